@@ -1,0 +1,27 @@
+# Shared by the scripts: paths, ccache settings and the configure step of each build tree.
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+
+# A fresh clone on the same machine reuses the cache: paths are made relative to the checkout.
+export CCACHE_BASEDIR="$top"
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+
+# configure <tree> <cmake options...>
+configure() {
+  local tree=$1; shift
+  if [[ ! -f "$top/build/$tree/build.ninja" ]]; then
+    cmake -S "$top" -B "$top/build/$tree" -G Ninja "$@" >/dev/null
+  fi
+}
+
+configure_check() {
+  configure check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DVORN_SANITIZE=ON -DVORN_TESTS=ON -DVORN_BENCH=OFF
+}
+
+configure_release() {
+  configure release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DVORN_SANITIZE=OFF -DVORN_TESTS=OFF -DVORN_BENCH=ON
+}

@@ -1,0 +1,250 @@
+#include "document/text_encoding.hpp"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "document/unicode_text.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr std::size_t kEncodingCount = static_cast<std::size_t>(TextEncoding::ShiftJis) + 1;
+
+struct EncodingInfo {
+  std::string_view label;
+  const char* icu_decode;  // ICU converter used for decoding
+  const char* icu_encode;  // ICU converter used for encoding
+  bool single_byte;
+};
+
+// Multi-byte decoders follow the WHATWG choices: GBK decodes as GB18030, EUC-KR as the Windows
+// superset, Shift_JIS as Windows-31J, Big5 as Big5-HKSCS.
+constexpr std::array<EncodingInfo, kEncodingCount> kEncodings = {{
+    {"UTF-8", "UTF-8", "UTF-8", false},
+    {"UTF-16LE", "UTF-16LE", "UTF-16LE", false},
+    {"UTF-16BE", "UTF-16BE", "UTF-16BE", false},
+    {"windows-874", "windows-874", "windows-874", true},
+    {"windows-1250", "windows-1250", "windows-1250", true},
+    {"windows-1251", "windows-1251", "windows-1251", true},
+    {"windows-1252", "windows-1252", "windows-1252", true},
+    {"windows-1253", "windows-1253", "windows-1253", true},
+    {"windows-1254", "windows-1254", "windows-1254", true},
+    {"windows-1255", "windows-1255", "windows-1255", true},
+    {"windows-1256", "windows-1256", "windows-1256", true},
+    {"windows-1257", "windows-1257", "windows-1257", true},
+    {"windows-1258", "windows-1258", "windows-1258", true},
+    {"ISO-8859-2", "ISO-8859-2", "ISO-8859-2", true},
+    {"ISO-8859-3", "ISO-8859-3", "ISO-8859-3", true},
+    {"ISO-8859-4", "ISO-8859-4", "ISO-8859-4", true},
+    {"ISO-8859-5", "ISO-8859-5", "ISO-8859-5", true},
+    {"ISO-8859-6", "ISO-8859-6", "ISO-8859-6", true},
+    {"ISO-8859-7", "ISO-8859-7", "ISO-8859-7", true},
+    {"ISO-8859-8", "ISO-8859-8", "ISO-8859-8", true},
+    {"ISO-8859-10", "ISO-8859-10", "ISO-8859-10", true},
+    {"ISO-8859-13", "ISO-8859-13", "ISO-8859-13", true},
+    {"ISO-8859-14", "ISO-8859-14", "ISO-8859-14", true},
+    {"ISO-8859-15", "ISO-8859-15", "ISO-8859-15", true},
+    {"IBM866", "ibm-866", "ibm-866", true},
+    {"KOI8-R", "KOI8-R", "KOI8-R", true},
+    {"KOI8-U", "KOI8-U", "KOI8-U", true},
+    {"GBK", "GB18030", "GBK", false},
+    {"Big5", "Big5-HKSCS", "Big5-HKSCS", false},
+    {"EUC-KR", "windows-949", "windows-949", false},
+    {"Shift_JIS", "windows-31j", "windows-31j", false},
+}};
+
+const EncodingInfo& info(TextEncoding e) { return kEncodings[static_cast<std::size_t>(e)]; }
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+UConverter* open_converter(const char* name, const char* fallback) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* c = ucnv_open(name, &status);
+  if (U_FAILURE(status) || c == nullptr) {
+    status = U_ZERO_ERROR;
+    c = ucnv_open(fallback, &status);
+    if (U_FAILURE(status)) return nullptr;
+  }
+  return c;
+}
+
+// One converter per encoding and direction per thread: converters keep state and are not thread-safe.
+struct ThreadConverters {
+  std::array<ConverterPtr, kEncodingCount> decoders;
+  std::array<ConverterPtr, kEncodingCount> encoders;
+};
+
+UConverter* decoder(TextEncoding e) {
+  thread_local ThreadConverters converters;
+  auto& slot = converters.decoders[static_cast<std::size_t>(e)];
+  if (!slot) {
+    slot.reset(open_converter(info(e).icu_decode, "windows-1252"));
+    if (slot) {
+      UErrorCode status = U_ZERO_ERROR;
+      ucnv_setToUCallBack(slot.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+    }
+  }
+  if (slot) ucnv_reset(slot.get());
+  return slot.get();
+}
+
+UConverter* encoder(TextEncoding e) {
+  thread_local ThreadConverters converters;
+  auto& slot = converters.encoders[static_cast<std::size_t>(e)];
+  if (!slot) {
+    slot.reset(open_converter(info(e).icu_encode, "windows-1252"));
+    if (slot) {
+      UErrorCode status = U_ZERO_ERROR;
+      ucnv_setFromUCallBack(slot.get(), UCNV_FROM_U_CALLBACK_ESCAPE, UCNV_ESCAPE_XML_DEC, nullptr, nullptr,
+                            &status);
+    }
+  }
+  if (slot) ucnv_reset(slot.get());
+  return slot.get();
+}
+
+// Byte-to-character tables of the single-byte encodings. A byte the converter does not map gives
+// its own code point in 0x80-0x9F (the C1 controls, as the WHATWG indexes have them) and U+FFFD elsewhere.
+using ByteTable = std::array<char32_t, 256>;
+
+const ByteTable& single_byte_table(TextEncoding e) {
+  static std::array<ByteTable, kEncodingCount> tables;
+  static std::array<std::once_flag, kEncodingCount> once;
+  auto index = static_cast<std::size_t>(e);
+  std::call_once(once[index], [&] {
+    ByteTable& table = tables[index];
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr c(open_converter(info(e).icu_decode, "windows-1252"));
+    if (c) ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    for (int b = 0; b < 256; ++b) {
+      char32_t mapped = 0xFFFD;
+      if (b < 0x80) {
+        mapped = static_cast<char32_t>(b);
+      } else if (c) {
+        char in = static_cast<char>(b);
+        UChar out[4];
+        status = U_ZERO_ERROR;
+        ucnv_reset(c.get());
+        int32_t n = ucnv_toUChars(c.get(), out, 4, &in, 1, &status);
+        if (U_SUCCESS(status) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A) mapped = out[0];
+      }
+      if (mapped == 0xFFFD && b >= 0x80 && b <= 0x9F) mapped = static_cast<char32_t>(b);
+      table[b] = mapped;
+    }
+  });
+  return tables[index];
+}
+
+bool is_ascii(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+std::string decode_utf8(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t pos = 0; pos < bytes.size();) utf8_append(out, utf8_next(bytes, pos));
+  return out;
+}
+
+}  // namespace
+
+std::string_view encoding_label(TextEncoding encoding) { return info(encoding).label; }
+
+bool is_single_byte(TextEncoding encoding) { return info(encoding).single_byte; }
+
+std::string decode_text(std::string_view bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf8) return decode_utf8(bytes);
+  bool utf16 = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+  if (!utf16 && is_ascii(bytes)) return std::string(bytes);
+  if (info(encoding).single_byte) {
+    const ByteTable& table = single_byte_table(encoding);
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) utf8_append(out, table[static_cast<unsigned char>(c)]);
+    return out;
+  }
+  UConverter* c = decoder(encoding);
+  if (!c) return decode_utf8(bytes);
+  std::vector<UChar> units(bytes.size() * 2 + 4);
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t n = ucnv_toUChars(c, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
+                            static_cast<int32_t>(bytes.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    units.resize(static_cast<std::size_t>(n) + 1);
+    status = U_ZERO_ERROR;
+    ucnv_reset(c);
+    n = ucnv_toUChars(c, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
+                      static_cast<int32_t>(bytes.size()), &status);
+  }
+  if (U_FAILURE(status)) return decode_utf8(bytes);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(n) * 2);
+  for (int32_t i = 0; i < n; ++i) {
+    char32_t cp = units[static_cast<std::size_t>(i)];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n) {
+      char32_t low = units[static_cast<std::size_t>(i) + 1];
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    utf8_append(out, cp);
+  }
+  return out;
+}
+
+std::string decode_text_with_bom(std::string_view bytes, TextEncoding fallback) {
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return decode_text(bytes.substr(3), TextEncoding::Utf8);
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return decode_text(bytes.substr(2), TextEncoding::Utf16Le);
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return decode_text(bytes.substr(2), TextEncoding::Utf16Be);
+  return decode_text(bytes, fallback);
+}
+
+std::string encode_text(std::string_view text, TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf8) return std::string(text);
+  bool utf16 = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+  if (!utf16 && is_ascii(text)) return std::string(text);
+  std::vector<UChar> units;
+  units.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t cp = utf8_next(text, pos);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      units.push_back(static_cast<UChar>(0xD800 + (cp >> 10)));
+      units.push_back(static_cast<UChar>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      units.push_back(static_cast<UChar>(cp));
+    }
+  }
+  UConverter* c = encoder(encoding);
+  if (!c) return std::string(text);
+  std::string out(units.size() * 8 + 16, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t n = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), units.data(),
+                              static_cast<int32_t>(units.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    out.resize(static_cast<std::size_t>(n) + 1);
+    status = U_ZERO_ERROR;
+    ucnv_reset(c);
+    n = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), units.data(),
+                        static_cast<int32_t>(units.size()), &status);
+  }
+  if (U_FAILURE(status)) return std::string(text);
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,28 @@
+#include "entities/common_entity_data.hpp"
+
+namespace zaruziru {
+
+const CommonEntityExtras& CommonEntityData::extra() const {
+  static const CommonEntityExtras kEmpty;
+  return extras ? *extras : kEmpty;
+}
+
+bool CommonEntityData::operator==(const CommonEntityData& o) const {
+  return handle == o.handle && owner_handle == o.owner_handle && layer == o.layer && linetype == o.linetype &&
+         color == o.color && line_weight == o.line_weight && linetype_scale == o.linetype_scale &&
+         transparency == o.transparency && invisible == o.invisible && space == o.space &&
+         material_flags == o.material_flags && shadow_flags == o.shadow_flags &&
+         plot_style_flags == o.plot_style_flags && has_ds_data == o.has_ds_data && extra() == o.extra();
+}
+
+std::uint8_t transparency_from_dxf(std::int32_t value) {
+  auto bits = static_cast<std::uint32_t>(value);
+  if ((bits >> 24) != 0x02) return 0;
+  return static_cast<std::uint8_t>(255 - (bits & 0xFF));
+}
+
+std::int32_t transparency_to_dxf(std::uint8_t transparency) {
+  return static_cast<std::int32_t>(0x02000000u | static_cast<std::uint32_t>(255 - transparency));
+}
+
+}  // namespace zaruziru

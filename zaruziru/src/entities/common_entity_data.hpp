@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/color.hpp"
+#include "document/handle.hpp"
+#include "document/short_string.hpp"
+#include "document/value_box.hpp"
+#include "entities/extended_data.hpp"
+
+namespace zaruziru {
+
+// The references and data of an entity that most entities do not carry. They live in a separate
+// heap block that exists only once one of them is set, which keeps a plain LINE small.
+struct CommonEntityExtras {
+  std::optional<Handle> xdictionary_handle;  // "{ACAD_XDICTIONARY" 360
+  std::vector<Handle> reactors;              // "{ACAD_REACTORS" 330, in order
+  ExtendedData extended_data;
+  // The linetype reference as a DWG file gave it; used when the name is not in the linetype table.
+  std::optional<Handle> linetype_handle;
+  std::optional<Handle> color_book_handle;
+  std::optional<std::string> color_name;  // DXF 430
+  std::optional<Handle> material_handle;  // used when material_flags is 3
+  std::optional<Handle> plot_style_handle;  // used when plot_style_flags is 3
+  // Full, face and edge visual style (each DXF 348), filled in reading order.
+  std::array<std::optional<Handle>, 3> visual_style_handles;
+  // Proxy graphics (DXF 92 or 160 gives the length, then 310 chunks).
+  std::optional<std::vector<std::uint8_t>> proxy_graphics;
+
+  bool operator==(const CommonEntityExtras&) const = default;
+};
+
+// The data every entity kind carries.
+struct CommonEntityData {
+  Handle handle;        // DXF 5; 0 while not yet assigned
+  Handle owner_handle;  // DXF 330; the owning block record, 0 while not yet owned
+  ShortString layer{"0"};  // DXF 8; never absent
+  ShortString linetype;    // DXF 6; empty and "ByLayer" both mean by layer
+  Color color;             // DXF 62 / 420
+  LineWeight line_weight;  // DXF 370
+  double linetype_scale = 1.0;  // DXF 48
+  std::uint8_t transparency = 0;  // 0 opaque; otherwise 255 minus the alpha byte of DXF 440
+  bool invisible = false;         // DXF 60 = 1
+  std::optional<std::uint8_t> space;  // DXF 67; 1 marks an entity of paper space
+  std::uint8_t material_flags = 0;    // 0 by layer, 1 by block, 3 by material_handle
+  std::uint8_t shadow_flags = 0;
+  std::uint8_t plot_style_flags = 0;  // 0 by layer, 1 by block, 3 by plot_style_handle
+  bool has_ds_data = false;           // modeler data lies in the data-storage section (DWG)
+  ValueBox<CommonEntityExtras> extras;
+
+  // The rarely set fields; a shared empty record when the entity has none.
+  const CommonEntityExtras& extra() const;
+  // The rarely set fields for writing; created on first use.
+  CommonEntityExtras& extra_mut() { return extras.ensure(); }
+
+  bool in_paper_space() const { return space == std::uint8_t{1}; }
+
+  bool operator==(const CommonEntityData& o) const;
+};
+
+// Transparency from a DXF 440 value: only the by-value form (top byte 0x02) gives 255 minus the alpha byte.
+std::uint8_t transparency_from_dxf(std::int32_t value);
+// The DXF 440 value of a transparency; only written when the transparency is not 0.
+std::int32_t transparency_to_dxf(std::uint8_t transparency);
+
+}  // namespace zaruziru
