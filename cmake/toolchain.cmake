@@ -27,9 +27,12 @@ function(vorn_add_test_folder target folder)
   if(NOT sources)
     return()
   endif()
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_executable(${target} ${sources} "${CMAKE_SOURCE_DIR}/cmake/test_main.cpp")
+  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE VORN_TESTDATA_DIR="${VORN_TESTDATA_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;UBSAN_OPTIONS=print_stacktrace=1")
+  # The whole group once more under a Turkish locale (dotless i, comma decimal separator).
+  add_test(NAME locale_tr.${target} COMMAND ${target})
+  set_tests_properties(locale_tr.${target} PROPERTIES ENVIRONMENT "LC_ALL=tr_TR.UTF-8;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
