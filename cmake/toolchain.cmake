@@ -17,7 +17,9 @@ if(VORN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VORN_FUZZ needs clang")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  # libstdc++ 12 hides std::expected from clang, whose concepts macro lags behind what it implements.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -Wno-builtin-macro-redefined
+                      -U__cpp_concepts -D__cpp_concepts=202002L)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
