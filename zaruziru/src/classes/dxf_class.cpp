@@ -1,0 +1,334 @@
+#include "classes/dxf_class.hpp"
+
+#include "document/unicode_text.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+struct DefaultClassRow {
+  std::string_view dxf_name;
+  std::string_view cpp_class_name;
+  std::string_view application_name;
+  std::uint16_t proxy_flags;
+  bool is_entity;
+};
+
+constexpr DefaultClassRow kDefaultClasses[] = {
+    {"MESH", "AcDbSubDMesh", "Subdivision mesh", 0, true},
+    {"ACAD_TABLE", "AcDbTable", "ObjectDBX Classes", 0, true},
+    {"WIPEOUT", "AcDbWipeout", "Wipeout", 0, true},
+    {"IMAGE", "AcDbRasterImage", "ObjectDBX Classes", 0, true},
+    {"PDFREFERENCE", "AcDbPdfReference", "ObjectDBX Classes", 0, true},
+    {"DWFREFERENCE", "AcDbDwfReference", "ObjectDBX Classes", 0, true},
+    {"DGNREFERENCE", "AcDbDgnReference", "ObjectDBX Classes", 0, true},
+    {"PDFUNDERLAY", "AcDbPdfReference", "ObjectDBX Classes", 0, true},
+    {"DWFUNDERLAY", "AcDbDwfReference", "ObjectDBX Classes", 0, true},
+    {"DGNUNDERLAY", "AcDbDgnReference", "ObjectDBX Classes", 0, true},
+    {"HELIX", "AcDbHelix", "ObjectDBX Classes", 0, true},
+    {"MULTILEADER", "AcDbMLeader", "ObjectDBX Classes", 0, true},
+    {"OLE2FRAME", "AcDbOle2Frame", "ObjectDBX Classes", 0, true},
+    {"MLINE", "AcDbMline", "ObjectDBX Classes", 0, true},
+    {"ARC_DIMENSION", "AcDbArcDimension", "ObjectDBX Classes", 0, true},
+    {"LARGE_RADIAL_DIMENSION", "AcDbRadialDimensionLarge", "ObjectDBX Classes", 0, true},
+    {"CAMERA", "AcDbCamera", "ObjectDBX Classes", 0, true},
+    {"SECTIONOBJECT", "AcDbSection", "ObjectDBX Classes", 0, true},
+    {"ARCALIGNEDTEXT", "AcDbArcAlignedText", "Arc-aligned text", 0, true},
+    {"RTEXT", "AcDbRText", "Remote text", 0, true},
+    {"POSITIONMARKER", "AcDbGeoPositionMarker", "ObjectDBX Classes", 0, true},
+    {"COORDINATION_MODEL", "AcDbNavisworksModel", "ObjectDBX Classes", 0, true},
+    {"ACDBPOINTCLOUD", "AcDbPointCloud", "ObjectDBX Classes", 0, true},
+    {"ACDBPOINTCLOUDEX", "AcDbPointCloudEx", "ObjectDBX Classes", 0, true},
+    {"MPOLYGON", "AcDbMPolygon", "ObjectDBX Classes", 0, true},
+    {"ALIGNMENTPARAMETERENTITY", "AcDbBlockAlignmentParameterEntity", "ObjectDBX Classes", 0, true},
+    {"BASEPOINTPARAMETERENTITY", "AcDbBlockBasepointParameterEntity", "ObjectDBX Classes", 0, true},
+    {"FLIPPARAMETERENTITY", "AcDbBlockFlipParameterEntity", "ObjectDBX Classes", 0, true},
+    {"LINEARPARAMETERENTITY", "AcDbBlockLinearParameterEntity", "ObjectDBX Classes", 0, true},
+    {"POINTPARAMETERENTITY", "AcDbBlockPointParameterEntity", "ObjectDBX Classes", 0, true},
+    {"ROTATIONPARAMETERENTITY", "AcDbBlockRotationParameterEntity", "ObjectDBX Classes", 0, true},
+    {"VISIBILITYPARAMETERENTITY", "AcDbBlockVisibilityParameterEntity", "ObjectDBX Classes", 0, true},
+    {"FLIPGRIPENTITY", "AcDbBlockFlipGripEntity", "ObjectDBX Classes", 0, true},
+    {"LINEARGRIPENTITY", "AcDbBlockLinearGripEntity", "ObjectDBX Classes", 0, true},
+    {"POLARGRIPENTITY", "AcDbBlockPolarGripEntity", "ObjectDBX Classes", 0, true},
+    {"ROTATIONGRIPENTITY", "AcDbBlockRotationGripEntity", "ObjectDBX Classes", 0, true},
+    {"VISIBILITYGRIPENTITY", "AcDbBlockVisibilityGripEntity", "ObjectDBX Classes", 0, true},
+    {"XYGRIPENTITY", "AcDbBlockXYGripEntity", "ObjectDBX Classes", 0, true},
+    {"XYPARAMETERENTITY", "AcDbBlockXYParameterEntity", "ObjectDBX Classes", 0, true},
+    {"BLOCKANGULARCONSTRAINTPARAMETERENTITY", "AcDbBlockAngularConstraintParameterEntity", "ObjectDBX Classes", 0, true},
+    {"ACDBASSOCDEPENDENCY", "AcDbAssocDependency", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCVALUEDEPENDENCY", "AcDbAssocValueDependency", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCGEOMDEPENDENCY", "AcDbAssocGeomDependency", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCACTION", "AcDbAssocAction", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCNETWORK", "AcDbAssocNetwork", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOC2DCONSTRAINTGROUP", "AcDbAssoc2dConstraintGroup", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCVARIABLE", "AcDbAssocVariable", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCACTIONPARAM", "AcDbAssocActionParam", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCCOMPOUNDACTIONPARAM", "AcDbAssocCompoundActionParam", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCOSNAPPOINTREFACTIONPARAM", "AcDbAssocOsnapPointRefActionParam", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCPOINTREFACTIONPARAM", "AcDbAssocPointRefActionParam", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCOBJECTACTIONPARAM", "AcDbAssocObjectActionParam", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCPATHACTIONPARAM", "AcDbAssocPathActionParam", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCEDGEACTIONPARAM", "AcDbAssocEdgeActionParam", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCFACEACTIONPARAM", "AcDbAssocFaceActionParam", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCVERTEXACTIONPARAM", "AcDbAssocVertexActionParam", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCASMBODYACTIONPARAM", "AcDbAssocAsmbodyActionParam", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCDIMDEPENDENCYBODY", "AcDbAssocDimDependencyBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCPLANESURFACEACTIONBODY", "AcDbAssocPlaneSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCEXTENDSURFACEACTIONBODY", "AcDbAssocExtendSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCEXTRUDEDSURFACEACTIONBODY", "AcDbAssocExtrudedSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCLOFTEDSURFACEACTIONBODY", "AcDbAssocLoftedSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCNETWORKSURFACEACTIONBODY", "AcDbAssocNetworkSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCOFFSETSURFACEACTIONBODY", "AcDbAssocOffsetSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCREVOLVEDSURFACEACTIONBODY", "AcDbAssocRevolvedSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCTRIMSURFACEACTIONBODY", "AcDbAssocTrimSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCBLENDSURFACEACTIONBODY", "AcDbAssocBlendSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCPATCHSURFACEACTIONBODY", "AcDbAssocPatchSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCFILLETSURFACEACTIONBODY", "AcDbAssocFilletSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCSWEPTSURFACEACTIONBODY", "AcDbAssocSweptSurfaceActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCEDGECHAMFERACTIONBODY", "AcDbAssocEdgeChamferActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCEDGEFILLETACTIONBODY", "AcDbAssocEdgeFilletActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCRESTOREENTITYSTATEACTIONBODY", "AcDbAssocRestoreEntityStateActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCMLEADERACTIONBODY", "AcDbAssocMLeaderActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCALIGNEDDIMACTIONBODY", "AcDbAssocAlignedDimActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOC3POINTANGULARDIMACTIONBODY", "AcDbAssoc3PointAngularDimActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCORDINATEDIMACTIONBODY", "AcDbAssocOrdinateDimActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCROTATEDDIMACTIONBODY", "AcDbAssocRotatedDimActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCARRAYMODIFYPARAMETERS", "AcDbAssocArrayModifyParameters", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCARRAYPATHPARAMETERS", "AcDbAssocArrayPathParameters", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCARRAYPOLARPARAMETERS", "AcDbAssocArrayPolarParameters", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCARRAYRECTANGULARPARAMETERS", "AcDbAssocArrayRectangularParameters", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCARRAYACTIONBODY", "AcDbAssocArrayActionBody", "ObjectDBX Classes", 0, false},
+    {"ACDBASSOCARRAYMODIFYACTIONBODY", "AcDbAssocArrayModifyActionBody", "ObjectDBX Classes", 0, false},
+    {"PERSUBENTMGR", "AcDbPersSubentManager", "ObjectDBX Classes", 0, false},
+    {"ACSH_BOOLEAN_CLASS", "AcDbShBoolean", "ObjectDBX Classes", 0, false},
+    {"ACSH_BOX_CLASS", "AcDbShBox", "ObjectDBX Classes", 0, false},
+    {"ACSH_BREP_CLASS", "AcDbShBrep", "ObjectDBX Classes", 0, false},
+    {"ACSH_CHAMFER_CLASS", "AcDbShChamfer", "ObjectDBX Classes", 0, false},
+    {"ACSH_CONE_CLASS", "AcDbShCone", "ObjectDBX Classes", 0, false},
+    {"ACSH_CYLINDER_CLASS", "AcDbShCylinder", "ObjectDBX Classes", 0, false},
+    {"ACSH_EXTRUSION_CLASS", "AcDbShExtrusion", "ObjectDBX Classes", 0, false},
+    {"ACSH_FILLET_CLASS", "AcDbShFillet", "ObjectDBX Classes", 0, false},
+    {"ACSH_HISTORY_CLASS", "AcDbShHistory", "ObjectDBX Classes", 0, false},
+    {"ACSH_LOFT_CLASS", "AcDbShLoft", "ObjectDBX Classes", 0, false},
+    {"ACSH_PYRAMID_CLASS", "AcDbShPyramid", "ObjectDBX Classes", 0, false},
+    {"ACSH_REVOLVE_CLASS", "AcDbShRevolve", "ObjectDBX Classes", 0, false},
+    {"ACSH_SPHERE_CLASS", "AcDbShSphere", "ObjectDBX Classes", 0, false},
+    {"ACSH_SWEEP_CLASS", "AcDbShSweep", "ObjectDBX Classes", 0, false},
+    {"ACSH_TORUS_CLASS", "AcDbShTorus", "ObjectDBX Classes", 0, false},
+    {"ACSH_WEDGE_CLASS", "AcDbShWedge", "ObjectDBX Classes", 0, false},
+    {"ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", "ObjectDBX Classes", 0, false},
+    {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "AcDbDynamicBlockPurgePreventer", "ObjectDBX Classes", 0, false},
+    {"ACDB_DYNAMICBLOCKPROXYNODE", "AcDbDynamicBlockProxyNode", "ObjectDBX Classes", 0, false},
+    {"ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", "ObjectDBX Classes", 0, false},
+    {"BLOCKGRIPLOCATIONCOMPONENT", "AcDbBlockGripExpr", "ObjectDBX Classes", 0, false},
+    {"BLOCKALIGNMENTPARAMETER", "AcDbBlockAlignmentParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKALIGNMENTGRIP", "AcDbBlockAlignmentGrip", "ObjectDBX Classes", 0, false},
+    {"BLOCKBASEPOINTPARAMETER", "AcDbBlockBasepointParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKFLIPACTION", "AcDbBlockFlipAction", "ObjectDBX Classes", 0, false},
+    {"BLOCKFLIPPARAMETER", "AcDbBlockFlipParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKFLIPGRIP", "AcDbBlockFlipGrip", "ObjectDBX Classes", 0, false},
+    {"BLOCKLINEARGRIP", "AcDbBlockLinearGrip", "ObjectDBX Classes", 0, false},
+    {"BLOCKLOOKUPGRIP", "AcDbBlockLookupGrip", "ObjectDBX Classes", 0, false},
+    {"BLOCKROTATIONGRIP", "AcDbBlockRotationGrip", "ObjectDBX Classes", 0, false},
+    {"BLOCKMOVEACTION", "AcDbBlockMoveAction", "ObjectDBX Classes", 0, false},
+    {"BLOCKROTATEACTION", "AcDbBlockRotationAction", "ObjectDBX Classes", 0, false},
+    {"BLOCKSCALEACTION", "AcDbBlockScaleAction", "ObjectDBX Classes", 0, false},
+    {"BLOCKVISIBILITYGRIP", "AcDbBlockVisibilityGrip", "ObjectDBX Classes", 0, false},
+    {"BLOCKLINEARPARAMETER", "AcDbBlockLinearParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKROTATIONPARAMETER", "AcDbBlockRotationParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKXYPARAMETER", "AcDbBlockXYParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKVISIBILITYPARAMETER", "AcDbBlockVisibilityParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKPOLARPARAMETER", "AcDbBlockPolarParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKPOLARGRIP", "AcDbBlockPolarGrip", "ObjectDBX Classes", 0, false},
+    {"ACDBBLOCKPARAMDEPENDENCYBODY", "AcDbBlockParameterDependencyBody", "ObjectDBX Classes", 0, false},
+    {"BLOCKPARAMDEPENDENCYBODY", "AcDbBlockParameterDependencyBody", "ObjectDBX Classes", 0, false},
+    {"ACMECOMMANDHISTORY", "AcMeCommandHistory", "ObjectDBX Classes", 0, false},
+    {"ACMESCOPE", "AcMeScope", "ObjectDBX Classes", 0, false},
+    {"ACMESTATEMGR", "AcMeStateMgr", "ObjectDBX Classes", 0, false},
+    {"CSACDOCUMENTOPTIONS", "CDocDataContainer", "ObjectDBX Classes", 0, false},
+    {"BLOCKALIGNEDCONSTRAINTPARAMETER", "AcDbBlockAlignedConstraintParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKANGULARCONSTRAINTPARAMETER", "AcDbBlockAngularConstraintParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKARRAYACTION", "AcDbBlockArrayAction", "ObjectDBX Classes", 0, false},
+    {"BLOCKDIAMETRICCONSTRAINTPARAMETER", "AcDbBlockDiametricConstraintParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKHORIZONTALCONSTRAINTPARAMETER", "AcDbBlockHorizontalConstraintParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKLINEARCONSTRAINTPARAMETER", "AcDbBlockLinearConstraintParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKRADIALCONSTRAINTPARAMETER", "AcDbBlockRadialConstraintParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKVERTICALCONSTRAINTPARAMETER", "AcDbBlockVerticalConstraintParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKLOOKUPACTION", "AcDbBlockLookupAction", "ObjectDBX Classes", 0, false},
+    {"BLOCKLOOKUPPARAMETER", "AcDbBlockLookupParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKPOINTPARAMETER", "AcDbBlockPointParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKPOLARSTRETCHACTION", "AcDbBlockPolarStretchAction", "ObjectDBX Classes", 0, false},
+    {"BLOCKSTRETCHACTION", "AcDbBlockStretchAction", "ObjectDBX Classes", 0, false},
+    {"BLOCKUSERPARAMETER", "AcDbBlockUserParameter", "ObjectDBX Classes", 0, false},
+    {"BLOCKXYGRIP", "AcDbBlockXYGrip", "ObjectDBX Classes", 0, false},
+    {"BLOCKPROPERTIESTABLE", "AcDbBlockPropertiesTable", "ObjectDBX Classes", 0, false},
+    {"BLOCKPROPERTIESTABLEGRIP", "AcDbBlockPropertiesTableGrip", "ObjectDBX Classes", 0, false},
+    {"SPATIAL_INDEX", "AcDbSpatialIndex", "ObjectDBX Classes", 0, false},
+    {"LAYERFILTER", "AcDbLayerFilter", "ObjectDBX Classes", 0, false},
+    {"PARTIAL_VIEWING_INDEX", "OdDbPartialViewingIndex", "ObjectDBX Classes", 0, false},
+    {"VBA_PROJECT", "AcDbVbaProject", "ObjectDBX Classes", 0, false},
+    {"SECTION_MANAGER", "AcDbSectionManager", "ObjectDBX Classes", 0, false},
+    {"SECTION_SETTINGS", "AcDbSectionSettings", "ObjectDBX Classes", 0, false},
+    {"LIGHTLIST", "AcDbLightList", "ObjectDBX Classes", 0, false},
+    {"SUN", "AcDbSun", "ObjectDBX Classes", 0, false},
+    {"SUNSTUDY", "AcDbSunStudy", "ObjectDBX Classes", 0, false},
+    {"RENDERSETTINGS", "AcDbRenderSettings", "ObjectDBX Classes", 0, false},
+    {"MENTALRAYRENDERSETTINGS", "AcDbMentalRayRenderSettings", "ObjectDBX Classes", 0, false},
+    {"RAPIDRTRENDERSETTINGS", "AcDbRapidRTRenderSettings", "ObjectDBX Classes", 0, false},
+    {"RENDERENVIRONMENT", "AcDbRenderEnvironment", "ObjectDBX Classes", 0, false},
+    {"RENDERGLOBAL", "AcDbRenderGlobal", "ObjectDBX Classes", 0, false},
+    {"RENDERENTRY", "AcDbRenderEntry", "ObjectDBX Classes", 0, false},
+    {"RAPIDRTRENDERENVIRONMENT", "AcDbIBLBackground", "ObjectDBX Classes", 0, false},
+    {"SKYLIGHT_BACKGROUND", "AcDbSkyBackground", "ObjectDBX Classes", 0, false},
+    {"IMAGE_BACKGROUND", "AcDbImageBackground", "ObjectDBX Classes", 0, false},
+    {"SOLID_BACKGROUND", "AcDbSolidBackground", "ObjectDBX Classes", 0, false},
+    {"GROUND_PLANE_BACKGROUND", "AcDbGroundPlaneBackground", "ObjectDBX Classes", 0, false},
+    {"GRADIENT_BACKGROUND", "AcDbGradientBackground", "ObjectDBX Classes", 0, false},
+    {"ACDBCURVEPATH", "AcDbCurvePath", "ObjectDBX Classes", 0, false},
+    {"ACDBMOTIONPATH", "AcDbMotionPath", "ObjectDBX Classes", 0, false},
+    {"ACDBPOINTPATH", "AcDbPointPath", "ObjectDBX Classes", 0, false},
+    {"TVDEVICEPROPERTIES", "AcDbTvDeviceProperties", "ObjectDBX Classes", 0, false},
+    {"ACDBPOINTCLOUDDEF", "AcDbPointCloudDef", "ObjectDBX Classes", 0, false},
+    {"ACDBPOINTCLOUDDEFEX", "AcDbPointCloudDefEx", "ObjectDBX Classes", 0, false},
+    {"ACDBPOINTCLOUDDEF_REACTOR", "AcDbPointCloudDefReactor", "ObjectDBX Classes", 0, false},
+    {"ACDBPOINTCLOUDDEF_REACTOR_EX", "AcDbPointCloudDefReactorEx", "ObjectDBX Classes", 0, false},
+    {"ACDBPOINTCLOUDCOLORMAP", "AcDbPointCloudColorMap", "ObjectDBX Classes", 0, false},
+    {"NAVISWORKSMODELDEF", "AcDbNavisworksModelDef", "ObjectDBX Classes", 0, false},
+    {"CONTEXTDATAMANAGER", "AcDbContextDataManager", "ObjectDBX Classes", 0, false},
+    {"DATATABLE", "AcDbDataTable", "ObjectDBX Classes", 0, false},
+    {"DATALINK", "AcDbDataLink", "ObjectDBX Classes", 0, false},
+    {"ACDBPERSSUBENTMANAGER", "AcDbPersSubentManager", "ObjectDBX Classes", 0, false},
+    {"GEOMAPIMAGE", "AcDbGeomapImage", "ObjectDBX Classes", 0, false},
+    {"ACDBDETAILVIEWSTYLE", "AcDbDetailViewStyle", "ObjectDBX Classes", 0, false},
+    {"ACDBSECTIONVIEWSTYLE", "AcDbSectionViewStyle", "ObjectDBX Classes", 0, false},
+    {"ACAD_PROXY_ENTITY_WRAPPER", "AcDbProxyEntityWrapper", "ObjectDBX Classes", 0, false},
+    {"ACAD_PROXY_OBJECT_WRAPPER", "AcDbProxyObjectWrapper", "ObjectDBX Classes", 0, false},
+    {"AEC_REFEDIT_STATUS_TRACKER", "AecDbRefEditStatusTracker", "ObjectDBX Classes", 0, false},
+    {"EXACXREFPANELOBJECT", "ExAcXREFPanelObject", "ObjectDBX Classes", 0, false},
+    {"XREFPANELOBJECT", "ExAcXREFPanelObject", "ObjectDBX Classes", 0, false},
+    {"NPOCOLLECTION", "AcDbImpNonPersistentObjectsCollection", "ObjectDBX Classes", 0, false},
+    {"LSDEFINITION", "AcDbLSDefinition", "ObjectDBX Classes", 0, false},
+    {"LSSYMBOLCOMPONENT", "AcDbLSSymbolComponent", "ObjectDBX Classes", 0, false},
+    {"LSCOMPOUNDCOMPONENT", "AcDbLSCompoundComponent", "ObjectDBX Classes", 0, false},
+    {"LSSTROKEPATTERNCOMPONENT", "AcDbLSStrokePatternComponent", "ObjectDBX Classes", 0, false},
+    {"LSPOINTCOMPONENT", "AcDbLSPointComponent", "ObjectDBX Classes", 0, false},
+    {"LSINTERNALCOMPONENT", "AcDbLSInternalComponent", "ObjectDBX Classes", 0, false},
+    {"McDbContainer2", "McDbContainer2", "ObjectDBX Classes", 0, false},
+    {"Wall", "PtDbWall", "ObjectDBX Classes", 0, true},
+    {"mcsDbObject", "mcsDbObject", "ObjectDBX Classes", 0, false},
+    {"NOTEPOSITION", "mcsDbObjectNotePosition", "ObjectDBX Classes", 0, true},
+    {"spdsLevelMark", "mcsDbObjectLevelMark", "ObjectDBX Classes", 0, true},
+    {"spdsRelationMark", "mcsDbObjectRelationMark", "ObjectDBX Classes", 0, true},
+    {"SECTIONLINE", "AcDbSectionSymbol", "ObjectDBX Classes", 0, true},
+    {"DRAWINGVIEW", "AcDbViewBorder", "ObjectDBX Classes", 0, true},
+    {"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS", "AcDbBlkrefObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbTextObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", "AcDbMTextObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_ALDIMOBJECTCONTEXTDATA_CLASS", "AcDbAlignedDimensionObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_ANGDIMOBJECTCONTEXTDATA_CLASS", "AcDbAngularDimensionObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_DMDIMOBJECTCONTEXTDATA_CLASS", "AcDbDiametricDimensionObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_RADIMOBJECTCONTEXTDATA_CLASS", "AcDbRadialDimensionObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_RADIMLGOBJECTCONTEXTDATA_CLASS", "AcDbRadialDimensionLargeObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_ORDDIMOBJECTCONTEXTDATA_CLASS", "AcDbOrdinateDimensionObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_MLEADEROBJECTCONTEXTDATA_CLASS", "AcDbMLeaderObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS", "AcDbMTextAttributeObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_LEADEROBJECTCONTEXTDATA_CLASS", "AcDbLeaderObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_FCFOBJECTCONTEXTDATA_CLASS", "AcDbFcfObjectContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_HATCHSCALECONTEXTDATA_CLASS", "AcDbHatchScaleContextData", "ObjectDBX Classes", 0, false},
+    {"ACDB_HATCHVIEWCONTEXTDATA_CLASS", "AcDbHatchViewContextData", "ObjectDBX Classes", 0, false},
+    {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", "ObjectDBX Classes", 0, false},
+    {"ACDBPLACEHOLDER", "AcDbPlaceHolder", "ObjectDBX Classes", 0, false},
+    {"LAYOUT", "AcDbLayout", "ObjectDBX Classes", 0, false},
+    {"DICTIONARYVAR", "AcDbDictionaryVar", "ObjectDBX Classes", 0, false},
+    {"TABLESTYLE", "AcDbTableStyle", "ObjectDBX Classes", 0, false},
+    {"MATERIAL", "AcDbMaterial", "ObjectDBX Classes", 0, false},
+    {"VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", 0, false},
+    {"SCALE", "AcDbScale", "ObjectDBX Classes", 0, false},
+    {"MLEADERSTYLE", "AcDbMLeaderStyle", "ObjectDBX Classes", 0, false},
+    {"CELLSTYLEMAP", "AcDbCellStyleMap", "ObjectDBX Classes", 0, false},
+    {"ACDSRECORD", "AcDsRecord", "ObjectDBX Classes", 0, false},
+    {"ACDSSCHEMA", "AcDsSchema", "ObjectDBX Classes", 0, false},
+    {"XRECORD", "AcDbXrecord", "ObjectDBX Classes", 0, false},
+    {"SORTENTSTABLE", "AcDbSortentsTable", "ObjectDBX Classes", 0, false},
+    {"BREAKDATA", "AcDbBreakData", "ObjectDBX Classes", 0, false},
+    {"BREAKPOINTREF", "AcDbBreakPointRef", "ObjectDBX Classes", 0, false},
+    {"IDBUFFER", "AcDbIdBuffer", "ObjectDBX Classes", 0, false},
+    {"INDEX", "AcDbIndex", "ObjectDBX Classes", 0, false},
+    {"LAYER_INDEX", "AcDbLayerIndex", "ObjectDBX Classes", 0, false},
+    {"PARTIAL_VIEWING_FILTER", "OdDbPartialViewingFilter", "Partial viewing filter", 0, false},
+    {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", "Wipeout variables", 0, false},
+    {"DIMASSOC", "AcDbDimAssoc", "Dimension associativity", 0, false},
+    {"TABLECONTENT", "AcDbTableContent", "ObjectDBX Classes", 0, false},
+    {"TABLEGEOMETRY", "AcDbTableGeometry", "ObjectDBX Classes", 0, false},
+    {"Format", "mcsDbObjectFormat", "ObjectDBX Classes", 0, false},
+    {"RASTERVARIABLES", "AcDbRasterVariables", "ObjectDBX Classes", 0, false},
+    {"IMAGEDEF", "AcDbRasterImageDef", "ObjectDBX Classes", 0, false},
+    {"IMAGEDEF_REACTOR", "AcDbRasterImageDefReactor", "ObjectDBX Classes", 0, false},
+    {"DBCOLOR", "AcDbColor", "ObjectDBX Classes", 0, false},
+    {"GEODATA", "AcDbGeoData", "ObjectDBX Classes", 0, false},
+    {"PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", 0, false},
+    {"DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", 0, false},
+    {"DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", 0, false},
+    {"SPATIAL_FILTER", "AcDbSpatialFilter", "ObjectDBX Classes", 0, false},
+    {"PLOTSETTINGS", "AcDbPlotSettings", "ObjectDBX Classes", 0, false},
+    {"GROUP", "AcDbGroup", "ObjectDBX Classes", 0, false},
+    {"MLINESTYLE", "AcDbMlineStyle", "ObjectDBX Classes", 0, false},
+};
+
+static_assert(std::size(kDefaultClasses) == 260);
+
+}  // namespace
+
+const DxfClass* DxfClassList::get(std::string_view name) const {
+  auto it = index_.find(unicode_upper(name));
+  return it == index_.end() ? nullptr : &classes_[it->second];
+}
+
+DxfClass* DxfClassList::get_mut(std::string_view name) {
+  auto it = index_.find(unicode_upper(name));
+  return it == index_.end() ? nullptr : &classes_[it->second];
+}
+
+bool DxfClassList::contains(std::string_view name) const { return index_.contains(unicode_upper(name)); }
+
+void DxfClassList::add_if_absent(DxfClass c) {
+  std::string key = unicode_upper(c.dxf_name);
+  if (auto it = index_.find(key); it != index_.end()) {
+    classes_[it->second].instance_count = c.instance_count;
+    return;
+  }
+  if (c.class_number < 500) {
+    std::size_t number = 500 + classes_.size();
+    c.class_number = static_cast<std::int16_t>(number > 32767 ? 32767 : number);
+  }
+  index_[std::move(key)] = classes_.size();
+  classes_.push_back(std::move(c));
+}
+
+void DxfClassList::push(DxfClass c) {
+  index_[unicode_upper(c.dxf_name)] = classes_.size();
+  classes_.push_back(std::move(c));
+}
+
+void DxfClassList::add_default_classes() {
+  for (const auto& row : kDefaultClasses) {
+    if (contains(row.dxf_name)) continue;
+    DxfClass c = DxfClass::new_named(row.dxf_name, row.cpp_class_name);
+    c.application_name = row.application_name;
+    c.proxy_flags = row.proxy_flags;
+    if (row.is_entity) {
+      c.item_class_id = kEntityItemClassId;
+      c.is_an_entity = true;
+    }
+    add_if_absent(std::move(c));
+  }
+}
+
+void DxfClassList::clear() {
+  classes_.clear();
+  index_.clear();
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zaruziru {
+
+// Item class id of an entity class and of a non-graphical object class.
+inline constexpr std::uint16_t kEntityItemClassId = 0x1F2;
+inline constexpr std::uint16_t kObjectItemClassId = 0x1F3;
+
+// One registered class of a drawing (CLASSES section of DXF, AcDb:Classes of DWG).
+struct DxfClass {
+  std::string dxf_name;                                   // DXF 1
+  std::string cpp_class_name;                             // DXF 2
+  std::string application_name = "ObjectDBX Classes";     // DXF 3
+  std::int32_t instance_count = 0;                        // DXF 91
+  // Read from DWG AC1018 and later.
+  std::int32_t dwg_version = 0;
+  std::int32_t maintenance_version = 0;
+  // The two further numbers of a DWG class record, carried unchanged.
+  std::int32_t extra_value_1 = 0;
+  std::int32_t extra_value_2 = 0;
+  std::uint16_t proxy_flags = 0;                          // DXF 90
+  // Tags DWG records of this class; 500 and up. 0 means "assign on adding".
+  std::int16_t class_number = 0;
+  std::uint16_t item_class_id = kObjectItemClassId;
+  bool was_a_proxy = false;                               // DXF 280
+  bool is_an_entity = false;                              // DXF 281
+
+  DxfClass() = default;
+  DxfClass(std::string dxf_name_, std::string cpp_class_name_)
+      : dxf_name(std::move(dxf_name_)), cpp_class_name(std::move(cpp_class_name_)) {}
+  static DxfClass new_named(std::string_view dxf_name, std::string_view cpp_class_name) {
+    return DxfClass(std::string(dxf_name), std::string(cpp_class_name));
+  }
+
+  bool operator==(const DxfClass&) const = default;
+};
+
+// The drawing's classes in insertion order (the order writers emit them) with an index by the
+// upper-cased DXF name (full Unicode upper-casing).
+class DxfClassList {
+ public:
+  // The class whose upper-cased DXF name equals the upper-cased name.
+  const DxfClass* get(std::string_view name) const;
+  DxfClass* get_mut(std::string_view name);
+  bool contains(std::string_view name) const;
+
+  // Adds the class, or, when one of that name exists, only copies its instance count over.
+  // A class number below 500 becomes 500 plus the number of classes already listed.
+  void add_if_absent(DxfClass c);
+  // Appends without any check; a later class of the same name takes over the index entry.
+  void push(DxfClass c);
+  // Appends the 260 default classes, skipping names already listed.
+  void add_default_classes();
+
+  const std::vector<DxfClass>& classes() const { return classes_; }
+  std::size_t size() const { return classes_.size(); }
+  bool empty() const { return classes_.empty(); }
+  void clear();
+  auto begin() const { return classes_.begin(); }
+  auto end() const { return classes_.end(); }
+
+ private:
+  std::vector<DxfClass> classes_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+}  // namespace zaruziru

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "document/color.hpp"
+#include "objects/cad_object.hpp"
+
+namespace zaruziru {
+
+// A typed property value of a visual style, in the kind order of its DWG form
+// (bit-short, bit-long, bit-double, bit, colour, text).
+struct PropertyValue {
+  enum class Kind : std::uint8_t { Int16, Int32, Real, Bool, Colour, Text };
+  std::variant<std::int16_t, std::int32_t, double, bool, Color, std::string> value;
+
+  Kind kind() const { return static_cast<Kind>(value.index()); }
+  bool operator==(const PropertyValue&) const = default;
+};
+
+struct VisualStyleProperty {
+  PropertyValue value;
+  std::int16_t flags = 1;  // written after the value
+  bool operator==(const VisualStyleProperty&) const = default;
+};
+
+// VISUALSTYLE: fixed numeric settings plus a typed property list whose length depends on the file
+// version it came from (24, 28 or 58 entries).
+class VisualStyle : public ObjectRecord<ObjectKind::VisualStyle, VisualStyle> {
+ public:
+  std::string description;              // 2
+  std::int16_t style_type = 0;          // 70
+  std::int16_t face_lighting_model = 0;    // 71
+  std::int16_t face_lighting_quality = 0;  // 72
+  std::int16_t face_color_mode = 0;        // 73
+  std::int32_t face_modifiers = 0;         // 90
+  std::int32_t edge_style_model = 0;       // 74
+  std::int32_t edge_style = 0;             // 91
+  std::int16_t extended_lighting_model = 0;
+  std::uint8_t internal_use_only = 0;
+  std::vector<VisualStyleProperty> properties;
+
+  std::string_view dxf_name() const override { return "VISUALSTYLE"; }
+};
+
+// The 28-entry list: defaults overlaid with the record's own list, the fixed fields in entries
+// 0-3, 7 and 8.
+std::vector<VisualStyleProperty> build_visual_style_properties(const VisualStyle& style);
+// The 24-entry list of older files.
+std::vector<VisualStyleProperty> older_visual_style_properties(const VisualStyle& style);
+// Entries 28-57 of the newest files: the record's own when it holds 58 or more, else the defaults.
+std::vector<VisualStyleProperty> further_visual_style_properties(const VisualStyle& style);
+
+}  // namespace zaruziru
