@@ -1,0 +1,207 @@
+#include "io/dxf/reader/dxf_binary_reader.hpp"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "document/unicode_text.hpp"
+#include "io/dxf/reader/file_bytes.hpp"
+#include "io/dxf/reader/dxf_text_reader.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr std::size_t kSentinelSize = 22;
+
+CadError unexpected_end() { return CadError::io(std::string("unexpected end of file")); }
+
+template <class T>
+T load_le(const char* p) {
+  T value;
+  std::memcpy(&value, p, sizeof(T));
+  if constexpr (std::endian::native == std::endian::big) value = std::byteswap(value);
+  return value;
+}
+
+std::string_view format_integer(char (&buffer)[32], std::int64_t v) {
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), v);
+  (void)ec;
+  return {buffer, static_cast<std::size_t>(end - buffer)};
+}
+
+std::string_view format_double(char (&buffer)[32], double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), v);
+  (void)ec;
+  return {buffer, static_cast<std::size_t>(end - buffer)};
+}
+
+std::string replace_invalid_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  for (std::size_t pos = 0; pos < bytes.size();) utf8_append(out, utf8_next(bytes, pos));
+  return out;
+}
+
+// Checks the sentinel and the two bytes after it; true for one-byte group codes.
+CadResult<bool> check_start(std::string_view data) {
+  if (data.size() < kSentinelSize) return std::unexpected(unexpected_end());
+  if (data.substr(0, kSentinelSize) != kBinaryDxfSentinel)
+    return std::unexpected(CadError::parse("Invalid binary DXF sentinel"));
+  if (data.size() < kSentinelSize + 2) return std::unexpected(unexpected_end());
+  auto first = static_cast<unsigned char>(data[kSentinelSize]);
+  auto second = static_cast<unsigned char>(data[kSentinelSize + 1]);
+  return first == 0 && second >= 32 && second <= 126;
+}
+
+}  // namespace
+
+bool looks_like_binary_dxf(std::string_view data) { return data.starts_with(kBinaryDxfSentinel.substr(0, 18)); }
+
+CadResult<std::unique_ptr<DxfBinaryReader>> DxfBinaryReader::open(std::string_view data,
+                                                                  std::shared_ptr<const FileBytes> owner) {
+  auto one_byte = check_start(data);
+  if (!one_byte) return std::unexpected(std::move(one_byte.error()));
+  return std::unique_ptr<DxfBinaryReader>(new DxfBinaryReader(data, std::move(owner), *one_byte));
+}
+
+DxfBinaryReader::DxfBinaryReader(std::string_view data, std::shared_ptr<const FileBytes> owner, bool one_byte_codes)
+    : data_(data), owner_(std::move(owner)), position_(kSentinelSize), one_byte_codes_(one_byte_codes) {}
+
+CadResult<void> DxfBinaryReader::reset() {
+  pushed_back_.reset();
+  location_ = DxfReadLocation{};
+  auto checked = check_start(data_);
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  position_ = kSentinelSize;
+  return {};
+}
+
+DxfPairResult DxfBinaryReader::read_pair() {
+  if (pushed_back_) {
+    DxfPairResult result(std::move(pushed_back_));
+    pushed_back_.reset();
+    return result;
+  }
+  return read_raw_pair();
+}
+
+CadResult<std::optional<std::int32_t>> DxfBinaryReader::peek_pair() {
+  if (pushed_back_) return std::optional<std::int32_t>(pushed_back_->raw_code);
+  auto next = read_raw_pair();
+  if (!next) return std::unexpected(std::move(next.error()));
+  if (!*next) return std::optional<std::int32_t>();
+  std::int32_t code = (*next)->raw_code;
+  pushed_back_ = std::move(**next);
+  return std::optional<std::int32_t>(code);
+}
+
+std::string_view DxfBinaryReader::read_cstring() {
+  const char* start = data_.data() + position_;
+  std::size_t left = data_.size() - position_;
+  const void* nul = std::memchr(start, '\0', left);
+  std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - start) : left;
+  position_ += nul ? length + 1 : length;
+  return {start, length};
+}
+
+DxfPairResult DxfBinaryReader::read_raw_pair() {
+  location_.byte_offset = position_;
+  location_.line.reset();
+  const std::size_t size = data_.size();
+  auto has = [&](std::size_t n) { return size - position_ >= n; };
+
+  std::int32_t code;
+  if (one_byte_codes_) {
+    if (!has(1)) return std::optional<DxfPair>();
+    auto b = static_cast<unsigned char>(data_[position_++]);
+    if (b == 255) {
+      if (!has(2)) return std::unexpected(unexpected_end());
+      code = load_le<std::int16_t>(data_.data() + position_);
+      position_ += 2;
+    } else {
+      code = b;
+    }
+  } else {
+    if (!has(2)) {
+      // A code cut in half by the end of the file ends the stream as well.
+      position_ = size;
+      return std::optional<DxfPair>();
+    }
+    code = load_le<std::int16_t>(data_.data() + position_);
+    position_ += 2;
+  }
+
+  char buffer[32];
+  const char* p = data_.data() + position_;
+  DxfPair pair;
+  switch (value_kind_of_code(code)) {
+    case DxfValueKind::Bool: {
+      if (!has(1)) return std::unexpected(unexpected_end());
+      bool v = *p != 0;
+      position_ += 1;
+      pair = DxfPair::make(code, v ? "1" : "0", DxfValue::of_bool(v));
+      break;
+    }
+    case DxfValueKind::Byte:
+    case DxfValueKind::Int16: {
+      if (!has(2)) return std::unexpected(unexpected_end());
+      auto v = load_le<std::int16_t>(p);
+      position_ += 2;
+      pair = DxfPair::make(code, format_integer(buffer, v), DxfValue::of_integer(v));
+      break;
+    }
+    case DxfValueKind::Int32: {
+      if (!has(4)) return std::unexpected(unexpected_end());
+      auto v = load_le<std::int32_t>(p);
+      position_ += 4;
+      pair = DxfPair::make(code, format_integer(buffer, v), DxfValue::of_integer(v));
+      break;
+    }
+    case DxfValueKind::Int64: {
+      if (!has(8)) return std::unexpected(unexpected_end());
+      auto v = load_le<std::int64_t>(p);
+      position_ += 8;
+      pair = DxfPair::make(code, format_integer(buffer, v), DxfValue::of_integer(v));
+      break;
+    }
+    case DxfValueKind::Double: {
+      if (!has(8)) return std::unexpected(unexpected_end());
+      auto v = std::bit_cast<double>(load_le<std::uint64_t>(p));
+      position_ += 8;
+      pair = DxfPair::make(code, format_double(buffer, v), DxfValue::of_double(v));
+      break;
+    }
+    case DxfValueKind::BinaryChunk: {
+      if (!has(1)) return std::unexpected(unexpected_end());
+      auto n = static_cast<unsigned char>(*p);
+      if (!has(1 + std::size_t{n})) return std::unexpected(unexpected_end());
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      std::string hex(std::size_t{n} * 2, '0');
+      for (std::size_t i = 0; i < n; ++i) {
+        auto b = static_cast<unsigned char>(p[1 + i]);
+        hex[2 * i] = kDigits[b >> 4];
+        hex[2 * i + 1] = kDigits[b & 15];
+      }
+      position_ += 1 + std::size_t{n};
+      pair = DxfPair::from_text(code, std::move(hex));
+      break;
+    }
+    default: {
+      std::string_view text = read_cstring();
+      if (is_ascii_text(text) || is_valid_utf8(text))
+        pair = DxfPair::from_view(code, text);
+      else
+        pair = DxfPair::from_text(code, replace_invalid_utf8(text));
+      break;
+    }
+  }
+
+  track_record_state(location_, pair);
+  return std::optional<DxfPair>(std::move(pair));
+}
+
+}  // namespace zaruziru

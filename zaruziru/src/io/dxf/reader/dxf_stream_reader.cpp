@@ -1,0 +1,25 @@
+#include "io/dxf/reader/dxf_stream_reader.hpp"
+
+namespace zaruziru {
+
+void track_record_state(DxfReadLocation& location, const DxfPair& pair) {
+  switch (pair.raw_code) {
+    case 0:
+      // Reuse the string's storage: records are named on every group 0 pair.
+      if (!location.record_name) location.record_name.emplace();
+      location.record_name->assign(pair.value_text());
+      location.handle.reset();
+      break;
+    case 5:
+      if (location.record_name && *location.record_name == "DIMSTYLE") break;
+      location.handle = Handle::from_hex(pair.value_text());
+      break;
+    case 105:
+      location.handle = Handle::from_hex(pair.value_text());
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "document/cad_error.hpp"
+#include "document/handle.hpp"
+#include "document/text_encoding.hpp"
+#include "io/dxf/reader/dxf_pair.hpp"
+
+namespace zaruziru {
+
+// Where the last pair came from, for diagnostics.
+struct DxfReadLocation {
+  // ASCII: bytes consumed before the pair's code line. Binary: file position of the pair's first byte.
+  std::optional<std::uint64_t> byte_offset;
+  // ASCII only: 1-based number of the pair's code line.
+  std::optional<std::uint64_t> line;
+  // Handle of the current record (group 5, or 105 in DIMSTYLE records).
+  std::optional<Handle> handle;
+  // Value of the last group 0 pair.
+  std::optional<std::string> record_name;
+
+  bool operator==(const DxfReadLocation&) const = default;
+};
+
+// The next pair, nothing at the end of the stream, or the read error.
+using DxfPairResult = CadResult<std::optional<DxfPair>>;
+
+// The pair reader of a DXF read, in an ASCII and a binary form. Pairs may view the reader's bytes:
+// they are valid while the reader (and the bytes it reads) lives.
+class DxfStreamReader {
+ public:
+  virtual ~DxfStreamReader() = default;
+
+  // The pushed-back pair first (the location stays), otherwise the next pair of the stream.
+  virtual DxfPairResult read_pair() = 0;
+  // The raw code of the next pair without consuming it; the location moves to that pair.
+  virtual CadResult<std::optional<std::int32_t>> peek_pair() = 0;
+  // The pair to return next; a pair pushed back earlier is dropped (one pair at most).
+  virtual void push_back(DxfPair pair) = 0;
+  // Back to the first pair: counters, location and the pushed-back pair are cleared.
+  virtual CadResult<void> reset() = 0;
+  // Decodes value text that is not UTF-8 with this encoding from now on (the ASCII form only).
+  virtual void set_encoding(TextEncoding encoding) = 0;
+  virtual DxfReadLocation location() const = 0;
+  // The encoding set so far, if any.
+  virtual std::optional<TextEncoding> encoding() const = 0;
+};
+
+// The record state both forms keep after each pair read from the stream: group 0 names the record
+// and clears the handle, group 5 (outside DIMSTYLE) and group 105 set the handle.
+void track_record_state(DxfReadLocation& location, const DxfPair& pair);
+
+}  // namespace zaruziru

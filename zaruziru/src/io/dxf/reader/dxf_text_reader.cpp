@@ -1,0 +1,174 @@
+#include "io/dxf/reader/dxf_text_reader.hpp"
+
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "document/notifications.hpp"
+#include "document/unicode_text.hpp"
+#include "io/dxf/reader/file_bytes.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::uint64_t saturating_increment(std::uint64_t v) { return v == UINT64_MAX ? v : v + 1; }
+
+void replace_all(std::string& text, std::string_view from, char to) {
+  std::size_t at = text.find(from);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  while (at != std::string::npos) {
+    out.append(text, start, at - start);
+    out.push_back(to);
+    start = at + from.size();
+    at = text.find(from, start);
+  }
+  out.append(text, start, std::string::npos);
+  text = std::move(out);
+}
+
+std::string latin1_to_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (char c : bytes) utf8_append(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+}  // namespace
+
+bool is_ascii_text(std::string_view text) {
+  const char* p = text.data();
+  std::size_t n = text.size();
+  while (n >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080ull) return false;
+    p += 8;
+    n -= 8;
+  }
+  while (n > 0) {
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+    ++p;
+    --n;
+  }
+  return true;
+}
+
+std::string unescape_caret_text(std::string_view text) {
+  std::string out(text);
+  replace_all(out, "^J", '\n');
+  replace_all(out, "^M", '\r');
+  replace_all(out, "^I", '\t');
+  replace_all(out, "^ ", '^');
+  return out;
+}
+
+DxfTextReader::DxfTextReader(std::string_view data, std::shared_ptr<const FileBytes> owner)
+    : data_(data), owner_(std::move(owner)) {
+  rewind();
+}
+
+void DxfTextReader::rewind() {
+  // A byte-order mark before the first code line is no part of the text.
+  position_ = data_.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+  bytes_read_ = position_;
+  lines_read_ = 0;
+  pushed_back_.reset();
+  location_ = DxfReadLocation{};
+}
+
+CadResult<void> DxfTextReader::reset() {
+  rewind();
+  return {};
+}
+
+std::optional<std::string_view> DxfTextReader::next_line() {
+  if (position_ >= data_.size()) return std::nullopt;
+  const char* start = data_.data() + position_;
+  std::size_t left = data_.size() - position_;
+  const void* nl = std::memchr(start, '\n', left);
+  std::size_t consumed = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : left;
+  position_ += consumed;
+  lines_read_ = saturating_increment(lines_read_);
+  bytes_read_ = saturating_add(bytes_read_, consumed);
+  std::string_view line(start, consumed);
+  if (line.back() == '\n') {
+    line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  } else if (line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+DxfPairResult DxfTextReader::read_pair() {
+  if (pushed_back_) {
+    DxfPairResult result(std::move(pushed_back_));
+    pushed_back_.reset();
+    return result;
+  }
+  return read_raw_pair();
+}
+
+CadResult<std::optional<std::int32_t>> DxfTextReader::peek_pair() {
+  if (pushed_back_) return std::optional<std::int32_t>(pushed_back_->raw_code);
+  auto next = read_raw_pair();
+  if (!next) return std::unexpected(std::move(next.error()));
+  if (!*next) return std::optional<std::int32_t>();
+  std::int32_t code = (*next)->raw_code;
+  pushed_back_ = std::move(**next);
+  return std::optional<std::int32_t>(code);
+}
+
+DxfPairResult DxfTextReader::read_raw_pair() {
+  const std::uint64_t offset = bytes_read_;
+  location_.byte_offset = offset;
+  location_.line = saturating_increment(lines_read_);
+
+  auto code_line = next_line();
+  if (!code_line) return std::optional<DxfPair>();
+
+  auto code = parse_dxf_integer(trim_dxf_text(*code_line));
+  if (!code || *code < INT32_MIN || *code > INT32_MAX) {
+    if (!is_valid_utf8(*code_line))
+      return std::unexpected(CadError::parse(fmt::format("Invalid UTF-8 in code at line {}", lines_read_)));
+    return std::unexpected(CadError::parse(fmt::format("Invalid DXF code at line {}: '{}'", lines_read_, *code_line)));
+  }
+  const auto code_number = static_cast<std::int32_t>(*code);
+
+  auto value_line = next_line();
+  if (!value_line)
+    return std::unexpected(
+        CadError::parse(fmt::format("Unexpected EOF after code {} at line {}", code_number, lines_read_)));
+
+  std::string_view text = *value_line;
+  DxfPair pair;
+  bool plain = is_ascii_text(text) || is_valid_utf8(text);
+  bool caret = std::memchr(text.data(), '^', text.size()) != nullptr;
+  if (plain && !caret) {
+    pair = DxfPair::from_view(code_number, text);
+  } else {
+    std::string decoded;
+    if (plain) {
+      decoded.assign(text);
+    } else if (encoding_) {
+      decoded = decode_text_with_bom(text, *encoding_);
+    } else {
+      decoded = latin1_to_utf8(text);
+    }
+    if (decoded.find('^') != std::string::npos) decoded = unescape_caret_text(decoded);
+    pair = DxfPair::from_text(code_number, std::move(decoded));
+  }
+
+  track_record_state(location_, pair);
+  location_.byte_offset = offset;
+  location_.line = lines_read_ == 0 ? 0 : lines_read_ - 1;
+  return std::optional<DxfPair>(std::move(pair));
+}
+
+}  // namespace zaruziru
