@@ -10,6 +10,7 @@
 
 #include "document/geometry.hpp"
 #include "entities/any_entity.hpp"
+#include "entities/records/table_entity.hpp"
 #include "objects/cad_object.hpp"
 #include "objects/group_value.hpp"
 #include "tables/name_lookup.hpp"
@@ -357,67 +358,13 @@ class ObjectContextData : public ObjectRecord<ObjectKind::ObjectContextData, Obj
 };
 
 // ---------------------------------------------------------------------------------------------
-// TABLECONTENT: the content of a table kept as an object.
-
-struct TableFormat {
-  std::optional<Handle> text_style;  // 340 of its CONTENTFORMAT
-  std::array<std::optional<Handle>, 4> references{};
-  std::vector<std::optional<Handle>> grid_references;  // 340 of each GRIDFORMAT entry
-  bool operator==(const TableFormat&) const = default;
-};
-
-struct TableCustomDataEntry {
-  std::string key;
-  std::optional<Handle> object_id;
-  bool operator==(const TableCustomDataEntry&) const = default;
-};
-
-struct TableContentItem {
-  std::optional<Handle> object_id;     // of the value
-  std::optional<Handle> type4_reference;  // 340 of a content of type 4
-  std::optional<Handle> format_text_style;  // 340 of its CONTENTFORMAT
-  std::optional<Handle> type2_reference;  // 340 of a content of type 2
-  std::vector<Handle> attribute_handles;  // 330 of each attribute entry
-  bool operator==(const TableContentItem&) const = default;
-};
-
-struct TableContentCell {
-  std::optional<Handle> reference;
-  std::optional<Handle> linked_data_reference;  // 340 of LINKEDTABLEDATACELL
-  std::optional<Handle> table_cell_reference;   // 330 of TABLECELL
-  std::optional<TableFormat> format;
-  std::vector<TableCustomDataEntry> custom_data;
-  std::vector<TableContentItem> contents;
-  bool operator==(const TableContentCell&) const = default;
-};
-
-struct TableContentRow {
-  std::optional<TableFormat> format;
-  std::vector<TableCustomDataEntry> custom_data;
-  std::vector<TableContentCell> cells;
-  bool operator==(const TableContentRow&) const = default;
-};
-
-struct TableContentColumn {
-  std::optional<TableFormat> format;
-  std::vector<TableCustomDataEntry> custom_data;
-  bool operator==(const TableContentColumn&) const = default;
-};
+// TABLECONTENT: the content of a table kept as an object; its data is a table entity record.
 
 class TableContent : public ObjectRecord<ObjectKind::TableContent, TableContent> {
  public:
-  // The nine optional references of the table data; the table style (340) is the first.
-  std::array<std::optional<Handle>, 9> data_references{};
-  std::optional<std::vector<Handle>> optional_handles;
-  std::vector<TableContentRow> rows;
-  std::vector<TableContentColumn> columns;
-  std::vector<Handle> trailing_handles;
-  std::optional<TableFormat> table_format;
-  std::optional<Handle> last_reference;
-  // The table entity the content was decoded into, when a reader keeps one.
-  EntityPtr table;
+  TableEntity table;
 
-  std::optional<Handle> table_style_handle() const { return data_references[0]; }
+  std::optional<Handle> table_style_handle() const { return table.table_style_handle; }
   std::string_view dxf_name() const override { return "TABLECONTENT"; }
 };
 

@@ -1,0 +1,235 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "classes/dxf_class.hpp"
+#include "document/cad_error.hpp"
+#include "document/cad_version.hpp"
+#include "document/handle.hpp"
+#include "document/handle_index.hpp"
+#include "document/header_variables.hpp"
+#include "document/notifications.hpp"
+#include "entities/any_entity.hpp"
+#include "entities/extended_data.hpp"
+#include "fields/field_record.hpp"
+#include "objects/all_objects.hpp"
+#include "tables/symbol_table.hpp"
+#include "tables/table_entries.hpp"
+
+namespace zaruziru {
+
+// The summary information of a drawing (DWG SummaryInfo section).
+struct SummaryInfo {
+  std::string title;
+  std::string subject;
+  std::string author;
+  std::string keywords;
+  std::string comments;
+  std::string last_saved_by;
+  std::string revision_number;
+  std::string hyperlink_base;
+  std::vector<std::pair<std::string, std::string>> custom_properties;  // name, value
+
+  bool operator==(const SummaryInfo&) const = default;
+};
+
+// One drawing in memory.
+//
+// Creating: `Document doc;` (or Document::create()) gives a new drawing with the standard tables,
+// block records, dictionaries, layouts, styles and the 260 DXF classes, every handle in its fixed
+// order (the next handle given out is 48). Document::with_version sets the version as well.
+//
+// Entities are shared: the document holds std::shared_ptr<AnyEntity> and copies an entity before it
+// changes one that another holder shares (get_entity_mut). Objects are held the same way
+// (object_mut). A copy of a Document shares its entities and objects until either side changes them.
+//
+// The document is changed by one thread at a time; it has no lock of its own.
+class Document {
+ public:
+  // --- Contents --------------------------------------------------------------------------------
+  HeaderVariables header;
+  SymbolTable<Layer> layers;
+  SymbolTable<LineType> linetypes;
+  SymbolTable<TextStyle> text_styles;
+  SymbolTable<BlockRecord> block_records;
+  SymbolTable<DimStyle> dim_styles;
+  SymbolTable<AppId> app_ids;
+  SymbolTable<View> views;
+  SymbolTable<VPort> vports;
+  SymbolTable<Ucs> ucss;
+  SymbolTable<ViewportEntityHeader> viewport_entity_headers;
+  DxfClassList classes;
+  NotificationList notifications;
+
+  // Every entity in the order added, and the map from handle to position in that list. Code that
+  // changes the list directly keeps the index in step (entity_index.insert_or_assign).
+  std::vector<EntityPtr> entities;
+  HandleIndex entity_index;
+
+  // The non-graphical objects by handle (iterated in handle order).
+  std::map<Handle, ObjectPtr> objects;
+  // The FIELD objects in the form the field evaluation reads.
+  std::map<Handle, FieldRecord> fields;
+
+  // Side maps for records that do not keep these data themselves (table objects and other records
+  // of a DWG file).
+  std::map<Handle, Handle> xdictionary_owners;
+  std::map<Handle, std::vector<ExtendedDataRecord>> extended_data_by_handle;
+  std::map<Handle, std::vector<Handle>> reactors_by_handle;
+  std::map<Handle, VisibilityParameterData> visibility_parameters;
+  // The two further handle-to-handle maps of DWG drawings (annotation scale of context data, block
+  // representation data).
+  std::map<Handle, Handle> context_data_scales;
+  std::map<Handle, Handle> block_representations;
+  // Order of the modeler data of 3DSOLID, REGION, BODY and SURFACE entities in a DWG file.
+  std::vector<Handle> acis_storage_order;
+
+  SummaryInfo summary_info;
+  // The file the drawing was read from, when it has one.
+  std::optional<std::string> source_path;
+  // A byte the DWG reader records for the read summary.
+  std::uint8_t reader_byte = 0;
+
+  CadVersion version = CadVersion::AC1032;
+  // The document's handle seed; works together with header.handseed.
+  Handle next_handle{16};
+
+  // --- Creation --------------------------------------------------------------------------------
+  Document();
+  static Document create() { return Document(); }
+  static Document with_version(CadVersion v) {
+    Document d;
+    d.version = v;
+    return d;
+  }
+
+  // The larger of the two seeds; both seeds are then set one above it.
+  Handle allocate_handle();
+
+  // --- Entities --------------------------------------------------------------------------------
+  // Full add: handle rules, owner (model or paper space), block record link. Returns the handle.
+  CadResult<Handle> add_entity(EntityPtr entity);
+  template <class T>
+  CadResult<Handle> add_entity(T record) {
+    return add_entity(EntityPtr(std::make_shared<T>(std::move(record))));
+  }
+  // The same, owned by the block record of that name (found in any letter case) when it exists.
+  CadResult<Handle> add_entity_to_block(EntityPtr entity, std::string_view block_name);
+  // Adds to the block record of the named layout; errors "Layout '{}' not found" and
+  // "Block record for layout '{}' not found".
+  CadResult<Handle> add_entity_to_layout(EntityPtr entity, std::string_view layout_name);
+  // Handle rules only: no owner, no block record link.
+  Handle add_entity_keep_handle(EntityPtr entity);
+  // Stores an already shared entity under its own handle; false when that is 0 or in use.
+  bool insert_entity_shared(EntityPtr entity);
+  // Bulk add of a DWG build: gives handles to entities without one; returns the new header seed.
+  Handle append_entities(std::vector<EntityPtr>& list);
+  // Room for a given number of entities.
+  void reserve_entities(std::size_t n);
+
+  const AnyEntity* get_entity(Handle h) const;
+  EntityPtr get_entity_shared(Handle h) const;
+  // For change in place; an entity shared with another holder is copied first.
+  AnyEntity* get_entity_mut(Handle h);
+  template <class T>
+  const T* get_entity_as(Handle h) const {
+    const AnyEntity* e = get_entity(h);
+    return e ? e->get_if<T>() : nullptr;
+  }
+  const std::vector<EntityPtr>& iter_entities() const { return entities; }
+  // Entities other than BLOCK and ENDBLK.
+  std::size_t entity_count() const;
+
+  // Removes by moving the last entity into the gap (the list order changes).
+  EntityPtr remove_entity(Handle h);
+  // Removes and gives the entity itself when the document held the only pointer, else a copy.
+  EntityPtr take_entity(Handle h);
+  // Swaps in a new entity with the same handle; nothing happens when the handles differ.
+  EntityPtr replace_entity(Handle h, EntityPtr entity);
+
+  // --- Objects ---------------------------------------------------------------------------------
+  const CadObject* get_object(Handle h) const;
+  const CadObject* object_by_handle(Handle h) const { return get_object(h); }
+  // For change in place; an object shared with another holder is copied first.
+  CadObject* get_object_mut(Handle h);
+  template <class T>
+  const T* get_object_as(Handle h) const {
+    const CadObject* o = get_object(h);
+    return o ? o->get_if<T>() : nullptr;
+  }
+  template <class T>
+  T* get_object_as_mut(Handle h) {
+    CadObject* o = get_object_mut(h);
+    return o ? o->get_if<T>() : nullptr;
+  }
+  // Stores the object under its own handle, replacing an object stored there.
+  void insert_object(ObjectPtr object);
+  template <class T>
+  T& insert_object(T record) {
+    auto p = std::make_shared<T>(std::move(record));
+    T& ref = *p;
+    insert_object(ObjectPtr(std::move(p)));
+    return ref;
+  }
+  ObjectPtr remove_object(Handle h);
+
+  // --- Seeds, names, whole-document passes -------------------------------------------------------
+  // The handle seed a writer emits ($HANDSEED): one above every handle in use.
+  Handle next_handle_seed() const;
+  // How many handles a writer must still give out for records that carry none.
+  std::size_t unassigned_handle_count() const;
+  // Gives XRECORD objects the names under which dictionaries list them.
+  void name_xrecords();
+  // Copies the values of "ADVMATERIAL" records into their MATERIAL objects.
+  void apply_advanced_materials();
+  // Moves every block's geometry so that its base point is the origin (model and paper space
+  // blocks are left alone).
+  void move_block_base_points_to_origin();
+  // The handles of the list that name VIEWPORT entities, in list order.
+  std::vector<Handle> viewport_handles(const std::vector<Handle>& handles) const;
+  // The repair pass after a DXF read (handles, owners, space markers, image file names).
+  void repair_handles();
+
+  // --- Extension dictionaries --------------------------------------------------------------------
+  std::optional<Handle> entity_xdictionary(Handle owner) const;
+  const XRecord* xdictionary_entry(Handle owner, std::string_view name) const;
+  // Per-viewport layer overrides: kind 0 alpha, 1 colour, 2 linetype, 3 line weight.
+  std::vector<std::pair<Handle, GroupValue>> xdictionary_entry_by_kind(Handle owner, int kind) const;
+  std::optional<Handle> annotation_scale_handle(Handle owner) const;
+
+  // --- Summary ---------------------------------------------------------------------------------
+  // `source`: 0 DWG, 1 DXF. Counters and flags are the reader's own and pass through.
+  ReadSummary read_summary(std::uint8_t source, std::uint64_t counter0, std::uint64_t counter1,
+                           std::uint64_t counter2, std::uint64_t counter3, std::uint8_t flag0, std::uint8_t flag1,
+                           std::uint8_t flag2, ReaderDiagnostics diagnostics) const;
+  // Entries of all ten symbol tables.
+  std::size_t table_entry_count() const;
+
+ private:
+  void create_defaults();
+  // The handle rules shared by every adding operation.
+  void apply_handle_rules(AnyEntity& entity);
+  void raise_seeds_above(Handle h);
+  CadResult<Handle> add_entity_with_owner(EntityPtr entity, std::optional<std::string_view> block_name);
+  void push_entity(EntityPtr entity);
+};
+
+// True when the name starts with "*Paper_Space" exactly (case-sensitive; "*Paper_Space0" too).
+bool is_paper_space_name(std::string_view name);
+// Adds the handle of every block record named "*PAPER_SPACE" (ASCII case folded), optionally
+// followed by decimal digits only.
+void collect_paper_space_block_handles(const SymbolTable<BlockRecord>& block_records,
+                                       std::unordered_set<Handle>& out);
+// The first record whose application name equals the name exactly.
+const ExtendedDataRecord* find_named_entry(const std::vector<ExtendedDataRecord>& records, std::string_view name);
+
+}  // namespace zaruziru

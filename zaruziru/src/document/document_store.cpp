@@ -1,0 +1,423 @@
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "document/document.hpp"
+#include "document/entity_handles.hpp"
+#include "document/unicode_text.hpp"
+#include "entities/records.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+Handle above(Handle h) { return Handle{h.value == UINT64_MAX ? h.value : h.value + 1}; }
+
+bool is_block_marker(const AnyEntity& e) {
+  return e.kind() == EntityKind::Block || e.kind() == EntityKind::BlockEnd;
+}
+
+// Copies the entity when another holder shares it, so that the caller may change it.
+void make_unique(EntityPtr& e) {
+  if (e && e.use_count() > 1) e = e->clone();
+}
+
+
+BlockRecord* block_record_by_handle(SymbolTable<BlockRecord>& records, Handle h) {
+  if (h.is_null()) return nullptr;
+  for (auto& r : records)
+    if (r.handle == h) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+void Document::raise_seeds_above(Handle h) {
+  Handle next = above(h);
+  if (header.handseed < next) header.handseed = next;
+  if (next_handle < next) next_handle = next;
+}
+
+void Document::apply_handle_rules(AnyEntity& entity) {
+  Handle h = entity.handle();
+  if (h.is_null()) {
+    entity.set_handle(allocate_handle());
+    return;
+  }
+  raise_seeds_above(h);
+  // A second entity under a handle in use would leave the first one unreachable by handle.
+  if (entity_index.contains(h)) {
+    Handle fresh = allocate_handle();
+    notifications.push(NotificationType::Warning,
+                       fmt::format("Entity handle {} is already in use; the {} entity was given handle {}",
+                                   h.to_display(), entity.entity_type(), fresh.to_display()));
+    entity.set_handle(fresh);
+  }
+}
+
+void Document::push_entity(EntityPtr entity) {
+  entity_index.insert_or_assign(entity->handle(), entities.size());
+  entities.push_back(std::move(entity));
+}
+
+void Document::reserve_entities(std::size_t n) {
+  entities.reserve(n);
+  entity_index.reserve(n);
+}
+
+CadResult<Handle> Document::add_entity_with_owner(EntityPtr entity, std::optional<std::string_view> block_name) {
+  if (!entity) return std::unexpected(CadError::other("No entity to add"));
+  make_unique(entity);
+  AnyEntity& e = *entity;
+
+  Insert* insert = e.get_if<Insert>();
+  if (insert)
+    for (const auto& a : insert->attributes)
+      if (header.handseed < above(a.common.handle)) header.handseed = above(a.common.handle);
+  apply_handle_rules(e);
+  const Handle handle = e.handle();
+  if (insert) {
+    for (auto& a : insert->attributes) {
+      if (a.common.handle.is_null()) a.common.handle = allocate_handle();
+      a.common.owner_handle = handle;
+    }
+  }
+
+  CommonEntityData& common = e.common;
+  BlockRecord* named = block_name ? block_records.get_mut(*block_name) : nullptr;
+  if (block_name) {
+    if (named) common.owner_handle = named->handle;
+  } else if (common.owner_handle.is_null()) {
+    if (common.in_paper_space() && !header.paper_space_block_handle.is_null())
+      common.owner_handle = header.paper_space_block_handle;
+    else if (!header.model_space_block_handle.is_null())
+      common.owner_handle = header.model_space_block_handle;
+  }
+
+  const EntityKind kind = e.kind();
+  if (kind != EntityKind::Block && kind != EntityKind::BlockEnd && kind != EntityKind::AttributeEntity) {
+    if (BlockRecord* owner = block_record_by_handle(block_records, common.owner_handle)) {
+      owner->entity_handles.push_back(handle);
+    } else if (block_name) {
+      if (named) named->entity_handles.push_back(handle);
+    } else if (BlockRecord* model = block_records.get_mut("*Model_Space")) {
+      model->entity_handles.push_back(handle);
+      common.owner_handle = model->handle;
+    }
+  }
+
+  push_entity(std::move(entity));
+  return handle;
+}
+
+CadResult<Handle> Document::add_entity(EntityPtr entity) {
+  return add_entity_with_owner(std::move(entity), std::nullopt);
+}
+
+CadResult<Handle> Document::add_entity_to_block(EntityPtr entity, std::string_view block_name) {
+  return add_entity_with_owner(std::move(entity), block_name);
+}
+
+CadResult<Handle> Document::add_entity_to_layout(EntityPtr entity, std::string_view layout_name) {
+  if (!entity) return std::unexpected(CadError::other("No entity to add"));
+  make_unique(entity);
+  if (auto* viewport = entity->get_if<Viewport>(); viewport && viewport->status > 1 && viewport->frozen_layers.empty())
+    for (const auto& layer : layers)
+      if (layer.frozen_in_new_viewports) viewport->frozen_layers.push_back(layer.handle);
+
+  Handle layout_handle;
+  Handle layout_block;
+  bool found = false;
+  for (const auto& [h, object] : objects) {
+    if (const auto* layout = object->get_if<Layout>(); layout && layout->name == layout_name) {
+      layout_handle = h;
+      layout_block = layout->block_record;
+      found = true;
+      break;
+    }
+  }
+  if (!found)
+    return std::unexpected(CadError::other(fmt::format("Layout '{}' not found", layout_name)));
+  const BlockRecord* record = block_record_by_handle(block_records, layout_block);
+  if (!record) return std::unexpected(CadError::other(fmt::format("Block record for layout '{}' not found", layout_name)));
+
+  const bool is_viewport = entity->kind() == EntityKind::Viewport;
+  std::string block_name = record->name;
+  CadResult<Handle> added = add_entity_to_block(std::move(entity), block_name);
+  if (added && is_viewport) {
+    if (auto* layout = get_object_as_mut<Layout>(layout_handle)) {
+      if (std::find(layout->viewport_handles.begin(), layout->viewport_handles.end(), *added) ==
+          layout->viewport_handles.end())
+        layout->viewport_handles.push_back(*added);
+      if (layout->last_active_viewport.is_null()) layout->last_active_viewport = *added;
+    }
+  }
+  return added;
+}
+
+Handle Document::add_entity_keep_handle(EntityPtr entity) {
+  make_unique(entity);
+  apply_handle_rules(*entity);
+  Handle h = entity->handle();
+  push_entity(std::move(entity));
+  return h;
+}
+
+bool Document::insert_entity_shared(EntityPtr entity) {
+  if (!entity) return false;
+  Handle h = entity->handle();
+  if (h.is_null() || entity_index.contains(h)) return false;
+  push_entity(std::move(entity));
+  return true;
+}
+
+Handle Document::append_entities(std::vector<EntityPtr>& list) {
+  std::uint64_t s = std::max(header.handseed, next_handle).value;
+  for (auto& e : list) {
+    if (!e) continue;
+    Handle h = e->handle();
+    if (!h.is_null()) {
+      if (h.value >= s) s = h.value == UINT64_MAX ? h.value : h.value + 1;
+    }
+  }
+  // Entities without a handle, and entities whose handle an earlier one already holds, take the
+  // next free value in list order.
+  std::size_t base = entities.size();
+  entities.reserve(base + list.size());
+  entity_index.reserve(base + list.size());
+  for (auto& e : list) {
+    if (!e) continue;
+    Handle h = e->handle();
+    if (h.is_null() || entity_index.contains(h)) {
+      make_unique(e);
+      Handle fresh{s};
+      if (!h.is_null())
+        notifications.push(NotificationType::Warning,
+                           fmt::format("Entity handle {} is already in use; the {} entity was given handle {}",
+                                       h.to_display(), e->entity_type(), fresh.to_display()));
+      e->set_handle(fresh);
+      if (s != UINT64_MAX) ++s;
+    }
+    push_entity(std::move(e));
+  }
+  list.clear();
+  next_handle = Handle{s};
+  if (header.handseed < next_handle) header.handseed = next_handle;
+  return header.handseed;
+}
+
+const AnyEntity* Document::get_entity(Handle h) const {
+  auto pos = entity_index.find(h);
+  return pos && *pos < entities.size() ? entities[*pos].get() : nullptr;
+}
+
+EntityPtr Document::get_entity_shared(Handle h) const {
+  auto pos = entity_index.find(h);
+  return pos && *pos < entities.size() ? entities[*pos] : nullptr;
+}
+
+AnyEntity* Document::get_entity_mut(Handle h) {
+  auto pos = entity_index.find(h);
+  if (!pos || *pos >= entities.size()) return nullptr;
+  EntityPtr& slot = entities[*pos];
+  make_unique(slot);
+  return slot.get();
+}
+
+std::size_t Document::entity_count() const {
+  std::size_t n = 0;
+  for (const auto& e : entities)
+    if (e && !is_block_marker(*e)) ++n;
+  return n;
+}
+
+EntityPtr Document::remove_entity(Handle h) {
+  auto pos = entity_index.find(h);
+  if (!pos || *pos >= entities.size()) return nullptr;
+  entity_index.erase(h);
+  std::size_t i = *pos;
+  EntityPtr removed = std::move(entities[i]);
+  if (i + 1 != entities.size()) {
+    entities[i] = std::move(entities.back());
+    // Only re-point the index when it still names the moved entity's old slot.
+    Handle moved = entities[i]->handle();
+    if (auto moved_pos = entity_index.find(moved); moved_pos && *moved_pos == entities.size() - 1)
+      entity_index.insert_or_assign(moved, i);
+  }
+  entities.pop_back();
+  return removed;
+}
+
+EntityPtr Document::take_entity(Handle h) {
+  EntityPtr e = remove_entity(h);
+  if (e && e.use_count() > 1) return e->clone();
+  return e;
+}
+
+EntityPtr Document::replace_entity(Handle h, EntityPtr entity) {
+  if (!entity || entity->handle() != h) return nullptr;
+  auto pos = entity_index.find(h);
+  if (!pos || *pos >= entities.size()) return nullptr;
+  std::swap(entities[*pos], entity);
+  return entity;
+}
+
+// --- Objects ---------------------------------------------------------------------------------
+
+const CadObject* Document::get_object(Handle h) const {
+  auto it = objects.find(h);
+  return it == objects.end() ? nullptr : it->second.get();
+}
+
+CadObject* Document::get_object_mut(Handle h) {
+  auto it = objects.find(h);
+  if (it == objects.end() || !it->second) return nullptr;
+  if (it->second.use_count() > 1) it->second = it->second->clone();
+  return it->second.get();
+}
+
+void Document::insert_object(ObjectPtr object) {
+  if (!object) return;
+  Handle h = object->handle;
+  objects.insert_or_assign(h, std::move(object));
+}
+
+ObjectPtr Document::remove_object(Handle h) {
+  auto it = objects.find(h);
+  if (it == objects.end()) return nullptr;
+  ObjectPtr removed = std::move(it->second);
+  objects.erase(it);
+  return removed;
+}
+
+// --- Seeds and counts ------------------------------------------------------------------------
+
+Handle Document::next_handle_seed() const {
+  std::uint64_t s = next_handle.value;
+  auto raise = [&s](Handle h) {
+    if (h.value >= s) s = h.value == UINT64_MAX ? h.value : h.value + 1;
+  };
+  std::vector<Handle> inner;
+  for (const auto& e : entities) {
+    if (!e) continue;
+    if (!is_block_marker(*e)) raise(e->handle());
+    inner.clear();
+    collect_inner_entity_handles(*e, inner);
+    for (Handle h : inner) raise(h);
+  }
+  for (const auto& [h, object] : objects) raise(h);
+  auto scan = [&raise](const auto& table) {
+    raise(table.handle);
+    for (const auto& entry : table) raise(entry.handle);
+  };
+  scan(layers);
+  scan(linetypes);
+  scan(text_styles);
+  scan(dim_styles);
+  scan(app_ids);
+  scan(views);
+  scan(vports);
+  scan(ucss);
+  raise(block_records.handle);
+  for (const auto& r : block_records) {
+    raise(r.handle);
+    raise(r.block_entity_handle);
+    raise(r.end_block_handle);
+    for (Handle h : r.entity_handles) raise(h);
+  }
+  return Handle{s};
+}
+
+std::size_t Document::unassigned_handle_count() const {
+  std::size_t n = 0;
+  for (const auto& e : entities) {
+    if (!e || is_block_marker(*e)) continue;
+    if (const auto* p2 = e->get_if<Polyline2D>()) {
+      n += p2->vertices.size() + 1;
+    } else if (const auto* p = e->get_if<Polyline>()) {
+      n += p->vertices.size() + 1;
+    } else if (const auto* p3 = e->get_if<Polyline3D>()) {
+      for (const auto& v : p3->vertices)
+        if (!v.handle || v.handle->is_null()) ++n;
+      ++n;
+    } else if (const auto* mesh = e->get_if<PolygonMesh>()) {
+      for (const auto& v : mesh->vertices)
+        if (v.common.handle.is_null()) ++n;
+      ++n;
+    } else if (const auto* insert = e->get_if<Insert>()) {
+      if (!insert->attributes.empty()) ++n;
+    } else if (const auto* face_mesh = e->get_if<PolyfaceMesh>()) {
+      for (const auto& v : face_mesh->vertices)
+        if (v.common.handle.is_null()) ++n;
+      for (const auto& f : face_mesh->faces)
+        if (f.common.handle.is_null()) ++n;
+      // The closing sequence end; always counted, since a spare handle costs nothing.
+      ++n;
+    }
+  }
+  for (const auto& [h, object] : objects)
+    if (const auto* sort = object->get_if<SortEntitiesTable>()) n += sort->entries.size();
+  for (const auto& layer : layers)
+    if (layer.handle.is_null()) ++n;
+  return n;
+}
+
+std::vector<Handle> Document::viewport_handles(const std::vector<Handle>& handles) const {
+  std::vector<Handle> out;
+  for (Handle h : handles)
+    if (const AnyEntity* e = get_entity(h); e && e->kind() == EntityKind::Viewport) out.push_back(h);
+  return out;
+}
+
+std::size_t Document::table_entry_count() const {
+  return layers.size() + linetypes.size() + text_styles.size() + block_records.size() + dim_styles.size() +
+         app_ids.size() + views.size() + vports.size() + ucss.size() + viewport_entity_headers.size();
+}
+
+ReadSummary Document::read_summary(std::uint8_t source, std::uint64_t counter0, std::uint64_t counter1,
+                                   std::uint64_t counter2, std::uint64_t counter3, std::uint8_t flag0,
+                                   std::uint8_t flag1, std::uint8_t flag2, ReaderDiagnostics diagnostics) const {
+  ReadSummary s;
+  s.version = std::string(display_text(version));
+  s.diagnostics = std::move(diagnostics);
+  s.counter0 = counter0;
+  s.counter1 = counter1;
+  s.counter2 = counter2;
+  s.counter3 = counter3;
+  s.entity_count = entity_count();
+  s.object_count = objects.size();
+  s.table_entry_count = table_entry_count();
+  s.error_count = notifications.error_count();
+  s.flag0 = flag0;
+  s.flag1 = flag1;
+  s.flag2 = flag2;
+  s.source = source;
+  s.document_byte = reader_byte;
+  return s;
+}
+
+// --- Names -----------------------------------------------------------------------------------
+
+bool is_paper_space_name(std::string_view name) {
+  return name.size() >= 12 && name.starts_with("*Paper_Space");
+}
+
+void collect_paper_space_block_handles(const SymbolTable<BlockRecord>& block_records,
+                                       std::unordered_set<Handle>& out) {
+  constexpr std::string_view kPaper = "*PAPER_SPACE";
+  for (const auto& r : block_records) {
+    std::string upper = ascii_upper(r.name);
+    if (!upper.starts_with(kPaper)) continue;
+    std::string_view rest = std::string_view(upper).substr(kPaper.size());
+    if (std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) out.insert(r.handle);
+  }
+}
+
+const ExtendedDataRecord* find_named_entry(const std::vector<ExtendedDataRecord>& records, std::string_view name) {
+  for (const auto& r : records)
+    if (r.application_name == name) return &r;
+  return nullptr;
+}
+
+}  // namespace zaruziru
