@@ -25,6 +25,16 @@ enum class EntityKind : std::uint8_t {
 
 inline constexpr std::size_t kEntityKindCount = 48;
 
+// The record type of every kind, in kind order, for code that must name each kind once
+// (dispatch switches, per-kind tests). X(Kind) is expanded once per kind.
+#define ZARUZIRU_ENTITY_KINDS(X)                                                                           \
+  X(Point) X(Line) X(Circle) X(Arc) X(Ellipse) X(Polyline) X(Polyline2D) X(Polyline3D) X(LwPolyline) X(Text) \
+  X(MText) X(Spline) X(Helix) X(Dimension) X(Hatch) X(Solid) X(Face3D) X(Insert) X(Block) X(BlockEnd)       \
+  X(Ray) X(XLine) X(Viewport) X(AttributeDefinition) X(AttributeEntity) X(Leader) X(MultiLeader) X(MLine)   \
+  X(Mesh) X(RasterImage) X(Solid3D) X(Region) X(Body) X(Surface) X(TableEntity) X(Tolerance)                \
+  X(PolyfaceMesh) X(Wipeout) X(Shape) X(Underlay) X(Seqend) X(Ole2Frame) X(PolygonMesh) X(Light)            \
+  X(SectionLine) X(DrawingView) X(ExtendedEntity) X(UnknownEntity)
+
 // The kind's name as written above ("Point", "LwPolyline", ...), for notes and tests.
 std::string_view entity_kind_name(EntityKind kind);
 
@@ -33,7 +43,9 @@ std::string_view entity_kind_name(EntityKind kind);
 // so an entity costs what its own record needs rather than the size of the largest kind.
 //
 // The member functions from handle() to mirror_about_plane() are the Entity interface, in its
-// fixed order.
+// fixed order. The kind-dependent ones (bounding_box, translate, entity_type, apply_transform,
+// apply_reflection) switch on the kind index to the kind's own code (entity_visit.hpp); the nine
+// rotate, scale and mirror operations build a matrix and end in apply_transform or apply_reflection.
 class AnyEntity {
  public:
   CommonEntityData common;
@@ -66,17 +78,19 @@ class AnyEntity {
   // For ATTRIB and ATTDEF also true when the attribute's own invisible flag is set.
   bool is_invisible() const noexcept;
   void set_invisible(bool invisible) noexcept { common.invisible = invisible; }
-  virtual BoundingBox3 bounding_box() const = 0;
-  virtual void translate(const Vector3& offset) = 0;
+  // World box of the entity's stored points; the zero box when it has none.
+  BoundingBox3 bounding_box() const;
+  // Moves the entity by a world vector.
+  void translate(const Vector3& offset);
   // The kind's DXF type name.
-  virtual std::string_view entity_type() const = 0;
-  virtual void apply_transform(const Matrix4& m) = 0;
+  std::string_view entity_type() const;
+  void apply_transform(const Matrix4& m);
   void rotate_about_axis(const Vector3& axis, double angle);
   void scale_uniform(double factor);
   void scale_non_uniform(const Vector3& factors);
   void scale_about_point(const Vector3& factors, const Vector3& base);
   // Applies a reflecting matrix, then restores the kind's handedness-dependent data.
-  virtual void apply_reflection(const Matrix4& m);
+  void apply_reflection(const Matrix4& m);
   void mirror_x();
   void mirror_y();
   void mirror_z();
@@ -99,6 +113,8 @@ class EntityRecord : public AnyEntity {
   static constexpr EntityKind kKind = K;
 
   EntityRecord() noexcept : AnyEntity(K) {}
+  EntityRecord(const EntityRecord&) = default;
+  EntityRecord& operator=(const EntityRecord&) = default;
 
   std::shared_ptr<AnyEntity> clone() const override {
     return std::make_shared<Derived>(static_cast<const Derived&>(*this));
@@ -106,5 +122,29 @@ class EntityRecord : public AnyEntity {
 };
 
 using EntityPtr = std::shared_ptr<AnyEntity>;
+
+// An entity held inside another record (the profile of a swept surface, for example). Copying
+// the holder copies the entity.
+class EmbeddedEntity {
+ public:
+  EmbeddedEntity() = default;
+  explicit EmbeddedEntity(EntityPtr entity) : entity_(std::move(entity)) {}
+  EmbeddedEntity(const EmbeddedEntity& other) : entity_(other.entity_ ? other.entity_->clone() : nullptr) {}
+  EmbeddedEntity(EmbeddedEntity&&) noexcept = default;
+  EmbeddedEntity& operator=(const EmbeddedEntity& other) {
+    if (this != &other) entity_ = other.entity_ ? other.entity_->clone() : nullptr;
+    return *this;
+  }
+  EmbeddedEntity& operator=(EmbeddedEntity&&) noexcept = default;
+
+  explicit operator bool() const noexcept { return entity_ != nullptr; }
+  AnyEntity* get() noexcept { return entity_.get(); }
+  const AnyEntity* get() const noexcept { return entity_.get(); }
+  const EntityPtr& pointer() const noexcept { return entity_; }
+  void reset(EntityPtr entity = nullptr) { entity_ = std::move(entity); }
+
+ private:
+  EntityPtr entity_;
+};
 
 }  // namespace zaruziru
