@@ -51,7 +51,7 @@ void Document::apply_handle_rules(AnyEntity& entity) {
     Handle fresh = allocate_handle();
     notifications.push(NotificationType::Warning,
                        fmt::format("Entity handle {} is already in use; the {} entity was given handle {}",
-                                   h.to_display(), entity.entity_type(), fresh.to_display()));
+                                   h.to_display(), entity_kind_name(entity.kind()), fresh.to_display()));
     entity.set_handle(fresh);
   }
 }
@@ -195,7 +195,7 @@ Handle Document::append_entities(std::vector<EntityPtr>& list) {
       if (!h.is_null())
         notifications.push(NotificationType::Warning,
                            fmt::format("Entity handle {} is already in use; the {} entity was given handle {}",
-                                       h.to_display(), e->entity_type(), fresh.to_display()));
+                                       h.to_display(), entity_kind_name(e->kind()), fresh.to_display()));
       e->set_handle(fresh);
       if (s != UINT64_MAX) ++s;
     }
