@@ -38,7 +38,10 @@ class SymbolTable {
   }
 
   // Inserts the entry, replacing one of the same key in place (key and position stay).
-  void insert(T entry) { insert_with_key(symbol_table_key(entry.name), std::move(entry)); }
+  void insert(T entry) {
+    std::string key = symbol_table_key(entry.name);
+    insert_with_key(std::move(key), std::move(entry));
+  }
 
   // Inserts under an explicit key, replacing an entry of that key in place.
   void insert_with_key(std::string key, T entry) {
