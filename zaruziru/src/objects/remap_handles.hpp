@@ -1,0 +1,28 @@
+#pragma once
+
+#include "objects/all_objects.hpp"
+#include "objects/handle_map.hpp"
+
+namespace zaruziru {
+
+// Rewrites the handle references of object records through a map of moved handles. None of them
+// changes the record's own handle, except the visibility parameter's, whose record is also kept in
+// a map of the document keyed by handle.
+
+// Owner, reactors and extension dictionary of any object.
+void remap_common_object_handles(CadObject& object, const HandleMap& map);
+
+void remap_field_object_handles(Field& field, const HandleMap& map);
+void remap_field_list_handles(FieldList& list, const HandleMap& map);
+void remap_table_content_handles(TableContent& content, const HandleMap& map);
+void remap_table_entity_data_handles(TableEntity& table, const HandleMap& map);
+void remap_table_format_handles(std::optional<TableFormatData>& format, const HandleMap& map);
+void remap_visibility_parameter_handles(VisibilityParameterData& data, const HandleMap& map);
+void remap_dynamic_block_object_handles(DynamicBlockObject& object, const HandleMap& map);
+void remap_associative_object_handles(AssociativeObject& object, const HandleMap& map);
+void remap_misc_object_handles(MiscObjectRecord& object, const HandleMap& map);
+
+// The references an object holds beyond the common ones, by kind (the whole table of object kinds).
+void remap_object_references(CadObject& object, const HandleMap& map);
+
+}  // namespace zaruziru

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "classes/dxf_class.hpp"
+#include "objects/all_objects.hpp"
+
+namespace zaruziru {
+namespace {
+
+TEST(DxfClassList, LooksNamesUpInAnyLetterCase) {
+  DxfClassList list;
+  list.add_if_absent(DxfClass::new_named("ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault"));
+  ASSERT_NE(list.get("acdbdictionarywdflt"), nullptr);
+  EXPECT_TRUE(list.contains("AcDbDictionaryWdflt"));
+}
+
+TEST(DxfClassList, AddIfAbsentKeepsTheFirstAndCopiesOnlyTheCount) {
+  DxfClassList list;
+  list.add_if_absent(DxfClass::new_named("LAYOUT", "AcDbLayout"));
+  DxfClass again = DxfClass::new_named("layout", "Other");
+  again.instance_count = 7;
+  again.application_name = "x";
+  list.add_if_absent(again);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.classes()[0].cpp_class_name, "AcDbLayout");
+  EXPECT_EQ(list.classes()[0].instance_count, 7);
+  EXPECT_EQ(list.classes()[0].application_name, "ObjectDBX Classes");
+}
+
+TEST(DxfClassList, NumbersClassesFromFiveHundred) {
+  DxfClassList list;
+  list.add_if_absent(DxfClass::new_named("A", "a"));
+  list.add_if_absent(DxfClass::new_named("B", "b"));
+  list.add_if_absent(DxfClass::new_named("C", "c"));
+  DxfClass numbered = DxfClass::new_named("D", "d");
+  numbered.class_number = 600;
+  list.add_if_absent(numbered);
+  EXPECT_EQ(list.get("C")->class_number, 502);
+  EXPECT_EQ(list.get("D")->class_number, 600);
+}
+
+TEST(DxfClassList, PushKeepsBothRecordsAndIndexesTheLater) {
+  DxfClassList list;
+  DxfClass first = DxfClass::new_named("X", "first");
+  first.class_number = 510;
+  DxfClass second = DxfClass::new_named("x", "second");
+  list.push(first);
+  list.push(second);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.get("X")->cpp_class_name, "second");
+  EXPECT_EQ(list.classes()[0].class_number, 510);
+  EXPECT_EQ(list.classes()[1].class_number, 0);
+}
+
+TEST(DxfClassList, DefaultClassesSkipNamesAlreadyListed) {
+  DxfClassList list;
+  list.add_default_classes();
+  EXPECT_EQ(list.size(), 260u);
+  list.add_default_classes();
+  EXPECT_EQ(list.size(), 260u);
+}
+
+struct CanonicalRow {
+  const char* in;
+  const char* out;
+};
+
+TEST(ObjectNames, CanonicalClassName) {
+  const CanonicalRow rows[] = {
+      {"AcDbAssocNetwork", "ASSOCNETWORK"},      {"acdbassocaction", "ASSOCACTION"},
+      {"AcDbPersSubentManager", "PERSUBENTMGR"}, {"ACDBASSOC", "ASSOC"},
+      {"DIMASSOC", "DIMASSOC"},                  {"AcDbDimAssoc", "DIMASSOC"},
+      {"ACDBASSOCALIGNEDIMACTIONBODY", "ASSOCALIGNEDDIMACTIONBODY"},
+      {"layout", "LAYOUT"},                      {"", ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(canonical_class_name(r.in), r.out) << r.in;
+}
+
+TEST(ObjectNames, AssociativeClassTable) {
+  EXPECT_EQ(assoc_class_name("ACDBASSOCALIGNEDIMACTIONBODY"), "AcDbAssocAlignedDimActionBody");
+  EXPECT_EQ(assoc_class_name("DIMASSOC"), "AcDbDimAssoc");
+  EXPECT_EQ(assoc_class_name("assocaction"), "AcDbAssocAction");
+  EXPECT_FALSE(assoc_class_name("LAYOUT").has_value());
+  EXPECT_TRUE(is_associative_class_name("AcDbAssoc3PointAngularDimActionBody"));
+  EXPECT_FALSE(is_associative_class_name("ACDBASSOCSOMETHING"));
+}
+
+TEST(ObjectNames, DynamicBlockEntityKinds) {
+  EXPECT_EQ(dynamic_block_entity_kind("xygripentity"), 71);
+  EXPECT_EQ(dynamic_block_entity_kind("ALIGNMENTPARAMETERENTITY"), 57);
+  EXPECT_FALSE(dynamic_block_entity_kind("BLOCKANGULARCONSTRAINTPARAMETERENTITY").has_value());
+  EXPECT_FALSE(dynamic_block_entity_kind("").has_value());
+}
+
+TEST(ObjectNames, KindsAndFamilies) {
+  EXPECT_EQ(misc_object_dxf_name(MiscObjectKind::Other), "");
+  EXPECT_EQ(misc_object_dxf_name(MiscObjectKind::SpatialIndex), "SPATIAL_INDEX");
+  EXPECT_EQ(misc_object_dxf_name(MiscObjectKind::ViewRepModelSpaceSource), "ACDBVIEWREPMODELSPACESOURCE");
+  EXPECT_EQ(object_kind_name(ObjectKind::UnknownObject), "UnknownObject");
+  EXPECT_EQ(static_cast<int>(ObjectKind::UnknownObject), 35);
+  UnderlayDefinition dgn;
+  dgn.underlay_kind = UnderlayKind::Dgn;
+  EXPECT_EQ(dgn.dxf_name(), "DGNDEFINITION");
+  ObjectContextData context;
+  context.context_kind = ContextDataKind::HatchView;
+  EXPECT_EQ(context.dxf_name(), "ACDB_HATCHVIEWCONTEXTDATA_CLASS");
+}
+
+TEST(ObjectRecords, CloneCopiesDeeply) {
+  Dictionary d;
+  d.handle = Handle{5};
+  d.add_entry("A", Handle{6});
+  ObjectPtr copy = d.clone();
+  auto* c = copy->get_if<Dictionary>();
+  ASSERT_NE(c, nullptr);
+  c->entries[0].handle = Handle{7};
+  EXPECT_EQ(d.entries[0].handle, Handle{6});
+  EXPECT_EQ(copy->handle, Handle{5});
+  EXPECT_EQ(copy->get_if<Layout>(), nullptr);
+}
+
+TEST(SortEntitiesTable, SetSortHandleAppendsThenReplaces) {
+  SortEntitiesTable t;
+  EXPECT_EQ(t.source_version, 255);
+  EXPECT_FALSE(t.set_sort_handle(Handle{1}, Handle{10}));
+  EXPECT_FALSE(t.set_sort_handle(Handle{2}, Handle{11}));
+  EXPECT_TRUE(t.set_sort_handle(Handle{1}, Handle{12}));
+  ASSERT_EQ(t.entries.size(), 2u);
+  EXPECT_EQ(t.entries[0].entity, Handle{1});
+  EXPECT_EQ(t.entries[0].sort, Handle{12});
+}
+
+TEST(Scale, UnitScaleWithinOneTenBillionth) {
+  EXPECT_TRUE(Scale("1:1", 1.0, 1.0 + 1e-11).is_unit_scale);
+  EXPECT_FALSE(Scale("1:1", 1.0, 1.0 + 1e-9).is_unit_scale);
+}
+
+TEST(SmallRecords, ConstructorDefaults) {
+  DictionaryVar var("", "x");
+  EXPECT_EQ(var.name, "");
+  EXPECT_EQ(var.value, "x");
+  EXPECT_EQ(var.schema, 0);
+  PlotSettings ps("Setup");
+  EXPECT_EQ(ps.plot.page_setup_name, "Setup");
+  EXPECT_EQ(ps.plot.plot_type, 4);
+  EXPECT_EQ(ps.plot.shade_plot_resolution, 2);
+  EXPECT_EQ(ps.plot.shade_plot_dpi, 300);
+  EXPECT_EQ(ps.plot.scale_numerator, 1.0);
+  EXPECT_EQ(ps.plot.standard_scale_factor, 1.0);
+  EXPECT_EQ(ps.plot.shade_plot_mode, 0);
+  Layout layout("L");
+  EXPECT_EQ(layout.plot.plot_type, 5);
+  EXPECT_EQ(layout.plot.shade_plot_resolution, 0);
+  MLineStyle m("S");
+  EXPECT_DOUBLE_EQ(m.start_angle, std::numbers::pi / 2);
+  EXPECT_TRUE(m.elements.empty());
+  MultiLeaderStyle ml("S");
+  EXPECT_EQ(ml.landing_gap, 0.09);
+  EXPECT_EQ(ml.dogleg_length, 0.36);
+  EXPECT_EQ(ml.break_gap, 0.125);
+  EXPECT_EQ(ml.leader_line_weight.to_number(), -2);
+  Group g;
+  g.entities = {Handle{3}, Handle{4}};
+  EXPECT_TRUE(g.contains(Handle{4}));
+  EXPECT_FALSE(g.contains(Handle{5}));
+}
+
+TEST(PlotFlags, RoundTripKeepsTheFlagsAndOtherBits) {
+  for (std::uint32_t v : {0u, 1u, 0x7FFFu, 0x8100u, 0xFFFFu, 640u}) EXPECT_EQ(PlotFlags::from_value(v).to_value(), v & 0xFFFF);
+}
+
+VisualStyle fixed_style() {
+  VisualStyle s;
+  s.face_lighting_model = 1;
+  s.face_lighting_quality = 2;
+  s.face_color_mode = 3;
+  s.face_modifiers = 4;
+  s.edge_style_model = 5;
+  s.edge_style = 6;
+  return s;
+}
+
+TEST(VisualStyleProperties, EmptyListGivesDefaultsWithTheFixedFields) {
+  auto list = build_visual_style_properties(fixed_style());
+  ASSERT_EQ(list.size(), 28u);
+  EXPECT_EQ(list[2].value, PropertyValue{std::int32_t{3}});
+  EXPECT_EQ(list[8].value, PropertyValue{std::int32_t{6}});
+  EXPECT_EQ(list[4].value, PropertyValue{0.6});
+  EXPECT_EQ(list[6].value, PropertyValue{Color::index(7)});
+  EXPECT_EQ(list[18].value, PropertyValue{std::int32_t{6}});
+  for (const auto& p : list) EXPECT_EQ(p.flags, 1);
+}
+
+TEST(VisualStyleProperties, FixedFieldsWinOverTheOwnList) {
+  VisualStyle s = fixed_style();
+  s.properties = build_visual_style_properties(s);
+  s.properties[2].value = PropertyValue{std::int32_t{99}};
+  s.properties[5].value = PropertyValue{12.0};
+  auto list = build_visual_style_properties(s);
+  EXPECT_EQ(list[2].value, PropertyValue{std::int32_t{3}});
+  EXPECT_EQ(list[5].value, PropertyValue{12.0});
+}
+
+TEST(VisualStyleProperties, OlderListMapsIntoItsNewPlaces) {
+  VisualStyle s = fixed_style();
+  for (int i = 0; i < 24; ++i) s.properties.push_back({PropertyValue{std::int32_t{100 + i}}, 1});
+  auto list = build_visual_style_properties(s);
+  EXPECT_EQ(list[12].value, PropertyValue{std::int32_t{119}});
+  EXPECT_EQ(list[4].value, PropertyValue{std::int32_t{100}});
+  EXPECT_EQ(older_visual_style_properties(s), s.properties);
+}
+
+TEST(VisualStyleProperties, OlderListFromANewerOne) {
+  auto older = older_visual_style_properties(fixed_style());
+  ASSERT_EQ(older.size(), 24u);
+  EXPECT_EQ(older[18].value, PropertyValue{std::int16_t{0}});
+  EXPECT_EQ(older[23].value, PropertyValue{0.0});
+  EXPECT_EQ(older[0].value, PropertyValue{0.6});
+}
+
+TEST(VisualStyleProperties, FurtherEntriesNeedFiftyEightProperties) {
+  VisualStyle s;
+  for (int i = 0; i < 58; ++i) s.properties.push_back({PropertyValue{std::int32_t{i}}, 1});
+  auto own = further_visual_style_properties(s);
+  ASSERT_EQ(own.size(), 30u);
+  EXPECT_EQ(own[0].value, PropertyValue{std::int32_t{28}});
+  s.properties.pop_back();
+  auto defaults = further_visual_style_properties(s);
+  ASSERT_EQ(defaults.size(), 30u);
+  EXPECT_EQ(defaults[26].value, PropertyValue{std::string("strokes_ogs.tif")});
+  EXPECT_EQ(defaults[23].flags, 0);
+  EXPECT_EQ(defaults[13].value, PropertyValue{Color::rgb(0, 0, 0)});
+}
+
+}  // namespace
+}  // namespace zaruziru
