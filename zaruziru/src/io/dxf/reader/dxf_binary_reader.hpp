@@ -32,6 +32,8 @@ class DxfBinaryReader final : public DxfStreamReader {
   void set_encoding(TextEncoding) override {}
   DxfReadLocation location() const override { return location_; }
   std::optional<TextEncoding> encoding() const override { return std::nullopt; }
+  // The shortest pair is two bytes: a one-byte code and an empty string.
+  std::uint64_t max_pairs_left() const override { return (data_.size() - position_) / 2 + (pushed_back_ ? 1 : 0); }
 
   bool one_byte_codes() const { return one_byte_codes_; }
 

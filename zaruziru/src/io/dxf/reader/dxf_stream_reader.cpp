@@ -1,6 +1,14 @@
 #include "io/dxf/reader/dxf_stream_reader.hpp"
 
+#include <algorithm>
+
 namespace zaruziru {
+
+std::size_t bounded_reserve(std::int64_t count, const DxfStreamReader& stream) {
+  if (count <= 0) return 0;
+  std::uint64_t bound = stream.max_pairs_left();
+  return static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), bound));
+}
 
 void track_record_state(DxfReadLocation& location, const DxfPair& pair) {
   switch (pair.raw_code) {

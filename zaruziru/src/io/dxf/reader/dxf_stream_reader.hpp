@@ -47,7 +47,13 @@ class DxfStreamReader {
   virtual DxfReadLocation location() const = 0;
   // The encoding set so far, if any.
   virtual std::optional<TextEncoding> encoding() const = 0;
+  // An upper bound of the pairs that can still follow, from the bytes left: a count read from the
+  // file reserves no more room than this.
+  virtual std::uint64_t max_pairs_left() const = 0;
 };
+
+// Room to reserve for `count` items of one pair each: never more than the pairs that can follow.
+std::size_t bounded_reserve(std::int64_t count, const DxfStreamReader& stream);
 
 // The record state both forms keep after each pair read from the stream: group 0 names the record
 // and clears the handle, group 5 (outside DIMSTYLE) and group 105 set the handle.

@@ -26,6 +26,8 @@ class DxfTextReader final : public DxfStreamReader {
   void set_encoding(TextEncoding encoding) override { encoding_ = encoding; }
   DxfReadLocation location() const override { return location_; }
   std::optional<TextEncoding> encoding() const override { return encoding_; }
+  // The shortest pair is three bytes: a digit, a line feed and an empty value line.
+  std::uint64_t max_pairs_left() const override { return (data_.size() - position_) / 3 + (pushed_back_ ? 1 : 0); }
 
   std::uint64_t lines_read() const { return lines_read_; }
   std::uint64_t bytes_read() const { return bytes_read_; }

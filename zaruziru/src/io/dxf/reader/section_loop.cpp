@@ -1,0 +1,225 @@
+#include <fmt/format.h>
+
+#include "document/code_page.hpp"
+#include "io/dxf/reader/dxf_binary_reader.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "io/dxf/reader/dxf_text_reader.hpp"
+#include "io/dxf/reader/file_bytes.hpp"
+#include "io/dxf/reader/section_readers.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+// Diagnostic categories of the section loop.
+constexpr std::int32_t kCategoryStream = 5;
+constexpr std::int32_t kCategorySection = 6;
+
+constexpr std::uint8_t kFormatDxf = 1;
+
+struct LoopCounters {
+  std::uint64_t sections_counted = 0;
+  std::uint64_t records_read = 0;
+  std::uint64_t section_records = 0;
+  std::uint64_t failed_sections = 0;
+  bool any_section_read = false;
+  bool eof_marker_seen = false;
+};
+
+enum class SectionKind : std::uint8_t { Header, Classes, Tables, Blocks, Entities, Objects, AcdsData, Thumbnail, Other };
+
+struct SectionRow {
+  std::string_view name;
+  SectionKind kind;
+};
+
+constexpr SectionRow kSections[] = {
+    {"HEADER", SectionKind::Header},     {"CLASSES", SectionKind::Classes},   {"TABLES", SectionKind::Tables},
+    {"BLOCKS", SectionKind::Blocks},     {"ENTITIES", SectionKind::Entities}, {"OBJECTS", SectionKind::Objects},
+    {"ACDSDATA", SectionKind::AcdsData}, {"THUMBNAILIMAGE", SectionKind::Thumbnail},
+};
+
+SectionKind section_kind(std::string_view name) {
+  for (const auto& row : kSections)
+    if (row.name == name) return row.kind;
+  return SectionKind::Other;
+}
+
+class SectionLoop {
+ public:
+  SectionLoop(DxfReader& reader, Document& document) : reader_(reader), stream_(*reader.stream), document_(document) {}
+
+  // Success when the loop finished (EOF marker, or an ending that recover mode accepts).
+  CadResult<void> run() {
+    for (;;) {
+      auto next = stream_.read_pair();
+      if (!next) return end_by_error(std::move(next.error()), "stream-read-failed", kCategoryStream,
+                                     "Error reading drawing stream: {}");
+      if (!*next) return end_early("Drawing stream ended before the EOF marker", "stream-ended-early", kCategoryStream);
+      const DxfPair& pair = **next;
+      if (pair.raw_code != 0) continue;
+      if (pair.value_text() == "EOF") {
+        counters_.eof_marker_seen = true;
+        return {};
+      }
+      if (pair.value_text() != "SECTION") continue;
+
+      auto name_pair = stream_.read_pair();
+      if (!name_pair) return end_by_error(std::move(name_pair.error()), "section-name-read-failed", kCategorySection,
+                                          "Error reading section name: {}");
+      if (!*name_pair)
+        return end_early("Drawing stream ended before the section name", "section-name-missing", kCategorySection);
+      if ((*name_pair)->raw_code != 2) continue;
+      std::string name = (*name_pair)->text();
+      auto done = read_section(name);
+      if (!done) {
+        if (!reader_.recover) return done;
+        std::string message = fmt::format("Error reading {} section: {}", name, done.error().message());
+        document_.notifications.push(NotificationType::Error, message);
+        ReaderDiagnostic d = reader_notification_at(stream_, "section-read-failed", kCategorySection, message);
+        d.section = name;
+        diagnostics_.push(std::move(d));
+        counters_.failed_sections = saturating_add(counters_.failed_sections, 1);
+        (void)skip_to_endsec(stream_);
+      }
+    }
+  }
+
+  const LoopCounters& counters() const { return counters_; }
+  ReaderDiagnostics take_diagnostics() { return std::move(diagnostics_); }
+
+ private:
+  CadResult<void> read_section(const std::string& name) {
+    DxfSectionReader section(stream_);
+    CadResult<void> result;
+    switch (section_kind(name)) {
+      case SectionKind::Header: return read_dxf_header(section, document_);
+      case SectionKind::Classes: return read_dxf_classes(section, document_);
+      case SectionKind::Tables: result = read_dxf_tables(section, document_); break;
+      case SectionKind::Blocks: result = read_dxf_blocks(section, document_); break;
+      case SectionKind::Entities: result = read_dxf_entities(section, document_); break;
+      case SectionKind::Objects: result = read_dxf_objects(section, document_); break;
+      case SectionKind::AcdsData:
+        result = read_acds_data(section, document_);
+        count_section(0);
+        return result;
+      case SectionKind::Thumbnail:
+        document_.notifications.push(NotificationType::NotImplemented, "THUMBNAILIMAGE section skipped");
+        return skip_to_endsec(stream_);
+      case SectionKind::Other: return skip_to_endsec(stream_);
+    }
+    count_section(section.records);
+    return result;
+  }
+
+  void count_section(std::uint64_t records) {
+    counters_.records_read = saturating_add(counters_.records_read, records);
+    counters_.section_records = saturating_add(counters_.section_records, records);
+    counters_.sections_counted = saturating_add(counters_.sections_counted, 1);
+    counters_.any_section_read = true;
+  }
+
+  bool may_finish_partly() const { return reader_.recover && counters_.records_read > 0; }
+
+  CadResult<void> end_early(std::string_view message, const char* code, std::int32_t category) {
+    if (!may_finish_partly()) {
+      // The error texts start in lower case, the notes with a capital.
+      std::string text(message);
+      text[0] = static_cast<char>(text[0] - 'A' + 'a');
+      return std::unexpected(CadError::parse(std::move(text)));
+    }
+    note(std::string(message), code, category);
+    return {};
+  }
+
+  CadResult<void> end_by_error(CadError error, const char* code, std::int32_t category, fmt::format_string<std::string> format) {
+    if (!may_finish_partly()) return std::unexpected(std::move(error));
+    note(fmt::format(format, error.message()), code, category);
+    return {};
+  }
+
+  void note(std::string message, const char* code, std::int32_t category) {
+    document_.notifications.push(NotificationType::Error, message);
+    diagnostics_.push(reader_notification_at(stream_, code, category, std::move(message)));
+  }
+
+  DxfReader& reader_;
+  DxfStreamReader& stream_;
+  Document& document_;
+  LoopCounters counters_;
+  ReaderDiagnostics diagnostics_;
+};
+
+}  // namespace
+
+ReaderDiagnostic reader_notification_at(const DxfStreamReader& stream, std::string code, std::int32_t category,
+                                        std::string message) {
+  ReaderDiagnostic d = ReaderDiagnostic::make(std::move(code), category, std::move(message));
+  DxfReadLocation location = stream.location();
+  d.byte_offset = location.byte_offset;
+  d.line = location.line;
+  d.handle = location.handle;
+  d.record_type = std::move(location.record_name);
+  d.location_kind = "file-byte";
+  return d;
+}
+
+CadResult<DxfReader> DxfReader::open(std::string_view bytes, std::shared_ptr<const FileBytes> owner) {
+  DxfReader reader;
+  reader.record_count_hint = std::max<std::size_t>(bytes.size() / 300, 16);
+  if (looks_like_binary_dxf(bytes)) {
+    auto binary = DxfBinaryReader::open(bytes, std::move(owner));
+    if (!binary) return std::unexpected(std::move(binary.error()));
+    reader.stream = std::move(*binary);
+  } else {
+    reader.stream = std::make_unique<DxfTextReader>(bytes, std::move(owner));
+  }
+  return reader;
+}
+
+DxfReader DxfReader::with_options(DxfReaderOptions options) && {
+  code_page = std::move(options.code_page);
+  recover = options.recover;
+  return std::move(*this);
+}
+
+CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
+  if (!reader.stream) return std::unexpected(CadError::other("No DXF stream to read"));
+  if (reader.code_page)
+    if (auto encoding = encoding_for_code_page_name(*reader.code_page)) reader.stream->set_encoding(*encoding);
+
+  DxfReadOutput out{Document(), ReadSummary{}};
+  Document& document = out.document;
+  document.reserve_entities(reader.record_count_hint);
+
+  SectionLoop loop(reader, document);
+  auto finished = loop.run();
+  if (!finished) return std::unexpected(std::move(finished.error()));
+
+  document.repair_handles();
+
+  const LoopCounters& c = loop.counters();
+  out.summary = document.read_summary(kFormatDxf, c.sections_counted, saturating_add(c.failed_sections, c.section_records),
+                                      c.records_read, c.failed_sections, c.any_section_read ? 1 : 0,
+                                      reader.recover ? 1 : 0, c.eof_marker_seen ? 1 : 0, loop.take_diagnostics());
+  return out;
+}
+
+CadResult<DxfReadOutput> read_dxf_bytes(std::string_view bytes, DxfReaderOptions options) {
+  auto reader = DxfReader::open(bytes);
+  if (!reader) return std::unexpected(std::move(reader.error()));
+  return read_dxf_sections(std::move(*reader).with_options(std::move(options)));
+}
+
+CadResult<DxfReadOutput> read_dxf_file(const std::filesystem::path& path, DxfReaderOptions options) {
+  auto bytes = FileBytes::open(path);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  std::string_view view = (*bytes)->view();
+  auto reader = DxfReader::open(view, std::move(*bytes));
+  if (!reader) return std::unexpected(std::move(reader.error()));
+  auto out = read_dxf_sections(std::move(*reader).with_options(std::move(options)));
+  if (out) out->document.source_path = path.string();
+  return out;
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "test_streams.hpp"
+
+namespace zaruziru {
+namespace {
+
+using testing_support::dxf_text;
+
+std::string section(std::string_view name, const std::string& body = {}) {
+  return dxf_text({{0, "SECTION"}, {2, name}}) + body + dxf_text({{0, "ENDSEC"}});
+}
+
+const std::string kEof = dxf_text({{0, "EOF"}});
+const std::string kEntities = section("ENTITIES", dxf_text({{0, "LINE"}, {8, "0"}, {0, "CIRCLE"}, {8, "0"}}));
+
+CadResult<DxfReadOutput> read(const std::string& text, bool recover = false) {
+  DxfReaderOptions options;
+  options.recover = recover;
+  return read_dxf_bytes(text, options);
+}
+
+TEST(SectionLoop, EofOnlyGivesTheDefaultDocument) {
+  auto out = read(kEof);
+  ASSERT_TRUE(out.has_value()) << out.error().message();
+  EXPECT_EQ(out->summary.flag2, 1);  // EOF marker seen
+  EXPECT_EQ(out->summary.counter0, 0u);
+  EXPECT_TRUE(out->document.layers.contains("0"));
+}
+
+TEST(SectionLoop, MissingEofFailsWithoutRecover) {
+  auto out = read(kEntities);
+  ASSERT_FALSE(out.has_value());
+  EXPECT_EQ(out.error().kind, CadErrorKind::Parse);
+  EXPECT_EQ(out.error().text, "drawing stream ended before the EOF marker");
+}
+
+TEST(SectionLoop, MissingEofIsNotedWithRecover) {
+  auto out = read(kEntities, true);
+  ASSERT_TRUE(out.has_value());
+  ASSERT_EQ(out->summary.diagnostics.size(), 1u);
+  const auto& d = out->summary.diagnostics.entries()[0];
+  EXPECT_EQ(d.code, "stream-ended-early");
+  EXPECT_EQ(d.category, 5);
+  EXPECT_EQ(d.message, "Drawing stream ended before the EOF marker");
+  EXPECT_EQ(d.location_kind, "file-byte");
+  EXPECT_EQ(out->summary.flag2, 0);
+  EXPECT_EQ(out->summary.counter2, 2u);  // records read
+  ASSERT_EQ(out->document.notifications.size(), 1u);
+  EXPECT_EQ(out->document.notifications.entries()[0].kind, NotificationType::Error);
+}
+
+TEST(SectionLoop, HeaderRecordsDoNotCount) {
+  auto out = read(section("HEADER", dxf_text({{9, "$ACADVER"}, {1, "AC1015"}})), true);
+  ASSERT_FALSE(out.has_value());
+  EXPECT_EQ(out.error().text, "drawing stream ended before the EOF marker");
+}
+
+TEST(SectionLoop, SectionNameMissing) {
+  auto out = read(kEntities + dxf_text({{0, "SECTION"}}));
+  ASSERT_FALSE(out.has_value());
+  EXPECT_EQ(out.error().text, "drawing stream ended before the section name");
+  auto recovered = read(kEntities + dxf_text({{0, "SECTION"}}), true);
+  ASSERT_TRUE(recovered.has_value());
+  EXPECT_EQ(recovered->summary.diagnostics.entries()[0].code, "section-name-missing");
+  EXPECT_EQ(recovered->summary.diagnostics.entries()[0].category, 6);
+}
+
+TEST(SectionLoop, ReadErrorsEndTheRead) {
+  auto out = read(kEntities + "x\ny\n");
+  ASSERT_FALSE(out.has_value());
+  EXPECT_EQ(out.error().text, "Invalid DXF code at line 15: 'x'");
+  auto recovered = read(kEntities + "x\ny\n", true);
+  ASSERT_TRUE(recovered.has_value());
+  const auto& d = recovered->summary.diagnostics.entries()[0];
+  EXPECT_EQ(d.code, "stream-read-failed");
+  EXPECT_EQ(d.message, "Error reading drawing stream: Parse error: Invalid DXF code at line 15: 'x'");
+  EXPECT_EQ(d.line, 15u);
+  auto name = read(kEntities + dxf_text({{0, "SECTION"}}) + "x\ny\n", true);
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(name->summary.diagnostics.entries()[0].code, "section-name-read-failed");
+}
+
+TEST(SectionLoop, SectionWithoutNameAndUnknownSections) {
+  std::string text = dxf_text({{0, "SECTION"}, {0, "X"}}) + section("Entities", dxf_text({{0, "LINE"}})) +
+                     section("ENTITIES ", dxf_text({{0, "LINE"}})) + section("THUMBNAILIMAGE", dxf_text({{90, "1"}})) +
+                     kEntities + kEof;
+  auto out = read(text);
+  ASSERT_TRUE(out.has_value()) << out.error().message();
+  EXPECT_EQ(out->summary.counter0, 1u);  // only ENTITIES counted
+  EXPECT_EQ(out->summary.counter2, 2u);
+  ASSERT_EQ(out->document.notifications.size(), 1u);
+  EXPECT_EQ(out->document.notifications.entries()[0].kind, NotificationType::NotImplemented);
+  EXPECT_EQ(out->document.notifications.entries()[0].message, "THUMBNAILIMAGE section skipped");
+}
+
+TEST(SectionLoop, FailingSectionIsSkippedWithRecover) {
+  // A LAYER colour of -32768 fails the TABLES section.
+  std::string tables = section("TABLES", dxf_text({{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "A"}, {62, "-32768"},
+                                                  {0, "ENDTAB"}}));
+  auto strict = read(kEntities + tables + kEof);
+  ASSERT_FALSE(strict.has_value());
+  EXPECT_EQ(strict.error().text, "Invalid LAYER color index -32768");
+  auto out = read(kEntities + tables + kEof, true);
+  ASSERT_TRUE(out.has_value());
+  const auto& d = out->summary.diagnostics.entries()[0];
+  EXPECT_EQ(d.code, "section-read-failed");
+  EXPECT_EQ(d.section, "TABLES");
+  EXPECT_EQ(d.message, "Error reading TABLES section: Parse error: Invalid LAYER color index -32768");
+  EXPECT_EQ(out->summary.counter3, 1u);  // failed sections
+  EXPECT_EQ(out->summary.flag2, 1);      // the loop went on to EOF
+}
+
+TEST(SectionLoop, ByteOrderMarkAtStart) {
+  auto out = read("\xEF\xBB\xBF" + kEntities + kEof);
+  ASSERT_TRUE(out.has_value()) << out.error().message();
+  EXPECT_EQ(out->summary.counter2, 2u);
+}
+
+TEST(SectionLoop, CodePageOverride) {
+  {
+    auto reader = DxfReader::open(kEof);
+    DxfReaderOptions options;
+    options.code_page = "ANSI_1251";
+    auto r = std::move(*reader).with_options(options);
+    EXPECT_TRUE(r.code_page.has_value());
+  }
+  std::string text = section("TABLES", dxf_text({{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "\xE9"}, {0, "ENDTAB"}})) + kEof;
+  DxfReaderOptions cyrillic;
+  cyrillic.code_page = "ANSI_1251";
+  auto out = read_dxf_bytes(text, cyrillic);
+  ASSERT_TRUE(out.has_value());
+  EXPECT_TRUE(out->document.layers.contains("\u0439"));
+  DxfReaderOptions utf8;
+  utf8.code_page = "UTF-8";
+  auto plain = read_dxf_bytes(text, utf8);
+  EXPECT_TRUE(plain->document.layers.contains("\u00E9"));
+}
+
+}  // namespace
+}  // namespace zaruziru
