@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -119,6 +120,7 @@ class Document {
   // Full add: handle rules, owner (model or paper space), block record link. Returns the handle.
   CadResult<Handle> add_entity(EntityPtr entity);
   template <class T>
+    requires std::derived_from<T, AnyEntity>
   CadResult<Handle> add_entity(T record) {
     return add_entity(EntityPtr(std::make_shared<T>(std::move(record))));
   }
@@ -174,6 +176,7 @@ class Document {
   // Stores the object under its own handle, replacing an object stored there.
   void insert_object(ObjectPtr object);
   template <class T>
+    requires std::derived_from<T, CadObject>
   T& insert_object(T record) {
     auto p = std::make_shared<T>(std::move(record));
     T& ref = *p;
