@@ -1,0 +1,129 @@
+#include <algorithm>
+#include <array>
+#include <type_traits>
+#include <cmath>
+#include <numbers>
+
+#include "entities/kind_operations.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// The angle at `vertex` between the directions to a and b, in degrees. The cosine is clamped so
+// that collinear legs give 0 or 180 rather than NaN.
+double angle_at(const Vector3& vertex, const Vector3& a, const Vector3& b) {
+  const Vector3 u = (a - vertex).normalized_or_self();
+  const Vector3 v = (b - vertex).normalized_or_self();
+  return std::acos(std::clamp(u.dot(v), -1.0, 1.0)) * kDegreesPerRadian;
+}
+
+// The points of the kind's own data that the box and the moves use (const or not with the kind).
+template <class D, class K>
+concept DimensionOf = std::is_same_v<std::remove_const_t<D>, K>;
+
+template <class D>
+  requires DimensionOf<D, AlignedDimension>
+auto own_points(D& d) {
+  return std::array{&d.first_point, &d.second_point, &d.definition_point_copy};
+}
+template <class D>
+  requires DimensionOf<D, LinearDimension>
+auto own_points(D& d) {
+  return std::array{&d.first_point, &d.second_point, &d.definition_point_copy};
+}
+template <class D>
+  requires DimensionOf<D, RadiusDimension>
+auto own_points(D& d) {
+  return std::array{&d.center, &d.chord_point};
+}
+template <class D>
+  requires DimensionOf<D, DiameterDimension>
+auto own_points(D& d) {
+  return std::array{&d.center, &d.chord_point};
+}
+template <class D>
+  requires DimensionOf<D, Angular2LineDimension>
+auto own_points(D& d) {
+  return std::array{&d.first_line_start, &d.first_line_end, &d.second_line_point, &d.arc_point};
+}
+template <class D>
+  requires DimensionOf<D, Angular3PointDimension>
+auto own_points(D& d) {
+  return std::array{&d.definition_point_copy, &d.first_point, &d.second_point, &d.angle_vertex};
+}
+template <class D>
+  requires DimensionOf<D, OrdinateDimension>
+auto own_points(D& d) {
+  return std::array{&d.definition_point_copy, &d.feature_location, &d.leader_endpoint};
+}
+template <class D>
+  requires DimensionOf<D, ArcDimension>
+auto own_points(D& d) {
+  return std::array{&d.definition_point_copy, &d.first_point, &d.second_point, &d.arc_center, &d.leader_point1, &d.leader_point2};
+}
+template <class D>
+  requires DimensionOf<D, LargeRadialDimension>
+auto own_points(D& d) {
+  return std::array{&d.definition_point_copy, &d.chord_point, &d.jog_point, &d.override_center};
+}
+
+struct MeasureVisitor {
+  double operator()(const AlignedDimension& d) const { return (d.second_point - d.first_point).length(); }
+  double operator()(const LinearDimension& d) const {
+    const Vector3 delta = d.second_point - d.first_point;
+    const Vector3 u = delta.normalized_or_self();
+    return delta.length() * std::abs(std::cos(d.rotation) * u.x + std::sin(d.rotation) * u.y);
+  }
+  double operator()(const RadiusDimension& d) const { return (d.chord_point - d.center).length(); }
+  double operator()(const DiameterDimension& d) const { return 2.0 * (d.chord_point - d.center).length(); }
+  double operator()(const Angular2LineDimension& d) const {
+    return angle_at(d.second_line_point, d.first_line_start, d.first_line_end);
+  }
+  double operator()(const Angular3PointDimension& d) const {
+    return angle_at(d.angle_vertex, d.first_point, d.second_point);
+  }
+  double operator()(const OrdinateDimension& d) const {
+    return d.ordinate_type_x ? d.feature_location.x : d.feature_location.y;
+  }
+  double operator()(const ArcDimension& d) const {
+    return std::abs(d.end_angle - d.start_angle) * (d.arc_center - d.first_point).length();
+  }
+  double operator()(const LargeRadialDimension& d) const {
+    return (d.chord_point - d.definition_point_copy).length();
+  }
+};
+
+}  // namespace
+
+double Dimension::measurement() const { return std::visit(MeasureVisitor{}, data); }
+
+namespace kind_ops {
+
+BoundingBox3 box_of(const Dimension& e) {
+  BoundingBox3 box = BoundingBox3::empty();
+  std::visit(
+      [&](const auto& d) {
+        for (const Vector3* p : own_points(d)) box.include(*p);
+      },
+      e.data);
+  return box;
+}
+
+// The text middle point and the kind's own points move; the definition point does not.
+void move(Dimension& e, const Vector3& v) {
+  e.base().text_middle_point += v;
+  std::visit(
+      [&](auto& d) {
+        for (Vector3* p : own_points(d)) *p += v;
+      },
+      e.data);
+}
+
+// A dimension is only moved by a matrix: by the image of the origin.
+void transform(Dimension& e, const Matrix4& m) { move(e, m.transform_point(Vector3{})); }
+
+}  // namespace kind_ops
+}  // namespace zaruziru
