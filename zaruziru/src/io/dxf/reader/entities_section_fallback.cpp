@@ -1,6 +1,6 @@
-// Stand-ins for the ENTITIES, block-definition and OBJECTS readers: they walk their records
-// correctly (so that the section loop, its counts and its recover rules work end to end) and
-// store nothing. The readers of those sections replace this file.
+// Stand-in for the OBJECTS reader: it walks the section's records correctly (so that the section
+// loop, its counts and its recover rules work end to end) and stores nothing. The OBJECTS reader
+// replaces this file.
 #include "document/document.hpp"
 #include "io/dxf/reader/section_readers.hpp"
 
@@ -22,25 +22,6 @@ CadResult<void> skip_section_records(DxfSectionReader& reader) {
 
 }  // namespace
 
-CadResult<void> read_dxf_entities(DxfSectionReader& reader, Document&) { return skip_section_records(reader); }
-
 CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document&) { return skip_section_records(reader); }
-
-CadResult<bool> read_block_definition(DxfStreamReader& stream, Document&) {
-  bool in_end_block = false;
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) return false;
-    if ((*next)->raw_code != 0) continue;
-    std::string_view name = (*next)->value_text();
-    if (in_end_block || name == "ENDSEC") {
-      // The record after ENDBLK, or a section end where ENDBLK is missing: it belongs to the caller.
-      stream.push_back(std::move(**next));
-      return in_end_block;
-    }
-    if (name == "ENDBLK") in_end_block = true;
-  }
-}
 
 }  // namespace zaruziru

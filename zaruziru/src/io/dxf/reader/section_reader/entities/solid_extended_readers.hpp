@@ -1,0 +1,108 @@
+#pragma once
+
+// Readers of the surfaces, modeler solids, LIGHT, the extended entities (classes kept as
+// ExtendedEntity), section lines and drawing views. Each takes the section's pair stream right after
+// the record's group 0 pair and leaves the next record's group 0 pair pushed back. The dispatch
+// table reaches them through the *_record functions of entity_dispatch.hpp.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "document/cad_version.hpp"
+#include "entities/records/extended.hpp"
+#include "entities/records/modeler.hpp"
+#include "entities/records/views.hpp"
+#include "io/dxf/reader/section_reader/entities/entity_reader.hpp"
+
+namespace zaruziru::entity_reading {
+
+// --- Value rules of the extended entities: a value that fails the field's test gives 0 ----------
+
+inline double real_or(const DxfPair& pair, double fallback = 0.0) {
+  return pair.value.is_double() ? pair.value.real : fallback;
+}
+inline std::int16_t int16_or_zero(const DxfPair& pair) { return pair.value.as_i16().value_or(0); }
+inline std::int32_t int32_or_zero(const DxfPair& pair) { return pair.value.as_i32().value_or(0); }
+// A flag of the codes 290-299: the pair's Bool, false for anything else.
+inline bool bool_or_false(const DxfPair& pair) { return pair.value.is_bool() && pair.value.boolean; }
+// A flag carried by a 16-bit integer code: an integer of 16 bits other than 0.
+inline bool flag16_or_false(const DxfPair& pair) { return pair.value.as_i16().value_or(0) != 0; }
+// The point when x and y came (z 0 when missing), else (0, 0, 0).
+inline Vector3 point_or_zero(const PointAccumulator& point) { return point_or(point, Vector3{}); }
+
+// --- Surfaces -------------------------------------------------------------------------------------
+
+// A surface record of the given name (SURFACE, PLANESURFACE, ...); `version` is the drawing's,
+// which decides the format of the embedded entities and the leading value of swept surfaces.
+CadResult<Surface> read_surface_entity(DxfSectionReader& section, std::string_view name, CadVersion version);
+
+// --- Modeler geometry -----------------------------------------------------------------------------
+
+// What the shared part of 3DSOLID, REGION and BODY reads: the common data, the group 2 text and the
+// decoded, normalised SAT text.
+struct ModelerGeometryRecord {
+  CommonEntityData common;
+  std::string guid_text;
+  std::string sat_text;
+};
+
+CadResult<ModelerGeometryRecord> read_modeler_geometry_data(DxfSectionReader& section);
+// 3DSOLID keeps the group 2 text as its modeler GUID; REGION and BODY drop it.
+CadResult<Solid3D> read_solid3d(DxfSectionReader& section);
+CadResult<Region> read_region(DxfSectionReader& section);
+CadResult<Body> read_body(DxfSectionReader& section);
+
+// --- LIGHT ----------------------------------------------------------------------------------------
+
+CadResult<Light> read_light(DxfSectionReader& section);
+
+// --- Section lines and drawing views (block definitions) ------------------------------------------
+
+CadResult<SectionLine> read_section_line(DxfSectionReader& section);
+CadResult<DrawingView> read_drawing_view(DxfSectionReader& section);
+
+// --- Extended entities ----------------------------------------------------------------------------
+
+// The entity of a class kept as ExtendedEntity, chosen by the ASCII upper-cased name; nothing, with
+// no pair read, for a name that is not one of those classes.
+CadResult<std::optional<ExtendedEntity>> read_extended_entity(DxfSectionReader& section, std::string_view name);
+
+// Hands a pair that a class reader does not take to the common data: 8, 62 and 370 by the shared
+// rules, everything else to read_common_entity_code (a pair it does not take is dropped).
+CadResult<void> read_extended_common_pair(DxfSectionReader& section, const DxfPair& pair, CommonEntityData& common);
+
+// The record loop of the class readers: pairs that `take` does not use go to
+// read_extended_common_pair.
+template <class Take>
+CadResult<void> read_extended_record(DxfSectionReader& section, CommonEntityData& common, Take&& take) {
+  return read_record(section, common, [&](const DxfPair& pair) {
+    return take(pair) || take_layer_color_weight(pair, common);
+  });
+}
+
+CadResult<ExtendedEntity> read_camera(DxfSectionReader& section);
+CadResult<ExtendedEntity> read_layout_print_config(DxfSectionReader& section);
+CadResult<ExtendedEntity> read_format(DxfSectionReader& section);
+// REPEAT, ENDREP, LOAD or JUMP by the name.
+CadResult<ExtendedEntity> read_sequence_step(DxfSectionReader& section, std::string_view name);
+// The fourteen dynamic-block parameter and grip entities without data of their own, by the name.
+CadResult<ExtendedEntity> read_dynamic_block_entity(DxfSectionReader& section, std::string_view name);
+
+CadResult<ExtendedEntity> read_dxf_proxy_entity(DxfSectionReader& section);
+
+CadResult<ExtendedEntity> read_rtext(DxfSectionReader& section);
+CadResult<ExtendedEntity> read_arc_aligned_text(DxfSectionReader& section);
+CadResult<ExtendedEntity> read_section_object(DxfSectionReader& section);
+CadResult<ExtendedEntity> read_ole_frame(DxfSectionReader& section);
+CadResult<ExtendedEntity> read_coordination_model(DxfSectionReader& section);
+
+CadResult<ExtendedEntity> read_position_marker(DxfSectionReader& section);
+
+CadResult<ExtendedEntity> read_point_cloud(DxfSectionReader& section);
+CadResult<ExtendedEntity> read_point_cloud_ex(DxfSectionReader& section);
+
+CadResult<ExtendedEntity> read_angular_constraint_parameter_entity(DxfSectionReader& section);
+
+}  // namespace zaruziru::entity_reading
