@@ -73,6 +73,14 @@ EntityPtr share_entity(T&& record) {
   return std::make_shared<std::remove_cvref_t<T>>(std::forward<T>(record));
 }
 
+// A typed reader's result as the dispatch table returns it.
+template <class T>
+  requires std::derived_from<T, AnyEntity>
+CadResult<EntityPtr> share_result(CadResult<T>&& result) {
+  if (!result) return std::unexpected(std::move(result.error()));
+  return share_entity(std::move(*result));
+}
+
 // --- The record loop ------------------------------------------------------------------------------
 
 // Reads the pairs of one record and offers each to `take`, which returns whether it used the pair

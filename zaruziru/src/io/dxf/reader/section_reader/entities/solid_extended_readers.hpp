@@ -29,6 +29,18 @@ inline std::int32_t int32_or_zero(const DxfPair& pair) { return pair.value.as_i3
 inline bool bool_or_false(const DxfPair& pair) { return pair.value.is_bool() && pair.value.boolean; }
 // A flag carried by a 16-bit integer code: an integer of 16 bits other than 0.
 inline bool flag16_or_false(const DxfPair& pair) { return pair.value.as_i16().value_or(0) != 0; }
+// Feeds the axis that the tens digit of a coordinate code names (1 x, 2 y, 3 z: 10-33, 210-233,
+// 1010-1033) into an accumulator without fixing a point slot; only doubles are taken. Serves the
+// codes that have no slot of point_axis_of_code (211, 212, 213, ...).
+inline void feed_coordinate_axis(PointAccumulator& point, const DxfPair& pair) {
+  if (!pair.value.is_double()) return;
+  switch ((pair.raw_code / 10) % 10) {
+    case 1: point.x = pair.value.real; break;
+    case 2: point.y = pair.value.real; break;
+    case 3: point.z = pair.value.real; break;
+    default: break;
+  }
+}
 // The point when x and y came (z 0 when missing), else (0, 0, 0).
 inline Vector3 point_or_zero(const PointAccumulator& point) { return point_or(point, Vector3{}); }
 
