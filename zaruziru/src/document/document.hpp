@@ -224,6 +224,9 @@ class Document {
   void raise_seeds_above(Handle h);
   CadResult<Handle> add_entity_with_owner(EntityPtr entity, std::optional<std::string_view> block_name);
   void push_entity(EntityPtr entity);
+
+  // Position in the block record table of the owner found by the previous add.
+  std::size_t last_owner_position_ = 0;
 };
 
 // True when the name starts with "*Paper_Space" exactly (case-sensitive; "*Paper_Space0" too).

@@ -97,7 +97,16 @@ CadResult<Handle> Document::add_entity_with_owner(EntityPtr entity, std::optiona
 
   const EntityKind kind = e.kind();
   if (kind != EntityKind::Block && kind != EntityKind::BlockEnd && kind != EntityKind::AttributeEntity) {
-    if (BlockRecord* owner = block_record_by_handle(block_records, common.owner_handle)) {
+    // Readers add the entities of one block after another: try the record of the previous add first.
+    BlockRecord* owner = nullptr;
+    auto& records = block_records.entries_mut();
+    if (last_owner_position_ < records.size() && !common.owner_handle.is_null() &&
+        records[last_owner_position_].handle == common.owner_handle) {
+      owner = &records[last_owner_position_];
+    } else if ((owner = block_record_by_handle(block_records, common.owner_handle))) {
+      last_owner_position_ = static_cast<std::size_t>(owner - records.data());
+    }
+    if (owner) {
       owner->entity_handles.push_back(handle);
     } else if (block_name) {
       if (named) named->entity_handles.push_back(handle);

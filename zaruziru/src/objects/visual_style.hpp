@@ -11,18 +11,18 @@
 
 namespace zaruziru {
 
-// A typed property value of a visual style, in the kind order of its DWG form
+// A typed property value of a visual style (named apart from the property sets of OLE data), in the kind order of its DWG form
 // (bit-short, bit-long, bit-double, bit, colour, text).
-struct PropertyValue {
+struct VisualStylePropertyValue {
   enum class Kind : std::uint8_t { Int16, Int32, Real, Bool, Colour, Text };
   std::variant<std::int16_t, std::int32_t, double, bool, Color, std::string> value;
 
   Kind kind() const { return static_cast<Kind>(value.index()); }
-  bool operator==(const PropertyValue&) const = default;
+  bool operator==(const VisualStylePropertyValue&) const = default;
 };
 
 struct VisualStyleProperty {
-  PropertyValue value;
+  VisualStylePropertyValue value;
   std::int16_t flags = 1;  // written after the value
   bool operator==(const VisualStyleProperty&) const = default;
 };

@@ -7,10 +7,10 @@ namespace zaruziru {
 
 namespace {
 
-VisualStyleProperty i32(std::int32_t v, std::int16_t flags = 1) { return {PropertyValue{v}, flags}; }
-VisualStyleProperty real(double v, std::int16_t flags = 1) { return {PropertyValue{v}, flags}; }
-VisualStyleProperty boolean(bool v) { return {PropertyValue{v}, 1}; }
-VisualStyleProperty colour(Color c, std::int16_t flags = 1) { return {PropertyValue{c}, flags}; }
+VisualStyleProperty i32(std::int32_t v, std::int16_t flags = 1) { return {VisualStylePropertyValue{v}, flags}; }
+VisualStyleProperty real(double v, std::int16_t flags = 1) { return {VisualStylePropertyValue{v}, flags}; }
+VisualStyleProperty boolean(bool v) { return {VisualStylePropertyValue{v}, 1}; }
+VisualStyleProperty colour(Color c, std::int16_t flags = 1) { return {VisualStylePropertyValue{c}, flags}; }
 
 std::vector<VisualStyleProperty> default_28() {
   return {
@@ -47,7 +47,7 @@ std::vector<VisualStyleProperty> default_further() {
   v.push_back(colour(Color::by_layer(), 0));                    // 51
   v.push_back(real(1.0, 0));                                    // 52
   v.push_back(i32(2));                                          // 53
-  v.push_back({PropertyValue{std::string("strokes_ogs.tif")}, 1});  // 54
+  v.push_back({VisualStylePropertyValue{std::string("strokes_ogs.tif")}, 1});  // 54
   v.push_back(boolean(false));                                  // 55
   v.push_back(real(1.0));                                       // 56
   v.push_back(real(1.0));                                       // 57
@@ -90,7 +90,7 @@ std::vector<VisualStyleProperty> older_visual_style_properties(const VisualStyle
   std::vector<VisualStyleProperty> newer = build_visual_style_properties(style);
   std::vector<VisualStyleProperty> older(24);
   for (auto [o, n] : kOlderToNewer) older[o] = newer[n];
-  older[18] = {PropertyValue{std::int16_t{0}}, 1};
+  older[18] = {VisualStylePropertyValue{std::int16_t{0}}, 1};
   older[23] = real(0.0);
   return older;
 }

@@ -184,53 +184,53 @@ VisualStyle fixed_style() {
 TEST(VisualStyleProperties, EmptyListGivesDefaultsWithTheFixedFields) {
   auto list = build_visual_style_properties(fixed_style());
   ASSERT_EQ(list.size(), 28u);
-  EXPECT_EQ(list[2].value, PropertyValue{std::int32_t{3}});
-  EXPECT_EQ(list[8].value, PropertyValue{std::int32_t{6}});
-  EXPECT_EQ(list[4].value, PropertyValue{0.6});
-  EXPECT_EQ(list[6].value, PropertyValue{Color::index(7)});
-  EXPECT_EQ(list[18].value, PropertyValue{std::int32_t{6}});
+  EXPECT_EQ(list[2].value, VisualStylePropertyValue{std::int32_t{3}});
+  EXPECT_EQ(list[8].value, VisualStylePropertyValue{std::int32_t{6}});
+  EXPECT_EQ(list[4].value, VisualStylePropertyValue{0.6});
+  EXPECT_EQ(list[6].value, VisualStylePropertyValue{Color::index(7)});
+  EXPECT_EQ(list[18].value, VisualStylePropertyValue{std::int32_t{6}});
   for (const auto& p : list) EXPECT_EQ(p.flags, 1);
 }
 
 TEST(VisualStyleProperties, FixedFieldsWinOverTheOwnList) {
   VisualStyle s = fixed_style();
   s.properties = build_visual_style_properties(s);
-  s.properties[2].value = PropertyValue{std::int32_t{99}};
-  s.properties[5].value = PropertyValue{12.0};
+  s.properties[2].value = VisualStylePropertyValue{std::int32_t{99}};
+  s.properties[5].value = VisualStylePropertyValue{12.0};
   auto list = build_visual_style_properties(s);
-  EXPECT_EQ(list[2].value, PropertyValue{std::int32_t{3}});
-  EXPECT_EQ(list[5].value, PropertyValue{12.0});
+  EXPECT_EQ(list[2].value, VisualStylePropertyValue{std::int32_t{3}});
+  EXPECT_EQ(list[5].value, VisualStylePropertyValue{12.0});
 }
 
 TEST(VisualStyleProperties, OlderListMapsIntoItsNewPlaces) {
   VisualStyle s = fixed_style();
-  for (int i = 0; i < 24; ++i) s.properties.push_back({PropertyValue{std::int32_t{100 + i}}, 1});
+  for (int i = 0; i < 24; ++i) s.properties.push_back({VisualStylePropertyValue{std::int32_t{100 + i}}, 1});
   auto list = build_visual_style_properties(s);
-  EXPECT_EQ(list[12].value, PropertyValue{std::int32_t{119}});
-  EXPECT_EQ(list[4].value, PropertyValue{std::int32_t{100}});
+  EXPECT_EQ(list[12].value, VisualStylePropertyValue{std::int32_t{119}});
+  EXPECT_EQ(list[4].value, VisualStylePropertyValue{std::int32_t{100}});
   EXPECT_EQ(older_visual_style_properties(s), s.properties);
 }
 
 TEST(VisualStyleProperties, OlderListFromANewerOne) {
   auto older = older_visual_style_properties(fixed_style());
   ASSERT_EQ(older.size(), 24u);
-  EXPECT_EQ(older[18].value, PropertyValue{std::int16_t{0}});
-  EXPECT_EQ(older[23].value, PropertyValue{0.0});
-  EXPECT_EQ(older[0].value, PropertyValue{0.6});
+  EXPECT_EQ(older[18].value, VisualStylePropertyValue{std::int16_t{0}});
+  EXPECT_EQ(older[23].value, VisualStylePropertyValue{0.0});
+  EXPECT_EQ(older[0].value, VisualStylePropertyValue{0.6});
 }
 
 TEST(VisualStyleProperties, FurtherEntriesNeedFiftyEightProperties) {
   VisualStyle s;
-  for (int i = 0; i < 58; ++i) s.properties.push_back({PropertyValue{std::int32_t{i}}, 1});
+  for (int i = 0; i < 58; ++i) s.properties.push_back({VisualStylePropertyValue{std::int32_t{i}}, 1});
   auto own = further_visual_style_properties(s);
   ASSERT_EQ(own.size(), 30u);
-  EXPECT_EQ(own[0].value, PropertyValue{std::int32_t{28}});
+  EXPECT_EQ(own[0].value, VisualStylePropertyValue{std::int32_t{28}});
   s.properties.pop_back();
   auto defaults = further_visual_style_properties(s);
   ASSERT_EQ(defaults.size(), 30u);
-  EXPECT_EQ(defaults[26].value, PropertyValue{std::string("strokes_ogs.tif")});
+  EXPECT_EQ(defaults[26].value, VisualStylePropertyValue{std::string("strokes_ogs.tif")});
   EXPECT_EQ(defaults[23].flags, 0);
-  EXPECT_EQ(defaults[13].value, PropertyValue{Color::rgb(0, 0, 0)});
+  EXPECT_EQ(defaults[13].value, VisualStylePropertyValue{Color::rgb(0, 0, 0)});
 }
 
 }  // namespace
