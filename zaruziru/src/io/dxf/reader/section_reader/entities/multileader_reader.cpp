@@ -6,6 +6,7 @@
 
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_reader.hpp"
+#include "io/dxf/reader/section_reader/entities/hex_bytes.hpp"
 #include "io/dxf/reader/section_reader/entities/mleader_context.hpp"
 #include "entities/records/leaders.hpp"
 
@@ -170,8 +171,7 @@ class MultiLeaderReader {
         return to_common(pair);
       case 310:
         if (under(kEntityMarker)) {
-          auto bytes = lenient_hex_bytes(pair.trimmed_text());
-          proxy_bytes_.insert(proxy_bytes_.end(), bytes.begin(), bytes.end());
+          append_hex_bytes(proxy_bytes_, pair.value_text());
           return {};
         }
         return to_common(pair);
