@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "compound_file/compound_file.hpp"
+#include "entities/records/extended.hpp"
 #include "entities/records/images.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kCompoundSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::size_t kPresentationHeaderSize = 2 + 12 * 8;
 
 std::uint16_t read_u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -31,28 +32,22 @@ void append_f64(std::vector<std::uint8_t>& out, double v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
 }
 
-// Offset of the first compound-file header that can be parsed: the signature with at least one
-// 512-byte header after it and plausible sector sizes.
-std::size_t find_compound_file(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 512) return bytes.size();
-  for (std::size_t at = 0; at + 512 <= bytes.size(); ++at) {
-    if (!std::equal(kCompoundSignature.begin(), kCompoundSignature.end(), bytes.begin() + at)) continue;
-    const std::uint16_t sector_shift = read_u16(bytes.data() + at + 30);
-    const std::uint16_t mini_shift = read_u16(bytes.data() + at + 32);
-    if (sector_shift >= 9 && sector_shift <= 12 && mini_shift >= 6 && mini_shift < sector_shift) return at;
-  }
-  return bytes.size();
-}
-
 bool nearly_equal(double a, double b) { return std::abs(a - b) <= (std::max(std::abs(a), std::abs(b)) + 1.0) * 1e-6; }
 
 }  // namespace
 
+OleDataBytes& OleDataBytes::operator=(const CompoundFile& file) {
+  bytes = file.to_bytes();
+  return *this;
+}
+
 Ole2FrameData Ole2FrameData::from_binary_data(std::span<const std::uint8_t> bytes) {
   Ole2FrameData out;
-  const std::size_t split = find_compound_file(bytes);
-  out.content.compound_bytes.assign(bytes.begin() + split, bytes.end());
-  std::span<const std::uint8_t> leading = bytes.first(split);
+  // The compound-file reader decides where a compound file starts; what precedes it is ours.
+  const CompoundFile parsed = CompoundFile::parse(bytes);
+  const std::size_t leading_size = parsed.tree ? collect_sorted_entries(parsed.prefix).size() : bytes.size();
+  const std::span<const std::uint8_t> leading = bytes.first(std::min(leading_size, bytes.size()));
+  out.compound_bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(leading.size()), bytes.end());
   if (leading.empty()) return out;
 
   if (leading.size() >= kPresentationHeaderSize) {
@@ -89,8 +84,7 @@ std::vector<std::uint8_t> Ole2Frame::binary_data() const {
   } else if (const auto* raw = std::get_if<std::vector<std::uint8_t>>(&ole_data.prefix)) {
     out.insert(out.end(), raw->begin(), raw->end());
   }
-  out.insert(out.end(), ole_data.content.leading_bytes.begin(), ole_data.content.leading_bytes.end());
-  out.insert(out.end(), ole_data.content.compound_bytes.begin(), ole_data.content.compound_bytes.end());
+  out.insert(out.end(), ole_data.compound_bytes.begin(), ole_data.compound_bytes.end());
   return out;
 }
 

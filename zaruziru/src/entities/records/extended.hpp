@@ -188,8 +188,20 @@ struct ProxyEntityData {
   bool data_in_dxf_form = false;          // DXF 70
 };
 
+struct CompoundFile;
+
+// OLE data kept as its bytes. A compound file assigned to it is stored as the bytes it writes;
+// ole_compound_file() (ole2frame_compound.hpp) parses them again.
+struct OleDataBytes {
+  std::vector<std::uint8_t> bytes;
+
+  OleDataBytes() = default;
+  OleDataBytes& operator=(const CompoundFile& file);
+  bool operator==(const OleDataBytes&) const = default;
+};
+
 struct OleFrameData {
-  OleCompoundContent ole_data;
+  OleDataBytes ole_data;  // DXF 310
   std::int16_t ole_version = 0;  // DXF 70
   std::int16_t value_71 = 0;     // DXF 71
 };

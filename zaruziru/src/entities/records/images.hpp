@@ -91,16 +91,6 @@ struct Underlay : EntityRecord<EntityKind::Underlay, Underlay> {
   std::vector<Vector3> clip_boundary_points() const;
 };
 
-// The OLE content of an OLE2FRAME: the bytes before the embedded compound file and the compound
-// file with whatever follows it.
-struct OleCompoundContent {
-  std::vector<std::uint8_t> leading_bytes;
-  std::vector<std::uint8_t> compound_bytes;  // from the compound-file signature to the end
-
-  bool has_compound_file() const { return !compound_bytes.empty(); }
-  bool operator==(const OleCompoundContent&) const = default;
-};
-
 // The presentation header that may lead OLE2FRAME data: a 16-bit value, twelve doubles of the
 // frame's corners (not kept here) and the bytes that follow.
 struct OlePresentationHeader {
@@ -114,7 +104,9 @@ struct OlePresentationHeader {
 using OleDataPrefix = std::variant<std::monostate, OlePresentationHeader, std::vector<std::uint8_t>>;
 
 struct Ole2FrameData {
-  OleCompoundContent content;
+  // The compound file and the bytes after it, as stored (CompoundFile::parse reads them; see
+  // ole2frame_compound.hpp).
+  std::vector<std::uint8_t> compound_bytes;
   OleDataPrefix prefix;
   // Corners found in a presentation header; (1, 1, 0) and (0, 0, 0) without one.
   Vector3 upper_left{1, 1, 0};
