@@ -145,6 +145,14 @@ TEST(SatReader, EndMarkersAndDroppedRecords) {
   EXPECT_EQ(unterminated.records[1].values, (std::vector<AcisValue>{AcisValue::pointer(1)}));
 }
 
+TEST(SatReader, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+  auto m = parse_ok("700 0 1 0\n -1 n\xEF_rotate #\n1 1\nbody $-1 -1 @3 a\xFFb #");
+  EXPECT_EQ(m.date, "-1 n\uFFFD_rotate #");
+  ASSERT_EQ(m.records.size(), 1u);
+  EXPECT_EQ(m.records[0].values[0], AcisValue::counted_string("a\uFFFD"));
+  EXPECT_TRUE(parse_sab(write_sab(m)).has_value());
+}
+
 TEST(SatWriter, FormatsReals) {
   struct Case {
     double value;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "document/text_encoding.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/acis/acis_model.hpp"
 #include "entities/mtext_format/number_syntax.hpp"
@@ -291,6 +292,12 @@ void upgrade_legacy_record(AcisRecord& record) {
 }
 
 std::expected<AcisModel, AcisParseError> parse_sat(std::string_view input) {
+  // SAT is text: bytes that are not UTF-8 become U+FFFD, so every string of the model is UTF-8.
+  std::string repaired;
+  if (!is_valid_utf8(input)) {
+    repaired = decode_text(input, TextEncoding::Utf8);
+    input = repaired;
+  }
   std::string_view text = trim_unicode_whitespace(input);
   if (text.empty()) return std::unexpected(AcisParseError{AcisParseErrorReason::EmptyInput, {}});
   SatLines lines(text);
