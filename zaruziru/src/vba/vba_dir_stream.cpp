@@ -204,8 +204,17 @@ std::vector<std::uint8_t> write_vba_dir_stream(const VbaDirStream& dir) {
           }
         },
         record.value);
+    if (!explicit_size) {
+      size_field = static_cast<std::uint32_t>(payload.size());
+      // The version record's size field leaves out its last two bytes, whatever its payload holds;
+      // the reader takes two bytes more, so the same must be written.
+      if (record.id == kVbaProjectVersion) {
+        if (payload.size() < 2) payload.resize(2, 0);
+        size_field = static_cast<std::uint32_t>(payload.size() - 2);
+      }
+    }
     put_le(out, record.id, 2);
-    put_le(out, explicit_size ? size_field : static_cast<std::uint32_t>(payload.size()), 4);
+    put_le(out, size_field, 4);
     out.insert(out.end(), payload.begin(), payload.end());
   }
   return compress_vba_container(out);

@@ -223,6 +223,18 @@ TEST(SabWriter, SurfaceLogicalsSurviveARoundTrip) {
   EXPECT_EQ(write_sab(second), write_sab(first));
 }
 
+TEST(SabWriter, LongNamePartsAreCutAtCharacters) {
+  AcisModel m;
+  m.set_version(700);
+  std::string name;
+  for (int i = 0; i < 100; ++i) name += "\u00E9";  // 200 bytes
+  name += "\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC";
+  m.records.push_back({name, {}, {}, {}, 0, -1, -1});
+  auto back = parse_sab(write_sab(m));
+  ASSERT_TRUE(back) << back.error().message;
+  EXPECT_EQ(back->model.records[0].type_name.size(), 254u);
+}
+
 TEST(SabWriter, HeaderAndEndMarker) {
   AcisModel m;
   m.set_version(600);

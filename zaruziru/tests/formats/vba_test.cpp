@@ -143,6 +143,20 @@ TEST(VbaDirStream, CodePageAndRewrite) {
             (Bytes{'B', 0}));
 }
 
+TEST(VbaDirStream, ShortVersionRecordIsWrittenAsItIsRead) {
+  DirBuilder d;
+  d.record(9, {5, 6}, 0);  // size 0: two bytes follow
+  d.text(25, "Module1");
+  auto dir = parse_vba_dir_stream(d.compressed());
+  ASSERT_TRUE(dir);
+  ASSERT_TRUE(std::holds_alternative<VbaDirRaw>(dir->records[0].value));
+  dir->code_page = 1251;
+  auto back = parse_vba_dir_stream(write_vba_dir_stream(*dir));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->records.size(), 2u);
+  EXPECT_EQ(std::get<VbaDirRaw>(back->records[0].value), std::get<VbaDirRaw>(dir->records[0].value));
+}
+
 TEST(VbaModuleStream, ParseAndWrite) {
   Bytes head = {9, 9, 9};
   Bytes source = compress_vba_container(Bytes{'S', 'u', 'b', ' ', 'X'});

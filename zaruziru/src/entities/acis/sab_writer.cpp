@@ -74,9 +74,13 @@ class SabWriter {
     bytes(s);
   }
 
-  // A name part with a one-byte length; longer parts are cut to 255 bytes.
+  // A name part with a one-byte length; longer parts are cut to at most 255 bytes of whole characters.
   void name_part(std::uint8_t tag, std::string_view part) {
-    part = part.substr(0, std::min<std::size_t>(part.size(), 255));
+    if (part.size() > 255) {
+      std::size_t cut = 255;
+      while (cut > 0 && (static_cast<unsigned char>(part[cut]) & 0xC0) == 0x80) --cut;
+      part = part.substr(0, cut);
+    }
     u8(tag);
     uint(part.size(), 1);
     bytes(part);
