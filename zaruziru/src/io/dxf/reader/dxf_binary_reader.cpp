@@ -137,13 +137,14 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
 
   char buffer[32];
   const char* p = data_.data() + position_;
-  DxfPair pair;
+  DxfPairResult result(std::in_place, std::in_place);
+  DxfPair& pair = **result;
   switch (value_kind_of_code(code)) {
     case DxfValueKind::Bool: {
       if (!has(1)) return std::unexpected(unexpected_end());
       bool v = *p != 0;
       position_ += 1;
-      pair = DxfPair::make(code, v ? "1" : "0", DxfValue::of_bool(v));
+      pair.assign_decoded(code, v ? "1" : "0", DxfValue::of_bool(v));
       break;
     }
     case DxfValueKind::Byte:
@@ -151,28 +152,28 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
       if (!has(2)) return std::unexpected(unexpected_end());
       auto v = load_le<std::int16_t>(p);
       position_ += 2;
-      pair = DxfPair::make(code, format_integer(buffer, v), DxfValue::of_integer(v));
+      pair.assign_decoded(code, format_integer(buffer, v), DxfValue::of_integer(v));
       break;
     }
     case DxfValueKind::Int32: {
       if (!has(4)) return std::unexpected(unexpected_end());
       auto v = load_le<std::int32_t>(p);
       position_ += 4;
-      pair = DxfPair::make(code, format_integer(buffer, v), DxfValue::of_integer(v));
+      pair.assign_decoded(code, format_integer(buffer, v), DxfValue::of_integer(v));
       break;
     }
     case DxfValueKind::Int64: {
       if (!has(8)) return std::unexpected(unexpected_end());
       auto v = load_le<std::int64_t>(p);
       position_ += 8;
-      pair = DxfPair::make(code, format_integer(buffer, v), DxfValue::of_integer(v));
+      pair.assign_decoded(code, format_integer(buffer, v), DxfValue::of_integer(v));
       break;
     }
     case DxfValueKind::Double: {
       if (!has(8)) return std::unexpected(unexpected_end());
       auto v = std::bit_cast<double>(load_le<std::uint64_t>(p));
       position_ += 8;
-      pair = DxfPair::make(code, format_double(buffer, v), DxfValue::of_double(v));
+      pair.assign_decoded(code, format_double(buffer, v), DxfValue::of_double(v));
       break;
     }
     case DxfValueKind::BinaryChunk: {
@@ -187,21 +188,21 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
         hex[2 * i + 1] = kDigits[b & 15];
       }
       position_ += 1 + std::size_t{n};
-      pair = DxfPair::from_text(code, std::move(hex));
+      pair.assign_text(code, std::move(hex));
       break;
     }
     default: {
       std::string_view text = read_cstring();
       if (is_ascii_text(text) || is_valid_utf8(text))
-        pair = DxfPair::from_view(code, text);
+        pair.assign_view(code, text);
       else
-        pair = DxfPair::from_text(code, replace_invalid_utf8(text));
+        pair.assign_text(code, replace_invalid_utf8(text));
       break;
     }
   }
 
   track_record_state(location_, pair);
-  return std::optional<DxfPair>(std::move(pair));
+  return result;
 }
 
 }  // namespace zaruziru

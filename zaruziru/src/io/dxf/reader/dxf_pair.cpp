@@ -185,8 +185,17 @@ std::optional<std::int64_t> parse_dxf_integer(std::string_view text) {
   }
   if (text.empty()) return std::nullopt;
   std::uint64_t magnitude = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, 10);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (text.size() <= 18) {
+    // At most 18 digits cannot overflow: the common case without a library call.
+    for (char c : text) {
+      auto digit = static_cast<unsigned>(c - '0');
+      if (digit > 9) return std::nullopt;
+      magnitude = magnitude * 10 + digit;
+    }
+  } else {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, 10);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  }
   if (negative) {
     if (magnitude > std::uint64_t{1} << 63) return std::nullopt;
     return static_cast<std::int64_t>(0 - magnitude);
@@ -235,32 +244,44 @@ void DxfPair::set_text(std::string_view text) {
   }
 }
 
+void DxfPair::assign_text(std::int32_t code, std::string text) {
+  raw_code = code;
+  this->code = dxf_code_from_raw(code);
+  value = parse_value(code, text);
+  owned_ = std::move(text);
+  storage_ = Storage::Owned;
+}
+
+void DxfPair::assign_view(std::int32_t code, std::string_view text) {
+  raw_code = code;
+  this->code = dxf_code_from_raw(code);
+  value = parse_value(code, text);
+  view_ = text;
+  storage_ = Storage::View;
+}
+
 DxfPair DxfPair::from_text(std::int32_t code, std::string text) {
   DxfPair pair;
-  pair.raw_code = code;
-  pair.code = dxf_code_from_raw(code);
-  pair.value = parse_value(code, text);
-  pair.owned_ = std::move(text);
-  pair.storage_ = Storage::Owned;
+  pair.assign_text(code, std::move(text));
   return pair;
 }
 
 DxfPair DxfPair::from_view(std::int32_t code, std::string_view text) {
   DxfPair pair;
-  pair.raw_code = code;
-  pair.code = dxf_code_from_raw(code);
-  pair.value = parse_value(code, text);
-  pair.view_ = text;
-  pair.storage_ = Storage::View;
+  pair.assign_view(code, text);
   return pair;
+}
+
+void DxfPair::assign_decoded(std::int32_t code, std::string_view text, DxfValue decoded) {
+  raw_code = code;
+  this->code = dxf_code_from_raw(code);
+  value = decoded;
+  set_text(text);
 }
 
 DxfPair DxfPair::make(std::int32_t code, std::string_view text, DxfValue value) {
   DxfPair pair;
-  pair.raw_code = code;
-  pair.code = dxf_code_from_raw(code);
-  pair.value = value;
-  pair.set_text(text);
+  pair.assign_decoded(code, text, value);
   return pair;
 }
 

@@ -100,6 +100,11 @@ class DxfPair {
   // A pair whose value was decoded already (binary numbers); the text is copied.
   static DxfPair make(std::int32_t code, std::string_view text, DxfValue value);
 
+  // Refills the pair in place (the readers reuse one pair object instead of building and moving).
+  void assign_view(std::int32_t code, std::string_view text);
+  void assign_text(std::int32_t code, std::string text);
+  void assign_decoded(std::int32_t code, std::string_view text, DxfValue decoded);
+
   std::string_view value_text() const {
     switch (storage_) {
       case Storage::View: return view_;

@@ -32,6 +32,33 @@ void replace_all(std::string& text, std::string_view from, char to) {
   text = std::move(out);
 }
 
+enum class TextClass : std::uint8_t { Plain, Caret, NotAscii };
+
+// One pass over the value: plain ASCII without carets (the common case, taken as is), ASCII with a
+// caret, or bytes above 0x7F (which may or may not be UTF-8).
+TextClass classify_text(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  constexpr std::uint64_t kCaret = kOnes * static_cast<unsigned char>('^');
+  const char* p = text.data();
+  std::size_t n = text.size();
+  bool caret = false;
+  while (n >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & kHigh) return TextClass::NotAscii;
+    std::uint64_t x = word ^ kCaret;
+    if ((x - kOnes) & ~x & kHigh) caret = true;
+    p += 8;
+    n -= 8;
+  }
+  for (; n > 0; ++p, --n) {
+    if (static_cast<unsigned char>(*p) >= 0x80) return TextClass::NotAscii;
+    if (*p == '^') caret = true;
+  }
+  return caret ? TextClass::Caret : TextClass::Plain;
+}
+
 std::string latin1_to_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
@@ -147,14 +174,18 @@ DxfPairResult DxfTextReader::read_raw_pair() {
         CadError::parse(fmt::format("Unexpected EOF after code {} at line {}", code_number, lines_read_)));
 
   std::string_view text = *value_line;
-  DxfPair pair;
-  bool plain = is_ascii_text(text) || is_valid_utf8(text);
-  bool caret = std::memchr(text.data(), '^', text.size()) != nullptr;
-  if (plain && !caret) {
-    pair = DxfPair::from_view(code_number, text);
+  DxfPairResult result(std::in_place, std::in_place);
+  DxfPair& pair = **result;
+  const TextClass text_class = classify_text(text);
+  const bool utf8 = text_class != TextClass::NotAscii || is_valid_utf8(text);
+  const bool caret = text_class == TextClass::Caret ||
+                     (text_class == TextClass::NotAscii && std::memchr(text.data(), '^', text.size()) != nullptr);
+  if (utf8 && !caret) {
+    // Valid UTF-8 is never decoded again, and the pair views the buffer.
+    pair.assign_view(code_number, text);
   } else {
     std::string decoded;
-    if (plain) {
+    if (utf8) {
       decoded.assign(text);
     } else if (encoding_) {
       decoded = decode_text_with_bom(text, *encoding_);
@@ -162,13 +193,13 @@ DxfPairResult DxfTextReader::read_raw_pair() {
       decoded = latin1_to_utf8(text);
     }
     if (decoded.find('^') != std::string::npos) decoded = unescape_caret_text(decoded);
-    pair = DxfPair::from_text(code_number, std::move(decoded));
+    pair.assign_text(code_number, std::move(decoded));
   }
 
   track_record_state(location_, pair);
   location_.byte_offset = offset;
   location_.line = lines_read_ == 0 ? 0 : lines_read_ - 1;
-  return std::optional<DxfPair>(std::move(pair));
+  return result;
 }
 
 }  // namespace zaruziru

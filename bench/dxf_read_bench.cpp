@@ -1,0 +1,131 @@
+// dxf_read_bench [benchmark flags] [FILE...]
+//
+// Reads each named DXF file into a Document (one benchmark per file) and, for comparison, parses it
+// with libdxflib's callback parser, which builds no document. Without files it reads a large
+// generated drawing (written once to $VORN_BENCH_DIR or /tmp/vorn_bench).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include "dxf_drawing_generator.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "io/dxf/reader/dxf_text_reader.hpp"
+#include "io/dxf/reader/file_bytes.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kGeneratedEntities = 300'000;
+
+double peak_rss_bytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+void read_with_zaruziru(benchmark::State& state, const fs::path& path) {
+  const auto size = static_cast<std::int64_t>(fs::file_size(path));
+  std::size_t entities = 0;
+  for (auto _ : state) {
+    auto out = zaruziru::read_dxf_file(path);
+    if (!out) {
+      state.SkipWithError(out.error().message().c_str());
+      return;
+    }
+    entities = out->document.entity_count();
+    benchmark::DoNotOptimize(out->document.layers.size());
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["entities"] = static_cast<double>(entities);
+  // Peak resident memory of the process so far (mapped file pages included), against the file size.
+  state.counters["peak_rss_per_file_byte"] = peak_rss_bytes() / static_cast<double>(size);
+}
+
+// The pair reader alone over the mapped file: the floor under a whole read.
+void read_pairs_only(benchmark::State& state, const fs::path& path) {
+  auto bytes = zaruziru::FileBytes::open(path);
+  if (!bytes) {
+    state.SkipWithError(bytes.error().message().c_str());
+    return;
+  }
+  std::size_t pairs = 0;
+  for (auto _ : state) {
+    auto reader = zaruziru::DxfReader::open((*bytes)->view());
+    pairs = 0;
+    for (;;) {
+      auto next = reader->stream->read_pair();
+      if (!next || !*next) break;
+      ++pairs;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>((*bytes)->size()));
+  state.counters["pairs"] = static_cast<double>(pairs);
+}
+
+// Counts the entity callbacks; builds nothing.
+class EntityCounter : public DL_CreationAdapter {
+ public:
+  std::size_t entities = 0;
+  void addLine(const DL_LineData&) override { ++entities; }
+  void addCircle(const DL_CircleData&) override { ++entities; }
+  void addArc(const DL_ArcData&) override { ++entities; }
+  void addPolyline(const DL_PolylineData&) override { ++entities; }
+  void addText(const DL_TextData&) override { ++entities; }
+  void addInsert(const DL_InsertData&) override { ++entities; }
+};
+
+void read_with_dxflib(benchmark::State& state, const fs::path& path) {
+  const auto size = static_cast<std::int64_t>(fs::file_size(path));
+  std::size_t entities = 0;
+  for (auto _ : state) {
+    EntityCounter counter;
+    DL_Dxf dxf;
+    if (!dxf.in(path.string(), &counter)) {
+      state.SkipWithError("libdxflib could not read the file");
+      return;
+    }
+    entities = counter.entities;
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["entities"] = static_cast<double>(entities);
+}
+
+fs::path generated_drawing() {
+  const char* dir = std::getenv("VORN_BENCH_DIR");
+  fs::path path = fs::path(dir ? dir : "/tmp/vorn_bench") / "mixed_300k.dxf";
+  if (!fs::exists(path)) vorn_bench::write_benchmark_drawing(path, kGeneratedEntities);
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::vector<fs::path> files;
+  for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
+  if (files.empty()) files.push_back(generated_drawing());
+  for (const auto& file : files) {
+    std::string name = file.filename().string();
+    benchmark::RegisterBenchmark(("zaruziru_read/" + name).c_str(), read_with_zaruziru, file)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("pairs_only/" + name).c_str(), read_pairs_only, file)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("dxflib_read/" + name).c_str(), read_with_dxflib, file)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
