@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "document/geometry.hpp"
 #include "entities/any_entity.hpp"
+#include "entities/records/hatch.hpp"
+#include "entities/records/leaders.hpp"
 #include "entities/records/table_entity.hpp"
 #include "objects/cad_object.hpp"
 #include "objects/group_value.hpp"
@@ -238,15 +241,66 @@ struct LayerIndexEntry {
   bool operator==(const LayerIndexEntry&) const = default;
 };
 
-struct CellStyleMapStyle {
-  std::string name;
-  Handle handle;
-  std::vector<NamedHandle> entries;
-  bool operator==(const CellStyleMapStyle&) const = default;
+// One grid (border) line description of a cell style map entry.
+struct MapGridFormat {
+  Handle linetype;                                  // 340
+  double double_line_spacing = 0.0;                 // 40
+  LineWeight line_weight = LineWeight::by_block();  // 92
+  Color color = Color::by_block();                  // 62
+  std::int32_t override_flags = 0;                  // 90
+  std::int16_t line_type = 1;                       // 91: 1 single, 2 double
+  bool hidden = false;                              // 93, written as 0
+  std::int32_t edge = 0;                            // the 95 before the grid's section
+  bool operator==(const MapGridFormat&) const = default;
 };
 
+// One named cell style of a CELLSTYLEMAP.
+struct MapCellStyle {
+  std::string name;                          // 300 in CELLSTYLE_BEGIN
+  std::int32_t style_id = 0;                 // 90 in CELLSTYLE_BEGIN
+  std::int32_t style_class = 0;              // 91 in CELLSTYLE_BEGIN
+  Color background_color;                    // 62 in TABLEFORMAT_BEGIN
+  std::int32_t cell_type = 0;                // 90 in TABLEFORMAT_BEGIN
+  std::int32_t property_override_flags = 0;  // 91 in TABLEFORMAT_BEGIN
+  std::int32_t merge_flags = 0;              // 92 in TABLEFORMAT_BEGIN
+  std::int32_t content_layout_flags = 0;     // 93 in TABLEFORMAT_BEGIN
+  std::int16_t data_flags = 0;               // 170
+  std::int16_t extra_flags = 0;              // 171
+  std::string value_format;                  // 300 in CONTENTFORMAT_BEGIN
+  double rotation = 0.0;                     // 40 in CONTENTFORMAT_BEGIN
+  double block_scale = 1.0;                  // 140
+  Handle text_style;                         // 340 in CONTENTFORMAT_BEGIN
+  double text_height = 0.18;                 // 144
+  Color content_color = Color::by_block();   // 62 in CONTENTFORMAT_BEGIN
+  std::int32_t content_override_flags = 0;   // 90 in CONTENTFORMAT_BEGIN
+  std::int32_t content_property_flags = 0;   // 91 in CONTENTFORMAT_BEGIN
+  std::int32_t value_data_type = 512;        // 92 in CONTENTFORMAT_BEGIN
+  std::int32_t value_unit_type = 0;          // 93 in CONTENTFORMAT_BEGIN
+  std::int32_t content_alignment = 5;        // 94 in CONTENTFORMAT_BEGIN
+  std::array<double, 6> margins{};           // 40 in CELLMARGIN_BEGIN
+  std::vector<MapGridFormat> grid_formats;
+  bool operator==(const MapCellStyle&) const = default;
+};
+
+// The measured geometry of one content of a table cell.
+struct CellContentGeometry {
+  Vector3 distance_top_left;    // 10
+  Vector3 distance_center;      // 11
+  double content_width = 0.0;   // 43
+  double content_height = 0.0;  // 44
+  double width = 0.0;           // 45
+  double height = 0.0;          // 46
+  std::int32_t flags = 0;       // 95
+  bool operator==(const CellContentGeometry&) const = default;
+};
+
+// One cell of a TABLEGEOMETRY.
 struct TableGeometryCell {
-  Handle handle;
+  std::int32_t flags = 0;  // 93
+  double width = 0.0;      // 40
+  double height = 0.0;     // 41
+  Handle handle;           // 330 after the owner
+  std::vector<CellContentGeometry> geometries;
   bool operator==(const TableGeometryCell&) const = default;
 };
 
@@ -261,7 +315,9 @@ class DatabaseRecord : public ObjectRecord<ObjectKind::DatabaseRecord, DatabaseR
   Handle associated_object;                      // BREAKDATA
   Handle second_handle;                          // BREAKDATA
   std::int16_t break_count = 0;                  // BREAKDATA 70
-  std::vector<CellStyleMapStyle> cell_styles;    // CELLSTYLEMAP
+  std::vector<MapCellStyle> cell_styles;         // CELLSTYLEMAP
+  std::int32_t rows = 0;                         // TABLEGEOMETRY 90
+  std::int32_t columns = 0;                      // TABLEGEOMETRY 91
   std::vector<TableGeometryCell> cells;          // TABLEGEOMETRY
 
   std::string_view dxf_name() const override { return database_record_dxf_name(record_kind); }
@@ -330,29 +386,147 @@ enum class ContextDataKind : std::uint8_t {
 
 std::string_view context_data_dxf_name(ContextDataKind kind);
 
-struct ContextLeaderLine {
-  std::optional<Handle> reference_340;
-  std::optional<Handle> reference_341;
-  bool operator==(const ContextLeaderLine&) const = default;
+// The payloads of the context kinds. Reals are read as the file gives them unless a field says
+// otherwise; fields named after their group code have no meaning of their own here.
+
+struct AnnotScaleContextData {
+  bool operator==(const AnnotScaleContextData&) const = default;
 };
 
-struct ContextLeaderRoot {
-  std::vector<ContextLeaderLine> lines;
-  bool operator==(const ContextLeaderRoot&) const = default;
+// A context object of a name no kind has.
+struct OtherContextData {
+  bool operator==(const OtherContextData&) const = default;
 };
+
+struct BlockReferenceContextData {
+  double rotation = 0.0;  // degrees, as read
+  Vector3 insertion_point;
+  Vector3 scale;
+  bool operator==(const BlockReferenceContextData&) const = default;
+};
+
+struct TextContextData {
+  std::int16_t horizontal_mode = 0;
+  double rotation = 0.0;  // degrees, as read
+  Vector2 insertion_point;
+  Vector2 alignment_point;
+  bool operator==(const TextContextData&) const = default;
+};
+
+struct ContextTextColumns {
+  std::int32_t column_type = 0;
+  std::int32_t count = 0;
+  double width = 0.0;
+  double gutter = 0.0;
+  bool auto_height = false;
+  bool flow_reversed = false;
+  std::vector<double> heights;  // only for column type 2 without auto height
+  bool operator==(const ContextTextColumns&) const = default;
+};
+
+struct MTextContextData {
+  std::int32_t attachment = 0;
+  Vector3 location;
+  Vector3 direction;
+  double defined_width = 0.0;
+  double defined_height = 0.0;
+  double extents_width = 0.0;
+  double extents_height = 0.0;
+  std::optional<ContextTextColumns> columns;
+  bool operator==(const MTextContextData&) const = default;
+};
+
+enum class DimensionContextKind : std::uint8_t { Aligned, Angular, Diametric, Radial, RadialLarge, Ordinate };
+
+struct DimensionContextData {
+  Handle block;  // written as 2
+  bool flag_293 = false;
+  Vector2 text_location;
+  bool flag_294 = false;
+  double real_140 = 0.0;
+  bool flag_298 = false;
+  bool flag_291 = false;
+  bool flag_70 = false;
+  bool flag_292 = false;
+  bool flag_71 = false;
+  std::uint8_t byte_280 = 0;
+  bool flag_295 = false;
+  bool flag_296 = false;
+  bool flag_297 = false;
+  DimensionContextKind sub_kind = DimensionContextKind::Aligned;
+  // The sub-kind's points: one for aligned, angular and radial, two for the others.
+  Vector3 first_point;
+  Vector3 second_point;
+  bool operator==(const DimensionContextData&) const = default;
+};
+
+// The multi-line text context embedded in an MText attribute context.
+struct EmbeddedMTextContext {
+  std::int16_t class_version = 0;
+  bool is_default = false;
+  Handle scale_handle;
+  MTextContextData text;
+  bool operator==(const EmbeddedMTextContext&) const = default;
+};
+
+struct MTextAttributeContextData {
+  std::int16_t horizontal_mode = 0;
+  double rotation = 0.0;  // radians
+  Vector2 insertion_point;
+  Vector2 alignment_point;
+  bool has_mtext = false;
+  std::optional<EmbeddedMTextContext> mtext;
+  bool operator==(const MTextAttributeContextData&) const = default;
+};
+
+struct LeaderContextData {
+  std::vector<Vector3> vertices;
+  Vector3 x_direction;
+  bool flag_290 = false;
+  Vector3 point_12;
+  Vector3 point_13;
+  bool operator==(const LeaderContextData&) const = default;
+};
+
+struct FcfContextData {
+  Vector3 location;
+  Vector3 x_direction;
+  bool operator==(const FcfContextData&) const = default;
+};
+
+struct HatchContextData {
+  std::vector<HatchPatternLine> pattern_lines;  // angles in radians
+  double number_40 = 0.0;
+  Vector3 point_10;
+  std::vector<std::int32_t> integers_90;
+  bool flag_290 = false;
+  bool operator==(const HatchContextData&) const = default;
+};
+
+struct HatchViewContextData {
+  HatchContextData hatch;
+  Handle view_handle;  // 330
+  Vector3 view_point;
+  double angle = 0.0;  // radians
+  bool flag_290 = false;
+  bool operator==(const HatchViewContextData&) const = default;
+};
+
+// The payload of a context object, chosen by its DXF name.
+using ContextData =
+    std::variant<OtherContextData, MLeaderContext, AnnotScaleContextData, BlockReferenceContextData, TextContextData,
+                 MTextContextData, DimensionContextData, MTextAttributeContextData, LeaderContextData,
+                 FcfContextData, HatchContextData, HatchViewContextData>;
 
 class ObjectContextData : public ObjectRecord<ObjectKind::ObjectContextData, ObjectContextData> {
  public:
   ContextDataKind context_kind = ContextDataKind::Generic;
-  bool is_default = false;           // 290
+  std::int16_t class_version = 0;    // 70 after AcDbObjectContextData
+  bool is_default = false;           // 290 after AcDbObjectContextData
   Handle scale_handle;               // 340 after AcDbAnnotScaleObjectContextData
-  Handle dimension_block;            // dimension kinds, written as 2
-  std::optional<Handle> mleader_text_style;     // 340
-  std::optional<Handle> mleader_block_content;  // 341
+  ContextData data;
+  // A reference of the multileader kind that DWG files carry and DXF files do not.
   std::optional<Handle> mleader_third_reference;
-  std::vector<ContextLeaderRoot> leader_roots;  // MLEADER
-  std::optional<Handle> embedded_scale_handle;  // MTEXT attribute: present with its object data
-  Handle hatch_view_reference;                  // 330 of the hatch view kind
 
   std::string_view dxf_name() const override { return context_data_dxf_name(context_kind); }
 };

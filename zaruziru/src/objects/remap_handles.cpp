@@ -223,17 +223,19 @@ void remap_object_references(CadObject& object, const HandleMap& map) {
     case ObjectKind::ObjectContextData: {
       auto* c = object.get_if<ObjectContextData>();
       map.remap(c->scale_handle);
-      map.remap(c->dimension_block);
-      map.remap(c->mleader_text_style);
-      map.remap(c->mleader_block_content);
       map.remap(c->mleader_third_reference);
-      for (auto& root : c->leader_roots)
-        for (auto& line : root.lines) {
-          map.remap(line.reference_340);
-          map.remap(line.reference_341);
-        }
-      map.remap(c->embedded_scale_handle);
-      map.remap(c->hatch_view_reference);
+      if (auto* d = std::get_if<DimensionContextData>(&c->data)) map.remap(d->block);
+      if (auto* m = std::get_if<MLeaderContext>(&c->data)) {
+        map.remap(m->text_style);
+        map.remap(m->block_content);
+        for (auto& branch : m->leaders)
+          for (auto& line : branch.lines) {
+            map.remap(line.line_type);
+            map.remap(line.arrowhead);
+          }
+      }
+      if (auto* a = std::get_if<MTextAttributeContextData>(&c->data); a && a->mtext) map.remap(a->mtext->scale_handle);
+      if (auto* v = std::get_if<HatchViewContextData>(&c->data)) map.remap(v->view_handle);
       break;
     }
     case ObjectKind::DatabaseRecord: {
@@ -241,8 +243,8 @@ void remap_object_references(CadObject& object, const HandleMap& map) {
       map.remap(r->associated_object);
       map.remap(r->second_handle);
       for (auto& s : r->cell_styles) {
-        map.remap(s.handle);
-        map.remap(s.entries);
+        map.remap(s.text_style);
+        for (auto& g : s.grid_formats) map.remap(g.linetype);
       }
       map.remap(r->object_handles);
       for (auto& e : r->layer_entries) map.remap(e.id_buffer);

@@ -11,6 +11,7 @@
 #include "document/color.hpp"
 #include "document/geometry.hpp"
 #include "objects/cad_object.hpp"
+#include "objects/group_value.hpp"
 
 namespace zaruziru {
 
@@ -44,10 +45,12 @@ class MultiLeaderStyle : public ObjectRecord<ObjectKind::MultiLeaderStyle, Multi
   std::string name;
   std::string description;         // 3
   std::string default_text;        // 300
+  std::string default_text_2;      // 304
   std::int16_t content_type = 2;   // 170: multiline text
   std::int16_t mleader_draw_order = 0;  // 171
   std::int16_t leader_draw_order = 0;   // 172
   std::int32_t max_leader_points = 2;   // 90
+  double first_segment_angle = 0.0;     // 40
   double second_segment_angle = 0.0;    // 41
   std::int16_t leader_line_type = 1;    // 173: straight
   Color leader_line_color = Color::by_block();  // 91
@@ -127,6 +130,7 @@ class TableStyle : public ObjectRecord<ObjectKind::TableStyle, TableStyle> {
   std::string description;        // 3
   std::int16_t flow_direction = 0;  // 70
   std::int16_t flags = 0;           // 71
+  std::int16_t version = 0;         // 280 before the description
   double horizontal_margin = 0.06;  // 40
   double vertical_margin = 0.06;    // 41
   bool title_suppressed = false;    // 280
@@ -135,6 +139,8 @@ class TableStyle : public ObjectRecord<ObjectKind::TableStyle, TableStyle> {
   TableCellStyle data_cells = TableCellStyle::standard();
   TableCellStyle header_cells = header_style();
   TableCellStyle title_cells = header_style();
+  // Every pair of the record as a DXF file gave it; a writer writes such a style back from these.
+  std::optional<std::vector<RawGroupPair>> raw_pairs;
 
   TableStyle() = default;
   explicit TableStyle(std::string_view name_) : name(name_) {}
@@ -156,5 +162,14 @@ class TableStyle : public ObjectRecord<ObjectKind::TableStyle, TableStyle> {
     return s;
   }
 };
+
+// The "Standard" table style a TABLESTYLE record of a DXF file starts from: the styles of
+// TableStyle's constructor, with header and title cells centred at the top (alignment 2).
+inline TableStyle standard_table_style(std::string_view name) {
+  TableStyle style(name);
+  style.header_cells.alignment = 2;
+  style.title_cells.alignment = 2;
+  return style;
+}
 
 }  // namespace zaruziru
