@@ -163,18 +163,24 @@ class BookColor : public ObjectRecord<ObjectKind::BookColor, BookColor> {
 // SPATIAL_FILTER: the clipping boundary of a block reference.
 class SpatialFilter : public ObjectRecord<ObjectKind::SpatialFilter, SpatialFilter> {
  public:
-  std::vector<Vector2> boundary;   // 10, 20
-  Vector3 normal{0.0, 0.0, 1.0};  // 210
-  Vector3 origin;                 // 11
-  bool display_boundary = false;  // 71
-  bool front_clip_on = false;     // 72
-  double front_clip = 0.0;        // 40
-  bool back_clip_on = false;      // 73
-  double back_clip = 0.0;         // 41
-  Matrix4 inverse_block_transform;  // 40 x 12
-  Matrix4 clip_transform;           // 40 x 12
+  std::optional<double> front_clip;  // 40 after 72 = 1
+  std::optional<double> back_clip;   // 41
+  std::vector<Vector2> boundary;     // 10, 20
+  Vector3 normal{0.0, 0.0, 1.0};     // 210
+  Vector3 origin;                    // 11
+  // The inverse of the block reference's transform, then the transform into the boundary's
+  // coordinate system (twelve 40 values each, three rows of four).
+  Matrix4 inverse_block_transform;
+  Matrix4 clip_transform;
+  bool display_boundary = true;  // 71
 
   std::string_view dxf_name() const override { return "SPATIAL_FILTER"; }
+};
+
+struct GeoMeshPoint {
+  Vector2 source;       // 13, 23
+  Vector2 destination;  // 14, 24
+  bool operator==(const GeoMeshPoint&) const = default;
 };
 
 // GEODATA: the geographic placement of the drawing.
@@ -193,7 +199,32 @@ class GeoData : public ObjectRecord<ObjectKind::GeoData, GeoData> {
   Vector2 north_direction{0.0, 1.0};    // 12
   double longitude = 0.0;
   double latitude = 0.0;
-  std::string coordinate_system;        // 303
+  std::string coordinate_system;        // 301, continued by 303
+  std::int32_t scale_estimation_method = 0;  // 95
+  double user_scale_factor = 1.0;            // 141
+  bool sea_level_correction = false;         // 294
+  double sea_level_elevation = 0.0;          // 142
+  double coordinate_projection_radius = 0.0;  // 143
+  std::string geo_rss_tag;                   // 302
+  std::string text_303;                      // 303 of version 1
+  std::string text_304;                      // 304
+  std::string observation_from_tag;          // 305
+  std::string observation_to_tag;            // 306
+  std::string observation_coverage_tag;      // 307
+  std::vector<GeoMeshPoint> mesh_points;
+  std::vector<std::array<std::int32_t, 3>> mesh_faces;  // 97, 98, 99
+  // The values between CIVIL3D_DATA_BEGIN and CIVIL3D_DATA_END.
+  bool has_civil_data = false;
+  Vector2 civil_14;  // 14, 24
+  Vector2 civil_15;  // 15, 25
+  Vector2 civil_16;  // 16, 26
+  Vector2 civil_17;  // 17, 27
+  double civil_54 = 0.0;
+  double civil_140 = 0.0;
+  std::int32_t civil_93 = 0;
+  std::int32_t civil_94 = 0;
+  bool civil_292 = false;
+  bool civil_293 = false;
 
   std::string_view dxf_name() const override { return "GEODATA"; }
 };

@@ -11,6 +11,8 @@
 
 #include "document/geometry.hpp"
 #include "entities/any_entity.hpp"
+#include "entities/proxy_payload/chunked_data.hpp"
+#include "entities/proxy_payload/registered_class_payload.hpp"
 #include "entities/records/hatch.hpp"
 #include "entities/records/leaders.hpp"
 #include "entities/records/table_entity.hpp"
@@ -350,7 +352,18 @@ class ProxyObject : public ObjectRecord<ObjectKind::ProxyObject, ProxyObject> {
  public:
   std::string class_name;
   std::vector<GroupValue> values;
+  // 330 soft pointer, 340 hard pointer, 350 soft owner, 360 hard owner, in file order.
   std::vector<ObjectReference> object_references;
+  // The object's binary data (310) in chunks, and a second block of the same shape.
+  ChunkedData data;
+  ChunkedData second_data;
+  std::int32_t proxy_class_id = 0;        // 90
+  std::int32_t application_class_id = 0;  // 91
+  // Drawing version in the low 16 bits, maintenance version in the high 16 bits (95).
+  std::uint32_t object_drawing_format = 0;
+  std::uint32_t drawing_version = 0;      // 71
+  std::uint32_t maintenance_version = 0;  // 97
+  bool data_written_as_dxf = false;       // 70
 
   std::string_view dxf_name() const override { return "ACAD_PROXY_OBJECT"; }
 };
@@ -364,10 +377,26 @@ class ProxyObjectData : public ObjectRecord<ObjectKind::ProxyObjectData, ProxyOb
   std::string_view dxf_name() const override { return "ACAD_PROXY_OBJECT"; }
 };
 
+// How an object of a type the library does not model was kept.
+enum class UnknownObjectForm : std::uint8_t {
+  // The record's pairs as (code, text), for a name no reader knows.
+  Raw,
+  // Typed values with their subclass markers, for the pass-through kinds and for objects restored
+  // from a registered-class payload.
+  Typed,
+};
+
 // An object of a type the library does not model, kept as read.
 class UnknownObject : public ObjectRecord<ObjectKind::UnknownObject, UnknownObject> {
  public:
+  UnknownObjectForm form = UnknownObjectForm::Raw;
   std::string type_name;
+  // Typed form: the class name and the values, each with the subclass marker it stood under.
+  std::string class_name;
+  std::vector<RegisteredClassEntry> values;
+  // Typed form restored from a proxy: the references of the proxy's data.
+  std::vector<ObjectReference> object_references;
+  // Raw form: the pairs in file order; absent when the record kept none.
   std::optional<std::vector<RawGroupPair>> pairs;
   std::optional<std::vector<std::uint8_t>> raw_bytes;
   std::uint8_t source_version = 255;

@@ -266,6 +266,13 @@ void remap_object_references(CadObject& object, const HandleMap& map) {
       map.remap(p->object_references);
       break;
     }
+    case ObjectKind::UnknownObject: {
+      auto* u = object.get_if<UnknownObject>();
+      for (auto& v : u->values)
+        if (Handle* h = std::get_if<Handle>(&v.value)) map.remap(*h);
+      map.remap(u->object_references);
+      break;
+    }
     case ObjectKind::ProxyObjectData:
       map.remap(object.get_if<ProxyObjectData>()->object_references);
       break;

@@ -40,7 +40,8 @@ class VisualStyle : public ObjectRecord<ObjectKind::VisualStyle, VisualStyle> {
   std::int32_t edge_style_model = 0;       // 74
   std::int32_t edge_style = 0;             // 91
   std::int16_t extended_lighting_model = 0;
-  std::uint8_t internal_use_only = 0;
+  std::int16_t value_177 = 2;          // 177
+  std::uint8_t internal_use_only = 0;  // 291
   std::vector<VisualStyleProperty> properties;
 
   std::string_view dxf_name() const override { return "VISUALSTYLE"; }
