@@ -216,13 +216,28 @@ TEST(HatchRead, PatternLines) {
   RecordReading r("HATCH", hatch_with({{78, "2"}, {53, "45"}, {43, "1"}, {44, "2"}, {45, "-0.5"}, {46, "0.5"},
                                        {79, "3"}, {49, "0.25"}, {49, "-0.125"}, {98, "1"}, {10, "7"}, {20, "8"}}));
   const Hatch& h = r.entity<Hatch>();
-  ASSERT_EQ(h.pattern_lines.size(), 2u);
+  ASSERT_EQ(h.pattern_lines.size(), 1u);
   EXPECT_DOUBLE_EQ(h.pattern_lines[0].angle, kPi / 4);
   EXPECT_EQ(h.pattern_lines[0].base_point, (Vector2{1, 2}));
   EXPECT_EQ(h.pattern_lines[0].offset, (Vector2{-0.5, 0.5}));
+  // The dash count says 3, two dashes follow.
   EXPECT_EQ(h.pattern_lines[0].dash_lengths, (std::vector<double>{0.25, -0.125}));
-  EXPECT_EQ(h.pattern_lines[1], HatchPatternLine{});
   EXPECT_EQ(h.seed_points, (std::vector<Vector2>{{7, 8}}));
+}
+
+TEST(HatchRead, PatternLineCountAddsNoLinesTheFileLacks) {
+  RecordReading huge("HATCH", hatch_with({{78, "32767"}, {98, "0"}, {8, "After"}}));
+  EXPECT_TRUE(huge.entity<Hatch>().pattern_lines.empty());
+  EXPECT_EQ(huge.entity<Hatch>().common.layer.view(), "After");
+
+  // A line cut short after some of its values is kept with them.
+  RecordReading cut("HATCH", hatch_with({{78, "3"}, {53, "0"}, {79, "0"}, {53, "90"}, {45, "1"}, {98, "0"}}));
+  const Hatch& h = cut.entity<Hatch>();
+  ASSERT_EQ(h.pattern_lines.size(), 2u);
+  EXPECT_EQ(h.pattern_lines[0], HatchPatternLine{});
+  EXPECT_DOUBLE_EQ(h.pattern_lines[1].angle, kPi / 2);
+  EXPECT_EQ(h.pattern_lines[1].offset, (Vector2{1, 0}));
+  EXPECT_TRUE(cut.notes().empty());
 }
 
 TEST(HatchRead, GradientBlock) {

@@ -283,8 +283,9 @@ class HatchReader {
     return {};
   }
 
-  // Code 78: exactly that many lines are added. A line cut short by a foreign code still counts, so
-  // missing lines come out as lines of zeros and the foreign pair is read again afterwards.
+  // Code 78: up to that many lines. A line cut short by a foreign code is kept with what it read;
+  // the foreign pair is read again by the record loop. Lines the file does not hold at all are not
+  // made up: a count alone would otherwise add thousands of empty lines per record.
   HatchResult<void> read_pattern_lines(const DxfPair& pair) {
     auto announced = pair.value.as_i16();
     const std::int16_t count = (announced && *announced > 0) ? *announced : 0;
@@ -293,6 +294,7 @@ class HatchReader {
       HatchPatternLine line;
       std::int16_t dash_count = 0;
       bool has_dashes = false;
+      bool has_values = false;
       for (;;) {
         auto next = stream.read_pair();
         if (!next) return stream_fault(std::move(next.error()));
@@ -317,8 +319,10 @@ class HatchReader {
           stream.push_back(std::move(**next));
           break;
         }
+        has_values = true;
         if (has_dashes) break;
       }
+      if (!has_values) break;
       for (std::int16_t d = 0; has_dashes && d < dash_count; ++d) {
         auto next = stream.read_pair();
         if (!next) return stream_fault(std::move(next.error()));
