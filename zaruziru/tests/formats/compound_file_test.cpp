@@ -219,6 +219,22 @@ TEST(CompoundFile, CyclesAndBadNames) {
   EXPECT_TRUE(CompoundFile::parse(chain).tree);
 }
 
+TEST(CompoundFile, StreamSizeWidthFollowsTheMajorVersion) {
+  auto good = write_compound_file(sample_tree());
+  ByteView h(good);
+  std::uint32_t dir_sector = *h.u32(0x30);
+  std::size_t a_entry = 512 * (dir_sector + 1) + 128 * 1;
+  auto high = set_u32(good, a_entry + 124, 1);  // 4 GiB + 100 bytes
+  auto v3 = CompoundFile::parse(high);
+  ASSERT_TRUE(v3.tree);
+  EXPECT_EQ(v3.tree->root, CompoundFile::parse(good).tree->root);  // only the low 32 bits count
+  auto v4 = CompoundFile::parse(set_u16(high, 0x1A, 4));
+  ASSERT_TRUE(v4.tree);
+  EXPECT_EQ(v4.tree->major_version, 4);
+  // Read as a large stream from the regular sectors now: its bytes differ.
+  EXPECT_NE(v4.tree->root.children[0], v3.tree->root.children[0]);
+}
+
 TEST(CompoundFile, PropertySetStreamNameIsDecoded) {
   CompoundTree tree;
   CompoundStream s;
