@@ -100,7 +100,9 @@ class AnyEntity {
  protected:
   explicit AnyEntity(EntityKind kind) noexcept : kind_(kind) {}
   AnyEntity(const AnyEntity&) = default;
+  AnyEntity(AnyEntity&&) noexcept = default;
   AnyEntity& operator=(const AnyEntity&) = default;
+  AnyEntity& operator=(AnyEntity&&) noexcept = default;
 
  private:
   EntityKind kind_;
@@ -114,7 +116,9 @@ class EntityRecord : public AnyEntity {
 
   EntityRecord() noexcept : AnyEntity(K) {}
   EntityRecord(const EntityRecord&) = default;
+  EntityRecord(EntityRecord&&) noexcept = default;
   EntityRecord& operator=(const EntityRecord&) = default;
+  EntityRecord& operator=(EntityRecord&&) noexcept = default;
 
   std::shared_ptr<AnyEntity> clone() const override {
     return std::make_shared<Derived>(static_cast<const Derived&>(*this));

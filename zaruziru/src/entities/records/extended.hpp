@@ -12,7 +12,6 @@
 #include "document/value_box.hpp"
 #include "entities/any_entity.hpp"
 #include "entities/proxy_payload/registered_class_payload.hpp"
-#include "entities/records/images.hpp"
 #include "entities/records/texts.hpp"
 
 namespace zaruziru {
