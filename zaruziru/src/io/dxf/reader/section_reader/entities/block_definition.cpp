@@ -120,7 +120,8 @@ class BlockHandles {
       if (read.is_null()) {
         a.common.handle = document_.allocate_handle();
         ++attributes_without_handle_;
-      } else if (document_.entity_index.contains(read) || attribute_handles_.contains(read.value)) {
+      } else if (read == insert.handle() || document_.entity_index.contains(read) ||
+                 attribute_handles_.contains(read.value)) {
         const Handle fresh = document_.allocate_handle();
         note_duplicate(read, EntityKind::AttributeEntity, fresh);
         a.common.handle = fresh;
