@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "io/dxf/reader/dxf_pair.hpp"
 
@@ -91,6 +94,33 @@ TEST(DxfPair, ParsesTypedValuesFromText) {
     EXPECT_EQ(pair.value_text(), c.text);
   }
   EXPECT_TRUE(std::isnan(*DxfPair::from_text(40, "nan").value.as_double()));
+}
+
+// Plain decimals take a short path; it must give the very double that from_chars gives.
+TEST(DxfPair, DecimalsReadLikeFromChars) {
+  std::vector<std::string> texts = {"0", "-0", "0.1", "-12.375", ".5", "5.", "123456789012345", "1234567890123456",
+                                    "0.30000000000000004", "9007199254740993", "2454762.899421296",
+                                    "-2680430.068109198", "0.000000000000000000001", "1e3", "1.5E-7"};
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    auto whole = static_cast<long long>((state >> 20) % 100000000);
+    auto fraction = static_cast<long long>((state >> 5) % 1000000000);
+    int width = static_cast<int>(state % 10);
+    std::string f = std::to_string(fraction);
+    f = f.substr(0, static_cast<std::size_t>(std::max(1, width)));
+    texts.push_back((state & 1 ? "-" : "") + std::to_string(whole) + "." + f);
+  }
+  for (const auto& t : texts) {
+    double expected = 0.0;
+    std::from_chars(t.data(), t.data() + t.size(), expected);
+    auto parsed = parse_dxf_double(t);
+    ASSERT_TRUE(parsed.has_value()) << t;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*parsed), std::bit_cast<std::uint64_t>(expected)) << t;
+  }
+  EXPECT_FALSE(parse_dxf_double(".").has_value());
+  EXPECT_FALSE(parse_dxf_double("-").has_value());
+  EXPECT_FALSE(parse_dxf_double("1.2.3").has_value());
 }
 
 TEST(DxfPair, KeepsTextUntrimmedAndTrimsUnicodeBlanks) {

@@ -108,7 +108,13 @@ std::string_view DxfBinaryReader::read_cstring() {
   return {start, length};
 }
 
+void DxfBinaryReader::release_read_bytes() {
+  if (owner_) owner_->release_before(position_ - kReleaseStep);
+  next_release_ = position_ + kReleaseStep;
+}
+
 DxfPairResult DxfBinaryReader::read_raw_pair() {
+  if (position_ >= next_release_) release_read_bytes();
   location_.byte_offset = position_;
   location_.line.reset();
   const std::size_t size = data_.size();

@@ -41,6 +41,7 @@ class DxfBinaryReader final : public DxfStreamReader {
   DxfBinaryReader(std::string_view data, std::shared_ptr<const FileBytes> owner, bool one_byte_codes);
 
   DxfPairResult read_raw_pair();
+  void release_read_bytes();
   std::string_view read_cstring();
 
   DxfReadLocation location_;
@@ -48,6 +49,8 @@ class DxfBinaryReader final : public DxfStreamReader {
   std::string_view data_;
   std::shared_ptr<const FileBytes> owner_;
   std::size_t position_ = 0;
+  // Where the next release of the bytes already read is due (a mapped file only).
+  std::size_t next_release_ = kReleaseStep;
   bool one_byte_codes_ = false;
 };
 

@@ -108,7 +108,7 @@ class DxfPair {
   std::string_view value_text() const {
     switch (storage_) {
       case Storage::View: return view_;
-      case Storage::Inline: return std::string_view(inline_.data(), inline_length_);
+      case Storage::Inline: return std::string_view(reinterpret_cast<const char*>(inline_.data()), inline_length_);
       case Storage::Owned: return owned_;
     }
     return {};
@@ -129,7 +129,8 @@ class DxfPair {
 
   std::string_view view_;
   std::string owned_;
-  std::array<char, 32> inline_{};
+  // Left uninitialised: only the first inline_length_ bytes are ever read.
+  std::array<unsigned char, 32> inline_;
   std::uint8_t inline_length_ = 0;
   Storage storage_ = Storage::View;
 };

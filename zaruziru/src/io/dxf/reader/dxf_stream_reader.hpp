@@ -25,6 +25,9 @@ struct DxfReadLocation {
   bool operator==(const DxfReadLocation&) const = default;
 };
 
+// A forward read over a mapped file releases the pages that lie more than this far behind it.
+inline constexpr std::size_t kReleaseStep = std::size_t{8} << 20;
+
 // The next pair, nothing at the end of the stream, or the read error.
 using DxfPairResult = CadResult<std::optional<DxfPair>>;
 

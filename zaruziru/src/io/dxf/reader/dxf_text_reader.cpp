@@ -1,5 +1,6 @@
 #include "io/dxf/reader/dxf_text_reader.hpp"
 
+#include <bit>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -30,6 +31,29 @@ void replace_all(std::string& text, std::string_view from, char to) {
   }
   out.append(text, start, std::string::npos);
   text = std::move(out);
+}
+
+// Bytes up to and including the next line feed (all bytes when there is none). DXF lines are
+// mostly a few bytes long: the first 16 bytes are searched a word at a time before memchr takes over.
+std::size_t line_length_with_ending(const char* start, std::size_t left) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  constexpr std::uint64_t kNewline = kOnes * static_cast<unsigned char>('\n');
+  if (std::endian::native == std::endian::little && left >= 16) {
+    for (std::size_t at = 0; at < 16; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, start + at, 8);
+      std::uint64_t x = word ^ kNewline;
+      std::uint64_t found = (x - kOnes) & ~x & kHigh;
+      // The lowest marked byte is the first line feed (little-endian loads; bits above the first
+      // match may be false positives, the lowest one never is).
+      if (found) return at + static_cast<std::size_t>(std::countr_zero(found) / 8) + 1;
+    }
+    const void* nl = std::memchr(start + 16, '\n', left - 16);
+    return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : left;
+  }
+  const void* nl = std::memchr(start, '\n', left);
+  return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : left;
 }
 
 enum class TextClass : std::uint8_t { Plain, Caret, NotAscii };
@@ -118,8 +142,7 @@ std::optional<std::string_view> DxfTextReader::next_line() {
   if (position_ >= data_.size()) return std::nullopt;
   const char* start = data_.data() + position_;
   std::size_t left = data_.size() - position_;
-  const void* nl = std::memchr(start, '\n', left);
-  std::size_t consumed = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : left;
+  std::size_t consumed = line_length_with_ending(start, left);
   position_ += consumed;
   lines_read_ = saturating_increment(lines_read_);
   bytes_read_ = saturating_add(bytes_read_, consumed);
@@ -152,7 +175,13 @@ CadResult<std::optional<std::int32_t>> DxfTextReader::peek_pair() {
   return std::optional<std::int32_t>(code);
 }
 
+void DxfTextReader::release_read_bytes() {
+  if (owner_) owner_->release_before(position_ - kReleaseStep);
+  next_release_ = position_ + kReleaseStep;
+}
+
 DxfPairResult DxfTextReader::read_raw_pair() {
+  if (position_ >= next_release_) release_read_bytes();
   const std::uint64_t offset = bytes_read_;
   location_.byte_offset = offset;
   location_.line = saturating_increment(lines_read_);

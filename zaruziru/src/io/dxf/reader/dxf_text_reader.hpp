@@ -11,6 +11,7 @@ namespace zaruziru {
 
 class FileBytes;
 
+
 // The ASCII form of the pair reader: each pair is a code line followed by a value line.
 // Reads a buffer in place: lines are found with memchr and value lines that are valid UTF-8 (the
 // common case) become pairs that view the buffer without a copy.
@@ -34,6 +35,7 @@ class DxfTextReader final : public DxfStreamReader {
 
  private:
   DxfPairResult read_raw_pair();
+  void release_read_bytes();
   // The next line without its ending; nothing at the end of the data.
   std::optional<std::string_view> next_line();
   void rewind();
@@ -43,6 +45,8 @@ class DxfTextReader final : public DxfStreamReader {
   std::string_view data_;
   std::shared_ptr<const FileBytes> owner_;
   std::size_t position_ = 0;
+  // Where the next release of the bytes already read is due (a mapped file only).
+  std::size_t next_release_ = kReleaseStep;
   std::uint64_t lines_read_ = 0;
   std::uint64_t bytes_read_ = 0;
   std::optional<TextEncoding> encoding_;

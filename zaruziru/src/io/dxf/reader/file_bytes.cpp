@@ -65,6 +65,15 @@ CadResult<std::shared_ptr<const FileBytes>> FileBytes::open(const std::filesyste
   return std::shared_ptr<const FileBytes>(std::move(bytes));
 }
 
+void FileBytes::release_before(std::size_t offset) const {
+  if (!mapping_ || offset > size_) return;
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::size_t end = offset / page * page;
+  if (end <= released_) return;
+  ::madvise(static_cast<char*>(mapping_) + released_, end - released_, MADV_DONTNEED);
+  released_ = end;
+}
+
 FileBytes::~FileBytes() {
   if (mapping_) ::munmap(mapping_, size_);
 }

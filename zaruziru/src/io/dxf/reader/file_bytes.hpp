@@ -21,6 +21,11 @@ class FileBytes {
   ~FileBytes();
 
   std::string_view view() const { return {data_, size_}; }
+
+  // Lets the system drop the mapped pages before the offset from this process's resident memory.
+  // The bytes stay readable (a later access reads them from the file again), so views into them
+  // remain valid; a read that moves forward calls this to keep only a window of the file resident.
+  void release_before(std::size_t offset) const;
   std::size_t size() const { return size_; }
 
  private:
@@ -29,6 +34,7 @@ class FileBytes {
   const char* data_ = nullptr;
   std::size_t size_ = 0;
   void* mapping_ = nullptr;
+  mutable std::size_t released_ = 0;
   std::vector<char> buffer_;
 };
 
