@@ -78,7 +78,8 @@ class TableReader {
     switch (pair.raw_code) {
       case 92:
       case 160:
-        if (pair.value.is_integer()) proxy_size_ = pair.value.integer > 0 ? static_cast<std::uint64_t>(pair.value.integer) : 0;
+        if (pair.value.is_integer())
+          proxy_size_ = pair.value.integer > 0 ? static_cast<std::uint64_t>(pair.value.integer) : 0;
         return true;
       case 310: append_hex_bytes(proxy_bytes_, pair.value_text()); return true;
       default: return false;
@@ -485,7 +486,8 @@ class TableReader {
         if (auto h = handle_of(pair)) {
           CellContent& c = content();
           const std::size_t index = c.attributes.size();
-          c.attributes.push_back(ContentAttribute{std::string(), *h, static_cast<std::int32_t>(std::min<std::size_t>(index, INT32_MAX))});
+          c.attributes.push_back(
+              ContentAttribute{std::string(), *h, static_cast<std::int32_t>(std::min<std::size_t>(index, INT32_MAX))});
           pending_attribute_ = index;
         }
         return {};
@@ -530,7 +532,8 @@ class TableReader {
     // alone creates no rows, so a large count costs nothing.
     std::size_t rows_for_cells = 0;
     if (!cells_.empty()) rows_for_cells = columns > 0 ? (cells_.size() + columns - 1) / columns : 1;
-    const std::size_t rows = std::max(row_heights_.size(), std::min(static_cast<std::size_t>(row_count_), rows_for_cells));
+    const std::size_t rows =
+        std::max(row_heights_.size(), std::min(static_cast<std::size_t>(row_count_), rows_for_cells));
     for (std::size_t r = 0; r < rows; ++r) {
       TableRow row;
       row.height = r < row_heights_.size() ? row_heights_[r] : 0.0;

@@ -134,7 +134,8 @@ class HatchReader {
         if (auto v = pair.value.as_i16()) hatch_.style = (*v == 1 || *v == 2) ? static_cast<std::uint8_t>(*v) : 0;
         return {};
       case 76:
-        if (auto v = pair.value.as_i16()) hatch_.pattern_type = (*v == 0 || *v == 2) ? static_cast<std::uint8_t>(*v) : 1;
+        if (auto v = pair.value.as_i16())
+          hatch_.pattern_type = (*v == 0 || *v == 2) ? static_cast<std::uint8_t>(*v) : 1;
         return {};
       case 77: set_flag16(hatch_.pattern_double, pair); return {};
       case 78: return read_pattern_lines(pair);
@@ -356,14 +357,12 @@ class HatchReader {
         case 462: set_real(hatch_.gradient_tint, p); continue;
         case 463: colors.push_back(HatchGradientColor{real_or_zero(p), Color::by_layer()}); continue;
         case 63:
-          if (auto v = integer_of_text(p.value_text());
-              v && !colors.empty() && *v >= INT16_MIN && *v <= INT16_MAX) {
+          if (auto v = integer_of_text(p.value_text()); v && !colors.empty() && *v >= INT16_MIN && *v <= INT16_MAX) {
             colors.back().color = Color::from_aci(static_cast<std::int16_t>(*v));
           }
           continue;
         case 421:
-          if (auto v = integer_of_text(p.value_text());
-              v && !colors.empty() && *v >= INT32_MIN && *v <= INT32_MAX) {
+          if (auto v = integer_of_text(p.value_text()); v && !colors.empty() && *v >= INT32_MIN && *v <= INT32_MAX) {
             colors.back().color = Color::from_true_color(static_cast<std::uint32_t>(*v) & 0xFFFFFFu);
           }
           continue;
@@ -406,9 +405,8 @@ CadResult<EntityPtr> read_hatch_kind(EntityReadContext& context, bool mpolygon) 
     reader.drop_broken_path();
     auto skipped = reader.skip_rest();
     if (!skipped) return std::unexpected(std::move(skipped.error()));
-    context.note(NotificationType::Warning,
-                 fmt::format("{}{} is malformed and was read only up to the fault: {}", context.name,
-                             handle_label(reader.hatch()), fault.error.text));
+    context.note(NotificationType::Warning, fmt::format("{}{} is malformed and was read only up to the fault: {}",
+                                                        context.name, handle_label(reader.hatch()), fault.error.text));
   }
   reader.finish();
   return share_entity(std::move(reader.hatch()));

@@ -23,7 +23,9 @@ struct HatchFault {
 template <class T>
 using HatchResult = std::expected<T, HatchFault>;
 
-inline std::unexpected<HatchFault> stream_fault(CadError error) { return std::unexpected(HatchFault{std::move(error), false}); }
+inline std::unexpected<HatchFault> stream_fault(CadError error) {
+  return std::unexpected(HatchFault{std::move(error), false});
+}
 std::unexpected<HatchFault> malformed_fault(std::string text);
 
 // The next pair, which must have `code`. A pair of another code is pushed back first.

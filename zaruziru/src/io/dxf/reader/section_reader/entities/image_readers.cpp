@@ -237,7 +237,9 @@ CadResult<Ole2Frame> read_ole2frame(DxfSectionReader& section) {
 
 CadResult<EntityPtr> read_image_record(EntityReadContext& context) { return share_result(read_image(context.section)); }
 
-CadResult<EntityPtr> read_wipeout_record(EntityReadContext& context) { return share_result(read_wipeout(context.section)); }
+CadResult<EntityPtr> read_wipeout_record(EntityReadContext& context) {
+  return share_result(read_wipeout(context.section));
+}
 
 CadResult<EntityPtr> read_underlay_record(EntityReadContext& context) {
   return share_result(read_underlay(context.section, context.name));

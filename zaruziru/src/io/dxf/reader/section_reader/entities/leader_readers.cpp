@@ -35,7 +35,8 @@ CadResult<Leader> read_leader(DxfSectionReader& section) {
   std::array<AxisTriple, 4> vectors{};
 
   auto close_vertex = [&] {
-    if (vertex_started && vertex.x && vertex.y) leader.vertices.push_back(Vector3{*vertex.x, *vertex.y, vertex.z.value_or(0.0)});
+    if (vertex_started && vertex.x && vertex.y)
+      leader.vertices.push_back(Vector3{*vertex.x, *vertex.y, vertex.z.value_or(0.0)});
   };
 
   auto read = read_record(section, leader.common, [&](const DxfPair& pair) {
@@ -69,7 +70,8 @@ CadResult<Leader> read_leader(DxfSectionReader& section) {
         if (auto v = pair.value.as_i16()) leader.spline_path = *v == 1;
         return true;
       case 73:
-        if (auto v = pair.value.as_i16()) leader.annotation_type = (*v >= 0 && *v <= 2) ? static_cast<std::uint8_t>(*v) : 3;
+        if (auto v = pair.value.as_i16())
+          leader.annotation_type = (*v >= 0 && *v <= 2) ? static_cast<std::uint8_t>(*v) : 3;
         return true;
       case 74:
         if (auto v = pair.value.as_i16()) leader.hookline_direction = *v == 1;

@@ -50,9 +50,9 @@ std::optional<std::size_t> context_point_index(std::int32_t code) {
 }
 
 Vector3 MLeaderContext::*const kContextPointFields[kContextPoints] = {
-    &MLeaderContext::content_base_point, &MLeaderContext::text_normal,    &MLeaderContext::text_location,
-    &MLeaderContext::text_direction,     &MLeaderContext::block_normal,   &MLeaderContext::block_position,
-    &MLeaderContext::block_scale,        &MLeaderContext::plane_origin,   &MLeaderContext::plane_x_axis,
+    &MLeaderContext::content_base_point, &MLeaderContext::text_normal,  &MLeaderContext::text_location,
+    &MLeaderContext::text_direction,     &MLeaderContext::block_normal, &MLeaderContext::block_position,
+    &MLeaderContext::block_scale,        &MLeaderContext::plane_origin, &MLeaderContext::plane_x_axis,
     &MLeaderContext::plane_y_axis,
 };
 

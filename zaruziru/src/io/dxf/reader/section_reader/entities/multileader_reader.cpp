@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "entities/records/leaders.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_reader.hpp"
 #include "io/dxf/reader/section_reader/entities/hex_bytes.hpp"
 #include "io/dxf/reader/section_reader/entities/mleader_context.hpp"
-#include "entities/records/leaders.hpp"
 
 namespace zaruziru {
 
