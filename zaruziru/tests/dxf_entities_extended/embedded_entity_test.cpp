@@ -109,7 +109,8 @@ TEST(EmbeddedEntity, ArcCircleAndEllipseBodies) {
   }
   {
     BitPacker b;
-    b.p3({3, 4, 0}).p3({2, 0, 0}).p3({0, 0, 1}).bd(0.25).bd(0.5).bd(3.0);
+    // Centre, normal, major axis.
+    b.p3({3, 4, 0}).p3({0, 0, 1}).p3({2, 0, 0}).bd(0.25).bd(0.5).bd(3.0);
     auto el_decoded = decode(dwg::kEmbeddedEllipse, b);
     ASSERT_TRUE(el_decoded);
     const auto& el = std::get<Ellipse>(*el_decoded);

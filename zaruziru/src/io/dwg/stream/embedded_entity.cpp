@@ -55,11 +55,14 @@ Arc read_arc_body(BitReader& r) {
   return a;
 }
 
+// Unlike the ELLIPSE record, whose major axis precedes the normal, the embedded ellipse carries
+// the normal first: surfaces saved by other programs hold (0, 0, 1) in the second triple and the
+// major axis of the source ellipse in the third.
 Ellipse read_ellipse_body(BitReader& r) {
   Ellipse e;
   e.center = r.read_point3();
-  e.major_axis = r.read_point3();
   e.normal = r.read_point3();
+  e.major_axis = r.read_point3();
   e.minor_axis_ratio = r.read_bit_double();
   e.start_parameter = r.read_bit_double();
   e.end_parameter = r.read_bit_double();

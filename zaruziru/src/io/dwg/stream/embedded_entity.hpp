@@ -16,8 +16,8 @@
 // entities kept by dynamic-block and solid-history objects, and the same bits carried in DXF binary
 // chunks. The encoded form is the body of the entity's own DWG record (what follows the common
 // entity data) without frame, common data, handles or texts; LINE bodies always take their
-// AC1012/AC1014 form and LWPOLYLINE points are always raw doubles. The type code travels beside
-// the bits.
+// AC1012/AC1014 form, LWPOLYLINE points are always raw doubles, and an ELLIPSE gives its normal
+// before its major axis. The type code travels beside the bits.
 //
 // The types live in their own namespace because the entity model's `EmbeddedEntity` is the holder
 // that records keep; this one is the decoded value of the DWG form, Raw included.
