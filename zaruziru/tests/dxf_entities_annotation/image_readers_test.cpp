@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "entities/records/images.hpp"
 #include "snippet.hpp"
 
@@ -114,7 +116,8 @@ TEST(UnderlayRead, Values) {
   EXPECT_EQ(u.x_scale, 2.0);
   EXPECT_EQ(u.y_scale, 3.0);
   EXPECT_EQ(u.z_scale, 4.0);
-  EXPECT_EQ(u.rotation, 90.0);
+  // Degrees in the file, radians in the record.
+  EXPECT_DOUBLE_EQ(u.rotation, std::numbers::pi / 2);
   EXPECT_EQ(u.normal, (Vector3{0, 1, 0}));
   EXPECT_EQ(u.flags, 19);
   EXPECT_TRUE(u.clip_inverted);

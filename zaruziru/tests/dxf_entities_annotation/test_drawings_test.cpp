@@ -219,7 +219,7 @@ TEST(AnnotationDrawings, UnderlaysAndOleFrames) {
   EXPECT_EQ(u->definition_handle, Handle{0x275});
   EXPECT_EQ(u->insertion_point, (Vector3{1508.487568332031, 1954.811392707071, 0}));
   EXPECT_EQ(u->x_scale, 1.1);
-  EXPECT_EQ(u->rotation, 5.0);
+  EXPECT_DOUBLE_EQ(u->rotation, 5.0 * std::numbers::pi / 180.0);
   EXPECT_EQ(u->flags, 30);
   EXPECT_TRUE(u->clip_inverted);
   EXPECT_EQ(u->contrast, 67);

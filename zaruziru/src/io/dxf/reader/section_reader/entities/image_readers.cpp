@@ -149,8 +149,8 @@ CadResult<Underlay> read_underlay(DxfSectionReader& section, std::string_view na
       case 41: set_real(underlay.x_scale, pair); return true;
       case 42: set_real(underlay.y_scale, pair); return true;
       case 43: set_real(underlay.z_scale, pair); return true;
-      // Kept in degrees, as the file gives it.
-      case 50: set_real(underlay.rotation, pair); return true;
+      // Degrees in the file; the record keeps radians, as every user of it and the writer expect.
+      case 50: set_angle(underlay.rotation, pair); return true;
       case 280:
         if (auto v = pair.value.as_i16()) {
           underlay.flags = static_cast<std::uint8_t>(*v & 31);
