@@ -163,6 +163,20 @@ CadResult<UnknownObject> read_unknown_object(DxfStreamReader& stream, std::strin
 // The raw form of a name no reader knows: the pairs as read, besides handle and owner.
 CadResult<UnknownObject> read_raw_unknown_object(DxfStreamReader& stream, std::string_view name);
 
+// --- Typed readers --------------------------------------------------------------------------------
+// Each starts after the record's group 0 pair and fails only with a read error of the stream.
+
+CadResult<DictionaryVar> read_dictionary_variable(DxfStreamReader& stream);
+CadResult<XRecord> read_xrecord(DxfStreamReader& stream);
+// One of the thirteen stub kinds, chosen by the upper-cased name.
+CadResult<DatabaseRecord> read_stub_object(DxfStreamReader& stream, std::string_view name);
+CadResult<Group> read_group(DxfStreamReader& stream);
+CadResult<PlaceHolder> read_placeholder(DxfStreamReader& stream);
+CadResult<SpatialFilter> read_spatial_filter(DxfStreamReader& stream);
+CadResult<SortEntitiesTable> read_sort_entities_table(DxfStreamReader& stream, CadVersion version);
+// A ProxyObject, or an UnknownObject when the proxy's data is a registered-class payload.
+CadResult<ObjectPtr> read_proxy_object(DxfStreamReader& stream);
+
 // --- Readers of the dispatch table ------------------------------------------------------------------
 
 // Dictionaries and dictionary variables.

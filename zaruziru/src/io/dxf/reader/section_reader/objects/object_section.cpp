@@ -30,28 +30,28 @@ constexpr ObjectReaderFn read_linestyle_family = read_unknown_object_record;
 
 // Exact, case-sensitive names.
 constexpr ObjectDispatchRow kExactRows[] = {
-    {"DICTIONARY", read_unknown_object_record},
-    {"ACDBDICTIONARYWDFLT", read_unknown_object_record},
-    {"DICTIONARYVAR", read_unknown_object_record},
-    {"XRECORD", read_unknown_object_record},
-    {"DUMMY", read_unknown_object_record},
-    {"IDBUFFER", read_unknown_object_record},
-    {"INDEX", read_unknown_object_record},
-    {"LAYER_INDEX", read_unknown_object_record},
-    {"LONG_TRANSACTION", read_unknown_object_record},
-    {"OBJECT_PTR", read_unknown_object_record},
-    {"PARTIAL_VIEWING_FILTER", read_unknown_object_record},
-    {"ACDSRECORD", read_unknown_object_record},
-    {"ACDSSCHEMA", read_unknown_object_record},
-    {"BREAKDATA", read_unknown_object_record},
-    {"BREAKPOINTREF", read_unknown_object_record},
-    {"CELLSTYLEMAP", read_unknown_object_record},
-    {"TABLEGEOMETRY", read_unknown_object_record},
-    {"GROUP", read_unknown_object_record},
-    {"ACDBPLACEHOLDER", read_unknown_object_record},
-    {"SPATIAL_FILTER", read_unknown_object_record},
-    {"SPATIALFILTER", read_unknown_object_record},
-    {"SORTENTSTABLE", read_unknown_object_record},
+    {"DICTIONARY", read_dictionary_record},
+    {"ACDBDICTIONARYWDFLT", read_dictionary_with_default_record},
+    {"DICTIONARYVAR", read_dictionary_variable_record},
+    {"XRECORD", read_xrecord_record},
+    {"DUMMY", read_stub_object_record},
+    {"IDBUFFER", read_stub_object_record},
+    {"INDEX", read_stub_object_record},
+    {"LAYER_INDEX", read_stub_object_record},
+    {"LONG_TRANSACTION", read_stub_object_record},
+    {"OBJECT_PTR", read_stub_object_record},
+    {"PARTIAL_VIEWING_FILTER", read_stub_object_record},
+    {"ACDSRECORD", read_stub_object_record},
+    {"ACDSSCHEMA", read_stub_object_record},
+    {"BREAKDATA", read_stub_object_record},
+    {"BREAKPOINTREF", read_stub_object_record},
+    {"CELLSTYLEMAP", read_stub_object_record},
+    {"TABLEGEOMETRY", read_stub_object_record},
+    {"GROUP", read_group_record},
+    {"ACDBPLACEHOLDER", read_placeholder_record},
+    {"SPATIAL_FILTER", read_spatial_filter_record},
+    {"SPATIALFILTER", read_spatial_filter_record},
+    {"SORTENTSTABLE", read_sort_entities_table_record},
     {"LAYOUT", read_unknown_object_record},
     {"PLOTSETTINGS", read_unknown_object_record},
     {"IMAGEDEF", read_unknown_object_record},
@@ -265,7 +265,7 @@ ObjectReaderFn find_object_reader(std::string_view name) {
   if (find_sorted(kRenderAndViewRepNames, kRenderOrder, plain_name, name)) return read_render_and_viewrep_family;
   const std::string upper = unicode_upper(name);
   if (contains_name(kLineStyleNames, upper)) return read_linestyle_family;
-  if (name == "ACAD_PROXY_OBJECT") return read_unknown_object_record;
+  if (name == "ACAD_PROXY_OBJECT") return read_proxy_object_record;
   if (contains_name(kPassThroughNames, upper)) return read_unknown_object_record;
   return nullptr;
 }
