@@ -163,6 +163,62 @@ TEST(OlePresentation, BmpScan) {
   EXPECT_FALSE(read_ole_presentation(Bytes(5000, 0x42)));
 }
 
+// A compound file with 4096-byte sectors: the FAT in sector 0, the directory in sector 1 and a
+// CONTENTS stream of 4096 bytes in sector 2.
+Bytes large_sector_file(const Bytes& contents) {
+  const std::size_t sector = 4096;
+  Bytes f(sector * 4, 0);
+  const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::copy(std::begin(signature), std::end(signature), f.begin());
+  auto put = [&](std::size_t at, std::uint64_t v, std::size_t size) {
+    for (std::size_t b = 0; b < size; ++b) f[at + b] = static_cast<std::uint8_t>(v >> (8 * b));
+  };
+  put(0x1A, 4, 2);
+  put(0x1E, 12, 2);
+  put(0x20, 6, 2);
+  put(0x2C, 1, 4);
+  put(0x30, 1, 4);
+  put(0x38, 4096, 4);
+  put(0x3C, 0xFFFFFFFE, 4);
+  put(0x44, 0xFFFFFFFE, 4);
+  put(0x4C, 0, 4);
+  for (std::size_t i = 1; i < 109; ++i) put(0x4C + 4 * i, 0xFFFFFFFF, 4);
+  std::size_t fat = sector * 1;
+  for (std::size_t i = 0; i < 1024; ++i) put(fat + 4 * i, 0xFFFFFFFF, 4);
+  put(fat, 0xFFFFFFFD, 4);
+  put(fat + 4, 0xFFFFFFFE, 4);
+  put(fat + 8, 0xFFFFFFFE, 4);
+  std::size_t dir = sector * 2;
+  auto entry = [&](std::size_t i, std::u16string name, std::uint8_t type, std::uint32_t start, std::uint64_t size) {
+    std::size_t e = dir + 128 * i;
+    for (std::size_t k = 0; k < name.size(); ++k) put(e + 2 * k, name[k], 2);
+    put(e + 64, 2 * (name.size() + 1), 2);
+    f[e + 66] = type;
+    put(e + 68, 0xFFFFFFFF, 4);
+    put(e + 72, 0xFFFFFFFF, 4);
+    put(e + 76, type == 5 ? 1 : 0xFFFFFFFF, 4);
+    put(e + 116, start, 4);
+    put(e + 120, size, 8);
+  };
+  entry(0, u"Root Entry", 5, 0xFFFFFFFE, 0);
+  entry(1, u"CONTENTS", 2, 2, 4096);
+  std::copy(contents.begin(), contents.end(), f.begin() + static_cast<std::ptrdiff_t>(sector * 3));
+  return f;
+}
+
+TEST(OlePresentation, LargeSectors) {
+  Bytes png = kPng;
+  png.resize(4096, 0);
+  auto p = read_ole_presentation(large_sector_file(png));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->kind, PresentationKind::ImageFile);
+  EXPECT_EQ(p->data, png);
+  auto file = CompoundFile::parse(large_sector_file(png));
+  ASSERT_TRUE(file.tree);
+  ASSERT_EQ(file.tree->root.children.size(), 1u);
+  EXPECT_EQ(collect_sorted_entries(std::get<CompoundRawStream>(std::get<CompoundStream>(file.tree->root.children[0].v).payload).bytes), png);
+}
+
 TEST(OlePresentation, DamagedFilesDoNotLoop) {
   auto file = ole_file({{"CONTENTS", Bytes(5000, 3)}});
   ByteView h(file);
