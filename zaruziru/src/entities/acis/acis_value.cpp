@@ -78,11 +78,11 @@ void write_binary(const AcisValue::Binary& b, std::string& out) {
       return;
     }
   }
-  if (b.tag == 15 && n == 0) {
+  if (b.tag == 15) {
     out += '{';
     return;
   }
-  if (b.tag == 16 && n == 0) {
+  if (b.tag == 16) {
     out += '}';
     return;
   }
