@@ -94,7 +94,8 @@ TEST(TableStyleReader, AlignmentAndColourRules) {
       {62, "-300", 5, Color::index(255), Color::index(7)},
       {62, "256", 5, Color::by_layer(), Color::index(7)},
       {62, "512", 5, Color::by_block(), Color::index(7)},
-      {63, "257", 5, Color::by_block(), Color::index(1)},
+      {63, "257", 5, Color::by_block(), Color::none()},
+      {63, "258", 5, Color::by_block(), Color::index(2)},
       {420, "16711680", 5, Color::rgb(255, 0, 0), Color::index(7)},
       {421, "258", 5, Color::by_block(), Color::rgb(0, 1, 2)},
   };

@@ -15,9 +15,11 @@ using Border = TableCellStyle::Border;
 constexpr std::array<Border, 6> kBorderOfCode = {Border::Top,  Border::InsideHorizontal, Border::Bottom,
                                                  Border::Left, Border::InsideVertical,   Border::Right};
 
-// Colours 62 and 63 of a cell style: numbers above 256 keep only their low byte.
+// Colours 62 and 63 of a cell style: numbers above 257 keep only their low byte. 257 itself is the
+// colour that stands for ACI 257, which is how table styles are written with it.
 Color table_color(std::int16_t value) {
-  std::int32_t v = value >= 257 ? (value & 0xFF) : value;
+  if (value == 257) return Color::none();
+  std::int32_t v = value > 257 ? (value & 0xFF) : value;
   if (v == 0) return Color::by_block();
   if (v == 256) return Color::by_layer();
   if (v < 0) v = v < -255 ? 255 : -v;
