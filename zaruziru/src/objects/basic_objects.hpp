@@ -145,7 +145,7 @@ class RasterVariables : public ObjectRecord<ObjectKind::RasterVariables, RasterV
 
 class WipeoutVariables : public ObjectRecord<ObjectKind::WipeoutVariables, WipeoutVariables> {
  public:
-  std::uint16_t display_frame = 0;  // 70
+  std::int16_t display_frame = 0;  // 70
 
   std::string_view dxf_name() const override { return "WIPEOUTVARIABLES"; }
 };

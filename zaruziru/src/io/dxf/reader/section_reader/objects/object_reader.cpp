@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "document/document.hpp"
 
 namespace zaruziru::object_reading {
@@ -23,6 +25,14 @@ CadResult<ObjectPtr> drop_malformed_object(ObjectReadContext& context, std::stri
   auto skipped = skip_object_record(context.stream());
   if (!skipped) return std::unexpected(std::move(skipped.error()));
   return ObjectPtr{};
+}
+
+std::string unclosed_group_note(std::string_view name, Handle handle) {
+  return fmt::format("{} {}: application group not closed before the next object", name, handle.to_hex());
+}
+
+void note_flaws(ObjectReadContext& context, const RecordFlaws& flaws, Handle handle) {
+  if (flaws.unclosed_group) context.note(NotificationType::Warning, unclosed_group_note(context.name, handle));
 }
 
 std::optional<std::int16_t> parse_int16_text(std::string_view text) {

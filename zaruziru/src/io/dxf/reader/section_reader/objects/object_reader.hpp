@@ -101,6 +101,36 @@ CadResult<void> read_object_pairs(DxfStreamReader& stream, Take&& take) {
   }
 }
 
+// Reads the rest of an application group (after its opening code-102 pair) up to and including its
+// closing code-102 pair, handing every pair inside to `take`. A group 0 pair met first ends the
+// group without its closing pair: it is pushed back and the result is false, so that the record
+// ends there and the next record is read as it stands.
+template <class Take>
+CadResult<bool> read_application_group(DxfStreamReader& stream, Take&& take) {
+  for (;;) {
+    auto next = stream.read_pair();
+    if (!next) return std::unexpected(std::move(next.error()));
+    if (!*next) return true;
+    DxfPair& pair = **next;
+    if (pair.raw_code == 102) return true;
+    if (pair.raw_code == 0) {
+      stream.push_back(std::move(pair));
+      return false;
+    }
+    take(static_cast<const DxfPair&>(pair));
+  }
+}
+
+// What a reader met besides its values, for the note the section makes about the record.
+struct RecordFlaws {
+  bool unclosed_group = false;
+};
+
+// The note for a record whose application group was not closed before the next record.
+std::string unclosed_group_note(std::string_view name, Handle handle);
+// Pushes that note as a Warning when the flaws say so.
+void note_flaws(ObjectReadContext& context, const RecordFlaws& flaws, Handle handle);
+
 // Reads and drops the pairs of a record up to the next group 0 pair, which is pushed back.
 CadResult<void> skip_object_record(DxfStreamReader& stream);
 
@@ -176,6 +206,20 @@ CadResult<SpatialFilter> read_spatial_filter(DxfStreamReader& stream);
 CadResult<SortEntitiesTable> read_sort_entities_table(DxfStreamReader& stream, CadVersion version);
 // A ProxyObject, or an UnknownObject when the proxy's data is a registered-class payload.
 CadResult<ObjectPtr> read_proxy_object(DxfStreamReader& stream);
+// A LAYOUT keeps its plot values as read (and the plot pairs themselves); a PLOTSETTINGS object
+// folds its enumerations into their ranges.
+CadResult<Layout> read_layout_object(DxfStreamReader& stream, RecordFlaws& flaws);
+CadResult<PlotSettings> read_plot_settings_object(DxfStreamReader& stream);
+CadResult<ImageDefinition> read_image_definition(DxfStreamReader& stream);
+CadResult<ImageDefinitionReactor> read_image_definition_reactor(DxfStreamReader& stream);
+CadResult<RasterVariables> read_raster_variables(DxfStreamReader& stream);
+CadResult<WipeoutVariables> read_wipeout_variables(DxfStreamReader& stream);
+CadResult<UnderlayDefinition> read_underlay_definition(DxfStreamReader& stream, UnderlayKind kind);
+CadResult<Scale> read_scale_object(DxfStreamReader& stream);
+CadResult<BookColor> read_named_color_object(DxfStreamReader& stream);
+CadResult<GeoData> read_geo_data_object(DxfStreamReader& stream);
+// Both layouts: settings by their own codes, or a counted property list after code 177.
+CadResult<VisualStyle> read_visual_style_object(DxfStreamReader& stream, RecordFlaws& flaws);
 
 // --- Readers of the dispatch table ------------------------------------------------------------------
 
