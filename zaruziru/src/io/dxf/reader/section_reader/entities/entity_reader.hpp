@@ -209,9 +209,19 @@ struct KeptLayerColor {
 
 // --- Points ---------------------------------------------------------------------------------------
 
-// Feeds a coordinate pair to the accumulator of its point (point_axis_of_code: a Double only; a
-// later value for the same axis replaces the earlier one).
-inline bool feed_point(PointAccumulator& point, const DxfPair& pair) { return point_axis_of_code(point, pair); }
+// Feeds a coordinate pair to the accumulator of its point: the code's tens digit gives the axis
+// (10-38, 110-138, 210-238: x, y, z); only a Double is taken, and a later value for the same axis
+// replaces the earlier one. Each reader keeps one accumulator per point and feeds it only that
+// point's codes, so the accumulator's slot is not needed here.
+inline bool feed_point(PointAccumulator& point, const DxfPair& pair) {
+  if (!pair.value.is_double()) return false;
+  switch ((pair.raw_code % 100) / 10) {
+    case 1: point.x = pair.value.real; return true;
+    case 2: point.y = pair.value.real; return true;
+    case 3: point.z = pair.value.real; return true;
+    default: return false;
+  }
+}
 
 // The point when its x and y came (z 0.0 when missing).
 inline std::optional<Vector3> point_of(const PointAccumulator& point) {

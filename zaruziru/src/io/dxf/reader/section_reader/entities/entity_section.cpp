@@ -115,19 +115,35 @@ constexpr EntityDispatchRow kRows[] = {
 
 constexpr std::size_t kRowCount = std::size(kRows);
 
-// Row positions ordered by name, for a binary search per record.
-constexpr auto kByName = [] {
-  std::array<std::uint8_t, kRowCount> order{};
-  for (std::size_t i = 0; i < kRowCount; ++i) order[i] = static_cast<std::uint8_t>(i);
-  std::sort(order.begin(), order.end(), [](std::uint8_t a, std::uint8_t b) { return kRows[a].name < kRows[b].name; });
-  return order;
+// An open-addressed table from name to row, built at compile time: one hash and, as a rule, one
+// comparison per record.
+constexpr std::size_t kSlots = 256;
+constexpr std::uint8_t kEmptySlot = 0xFF;
+
+constexpr std::size_t name_hash(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h & (kSlots - 1);
+}
+
+static_assert(kRowCount < kSlots / 2 && kRowCount < kEmptySlot);
+
+constexpr auto kSlotRows = [] {
+  std::array<std::uint8_t, kSlots> slots{};
+  for (auto& s : slots) s = kEmptySlot;
+  for (std::size_t row = 0; row < kRowCount; ++row) {
+    std::size_t i = name_hash(kRows[row].name);
+    while (slots[i] != kEmptySlot) i = (i + 1) & (kSlots - 1);
+    slots[i] = static_cast<std::uint8_t>(row);
+  }
+  return slots;
 }();
 
-static_assert(kRowCount < 256);
 static_assert(
     [] {
-      for (std::size_t i = 1; i < kRowCount; ++i)
-        if (kRows[kByName[i - 1]].name == kRows[kByName[i]].name) return false;
+      for (std::size_t a = 0; a < kRowCount; ++a)
+        for (std::size_t b = a + 1; b < kRowCount; ++b)
+          if (kRows[a].name == kRows[b].name) return false;
       return true;
     }(),
     "every record name has one row");
@@ -150,10 +166,10 @@ std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) { return a > UINT
 std::span<const EntityDispatchRow> entity_dispatch_rows() { return kRows; }
 
 EntityReaderFn find_entity_reader(std::string_view name, RecordPlace place) {
-  auto it = std::lower_bound(kByName.begin(), kByName.end(), name,
-                             [](std::uint8_t row, std::string_view n) { return kRows[row].name < n; });
-  if (it == kByName.end() || kRows[*it].name != name) return nullptr;
-  const EntityDispatchRow& row = kRows[*it];
+  std::size_t i = name_hash(name);
+  while (kSlotRows[i] != kEmptySlot && kRows[kSlotRows[i]].name != name) i = (i + 1) & (kSlots - 1);
+  if (kSlotRows[i] == kEmptySlot) return nullptr;
+  const EntityDispatchRow& row = kRows[kSlotRows[i]];
   if (row.places == EntitiesOnly && place != RecordPlace::EntitiesSection) return nullptr;
   if (row.places == BlocksOnly && place != RecordPlace::BlockDefinition) return nullptr;
   return row.reader;
