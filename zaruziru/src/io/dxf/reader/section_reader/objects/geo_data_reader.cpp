@@ -5,6 +5,12 @@ namespace zaruziru::object_reading {
 
 namespace {
 
+// The flags of codes 292 to 294 arrive typed as booleans; a 16-bit integer counts the same way.
+bool flag_of(const DxfPair& pair) {
+  if (auto v = pair.value.as_i16()) return *v != 0;
+  return pair.value.as_bool().value_or(false);
+}
+
 class GeoDataReader {
  public:
   GeoDataReader() {
@@ -62,7 +68,7 @@ class GeoDataReader {
       case 91: return set_int32(geo_.horizontal_units, pair);
       case 92: return set_int32(geo_.vertical_units, pair);
       case 95: return set_int32(geo_.scale_estimation_method, pair);
-      case 294: geo_.sea_level_correction = int16_or(pair, 0) != 0; return;
+      case 294: geo_.sea_level_correction = flag_of(pair); return;
       case 301: geo_.coordinate_system = pair.value_text(); return;
       case 302: geo_.geo_rss_tag = pair.value_text(); return;
       case 303:
@@ -117,8 +123,8 @@ class GeoDataReader {
       case 140: geo_.civil_140 = real; return true;
       case 93: geo_.civil_93 = int32_or(pair, 0); return true;
       case 94: geo_.civil_94 = int32_or(pair, 0); return true;
-      case 292: geo_.civil_292 = int16_or(pair, 0) != 0; return true;
-      case 293: geo_.civil_293 = int16_or(pair, 0) != 0; return true;
+      case 292: geo_.civil_292 = flag_of(pair); return true;
+      case 293: geo_.civil_293 = flag_of(pair); return true;
       default: return false;
     }
   }
