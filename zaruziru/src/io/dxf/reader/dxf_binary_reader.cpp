@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/file_bytes.hpp"
@@ -81,17 +82,14 @@ CadResult<void> DxfBinaryReader::reset() {
 }
 
 DxfPairResult DxfBinaryReader::read_pair() {
-  if (pushed_back_) {
-    DxfPairResult result(std::move(pushed_back_));
-    pushed_back_.reset();
-    return result;
-  }
+  // Every path returns a prvalue, so the result is built in the caller's slot.
+  if (pushed_back_) return DxfPairResult(std::in_place, std::exchange(pushed_back_, std::nullopt));
   return read_raw_pair();
 }
 
 CadResult<std::optional<std::int32_t>> DxfBinaryReader::peek_pair() {
   if (pushed_back_) return std::optional<std::int32_t>(pushed_back_->raw_code);
-  auto next = read_raw_pair();
+  DxfPairResult next = read_raw_pair();
   if (!next) return std::unexpected(std::move(next.error()));
   if (!*next) return std::optional<std::int32_t>();
   std::int32_t code = (*next)->raw_code;
@@ -122,7 +120,7 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
 
   std::int32_t code;
   if (one_byte_codes_) {
-    if (!has(1)) return std::optional<DxfPair>();
+    if (!has(1)) return DxfPairResult(std::in_place, std::nullopt);
     auto b = static_cast<unsigned char>(data_[position_++]);
     if (b == 255) {
       if (!has(2)) return std::unexpected(unexpected_end());
@@ -135,7 +133,7 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
     if (!has(2)) {
       // A code cut in half by the end of the file ends the stream as well.
       position_ = size;
-      return std::optional<DxfPair>();
+      return DxfPairResult(std::in_place, std::nullopt);
     }
     code = load_le<std::int16_t>(data_.data() + position_);
     position_ += 2;
@@ -143,14 +141,18 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
 
   char buffer[32];
   const char* p = data_.data() + position_;
-  DxfPairResult result(std::in_place, std::in_place);
-  DxfPair& pair = **result;
+  // The value as text, and its typed value for the numeric kinds.
+  std::string_view text;
+  std::string owned;
+  DxfValue decoded;
+  enum class Form : std::uint8_t { Decoded, View, Owned } form = Form::Decoded;
   switch (value_kind_of_code(code)) {
     case DxfValueKind::Bool: {
       if (!has(1)) return std::unexpected(unexpected_end());
       bool v = *p != 0;
       position_ += 1;
-      pair.assign_decoded(code, v ? "1" : "0", DxfValue::of_bool(v));
+      text = v ? "1" : "0";
+      decoded = DxfValue::of_bool(v);
       break;
     }
     case DxfValueKind::Byte:
@@ -158,28 +160,32 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
       if (!has(2)) return std::unexpected(unexpected_end());
       auto v = load_le<std::int16_t>(p);
       position_ += 2;
-      pair.assign_decoded(code, format_integer(buffer, v), DxfValue::of_integer(v));
+      text = format_integer(buffer, v);
+      decoded = DxfValue::of_integer(v);
       break;
     }
     case DxfValueKind::Int32: {
       if (!has(4)) return std::unexpected(unexpected_end());
       auto v = load_le<std::int32_t>(p);
       position_ += 4;
-      pair.assign_decoded(code, format_integer(buffer, v), DxfValue::of_integer(v));
+      text = format_integer(buffer, v);
+      decoded = DxfValue::of_integer(v);
       break;
     }
     case DxfValueKind::Int64: {
       if (!has(8)) return std::unexpected(unexpected_end());
       auto v = load_le<std::int64_t>(p);
       position_ += 8;
-      pair.assign_decoded(code, format_integer(buffer, v), DxfValue::of_integer(v));
+      text = format_integer(buffer, v);
+      decoded = DxfValue::of_integer(v);
       break;
     }
     case DxfValueKind::Double: {
       if (!has(8)) return std::unexpected(unexpected_end());
       auto v = std::bit_cast<double>(load_le<std::uint64_t>(p));
       position_ += 8;
-      pair.assign_decoded(code, format_double(buffer, v), DxfValue::of_double(v));
+      text = format_double(buffer, v);
+      decoded = DxfValue::of_double(v);
       break;
     }
     case DxfValueKind::BinaryChunk: {
@@ -194,21 +200,34 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
         hex[2 * i + 1] = kDigits[b & 15];
       }
       position_ += 1 + std::size_t{n};
-      pair.assign_text(code, std::move(hex));
+      owned = std::move(hex);
+      form = Form::Owned;
       break;
     }
     default: {
-      std::string_view text = read_cstring();
-      if (is_ascii_text(text) || is_valid_utf8(text))
-        pair.assign_view(code, text);
-      else
-        pair.assign_text(code, replace_invalid_utf8(text));
+      text = read_cstring();
+      if (is_ascii_text(text) || is_valid_utf8(text)) {
+        form = Form::View;
+      } else {
+        owned = replace_invalid_utf8(text);
+        form = Form::Owned;
+      }
       break;
     }
   }
 
-  track_record_state(location_, pair);
-  return result;
+  switch (form) {
+    case Form::Decoded:
+      track_record_state(location_, code, text);
+      return DxfPairResult(std::in_place, std::in_place, DxfPair::DecodedTag{}, code, text, decoded);
+    case Form::View:
+      track_record_state(location_, code, text);
+      return DxfPairResult(std::in_place, std::in_place, DxfPair::ViewTag{}, code, text);
+    case Form::Owned:
+      break;
+  }
+  track_record_state(location_, code, owned);
+  return DxfPairResult(std::in_place, std::in_place, DxfPair::OwnedTag{}, code, std::move(owned));
 }
 
 }  // namespace zaruziru

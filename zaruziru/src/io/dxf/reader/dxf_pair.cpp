@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "document/unicode_text.hpp"
+#include "io/dxf/reader/dxf_numbers.hpp"
 
 namespace zaruziru {
 
@@ -205,50 +206,10 @@ std::optional<std::int64_t> parse_dxf_integer(std::string_view text) {
   return static_cast<std::int64_t>(magnitude);
 }
 
-namespace {
-
-constexpr double kExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// Plain decimals ("-12.375") with at most 15 significant digits: the digits and the power of ten
-// are both exact doubles, so one division gives the correctly rounded value, the same that
-// from_chars gives. Anything else (exponents, long mantissas, words) is left to from_chars.
-std::optional<double> parse_simple_decimal(std::string_view text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (text[0] == '-' || text[0] == '+') {
-    negative = text[0] == '-';
-    i = 1;
-  }
-  std::uint64_t mantissa = 0;
-  std::size_t digits = 0;
-  std::size_t fraction_digits = 0;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    auto d = static_cast<unsigned>(c - '0');
-    if (d <= 9) {
-      mantissa = mantissa * 10 + d;
-      if (mantissa != 0 || point) ++digits;
-      if (point) ++fraction_digits;
-      if (digits > 15 || fraction_digits > 22) return std::nullopt;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  std::size_t body = text.size() - (text[0] == '-' || text[0] == '+' ? 1 : 0);
-  if (body == 0 || (point && body == 1)) return std::nullopt;
-  double value = static_cast<double>(mantissa) / kExactPowersOf10[fraction_digits];
-  return negative ? -value : value;
-}
-
-}  // namespace
 
 std::optional<double> parse_dxf_double(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  if (auto simple = parse_simple_decimal(text)) return simple;
+  if (auto simple = dxf_numbers::parse_simple_decimal(text)) return simple;
   // from_chars takes '-' but not '+'; a second sign after '+' stays an error.
   if (text.front() == '+') {
     text.remove_prefix(1);

@@ -91,7 +91,21 @@ class DxfPair {
   DxfCode code = DxfCode::Invalid;
   std::int32_t raw_code = 0;
 
-  DxfPair() = default;
+  // User-provided on purpose: `DxfPair()` then skips the zero-filling of value-initialisation,
+  // which would cost more than reading the pair.
+  DxfPair() noexcept {}
+
+  // Constructors for the readers, which build each pair in the caller's result slot.
+  struct ViewTag {};     // the text views the reader's bytes
+  struct OwnedTag {};    // the text was decoded or unescaped
+  struct DecodedTag {};  // a binary value whose text is its decimal form
+  DxfPair(ViewTag, std::int32_t code, std::string_view text, DxfValue parsed) noexcept
+      : value(parsed), code(dxf_code_from_raw(code)), raw_code(code), view_(text), storage_(Storage::View) {}
+  DxfPair(ViewTag, std::int32_t code, std::string_view text) { assign_view(code, text); }
+  DxfPair(OwnedTag, std::int32_t code, std::string text) { assign_text(code, std::move(text)); }
+  DxfPair(DecodedTag, std::int32_t code, std::string_view text, DxfValue decoded) {
+    assign_decoded(code, text, decoded);
+  }
 
   // Parses the typed value from the text by the code's value kind (the text is kept untrimmed).
   static DxfPair from_text(std::int32_t code, std::string text);
@@ -104,6 +118,14 @@ class DxfPair {
   void assign_view(std::int32_t code, std::string_view text);
   void assign_text(std::int32_t code, std::string text);
   void assign_decoded(std::int32_t code, std::string_view text, DxfValue decoded);
+  // A view whose value the caller has parsed already.
+  void assign_parsed_view(std::int32_t code, std::string_view text, DxfValue parsed) {
+    raw_code = code;
+    this->code = dxf_code_from_raw(code);
+    value = parsed;
+    view_ = text;
+    storage_ = Storage::View;
+  }
 
   std::string_view value_text() const {
     switch (storage_) {

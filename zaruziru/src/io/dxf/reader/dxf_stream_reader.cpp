@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "io/dxf/reader/record_readers.hpp"
+
 namespace zaruziru {
 
 std::size_t bounded_reserve(std::int64_t count, const DxfStreamReader& stream) {
@@ -11,19 +13,23 @@ std::size_t bounded_reserve(std::int64_t count, const DxfStreamReader& stream) {
 }
 
 void track_record_state(DxfReadLocation& location, const DxfPair& pair) {
-  switch (pair.raw_code) {
+  track_record_state(location, pair.raw_code, pair.value_text());
+}
+
+void track_record_state(DxfReadLocation& location, std::int32_t raw_code, std::string_view text) {
+  switch (raw_code) {
     case 0:
       // Reuse the string's storage: records are named on every group 0 pair.
       if (!location.record_name) location.record_name.emplace();
-      location.record_name->assign(pair.value_text());
+      location.record_name->assign(text);
       location.handle.reset();
       break;
     case 5:
       if (location.record_name && *location.record_name == "DIMSTYLE") break;
-      location.handle = Handle::from_hex(pair.value_text());
+      location.handle = parse_handle_rule(trim_dxf_text(text));
       break;
     case 105:
-      location.handle = Handle::from_hex(pair.value_text());
+      location.handle = parse_handle_rule(trim_dxf_text(text));
       break;
     default:
       break;

@@ -61,5 +61,6 @@ std::size_t bounded_reserve(std::int64_t count, const DxfStreamReader& stream);
 // The record state both forms keep after each pair read from the stream: group 0 names the record
 // and clears the handle, group 5 (outside DIMSTYLE) and group 105 set the handle.
 void track_record_state(DxfReadLocation& location, const DxfPair& pair);
+void track_record_state(DxfReadLocation& location, std::int32_t raw_code, std::string_view text);
 
 }  // namespace zaruziru

@@ -2,11 +2,13 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "document/notifications.hpp"
 #include "document/unicode_text.hpp"
+#include "io/dxf/reader/dxf_numbers.hpp"
 #include "io/dxf/reader/file_bytes.hpp"
 
 namespace zaruziru {
@@ -35,7 +37,7 @@ void replace_all(std::string& text, std::string_view from, char to) {
 
 // Bytes up to and including the next line feed (all bytes when there is none). DXF lines are
 // mostly a few bytes long: the first 16 bytes are searched a word at a time before memchr takes over.
-std::size_t line_length_with_ending(const char* start, std::size_t left) {
+[[gnu::always_inline]] inline std::size_t line_length_with_ending(const char* start, std::size_t left) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   constexpr std::uint64_t kNewline = kOnes * static_cast<unsigned char>('\n');
@@ -57,6 +59,18 @@ std::size_t line_length_with_ending(const char* start, std::size_t left) {
 }
 
 enum class TextClass : std::uint8_t { Plain, Caret, NotAscii };
+
+bool is_numeric_kind(DxfValueKind kind) {
+  switch (kind) {
+    case DxfValueKind::Bool:
+    case DxfValueKind::Byte:
+    case DxfValueKind::Int16:
+    case DxfValueKind::Int32:
+    case DxfValueKind::Int64:
+    case DxfValueKind::Double: return true;
+    default: return false;
+  }
+}
 
 // One pass over the value: plain ASCII without carets (the common case, taken as is), ASCII with a
 // caret, or bytes above 0x7F (which may or may not be UTF-8).
@@ -138,36 +152,34 @@ CadResult<void> DxfTextReader::reset() {
   return {};
 }
 
-std::optional<std::string_view> DxfTextReader::next_line() {
-  if (position_ >= data_.size()) return std::nullopt;
+[[gnu::always_inline]] inline bool DxfTextReader::next_line(std::string_view& line) {
+  if (position_ >= data_.size()) return false;
   const char* start = data_.data() + position_;
   std::size_t left = data_.size() - position_;
   std::size_t consumed = line_length_with_ending(start, left);
   position_ += consumed;
   lines_read_ = saturating_increment(lines_read_);
   bytes_read_ = saturating_add(bytes_read_, consumed);
-  std::string_view line(start, consumed);
-  if (line.back() == '\n') {
-    line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  } else if (line.back() == '\r') {
-    line.remove_suffix(1);
+  std::size_t length = consumed;
+  if (start[length - 1] == '\n') {
+    --length;
+    if (length > 0 && start[length - 1] == '\r') --length;
+  } else if (start[length - 1] == '\r') {
+    --length;
   }
-  return line;
+  line = std::string_view(start, length);
+  return true;
 }
 
 DxfPairResult DxfTextReader::read_pair() {
-  if (pushed_back_) {
-    DxfPairResult result(std::move(pushed_back_));
-    pushed_back_.reset();
-    return result;
-  }
+  // Every path returns a prvalue, so the result is built in the caller's slot.
+  if (pushed_back_) return DxfPairResult(std::in_place, std::exchange(pushed_back_, std::nullopt));
   return read_raw_pair();
 }
 
 CadResult<std::optional<std::int32_t>> DxfTextReader::peek_pair() {
   if (pushed_back_) return std::optional<std::int32_t>(pushed_back_->raw_code);
-  auto next = read_raw_pair();
+  DxfPairResult next = read_raw_pair();
   if (!next) return std::unexpected(std::move(next.error()));
   if (!*next) return std::optional<std::int32_t>();
   std::int32_t code = (*next)->raw_code;
@@ -186,49 +198,59 @@ DxfPairResult DxfTextReader::read_raw_pair() {
   location_.byte_offset = offset;
   location_.line = saturating_increment(lines_read_);
 
-  auto code_line = next_line();
-  if (!code_line) return std::optional<DxfPair>();
+  std::string_view code_line;
+  if (!next_line(code_line)) return DxfPairResult(std::in_place, std::nullopt);
 
-  auto code = parse_dxf_integer(trim_dxf_text(*code_line));
+  std::optional<std::int64_t> code;
+  if (DxfValue parsed; parse_common_number(DxfValueKind::Int32, code_line, parsed))
+    code = parsed.integer;
+  else
+    code = parse_dxf_integer(trim_dxf_text(code_line));
   if (!code || *code < INT32_MIN || *code > INT32_MAX) {
-    if (!is_valid_utf8(*code_line))
+    if (!is_valid_utf8(code_line))
       return std::unexpected(CadError::parse(fmt::format("Invalid UTF-8 in code at line {}", lines_read_)));
-    return std::unexpected(CadError::parse(fmt::format("Invalid DXF code at line {}: '{}'", lines_read_, *code_line)));
+    return std::unexpected(CadError::parse(fmt::format("Invalid DXF code at line {}: '{}'", lines_read_, code_line)));
   }
   const auto code_number = static_cast<std::int32_t>(*code);
 
-  auto value_line = next_line();
-  if (!value_line)
-    return std::unexpected(
-        CadError::parse(fmt::format("Unexpected EOF after code {} at line {}", code_number, lines_read_)));
+  std::string_view text;
+  if (!next_line(text))
+    return std::unexpected(CadError::parse(fmt::format("Unexpected EOF after code {} at line {}", code_number, lines_read_)));
 
-  std::string_view text = *value_line;
-  DxfPairResult result(std::in_place, std::in_place);
-  DxfPair& pair = **result;
+  // Numbers in their common forms are plain ASCII: no classification, no general parse.
+  if (const DxfValueKind kind = value_kind_of_code(code_number); is_numeric_kind(kind)) {
+    DxfValue parsed;
+    if (parse_common_number(kind, text, parsed)) {
+      note_pair(code_number, text, offset);
+      return DxfPairResult(std::in_place, std::in_place, DxfPair::ViewTag{}, code_number, text, parsed);
+    }
+  }
   const TextClass text_class = classify_text(text);
   const bool utf8 = text_class != TextClass::NotAscii || is_valid_utf8(text);
   const bool caret = text_class == TextClass::Caret ||
                      (text_class == TextClass::NotAscii && std::memchr(text.data(), '^', text.size()) != nullptr);
   if (utf8 && !caret) {
     // Valid UTF-8 is never decoded again, and the pair views the buffer.
-    pair.assign_view(code_number, text);
-  } else {
-    std::string decoded;
-    if (utf8) {
-      decoded.assign(text);
-    } else if (encoding_) {
-      decoded = decode_text_with_bom(text, *encoding_);
-    } else {
-      decoded = latin1_to_utf8(text);
-    }
-    if (decoded.find('^') != std::string::npos) decoded = unescape_caret_text(decoded);
-    pair.assign_text(code_number, std::move(decoded));
+    note_pair(code_number, text, offset);
+    return DxfPairResult(std::in_place, std::in_place, DxfPair::ViewTag{}, code_number, text);
   }
+  std::string decoded;
+  if (utf8) {
+    decoded.assign(text);
+  } else if (encoding_) {
+    decoded = decode_text_with_bom(text, *encoding_);
+  } else {
+    decoded = latin1_to_utf8(text);
+  }
+  if (decoded.find('^') != std::string::npos) decoded = unescape_caret_text(decoded);
+  note_pair(code_number, decoded, offset);
+  return DxfPairResult(std::in_place, std::in_place, DxfPair::OwnedTag{}, code_number, std::move(decoded));
+}
 
-  track_record_state(location_, pair);
+void DxfTextReader::note_pair(std::int32_t code, std::string_view text, std::uint64_t offset) {
+  track_record_state(location_, code, text);
   location_.byte_offset = offset;
   location_.line = lines_read_ == 0 ? 0 : lines_read_ - 1;
-  return result;
 }
 
 }  // namespace zaruziru

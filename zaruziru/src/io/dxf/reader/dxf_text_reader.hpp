@@ -35,9 +35,11 @@ class DxfTextReader final : public DxfStreamReader {
 
  private:
   DxfPairResult read_raw_pair();
+  // Updates the record state and the location for a pair read from the bytes.
+  void note_pair(std::int32_t code, std::string_view text, std::uint64_t offset);
   void release_read_bytes();
-  // The next line without its ending; nothing at the end of the data.
-  std::optional<std::string_view> next_line();
+  // The next line without its ending; false at the end of the data.
+  bool next_line(std::string_view& line);
   void rewind();
 
   DxfReadLocation location_;
