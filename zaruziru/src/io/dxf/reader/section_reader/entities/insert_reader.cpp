@@ -18,6 +18,8 @@ std::uint16_t grid_count(const DxfPair& pair, std::uint16_t current) {
   return *v < 2 ? 1 : static_cast<std::uint16_t>(*v);
 }
 
+constexpr std::string_view kViewRepMarker = "AcDbViewRepBlockReference";
+
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -86,7 +88,9 @@ CadResult<Insert> read_insert(DxfSectionReader& section) {
       case 70: column_count = grid_count(pair, column_count); return true;
       case 71: row_count = grid_count(pair, row_count); return true;
       case 100:
-        view_representation = equals_ignoring_ascii_case(pair.trimmed_text(), "AcDbViewRepBlockReference");
+        // Trimming only shortens a text, so a shorter one cannot be the marker.
+        view_representation = pair.value_text().size() >= kViewRepMarker.size() &&
+                              equals_ignoring_ascii_case(pair.trimmed_text(), kViewRepMarker);
         return true;
       case 210: case 220: case 230: feed_point(normal, pair); return true;
       case 330:
