@@ -83,6 +83,8 @@ std::uint8_t byte_of(const DxfPair& pair) { return static_cast<std::uint8_t>(sho
 bool bool_of(const DxfPair& pair) { return pair.value.as_bool().value_or(false); }
 
 struct MaterialReading {
+  DxfStreamReader& stream;
+  RecordFlaws& flaws;
   Material material;
   bool advanced = false;
   bool ambient_value_taken = false;
@@ -107,7 +109,7 @@ struct MaterialReading {
     advanced = true;
   }
 
-  CadResult<void> take_map_pair(DxfSectionReader& section, const MapCode& row, const DxfPair& pair) {
+  CadResult<void> take_map_pair(const MapCode& row, const DxfPair& pair) {
     const MapSlot slot = row.slot == MapSlot::Diffuse && advanced ? MapSlot::Normal : row.slot;
     MaterialMap& map = map_of(slot);
     switch (row.field) {
@@ -124,7 +126,7 @@ struct MaterialReading {
       case MapField::Source: {
         map.source = byte_of(pair);
         if (map.source != 2) break;
-        auto procedural = read_procedural_map(section.stream, 0);
+        auto procedural = read_procedural_map(stream, 0);
         if (!procedural) return std::unexpected(std::move(procedural.error()));
         map.procedural = std::move(*procedural);
         break;
@@ -133,27 +135,36 @@ struct MaterialReading {
     return {};
   }
 
-  CadResult<void> take(DxfSectionReader& section, const DxfPair& pair) {
+  CadResult<void> take(const DxfPair& pair) {
     Material& m = material;
     const std::int32_t code = pair.raw_code;
     if (const MapCode* row = find_map_code(code); row && !(row->before_advanced_only && advanced))
-      return take_map_pair(section, *row, pair);
+      return take_map_pair(*row, pair);
     switch (code) {
       case 1: m.name = pair.text(); break;
       case 2: m.description = pair.text(); break;
       case 5: set_handle(m.handle, pair); break;
       case 330: set_handle(m.owner_handle, pair); break;
-      case 102:
+      case 102: {
+        // A group left open up to the next record ends this one there, with a note.
+        CadResult<bool> closed = true;
         if (pair.value_text() == "{ACAD_REACTORS") {
-          auto reactors = read_reactor_handles(section);
-          if (!reactors) return std::unexpected(std::move(reactors.error()));
-          m.reactors = std::move(*reactors);
+          m.reactors.clear();
+          closed = read_application_group(stream, [&](const DxfPair& p) {
+            if (p.raw_code == 330)
+              if (auto h = handle_of(p)) m.reactors.push_back(*h);
+          });
         } else if (pair.value_text() == "{ACAD_XDICTIONARY") {
-          auto xdictionary = read_xdictionary_handle(section);
-          if (!xdictionary) return std::unexpected(std::move(xdictionary.error()));
-          m.xdictionary_handle = *xdictionary;
+          m.xdictionary_handle.reset();
+          closed = read_application_group(stream, [&](const DxfPair& p) {
+            if (p.raw_code == 360)
+              if (auto h = handle_of(p)) m.xdictionary_handle = *h;
+          });
         }
+        if (!closed) return std::unexpected(std::move(closed.error()));
+        if (!*closed) flaws.unclosed_group = true;
         break;
+      }
       case 70: m.ambient.method = byte_of(pair); break;
       case 71: m.diffuse.method = byte_of(pair); break;
       case 76: m.specular.method = byte_of(pair); break;
@@ -216,15 +227,19 @@ struct MaterialReading {
 
 }  // namespace
 
-CadResult<Material> read_material_object(DxfSectionReader& section) {
-  MaterialReading reading;
-  auto read = read_object_pairs(section.stream, [&](const DxfPair& pair) { return reading.take(section, pair); });
+CadResult<Material> read_material_object(DxfStreamReader& stream, RecordFlaws& flaws) {
+  MaterialReading reading{stream, flaws};
+  auto read = read_object_pairs(stream, [&](const DxfPair& pair) { return reading.take(pair); });
   if (!read) return std::unexpected(std::move(read.error()));
   return std::move(reading.material);
 }
 
 CadResult<ObjectPtr> read_material_record(ObjectReadContext& context) {
-  return share_result(read_material_object(context.section));
+  RecordFlaws flaws;
+  auto material = read_material_object(context.stream(), flaws);
+  if (!material) return std::unexpected(std::move(material.error()));
+  note_flaws(context, flaws, material->handle);
+  return share_object(std::move(*material));
 }
 
 }  // namespace zaruziru::object_reading

@@ -19,6 +19,7 @@ class Document;
 namespace object_reading {
 
 class DxfSubclassMap;
+struct RecordFlaws;
 
 // MLINESTYLE.
 CadResult<MLineStyle> read_mline_style_object(DxfStreamReader& stream);
@@ -29,8 +30,9 @@ CadResult<TableStyle> read_table_style_object(DxfSectionReader& section);
 // TABLECONTENT as an object with the handles of its record.
 CadResult<TableContent> read_table_content_as_object(DxfStreamReader& stream);
 
-// MATERIAL.
-CadResult<Material> read_material_object(DxfSectionReader& section);
+// MATERIAL. An application group left open up to the next record ends the material there and is
+// reported in `flaws`.
+CadResult<Material> read_material_object(DxfStreamReader& stream, RecordFlaws& flaws);
 // The procedural data after a map's source pair of value 2: none when no code-277 pair comes next
 // or when `depth` is beyond the nesting limit.
 CadResult<std::optional<ProceduralMap>> read_procedural_map(DxfStreamReader& stream, unsigned depth);
