@@ -192,10 +192,18 @@ TEST(LwPolylines, FlagsAndValues) {
   EXPECT_EQ(p->common.layer.view(), "LW");
 }
 
-TEST(LwPolylines, HugeVertexCountReservesNothingBeyondThePairs) {
+TEST(LwPolylines, VertexCountKeepsNoRoomBeyondTheVerticesRead) {
   auto p = read_record_with(read_lwpolyline, {{90, "2000000000"}, {10, "1"}, {20, "1"}});
   EXPECT_EQ(p->vertices.size(), 1u);
   EXPECT_LT(p->vertices.capacity(), 100u);
+  // Far more pairs follow than this record holds: the promised count does not stay reserved.
+  PairList pairs{{90, "2000000000"}, {10, "1"}, {20, "1"}, {0, "LINE"}};
+  for (int i = 0; i < 5000; ++i) pairs.emplace_back(999, "filler");
+  Snippet s(pairs);
+  auto q = read_lwpolyline(s.section);
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->vertices.size(), 1u);
+  EXPECT_LT(q->vertices.capacity(), 100u);
 }
 
 }  // namespace

@@ -149,7 +149,6 @@ void store_block(Document& document, BlockHead& head, std::vector<EntityPtr>& en
   handles.raise_seed(entities);
   std::vector<Handle> listed;
   listed.reserve(entities.size());
-  document.entities.reserve(document.entities.size() + entities.size());
   for (auto& entity : entities) {
     handles.assign(*entity);
     const Handle h = entity->handle();

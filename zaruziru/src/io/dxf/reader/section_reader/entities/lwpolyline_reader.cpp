@@ -56,6 +56,8 @@ CadResult<LwPolyline> read_lwpolyline(DxfSectionReader& section) {
     }
   });
   if (!done) return std::unexpected(std::move(done.error()));
+  // A count that promised more vertices than came keeps no room it does not use.
+  if (e.vertices.capacity() > 2 * e.vertices.size() + 16) e.vertices.shrink_to_fit();
   set_point(e.normal, normal);
   return e;
 }
