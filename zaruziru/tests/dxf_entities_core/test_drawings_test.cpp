@@ -155,6 +155,30 @@ TEST(TestDrawings, EveryDxfFileReadsWithPlausibleEntityCounts) {
   EXPECT_GT(read_files, files.size() * 9 / 10);
 }
 
+// Files cut anywhere (in a record, a value or a binary number) read without a crash, strict or in
+// recovery mode, and never give more entities than the whole file.
+TEST(TestDrawings, CutDrawingsReadWithoutCrashing) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  const char* files[] = {"peer-a/2000/TS1.dxf", "peer-a/example_2018.dxf", "peer-b/bin_dxf_r2000.dxf",
+                         "peer-b/bin_dxf_r12.dxf", "peer-b/text.dxf"};
+  constexpr std::size_t kCuts = 16;
+  for (const char* name : files) {
+    auto bytes = FileBytes::open(testdata() / name);
+    ASSERT_TRUE(bytes) << name;
+    const std::string whole((*bytes)->view());
+    auto full = read_dxf_bytes(whole);
+    ASSERT_TRUE(full) << name;
+    const std::size_t all = entities_of(full->document).size();
+    for (std::size_t i = 1; i <= kCuts; ++i) {
+      const std::string cut = whole.substr(0, whole.size() * i / (kCuts + 1) + i);
+      for (bool recover : {false, true}) {
+        auto out = read_dxf_bytes(cut, DxfReaderOptions{std::nullopt, recover});
+        if (out) EXPECT_LE(entities_of(out->document).size(), all) << name << " cut " << i;
+      }
+    }
+  }
+}
+
 TEST(TestDrawings, DrawingsWithADwgTwinHaveTheirExpectedEntities) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   for (const auto& twin : kTwinDrawings) {
