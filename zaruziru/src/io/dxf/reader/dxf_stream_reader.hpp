@@ -26,7 +26,7 @@ struct DxfReadLocation {
 };
 
 // A forward read over a mapped file releases the pages that lie more than this far behind it.
-inline constexpr std::size_t kReleaseStep = std::size_t{8} << 20;
+inline constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
 
 // The next pair, nothing at the end of the stream, or the read error.
 using DxfPairResult = CadResult<std::optional<DxfPair>>;

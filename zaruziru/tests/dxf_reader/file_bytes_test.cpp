@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "io/dxf/reader/file_bytes.hpp"
+
+namespace zaruziru {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFile {
+  fs::path path;
+  explicit TempFile(const std::string& content) {
+    path = fs::temp_directory_path() / ("vorn_dxf_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+  }
+  ~TempFile() {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+  static inline int counter = 0;
+};
+
+TEST(FileBytes, ReleasedPagesStayReadable) {
+  std::string content;
+  for (int i = 0; i < 100000; ++i) content += static_cast<char>('a' + i % 26);
+  TempFile file(content);
+  auto bytes = FileBytes::open(file.path);
+  ASSERT_TRUE(bytes.has_value());
+  std::string_view view = (*bytes)->view();
+  (*bytes)->release_before(60000);
+  (*bytes)->release_before(30000);  // behind what was released already: nothing happens
+  EXPECT_EQ(view, content);
+}
+
+TEST(FileBytes, MissingFileAndEmptyFile) {
+  auto missing = FileBytes::open("/nonexistent/vorn.dxf");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().kind, CadErrorKind::Io);
+  TempFile empty("");
+  auto bytes = FileBytes::open(empty.path);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_TRUE((*bytes)->view().empty());
+  auto read = read_dxf_file(empty.path);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_EQ(read.error().text, "drawing stream ended before the EOF marker");
+}
+
+TEST(FileBytes, ReadsFileWithSourcePath) {
+  TempFile file("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n0\nENDSEC\n0\nEOF\n");
+  auto out = read_dxf_file(file.path);
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(out->document.version, CadVersion::AC1018);
+  EXPECT_EQ(out->document.source_path, file.path.string());
+}
+
+}  // namespace
+}  // namespace zaruziru
