@@ -229,10 +229,16 @@ bool contains_name(const std::string_view (&names)[N], std::string_view name) {
 std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 // Fills the entity list of every layout from its block record: the handles the entity index knows,
-// without VIEWPORT entities.
+// without VIEWPORT entities. Only the block records that layouts name are walked.
 void complete_layouts(Document& document) {
+  std::vector<Handle> wanted;
+  for (const auto& [handle, object] : document.objects)
+    if (const auto* layout = object ? object->get_if<Layout>() : nullptr) wanted.push_back(layout->block_record);
+  if (wanted.empty()) return;
+  std::sort(wanted.begin(), wanted.end());
   std::map<Handle, std::vector<Handle>> by_block_record;
   for (const BlockRecord& record : document.block_records) {
+    if (!std::binary_search(wanted.begin(), wanted.end(), record.handle)) continue;
     std::vector<Handle> handles;
     handles.reserve(record.entity_handles.size());
     for (Handle h : record.entity_handles) {
@@ -241,7 +247,6 @@ void complete_layouts(Document& document) {
     }
     by_block_record.insert_or_assign(record.handle, std::move(handles));
   }
-  if (by_block_record.empty()) return;
   for (auto& [handle, object] : document.objects) {
     if (!object || !object->is<Layout>()) continue;
     auto it = by_block_record.find(object->get_if<Layout>()->block_record);
