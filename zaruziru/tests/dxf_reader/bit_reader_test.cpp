@@ -185,6 +185,17 @@ TEST(BitReader, Colours) {
   EXPECT_TRUE(ei.has_color_handle);
 }
 
+TEST(BitReader, TrueColourReadsItsNamesFromTheTextSource) {
+  // BS 0, BL 0xC8000000, flags 3, then two texts in the text source.
+  auto data = Bits{}.bits(2, 2).bits(0, 2).le(0xC8000000u, 4).byte(3).reader(CadVersion::AC1018);
+  auto texts = Bits{}.bits(1, 2).byte(1).byte('a').bits(1, 2).byte(1).byte('b').bits(1, 2).byte(1).byte('c')
+                   .reader(CadVersion::AC1018);
+  EXPECT_EQ(data.read_true_color(texts), Color::none());
+  EXPECT_EQ(texts.read_text(), "c");
+  auto rgb = Bits{}.bits(2, 2).bits(0, 2).le(0x00102030u, 4).byte(0).reader(CadVersion::AC1018);
+  EXPECT_EQ(rgb.read_true_color(rgb), Color::rgb(0x10, 0x20, 0x30));
+}
+
 TEST(BitReader, ReadsPastTheEndAsZeros) {
   BitReader r(std::vector<std::uint8_t>{0xFF}, CadVersion::AC1018);
   r.read_raw_char();

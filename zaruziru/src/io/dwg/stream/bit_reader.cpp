@@ -354,6 +354,15 @@ Color BitReader::read_cmc_color() {
   return color_from_value(c);
 }
 
+Color BitReader::read_true_color(BitReader& text_source) {
+  read_bit_short();
+  std::uint32_t c = read_bit_long();
+  std::uint8_t flags = read_raw_char();
+  if (flags & 1) text_source.read_text();
+  if (flags & 2) text_source.read_text();
+  return color_from_value(c);
+}
+
 EntityColor BitReader::read_entity_color() {
   if (version_ <= CadVersion::AC1015) return {color_from_number(read_bit_short_signed()), 0, false};
   std::uint16_t f = read_bit_short();

@@ -83,6 +83,9 @@ class BitReader {
   bool read_string_stream_bit();
   Color read_cmc_color();                           // CMC
   EntityColor read_entity_color();                  // ENC
+  // TC: the same layout in every version; its colour and book names are read from `text_source`
+  // (the record's string stream from AC1021, which may be this reader) and dropped.
+  Color read_true_color(BitReader& text_source);
 
   // Finds the string stream of a record from AC1021, given the bit position of its flag bit.
   // Returns the start bit of the string stream (the flag's position when there is none).
