@@ -19,10 +19,10 @@ TableEntity read_content(const std::string& body) {
   return table ? std::move(*table) : TableEntity{};
 }
 
-std::string column(double width) {
+std::string column(std::string_view width) {
   return dxf_text({{300, "COLUMN"}, {1, "LINKEDTABLEDATACOLUMN_BEGIN"}, {91, "1"}, {300, "Col"},
                    {309, "LINKEDTABLEDATACOLUMN_END"}, {1, "TABLECOLUMN_BEGIN"}, {90, "4"},
-                   {40, std::to_string(width)}, {309, "TABLECOLUMN_END"}});
+                   {40, width}, {309, "TABLECOLUMN_END"}});
 }
 
 std::string row(const std::string& cells = {}) {
@@ -33,7 +33,7 @@ std::string row(const std::string& cells = {}) {
 TEST(TableContent, ColumnsRowsAndLinkedHandles) {
   auto t = read_content(dxf_text({{5, "1A"}, {330, "1F"}, {100, "AcDbLinkedData"}, {1, "Name"}, {300, "Desc"},
                                   {100, "AcDbTableContent"}, {340, "2B"}, {100, "AcDbLinkedTableData"}, {90, "2"}}) +
-                        column(3.0) + column(4.0) + dxf_text({{91, "3"}}) + row() + row() + row() +
+                        column("3.0") + column("4.0") + dxf_text({{91, "3"}}) + row() + row() + row() +
                         dxf_text({{92, "2"}, {360, "50"}, {330, "0"}, {340, "51"}}));
   EXPECT_EQ(t.common.handle.value, 0x1Au);
   EXPECT_EQ(t.common.owner_handle.value, 0x1Fu);
@@ -50,7 +50,7 @@ TEST(TableContent, ColumnsRowsAndLinkedHandles) {
 }
 
 TEST(TableContent, RowCountBeforeColumnsLeavesHandlesUncollected) {
-  auto t = read_content(dxf_text({{100, "AcDbLinkedTableData"}, {90, "1"}, {91, "1"}}) + column(1.0) + row() +
+  auto t = read_content(dxf_text({{100, "AcDbLinkedTableData"}, {90, "1"}, {91, "1"}}) + column("1.0") + row() +
                         dxf_text({{92, "1"}, {360, "50"}}));
   EXPECT_TRUE(t.linked_handles.empty());
 }
