@@ -165,6 +165,33 @@ TEST(RecordLoop, CommonCodesGoToTheCommonData) {
   EXPECT_TRUE(line->common.in_paper_space());
 }
 
+TEST(RecordLoop, MalformedRecordIsDroppedWithANoteAndTheSectionGoesOn) {
+  Snippet s({{91, "7"}, {10, "1"}, {0, "LINE"}});
+  Document d;
+  EntityReadContext context{s.section, d, "HATCH", RecordPlace::EntitiesSection};
+  auto dropped = drop_malformed_record(context, "HATCH 2A is malformed");
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(*dropped, nullptr);
+  ASSERT_EQ(d.notifications.size(), 1u);
+  EXPECT_EQ(d.notifications.entries()[0].kind, NotificationType::Warning);
+  EXPECT_EQ(d.notifications.entries()[0].message, "HATCH 2A is malformed");
+  EXPECT_EQ(s.next(), (std::pair<int, std::string>{0, "LINE"}));
+}
+
+TEST(RecordLoop, ReaderMayReadNestedPairsAndFail) {
+  Snippet s({{10, "1"}, {300, "x"}, {0, "LINE"}});
+  CommonEntityData common;
+  int seen = 0;
+  auto done = read_record(s.section, common, [&](const DxfPair& pair) -> CadResult<bool> {
+    ++seen;
+    if (pair.raw_code == 300) return std::unexpected(CadError::parse("nested part failed"));
+    return true;
+  });
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().message(), "Parse error: nested part failed");
+  EXPECT_EQ(seen, 2);
+}
+
 // --- Dispatch ---------------------------------------------------------------------------------
 
 TEST(Dispatch, TableNamesAreExactAndUnique) {
