@@ -159,3 +159,24 @@ TEST(RawUnknownObject, FirstReactorBecomesTheOwner) {
 
 }  // namespace
 }  // namespace zaruziru::object_test
+
+#include "objects/remap_handles.hpp"
+
+namespace zaruziru::object_test {
+namespace {
+
+TEST(UnknownObject, HandleValuesAndReferencesFollowMovedObjects) {
+  UnknownObject u;
+  u.values = {{"M", 340, Handle{5}}, {"M", 1, std::string("5")}};
+  u.object_references = {{Handle{5}, ReferenceKind::HardPointer}, {Handle{6}, ReferenceKind::SoftOwner}};
+  HandleMap map;
+  map.insert(Handle{5}, Handle{0x50});
+  remap_object_references(u, map);
+  EXPECT_EQ(u.values[0].value, RegisteredClassValue{Handle{0x50}});
+  EXPECT_EQ(u.values[1].value, RegisteredClassValue{std::string("5")});
+  EXPECT_EQ(u.object_references[0].handle, Handle{0x50});
+  EXPECT_EQ(u.object_references[1].handle, Handle{6});
+}
+
+}  // namespace
+}  // namespace zaruziru::object_test
