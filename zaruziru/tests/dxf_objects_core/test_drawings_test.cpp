@@ -215,6 +215,31 @@ TEST(ObjectsOfTestDrawings, GroupsListTheirEntitiesInFileOrder) {
     for (Handle h : g->entities) EXPECT_NE(d.get_entity(h), nullptr) << h.to_hex();
 }
 
+TEST(ObjectsOfTestDrawings, FieldsAndTheirIndex) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  auto out = read_drawing("peer-b/mtext_complex_inline_codes.dxf");
+  const Document& d = out.document;
+  const auto* field = d.get_object_as<Field>(Handle{0xCD});
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->owner_handle, Handle{0xA9});
+  EXPECT_EQ(field->evaluator_id, "AcVar");
+  EXPECT_EQ(field->field_code, "\\AcVar Filename \\f \"%fn6\"");
+  EXPECT_EQ(field->evaluation_options, 63);
+  EXPECT_EQ(field->state_flags, 59);
+  EXPECT_EQ(field->evaluation_status, 2);
+  const auto* text_field = d.get_object_as<Field>(Handle{0xA9});
+  ASSERT_NE(text_field, nullptr);
+  EXPECT_EQ(text_field->evaluator_id, "_text");
+  EXPECT_EQ(text_field->child_fields, std::vector<Handle>{Handle{0xCD}});
+  EXPECT_TRUE(text_field->field_code.starts_with("{\\A1;Complex MTEXT content:}"));
+  ASSERT_TRUE(d.fields.contains(Handle{0xCD}));
+  EXPECT_EQ(d.fields.at(Handle{0xCD}).field_code, field->field_code);
+  const auto* list = d.get_object_as<FieldList>(Handle{0xAB});
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->fields.size(), 16u);
+  EXPECT_EQ(list->fields.front(), Handle{0xA9});
+}
+
 TEST(ObjectsOfTestDrawings, ClippingBoundariesOfBlockReferences) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   auto out = read_drawing("peer-b/xclip.dxf");
