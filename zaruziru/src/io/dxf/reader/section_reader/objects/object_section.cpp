@@ -256,12 +256,12 @@ void complete_layouts(Document& document) {
   }
 }
 
-}  // namespace
-
 ObjectReaderFn find_exact_object_reader(std::string_view name) {
   const ObjectDispatchRow* row = find_sorted(kExactRows, kExactOrder, row_name, name);
   return row ? row->reader : nullptr;
 }
+
+}  // namespace
 
 // The dispatch of one record by its name; a null reader means the raw form with its note.
 ObjectReaderFn find_object_reader(std::string_view name) {
