@@ -301,5 +301,18 @@ TEST(VisualStyle, GroupsAndHandles) {
   EXPECT_EQ(s.value_177, 2);
 }
 
+TEST(VisualStyle, UnclosedGroupEndsTheRecordWithANote) {
+  auto read = read_objects({{0, "VISUALSTYLE"}, {5, "B2"}, {2, "Cut"}, {102, "{ACAD_XDICTIONARY"}, {360, "9"},
+                            {0, "SCALE"}, {5, "B3"}, {0, "ENDSEC"}});
+  ASSERT_TRUE(read.result);
+  const auto* style = read.document.get_object_as<VisualStyle>(Handle{0xB2});
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->description, "Cut");
+  EXPECT_EQ(style->xdictionary_handle, Handle{9});
+  EXPECT_TRUE(read.document.get_object_as<Scale>(Handle{0xB3}));
+  ASSERT_EQ(read.document.notifications.size(), 1u);
+  EXPECT_EQ(read.document.notifications.entries()[0].kind, NotificationType::Warning);
+}
+
 }  // namespace
 }  // namespace zaruziru::object_test
