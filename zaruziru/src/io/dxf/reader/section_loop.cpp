@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "document/code_page.hpp"
+#include "io/dwg/roundtrip_xdata.hpp"
 #include "io/dxf/reader/dxf_binary_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
@@ -197,6 +198,11 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   if (!finished) return std::unexpected(std::move(finished.error()));
 
   document.repair_handles();
+  // Older formats keep gradient hatches and MTEXT backgrounds in extended data; Unknown sorts first.
+  if (document.version <= CadVersion::AC1015) {
+    apply_roundtrip_xdata(document);
+    apply_mtext_roundtrip_xdata(document);
+  }
 
   const LoopCounters& c = loop.counters();
   out.summary = document.read_summary(kFormatDxf, c.sections_counted, saturating_add(c.failed_sections, c.section_records),
