@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "document/document.hpp"
+#include "entities/records/curves.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/record_readers.hpp"
 #include "test_streams.hpp"
 
@@ -26,7 +29,7 @@ struct CommonFixture : ::testing::Test {
   // Feeds every pair of the text to read_common_entity_code; pairs it refuses are collected.
   std::vector<int> feed(const std::string& text) {
     stream = std::make_unique<OwnedTextStream>(text);
-    DxfSectionReader reader(*stream->reader);
+    DxfSectionReader reader(*stream->reader, &notes);
     std::vector<int> refused;
     for (;;) {
       auto next = reader.stream.read_pair();
@@ -40,6 +43,7 @@ struct CommonFixture : ::testing::Test {
   }
   std::unique_ptr<OwnedTextStream> stream;
   CommonEntityData common;
+  NotificationList notes;
 };
 
 TEST_F(CommonFixture, TakesCommonCodesAndRefusesOthers) {
@@ -91,6 +95,69 @@ TEST_F(CommonFixture, ApplicationGroups) {
   auto refused = feed(dxf_text({{102, "{ACAD_REACTORS"}, {330, "C"}, {102, "}"}, {8, "0"}}));
   EXPECT_EQ(common.extra().reactors, (std::vector<Handle>{Handle{0xC}}));
   EXPECT_EQ(refused, (std::vector<int>{8}));
+}
+
+// A group left open must not swallow the next record: it ends at that record's group 0 pair, keeps
+// what it read and leaves a note that names the record it belongs to.
+TEST_F(CommonFixture, ApplicationGroupEndsAtTheNextRecord) {
+  struct Case {
+    const char* name;
+    std::string group;
+    std::vector<Handle> reactors;
+    std::optional<Handle> xdictionary;
+  };
+  const Case cases[] = {
+      {"reactors", dxf_text({{102, "{ACAD_REACTORS"}, {330, "A"}, {330, "B"}}), {Handle{0xA}, Handle{0xB}}, {}},
+      {"extension_dictionary", dxf_text({{102, "{ACAD_XDICTIONARY"}, {360, "C"}}), {}, Handle{0xC}},
+      {"other_application", dxf_text({{102, "{MYAPP"}, {1, "x"}, {102, "{NESTED"}}), {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    common = CommonEntityData{};
+    notes = NotificationList{};
+    auto refused = feed(dxf_text({{0, "CIRCLE"}, {5, "2A"}}) + c.group +
+                        dxf_text({{0, "LINE"}, {5, "2B"}, {8, "L2"}}));
+    EXPECT_EQ(refused, (std::vector<int>{0, 0, 8}));
+    EXPECT_EQ(common.handle, Handle{0x2B});
+    EXPECT_EQ(common.extra().reactors, c.reactors);
+    EXPECT_EQ(common.extra().xdictionary_handle, c.xdictionary);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes.entries()[0].kind, NotificationType::Warning);
+    EXPECT_EQ(notes.entries()[0].message, "CIRCLE 2A: application group not closed before the next object");
+  }
+  // Closed groups and a stream that ends inside a group leave no note.
+  notes = NotificationList{};
+  feed(dxf_text({{102, "{ACAD_REACTORS"}, {330, "A"}, {102, "}"}, {102, "{ACAD_XDICTIONARY"}, {360, "C"}}));
+  EXPECT_EQ(common.extra().xdictionary_handle, Handle{0xC});
+  EXPECT_EQ(notes.size(), 0u);
+}
+
+TEST(ApplicationGroups, UnclosedGroupsKeepTheFollowingRecords) {
+  const std::string text = dxf_text({
+      {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {70, "2"},
+      {0, "LAYER"}, {5, "10"}, {2, "FIRST"}, {70, "0"}, {102, "{ACAD_XDICTIONARY"}, {360, "11"},
+      {0, "LAYER"}, {5, "12"}, {2, "SECOND"}, {70, "0"},
+      {0, "ENDTAB"}, {0, "ENDSEC"},
+      {0, "SECTION"}, {2, "ENTITIES"},
+      {0, "LINE"}, {5, "20"}, {102, "{ACAD_REACTORS"}, {330, "1F"}, {8, "0"},
+      {0, "CIRCLE"}, {5, "21"}, {8, "0"}, {40, "2.0"},
+      {0, "ENDSEC"}, {0, "EOF"}});
+  auto out = read_dxf_bytes(text);
+  ASSERT_TRUE(out.has_value()) << out.error().message();
+  const Document& d = out->document;
+  EXPECT_TRUE(d.layers.contains("FIRST"));
+  EXPECT_TRUE(d.layers.contains("SECOND"));
+  EXPECT_EQ(d.xdictionary_owners.at(Handle{0x10}), Handle{0x11});
+  const auto* circle = d.get_entity_as<Circle>(Handle{0x21});
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(circle->radius, 2.0);
+  ASSERT_NE(d.get_entity(Handle{0x20}), nullptr);
+  EXPECT_EQ(d.get_entity(Handle{0x20})->common.extra().reactors, std::vector<Handle>{Handle{0x1F}});
+  std::vector<std::string> warnings;
+  for (const auto& n : d.notifications.entries())
+    if (n.kind == NotificationType::Warning) warnings.push_back(n.message);
+  EXPECT_EQ(warnings, (std::vector<std::string>{"LAYER 10: application group not closed before the next object",
+                                                "LINE 20: application group not closed before the next object"}));
 }
 
 TEST_F(CommonFixture, ExtendedDataEndsAtForeignCodeAndIsPushedBack) {

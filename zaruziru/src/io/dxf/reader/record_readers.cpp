@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "document/unicode_text.hpp"
 
 namespace zaruziru {
@@ -54,17 +56,30 @@ ExtendedDataKind point_kind_of_z_code(std::int32_t code) {
   }
 }
 
-// Skips an application-data group of another application up to its closing 102 "}".
-CadResult<void> skip_application_group(DxfSectionReader& reader) {
-  for (;;) {
-    auto next = reader.stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) return {};
-    if ((*next)->raw_code == 102 && (*next)->trimmed_text() == "}") return {};
-  }
+// Reads an application group of a record with `take`; a group that the next record ends leaves a
+// note naming the record it belongs to.
+template <class Closes, class Take>
+CadResult<void> read_noted_group(DxfSectionReader& reader, Closes&& closes, Take&& take) {
+  // The location still names this record: the group 0 pair that may end the group moves it on.
+  DxfReadLocation record = reader.stream.location();
+  auto closed = read_application_group_until(reader.stream, closes, take);
+  if (!closed) return std::unexpected(std::move(closed.error()));
+  if (!*closed)
+    reader.note(NotificationType::Warning,
+                unclosed_group_note(record.record_name.value_or(""), record.handle.value_or(Handle{})));
+  return {};
 }
 
-CadResult<void> read_application_group(DxfSectionReader& reader, const DxfPair& pair, CommonEntityData& common) {
+bool any_group_end(const DxfPair&) { return true; }
+
+// Skips an application-data group of another application up to its closing 102 "}".
+CadResult<void> skip_application_group(DxfSectionReader& reader) {
+  return read_noted_group(
+      reader, [](const DxfPair& pair) { return pair.trimmed_text() == "}"; }, [](const DxfPair&) {});
+}
+
+CadResult<void> read_common_application_group(DxfSectionReader& reader, const DxfPair& pair,
+                                              CommonEntityData& common) {
   std::string_view text = pair.trimmed_text();
   if (text.empty()) return {};
   if (text == "{ACAD_REACTORS") {
@@ -163,7 +178,7 @@ CadResult<bool> read_common_entity_code(DxfSectionReader& reader, const DxfPair&
       if (pair.value.as_i64() == 1) common.space = 1;
       return true;
     case 102: {
-      auto done = read_application_group(reader, pair, common);
+      auto done = read_common_application_group(reader, pair, common);
       if (!done) return std::unexpected(std::move(done.error()));
       return true;
     }
@@ -274,26 +289,28 @@ CadResult<ExtendedDataResult> read_extended_data(DxfSectionReader& reader) {
   }
 }
 
+std::string unclosed_group_note(std::string_view name, Handle handle) {
+  return fmt::format("{} {}: application group not closed before the next object", name, handle.to_hex());
+}
+
 CadResult<std::vector<Handle>> read_reactor_handles(DxfSectionReader& reader) {
   std::vector<Handle> handles;
-  for (;;) {
-    auto next = reader.stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next || (*next)->raw_code == 102) return handles;
-    if ((*next)->raw_code == 330)
-      if (auto h = parse_handle_rule((*next)->trimmed_text())) handles.push_back(*h);
-  }
+  auto read = read_noted_group(reader, any_group_end, [&](const DxfPair& pair) {
+    if (pair.raw_code == 330)
+      if (auto h = parse_handle_rule(pair.trimmed_text())) handles.push_back(*h);
+  });
+  if (!read) return std::unexpected(std::move(read.error()));
+  return handles;
 }
 
 CadResult<std::optional<Handle>> read_xdictionary_handle(DxfSectionReader& reader) {
   std::optional<Handle> result;
-  for (;;) {
-    auto next = reader.stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next || (*next)->raw_code == 102) return result;
-    if ((*next)->raw_code == 360)
-      if (auto h = parse_handle_rule((*next)->trimmed_text())) result = *h;
-  }
+  auto read = read_noted_group(reader, any_group_end, [&](const DxfPair& pair) {
+    if (pair.raw_code == 360)
+      if (auto h = parse_handle_rule(pair.trimmed_text())) result = *h;
+  });
+  if (!read) return std::unexpected(std::move(read.error()));
+  return result;
 }
 
 CadResult<bool> read_table_entry_common(DxfSectionReader& reader, DxfPair pair) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,11 +33,42 @@ struct ExtendedDataResult {
   std::optional<DxfPair> ending;
 };
 
+// Reads the rest of an application group (after its opening code-102 pair) up to and including the
+// code-102 pair that `closes` accepts, handing every other pair to `take`. A group 0 pair met first
+// ends the group without its closing pair: it is pushed back and the result is false, so that the
+// record ends there and the next record is read as it stands. The end of the stream closes the group.
+template <class Closes, class Take>
+CadResult<bool> read_application_group_until(DxfStreamReader& stream, Closes&& closes, Take&& take) {
+  for (;;) {
+    auto next = stream.read_pair();
+    if (!next) return std::unexpected(std::move(next.error()));
+    if (!*next) return true;
+    DxfPair& pair = **next;
+    if (pair.raw_code == 102 && closes(static_cast<const DxfPair&>(pair))) return true;
+    if (pair.raw_code == 0) {
+      stream.push_back(std::move(pair));
+      return false;
+    }
+    take(static_cast<const DxfPair&>(pair));
+  }
+}
+
+// The same, closed by any code-102 pair.
+template <class Take>
+CadResult<bool> read_application_group(DxfStreamReader& stream, Take&& take) {
+  return read_application_group_until(stream, [](const DxfPair&) { return true; }, std::forward<Take>(take));
+}
+
+// The note for a record whose application group was not closed before the next record.
+std::string unclosed_group_note(std::string_view name, Handle handle);
+
 // Reads extended data starting at a 1001 pair, which the caller has pushed back.
 CadResult<ExtendedDataResult> read_extended_data(DxfSectionReader& reader);
-// After a 102 "{ACAD_REACTORS" pair: the 330 handles up to the closing 102 pair.
+// After a 102 "{ACAD_REACTORS" pair: the 330 handles up to the closing 102 pair. A group that the
+// next record's group 0 pair ends keeps the handles read and leaves a Warning note.
 CadResult<std::vector<Handle>> read_reactor_handles(DxfSectionReader& reader);
-// After a 102 "{ACAD_XDICTIONARY" pair: the last valid 360 handle up to the closing 102 pair.
+// After a 102 "{ACAD_XDICTIONARY" pair: the last valid 360 handle up to the closing 102 pair, ended
+// by the next record like the reactor group.
 CadResult<std::optional<Handle>> read_xdictionary_handle(DxfSectionReader& reader);
 // Given the 1001 pair "AcadAnnotative" of a table entry: whether the entry is annotative (the last
 // 1070 of that application is not 0). The extended data itself is dropped.

@@ -91,7 +91,7 @@ class SectionLoop {
 
  private:
   CadResult<void> read_section(const std::string& name) {
-    DxfSectionReader section(stream_);
+    DxfSectionReader section(stream_, &document_.notifications);
     CadResult<void> result;
     switch (section_kind(name)) {
       case SectionKind::Header: return read_dxf_header(section, document_);

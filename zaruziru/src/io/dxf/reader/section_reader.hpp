@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
+#include "document/notifications.hpp"
 #include "io/dxf/reader/dxf_stream_reader.hpp"
 
 namespace zaruziru {
@@ -11,11 +14,16 @@ namespace zaruziru {
 struct DxfSectionReader {
   DxfStreamReader& stream;
   std::uint64_t records = 0;
+  // The drawing's notes, for records that could be read only in part; none drops such notes.
+  NotificationList* notes = nullptr;
 
-  explicit DxfSectionReader(DxfStreamReader& s) : stream(s) {}
+  explicit DxfSectionReader(DxfStreamReader& s, NotificationList* n = nullptr) : stream(s), notes(n) {}
 
   void count_record() {
     if (records != UINT64_MAX) ++records;
+  }
+  void note(NotificationType kind, std::string message) {
+    if (notes) notes->push(kind, std::move(message));
   }
 };
 

@@ -30,8 +30,8 @@ CadResult<void> read_style_table(DxfSectionReader& reader, Document& document);
 CadResult<bool> read_block_definition(DxfStreamReader& stream, Document& document);
 
 // Called right after the group 0 "TABLECONTENT" pair of the OBJECTS section: reads the object up to
-// the next group 0 pair, which is pushed back.
-CadResult<TableEntity> read_table_content_object(DxfStreamReader& stream);
+// the next group 0 pair, which is pushed back. Notes about the record go to `notes` when given.
+CadResult<TableEntity> read_table_content_object(DxfStreamReader& stream, NotificationList* notes = nullptr);
 
 // Reads pairs up to and including a group 0 "ENDSEC" pair (exact text) or to the end of the stream.
 CadResult<void> skip_to_endsec(DxfStreamReader& stream);

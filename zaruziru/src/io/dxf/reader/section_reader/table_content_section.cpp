@@ -585,12 +585,12 @@ CadResult<void> apply_formatted_table_data(DxfStreamReader& stream, TableEntity&
 
 }  // namespace
 
-CadResult<TableEntity> read_table_content_object(DxfStreamReader& stream) {
+CadResult<TableEntity> read_table_content_object(DxfStreamReader& stream, NotificationList* notes) {
   TableEntity table(Vector3{}, 0, 0);
   table.rows.clear();
   table.columns.clear();
   ContentState state;
-  DxfSectionReader section(stream);
+  DxfSectionReader section(stream, notes);
   for (;;) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));

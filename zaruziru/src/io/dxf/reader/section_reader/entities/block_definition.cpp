@@ -187,7 +187,7 @@ CadResult<bool> read_block_definition(DxfStreamReader& stream, Document& documen
   auto head = read_block_head(stream);
   if (!head) return std::unexpected(std::move(head.error()));
 
-  DxfSectionReader section(stream);
+  DxfSectionReader section(stream, &document.notifications);
   std::vector<EntityPtr> entities;
   for (;;) {
     auto next = stream.read_pair();

@@ -4,8 +4,6 @@
 #include <charconv>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "document/document.hpp"
 
 namespace zaruziru::object_reading {
@@ -25,10 +23,6 @@ CadResult<ObjectPtr> drop_malformed_object(ObjectReadContext& context, std::stri
   auto skipped = skip_object_record(context.stream());
   if (!skipped) return std::unexpected(std::move(skipped.error()));
   return ObjectPtr{};
-}
-
-std::string unclosed_group_note(std::string_view name, Handle handle) {
-  return fmt::format("{} {}: application group not closed before the next object", name, handle.to_hex());
 }
 
 void note_flaws(ObjectReadContext& context, const RecordFlaws& flaws, Handle handle) {

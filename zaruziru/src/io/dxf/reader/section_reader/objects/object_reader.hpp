@@ -101,34 +101,12 @@ CadResult<void> read_object_pairs(DxfStreamReader& stream, Take&& take) {
   }
 }
 
-// Reads the rest of an application group (after its opening code-102 pair) up to and including its
-// closing code-102 pair, handing every pair inside to `take`. A group 0 pair met first ends the
-// group without its closing pair: it is pushed back and the result is false, so that the record
-// ends there and the next record is read as it stands.
-template <class Take>
-CadResult<bool> read_application_group(DxfStreamReader& stream, Take&& take) {
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) return true;
-    DxfPair& pair = **next;
-    if (pair.raw_code == 102) return true;
-    if (pair.raw_code == 0) {
-      stream.push_back(std::move(pair));
-      return false;
-    }
-    take(static_cast<const DxfPair&>(pair));
-  }
-}
-
 // What a reader met besides its values, for the note the section makes about the record.
 struct RecordFlaws {
   bool unclosed_group = false;
 };
 
-// The note for a record whose application group was not closed before the next record.
-std::string unclosed_group_note(std::string_view name, Handle handle);
-// Pushes that note as a Warning when the flaws say so.
+// Pushes the note of unclosed_group_note as a Warning when the flaws say so.
 void note_flaws(ObjectReadContext& context, const RecordFlaws& flaws, Handle handle);
 
 // Reads and drops the pairs of a record up to the next group 0 pair, which is pushed back.

@@ -27,8 +27,8 @@ CadResult<MLineStyle> read_mline_style_object(DxfStreamReader& stream);
 CadResult<MultiLeaderStyle> read_mleader_style_object(DxfStreamReader& stream);
 // TABLESTYLE: starts from the "Standard" table style and keeps every pair as read.
 CadResult<TableStyle> read_table_style_object(DxfSectionReader& section);
-// TABLECONTENT as an object with the handles of its record.
-CadResult<TableContent> read_table_content_as_object(DxfStreamReader& stream);
+// TABLECONTENT as an object with the handles of its record; notes about it go to `notes` when given.
+CadResult<TableContent> read_table_content_as_object(DxfStreamReader& stream, NotificationList* notes = nullptr);
 
 // MATERIAL. An application group left open up to the next record ends the material there and is
 // reported in `flaws`.
