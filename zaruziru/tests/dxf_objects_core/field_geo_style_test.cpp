@@ -98,6 +98,21 @@ TEST(FieldValue, MissingTypeAndOtherKinds) {
   EXPECT_EQ(v.data_type, 0u);
 }
 
+TEST(FieldValue, LongTextJoinsItsPieces) {
+  auto list = entries({{90, "4"}, {2, "first "}, {2, "second "}, {1, "last"}, {94, "0"}, {302, "S"}});
+  std::size_t cursor = 0;
+  FieldValue v = read_field_value(list, cursor, CadVersion::AC1027);
+  EXPECT_EQ(v.string_value, "first second last");
+  EXPECT_EQ(v.value_string, "S");
+  EXPECT_EQ(cursor, 6u);
+
+  // Pieces without their last code-1 piece make no text.
+  list = entries({{90, "512"}, {2, "piece"}});
+  cursor = 0;
+  EXPECT_TRUE(read_field_value(list, cursor, CadVersion::AC1018).string_value.empty());
+  EXPECT_EQ(cursor, 2u);
+}
+
 TEST(FieldValue, UnitTwelveLeavesTheDisplayText) {
   auto list = entries({{90, "4"}, {1, "s"}, {94, "12"}, {302, "S"}});
   std::size_t cursor = 0;
@@ -144,6 +159,55 @@ TEST(Field, CodeChildrenObjectsAndValue) {
   EXPECT_EQ(it->second.evaluator_id, "AcVar");
   EXPECT_EQ(it->second.field_code, "\\AcVar Date \\f");
   EXPECT_EQ(it->second.object_handles, std::vector<Handle>{Handle{0xD}});
+}
+
+// The cached value and the data block in both orders: drawings write the data block first and the
+// cached value after a 7 "ACFD_FIELD_VALUE" pair, each value closed by 304 "ACVALUE_END".
+TEST(Field, CachedValueBeforeOrAfterTheDataBlock) {
+  const PairList head{{5, "80"}, {330, "81"}, {100, "AcDbField"}, {1, "AcVar"}, {2, "\\AcVar Filename"},
+                      {90, "0"}, {97, "0"}, {91, "63"}, {92, "0"}, {94, "59"}, {95, "2"}, {96, "0"}, {300, ""}};
+  const PairList tail{{301, "name.dxf"}, {98, "8"}};
+  struct Layout {
+    const char* name;
+    CadVersion version;
+    PairList value;  // the cached value's pairs
+    PairList data;   // the data block's pairs
+    bool data_first;
+  };
+  const PairList new_value{{93, "0"}, {90, "4"}, {2, "C:\\dir\\"}, {1, "name.dxf"}, {94, "0"}, {300, "%fn6"},
+                           {302, ""}, {304, "ACVALUE_END"}};
+  const PairList new_data{{93, "2"}, {6, "Variable"}, {93, "0"}, {90, "4"}, {1, "Filename"}, {94, "0"}, {300, ""},
+                          {302, ""}, {304, "ACVALUE_END"}, {6, "Count"}, {93, "0"}, {90, "1"}, {91, "7"},
+                          {94, "0"}, {300, ""}, {302, ""}, {304, "ACVALUE_END"}};
+  const PairList old_value{{90, "4"}, {2, "C:\\dir\\"}, {1, "name.dxf"}};
+  const PairList old_data{{93, "2"}, {6, "Variable"}, {90, "4"}, {1, "Filename"}, {6, "Count"}, {90, "1"}, {91, "7"}};
+  const Layout layouts[] = {
+      {"new_data_first", CadVersion::AC1027, new_value, new_data, true},
+      {"new_value_first", CadVersion::AC1027, new_value, new_data, false},
+      {"old_data_first", CadVersion::AC1018, old_value, old_data, true},
+      {"old_value_first", CadVersion::AC1018, old_value, old_data, false},
+  };
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    PairList pairs = head;
+    const PairList& first = layout.data_first ? layout.data : layout.value;
+    const PairList& second = layout.data_first ? layout.value : layout.data;
+    pairs.insert(pairs.end(), first.begin(), first.end());
+    if (layout.data_first) pairs.push_back({7, "ACFD_FIELD_VALUE"});
+    pairs.insert(pairs.end(), second.begin(), second.end());
+    pairs.insert(pairs.end(), tail.begin(), tail.end());
+    auto f = read_one<Field>("FIELD", pairs, layout.version);
+    EXPECT_EQ(f.value.data_type, 4u);
+    EXPECT_EQ(f.value.string_value, "C:\\dir\\name.dxf");
+    if (layout.version >= CadVersion::AC1021) EXPECT_EQ(f.value.format, "%fn6");
+    ASSERT_EQ(f.data.size(), 2u);
+    EXPECT_EQ(f.data[0].key, "Variable");
+    EXPECT_EQ(f.data[0].value.string_value, "Filename");
+    EXPECT_EQ(f.data[1].key, "Count");
+    EXPECT_EQ(f.data[1].value.real_value, 7.0);
+    EXPECT_EQ(f.value_format, "name.dxf");
+    EXPECT_EQ(f.value_format_length, 8);
+  }
 }
 
 TEST(Field, FormatOnlyInOlderDrawings) {

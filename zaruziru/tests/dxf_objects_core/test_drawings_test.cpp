@@ -234,6 +234,32 @@ TEST(ObjectsOfTestDrawings, FieldsAndTheirIndex) {
   EXPECT_TRUE(text_field->field_code.starts_with("{\\A1;Complex MTEXT content:}"));
   ASSERT_TRUE(d.fields.contains(Handle{0xCD}));
   EXPECT_EQ(d.fields.at(Handle{0xCD}).field_code, field->field_code);
+  // The cached values follow the data blocks.
+  EXPECT_EQ(field->value.data_type, 4u);
+  EXPECT_EQ(field->value.string_value, "C:\\Users\\manfred\\Desktop\\Outbox\\mtext_complex_inline_codes.dxf");
+  EXPECT_EQ(field->value.format, "%fn6");
+  ASSERT_EQ(field->data.size(), 1u);
+  EXPECT_EQ(field->data[0].key, "Variable");
+  EXPECT_EQ(field->data[0].value.data_type, 4u);
+  EXPECT_EQ(field->value_format, "mtext_complex_inline_codes.dxf");
+  EXPECT_EQ(field->value_format_length, 30);
+  EXPECT_EQ(text_field->value.data_type, 4u);
+  EXPECT_TRUE(text_field->value.string_value.starts_with("{\\A1;Complex MTEXT content:}"));
+  EXPECT_NE(text_field->value.string_value.find("Filename: mtext_complex_inline_codes.dxf"), std::string::npos);
+  EXPECT_TRUE(text_field->value.string_value.ends_with("\\C3;\\P"));
+  EXPECT_EQ(text_field->value.format, "static");
+  ASSERT_EQ(text_field->data.size(), 1u);
+  EXPECT_EQ(text_field->data[0].key, "ACFD_FIELDTEXT_CHECKSUM");
+  EXPECT_EQ(text_field->data[0].value.data_type, 2u);
+  EXPECT_EQ(text_field->value_format_length, 1995);
+  std::size_t fields_with_values = 0;
+  for (const auto& [handle, object] : d.objects)
+    if (const auto* f = object->get_if<Field>()) {
+      EXPECT_NE(f->value.data_type, 0u) << handle.to_hex();
+      EXPECT_EQ(f->data.size(), 1u) << handle.to_hex();
+      fields_with_values += f->value.string_value.empty() ? 0 : 1;
+    }
+  EXPECT_EQ(fields_with_values, 16u);
   const auto* list = d.get_object_as<FieldList>(Handle{0xAB});
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->fields.size(), 16u);

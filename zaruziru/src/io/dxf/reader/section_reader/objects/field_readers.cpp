@@ -34,18 +34,38 @@ void walk_field_entries(Field& field, const std::vector<RawGroupPair>& entries, 
                               std::pair{96, &field.evaluation_error_code}})
     if (auto at = seek_field_code(entries, cursor, code)) *target = field_int32(entries[*at].text);
   if (auto at = seek_field_code(entries, cursor, 300)) field.evaluation_error_message = entries[*at].text;
-  field.value = read_field_value(entries, cursor, version);
 
-  if (at_cursor(93)) {
+  // Each value of a drawing's own FIELD ends with a 304 "ACVALUE_END" pair.
+  auto value_at_cursor = [&] {
+    FieldValue value = read_field_value(entries, cursor, version);
+    if (at_cursor(304)) ++cursor;
+    return value;
+  };
+  auto read_data = [&] {
     // Each data entry needs at least its key pair: a count beyond the entries left makes nothing.
     std::uint64_t count = field_count(entries[cursor++].text);
     count = std::min<std::uint64_t>(count, entries.size() - cursor);
     for (std::uint64_t i = 0; i < count; ++i) {
       FieldDataEntry entry;
       if (auto at = seek_field_code(entries, cursor, 6)) entry.key = entries[*at].text;
-      entry.value = read_field_value(entries, cursor, version);
+      entry.value = value_at_cursor();
       field.data.push_back(std::move(entry));
     }
+  };
+  // Drawings write the data block (a 93 count and keyed values) before the cached value, which then
+  // follows a 7 "ACFD_FIELD_VALUE" pair; the cached value may also come first with the data block
+  // after it. A cached value opens with its 90 data type, or in the newer layout with a 93 flags
+  // pair right before it, so a 93 pair that is not followed by 90 opens the data block.
+  const bool new_layout = version >= CadVersion::AC1021;
+  const bool data_first =
+      at_cursor(93) && (!new_layout || (cursor + 1 < entries.size() && entries[cursor + 1].code != 90));
+  if (data_first) {
+    read_data();
+    if (at_cursor(7)) ++cursor;
+    field.value = value_at_cursor();
+  } else {
+    field.value = value_at_cursor();
+    if (at_cursor(93)) read_data();
   }
   if (at_cursor(301)) {
     field.value_format = entries[cursor++].text;

@@ -59,9 +59,19 @@ FieldValue read_field_value(const std::vector<RawGroupPair>& entries, std::size_
         if (auto at = seek_field_code(entries, cursor, 140)) value.real_value = field_real(entries[*at].text);
         break;
       case 4:
-      case 512:
-        if (auto at = seek_field_code(entries, cursor, 1)) value.string_value = entries[*at].text;
+      case 512: {
+        // A long text comes as code-2 pieces before its last piece of code 1.
+        std::string text;
+        while (cursor < entries.size()) {
+          const RawGroupPair& entry = entries[cursor++];
+          if (entry.code == 2) text += entry.text;
+          if (entry.code == 1) {
+            value.string_value = std::move(text) + entry.text;
+            break;
+          }
+        }
         break;
+      }
       case 8:
         if (auto at = seek_field_code(entries, cursor, 92)) value.integer_92 = field_int32(entries[*at].text);
         while (at_cursor(310)) {
