@@ -49,19 +49,8 @@ class TableReader {
   explicit TableReader(DxfSectionReader& section) : section_(section) {}
 
   CadResult<TableEntity> read() {
-    DxfStreamReader& stream = section_.stream;
-    for (;;) {
-      auto next = stream.read_pair();
-      if (!next) return std::unexpected(std::move(next.error()));
-      if (!*next) break;
-      DxfPair& pair = **next;
-      if (pair.raw_code == 0) {
-        stream.push_back(std::move(pair));
-        break;
-      }
-      auto taken = take(pair);
-      if (!taken) return std::unexpected(std::move(taken.error()));
-    }
+    auto read = read_record_pairs(section_.stream, [this](const DxfPair& pair) { return take(pair); });
+    if (!read) return std::unexpected(std::move(read.error()));
     finish();
     return std::move(table_);
   }

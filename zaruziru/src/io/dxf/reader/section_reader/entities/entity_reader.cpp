@@ -8,21 +8,9 @@ void EntityReadContext::note(NotificationType kind, std::string message) const {
   document.notifications.push(kind, std::move(message));
 }
 
-CadResult<void> skip_entity_record(DxfStreamReader& stream) {
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) return {};
-    if ((*next)->raw_code == 0) {
-      stream.push_back(std::move(**next));
-      return {};
-    }
-  }
-}
-
 CadResult<EntityPtr> drop_malformed_record(EntityReadContext& context, std::string message) {
   context.note(NotificationType::Warning, std::move(message));
-  auto skipped = skip_entity_record(context.stream());
+  auto skipped = skip_record(context.stream());
   if (!skipped) return std::unexpected(std::move(skipped.error()));
   return EntityPtr{};
 }

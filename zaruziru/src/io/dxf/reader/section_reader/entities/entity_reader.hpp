@@ -30,6 +30,7 @@
 #include "entities/any_entity.hpp"
 #include "entities/common_entity_data.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
+#include "io/dxf/reader/record_pairs.hpp"
 #include "io/dxf/reader/record_readers.hpp"
 #include "io/dxf/reader/section_reader.hpp"
 
@@ -38,9 +39,6 @@ namespace zaruziru {
 class Document;
 
 namespace entity_reading {
-
-// Degrees as DXF writes the angles of groups 50 to 53, to radians.
-inline constexpr double kDegreesToRadians = 0.017453292519943295;
 
 // Where the record being read stands.
 enum class RecordPlace : std::uint8_t { EntitiesSection, BlockDefinition };
@@ -68,17 +66,14 @@ using EntityReaderFn = CadResult<EntityPtr> (*)(EntityReadContext&);
 
 // Moves a finished record into the shared pointer the document keeps.
 template <class T>
-  requires std::derived_from<T, AnyEntity>
 EntityPtr share_entity(T&& record) {
-  return std::make_shared<std::remove_cvref_t<T>>(std::forward<T>(record));
+  return share_as<AnyEntity>(std::forward<T>(record));
 }
 
 // A typed reader's result as the dispatch table returns it.
 template <class T>
-  requires std::derived_from<T, AnyEntity>
 CadResult<EntityPtr> share_result(CadResult<T>&& result) {
-  if (!result) return std::unexpected(std::move(result.error()));
-  return share_entity(std::move(*result));
+  return share_result_as<AnyEntity>(std::move(result));
 }
 
 // --- The record loop ------------------------------------------------------------------------------
@@ -90,35 +85,23 @@ CadResult<EntityPtr> share_result(CadResult<T>&& result) {
 // `take` or of the common-data reader is returned.
 template <class Take>
 CadResult<void> read_record(DxfSectionReader& section, CommonEntityData& common, Take&& take) {
-  DxfStreamReader& stream = section.stream;
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) return {};
-    DxfPair& pair = **next;
-    if (pair.raw_code == 0) {
-      stream.push_back(std::move(pair));
-      return {};
-    }
+  return read_record_pairs(section.stream, [&](const DxfPair& pair) -> CadResult<void> {
     using Result = std::invoke_result_t<Take&, const DxfPair&>;
     if constexpr (std::is_same_v<Result, bool>) {
-      if (take(static_cast<const DxfPair&>(pair))) continue;
+      if (take(pair)) return {};
     } else {
-      auto taken = take(static_cast<const DxfPair&>(pair));
+      auto taken = take(pair);
       if (!taken) return std::unexpected(std::move(taken.error()));
-      if (*taken) continue;
+      if (*taken) return {};
     }
     auto common_taken = read_common_entity_code(section, pair, common);
     if (!common_taken) return std::unexpected(std::move(common_taken.error()));
-  }
+    return {};
+  });
 }
 
-// Reads and drops the pairs of a record up to the next group 0 pair, which is pushed back; the end
-// of the stream ends it quietly. Serves for SEQEND records.
-CadResult<void> skip_entity_record(DxfStreamReader& stream);
-
 // Gives up a record that cannot be read to its end: pushes `message` as a Warning note, drops the
-// record's remaining pairs (skip_entity_record) and gives no entity, so that the section goes on
+// record's remaining pairs (skip_record) and gives no entity, so that the section goes on
 // with the next record.
 CadResult<EntityPtr> drop_malformed_record(EntityReadContext& context, std::string message);
 
@@ -130,24 +113,8 @@ inline std::optional<std::int32_t> int32_of(const DxfPair& pair) { return pair.v
 // Flags of the codes 290-299.
 inline std::optional<bool> bool_of(const DxfPair& pair) { return pair.value.as_bool(); }
 
-inline void set_real(double& field, const DxfPair& pair) {
-  if (pair.value.is_double()) field = pair.value.real;
-}
 inline void set_angle(double& radians, const DxfPair& pair) {
   if (pair.value.is_double()) radians = pair.value.real * kDegreesToRadians;
-}
-inline void set_int16(std::int16_t& field, const DxfPair& pair) {
-  if (auto v = pair.value.as_i16()) field = *v;
-}
-inline void set_int32(std::int32_t& field, const DxfPair& pair) {
-  if (auto v = pair.value.as_i32()) field = *v;
-}
-// A flag carried by a 16-bit integer code: set when the number is not zero.
-inline void set_flag16(bool& field, const DxfPair& pair) {
-  if (auto v = pair.value.as_i16()) field = *v != 0;
-}
-inline void set_bool(bool& field, const DxfPair& pair) {
-  if (pair.value.is_bool()) field = pair.value.boolean;
 }
 
 // The colour rule of group 62: an integer that fits 16 bits through Color::from_aci; nothing for

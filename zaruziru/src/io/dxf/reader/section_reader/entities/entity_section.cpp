@@ -180,7 +180,7 @@ CadResult<EntityPtr> read_named_record(EntityReadContext& context) {
   if (context.place == RecordPlace::EntitiesSection && is_foreign_class_name(context.name))
     return read_class_group_record(context);
   if (context.name == "SEQEND") {
-    auto skipped = skip_entity_record(context.stream());
+    auto skipped = skip_record(context.stream());
     if (!skipped) return std::unexpected(std::move(skipped.error()));
     return EntityPtr{};
   }

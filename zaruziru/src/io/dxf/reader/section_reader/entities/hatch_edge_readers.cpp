@@ -12,8 +12,6 @@ namespace zaruziru::hatch_reading {
 
 namespace {
 
-using entity_reading::kDegreesToRadians;
-
 double real_or(const DxfPair& pair, double fallback) { return pair.value.is_double() ? pair.value.real : fallback; }
 
 // Reads at most `max_pairs` pairs into `edge`: `apply` takes the codes of the kind and returns false

@@ -60,21 +60,12 @@ class HatchReader {
 
   // Skips what is left of the record up to the next group 0 pair, keeping its extended data.
   CadResult<void> skip_rest() {
-    DxfStreamReader& stream = section_.stream;
-    for (;;) {
-      auto next = stream.read_pair();
-      if (!next) return std::unexpected(std::move(next.error()));
-      if (!*next) return {};
-      DxfPair& pair = **next;
-      if (pair.raw_code == 0) {
-        stream.push_back(std::move(pair));
-        return {};
-      }
-      if (pair.raw_code == 1001) {
-        auto taken = read_common_entity_code(section_, pair, hatch_.common);
-        if (!taken) return std::unexpected(std::move(taken.error()));
-      }
-    }
+    return read_record_pairs(section_.stream, [this](const DxfPair& pair) -> CadResult<void> {
+      if (pair.raw_code != 1001) return {};
+      auto taken = read_common_entity_code(section_, pair, hatch_.common);
+      if (!taken) return std::unexpected(std::move(taken.error()));
+      return {};
+    });
   }
 
   void finish() {

@@ -50,7 +50,7 @@ CadResult<void> read_attribute_sequence(DxfSectionReader& section, Insert& inser
       insert.attributes.push_back(std::move(*attribute));
       continue;
     }
-    if (name == "SEQEND") return skip_entity_record(stream);
+    if (name == "SEQEND") return skip_record(stream);
     // The sequence ended without its SEQEND: the record belongs to the caller.
     stream.push_back(std::move(pair));
     return {};

@@ -56,15 +56,7 @@ std::uint8_t smooth_type(std::int16_t value) {
 
 CadResult<void> read_vertex(DxfStreamReader& stream, VertexLists& lists) {
   VertexRecord v;
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) break;
-    DxfPair& pair = **next;
-    if (pair.raw_code == 0) {
-      stream.push_back(std::move(pair));
-      break;
-    }
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
     switch (pair.raw_code) {
       case 5:
         if (auto h = parse_handle_rule(pair.trimmed_text())) v.handle = *h;
@@ -100,7 +92,8 @@ CadResult<void> read_vertex(DxfStreamReader& stream, VertexLists& lists) {
         break;
       default: break;
     }
-  }
+  });
+  if (!read) return std::unexpected(std::move(read.error()));
   const bool face_bit = (v.flags & 128) != 0;
   const bool mesh_bit = (v.flags & 64) != 0;
   if (face_bit && mesh_bit) {
@@ -219,7 +212,7 @@ CadResult<EntityPtr> read_polyline(DxfSectionReader& section) {
         continue;
       }
       if (pair.value_text() == "SEQEND") {
-        auto skipped = skip_entity_record(stream);
+        auto skipped = skip_record(stream);
         if (!skipped) return std::unexpected(std::move(skipped.error()));
         break;
       }

@@ -11,21 +11,14 @@ namespace zaruziru::entity_reading {
 CadResult<UnknownEntity> read_unknown_entity(DxfSectionReader& section, std::string_view name) {
   UnknownEntity entity = UnknownEntity::with_name(name);
   std::vector<std::pair<std::int32_t, std::string>> pairs;
-  DxfStreamReader& stream = section.stream;
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) break;
-    DxfPair& pair = **next;
-    if (pair.raw_code == 0) {
-      stream.push_back(std::move(pair));
-      break;
-    }
+  auto read = read_record_pairs(section.stream, [&](const DxfPair& pair) -> CadResult<void> {
     // Layer, colour and geometry stay in the list: they are written back as they were read.
     auto taken = read_common_entity_code(section, pair, entity.common);
     if (!taken) return std::unexpected(std::move(taken.error()));
     if (!*taken) pairs.emplace_back(pair.raw_code, pair.text());
-  }
+    return {};
+  });
+  if (!read) return std::unexpected(std::move(read.error()));
   if (!pairs.empty()) entity.raw_pairs = std::move(pairs);
   return entity;
 }
@@ -34,33 +27,26 @@ CadResult<ExtendedEntity> read_class_group_entity(DxfSectionReader& section, std
   CommonEntityData common;
   std::vector<ClassPayloadEntry> values;
   std::string subclass;
-  DxfStreamReader& stream = section.stream;
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) break;
-    DxfPair& pair = **next;
-    if (pair.raw_code == 0) {
-      stream.push_back(std::move(pair));
-      break;
-    }
+  auto read = read_record_pairs(section.stream, [&](const DxfPair& pair) -> CadResult<void> {
     switch (pair.raw_code) {
-      case 8: common.layer = pair.value_text(); continue;
-      case 62: common.color = color_of_pair(pair).value_or(Color::by_layer()); continue;
+      case 8: common.layer = pair.value_text(); return {};
+      case 62: common.color = color_of_pair(pair).value_or(Color::by_layer()); return {};
       case 370:
         if (auto w = line_weight_of_pair(pair)) common.line_weight = *w;
-        continue;
-      case 100: subclass.assign(pair.value_text()); continue;
+        return {};
+      case 100: subclass.assign(pair.value_text()); return {};
       default: break;
     }
     // Past a class marker of its own, every pair belongs to the class, handles and XData included.
     if (subclass.empty() || subclass == "AcDbEntity") {
       auto taken = read_common_entity_code(section, pair, common);
       if (!taken) return std::unexpected(std::move(taken.error()));
-      if (*taken) continue;
+      if (*taken) return {};
     }
     values.push_back(group_value_from_pair(subclass, pair));
-  }
+    return {};
+  });
+  if (!read) return std::unexpected(std::move(read.error()));
   RegisteredClassData data;
   data.payload.first_name = std::string(name);
   data.payload.second_name = std::string(class_name_for_dxf_name(name));

@@ -144,7 +144,7 @@ class GeoDataReader {
 
 CadResult<GeoData> read_geo_data_object(DxfStreamReader& stream) {
   GeoDataReader reader;
-  auto read = read_object_pairs(stream, [&](const DxfPair& pair) { reader.take(pair); });
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) { reader.take(pair); });
   if (!read) return std::unexpected(std::move(read.error()));
   return reader.finish();
 }

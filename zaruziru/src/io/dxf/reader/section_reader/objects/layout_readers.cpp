@@ -137,19 +137,11 @@ CadResult<Layout> read_layout_object(DxfStreamReader& stream, RecordFlaws& flaws
   Part part = Part::None;
   bool owner_seen = false;
   std::vector<RawGroupPair> plot_pairs;
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) break;
-    DxfPair& pair = **next;
-    if (pair.raw_code == 0) {
-      stream.push_back(std::move(pair));
-      break;
-    }
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) -> CadResult<RecordStep> {
     if (pair.raw_code == 100) {
       if (pair.value_text() == "AcDbPlotSettings") part = Part::PlotSettings;
       if (pair.value_text() == "AcDbLayout") part = Part::Layout;
-      continue;
+      return RecordStep::Next;
     }
     if (pair.raw_code == 102) {
       const std::string_view group = pair.value_text();
@@ -168,9 +160,9 @@ CadResult<Layout> read_layout_object(DxfStreamReader& stream, RecordFlaws& flaws
       if (!closed) return std::unexpected(std::move(closed.error()));
       if (!*closed) {
         flaws.unclosed_group = true;
-        break;
+        return RecordStep::End;
       }
-      continue;
+      return RecordStep::Next;
     }
     switch (part) {
       case Part::None:
@@ -183,7 +175,9 @@ CadResult<Layout> read_layout_object(DxfStreamReader& stream, RecordFlaws& flaws
       case Part::PlotSettings: plot_pairs.push_back(RawGroupPair{pair.raw_code, pair.text()}); break;
       case Part::Layout: take_layout_code(layout, pair); break;
     }
-  }
+    return RecordStep::Next;
+  });
+  if (!read) return std::unexpected(std::move(read.error()));
   if (!plot_pairs.empty()) {
     apply_layout_plot_pairs(layout.plot, plot_pairs);
     layout.raw_plot_settings = std::move(plot_pairs);
@@ -196,7 +190,7 @@ CadResult<PlotSettings> read_plot_settings_object(DxfStreamReader& stream) {
   PlotValues& plot = settings.plot;
   std::optional<std::string> group;
   bool owner_seen = false;
-  auto read = read_object_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
     const std::int32_t code = pair.raw_code;
     if (code == 102) {
       if (pair.value_text() == "}")

@@ -229,7 +229,7 @@ struct MaterialReading {
 
 CadResult<Material> read_material_object(DxfStreamReader& stream, RecordFlaws& flaws) {
   MaterialReading reading{stream, flaws};
-  auto read = read_object_pairs(stream, [&](const DxfPair& pair) { return reading.take(pair); });
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) { return reading.take(pair); });
   if (!read) return std::unexpected(std::move(read.error()));
   return std::move(reading.material);
 }

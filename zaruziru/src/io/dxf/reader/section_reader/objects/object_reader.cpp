@@ -14,13 +14,9 @@ void ObjectReadContext::note(NotificationType kind, std::string message) const {
   document.notifications.push(kind, std::move(message));
 }
 
-CadResult<void> skip_object_record(DxfStreamReader& stream) {
-  return read_object_pairs(stream, [](const DxfPair&) {});
-}
-
 CadResult<ObjectPtr> drop_malformed_object(ObjectReadContext& context, std::string message) {
   context.note(NotificationType::Warning, std::move(message));
-  auto skipped = skip_object_record(context.stream());
+  auto skipped = skip_record(context.stream());
   if (!skipped) return std::unexpected(std::move(skipped.error()));
   return ObjectPtr{};
 }

@@ -29,6 +29,7 @@
 #include "document/handle.hpp"
 #include "document/notifications.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
+#include "io/dxf/reader/record_pairs.hpp"
 #include "io/dxf/reader/record_readers.hpp"
 #include "io/dxf/reader/section_reader.hpp"
 #include "objects/all_objects.hpp"
@@ -38,9 +39,6 @@ namespace zaruziru {
 class Document;
 
 namespace object_reading {
-
-// Degrees as DXF writes angles, to radians.
-inline constexpr double kDegreesToRadians = 0.017453292519943295;
 
 // What a reader of the dispatch table is handed for one record.
 struct ObjectReadContext {
@@ -62,44 +60,19 @@ struct ObjectReadContext {
 using ObjectReaderFn = CadResult<ObjectPtr> (*)(ObjectReadContext&);
 
 template <class T>
-  requires std::derived_from<std::remove_cvref_t<T>, CadObject>
 ObjectPtr share_object(T&& record) {
-  return std::make_shared<std::remove_cvref_t<T>>(std::forward<T>(record));
+  return share_as<CadObject>(std::forward<T>(record));
 }
 
 // A typed reader's result as the dispatch table returns it.
 template <class T>
-  requires std::derived_from<T, CadObject>
 CadResult<ObjectPtr> share_result(CadResult<T>&& result) {
-  if (!result) return std::unexpected(std::move(result.error()));
-  return share_object(std::move(*result));
+  return share_result_as<CadObject>(std::move(result));
 }
 
 // --- The record loop ------------------------------------------------------------------------------
 
-// Reads the pairs of one record and hands each to `take` (returning void, or CadResult<void> for a
-// reader that reads nested pairs itself). Ends at the next group 0 pair, which is pushed back, or at
-// the end of the stream; a read error or an error of `take` is returned.
-template <class Take>
-CadResult<void> read_object_pairs(DxfStreamReader& stream, Take&& take) {
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) return {};
-    DxfPair& pair = **next;
-    if (pair.raw_code == 0) {
-      stream.push_back(std::move(pair));
-      return {};
-    }
-    using Result = std::invoke_result_t<Take&, DxfPair&>;
-    if constexpr (std::is_void_v<Result>) {
-      take(pair);
-    } else {
-      auto taken = take(pair);
-      if (!taken) return std::unexpected(std::move(taken.error()));
-    }
-  }
-}
+// Records are read with read_record_pairs and dropped with skip_record (record_pairs.hpp).
 
 // What a reader met besides its values, for the note the section makes about the record.
 struct RecordFlaws {
@@ -108,9 +81,6 @@ struct RecordFlaws {
 
 // Pushes the note of unclosed_group_note as a Warning when the flaws say so.
 void note_flaws(ObjectReadContext& context, const RecordFlaws& flaws, Handle handle);
-
-// Reads and drops the pairs of a record up to the next group 0 pair, which is pushed back.
-CadResult<void> skip_object_record(DxfStreamReader& stream);
 
 // Gives up a record that cannot be read to its end: pushes `message` as a Warning note, drops the
 // record's remaining pairs and stores nothing, so that the section goes on with the next record.
@@ -128,22 +98,6 @@ inline void set_handle(Handle& field, const DxfPair& pair) {
 // parse_handle_text: an invalid text gives 0.
 inline Handle handle_or_zero(const DxfPair& pair) { return parse_handle_text(pair.value_text()); }
 
-inline void set_real(double& field, const DxfPair& pair) {
-  if (pair.value.is_double()) field = pair.value.real;
-}
-inline void set_int16(std::int16_t& field, const DxfPair& pair) {
-  if (auto v = pair.value.as_i16()) field = *v;
-}
-inline void set_int32(std::int32_t& field, const DxfPair& pair) {
-  if (auto v = pair.value.as_i32()) field = *v;
-}
-// A flag carried by a 16-bit integer code: set when the number is not zero.
-inline void set_flag16(bool& field, const DxfPair& pair) {
-  if (auto v = pair.value.as_i16()) field = *v != 0;
-}
-inline void set_bool(bool& field, const DxfPair& pair) {
-  if (pair.value.is_bool()) field = pair.value.boolean;
-}
 // The typed value or a fallback.
 inline double real_or(const DxfPair& pair, double fallback) { return pair.value.as_double().value_or(fallback); }
 inline std::int16_t int16_or(const DxfPair& pair, std::int16_t fallback) { return pair.value.as_i16().value_or(fallback); }

@@ -83,7 +83,7 @@ struct ProxyRead {
 
 CadResult<ObjectPtr> read_proxy_object(DxfStreamReader& stream) {
   ProxyRead state;
-  auto read = read_object_pairs(stream, [&](const DxfPair& pair) { state.take(pair); });
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) { state.take(pair); });
   if (!read) return std::unexpected(std::move(read.error()));
 
   ProxyObject& proxy = state.proxy;

@@ -9,7 +9,7 @@ CadResult<SortEntitiesTable> read_sort_entities_table(DxfStreamReader& stream, C
   Handle handle;
   Handle owner;
   std::optional<Handle> pending_entity;
-  auto read = read_object_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
     raw.push_back(RawGroupPair{pair.raw_code, pair.text()});
     switch (pair.raw_code) {
       case 5: {

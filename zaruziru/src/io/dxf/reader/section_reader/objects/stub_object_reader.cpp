@@ -167,7 +167,7 @@ class StubReader {
 
 CadResult<DatabaseRecord> read_stub_object(DxfStreamReader& stream, std::string_view name) {
   StubReader reader(stub_kind_of_name(name).value_or(DatabaseRecordKind::Dummy));
-  auto read = read_object_pairs(stream, [&](const DxfPair& pair) { reader.take(pair); });
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) { reader.take(pair); });
   if (!read) return std::unexpected(std::move(read.error()));
   return reader.finish();
 }

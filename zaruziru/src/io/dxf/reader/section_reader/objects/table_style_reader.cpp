@@ -129,7 +129,7 @@ struct TableStyleReading {
 
 CadResult<TableStyle> read_table_style_object(DxfSectionReader& section) {
   TableStyleReading reading;
-  auto read = read_object_pairs(section.stream, [&](const DxfPair& pair) { return reading.take(section, pair); });
+  auto read = read_record_pairs(section.stream, [&](const DxfPair& pair) { return reading.take(section, pair); });
   if (!read) return std::unexpected(std::move(read.error()));
   return std::move(reading).finish();
 }

@@ -19,7 +19,7 @@ CadResult<UnknownObject> read_unknown_object(DxfStreamReader& stream, std::strin
   std::string subclass;
   std::optional<std::string> group;
   bool owner_taken = false;
-  auto read = read_object_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
     switch (pair.raw_code) {
       case 5:
         if (object.handle.is_null()) {
@@ -67,7 +67,7 @@ CadResult<UnknownObject> read_raw_unknown_object(DxfStreamReader& stream, std::s
   object.form = UnknownObjectForm::Raw;
   object.type_name = name;
   std::vector<RawGroupPair> pairs;
-  auto read = read_object_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
     if (pair.raw_code == 5) {
       set_handle(object.handle, pair);
       return;

@@ -47,22 +47,14 @@ class VisualStyleReader {
   explicit VisualStyleReader(DxfStreamReader& stream) : stream_(stream) {}
 
   CadResult<VisualStyle> read(RecordFlaws& flaws) {
-    for (;;) {
-      auto next = stream_.read_pair();
-      if (!next) return std::unexpected(std::move(next.error()));
-      if (!*next) break;
-      DxfPair& pair = **next;
-      if (pair.raw_code == 0) {
-        stream_.push_back(std::move(pair));
-        break;
-      }
+    auto read = read_record_pairs(stream_, [&](const DxfPair& pair) -> CadResult<RecordStep> {
       auto closed = take(pair);
       if (!closed) return std::unexpected(std::move(closed.error()));
-      if (!*closed) {
-        flaws.unclosed_group = true;
-        break;
-      }
-    }
+      if (*closed) return RecordStep::Next;
+      flaws.unclosed_group = true;
+      return RecordStep::End;
+    });
+    if (!read) return std::unexpected(std::move(read.error()));
     finish();
     return std::move(style_);
   }

@@ -35,19 +35,11 @@ class XRecordReader {
   explicit XRecordReader(DxfStreamReader& stream) : stream_(stream) {}
 
   CadResult<XRecord> read() {
-    for (;;) {
-      auto next = stream_.read_pair();
-      if (!next) return std::unexpected(std::move(next.error()));
-      if (!*next) break;
-      DxfPair& pair = **next;
-      if (pair.raw_code == 0) {
-        stream_.push_back(std::move(pair));
-        break;
-      }
-      if (take_common(pair)) continue;
-      auto value = take_value(pair);
-      if (!value) return std::unexpected(std::move(value.error()));
-    }
+    auto read = read_record_pairs(stream_, [this](const DxfPair& pair) -> CadResult<void> {
+      if (take_common(pair)) return {};
+      return take_value(pair);
+    });
+    if (!read) return std::unexpected(std::move(read.error()));
     return std::move(record_);
   }
 
