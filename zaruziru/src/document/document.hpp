@@ -219,11 +219,12 @@ class Document {
 
  private:
   void create_defaults();
-  // The handle rules shared by every adding operation.
-  void apply_handle_rules(AnyEntity& entity);
+  // The handle rules shared by every adding operation. The final handle is mapped at once to the
+  // position the entity takes at the end of the list, so that adding probes the index only once.
+  void apply_handle_rules_and_index(AnyEntity& entity);
+  void note_taken_handle(Handle taken, EntityKind kind, Handle fresh);
   void raise_seeds_above(Handle h);
   CadResult<Handle> add_entity_with_owner(EntityPtr entity, std::optional<std::string_view> block_name);
-  void push_entity(EntityPtr entity);
 
   // Position in the block record table of the owner found by the previous add.
   std::size_t last_owner_position_ = 0;

@@ -39,26 +39,27 @@ void Document::raise_seeds_above(Handle h) {
   if (next_handle < next) next_handle = next;
 }
 
-void Document::apply_handle_rules(AnyEntity& entity) {
-  Handle h = entity.handle();
+void Document::apply_handle_rules_and_index(AnyEntity& entity) {
+  const std::size_t position = entities.size();
+  const Handle h = entity.handle();
   if (h.is_null()) {
     entity.set_handle(allocate_handle());
+    entity_index.insert_or_assign(entity.handle(), position);
     return;
   }
   raise_seeds_above(h);
+  if (entity_index.insert(h, position)) return;
   // A second entity under a handle in use would leave the first one unreachable by handle.
-  if (entity_index.contains(h)) {
-    Handle fresh = allocate_handle();
-    notifications.push(NotificationType::Warning,
-                       fmt::format("Entity handle {} is already in use; the {} entity was given handle {}",
-                                   h.to_display(), entity_kind_name(entity.kind()), fresh.to_display()));
-    entity.set_handle(fresh);
-  }
+  const Handle fresh = allocate_handle();
+  note_taken_handle(h, entity.kind(), fresh);
+  entity.set_handle(fresh);
+  entity_index.insert_or_assign(fresh, position);
 }
 
-void Document::push_entity(EntityPtr entity) {
-  entity_index.insert_or_assign(entity->handle(), entities.size());
-  entities.push_back(std::move(entity));
+void Document::note_taken_handle(Handle taken, EntityKind kind, Handle fresh) {
+  notifications.push(NotificationType::Warning,
+                     fmt::format("Entity handle {} is already in use; the {} entity was given handle {}",
+                                 taken.to_display(), entity_kind_name(kind), fresh.to_display()));
 }
 
 void Document::reserve_entities(std::size_t n) {
@@ -75,7 +76,7 @@ CadResult<Handle> Document::add_entity_with_owner(EntityPtr entity, std::optiona
   if (insert)
     for (const auto& a : insert->attributes)
       if (header.handseed < above(a.common.handle)) header.handseed = above(a.common.handle);
-  apply_handle_rules(e);
+  apply_handle_rules_and_index(e);
   const Handle handle = e.handle();
   if (insert) {
     for (auto& a : insert->attributes) {
@@ -116,7 +117,7 @@ CadResult<Handle> Document::add_entity_with_owner(EntityPtr entity, std::optiona
     }
   }
 
-  push_entity(std::move(entity));
+  entities.push_back(std::move(entity));
   return handle;
 }
 
@@ -167,17 +168,17 @@ CadResult<Handle> Document::add_entity_to_layout(EntityPtr entity, std::string_v
 
 Handle Document::add_entity_keep_handle(EntityPtr entity) {
   make_unique(entity);
-  apply_handle_rules(*entity);
+  apply_handle_rules_and_index(*entity);
   Handle h = entity->handle();
-  push_entity(std::move(entity));
+  entities.push_back(std::move(entity));
   return h;
 }
 
 bool Document::insert_entity_shared(EntityPtr entity) {
   if (!entity) return false;
   Handle h = entity->handle();
-  if (h.is_null() || entity_index.contains(h)) return false;
-  push_entity(std::move(entity));
+  if (h.is_null() || !entity_index.insert(h, entities.size())) return false;
+  entities.push_back(std::move(entity));
   return true;
 }
 
@@ -192,23 +193,20 @@ Handle Document::append_entities(std::vector<EntityPtr>& list) {
   }
   // Entities without a handle, and entities whose handle an earlier one already holds, take the
   // next free value in list order.
-  std::size_t base = entities.size();
-  entities.reserve(base + list.size());
-  entity_index.reserve(base + list.size());
+  entities.reserve(entities.size() + list.size());
+  entity_index.reserve(entities.size() + list.size());
   for (auto& e : list) {
     if (!e) continue;
-    Handle h = e->handle();
-    if (h.is_null() || entity_index.contains(h)) {
+    const Handle h = e->handle();
+    if (h.is_null() || !entity_index.insert(h, entities.size())) {
       make_unique(e);
       Handle fresh{s};
-      if (!h.is_null())
-        notifications.push(NotificationType::Warning,
-                           fmt::format("Entity handle {} is already in use; the {} entity was given handle {}",
-                                       h.to_display(), entity_kind_name(e->kind()), fresh.to_display()));
+      if (!h.is_null()) note_taken_handle(h, e->kind(), fresh);
       e->set_handle(fresh);
       if (s != UINT64_MAX) ++s;
+      entity_index.insert_or_assign(fresh, entities.size());
     }
-    push_entity(std::move(e));
+    entities.push_back(std::move(e));
   }
   list.clear();
   next_handle = Handle{s};
@@ -307,13 +305,10 @@ Handle Document::next_handle_seed() const {
   auto raise = [&s](Handle h) {
     if (h.value >= s) s = h.value == UINT64_MAX ? h.value : h.value + 1;
   };
-  std::vector<Handle> inner;
   for (const auto& e : entities) {
     if (!e) continue;
     if (!is_block_marker(*e)) raise(e->handle());
-    inner.clear();
-    collect_inner_entity_handles(*e, inner);
-    for (Handle h : inner) raise(h);
+    raise(highest_inner_entity_handle(*e));
   }
   for (const auto& [h, object] : objects) raise(h);
   auto scan = [&raise](const auto& table) {

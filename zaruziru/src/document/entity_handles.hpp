@@ -1,14 +1,24 @@
 #pragma once
 
-#include <vector>
-
 #include "document/handle.hpp"
 #include "entities/any_entity.hpp"
 
 namespace zaruziru {
 
-// The handles that an entity holds for records inside it: the attributes of an INSERT and the
-// vertices and faces of polylines and meshes that carry their own handle. Zero handles are left out.
-void collect_inner_entity_handles(const AnyEntity& entity, std::vector<Handle>& out);
+// The out-of-line part of highest_inner_entity_handle for the four kinds that hold such records.
+Handle highest_inner_entity_handle_of_holder(const AnyEntity& entity);
+
+// The largest handle that an entity holds for records inside it: the attributes of an INSERT and
+// the vertices and faces of polylines and meshes that carry their own handle. 0 when it holds none.
+// Whole-document passes call this for every entity, so the common kinds return without a call.
+inline Handle highest_inner_entity_handle(const AnyEntity& entity) {
+  switch (entity.kind()) {
+    case EntityKind::Insert:
+    case EntityKind::Polyline3D:
+    case EntityKind::PolygonMesh:
+    case EntityKind::PolyfaceMesh: return highest_inner_entity_handle_of_holder(entity);
+    default: return Handle{};
+  }
+}
 
 }  // namespace zaruziru

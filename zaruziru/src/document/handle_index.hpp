@@ -1,45 +1,53 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/handle.hpp"
 
 namespace zaruziru {
 
-// Map from Handle to a position in the document's entity list. Open addressing with linear probing
-// and backward-shift deletion: 12 bytes per slot and no node per entry, which matters in drawings of
-// millions of entities.
+// Map from Handle to a position in the document's entity list: open addressing with linear probing
+// and backward-shift deletion, no node per entry, which matters in drawings of millions of entities.
+//
+// A slot holds key and position together (12 bytes), so a lookup touches one cache line. Handles are
+// mostly given out in ascending order, so eight consecutive handles share a home group of eight
+// consecutive slots: a reader adding entities, or a pass looking them up in handle order, walks the
+// table almost sequentially. The groups themselves are spread by a multiplicative hash, so handles
+// that a file spaces out regularly still fill the table evenly.
 class HandleIndex {
  public:
   std::optional<std::size_t> find(Handle h) const {
-    if (h.value == 0) return zero_present_ ? std::optional<std::size_t>(zero_pos_) : std::nullopt;
-    if (keys_.empty()) return std::nullopt;
-    for (std::size_t i = slot_of(h.value);; i = (i + 1) & mask_) {
-      if (keys_[i] == h.value) return positions_[i];
-      if (keys_[i] == 0) return std::nullopt;
-    }
+    if (h.value == 0) return zero_present_ ? std::optional<std::size_t>(zero_position_) : std::nullopt;
+    if (slots_.empty()) return std::nullopt;
+    const Slot& s = slots_[probe(h.value)];
+    return s.empty() ? std::nullopt : std::optional<std::size_t>(s.position);
   }
   bool contains(Handle h) const { return find(h).has_value(); }
 
-  // Maps the handle to the position, replacing an earlier mapping of it.
-  void insert_or_assign(Handle h, std::size_t pos) {
+  // Maps the handle to the position unless it is mapped already. True when the mapping was added.
+  bool insert(Handle h, std::size_t position) {
     if (h.value == 0) {
-      if (!zero_present_) ++size_;
-      zero_present_ = true;
-      zero_pos_ = static_cast<std::uint32_t>(pos);
+      if (zero_present_) return false;
+      set_zero(position);
+      return true;
+    }
+    auto [slot, added] = claim(h.value);
+    if (added) slot->position = static_cast<std::uint32_t>(position);
+    return added;
+  }
+
+  // Maps the handle to the position, replacing an earlier mapping of it.
+  void insert_or_assign(Handle h, std::size_t position) {
+    if (h.value == 0) {
+      set_zero(position);
       return;
     }
-    if ((size_ + 1) * 4 > keys_.size() * 3) grow(keys_.empty() ? 16 : keys_.size() * 2);
-    std::size_t i = slot_of(h.value);
-    while (keys_[i] != 0 && keys_[i] != h.value) i = (i + 1) & mask_;
-    if (keys_[i] == 0) {
-      keys_[i] = h.value;
-      ++size_;
-    }
-    positions_[i] = static_cast<std::uint32_t>(pos);
+    claim(h.value).first->position = static_cast<std::uint32_t>(position);
   }
 
   bool erase(Handle h) {
@@ -49,68 +57,106 @@ class HandleIndex {
       --size_;
       return true;
     }
-    if (keys_.empty()) return false;
-    std::size_t i = slot_of(h.value);
-    while (keys_[i] != h.value) {
-      if (keys_[i] == 0) return false;
-      i = (i + 1) & mask_;
-    }
+    if (slots_.empty()) return false;
+    std::size_t gap = probe(h.value);
+    if (slots_[gap].empty()) return false;
     // Shift later members of the probe run back so that no lookup stops early at the gap.
-    std::size_t gap = i;
-    for (std::size_t j = (gap + 1) & mask_; keys_[j] != 0; j = (j + 1) & mask_) {
-      std::size_t home = slot_of(keys_[j]);
-      bool movable = gap <= j ? (home <= gap || home > j) : (home <= gap && home > j);
+    for (std::size_t j = (gap + 1) & mask_; !slots_[j].empty(); j = (j + 1) & mask_) {
+      const std::size_t home = home_of(slots_[j].key());
+      const bool movable = gap <= j ? (home <= gap || home > j) : (home <= gap && home > j);
       if (movable) {
-        keys_[gap] = keys_[j];
-        positions_[gap] = positions_[j];
+        slots_[gap] = slots_[j];
         gap = j;
       }
     }
-    keys_[gap] = 0;
+    slots_[gap] = Slot{};
     --size_;
     return true;
   }
 
   void reserve(std::size_t n) {
-    std::size_t want = 16;
+    std::size_t want = kMinCapacity;
     while (want * 3 < n * 4) want *= 2;
-    if (want > keys_.size()) grow(want);
+    if (want > slots_.size()) grow(want);
   }
   void clear() {
-    keys_.clear();
-    positions_.clear();
+    slots_.clear();
     mask_ = 0;
+    group_shift_ = 64;
     size_ = 0;
     zero_present_ = false;
   }
   std::size_t size() const { return size_; }
 
  private:
-  std::size_t slot_of(std::uint64_t key) const {
-    // Fibonacci hashing: handles are dense small numbers.
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+  // A key of 0 marks an empty slot; handle 0 lives outside the table.
+  struct Slot {
+    std::uint32_t key_low = 0;
+    std::uint32_t key_high = 0;
+    std::uint32_t position = 0;
+
+    std::uint64_t key() const { return (std::uint64_t{key_high} << 32) | key_low; }
+    bool empty() const { return (key_low | key_high) == 0; }
+    void set(std::uint64_t key, std::size_t pos) {
+      key_low = static_cast<std::uint32_t>(key);
+      key_high = static_cast<std::uint32_t>(key >> 32);
+      position = static_cast<std::uint32_t>(pos);
+    }
+  };
+  static constexpr std::size_t kGroupBits = 3;
+  static constexpr std::size_t kMinCapacity = 16;
+
+  std::size_t home_of(std::uint64_t key) const {
+    const std::uint64_t group = ((key >> kGroupBits) * 0x9E3779B97F4A7C15ull) >> group_shift_;
+    return static_cast<std::size_t>((group << kGroupBits) | (key & ((1u << kGroupBits) - 1))) & mask_;
+  }
+  // The slot holding the key, or the empty slot where it would go.
+  std::size_t probe(std::uint64_t key) const {
+    std::size_t i = home_of(key);
+    while (!slots_[i].empty() && slots_[i].key() != key) i = (i + 1) & mask_;
+    return i;
+  }
+  // The slot of the key, claimed for it when the key is new (second: true then).
+  std::pair<Slot*, bool> claim(std::uint64_t key) {
+    if (!slots_.empty()) {
+      Slot& s = slots_[probe(key)];
+      if (!s.empty()) return {&s, false};
+      if ((size_ + 1) * 4 <= slots_.size() * 3) {
+        s.set(key, 0);
+        ++size_;
+        return {&s, true};
+      }
+    }
+    grow(slots_.empty() ? kMinCapacity : slots_.size() * 2);
+    Slot& s = slots_[probe(key)];
+    s.set(key, 0);
+    ++size_;
+    return {&s, true};
+  }
+  void set_zero(std::size_t position) {
+    if (!zero_present_) ++size_;
+    zero_present_ = true;
+    zero_position_ = static_cast<std::uint32_t>(position);
   }
   void grow(std::size_t capacity) {
-    std::vector<std::uint64_t> old_keys = std::move(keys_);
-    std::vector<std::uint32_t> old_positions = std::move(positions_);
-    keys_.assign(capacity, 0);
-    positions_.assign(capacity, 0);
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
-    for (std::size_t i = 0; i < old_keys.size(); ++i) {
-      if (old_keys[i] == 0) continue;
-      std::size_t j = slot_of(old_keys[i]);
-      while (keys_[j] != 0) j = (j + 1) & mask_;
-      keys_[j] = old_keys[i];
-      positions_[j] = old_positions[i];
+    group_shift_ = 64 - (static_cast<unsigned>(std::countr_zero(capacity)) - kGroupBits);
+    for (const Slot& s : old) {
+      if (s.empty()) continue;
+      std::size_t j = home_of(s.key());
+      while (!slots_[j].empty()) j = (j + 1) & mask_;
+      slots_[j] = s;
     }
   }
 
-  std::vector<std::uint64_t> keys_;
-  std::vector<std::uint32_t> positions_;
+  std::vector<Slot> slots_;
   std::size_t mask_ = 0;
+  unsigned group_shift_ = 64;
   std::size_t size_ = 0;
   bool zero_present_ = false;
-  std::uint32_t zero_pos_ = 0;
+  std::uint32_t zero_position_ = 0;
 };
 
 }  // namespace zaruziru

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <map>
 #include <unordered_set>
 
@@ -44,33 +45,124 @@ void for_each_entry_handle(const Document& d, F&& f) {
   scan(d.block_records);
 }
 
+void raise_above(std::uint64_t& seed, Handle h) {
+  if (h.value >= seed) seed = h.value == UINT64_MAX ? h.value : h.value + 1;
+}
+
+void make_unique(EntityPtr& e) {
+  if (e.use_count() > 1) e = e->clone();
+}
+
+// Whether a handle names an entry or an entity. The entries are few and kept sorted here; the
+// entities are answered by the document's handle index, which every adding path keeps in step with
+// the list, so the repair needs no set of its own over millions of entity handles.
+class EntryAndEntityHandles {
+ public:
+  explicit EntryAndEntityHandles(const Document& doc) : doc_(doc) {
+    for_each_entry_handle(doc, [this](Handle h) {
+      if (!h.is_null()) entries_.push_back(h);
+    });
+    std::sort(entries_.begin(), entries_.end());
+  }
+
+  bool contains(Handle h) const {
+    if (h.is_null()) return false;
+    if (std::binary_search(entries_.begin(), entries_.end(), h)) return true;
+    const auto position = doc_.entity_index.find(h);
+    return position && *position < doc_.entities.size() && doc_.entities[*position] &&
+           doc_.entities[*position]->handle() == h;
+  }
+
+ private:
+  const Document& doc_;
+  std::vector<Handle> entries_;
+};
+
+// Steps 9 and 10 for one entity: an owner when it has none, the space marker, and the file name of
+// a raster image from its image definition. Built from the block records and objects as they are
+// when it is made; the entity is copied only when it changes and another holder shares it.
+class EntityCompletion {
+ public:
+  explicit EntityCompletion(const Document& doc)
+      : model_(doc.header.model_space_block_handle), paper_(doc.header.paper_space_block_handle) {
+    collect_paper_space_block_handles(doc.block_records, paper_spaces_);
+    for (const auto& [h, object] : doc.objects)
+      if (const auto* def = object->get_if<ImageDefinition>(); def && !def->file_name.empty())
+        image_files_.emplace(h, &def->file_name);
+  }
+
+  void complete(EntityPtr& e) {
+    Handle owner = e->common.owner_handle;
+    if (owner.is_null()) owner = e->common.in_paper_space() ? paper_ : model_;
+    const std::uint8_t space = space_of(owner);
+    const std::string* image_file = nullptr;
+    if (const auto* image = image_files_.empty() ? nullptr : e->get_if<RasterImage>();
+        image && image->image_file.empty() && image->image_def_handle) {
+      if (auto it = image_files_.find(*image->image_def_handle); it != image_files_.end()) image_file = it->second;
+    }
+    if (owner == e->common.owner_handle && e->common.space == space && !image_file) return;
+    make_unique(e);
+    e->common.owner_handle = owner;
+    e->common.space = space;
+    if (image_file) e->get_if<RasterImage>()->image_file = *image_file;
+  }
+
+ private:
+  std::uint8_t space_of(Handle owner) {
+    // Entities of one block come together: the last owner's marker is kept at hand.
+    if (owner != last_owner_) {
+      last_owner_ = owner;
+      last_space_ = owner == model_ ? 2 : paper_spaces_.contains(owner) ? 1 : 0;
+    }
+    return last_space_;
+  }
+
+  Handle model_;
+  Handle paper_;
+  std::unordered_set<Handle> paper_spaces_;
+  std::map<Handle, const std::string*> image_files_;
+  Handle last_owner_ = model_;
+  std::uint8_t last_space_ = 2;
+};
+
 }  // namespace
 
 // Settles the handle collisions a DXF file may carry: table entries and entities keep their handles;
 // objects, table handles and block markers that collide with them move.
+//
+// The entity list is walked once: the walk that raises the seed also completes every entity that
+// already has an owner (steps 9 and 10), since nothing before those steps changes what they read
+// unless an object moves. Only entities without an owner wait for the owners of step 8, and only
+// when objects moved is the completion run once more over every entity. An entity is copied only
+// when the pass really changes it and another holder shares it.
 void Document::repair_handles() {
   // 1. The seed goes above every handle in use. Block markers and the handles held inside entities
   // (attributes, vertices, faces) count too, so that no handle given out below repeats one.
   std::uint64_t seed = next_handle.value;
-  auto raise = [&seed](Handle h) {
-    if (h.value >= seed) seed = h.value == UINT64_MAX ? h.value : h.value + 1;
-  };
-  std::vector<Handle> inner;
-  for (const auto& e : entities) {
-    if (!e) continue;
-    raise(e->handle());
-    inner.clear();
-    collect_inner_entity_handles(*e, inner);
-    for (Handle h : inner) raise(h);
+  std::vector<std::uint32_t> ownerless;
+  {
+    EntityCompletion completion(*this);
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+      EntityPtr& e = entities[i];
+      if (!e) continue;
+      raise_above(seed, e->handle());
+      raise_above(seed, highest_inner_entity_handle(*e));
+      if (e->common.owner_handle.is_null())
+        ownerless.push_back(static_cast<std::uint32_t>(i));
+      else
+        completion.complete(e);
+    }
   }
-  for (const auto& [h, object] : objects) raise(h);
+  // The object map is ordered: its last key is its largest.
+  if (!objects.empty()) raise_above(seed, objects.rbegin()->first);
   for (const auto& r : block_records) {
-    raise(r.block_entity_handle);
-    raise(r.end_block_handle);
-    for (Handle h : r.entity_handles) raise(h);
+    raise_above(seed, r.handle);
+    raise_above(seed, r.block_entity_handle);
+    raise_above(seed, r.end_block_handle);
+    for (Handle h : r.entity_handles) raise_above(seed, h);
   }
-  for_each_entry_handle(*this, raise);
-  for_each_table_in_repair_order(*this, [&](Handle& table, Handle&) { raise(table); });
+  for_each_entry_handle(*this, [&seed](Handle h) { raise_above(seed, h); });
+  for_each_table_in_repair_order(*this, [&seed](Handle& table, Handle&) { raise_above(seed, table); });
   next_handle = Handle{seed};
   auto fresh = [this] {
     Handle h = next_handle;
@@ -78,31 +170,31 @@ void Document::repair_handles() {
     return h;
   };
 
-  // 2. Handles taken by entries and entities, then by objects.
-  std::unordered_set<Handle> taken;
-  taken.reserve(entities.size() + objects.size() + 64);
-  for_each_entry_handle(*this, [&taken](Handle h) {
-    if (!h.is_null()) taken.insert(h);
-  });
-  for (const auto& e : entities)
-    if (e && !e->handle().is_null()) taken.insert(e->handle());
-  const std::unordered_set<Handle> entries_and_entities = taken;
-  for (const auto& [h, object] : objects)
-    if (!h.is_null()) taken.insert(h);
+  // 2. Handles taken by entries and entities; objects and the tables settled so far take theirs too.
+  const EntryAndEntityHandles entries_and_entities(*this);
+  std::array<Handle, 10> settled_tables{};
+  std::size_t settled_count = 0;
+  auto taken = [&](Handle h) {
+    if (std::find(settled_tables.begin(), settled_tables.begin() + settled_count, h) !=
+        settled_tables.begin() + settled_count)
+      return true;
+    return entries_and_entities.contains(h) || (!h.is_null() && objects.contains(h));
+  };
 
-  // 3. Table handles; a table whose handle is taken gets a new one, mirrored in the header.
+  // 3. Table handles; a table whose handle is taken gets a new one, mirrored in the header. A table
+  // handle of 0 counts as taken once one table has kept it.
   for_each_table_in_repair_order(*this, [&](Handle& table, Handle& header_copy) {
-    if (taken.contains(table)) {
+    if (taken(table)) {
       table = fresh();
       header_copy = table;
     }
-    taken.insert(table);
+    settled_tables[settled_count++] = table;
   });
 
   // 4. Block markers.
   for (auto& r : block_records) {
     for (Handle* marker : {&r.block_entity_handle, &r.end_block_handle})
-      if (!marker->is_null() && taken.contains(*marker)) *marker = fresh();
+      if (!marker->is_null() && taken(*marker)) *marker = fresh();
   }
 
   // 5 and 6. Objects that collide with an entry or an entity move, in ascending order of handle.
@@ -120,48 +212,32 @@ void Document::repair_handles() {
     objects.insert(std::move(node));
   }
 
-  // 7. References to the old handles follow the objects.
+  // 7. References to the old handles follow the objects. New handles are never 0, so no entity
+  // gains or loses an owner here.
   rewrite_moved_references(*this, moves);
 
-  // 8. Owners from the block records that list the entities.
-  std::unordered_set<Handle> paper_spaces;
-  collect_paper_space_block_handles(block_records, paper_spaces);
-  for (const auto& r : block_records) {
-    for (Handle h : r.entity_handles) {
-      const AnyEntity* e = get_entity(h);
+  // 8. Owners from the block records that list the entities; skipped once no entity lacks one.
+  std::size_t unresolved = ownerless.size();
+  for (auto r = block_records.begin(); unresolved > 0 && r != block_records.end(); ++r) {
+    for (Handle h : r->entity_handles) {
+      const auto position = entity_index.find(h);
+      if (!position || *position >= entities.size()) continue;
+      EntityPtr& e = entities[*position];
       if (!e || !e->common.owner_handle.is_null()) continue;
-      get_entity_mut(h)->common.owner_handle = r.handle;
+      make_unique(e);
+      e->common.owner_handle = r->handle;
+      if (--unresolved == 0) break;
     }
   }
 
-  // 9. Remaining owners and the space marker of every entity.
-  const Handle model = header.model_space_block_handle;
-  const Handle paper = header.paper_space_block_handle;
-  for (auto& e : entities) {
-    if (!e) continue;
-    Handle owner = e->common.owner_handle;
-    if (owner.is_null()) owner = e->common.in_paper_space() ? paper : model;
-    std::uint8_t space = owner == model ? 2 : paper_spaces.contains(owner) ? 1 : 0;
-    if (owner == e->common.owner_handle && e->common.space == space) continue;
-    if (e.use_count() > 1) e = e->clone();
-    e->common.owner_handle = owner;
-    e->common.space = space;
-  }
-
-  // 10. Raster images without a file name take it from their image definition.
-  std::map<Handle, std::string> image_files;
-  for (const auto& [h, object] : objects)
-    if (const auto* def = object->get_if<ImageDefinition>(); def && !def->file_name.empty())
-      image_files.emplace(h, def->file_name);
-  if (!image_files.empty()) {
-    for (auto& e : entities) {
-      const auto* image = e ? e->get_if<RasterImage>() : nullptr;
-      if (!image || !image->image_file.empty() || !image->image_def_handle) continue;
-      auto it = image_files.find(*image->image_def_handle);
-      if (it == image_files.end()) continue;
-      if (e.use_count() > 1) e = e->clone();
-      e->get_if<RasterImage>()->image_file = it->second;
-    }
+  // 9 and 10 for the entities that waited for step 8, or for all when objects moved (an owner or an
+  // image definition may have been among them).
+  EntityCompletion completion(*this);
+  if (moves.empty()) {
+    for (std::uint32_t i : ownerless) completion.complete(entities[i]);
+  } else {
+    for (auto& e : entities)
+      if (e) completion.complete(e);
   }
 
   // 11. Object completion.

@@ -181,6 +181,18 @@ TEST(DocumentStore, AppendEntitiesGivesHandlesInListOrder) {
   EXPECT_EQ(doc.get_entity(Handle{0x80}), doc.entities[2].get());
 }
 
+TEST(DocumentStore, AppendEntitiesGivesATakenHandleAFreshOneWithANote) {
+  Document doc;
+  std::vector<EntityPtr> list = {line(0x100), line(0x100)};
+  (void)doc.append_entities(list);
+  EXPECT_EQ(doc.entities[1]->handle(), Handle{0x101});
+  EXPECT_EQ(doc.get_entity(Handle{0x100}), doc.entities[0].get());
+  EXPECT_EQ(doc.get_entity(Handle{0x101}), doc.entities[1].get());
+  ASSERT_EQ(doc.notifications.size(), 1u);
+  EXPECT_EQ(doc.notifications.entries()[0].message,
+            "Entity handle 0x100 is already in use; the Line entity was given handle 0x101");
+}
+
 TEST(DocumentStore, NextHandleSeedCoversEveryHandleInUse) {
   Document doc;
   EXPECT_EQ(doc.next_handle_seed(), Handle{48});

@@ -286,6 +286,60 @@ TEST(ReferenceRewrite, NoMovesCopiesNoEntity) {
   EXPECT_EQ(doc.entities[0].get(), holder.get());
 }
 
+// The space markers, owners and image names that a first repair settles leave nothing for a
+// second one to change, so a copy of the document that shares its entities keeps sharing them.
+TEST(HandleRepair, ASecondRepairOfASharedCopyCopiesNoEntity) {
+  Document doc;
+  BlockRecord door("Door");
+  door.handle = Handle{0x81};
+  door.entity_handles = {Handle{0x90}};
+  (void)doc.block_records.add(door);
+  push_raw(doc, line(0x90));
+  auto paper_marked = line(0x91);
+  paper_marked->common.space = 1;
+  push_raw(doc, paper_marked);
+  push_raw(doc, line(0x92, 21));
+  ImageDefinition def;
+  def.handle = Handle{0x200};
+  def.file_name = "photo.png";
+  doc.insert_object(def);
+  auto image = std::make_shared<RasterImage>();
+  image->common.handle = Handle{0x210};
+  image->image_def_handle = Handle{0x200};
+  push_raw(doc, image);
+  doc.repair_handles();
+
+  Document copy = doc;
+  copy.repair_handles();
+  ASSERT_EQ(copy.entities.size(), doc.entities.size());
+  for (std::size_t i = 0; i < doc.entities.size(); ++i) EXPECT_EQ(copy.entities[i].get(), doc.entities[i].get()) << i;
+}
+
+// Entities without an owner and objects that move in one file: owners and space markers are
+// settled after the moves, for every entity.
+TEST(HandleRepair, OwnersAndSpacesWhenObjectsMoveToo) {
+  Document doc;
+  BlockRecord paper0("*Paper_Space0");
+  paper0.handle = Handle{0x80};
+  paper0.entity_handles = {Handle{0x90}};
+  (void)doc.block_records.add(paper0);
+  push_raw(doc, line(0x90));
+  push_raw(doc, line(0x91, 21));
+  push_raw(doc, line(0x92, 24));
+  XRecord colliding;
+  colliding.handle = Handle{0x91};
+  doc.insert_object(colliding);
+  doc.next_handle = Handle{0x100};
+  doc.repair_handles();
+  EXPECT_NE(doc.get_object_as<XRecord>(Handle{0x100}), nullptr);
+  const auto owner = [&](std::uint64_t h) { return doc.get_entity(Handle{h})->common.owner_handle; };
+  const auto space = [&](std::uint64_t h) { return *doc.get_entity(Handle{h})->common.space; };
+  EXPECT_EQ(owner(0x90), Handle{0x80});
+  EXPECT_EQ(space(0x90), 1);
+  EXPECT_EQ(space(0x91), 2);
+  EXPECT_EQ(space(0x92), 1);
+}
+
 TEST(HandleMapRemap, FamilyRecords) {
   HandleMap map;
   map.insert(Handle{1}, Handle{100});
