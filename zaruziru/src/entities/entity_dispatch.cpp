@@ -85,10 +85,10 @@ void AnyEntity::apply_reflection(const Matrix4& m) {
   });
 }
 
-// The rotate and scale operations reverse the plane for a negative factor (or a zero axis with a
-// negative cosine); such a matrix takes the reflection path so that the kind's repair runs.
+// A scale with a negative factor turns the plane over; such a matrix takes the reflection path so
+// that the kind's repair runs, as a mirror would.
 namespace {
-void apply_rotation_or_scale(AnyEntity& e, const Matrix4& m) {
+void apply_scale(AnyEntity& e, const Matrix4& m) {
   if (m.determinant3() < 0.0)
     e.apply_reflection(m);
   else
@@ -96,20 +96,16 @@ void apply_rotation_or_scale(AnyEntity& e, const Matrix4& m) {
 }
 }  // namespace
 
-void AnyEntity::rotate_about_axis(const Vector3& axis, double angle) {
-  apply_rotation_or_scale(*this, Matrix4::rotation(axis, angle));
-}
+// Always the plain transform: a zero axis is used unnormalised, so an angle with a negative cosine
+// gives the point reflection -p, and that is left without a repair, like any rotation.
+void AnyEntity::rotate_about_axis(const Vector3& axis, double angle) { apply_transform(Matrix4::rotation(axis, angle)); }
 
-void AnyEntity::scale_uniform(double factor) {
-  apply_rotation_or_scale(*this, Matrix4::scaling({factor, factor, factor}));
-}
+void AnyEntity::scale_uniform(double factor) { apply_scale(*this, Matrix4::scaling({factor, factor, factor})); }
 
-void AnyEntity::scale_non_uniform(const Vector3& factors) {
-  apply_rotation_or_scale(*this, Matrix4::scaling(factors));
-}
+void AnyEntity::scale_non_uniform(const Vector3& factors) { apply_scale(*this, Matrix4::scaling(factors)); }
 
 void AnyEntity::scale_about_point(const Vector3& factors, const Vector3& base) {
-  apply_rotation_or_scale(*this, Matrix4::scale_about_point(factors, base));
+  apply_scale(*this, Matrix4::scale_about_point(factors, base));
 }
 
 void AnyEntity::mirror_x() { apply_reflection(Matrix4::scaling({-1, 1, 1})); }

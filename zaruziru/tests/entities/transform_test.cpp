@@ -388,7 +388,7 @@ TEST(Reflections, MeshWinding) {
   EXPECT_EQ(m.vertices[0], (Vector3{0, 0, -1}));
 }
 
-// A scale or rotation that turns the plane over repairs like a mirror does.
+// A scale that turns the plane over repairs like a mirror does.
 TEST(Reflections, NegativeScalesRepairToo) {
   Ellipse e;
   e.end_parameter = kPi / 2;
@@ -412,7 +412,7 @@ TEST(Reflections, NegativeScalesRepairToo) {
   EXPECT_EQ(text.oblique_angle, -0.25);
 
   Solid s = Solid::triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  s.rotate_about_axis({0, 0, 0}, kPi);
+  s.scale_uniform(-1);
   EXPECT_EQ(s.corners[1], (Vector3{0, -1, 0}));
 
   // A positive scale or a rotation does not repair.
@@ -421,6 +421,22 @@ TEST(Reflections, NegativeScalesRepairToo) {
   kept.scale_uniform(2);
   kept.rotate_about_axis({0, 0, 1}, 1.0);
   EXPECT_EQ(kept.oblique_angle, 0.25);
+}
+
+// A zero axis is not normalised: the angle π sends every point p to -p. That matrix turns the
+// entity inside out, but a rotation never repairs: a TEXT keeps the sign of its oblique angle and a
+// SOLID its corner order.
+TEST(Reflections, RotationAboutAZeroAxisDoesNotRepair) {
+  Solid s = Solid::triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  s.rotate_about_axis({0, 0, 0}, kPi);
+  // Still a triangle whose fourth corner repeats the third (a repair would swap the second and fourth).
+  EXPECT_EQ(s.corners[3], s.corners[2]);
+  EXPECT_NE(s.corners[1], s.corners[2]);
+
+  Text text;
+  text.oblique_angle = 0.25;
+  text.rotate_about_axis({0, 0, 0}, kPi);
+  EXPECT_EQ(text.oblique_angle, 0.25);
 }
 
 TEST(DerivedTransforms, MatricesOfTheOperations) {
