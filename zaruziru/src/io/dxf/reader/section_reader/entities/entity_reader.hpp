@@ -14,7 +14,9 @@
 // declarations are in entity_dispatch.hpp) and point the kind's rows of the dispatch table in
 // entity_section.cpp at it.
 
+#include <array>
 #include <concepts>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -204,6 +206,46 @@ inline Vector3 point_or(const PointAccumulator& point, const Vector3& fallback) 
 inline void set_point(Vector3& field, const PointAccumulator& point) {
   if (point.has_xy()) field = Vector3{*point.x, *point.y, point.z.value_or(0.0)};
 }
+
+// The points of a record, each gathered from the x, y and z pairs of its x code (10 with 20 and 30,
+// 210 with 220 and 230, ...) and stored into its field at the end when its x and y came.
+class RecordPoints {
+ public:
+  struct Field {
+    std::int32_t x_code;
+    Vector3* target;
+  };
+
+  RecordPoints(std::initializer_list<Field> fields) {
+    for (const Field& f : fields)
+      if (count_ < slots_.size()) slots_[count_++] = Slot{f.x_code, f.target, {}};
+  }
+
+  // True when the pair is a coordinate of one of the points.
+  bool take(const DxfPair& pair) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      const std::int32_t offset = pair.raw_code - slots_[i].x_code;
+      if (offset == 0 || offset == 10 || offset == 20) {
+        feed_point(slots_[i].point, pair);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void apply() const {
+    for (std::size_t i = 0; i < count_; ++i) set_point(*slots_[i].target, slots_[i].point);
+  }
+
+ private:
+  struct Slot {
+    std::int32_t x_code = 0;
+    Vector3* target = nullptr;
+    PointAccumulator point;
+  };
+  std::array<Slot, 4> slots_{};
+  std::size_t count_ = 0;
+};
 
 }  // namespace entity_reading
 }  // namespace zaruziru

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/dxf/reader/record_pairs.hpp"
 #include "io/dxf/reader/record_readers.hpp"
 
 namespace zaruziru {
@@ -92,17 +93,9 @@ CadResult<void> read_leader_line(DxfStreamReader& stream, MLeaderBranch& branch)
     open_group.reset();
   };
 
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) break;
-    DxfPair& pair = **next;
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
     const std::int32_t code = pair.raw_code;
-    if (code == 0) {
-      stream.push_back(std::move(pair));
-      break;
-    }
-    if (code == 305) break;
+    if (code == 305) return RecordStep::End;
     switch (code) {
       case 10:
         if (auto x = pair.value.as_double()) line.vertices.push_back(Vector3{*x, 0.0, 0.0});
@@ -159,7 +152,9 @@ CadResult<void> read_leader_line(DxfStreamReader& stream, MLeaderBranch& branch)
         break;
       default: break;
     }
-  }
+    return RecordStep::Next;
+  });
+  if (!read) return read;
 
   if (pending.complete()) segments.push_back(pending.segment());
   close_group();
@@ -178,22 +173,14 @@ CadResult<void> read_leader_branch(DxfStreamReader& stream, MLeaderContext& cont
   PointAccumulator dogleg;
   SegmentAccumulator pending;
 
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) break;
-    DxfPair& pair = **next;
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) -> CadResult<RecordStep> {
     const std::int32_t code = pair.raw_code;
-    if (code == 0) {
-      stream.push_back(std::move(pair));
-      break;
-    }
-    if (code == 303) break;
+    if (code == 303) return RecordStep::End;
     switch (code) {
       case 304:
         if (pair.value_text().starts_with(kLinePrefix)) {
           auto line = read_leader_line(stream, branch);
-          if (!line) return line;
+          if (!line) return std::unexpected(std::move(line.error()));
         }
         break;
       case 10:
@@ -229,7 +216,9 @@ CadResult<void> read_leader_branch(DxfStreamReader& stream, MLeaderContext& cont
         break;
       default: break;
     }
-  }
+    return RecordStep::Next;
+  });
+  if (!read) return read;
 
   if (connection.has_xy()) branch.connection_point = point_of(connection);
   if (dogleg.has_xy()) branch.dogleg_vector = point_of(dogleg);
@@ -309,35 +298,27 @@ CadResult<void> read_mleader_context_data(DxfStreamReader& stream, MLeaderContex
   std::array<PointAccumulator, kContextPoints> points{};
   std::size_t matrix_entries = 0;
 
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) break;
-    DxfPair& pair = **next;
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) -> CadResult<RecordStep> {
     const std::int32_t code = pair.raw_code;
-    if (code == 0) {
-      stream.push_back(std::move(pair));
-      break;
-    }
-    if (code == 301) break;
+    if (code == 301) return RecordStep::End;
     if (code == 302) {
       if (pair.value_text().starts_with(kBranchPrefix)) {
         auto branch = read_leader_branch(stream, context);
-        if (!branch) return branch;
+        if (!branch) return std::unexpected(std::move(branch.error()));
       }
-      continue;
+      return RecordStep::Next;
     }
     if (auto index = context_point_index(code)) {
       point_axis_of_code(points[*index], pair);
-      continue;
+      return RecordStep::Next;
     }
     if (double* field = context_real(context, code)) {
       applies_double(pair, *field);
-      continue;
+      return RecordStep::Next;
     }
     if (bool* flag = context_flag(context, code)) {
       if (auto b = pair.value.as_bool()) *flag = *b;
-      continue;
+      return RecordStep::Next;
     }
     switch (code) {
       case 340:
@@ -381,7 +362,9 @@ CadResult<void> read_mleader_context_data(DxfStreamReader& stream, MLeaderContex
         break;
       default: break;
     }
-  }
+    return RecordStep::Next;
+  });
+  if (!read) return read;
 
   for (std::size_t i = 0; i < kContextPoints; ++i) {
     if (points[i].has_xy()) context.*kContextPointFields[i] = point_of(points[i]);

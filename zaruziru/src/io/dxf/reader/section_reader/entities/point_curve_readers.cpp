@@ -1,5 +1,6 @@
 // POINT, LINE (3DLINE), CIRCLE, ARC, ELLIPSE, RAY, XLINE, SPLINE and HELIX records.
 #include <cmath>
+#include <type_traits>
 
 #include "io/dxf/reader/section_reader/entities/core_entity_readers.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
@@ -7,10 +8,6 @@
 namespace zaruziru::entity_reading {
 
 namespace {
-
-bool is_point_code(std::int32_t code, std::int32_t x_code) {
-  return code == x_code || code == x_code + 10 || code == x_code + 20;
-}
 
 // The point lists and values that SPLINE and HELIX share. A control point (fit point) opens at its
 // 10 (11) pair and is appended when the next one opens or the record ends, provided its x and y came.
@@ -96,99 +93,73 @@ struct SplineBuilder {
 
 CadResult<Point> read_point(DxfSectionReader& section) {
   Point e;
-  PointAccumulator location;
-  PointAccumulator normal;
+  RecordPoints points{{10, &e.location}, {210, &e.normal}};
   auto done = read_record(section, e.common, [&](const DxfPair& pair) {
-    if (take_layer_color_weight(pair, e.common)) return true;
+    if (take_layer_color_weight(pair, e.common) || points.take(pair)) return true;
     switch (pair.raw_code) {
-      case 10: case 20: case 30: feed_point(location, pair); return true;
-      case 210: case 220: case 230: feed_point(normal, pair); return true;
       case 39: set_real(e.thickness, pair); return true;
       case 50: set_real(e.x_axis_angle, pair); return true;
       default: return false;
     }
   });
   if (!done) return std::unexpected(std::move(done.error()));
-  set_point(e.location, location);
-  set_point(e.normal, normal);
+  points.apply();
   return e;
 }
 
 CadResult<Line> read_line(DxfSectionReader& section) {
   Line e;
-  PointAccumulator start;
-  PointAccumulator end;
-  PointAccumulator normal;
+  RecordPoints points{{10, &e.start}, {11, &e.end}, {210, &e.normal}};
   auto done = read_record(section, e.common, [&](const DxfPair& pair) {
-    if (take_layer_color_weight(pair, e.common)) return true;
-    switch (pair.raw_code) {
-      case 10: case 20: case 30: feed_point(start, pair); return true;
-      case 11: case 21: case 31: feed_point(end, pair); return true;
-      case 210: case 220: case 230: feed_point(normal, pair); return true;
-      case 39: set_real(e.thickness, pair); return true;
-      default: return false;
-    }
+    if (take_layer_color_weight(pair, e.common) || points.take(pair)) return true;
+    if (pair.raw_code != 39) return false;
+    set_real(e.thickness, pair);
+    return true;
   });
   if (!done) return std::unexpected(std::move(done.error()));
-  set_point(e.start, start);
-  set_point(e.end, end);
-  set_point(e.normal, normal);
+  points.apply();
   return e;
 }
 
-CadResult<Circle> read_circle(DxfSectionReader& section) {
-  Circle e;
-  PointAccumulator center;
-  PointAccumulator normal;
+namespace {
+
+// CIRCLE and ARC; an arc also takes its angles.
+template <class Kind>
+CadResult<Kind> read_circular(DxfSectionReader& section) {
+  Kind e;
+  RecordPoints points{{10, &e.center}, {210, &e.normal}};
   auto done = read_record(section, e.common, [&](const DxfPair& pair) {
-    if (take_layer_color_weight(pair, e.common)) return true;
+    if (take_layer_color_weight(pair, e.common) || points.take(pair)) return true;
     switch (pair.raw_code) {
-      case 10: case 20: case 30: feed_point(center, pair); return true;
-      case 210: case 220: case 230: feed_point(normal, pair); return true;
       case 39: set_real(e.thickness, pair); return true;
       case 40: set_real(e.radius, pair); return true;
-      default: return false;
+      default: break;
     }
+    if constexpr (std::is_same_v<Kind, Arc>) {
+      switch (pair.raw_code) {
+        case 50: set_angle(e.start_angle, pair); return true;
+        case 51: set_angle(e.end_angle, pair); return true;
+        default: break;
+      }
+    }
+    return false;
   });
   if (!done) return std::unexpected(std::move(done.error()));
-  set_point(e.center, center);
-  set_point(e.normal, normal);
+  points.apply();
   return e;
 }
 
-CadResult<Arc> read_arc(DxfSectionReader& section) {
-  Arc e;
-  PointAccumulator center;
-  PointAccumulator normal;
-  auto done = read_record(section, e.common, [&](const DxfPair& pair) {
-    if (take_layer_color_weight(pair, e.common)) return true;
-    switch (pair.raw_code) {
-      case 10: case 20: case 30: feed_point(center, pair); return true;
-      case 210: case 220: case 230: feed_point(normal, pair); return true;
-      case 39: set_real(e.thickness, pair); return true;
-      case 40: set_real(e.radius, pair); return true;
-      case 50: set_angle(e.start_angle, pair); return true;
-      case 51: set_angle(e.end_angle, pair); return true;
-      default: return false;
-    }
-  });
-  if (!done) return std::unexpected(std::move(done.error()));
-  set_point(e.center, center);
-  set_point(e.normal, normal);
-  return e;
-}
+}  // namespace
+
+CadResult<Circle> read_circle(DxfSectionReader& section) { return read_circular<Circle>(section); }
+CadResult<Arc> read_arc(DxfSectionReader& section) { return read_circular<Arc>(section); }
 
 CadResult<Ellipse> read_ellipse(DxfSectionReader& section) {
   Ellipse e;
-  PointAccumulator center;
-  PointAccumulator major_axis;
-  PointAccumulator normal;
+  RecordPoints points{{10, &e.center}, {11, &e.major_axis}, {210, &e.normal}};
   auto done = read_record(section, e.common, [&](const DxfPair& pair) {
-    if (take_layer_color_weight(pair, e.common)) return true;
+    if (take_layer_color_weight(pair, e.common) || points.take(pair)) return true;
     switch (pair.raw_code) {
-      case 10: case 20: case 30: feed_point(center, pair); return true;
-      case 11: case 21: case 31: feed_point(major_axis, pair); return true;
-      case 210: case 220: case 230: feed_point(normal, pair); return true;
       case 40: set_real(e.minor_axis_ratio, pair); return true;
       // The parameters are radians in the file already.
       case 41: set_real(e.start_parameter, pair); return true;
@@ -197,27 +168,18 @@ CadResult<Ellipse> read_ellipse(DxfSectionReader& section) {
     }
   });
   if (!done) return std::unexpected(std::move(done.error()));
-  set_point(e.center, center);
-  set_point(e.major_axis, major_axis);
-  set_point(e.normal, normal);
+  points.apply();
   return e;
 }
 
 CadResult<InfiniteLineData> read_ray_or_xline(DxfSectionReader& section) {
   InfiniteLineData e;
   KeptLayerColor kept;
-  PointAccumulator base;
-  PointAccumulator direction;
+  RecordPoints points{{10, &e.base_point}, {11, &e.direction}};
   // The line weight is read as well, so that a weighted construction line shows as drawn.
-  auto done = read_record(section, e.common, [&](const DxfPair& pair) {
-    if (kept.take(pair)) return true;
-    if (is_point_code(pair.raw_code, 10)) return feed_point(base, pair), true;
-    if (is_point_code(pair.raw_code, 11)) return feed_point(direction, pair), true;
-    return false;
-  });
+  auto done = read_record(section, e.common, [&](const DxfPair& pair) { return kept.take(pair) || points.take(pair); });
   if (!done) return std::unexpected(std::move(done.error()));
-  set_point(e.base_point, base);
-  set_point(e.direction, direction);
+  points.apply();
   const Vector3& d = e.direction;
   const double s = d.x * d.x + d.y * d.y + d.z * d.z;
   if (s > 0.0) {
@@ -243,9 +205,7 @@ CadResult<Spline> read_spline(DxfSectionReader& section) {
 CadResult<Helix> read_helix(DxfSectionReader& section) {
   Helix e;
   SplineBuilder builder;
-  PointAccumulator axis_base;
-  PointAccumulator start;
-  PointAccumulator axis_vector;
+  RecordPoints points{{10, &e.axis_base_point}, {11, &e.start_point}, {12, &e.axis_vector}};
   bool helix_part = false;
   auto done = read_record(section, e.common, [&](const DxfPair& pair) {
     if (take_layer_color_weight(pair, e.common)) return true;
@@ -261,10 +221,8 @@ CadResult<Helix> read_helix(DxfSectionReader& section) {
     }
     if (builder.take_shared_code(e.spline, pair)) return true;
     if (!helix_part) return builder.take_list_code(e.spline, pair);
+    if (points.take(pair)) return true;
     switch (pair.raw_code) {
-      case 10: case 20: case 30: feed_point(axis_base, pair); return true;
-      case 11: case 21: case 31: feed_point(start, pair); return true;
-      case 12: case 22: case 32: feed_point(axis_vector, pair); return true;
       case 40: set_real(e.radius, pair); return true;
       case 41: set_real(e.turns, pair); return true;
       case 42: set_real(e.turn_height, pair); return true;
@@ -275,9 +233,7 @@ CadResult<Helix> read_helix(DxfSectionReader& section) {
   });
   if (!done) return std::unexpected(std::move(done.error()));
   builder.finish(e.spline);
-  set_point(e.axis_base_point, axis_base);
-  set_point(e.start_point, start);
-  set_point(e.axis_vector, axis_vector);
+  points.apply();
   return e;
 }
 

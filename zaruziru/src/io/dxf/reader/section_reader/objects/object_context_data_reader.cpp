@@ -318,16 +318,8 @@ CadResult<ObjectContextData> read_object_context_data(DxfStreamReader& stream, s
   std::optional<std::string> group;
   bool owner_taken = false;
 
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) break;
-    DxfPair& pair = **next;
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) -> CadResult<void> {
     const std::int32_t code = pair.raw_code;
-    if (code == 0) {
-      stream.push_back(std::move(pair));
-      break;
-    }
     if (code == 5 && object.handle.is_null()) {
       object.handle = parse_handle_text(pair.value_text());
     } else if (code == 100) {
@@ -343,13 +335,15 @@ CadResult<ObjectContextData> read_object_context_data(DxfStreamReader& stream, s
     } else if (code == 360 && group == "{ACAD_XDICTIONARY") {
       object.xdictionary_handle = parse_handle_text(pair.value_text());
     } else if (code == 300 && is_mleader && opens_mleader_context(pair)) {
-      auto read = read_mleader_context_data(stream, mleader);
-      if (!read) return std::unexpected(std::move(read.error()));
+      auto context_read = read_mleader_context_data(stream, mleader);
+      if (!context_read) return std::unexpected(std::move(context_read.error()));
     } else {
       // Only numbers and handles are taken from the map; padded numbers of the file must parse.
       map.push_value(marker, code, std::string(pair.trimmed_text()));
     }
-  }
+    return {};
+  });
+  if (!read) return std::unexpected(std::move(read.error()));
 
   MarkerValues common{map, kObjectMarker};
   object.class_version = common.i16(70);
