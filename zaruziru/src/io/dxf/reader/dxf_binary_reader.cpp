@@ -70,31 +70,13 @@ CadResult<std::unique_ptr<DxfBinaryReader>> DxfBinaryReader::open(std::string_vi
 }
 
 DxfBinaryReader::DxfBinaryReader(std::string_view data, std::shared_ptr<const FileBytes> owner, bool one_byte_codes)
-    : data_(data), owner_(std::move(owner)), position_(kSentinelSize), one_byte_codes_(one_byte_codes) {}
+    : DxfBytePairReader(data, std::move(owner), kSentinelSize), one_byte_codes_(one_byte_codes) {}
 
 CadResult<void> DxfBinaryReader::reset() {
-  pushed_back_.reset();
-  location_ = DxfReadLocation{};
   auto checked = check_start(data_);
+  restart_at(checked ? kSentinelSize : position_);
   if (!checked) return std::unexpected(std::move(checked.error()));
-  position_ = kSentinelSize;
   return {};
-}
-
-DxfPairResult DxfBinaryReader::read_pair() {
-  // Every path returns a prvalue, so the result is built in the caller's slot.
-  if (pushed_back_) return DxfPairResult(std::in_place, std::exchange(pushed_back_, std::nullopt));
-  return read_raw_pair();
-}
-
-CadResult<std::optional<std::int32_t>> DxfBinaryReader::peek_pair() {
-  if (pushed_back_) return std::optional<std::int32_t>(pushed_back_->raw_code);
-  DxfPairResult next = read_raw_pair();
-  if (!next) return std::unexpected(std::move(next.error()));
-  if (!*next) return std::optional<std::int32_t>();
-  std::int32_t code = (*next)->raw_code;
-  pushed_back_ = std::move(**next);
-  return std::optional<std::int32_t>(code);
 }
 
 std::string_view DxfBinaryReader::read_cstring() {
@@ -106,13 +88,8 @@ std::string_view DxfBinaryReader::read_cstring() {
   return {start, length};
 }
 
-void DxfBinaryReader::release_read_bytes() {
-  if (owner_) owner_->release_before(position_ - kReleaseStep);
-  next_release_ = position_ + kReleaseStep;
-}
-
 DxfPairResult DxfBinaryReader::read_raw_pair() {
-  if (position_ >= next_release_) release_read_bytes();
+  release_passed_bytes();
   location_.byte_offset = position_;
   location_.line.reset();
   const std::size_t size = data_.size();

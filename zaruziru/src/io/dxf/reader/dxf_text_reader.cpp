@@ -134,17 +134,15 @@ std::string unescape_caret_text(std::string_view text) {
 }
 
 DxfTextReader::DxfTextReader(std::string_view data, std::shared_ptr<const FileBytes> owner)
-    : data_(data), owner_(std::move(owner)) {
+    : DxfBytePairReader(data, std::move(owner), 0) {
   rewind();
 }
 
 void DxfTextReader::rewind() {
   // A byte-order mark before the first code line is no part of the text.
-  position_ = data_.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+  restart_at(data_.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0);
   bytes_read_ = position_;
   lines_read_ = 0;
-  pushed_back_.reset();
-  location_ = DxfReadLocation{};
 }
 
 CadResult<void> DxfTextReader::reset() {
@@ -171,29 +169,8 @@ CadResult<void> DxfTextReader::reset() {
   return true;
 }
 
-DxfPairResult DxfTextReader::read_pair() {
-  // Every path returns a prvalue, so the result is built in the caller's slot.
-  if (pushed_back_) return DxfPairResult(std::in_place, std::exchange(pushed_back_, std::nullopt));
-  return read_raw_pair();
-}
-
-CadResult<std::optional<std::int32_t>> DxfTextReader::peek_pair() {
-  if (pushed_back_) return std::optional<std::int32_t>(pushed_back_->raw_code);
-  DxfPairResult next = read_raw_pair();
-  if (!next) return std::unexpected(std::move(next.error()));
-  if (!*next) return std::optional<std::int32_t>();
-  std::int32_t code = (*next)->raw_code;
-  pushed_back_ = std::move(**next);
-  return std::optional<std::int32_t>(code);
-}
-
-void DxfTextReader::release_read_bytes() {
-  if (owner_) owner_->release_before(position_ - kReleaseStep);
-  next_release_ = position_ + kReleaseStep;
-}
-
 DxfPairResult DxfTextReader::read_raw_pair() {
-  if (position_ >= next_release_) release_read_bytes();
+  release_passed_bytes();
   const std::uint64_t offset = bytes_read_;
   location_.byte_offset = offset;
   location_.line = saturating_increment(lines_read_);

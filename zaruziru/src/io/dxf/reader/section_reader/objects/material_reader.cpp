@@ -228,7 +228,7 @@ struct MaterialReading {
 }  // namespace
 
 CadResult<Material> read_material_object(DxfStreamReader& stream, RecordFlaws& flaws) {
-  MaterialReading reading{stream, flaws};
+  MaterialReading reading{stream, flaws, Material{}};
   auto read = read_record_pairs(stream, [&](const DxfPair& pair) { return reading.take(pair); });
   if (!read) return std::unexpected(std::move(read.error()));
   return std::move(reading.material);
