@@ -36,4 +36,21 @@ CadResult<TableEntity> read_table_content_object(DxfStreamReader& stream, Notifi
 // Reads pairs up to and including a group 0 "ENDSEC" pair (exact text) or to the end of the stream.
 CadResult<void> skip_to_endsec(DxfStreamReader& stream);
 
+// The same, handing every other group 0 pair's text, the name of a record, to `record`, which reads
+// the record (leaving the next group 0 pair for this loop) and returns CadResult<void>. Pairs outside
+// records are dropped.
+template <class Record>
+CadResult<void> read_section_records(DxfStreamReader& stream, Record&& record) {
+  for (;;) {
+    auto next = stream.read_pair();
+    if (!next) return std::unexpected(std::move(next.error()));
+    if (!*next) return {};
+    const DxfPair& pair = **next;
+    if (pair.raw_code != 0) continue;
+    if (pair.value_text() == "ENDSEC") return {};
+    auto done = record(pair.value_text());
+    if (!done) return done;
+  }
+}
+
 }  // namespace zaruziru

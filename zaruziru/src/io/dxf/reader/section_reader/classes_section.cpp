@@ -1,5 +1,6 @@
 #include "classes/dxf_class.hpp"
 #include "document/document.hpp"
+#include "io/dxf/reader/record_pairs.hpp"
 #include "io/dxf/reader/section_readers.hpp"
 
 namespace zaruziru {
@@ -32,16 +33,8 @@ void apply_class_pair(DxfClass& c, const DxfPair& pair) {
 
 CadResult<void> read_class_record(DxfStreamReader& stream, Document& document) {
   DxfClass c = DxfClass::new_named("", "");
-  for (;;) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) break;
-    if ((*next)->raw_code == 0) {
-      stream.push_back(std::move(**next));
-      break;
-    }
-    apply_class_pair(c, **next);
-  }
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) { apply_class_pair(c, pair); });
+  if (!read) return read;
   if (!c.dxf_name.empty()) document.classes.add_if_absent(std::move(c));
   return {};
 }
@@ -49,18 +42,10 @@ CadResult<void> read_class_record(DxfStreamReader& stream, Document& document) {
 }  // namespace
 
 CadResult<void> read_dxf_classes(DxfSectionReader& reader, Document& document) {
-  for (;;) {
-    auto next = reader.stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) return {};
-    const DxfPair& pair = **next;
-    if (pair.raw_code != 0) continue;
-    if (pair.value_text() == "ENDSEC") return {};
-    if (pair.value_text() == "CLASS") {
-      auto done = read_class_record(reader.stream, document);
-      if (!done) return done;
-    }
-  }
+  return read_section_records(reader.stream, [&](std::string_view name) -> CadResult<void> {
+    if (name != "CLASS") return {};
+    return read_class_record(reader.stream, document);
+  });
 }
 
 }  // namespace zaruziru

@@ -167,8 +167,12 @@ const HeaderRow* find_header_row(std::string_view name) {
 // The remainder of the code divided by 100, truncated toward zero.
 std::int32_t coordinate_code(std::int32_t raw_code) { return raw_code % 100; }
 
-CadResult<void> read_header_point3(DxfStreamReader& stream, Vector3& point) {
-  for (int i = 0; i < 3; ++i) {
+// Up to N coordinate pairs: x by codes 10-19, y by 20-29, z by 30-39 (the remainder of the code by
+// 100; a two-axis point takes 30-39 as y). A pair that is no coordinate (the next variable's name,
+// ENDSEC) goes back to the main loop instead of being taken blindly as a coordinate.
+template <std::size_t N>
+CadResult<void> read_header_point(DxfStreamReader& stream, const std::array<double*, N>& axes) {
+  for (std::size_t i = 0; i < N; ++i) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
     if (!*next) continue;
@@ -178,32 +182,7 @@ CadResult<void> read_header_point3(DxfStreamReader& stream, Vector3& point) {
       stream.push_back(std::move(pair));
       return {};
     }
-    if (auto d = pair.value.as_double()) {
-      if (r < 20) point.x = *d;
-      else if (r < 30) point.y = *d;
-      else point.z = *d;
-    }
-  }
-  return {};
-}
-
-// Up to two coordinate pairs. A pair that is no coordinate (the next variable's name, ENDSEC) goes
-// back to the main loop instead of being taken blindly as the second coordinate.
-CadResult<void> read_header_point2(DxfStreamReader& stream, Vector2& point) {
-  for (int i = 0; i < 2; ++i) {
-    auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) continue;
-    DxfPair& pair = **next;
-    std::int32_t r = coordinate_code(pair.raw_code);
-    if (r < 10 || r > 39) {
-      stream.push_back(std::move(pair));
-      return {};
-    }
-    if (auto d = pair.value.as_double()) {
-      if (r >= 20) point.y = *d;
-      else point.x = *d;
-    }
+    if (auto d = pair.value.as_double()) *axes[std::min<std::size_t>(static_cast<std::size_t>(r / 10 - 1), N - 1)] = *d;
   }
   return {};
 }
@@ -223,8 +202,14 @@ CadResult<std::optional<DxfPair>> read_value_pair(DxfStreamReader& stream) {
 
 CadResult<void> read_variable(DxfStreamReader& stream, Document& document, const HeaderRow& row) {
   HV& header = document.header;
-  if (row.kind == HeaderClass::Point3) return read_header_point3(stream, header.*row.point3);
-  if (row.kind == HeaderClass::Point2) return read_header_point2(stream, header.*row.point2);
+  if (row.kind == HeaderClass::Point3) {
+    Vector3& p = header.*row.point3;
+    return read_header_point(stream, std::array<double*, 3>{&p.x, &p.y, &p.z});
+  }
+  if (row.kind == HeaderClass::Point2) {
+    Vector2& p = header.*row.point2;
+    return read_header_point(stream, std::array<double*, 2>{&p.x, &p.y});
+  }
 
   auto value = read_value_pair(stream);
   if (!value) return std::unexpected(std::move(value.error()));

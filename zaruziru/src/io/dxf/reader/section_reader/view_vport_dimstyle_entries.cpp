@@ -211,22 +211,16 @@ struct DimStyleEntry {
   bool flags_seen = false;
 };
 
-struct DoubleCode {
+// A group code and the dimension style field it sets.
+template <class T>
+struct FieldCode {
   std::int32_t code;
-  double DimStyle::*field;
+  T DimStyle::*field;
 };
-struct Int16Code {
-  std::int32_t code;
-  std::int16_t DimStyle::*field;
-};
-struct BoolCode {
-  std::int32_t code;
-  bool DimStyle::*field;
-};
-struct HandleCode {
-  std::int32_t code;
-  Handle DimStyle::*field;
-};
+using DoubleCode = FieldCode<double>;
+using Int16Code = FieldCode<std::int16_t>;
+using BoolCode = FieldCode<bool>;
+using HandleCode = FieldCode<Handle>;
 
 constexpr DoubleCode kDimDoubles[] = {
     {40, &DimStyle::dimscale}, {41, &DimStyle::dimasz},   {42, &DimStyle::dimexo},    {43, &DimStyle::dimdli},
