@@ -12,6 +12,77 @@ Handle Document::allocate_handle() {
   return h;
 }
 
+namespace {
+
+// Gives the entry the next handle and adds it to its table; the result is that handle.
+template <class T>
+Handle add_with_next_handle(Document& d, SymbolTable<T>& table, T entry) {
+  entry.handle = d.allocate_handle();
+  const Handle h = entry.handle;
+  (void)table.add(std::move(entry));
+  return h;
+}
+
+// Stores one of the standard objects under its handle, owned by `owner`.
+template <class T>
+void insert_owned(Document& d, T object, Handle h, Handle owner) {
+  object.handle = h;
+  object.owner_handle = owner;
+  d.insert_object(std::move(object));
+}
+
+// The standard objects take a block of sixteen consecutive handles; these are their places in it.
+enum StandardObject : std::uint64_t {
+  kGroupDictionary,
+  kMLineStyleDictionary,
+  kLayoutDictionary,
+  kPlotSettingsDictionary,
+  kPlotStyleNameDictionary,
+  kMaterialDictionary,
+  kColorDictionary,
+  kVisualStyleDictionary,
+  kMLeaderStyleDictionary,
+  kTableStyleDictionary,
+  kStandardMLineStyle,
+  kStandardMLeaderStyle,
+  kStandardTableStyle,
+  kModelLayout,
+  kPaperLayout,
+  kNormalPlotStyle,
+  kStandardObjectCount,
+};
+
+// The entries of the root dictionary, in their order.
+constexpr std::pair<const char*, StandardObject> kRootEntries[] = {
+    {"ACAD_GROUP", kGroupDictionary},
+    {"ACAD_MLINESTYLE", kMLineStyleDictionary},
+    {"ACAD_LAYOUT", kLayoutDictionary},
+    {"ACAD_PLOTSETTINGS", kPlotSettingsDictionary},
+    {"ACAD_PLOTSTYLENAME", kPlotStyleNameDictionary},
+    {"ACAD_MATERIAL", kMaterialDictionary},
+    {"ACAD_COLOR", kColorDictionary},
+    {"ACAD_VISUALSTYLE", kVisualStyleDictionary},
+    {"ACAD_MLEADERSTYLE", kMLeaderStyleDictionary},
+    {"ACAD_TABLESTYLE", kTableStyleDictionary},
+};
+
+// The entries of the dictionaries under the root; those not listed start empty. The plot style
+// name dictionary is a dictionary with default and is made apart.
+struct DictionaryEntry {
+  StandardObject dictionary;
+  const char* name;
+  StandardObject object;
+};
+constexpr DictionaryEntry kDictionaryEntries[] = {
+    {kMLineStyleDictionary, "Standard", kStandardMLineStyle},
+    {kMLeaderStyleDictionary, "Standard", kStandardMLeaderStyle},
+    {kTableStyleDictionary, "Standard", kStandardTableStyle},
+    {kLayoutDictionary, "Model", kModelLayout},
+    {kLayoutDictionary, "Layout1", kPaperLayout},
+};
+
+}  // namespace
+
 // A new drawing's standard records, each given its handle in a fixed order: readers merge files
 // into these records and writers emit them as they are.
 void Document::create_defaults() {
@@ -28,38 +99,19 @@ void Document::create_defaults() {
   viewport_entity_headers.handle = header.viewport_entity_header_table_handle = Handle{11};
   header.named_objects_dictionary_handle = Handle{12};
 
-  Layer layer0("0");
-  layer0.handle = allocate_handle();
-  header.current_layer_handle = layer0.handle;
-  (void)layers.add(std::move(layer0));
+  header.current_layer_handle = add_with_next_handle(*this, layers, Layer("0"));
+  header.continuous_linetype_handle = add_with_next_handle(*this, linetypes, LineType::continuous());
+  header.current_linetype_handle = header.bylayer_linetype_handle =
+      add_with_next_handle(*this, linetypes, LineType("ByLayer"));
+  header.byblock_linetype_handle = add_with_next_handle(*this, linetypes, LineType("ByBlock"));
+  const Handle standard_text = add_with_next_handle(*this, text_styles, TextStyle("Standard"));
+  header.current_text_style_handle = standard_text;
 
-  LineType continuous = LineType::continuous();
-  continuous.handle = allocate_handle();
-  header.continuous_linetype_handle = continuous.handle;
-  (void)linetypes.add(std::move(continuous));
-
-  LineType by_layer("ByLayer");
-  by_layer.handle = allocate_handle();
-  header.current_linetype_handle = by_layer.handle;
-  header.bylayer_linetype_handle = by_layer.handle;
-  (void)linetypes.add(std::move(by_layer));
-
-  LineType by_block("ByBlock");
-  by_block.handle = allocate_handle();
-  header.byblock_linetype_handle = by_block.handle;
-  (void)linetypes.add(std::move(by_block));
-
-  TextStyle standard_text("Standard");
-  standard_text.handle = allocate_handle();
-  const Handle standard_text_handle = standard_text.handle;
-  header.current_text_style_handle = standard_text_handle;
-  (void)text_styles.add(std::move(standard_text));
-
-  // Each space block record reserves the two handles after its own for its BLOCK and ENDBLK.
+  // Each space block record reserves the two handles after its own for its BLOCK and ENDBLK. The
+  // records are added once their layouts have handles.
   auto make_space_block = [this](const char* name) {
     BlockRecord record(name);
-    Handle h = allocate_handle();
-    record.handle = h;
+    record.handle = allocate_handle();
     record.block_entity_handle = allocate_handle();
     record.end_block_handle = allocate_handle();
     return record;
@@ -70,133 +122,79 @@ void Document::create_defaults() {
   header.paper_space_block_handle = paper.handle;
 
   DimStyle standard_dim("Standard");
-  standard_dim.handle = allocate_handle();
-  standard_dim.dimtxsty = standard_text_handle;
-  header.current_dim_style_handle = standard_dim.handle;
-  header.dim_text_style_handle = standard_text_handle;
+  standard_dim.dimtxsty = standard_text;
+  header.current_dim_style_handle = add_with_next_handle(*this, dim_styles, std::move(standard_dim));
+  header.dim_text_style_handle = standard_text;
   header.dim_linetype_handle = header.byblock_linetype_handle;
   header.dim_ext_line1_linetype_handle = header.byblock_linetype_handle;
   header.dim_ext_line2_linetype_handle = header.byblock_linetype_handle;
-  (void)dim_styles.add(std::move(standard_dim));
 
-  for (const char* name : {"ACAD", "AcadAnnotative", "AcCmTransparency"}) {
-    AppId app(name);
-    app.handle = allocate_handle();
-    (void)app_ids.add(std::move(app));
-  }
+  for (const char* name : {"ACAD", "AcadAnnotative", "AcCmTransparency"}) add_with_next_handle(*this, app_ids, AppId(name));
+  add_with_next_handle(*this, vports, VPort("*Active"));
 
-  VPort active("*Active");
-  active.handle = allocate_handle();
-  (void)vports.add(std::move(active));
-
-  // A block of sixteen handles for the standard objects.
-  const std::uint64_t w = allocate_handle().value;
-  for (int i = 1; i < 16; ++i) allocate_handle();
-  auto H = [w](std::uint64_t offset) { return Handle{w + offset}; };
-  header.group_dictionary_handle = H(0);
-  header.mline_style_dictionary_handle = H(1);
-  header.layout_dictionary_handle = H(2);
-  header.plot_settings_dictionary_handle = H(3);
-  header.plot_style_name_dictionary_handle = H(4);
-  header.material_dictionary_handle = H(5);
-  header.color_dictionary_handle = H(6);
-  header.visual_style_dictionary_handle = H(7);
-  header.current_mline_style_handle = H(10);
-  model.layout_handle = H(13);
-  paper.layout_handle = H(14);
+  const std::uint64_t first = allocate_handle().value;
+  for (std::uint64_t i = 1; i < kStandardObjectCount; ++i) allocate_handle();
+  auto H = [first](StandardObject object) { return Handle{first + object}; };
+  header.group_dictionary_handle = H(kGroupDictionary);
+  header.mline_style_dictionary_handle = H(kMLineStyleDictionary);
+  header.layout_dictionary_handle = H(kLayoutDictionary);
+  header.plot_settings_dictionary_handle = H(kPlotSettingsDictionary);
+  header.plot_style_name_dictionary_handle = H(kPlotStyleNameDictionary);
+  header.material_dictionary_handle = H(kMaterialDictionary);
+  header.color_dictionary_handle = H(kColorDictionary);
+  header.visual_style_dictionary_handle = H(kVisualStyleDictionary);
+  header.current_mline_style_handle = H(kStandardMLineStyle);
+  model.layout_handle = H(kModelLayout);
+  paper.layout_handle = H(kPaperLayout);
   const Handle model_handle = model.handle;
   const Handle paper_handle = paper.handle;
   (void)block_records.add(std::move(model));
   (void)block_records.add(std::move(paper));
 
+  // The root dictionary and the dictionaries it lists.
   const Handle root = header.named_objects_dictionary_handle;
-  auto dictionary = [&](Handle h, Handle owner) {
-    Dictionary d;
-    d.handle = h;
-    d.owner_handle = owner;
-    return d;
-  };
+  Dictionary named;
+  for (const auto& [name, object] : kRootEntries) {
+    named.add_entry(name, H(object));
+    if (object == kPlotStyleNameDictionary) continue;
+    Dictionary listed;
+    for (const auto& entry : kDictionaryEntries)
+      if (entry.dictionary == object) listed.add_entry(entry.name, H(entry.object));
+    insert_owned(*this, std::move(listed), H(object), root);
+  }
+  insert_owned(*this, std::move(named), root, Handle{});
 
-  Dictionary named = dictionary(root, Handle{});
-  named.add_entry("ACAD_GROUP", H(0));
-  named.add_entry("ACAD_MLINESTYLE", H(1));
-  named.add_entry("ACAD_LAYOUT", H(2));
-  named.add_entry("ACAD_PLOTSETTINGS", H(3));
-  named.add_entry("ACAD_PLOTSTYLENAME", H(4));
-  named.add_entry("ACAD_MATERIAL", H(5));
-  named.add_entry("ACAD_COLOR", H(6));
-  named.add_entry("ACAD_VISUALSTYLE", H(7));
-  named.add_entry("ACAD_MLEADERSTYLE", H(8));
-  named.add_entry("ACAD_TABLESTYLE", H(9));
-  insert_object(std::move(named));
+  DictionaryWithDefault plot_style_names;
+  plot_style_names.add_entry("Normal", H(kNormalPlotStyle));
+  plot_style_names.default_entry = H(kNormalPlotStyle);
+  insert_owned(*this, std::move(plot_style_names), H(kPlotStyleNameDictionary), root);
+  insert_owned(*this, PlaceHolder{}, H(kNormalPlotStyle), H(kPlotStyleNameDictionary));
 
-  insert_object(dictionary(H(0), root));
-
-  Dictionary mline_dict = dictionary(H(1), root);
-  mline_dict.add_entry("Standard", H(10));
-  insert_object(std::move(mline_dict));
-
+  // The standard styles and the two layouts.
   MLineStyle mline("Standard");
-  mline.handle = H(10);
-  mline.owner_handle = H(1);
   mline.elements.push_back(MLineStyleElement{"BYLAYER", 0.5, Color::by_layer()});
   mline.elements.push_back(MLineStyleElement{"BYLAYER", -0.5, Color::by_layer()});
-  insert_object(std::move(mline));
-
-  Dictionary mleader_dict = dictionary(H(8), root);
-  mleader_dict.add_entry("Standard", H(11));
-  insert_object(std::move(mleader_dict));
+  insert_owned(*this, std::move(mline), H(kStandardMLineStyle), H(kMLineStyleDictionary));
 
   MultiLeaderStyle mleader("Standard");
-  mleader.handle = H(11);
-  mleader.owner_handle = H(8);
-  mleader.text_style_handle = standard_text_handle;
-  insert_object(std::move(mleader));
-
-  Dictionary table_dict = dictionary(H(9), root);
-  table_dict.add_entry("Standard", H(12));
-  insert_object(std::move(table_dict));
+  mleader.text_style_handle = standard_text;
+  insert_owned(*this, std::move(mleader), H(kStandardMLeaderStyle), H(kMLeaderStyleDictionary));
 
   TableStyle table("Standard");
-  table.handle = H(12);
-  table.owner_handle = H(9);
-  table.set_text_style("Standard", false, standard_text_handle);
-  insert_object(std::move(table));
-
-  Dictionary layout_dict = dictionary(H(2), root);
-  layout_dict.add_entry("Model", H(13));
-  layout_dict.add_entry("Layout1", H(14));
-  insert_object(std::move(layout_dict));
+  table.set_text_style("Standard", false, standard_text);
+  insert_owned(*this, std::move(table), H(kStandardTableStyle), H(kTableStyleDictionary));
 
   Layout model_layout("Model");
-  model_layout.handle = H(13);
-  model_layout.owner_handle = H(2);
   model_layout.block_record = model_handle;
   model_layout.layout_flags = 1;
   model_layout.tab_order = 0;
-  insert_object(std::move(model_layout));
+  insert_owned(*this, std::move(model_layout), H(kModelLayout), H(kLayoutDictionary));
 
   Layout paper_layout("Layout1");
-  paper_layout.handle = H(14);
-  paper_layout.owner_handle = H(2);
   paper_layout.block_record = paper_handle;
   paper_layout.layout_flags = 0;
   paper_layout.tab_order = 1;
-  insert_object(std::move(paper_layout));
-
-  for (std::uint64_t offset : {3u, 5u, 6u, 7u}) insert_object(dictionary(H(offset), root));
-
-  DictionaryWithDefault plot_style_names;
-  plot_style_names.handle = H(4);
-  plot_style_names.owner_handle = root;
-  plot_style_names.add_entry("Normal", H(15));
-  plot_style_names.default_entry = H(15);
-  insert_object(std::move(plot_style_names));
-
-  PlaceHolder normal;
-  normal.handle = H(15);
-  normal.owner_handle = H(4);
-  insert_object(std::move(normal));
+  insert_owned(*this, std::move(paper_layout), H(kPaperLayout), H(kLayoutDictionary));
 
   static constexpr std::pair<const char*, const char*> kOwnClasses[] = {
       {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault"},

@@ -50,13 +50,18 @@ void for_each_entity_reference(E& entity, F&& f) {
 }
 
 
+// A side map keyed by handle: the entries under a moved handle move with it, then every value
+// follows the map. A value is rewritten once; rewriting is idempotent, since no new handle is also
+// an old one.
 template <class Map, class Rewrite>
-void rekey(Map& map, Handle from, Handle to, Rewrite&& rewrite) {
-  auto node = map.extract(from);
-  if (node.empty()) return;
-  rewrite(node.mapped());
-  node.key() = to;
-  map.insert(std::move(node));
+void follow_moves(Map& side, const std::vector<std::pair<Handle, Handle>>& moves, Rewrite&& rewrite) {
+  for (const auto& [from, to] : moves) {
+    auto node = side.extract(from);
+    if (node.empty()) continue;
+    node.key() = to;
+    side.insert(std::move(node));
+  }
+  for (auto& [h, value] : side) rewrite(value);
 }
 
 }  // namespace
@@ -72,30 +77,20 @@ void rewrite_moved_references(Document& doc, const std::vector<std::pair<Handle,
     remap_object_references(*object, map);
   }
 
-  // 2. Side maps keyed by handle: entries under a moved handle move with it; every value follows.
-  auto fix_field = [&map](FieldRecord& r) {
+  // 2. Side maps keyed by handle.
+  auto fix_handle = [&map](Handle& h) { map.remap(h); };
+  follow_moves(doc.visibility_parameters, moves,
+               [&map](VisibilityParameterData& d) { remap_visibility_parameter_handles(d, map); });
+  follow_moves(doc.fields, moves, [&map](FieldRecord& r) {
     map.remap(r.handle);
     map.remap(r.owner);
     map.remap(r.object_handles);
-  };
-  auto fix_handle = [&map](Handle& h) { map.remap(h); };
-  auto fix_list = [&map](std::vector<Handle>& l) { map.remap(l); };
-  auto fix_visibility = [&map](VisibilityParameterData& d) { remap_visibility_parameter_handles(d, map); };
-  for (const auto& [from, to] : moves) {
-    rekey(doc.visibility_parameters, from, to, fix_visibility);
-    rekey(doc.fields, from, to, fix_field);
-    rekey(doc.context_data_scales, from, to, fix_handle);
-    rekey(doc.block_representations, from, to, fix_handle);
-    rekey(doc.extended_data_by_handle, from, to, [](auto&) {});
-    rekey(doc.xdictionary_owners, from, to, fix_handle);
-    rekey(doc.reactors_by_handle, from, to, fix_list);
-  }
-  for (auto& [h, v] : doc.visibility_parameters) fix_visibility(v);
-  for (auto& [h, r] : doc.fields) fix_field(r);
-  for (auto& [h, v] : doc.context_data_scales) fix_handle(v);
-  for (auto& [h, v] : doc.block_representations) fix_handle(v);
-  for (auto& [h, v] : doc.xdictionary_owners) fix_handle(v);
-  for (auto& [h, v] : doc.reactors_by_handle) fix_list(v);
+  });
+  follow_moves(doc.context_data_scales, moves, fix_handle);
+  follow_moves(doc.block_representations, moves, fix_handle);
+  follow_moves(doc.extended_data_by_handle, moves, [](auto&) {});
+  follow_moves(doc.xdictionary_owners, moves, fix_handle);
+  follow_moves(doc.reactors_by_handle, moves, [&map](std::vector<Handle>& list) { map.remap(list); });
 
   // 3. Header.
   HeaderVariables& hv = doc.header;
@@ -112,17 +107,17 @@ void rewrite_moved_references(Document& doc, const std::vector<std::pair<Handle,
     map.remap(layer.plot_style_handle);
     map.remap(layer.material_handle);
   }
+  // Views and viewport configurations name their background, visual style and sun alike.
+  auto fix_view_styles = [&map](auto& v) {
+    map.remap(v.background_handle);
+    map.remap(v.visual_style_handle);
+    map.remap(v.sun_handle);
+  };
   for (auto& v : doc.views) {
-    map.remap(v.background_handle);
+    fix_view_styles(v);
     map.remap(v.live_section_handle);
-    map.remap(v.visual_style_handle);
-    map.remap(v.sun_handle);
   }
-  for (auto& v : doc.vports) {
-    map.remap(v.background_handle);
-    map.remap(v.visual_style_handle);
-    map.remap(v.sun_handle);
-  }
+  for (auto& v : doc.vports) fix_view_styles(v);
 
   // 5. Entities: copied only when a reference of theirs moves and another holder shares them.
   for (auto& e : doc.entities) {

@@ -11,8 +11,7 @@ namespace {
 
 // Insertion and alignment points in the object frame, height by the length rule, rotation
 // re-measured in the world XY plane.
-template <class T>
-void transform_attribute(T& e, const Matrix4& m) {
+void transform_attribute(AttributeText& e, const Matrix4& m) {
   ObjectPointMap map(m, e.normal);
   e.insertion_point = map.map(e.insertion_point);
   e.alignment_point = map.map(e.alignment_point);

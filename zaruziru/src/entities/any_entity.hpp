@@ -10,6 +10,7 @@
 #include "document/color.hpp"
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
+#include "document/tagged_record.hpp"
 #include "entities/common_entity_data.hpp"
 
 namespace zaruziru {
@@ -46,20 +47,13 @@ std::string_view entity_kind_name(EntityKind kind);
 // fixed order. The kind-dependent ones (bounding_box, translate, entity_type, apply_transform,
 // apply_reflection) switch on the kind index to the kind's own code (entity_visit.hpp); the nine
 // rotate, scale and mirror operations build a matrix and end in apply_transform or apply_reflection.
-class AnyEntity {
+class AnyEntity : public KindCasts<AnyEntity> {
  public:
   CommonEntityData common;
 
   virtual ~AnyEntity() = default;
 
   EntityKind kind() const noexcept { return kind_; }
-
-  template <class T>
-  bool is() const noexcept { return kind_ == T::kKind; }
-  template <class T>
-  T* get_if() noexcept { return kind_ == T::kKind ? static_cast<T*>(this) : nullptr; }
-  template <class T>
-  const T* get_if() const noexcept { return kind_ == T::kKind ? static_cast<const T*>(this) : nullptr; }
 
   // A deep copy of the entity (its record and common data).
   virtual std::shared_ptr<AnyEntity> clone() const = 0;
@@ -108,22 +102,9 @@ class AnyEntity {
   EntityKind kind_;
 };
 
-// Base of every record type: fixes the kind and provides the deep copy.
+// Base of every entity record type: fixes the kind and provides the deep copy.
 template <EntityKind K, class Derived>
-class EntityRecord : public AnyEntity {
- public:
-  static constexpr EntityKind kKind = K;
-
-  EntityRecord() noexcept : AnyEntity(K) {}
-  EntityRecord(const EntityRecord&) = default;
-  EntityRecord(EntityRecord&&) noexcept = default;
-  EntityRecord& operator=(const EntityRecord&) = default;
-  EntityRecord& operator=(EntityRecord&&) noexcept = default;
-
-  std::shared_ptr<AnyEntity> clone() const override {
-    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
-  }
-};
+using EntityRecord = TaggedRecord<AnyEntity, K, Derived>;
 
 using EntityPtr = std::shared_ptr<AnyEntity>;
 

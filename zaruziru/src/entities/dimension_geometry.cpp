@@ -1,8 +1,7 @@
 #include <algorithm>
 #include <array>
-#include <type_traits>
 #include <cmath>
-#include <numbers>
+#include <type_traits>
 
 #include "entities/kind_operations.hpp"
 
@@ -20,54 +19,27 @@ double angle_at(const Vector3& vertex, const Vector3& a, const Vector3& b) {
   return std::acos(std::clamp(u.dot(v), -1.0, 1.0)) * kDegreesPerRadian;
 }
 
-// The points of the kind's own data that the box and the moves use (const or not with the kind).
-template <class D, class K>
-concept DimensionOf = std::is_same_v<std::remove_const_t<D>, K>;
-
+// The points of the kind's own data that the box and the moves use; D is the kind, const or not.
 template <class D>
-  requires DimensionOf<D, AlignedDimension>
 auto own_points(D& d) {
-  return std::array{&d.first_point, &d.second_point, &d.definition_point_copy};
-}
-template <class D>
-  requires DimensionOf<D, LinearDimension>
-auto own_points(D& d) {
-  return std::array{&d.first_point, &d.second_point, &d.definition_point_copy};
-}
-template <class D>
-  requires DimensionOf<D, RadiusDimension>
-auto own_points(D& d) {
-  return std::array{&d.center, &d.chord_point};
-}
-template <class D>
-  requires DimensionOf<D, DiameterDimension>
-auto own_points(D& d) {
-  return std::array{&d.center, &d.chord_point};
-}
-template <class D>
-  requires DimensionOf<D, Angular2LineDimension>
-auto own_points(D& d) {
-  return std::array{&d.first_line_start, &d.first_line_end, &d.second_line_point, &d.arc_point};
-}
-template <class D>
-  requires DimensionOf<D, Angular3PointDimension>
-auto own_points(D& d) {
-  return std::array{&d.definition_point_copy, &d.first_point, &d.second_point, &d.angle_vertex};
-}
-template <class D>
-  requires DimensionOf<D, OrdinateDimension>
-auto own_points(D& d) {
-  return std::array{&d.definition_point_copy, &d.feature_location, &d.leader_endpoint};
-}
-template <class D>
-  requires DimensionOf<D, ArcDimension>
-auto own_points(D& d) {
-  return std::array{&d.definition_point_copy, &d.first_point, &d.second_point, &d.arc_center, &d.leader_point1, &d.leader_point2};
-}
-template <class D>
-  requires DimensionOf<D, LargeRadialDimension>
-auto own_points(D& d) {
-  return std::array{&d.definition_point_copy, &d.chord_point, &d.jog_point, &d.override_center};
+  using K = std::remove_const_t<D>;
+  if constexpr (std::is_base_of_v<ExtensionLineDimension, K>)
+    return std::array{&d.first_point, &d.second_point, &d.definition_point_copy};
+  else if constexpr (std::is_base_of_v<CenterChordDimension, K>)
+    return std::array{&d.center, &d.chord_point};
+  else if constexpr (std::is_same_v<K, Angular2LineDimension>)
+    return std::array{&d.first_line_start, &d.first_line_end, &d.second_line_point, &d.arc_point};
+  else if constexpr (std::is_same_v<K, Angular3PointDimension>)
+    return std::array{&d.definition_point_copy, &d.first_point, &d.second_point, &d.angle_vertex};
+  else if constexpr (std::is_same_v<K, OrdinateDimension>)
+    return std::array{&d.definition_point_copy, &d.feature_location, &d.leader_endpoint};
+  else if constexpr (std::is_same_v<K, ArcDimension>)
+    return std::array{&d.definition_point_copy, &d.first_point,   &d.second_point,
+                      &d.arc_center,            &d.leader_point1, &d.leader_point2};
+  else {
+    static_assert(std::is_same_v<K, LargeRadialDimension>, "every dimension kind lists its points");
+    return std::array{&d.definition_point_copy, &d.chord_point, &d.jog_point, &d.override_center};
+  }
 }
 
 struct MeasureVisitor {

@@ -25,6 +25,13 @@ void move_break_segments(std::vector<BreakSegment>& segments, const Vector3& v) 
   }
 }
 
+// Both points lie in the object frame of the normal.
+void move_attribute(AttributeText& e, const Vector3& v) {
+  const Vector3 d = object_offset(e.normal, v);
+  e.insertion_point += d;
+  e.alignment_point += d;
+}
+
 void move_modeler(ModelerGeometry& g, const Vector3& v) {
   g.wireframe_point += v;
   for (auto& w : g.wires)
@@ -145,17 +152,9 @@ void move(XLine& e, const Vector3& v) { e.base_point += v; }
 
 void move(Viewport& e, const Vector3& v) { e.center += v; }
 
-void move(AttributeDefinition& e, const Vector3& v) {
-  const Vector3 d = object_offset(e.normal, v);
-  e.insertion_point += d;
-  e.alignment_point += d;
-}
+void move(AttributeDefinition& e, const Vector3& v) { move_attribute(e, v); }
 
-void move(AttributeEntity& e, const Vector3& v) {
-  const Vector3 d = object_offset(e.normal, v);
-  e.insertion_point += d;
-  e.alignment_point += d;
-}
+void move(AttributeEntity& e, const Vector3& v) { move_attribute(e, v); }
 
 void move(Leader& e, const Vector3& v) {
   for (auto& p : e.vertices) p += v;

@@ -27,6 +27,27 @@ void transform_modeler(ModelerGeometry& g, const Matrix4& m) {
   }
 }
 
+// The vertex lists whose locations are world points (POLYLINE, 3-D POLYLINE, the meshes).
+template <class Vertices>
+void transform_locations(Vertices& vertices, const Matrix4& m) {
+  for (auto& v : vertices) v.location = point(m, v.location);
+}
+
+// RAY and XLINE.
+template <EntityKind K, class D>
+void transform_infinite_line(InfiniteLineRecord<K, D>& e, const Matrix4& m) {
+  e.base_point = point(m, e.base_point);
+  e.direction = unit(m, e.direction);
+}
+
+// IMAGE and WIPEOUT: the frame's corner and its two pixel vectors.
+template <EntityKind K, class D>
+void transform_image_frame(ImageRecord<K, D>& e, const Matrix4& m) {
+  e.insertion_point = point(m, e.insertion_point);
+  e.u_vector = direction(m, e.u_vector);
+  e.v_vector = direction(m, e.v_vector);
+}
+
 // A 2-D point taken as (x, y, 0) through the full matrix; the new x and y.
 Vector2 point_2d(const Matrix4& m, const Vector2& p) {
   const Vector3 q = point(m, {p.x, p.y, 0.0});
@@ -84,9 +105,7 @@ void transform(Ellipse& e, const Matrix4& m) {
   e.normal = unit(m, e.normal);
 }
 
-void transform(Polyline& e, const Matrix4& m) {
-  for (auto& v : e.vertices) v.location = point(m, v.location);
-}
+void transform(Polyline& e, const Matrix4& m) { transform_locations(e.vertices, m); }
 
 void transform(Polyline2D& e, const Matrix4& m) {
   ObjectPointMap map(m, e.normal);
@@ -98,9 +117,7 @@ void transform(Polyline2D& e, const Matrix4& m) {
   e.normal = map.new_normal();
 }
 
-void transform(Polyline3D& e, const Matrix4& m) {
-  for (auto& v : e.vertices) v.location = point(m, v.location);
-}
+void transform(Polyline3D& e, const Matrix4& m) { transform_locations(e.vertices, m); }
 
 void transform(LwPolyline& e, const Matrix4& m) {
   ObjectPointMap map(m, e.normal);
@@ -147,15 +164,9 @@ void transform(Block& e, const Matrix4& m) { e.base_point = point(m, e.base_poin
 
 void transform(BlockEnd&, const Matrix4&) {}
 
-void transform(Ray& e, const Matrix4& m) {
-  e.base_point = point(m, e.base_point);
-  e.direction = unit(m, e.direction);
-}
+void transform(Ray& e, const Matrix4& m) { transform_infinite_line(e, m); }
 
-void transform(XLine& e, const Matrix4& m) {
-  e.base_point = point(m, e.base_point);
-  e.direction = unit(m, e.direction);
-}
+void transform(XLine& e, const Matrix4& m) { transform_infinite_line(e, m); }
 
 void transform(Viewport& e, const Matrix4& m) {
   e.center = point(m, e.center);
@@ -183,17 +194,9 @@ void transform(Mesh& e, const Matrix4& m) {
   for (auto& v : e.vertices) v = point(m, v);
 }
 
-void transform(RasterImage& e, const Matrix4& m) {
-  e.insertion_point = point(m, e.insertion_point);
-  e.u_vector = direction(m, e.u_vector);
-  e.v_vector = direction(m, e.v_vector);
-}
+void transform(RasterImage& e, const Matrix4& m) { transform_image_frame(e, m); }
 
-void transform(Wipeout& e, const Matrix4& m) {
-  e.insertion_point = point(m, e.insertion_point);
-  e.u_vector = direction(m, e.u_vector);
-  e.v_vector = direction(m, e.v_vector);
-}
+void transform(Wipeout& e, const Matrix4& m) { transform_image_frame(e, m); }
 
 void transform(Solid3D& e, const Matrix4& m) { transform_modeler(e.modeler, m); }
 void transform(Region& e, const Matrix4& m) { transform_modeler(e.modeler, m); }
@@ -201,13 +204,11 @@ void transform(Body& e, const Matrix4& m) { transform_modeler(e.modeler, m); }
 void transform(Surface& e, const Matrix4& m) { transform_modeler(e.modeler, m); }
 
 void transform(PolyfaceMesh& e, const Matrix4& m) {
-  for (auto& v : e.vertices) v.location = point(m, v.location);
+  transform_locations(e.vertices, m);
   e.normal = unit(m, e.normal);
 }
 
-void transform(PolygonMesh& e, const Matrix4& m) {
-  for (auto& v : e.vertices) v.location = point(m, v.location);
-}
+void transform(PolygonMesh& e, const Matrix4& m) { transform_locations(e.vertices, m); }
 
 // The rotation follows the matrix like a text's, so that a rotated underlay stays on its frame.
 void transform(Underlay& e, const Matrix4& m) {

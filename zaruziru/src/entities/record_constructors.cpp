@@ -5,24 +5,15 @@
 
 namespace zaruziru {
 
-AlignedDimension::AlignedDimension(const Vector3& first, const Vector3& second)
-    : DimensionBase(1), first_point(first), second_point(second) {
+ExtensionLineDimension::ExtensionLineDimension(std::uint8_t type, const Vector3& first, const Vector3& second)
+    : DimensionBase(type), first_point(first), second_point(second) {
   measurement = (second - first).length();
 }
 
-LinearDimension::LinearDimension(const Vector3& first, const Vector3& second)
-    : DimensionBase(0), first_point(first), second_point(second) {
-  measurement = (second - first).length();
-}
-
-RadiusDimension::RadiusDimension(const Vector3& centre, const Vector3& point)
-    : DimensionBase(4), center(centre), chord_point(point) {
-  measurement = (point - centre).length();
-}
-
-DiameterDimension::DiameterDimension(const Vector3& centre, const Vector3& point)
-    : DimensionBase(3), center(centre), chord_point(point) {
-  measurement = 2.0 * (point - centre).length();
+CenterChordDimension::CenterChordDimension(std::uint8_t type, const Vector3& centre, const Vector3& point,
+                                           double radii)
+    : DimensionBase(type), center(centre), chord_point(point) {
+  measurement = radii * (point - centre).length();
 }
 
 Surface::Surface(std::uint8_t kind) : surface_kind(kind) {
@@ -65,32 +56,12 @@ std::size_t Tolerance::line_count() const {
 }
 
 AttributeEntity AttributeEntity::from_definition(const AttributeDefinition& def, std::optional<std::string> value) {
-  AttributeEntity a(def.tag, value ? std::move(*value) : def.default_value);
+  AttributeEntity a;
+  static_cast<AttributeText&>(a) = def;
+  a.value = value ? std::move(*value) : def.default_value;
   a.common.layer = def.common.layer;
   a.common.color = def.common.color;
   if (def.common.extra().color_name) a.common.extra_mut().color_name = def.common.extra().color_name;
-  a.style = def.style;
-  a.insertion_point = def.insertion_point;
-  a.alignment_point = def.alignment_point;
-  a.height = def.height;
-  a.rotation = def.rotation;
-  a.width_factor = def.width_factor;
-  a.oblique_angle = def.oblique_angle;
-  a.normal = def.normal;
-  a.invisible = def.invisible;
-  a.constant = def.constant;
-  a.verify = def.verify;
-  a.preset = def.preset;
-  a.flag_16 = def.flag_16;
-  a.flag_128 = def.flag_128;
-  a.lock_position = def.lock_position;
-  a.generation_flags = def.generation_flags;
-  a.field_length = def.field_length;
-  a.horizontal_alignment = def.horizontal_alignment;
-  a.vertical_alignment = def.vertical_alignment;
-  a.attribute_kind = def.attribute_kind;
-  a.multiline_kind = def.multiline_kind;
-  a.multiline_text = def.multiline_text;
   a.definition_handle = def.common.handle;
   return a;
 }

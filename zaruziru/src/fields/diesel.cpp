@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +11,7 @@
 
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
+#include "entities/mtext_format/number_syntax.hpp"
 #include "fields/field_format.hpp"
 #include "fields/field_limits.hpp"
 
@@ -126,7 +126,7 @@ class DieselEvaluator {
   std::optional<std::uint64_t> evaluated_index(const std::string& arg, int depth) {
     auto v = evaluate_argument(arg, depth);
     if (!v) return std::nullopt;
-    return parse_unsigned(trim_unicode_whitespace(*v));
+    return parse_u64(trim_unicode_whitespace(*v));
   }
 
   std::optional<std::string> call_if(const std::vector<std::string>& args, int depth) {
@@ -219,14 +219,14 @@ class DieselEvaluator {
     if (name == "rtos") {
       unsigned long long precision = 4;
       if (n > 2)
-        if (auto p = parse_unsigned(arg(2))) precision = *p;
+        if (auto p = parse_u64(arg(2))) precision = *p;
       if (precision > kMaxFieldPrecision) return std::nullopt;
       return format_fixed(real(0), static_cast<unsigned>(precision), false);
     }
     if (name == "angtos") {
       unsigned long long precision = 0;
       if (n > 2)
-        if (auto p = parse_unsigned(arg(2))) precision = *p;
+        if (auto p = parse_u64(arg(2))) precision = *p;
       if (precision > kMaxFieldPrecision) return std::nullopt;
       if (integer(1) == 3) return format_fixed(real(0), static_cast<unsigned>(precision), false) + "r";
       return format_fixed(real(0) * 57.29577951308232, static_cast<unsigned>(precision), false);
@@ -264,10 +264,10 @@ class DieselEvaluator {
     const std::size_t length = utf8_char_count(s);
     std::uint64_t start = 0;
     if (a.size() > 1)
-      if (auto p = parse_unsigned(a[1])) start = *p == 0 ? 0 : *p - 1;
+      if (auto p = parse_u64(a[1])) start = *p == 0 ? 0 : *p - 1;
     std::uint64_t end = length;
     if (a.size() > 2)
-      if (auto p = parse_unsigned(a[2])) end = start + *p < start ? length : std::min<std::uint64_t>(length, start + *p);
+      if (auto p = parse_u64(a[2])) end = start + *p < start ? length : std::min<std::uint64_t>(length, start + *p);
     if (end <= start || start >= length) return std::string();
     std::size_t from = utf8_prefix_bytes(s, static_cast<std::size_t>(start));
     std::size_t to = utf8_prefix_bytes(s, static_cast<std::size_t>(end));
@@ -313,17 +313,6 @@ bool starts_with_at(std::string_view s, std::size_t pos, std::string_view token)
 
 std::string diesel_truth_text(bool flag) { return flag ? "1" : "0"; }
 
-std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  for (char c : text)
-    if (c < '0' || c > '9') return std::nullopt;
-  std::uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 double diesel_arg_real(const std::vector<std::string>& args, std::size_t index) {
   if (index >= args.size()) return 0.0;
   return parse_decimal_real(trim_unicode_whitespace(args[index])).value_or(0.0);
@@ -331,16 +320,7 @@ double diesel_arg_real(const std::vector<std::string>& args, std::size_t index) 
 
 std::int64_t diesel_arg_integer(const std::vector<std::string>& args, std::size_t index) {
   if (index >= args.size()) return 0;
-  std::string_view text = trim_unicode_whitespace(args[index]);
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return 0;
-  }
-  if (text.empty()) return 0;
-  std::int64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return 0;
-  return value;
+  return parse_i64(trim_unicode_whitespace(args[index])).value_or(0);
 }
 
 std::string diesel_edtime(double julian_date, std::string_view picture) {

@@ -25,8 +25,6 @@ std::string diesel_edtime(double julian_date, std::string_view picture);
 double diesel_arg_real(const std::vector<std::string>& args, std::size_t index);
 // The argument at the index as a signed 64-bit integer (0 when missing, unreadable or out of range).
 std::int64_t diesel_arg_integer(const std::vector<std::string>& args, std::size_t index);
-// Decimal digits with an optional leading plus sign.
-std::optional<std::uint64_t> parse_unsigned(std::string_view text);
 std::string diesel_truth_text(bool flag);
 
 }  // namespace zaruziru

@@ -1,9 +1,8 @@
 #include "fields/field_codes.hpp"
 
-#include <charconv>
-
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
+#include "entities/mtext_format/number_syntax.hpp"
 
 namespace zaruziru {
 
@@ -44,17 +43,6 @@ std::optional<std::string_view> text_between(std::string_view text, std::string_
   return text.substr(a, b - a);
 }
 
-std::optional<std::uint64_t> parse_field_index(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  for (char c : text)
-    if (c < '0' || c > '9') return std::nullopt;
-  std::uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 VariableCode split_variable_code(std::string_view code) {
   if (code.starts_with("\\AcVar ")) code.remove_prefix(7);
   code = trim_unicode_whitespace(code);
@@ -72,7 +60,7 @@ VariableCode split_variable_code(std::string_view code) {
 std::optional<PropertyCode> split_property_code(std::string_view code) {
   auto index_text = text_between(code, "_ObjIdx ", ">%");
   if (!index_text) return std::nullopt;
-  auto index = parse_field_index(trim_unicode_whitespace(*index_text));
+  auto index = parse_u64(trim_unicode_whitespace(*index_text));
   if (!index) return std::nullopt;
   auto first = code.find(").");
   if (first == std::string_view::npos) return std::nullopt;

@@ -25,8 +25,6 @@ std::optional<std::size_t> find_format_marker(std::string_view code);
 std::string format_after_marker(std::string_view code, std::size_t position);
 // The text between the first start marker and the first end marker after it.
 std::optional<std::string_view> text_between(std::string_view text, std::string_view start, std::string_view end);
-// Decimal digits with an optional leading plus sign, at most 2^64-1.
-std::optional<std::uint64_t> parse_field_index(std::string_view text);
 
 struct VariableCode {
   std::string name;

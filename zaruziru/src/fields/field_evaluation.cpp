@@ -2,6 +2,7 @@
 
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
+#include "entities/mtext_format/number_syntax.hpp"
 #include "fields/diesel.hpp"
 #include "fields/field_codes.hpp"
 #include "fields/field_format.hpp"
@@ -41,7 +42,7 @@ std::optional<std::string> evaluate_composite(const Document& doc, const FieldRe
     if (inner.find("_FldIdx") == std::string_view::npos) return std::nullopt;
     auto space = inner.rfind(' ');
     std::string_view index_text = space == std::string_view::npos ? inner : inner.substr(space + 1);
-    auto index = parse_field_index(trim_unicode_whitespace(index_text));
+    auto index = parse_u64(trim_unicode_whitespace(index_text));
     if (!children_known) {
       children = child_fields(doc, record);
       children_known = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/handle.hpp"
+#include "document/tagged_record.hpp"
 #include "entities/extended_data.hpp"
 
 namespace zaruziru {
@@ -34,7 +35,7 @@ std::string_view object_kind_name(ObjectKind kind);
 //
 // The common references live here for every kind: the own handle (DXF 5), the owner (330), the
 // reactors ({ACAD_REACTORS 330) and the extension dictionary ({ACAD_XDICTIONARY 360).
-class CadObject {
+class CadObject : public KindCasts<CadObject> {
  public:
   Handle handle;
   Handle owner_handle;
@@ -45,13 +46,6 @@ class CadObject {
   virtual ~CadObject() = default;
 
   ObjectKind kind() const noexcept { return kind_; }
-
-  template <class T>
-  bool is() const noexcept { return kind_ == T::kKind; }
-  template <class T>
-  T* get_if() noexcept { return kind_ == T::kKind ? static_cast<T*>(this) : nullptr; }
-  template <class T>
-  const T* get_if() const noexcept { return kind_ == T::kKind ? static_cast<const T*>(this) : nullptr; }
 
   // A deep copy of the object.
   virtual std::shared_ptr<CadObject> clone() const = 0;
@@ -67,18 +61,9 @@ class CadObject {
   ObjectKind kind_;
 };
 
-// Base of every object record: fixes the kind and provides the deep copy.
+// Base of every object record type: fixes the kind and provides the deep copy.
 template <ObjectKind K, class Derived>
-class ObjectRecord : public CadObject {
- public:
-  static constexpr ObjectKind kKind = K;
-
-  ObjectRecord() noexcept : CadObject(K) {}
-
-  std::shared_ptr<CadObject> clone() const override {
-    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
-  }
-};
+using ObjectRecord = TaggedRecord<CadObject, K, Derived>;
 
 using ObjectPtr = std::shared_ptr<CadObject>;
 

@@ -40,44 +40,51 @@ struct DimensionBase {
   explicit DimensionBase(std::uint8_t type) : dimension_type(type) {}
 };
 
-struct AlignedDimension : DimensionBase {
+// ALIGNED and LINEAR: measured between the origins of two extension lines.
+struct ExtensionLineDimension : DimensionBase {
   Vector3 first_point;            // DXF 13, first extension line
   Vector3 second_point;           // DXF 14, second extension line
   Vector3 definition_point_copy;  // the third point
   double oblique_angle = 0.0;     // DXF 52
 
-  AlignedDimension() : DimensionBase(1) {}
-  // Measurement: the distance between the two points.
-  AlignedDimension(const Vector3& first, const Vector3& second);
+ protected:
+  explicit ExtensionLineDimension(std::uint8_t type) : DimensionBase(type) {}
+  // The measurement is the distance between the two points.
+  ExtensionLineDimension(std::uint8_t type, const Vector3& first, const Vector3& second);
 };
 
-struct LinearDimension : DimensionBase {
-  Vector3 first_point;            // DXF 13
-  Vector3 second_point;           // DXF 14
-  Vector3 definition_point_copy;  // the third point
-  double rotation = 0.0;          // DXF 50
-  double oblique_angle = 0.0;     // DXF 52
-
-  LinearDimension() : DimensionBase(0) {}
-  LinearDimension(const Vector3& first, const Vector3& second);
+struct AlignedDimension : ExtensionLineDimension {
+  AlignedDimension() : ExtensionLineDimension(1) {}
+  AlignedDimension(const Vector3& first, const Vector3& second) : ExtensionLineDimension(1, first, second) {}
 };
 
-struct RadiusDimension : DimensionBase {
+struct LinearDimension : ExtensionLineDimension {
+  double rotation = 0.0;  // DXF 50
+
+  LinearDimension() : ExtensionLineDimension(0) {}
+  LinearDimension(const Vector3& first, const Vector3& second) : ExtensionLineDimension(0, first, second) {}
+};
+
+// RADIUS and DIAMETER: measured from the centre to a point on the curve.
+struct CenterChordDimension : DimensionBase {
   Vector3 center;              // the definition point copy
   Vector3 chord_point;         // DXF 15, on the curve
   double leader_length = 0.0;  // DXF 40
 
-  RadiusDimension() : DimensionBase(4) {}
-  RadiusDimension(const Vector3& centre, const Vector3& point);
+ protected:
+  explicit CenterChordDimension(std::uint8_t type) : DimensionBase(type) {}
+  // The measurement is the distance between the two points times `radii` (1 radius, 2 diameter).
+  CenterChordDimension(std::uint8_t type, const Vector3& centre, const Vector3& point, double radii);
 };
 
-struct DiameterDimension : DimensionBase {
-  Vector3 center;              // the definition point copy
-  Vector3 chord_point;         // DXF 15, on the curve
-  double leader_length = 0.0;  // DXF 40
+struct RadiusDimension : CenterChordDimension {
+  RadiusDimension() : CenterChordDimension(4) {}
+  RadiusDimension(const Vector3& centre, const Vector3& point) : CenterChordDimension(4, centre, point, 1.0) {}
+};
 
-  DiameterDimension() : DimensionBase(3) {}
-  DiameterDimension(const Vector3& centre, const Vector3& point);
+struct DiameterDimension : CenterChordDimension {
+  DiameterDimension() : CenterChordDimension(3) {}
+  DiameterDimension(const Vector3& centre, const Vector3& point) : CenterChordDimension(3, centre, point, 2.0) {}
 };
 
 struct Angular2LineDimension : DimensionBase {

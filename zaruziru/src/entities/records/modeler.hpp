@@ -109,22 +109,27 @@ struct SurfaceSource {
   std::vector<std::uint8_t> bytes;
 };
 
+// The sweep options that EXTRUDEDSURFACE and SWEPTSURFACE share (DXF 42 to 45, 48, 49, 70, 71 and
+// the flags).
+struct SweepOptions {
+  double draft_angle = 0.0;           // DXF 42
+  double draft_start_distance = 0.0;  // DXF 43
+  double draft_end_distance = 0.0;    // DXF 44
+  double twist_angle = 0.0;           // DXF 45
+  double scale_factor = 1.0;          // DXF 48
+  double align_angle = 0.0;           // DXF 49
+  std::int16_t sweep_alignment = 0;   // DXF 70
+  std::int16_t option_71 = 0;         // DXF 71
+  SweepFlags flags;
+};
+
 // EXTRUDEDSURFACE data.
-struct ExtrudedSurfaceData {
+struct ExtrudedSurfaceData : SweepOptions {
   Vector3 sweep_vector;                    // DXF 10
   Vector3 reference_vector{0, 0, 1};       // DXF 11
   Matrix16 extruded_entity_transform = kIdentityMatrix16;  // DXF 40
   Matrix16 sweep_entity_transform = kIdentityMatrix16;     // DXF 46
   Matrix16 path_entity_transform = kIdentityMatrix16;      // DXF 47
-  double draft_angle = 0.0;                // DXF 42
-  double draft_start_distance = 0.0;       // DXF 43
-  double draft_end_distance = 0.0;         // DXF 44
-  double twist_angle = 0.0;                // DXF 45
-  double scale_factor = 1.0;               // DXF 48
-  double align_angle = 0.0;                // DXF 49
-  std::int16_t sweep_alignment = 0;        // DXF 70
-  std::int16_t option_71 = 0;              // DXF 71
-  SweepFlags flags;
   SurfaceSource extruded_entity;
 };
 
@@ -161,22 +166,13 @@ struct RevolvedSurfaceData {
 };
 
 // SWEPTSURFACE data.
-struct SweptSurfaceData {
+struct SweptSurfaceData : SweepOptions {
   std::int32_t leading_value = 0;
   Vector3 reference_vector{0, 0, 1};       // DXF 11
   Matrix16 sweep_entity_transform = kIdentityMatrix16;         // DXF 40
   Matrix16 path_entity_transform = kIdentityMatrix16;          // DXF 41
   Matrix16 second_sweep_entity_transform = kIdentityMatrix16;  // DXF 46
   Matrix16 second_path_entity_transform = kIdentityMatrix16;   // DXF 47
-  double draft_angle = 0.0;                // DXF 42
-  double draft_start_distance = 0.0;       // DXF 43
-  double draft_end_distance = 0.0;         // DXF 44
-  double twist_angle = 0.0;                // DXF 45
-  double scale_factor = 1.0;               // DXF 48
-  double align_angle = 0.0;                // DXF 49
-  std::int16_t sweep_alignment = 0;        // DXF 70
-  std::int16_t option_71 = 0;              // DXF 71
-  SweepFlags flags;
   SurfaceSource sweep_entity;
   SurfaceSource path_entity;
 };

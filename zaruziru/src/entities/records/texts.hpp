@@ -76,19 +76,18 @@ struct MText : EntityRecord<EntityKind::MText, MText> {
   }
 };
 
-// ATTDEF; points lie in the object coordinate system of the normal.
-struct AttributeDefinition : EntityRecord<EntityKind::AttributeDefinition, AttributeDefinition> {
-  std::string tag;                      // DXF 2
-  std::string prompt;                   // DXF 3
-  std::string default_value;            // DXF 1
-  ShortString style{"Standard"};        // DXF 7
-  Vector3 insertion_point;              // DXF 10
-  Vector3 alignment_point;              // DXF 11
-  double height = 2.5;                  // DXF 40
-  double rotation = 0.0;                // DXF 50
-  double width_factor = 1.0;            // DXF 41
-  double oblique_angle = 0.0;           // DXF 51
-  Vector3 normal{0, 0, 1};              // DXF 210
+// The text, placement and flags that ATTDEF and ATTRIB share; an attribute made from its
+// definition copies them as a whole. Points lie in the object coordinate system of the normal.
+struct AttributeText {
+  std::string tag;                        // DXF 2
+  ShortString style{"Standard"};          // DXF 7
+  Vector3 insertion_point;                // DXF 10
+  Vector3 alignment_point;                // DXF 11
+  double height = 2.5;                    // DXF 40
+  double rotation = 0.0;                  // DXF 50
+  double width_factor = 1.0;              // DXF 41
+  double oblique_angle = 0.0;             // DXF 51
+  Vector3 normal{0, 0, 1};                // DXF 210
   // DXF 70 is the sum of 1, 2, 4, 8 (and 16, 128 for the two further flags).
   bool invisible = false;
   bool constant = false;
@@ -96,50 +95,37 @@ struct AttributeDefinition : EntityRecord<EntityKind::AttributeDefinition, Attri
   bool preset = false;
   bool flag_16 = false;
   bool flag_128 = false;
-  bool lock_position = false;           // DXF 280
-  std::uint8_t field_length = 1;        // DXF 73
-  std::int16_t generation_flags = 0;    // DXF 71
+  bool lock_position = false;             // DXF 280
+  std::uint8_t field_length = 0;          // DXF 73
+  std::int16_t generation_flags = 0;      // DXF 71
   std::uint8_t horizontal_alignment = 0;  // DXF 72
   std::uint8_t vertical_alignment = 0;    // DXF 74
   std::uint16_t attribute_kind = 1;
   std::optional<std::uint8_t> multiline_kind;  // 2 multi-line attribute, 4 constant multi-line
   ValueBox<MText> multiline_text;
-
-  AttributeDefinition() = default;
-  AttributeDefinition(std::string tag_, std::string prompt_, std::string default_value_)
-      : tag(std::move(tag_)), prompt(std::move(prompt_)), default_value(std::move(default_value_)) {}
 };
 
-// ATTRIB; points lie in the object coordinate system of the normal.
-struct AttributeEntity : EntityRecord<EntityKind::AttributeEntity, AttributeEntity> {
-  std::string tag;                      // DXF 2
-  std::string value;                    // DXF 1
-  ShortString style{"Standard"};        // DXF 7
-  Vector3 insertion_point;              // DXF 10
-  Vector3 alignment_point;              // DXF 11
-  double height = 2.5;                  // DXF 40
-  double rotation = 0.0;                // DXF 50
-  double oblique_angle = 0.0;           // DXF 51
-  double width_factor = 1.0;            // DXF 41
-  Vector3 normal{0, 0, 1};              // DXF 210
-  bool invisible = false;               // DXF 70 bit 1
-  bool constant = false;                // bit 2
-  bool verify = false;                  // bit 4
-  bool preset = false;                  // bit 8
-  bool flag_16 = false;                 // bit 16
-  bool flag_128 = false;                // bit 128
-  bool lock_position = false;           // DXF 280
-  std::int16_t generation_flags = 0;    // DXF 71
-  std::uint8_t horizontal_alignment = 0;  // DXF 72
-  std::uint8_t field_length = 0;        // DXF 73
-  std::uint8_t vertical_alignment = 0;  // DXF 74
-  std::uint16_t attribute_kind = 1;
-  std::optional<std::uint8_t> multiline_kind;  // 2 multi-line attribute, 4 constant multi-line
-  ValueBox<MText> multiline_text;
-  Handle definition_handle;             // the ATTDEF it was made from, 0 when none
+// ATTDEF.
+struct AttributeDefinition : EntityRecord<EntityKind::AttributeDefinition, AttributeDefinition>, AttributeText {
+  std::string prompt;         // DXF 3
+  std::string default_value;  // DXF 1
+
+  AttributeDefinition() { field_length = 1; }
+  AttributeDefinition(std::string tag_, std::string prompt_, std::string default_value_)
+      : AttributeDefinition() {
+    tag = std::move(tag_);
+    prompt = std::move(prompt_);
+    default_value = std::move(default_value_);
+  }
+};
+
+// ATTRIB.
+struct AttributeEntity : EntityRecord<EntityKind::AttributeEntity, AttributeEntity>, AttributeText {
+  std::string value;         // DXF 1
+  Handle definition_handle;  // the ATTDEF it was made from, 0 when none
 
   AttributeEntity() = default;
-  AttributeEntity(std::string tag_, std::string value_) : tag(std::move(tag_)), value(std::move(value_)) {}
+  AttributeEntity(std::string tag_, std::string value_) : value(std::move(value_)) { tag = std::move(tag_); }
 
   // An attribute filled from its definition: layer, colour and colour name, the text values and
   // flags; the value given, or the definition's default value.
