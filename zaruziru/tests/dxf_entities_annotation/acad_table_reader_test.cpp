@@ -6,17 +6,17 @@
 namespace zaruziru {
 namespace {
 
-using annotation_tests::dxf;
+using annotation_tests::dxf_text;
 using annotation_tests::RecordReading;
 
 std::string table(std::initializer_list<std::pair<int, std::string_view>> pairs) {
-  return dxf(pairs) + dxf({{0, "LINE"}});
+  return dxf_text(pairs) + dxf_text({{0, "LINE"}});
 }
 
 // `count` cells of text "c<k>".
 std::string text_cells(int count) {
   std::string out;
-  for (int k = 0; k < count; ++k) out += dxf({{171, "1"}, {1, "c" + std::to_string(k)}});
+  for (int k = 0; k < count; ++k) out += dxf_text({{171, "1"}, {1, "c" + std::to_string(k)}});
   return out;
 }
 
@@ -59,24 +59,24 @@ TEST(AcadTableRead, RowsColumnsAndCellPlacement) {
     std::vector<std::vector<std::string>> cells;
   };
   const Case cases[] = {
-      {"five cells in two by two", dxf({{91, "2"}, {92, "2"}, {141, "1"}, {141, "2"}}) + text_cells(5),
+      {"five cells in two by two", dxf_text({{91, "2"}, {92, "2"}, {141, "1"}, {141, "2"}}) + text_cells(5),
        {1, 2},
        {},
        {{"c0", "c1"}, {"c2", "c3"}}},
-      {"column count from the widths", dxf({{92, "0"}, {142, "3"}, {142, "4"}, {141, "1"}, {141, "1"}}) + text_cells(3),
+      {"column count from the widths", dxf_text({{92, "0"}, {142, "3"}, {142, "4"}, {141, "1"}, {141, "1"}}) + text_cells(3),
        {1, 1},
        {3, 4},
        {{"c0", "c1"}, {"c2"}}},
       {"no rows drop every cell", text_cells(2), {}, {}, {}},
-      {"no columns put every cell in the first row", dxf({{141, "1"}}) + text_cells(3), {1}, {}, {{"c0", "c1", "c2"}}},
-      {"row count pads rows the cells need", dxf({{91, "3"}, {92, "1"}, {141, "5"}}) + text_cells(3),
+      {"no columns put every cell in the first row", dxf_text({{141, "1"}}) + text_cells(3), {1}, {}, {{"c0", "c1", "c2"}}},
+      {"row count pads rows the cells need", dxf_text({{91, "3"}, {92, "1"}, {141, "5"}}) + text_cells(3),
        {5, 0, 0},
        {},
        {{"c0"}, {"c1"}, {"c2"}}},
-      {"heights beyond the row count stay rows", dxf({{91, "1"}, {141, "1"}, {141, "2"}}), {1, 2}, {}, {{}, {}}},
+      {"heights beyond the row count stay rows", dxf_text({{91, "1"}, {141, "1"}, {141, "2"}}), {1, 2}, {}, {{}, {}}},
   };
   for (const auto& c : cases) {
-    RecordReading r("ACAD_TABLE", c.pairs + dxf({{0, "LINE"}}));
+    RecordReading r("ACAD_TABLE", c.pairs + dxf_text({{0, "LINE"}}));
     const TableEntity& t = r.entity<TableEntity>();
     std::vector<double> heights;
     for (const auto& row : t.rows) heights.push_back(row.height);
@@ -134,17 +134,17 @@ TEST(AcadTableRead, CellTextsAndValueBlocks) {
     std::uint32_t data_kind;
   };
   const Case cases[] = {
-      {"2 then 1", dxf({{2, "Hello, "}, {1, "world"}}), "Hello, world", 4, 4},
-      {"locked value", dxf({{301, "CELL_VALUE"}, {93, "1"}, {1, "skipped"}, {304, "ACVALUE_END"}}), "", 4, 4},
-      {"locked value still takes 2", dxf({{301, "CELL_VALUE"}, {93, "2"}, {2, "kept"}, {304, "ACVALUE_END"}}), "kept",
+      {"2 then 1", dxf_text({{2, "Hello, "}, {1, "world"}}), "Hello, world", 4, 4},
+      {"locked value", dxf_text({{301, "CELL_VALUE"}, {93, "1"}, {1, "skipped"}, {304, "ACVALUE_END"}}), "", 4, 4},
+      {"locked value still takes 2", dxf_text({{301, "CELL_VALUE"}, {93, "2"}, {2, "kept"}, {304, "ACVALUE_END"}}), "kept",
        4, 4},
-      {"data type not one bit", dxf({{301, "CELL_VALUE"}, {90, "6"}, {304, "ACVALUE_END"}}), "", 6, 0},
-      {"data type one bit", dxf({{301, "CELL_VALUE"}, {90, "4"}, {1, "t"}, {304, "ACVALUE_END"}}), "t", 4, 4},
-      {"data type beyond bit 9", dxf({{301, "CELL_VALUE"}, {90, "1024"}, {304, "ACVALUE_END"}}), "", 1024, 0},
-      {"301 clears the content", dxf({{1, "old"}, {301, "CELL_VALUE"}, {304, "ACVALUE_END"}}), "", 0, 0},
+      {"data type not one bit", dxf_text({{301, "CELL_VALUE"}, {90, "6"}, {304, "ACVALUE_END"}}), "", 6, 0},
+      {"data type one bit", dxf_text({{301, "CELL_VALUE"}, {90, "4"}, {1, "t"}, {304, "ACVALUE_END"}}), "t", 4, 4},
+      {"data type beyond bit 9", dxf_text({{301, "CELL_VALUE"}, {90, "1024"}, {304, "ACVALUE_END"}}), "", 1024, 0},
+      {"301 clears the content", dxf_text({{1, "old"}, {301, "CELL_VALUE"}, {304, "ACVALUE_END"}}), "", 0, 0},
   };
   for (const auto& c : cases) {
-    RecordReading r("ACAD_TABLE", dxf({{141, "1"}, {171, "1"}}) + c.pairs + dxf({{0, "LINE"}}));
+    RecordReading r("ACAD_TABLE", dxf_text({{141, "1"}, {171, "1"}}) + c.pairs + dxf_text({{0, "LINE"}}));
     const TableEntity& t = r.entity<TableEntity>();
     ASSERT_EQ(t.rows.at(0).cells.size(), 1u) << c.name;
     const auto& contents = t.rows[0].cells[0].contents;

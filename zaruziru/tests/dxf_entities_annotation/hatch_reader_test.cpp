@@ -10,7 +10,7 @@
 namespace zaruziru {
 namespace {
 
-using annotation_tests::dxf;
+using annotation_tests::dxf_text;
 using annotation_tests::RecordReading;
 using annotation_tests::Snippet;
 
@@ -18,7 +18,7 @@ constexpr double kPi = std::numbers::pi;
 
 // The pairs after "0 HATCH" up to the next record, which is always a LINE here.
 std::string hatch_with(std::initializer_list<std::pair<int, std::string_view>> pairs) {
-  return dxf(pairs) + dxf({{0, "LINE"}});
+  return dxf_text(pairs) + dxf_text({{0, "LINE"}});
 }
 
 // --- Plain records -------------------------------------------------------------------------------
@@ -121,24 +121,24 @@ TEST(HatchRead, PolylinePathsWithAndWithoutBulges) {
   };
   const Case cases[] = {
       {"bulges",
-       dxf({{92, "7"}, {72, "1"}, {73, "1"}, {93, "3"}, {10, "0"}, {20, "0"}, {42, "0.5"}, {10, "1"}, {20, "0"},
+       dxf_text({{92, "7"}, {72, "1"}, {73, "1"}, {93, "3"}, {10, "0"}, {20, "0"}, {42, "0.5"}, {10, "1"}, {20, "0"},
             {10, "1"}, {20, "1"}, {42, "-1"}}),
        {{0, 0, 0.5}, {1, 0, 0}, {1, 1, -1}},
        true,
        1.0},
       {"no bulge flag",
-       dxf({{92, "2"}, {93, "2"}, {72, "0"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "3"}, {42, "0.7"}}),
+       dxf_text({{92, "2"}, {93, "2"}, {72, "0"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "3"}, {42, "0.7"}}),
        {{0, 0, 0}, {2, 3, 0}},
        false,
        1.0},
       {"header in another order, non-real values read as 0",
-       dxf({{92, "3"}, {93, "1"}, {73, "0"}, {72, "1"}, {10, "x"}, {20, "4"}, {42, "y"}}),
+       dxf_text({{92, "3"}, {93, "1"}, {73, "0"}, {72, "1"}, {10, "x"}, {20, "4"}, {42, "y"}}),
        {{0, 4, 0}},
        false,
        1.0},
   };
   for (const auto& c : cases) {
-    RecordReading r("HATCH", c.pairs + dxf({{0, "LINE"}}));
+    RecordReading r("HATCH", c.pairs + dxf_text({{0, "LINE"}}));
     const Hatch& h = r.entity<Hatch>();
     ASSERT_EQ(h.boundary_paths.size(), 1u) << c.name;
     ASSERT_EQ(h.boundary_paths[0].edges.size(), 1u) << c.name;
@@ -168,31 +168,31 @@ TEST(HatchRead, EdgeKinds) {
   plain_spline.knots = {0, 0, 1, 1};
   plain_spline.control_points = {{0, 0, 1}, {5, 5, 1}};
   const Case cases[] = {
-      {"line", dxf({{72, "1"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}}), HatchLineEdge{{1, 2}, {3, 4}}},
-      {"line cut short", dxf({{72, "1"}, {10, "1"}, {20, "2"}}), HatchLineEdge{{1, 2}, {0, 0}}},
-      {"clockwise arc", dxf({{72, "2"}, {10, "1"}, {20, "2"}, {40, "3"}, {50, "0"}, {51, "90"}, {73, "0"}}),
+      {"line", dxf_text({{72, "1"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}}), HatchLineEdge{{1, 2}, {3, 4}}},
+      {"line cut short", dxf_text({{72, "1"}, {10, "1"}, {20, "2"}}), HatchLineEdge{{1, 2}, {0, 0}}},
+      {"clockwise arc", dxf_text({{72, "2"}, {10, "1"}, {20, "2"}, {40, "3"}, {50, "0"}, {51, "90"}, {73, "0"}}),
        HatchCircularArcEdge{{1, 2}, 3, 0, kPi / 2, false}},
-      {"arc without 73", dxf({{72, "2"}, {10, "1"}, {20, "2"}, {40, "3"}, {50, "180"}, {51, "360"}}),
+      {"arc without 73", dxf_text({{72, "2"}, {10, "1"}, {20, "2"}, {40, "3"}, {50, "180"}, {51, "360"}}),
        HatchCircularArcEdge{{1, 2}, 3, kPi, 2 * kPi, true}},
-      {"ellipse", dxf({{72, "3"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {40, "0.5"}, {50, "0"},
+      {"ellipse", dxf_text({{72, "3"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {40, "0.5"}, {50, "0"},
                        {51, "6.283185307179586"}, {73, "1"}}),
        HatchEllipticArcEdge{{0, 0}, {2, 0}, 0.5, 0, 6.283185307179586, true}},
-      {"ellipse with a bad ratio and no end", dxf({{72, "3"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {40, "abc"},
+      {"ellipse with a bad ratio and no end", dxf_text({{72, "3"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {40, "abc"},
                                                    {50, "1"}}),
        HatchEllipticArcEdge{{0, 0}, {2, 0}, 1.0, 1, 2 * kPi, true}},
       {"rational spline with fit points and tangents",
-       dxf({{72, "4"}, {94, "3"}, {73, "1"}, {74, "0"}, {95, "8"}, {96, "4"}, {40, "0"}, {40, "0"}, {40, "0"},
+       dxf_text({{72, "4"}, {94, "3"}, {73, "1"}, {74, "0"}, {95, "8"}, {96, "4"}, {40, "0"}, {40, "0"}, {40, "0"},
             {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"}, {40, "1"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "1"},
             {20, "1"}, {42, "0.5"}, {10, "2"}, {20, "1"}, {10, "3"}, {20, "0"}, {97, "2"}, {11, "0"}, {21, "0"},
             {11, "3"}, {21, "0"}, {12, "1"}, {22, "0"}, {13, "0"}, {23, "-1"}}),
        spline},
       {"spline without weights or fit points",
-       dxf({{72, "4"}, {94, "3"}, {73, "0"}, {74, "0"}, {95, "4"}, {96, "2"}, {40, "0"}, {40, "0"}, {40, "1"},
+       dxf_text({{72, "4"}, {94, "3"}, {73, "0"}, {74, "0"}, {95, "4"}, {96, "2"}, {40, "0"}, {40, "0"}, {40, "1"},
             {40, "1"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "5"}}),
        plain_spline},
   };
   for (const auto& c : cases) {
-    RecordReading r("HATCH", dxf({{92, "1"}, {93, "1"}}) + c.pairs + dxf({{97, "0"}, {0, "LINE"}}));
+    RecordReading r("HATCH", dxf_text({{92, "1"}, {93, "1"}}) + c.pairs + dxf_text({{97, "0"}, {0, "LINE"}}));
     const Hatch& h = r.entity<Hatch>();
     ASSERT_EQ(h.boundary_paths.size(), 1u) << c.name;
     ASSERT_EQ(h.boundary_paths[0].edges.size(), 1u) << c.name;
@@ -258,7 +258,7 @@ TEST(HatchRead, GradientBlock) {
 // --- MPOLYGON --------------------------------------------------------------------------------------
 
 TEST(HatchRead, MpolygonCodesOnlyAfterItsMarker) {
-  RecordReading m("MPOLYGON", dxf({{62, "3"}, {11, "5"}, {21, "5"}, {100, "AcDbMPolygon"}, {62, "4"}, {11, "0"},
+  RecordReading m("MPOLYGON", dxf_text({{62, "3"}, {11, "5"}, {21, "5"}, {100, "AcDbMPolygon"}, {62, "4"}, {11, "0"},
                                    {21, "1"}, {99, "2"}, {0, "LINE"}}));
   const Hatch& mp = m.entity<Hatch>();
   EXPECT_TRUE(mp.is_mpolygon);
@@ -267,7 +267,7 @@ TEST(HatchRead, MpolygonCodesOnlyAfterItsMarker) {
   EXPECT_EQ(mp.mpolygon_x_direction, (Vector2{0, 1}));
   EXPECT_EQ(mp.mpolygon_count, 2);
 
-  RecordReading h("HATCH", dxf({{100, "AcDbMPolygon"}, {62, "4"}, {11, "0"}, {21, "1"}, {99, "2"}, {0, "LINE"}}));
+  RecordReading h("HATCH", dxf_text({{100, "AcDbMPolygon"}, {62, "4"}, {11, "0"}, {21, "1"}, {99, "2"}, {0, "LINE"}}));
   const Hatch& hatch = h.entity<Hatch>();
   EXPECT_FALSE(hatch.is_mpolygon);
   EXPECT_EQ(hatch.common.color, Color::index(4));
@@ -284,33 +284,33 @@ TEST(HatchRead, MalformedHatchEndsWithANoteAndTheNextRecordFollows) {
     const char* message;
     std::size_t paths_kept;
   };
-  const std::string first_path = dxf({{92, "1"}, {93, "1"}, {72, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+  const std::string first_path = dxf_text({{92, "1"}, {93, "1"}, {72, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
   const Case cases[] = {
-      {"negative vertex count", first_path + dxf({{92, "2"}, {93, "-1"}}), "Invalid HATCH polyline vertices count: -1",
+      {"negative vertex count", first_path + dxf_text({{92, "2"}, {93, "-1"}}), "Invalid HATCH polyline vertices count: -1",
        1},
-      {"vertex count text", first_path + dxf({{92, "2"}, {93, "abc"}}), "Invalid HATCH polyline vertices count: abc", 1},
-      {"missing vertex y", first_path + dxf({{92, "2"}, {93, "2"}, {10, "0"}, {20, "0"}, {10, "1"}, {72, "1"}}),
+      {"vertex count text", first_path + dxf_text({{92, "2"}, {93, "abc"}}), "Invalid HATCH polyline vertices count: abc", 1},
+      {"missing vertex y", first_path + dxf_text({{92, "2"}, {93, "2"}, {10, "0"}, {20, "0"}, {10, "1"}, {72, "1"}}),
        "HATCH expected group 20, found 72", 1},
-      {"fewer vertices than counted", first_path + dxf({{92, "2"}, {93, "5"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}}),
+      {"fewer vertices than counted", first_path + dxf_text({{92, "2"}, {93, "5"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}}),
        "HATCH expected group 10, found 0", 1},
-      {"bad boundary handle", first_path + dxf({{97, "1"}, {330, "XYZ"}}), "Invalid HATCH boundary handle", 1},
-      {"handles cut short", first_path + dxf({{97, "2"}, {330, "1A"}, {92, "1"}}), "HATCH expected group 330, found 92",
+      {"bad boundary handle", first_path + dxf_text({{97, "1"}, {330, "XYZ"}}), "Invalid HATCH boundary handle", 1},
+      {"handles cut short", first_path + dxf_text({{97, "2"}, {330, "1A"}, {92, "1"}}), "HATCH expected group 330, found 92",
        1},
-      {"negative knot count", first_path + dxf({{92, "1"}, {93, "1"}, {72, "4"}, {94, "3"}, {95, "-3"}}),
+      {"negative knot count", first_path + dxf_text({{92, "1"}, {93, "1"}, {72, "4"}, {94, "3"}, {95, "-3"}}),
        "Invalid HATCH knots count: -3", 1},
-      {"fit point missing", first_path + dxf({{92, "1"}, {93, "1"}, {72, "4"}, {95, "0"}, {96, "0"}, {97, "2"},
+      {"fit point missing", first_path + dxf_text({{92, "1"}, {93, "1"}, {72, "4"}, {95, "0"}, {96, "0"}, {97, "2"},
                                               {11, "0"}, {21, "0"}, {72, "1"}}),
        "HATCH expected group 11, found 72", 1},
-      {"bad fit point count", first_path + dxf({{92, "1"}, {93, "1"}, {72, "4"}, {95, "0"}, {96, "0"}, {97, "x"}}),
+      {"bad fit point count", first_path + dxf_text({{92, "1"}, {93, "1"}, {72, "4"}, {95, "0"}, {96, "0"}, {97, "x"}}),
        "Invalid HATCH fit points count: x", 1},
-      {"control point count", first_path + dxf({{92, "1"}, {93, "1"}, {72, "4"}, {96, "3000000000"}}),
+      {"control point count", first_path + dxf_text({{92, "1"}, {93, "1"}, {72, "4"}, {96, "3000000000"}}),
        "Invalid HATCH control points count: 3000000000", 1},
-      {"seed point count", first_path + dxf({{97, "0"}, {98, "-2"}}), "Invalid HATCH seed points count: -2", 1},
-      {"seed point missing", first_path + dxf({{97, "0"}, {98, "2"}, {10, "0"}, {20, "0"}, {10, "1"}}),
+      {"seed point count", first_path + dxf_text({{97, "0"}, {98, "-2"}}), "Invalid HATCH seed points count: -2", 1},
+      {"seed point missing", first_path + dxf_text({{97, "0"}, {98, "2"}, {10, "0"}, {20, "0"}, {10, "1"}}),
        "HATCH expected group 20, found 0", 1},
   };
   for (const auto& c : cases) {
-    RecordReading r("HATCH", dxf({{5, "2A"}, {8, "Fill"}}) + c.pairs + dxf({{0, "LINE"}, {8, "Next"}}));
+    RecordReading r("HATCH", dxf_text({{5, "2A"}, {8, "Fill"}}) + c.pairs + dxf_text({{0, "LINE"}, {8, "Next"}}));
     ASSERT_TRUE(r.ok()) << c.name << ": " << r.error_text();
     const Hatch& h = r.entity<Hatch>();
     EXPECT_EQ(h.common.layer.view(), "Fill") << c.name;
@@ -343,7 +343,7 @@ TEST(HatchRead, MalformedHatchDropsOnlyThePathBeingRead) {
 }
 
 TEST(HatchRead, EndOfStreamInsideAVertexListIsMalformed) {
-  RecordReading r("HATCH", dxf({{92, "2"}, {93, "3"}, {10, "0"}, {20, "0"}}));
+  RecordReading r("HATCH", dxf_text({{92, "2"}, {93, "3"}, {10, "0"}, {20, "0"}}));
   ASSERT_TRUE(r.ok());
   auto notes = r.notes();
   ASSERT_EQ(notes.size(), 1u);
@@ -352,13 +352,13 @@ TEST(HatchRead, EndOfStreamInsideAVertexListIsMalformed) {
 }
 
 TEST(HatchRead, StreamErrorStillEndsTheRead) {
-  RecordReading r("HATCH", dxf({{92, "2"}, {93, "3"}, {10, "0"}}) + "bad\n0\n");
+  RecordReading r("HATCH", dxf_text({{92, "2"}, {93, "3"}, {10, "0"}}) + "bad\n0\n");
   ASSERT_FALSE(r.result.has_value());
   EXPECT_EQ(r.result.error().kind, CadErrorKind::Parse);
 }
 
 TEST(HatchRead, MalformedHatchInTheSectionKeepsTheEntitiesAround) {
-  Snippet s(dxf({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+  Snippet s(dxf_text({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
                  {0, "HATCH"}, {92, "2"}, {93, "4"}, {10, "0"}, {20, "0"}, {72, "1"},
                  {0, "LINE"}, {8, "After"}, {0, "ENDSEC"}}));
   Document document;

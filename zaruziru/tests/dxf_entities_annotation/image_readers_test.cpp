@@ -8,11 +8,11 @@
 namespace zaruziru {
 namespace {
 
-using annotation_tests::dxf;
+using annotation_tests::dxf_text;
 using annotation_tests::RecordReading;
 
 std::string record(std::initializer_list<std::pair<int, std::string_view>> pairs) {
-  return dxf(pairs) + dxf({{0, "LINE"}});
+  return dxf_text(pairs) + dxf_text({{0, "LINE"}});
 }
 
 // --- IMAGE ------------------------------------------------------------------------------------------
@@ -51,17 +51,17 @@ TEST(ImageRead, ClipBoundaries) {
     std::int16_t type;
   };
   const Case cases[] = {
-      {"count replaces the default", dxf({{71, "2"}, {91, "4"}, {14, "0"}, {24, "0"}, {14, "10"}, {24, "0"}, {14, "10"},
+      {"count replaces the default", dxf_text({{71, "2"}, {91, "4"}, {14, "0"}, {24, "0"}, {14, "10"}, {24, "0"}, {14, "10"},
                                           {24, "5"}, {14, "0"}, {24, "5"}}),
        {{0, 0}, {10, 0}, {10, 5}, {0, 5}},
        2},
-      {"no count appends", dxf({{14, "1"}, {24, "1"}, {14, "2"}, {24, "2"}}),
+      {"no count appends", dxf_text({{14, "1"}, {24, "1"}, {14, "2"}, {24, "2"}}),
        {{-0.5, -0.5}, {0.5, 0.5}, {1, 1}, {2, 2}},
        1},
-      {"y before any vertex", dxf({{91, "2"}, {24, "7"}, {14, "3"}}), {{3, 0}}, 1},
+      {"y before any vertex", dxf_text({{91, "2"}, {24, "7"}, {14, "3"}}), {{3, 0}}, 1},
   };
   for (const auto& c : cases) {
-    RecordReading r("IMAGE", c.pairs + dxf({{0, "LINE"}}));
+    RecordReading r("IMAGE", c.pairs + dxf_text({{0, "LINE"}}));
     EXPECT_EQ(r.entity<RasterImage>().clip_boundary, c.boundary) << c.name;
     EXPECT_EQ(r.entity<RasterImage>().clip_boundary_type, c.type) << c.name;
   }

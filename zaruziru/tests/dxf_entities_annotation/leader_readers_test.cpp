@@ -7,11 +7,11 @@
 namespace zaruziru {
 namespace {
 
-using annotation_tests::dxf;
+using annotation_tests::dxf_text;
 using annotation_tests::RecordReading;
 
 std::string record(std::initializer_list<std::pair<int, std::string_view>> pairs) {
-  return dxf(pairs) + dxf({{0, "LINE"}});
+  return dxf_text(pairs) + dxf_text({{0, "LINE"}});
 }
 
 // --- MULTILEADER -------------------------------------------------------------------------------------
@@ -149,7 +149,7 @@ TEST(MultiLeaderRead, ApplicationGroups) {
 }
 
 TEST(MultiLeaderRead, ContextStreamErrorEndsTheRead) {
-  RecordReading r("MULTILEADER", dxf({{300, "CONTEXT_DATA{"}, {40, "1"}}) + "x\n1\n");
+  RecordReading r("MULTILEADER", dxf_text({{300, "CONTEXT_DATA{"}, {40, "1"}}) + "x\n1\n");
   EXPECT_FALSE(r.result.has_value());
 }
 
@@ -162,15 +162,15 @@ TEST(LeaderRead, Vertices) {
     std::vector<Vector3> vertices;
   };
   const Case cases[] = {
-      {"three full vertices", dxf({{10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "1"}, {10, "2"},
+      {"three full vertices", dxf_text({{10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "1"}, {10, "2"},
                                    {20, "2"}, {30, "2"}}),
        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}},
-      {"last vertex without y", dxf({{10, "0"}, {20, "0"}, {10, "1"}}), {{0, 0, 0}}},
-      {"first x without y", dxf({{10, "1"}, {10, "2"}, {20, "3"}}), {{2, 3, 0}}},
-      {"y before the first x", dxf({{20, "5"}, {30, "5"}, {10, "1"}, {20, "2"}}), {{1, 2, 0}}},
+      {"last vertex without y", dxf_text({{10, "0"}, {20, "0"}, {10, "1"}}), {{0, 0, 0}}},
+      {"first x without y", dxf_text({{10, "1"}, {10, "2"}, {20, "3"}}), {{2, 3, 0}}},
+      {"y before the first x", dxf_text({{20, "5"}, {30, "5"}, {10, "1"}, {20, "2"}}), {{1, 2, 0}}},
   };
   for (const auto& c : cases) {
-    RecordReading r("LEADER", c.pairs + dxf({{0, "LINE"}}));
+    RecordReading r("LEADER", c.pairs + dxf_text({{0, "LINE"}}));
     EXPECT_EQ(r.entity<Leader>().vertices, c.vertices) << c.name;
   }
 }

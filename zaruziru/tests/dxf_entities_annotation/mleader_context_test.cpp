@@ -6,7 +6,7 @@
 namespace zaruziru {
 namespace {
 
-using annotation_tests::dxf;
+using annotation_tests::dxf_text;
 using annotation_tests::Snippet;
 
 struct ContextRead {
@@ -44,7 +44,7 @@ TEST(MLeaderColor, RawValueRule) {
 }
 
 TEST(MLeaderContextRead, BranchWithOneLineAndTheStreamAfterTheBlock) {
-  Snippet s(dxf({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {305, "}"},
+  Snippet s(dxf_text({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {305, "}"},
                  {303, "}"}, {301, "}"}, {340, "1F"}}));
   auto r = read_context(s);
   ASSERT_TRUE(r.result.has_value());
@@ -59,7 +59,7 @@ TEST(MLeaderContextRead, BranchWithOneLineAndTheStreamAfterTheBlock) {
 }
 
 TEST(MLeaderContextRead, LineIndexCountsLinesOfTheBranch) {
-  Snippet s(dxf({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {305, "}"}, {304, "LEADER_LINE{"}, {305, "}"},
+  Snippet s(dxf_text({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {305, "}"}, {304, "LEADER_LINE{"}, {305, "}"},
                  {304, "LEADER_LINE{"}, {91, "7"}, {305, "}"}, {303, "}"}, {301, "}"}}));
   auto r = read_context(s);
   ASSERT_TRUE(r.result.has_value());
@@ -71,7 +71,7 @@ TEST(MLeaderContextRead, LineIndexCountsLinesOfTheBranch) {
 }
 
 TEST(MLeaderContextRead, LineVertexCodes) {
-  Snippet s(dxf({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {20, "9"}, {30, "9"}, {10, "1"}, {30, "5"}, {20, "x"},
+  Snippet s(dxf_text({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {20, "9"}, {30, "9"}, {10, "1"}, {30, "5"}, {20, "x"},
                  {10, "2"}, {20, "3"}, {305, "}"}, {303, "}"}, {301, "}"}}));
   auto r = read_context(s);
   ASSERT_TRUE(r.result.has_value());
@@ -79,7 +79,7 @@ TEST(MLeaderContextRead, LineVertexCodes) {
 }
 
 TEST(MLeaderContextRead, LineBreakGroups) {
-  Snippet s(dxf({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {90, "0"}, {11, "1"}, {21, "1"}, {12, "2"}, {22, "2"},
+  Snippet s(dxf_text({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {90, "0"}, {11, "1"}, {21, "1"}, {12, "2"}, {22, "2"},
                  {90, "1"}, {11, "3"}, {21, "3"}, {12, "4"}, {22, "4"}, {305, "}"}, {303, "}"}, {301, "}"}}));
   auto r = read_context(s);
   ASSERT_TRUE(r.result.has_value());
@@ -95,7 +95,7 @@ TEST(MLeaderContextRead, LineBreakGroups) {
 }
 
 TEST(MLeaderContextRead, BreakStartWithoutEndIsOverwrittenAndGroupOpensAtZero) {
-  Snippet s(dxf({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {11, "1"}, {21, "1"}, {11, "5"}, {12, "6"}, {22, "6"},
+  Snippet s(dxf_text({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {11, "1"}, {21, "1"}, {11, "5"}, {12, "6"}, {22, "6"},
                  {305, "}"}, {303, "}"}, {301, "}"}}));
   auto r = read_context(s);
   ASSERT_TRUE(r.result.has_value());
@@ -106,7 +106,7 @@ TEST(MLeaderContextRead, BreakStartWithoutEndIsOverwrittenAndGroupOpensAtZero) {
 }
 
 TEST(MLeaderContextRead, BranchBreaksAndPoints) {
-  Snippet s(dxf({{302, "LEADER{"}, {10, "1"}, {20, "2"}, {11, "0"}, {12, "1"}, {22, "1"}, {13, "2"}, {23, "2"},
+  Snippet s(dxf_text({{302, "LEADER{"}, {10, "1"}, {20, "2"}, {11, "0"}, {12, "1"}, {22, "1"}, {13, "2"}, {23, "2"},
                  {12, "3"}, {22, "3"}, {13, "4"}, {23, "4"}, {12, "9"}, {40, "2.5"}, {90, "3"}, {271, "1"},
                  {290, "0"}, {303, "}"}, {301, "}"}}));
   auto r = read_context(s);
@@ -123,7 +123,7 @@ TEST(MLeaderContextRead, BranchBreaksAndPoints) {
 }
 
 TEST(MLeaderContextRead, ClosingCodesOnlyAtTheirOwnLevel) {
-  Snippet s(dxf({{302, "LEADER{"}, {301, "}"}, {305, "}"}, {304, "LEADER_LINE{"}, {301, "}"}, {303, "}"},
+  Snippet s(dxf_text({{302, "LEADER{"}, {301, "}"}, {305, "}"}, {304, "LEADER_LINE{"}, {301, "}"}, {303, "}"},
                  {10, "1"}, {20, "1"}, {305, "}"}, {40, "3"}, {303, "}"}, {305, "}"}, {303, "}"}, {40, "2"},
                  {301, "}"}}));
   auto r = read_context(s);
@@ -135,7 +135,7 @@ TEST(MLeaderContextRead, ClosingCodesOnlyAtTheirOwnLevel) {
 }
 
 TEST(MLeaderContextRead, OpeningTextsArePrefixes) {
-  Snippet s(dxf({{302, "LEADE"}, {302, "LEADER_X"}, {304, "LEADER_LIN"}, {304, "LEADER_LINE"}, {305, ""}, {303, ""},
+  Snippet s(dxf_text({{302, "LEADE"}, {302, "LEADER_X"}, {304, "LEADER_LIN"}, {304, "LEADER_LINE"}, {305, ""}, {303, ""},
                  {301, ""}}));
   auto r = read_context(s);
   ASSERT_TRUE(r.result.has_value());
@@ -144,7 +144,7 @@ TEST(MLeaderContextRead, OpeningTextsArePrefixes) {
 }
 
 TEST(MLeaderContextRead, GroupZeroEndsEveryLevelAndIsPushedBack) {
-  Snippet s(dxf({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {10, "1"}, {20, "1"}, {0, "LINE"}, {8, "0"}}));
+  Snippet s(dxf_text({{302, "LEADER{"}, {304, "LEADER_LINE{"}, {10, "1"}, {20, "1"}, {0, "LINE"}, {8, "0"}}));
   auto r = read_context(s);
   ASSERT_TRUE(r.result.has_value());
   ASSERT_EQ(r.context.leaders.size(), 1u);
@@ -153,7 +153,7 @@ TEST(MLeaderContextRead, GroupZeroEndsEveryLevelAndIsPushedBack) {
 }
 
 TEST(MLeaderContextRead, EndOfStreamKeepsWhatWasRead) {
-  Snippet s(dxf({{40, "2"}, {302, "LEADER{"}, {304, "LEADER_LINE{"}, {10, "1"}, {20, "1"}}));
+  Snippet s(dxf_text({{40, "2"}, {302, "LEADER{"}, {304, "LEADER_LINE{"}, {10, "1"}, {20, "1"}}));
   auto r = read_context(s);
   ASSERT_TRUE(r.result.has_value());
   EXPECT_EQ(r.context.content_scale, 2.0);
@@ -161,7 +161,7 @@ TEST(MLeaderContextRead, EndOfStreamKeepsWhatWasRead) {
 }
 
 TEST(MLeaderContextRead, StreamErrorIsReturned) {
-  Snippet s(dxf({{40, "2"}, {302, "LEADER{"}}) + "abc\nx\n");
+  Snippet s(dxf_text({{40, "2"}, {302, "LEADER{"}}) + "abc\nx\n");
   auto r = read_context(s);
   ASSERT_FALSE(r.result.has_value());
   EXPECT_EQ(r.result.error().kind, CadErrorKind::Parse);
@@ -171,8 +171,8 @@ TEST(MLeaderContextRead, StreamErrorIsReturned) {
 
 TEST(MLeaderContextRead, MatrixTakesSixteenReals) {
   std::string text;
-  for (int i = 1; i <= 17; ++i) text += dxf({{47, std::to_string(i) + ".0"}});
-  text += dxf({{47, "x"}, {301, "}"}});
+  for (int i = 1; i <= 17; ++i) text += dxf_text({{47, std::to_string(i) + ".0"}});
+  text += dxf_text({{47, "x"}, {301, "}"}});
   Snippet s(text);
   auto r = read_context(s);
   ASSERT_TRUE(r.result.has_value());
@@ -199,7 +199,7 @@ TEST(MLeaderContextRead, SmallIntegerRules) {
       {174, "1.5", &MLeaderContext::left_attachment, 2},
   };
   for (const auto& c : cases) {
-    Snippet s(dxf({{c.code, c.value}, {301, "}"}}));
+    Snippet s(dxf_text({{c.code, c.value}, {301, "}"}}));
     auto r = read_context(s);
     ASSERT_TRUE(r.result.has_value());
     EXPECT_EQ(r.context.*c.field, c.expected) << c.code << " = " << c.value;
@@ -207,7 +207,7 @@ TEST(MLeaderContextRead, SmallIntegerRules) {
 }
 
 TEST(MLeaderContextRead, HandlesOfContextAndLine) {
-  Snippet s(dxf({{340, "0"}, {341, "XYZ"}, {302, "LEADER{"}, {304, "LEADER_LINE{"}, {340, "0"}, {341, "2A"},
+  Snippet s(dxf_text({{340, "0"}, {341, "XYZ"}, {302, "LEADER{"}, {304, "LEADER_LINE{"}, {340, "0"}, {341, "2A"},
                  {305, "}"}, {303, "}"}, {301, "}"}}));
   auto r = read_context(s);
   ASSERT_TRUE(r.result.has_value());
@@ -219,7 +219,7 @@ TEST(MLeaderContextRead, HandlesOfContextAndLine) {
 }
 
 TEST(MLeaderContextRead, ContextValuesAndPoints) {
-  Snippet s(dxf({{40, "2"},     {10, "1"},          {20, "2"},   {30, "3"},   {11, "0"},   {21, "1"},
+  Snippet s(dxf_text({{40, "2"},     {10, "1"},          {20, "2"},   {30, "3"},   {11, "0"},   {21, "1"},
                  {12, "5"},     {13, "7"},          {110, "1"},  {120, "1"},  {112, "0"},  {122, "0"},
                  {132, "1"},    {16, "2"},          {26, "2"},   {36, "2"},   {41, "0.5"}, {42, "x"},
                  {90, "-1056964608"}, {93, "3"},    {92, "12"},  {144, "1"},  {144, "2"},  {304, "Hello"},

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "../support/test_drawings.hpp"
 #include "entities/records/hatch.hpp"
 #include "entities/records/images.hpp"
 #include "entities/records/leaders.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path testdata() { return fs::path(VORN_TESTDATA_DIR); }
+using test_support::testdata;
 
 #define REQUIRE_TESTDATA() \
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings"

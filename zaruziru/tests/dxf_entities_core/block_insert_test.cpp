@@ -12,7 +12,7 @@ using namespace entity_reading;
 
 struct BlockRead {
   CadResult<bool> stored;
-  std::pair<int, std::string> next;
+  std::optional<std::pair<int, std::string>> next;
 };
 
 // Runs the block reader on the pairs after a group 0 "BLOCK" pair.

@@ -117,7 +117,7 @@ TEST(RecordLoop, RecordEndingAtTheEndOfTheStreamKeepsWhatWasRead) {
   auto line = read_line(s.section);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->start, (Vector3{1, 2, 0}));
-  EXPECT_EQ(s.next().first, -1);
+  EXPECT_EQ(s.next(), std::nullopt);
 }
 
 TEST(RecordLoop, ExtendedDataInTheMiddleOfTheRecordAndOwnCodesAfterIt) {

@@ -11,44 +11,15 @@
 #include "document/document.hpp"
 #include "entities/records.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/dxf_text_reader.hpp"
+#include "../support/dxf_snippets.hpp"
 #include "io/dxf/reader/section_reader/entities/core_entity_readers.hpp"
 #include "io/dxf/reader/section_readers.hpp"
 
 namespace zaruziru::entity_test {
 
-using PairList = std::vector<std::pair<int, std::string>>;
-
-// ASCII DXF text of the pairs.
-inline std::string dxf_text(const PairList& pairs) {
-  std::string out;
-  for (const auto& [code, value] : pairs) {
-    out += std::to_string(code);
-    out += '\n';
-    out += value;
-    out += '\n';
-  }
-  return out;
-}
-
-// A pair stream over text that it owns.
-struct Snippet {
-  std::unique_ptr<std::string> bytes;
-  std::unique_ptr<DxfTextReader> reader;
-  DxfSectionReader section;
-
-  explicit Snippet(const PairList& pairs)
-      : bytes(std::make_unique<std::string>(dxf_text(pairs))),
-        reader(std::make_unique<DxfTextReader>(*bytes)),
-        section(*reader) {}
-
-  // The next pair's code and text; code -1 at the end of the stream.
-  std::pair<int, std::string> next() {
-    auto p = reader->read_pair();
-    if (!p || !*p) return {-1, ""};
-    return {(*p)->raw_code, (*p)->text()};
-  }
-};
+using test_support::dxf_text;
+using test_support::PairList;
+using test_support::Snippet;
 
 // Runs a typed reader over the record's pairs (without its group 0), followed by "0 NEXT"; checks
 // that the reader left exactly that pair for its caller.

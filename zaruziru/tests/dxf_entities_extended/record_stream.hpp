@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/dxf_snippets.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
 #include "io/dxf/reader/section_reader.hpp"
 
@@ -20,13 +21,7 @@ class RecordStream {
  public:
   using Pairs = std::vector<std::pair<int, std::string>>;
 
-  explicit RecordStream(const Pairs& pairs, bool finish = true) {
-    for (const auto& [code, value] : pairs) {
-      text_ += std::to_string(code);
-      text_ += '\n';
-      text_ += value;
-      text_ += '\n';
-    }
+  explicit RecordStream(const Pairs& pairs, bool finish = true) : text_(test_support::dxf_text(pairs)) {
     if (finish) text_ += "0\nNEXT\n";
     reader_ = std::make_unique<DxfTextReader>(text_);
     section_ = std::make_unique<DxfSectionReader>(*reader_);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../support/test_drawings.hpp"
 #include "entities/acis/acis_model.hpp"
 #include "entities/records.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
@@ -13,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path testdata() { return fs::path(VORN_TESTDATA_DIR); }
+using test_support::testdata;
 
 std::optional<DxfReadOutput> read_drawing(const char* relative) {
   fs::path path = testdata() / relative;

@@ -10,24 +10,14 @@
 #include <vector>
 
 #include "document/document.hpp"
-#include "io/dxf/reader/dxf_text_reader.hpp"
+#include "../support/dxf_snippets.hpp"
 #include "io/dxf/reader/section_readers.hpp"
 #include "objects/all_objects.hpp"
 
 namespace zaruziru::object_test {
 
-using PairList = std::vector<std::pair<int, std::string>>;
-
-inline std::string dxf_text(const PairList& pairs) {
-  std::string out;
-  for (const auto& [code, value] : pairs) {
-    out += std::to_string(code);
-    out += '\n';
-    out += value;
-    out += '\n';
-  }
-  return out;
-}
+using test_support::dxf_text;
+using test_support::PairList;
 
 // The outcome of one OBJECTS section read on a fresh document.
 struct ObjectsRead {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_drawings.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
@@ -19,20 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path testdata() { return fs::path(VORN_TESTDATA_DIR); }
+using test_support::testdata;
+using test_support::all_dxf_files;
 
-std::vector<fs::path> all_dxf_files() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(testdata(), ec)) {
-    if (!entry.is_regular_file()) continue;
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".dxf") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // Whether the file holds an OBJECTS section (its name appears in ASCII and binary files alike).
 bool has_objects_section(const fs::path& file) {

@@ -8,7 +8,7 @@ namespace {
 // The common part of a context object: handle, reactor, owner, version 4, default, and the
 // annotation scale under its own marker.
 std::string head(std::string_view handle, std::string_view scale) {
-  return dxf({{5, handle}, {102, "{ACAD_REACTORS"}, {330, "90"}, {102, "}"}, {330, "90"},
+  return dxf_text({{5, handle}, {102, "{ACAD_REACTORS"}, {330, "90"}, {102, "}"}, {330, "90"},
               {100, "AcDbObjectContextData"}, {70, "4"}, {290, "1"}, {100, "AcDbAnnotScaleObjectContextData"},
               {340, scale}});
 }
@@ -70,7 +70,7 @@ TEST(ContextDataReader, EveryKindIsTiedToItsAnnotationScale) {
 }
 
 TEST(ContextDataReader, WithoutAScaleNothingIsRecorded) {
-  ContextReading r("ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", dxf({{5, "30"}, {100, "AcDbObjectContextData"},
+  ContextReading r("ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", dxf_text({{5, "30"}, {100, "AcDbObjectContextData"},
                                                                   {70, "3"}, {290, "0"}}));
   EXPECT_EQ(r.context().scale_handle, Handle{0});
   EXPECT_FALSE(r.context().is_default);
@@ -80,7 +80,7 @@ TEST(ContextDataReader, WithoutAScaleNothingIsRecorded) {
 
 TEST(ContextDataReader, FirstNonZeroHandleAndFirstOwner) {
   ContextReading r("ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS",
-                   dxf({{5, "0"}, {5, "2F"}, {5, "31"}, {102, "{ACAD_XDICTIONARY"}, {360, "40"}, {102, "}"},
+                   dxf_text({{5, "0"}, {5, "2F"}, {5, "31"}, {102, "{ACAD_XDICTIONARY"}, {360, "40"}, {102, "}"},
                         {330, "zz"}, {330, "41"}}));
   EXPECT_EQ(r.context().handle, Handle{0x2F});
   EXPECT_EQ(r.context().owner_handle, Handle{0});  // taken even though it parses to 0
@@ -89,7 +89,7 @@ TEST(ContextDataReader, FirstNonZeroHandleAndFirstOwner) {
 
 TEST(ContextDataReader, BlockReference) {
   ContextReading r("ACDB_BLKREFOBJECTCONTEXTDATA_CLASS",
-                   head("50", "1") + dxf({{100, "AcDbBlkRefObjectContextData"}, {50, "30"}, {10, "1"}, {20, "2"},
+                   head("50", "1") + dxf_text({{100, "AcDbBlkRefObjectContextData"}, {50, "30"}, {10, "1"}, {20, "2"},
                                           {30, "3"}, {41, "2"}, {42, "3"}, {43, "4"}}));
   const auto& b = r.data<BlockReferenceContextData>();
   EXPECT_EQ(b.rotation, 30.0);
@@ -98,7 +98,7 @@ TEST(ContextDataReader, BlockReference) {
 }
 
 TEST(ContextDataReader, TextKeepsDegreesAndMTextAttributeConvertsThem) {
-  const std::string text = dxf({{100, "AcDbTextObjectContextData"}, {70, "2"}, {50, "30.0"}, {10, "1"}, {20, "2"},
+  const std::string text = dxf_text({{100, "AcDbTextObjectContextData"}, {70, "2"}, {50, "30.0"}, {10, "1"}, {20, "2"},
                                 {11, "3"}, {21, "4"}});
   ContextReading plain("ACDB_TEXTOBJECTCONTEXTDATA_CLASS", head("51", "1") + text);
   const auto& t = plain.data<TextContextData>();
@@ -120,7 +120,7 @@ TEST(ContextDataReader, MTextAttributeWithItsEmbeddedText) {
   // The embedded text repeats the object and annotation-scale markers: its own values are the second
   // ones of those codes.
   ContextReading r("ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS",
-                   head("53", "1A") + dxf({{100, "AcDbTextObjectContextData"}, {70, "1"}, {50, "90"},
+                   head("53", "1A") + dxf_text({{100, "AcDbTextObjectContextData"}, {70, "1"}, {50, "90"},
                                            {100, "AcDbMTextAttributeObjectContextData"}, {290, "1"},
                                            {100, "AcDbObjectContextData"}, {70, "5"}, {290, "0"},
                                            {100, "AcDbAnnotScaleObjectContextData"}, {340, "1B"}, {70, "7"},
@@ -147,9 +147,9 @@ TEST(ContextDataReader, MTextAttributeWithItsEmbeddedText) {
 
 TEST(ContextDataReader, MTextColumns) {
   auto mtext = [](std::initializer_list<std::pair<int, std::string_view>> columns) {
-    return head("60", "1") + dxf({{100, "AcDbMTextObjectContextData"}, {70, "5"}, {10, "1"}, {20, "2"}, {30, "0"},
+    return head("60", "1") + dxf_text({{100, "AcDbMTextObjectContextData"}, {70, "5"}, {10, "1"}, {20, "2"}, {30, "0"},
                                   {11, "0"}, {21, "1"}, {31, "0"}, {40, "3"}, {41, "4"}, {42, "5"}, {43, "6"}}) +
-           dxf(columns);
+           dxf_text(columns);
   };
   ContextReading dynamic("ACDB_MTEXTOBJECTCONTEXTDATA_CLASS",
                          mtext({{71, "2"}, {72, "3"}, {44, "10"}, {45, "1"}, {73, "0"}, {74, "1"}, {46, "7"},
@@ -182,7 +182,7 @@ TEST(ContextDataReader, MTextColumns) {
 }
 
 TEST(ContextDataReader, DimensionKindsAndTheirPoints) {
-  const std::string common = dxf({{100, "AcDbDimensionObjectContextData"}, {2, "3F"}, {293, "1"}, {10, "1"},
+  const std::string common = dxf_text({{100, "AcDbDimensionObjectContextData"}, {2, "3F"}, {293, "1"}, {10, "1"},
                                   {20, "2"}, {294, "0"}, {140, "2.5"}, {298, "1"}, {291, "1"}, {70, "1"}, {292, "1"},
                                   {71, "1"}, {280, "258"}, {295, "1"}, {296, "0"}, {297, "1"}});
   struct Case {
@@ -194,21 +194,21 @@ TEST(ContextDataReader, DimensionKindsAndTheirPoints) {
   };
   const Case cases[] = {
       {"ACDB_ALDIMOBJECTCONTEXTDATA_CLASS", DimensionContextKind::Aligned,
-       dxf({{100, "AcDbAlignedDimensionObjectContextData"}, {11, "1"}, {21, "2"}, {31, "3"}}), {1, 2, 3}, {}},
+       dxf_text({{100, "AcDbAlignedDimensionObjectContextData"}, {11, "1"}, {21, "2"}, {31, "3"}}), {1, 2, 3}, {}},
       {"ACDB_ANGDIMOBJECTCONTEXTDATA_CLASS", DimensionContextKind::Angular,
-       dxf({{100, "AcDbAngularDimensionObjectContextData"}, {11, "4"}, {21, "5"}, {31, "6"}}), {4, 5, 6}, {}},
+       dxf_text({{100, "AcDbAngularDimensionObjectContextData"}, {11, "4"}, {21, "5"}, {31, "6"}}), {4, 5, 6}, {}},
       {"ACDB_DMDIMOBJECTCONTEXTDATA_CLASS", DimensionContextKind::Diametric,
-       dxf({{100, "AcDbDiametricDimensionObjectContextData"}, {11, "1"}, {21, "1"}, {31, "0"}, {12, "2"}, {22, "2"},
+       dxf_text({{100, "AcDbDiametricDimensionObjectContextData"}, {11, "1"}, {21, "1"}, {31, "0"}, {12, "2"}, {22, "2"},
             {32, "0"}}),
        {1, 1, 0}, {2, 2, 0}},
       {"ACDB_RADIMOBJECTCONTEXTDATA_CLASS", DimensionContextKind::Radial,
-       dxf({{100, "AcDbRadialDimensionObjectContextData"}, {11, "7"}, {21, "8"}, {31, "9"}}), {7, 8, 9}, {}},
+       dxf_text({{100, "AcDbRadialDimensionObjectContextData"}, {11, "7"}, {21, "8"}, {31, "9"}}), {7, 8, 9}, {}},
       {"ACDB_RADIMLGOBJECTCONTEXTDATA_CLASS", DimensionContextKind::RadialLarge,
-       dxf({{100, "AcDbRadialDimensionLargeObjectContextData"}, {12, "1"}, {22, "2"}, {32, "3"}, {13, "4"},
+       dxf_text({{100, "AcDbRadialDimensionLargeObjectContextData"}, {12, "1"}, {22, "2"}, {32, "3"}, {13, "4"},
             {23, "5"}, {33, "6"}}),
        {1, 2, 3}, {4, 5, 6}},
       {"ACDB_ORDDIMOBJECTCONTEXTDATA_CLASS", DimensionContextKind::Ordinate,
-       dxf({{100, "AcDbOrdinateDimensionObjectContextData"}, {11, "1"}, {21, "2"}, {31, "3"}, {12, "4"}, {22, "5"},
+       dxf_text({{100, "AcDbOrdinateDimensionObjectContextData"}, {11, "1"}, {21, "2"}, {31, "3"}, {12, "4"}, {22, "5"},
             {32, "6"}}),
        {1, 2, 3}, {4, 5, 6}},
   };
@@ -228,17 +228,17 @@ TEST(ContextDataReader, DimensionKindsAndTheirPoints) {
     EXPECT_EQ(d.byte_280, 2);
   }
   ContextReading anonymous("ACDB_ALDIMOBJECTCONTEXTDATA_CLASS",
-                           head("71", "1") + dxf({{100, "AcDbDimensionObjectContextData"}, {2, "*D5"}}));
+                           head("71", "1") + dxf_text({{100, "AcDbDimensionObjectContextData"}, {2, "*D5"}}));
   EXPECT_EQ(anonymous.data<DimensionContextData>().block, Handle{0});
 }
 
 TEST(ContextDataReader, LeaderVerticesUnderEitherMarker) {
-  const std::string vertices = dxf({{70, "2"}, {10, "1"}, {20, "2"}, {30, "0"}, {10, "3"}, {20, "4"}, {30, "0"},
+  const std::string vertices = dxf_text({{70, "2"}, {10, "1"}, {20, "2"}, {30, "0"}, {10, "3"}, {20, "4"}, {30, "0"},
                                     {11, "1"}, {21, "0"}, {31, "0"}, {290, "1"}, {12, "5"}, {22, "6"}, {32, "0"},
                                     {13, "0"}, {23, "-0.09"}, {33, "0"}});
   // Written under the annotation-scale marker (as drawings do) or under the leader's own.
   for (const std::string& body : {head("80", "B7") + vertices,
-                                  head("80", "B7") + dxf({{100, "AcDbLeaderObjectContextData"}}) + vertices}) {
+                                  head("80", "B7") + dxf_text({{100, "AcDbLeaderObjectContextData"}}) + vertices}) {
     ContextReading r("ACDB_LEADEROBJECTCONTEXTDATA_CLASS", body);
     const auto& l = r.data<LeaderContextData>();
     EXPECT_EQ(l.vertices, (std::vector<Vector3>{{1, 2, 0}, {3, 4, 0}}));
@@ -249,22 +249,22 @@ TEST(ContextDataReader, LeaderVerticesUnderEitherMarker) {
     EXPECT_EQ(r.context().scale_handle, Handle{0xB7});
   }
   ContextReading negative("ACDB_LEADEROBJECTCONTEXTDATA_CLASS",
-                          head("81", "1") + dxf({{100, "AcDbLeaderObjectContextData"}, {70, "-5"}, {10, "1"}}));
+                          head("81", "1") + dxf_text({{100, "AcDbLeaderObjectContextData"}, {70, "-5"}, {10, "1"}}));
   EXPECT_TRUE(negative.data<LeaderContextData>().vertices.empty());
   ContextReading huge("ACDB_LEADEROBJECTCONTEXTDATA_CLASS",
-                      head("82", "1") + dxf({{100, "AcDbLeaderObjectContextData"}, {70, "99999999"}, {20, "1"}}));
+                      head("82", "1") + dxf_text({{100, "AcDbLeaderObjectContextData"}, {70, "99999999"}, {20, "1"}}));
   EXPECT_EQ(huge.data<LeaderContextData>().vertices, (std::vector<Vector3>{{0, 1, 0}}));
 }
 
 TEST(ContextDataReader, FeatureControlFrame) {
   ContextReading r("ACDB_FCFOBJECTCONTEXTDATA_CLASS",
-                   head("90", "1") + dxf({{100, "AcDbFcfObjectContextData"}, {10, "1"}, {20, "2"}, {30, "3"},
+                   head("90", "1") + dxf_text({{100, "AcDbFcfObjectContextData"}, {10, "1"}, {20, "2"}, {30, "3"},
                                           {11, "0"}, {21, "1"}, {31, "0"}}));
   EXPECT_EQ(r.data<FcfContextData>().location, (Vector3{1, 2, 3}));
   EXPECT_EQ(r.data<FcfContextData>().x_direction, (Vector3{0, 1, 0}));
 }
 
-const std::string kHatchPart = dxf({{100, "AcDbHatchObjectContextData"}, {78, "2"}, {53, "45"}, {43, "1"},
+const std::string kHatchPart = dxf_text({{100, "AcDbHatchObjectContextData"}, {78, "2"}, {53, "45"}, {43, "1"},
                                     {44, "2"}, {45, "3"}, {46, "4"}, {79, "2"}, {49, "0.5"}, {49, "-0.25"},
                                     {53, "90"}, {43, "0"}, {44, "0"}, {45, "1"}, {46, "1"}, {79, "0"}, {40, "7"},
                                     {10, "1"}, {20, "2"}, {30, "3"}, {90, "2"}, {90, "11"}, {90, "12"}, {290, "1"}});
@@ -289,7 +289,7 @@ TEST(ContextDataReader, HatchScaleAndHatchView) {
 
   ContextReading view("ACDB_HATCHVIEWCONTEXTDATA_CLASS",
                       head("A1", "1") + kHatchPart +
-                          dxf({{100, "AcDbHatchViewContextData"}, {330, "5C"}, {10, "4"}, {20, "5"}, {30, "6"},
+                          dxf_text({{100, "AcDbHatchViewContextData"}, {330, "5C"}, {10, "4"}, {20, "5"}, {30, "6"},
                                {51, "180"}, {290, "0"}}));
   const auto& v = view.data<HatchViewContextData>();
   expect_hatch_part(v.hatch);
@@ -301,9 +301,9 @@ TEST(ContextDataReader, HatchScaleAndHatchView) {
 
 // Counts of a hatch part never make lists longer than the values the record holds.
 TEST(ContextDataReader, HatchCountsAreBoundedByTheValuesPresent) {
-  std::string body = head("A2", "1") + dxf({{100, "AcDbHatchObjectContextData"}, {78, "10000"}});
-  for (int i = 0; i < 3; ++i) body += dxf({{53, "0"}, {79, "10000"}, {49, "1"}});
-  body += dxf({{90, "100000"}, {90, "5"}});
+  std::string body = head("A2", "1") + dxf_text({{100, "AcDbHatchObjectContextData"}, {78, "10000"}});
+  for (int i = 0; i < 3; ++i) body += dxf_text({{53, "0"}, {79, "10000"}, {49, "1"}});
+  body += dxf_text({{90, "100000"}, {90, "5"}});
   ContextReading r("ACDB_HATCHSCALECONTEXTDATA_CLASS", body);
   const auto& h = r.data<HatchContextData>();
   ASSERT_EQ(h.pattern_lines.size(), 3u);
@@ -312,13 +312,13 @@ TEST(ContextDataReader, HatchCountsAreBoundedByTheValuesPresent) {
   EXPECT_EQ(h.integers_90, std::vector<std::int32_t>{5});
 
   ContextReading empty_count("ACDB_HATCHSCALECONTEXTDATA_CLASS",
-                             head("A3", "1") + dxf({{100, "AcDbHatchObjectContextData"}, {90, "0"}, {90, "5"}}));
+                             head("A3", "1") + dxf_text({{100, "AcDbHatchObjectContextData"}, {90, "0"}, {90, "5"}}));
   EXPECT_TRUE(empty_count.data<HatchContextData>().integers_90.empty());
 }
 
 TEST(ContextDataReader, MultileaderContextBlock) {
   ContextReading r("ACDB_MLEADEROBJECTCONTEXTDATA_CLASS",
-                   head("B0", "1A") + dxf({{100, "AcDbMLeaderObjectContextData"}, {300, "CONTEXT_DATA{"}, {40, "2"},
+                   head("B0", "1A") + dxf_text({{100, "AcDbMLeaderObjectContextData"}, {300, "CONTEXT_DATA{"}, {40, "2"},
                                            {41, "0.5"}, {340, "11"}, {302, "LEADER{"}, {304, "LEADER_LINE{"},
                                            {10, "1"}, {20, "2"}, {30, "0"}, {341, "12"}, {305, "}"}, {303, "}"},
                                            {301, "}"}, {70, "9"}}));
@@ -336,15 +336,15 @@ TEST(ContextDataReader, MultileaderContextBlock) {
   EXPECT_EQ(bare.data<MLeaderContext>(), MLeaderContext{});
   // The block opens only multileader contexts; elsewhere the pair is an ordinary value.
   ContextReading text("ACDB_TEXTOBJECTCONTEXTDATA_CLASS",
-                      head("B2", "1") + dxf({{300, "CONTEXT_DATA{"}, {40, "2"}, {301, "}"},
+                      head("B2", "1") + dxf_text({{300, "CONTEXT_DATA{"}, {40, "2"}, {301, "}"},
                                              {100, "AcDbTextObjectContextData"}, {50, "15"}}));
   EXPECT_EQ(text.data<TextContextData>().rotation, 15.0);
 }
 
 TEST(ContextDataReader, SameHandleTwice) {
   Document document;
-  Snippet s(head("C0", "1A") + dxf({{0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"}}) + head("C0", "0") +
-            dxf({{0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"}}) + head("C0", "1B"));
+  Snippet s(head("C0", "1A") + dxf_text({{0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"}}) + head("C0", "0") +
+            dxf_text({{0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"}}) + head("C0", "1B"));
   for (int i = 0; i < 3; ++i) {
     auto object = object_reading::read_object_context_data(s.stream, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", document);
     ASSERT_TRUE(object);
@@ -357,7 +357,7 @@ TEST(ContextDataReader, SameHandleTwice) {
 
 TEST(ContextDataReader, PaddedNumbersOfDrawingsAreRead) {
   ContextReading r("ACDB_LEADEROBJECTCONTEXTDATA_CLASS",
-                   dxf({{5, "783"}, {100, "AcDbObjectContextData"}, {70, "     4"}, {290, "     1"},
+                   dxf_text({{5, "783"}, {100, "AcDbObjectContextData"}, {70, "     4"}, {290, "     1"},
                         {100, "AcDbAnnotScaleObjectContextData"}, {340, "B7"}, {70, "     1"}, {10, "9.5"},
                         {20, "10.25"}, {30, "0.0"}}));
   EXPECT_EQ(r.context().class_version, 4);

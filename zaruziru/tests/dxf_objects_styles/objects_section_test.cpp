@@ -23,7 +23,7 @@ struct SectionReading {
 };
 
 TEST(StyleObjectsSection, EveryKindIsStoredUnderItsHandle) {
-  SectionReading r(dxf({{0, "MLINESTYLE"}, {5, "20"}, {2, "M"}, {0, "MLEADERSTYLE"}, {5, "21"}, {3, "L"},
+  SectionReading r(dxf_text({{0, "MLINESTYLE"}, {5, "20"}, {2, "M"}, {0, "MLEADERSTYLE"}, {5, "21"}, {3, "L"},
                         {0, "TABLESTYLE"}, {5, "22"}, {3, "T"}, {0, "MATERIAL"}, {5, "23"}, {1, "Mat"},
                         {0, "TABLECONTENT"}, {5, "24"}, {100, "AcDbLinkedData"}, {1, "Content"},
                         {0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"}, {5, "25"},
@@ -44,7 +44,7 @@ TEST(StyleObjectsSection, EveryKindIsStoredUnderItsHandle) {
 // A record whose application group stays open up to the next record ends there with a note; the
 // records after it are read as they stand.
 TEST(StyleObjectsSection, UnclosedGroupOfAMaterialEndsItWithANote) {
-  SectionReading r(dxf({{0, "MATERIAL"}, {5, "2A"}, {1, "Open"}, {102, "{ACAD_REACTORS"}, {330, "1F"},
+  SectionReading r(dxf_text({{0, "MATERIAL"}, {5, "2A"}, {1, "Open"}, {102, "{ACAD_REACTORS"}, {330, "1F"},
                         {0, "MLINESTYLE"}, {5, "2B"}, {2, "After"}, {102, "{ACAD_REACTORS"}, {330, "2C"},
                         {102, "}"}, {0, "MATERIAL"}, {5, "2D"}, {102, "{ACAD_XDICTIONARY"}, {360, "2E"},
                         {0, "MLEADERSTYLE"}, {5, "2F"}}));
@@ -64,7 +64,7 @@ TEST(StyleObjectsSection, UnclosedGroupOfAMaterialEndsItWithANote) {
 // Nested data that the record does not close (a multileader context block, a procedural table, the
 // annotative extended data) never reaches into the next record.
 TEST(StyleObjectsSection, NestedDataStopsAtTheNextRecord) {
-  SectionReading r(dxf({{0, "ACDB_MLEADEROBJECTCONTEXTDATA_CLASS"}, {5, "40"}, {300, "CONTEXT_DATA{"},
+  SectionReading r(dxf_text({{0, "ACDB_MLEADEROBJECTCONTEXTDATA_CLASS"}, {5, "40"}, {300, "CONTEXT_DATA{"},
                         {302, "LEADER{"}, {0, "MATERIAL"}, {5, "41"}, {72, "2"}, {277, "2"}, {300, "a"},
                         {277, "2"}, {300, "b"}, {0, "TABLESTYLE"}, {5, "42"}, {1001, "AcadAnnotative"},
                         {1070, "1"}, {0, "MLINESTYLE"}, {5, "43"}}));
@@ -84,7 +84,7 @@ TEST(StyleObjectsSection, NestedDataStopsAtTheNextRecord) {
 // A read error of the pair stream inside one of these records ends the section with that error.
 TEST(StyleObjectsSection, ReadErrorInsideARecordIsTheSectionsError) {
   for (const char* name : {"MATERIAL", "TABLESTYLE", "ACDB_MTEXTOBJECTCONTEXTDATA_CLASS"}) {
-    Snippet s(dxf({{5, "1"}}) + "not-a-code\nvalue\n" + dxf({{0, "NEXT"}}));
+    Snippet s(dxf_text({{5, "1"}}) + "not-a-code\nvalue\n" + dxf_text({{0, "NEXT"}}));
     Document document;
     object_reading::ObjectReadContext context{s.section, document, name};
     EXPECT_FALSE(object_reading::read_named_object(context).has_value()) << name;

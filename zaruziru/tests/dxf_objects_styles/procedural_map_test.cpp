@@ -27,7 +27,7 @@ struct ProceduralReading {
 };
 
 TEST(ProceduralMap, WoodColours) {
-  ProceduralReading r(dxf({{277, "0"}, {278, "1"}, {460, "0.5"}, {95, "255"}, {279, "0"}, {461, "0.7"}, {0, "X"}}));
+  ProceduralReading r(dxf_text({{277, "0"}, {278, "1"}, {460, "0.5"}, {95, "255"}, {279, "0"}, {461, "0.7"}, {0, "X"}}));
   EXPECT_EQ(r.map().kind, 0);
   EXPECT_EQ(r.map().color1, (MaterialColor{1, 0.5, 255}));
   EXPECT_EQ(r.map().color2, (MaterialColor{0, 0.7, std::nullopt}));
@@ -35,7 +35,7 @@ TEST(ProceduralMap, WoodColours) {
 }
 
 TEST(ProceduralMap, MarbleWithoutColoursLeavesTheNextRecord) {
-  ProceduralReading r(dxf({{277, "1"}, {0, "MATERIAL"}}));
+  ProceduralReading r(dxf_text({{277, "1"}, {0, "MATERIAL"}}));
   EXPECT_EQ(r.map().kind, 1);
   EXPECT_EQ(r.map().color1, MaterialColor{});
   EXPECT_EQ(r.map().color2, MaterialColor{});
@@ -48,28 +48,28 @@ TEST(ProceduralMap, GenericValues) {
     ProceduralValue expected;
   };
   const Case cases[] = {
-      {dxf({{62, "1"}, {420, "65280"}}), ProceduralValue{Color::rgb(0, 255, 0)}},
-      {dxf({{62, "3"}, {40, "1"}}), ProceduralValue{Color::index(3)}},
-      {dxf({{62, "x"}}), ProceduralValue{Color::by_layer()}},
-      {dxf({{420, "258"}}), ProceduralValue{Color::rgb(0, 1, 2)}},
-      {dxf({{271, "3"}}), ProceduralValue{std::int16_t{3}}},
-      {dxf({{271, "99999"}}), ProceduralValue{std::int16_t{0}}},
-      {dxf({{291, "1"}}), ProceduralValue{true}},
-      {dxf({{469, "1.5"}}), ProceduralValue{1.5}},
-      {dxf({{301, "text"}}), ProceduralValue{std::string("text")}},
-      {dxf({{430, "red"}}), ProceduralValue{}},
+      {dxf_text({{62, "1"}, {420, "65280"}}), ProceduralValue{Color::rgb(0, 255, 0)}},
+      {dxf_text({{62, "3"}, {40, "1"}}), ProceduralValue{Color::index(3)}},
+      {dxf_text({{62, "x"}}), ProceduralValue{Color::by_layer()}},
+      {dxf_text({{420, "258"}}), ProceduralValue{Color::rgb(0, 1, 2)}},
+      {dxf_text({{271, "3"}}), ProceduralValue{std::int16_t{3}}},
+      {dxf_text({{271, "99999"}}), ProceduralValue{std::int16_t{0}}},
+      {dxf_text({{291, "1"}}), ProceduralValue{true}},
+      {dxf_text({{469, "1.5"}}), ProceduralValue{1.5}},
+      {dxf_text({{301, "text"}}), ProceduralValue{std::string("text")}},
+      {dxf_text({{430, "red"}}), ProceduralValue{}},
   };
   for (const auto& c : cases) {
-    ProceduralReading r(dxf({{277, "2"}}) + c.pairs);
+    ProceduralReading r(dxf_text({{277, "2"}}) + c.pairs);
     EXPECT_EQ(r.map().value, c.expected) << c.pairs;
   }
   // The pair that is no value stays in the stream.
-  ProceduralReading left(dxf({{277, "2"}, {430, "red"}}));
+  ProceduralReading left(dxf_text({{277, "2"}, {430, "red"}}));
   EXPECT_EQ(left.snippet.next()->first, 430);
 }
 
 TEST(ProceduralMap, TableOfNamedMaps) {
-  ProceduralReading r(dxf({{277, "2"}, {300, "a"}, {277, "2"}, {469, "1.5"}, {300, "b"}, {277, "2"}, {271, "3"},
+  ProceduralReading r(dxf_text({{277, "2"}, {300, "a"}, {277, "2"}, {469, "1.5"}, {300, "b"}, {277, "2"}, {271, "3"},
                            {292, "1"}, {1, "after"}}));
   ASSERT_EQ(r.map().value.kind(), ProceduralValue::Kind::Table);
   const auto& table = std::get<ProceduralTable>(r.map().value.value);
@@ -83,13 +83,13 @@ TEST(ProceduralMap, TableOfNamedMaps) {
 }
 
 TEST(ProceduralMap, TableEndsAtAnEntryThatIsNoMap) {
-  ProceduralReading r(dxf({{277, "2"}, {300, "a"}, {40, "1.0"}}));
+  ProceduralReading r(dxf_text({{277, "2"}, {300, "a"}, {40, "1.0"}}));
   EXPECT_TRUE(std::get<ProceduralTable>(r.map().value.value).empty());
   EXPECT_EQ(r.snippet.next()->first, 40);
 }
 
 TEST(ProceduralMap, NoMapWithout277) {
-  ProceduralReading r(dxf({{278, "1"}}));
+  ProceduralReading r(dxf_text({{278, "1"}}));
   ASSERT_TRUE(r.result);
   EXPECT_FALSE(r.result->has_value());
   EXPECT_EQ(r.snippet.next()->first, 278);
@@ -102,8 +102,8 @@ TEST(ProceduralMap, NoMapWithout277) {
 // their pairs stay in the stream.
 TEST(ProceduralMap, NestingStopsAtTheDepthLimit) {
   std::string pairs;
-  for (int i = 0; i < 40; ++i) pairs += dxf({{277, "2"}, {300, "n" + std::to_string(i)}});
-  pairs += dxf({{277, "2"}, {271, "1"}});
+  for (int i = 0; i < 40; ++i) pairs += dxf_text({{277, "2"}, {300, "n" + std::to_string(i)}});
+  pairs += dxf_text({{277, "2"}, {271, "1"}});
   ProceduralReading r(pairs);
   const ProceduralMap* map = &r.map();
   int depth = 0;
@@ -118,7 +118,7 @@ TEST(ProceduralMap, NestingStopsAtTheDepthLimit) {
   // The entry at depth 33 was not read: its 277 comes next.
   EXPECT_EQ(r.snippet.next()->first, 277);
 
-  ProceduralReading beyond(dxf({{277, "2"}}), 33);
+  ProceduralReading beyond(dxf_text({{277, "2"}}), 33);
   ASSERT_TRUE(beyond.result);
   EXPECT_FALSE(beyond.result->has_value());
   EXPECT_EQ(beyond.snippet.next()->first, 277);
@@ -131,13 +131,13 @@ TEST(MaterialColor, MissingPairsKeepTheStartValues) {
     int next_code;  // -1: the stream is exhausted
   };
   const Case cases[] = {
-      {dxf({{278, "1"}, {460, "x"}, {95, "12"}}), {1, 0.0, 12}, -1},
-      {dxf({{278, "1"}, {460, "0.5"}, {96, "12"}}), {1, 0.5, std::nullopt}, 96},
-      {dxf({{278, "2"}, {460, "0.5"}, {95, "12"}}), {2, 0.5, std::nullopt}, 95},
-      {dxf({{278, "1"}, {1, "x"}}), {1, 1.0, std::nullopt}, 1},
-      {dxf({{279, "1"}}), {0, 1.0, std::nullopt}, 279},
-      {dxf({{278, "1"}, {460, "0.5"}, {95, "99999999999"}}), {1, 0.5, std::nullopt}, -1},
-      {dxf({{278, "1"}, {460, "0.5"}}), {1, 0.5, std::nullopt}, -1},
+      {dxf_text({{278, "1"}, {460, "x"}, {95, "12"}}), {1, 0.0, 12}, -1},
+      {dxf_text({{278, "1"}, {460, "0.5"}, {96, "12"}}), {1, 0.5, std::nullopt}, 96},
+      {dxf_text({{278, "2"}, {460, "0.5"}, {95, "12"}}), {2, 0.5, std::nullopt}, 95},
+      {dxf_text({{278, "1"}, {1, "x"}}), {1, 1.0, std::nullopt}, 1},
+      {dxf_text({{279, "1"}}), {0, 1.0, std::nullopt}, 279},
+      {dxf_text({{278, "1"}, {460, "0.5"}, {95, "99999999999"}}), {1, 0.5, std::nullopt}, -1},
+      {dxf_text({{278, "1"}, {460, "0.5"}}), {1, 0.5, std::nullopt}, -1},
   };
   for (const auto& c : cases) {
     Snippet s(c.pairs);

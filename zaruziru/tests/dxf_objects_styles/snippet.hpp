@@ -10,45 +10,18 @@
 #include <gtest/gtest.h>
 
 #include "document/document.hpp"
-#include "io/dxf/reader/dxf_text_reader.hpp"
+#include "../support/dxf_snippets.hpp"
 #include "io/dxf/reader/section_reader.hpp"
 #include "io/dxf/reader/section_reader/objects/object_reader.hpp"
 #include "io/dxf/reader/section_reader/objects/style_object_readers.hpp"
 
 namespace zaruziru::style_tests {
 
-// ASCII DXF text of code/value pairs.
-inline std::string dxf(std::initializer_list<std::pair<int, std::string_view>> pairs) {
-  std::string out;
-  for (const auto& [code, value] : pairs) {
-    out += std::to_string(code);
-    out += '\n';
-    out += value;
-    out += '\n';
-  }
-  return out;
-}
-
-// A hand-written run of pairs with the stream that reads it.
-struct Snippet {
-  std::string bytes;
-  DxfTextReader stream;
-  DxfSectionReader section;
-
-  explicit Snippet(std::string text) : bytes(std::move(text)), stream(bytes), section(stream) {}
-  Snippet(const Snippet&) = delete;
-  Snippet& operator=(const Snippet&) = delete;
-
-  // The code and text of the next pair; nothing at the end of the stream or on an error.
-  std::optional<std::pair<int, std::string>> next() {
-    auto pair = stream.read_pair();
-    if (!pair || !*pair) return std::nullopt;
-    return std::make_pair((*pair)->raw_code, (*pair)->text());
-  }
-};
+using test_support::dxf_text;
+using test_support::Snippet;
 
 // The pairs of one record followed by the group 0 pair that ends it.
-inline std::string record(std::string body) { return body + dxf({{0, "NEXT"}}); }
+inline std::string record(std::string body) { return body + dxf_text({{0, "NEXT"}}); }
 
 // One record read through the object name table, as the OBJECTS section reads it: `text` holds the
 // pairs after the record's group 0 pair.
@@ -85,7 +58,7 @@ struct ObjectReading {
 
 // A whole drawing with one OBJECTS section holding `objects`, read by the DXF reader.
 inline std::string drawing_with_objects(const std::string& objects) {
-  return dxf({{0, "SECTION"}, {2, "OBJECTS"}}) + objects + dxf({{0, "ENDSEC"}, {0, "EOF"}});
+  return dxf_text({{0, "SECTION"}, {2, "OBJECTS"}}) + objects + dxf_text({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
 }  // namespace zaruziru::style_tests

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "../support/test_drawings.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/record_readers.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path testdata() { return fs::path(VORN_TESTDATA_DIR); }
+using test_support::testdata;
 
 #define REQUIRE_TESTDATA() \
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings"

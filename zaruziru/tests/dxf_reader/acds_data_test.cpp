@@ -4,13 +4,13 @@
 #include "entities/records/curves.hpp"
 #include "entities/records/modeler.hpp"
 #include "io/dxf/reader/section_readers.hpp"
-#include "test_streams.hpp"
+#include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
 namespace {
 
-using testing_support::dxf_text;
-using testing_support::OwnedTextStream;
+using test_support::dxf_text;
+using test_support::Snippet;
 
 template <class T>
 void add_with_handle(Document& d, std::uint64_t handle) {
@@ -35,7 +35,7 @@ TEST(AcdsData, AttachesRecordsToTheirSolids) {
                      record("ASM_Data", "21", {"BB"}) + record("OTHER", "22", {"CC"}) +
                      record("ASM_Data", "22", {}) + dxf_text({{0, "ACDSRECORD"}, {2, "ASM_Data"}, {310, "DD"}}) +
                      record("ASM_Data", "20", {"EE"}) + dxf_text({{0, "ENDSEC"}});
-  OwnedTextStream stream(body);
+  Snippet stream(body);
   DxfSectionReader reader(*stream.reader);
   ASSERT_TRUE(read_acds_data(reader, d).has_value());
   const auto* solid = d.get_entity_as<Solid3D>(Handle{0x1F});
@@ -50,7 +50,7 @@ TEST(AcdsData, AttachesRecordsToTheirSolids) {
 TEST(AcdsData, OpenRecordAtStreamEndIsDropped) {
   Document d;
   add_with_handle<Solid3D>(d, 0x1F);
-  OwnedTextStream stream(record("ASM_Data", "1F", {"01"}));
+  Snippet stream(record("ASM_Data", "1F", {"01"}));
   DxfSectionReader reader(*stream.reader);
   ASSERT_TRUE(read_acds_data(reader, d).has_value());
   EXPECT_TRUE(d.get_entity_as<Solid3D>(Handle{0x1F})->modeler.acis.sab_bytes.empty());

@@ -2,18 +2,18 @@
 
 #include "document/document.hpp"
 #include "io/dxf/reader/section_readers.hpp"
-#include "test_streams.hpp"
+#include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
 namespace {
 
-using testing_support::dxf_text;
-using testing_support::OwnedTextStream;
+using test_support::dxf_text;
+using test_support::Snippet;
 
 struct HeaderFixture : ::testing::Test {
   // Reads the pairs as a HEADER section body and returns the pairs left after it.
   std::vector<std::pair<int, std::string>> read(const std::string& body) {
-    stream = std::make_unique<OwnedTextStream>(body);
+    stream = std::make_unique<Snippet>(body);
     DxfSectionReader reader(*stream->reader);
     auto done = read_dxf_header(reader, document);
     EXPECT_TRUE(done.has_value()) << done.error().message();
@@ -25,7 +25,7 @@ struct HeaderFixture : ::testing::Test {
     }
     return rest;
   }
-  std::unique_ptr<OwnedTextStream> stream;
+  std::unique_ptr<Snippet> stream;
   Document document;
 };
 

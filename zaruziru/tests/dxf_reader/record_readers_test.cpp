@@ -4,13 +4,13 @@
 #include "entities/records/curves.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/record_readers.hpp"
-#include "test_streams.hpp"
+#include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
 namespace {
 
-using testing_support::dxf_text;
-using testing_support::OwnedTextStream;
+using test_support::dxf_text;
+using test_support::Snippet;
 
 TEST(HandleRule, ParsesHandleTexts) {
   struct Case {
@@ -28,7 +28,7 @@ TEST(HandleRule, ParsesHandleTexts) {
 struct CommonFixture : ::testing::Test {
   // Feeds every pair of the text to read_common_entity_code; pairs it refuses are collected.
   std::vector<int> feed(const std::string& text) {
-    stream = std::make_unique<OwnedTextStream>(text);
+    stream = std::make_unique<Snippet>(text);
     DxfSectionReader reader(*stream->reader, &notes);
     std::vector<int> refused;
     for (;;) {
@@ -41,7 +41,7 @@ struct CommonFixture : ::testing::Test {
     }
     return refused;
   }
-  std::unique_ptr<OwnedTextStream> stream;
+  std::unique_ptr<Snippet> stream;
   CommonEntityData common;
   NotificationList notes;
 };
@@ -172,7 +172,7 @@ TEST_F(CommonFixture, ExtendedDataEndsAtForeignCodeAndIsPushedBack) {
 }
 
 ExtendedDataResult read_xdata(const std::string& text) {
-  OwnedTextStream stream(text);
+  Snippet stream(text);
   DxfSectionReader reader(*stream.reader);
   auto result = read_extended_data(reader);
   EXPECT_TRUE(result.has_value());
@@ -227,7 +227,7 @@ TEST(TableEntryCommon, AnnotativeFlag) {
       {dxf_text({{1000, "AnnotativeData"}}), false},
   };
   for (const auto& c : cases) {
-    OwnedTextStream stream(c.text + dxf_text({{0, "NEXT"}}));
+    Snippet stream(c.text + dxf_text({{0, "NEXT"}}));
     DxfSectionReader reader(*stream.reader);
     auto flag = read_table_entry_common(reader, DxfPair::from_text(1001, "AcadAnnotative"));
     ASSERT_TRUE(flag.has_value());

@@ -13,13 +13,14 @@
 #include "entities/records/texts.hpp"
 #include "io/dwg/roundtrip_xdata.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "test_streams.hpp"
+#include "../support/dxf_snippets.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::dxf_text;
+using test_support::dxf_text;
 
 constexpr Handle kDictionary{0x500};
 constexpr Handle kRecord{0x501};
@@ -341,7 +342,7 @@ TEST(RoundTripXData, DxfReadRunsThePassesForOlderVersionsOnly) {
 // --- A drawing that carries round-trip records ---------------------------------------------------
 
 TEST(RoundTripXData, OldTestDrawingWithRoundTripRecords) {
-  const fs::path file = fs::path(VORN_TESTDATA_DIR) / "peer-a/example_2000.dxf";
+  const fs::path file = test_support::testdata() / "peer-a/example_2000.dxf";
   if (!fs::exists(file)) GTEST_SKIP() << "no test drawings";
   auto out = read_dxf_file(file);
   ASSERT_TRUE(out.has_value()) << out.error().message();

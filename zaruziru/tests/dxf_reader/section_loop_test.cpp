@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "test_streams.hpp"
+#include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
 namespace {
 
-using testing_support::dxf_text;
+using test_support::dxf_text;
 
 std::string section(std::string_view name, const std::string& body = {}) {
   return dxf_text({{0, "SECTION"}, {2, name}}) + body + dxf_text({{0, "ENDSEC"}});

@@ -2,16 +2,16 @@
 
 #include "entities/records/table_entity.hpp"
 #include "io/dxf/reader/section_readers.hpp"
-#include "test_streams.hpp"
+#include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
 namespace {
 
-using testing_support::dxf_text;
-using testing_support::OwnedTextStream;
+using test_support::dxf_text;
+using test_support::Snippet;
 
 TableEntity read_content(const std::string& body) {
-  OwnedTextStream stream(body + dxf_text({{0, "NEXT"}}));
+  Snippet stream(body + dxf_text({{0, "NEXT"}}));
   auto table = read_table_content_object(*stream.reader);
   EXPECT_TRUE(table.has_value());
   auto next = stream.reader->read_pair();

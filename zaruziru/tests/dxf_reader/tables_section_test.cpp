@@ -4,13 +4,13 @@
 
 #include "document/document.hpp"
 #include "io/dxf/reader/section_readers.hpp"
-#include "test_streams.hpp"
+#include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
 namespace {
 
-using testing_support::dxf_text;
-using testing_support::OwnedTextStream;
+using test_support::dxf_text;
+using test_support::Snippet;
 
 std::string table(std::string_view name, const std::string& entries, const std::string& head = {}) {
   return dxf_text({{0, "TABLE"}, {2, name}}) + head + entries + dxf_text({{0, "ENDTAB"}});
@@ -18,7 +18,7 @@ std::string table(std::string_view name, const std::string& entries, const std::
 
 struct TablesFixture : ::testing::Test {
   CadResult<void> read(const std::string& body) {
-    stream = std::make_unique<OwnedTextStream>(body + dxf_text({{0, "ENDSEC"}}));
+    stream = std::make_unique<Snippet>(body + dxf_text({{0, "ENDSEC"}}));
     DxfSectionReader reader(*stream->reader);
     auto done = read_dxf_tables(reader, document);
     records = reader.records;
@@ -28,7 +28,7 @@ struct TablesFixture : ::testing::Test {
     auto done = read(body);
     ASSERT_TRUE(done.has_value()) << done.error().message();
   }
-  std::unique_ptr<OwnedTextStream> stream;
+  std::unique_ptr<Snippet> stream;
   Document document;
   std::uint64_t records = 0;
 };
@@ -178,7 +178,7 @@ TEST_F(TablesFixture, NamelessBlockRecordNeverReplacesModelSpace) {
 }
 
 TEST_F(TablesFixture, StreamEndInsideAnEntryStoresIt) {
-  stream = std::make_unique<OwnedTextStream>(dxf_text({{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "Cut"}}));
+  stream = std::make_unique<Snippet>(dxf_text({{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "Cut"}}));
   DxfSectionReader reader(*stream->reader);
   ASSERT_TRUE(read_dxf_tables(reader, document).has_value());
   EXPECT_TRUE(document.layers.contains("Cut"));
@@ -213,7 +213,7 @@ TEST_F(TablesFixture, VportEntries) {
   EXPECT_FALSE(v->ucs_icon_on);
   EXPECT_TRUE(v->ucs_icon_at_origin);
   Document other;
-  stream = std::make_unique<OwnedTextStream>(
+  stream = std::make_unique<Snippet>(
       table("VPORT", dxf_text({{0, "VPORT"}, {2, "V"}, {50, "30"}, {51, "45"}})) + dxf_text({{0, "ENDSEC"}}));
   DxfSectionReader reader(*stream->reader);
   ASSERT_TRUE(read_dxf_tables(reader, other).has_value());
@@ -240,7 +240,7 @@ TEST_F(TablesFixture, DimStyleEntries) {
 }
 
 TEST(ClassesSection, ReadsClassRecords) {
-  OwnedTextStream stream(dxf_text({{0, "CLASS"}, {1, "MYTHING"}, {2, "MyThing"}, {3, "App"}, {90, "70000"},
+  Snippet stream(dxf_text({{0, "CLASS"}, {1, "MYTHING"}, {2, "MyThing"}, {3, "App"}, {90, "70000"},
                                    {91, "3"}, {280, "0"}, {281, "1"}, {0, "CLASS"}, {1, "mything"}, {91, "9"},
                                    {0, "CLASS"}, {2, "NoName"}, {0, "FOO"}, {1, "LOST"}, {0, "endsec"},
                                    {0, "CLASS"}, {1, "OTHER"}, {90, "5000000000"}, {281, "2"}, {0, "ENDSEC"}}));
@@ -264,7 +264,7 @@ TEST(ClassesSection, ReadsClassRecords) {
 }
 
 TEST(BlocksSection, CountsBlocksReadToTheirEnd) {
-  OwnedTextStream stream(dxf_text({{0, "BLOCK"}, {2, "A"}, {0, "ENDBLK"}, {0, "BLOCK"}, {2, "B"}, {0, "LINE"},
+  Snippet stream(dxf_text({{0, "BLOCK"}, {2, "A"}, {0, "ENDBLK"}, {0, "BLOCK"}, {2, "B"}, {0, "LINE"},
                                    {0, "ENDBLK"}, {8, "0"}, {0, "ENDSEC"}, {0, "EOF"}}));
   Document document;
   DxfSectionReader reader(*stream.reader);
@@ -273,7 +273,7 @@ TEST(BlocksSection, CountsBlocksReadToTheirEnd) {
   auto next = reader.stream.read_pair();
   EXPECT_EQ((*next)->value_text(), "EOF");
 
-  OwnedTextStream cut(dxf_text({{0, "BLOCK"}, {2, "A"}, {0, "LINE"}}));
+  Snippet cut(dxf_text({{0, "BLOCK"}, {2, "A"}, {0, "LINE"}}));
   DxfSectionReader cut_reader(*cut.reader);
   ASSERT_TRUE(read_dxf_blocks(cut_reader, document).has_value());
   EXPECT_EQ(cut_reader.records, 0u);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "../support/test_drawings.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 
 namespace zaruziru {
@@ -11,20 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path testdata() { return fs::path(VORN_TESTDATA_DIR); }
+using test_support::testdata;
+using test_support::all_dxf_files;
 
-std::vector<fs::path> all_dxf_files() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(testdata(), ec)) {
-    if (!entry.is_regular_file()) continue;
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".dxf") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 TEST(TestDrawings, EveryDxfFileReadsWithoutCrashing) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";

@@ -166,6 +166,9 @@ TEST(EntityRecords, AttributeFromDefinition) {
   EXPECT_EQ(a.height, 4.0);
   EXPECT_EQ(a.definition_handle, Handle(0x42));
   EXPECT_TRUE(a.is_invisible());
+  // A definition's field length starts at 1, an attribute's at 0; the attribute takes the definition's.
+  EXPECT_EQ(AttributeEntity().field_length, 0);
+  EXPECT_EQ(a.field_length, 1);
   EXPECT_EQ(AttributeEntity::from_definition(def, std::string("X")).value, "X");
 }
 

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "document/document.hpp"
+#include "entities/mtext_format/number_syntax.hpp"
 #include "entities/records.hpp"
 #include "fields/diesel.hpp"
 #include "fields/field_codes.hpp"
@@ -186,10 +187,10 @@ TEST(FieldCodes, Pieces) {
   EXPECT_EQ(formula_text("\\AcExpr (Sum(A1:A3))"), "Sum(A1:A3)");
   EXPECT_EQ(formula_text("\\AcExpr (A1)+(A2)"), "A1)+(A2");
   EXPECT_EQ(diesel_text("\\AcDiesel  $(+,1,2) "), "$(+,1,2)");
-  EXPECT_EQ(parse_field_index("+12"), 12u);
-  EXPECT_FALSE(parse_field_index("-1").has_value());
-  EXPECT_FALSE(parse_field_index("+").has_value());
-  EXPECT_FALSE(parse_field_index("18446744073709551616").has_value());
+  EXPECT_EQ(parse_u64("+12"), 12u);
+  EXPECT_FALSE(parse_u64("-1").has_value());
+  EXPECT_FALSE(parse_u64("+").has_value());
+  EXPECT_FALSE(parse_u64("18446744073709551616").has_value());
   EXPECT_EQ(text_between("a<x>b", "<", ">"), "x");
   EXPECT_FALSE(text_between("a<x", "<", ">").has_value());
 }
@@ -426,7 +427,7 @@ TEST(Diesel, NestingAndGrowthLimits) {
 }
 
 TEST(Diesel, ArgumentReaders) {
-  const std::vector<std::string> args = {" 2.5 ", "+3", "-4", "abc", "1e400", "INF", "99999999999999999999"};
+  const std::vector<std::string> args = {" 2.5 ", "+3", "-4", "abc", "1e400", "INF", "99999999999999999999", "+-4", "-"};
   EXPECT_EQ(diesel_arg_real(args, 0), 2.5);
   EXPECT_EQ(diesel_arg_real(args, 3), 0.0);
   EXPECT_EQ(diesel_arg_real(args, 9), 0.0);
@@ -434,9 +435,11 @@ TEST(Diesel, ArgumentReaders) {
   EXPECT_EQ(diesel_arg_integer(args, 1), 3);
   EXPECT_EQ(diesel_arg_integer(args, 2), -4);
   EXPECT_EQ(diesel_arg_integer(args, 6), 0);
-  EXPECT_EQ(parse_unsigned("+7"), 7u);
-  EXPECT_FALSE(parse_unsigned("-7").has_value());
-  EXPECT_FALSE(parse_unsigned("+").has_value());
+  EXPECT_EQ(diesel_arg_integer(args, 7), 0);
+  EXPECT_EQ(diesel_arg_integer(args, 8), 0);
+  EXPECT_EQ(parse_u64("+7"), 7u);
+  EXPECT_FALSE(parse_u64("-7").has_value());
+  EXPECT_FALSE(parse_u64("+").has_value());
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+// The test drawings beside the project (the folder VORN_TESTDATA_DIR names). Header-only: this
+// folder holds no test program of its own.
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace zaruziru::test_support {
+
+inline std::filesystem::path testdata() { return std::filesystem::path(VORN_TESTDATA_DIR); }
+
+// Every file with the extension .dxf (any letter case) below the test drawings, in path order.
+inline std::vector<std::filesystem::path> all_dxf_files() {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(testdata(), ec)) {
+    if (!entry.is_regular_file()) continue;
+    std::string ext = entry.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".dxf") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace zaruziru::test_support
