@@ -35,8 +35,10 @@ Line read_line_body(BitReader& r) {
   return l;
 }
 
-Circle read_circle_body(BitReader& r) {
-  Circle c;
+// CIRCLE, and the start of ARC: centre, radius, thickness and normal.
+template <class T>
+T read_round_body(BitReader& r) {
+  T c;
   c.center = r.read_point3();
   c.radius = r.read_bit_double();
   c.thickness = r.read_thickness();
@@ -45,11 +47,7 @@ Circle read_circle_body(BitReader& r) {
 }
 
 Arc read_arc_body(BitReader& r) {
-  Arc a;
-  a.center = r.read_point3();
-  a.radius = r.read_bit_double();
-  a.thickness = r.read_thickness();
-  a.normal = r.read_extrusion();
+  Arc a = read_round_body<Arc>(r);
   a.start_angle = r.read_bit_double();
   a.end_angle = r.read_bit_double();
   return a;
@@ -204,7 +202,7 @@ std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std:
     case kEmbeddedPoint: return read_point_body(r);
     case kEmbeddedLine: return read_line_body(r);
     case kEmbeddedArc: return read_arc_body(r);
-    case kEmbeddedCircle: return read_circle_body(r);
+    case kEmbeddedCircle: return read_round_body<Circle>(r);
     case kEmbeddedEllipse: return read_ellipse_body(r);
     case kEmbeddedSpline: return read_spline_body(r, version);
     case kEmbeddedLwPolyline: return read_lwpolyline_body(r);

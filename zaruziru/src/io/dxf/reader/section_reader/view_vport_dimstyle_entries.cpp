@@ -46,6 +46,32 @@ void set_xref_flags(bool& dependent, bool& resolved, bool& referenced, std::int1
   referenced = (v & 64) != 0;
 }
 
+// The codes that VIEW and VPORT entries give the same meaning; false for any other code.
+template <class Entry>
+bool apply_shared_view_code(Entry& v, const DxfPair& p) {
+  switch (p.raw_code) {
+    case 2: v.name.assign(p.value_text()); return true;
+    case 5: set_handle(v.handle, p); return true;
+    case 40: set_double(v.height, p); return true;
+    case 42: set_double(v.lens_length, p); return true;
+    case 43: set_double(v.front_clip, p); return true;
+    case 44: set_double(v.back_clip, p); return true;
+    case 63: set_index_color(v.ambient_color, p); return true;
+    case 141: set_double(v.brightness, p); return true;
+    case 142: set_double(v.contrast, p); return true;
+    case 281: set_render_mode(v.render_mode, p); return true;
+    case 282: set_i16(v.default_lighting_type, p); return true;
+    case 292: set_switch(v.default_lighting, p); return true;
+    case 332: set_handle(v.background_handle, p); return true;
+    case 345: set_handle(v.named_ucs_handle, p); return true;
+    case 346: set_handle(v.base_ucs_handle, p); return true;
+    case 348: set_handle(v.visual_style_handle, p); return true;
+    case 361: set_handle(v.sun_handle, p); return true;
+    case 421: set_true_color(v.ambient_color, p); return true;
+    default: return false;
+  }
+}
+
 // ---- VIEW ---------------------------------------------------------------------------------------
 
 struct ViewEntry {
@@ -66,16 +92,10 @@ CadResult<void> apply_view_pair(DxfSectionReader&, ViewEntry& e, const DxfPair& 
     point_axis_of_code(e.points[*slot], p);
     return {};
   }
+  if (apply_shared_view_code(v, p)) return {};
   switch (p.raw_code) {
-    case 2: v.name.assign(p.value_text()); break;
-    case 5: set_handle(v.handle, p); break;
-    case 40: set_double(v.height, p); break;
     case 41: set_double(v.width, p); break;
-    case 42: set_double(v.lens_length, p); break;
-    case 43: set_double(v.front_clip, p); break;
-    case 44: set_double(v.back_clip, p); break;
     case 50: set_angle(v.twist, p); break;
-    case 63: set_index_color(v.ambient_color, p); break;
     case 70:
       if (auto f = p.value.as_i16()) {
         v.paper_space = (*f & 1) != 0;
@@ -92,19 +112,8 @@ CadResult<void> apply_view_pair(DxfSectionReader&, ViewEntry& e, const DxfPair& 
       break;
     case 72: set_nonzero(v.has_ucs, p); break;
     case 79: set_i16(v.ucs_ortho_type, p); break;
-    case 141: set_double(v.brightness, p); break;
-    case 142: set_double(v.contrast, p); break;
     case 146: set_double(v.ucs_elevation, p); break;
-    case 281: set_render_mode(v.render_mode, p); break;
-    case 282: set_i16(v.default_lighting_type, p); break;
-    case 292: set_switch(v.default_lighting, p); break;
-    case 332: set_handle(v.background_handle, p); break;
     case 334: set_handle(v.live_section_handle, p); break;
-    case 345: set_handle(v.named_ucs_handle, p); break;
-    case 346: set_handle(v.base_ucs_handle, p); break;
-    case 348: set_handle(v.visual_style_handle, p); break;
-    case 361: set_handle(v.sun_handle, p); break;
-    case 421: set_true_color(v.ambient_color, p); break;
     default: break;
   }
   return {};
@@ -126,9 +135,8 @@ void finish_view(ViewEntry& e) {
 // ---- VPORT --------------------------------------------------------------------------------------
 
 CadResult<void> apply_vport_pair(DxfSectionReader&, VPort& v, const DxfPair& p) {
+  if (apply_shared_view_code(v, p)) return {};
   switch (p.raw_code) {
-    case 2: v.name.assign(p.value_text()); break;
-    case 5: set_handle(v.handle, p); break;
     case 10: set_double(v.lower_left.x, p); break;
     case 20: set_double(v.lower_left.y, p); break;
     case 11: set_double(v.upper_right.x, p); break;
@@ -147,18 +155,13 @@ CadResult<void> apply_vport_pair(DxfSectionReader&, VPort& v, const DxfPair& p) 
     case 17: set_double(v.target.x, p); break;
     case 27: set_double(v.target.y, p); break;
     case 37: set_double(v.target.z, p); break;
-    case 40: set_double(v.height, p); break;
     case 41: set_double(v.aspect_ratio, p); break;
-    case 42: set_double(v.lens_length, p); break;
-    case 43: set_double(v.front_clip, p); break;
-    case 44: set_double(v.back_clip, p); break;
     case 50: set_angle(v.snap_rotation, p); break;
     case 51: set_angle(v.twist, p); break;
     case 60:
       if (auto f = p.value.as_i16()) v.grid_flags = static_cast<std::int16_t>(*f & 15);
       break;
     case 61: set_i16(v.grid_major, p); break;
-    case 63: set_index_color(v.ambient_color, p); break;
     case 65: set_nonzero(v.ucs_per_viewport, p); break;
     case 70:
       if (auto f = p.value.as_i16()) set_xref_flags(v.xref_dependent, v.xref_resolved, v.referenced, *f);
@@ -187,18 +190,7 @@ CadResult<void> apply_vport_pair(DxfSectionReader&, VPort& v, const DxfPair& p) 
     case 112: set_double(v.ucs_y_axis.x, p); break;
     case 122: set_double(v.ucs_y_axis.y, p); break;
     case 132: set_double(v.ucs_y_axis.z, p); break;
-    case 141: set_double(v.brightness, p); break;
-    case 142: set_double(v.contrast, p); break;
     case 146: set_double(v.elevation, p); break;
-    case 281: set_render_mode(v.render_mode, p); break;
-    case 282: set_i16(v.default_lighting_type, p); break;
-    case 292: set_switch(v.default_lighting, p); break;
-    case 332: set_handle(v.background_handle, p); break;
-    case 345: set_handle(v.named_ucs_handle, p); break;
-    case 346: set_handle(v.base_ucs_handle, p); break;
-    case 348: set_handle(v.visual_style_handle, p); break;
-    case 361: set_handle(v.sun_handle, p); break;
-    case 421: set_true_color(v.ambient_color, p); break;
     default: break;
   }
   return {};

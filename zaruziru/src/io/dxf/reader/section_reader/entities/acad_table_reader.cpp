@@ -155,7 +155,7 @@ class TableReader {
       case 94: reset_list(t.border_colors, pair); return {};
       case 95: reset_list(t.border_line_weights, pair); return {};
       case 96: reset_list(t.border_visibilities, pair); return {};
-      case 102: return read_application_group(pair);
+      case 102: return read_own_application_group(section_.stream, pair, table_.common);
       case 140:
         if (overrides && pair.value.is_double()) overrides->text_heights.push_back(pair.value.real);
         return {};
@@ -256,26 +256,6 @@ class TableReader {
     if (table_.border_colors) table_.border_colors->values.push_back(color);
   }
 
-  CadResult<void> read_application_group(const DxfPair& opening) {
-    std::string_view text = opening.trimmed_text();
-    if (!text.starts_with('{')) return {};
-    const bool dictionary = text == "{ACAD_XDICTIONARY";
-    const bool reactors = text == "{ACAD_REACTORS";
-    DxfStreamReader& stream = section_.stream;
-    for (;;) {
-      auto next = stream.read_pair();
-      if (!next) return std::unexpected(std::move(next.error()));
-      if (!*next) return {};
-      const DxfPair& pair = **next;
-      if (pair.raw_code == 102 && pair.trimmed_text() == "}") return {};
-      if (dictionary && pair.raw_code == 360) {
-        if (auto h = handle_of(pair)) table_.common.extra_mut().xdictionary_handle = *h;
-      } else if (reactors && pair.raw_code == 330) {
-        if (auto h = handle_of(pair)) table_.common.extra_mut().reactors.push_back(*h);
-      }
-    }
-  }
-
   // --- Cells ---
 
   void start_cell(const DxfPair& pair) {
@@ -311,6 +291,16 @@ class TableReader {
     if (c.value.data_kind == 0) {
       c.value.data_kind = 4;
       c.value.data_type = 4;
+    }
+  }
+
+  // The data type (90) or unit type (94) of a value block as written, with its single-bit kind.
+  void set_value_type(const DxfPair& pair, std::uint32_t CellValue::*type, std::uint32_t CellValue::*kind,
+                      int highest_bit) {
+    if (auto v = pair.value.as_i32(); v && in_value_) {
+      CellValue& value = content().value;
+      value.*type = static_cast<std::uint32_t>(*v);
+      value.*kind = single_bit_or_zero(*v, highest_bit);
     }
   }
 
@@ -362,13 +352,7 @@ class TableReader {
         }
         return {};
       }
-      case 90:
-        if (auto v = pair.value.as_i32(); v && in_value_) {
-          CellValue& value = content().value;
-          value.data_type = static_cast<std::uint32_t>(*v);
-          value.data_kind = single_bit_or_zero(*v, 9);
-        }
-        return {};
+      case 90: set_value_type(pair, &CellValue::data_type, &CellValue::data_kind, 9); return {};
       case 91:
         if (auto v = pair.value.as_i32()) {
           if (!in_value_) {
@@ -390,13 +374,7 @@ class TableReader {
       case 93:
         if (auto v = pair.value.as_i32(); v && in_value_) content().value.value_93 = *v;
         return {};
-      case 94:
-        if (auto v = pair.value.as_i32(); v && in_value_) {
-          CellValue& value = content().value;
-          value.unit_type = static_cast<std::uint32_t>(*v);
-          value.unit_kind = single_bit_or_zero(*v, 5);
-        }
-        return {};
+      case 94: set_value_type(pair, &CellValue::unit_type, &CellValue::unit_kind, 5); return {};
       case 140:
         if (!in_value_) {
           TableEntityCellStyle& s = style();

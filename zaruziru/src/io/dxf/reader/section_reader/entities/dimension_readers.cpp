@@ -33,15 +33,23 @@ Dimension build_dimension(std::uint8_t type, DimensionBase base, const Dimension
     static_cast<DimensionBase&>(kind) = base;
     return Dimension(std::move(kind));
   };
+  // Aligned and linear dimensions: the two extension line origins.
+  auto extension_lines = [&](auto kind) {
+    kind.first_point = p.at(3);
+    kind.second_point = p.at(4);
+    kind.definition_point_copy = definition_copy;
+    kind.oblique_angle = oblique;
+    return kind;
+  };
+  // Diameter and radius dimensions: the centre and the point on the curve.
+  auto center_chord = [&](auto kind) {
+    kind.center = definition_copy;
+    kind.chord_point = p.at(5);
+    kind.leader_length = leader_length;
+    return with_base(std::move(kind));
+  };
   switch (type) {
-    case 1: {
-      AlignedDimension k;
-      k.first_point = p.at(3);
-      k.second_point = p.at(4);
-      k.definition_point_copy = definition_copy;
-      k.oblique_angle = oblique;
-      return with_base(std::move(k));
-    }
+    case 1: return with_base(extension_lines(AlignedDimension{}));
     case 2: {
       Angular2LineDimension k;
       k.first_line_start = p.at(3);
@@ -50,20 +58,8 @@ Dimension build_dimension(std::uint8_t type, DimensionBase base, const Dimension
       k.arc_point = p.at(6);
       return with_base(std::move(k));
     }
-    case 3: {
-      DiameterDimension k;
-      k.center = definition_copy;
-      k.chord_point = p.at(5);
-      k.leader_length = leader_length;
-      return with_base(std::move(k));
-    }
-    case 4: {
-      RadiusDimension k;
-      k.center = definition_copy;
-      k.chord_point = p.at(5);
-      k.leader_length = leader_length;
-      return with_base(std::move(k));
-    }
+    case 3: return center_chord(DiameterDimension{});
+    case 4: return center_chord(RadiusDimension{});
     case 5: {
       Angular3PointDimension k;
       k.definition_point_copy = definition_copy;
@@ -81,12 +77,8 @@ Dimension build_dimension(std::uint8_t type, DimensionBase base, const Dimension
       return with_base(std::move(k));
     }
     default: {
-      LinearDimension k;
-      k.first_point = p.at(3);
-      k.second_point = p.at(4);
-      k.definition_point_copy = definition_copy;
+      LinearDimension k = extension_lines(LinearDimension{});
       k.rotation = rotation;
-      k.oblique_angle = oblique;
       return with_base(std::move(k));
     }
   }

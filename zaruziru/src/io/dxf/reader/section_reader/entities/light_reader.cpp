@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
-#include "io/dxf/reader/section_reader/entities/hex_bytes.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru::entity_reading {
@@ -27,8 +26,7 @@ std::optional<double> number_of(const DxfPair& pair) {
 struct LightState {
   std::string subclass;
   bool extended = false;
-  std::int64_t proxy_count = 0;
-  std::vector<std::uint8_t> proxy_bytes;
+  EntityProxyGraphics proxy;
   PointAccumulator position;
   PointAccumulator target;
   LightExtendedProperties properties;
@@ -102,18 +100,7 @@ CadResult<Light> read_light(DxfSectionReader& section) {
   Light light;
   LightState state;
   auto read = read_record(section, light.common, [&](const DxfPair& pair) -> bool {
-    if (state.subclass == "AcDbEntity") {
-      switch (pair.raw_code) {
-        case 92:
-        case 160: {
-          auto count = pair.value.as_i64();
-          state.proxy_count = count && *count > 0 ? *count : 0;
-          return true;
-        }
-        case 310: append_hex_bytes(state.proxy_bytes, pair.value_text()); return true;
-        default: break;
-      }
-    }
+    if (state.subclass == "AcDbEntity" && state.proxy.take(pair)) return true;
     switch (pair.raw_code) {
       case 10: case 20: case 30: return point_axis_of_code(state.position, pair), true;
       case 11: case 21: case 31: return point_axis_of_code(state.target, pair), true;
@@ -141,11 +128,7 @@ CadResult<Light> read_light(DxfSectionReader& section) {
   set_point(light.position, state.position);
   set_point(light.target, state.target);
   if (state.extended) light.extended_properties = std::move(state.properties);
-  if (state.proxy_count > 0 || !state.proxy_bytes.empty()) {
-    if (state.proxy_bytes.size() >= static_cast<std::uint64_t>(state.proxy_count))
-      state.proxy_bytes.resize(static_cast<std::size_t>(state.proxy_count));
-    light.common.extra_mut().proxy_graphics = std::move(state.proxy_bytes);
-  }
+  state.proxy.apply(light.common);
   return light;
 }
 

@@ -66,7 +66,7 @@ class MultiLeaderReader {
         if (auto w = line_weight_of_pair(pair)) m.common.line_weight = *w;
         return {};
       case 100: subclass_.assign(pair.value_text()); return {};
-      case 102: return read_application_group(pair);
+      case 102: return read_own_application_group(section_.stream, pair, leader_.common);
       case 300:
         if (pair.value_text().starts_with("CONTEXT_DATA")) return read_mleader_context_data(section_.stream, m.context);
         return to_common(pair);
@@ -194,27 +194,6 @@ class MultiLeaderReader {
         }
         return {};
       default: return to_common(pair);
-    }
-  }
-
-  // "{ACAD_XDICTIONARY" and "{ACAD_REACTORS" fill the common data; other groups are skipped whole.
-  CadResult<void> read_application_group(const DxfPair& opening) {
-    std::string_view text = opening.trimmed_text();
-    if (!text.starts_with('{')) return {};
-    const bool dictionary = text == "{ACAD_XDICTIONARY";
-    const bool reactors = text == "{ACAD_REACTORS";
-    DxfStreamReader& stream = section_.stream;
-    for (;;) {
-      auto next = stream.read_pair();
-      if (!next) return std::unexpected(std::move(next.error()));
-      if (!*next) return {};
-      const DxfPair& pair = **next;
-      if (pair.raw_code == 102 && pair.trimmed_text() == "}") return {};
-      if (dictionary && pair.raw_code == 360) {
-        if (auto h = Handle::from_hex(pair.value_text())) leader_.common.extra_mut().xdictionary_handle = *h;
-      } else if (reactors && pair.raw_code == 330) {
-        if (auto h = Handle::from_hex(pair.value_text())) leader_.common.extra_mut().reactors.push_back(*h);
-      }
     }
   }
 

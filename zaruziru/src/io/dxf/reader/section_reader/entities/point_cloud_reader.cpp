@@ -19,6 +19,17 @@ std::optional<std::size_t> point_slot(int code) {
   return std::nullopt;
 }
 
+// The placement that both record forms take from their points (slots as point_slot gives them).
+template <class Data>
+void set_placement(Data& data, const std::array<PointAccumulator, 7>& points) {
+  data.location = point_or_zero(points[0]);
+  data.point_11 = point_or_zero(points[1]);
+  data.point_12 = point_or_zero(points[2]);
+  data.x_axis = point_or(points[4], Vector3{1, 0, 0});
+  data.y_axis = point_or(points[5], Vector3{0, 1, 0});
+  data.z_axis = point_or(points[6], Vector3{0, 0, 1});
+}
+
 }  // namespace
 
 CadResult<ExtendedEntity> read_point_cloud(DxfSectionReader& section) {
@@ -58,13 +69,8 @@ CadResult<ExtendedEntity> read_point_cloud(DxfSectionReader& section) {
     }
   });
   if (!read) return std::unexpected(std::move(read.error()));
-  data.location = point_or_zero(points[0]);
-  data.point_11 = point_or_zero(points[1]);
-  data.point_12 = point_or_zero(points[2]);
+  set_placement(data, points);
   data.point_13 = point_or_zero(points[3]);
-  data.x_axis = point_or(points[4], Vector3{1, 0, 0});
-  data.y_axis = point_or(points[5], Vector3{0, 1, 0});
-  data.z_axis = point_or(points[6], Vector3{0, 0, 1});
   ExtendedEntity entity{ExtendedEntityData{std::move(data)}};
   entity.common = std::move(common);
   return entity;
@@ -178,12 +184,7 @@ CadResult<ExtendedEntity> read_point_cloud_ex(DxfSectionReader& section) {
   if (further_texts.size() > 0) data.text_2 = std::move(further_texts[0]);
   if (further_texts.size() > 1) data.text_3 = std::move(further_texts[1]);
   if (further_texts.size() > 2) data.text_4 = std::move(further_texts[2]);
-  data.location = point_or_zero(points[0]);
-  data.point_11 = point_or_zero(points[1]);
-  data.point_12 = point_or_zero(points[2]);
-  data.x_axis = point_or(points[4], Vector3{1, 0, 0});
-  data.y_axis = point_or(points[5], Vector3{0, 1, 0});
-  data.z_axis = point_or(points[6], Vector3{0, 0, 1});
+  set_placement(data, points);
   ExtendedEntity entity{ExtendedEntityData{std::move(data)}};
   entity.common = std::move(common);
   return entity;

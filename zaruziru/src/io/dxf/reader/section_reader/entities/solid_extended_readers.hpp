@@ -9,12 +9,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/cad_version.hpp"
 #include "entities/records/extended.hpp"
 #include "entities/records/modeler.hpp"
 #include "entities/records/views.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_reader.hpp"
+#include "io/dxf/reader/section_reader/entities/hex_bytes.hpp"
 
 namespace zaruziru::entity_reading {
 
@@ -43,6 +45,33 @@ inline void feed_coordinate_axis(PointAccumulator& point, const DxfPair& pair) {
 }
 // The point when x and y came (z 0 when missing), else (0, 0, 0).
 inline Vector3 point_or_zero(const PointAccumulator& point) { return point_or(point, Vector3{}); }
+
+// The proxy graphics that SURFACE and LIGHT records give under the AcDbEntity marker: the byte count
+// (92 or 160; not a positive integer gives 0) and the bytes as hexadecimal 310 lines.
+struct EntityProxyGraphics {
+  std::int64_t count = 0;
+  std::vector<std::uint8_t> bytes;
+
+  // True when the pair was one of the codes.
+  bool take(const DxfPair& pair) {
+    switch (pair.raw_code) {
+      case 92:
+      case 160: {
+        auto v = pair.value.as_i64();
+        count = v && *v > 0 ? *v : 0;
+        return true;
+      }
+      case 310: append_hex_bytes(bytes, pair.value_text()); return true;
+      default: return false;
+    }
+  }
+  // Stores the bytes, cut to the count when there are enough of them, when either came.
+  void apply(CommonEntityData& common) {
+    if (count == 0 && bytes.empty()) return;
+    if (static_cast<std::uint64_t>(count) <= bytes.size()) bytes.resize(static_cast<std::size_t>(count));
+    common.extra_mut().proxy_graphics = std::move(bytes);
+  }
+};
 
 // --- Surfaces -------------------------------------------------------------------------------------
 

@@ -35,8 +35,7 @@ struct SurfaceState {
   std::string subclass;
   std::string acis_text;
   std::int16_t modeler_version = 1;
-  std::int64_t proxy_count = 0;
-  std::vector<std::uint8_t> proxy_bytes;
+  EntityProxyGraphics proxy;
   std::array<PointAccumulator, 4> points;  // DXF 10, 11, 12, 13
   std::array<std::vector<double>, 4> matrices;
   EmbeddedSource first;   // the extruded, revolved or sweep entity
@@ -65,36 +64,35 @@ void take_swept_90(SurfaceState& state, SweptSurfaceData& data, const DxfPair& p
     data.leading_value = int32_or_zero(pair);
     return;
   }
-  switch (state.counter_90) {
-    case 0:
-      state.first.type = static_cast<std::uint32_t>(int32_or_zero(pair));
-      state.counter_90 = 1;
-      break;
-    case 1:
-      state.first.bit_count = bit_count_or_zero(pair);
-      state.counter_90 = 2;
-      break;
-    case 2:
-      state.second.type = static_cast<std::uint32_t>(int32_or_zero(pair));
-      state.counter_90 = 3;
-      break;
-    default:
-      state.second.bit_count = bit_count_or_zero(pair);
-      state.counter_90 = 4;
-      break;
+  if (state.counter_90 < 2) {
+    take_90(state, pair);
+  } else if (state.counter_90 == 2) {
+    state.second.type = static_cast<std::uint32_t>(int32_or_zero(pair));
+    state.counter_90 = 3;
+  } else {
+    state.second.bit_count = bit_count_or_zero(pair);
+    state.counter_90 = 4;
   }
 }
 
-void take_sweep_flag(SweepFlags& flags, const DxfPair& pair) {
-  bool value = bool_or_false(pair);
+// The codes of the sweep options that extruded and swept surfaces share; false for any other code.
+bool take_sweep_option(SweepOptions& data, const DxfPair& pair) {
   switch (pair.raw_code) {
-    case 290: flags.solid = value; break;
-    case 292: flags.align_start = value; break;
-    case 293: flags.bank = value; break;
-    case 294: flags.base_point_set = value; break;
-    case 295: flags.sweep_entity_transform_computed = value; break;
-    case 296: flags.path_entity_transform_computed = value; break;
-    default: break;
+    case 42: data.draft_angle = real_or(pair); return true;
+    case 43: data.draft_start_distance = real_or(pair); return true;
+    case 44: data.draft_end_distance = real_or(pair); return true;
+    case 45: data.twist_angle = real_or(pair); return true;
+    case 48: data.scale_factor = real_or(pair, 1.0); return true;
+    case 49: data.align_angle = real_or(pair); return true;
+    case 70: data.sweep_alignment = int16_or_zero(pair); return true;
+    case 71: data.option_71 = int16_or_zero(pair); return true;
+    case 290: data.flags.solid = bool_or_false(pair); return true;
+    case 292: data.flags.align_start = bool_or_false(pair); return true;
+    case 293: data.flags.bank = bool_or_false(pair); return true;
+    case 294: data.flags.base_point_set = bool_or_false(pair); return true;
+    case 295: data.flags.sweep_entity_transform_computed = bool_or_false(pair); return true;
+    case 296: data.flags.path_entity_transform_computed = bool_or_false(pair); return true;
+    default: return false;
   }
 }
 
@@ -111,18 +109,9 @@ bool take_extruded(SurfaceState& state, ExtrudedSurfaceData& data, const DxfPair
     case 40: state.matrices[0].push_back(real_or(pair)); return true;
     case 46: state.matrices[1].push_back(real_or(pair)); return true;
     case 47: state.matrices[2].push_back(real_or(pair)); return true;
-    case 42: data.draft_angle = real_or(pair); return true;
-    case 43: data.draft_start_distance = real_or(pair); return true;
-    case 44: data.draft_end_distance = real_or(pair); return true;
-    case 45: data.twist_angle = real_or(pair); return true;
-    case 48: data.scale_factor = real_or(pair, 1.0); return true;
-    case 49: data.align_angle = real_or(pair); return true;
-    case 70: data.sweep_alignment = int16_or_zero(pair); return true;
-    case 71: data.option_71 = int16_or_zero(pair); return true;
     case 90: take_90(state, pair); return true;
-    case 290: case 292: case 293: case 294: case 295: case 296: take_sweep_flag(data.flags, pair); return true;
     case 310: append_hex_bytes(state.first.bytes, pair.value_text()); return true;
-    default: return false;
+    default: return take_sweep_option(data, pair);
   }
 }
 
@@ -152,24 +141,15 @@ bool take_swept(SurfaceState& state, SweptSurfaceData& data, const DxfPair& pair
     case 41: state.matrices[1].push_back(real_or(pair)); return true;
     case 46: state.matrices[2].push_back(real_or(pair)); return true;
     case 47: state.matrices[3].push_back(real_or(pair)); return true;
-    case 42: data.draft_angle = real_or(pair); return true;
-    case 43: data.draft_start_distance = real_or(pair); return true;
-    case 44: data.draft_end_distance = real_or(pair); return true;
-    case 45: data.twist_angle = real_or(pair); return true;
-    case 48: data.scale_factor = real_or(pair, 1.0); return true;
-    case 49: data.align_angle = real_or(pair); return true;
-    case 70: data.sweep_alignment = int16_or_zero(pair); return true;
-    case 71: data.option_71 = int16_or_zero(pair); return true;
     case 90: take_swept_90(state, data, pair, before_ac1021); return true;
     case 91:
       state.second.type = static_cast<std::uint32_t>(int32_or_zero(pair));
       state.counter_90 = 3;
       return true;
-    case 290: case 292: case 293: case 294: case 295: case 296: take_sweep_flag(data.flags, pair); return true;
     case 310:
       append_hex_bytes(state.counter_90 == 2 ? state.first.bytes : state.second.bytes, pair.value_text());
       return true;
-    default: return false;
+    default: return take_sweep_option(data, pair);
   }
 }
 
@@ -302,18 +282,7 @@ CadResult<Surface> read_surface_entity(DxfSectionReader& section, std::string_vi
       return true;
     }
     if (take_layer_color_weight(pair, surface.common)) return true;
-    if (state.subclass == "AcDbEntity") {
-      switch (pair.raw_code) {
-        case 92:
-        case 160: {
-          auto count = pair.value.as_i64();
-          state.proxy_count = count && *count > 0 ? *count : 0;
-          return true;
-        }
-        case 310: append_hex_bytes(state.proxy_bytes, pair.value_text()); return true;
-        default: return false;
-      }
-    }
+    if (state.subclass == "AcDbEntity") return state.proxy.take(pair);
     if (state.subclass == "AcDbModelerGeometry") {
       switch (pair.raw_code) {
         case 1:
@@ -340,11 +309,7 @@ CadResult<Surface> read_surface_entity(DxfSectionReader& section, std::string_vi
   surface.modeler.acis.sat_text = normalize_sat_text(state.acis_text);
   surface.modeler.acis.format_version = state.modeler_version == 2 ? 2 : 1;
   finish_kind(state, surface, version);
-  if (state.proxy_count != 0 || !state.proxy_bytes.empty()) {
-    if (static_cast<std::uint64_t>(state.proxy_count) <= state.proxy_bytes.size())
-      state.proxy_bytes.resize(static_cast<std::size_t>(state.proxy_count));
-    surface.common.extra_mut().proxy_graphics = std::move(state.proxy_bytes);
-  }
+  state.proxy.apply(surface.common);
   return surface;
 }
 
