@@ -1,6 +1,7 @@
 #include <array>
 #include <string_view>
 
+#include "document/unicode_text.hpp"
 #include "entities/entity_visit.hpp"
 
 namespace zaruziru {
@@ -50,17 +51,6 @@ constexpr std::array<std::string_view, std::variant_size_v<ExtendedEntityData>> 
     "",           "",              "",
 };
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string_view entity_kind_name(EntityKind kind) {
@@ -98,7 +88,7 @@ std::string_view dynamic_block_kind_name(DynamicBlockKind kind) {
 std::optional<DynamicBlockKind> dynamic_block_kind_from_name(std::string_view name) {
   // The generic name is not a kind of its own in files.
   for (std::size_t i = 0; i + 1 < kDynamicBlockNames.size(); ++i)
-    if (equal_ignoring_ascii_case(name, kDynamicBlockNames[i])) return static_cast<DynamicBlockKind>(i);
+    if (ascii_iequals(name, kDynamicBlockNames[i])) return static_cast<DynamicBlockKind>(i);
   return std::nullopt;
 }
 
@@ -121,7 +111,7 @@ std::uint8_t surface_kind_from_name(std::string_view name) {
                                                 {"SWEPTSURFACE", 5},
                                                 {"NURBSURFACE", 6}}};
   for (const auto& row : kRows)
-    if (equal_ignoring_ascii_case(name, row.name)) return row.kind;
+    if (ascii_iequals(name, row.name)) return row.kind;
   return 0;
 }
 

@@ -4,20 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "document/unicode_text.hpp"
+
 namespace zaruziru {
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_lower(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (lower(text[i]) != word[i]) return false;
-  return true;
-}
 
 // Checks the decimal grammar: digits, optional '.', digits (at least one digit in total), optional
 // exponent with optional sign and at least one digit.
@@ -52,9 +45,9 @@ std::optional<double> parse_decimal(std::string_view text) {
   }
   if (body.empty()) return std::nullopt;
   double sign = negative ? -1.0 : 1.0;
-  if (equals_lower(body, "inf") || equals_lower(body, "infinity"))
+  if (ascii_iequals(body, "inf") || ascii_iequals(body, "infinity"))
     return sign * std::numeric_limits<double>::infinity();
-  if (equals_lower(body, "nan")) return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
+  if (ascii_iequals(body, "nan")) return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
   if (!is_decimal_body(body)) return std::nullopt;
   double value = 0.0;
   auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);

@@ -2,6 +2,7 @@
 // LARGE_RADIAL_DIMENSION records (the kind from the name, codes by subclass marker).
 #include <cmath>
 
+#include "document/unicode_text.hpp"
 #include "io/dxf/reader/section_reader/entities/core_entity_readers.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
 
@@ -84,17 +85,6 @@ Dimension build_dimension(std::uint8_t type, DimensionBase base, const Dimension
   }
 }
 
-bool is_arc_dimension_name(std::string_view name) {
-  constexpr std::string_view arc = "ARC_DIMENSION";
-  if (name.size() != arc.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != arc[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 CadResult<Dimension> read_dimension(DxfSectionReader& section) {
@@ -153,7 +143,7 @@ CadResult<Dimension> read_dimension(DxfSectionReader& section) {
 }
 
 CadResult<Dimension> read_arc_or_large_radial_dimension(DxfSectionReader& section, std::string_view name) {
-  const bool arc = is_arc_dimension_name(name);
+  const bool arc = ascii_iequals(name, "ARC_DIMENSION");
   CommonEntityData common;
   KeptLayerColor kept;
   DimensionBase base(arc ? 8 : 9);

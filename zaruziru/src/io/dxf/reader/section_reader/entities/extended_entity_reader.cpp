@@ -4,6 +4,7 @@
 // entities).
 #include <array>
 
+#include "document/unicode_text.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
 
@@ -58,14 +59,6 @@ constexpr std::array kExtendedClasses{
     ExtendedClassRow{"VISIBILITYGRIPENTITY", ExtendedClass::DynamicBlock},
     ExtendedClassRow{"XYGRIPENTITY", ExtendedClass::DynamicBlock},
 };
-
-// Only the ASCII letters change; other bytes stay as they are.
-std::string ascii_upper(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 std::optional<ExtendedClass> extended_class_of(std::string_view upper_name) {
   for (const auto& row : kExtendedClasses)

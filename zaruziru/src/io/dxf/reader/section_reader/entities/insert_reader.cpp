@@ -2,6 +2,7 @@
 // their SEQEND.
 #include <cmath>
 
+#include "document/unicode_text.hpp"
 #include "io/dxf/reader/section_reader/entities/core_entity_readers.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
 
@@ -19,18 +20,6 @@ std::uint16_t grid_count(const DxfPair& pair, std::uint16_t current) {
 }
 
 constexpr std::string_view kViewRepMarker = "AcDbViewRepBlockReference";
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 CadResult<void> read_attribute_sequence(DxfSectionReader& section, Insert& insert) {
   DxfStreamReader& stream = section.stream;
@@ -90,7 +79,7 @@ CadResult<Insert> read_insert(DxfSectionReader& section) {
       case 100:
         // Trimming only shortens a text, so a shorter one cannot be the marker.
         view_representation = pair.value_text().size() >= kViewRepMarker.size() &&
-                              equals_ignoring_ascii_case(pair.trimmed_text(), kViewRepMarker);
+                              ascii_iequals(pair.trimmed_text(), kViewRepMarker);
         return true;
       case 210: case 220: case 230: feed_point(normal, pair); return true;
       case 330:

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "document/unicode_text.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
 #include "io/dxf/reader/record_readers.hpp"
 #include "io/dxf/reader/section_reader/objects/object_reader.hpp"
@@ -34,23 +35,13 @@ bool is_decimal_number(std::string_view t) {
   return i == t.size();
 }
 
-bool equals_ignoring_case(std::string_view text, std::string_view upper_word) {
-  if (text.size() != upper_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper_word[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<double> parse_strict_double(std::string_view text) {
   std::string_view body = text;
   if (!body.empty() && (body.front() == '+' || body.front() == '-')) body.remove_prefix(1);
-  if (equals_ignoring_case(body, "INF") || equals_ignoring_case(body, "INFINITY") ||
-      equals_ignoring_case(body, "NAN") || is_decimal_number(body))
+  if (ascii_iequals(body, "INF") || ascii_iequals(body, "INFINITY") ||
+      ascii_iequals(body, "NAN") || is_decimal_number(body))
     return parse_dxf_double(text);
   return std::nullopt;
 }
