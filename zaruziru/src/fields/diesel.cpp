@@ -10,6 +10,7 @@
 #include <unicode/unistr.h>
 
 #include "document/document.hpp"
+#include "document/number_text.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/mtext_format/number_syntax.hpp"
 #include "fields/field_format.hpp"

@@ -201,25 +201,4 @@ std::optional<std::string> format_property_value(const ObjectPropertyValue& valu
   return std::nullopt;
 }
 
-std::optional<double> parse_decimal_real(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (end != text.data() + text.size()) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: infinity or zero, as the text means.
-    bool negative = text.front() == '-';
-    auto e = text.find_first_of("eE");
-    bool tiny = e != std::string_view::npos && text.substr(e + 1).starts_with('-');
-    if (tiny) return negative ? -0.0 : 0.0;
-    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  }
-  if (ec != std::errc()) return std::nullopt;
-  return value;
-}
-
 }  // namespace zaruziru

@@ -57,8 +57,4 @@ ObjectPropertyValue object_property_value(const AnyEntity& entity, std::string_v
 // precision cannot be written.
 std::optional<std::string> format_property_value(const ObjectPropertyValue& value, std::string_view format);
 
-// A decimal real: optional sign, digits with optional fraction and exponent, or the words for
-// infinity and not-a-number in any letter case. The whole text must read.
-std::optional<double> parse_decimal_real(std::string_view text);
-
 }  // namespace zaruziru

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/document.hpp"
+#include "document/number_text.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
 #include "fields/field_format.hpp"

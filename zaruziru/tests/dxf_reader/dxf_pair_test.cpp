@@ -3,8 +3,10 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
+#include "document/number_text.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
 
 namespace zaruziru {
@@ -121,6 +123,25 @@ TEST(DxfPair, DecimalsReadLikeFromChars) {
   EXPECT_FALSE(parse_dxf_double(".").has_value());
   EXPECT_FALSE(parse_dxf_double("-").has_value());
   EXPECT_FALSE(parse_dxf_double("1.2.3").has_value());
+}
+
+TEST(DxfPair, DoublesReadLikeTheFieldNumbers) {
+  const std::string tiny = "0." + std::string(400, '0') + "1";
+  const std::string huge = "1" + std::string(400, '0');
+  const std::string texts[] = {"+1.5", "-2.25e3", "1e-400", "-1e400", "inf", "-Infinity", "NAN", tiny,
+                               "-" + tiny, huge, "+" + huge, "12.5x", "+-1", "++1", "", "e5"};
+  for (const auto& t : texts) {
+    auto dxf = parse_dxf_double(t);
+    auto field = parse_decimal_real(t);
+    ASSERT_EQ(dxf.has_value(), field.has_value()) << t;
+    if (dxf && !std::isnan(*dxf)) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(*dxf), std::bit_cast<std::uint64_t>(*field)) << t;
+    }
+  }
+  // A number too small for a double is a zero of its sign, with or without an exponent.
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(*parse_decimal_real(tiny)), std::bit_cast<std::uint64_t>(0.0));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(*parse_decimal_real("-" + tiny)), std::bit_cast<std::uint64_t>(-0.0));
+  EXPECT_EQ(*parse_decimal_real(huge), std::numeric_limits<double>::infinity());
 }
 
 TEST(DxfPair, KeepsTextUntrimmedAndTrimsUnicodeBlanks) {

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
+#include "document/number_text.hpp"
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/dxf_numbers.hpp"
 
@@ -210,32 +210,7 @@ std::optional<std::int64_t> parse_dxf_integer(std::string_view text) {
 std::optional<double> parse_dxf_double(std::string_view text) {
   if (text.empty()) return std::nullopt;
   if (auto simple = dxf_numbers::parse_simple_decimal(text)) return simple;
-  // from_chars takes '-' but not '+'; a second sign after '+' stays an error.
-  if (text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (end != text.data() + text.size()) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) {
-    // The nearest double of a number beyond the range: an infinity, or zero for a tiny one.
-    bool negative = text.front() == '-';
-    std::size_t e = text.find_first_of("eE");
-    bool tiny;
-    if (e != std::string_view::npos) {
-      tiny = e + 1 < text.size() && text[e + 1] == '-';
-    } else {
-      // Without an exponent only a long run of zeros after the point can underflow.
-      std::size_t first = text.find_first_not_of("+-0");
-      tiny = first == std::string_view::npos || text[first] == '.';
-    }
-    if (tiny) return negative ? -0.0 : 0.0;
-    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  }
-  if (ec != std::errc{}) return std::nullopt;
-  return value;
+  return parse_decimal_real(text);
 }
 
 void DxfPair::set_text(std::string_view text) {
