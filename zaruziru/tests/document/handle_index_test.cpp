@@ -57,7 +57,9 @@ TEST(HandleIndex, BehavesAsAMapForEveryKeyPattern) {
       auto it = model.find(key);
       const auto found = index.find(Handle{key});
       ASSERT_EQ(found.has_value(), it != model.end()) << key;
-      if (found) EXPECT_EQ(*found, it->second) << key;
+      if (found) {
+        EXPECT_EQ(*found, it->second) << key;
+      }
     }
   }
 }

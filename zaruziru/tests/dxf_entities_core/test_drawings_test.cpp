@@ -163,7 +163,9 @@ TEST(TestDrawings, CutDrawingsReadWithoutCrashing) {
       const std::string cut = whole.substr(0, whole.size() * i / (kCuts + 1) + i);
       for (bool recover : {false, true}) {
         auto out = read_dxf_bytes(cut, DxfReaderOptions{std::nullopt, recover});
-        if (out) EXPECT_LE(entities_of(out->document).size(), all) << name << " cut " << i;
+        if (out) {
+          EXPECT_LE(entities_of(out->document).size(), all) << name << " cut " << i;
+        }
       }
     }
   }

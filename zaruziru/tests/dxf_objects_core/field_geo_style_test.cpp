@@ -199,7 +199,9 @@ TEST(Field, CachedValueBeforeOrAfterTheDataBlock) {
     auto f = read_one<Field>("FIELD", pairs, layout.version);
     EXPECT_EQ(f.value.data_type, 4u);
     EXPECT_EQ(f.value.string_value, "C:\\dir\\name.dxf");
-    if (layout.version >= CadVersion::AC1021) EXPECT_EQ(f.value.format, "%fn6");
+    if (layout.version >= CadVersion::AC1021) {
+      EXPECT_EQ(f.value.format, "%fn6");
+    }
     ASSERT_EQ(f.data.size(), 2u);
     EXPECT_EQ(f.data[0].key, "Variable");
     EXPECT_EQ(f.data[0].value.string_value, "Filename");

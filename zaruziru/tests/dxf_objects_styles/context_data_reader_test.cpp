@@ -348,7 +348,9 @@ TEST(ContextDataReader, SameHandleTwice) {
   for (int i = 0; i < 3; ++i) {
     auto object = object_reading::read_object_context_data(s.stream, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", document);
     ASSERT_TRUE(object);
-    if (i == 1) EXPECT_EQ(document.context_data_scales.at(Handle{0xC0}), Handle{0x1A});
+    if (i == 1) {
+      EXPECT_EQ(document.context_data_scales.at(Handle{0xC0}), Handle{0x1A});
+    }
     s.next();
   }
   EXPECT_EQ(document.context_data_scales.size(), 1u);

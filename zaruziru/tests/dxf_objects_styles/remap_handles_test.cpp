@@ -35,17 +35,25 @@ TEST(RemapHandles, ContextDataPayloads) {
   EXPECT_EQ(c.leaders[0].lines[0].arrowhead, Handle{0x105});
 
   ObjectContextData dimension;
-  dimension.data = DimensionContextData{.block = Handle{6}};
+  DimensionContextData dimension_context;
+  dimension_context.block = Handle{6};
+  dimension.data = dimension_context;
   remap_object_references(dimension, moves());
   EXPECT_EQ(std::get<DimensionContextData>(dimension.data).block, Handle{0x106});
 
   ObjectContextData attribute;
-  attribute.data = MTextAttributeContextData{.has_mtext = true, .mtext = EmbeddedMTextContext{.scale_handle = Handle{7}}};
+  MTextAttributeContextData attribute_context;
+  attribute_context.has_mtext = true;
+  attribute_context.mtext.emplace();
+  attribute_context.mtext->scale_handle = Handle{7};
+  attribute.data = attribute_context;
   remap_object_references(attribute, moves());
   EXPECT_EQ(std::get<MTextAttributeContextData>(attribute.data).mtext->scale_handle, Handle{0x107});
 
   ObjectContextData view;
-  view.data = HatchViewContextData{.view_handle = Handle{8}};
+  HatchViewContextData view_context;
+  view_context.view_handle = Handle{8};
+  view.data = view_context;
   remap_object_references(view, moves());
   EXPECT_EQ(std::get<HatchViewContextData>(view.data).view_handle, Handle{0x108});
 }
@@ -63,7 +71,9 @@ TEST(RemapHandles, CellStyleMapAndTableGeometry) {
 
   DatabaseRecord geometry;
   geometry.record_kind = DatabaseRecordKind::TableGeometry;
-  geometry.cells.push_back(TableGeometryCell{.handle = Handle{3}});
+  TableGeometryCell cell;
+  cell.handle = Handle{3};
+  geometry.cells.push_back(cell);
   remap_object_references(geometry, moves());
   EXPECT_EQ(geometry.cells[0].handle, Handle{0x103});
 }

@@ -82,7 +82,9 @@ TEST(PairForms, AsciiAndBinaryGiveTheSamePairs) {
     EXPECT_EQ(from_binary[i].value, from_text[i].value) << pairs[i].code << " " << pairs[i].text;
     EXPECT_EQ(DxfPair::from_text(pairs[i].code, from_binary[i].text()).value, from_text[i].value)
         << from_binary[i].value_text();
-    if (value_kind_of_code(pairs[i].code) == DxfValueKind::String) EXPECT_EQ(from_binary[i].value_text(), pairs[i].text);
+    if (value_kind_of_code(pairs[i].code) == DxfValueKind::String) {
+      EXPECT_EQ(from_binary[i].value_text(), pairs[i].text);
+    }
   }
   EXPECT_EQ(text_reader.location().record_name, (*binary_reader)->location().record_name);
 }

@@ -210,7 +210,9 @@ TEST(VbaProject, CompoundFileRoundTripIsByteExact) {
     if (s.name == "dir") saw_dir = std::holds_alternative<VbaDirStream>(s.payload);
     if (s.name == "MODULE1") {
       saw_module = std::holds_alternative<VbaModuleStream>(s.payload);
-      if (saw_module) EXPECT_EQ(std::get<VbaModuleStream>(s.payload).text, "x=1");
+      if (saw_module) {
+        EXPECT_EQ(std::get<VbaModuleStream>(s.payload).text, "x=1");
+      }
     }
   }
   EXPECT_TRUE(saw_dir);

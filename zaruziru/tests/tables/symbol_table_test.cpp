@@ -166,8 +166,12 @@ TEST(LineTypeDashes, ChooseThePlainDashTextOrShape) {
     EXPECT_EQ(e.dash_length, 0.5) << r.what;
     EXPECT_EQ(e.is_plain(), r.plain) << r.what;
     EXPECT_EQ(e.text() != nullptr, r.text) << r.what;
-    if (e.text()) EXPECT_EQ(e.text()->text, "abc");
-    if (e.shape()) EXPECT_EQ(e.shape()->shape_number, r.shape_number) << r.what;
+    if (e.text()) {
+      EXPECT_EQ(e.text()->text, "abc");
+    }
+    if (e.shape()) {
+      EXPECT_EQ(e.shape()->shape_number, r.shape_number) << r.what;
+    }
     EXPECT_EQ(e.style_handle, r.style) << r.what;
     EXPECT_EQ(e.absolute_rotation, r.absolute) << r.what;
   }

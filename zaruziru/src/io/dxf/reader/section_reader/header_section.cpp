@@ -192,10 +192,10 @@ CadResult<void> read_header_point(DxfStreamReader& stream, const std::array<doub
 CadResult<std::optional<DxfPair>> read_value_pair(DxfStreamReader& stream) {
   auto next = stream.read_pair();
   if (!next) return std::unexpected(std::move(next.error()));
-  if (!*next) return std::optional<DxfPair>();
+  if (!*next) return std::nullopt;
   if ((*next)->raw_code == 0 || (*next)->raw_code == 9) {
     stream.push_back(std::move(**next));
-    return std::optional<DxfPair>();
+    return std::nullopt;
   }
   return std::move(*next);
 }
