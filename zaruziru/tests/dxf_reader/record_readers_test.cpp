@@ -160,6 +160,30 @@ TEST(ApplicationGroups, UnclosedGroupsKeepTheFollowingRecords) {
                                                 "LINE 20: application group not closed before the next object"}));
 }
 
+// ACAD_TABLE and MULTILEADER read their groups inside their own readers; an open group ends there too.
+TEST(ApplicationGroups, UnclosedGroupOfOwnReadersKeepsTheNextEntity) {
+  for (const char* kind : {"ACAD_TABLE", "MULTILEADER"}) {
+    const std::string text = dxf_text({
+        {0, "SECTION"}, {2, "ENTITIES"},
+        {0, kind}, {5, "30"}, {102, "{ACAD_REACTORS"}, {330, "1F"}, {8, "0"},
+        {0, "CIRCLE"}, {5, "31"}, {8, "0"}, {40, "2.0"},
+        {0, "ENDSEC"}, {0, "EOF"}});
+    auto out = read_dxf_bytes(text);
+    ASSERT_TRUE(out.has_value()) << kind << ": " << out.error().message();
+    const Document& d = out->document;
+    ASSERT_NE(d.get_entity(Handle{0x30}), nullptr) << kind;
+    EXPECT_EQ(d.get_entity(Handle{0x30})->common.extra().reactors, std::vector<Handle>{Handle{0x1F}}) << kind;
+    const auto* circle = d.get_entity_as<Circle>(Handle{0x31});
+    ASSERT_NE(circle, nullptr) << kind;
+    EXPECT_EQ(circle->radius, 2.0);
+    bool noted = false;
+    for (const auto& n : d.notifications.entries())
+      noted |= n.kind == NotificationType::Warning &&
+               n.message == std::string(kind) + " 30: application group not closed before the next object";
+    EXPECT_TRUE(noted) << kind;
+  }
+}
+
 TEST_F(CommonFixture, ExtendedDataEndsAtForeignCodeAndIsPushedBack) {
   auto refused = feed(dxf_text({{1001, "APP"}, {1010, "1.0"}, {1020, "2.0"}, {1030, "3.0"}, {1070, "7"}, {0, "LINE"}}));
   EXPECT_EQ(refused, (std::vector<int>{0}));

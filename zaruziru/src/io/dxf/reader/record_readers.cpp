@@ -78,26 +78,6 @@ CadResult<void> skip_application_group(DxfSectionReader& reader) {
       reader, [](const DxfPair& pair) { return pair.trimmed_text() == "}"; }, [](const DxfPair&) {});
 }
 
-CadResult<void> read_common_application_group(DxfSectionReader& reader, const DxfPair& pair,
-                                              CommonEntityData& common) {
-  std::string_view text = pair.trimmed_text();
-  if (text.empty()) return {};
-  if (text == "{ACAD_REACTORS") {
-    auto reactors = read_reactor_handles(reader);
-    if (!reactors) return std::unexpected(std::move(reactors.error()));
-    if (!reactors->empty() || common.extras) common.extra_mut().reactors = std::move(*reactors);
-    return {};
-  }
-  if (text == "{ACAD_XDICTIONARY") {
-    auto dictionary = read_xdictionary_handle(reader);
-    if (!dictionary) return std::unexpected(std::move(dictionary.error()));
-    if (dictionary->has_value() || common.extras) common.extra_mut().xdictionary_handle = *dictionary;
-    return {};
-  }
-  if (text.front() == '{') return skip_application_group(reader);
-  return {};
-}
-
 struct ClassNameRow {
   std::string_view dxf_name;
   std::string_view class_name;
@@ -125,6 +105,26 @@ constexpr ClassNameRow kClassNames[] = {
 };
 
 }  // namespace
+
+CadResult<void> read_common_application_group(DxfSectionReader& reader, const DxfPair& pair,
+                                              CommonEntityData& common) {
+  std::string_view text = pair.trimmed_text();
+  if (text.empty()) return {};
+  if (text == "{ACAD_REACTORS") {
+    auto reactors = read_reactor_handles(reader);
+    if (!reactors) return std::unexpected(std::move(reactors.error()));
+    if (!reactors->empty() || common.extras) common.extra_mut().reactors = std::move(*reactors);
+    return {};
+  }
+  if (text == "{ACAD_XDICTIONARY") {
+    auto dictionary = read_xdictionary_handle(reader);
+    if (!dictionary) return std::unexpected(std::move(dictionary.error()));
+    if (dictionary->has_value() || common.extras) common.extra_mut().xdictionary_handle = *dictionary;
+    return {};
+  }
+  if (text.front() == '{') return skip_application_group(reader);
+  return {};
+}
 
 std::optional<Handle> parse_handle_rule(std::string_view text) {
   if (text.empty() || text == "+" || text == "-") return std::nullopt;

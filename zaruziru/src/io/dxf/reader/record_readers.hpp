@@ -62,6 +62,10 @@ CadResult<bool> read_application_group(DxfStreamReader& stream, Take&& take) {
 // The note for a record whose application group was not closed before the next record.
 std::string unclosed_group_note(std::string_view name, Handle handle);
 
+// The application group that a 102 pair opens: "{ACAD_REACTORS" and "{ACAD_XDICTIONARY" go to the
+// common data, any other group is skipped; a group that the next record ends leaves a Warning note.
+CadResult<void> read_common_application_group(DxfSectionReader& reader, const DxfPair& pair,
+                                              CommonEntityData& common);
 // Reads extended data starting at a 1001 pair, which the caller has pushed back.
 CadResult<ExtendedDataResult> read_extended_data(DxfSectionReader& reader);
 // After a 102 "{ACAD_REACTORS" pair: the 330 handles up to the closing 102 pair. A group that the

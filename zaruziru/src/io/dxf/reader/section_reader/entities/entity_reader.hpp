@@ -107,12 +107,6 @@ CadResult<void> read_record(DxfSectionReader& section, CommonEntityData& common,
 // with the next record.
 CadResult<EntityPtr> drop_malformed_record(EntityReadContext& context, std::string message);
 
-// The application group that a 102 pair opens, for the readers that take it on their own
-// (ACAD_TABLE, MULTILEADER): "{ACAD_XDICTIONARY" 360 and "{ACAD_REACTORS" 330 handles (hexadecimal)
-// go to the common data, any other group is skipped whole. The group runs to its closing 102 "}"
-// pair or to the end of the stream. A 102 text that does not open a group reads nothing.
-CadResult<void> read_own_application_group(DxfStreamReader& stream, const DxfPair& opening,
-                                           CommonEntityData& common);
 
 // --- Values ---------------------------------------------------------------------------------------
 
