@@ -142,6 +142,10 @@ TEST(DxfPair, DoublesReadLikeTheFieldNumbers) {
   EXPECT_EQ(std::bit_cast<std::uint64_t>(*parse_decimal_real(tiny)), std::bit_cast<std::uint64_t>(0.0));
   EXPECT_EQ(std::bit_cast<std::uint64_t>(*parse_decimal_real("-" + tiny)), std::bit_cast<std::uint64_t>(-0.0));
   EXPECT_EQ(*parse_decimal_real(huge), std::numeric_limits<double>::infinity());
+  // The exponent and the digits decide together: 1e-396 stays tiny, 1e395 stays huge.
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(*parse_decimal_real(tiny + "e5")), std::bit_cast<std::uint64_t>(0.0));
+  EXPECT_EQ(*parse_decimal_real(huge + "e-5"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(*parse_dxf_double("-" + huge + ".0E-5"), -std::numeric_limits<double>::infinity());
 }
 
 TEST(DxfPair, KeepsTextUntrimmedAndTrimsUnicodeBlanks) {

@@ -146,7 +146,7 @@ TEST(SatReader, EndMarkersAndDroppedRecords) {
 }
 
 TEST(SatReader, BytesThatAreNotUtf8BecomeReplacementCharacters) {
-  auto m = parse_ok("700 0 1 0\n -1 n\xEF_rotate #\n1 1\nbody $-1 -1 @3 a\xFFb #");
+  auto m = parse_ok("700 0 1 0\n -1 n\xEF_rotate #\n1 1\nbody $-1 -1 @3 a\xFB #");
   EXPECT_EQ(m.date, "-1 n\uFFFD_rotate #");
   ASSERT_EQ(m.records.size(), 1u);
   EXPECT_EQ(m.records[0].values[0], AcisValue::counted_string("a\uFFFD"));
