@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -35,11 +36,16 @@ struct Vector3 {
   }
   constexpr double length_squared() const { return x * x + y * y + z * z; }
   double length() const { return std::sqrt(length_squared()); }
-  // Divided by its length when the squared length is above 0; otherwise unchanged.
+  // Divided by its length when that is above 0 and finite; otherwise unchanged. Components so small
+  // or so large that their squares leave the range of a double are scaled first, so that the result
+  // is still of unit length.
   Vector3 normalized_or_self() const {
     double len2 = length_squared();
-    if (len2 > 0.0) return *this / std::sqrt(len2);
-    return *this;
+    if (len2 > 1e-300 && len2 < 1e300) return *this / std::sqrt(len2);
+    double largest = std::max({std::abs(x), std::abs(y), std::abs(z)});
+    if (!(largest > 0.0) || !std::isfinite(largest)) return *this;
+    Vector3 scaled = *this / largest;
+    return scaled / std::sqrt(scaled.length_squared());
   }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -130,6 +131,17 @@ TEST(Matrix4Ops, ScaleAboutPointKeepsTheBase) {
   Matrix4 m = Matrix4::scale_about_point({2, 3, 4}, {1, 1, 1});
   EXPECT_EQ(m.transform_point({1, 1, 1}), (Vector3{1, 1, 1}));
   EXPECT_EQ(m.transform_point({2, 2, 2}), (Vector3{3, 4, 5}));
+}
+
+TEST(VectorNormalize, GivesUnitLengthAtTheEdgesOfTheRange) {
+  const Vector3 cases[] = {{3e-160, 4e-160, 0}, {1e-320, 0, 0}, {3e200, 0, 4e200}, {1, 2, 2}};
+  for (const auto& v : cases) {
+    Vector3 unit = v.normalized_or_self();
+    EXPECT_NEAR(unit.length_squared(), 1.0, 1e-15) << v.x << " " << v.y << " " << v.z;
+  }
+  EXPECT_EQ(Vector3{}.normalized_or_self(), Vector3{});
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ((Vector3{inf, 0, 0}.normalized_or_self()), (Vector3{inf, 0, 0}));
 }
 
 TEST(BoundingBox, IgnoresNaN) {

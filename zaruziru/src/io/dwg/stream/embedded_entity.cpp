@@ -145,13 +145,7 @@ template <class T>
 T read_infinite_line_body(BitReader& r) {
   T line;
   line.base_point = r.read_point3();
-  Vector3 direction = r.read_point3();
-  double length_squared = direction.length_squared();
-  if (length_squared > 0.0) {
-    double length = std::sqrt(length_squared);
-    direction = Vector3{direction.x / length, direction.y / length, direction.z / length};
-  }
-  line.direction = direction;
+  line.direction = r.read_point3().normalized_or_self();
   return line;
 }
 
