@@ -58,6 +58,27 @@ void replace_all(std::string& text, std::string_view from, char to) {
   return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : left;
 }
 
+// A code line in the form writers use: spaces, one to nine digits, then the line ending ("\n" or
+// "\r\n"). The bytes through the line feed, or 0 for any other form (the general path decides then;
+// it gives the same number for every line this one takes).
+[[gnu::always_inline]] inline std::size_t plain_code_line(const char* p, const char* end, std::int32_t& code) {
+  const char* const start = p;
+  while (p < end && *p == ' ') ++p;
+  const char* const digits = p;
+  std::uint32_t value = 0;
+  unsigned d;
+  while (p < end && (d = static_cast<unsigned>(*p - '0')) <= 9) {
+    value = value * 10 + d;
+    ++p;
+  }
+  const auto count = static_cast<std::size_t>(p - digits);
+  if (count == 0 || count > 9) return 0;
+  if (p < end && *p == '\r') ++p;
+  if (p == end || *p != '\n') return 0;
+  code = static_cast<std::int32_t>(value);
+  return static_cast<std::size_t>(p + 1 - start);
+}
+
 enum class TextClass : std::uint8_t { Plain, Caret, NotAscii };
 
 bool is_numeric_kind(DxfValueKind kind) {
@@ -175,20 +196,29 @@ DxfPairResult DxfTextReader::read_raw_pair() {
   location_.byte_offset = offset;
   location_.line = saturating_increment(lines_read_);
 
-  std::string_view code_line;
-  if (!next_line(code_line)) return DxfPairResult(std::in_place, std::nullopt);
-
-  std::optional<std::int64_t> code;
-  if (DxfValue parsed; parse_common_number(DxfValueKind::Int32, code_line, parsed))
-    code = parsed.integer;
-  else
-    code = parse_dxf_integer(trim_dxf_text(code_line));
-  if (!code || *code < INT32_MIN || *code > INT32_MAX) {
-    if (!is_valid_utf8(code_line))
-      return std::unexpected(CadError::parse(fmt::format("Invalid UTF-8 in code at line {}", lines_read_)));
-    return std::unexpected(CadError::parse(fmt::format("Invalid DXF code at line {}: '{}'", lines_read_, code_line)));
+  if (position_ >= data_.size()) return DxfPairResult(std::in_place, std::nullopt);
+  std::int32_t code_number;
+  if (const std::size_t consumed =
+          plain_code_line(data_.data() + position_, data_.data() + data_.size(), code_number)) {
+    position_ += consumed;
+    lines_read_ = saturating_increment(lines_read_);
+    bytes_read_ = saturating_add(bytes_read_, consumed);
+  } else {
+    std::string_view code_line;
+    next_line(code_line);
+    std::optional<std::int64_t> code;
+    if (DxfValue parsed; parse_common_number(DxfValueKind::Int32, code_line, parsed))
+      code = parsed.integer;
+    else
+      code = parse_dxf_integer(trim_dxf_text(code_line));
+    if (!code || *code < INT32_MIN || *code > INT32_MAX) {
+      if (!is_valid_utf8(code_line))
+        return std::unexpected(CadError::parse(fmt::format("Invalid UTF-8 in code at line {}", lines_read_)));
+      return std::unexpected(
+          CadError::parse(fmt::format("Invalid DXF code at line {}: '{}'", lines_read_, code_line)));
+    }
+    code_number = static_cast<std::int32_t>(*code);
   }
-  const auto code_number = static_cast<std::int32_t>(*code);
 
   std::string_view text;
   if (!next_line(text))
