@@ -12,7 +12,7 @@ namespace zaruziru {
 
 namespace {
 
-constexpr std::int32_t kLastTableCode = 1071;
+using dxf_code_tables::kLastTableCode;
 
 template <class Kind>
 struct CodeRange {
@@ -88,9 +88,7 @@ constexpr std::array<bool, kLastTableCode + 1> make_known_table() {
   return table;
 }
 
-constexpr auto kValueKinds = make_kind_table(kValueKindRanges, DxfValueKind::Unknown);
 constexpr auto kObjectKinds = make_kind_table(kObjectKindRanges, ObjectValueKind::Unknown);
-constexpr auto kKnownCodes = make_known_table();
 
 bool is_ascii_blank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
@@ -127,20 +125,14 @@ DxfValue parse_value(std::int32_t code, std::string_view text) {
 
 }  // namespace
 
-DxfValueKind value_kind_of_code(std::int32_t code) {
-  if (code < 0 || code > kLastTableCode) return DxfValueKind::Unknown;
-  return kValueKinds[static_cast<std::size_t>(code)];
-}
+const std::array<DxfValueKind, kLastTableCode + 1> dxf_code_tables::kValueKinds =
+    make_kind_table(kValueKindRanges, DxfValueKind::Unknown);
+const std::array<bool, kLastTableCode + 1> dxf_code_tables::kKnownCodes = make_known_table();
 
 ObjectValueKind object_value_kind_of_code(std::int32_t code) {
   if (code < 0) return ObjectValueKind::Handle;
   if (code > kLastTableCode) return ObjectValueKind::Unknown;
   return kObjectKinds[static_cast<std::size_t>(code)];
-}
-
-DxfCode dxf_code_from_raw(std::int32_t code) {
-  bool known = (code >= -6 && code < 0) || (code >= 0 && code <= kLastTableCode && kKnownCodes[static_cast<std::size_t>(code)]);
-  return known ? static_cast<DxfCode>(code) : DxfCode::Invalid;
 }
 
 std::optional<std::int64_t> DxfValue::as_i64() const {

@@ -25,12 +25,27 @@ enum class DxfValueKind : std::uint8_t {
   Handle = 10,
 };
 
-DxfValueKind value_kind_of_code(std::int32_t code);
-
 // A group code mapped to the set of known codes: the code itself when known, Invalid otherwise.
 enum class DxfCode : std::int32_t { Invalid = -9999 };
 
-DxfCode dxf_code_from_raw(std::int32_t code);
+namespace dxf_code_tables {
+inline constexpr std::int32_t kLastTableCode = 1071;
+// By code from 0 to kLastTableCode: the value kind, and whether the code is a known one.
+extern const std::array<DxfValueKind, kLastTableCode + 1> kValueKinds;
+extern const std::array<bool, kLastTableCode + 1> kKnownCodes;
+}  // namespace dxf_code_tables
+
+// Both are asked once per pair: inline table look-ups.
+inline DxfValueKind value_kind_of_code(std::int32_t code) {
+  if (code < 0 || code > dxf_code_tables::kLastTableCode) return DxfValueKind::Unknown;
+  return dxf_code_tables::kValueKinds[static_cast<std::size_t>(code)];
+}
+
+inline DxfCode dxf_code_from_raw(std::int32_t code) {
+  const bool known = (code >= -6 && code < 0) || (code >= 0 && code <= dxf_code_tables::kLastTableCode &&
+                                                  dxf_code_tables::kKnownCodes[static_cast<std::size_t>(code)]);
+  return known ? static_cast<DxfCode>(code) : DxfCode::Invalid;
+}
 
 // Value class used by the OBJECTS reader for generic value lists (XRECORD values and the like).
 enum class ObjectValueKind : std::uint8_t {

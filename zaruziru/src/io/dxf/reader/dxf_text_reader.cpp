@@ -225,7 +225,9 @@ DxfPairResult DxfTextReader::read_raw_pair() {
     return std::unexpected(CadError::parse(fmt::format("Unexpected EOF after code {} at line {}", code_number, lines_read_)));
 
   // Numbers in their common forms are plain ASCII: no classification, no general parse.
-  if (const DxfValueKind kind = value_kind_of_code(code_number); is_numeric_kind(kind)) {
+  const DxfValueKind kind = value_kind_of_code(code_number);
+  const bool numeric = is_numeric_kind(kind);
+  if (numeric) {
     DxfValue parsed;
     if (parse_common_number(kind, text, parsed)) {
       note_pair(code_number, text, offset);
@@ -237,8 +239,11 @@ DxfPairResult DxfTextReader::read_raw_pair() {
   const bool caret = text_class == TextClass::Caret ||
                      (text_class == TextClass::NotAscii && std::memchr(text.data(), '^', text.size()) != nullptr);
   if (utf8 && !caret) {
-    // Valid UTF-8 is never decoded again, and the pair views the buffer.
+    // Valid UTF-8 is never decoded again, and the pair views the buffer. Only the numeric kinds have
+    // a value to parse from text.
     note_pair(code_number, text, offset);
+    if (!numeric)
+      return DxfPairResult(std::in_place, std::in_place, DxfPair::ViewTag{}, code_number, text, DxfValue::none());
     return DxfPairResult(std::in_place, std::in_place, DxfPair::ViewTag{}, code_number, text);
   }
   std::string decoded;
