@@ -260,7 +260,8 @@ DxfPairResult DxfTextReader::read_raw_pair() {
 }
 
 void DxfTextReader::note_pair(std::int32_t code, std::string_view text, std::uint64_t offset) {
-  track_record_state(location_, code, text);
+  // Only groups 0, 5 and 105 change the record state.
+  if (code == 0 || code == 5 || code == 105) track_record_state(location_, code, text);
   location_.byte_offset = offset;
   location_.line = lines_read_ == 0 ? 0 : lines_read_ - 1;
 }

@@ -11,7 +11,7 @@ namespace zaruziru {
 
 namespace {
 
-int hex_digit(char c) {
+constexpr int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -127,11 +127,18 @@ CadResult<void> read_common_application_group(DxfSectionReader& reader, const Dx
 }
 
 std::optional<Handle> parse_handle_rule(std::string_view text) {
+  // Every record has one or two handles: the digits are looked up, not compared.
+  static constexpr auto kHexDigits = [] {
+    std::array<std::int8_t, 256> table{};
+    for (auto& d : table) d = -1;
+    for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(hex_digit(static_cast<char>(c)));
+    return table;
+  }();
   if (text.empty() || text == "+" || text == "-") return std::nullopt;
   if (text.front() == '+') text.remove_prefix(1);
   std::uint64_t value = 0;
   for (char c : text) {
-    int d = hex_digit(c);
+    const int d = kHexDigits[static_cast<unsigned char>(c)];
     if (d < 0) return std::nullopt;
     if (value > (UINT64_MAX >> 4)) return std::nullopt;
     value = (value << 4) | static_cast<std::uint64_t>(d);
