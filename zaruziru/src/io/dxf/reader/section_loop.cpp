@@ -167,7 +167,9 @@ ReaderDiagnostic reader_notification_at(const DxfStreamReader& stream, std::stri
 
 CadResult<DxfReader> DxfReader::open(std::string_view bytes, std::shared_ptr<const FileBytes> owner) {
   DxfReader reader;
-  reader.record_count_hint = std::max<std::size_t>(bytes.size() / 300, 16);
+  // Drawings of simple entities take some 150 to 200 bytes a record: room for that many spares the
+  // index a rehash and the list a move late in the read.
+  reader.record_count_hint = std::max<std::size_t>(bytes.size() / 150, 16);
   if (looks_like_binary_dxf(bytes)) {
     auto binary = DxfBinaryReader::open(bytes, std::move(owner));
     if (!binary) return std::unexpected(std::move(binary.error()));
