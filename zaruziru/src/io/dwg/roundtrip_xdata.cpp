@@ -200,12 +200,9 @@ std::optional<BackgroundChange> background_change_of(const AnyEntity& entity) {
 
 }  // namespace
 
-void apply_roundtrip_xdata(Document& document) {
-  std::vector<GradientChange> changes;
-  for (const auto& entity : document.entities)
-    if (entity)
-      if (auto change = gradient_change_of(document, *entity)) changes.push_back(*change);
+namespace {
 
+void apply_gradient_changes(Document& document, const std::vector<GradientChange>& changes) {
   for (const auto& change : changes) {
     AnyEntity* entity = document.get_entity_mut(change.hatch);
     Hatch* hatch = entity ? entity->get_if<Hatch>() : nullptr;
@@ -218,12 +215,7 @@ void apply_roundtrip_xdata(Document& document) {
   }
 }
 
-void apply_mtext_roundtrip_xdata(Document& document) {
-  std::vector<BackgroundChange> changes;
-  for (const auto& entity : document.entities)
-    if (entity)
-      if (auto change = background_change_of(*entity)) changes.push_back(*change);
-
+void apply_background_changes(Document& document, const std::vector<BackgroundChange>& changes) {
   for (const auto& change : changes) {
     AnyEntity* entity = document.get_entity_mut(change.mtext);
     MText* mtext = entity ? entity->get_if<MText>() : nullptr;
@@ -233,6 +225,38 @@ void apply_mtext_roundtrip_xdata(Document& document) {
     mtext->background_flags = change.flags;
     mtext->background_transparency = change.transparency;
   }
+}
+
+}  // namespace
+
+void apply_roundtrip_xdata(Document& document) {
+  std::vector<GradientChange> changes;
+  for (const auto& entity : document.entities)
+    if (entity)
+      if (auto change = gradient_change_of(document, *entity)) changes.push_back(*change);
+  apply_gradient_changes(document, changes);
+}
+
+void apply_mtext_roundtrip_xdata(Document& document) {
+  std::vector<BackgroundChange> changes;
+  for (const auto& entity : document.entities)
+    if (entity)
+      if (auto change = background_change_of(*entity)) changes.push_back(*change);
+  apply_background_changes(document, changes);
+}
+
+void apply_all_roundtrip_xdata(Document& document) {
+  // The gradient changes touch hatches only and the background changes read MTEXT only, so both
+  // are collected in one walk over the entities.
+  std::vector<GradientChange> gradients;
+  std::vector<BackgroundChange> backgrounds;
+  for (const auto& entity : document.entities) {
+    if (!entity) continue;
+    if (auto change = gradient_change_of(document, *entity)) gradients.push_back(*change);
+    if (auto change = background_change_of(*entity)) backgrounds.push_back(*change);
+  }
+  apply_gradient_changes(document, gradients);
+  apply_background_changes(document, backgrounds);
 }
 
 }  // namespace zaruziru

@@ -18,4 +18,7 @@ void apply_roundtrip_xdata(Document& document);
 // between "ACAD_MTEXT_BBRT" and "ACAD_MTEXT_BERT".
 void apply_mtext_roundtrip_xdata(Document& document);
 
+// Both passes above, in that order, with one walk over the entities to collect their changes.
+void apply_all_roundtrip_xdata(Document& document);
+
 }  // namespace zaruziru

@@ -202,8 +202,7 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   document.repair_handles();
   // Older formats keep gradient hatches and MTEXT backgrounds in extended data; Unknown sorts first.
   if (document.version <= CadVersion::AC1015) {
-    apply_roundtrip_xdata(document);
-    apply_mtext_roundtrip_xdata(document);
+    apply_all_roundtrip_xdata(document);
   }
 
   const LoopCounters& c = loop.counters();
