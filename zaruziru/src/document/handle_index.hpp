@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "document/handle.hpp"
 
 namespace zaruziru {
@@ -140,6 +144,9 @@ class HandleIndex {
   }
   void grow(std::size_t capacity) {
     std::vector<Slot> old = std::move(slots_);
+    slots_ = std::vector<Slot>();
+    slots_.reserve(capacity);
+    advise_huge_pages(slots_.data(), capacity * sizeof(Slot));
     slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
     group_shift_ = 64 - (static_cast<unsigned>(std::countr_zero(capacity)) - kGroupBits);
@@ -149,6 +156,21 @@ class HandleIndex {
       while (!slots_[j].empty()) j = (j + 1) & mask_;
       slots_[j] = s;
     }
+  }
+
+  // A large table is probed at random places: on huge pages its probes miss the TLB far less often.
+  // Asked before the table is first written, while none of its pages is in use yet.
+  static void advise_huge_pages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kHugePage) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+    if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
   }
 
   std::vector<Slot> slots_;
