@@ -1,6 +1,6 @@
 # Shared by the scripts: paths, ccache settings and the configure step of each build tree.
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc)
+jobs=${VORN_JOBS:-$(nproc)}  # VORN_JOBS caps parallel builds on a shared machine
 
 # A fresh clone on the same machine reuses the cache: paths are made relative to the checkout.
 export CCACHE_BASEDIR="$top"
