@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "compound_file/compound_file.hpp"
+#include "embedded/compound_file/compound_file.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
 #include "record_stream.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "entities/proxy_payload/registered_class_payload.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
 #include "record_stream.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
 #include "record_stream.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bit_packer.hpp"
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "io/dwg/stream/embedded_entity.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
 #include "record_stream.hpp"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "../support/test_drawings.hpp"
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "entities/records.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "entities/proxy_payload/registered_class_payload.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "object_snippets.hpp"
 
 namespace zaruziru::object_test {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "compound_file/compound_file.hpp"
+#include "embedded/compound_file/compound_file.hpp"
 #include "entities/bulge_arcs.hpp"
 #include "entities/entity_visit.hpp"
 #include "entities/material_extras.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "entities/mtext_format/parser.hpp"
-#include "entities/mtext_format/text_codes.hpp"
+#include "embedded/mtext_format/parser.hpp"
+#include "embedded/mtext_format/text_codes.hpp"
 
 namespace zaruziru {
 namespace {

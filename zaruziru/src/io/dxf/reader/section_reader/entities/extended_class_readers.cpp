@@ -1,6 +1,6 @@
 // RTEXT, ARCALIGNEDTEXT, SECTIONOBJECT, OLEFRAME and COORDINATION_MODEL (NAVISWORKSMODEL) records,
 // kept as ExtendedEntity with a fixed set of codes of their own.
-#include "compound_file/compound_file.hpp"
+#include "embedded/compound_file/compound_file.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/section_reader/entities/hex_bytes.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"

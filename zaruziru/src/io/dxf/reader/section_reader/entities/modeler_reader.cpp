@@ -1,6 +1,6 @@
 // 3DSOLID, REGION and BODY records: the solid model as ACIS text spread over group 1 and 3 lines in
 // the DXF character coding. The text is stored, not parsed.
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "entities/records/modeler.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"

@@ -3,8 +3,8 @@
 // with every part kept for writing back.
 #include <limits>
 
-#include "entities/proxy_payload/chunked_data.hpp"
-#include "entities/proxy_payload/registered_class_payload.hpp"
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/section_reader/entities/hex_bytes.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"

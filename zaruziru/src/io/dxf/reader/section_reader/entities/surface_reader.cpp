@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "document/document.hpp"
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "entities/records/modeler.hpp"
 #include "io/dwg/stream/embedded_entity.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"

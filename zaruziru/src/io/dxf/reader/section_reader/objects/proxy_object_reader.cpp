@@ -1,6 +1,6 @@
 // ACAD_PROXY_OBJECT, restored as an unknown object when its data is a registered-class payload.
-#include "entities/proxy_payload/chunked_data.hpp"
-#include "entities/proxy_payload/registered_class_payload.hpp"
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dxf/reader/section_reader/objects/object_reader.hpp"
 
 namespace zaruziru::object_reading {
