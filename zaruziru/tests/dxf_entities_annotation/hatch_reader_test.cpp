@@ -4,7 +4,7 @@
 
 #include "entities/records/curves.hpp"
 #include "entities/records/hatch.hpp"
-#include "io/dxf/reader/section_readers.hpp"
+#include "io/dxf/reader/sections/read_sections.hpp"
 #include "snippet.hpp"
 
 namespace zaruziru {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "io/dxf/reader/section_reader/entities/mleader_context.hpp"
+#include "io/dxf/reader/entities/mleader_context.hpp"
 #include "snippet.hpp"
 
 namespace zaruziru {

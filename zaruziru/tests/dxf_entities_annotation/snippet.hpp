@@ -10,8 +10,8 @@
 
 #include "document/document.hpp"
 #include "../support/dxf_snippets.hpp"
-#include "io/dxf/reader/section_reader.hpp"
-#include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
+#include "io/dxf/reader/dxf_section_reader.hpp"
+#include "io/dxf/reader/entities/entity_dispatch.hpp"
 
 namespace zaruziru::annotation_tests {
 

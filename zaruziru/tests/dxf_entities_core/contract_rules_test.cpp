@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "entity_snippets.hpp"
-#include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
+#include "io/dxf/reader/entities/entity_dispatch.hpp"
 
 namespace zaruziru::entity_test {
 namespace {

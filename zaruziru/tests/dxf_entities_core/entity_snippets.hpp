@@ -12,8 +12,8 @@
 #include "entities/records.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "../support/dxf_snippets.hpp"
-#include "io/dxf/reader/section_reader/entities/core_entity_readers.hpp"
-#include "io/dxf/reader/section_readers.hpp"
+#include "io/dxf/reader/entities/core_entity_readers.hpp"
+#include "io/dxf/reader/sections/read_sections.hpp"
 
 namespace zaruziru::entity_test {
 

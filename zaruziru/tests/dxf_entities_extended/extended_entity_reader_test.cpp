@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "embedded/proxy_payload/registered_class_payload.hpp"
-#include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
+#include "io/dxf/reader/entities/solid_extended_readers.hpp"
 #include "record_stream.hpp"
 
 namespace zaruziru {

@@ -10,7 +10,7 @@
 
 #include "../support/dxf_snippets.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
-#include "io/dxf/reader/section_reader.hpp"
+#include "io/dxf/reader/dxf_section_reader.hpp"
 
 namespace zaruziru::testing_support {
 

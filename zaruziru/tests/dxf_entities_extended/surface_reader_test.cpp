@@ -3,7 +3,7 @@
 #include "bit_packer.hpp"
 #include "embedded/acis/acis_model.hpp"
 #include "io/dwg/stream/embedded_entity.hpp"
-#include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
+#include "io/dxf/reader/entities/solid_extended_readers.hpp"
 #include "record_stream.hpp"
 
 namespace zaruziru {

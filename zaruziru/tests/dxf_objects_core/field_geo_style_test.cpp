@@ -1,7 +1,7 @@
 // FIELD with its typed values, FIELDLIST, GEODATA and VISUALSTYLE.
 #include <gtest/gtest.h>
 
-#include "io/dxf/reader/section_reader/objects/field_readers.hpp"
+#include "io/dxf/reader/objects/field_readers.hpp"
 #include "object_snippets.hpp"
 
 namespace zaruziru::object_test {

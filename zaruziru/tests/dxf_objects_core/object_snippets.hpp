@@ -11,7 +11,7 @@
 
 #include "document/document.hpp"
 #include "../support/dxf_snippets.hpp"
-#include "io/dxf/reader/section_readers.hpp"
+#include "io/dxf/reader/sections/read_sections.hpp"
 #include "objects/all_objects.hpp"
 
 namespace zaruziru::object_test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "entities/records.hpp"
-#include "io/dxf/reader/section_reader/objects/object_reader.hpp"
+#include "io/dxf/reader/objects/object_reader.hpp"
 #include "object_snippets.hpp"
 
 namespace zaruziru::object_test {

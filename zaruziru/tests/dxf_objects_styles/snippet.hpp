@@ -11,9 +11,9 @@
 
 #include "document/document.hpp"
 #include "../support/dxf_snippets.hpp"
-#include "io/dxf/reader/section_reader.hpp"
-#include "io/dxf/reader/section_reader/objects/object_reader.hpp"
-#include "io/dxf/reader/section_reader/objects/style_object_readers.hpp"
+#include "io/dxf/reader/dxf_section_reader.hpp"
+#include "io/dxf/reader/objects/object_reader.hpp"
+#include "io/dxf/reader/objects/style_object_readers.hpp"
 
 namespace zaruziru::style_tests {
 

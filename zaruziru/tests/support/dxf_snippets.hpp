@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "io/dxf/reader/dxf_text_reader.hpp"
-#include "io/dxf/reader/section_reader.hpp"
+#include "io/dxf/reader/dxf_section_reader.hpp"
 
 namespace zaruziru::test_support {
 

@@ -9,7 +9,7 @@
 #include "entities/common_entity_data.hpp"
 #include "entities/extended_data.hpp"
 #include "entities/records/extended.hpp"
-#include "io/dxf/reader/section_reader.hpp"
+#include "io/dxf/reader/dxf_section_reader.hpp"
 
 namespace zaruziru {
 
