@@ -11,7 +11,7 @@
 #include "../support/test_drawings.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "document/handle.hpp"
 
 namespace zaruziru {
 namespace {

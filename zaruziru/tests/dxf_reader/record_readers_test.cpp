@@ -3,7 +3,11 @@
 #include "document/document.hpp"
 #include "entities/records/curves.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "io/dxf/reader/records/common_entity_codes.hpp"
+#include "io/dxf/reader/records/extended_data_reader.hpp"
+#include "io/dxf/reader/records/class_names.hpp"
+#include "io/dxf/reader/records/group_values.hpp"
+#include "document/handle.hpp"
 #include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
@@ -22,7 +26,7 @@ TEST(HandleRule, ParsesHandleTexts) {
       {"0FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFFull}, {"10000000000000000", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_handle_text(c.text).value, c.value) << c.text;
-  EXPECT_FALSE(parse_handle_rule(" 1F").has_value());
+  EXPECT_FALSE(Handle::from_hex_digits(" 1F").has_value());
 }
 
 struct CommonFixture : ::testing::Test {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "document/hex_text.hpp"
 #include "document/unicode_text.hpp"
 #include "embedded/mtext_format/number_syntax.hpp"
 
@@ -28,9 +29,7 @@ std::string trimmed_utf8(std::u32string_view cps) { return std::string(trim_unic
 
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-bool is_hex_digit(char32_t c) {
-  return is_ascii_digit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
-}
+int hex_value_of(char32_t c) { return c < 0x80 ? hex_digit_value(static_cast<char>(c)) : -1; }
 
 bool is_number_char(char32_t c) { return is_ascii_digit(c) || c == U'.' || c == U'-'; }
 
@@ -409,13 +408,11 @@ class MTextParser {
 
   void unicode_code() {
     std::size_t start = pos_;
-    while (pos_ < text_.size() && is_hex_digit(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && hex_value_of(text_[pos_]) >= 0) ++pos_;
     if (pos_ == start) return;
     std::uint64_t value = 0;
     for (std::size_t i = start; i < pos_; ++i) {
-      char32_t c = text_[i];
-      std::uint32_t digit = is_ascii_digit(c) ? c - U'0' : (fold_upper(c) - U'a' + 10);
-      value = value * 16 + digit;
+      value = value * 16 + static_cast<std::uint64_t>(hex_value_of(text_[i]));
       if (value > 0xFFFFFFFFu) return;
     }
     if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return;

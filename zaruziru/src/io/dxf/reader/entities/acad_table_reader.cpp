@@ -13,7 +13,9 @@
 #include "entities/records/table_entity.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/entities/entity_reader.hpp"
-#include "io/dxf/reader/entities/hex_bytes.hpp"
+#include "document/hex_text.hpp"
+#include "io/dxf/reader/records/common_entity_codes.hpp"
+#include "io/dxf/reader/records/application_groups.hpp"
 
 namespace zaruziru {
 
@@ -70,7 +72,7 @@ class TableReader {
         if (pair.value.is_integer())
           proxy_size_ = pair.value.integer > 0 ? static_cast<std::uint64_t>(pair.value.integer) : 0;
         return true;
-      case 310: append_hex_bytes(proxy_bytes_, pair.value_text()); return true;
+      case 310: append_lenient_hex_bytes(proxy_bytes_, pair.trimmed_text()); return true;
       default: return false;
     }
   }
@@ -442,7 +444,7 @@ class TableReader {
         return {};
       case 304: in_value_ = false; return {};
       case 310:
-        if (in_value_ && !value_locked()) append_hex_bytes(content().value.bytes, pair.value_text());
+        if (in_value_ && !value_locked()) append_lenient_hex_bytes(content().value.bytes, pair.trimmed_text());
         return {};
       case 330:
         if (in_value_) {

@@ -25,7 +25,7 @@ CadResult<CommonEntityData> read_block_end(DxfStreamReader& stream) {
     switch (pair.raw_code) {
       case 0: stream.push_back(std::move(pair)); return common;
       case 5:
-        if (auto h = parse_handle_rule(pair.trimmed_text())) common.handle = *h;
+        if (auto h = Handle::from_hex_digits(pair.trimmed_text())) common.handle = *h;
         break;
       case 8: common.layer = pair.value_text(); break;
       default: break;
@@ -60,7 +60,7 @@ CadResult<BlockHead> read_block_head(DxfStreamReader& stream) {
         break;
       case 4: head.description.assign(pair.value_text()); break;
       case 5:
-        if (auto h = parse_handle_rule(pair.trimmed_text())) head.handle = *h;
+        if (auto h = Handle::from_hex_digits(pair.trimmed_text())) head.handle = *h;
         break;
       case 70: set_int16(head.flags, pair); break;
       case 10:

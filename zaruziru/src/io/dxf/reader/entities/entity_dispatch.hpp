@@ -32,7 +32,7 @@ EntityReaderFn find_entity_reader(std::string_view name, RecordPlace place);
 CadResult<EntityPtr> read_named_record(EntityReadContext& context);
 
 // --- Readers of the table ------------------------------------------------------------------------
-// One per row family. Until a kind has its own reader, its rows point at read_unsupported_record.
+// One per row family; names without a row take the fallbacks of read_named_record.
 
 // Points and curves.
 CadResult<EntityPtr> read_line_record(EntityReadContext& context);

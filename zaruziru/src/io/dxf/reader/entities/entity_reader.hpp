@@ -33,7 +33,7 @@
 #include "entities/common_entity_data.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
 #include "io/dxf/reader/record_pairs.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "io/dxf/reader/records/common_entity_codes.hpp"
 #include "io/dxf/reader/dxf_section_reader.hpp"
 
 namespace zaruziru {

@@ -17,8 +17,8 @@ namespace {
 
 using enum RowPlaces;
 
-// Exact, case-sensitive record names. A kind whose reader is not written yet points at
-// read_unsupported_record, which keeps the record as an UnknownEntity.
+// Exact, case-sensitive record names. A name without a row is left to the fallbacks of
+// read_named_record (foreign classes, SEQEND, and an UnknownEntity for any other name).
 constexpr EntityDispatchRow kRows[] = {
     {"LINE", read_line_record},
     {"3DLINE", read_line_record},

@@ -2,7 +2,7 @@
 // kept as ExtendedEntity with a fixed set of codes of their own.
 #include "embedded/compound_file/compound_file.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
-#include "io/dxf/reader/entities/hex_bytes.hpp"
+#include "document/hex_text.hpp"
 #include "io/dxf/reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru::entity_reading {
@@ -156,7 +156,7 @@ CadResult<ExtendedEntity> read_ole_frame(DxfSectionReader& section) {
   std::vector<std::uint8_t> bytes;
   auto read = read_extended_record(section, common, [&](const DxfPair& pair) {
     if (pair.raw_code >= 310 && pair.raw_code <= 319) {
-      append_hex_bytes(bytes, pair.value_text());
+      append_lenient_hex_bytes(bytes, pair.trimmed_text());
       return true;
     }
     switch (pair.raw_code) {

@@ -7,6 +7,7 @@
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "io/dxf/reader/records/common_entity_codes.hpp"
 
 namespace zaruziru::entity_reading {
 

@@ -9,6 +9,7 @@
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/entities/entity_reader.hpp"
 #include "io/dxf/reader/entities/hatch_reading.hpp"
+#include "io/dxf/reader/records/common_entity_codes.hpp"
 
 namespace zaruziru {
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/hex_text.hpp"
 #include "entities/records/images.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/entities/entity_reader.hpp"
@@ -175,19 +176,12 @@ CadResult<Underlay> read_underlay(DxfSectionReader& section, std::string_view na
   return underlay;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Appends the bytes of one OLE data chunk. A chunk with a character that is not a hexadecimal digit
 // is dropped whole; the last character of a chunk of odd length has no partner and is left out.
 void append_ole_chunk(std::vector<std::uint8_t>& data, std::string_view text) {
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return hex_value(c) >= 0; })) return;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return hex_digit_value(c) >= 0; })) return;
   for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-    data.push_back(static_cast<std::uint8_t>(hex_value(text[i]) * 16 + hex_value(text[i + 1])));
+    data.push_back(static_cast<std::uint8_t>(hex_digit_value(text[i]) * 16 + hex_digit_value(text[i + 1])));
   }
 }
 

@@ -84,7 +84,7 @@ CadResult<Insert> read_insert(DxfSectionReader& section) {
       case 210: case 220: case 230: feed_point(normal, pair); return true;
       case 330:
         if (!view_representation) return false;
-        view_reference = parse_handle_rule(pair.trimmed_text());
+        view_reference = Handle::from_hex_digits(pair.trimmed_text());
         return true;
       default: return false;
     }

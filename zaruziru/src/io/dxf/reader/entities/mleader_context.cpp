@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "io/dxf/reader/record_pairs.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "document/handle.hpp"
 
 namespace zaruziru {
 
@@ -21,11 +21,11 @@ constexpr std::string_view kLinePrefix = "LEADER_LINE";
 Vector3 point_of(const PointAccumulator& a) { return Vector3{*a.x, *a.y, a.z.value_or(0.0)}; }
 
 // A handle of the context block: every value that parses counts, 0 included.
-std::optional<Handle> context_handle(const DxfPair& pair) { return parse_handle_rule(pair.trimmed_text()); }
+std::optional<Handle> context_handle(const DxfPair& pair) { return Handle::from_hex_digits(pair.trimmed_text()); }
 
 // A handle of a leader line: 0 means none.
 std::optional<Handle> line_handle(const DxfPair& pair) {
-  auto h = parse_handle_rule(pair.trimmed_text());
+  auto h = Handle::from_hex_digits(pair.trimmed_text());
   if (h && h->value == 0) return std::nullopt;
   return h;
 }

@@ -7,8 +7,10 @@
 #include "entities/records/leaders.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/entities/entity_reader.hpp"
-#include "io/dxf/reader/entities/hex_bytes.hpp"
+#include "document/hex_text.hpp"
 #include "io/dxf/reader/entities/mleader_context.hpp"
+#include "io/dxf/reader/records/common_entity_codes.hpp"
+#include "io/dxf/reader/records/application_groups.hpp"
 
 namespace zaruziru {
 
@@ -160,7 +162,7 @@ class MultiLeaderReader {
         return to_common(pair);
       case 310:
         if (under(kEntityMarker)) {
-          append_hex_bytes(proxy_bytes_, pair.value_text());
+          append_lenient_hex_bytes(proxy_bytes_, pair.trimmed_text());
           return {};
         }
         return to_common(pair);

@@ -231,7 +231,7 @@ CadResult<MLine> read_mline(DxfSectionReader& section) {
       case 74: builder.start_element(); return true;
       case 75: builder.fill_mode = true; return true;
       case 340:
-        if (auto h = parse_handle_rule(pair.value_text())) e.style_handle = *h;
+        if (auto h = Handle::from_hex_digits(pair.value_text())) e.style_handle = *h;
         return true;
       default: return false;
     }

@@ -5,6 +5,7 @@
 
 #include "io/dxf/reader/entities/core_entity_readers.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
+#include "io/dxf/reader/records/common_entity_codes.hpp"
 
 namespace zaruziru::entity_reading {
 
@@ -59,7 +60,7 @@ CadResult<void> read_vertex(DxfStreamReader& stream, VertexLists& lists) {
   auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
     switch (pair.raw_code) {
       case 5:
-        if (auto h = parse_handle_rule(pair.trimmed_text())) v.handle = *h;
+        if (auto h = Handle::from_hex_digits(pair.trimmed_text())) v.handle = *h;
         break;
       case 8: v.layer = pair.value_text(); break;
       case 10: set_real(v.location.x, pair); break;

@@ -6,7 +6,7 @@
 #include "embedded/proxy_payload/chunked_data.hpp"
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
-#include "io/dxf/reader/entities/hex_bytes.hpp"
+#include "document/hex_text.hpp"
 #include "io/dxf/reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru::entity_reading {
@@ -53,7 +53,7 @@ std::vector<std::uint8_t>& binary_target(ProxyState& state) {
 bool take_proxy_pair(ProxyState& state, const DxfPair& pair) {
   const int code = pair.raw_code;
   if (code >= 310 && code <= 319) {
-    append_hex_bytes(binary_target(state), pair.value_text());
+    append_lenient_hex_bytes(binary_target(state), pair.trimmed_text());
     return true;
   }
   switch (code) {

@@ -16,7 +16,8 @@
 #include "entities/records/modeler.hpp"
 #include "entities/records/views.hpp"
 #include "io/dxf/reader/entities/entity_reader.hpp"
-#include "io/dxf/reader/entities/hex_bytes.hpp"
+#include "document/hex_text.hpp"
+#include "io/dxf/reader/records/common_entity_codes.hpp"
 
 namespace zaruziru::entity_reading {
 
@@ -61,7 +62,7 @@ struct EntityProxyGraphics {
         count = v && *v > 0 ? *v : 0;
         return true;
       }
-      case 310: append_hex_bytes(bytes, pair.value_text()); return true;
+      case 310: append_lenient_hex_bytes(bytes, pair.trimmed_text()); return true;
       default: return false;
     }
   }

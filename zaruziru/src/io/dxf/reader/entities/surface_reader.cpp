@@ -10,7 +10,7 @@
 #include "entities/records/modeler.hpp"
 #include "io/dwg/stream/embedded_entity.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
-#include "io/dxf/reader/entities/hex_bytes.hpp"
+#include "document/hex_text.hpp"
 #include "io/dxf/reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru::entity_reading {
@@ -110,7 +110,7 @@ bool take_extruded(SurfaceState& state, ExtrudedSurfaceData& data, const DxfPair
     case 46: state.matrices[1].push_back(real_or(pair)); return true;
     case 47: state.matrices[2].push_back(real_or(pair)); return true;
     case 90: take_90(state, pair); return true;
-    case 310: append_hex_bytes(state.first.bytes, pair.value_text()); return true;
+    case 310: append_lenient_hex_bytes(state.first.bytes, pair.trimmed_text()); return true;
     default: return take_sweep_option(data, pair);
   }
 }
@@ -129,7 +129,7 @@ bool take_revolved(SurfaceState& state, RevolvedSurfaceData& data, const DxfPair
     case 90: take_90(state, pair); return true;
     case 290: data.solid = bool_or_false(pair); return true;
     case 291: data.close_to_axis = bool_or_false(pair); return true;
-    case 310: append_hex_bytes(state.first.bytes, pair.value_text()); return true;
+    case 310: append_lenient_hex_bytes(state.first.bytes, pair.trimmed_text()); return true;
     default: return false;
   }
 }
@@ -147,7 +147,7 @@ bool take_swept(SurfaceState& state, SweptSurfaceData& data, const DxfPair& pair
       state.counter_90 = 3;
       return true;
     case 310:
-      append_hex_bytes(state.counter_90 == 2 ? state.first.bytes : state.second.bytes, pair.value_text());
+      append_lenient_hex_bytes(state.counter_90 == 2 ? state.first.bytes : state.second.bytes, pair.trimmed_text());
       return true;
     default: return take_sweep_option(data, pair);
   }

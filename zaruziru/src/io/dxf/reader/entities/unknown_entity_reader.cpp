@@ -5,6 +5,9 @@
 #include "document/document.hpp"
 #include "io/dxf/reader/entities/core_entity_readers.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
+#include "io/dxf/reader/records/common_entity_codes.hpp"
+#include "io/dxf/reader/records/class_names.hpp"
+#include "io/dxf/reader/records/group_values.hpp"
 
 namespace zaruziru::entity_reading {
 

@@ -80,7 +80,7 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
         }
         return true;
       case 331:
-        if (auto h = parse_handle_rule(pair.value_text())) e.frozen_layers.push_back(*h);
+        if (auto h = Handle::from_hex_digits(pair.value_text())) e.frozen_layers.push_back(*h);
         return true;
       default: return false;
     }

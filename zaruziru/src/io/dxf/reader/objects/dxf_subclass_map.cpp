@@ -5,7 +5,7 @@
 
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "document/handle.hpp"
 #include "io/dxf/reader/objects/object_reader.hpp"
 
 namespace zaruziru::object_reading {

@@ -1,5 +1,6 @@
 // The typed values of a FIELD object, read from its collected pairs.
 #include "io/dxf/reader/objects/field_readers.hpp"
+#include "document/hex_text.hpp"
 
 #include <charconv>
 

@@ -1,5 +1,6 @@
 // LAYOUT and PLOTSETTINGS.
 #include "io/dxf/reader/objects/object_reader.hpp"
+#include "io/dxf/reader/records/application_groups.hpp"
 
 namespace zaruziru::object_reading {
 
@@ -70,7 +71,7 @@ void apply_layout_plot_pairs(PlotValues& plot, const std::vector<RawGroupPair>& 
     } else if (pair.code == 70) {
       if (auto v = parse_int32_text(text)) plot.plot_flags = plot_flags_of(*v);
     } else if (pair.code == 333) {
-      if (auto h = parse_handle_rule(text)) plot.shade_plot = *h;
+      if (auto h = Handle::from_hex_digits(text)) plot.shade_plot = *h;
     }
   }
 }

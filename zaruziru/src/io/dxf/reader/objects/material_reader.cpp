@@ -7,6 +7,7 @@
 
 #include "io/dxf/reader/objects/object_reader.hpp"
 #include "io/dxf/reader/objects/style_object_readers.hpp"
+#include "io/dxf/reader/records/application_groups.hpp"
 
 namespace zaruziru::object_reading {
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "document/document.hpp"
+#include "io/dxf/reader/records/application_groups.hpp"
 
 namespace zaruziru::object_reading {
 

@@ -30,7 +30,8 @@
 #include "document/notifications.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
 #include "io/dxf/reader/record_pairs.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "io/dxf/reader/records/application_groups.hpp"
+#include "document/handle.hpp"
 #include "io/dxf/reader/dxf_section_reader.hpp"
 #include "objects/all_objects.hpp"
 
@@ -90,7 +91,7 @@ CadResult<ObjectPtr> drop_malformed_object(ObjectReadContext& context, std::stri
 
 // The handle text of the inline rule: optional "+", hexadecimal digits of either case, the value
 // within 64 bits; nothing for any other text.
-inline std::optional<Handle> handle_of(const DxfPair& pair) { return parse_handle_rule(pair.trimmed_text()); }
+inline std::optional<Handle> handle_of(const DxfPair& pair) { return Handle::from_hex_digits(pair.trimmed_text()); }
 // The inline rule into a field: an invalid text leaves it unchanged.
 inline void set_handle(Handle& field, const DxfPair& pair) {
   if (auto h = handle_of(pair)) field = *h;

@@ -2,6 +2,7 @@
 #include "embedded/proxy_payload/chunked_data.hpp"
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dxf/reader/objects/object_reader.hpp"
+#include "document/hex_text.hpp"
 
 namespace zaruziru::object_reading {
 

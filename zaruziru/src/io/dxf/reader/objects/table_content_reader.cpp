@@ -6,7 +6,9 @@
 #include "entities/records/table_entity.hpp"
 #include "io/dxf/reader/objects/object_reader.hpp"
 #include "io/dxf/reader/objects/style_object_readers.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "io/dxf/reader/records/common_entity_codes.hpp"
+#include "document/hex_text.hpp"
+#include "document/handle.hpp"
 
 namespace zaruziru {
 

@@ -4,6 +4,7 @@
 
 #include "io/dxf/reader/objects/object_reader.hpp"
 #include "io/dxf/reader/objects/style_object_readers.hpp"
+#include "io/dxf/reader/records/extended_data_reader.hpp"
 
 namespace zaruziru::object_reading {
 

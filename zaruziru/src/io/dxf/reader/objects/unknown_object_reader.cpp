@@ -1,6 +1,8 @@
 // Objects whose DXF name no reader models: the typed pass-through form and the raw form.
 #include "document/document.hpp"
 #include "io/dxf/reader/objects/object_reader.hpp"
+#include "io/dxf/reader/records/class_names.hpp"
+#include "io/dxf/reader/records/group_values.hpp"
 
 namespace zaruziru::object_reading {
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "io/dxf/reader/objects/object_reader.hpp"
+#include "io/dxf/reader/records/application_groups.hpp"
 
 namespace zaruziru::object_reading {
 

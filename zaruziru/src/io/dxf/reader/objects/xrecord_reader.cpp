@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "io/dxf/reader/objects/object_reader.hpp"
+#include "document/hex_text.hpp"
 
 namespace zaruziru::object_reading {
 

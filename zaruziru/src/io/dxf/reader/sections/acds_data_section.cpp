@@ -3,7 +3,8 @@
 
 #include "document/document.hpp"
 #include "entities/records/modeler.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "document/hex_text.hpp"
+#include "document/handle.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 
 namespace zaruziru {
@@ -72,7 +73,7 @@ CadResult<void> read_acds_data(DxfSectionReader& reader, Document& document) {
         break;
       case 2: is_asm_data = p.value_text() == "ASM_Data"; break;
       case 320:
-        if (auto h = parse_handle_rule(p.trimmed_text())) handle = *h;
+        if (auto h = Handle::from_hex_digits(p.trimmed_text())) handle = *h;
         break;
       case 310:
         if (is_asm_data) append_hex(buffer, p.trimmed_text());

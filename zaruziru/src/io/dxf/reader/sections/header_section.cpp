@@ -4,7 +4,7 @@
 
 #include "document/code_page.hpp"
 #include "document/document.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "document/handle.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 
 namespace zaruziru {
@@ -248,7 +248,7 @@ CadResult<void> read_variable(DxfStreamReader& stream, Document& document, const
         if (auto encoding = encoding_for_code_page_name(header.dwgcodepage)) stream.set_encoding(*encoding);
       break;
     case HeaderClass::HandSeed:
-      if (auto h = parse_handle_rule(pair.value_text())) header.handseed = *h;
+      if (auto h = Handle::from_hex_digits(pair.value_text())) header.handseed = *h;
       break;
     default: break;
   }

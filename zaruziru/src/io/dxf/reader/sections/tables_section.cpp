@@ -3,7 +3,9 @@
 #include <string>
 
 #include "document/document.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "io/dxf/reader/records/application_groups.hpp"
+#include "io/dxf/reader/records/extended_data_reader.hpp"
+#include "document/handle.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 #include "io/dxf/reader/sections/table_entry_loop.hpp"
 #include "io/dxf/reader/sections/view_dimstyle_tables.hpp"
@@ -78,7 +80,7 @@ void set_table_handle(Document& d, const TableRow& row, Handle h) {
 }
 
 void set_handle(Handle& target, const DxfPair& pair) {
-  if (auto h = parse_handle_rule(pair.value_text())) target = *h;
+  if (auto h = Handle::from_hex_digits(pair.value_text())) target = *h;
 }
 
 // ---- APPID --------------------------------------------------------------------------------------
@@ -280,7 +282,7 @@ CadResult<void> apply_layer_pair(DxfSectionReader& reader, LayerEntry& e, const 
       if (const auto* app = xdata->data.find("AcCmTransparency")) {
         for (const auto& item : app->values) {
           if (const auto* value = item.as_int32(); value && item.kind == ExtendedDataKind::Integer32) {
-            l.transparency = transparency_of_value(*value);
+            l.transparency = transparency_from_dxf(*value);
             break;
           }
         }
@@ -303,7 +305,7 @@ CadResult<void> read_layer_table(DxfSectionReader& reader, Document& document, c
       // Pairs of the table object itself that a writer put between the entries.
       [&](DxfSectionReader& r, const DxfPair& p) -> CadResult<void> {
         if (p.raw_code == 5) {
-          if (auto h = parse_handle_rule(p.trimmed_text())) set_table_handle(document, row, *h);
+          if (auto h = Handle::from_hex_digits(p.trimmed_text())) set_table_handle(document, row, *h);
         } else if (p.raw_code == 102 && p.trimmed_text() == "{ACAD_XDICTIONARY") {
           auto dictionary = read_xdictionary_handle(r);
           if (!dictionary) return std::unexpected(std::move(dictionary.error()));

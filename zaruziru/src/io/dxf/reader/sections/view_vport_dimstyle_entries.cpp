@@ -1,7 +1,8 @@
 #include <array>
 
 #include "document/document.hpp"
-#include "io/dxf/reader/record_readers.hpp"
+#include "io/dxf/reader/records/extended_data_reader.hpp"
+#include "document/handle.hpp"
 #include "io/dxf/reader/sections/view_dimstyle_tables.hpp"
 #include "io/dxf/reader/sections/table_entry_loop.hpp"
 
@@ -12,7 +13,7 @@ namespace table_reading {
 namespace {
 
 void set_handle(Handle& target, const DxfPair& p) {
-  if (auto h = parse_handle_rule(p.value_text())) target = *h;
+  if (auto h = Handle::from_hex_digits(p.value_text())) target = *h;
 }
 void set_double(double& target, const DxfPair& p) {
   if (auto d = p.value.as_double()) target = *d;
