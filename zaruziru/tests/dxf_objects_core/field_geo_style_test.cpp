@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "io/dxf/reader/objects/field_readers.hpp"
-#include "object_snippets.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {
+
+using namespace test_support;
 namespace {
 
 using object_reading::read_field_value;

@@ -1,9 +1,11 @@
 // LAYOUT, PLOTSETTINGS, the image and underlay definitions, SCALE and DBCOLOR.
 #include <gtest/gtest.h>
 
-#include "object_snippets.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {
+
+using namespace test_support;
 namespace {
 
 // --- LAYOUT ----------------------------------------------------------------------------------------
@@ -76,7 +78,13 @@ TEST(Layout, PlotPairsAreKeptAndTakenFromTheirTexts) {
   EXPECT_EQ(p.standard_scale_type, 40);
   EXPECT_EQ(p.shade_plot_resolution, 9);
   EXPECT_EQ(p.shade_plot_dpi, -600);
-  EXPECT_EQ(p.plot_flags, PlotFlags::from_value(688));
+  // 688 = 512 + 128 + 32 + 16.
+  PlotFlags flags;
+  flags.use_standard_scale = true;
+  flags.plot_plot_styles = true;
+  flags.print_lineweights = true;
+  flags.draw_viewports_first = true;
+  EXPECT_EQ(p.plot_flags, flags);
   EXPECT_EQ(p.shade_plot, Handle{0x3F});
   ASSERT_TRUE(l.raw_plot_settings);
   EXPECT_EQ(l.raw_plot_settings->size(), 27u);

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace zaruziru::entity_test {
+namespace zaruziru::test_support {
 
 struct TwinKindCount {
   std::string_view kind;  // entity_kind_name of the kind
@@ -93,4 +93,4 @@ inline constexpr std::array<TwinDrawing, 34> kTwinDrawings{{
                  {"RasterImage", 5}}}},
 }};
 
-}  // namespace zaruziru::entity_test
+}  // namespace zaruziru::test_support

@@ -1,52 +1,16 @@
+// Header, tables and blocks of single test drawings, ASCII and binary.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <vector>
+#include "drawing_reads.hpp"
 
-#include "../support/test_drawings.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-
-namespace zaruziru {
+namespace zaruziru::drawing_tests {
 namespace {
 
-namespace fs = std::filesystem;
-
-using test_support::testdata;
-using test_support::all_dxf_files;
-
-
-TEST(TestDrawings, EveryDxfFileReadsWithoutCrashing) {
-  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
-  auto files = all_dxf_files();
-  ASSERT_FALSE(files.empty());
-  std::size_t strict_ok = 0;
-  for (const auto& file : files) {
-    auto strict = read_dxf_file(file);
-    if (strict) {
-      ++strict_ok;
-      EXPECT_EQ(strict->summary.flag2, 1) << file;
-      continue;
-    }
-    auto recovered = read_dxf_file(file, DxfReaderOptions{std::nullopt, true});
-    std::string outcome = recovered ? "recovered, notes: " + std::to_string(recovered->document.notifications.size())
-                                    : "failed: " + recovered.error().message();
-    std::printf("%s: %s / %s\n", file.lexically_relative(testdata()).c_str(), strict.error().message().c_str(),
-                outcome.c_str());
-  }
-  std::printf("%zu of %zu files read without recovery\n", strict_ok, files.size());
-}
-
-DxfReadOutput read_drawing(const char* relative) {
-  auto out = read_dxf_file(testdata() / relative);
-  EXPECT_TRUE(out.has_value()) << relative << ": " << (out ? "" : out.error().message());
-  return out ? std::move(*out) : DxfReadOutput{Document(), ReadSummary{}};
-}
-
 TEST(TestDrawings, AsciiDrawingOf2018) {
-  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
-  auto out = read_drawing("peer-a/example_2018.dxf");
-  const Document& d = out.document;
+  REQUIRE_TESTDATA();
+  const DxfReadOutput* out = strict_drawing("peer-a/example_2018.dxf");
+  ASSERT_NE(out, nullptr);
+  const Document& d = out->document;
   EXPECT_EQ(d.version, CadVersion::AC1032);
   EXPECT_EQ(d.header.dwgcodepage, "ANSI_1252");
   EXPECT_EQ(d.header.clayer, "Tavolo 3");
@@ -80,14 +44,15 @@ TEST(TestDrawings, AsciiDrawingOf2018) {
   EXPECT_EQ(d.header.model_space_block_handle.value, 0x1Fu);
   EXPECT_EQ(d.header.paper_space_block_handle.value, 0x55u);
   EXPECT_TRUE(d.block_records.contains("CIRKLO_PUNKTOJ"));
-  EXPECT_GT(out.summary.counter2, 100u);
-  EXPECT_EQ(out.summary.flag2, 1);
+  EXPECT_GT(out->summary.counter2, 100u);
+  EXPECT_EQ(out->summary.flag2, 1);
 }
 
 TEST(TestDrawings, BinaryDrawingOf2000) {
-  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
-  auto out = read_drawing("peer-b/bin_dxf_r2000.dxf");
-  const Document& d = out.document;
+  REQUIRE_TESTDATA();
+  const DxfReadOutput* out = strict_drawing("peer-b/bin_dxf_r2000.dxf");
+  ASSERT_NE(out, nullptr);
+  const Document& d = out->document;
   EXPECT_EQ(d.version, CadVersion::AC1015);
   EXPECT_EQ(d.header.extmin, (Vector3{-100.0, -100.0, -100.0}));
   EXPECT_EQ(d.header.limmax, (Vector2{420.0, 297.0}));
@@ -96,13 +61,14 @@ TEST(TestDrawings, BinaryDrawingOf2000) {
   ASSERT_NE(d.layers.get("Defpoints"), nullptr);
   EXPECT_EQ(d.layers.get("Defpoints")->color, Color::index(7));
   EXPECT_EQ(d.layers.get("0")->linetype, "Continuous");
-  EXPECT_EQ(out.summary.flag2, 1);
+  EXPECT_EQ(out->summary.flag2, 1);
 }
 
 TEST(TestDrawings, BinaryDrawingOfR12WithOneByteCodes) {
-  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
-  auto out = read_drawing("peer-b/bin_dxf_r12.dxf");
-  const Document& d = out.document;
+  REQUIRE_TESTDATA();
+  const DxfReadOutput* out = strict_drawing("peer-b/bin_dxf_r12.dxf");
+  ASSERT_NE(out, nullptr);
+  const Document& d = out->document;
   EXPECT_EQ(d.version, CadVersion::Unknown);  // AC1009 is older than any version the library knows
   EXPECT_EQ(d.header.dwgcodepage, "ansi_1252");
   EXPECT_EQ(d.header.extmin, (Vector3{335.7175512218761, 304.2703520470918, 0.0}));
@@ -113,4 +79,4 @@ TEST(TestDrawings, BinaryDrawingOfR12WithOneByteCodes) {
 }
 
 }  // namespace
-}  // namespace zaruziru
+}  // namespace zaruziru::drawing_tests
