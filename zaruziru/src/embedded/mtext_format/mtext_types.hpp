@@ -85,7 +85,8 @@ struct MTextRun {
   bool operator==(const MTextRun&) const = default;
 };
 
-enum class MTextLineSpacingKind : std::uint8_t { Unset, AtLeast, Exact, Multiple };  // '*', 'e', 'm'
+// The kind numbers are those of the paragraph code: '*' 0 (at least), 'e' 1 (exact), 'm' 2 (multiple).
+enum class MTextLineSpacingKind : std::uint8_t { AtLeast = 0, Exact = 1, Multiple = 2, Unset = 255 };
 
 struct MTextLineSpacing {
   MTextLineSpacingKind kind = MTextLineSpacingKind::Unset;
