@@ -79,9 +79,7 @@ CadResult<CellValue> read_dxf_cell_value(DxfStreamReader& stream) {
         break;
       }
       case 91: v.number = static_cast<double>(i32_rule(p)); break;
-      case 140:
-        if (auto d = p.value.as_double()) v.number = *d;
-        break;
+      case 140: v.number = double_rule(p); break;
       case 1:
       case 2: v.text += p.value_text(); break;
       case 11: v.point.x = double_rule(p); break;
