@@ -7,7 +7,8 @@ namespace zaruziru::object_reading {
 namespace {
 
 // The plot texts of codes 1, 2, 4, 6 and 7; nothing for other codes.
-std::string* plot_text(PlotValues& plot, std::int32_t code) {
+template <class Values>
+std::string* plot_text(Values& plot, std::int32_t code) {
   switch (code) {
     case 1: return &plot.page_setup_name;
     case 2: return &plot.printer_name;
@@ -19,7 +20,8 @@ std::string* plot_text(PlotValues& plot, std::int32_t code) {
 }
 
 // The plot reals of codes 40 to 49, 140 to 143 and 147 to 149.
-double* plot_real(PlotValues& plot, std::int32_t code) {
+template <class Values>
+double* plot_real(Values& plot, std::int32_t code) {
   switch (code) {
     case 40: return &plot.margin_left;
     case 41: return &plot.margin_bottom;
@@ -42,8 +44,10 @@ double* plot_real(PlotValues& plot, std::int32_t code) {
   }
 }
 
-// The enumerations of codes 72 to 78.
-std::int16_t* plot_enumeration(PlotValues& plot, std::int32_t code) {
+// The enumerations of codes 72 to 77.
+template <class Values>
+auto* plot_enumeration(Values& plot, std::int32_t code) {
+  using Enumeration = decltype(plot.plot_type);
   switch (code) {
     case 72: return &plot.plot_paper_units;
     case 73: return &plot.plot_rotation;
@@ -51,8 +55,7 @@ std::int16_t* plot_enumeration(PlotValues& plot, std::int32_t code) {
     case 75: return &plot.standard_scale_type;
     case 76: return &plot.shade_plot_mode;
     case 77: return &plot.shade_plot_resolution;
-    case 78: return &plot.shade_plot_dpi;
-    default: return nullptr;
+    default: return static_cast<Enumeration*>(nullptr);
   }
 }
 
@@ -68,10 +71,12 @@ void apply_layout_plot_pairs(PlotValues& plot, const std::vector<RawGroupPair>& 
       if (auto v = parse_dxf_double(text)) *real = *v;
     } else if (std::int16_t* enumeration = plot_enumeration(plot, pair.code)) {
       if (auto v = parse_int16_text(text)) *enumeration = *v;
+    } else if (pair.code == 78) {
+      if (auto v = parse_int16_text(text)) plot.shade_plot_dpi = *v;
     } else if (pair.code == 70) {
       if (auto v = parse_int32_text(text)) plot.plot_flags = plot_flags_of(*v);
     } else if (pair.code == 333) {
-      if (auto h = Handle::from_hex_digits(text)) plot.shade_plot = *h;
+      if (auto h = Handle::from_hex_digits(pair.text)) plot.shade_plot = *h;
     }
   }
 }
@@ -114,19 +119,20 @@ void take_layout_code(Layout& layout, const DxfPair& pair) {
   }
 }
 
-// A PLOTSETTINGS object folds its enumerations into their ranges.
-std::int16_t folded_enumeration(std::int32_t code, std::int16_t v) {
+// A PLOTSETTINGS object folds its enumerations of codes 72 to 77 into their ranges.
+std::uint8_t folded_enumeration(std::int32_t code, std::int16_t v) {
+  auto within = [v](int low, int high, int otherwise) {
+    return static_cast<std::uint8_t>(v >= low && v <= high ? v : otherwise);
+  };
   switch (code) {
-    case 72: return v == 1 || v == 2 ? v : 0;
-    case 73: return v >= 0 && v <= 3 ? v : 0;
-    case 74: return v >= 0 && v <= 5 ? v : 4;
+    case 72: return v == 1 || v == 2 ? static_cast<std::uint8_t>(v) : 0;
+    case 73: return within(0, 3, 0);
+    case 74: return within(0, 5, 4);
     case 75:
       if (v == 0) return 0;
-      if (v >= 16 && v <= 31) return v;
-      return 1;
-    case 76: return v >= 0 && v <= 3 ? v : 0;
-    case 77: return v >= 0 && v <= 5 ? v : 2;
-    default: return v;
+      return within(16, 31, 1);
+    case 76: return within(0, 3, 0);
+    default: return within(0, 5, 2);  // 77
   }
 }
 
@@ -188,7 +194,7 @@ CadResult<Layout> read_layout_object(DxfStreamReader& stream, RecordFlaws& flaws
 
 CadResult<PlotSettings> read_plot_settings_object(DxfStreamReader& stream) {
   PlotSettings settings;
-  PlotValues& plot = settings.plot;
+  PlotSettingsValues& plot = settings.plot;
   std::optional<std::string> group;
   bool owner_seen = false;
   auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
@@ -223,8 +229,10 @@ CadResult<PlotSettings> read_plot_settings_object(DxfStreamReader& stream) {
       set_real(*real, pair);
     } else if (code == 70) {
       if (auto v = pair.value.as_i32()) plot.plot_flags = plot_flags_of(*v);
-    } else if (std::int16_t* enumeration = plot_enumeration(plot, code)) {
+    } else if (std::uint8_t* enumeration = plot_enumeration(plot, code)) {
       if (auto v = pair.value.as_i16()) *enumeration = folded_enumeration(code, *v);
+    } else if (code == 78) {
+      if (auto v = pair.value.as_i16()) plot.shade_plot_dpi = *v;
     }
   });
   if (!read) return std::unexpected(std::move(read.error()));

@@ -153,13 +153,13 @@ struct MaterialReading {
           m.reactors.clear();
           closed = read_application_group(stream, [&](const DxfPair& p) {
             if (p.raw_code == 330)
-              if (auto h = handle_of(p)) m.reactors.push_back(*h);
+              if (auto h = trimmed_handle_of(p)) m.reactors.push_back(*h);
           });
         } else if (pair.value_text() == "{ACAD_XDICTIONARY") {
           m.xdictionary_handle.reset();
           closed = read_application_group(stream, [&](const DxfPair& p) {
             if (p.raw_code == 360)
-              if (auto h = handle_of(p)) m.xdictionary_handle = *h;
+              if (auto h = trimmed_handle_of(p)) m.xdictionary_handle = *h;
           });
         }
         if (!closed) return std::unexpected(std::move(closed.error()));

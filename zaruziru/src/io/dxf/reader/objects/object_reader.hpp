@@ -89,9 +89,13 @@ CadResult<ObjectPtr> drop_malformed_object(ObjectReadContext& context, std::stri
 
 // --- Values ---------------------------------------------------------------------------------------
 
-// The handle text of the inline rule: optional "+", hexadecimal digits of either case, the value
-// within 64 bits; nothing for any other text.
-inline std::optional<Handle> handle_of(const DxfPair& pair) { return Handle::from_hex_digits(pair.trimmed_text()); }
+// The handle text of the inline rule, read in place (not trimmed): optional "+", hexadecimal digits
+// of either case, the value within 64 bits; nothing for any other text, a blank included.
+inline std::optional<Handle> handle_of(const DxfPair& pair) { return Handle::from_hex_digits(pair.value_text()); }
+// The same on the trimmed text, as the reactor and extension-dictionary groups read their handles.
+inline std::optional<Handle> trimmed_handle_of(const DxfPair& pair) {
+  return Handle::from_hex_digits(pair.trimmed_text());
+}
 // The inline rule into a field: an invalid text leaves it unchanged.
 inline void set_handle(Handle& field, const DxfPair& pair) {
   if (auto h = handle_of(pair)) field = *h;

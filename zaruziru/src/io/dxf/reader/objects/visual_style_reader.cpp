@@ -178,7 +178,7 @@ class VisualStyleReader {
       std::vector<Handle> reactors;
       auto closed = read_application_group(stream_, [&](const DxfPair& p) {
         if (p.raw_code == 330)
-          if (auto h = handle_of(p)) reactors.push_back(*h);
+          if (auto h = trimmed_handle_of(p)) reactors.push_back(*h);
       });
       style_.reactors = std::move(reactors);
       return closed;
@@ -187,7 +187,7 @@ class VisualStyleReader {
       std::optional<Handle> dictionary;
       auto closed = read_application_group(stream_, [&](const DxfPair& p) {
         if (p.raw_code == 360)
-          if (auto h = handle_of(p)) dictionary = *h;
+          if (auto h = trimmed_handle_of(p)) dictionary = *h;
       });
       style_.xdictionary_handle = dictionary;
       return closed;
