@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "../support/dxf_snippets.hpp"
 #include "document/document.hpp"
+#include "document/handle.hpp"
 #include "entities/records/curves.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
+#include "io/dxf/reader/records/class_names.hpp"
 #include "io/dxf/reader/records/common_entity_codes.hpp"
 #include "io/dxf/reader/records/extended_data_reader.hpp"
-#include "io/dxf/reader/records/class_names.hpp"
 #include "io/dxf/reader/records/group_values.hpp"
-#include "document/handle.hpp"
-#include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
 namespace {
@@ -185,6 +185,28 @@ TEST(ApplicationGroups, UnclosedGroupOfOwnReadersKeepsTheNextEntity) {
       noted |= n.kind == NotificationType::Warning &&
                n.message == std::string(kind) + " 30: application group not closed before the next object";
     EXPECT_TRUE(noted) << kind;
+  }
+}
+
+// ACAD_TABLE and MULTILEADER close their groups only at a 102 whose trimmed text is "}"; a second
+// reactor group adds to the first, and a dictionary group without a valid handle keeps the one set.
+TEST(ApplicationGroups, OwnReadersCloseGroupsAtTheirBrace) {
+  for (const char* kind : {"ACAD_TABLE", "MULTILEADER"}) {
+    const std::string text = dxf_text({
+        {0, "SECTION"}, {2, "ENTITIES"},
+        {0, kind}, {5, "30"}, {102, "{ACAD_REACTORS"}, {330, "1A"}, {102, "{ACAD_XDICTIONARY"}, {330, "1B"},
+        {102, " } "}, {102, "{ACAD_REACTORS"}, {330, "1C"}, {102, "}"},
+        {102, "{ACAD_XDICTIONARY"}, {360, "2A"}, {102, "x"}, {360, "2B"}, {102, "}"},
+        {102, "{ACAD_XDICTIONARY"}, {360, "zz"}, {102, "}"}, {8, "L"},
+        {0, "ENDSEC"}, {0, "EOF"}});
+    auto out = read_dxf_bytes(text);
+    ASSERT_TRUE(out.has_value()) << kind << ": " << out.error().message();
+    const AnyEntity* e = out->document.get_entity(Handle{0x30});
+    ASSERT_NE(e, nullptr) << kind;
+    EXPECT_EQ(e->common.extra().reactors, (std::vector<Handle>{Handle{0x1A}, Handle{0x1B}, Handle{0x1C}})) << kind;
+    EXPECT_EQ(e->common.extra().xdictionary_handle, Handle{0x2B}) << kind;
+    EXPECT_EQ(e->common.layer.view(), "L") << kind;
+    EXPECT_EQ(out->document.notifications.size(), 0u) << kind;
   }
 }
 

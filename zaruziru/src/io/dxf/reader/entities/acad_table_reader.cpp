@@ -157,7 +157,7 @@ class TableReader {
       case 94: reset_list(t.border_colors, pair); return {};
       case 95: reset_list(t.border_line_weights, pair); return {};
       case 96: reset_list(t.border_visibilities, pair); return {};
-      case 102: return read_common_application_group(section_, pair, table_.common);
+      case 102: return read_braced_application_group(section_, pair, table_.common);
       case 140:
         if (overrides && pair.value.is_double()) overrides->text_heights.push_back(pair.value.real);
         return {};

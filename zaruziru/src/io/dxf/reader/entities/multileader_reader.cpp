@@ -68,7 +68,7 @@ class MultiLeaderReader {
         if (auto w = line_weight_of_pair(pair)) m.common.line_weight = *w;
         return {};
       case 100: subclass_.assign(pair.value_text()); return {};
-      case 102: return read_common_application_group(section_, pair, leader_.common);
+      case 102: return read_braced_application_group(section_, pair, leader_.common);
       case 300:
         if (pair.value_text().starts_with("CONTEXT_DATA")) return read_mleader_context_data(section_.stream, m.context);
         return to_common(pair);

@@ -22,10 +22,11 @@ CadResult<void> read_noted_group(DxfSectionReader& reader, Closes&& closes, Take
 
 bool any_group_end(const DxfPair&) { return true; }
 
+bool closing_brace(const DxfPair& pair) { return pair.trimmed_text() == "}"; }
+
 // Skips an application-data group of another application up to its closing 102 "}".
 CadResult<void> skip_application_group(DxfSectionReader& reader) {
-  return read_noted_group(
-      reader, [](const DxfPair& pair) { return pair.trimmed_text() == "}"; }, [](const DxfPair&) {});
+  return read_noted_group(reader, closing_brace, [](const DxfPair&) {});
 }
 
 }  // namespace
@@ -52,6 +53,25 @@ CadResult<void> read_common_application_group(DxfSectionReader& reader, const Dx
   }
   if (text.front() == '{') return skip_application_group(reader);
   return {};
+}
+
+CadResult<void> read_braced_application_group(DxfSectionReader& reader, const DxfPair& pair,
+                                              CommonEntityData& common) {
+  const std::string_view text = pair.trimmed_text();
+  if (!text.starts_with('{')) return {};
+  if (text == "{ACAD_REACTORS") {
+    return read_noted_group(reader, closing_brace, [&](const DxfPair& p) {
+      if (p.raw_code == 330)
+        if (auto h = Handle::from_hex_digits(p.trimmed_text())) common.extra_mut().reactors.push_back(*h);
+    });
+  }
+  if (text == "{ACAD_XDICTIONARY") {
+    return read_noted_group(reader, closing_brace, [&](const DxfPair& p) {
+      if (p.raw_code == 360)
+        if (auto h = Handle::from_hex_digits(p.trimmed_text())) common.extra_mut().xdictionary_handle = *h;
+    });
+  }
+  return skip_application_group(reader);
 }
 
 CadResult<std::vector<Handle>> read_reactor_handles(DxfSectionReader& reader) {

@@ -49,6 +49,14 @@ std::string unclosed_group_note(std::string_view name, Handle handle);
 // common data, any other group is skipped; a group that the next record ends leaves a Warning note.
 CadResult<void> read_common_application_group(DxfSectionReader& reader, const DxfPair& pair,
                                               CommonEntityData& common);
+// The application group of a 102 pair as the ACAD_TABLE and MULTILEADER readers take it: every group
+// runs to a 102 pair whose trimmed text is "}" (or to the end of the stream); in a group opened by
+// "{ACAD_REACTORS" each valid 330 handle is appended to the reactors, so a second group adds to the
+// first, and in one opened by "{ACAD_XDICTIONARY" each valid 360 handle sets the extension
+// dictionary; other groups are skipped. A text that does not open a group reads nothing. A group
+// that the next record ends leaves a Warning note.
+CadResult<void> read_braced_application_group(DxfSectionReader& reader, const DxfPair& pair,
+                                              CommonEntityData& common);
 // After a 102 "{ACAD_REACTORS" pair: the 330 handles up to the closing 102 pair. A group that the
 // next record's group 0 pair ends keeps the handles read and leaves a Warning note.
 CadResult<std::vector<Handle>> read_reactor_handles(DxfSectionReader& reader);
