@@ -129,7 +129,13 @@ Vector2 curve2d_derivative(const Curve2d& curve, double t) {
             const double nd = static_cast<double>(n);
             const double s = std::fmin(clamp_unit(t) * nd, nd - 1e-12);
             const std::size_t i = std::min(n - 1, static_cast<std::size_t>(std::floor(s)));
-            return curve2d_derivative(polyline_segment(p.vertices, i), s - static_cast<double>(i)) * nd;
+            const double u = s - static_cast<double>(i);
+            // The derivative of polyline_point_at: a clockwise arc is followed clockwise, as its
+            // points are, not in the counter-clockwise form polyline_segments stores.
+            const PolylineSegmentEnds seg = polyline_segment_ends(p.vertices, i);
+            if (!seg.arc) return (seg.b - seg.a) * nd;
+            const double phi = seg.arc->start_angle + u * seg.arc->sweep;
+            return Vector2{-std::sin(phi), std::cos(phi)} * (seg.arc->sweep * seg.arc->radius * nd);
           },
           [&](const Curve2d::Nurbs& n) {
             const NurbsCurve2d& c = n.curve;
