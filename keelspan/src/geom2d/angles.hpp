@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -44,35 +43,6 @@ inline std::uint64_t segment_count(double x) {
   if (!(c >= 1.0)) return 1;
   if (c >= 18446744073709551616.0) return UINT64_MAX;
   return static_cast<std::uint64_t>(c);
-}
-
-// Whether some pair of the tangents encloses an angle above `step`. A pair whose length product
-// is not above the smallest normal double (or not finite) counts as a half turn; a NaN angle
-// counts as nothing. Equivalent to "the largest pairwise angle exceeds step", answered without an
-// arc cosine wherever the cosine alone decides.
-template <class V, std::size_t N>
-bool tangent_turn_exceeds(const std::array<V, N>& tangents, double step) {
-  std::array<double, N> lengths;
-  for (std::size_t i = 0; i < N; ++i) lengths[i] = tangents[i].length();
-  const bool half_turn_exceeds = kPi > step;
-  const double cos_step = std::cos(step);
-  constexpr double kMargin = 1e-12;
-  for (std::size_t i = 0; i < N; ++i) {
-    for (std::size_t j = i + 1; j < N; ++j) {
-      double product = lengths[i] * lengths[j];
-      if (!(product > kMinNormal) || !std::isfinite(product)) {
-        if (half_turn_exceeds) return true;
-        continue;
-      }
-      double c = tangents[i].dot(tangents[j]) / product;
-      if (c < cos_step - kMargin) return true;
-      if (c > cos_step + kMargin) continue;
-      if (c < -1.0) c = -1.0;
-      if (c > 1.0) c = 1.0;
-      if (std::acos(c) > step) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace keelspan

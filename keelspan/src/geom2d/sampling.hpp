@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -67,6 +68,72 @@ class PointBudget {
   bool reached_ = false;
 };
 
+// The nine tangents at the eighths of a piece, each evaluated when first asked for.
+template <class Tangent, class TangentAt>
+class EighthTangents {
+ public:
+  EighthTangents(const TangentAt& tangent_at, double a, double b) : tangent_at_(tangent_at), a_(a), b_(b) {}
+
+  const Tangent& tangent(std::size_t k) {
+    fetch(k);
+    return tangents_[k];
+  }
+  double length(std::size_t k) {
+    fetch(k);
+    return lengths_[k];
+  }
+
+ private:
+  void fetch(std::size_t k) {
+    if (known_ & (1u << k)) return;
+    tangents_[k] = tangent_at_(a_ + (b_ - a_) * (static_cast<double>(k) / 8.0));
+    lengths_[k] = tangents_[k].length();
+    known_ |= 1u << k;
+  }
+
+  const TangentAt& tangent_at_;
+  double a_, b_;
+  std::array<Tangent, 9> tangents_{};
+  std::array<double, 9> lengths_{};
+  unsigned known_ = 0;
+};
+
+// The 36 pairs of the nine eighths, the widest apart first: a piece that turns too far is mostly told
+// by the tangents at its ends, and the remaining ones need not be evaluated.
+inline constexpr std::array<std::array<std::uint8_t, 2>, 36> kEighthPairs = [] {
+  std::array<std::array<std::uint8_t, 2>, 36> pairs{};
+  std::size_t n = 0;
+  for (int gap = 8; gap >= 1; --gap) {
+    for (int i = 0; i + gap <= 8; ++i) pairs[n++] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i + gap)};
+  }
+  return pairs;
+}();
+
+// Whether some pair of the nine tangents encloses an angle above `step`: the largest pairwise angle
+// exceeds the step. A pair whose length product is not above the smallest normal double (or not
+// finite) counts as a half turn; a NaN angle counts as nothing. The cosine alone decides wherever
+// it lies clear of the step's cosine; the arc cosine is taken only near it.
+template <class Tangent, class TangentAt>
+bool tangent_turn_exceeds(EighthTangents<Tangent, TangentAt>& t, double step) {
+  const bool half_turn_exceeds = kPi > step;
+  const double cos_step = std::cos(step);
+  constexpr double kMargin = 1e-12;
+  for (const auto& [i, j] : kEighthPairs) {
+    const double product = t.length(i) * t.length(j);
+    if (!(product > kMinNormal) || !std::isfinite(product)) {
+      if (half_turn_exceeds) return true;
+      continue;
+    }
+    double c = t.tangent(i).dot(t.tangent(j)) / product;
+    if (c < cos_step - kMargin) return true;
+    if (c > cos_step + kMargin) continue;
+    if (c < -1.0) c = -1.0;
+    if (c > 1.0) c = 1.0;
+    if (std::acos(c) > step) return true;
+  }
+  return false;
+}
+
 // Refines each seed interval of a parametric curve until the tangent turns by at most the angle
 // step within every piece: nine tangents at the eighths of a piece are compared pairwise, a piece
 // that turns further is halved (at most 16 times), and the end of every accepted piece is appended.
@@ -99,8 +166,7 @@ class AdaptiveSampler {
  private:
   bool turns_too_far(double a, double b) const {
     using Tangent = decltype(tangent_at_(a));
-    std::array<Tangent, 9> tangents;
-    for (int k = 0; k <= 8; ++k) tangents[k] = tangent_at_(a + (b - a) * (k / 8.0));
+    EighthTangents<Tangent, TangentAt> tangents(tangent_at_, a, b);
     return tangent_turn_exceeds(tangents, step_);
   }
 

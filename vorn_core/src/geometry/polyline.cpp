@@ -38,6 +38,19 @@ std::optional<BulgedSegment> bulged(const PlanarVertex& a, const PlanarVertex& b
   return BulgedSegment{*segment, pieces};
 }
 
+// The object frame of a normal together with the lift to the elevation: planar points map as
+// object_point_to_world maps them, without building the frame again for every point.
+class PlaneMapping {
+ public:
+  PlaneMapping(const Vector3& normal, double elevation)
+      : frame_(object_frame(normal)), lift_(normal * elevation) {}
+  Vector3 operator()(const Vector2& p) const { return frame_.x_axis * p.x + frame_.y_axis * p.y + lift_; }
+
+ private:
+  ObjectFrame frame_;
+  Vector3 lift_;
+};
+
 // Wires of a bulge polyline over its planar vertices, in the plane of the normal at the elevation.
 class BulgeWireBuilder {
  public:
@@ -45,79 +58,86 @@ class BulgeWireBuilder {
                    double step)
       : v_(vertices),
         segments_(closed ? vertices.size() : vertices.size() - 1),
-        normal_(normal),
-        unit_normal_(wire_unit_normal(normal)),
-        elevation_(elevation),
+        stored_(normal, elevation),
+        unit_(wire_unit_normal(normal), elevation),
         step_(keelspan::angle_step_rule(step)),
         budget_(std::max(keelspan::kMaxSamplePoints, 2 * segments_ + 2), keelspan::kMaxSamplePoints) {}
 
   const PlanarVertex& start(std::size_t i) const { return v_[i]; }
   const PlanarVertex& end(std::size_t i) const { return v_[(i + 1) % v_.size()]; }
-  Vector3 world(const Vector2& p, const Vector3& normal) const { return object_point_to_world(p, normal, elevation_); }
 
   void vertex_points_and_tangents(PolylineWire& wire) const {
     wire.vertex_points.reserve(segments_ + 1);
     wire.tangent_geoms.reserve(segments_);
-    wire.vertex_points.push_back(world(v_[0].position, normal_));
+    wire.vertex_points.push_back(stored_(v_[0].position));
     for (std::size_t i = 0; i < segments_; ++i) {
-      const Vector3 a = world(start(i).position, normal_);
-      const Vector3 b = world(end(i).position, normal_);
+      const Vector3 a = stored_(start(i).position);
+      const Vector3 b = stored_(end(i).position);
       wire.vertex_points.push_back(b);
       std::optional<zaruziru::BulgeArc> arc;
       if (auto segment = zaruziru::bulge_segment(start(i).position, end(i).position, start(i).bulge)) {
         arc = zaruziru::bulge_to_arc(*segment);
       }
-      wire.tangent_geoms.push_back(arc ? TangentGeom::circle(world(arc->center, normal_), arc->radius)
+      wire.tangent_geoms.push_back(arc ? TangentGeom::circle(stored_(arc->center), arc->radius)
                                        : TangentGeom::line(a, b));
     }
   }
 
-  // One run through every segment, joints listed once, mapped with the unit normal.
+  // One run through every segment, joints listed once (compared in the plane), mapped with the
+  // unit normal.
   void continuous(PolylineWire& wire) {
-    std::vector<Vector2> planar;
-    planar.reserve(segments_ + 1);
+    wire.points.reserve(1 + points_after_starts());
+    std::optional<Vector2> last;
     for (std::size_t i = 0; i < segments_; ++i) {
       const Vector2 a = start(i).position, b = end(i).position;
-      if (planar.empty() || !(planar.back() == a)) planar.push_back(a);
+      if (!last || !(*last == a)) wire.points.push_back(unit_(a));
       if (auto arc = bulged(start(i), end(i), step_)) {
-        const std::uint64_t m = budget_.pieces(arc->pieces, planar.size(), segments_ - i);
+        const std::uint64_t m = budget_.pieces(arc->pieces, wire.points.size(), segments_ - i);
         const double md = static_cast<double>(m);
         for (std::uint64_t j = 1; j < m; ++j) {
-          planar.push_back(zaruziru::bulge_point_at(arc->segment, static_cast<double>(j) / md));
+          wire.points.push_back(unit_(zaruziru::bulge_point_at(arc->segment, static_cast<double>(j) / md)));
         }
       }
-      planar.push_back(b);
+      wire.points.push_back(unit_(b));
+      last = b;
     }
-    wire.points.reserve(planar.size());
-    for (const Vector2& p : planar) wire.points.push_back(world(p, unit_normal_));
     wire.budget_reached = budget_.reached();
   }
 
   // One run per segment, break points between them, mapped with the stored normal.
   void per_segment(PolylineWire& wire) {
-    wire.points.reserve(3 * segments_);
+    wire.points.reserve(2 * segments_ + points_after_starts());
     for (std::size_t i = 0; i < segments_; ++i) {
       if (i > 0) wire.points.push_back(kBreakPoint);
-      wire.points.push_back(world(start(i).position, normal_));
+      wire.points.push_back(stored_(start(i).position));
       if (auto arc = bulged(start(i), end(i), step_)) {
         const std::uint64_t m = budget_.pieces(arc->pieces, wire.points.size(), 2 * (segments_ - i));
         const double md = static_cast<double>(m);
         for (std::uint64_t j = 1; j <= m; ++j) {
-          wire.points.push_back(world(zaruziru::bulge_point_at(arc->segment, static_cast<double>(j) / md), normal_));
+          wire.points.push_back(stored_(zaruziru::bulge_point_at(arc->segment, static_cast<double>(j) / md)));
         }
       } else {
-        wire.points.push_back(world(end(i).position, normal_));
+        wire.points.push_back(stored_(end(i).position));
       }
     }
     wire.budget_reached = budget_.reached();
   }
 
  private:
+  // The points every segment adds after its start: its arc's pieces, or its end; within the budget.
+  std::size_t points_after_starts() const {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < segments_; ++i) {
+      auto arc = bulged(start(i), end(i), step_);
+      count += arc ? static_cast<std::size_t>(std::min<std::uint64_t>(arc->pieces, keelspan::kMaxSamplePoints)) : 1;
+    }
+    return std::min(count, keelspan::kMaxSamplePoints);
+  }
+
   std::span<const PlanarVertex> v_;
   std::size_t segments_;
-  Vector3 normal_;
-  Vector3 unit_normal_;
-  double elevation_;
+  PlaneMapping stored_;
+  PlaneMapping unit_;
   double step_;
   keelspan::PointBudget budget_;
 };
