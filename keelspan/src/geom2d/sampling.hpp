@@ -153,7 +153,7 @@ class AdaptiveSampler {
     const std::size_t intervals = seeds.size() - 1;
     const std::size_t allowance = interval_point_allowance(step_);
     PointBudget budget(std::max(kMaxSamplePoints, intervals + 1), allowance);
-    out.points.reserve(std::min(intervals * (std::size_t{1} << std::min(min_depth_, 8u)) + 1, kMaxSamplePoints));
+    out.points.reserve(std::min(1 + expected_points(intervals), kMaxSamplePoints));
     out.points.push_back(point_at_(seeds[0]));
     for (std::size_t i = 0; i < intervals; ++i) {
       budget.start_interval(out.points.size());
@@ -164,6 +164,14 @@ class AdaptiveSampler {
   }
 
  private:
+  // A first guess of the output, so that most curves fill one allocation: a single interval (an
+  // ellipse) about two pieces per angle step of a full turn, knot spans four or more pieces each.
+  std::size_t expected_points(std::size_t intervals) const {
+    const std::size_t per_interval = std::size_t{1} << std::min(min_depth_, 8u);
+    if (intervals == 1) return std::max<std::size_t>(per_interval, 2 * segment_count(kTwoPi / step_));
+    return intervals * std::max<std::size_t>(per_interval, 4);
+  }
+
   bool turns_too_far(double a, double b) const {
     using Tangent = decltype(tangent_at_(a));
     EighthTangents<Tangent, TangentAt> tangents(tangent_at_, a, b);

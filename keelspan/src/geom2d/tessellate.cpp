@@ -45,7 +45,9 @@ SampledPoints<Vector2> polyline_points(const Curve2d::Polyline& polyline, double
 
 std::vector<double> nurbs_breakpoints(const NurbsCurve2d& c) {
   const double lo = c.domain_start(), hi = c.domain_end();
-  std::vector<double> seeds{0.0};
+  std::vector<double> seeds;
+  seeds.reserve(c.knots().size() + 2);
+  seeds.push_back(0.0);
   if (hi - lo > 0.0) {
     for (double k : c.knots()) {
       const double tau = (k - lo) / (hi - lo);

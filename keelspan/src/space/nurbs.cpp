@@ -51,7 +51,9 @@ Vector3 NurbsCurve3d::tangent(double u) const {
 
 SampledPoints<Vector3> nurbs3d_sample(const NurbsCurve3d& curve, double step) {
   const double lo = curve.domain_start(), hi = curve.domain_end();
-  std::vector<double> breakpoints{lo};
+  std::vector<double> breakpoints;
+  breakpoints.reserve(curve.knots().size() + 2);
+  breakpoints.push_back(lo);
   for (double k : curve.knots()) {
     if (lo < k && k < hi && k != breakpoints.back()) breakpoints.push_back(k);
   }

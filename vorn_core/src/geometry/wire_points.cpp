@@ -1,6 +1,7 @@
 #include "geometry/wire_points.hpp"
 
 #include <array>
+#include <initializer_list>
 #include <cmath>
 
 #include "geom2d/angles.hpp"
@@ -104,34 +105,51 @@ LineWire line_wire_points(const zaruziru::Line& line) {
   return wire;
 }
 
+namespace {
+
+// A thin ring from `start` over `sweep`, in the frame and at the centre of the unit normal.
+void thin_ring(CircularWire& wire, const Vector3& center, const Vector3& normal, double start, double sweep,
+               std::uint64_t segments) {
+  const Vector3 n = wire_unit_normal(normal);
+  wire.points.reserve(segments + 1);
+  append_ring(wire.points, center_to_world(center, n), wire.radius, object_frame(n), start, sweep, segments);
+}
+
+// A ring of fixed segments in the stored normal's frame, extruded by the thickness: the ring, its
+// shifted copy and a vertical edge at each of the given angles, runs separated by break points; the
+// side walls of the ring.
+void extruded_ring(CircularWire& wire, const Vector3& normal, double thickness, double start, double sweep,
+                   std::uint64_t segments, std::initializer_list<double> edge_angles) {
+  const ObjectFrame f = object_frame(normal);
+  const Vector3 v = normal * thickness;
+  std::vector<Vector3> ring;
+  ring.reserve(segments + 1);
+  append_ring(ring, wire.center, wire.radius, f, start, sweep, segments);
+  wire.points.reserve(2 * (segments + 1) + 1 + 3 * edge_angles.size());
+  wire.points.insert(wire.points.end(), ring.begin(), ring.end());
+  wire.points.push_back(kBreakPoint);
+  append_shifted(wire.points, ring, v);
+  for (double angle : edge_angles) {
+    wire.points.push_back(kBreakPoint);
+    const Vector3 p = ring_point(wire.center, wire.radius, f, angle);
+    wire.points.push_back(p);
+    wire.points.push_back(p + v);
+  }
+  wire.side_triangles = extrusion_side_triangles(ring, v);
+}
+
+}  // namespace
+
 CircularWire circle_wire_points(const zaruziru::Circle& circle, double step) {
   CircularWire wire;
   wire.center = center_to_world(circle.center, circle.normal);
   wire.radius = circle.radius;
   if (std::abs(circle.thickness) <= kThin) {
-    const Vector3 n = wire_unit_normal(circle.normal);
-    const std::uint64_t segments = ring_segments(kTwoPi, step);
-    wire.points.reserve(segments + 1);
-    append_ring(wire.points, center_to_world(circle.center, n), circle.radius, object_frame(n), 0.0, kTwoPi, segments);
-    return wire;
+    thin_ring(wire, circle.center, circle.normal, 0.0, kTwoPi, ring_segments(kTwoPi, step));
+  } else {
+    extruded_ring(wire, circle.normal, circle.thickness, 0.0, kTwoPi, 64,
+                  {0.0, keelspan::kHalfPi, 2 * keelspan::kHalfPi, 3 * keelspan::kHalfPi});
   }
-  constexpr std::uint64_t kSegments = 64;
-  const ObjectFrame f = object_frame(circle.normal);
-  const Vector3 v = circle.normal * circle.thickness;
-  std::vector<Vector3> ring;
-  ring.reserve(kSegments + 1);
-  append_ring(ring, wire.center, circle.radius, f, 0.0, kTwoPi, kSegments);
-  wire.points.reserve(2 * (kSegments + 1) + 13);
-  wire.points.insert(wire.points.end(), ring.begin(), ring.end());
-  wire.points.push_back(kBreakPoint);
-  append_shifted(wire.points, ring, v);
-  for (int j = 0; j < 4; ++j) {
-    wire.points.push_back(kBreakPoint);
-    const Vector3 p = ring_point(wire.center, circle.radius, f, j * keelspan::kHalfPi);
-    wire.points.push_back(p);
-    wire.points.push_back(p + v);
-  }
-  wire.side_triangles = extrusion_side_triangles(ring, v);
   return wire;
 }
 
@@ -140,34 +158,16 @@ CircularWire arc_wire_points(const zaruziru::Arc& arc, double step) {
   wire.center = center_to_world(arc.center, arc.normal);
   wire.radius = arc.radius;
   if (std::abs(arc.thickness) <= kThin) {
-    const Vector3 n = wire_unit_normal(arc.normal);
     const double start = keelspan::norm_angle(arc.start_angle);
     double sweep = keelspan::norm_angle(arc.end_angle) - start;
     if (sweep <= 0.0) sweep += kTwoPi;
-    const std::uint64_t segments = ring_segments(sweep, step);
-    wire.points.reserve(segments + 1);
-    append_ring(wire.points, center_to_world(arc.center, n), arc.radius, object_frame(n), start, sweep, segments);
-    return wire;
+    thin_ring(wire, arc.center, arc.normal, start, sweep, ring_segments(sweep, step));
+  } else {
+    // No normalisation here: equal angles give a zero sweep.
+    const double sweep = arc.end_angle >= arc.start_angle ? arc.end_angle - arc.start_angle
+                                                           : arc.end_angle + kTwoPi - arc.start_angle;
+    extruded_ring(wire, arc.normal, arc.thickness, arc.start_angle, sweep, 32, {arc.start_angle, arc.end_angle});
   }
-  constexpr std::uint64_t kSegments = 32;
-  const ObjectFrame f = object_frame(arc.normal);
-  const Vector3 v = arc.normal * arc.thickness;
-  const double sweep = arc.end_angle >= arc.start_angle ? arc.end_angle - arc.start_angle
-                                                         : arc.end_angle + kTwoPi - arc.start_angle;
-  std::vector<Vector3> ring;
-  ring.reserve(kSegments + 1);
-  append_ring(ring, wire.center, arc.radius, f, arc.start_angle, sweep, kSegments);
-  wire.points.reserve(2 * (kSegments + 1) + 7);
-  wire.points.insert(wire.points.end(), ring.begin(), ring.end());
-  wire.points.push_back(kBreakPoint);
-  append_shifted(wire.points, ring, v);
-  for (double angle : {arc.start_angle, arc.end_angle}) {
-    wire.points.push_back(kBreakPoint);
-    const Vector3 p = ring_point(wire.center, arc.radius, f, angle);
-    wire.points.push_back(p);
-    wire.points.push_back(p + v);
-  }
-  wire.side_triangles = extrusion_side_triangles(ring, v);
   return wire;
 }
 
