@@ -64,10 +64,7 @@ CadResult<void> DxfSectionWriter::write_blocks(const Document& document) {
     if (!space) {
       const bool was_paper = in_paper_space;
       in_paper_space = paper;
-      for (const AnyEntity* entity : block_entities(i)) {
-        if (auto r = write_entity(*entity, owner); !r) return r;
-        write_entity_xdata(*entity);
-      }
+      if (auto r = write_block_entities(i, owner); !r) return r;
       in_paper_space = was_paper;
     }
 
