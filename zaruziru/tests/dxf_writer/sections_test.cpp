@@ -341,14 +341,16 @@ TEST(DxfSharedRecords, ColourValuesAnnotativeDataAndTypedValues) {
 
 TEST(DxfSharedRecords, AcisTextLines) {
   AcisData empty;
-  EXPECT_EQ(ascii_pairs(ascii([&](DxfStreamWriter& w) { write_acis_text(w, empty); })),
-            (Pairs{{1, ""}}));
+  AcisTextForm form = AcisTextForm::Converted;
+  EXPECT_EQ(ascii_pairs(ascii([&](DxfStreamWriter& w) { form = write_acis_text(w, empty); })), (Pairs{{1, ""}}));
+  EXPECT_EQ(form, AcisTextForm::Empty);
   // Text that does not parse is written as stored, ended by the marker, in pieces of 255 bytes that
   // never split a character.
   AcisData broken;
   broken.format_version = 2;
   broken.sat_text = std::string(254, 'a') + "\xc3\xa9" + "\r\nsecond\nEnd-of-ACIS-data\ntrailing\n";
-  const Pairs lines = ascii_pairs(ascii([&](DxfStreamWriter& w) { write_acis_text(w, broken); }));
+  const Pairs lines = ascii_pairs(ascii([&](DxfStreamWriter& w) { form = write_acis_text(w, broken); }));
+  EXPECT_EQ(form, AcisTextForm::AsStored);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], (std::pair<int, std::string>{1, std::string(254, 'a')}));
   EXPECT_EQ(lines[1], (std::pair<int, std::string>{3, "\xc3\xa9"}));

@@ -103,6 +103,8 @@ class DxfSectionWriter {
   static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
   bool at_least(CadVersion v) const { return version >= v; }
+  // Binary modeler data of a solid written from AC1027 on, for the ACDSDATA section.
+  void record_acds_solid(Handle entity, std::vector<std::uint8_t> sab) { acds_solids.emplace_back(entity, std::move(sab)); }
 
   // --- Sections (in file order) ----------------------------------------------------------------
   CadResult<void> write_header(const Document& document);
