@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "io/dwg/stream/embedded_entity.hpp"
+#include "io/dwg/embedded_entity.hpp"
 
 namespace {
 

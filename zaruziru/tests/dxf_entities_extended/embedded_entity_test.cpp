@@ -3,8 +3,8 @@
 #include <numbers>
 #include <vector>
 
-#include "bit_packer.hpp"
-#include "io/dwg/stream/embedded_entity.hpp"
+#include "../support/bit_packer.hpp"
+#include "io/dwg/embedded_entity.hpp"
 
 namespace zaruziru {
 namespace {

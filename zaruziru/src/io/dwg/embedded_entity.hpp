@@ -10,7 +10,7 @@
 #include "entities/any_entity.hpp"
 #include "entities/records/curves.hpp"
 #include "entities/records/polylines.hpp"
-#include "io/dwg/stream/bit_reader.hpp"
+#include "io/dwg/dwg_stream_readers/bit_reader.hpp"
 
 // Entities stored as DWG bits inside other data: the profile and path entities of surfaces, the
 // entities kept by dynamic-block and solid-history objects, and the same bits carried in DXF binary

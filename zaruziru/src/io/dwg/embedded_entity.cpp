@@ -1,4 +1,4 @@
-#include "io/dwg/stream/embedded_entity.hpp"
+#include "io/dwg/embedded_entity.hpp"
 
 #include <algorithm>
 #include <cmath>
