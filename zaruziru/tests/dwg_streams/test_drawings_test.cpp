@@ -13,6 +13,7 @@
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "io/dwg/dwg_stream_readers/header_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "entities/extended_data_items.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 
 namespace zaruziru {
@@ -31,8 +32,8 @@ bool is_entity_type(std::uint16_t type, const DxfClassList& classes) {
 }
 
 // Header, classes and object map decode, and every record of the map frames and reads its common
-// data back to its own handle without running over.
-void check_sections(const DwgSections& s, const std::string& name) {
+// data back to its own handle without running over; its extended data decodes.
+void check_sections(const DwgSections& s, const std::string& name, int& eed_blocks) {
   auto header = read_header_section(s.header, s.version, s.maintenance_version, s.encoding());
   ASSERT_TRUE(header.has_value()) << name << ": " << header.error().message();
   EXPECT_GT(header->handseed.value, 0u) << name;
@@ -56,23 +57,40 @@ void check_sections(const DwgSections& s, const std::string& name) {
     ASSERT_TRUE(type.has_value()) << name;
     EXPECT_EQ(*type, frame->type_code) << name << " " << handle.to_hex();
     DwgObjectReader& r = frame->reader;
-    const Handle read = is_entity_type(frame->type_code, *classes)
-                            ? r.read_common_entity_data(section, frame->type_code).handle
-                            : r.read_common_object_data(section, frame->type_code).handle;
+    Handle read;
+    std::vector<EedBlock> extended_data;
+    if (is_entity_type(frame->type_code, *classes)) {
+      auto common = r.read_common_entity_data(section, frame->type_code);
+      read = common.handle;
+      extended_data = std::move(common.extended_data);
+    } else {
+      auto common = r.read_common_object_data(section, frame->type_code);
+      read = common.handle;
+      extended_data = std::move(common.extended_data);
+    }
     EXPECT_EQ(read, handle) << name << " type " << frame->type_code;
+    for (const EedBlock& block : extended_data) {
+      auto values = read_extended_data_item(block.bytes, s.version >= CadVersion::AC1021, {});
+      ASSERT_TRUE(values.has_value()) << name << " " << handle.to_hex() << " application " << block.application.to_hex();
+      for (const auto& value : *values)
+        if (const Handle* h = value.as_handle()) EXPECT_LT(h->value, header->handseed.value) << name;
+      ++eed_blocks;
+    }
     EXPECT_FALSE(r.ran_over()) << name << " " << handle.to_hex() << " type " << frame->type_code;
   }
 }
 
 TEST(TestDrawings, SectionsOfEveryLegacyDrawingDecode) {
   int checked = 0;
+  int eed_blocks = 0;
   for (const auto& path : test_support::all_dwg_files()) {
     auto sections = test_support::legacy_dwg_sections(path);
     if (!sections) continue;
-    check_sections(*sections, path.string());
+    check_sections(*sections, path.string(), eed_blocks);
     ++checked;
   }
   EXPECT_GE(checked, 20);
+  EXPECT_GT(eed_blocks, 100);
 }
 
 // Values of both kinds compare equal, doubles to a relative 1e-6 (some writers keep them as floats).
