@@ -46,17 +46,7 @@ Color color_from_enc_index(std::uint16_t i) {
 
 }  // namespace
 
-std::uint8_t version_family(CadVersion version) {
-  switch (version) {
-    case CadVersion::AC1015: return 1;
-    case CadVersion::AC1018: return 2;
-    case CadVersion::AC1021: return 3;
-    case CadVersion::AC1024:
-    case CadVersion::AC1027:
-    case CadVersion::AC1032: return 4;
-    default: return 0;
-  }
-}
+std::uint8_t version_family(CadVersion version) { return dwg_version_generation(version).value_or(0); }
 
 BitReader::BitReader(Bytes data, std::uint64_t offset, std::uint64_t length, CadVersion version,
                      TextEncoding encoding)
