@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "bit_packer.hpp"
+#include "../support/bit_packer.hpp"
 #include "entities/acis/acis_model.hpp"
-#include "io/dwg/stream/embedded_entity.hpp"
+#include "io/dwg/embedded_entity.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
 #include "record_stream.hpp"
 

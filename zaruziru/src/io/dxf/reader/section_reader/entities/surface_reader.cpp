@@ -8,7 +8,7 @@
 #include "document/document.hpp"
 #include "entities/acis/acis_model.hpp"
 #include "entities/records/modeler.hpp"
-#include "io/dwg/stream/embedded_entity.hpp"
+#include "io/dwg/embedded_entity.hpp"
 #include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/section_reader/entities/hex_bytes.hpp"
 #include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
