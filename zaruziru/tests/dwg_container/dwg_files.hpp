@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ inline DwgReader reader_over(const std::vector<std::uint8_t>& bytes, bool recove
   DwgReader reader;
   reader.data = bytes;
   reader.recovery = recovery;
+  return reader;
+}
+
+// A reader that keeps the bytes itself.
+inline DwgReader reader_over(std::vector<std::uint8_t>&& bytes, bool recovery = false) {
+  auto owned = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  DwgReader reader = reader_over(*owned, recovery);
+  reader.owner = std::move(owned);
   return reader;
 }
 

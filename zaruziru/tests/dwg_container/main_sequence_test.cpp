@@ -227,12 +227,16 @@ TEST(MainSequence, code_page_names) {
   }
 }
 
-TEST(MainSequence, summary_information_and_preview) {
-  auto out = read_dwg(test_support::reader_over(drawing("2018/Line.dwg")));
-  ASSERT_TRUE(out);
-  EXPECT_TRUE(out->document.preview_image.has_value());
-  auto older = read_dwg(test_support::reader_over(drawing("2000/Line.dwg")));
-  ASSERT_TRUE(older);
+TEST(MainSequence, preview_images) {
+  for (const char* file : {"2000/Line.dwg", "2004/Line.dwg", "2007/Line.dwg", "r14/Leader.dwg"}) {
+    auto out = read_dwg(test_support::reader_over(drawing(file)));
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->document.preview_image.has_value()) << file;
+    const auto& image = *out->document.preview_image;
+    EXPECT_GT(image.bytes.size(), 100u) << file;
+    // A BMP entry holds a device-independent bitmap: its header size comes first.
+    if (image.kind == PreviewImageKind::Bmp) EXPECT_EQ(image.bytes[0], 40) << file;
+  }
 }
 
 }  // namespace

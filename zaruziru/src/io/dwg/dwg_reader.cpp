@@ -176,7 +176,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   std::uint64_t records_skipped = 0;
   bool builder_input_created = false;
   // Without a handle decoder the objects are still extracted, so that every section is read.
-  if (!object_map.empty() || !handles_decoded) {
+  if (!object_map.empty() || !decoders.read_object_map) {
     if (auto bytes = extract_section(reader, kObjectsSection, header); !bytes) {
       report("objects-extract-failed", kObjects, kObjectsSection,
              "Failed to extract objects section: " + bytes.error().message());
