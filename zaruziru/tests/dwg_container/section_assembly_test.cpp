@@ -11,6 +11,7 @@
 #include "io/dwg/codec/checksum.hpp"
 #include "io/dwg/codec/compression.hpp"
 #include "io/dwg/codec/compressor_ac21.hpp"
+#include "io/dwg/codec/crc.hpp"
 #include "io/dwg/codec/reed_solomon.hpp"
 #include "io/dwg/container/ac15_file_header.hpp"
 #include "io/dwg/container/ac18_maps.hpp"
@@ -229,9 +230,10 @@ TEST(SectionAssembly, ac15_locator_records) {
 }
 
 // An AC1021 data page stored as the writer stores it: compressed, padded to 8, Reed-Solomon encoded.
-Bytes ac21_page_bytes(const Bytes& raw, std::int64_t& compressed_size) {
+Bytes ac21_page_bytes(const Bytes& raw, std::int64_t& compressed_size, std::uint64_t& crc) {
   Bytes packed = compress_ac21(raw);
   compressed_size = static_cast<std::int64_t>(packed.size());
+  crc = crc64_page(0, packed);
   const auto layout = ac21_page_layout(compressed_size, 1, kRsDataPageBlockSize);
   packed.resize(layout->block_count * kRsDataPageBlockSize, 0);
   Bytes stored(layout->page_bytes);
@@ -250,11 +252,12 @@ TEST(SectionAssembly, ac21_pages_in_recovery_mode) {
   for (std::int64_t i = 0; i < 12; ++i) {
     const Bytes raw(data.begin() + i * 1000, data.begin() + (i + 1) * 1000);
     std::int64_t compressed = 0;
-    const Bytes stored = ac21_page_bytes(raw, compressed);
+    std::uint64_t crc = 0;
+    const Bytes stored = ac21_page_bytes(raw, compressed, crc);
     const std::uint64_t offset = file.size() - kAc21PagesBase;
     file.insert(file.end(), stored.begin(), stored.end());
     if (i != 6) header.page_map[static_cast<std::int32_t>(i + 1)] = PageMapEntry{offset, stored.size()};
-    section.pages.push_back(SectionPage{i + 1, 0, 0, 1000, compressed, checksum_ac21_page(0, raw), 0});
+    section.pages.push_back(SectionPage{i + 1, 0, 0, 1000, compressed, checksum_ac21_page(0, raw), crc});
   }
   header.sections.push_back(section);
 

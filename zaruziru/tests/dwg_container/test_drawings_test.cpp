@@ -64,6 +64,11 @@ TEST(TestDrawings, every_dwg_gives_its_sections_by_name) {
       auto summary = extract_section(reader, "AcDb:SummaryInfo", container->header);
       EXPECT_TRUE(summary && !summary->empty());
     }
+    // Every section the maps list can be extracted.
+    for (const auto& section : container->header.sections) {
+      auto bytes = extract_section(reader, section.name, container->header);
+      EXPECT_TRUE(bytes) << section.name;
+    }
     // Nothing in these files is damaged: no check fails and no page is short.
     for (const auto& note : reader.notifications.entries()) {
       EXPECT_EQ(note.message.find("mismatch"), std::string::npos) << note.message;

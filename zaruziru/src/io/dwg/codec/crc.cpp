@@ -87,6 +87,12 @@ std::uint64_t crc64_reflected(std::uint64_t seed, std::span<const std::uint8_t> 
   return reg;
 }
 
+std::uint64_t crc64_page(std::uint64_t seed, std::span<const std::uint8_t> bytes) {
+  const std::uint64_t x1 = (seed + bytes.size()) * 214013u + 2531011u;
+  const std::uint64_t x2 = (x1 * 214013u + 2531011u) & 0xFFFFFFFFu;
+  return crc64_reflected((x2 << 32) | (x1 & 0xFFFFFFFFu), bytes);
+}
+
 std::uint64_t crc64_seed_for_length(std::uint64_t length) {
   const std::uint64_t a = length * 214013u + 2531011u;
   const std::uint64_t b = a * 214013u + 2531011u;

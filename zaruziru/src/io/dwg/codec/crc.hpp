@@ -24,6 +24,11 @@ std::uint64_t crc64_normal(std::uint64_t seed, std::span<const std::uint8_t> byt
 // the seed is inverted before, the result is not. Empty input gives NOT seed.
 std::uint64_t crc64_reflected(std::uint64_t seed, std::span<const std::uint8_t> bytes);
 
+// The CRC of AC1021 pages and maps: crc64_reflected from a start value derived from the seed and the
+// length n: x1 = (seed + n) * 214013 + 2531011, x2 = (x1 * 214013 + 2531011) mod 2^32, start
+// (x2 << 32) | (x1 mod 2^32).
+std::uint64_t crc64_page(std::uint64_t seed, std::span<const std::uint8_t> bytes);
+
 // The check value of the AC1021 metadata record: crc64_normal over its first 0x108 bytes and eight
 // zero bytes in place of its own CRC field. The record must hold at least 0x110 bytes.
 std::uint64_t crc64_metadata(std::span<const std::uint8_t> record);

@@ -45,25 +45,35 @@ CadResult<Ac21PageLayout> ac21_page_layout(std::int64_t compressed_size, std::ui
   return layout;
 }
 
-std::vector<std::uint8_t> decode_ac21_page(std::span<const std::uint8_t> stored, const Ac21PageLayout& layout,
-                                           std::size_t block_size, std::int64_t compressed_size,
-                                           std::int64_t uncompressed_size, std::uint64_t max_output) {
+Ac21DecodedPage decode_ac21_page_with_crc(std::span<const std::uint8_t> stored, const Ac21PageLayout& layout,
+                                          std::size_t block_size, std::int64_t compressed_size,
+                                          std::int64_t uncompressed_size, std::uint64_t max_output,
+                                          std::uint64_t crc_seed) {
   // Only the first C data bytes are ever used, and no more data bytes exist than stored bytes.
   const std::uint64_t compressed = non_negative(compressed_size);
   const std::size_t used = static_cast<std::size_t>(std::min({compressed, layout.data_size, std::uint64_t{stored.size()}}));
   std::vector<std::uint8_t> data(used + kStreamPadding, 0);
   rs_deinterleave(stored, std::span<std::uint8_t>(data.data(), used), static_cast<std::size_t>(layout.block_count),
                   block_size);
+  Ac21DecodedPage page;
+  page.stored_crc = crc64_page(crc_seed, std::span<const std::uint8_t>(data.data(), used));
   if (compressed_size == uncompressed_size) {
     data.resize(used);
-    return data;
+    page.bytes = std::move(data);
+    return page;
   }
   const std::size_t size =
       static_cast<std::size_t>(std::min({non_negative(uncompressed_size), std::uint64_t{ac21_max_decoded_size(used)}, max_output}));
-  std::vector<std::uint8_t> out(size + kStreamPadding, 0);
-  decompress_ac21(data, 0, used, out);
-  out.resize(size);
-  return out;
+  page.bytes.assign(size + kStreamPadding, 0);
+  decompress_ac21(data, 0, used, page.bytes);
+  page.bytes.resize(size);
+  return page;
+}
+
+std::vector<std::uint8_t> decode_ac21_page(std::span<const std::uint8_t> stored, const Ac21PageLayout& layout,
+                                           std::size_t block_size, std::int64_t compressed_size,
+                                           std::int64_t uncompressed_size, std::uint64_t max_output) {
+  return decode_ac21_page_with_crc(stored, layout, block_size, compressed_size, uncompressed_size, max_output, 0).bytes;
 }
 
 CadResult<Ac21Metadata> parse_ac21_metadata(std::span<const std::uint8_t> bytes) {
@@ -91,7 +101,8 @@ CadResult<Ac21Metadata> parse_ac21_metadata(std::span<const std::uint8_t> bytes)
 CadResult<std::vector<std::uint8_t>> read_ac21_system_page(DwgReader& reader, std::uint64_t offset,
                                                            std::int64_t compressed_size,
                                                            std::int64_t uncompressed_size, std::uint64_t factor,
-                                                           std::string_view what) {
+                                                           std::string_view what,
+                                                           std::optional<Ac21SystemPageChecks> checks) {
   auto layout = ac21_page_layout(compressed_size, factor, kRsSystemPageBlockSize);
   if (!layout) return std::unexpected(layout.error());
   const std::uint64_t position = offset > std::numeric_limits<std::uint64_t>::max() - kAc21PagesBase
@@ -105,8 +116,16 @@ CadResult<std::vector<std::uint8_t>> read_ac21_system_page(DwgReader& reader, st
     stored = stored.first(layout->page_bytes);
   }
   reader.cursor = std::min<std::uint64_t>(position, reader.size()) + stored.size();
-  std::vector<std::uint8_t> page = decode_ac21_page(stored, *layout, kRsSystemPageBlockSize, compressed_size,
-                                                    uncompressed_size, reader.max_section_bytes());
+  Ac21DecodedPage decoded = decode_ac21_page_with_crc(stored, *layout, kRsSystemPageBlockSize, compressed_size,
+                                                      uncompressed_size, reader.max_section_bytes(),
+                                                      checks ? checks->seed : 0);
+  std::vector<std::uint8_t> page = std::move(decoded.bytes);
+  if (checks) {
+    const std::uint64_t content_crc = crc64_page(checks->seed, page);
+    if (decoded.stored_crc != checks->stored_crc || content_crc != checks->content_crc)
+      reader.warn(fmt::format("AC1021: {} CRC mismatch (stored 0x{:016X}/0x{:016X}, content 0x{:016X}/0x{:016X})", what,
+                              checks->stored_crc, decoded.stored_crc, checks->content_crc, content_crc));
+  }
   if (page.size() < non_negative(uncompressed_size) && compressed_size != uncompressed_size)
     reader.warn(fmt::format("AC1021: the {} page decodes to {} of its {} bytes", what, page.size(), uncompressed_size));
   return page;
@@ -159,7 +178,8 @@ CadResult<void> read_ac21_metadata(DwgReader& reader, DwgFileHeader& header) {
 CadResult<void> read_ac21_pages_map(DwgReader& reader, DwgFileHeader& header, const Ac21Metadata& m) {
   auto page = read_ac21_system_page(reader, m.pages_map_offset, static_cast<std::int64_t>(m.pages_map_size_compressed),
                                     static_cast<std::int64_t>(m.pages_map_size_uncompressed),
-                                    m.pages_map_correction_factor, "pages map");
+                                    m.pages_map_correction_factor, "pages map",
+                                    Ac21SystemPageChecks{m.crc_seed, m.pages_map_crc_compressed, m.pages_map_crc_uncompressed});
   if (!page) return std::unexpected(page.error());
   std::uint64_t offset = 0;
   for (std::size_t at = 0; at < page->size(); at += kPagesMapEntrySize) {
@@ -184,7 +204,9 @@ CadResult<void> read_ac21_sections_map(DwgReader& reader, DwgFileHeader& header,
     return std::unexpected(CadError::invalid_file_format(fmt::format("Section map page ID {} not found in page records", id)));
   auto page = read_ac21_system_page(reader, entry->second.address, static_cast<std::int64_t>(m.sections_map_size_compressed),
                                     static_cast<std::int64_t>(m.sections_map_size_uncompressed),
-                                    m.sections_map_correction_factor, "sections map");
+                                    m.sections_map_correction_factor, "sections map",
+                                    Ac21SystemPageChecks{m.crc_seed, m.sections_map_crc_compressed,
+                                                         m.sections_map_crc_uncompressed});
   if (!page) return std::unexpected(page.error());
   const std::span<const std::uint8_t> map(*page);
   std::size_t at = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,16 @@ std::vector<std::uint8_t> decode_ac21_page(std::span<const std::uint8_t> stored,
                                            std::int64_t uncompressed_size,
                                            std::uint64_t max_output = UINT64_MAX);
 
+// The same, with the CRC of the page's stored bytes (the first C data bytes) for the given seed.
+struct Ac21DecodedPage {
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t stored_crc = 0;
+};
+Ac21DecodedPage decode_ac21_page_with_crc(std::span<const std::uint8_t> stored, const Ac21PageLayout& layout,
+                                          std::size_t block_size, std::int64_t compressed_size,
+                                          std::int64_t uncompressed_size, std::uint64_t max_output,
+                                          std::uint64_t crc_seed);
+
 // The first 0x110 bytes of decoded metadata, field by field.
 CadResult<Ac21Metadata> parse_ac21_metadata(std::span<const std::uint8_t> bytes);
 
@@ -44,10 +55,17 @@ CadResult<void> read_ac21_metadata(DwgReader& reader, DwgFileHeader& header);
 CadResult<void> read_ac21_pages_map(DwgReader& reader, DwgFileHeader& header, const Ac21Metadata& metadata);
 CadResult<void> read_ac21_sections_map(DwgReader& reader, DwgFileHeader& header, const Ac21Metadata& metadata);
 
-// A system page (k = 239) at 0x480 + offset; `what` names it in notes.
+// A system page (k = 239) at 0x480 + offset; `what` names it in notes. When the CRCs the metadata
+// gives for it are passed, they are compared and a mismatch is a note.
+struct Ac21SystemPageChecks {
+  std::uint64_t seed = 0;
+  std::uint64_t stored_crc = 0;
+  std::uint64_t content_crc = 0;
+};
 CadResult<std::vector<std::uint8_t>> read_ac21_system_page(DwgReader& reader, std::uint64_t offset,
                                                            std::int64_t compressed_size,
                                                            std::int64_t uncompressed_size, std::uint64_t factor,
-                                                           std::string_view what);
+                                                           std::string_view what,
+                                                           std::optional<Ac21SystemPageChecks> checks = std::nullopt);
 
 }  // namespace zaruziru

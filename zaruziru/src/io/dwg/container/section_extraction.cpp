@@ -10,6 +10,7 @@
 #include <tbb/task_arena.h>
 
 #include "io/dwg/codec/checksum.hpp"
+#include "io/dwg/codec/crc.hpp"
 #include "io/dwg/codec/decompressor_ac18.hpp"
 #include "io/dwg/container/ac21_file_layout.hpp"
 #include "io/dwg/container/perf_clock.hpp"
@@ -184,6 +185,8 @@ struct Ac21PageJob {
   std::int64_t uncompressed_size = 0;
   std::int64_t compressed_size = 0;
   std::uint32_t checksum = 0;
+  std::uint64_t crc = 0;
+  std::uint64_t computed_crc = 0;
   bool stored = false;
   std::span<const std::uint8_t> bytes;
   Ac21PageLayout layout;
@@ -198,6 +201,7 @@ CadResult<Ac21PageJob> prepare_ac21_page(DwgReader& reader, std::string_view nam
   job.uncompressed_size = page.uncompressed_size;
   job.compressed_size = page.compressed_size;
   job.checksum = static_cast<std::uint32_t>(page.checksum);
+  job.crc = page.crc;
   const std::int32_t id = static_cast<std::int32_t>(page.page_id);
   const auto entry = header.page_map.find(id);
   auto fail = [&](CadError error) -> CadResult<Ac21PageJob> {
@@ -254,11 +258,14 @@ CadResult<std::vector<std::uint8_t>> extract_ac21(DwgReader& reader, std::string
       jobs.push_back(std::move(*job));
     }
     const std::uint64_t limit = capacity;
+    const std::uint64_t crc_seed = header.ac21_metadata ? header.ac21_metadata->crc_seed : 0;
     tbb::parallel_for(std::size_t{0}, jobs.size(), [&](std::size_t i) {
       Ac21PageJob& job = jobs[i];
       if (job.failure || job.stored) return;
-      job.result = decode_ac21_page(job.bytes, job.layout, kRsDataPageBlockSize, job.compressed_size,
-                                    job.uncompressed_size, limit);
+      Ac21DecodedPage page = decode_ac21_page_with_crc(job.bytes, job.layout, kRsDataPageBlockSize, job.compressed_size,
+                                                       job.uncompressed_size, limit, crc_seed);
+      job.result = std::move(page.bytes);
+      job.computed_crc = page.stored_crc;
     });
     for (Ac21PageJob& job : jobs) {
       if (job.failure) {
@@ -271,18 +278,18 @@ CadResult<std::vector<std::uint8_t>> extract_ac21(DwgReader& reader, std::string
         ++skipped;
         continue;
       }
-      if (job.stored) {
-        append(job.bytes);
-        continue;
-      }
-      if (job.compressed_size != job.uncompressed_size &&
-          job.result.size() < std::min<std::uint64_t>(non_negative(job.uncompressed_size), limit))
+      const std::span<const std::uint8_t> page = job.stored ? job.bytes : std::span<const std::uint8_t>(job.result);
+      if (!job.stored && job.compressed_size != job.uncompressed_size &&
+          page.size() < std::min<std::uint64_t>(non_negative(job.uncompressed_size), limit))
         reader.warn(fmt::format("AC1021: page {} of section '{}' decodes to {} of its {} bytes", job.page_id, name,
-                                job.result.size(), job.uncompressed_size));
-      if (const std::uint32_t checksum = checksum_ac21_page(0, job.result); checksum != job.checksum)
-        reader.warn(fmt::format("AC1021: checksum mismatch in page {} of section '{}' (stored 0x{:08X}, computed 0x{:08X})",
-                                job.page_id, name, job.checksum, checksum));
-      append(job.result);
+                                page.size(), job.uncompressed_size));
+      // The CRC is compared for compressed pages only: some writers store another value for plain pages.
+      const std::uint32_t checksum = checksum_ac21_page(0, page);
+      if (checksum != job.checksum || (!job.stored && job.computed_crc != job.crc))
+        reader.warn(fmt::format("AC1021: check mismatch in page {} of section '{}' (checksum 0x{:08X}/0x{:08X}, CRC "
+                                "0x{:016X}/0x{:016X})",
+                                job.page_id, name, job.checksum, checksum, job.crc, job.computed_crc));
+      append(page);
     }
   }
   if (skipped > 0)
