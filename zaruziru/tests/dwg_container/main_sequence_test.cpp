@@ -174,6 +174,17 @@ TEST(MainSequence, section_failures_become_notes) {
   EXPECT_EQ(out->document.notifications.error_count(), 2u);
 }
 
+TEST(MainSequence, an_empty_handle_map_reads_no_objects) {
+  FakeDecoders fake;
+  fake.map.clear();
+  auto out = read_dwg(test_support::reader_over(drawing("2007/Line.dwg")), fake.make());
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->summary.counter0, 1u);
+  EXPECT_EQ(out->summary.flag0, 0);
+  EXPECT_EQ(fake.objects_bytes, 0u);
+  EXPECT_TRUE(out->summary.diagnostics.empty());
+}
+
 TEST(MainSequence, missing_sections_are_reported_by_name) {
   // An AC1015 file without locator records: every extraction fails, the read goes on.
   auto bytes = drawing("2000/Line.dwg");

@@ -87,10 +87,13 @@ void rs_deinterleave(std::span<const std::uint8_t> stored, std::span<std::uint8_
   std::size_t filled = 0;
   for (std::size_t j = 0; j < factor && filled < out.size(); ++j) {
     const std::size_t take = std::min(block_size, out.size() - filled);
-    for (std::size_t t = 0; t < take; ++t) {
-      const std::size_t at = t * factor + j;
-      out[filled++] = at < stored.size() ? stored[at] : 0;
-    }
+    // Positions inside the stored bytes first, without a check each; the rest reads as zero.
+    const std::size_t present = j < stored.size() ? std::min(take, (stored.size() - j + factor - 1) / factor) : 0;
+    const std::uint8_t* source = stored.data() + j;
+    for (std::size_t t = 0; t < present; ++t) out[filled + t] = source[t * factor];
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(filled + present),
+              out.begin() + static_cast<std::ptrdiff_t>(filled + take), 0);
+    filled += take;
   }
 }
 
