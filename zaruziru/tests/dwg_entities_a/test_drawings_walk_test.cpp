@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "../dwg_container/dwg_files.hpp"
 #include "document/code_page.hpp"
 #include "drawing_sections.hpp"
+#include "dxf_twin_values.hpp"
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/basic_entities.hpp"
@@ -93,6 +96,88 @@ bool decode_body(DwgObjectReader& r, ObjectKind kind, CadVersion v) {
   }
 }
 
+void add(std::vector<double>& v, const Vector3& p) { v.insert(v.end(), {p.x, p.y, p.z}); }
+
+// The values a DXF twin is compared on, for the kinds that have them.
+std::optional<testing_support::EntityValues> values_of(DwgObjectReader& r, ObjectKind kind, CadVersion v) {
+  const std::uint8_t f = version_family(v);
+  testing_support::EntityValues out;
+  switch (kind) {
+    case k::kLine: {
+      const DwgLine l = read_line(r, f);
+      out.kind = "LINE";
+      add(out.numbers, l.start);
+      add(out.numbers, l.end);
+      return out;
+    }
+    case k::kCircle: {
+      const DwgCircle c = read_circle(r);
+      out.kind = "CIRCLE";
+      add(out.numbers, c.center);
+      out.numbers.push_back(c.radius);
+      return out;
+    }
+    case k::kArc: {
+      const DwgArc a = read_arc(r);
+      out.kind = "ARC";
+      add(out.numbers, a.center);
+      out.numbers.insert(out.numbers.end(), {a.radius, a.start_angle, a.end_angle});
+      return out;
+    }
+    case k::kPoint: {
+      out.kind = "POINT";
+      add(out.numbers, read_point(r).position);
+      return out;
+    }
+    case k::kEllipse: {
+      const DwgEllipse e = read_ellipse(r);
+      out.kind = "ELLIPSE";
+      add(out.numbers, e.center);
+      add(out.numbers, e.major_axis);
+      out.numbers.insert(out.numbers.end(), {e.axis_ratio, e.start_parameter, e.end_parameter});
+      return out;
+    }
+    case k::kLwPolyline: {
+      out.kind = "LWPOLYLINE";
+      for (const auto& vertex : read_lwpolyline(r, f, false).vertices)
+        out.numbers.insert(out.numbers.end(), {vertex.x, vertex.y, vertex.bulge});
+      return out;
+    }
+    case k::kInsert: {
+      const DwgInsert in = read_insert(r, f);
+      out.kind = "INSERT";
+      add(out.numbers, in.insertion_point);
+      out.numbers.insert(out.numbers.end(), {in.scale.x, in.scale.y, in.scale.z, in.rotation});
+      return out;
+    }
+    case k::kText: {
+      const DwgTextData t = read_text_entity(r, f);
+      out.kind = "TEXT";
+      out.numbers.insert(out.numbers.end(), {t.insertion_point.x, t.insertion_point.y, t.height, t.rotation});
+      out.text = testing_support::without_unicode_escapes(t.value);
+      return out;
+    }
+    case k::kMText: {
+      const DwgMText m = read_mtext(r, f, v);
+      out.kind = "MTEXT";
+      add(out.numbers, m.insertion_point);
+      out.numbers.insert(out.numbers.end(), {m.text_height, m.rectangle_width});
+      out.text = testing_support::without_unicode_escapes(m.text);
+      return out;
+    }
+    default: return std::nullopt;
+  }
+}
+
+bool same_values(const testing_support::EntityValues& a, const testing_support::EntityValues& b) {
+  if (a.kind != b.kind || a.text != b.text || a.numbers.size() != b.numbers.size()) return false;
+  for (std::size_t i = 0; i < a.numbers.size(); ++i) {
+    const double scale = std::max({1.0, std::abs(a.numbers[i]), std::abs(b.numbers[i])});
+    if (std::abs(a.numbers[i] - b.numbers[i]) > 1e-9 * scale) return false;
+  }
+  return true;
+}
+
 bool is_decoded_here(ObjectKind kind) {
   switch (kind) {
     case k::kPoint: case k::kLine: case k::kCircle: case k::kArc: case k::kEllipse: case k::kRay: case k::kXLine:
@@ -112,6 +197,7 @@ bool is_decoded_here(ObjectKind kind) {
 
 struct Walk {
   std::size_t drawings = 0;
+  std::size_t compared = 0;
   std::map<ObjectKind, std::size_t> decoded;
   std::vector<std::string> failures;
 };
@@ -135,6 +221,10 @@ void walk_drawing(const std::filesystem::path& path, Walk& walk) {
   std::vector<std::pair<Handle, std::int64_t>> records(section.object_map.begin(), section.object_map.end());
   std::sort(records.begin(), records.end());
   ++walk.drawings;
+  std::filesystem::path twin = path;
+  twin.replace_extension(".dxf");
+  const auto twin_values =
+      std::filesystem::exists(twin) ? testing_support::dxf_twin_values(twin) : std::map<std::uint64_t, testing_support::EntityValues>{};
   for (const auto& [handle, offset] : records) {
     auto frame = DwgObjectReader::read_record_frame(section, offset);
     if (!frame) {
@@ -146,6 +236,17 @@ void walk_drawing(const std::filesystem::path& path, Walk& walk) {
     if (!kind || !is_decoded_here(*kind)) continue;
     DwgObjectReader& r = frame->reader;
     r.read_common_entity_data(section, *kind);
+    if (auto it = twin_values.find(handle.value); it != twin_values.end()) {
+      DwgObjectReader copy = r;
+      if (auto values = values_of(copy, *kind, version)) {
+        ++walk.compared;
+        if (!same_values(*values, it->second))
+          walk.failures.push_back(fmt::format("{} handle {:X} {}: differs from the DXF twin: [{}] \"{}\" against [{}] \"{}\"",
+                                              path.lexically_relative(test_support::testdata()).string(), handle.value,
+                                              values->kind, fmt::join(values->numbers, ", "), values->text,
+                                              fmt::join(it->second.numbers, ", "), it->second.text));
+      }
+    }
     const bool read = decode_body(r, *kind, version);
     const std::int64_t position = r.data.position();
     if (!read || r.ran_over() || position != r.data_end) {
@@ -169,8 +270,9 @@ TEST(TestDrawings, EveryEntityRecordDecodesToTheEndOfItsData) {
   for (const auto& failure : walk.failures) ADD_FAILURE() << failure;
   std::string summary;
   for (const auto& [kind, n] : walk.decoded) summary += fmt::format(" {}:{}", kind, n);
-  std::printf("decoded %zu records of %zu drawings; failed %zu; by kind%s\n", total, walk.drawings,
-              walk.failures.size(), summary.c_str());
+  EXPECT_GT(walk.compared, 100u);
+  std::printf("decoded %zu records of %zu drawings, %zu compared with DXF twins; failed %zu; by kind%s\n", total,
+              walk.drawings, walk.compared, walk.failures.size(), summary.c_str());
 }
 
 }  // namespace
