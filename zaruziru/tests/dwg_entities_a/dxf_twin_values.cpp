@@ -2,6 +2,10 @@
 
 #include "entities/records/blocks.hpp"
 #include "entities/records/curves.hpp"
+#include "entities/records/hatch.hpp"
+#include "entities/records/leaders.hpp"
+#include "entities/records/planar.hpp"
+#include "entities/records/views.hpp"
 #include "entities/records/polylines.hpp"
 #include "entities/records/texts.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
@@ -94,6 +98,44 @@ std::map<std::uint64_t, EntityValues> dxf_twin_values(const std::filesystem::pat
       add(v.numbers, mtext->insertion_point);
       v.numbers.insert(v.numbers.end(), {mtext->height, mtext->rectangle_width});
       v.text = without_unicode_escapes(mtext->value);
+    } else if (const auto* spline = e->get_if<Spline>()) {
+      v.kind = "SPLINE";
+      // A spline given by fit points is compared on them: the control points a DXF writer adds are
+      // its own computation.
+      v.numbers.push_back(spline->degree);
+      if (spline->fit_points.empty()) {
+        v.numbers.insert(v.numbers.end(), spline->knots.begin(), spline->knots.end());
+        for (const auto& p : spline->control_points) add(v.numbers, p);
+        v.numbers.insert(v.numbers.end(), spline->weights.begin(), spline->weights.end());
+      }
+      for (const auto& p : spline->fit_points) add(v.numbers, p);
+    } else if (const auto* leader = e->get_if<Leader>()) {
+      // The first vertex: a writer may add a hook-line vertex or move the last one.
+      v.kind = "LEADER";
+      if (!leader->vertices.empty()) add(v.numbers, leader->vertices.front());
+    } else if (const auto* hatch = e->get_if<Hatch>()) {
+      v.kind = "HATCH";
+      v.numbers.insert(v.numbers.end(), {hatch->elevation, static_cast<double>(hatch->solid_fill),
+                                         static_cast<double>(hatch->boundary_paths.size()),
+                                         static_cast<double>(hatch->pattern_lines.size())});
+      v.text = hatch->pattern_name;
+    } else if (const auto* face = e->get_if<Face3D>()) {
+      v.kind = "3DFACE";
+      for (const auto& p : face->corners) add(v.numbers, p);
+    } else if (const auto* solid = e->get_if<Solid>()) {
+      v.kind = "SOLID";
+      for (const auto& p : solid->corners) add(v.numbers, p);
+    } else if (const auto* viewport = e->get_if<Viewport>()) {
+      v.kind = "VIEWPORT";
+      add(v.numbers, viewport->center);
+      v.numbers.insert(v.numbers.end(), {viewport->width, viewport->height});
+      add(v.numbers, viewport->view_target);
+      add(v.numbers, viewport->view_direction);
+    } else if (const auto* tolerance = e->get_if<Tolerance>()) {
+      v.kind = "TOLERANCE";
+      add(v.numbers, tolerance->insertion_point);
+      add(v.numbers, tolerance->x_direction);
+      v.text = tolerance->text;
     } else {
       continue;
     }

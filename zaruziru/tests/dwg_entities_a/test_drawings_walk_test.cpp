@@ -165,6 +165,62 @@ std::optional<testing_support::EntityValues> values_of(DwgObjectReader& r, Objec
       out.text = testing_support::without_unicode_escapes(m.text);
       return out;
     }
+    case k::kSpline: {
+      const DwgSpline sp = read_spline(r, f, v);
+      out.kind = "SPLINE";
+      out.numbers.push_back(sp.degree);
+      if (sp.fit_points.empty()) {
+        out.numbers.insert(out.numbers.end(), sp.knots.begin(), sp.knots.end());
+        for (const auto& p : sp.control_points) add(out.numbers, p);
+        out.numbers.insert(out.numbers.end(), sp.weights.begin(), sp.weights.end());
+      }
+      for (const auto& p : sp.fit_points) add(out.numbers, p);
+      return out;
+    }
+    case k::kLeader: {
+      const DwgLeader l = read_leader(r, f, v);
+      out.kind = "LEADER";
+      if (!l.vertices.empty()) add(out.numbers, l.vertices.front());
+      return out;
+    }
+    case k::kHatch: {
+      const DwgHatch h = read_hatch(r, f, false);
+      out.kind = "HATCH";
+      out.numbers.insert(out.numbers.end(), {h.elevation, static_cast<double>(h.solid_fill),
+                                             static_cast<double>(h.boundary_paths.size()),
+                                             static_cast<double>(h.pattern_lines.size())});
+      out.text = h.pattern_name;
+      return out;
+    }
+    case k::k3dFace: {
+      out.kind = "3DFACE";
+      for (const auto& p : read_3dface(r, f).corners) add(out.numbers, p);
+      return out;
+    }
+    case k::kSolid:
+    case k::kTrace: {
+      const DwgSolid so = read_solid(r);
+      out.kind = "SOLID";
+      for (const auto& p : so.corners) add(out.numbers, {p.x, p.y, so.elevation});
+      return out;
+    }
+    case k::kViewport: {
+      const DwgViewport vp = read_viewport(r, f);
+      out.kind = "VIEWPORT";
+      add(out.numbers, vp.center);
+      out.numbers.insert(out.numbers.end(), {vp.width, vp.height});
+      add(out.numbers, vp.view_target);
+      add(out.numbers, vp.view_direction);
+      return out;
+    }
+    case k::kTolerance: {
+      const DwgTolerance t = read_tolerance(r, f);
+      out.kind = "TOLERANCE";
+      add(out.numbers, t.insertion_point);
+      add(out.numbers, t.x_direction);
+      out.text = t.text;
+      return out;
+    }
     default: return std::nullopt;
   }
 }
@@ -173,7 +229,8 @@ bool same_values(const testing_support::EntityValues& a, const testing_support::
   if (a.kind != b.kind || a.text != b.text || a.numbers.size() != b.numbers.size()) return false;
   for (std::size_t i = 0; i < a.numbers.size(); ++i) {
     const double scale = std::max({1.0, std::abs(a.numbers[i]), std::abs(b.numbers[i])});
-    if (std::abs(a.numbers[i] - b.numbers[i]) > 1e-9 * scale) return false;
+    // DXF writers round some values to six decimals.
+    if (std::abs(a.numbers[i] - b.numbers[i]) > 1e-6 * scale) return false;
   }
   return true;
 }
