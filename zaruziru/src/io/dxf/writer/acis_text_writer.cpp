@@ -40,15 +40,17 @@ void write_line(DxfStreamWriter& w, std::string_view line) {
 
 }  // namespace
 
-void write_acis_text(DxfStreamWriter& w, const AcisData& data) {
+AcisTextForm write_acis_text(DxfStreamWriter& w, const AcisData& data) {
   std::optional<std::string> text;
   bool from_sab = false;
+  AcisTextForm form = AcisTextForm::Converted;
   if (!data.sat_text.empty()) {
     if (auto model = AcisModel::from_sat(data.sat_text)) {
       convert_to_version_400(*model, true);
       text = model->to_sat();
     } else {
       text = data.sat_text;
+      form = AcisTextForm::AsStored;
     }
   } else if (!data.sab_bytes.empty()) {
     if (auto model = AcisModel::from_sab(data.sab_bytes)) {
@@ -60,7 +62,7 @@ void write_acis_text(DxfStreamWriter& w, const AcisData& data) {
   }
   if (!text || text->empty()) {
     w.write_string(1, "");
-    return;
+    return AcisTextForm::Empty;
   }
   std::string normalized = normalize_sat_text(*text);
   normalized += "End-of-ACIS-data\n";
@@ -77,6 +79,7 @@ void write_acis_text(DxfStreamWriter& w, const AcisData& data) {
     wrote = true;
   }
   if (!wrote) w.write_string(1, "");
+  return form;
 }
 
 }  // namespace zaruziru

@@ -1,16 +1,28 @@
 // POINT, LINE, CIRCLE, ARC and ELLIPSE, and the BLOCK and ENDBLK records met in an entity list.
 #include "io/dxf/writer/entity_writers.hpp"
+#include "io/dxf/writer/record_values.hpp"
 #include "io/dxf/writer/section_writer.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+using dxf_record_values::kDegreesPerRadian;
 
 void write_thickness(DxfStreamWriter& w, double thickness) {
   // A NaN is not equal to 0.0 and is written.
   if (thickness != 0.0) w.write_double(39, thickness);
+}
+
+// The AcDbCircle part that CIRCLE and ARC share.
+void write_circle_part(DxfSectionWriter& s, const Vector3& center, double radius, double thickness,
+                       const Vector3& normal) {
+  DxfStreamWriter& w = s.writer;
+  w.write_string(100, "AcDbCircle");
+  w.write_point3(10, center);
+  w.write_double(40, radius);
+  write_thickness(w, thickness);
+  s.write_extrusion(normal);
 }
 
 }  // namespace
@@ -36,23 +48,14 @@ void write_entity_record(DxfSectionWriter& s, const Line& e, Handle owner) {
 }
 
 void write_entity_record(DxfSectionWriter& s, const Circle& e, Handle owner) {
-  DxfStreamWriter& w = s.writer;
   s.write_entity_start("CIRCLE", e, owner);
-  w.write_string(100, "AcDbCircle");
-  w.write_point3(10, e.center);
-  w.write_double(40, e.radius);
-  write_thickness(w, e.thickness);
-  s.write_extrusion(e.normal);
+  write_circle_part(s, e.center, e.radius, e.thickness, e.normal);
 }
 
 void write_entity_record(DxfSectionWriter& s, const Arc& e, Handle owner) {
   DxfStreamWriter& w = s.writer;
   s.write_entity_start("ARC", e, owner);
-  w.write_string(100, "AcDbCircle");
-  w.write_point3(10, e.center);
-  w.write_double(40, e.radius);
-  write_thickness(w, e.thickness);
-  s.write_extrusion(e.normal);
+  write_circle_part(s, e.center, e.radius, e.thickness, e.normal);
   w.write_string(100, "AcDbArc");
   w.write_double(50, e.start_angle * kDegreesPerRadian);
   w.write_double(51, e.end_angle * kDegreesPerRadian);

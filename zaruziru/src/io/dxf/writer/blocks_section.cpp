@@ -29,6 +29,16 @@ std::string_view block_description(const Document& document, const BlockRecord& 
   return {};
 }
 
+// The head of the BLOCK and ENDBLK records: made from the block record, on layer "0".
+void write_frame_head(DxfStreamWriter& w, std::string_view name, Handle handle, Handle owner, bool paper) {
+  w.write_string(0, name);
+  w.write_handle(5, handle);
+  w.write_handle(330, owner);
+  w.write_string(100, "AcDbEntity");
+  if (paper) w.write_i16(67, 1);
+  w.write_string(8, "0");
+}
+
 }  // namespace
 
 CadResult<void> DxfSectionWriter::write_blocks(const Document& document) {
@@ -44,12 +54,7 @@ CadResult<void> DxfSectionWriter::write_blocks(const Document& document) {
                                                 !starts_with_ignoring_case(record.name, "*Model_Space"));
     const Handle owner = block_record_handle(i);
 
-    w.write_string(0, "BLOCK");
-    w.write_handle(5, block_begin_handle(i));
-    w.write_handle(330, owner);
-    w.write_string(100, "AcDbEntity");
-    if (paper) w.write_i16(67, 1);
-    w.write_string(8, "0");
+    write_frame_head(w, "BLOCK", block_begin_handle(i), owner, paper);
     w.write_string(100, "AcDbBlockBegin");
     w.write_string(2, record.name);
     w.write_i16(70, static_cast<std::int16_t>((anonymous ? 1 : 0) | (record.has_attribute_definitions ? 2 : 0) |
@@ -64,19 +69,11 @@ CadResult<void> DxfSectionWriter::write_blocks(const Document& document) {
     if (!space) {
       const bool was_paper = in_paper_space;
       in_paper_space = paper;
-      for (const AnyEntity* entity : block_entities(i)) {
-        if (auto r = write_entity(*entity, owner); !r) return r;
-        write_entity_xdata(*entity);
-      }
+      if (auto r = write_block_entities(i, owner); !r) return r;
       in_paper_space = was_paper;
     }
 
-    w.write_string(0, "ENDBLK");
-    w.write_handle(5, block_end_handle(i));
-    w.write_handle(330, owner);
-    w.write_string(100, "AcDbEntity");
-    if (paper) w.write_i16(67, 1);
-    w.write_string(8, "0");
+    write_frame_head(w, "ENDBLK", block_end_handle(i), owner, paper);
     w.write_string(100, "AcDbBlockEnd");
     if (!w.ok()) return status();
   }

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "document/document.hpp"
+#include "io/dxf/writer/record_values.hpp"
 #include "io/dxf/writer/section_writer.hpp"
 #include "io/dxf/writer/shared_value_records.hpp"
 
@@ -51,9 +52,7 @@ void write_ints(DxfStreamWriter& w, const DimStyle& s, std::span<const Field<std
   for (const auto& f : fields) w.write_i16(f.code, s.*f.member);
 }
 
-void write_optional_handle(DxfStreamWriter& w, std::int32_t code, Handle h) {
-  if (!h.is_null()) w.write_handle(code, h);
-}
+using dxf_record_values::write_optional_handle;
 
 }  // namespace
 

@@ -20,18 +20,25 @@ void DxfSectionWriter::write_entity_xdata(const AnyEntity& entity) {
   write_extended_data(writer, entity.common.extra().extended_data.records);
 }
 
+CadResult<void> DxfSectionWriter::write_block_entities(std::size_t position, Handle owner) {
+  const auto& list = block_entities(position);
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    // Each entity lives in its own heap block: fetch the ones ahead while this one is written.
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
+    if (auto r = write_entity(*list[i], owner); !r) return r;
+    write_entity_xdata(*list[i]);
+  }
+  return status();
+}
+
 CadResult<void> DxfSectionWriter::write_entities(const Document&) {
   writer.write_string(0, "SECTION");
   writer.write_string(2, "ENTITIES");
   auto write_space = [&](std::size_t position, bool paper) -> CadResult<void> {
     in_paper_space = paper;
     if (position == kNoPosition) return status();
-    const Handle owner = block_record_handle(position);
-    for (const AnyEntity* entity : block_entities(position)) {
-      if (auto r = write_entity(*entity, owner); !r) return r;
-      write_entity_xdata(*entity);
-    }
-    return status();
+    return write_block_entities(position, block_record_handle(position));
   };
   if (auto r = write_space(model_space_position(), false); !r) return r;
   if (auto r = write_space(paper_space_position(), true); !r) return r;

@@ -1,5 +1,6 @@
 // The STYLE, VIEW, UCS and APPID tables.
 #include "document/document.hpp"
+#include "io/dxf/writer/record_values.hpp"
 #include "io/dxf/writer/section_writer.hpp"
 #include "io/dxf/writer/shared_value_records.hpp"
 #include "io/dxf/writer/symbol_names.hpp"
@@ -8,15 +9,7 @@ namespace zaruziru {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
-std::int16_t xref_flags(bool dependent, bool resolved, bool referenced) {
-  return static_cast<std::int16_t>((dependent ? 16 : 0) | (resolved ? 32 : 0) | (referenced ? 64 : 0));
-}
-
-void write_optional_handle(DxfStreamWriter& w, std::int32_t code, Handle h) {
-  if (!h.is_null()) w.write_handle(code, h);
-}
+using namespace dxf_record_values;
 
 }  // namespace
 
@@ -78,15 +71,8 @@ CadResult<void> DxfSectionWriter::write_view_table(const Document& document) {
       w.write_i16(73, 0);
       write_optional_handle(w, 332, v.background_handle);
       write_optional_handle(w, 334, v.live_section_handle);
-      write_optional_handle(w, 348, v.visual_style_handle);
-      write_optional_handle(w, 361, v.sun_handle);
-      w.write_bool(292, v.default_lighting);
-      w.write_i16(282, v.default_lighting_type);
-      w.write_double(141, v.brightness);
-      w.write_double(142, v.contrast);
-      w.write_color(63, v.ambient_color);
-      if (v.ambient_color.is_rgb())
-        w.write_i32(421, static_cast<std::int32_t>(v.ambient_color.true_color_value()));
+      write_lighting(w, {v.visual_style_handle, v.sun_handle, v.default_lighting, v.default_lighting_type,
+                         v.brightness, v.contrast, v.ambient_color});
     }
     if (!w.ok()) return status();
   }

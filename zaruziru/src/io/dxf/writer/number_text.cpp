@@ -42,7 +42,9 @@ char* format_double(char* out, double value) {
     // Below 1e15 the shortest fixed form has at most 16 integer digits, and from 1e-15 on at most
     // 15 leading zeros before 17 significant digits: it fits the field.
     auto [end, ec] = std::to_chars(out, limit, value, std::chars_format::fixed);
-    if (!std::memchr(out, '.', static_cast<std::size_t>(end - out))) {
+    bool has_point = false;
+    for (const char* p = out; p < end; ++p) has_point |= *p == '.';
+    if (!has_point) {
       end[0] = '.';
       end[1] = '0';
       end += 2;

@@ -28,6 +28,7 @@ class OutputBuffer {
   void commit_to(char* end) noexcept { used_ = static_cast<std::size_t>(end - data_); }
 
   void append(const char* bytes, std::size_t n) {
+    if (n == 0) return;
     if (kCapacity - used_ >= n) {
       std::memcpy(data_ + used_, bytes, n);
       used_ += n;

@@ -33,6 +33,19 @@ std::size_t position_of(const SymbolTable<BlockRecord>& table, std::string_view 
   return static_cast<std::size_t>(record - table.entries().data());
 }
 
+bool has_sub_records(const AnyEntity& entity) {
+  switch (entity.kind()) {
+    case EntityKind::Insert: return !static_cast<const Insert&>(entity).attributes.empty();
+    case EntityKind::Polyline3D: return !static_cast<const Polyline3D&>(entity).vertices.empty();
+    case EntityKind::PolygonMesh: return !static_cast<const PolygonMesh&>(entity).vertices.empty();
+    case EntityKind::PolyfaceMesh: {
+      const auto& mesh = static_cast<const PolyfaceMesh&>(entity);
+      return !mesh.vertices.empty() || !mesh.faces.empty();
+    }
+    default: return false;
+  }
+}
+
 // Calls f(record address, stored handle) for the records an entity writes after its own, which
 // carry handles of their own in the document.
 template <class F>
@@ -60,8 +73,9 @@ void for_each_sub_record(const AnyEntity& entity, F&& f) {
 }  // namespace
 
 void DxfSectionWriter::collect_handles(const Document& document) {
+  // Entities pass through the document's own index; everything else the file holds goes here.
   HandleIndex set;
-  set.reserve(document.entities.size() + document.objects.size() + 64);
+  set.reserve(document.objects.size() + document.table_entry_count() + 64);
   for (const auto& [h, object] : document.objects)
     if (!is_unknown_object_without_groups(*object)) set.insert(h, 0);
 
@@ -71,13 +85,6 @@ void DxfSectionWriter::collect_handles(const Document& document) {
     set.insert(record.handle, 0);
     block_names[record.handle] = record.name;
     if (record.name.size() == 12 && ascii_iequals(record.name, "*Model_Space")) model_space_record = record.handle;
-    for (Handle h : record.entity_handles) set.insert(h, 0);
-  }
-  for (const auto& entity : document.entities) {
-    if (!entity) continue;
-    set.insert(entity->handle(), 0);
-    if (const auto* insert = entity->get_if<Insert>())
-      for (const auto& a : insert->attributes) set.insert(a.common.handle, 0);
   }
   text_style_names.clear();
   for (const TextStyle& style : document.text_styles) text_style_names[style.handle] = style.name;
@@ -91,6 +98,7 @@ void DxfSectionWriter::collect_handles(const Document& document) {
   add_table_handles(set, document.ucss);
   set.insert(document.block_records.handle, 0);
   known_handles = std::move(set);
+  entity_index = &document.entity_index;
 
   root_dictionary = Handle{};
   std::size_t most_entries = 0;
@@ -117,15 +125,28 @@ void DxfSectionWriter::collect_handles(const Document& document) {
   const LineType* byblock = document.linetypes.get("ByBlock");
   byblock_linetype = byblock ? byblock->handle : Handle{};
 
+  // Which record goes where, and the handle each one is written with: every record of the file
+  // gets one of its own, the stored one unless it is 0 or an earlier record holds it.
+  const Handle first_fresh = next_handle;
+  renamed_.clear();
+  seen_.clear();
+  seen_.reserve(document.table_entry_count() + 2 * document.block_records.size() + 64);
+  block_frames_.assign(document.block_records.size(), BlockFrame{});
+  model_space_position_ = position_of(document.block_records, "*Model_Space");
+  paper_space_position_ = position_of(document.block_records, "*Paper_Space");
+  plan_table_handles(document);
   plan_entities(document);
-  plan_handles(document);
+  for (const auto& [h, object] : document.objects)
+    if (!is_unknown_object_without_groups(*object)) claim_after_entities(document, object.get(), h);
+  if (model_space_position_ != kNoPosition) model_space_record = block_frames_[model_space_position_].record;
+  seen_ = HandleIndex();
+  // The seed was sized for the handles taken while writing; the ones taken here come on top.
+  handle_seed.value += next_handle.value - first_fresh.value;
 }
 
 void DxfSectionWriter::plan_entities(const Document& document) {
   const auto& records = document.block_records.entries();
-  block_frames_.assign(records.size(), BlockFrame{});
-  model_space_position_ = position_of(document.block_records, "*Model_Space");
-  paper_space_position_ = position_of(document.block_records, "*Paper_Space");
+  const auto& entities = document.entities;
 
   // Block definitions first, then model space, then paper space: the order of the file.
   std::vector<std::size_t> order;
@@ -135,38 +156,72 @@ void DxfSectionWriter::plan_entities(const Document& document) {
   if (model_space_position_ != kNoPosition) order.push_back(model_space_position_);
   if (paper_space_position_ != kNoPosition) order.push_back(paper_space_position_);
 
+  // What the walk over the lists learns of each entity, so that later steps need not visit it again.
+  std::vector<std::uint8_t> facts(entities.size(), 0);
+  auto learn = [&](std::size_t position) {
+    const AnyEntity& e = *entities[position];
+    std::uint8_t f = 0;
+    if (is_block_frame_kind(e.kind())) f |= kFrame;
+    if (e.handle().is_null() || seen_.contains(e.handle())) f |= kRename;
+    if (has_sub_records(e)) f |= kSubRecords;
+    facts[position] = f;
+  };
+
+  // Positions of the listed entities. Lists mostly follow the entity list, so the entity after the
+  // previous one is tried before the index; entities ahead are fetched early, since each one lives
+  // in its own heap block.
+  std::vector<std::vector<std::uint32_t>> listed(records.size());
+  for (std::size_t r : order) {
+    auto& positions = listed[r];
+    positions.reserve(records[r].entity_handles.size());
+    std::size_t guess = 0;
+    for (Handle h : records[r].entity_handles) {
+      if (guess + 16 < entities.size() && entities[guess + 16]) __builtin_prefetch(entities[guess + 16].get());
+      std::size_t position;
+      if (guess < entities.size() && entities[guess] && entities[guess]->handle() == h) {
+        position = guess;
+      } else {
+        const auto found = document.entity_index.find(h);
+        if (!found || *found >= entities.size() || !entities[*found]) continue;
+        position = *found;
+      }
+      guess = position + 1;
+      positions.push_back(static_cast<std::uint32_t>(position));
+      learn(position);
+    }
+  }
+
   // Each entity goes into one definition only: the one its owner names when that lists it, else
   // the first in file order that lists it.
   constexpr std::uint32_t kUnassigned = UINT32_MAX;
-  std::vector<std::uint32_t> home(document.entities.size(), kUnassigned);
+  std::vector<std::uint32_t> home(entities.size(), kUnassigned);
   std::size_t listed_twice = 0;
   for (std::size_t r : order) {
-    for (Handle h : records[r].entity_handles) {
-      const auto position = document.entity_index.find(h);
-      if (!position || *position >= document.entities.size() || !document.entities[*position]) continue;
-      std::uint32_t& slot = home[*position];
+    for (const std::uint32_t position : listed[r]) {
+      std::uint32_t& slot = home[position];
       if (slot == kUnassigned) {
         slot = static_cast<std::uint32_t>(r);
         continue;
       }
       ++listed_twice;
-      const Handle owner = document.entities[*position]->common.owner_handle;
+      const Handle owner = entities[position]->common.owner_handle;
       if (owner == records[r].handle && owner != records[slot].handle) slot = static_cast<std::uint32_t>(r);
     }
   }
-  std::vector<bool> placed(document.entities.size(), false);
+  std::vector<bool> placed(entities.size(), false);
   for (std::size_t r : order) {
     auto& list = block_frames_[r].entities;
-    list.reserve(records[r].entity_handles.size());
-    for (Handle h : records[r].entity_handles) {
-      const auto position = document.entity_index.find(h);
-      if (!position || *position >= document.entities.size() || home[*position] != r || placed[*position]) continue;
-      placed[*position] = true;
-      const AnyEntity& entity = *document.entities[*position];
+    list.reserve(listed[r].size());
+    for (const std::uint32_t position : listed[r]) {
+      if (home[position] != r || placed[position]) continue;
+      placed[position] = true;
       // BLOCK and ENDBLK records are written from the block record itself.
-      if (!is_block_frame_kind(entity.kind())) list.push_back(&entity);
+      if (facts[position] & kFrame) continue;
+      list.push_back(entities[position].get());
+      plan_entity_handles(document, *entities[position], facts[position]);
     }
   }
+  listed = {};
 
   // Entities that no block record lists go with the block record their owner names, else with the
   // space their paper-space marker names.
@@ -174,8 +229,8 @@ void DxfSectionWriter::plan_entities(const Document& document) {
   for (std::size_t i = 0; i < records.size(); ++i) record_positions.emplace(records[i].handle, i);
   std::size_t added = 0;
   std::size_t without_home = 0;
-  for (std::size_t i = 0; i < document.entities.size(); ++i) {
-    const AnyEntity* entity = document.entities[i].get();
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    const AnyEntity* entity = entities[i].get();
     if (!entity || home[i] != kUnassigned || is_block_frame_kind(entity->kind())) continue;
     std::size_t target = kNoPosition;
     if (auto it = record_positions.find(entity->common.owner_handle); it != record_positions.end()) {
@@ -190,6 +245,10 @@ void DxfSectionWriter::plan_entities(const Document& document) {
       continue;
     }
     block_frames_[target].entities.push_back(entity);
+    learn(i);
+    // An entity outside the index's view shares its handle with the one the index names.
+    if (document.entity_index.find(entity->handle()) != std::optional<std::size_t>(i)) facts[i] |= kRename;
+    plan_entity_handles(document, *entity, facts[i]);
     ++added;
   }
   if (listed_twice > 0)
@@ -203,38 +262,51 @@ void DxfSectionWriter::plan_entities(const Document& document) {
                fmt::format("{} entities were not written: they belong to another entity or no block record "
                            "or space could hold them",
                            without_home));
+
 }
 
-void DxfSectionWriter::plan_handles(const Document& document) {
-  const Handle first_fresh = next_handle;
-  HandleIndex seen;
-  seen.reserve(document.entities.size() + document.objects.size() + 64);
-  renamed_.clear();
-  // The stored handle when no earlier record of the file holds it, else a fresh one.
-  auto claim = [&](Handle stored) {
-    if (!stored.is_null() && seen.insert(stored, 0)) return stored;
-    // A record of the file: references to it pass.
-    const Handle fresh = fresh_handle();
-    known_handles.insert(fresh, 0);
-    return fresh;
-  };
-  auto claim_record = [&](const void* record, Handle stored) {
-    const Handle written = claim(stored);
-    if (written != stored) renamed_.emplace(record, written);
-    return written;
-  };
-  // Sub-records held without a handle take theirs while they are written.
-  auto claim_sub_record = [&](const void* record, Handle stored) {
-    if (!stored.is_null()) claim_record(record, stored);
-  };
+Handle DxfSectionWriter::take_planned_handle() {
+  // A record of the file: references to it pass.
+  const Handle fresh = fresh_handle();
+  known_handles.insert(fresh, 0);
+  return fresh;
+}
 
+Handle DxfSectionWriter::claim_handle(Handle stored) {
+  if (!stored.is_null() && seen_.insert(stored, 0)) return stored;
+  return take_planned_handle();
+}
+
+void DxfSectionWriter::claim_after_entities(const Document& document, const void* record, Handle stored) {
+  // Sub-records held without a handle take theirs while they are written.
+  if (stored.is_null()) return;
+  if (document.entity_index.contains(stored) || !seen_.insert(stored, 0)) renamed_.emplace(record, take_planned_handle());
+}
+
+void DxfSectionWriter::plan_entity_handles(const Document& document, const AnyEntity& entity, std::uint8_t facts) {
+  if (facts & kRename) renamed_.emplace(&entity, take_planned_handle());
+  if (facts & kSubRecords) {
+    for_each_sub_record(entity, [&](const void* record, Handle stored) { claim_after_entities(document, record, stored); });
+    // The attributes of a written insert are records of the file: references to them pass.
+    if (const auto* insert = entity.get_if<Insert>())
+      for (const auto& a : insert->attributes) known_handles.insert(record_handle_of(&a, a.common.handle), 0);
+  }
+}
+
+Handle DxfSectionWriter::record_handle_of(const void* record, Handle stored) const {
+  if (auto it = renamed_.find(record); it != renamed_.end()) return it->second;
+  return stored;
+}
+
+// Tables, table entries and block frames come first in the file and keep their handles.
+void DxfSectionWriter::plan_table_handles(const Document& document) {
   auto plan_table = [&](DxfTable table, const auto& symbol_table) {
-    table_handles_[static_cast<std::size_t>(table)] = claim(symbol_table.handle);
+    table_handles_[static_cast<std::size_t>(table)] = claim_handle(symbol_table.handle);
     for (const auto& entry : symbol_table) {
       if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, AppId>) {
         if (clean_symbol_name(entry.name).empty()) continue;
       }
-      claim_record(&entry, entry.handle);
+      if (const Handle written = claim_handle(entry.handle); written != entry.handle) renamed_.emplace(&entry, written);
     }
   };
   plan_table(DxfTable::VPort, document.vports);
@@ -245,30 +317,13 @@ void DxfSectionWriter::plan_handles(const Document& document) {
   plan_table(DxfTable::Ucs, document.ucss);
   plan_table(DxfTable::AppId, document.app_ids);
   plan_table(DxfTable::DimStyle, document.dim_styles);
-  table_handles_[static_cast<std::size_t>(DxfTable::BlockRecord)] = claim(document.block_records.handle);
+  table_handles_[static_cast<std::size_t>(DxfTable::BlockRecord)] = claim_handle(document.block_records.handle);
   const auto& records = document.block_records.entries();
-  for (std::size_t i = 0; i < records.size(); ++i) block_frames_[i].record = claim(records[i].handle);
-
-  auto plan_entities_of = [&](std::size_t position) {
-    for (const AnyEntity* entity : block_frames_[position].entities) {
-      claim_record(entity, entity->handle());
-      for_each_sub_record(*entity, claim_sub_record);
-    }
-  };
+  for (std::size_t i = 0; i < records.size(); ++i) block_frames_[i].record = claim_handle(records[i].handle);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    block_frames_[i].begin = claim(records[i].block_entity_handle);
-    if (i != model_space_position_ && i != paper_space_position_) plan_entities_of(i);
-    block_frames_[i].end = claim(records[i].end_block_handle);
+    block_frames_[i].begin = claim_handle(records[i].block_entity_handle);
+    block_frames_[i].end = claim_handle(records[i].end_block_handle);
   }
-  if (model_space_position_ != kNoPosition) plan_entities_of(model_space_position_);
-  if (paper_space_position_ != kNoPosition) plan_entities_of(paper_space_position_);
-  for (const auto& [h, object] : document.objects)
-    if (!is_unknown_object_without_groups(*object)) claim_record(object.get(), h);
-
-  if (model_space_position_ != kNoPosition) model_space_record = block_frames_[model_space_position_].record;
-
-  // The seed was sized for the handles taken while writing; the ones taken here come on top.
-  handle_seed.value += next_handle.value - first_fresh.value;
 }
 
 }  // namespace zaruziru

@@ -46,8 +46,11 @@ class DxfSectionWriter {
 
   // Binary modeler data of the solids written from AC1027 on, for the ACDSDATA section.
   std::vector<std::pair<Handle, std::vector<std::uint8_t>>> acds_solids;
-  // The handles of everything the document holds that the file contains.
+  // The handles of what the document holds that the file contains, apart from the entities of the
+  // document's entity index, which pass through that index (entity_index); fresh handles of records
+  // planned by collect_handles are in it too.
   HandleIndex known_handles;
+  const HandleIndex* entity_index = nullptr;
   // Block record handle to name, text style handle to name (views into the document).
   std::unordered_map<Handle, std::string_view> block_names;
   std::unordered_map<Handle, std::string_view> text_style_names;
@@ -67,8 +70,11 @@ class DxfSectionWriter {
 
   // --- Handles -------------------------------------------------------------------------------
   void collect_handles(const Document& document);
-  // A reference passes when the set is empty (nothing collected) or holds it.
-  bool passes(Handle h) const { return known_handles.size() == 0 || known_handles.contains(h); }
+  // A reference passes when nothing was collected, or the file holds the record it names.
+  bool passes(Handle h) const {
+    if (!entity_index) return true;
+    return known_handles.contains(h) || entity_index->contains(h);
+  }
   Handle fresh_handle() {
     const Handle h = next_handle;
     ++next_handle.value;
@@ -97,6 +103,8 @@ class DxfSectionWriter {
   static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
   bool at_least(CadVersion v) const { return version >= v; }
+  // Binary modeler data of a solid written from AC1027 on, for the ACDSDATA section.
+  void record_acds_solid(Handle entity, std::vector<std::uint8_t> sab) { acds_solids.emplace_back(entity, std::move(sab)); }
 
   // --- Sections (in file order) ----------------------------------------------------------------
   CadResult<void> write_header(const Document& document);
@@ -129,6 +137,8 @@ class DxfSectionWriter {
   // One entity record of any kind, with `owner` as its owner; its extended data is written by the
   // caller through write_entity_xdata (the kinds with sub-records place it themselves).
   CadResult<void> write_entity(const AnyEntity& entity, Handle owner);
+  // The entities of one block record's definition, each followed by its extended data.
+  CadResult<void> write_block_entities(std::size_t position, Handle owner);
   // The entity's extended data after its record, unless its kind writer placed it already.
   void write_entity_xdata(const AnyEntity& entity);
   // Group 0 with the record name, then the common entity head.
@@ -149,8 +159,19 @@ class DxfSectionWriter {
     std::vector<const AnyEntity*> entities;
   };
 
+  // What planning learns of an entity when it first visits it.
+  enum : std::uint8_t { kFrame = 1, kRename = 2, kSubRecords = 4 };
+
+  void plan_table_handles(const Document& document);
   void plan_entities(const Document& document);
-  void plan_handles(const Document& document);
+  void plan_entity_handles(const Document& document, const AnyEntity& entity, std::uint8_t facts);
+  Handle take_planned_handle();
+  Handle record_handle_of(const void* record, Handle stored) const;
+  Handle claim_handle(Handle stored);
+  void claim_after_entities(const Document& document, const void* record, Handle stored);
+
+  // The handles claimed by records that are not entities, while planning.
+  HandleIndex seen_;
 
   std::array<Handle, kDxfTableCount> table_handles_{};
   std::vector<BlockFrame> block_frames_;

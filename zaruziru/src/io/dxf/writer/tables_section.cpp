@@ -1,13 +1,14 @@
 // The TABLES section: the nine symbol tables in the fixed order, the TABLE head, the frame every
 // entry opens with, and the VPORT, LTYPE, LAYER and BLOCK_RECORD entries.
 #include "document/document.hpp"
+#include "io/dxf/writer/record_values.hpp"
 #include "io/dxf/writer/section_writer.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+using namespace dxf_record_values;
 
 struct TableNames {
   std::string_view table;
@@ -21,10 +22,6 @@ constexpr TableNames kTableNames[kDxfTableCount] = {
     {"APPID", "AcDbRegAppTableRecord"},     {"DIMSTYLE", "AcDbDimStyleTableRecord"},
     {"BLOCK_RECORD", "AcDbBlockTableRecord"},
 };
-
-std::int16_t xref_flags(bool dependent, bool resolved, bool referenced) {
-  return static_cast<std::int16_t>((dependent ? 16 : 0) | (resolved ? 32 : 0) | (referenced ? 64 : 0));
-}
 
 // The colour number of a layer: an index as is, ByBlock 0, anything else 7.
 std::int16_t layer_color_number(Color c) {
@@ -129,22 +126,15 @@ CadResult<void> DxfSectionWriter::write_vport_table(const Document& document) {
       w.write_point3(112, v.ucs_y_axis);
       w.write_i16(79, v.ortho_type);
       w.write_double(146, v.elevation);
-      if (!v.named_ucs_handle.is_null()) w.write_handle(345, v.named_ucs_handle);
-      if (!v.base_ucs_handle.is_null()) w.write_handle(346, v.base_ucs_handle);
+      write_optional_handle(w, 345, v.named_ucs_handle);
+      write_optional_handle(w, 346, v.base_ucs_handle);
     }
     if (at_least(CadVersion::AC1021)) {
       w.write_i16(60, v.grid_flags);
       w.write_i16(61, v.grid_major);
-      if (!v.background_handle.is_null()) w.write_handle(332, v.background_handle);
-      if (!v.visual_style_handle.is_null()) w.write_handle(348, v.visual_style_handle);
-      if (!v.sun_handle.is_null()) w.write_handle(361, v.sun_handle);
-      w.write_bool(292, v.default_lighting);
-      w.write_i16(282, v.default_lighting_type);
-      w.write_double(141, v.brightness);
-      w.write_double(142, v.contrast);
-      w.write_color(63, v.ambient_color);
-      if (v.ambient_color.is_rgb())
-        w.write_i32(421, static_cast<std::int32_t>(v.ambient_color.true_color_value()));
+      write_optional_handle(w, 332, v.background_handle);
+      write_lighting(w, {v.visual_style_handle, v.sun_handle, v.default_lighting, v.default_lighting_type,
+                         v.brightness, v.contrast, v.ambient_color});
     }
     if (!w.ok()) return status();
   }
@@ -176,7 +166,7 @@ CadResult<void> DxfSectionWriter::write_ltype_table(const Document& document) {
       w.write_double(45, e.offset_y);
       w.write_double(46, e.scale);
       w.write_double(50, e.rotation * kDegreesPerRadian);
-      if (!e.style_handle.is_null()) w.write_handle(340, e.style_handle);
+      write_optional_handle(w, 340, e.style_handle);
     }
     if (!w.ok()) return status();
   }

@@ -34,7 +34,8 @@ void append_text_value(OutputBuffer& out, std::string_view text, LegacyTextEncod
   std::size_t i = 0;
   while (i < text.size()) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if (!needs_work(b, recode, escapes)) {
+    // Printable ASCII other than the caret never needs anything: the common case, tested first.
+    if ((b - 0x20u < 0x60u && b != '^') || !needs_work(b, recode, escapes)) {
       ++i;
       continue;
     }

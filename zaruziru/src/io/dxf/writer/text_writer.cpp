@@ -1,5 +1,7 @@
 #include "io/dxf/writer/text_writer.hpp"
 
+#include <cstring>
+
 #include "io/dxf/writer/number_text.hpp"
 
 namespace zaruziru {
@@ -11,7 +13,27 @@ using namespace dxf_number_text;
 // Code line and value line of a short value together take at most this much room.
 constexpr std::size_t kLineRoom = 16 + kMaxNumberChars;
 
+// The group-code lines of the codes DXF uses, made once: "  0\r\n" ... "1071\r\n".
+struct CodeLines {
+  static constexpr std::int32_t kCount = 1072;
+  char text[kCount][8];
+  unsigned char length[kCount];
+  CodeLines() {
+    for (std::int32_t code = 0; code < kCount; ++code) {
+      char* end = format_integer_aligned(text[code], code, 3);
+      *end++ = '\r';
+      *end++ = '\n';
+      length[code] = static_cast<unsigned char>(end - text[code]);
+    }
+  }
+};
+const CodeLines kCodeLines;
+
 char* put_code_line(char* p, std::int32_t code) {
+  if (code >= 0 && code < CodeLines::kCount) {
+    std::memcpy(p, kCodeLines.text[code], 8);
+    return p + kCodeLines.length[code];
+  }
   p = format_integer_aligned(p, code, 3);
   *p++ = '\r';
   *p++ = '\n';
