@@ -8,14 +8,14 @@
 
 #include "document/handle.hpp"
 #include "entities/any_entity.hpp"
+#include "io/dxf/writer/record_values.hpp"
 #include "io/dxf/writer/section_writer.hpp"
 
 namespace zaruziru {
 
 struct AttributeEntity;
 
-// Angles held in radians go into the file in degrees.
-inline constexpr double kDegreesPerRadian = 57.29577951308232;
+using dxf_record_values::kDegreesPerRadian;
 
 // Group 0 with the record name and the common entity head, like write_entity_start; returns the
 // handle the record is written with (the owner of its vertices, attributes and SEQEND).

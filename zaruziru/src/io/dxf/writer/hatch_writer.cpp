@@ -15,10 +15,11 @@ namespace {
 constexpr std::uint32_t kWrittenPathFlags = 7;
 constexpr std::uint32_t kPolylinePath = 2;
 
-// Boundary source handles: every stored one while the file's handle set is empty (nothing was
-// collected), else only those of objects the file holds.
+// Boundary source handles: every stored one while nothing was collected, else only those of
+// records the file holds.
 bool keeps_source(const DxfSectionWriter& s, Handle h) {
-  return s.known_handles.size() == 0 || (!h.is_null() && s.known_handles.contains(h));
+  if (!s.entity_index) return true;
+  return !h.is_null() && s.passes(h);
 }
 
 // The HATCH association holds when a path names an object the file holds.

@@ -9,7 +9,8 @@ namespace zaruziru {
 
 namespace {
 
-void write_optional_handle(DxfStreamWriter& w, std::int32_t code, const std::optional<Handle>& h) {
+// A handle that is present goes out even when it is 0.
+void write_if_present(DxfStreamWriter& w, std::int32_t code, const std::optional<Handle>& h) {
   if (h) w.write_handle(code, *h);
 }
 
@@ -17,7 +18,7 @@ void write_text_content(DxfSectionWriter& s, const MLeaderContext& c) {
   DxfStreamWriter& w = s.writer;
   w.write_string(304, c.text_contents);
   w.write_point3(11, c.text_normal);
-  write_optional_handle(w, 340, c.text_style);
+  write_if_present(w, 340, c.text_style);
   w.write_point3(12, c.text_location);
   w.write_point3(13, c.text_direction);
   w.write_double(42, c.text_rotation);
@@ -43,7 +44,7 @@ void write_text_content(DxfSectionWriter& s, const MLeaderContext& c) {
 }
 
 void write_block_content(DxfStreamWriter& w, const MLeaderContext& c) {
-  write_optional_handle(w, 341, c.block_content);
+  write_if_present(w, 341, c.block_content);
   w.write_point3(14, c.block_normal);
   w.write_point3(15, c.block_position);
   w.write_point3(16, c.block_scale);
@@ -122,7 +123,7 @@ Handle leader_line_type(const DxfSectionWriter& s, const MultiLeader& e) {
 
 void write_properties(DxfSectionWriter& s, const MultiLeader& e) {
   DxfStreamWriter& w = s.writer;
-  write_optional_handle(w, 340, e.leader_style);
+  write_if_present(w, 340, e.leader_style);
   w.write_i32(90, e.property_override_flags);
   w.write_i16(170, e.leader_line_type);
   write_color_value(w, 91, e.leader_line_color);
@@ -134,14 +135,14 @@ void write_properties(DxfSectionWriter& s, const MultiLeader& e) {
   if (e.arrowhead && !e.arrowhead->is_null()) w.write_handle(342, *e.arrowhead);
   w.write_double(42, e.arrowhead_size);
   w.write_i16(172, e.content_type);
-  write_optional_handle(w, 343, e.text_style);
+  write_if_present(w, 343, e.text_style);
   w.write_i16(173, e.text_left_attachment);
   w.write_i32(95, e.text_right_attachment);
   w.write_i16(174, e.text_angle_type);
   w.write_i16(175, e.text_alignment_type);
   write_color_value(w, 92, e.text_color);
   w.write_bool(292, e.enable_frame_text);
-  write_optional_handle(w, 344, e.block_content);
+  write_if_present(w, 344, e.block_content);
   write_color_value(w, 93, e.block_content_color);
   w.write_point3(10, e.block_content_scale);
   w.write_double(43, e.block_content_rotation);
