@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "bit_packer.hpp"
-#include "embedded/acis/acis_model.hpp"
-#include "io/dwg/stream/embedded_entity.hpp"
-#include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "../support/bit_packer.hpp"
 #include "../support/dxf_snippets.hpp"
+#include "embedded/acis/acis_model.hpp"
+#include "io/dwg/embedded_entity.hpp"
+#include "io/dxf/reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru {
 namespace {

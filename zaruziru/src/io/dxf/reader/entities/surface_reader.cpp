@@ -8,9 +8,9 @@
 #include "document/document.hpp"
 #include "embedded/acis/acis_model.hpp"
 #include "entities/records/modeler.hpp"
-#include "io/dwg/stream/embedded_entity.hpp"
-#include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "document/hex_text.hpp"
+#include "io/dwg/embedded_entity.hpp"
+#include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru::entity_reading {

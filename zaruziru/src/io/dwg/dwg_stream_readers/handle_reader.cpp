@@ -1,0 +1,81 @@
+#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
+
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+// Pages hold at most this many bytes, their size word included.
+constexpr std::size_t kMaxPageSize = 2048;
+
+// Byte-aligned variable-length numbers over the section bytes, stopping at the end of the section.
+struct ByteCursor {
+  std::span<const std::uint8_t> bytes;
+  std::size_t position = 0;
+
+  bool at_end() const { return position >= bytes.size(); }
+
+  // UMC: 7 bits a byte, least significant first, bit 7 announcing another byte.
+  std::uint64_t read_unsigned() {
+    std::uint64_t value = 0;
+    unsigned shift = 0;
+    while (!at_end()) {
+      const std::uint8_t b = bytes[position++];
+      if (shift < 64) value |= std::uint64_t{b & 0x7Fu} << shift;
+      shift += 7;
+      if ((b & 0x80) == 0) break;
+    }
+    return value;
+  }
+
+  // MC: as UMC, but the last byte gives only 6 bits and its bit 6 is the sign.
+  std::int64_t read_signed() {
+    std::uint64_t value = 0;
+    unsigned shift = 0;
+    bool negative = false;
+    while (!at_end()) {
+      const std::uint8_t b = bytes[position++];
+      if ((b & 0x80) == 0) {
+        if (shift < 64) value |= std::uint64_t{b & 0x3Fu} << shift;
+        negative = (b & 0x40) != 0;
+        break;
+      }
+      if (shift < 64) value |= std::uint64_t{b & 0x7Fu} << shift;
+      shift += 7;
+    }
+    const auto magnitude = static_cast<std::int64_t>(value & 0x7FFFFFFFFFFFFFFFull);
+    return negative ? -magnitude : magnitude;
+  }
+};
+
+}  // namespace
+
+ObjectMap read_object_map(std::span<const std::uint8_t> section) {
+  ObjectMap map;
+  ByteCursor cursor{section};
+  while (section.size() - cursor.position >= 2) {
+    const std::size_t page_start = cursor.position;
+    const std::size_t page_size = (std::size_t{section[page_start]} << 8) | section[page_start + 1];
+    if (page_size < 2 || page_size > kMaxPageSize) break;
+    const std::size_t page_end = std::min(page_start + page_size, section.size());
+    cursor.position = page_start + 2;
+    std::uint64_t handle = 0;
+    std::uint64_t offset = 0;  // unsigned, so that bad deltas wrap instead of overflowing
+    while (cursor.position < page_end) {
+      handle += cursor.read_unsigned();
+      offset += static_cast<std::uint64_t>(cursor.read_signed());
+      map.insert_or_assign(Handle{handle}, static_cast<std::int64_t>(offset));
+    }
+    // The page's check value is skipped unread.
+    if (section.size() - std::min(cursor.position, section.size()) < 2) break;
+    cursor.position += 2;
+  }
+  return map;
+}
+
+ObjectMap DwgObjectReader::read_object_map(std::span<const std::uint8_t> section) {
+  return zaruziru::read_object_map(section);
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,121 @@
+#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+
+#include <array>
+#include <string>
+
+#include "classes/dxf_class.hpp"
+#include "document/unicode_text.hpp"
+
+namespace zaruziru::dwg {
+
+namespace {
+
+struct ClassNameKind {
+  std::string_view name;
+  ObjectKind kind;
+};
+
+using namespace object_kind;
+
+// Every class name that has a kind; names are upper case.
+constexpr std::array kClassNameKinds = std::to_array<ClassNameKind>({
+    {"MPOLYGON", kMPolygon},
+    {"POINTCLOUDEX", kPointCloudEx},
+    {"ACDBPOINTCLOUDEX", kPointCloudEx},
+    {"POINTCLOUD", kPointCloud},
+    {"ACDBPOINTCLOUD", kPointCloud},
+    {"NAVISWORKSMODEL", kCoordinationModel},
+    {"COORDINATION_MODEL", kCoordinationModel},
+    {"POSITIONMARKER", kGeoPositionMarker},
+    {"GEOPOSITIONMARKER", kGeoPositionMarker},
+    {"RTEXT", kRText},
+    {"ARCALIGNEDTEXT", kArcAlignedText},
+    {"SECTIONOBJECT", kSectionObject},
+    {"CAMERA", kCamera},
+    {"LARGE_RADIAL_DIMENSION", kLargeRadialDimension},
+    {"ARC_DIMENSION", kArcDimension},
+    {"LIGHT", kLight},
+    {"ACAD_TABLE", kAcadTable},
+    {"HELIX", kHelix},
+    {"DGNUNDERLAY", kDgnUnderlay},
+    {"DWFUNDERLAY", kDwfUnderlay},
+    {"PDFUNDERLAY", kPdfUnderlay},
+    {"NURBSURFACE", kNurbSurface},
+    {"SWEPTSURFACE", kSweptSurface},
+    {"REVOLVEDSURFACE", kRevolvedSurface},
+    {"LOFTEDSURFACE", kLoftedSurface},
+    {"EXTRUDEDSURFACE", kExtrudedSurface},
+    {"PLANESURFACE", kPlaneSurface},
+    {"SURFACE", kSurface},
+    {"WIPEOUT", kWipeout},
+    {"MULTILEADER", kMultiLeader},
+    {"MESH", kMesh},
+    {"IMAGE", kImage},
+    {"TABLECONTENT", kTableContent},
+    {"TABLESTYLE", kTableStyle},
+    {"ACDBDICTIONARYWDFLT", kDictionaryWithDefault},
+    {"DICTIONARYVAR", kDictionaryVar},
+    {"PLOTSETTINGS", kPlotSettings},
+    {"MLEADERSTYLE", kMLeaderStyle},
+    {"IMAGEDEF", kImageDef},
+    {"IMAGEDEF_REACTOR", kImageDefReactor},
+    {"SCALE", kScale},
+    {"SORTENTSTABLE", kSortEntsTable},
+    {"RASTERVARIABLES", kRasterVariables},
+    {"DBCOLOR", kDbColor},
+    {"WIPEOUTVARIABLES", kWipeoutVariables},
+    {"GEODATA", kGeoData},
+    {"ACDBGEODATA", kGeoData},
+    {"BLOCKVISIBILITYPARAMETER", kBlockVisibilityParameter},
+    {"BLOCKREPRESENTATION", kBlockRepresentation},
+    {"ACDB_BLOCKREPRESENTATION_DATA", kBlockRepresentation},
+    {"SPATIALFILTER", kSpatialFilter},
+    {"SPATIAL_FILTER", kSpatialFilter},
+    {"PDFDEFINITION", kPdfDefinition},
+    {"DWFDEFINITION", kDwfDefinition},
+    {"DGNDEFINITION", kDgnDefinition},
+    {"FIELD", kField},
+    {"ACDBFIELD", kField},
+    {"FIELDLIST", kFieldList},
+    {"ACDBFIELDLIST", kFieldList},
+    {"VISUALSTYLE", kVisualStyle},
+    {"MATERIAL", kMaterial},
+    {"OBJECT_PTR", kObjectPtr},
+    {"ACDBVIEWREPBLOCKREFERENCE", kInsert},  // decoded as an INSERT
+    {"OLE2FRAME", kOle2Frame},
+    {"LONG_TRANSACTION", kLongTransaction},
+    {"LWPOLYLINE", kLwPolyline},
+    {"HATCH", kHatch},
+    {"XRECORD", kXRecord},
+    {"ACDBPLACEHOLDER", kAcDbPlaceholder},
+    {"LAYOUT", kLayout},
+    {"ACAD_PROXY_ENTITY", kProxyEntity},
+    {"ACAD_PROXY_OBJECT", kProxyObject},
+});
+
+}  // namespace
+
+std::optional<ObjectKind> object_kind_for_class_name(std::string_view dxf_class_name) {
+  const std::string upper = ascii_upper(dxf_class_name);
+  for (const auto& entry : kClassNameKinds)
+    if (entry.name == upper) return entry.kind;
+  return std::nullopt;
+}
+
+ClassKindMap class_kind_map(const DxfClassList& classes) {
+  ClassKindMap map;
+  for (const auto& c : classes) {
+    if (c.class_number < static_cast<std::int16_t>(kFirstClassNumber)) continue;
+    if (auto kind = object_kind_for_class_name(c.dxf_name))
+      map.insert_or_assign(static_cast<std::uint16_t>(c.class_number), *kind);
+  }
+  return map;
+}
+
+std::optional<ObjectKind> object_kind_for_type(std::uint16_t type_code, const ClassKindMap& classes) {
+  if (type_code < kFirstClassNumber) return type_code;
+  if (auto it = classes.find(type_code); it != classes.end()) return it->second;
+  return std::nullopt;
+}
+
+}  // namespace zaruziru::dwg

@@ -1,0 +1,539 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <vector>
+
+#include "../support/bit_packer.hpp"
+#include "io/dwg/embedded_entity.hpp"
+
+namespace zaruziru {
+namespace {
+
+using dwg::EmbeddedEntity;
+using dwg::RawEmbeddedEntity;
+using testing_support::BitPacker;
+
+std::optional<EmbeddedEntity> decode(std::uint32_t type, const BitPacker& bits, CadVersion v = CadVersion::AC1018) {
+  return dwg::read_embedded_entity(type, bits.count, bits.bytes, version_family(v), v);
+}
+
+TEST(EmbeddedEntity, NothingForTypeOrBitCountZero) {
+  std::vector<std::uint8_t> bytes{1, 2, 3};
+  EXPECT_FALSE(dwg::read_embedded_entity(0, 24, bytes, 2, CadVersion::AC1018));
+  EXPECT_FALSE(dwg::read_embedded_entity(19, 0, bytes, 2, CadVersion::AC1018));
+  EXPECT_FALSE(dwg::read_embedded_entity(1, 0, bytes, 2, CadVersion::AC1018));
+}
+
+TEST(EmbeddedEntity, UnknownTypeIsKeptRaw) {
+  std::vector<std::uint8_t> bytes{0xDE, 0xAD, 0xBE, 0xEF, 0x42};
+  auto e = dwg::read_embedded_entity(1, 40, bytes, 2, CadVersion::AC1018);
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(std::holds_alternative<RawEmbeddedEntity>(*e));
+  EXPECT_EQ(std::get<RawEmbeddedEntity>(*e), (RawEmbeddedEntity{1, 40, bytes}));
+  EXPECT_EQ(dwg::embedded_type_code(*e), 1u);
+  EXPECT_EQ(dwg::embedded_entity_pointer(*e), nullptr);
+}
+
+TEST(EmbeddedEntity, KeepsOnlyTheBytesOfTheBitCount) {
+  struct Case {
+    std::uint32_t bits;
+    std::size_t given;
+    std::size_t kept;
+  };
+  const Case cases[] = {{13, 5, 2}, {16, 5, 2}, {17, 5, 3}, {1, 5, 1}, {64, 5, 5}, {0xFFFFFFFFu, 3, 3}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> bytes(c.given, 0x5A);
+    auto e = dwg::read_embedded_entity(500, c.bits, bytes, 4, CadVersion::AC1032);
+    ASSERT_TRUE(e);
+    const auto& raw = std::get<RawEmbeddedEntity>(*e);
+    EXPECT_EQ(raw.bytes.size(), c.kept) << c.bits;
+    EXPECT_EQ(raw.bit_count, c.bits);
+  }
+}
+
+TEST(EmbeddedEntity, PointBody) {
+  BitPacker b;
+  b.p3({1.5, -2.0, 3.0}).bt(0.25).be({0, 1, 0}).bd(0.5);
+  auto e = decode(dwg::kEmbeddedPoint, b);
+  ASSERT_TRUE(e);
+  const auto& p = std::get<Point>(*e);
+  EXPECT_EQ(p.location, (Vector3{1.5, -2.0, 3.0}));
+  EXPECT_EQ(p.thickness, 0.25);
+  EXPECT_EQ(p.normal, (Vector3{0, 1, 0}));
+  EXPECT_EQ(p.x_axis_angle, 0.5);
+  EXPECT_EQ(p.common.layer, "0");
+  EXPECT_EQ(p.common.handle, Handle{});
+}
+
+TEST(EmbeddedEntity, LineUsesFullPointsInEveryVersion) {
+  for (CadVersion v : {CadVersion::AC1014, CadVersion::AC1018, CadVersion::AC1032}) {
+    BitPacker b;
+    b.p3({1, 2, 3}).p3({4, 5, 6});
+    if (v <= CadVersion::AC1014) {
+      b.bd(2.0).p3({0, 0, 1});  // BT and BE are plain there
+    } else {
+      b.bt(2.0).be({0, 0, 1});
+    }
+    auto e = decode(dwg::kEmbeddedLine, b, v);
+    ASSERT_TRUE(e);
+    const auto& l = std::get<Line>(*e);
+    EXPECT_EQ(l.start, (Vector3{1, 2, 3}));
+    EXPECT_EQ(l.end, (Vector3{4, 5, 6}));
+    EXPECT_EQ(l.thickness, 2.0);
+    EXPECT_EQ(l.normal, (Vector3{0, 0, 1}));
+  }
+}
+
+TEST(EmbeddedEntity, ArcCircleAndEllipseBodies) {
+  {
+    BitPacker b;
+    b.p3({10, 20, 0}).bd(5.0).bt(0.0).be({0, 0, 1}).bd(0.0).bd(std::numbers::pi);
+    auto a_decoded = decode(dwg::kEmbeddedArc, b);
+    ASSERT_TRUE(a_decoded);
+    const auto& a = std::get<Arc>(*a_decoded);
+    EXPECT_EQ(a.center, (Vector3{10, 20, 0}));
+    EXPECT_EQ(a.radius, 5.0);
+    EXPECT_EQ(a.start_angle, 0.0);
+    EXPECT_EQ(a.end_angle, std::numbers::pi);
+  }
+  {
+    BitPacker b;
+    b.p3({1, 1, 1}).bd(2.5).bt(1.0).be({1, 0, 0});
+    auto c_decoded = decode(dwg::kEmbeddedCircle, b);
+    ASSERT_TRUE(c_decoded);
+    const auto& c = std::get<Circle>(*c_decoded);
+    EXPECT_EQ(c.center, (Vector3{1, 1, 1}));
+    EXPECT_EQ(c.radius, 2.5);
+    EXPECT_EQ(c.thickness, 1.0);
+    EXPECT_EQ(c.normal, (Vector3{1, 0, 0}));
+  }
+  {
+    BitPacker b;
+    // Centre, normal, major axis.
+    b.p3({3, 4, 0}).p3({0, 0, 1}).p3({2, 0, 0}).bd(0.25).bd(0.5).bd(3.0);
+    auto el_decoded = decode(dwg::kEmbeddedEllipse, b);
+    ASSERT_TRUE(el_decoded);
+    const auto& el = std::get<Ellipse>(*el_decoded);
+    EXPECT_EQ(el.center, (Vector3{3, 4, 0}));
+    EXPECT_EQ(el.major_axis, (Vector3{2, 0, 0}));
+    EXPECT_EQ(el.normal, (Vector3{0, 0, 1}));
+    EXPECT_EQ(el.minor_axis_ratio, 0.25);
+    EXPECT_EQ(el.start_parameter, 0.5);
+    EXPECT_EQ(el.end_parameter, 3.0);
+  }
+}
+
+TEST(EmbeddedEntity, RayAndXLineDirectionsAreNormalised) {
+  struct Case {
+    std::uint32_t type;
+    Vector3 direction;
+    Vector3 expected;
+  };
+  const Case cases[] = {
+      {dwg::kEmbeddedRay, {0, 0, 2}, {0, 0, 1}},
+      {dwg::kEmbeddedRay, {0, 0, 0}, {0, 0, 0}},
+      {dwg::kEmbeddedXLine, {3, 4, 0}, {0.6, 0.8, 0}},
+      {dwg::kEmbeddedXLine, {-5, 0, 0}, {-1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    BitPacker b;
+    b.p3({7, 8, 9}).p3(c.direction);
+    auto e = decode(c.type, b);
+    ASSERT_TRUE(e);
+    Vector3 base, dir;
+    if (c.type == dwg::kEmbeddedRay) {
+      base = std::get<Ray>(*e).base_point;
+      dir = std::get<Ray>(*e).direction;
+    } else {
+      base = std::get<XLine>(*e).base_point;
+      dir = std::get<XLine>(*e).direction;
+    }
+    EXPECT_EQ(base, (Vector3{7, 8, 9}));
+    EXPECT_DOUBLE_EQ(dir.x, c.expected.x);
+    EXPECT_DOUBLE_EQ(dir.y, c.expected.y);
+    EXPECT_DOUBLE_EQ(dir.z, c.expected.z);
+    EXPECT_EQ(dwg::embedded_type_code(*e), c.type);
+  }
+}
+
+TEST(EmbeddedEntity, BitsBeyondTheDataReadAsZero) {
+  // Only the centre of a circle: radius 0, thickness 0, extrusion read as three zero BD.
+  BitPacker b;
+  b.p3({1, 2, 3});
+  auto e = dwg::read_embedded_entity(dwg::kEmbeddedCircle, 4000, b.bytes, 2, CadVersion::AC1018);
+  ASSERT_TRUE(e);
+  const auto& c = std::get<Circle>(*e);
+  EXPECT_EQ(c.center, (Vector3{1, 2, 3}));
+  EXPECT_EQ(c.radius, 0.0);
+  EXPECT_EQ(c.thickness, 0.0);
+  EXPECT_EQ(c.normal, (Vector3{0, 0, 0}));
+}
+
+TEST(EmbeddedEntity, PaddingBitsAreReadAndLaterBytesAreNot) {
+  // A ray whose base point takes 198 bits; the bit count stops there. The two padding bits of the
+  // last kept byte still hold the direction's x prefix (1.0); its y and z lie in dropped bytes and
+  // read as zero BD values.
+  BitPacker b;
+  b.p3({1.5, 2.5, 3.5});
+  ASSERT_EQ(b.count, 198u);
+  b.p3({1, 1, 1});
+  auto e = dwg::read_embedded_entity(dwg::kEmbeddedRay, 198, b.bytes, 2, CadVersion::AC1018);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(std::get<Ray>(*e).base_point, (Vector3{1.5, 2.5, 3.5}));
+  EXPECT_EQ(std::get<Ray>(*e).direction, (Vector3{1, 0, 0}));
+}
+
+TEST(EmbeddedEntity, SplineControlPointForm) {
+  BitPacker b;
+  b.bl(1).bl(3).bit(true).bit(false).bit(false).bd(1e-9).bd(1e-10).bl(8).bl(4).bit(true);
+  for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) b.bd(k);
+  for (int i = 0; i < 4; ++i) b.p3({double(i), double(i * i), 0}).bd(0.5 + i);
+  auto e = decode(dwg::kEmbeddedSpline, b, CadVersion::AC1018);
+  ASSERT_TRUE(e);
+  const auto& s = std::get<Spline>(*e);
+  EXPECT_EQ(s.degree, 3);
+  EXPECT_TRUE(s.rational);
+  EXPECT_FALSE(s.closed);
+  EXPECT_EQ(s.knot_tolerance, 1e-9);
+  EXPECT_EQ(s.control_point_tolerance, 1e-10);
+  EXPECT_EQ(s.knots, (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
+  ASSERT_EQ(s.control_points.size(), 4u);
+  EXPECT_EQ(s.control_points[3], (Vector3{3, 9, 0}));
+  EXPECT_EQ(s.weights, (std::vector<double>{0.5, 1.5, 2.5, 3.5}));
+  EXPECT_TRUE(s.fit_points.empty());
+}
+
+TEST(EmbeddedEntity, SplineFitFormAndVersionRules) {
+  struct Case {
+    CadVersion version;
+    std::uint32_t scenario;
+    std::uint32_t flags;
+    std::uint32_t knot_parameter;
+    bool fit_form;
+  };
+  const Case cases[] = {
+      {CadVersion::AC1018, 2, 0, 0, true},
+      {CadVersion::AC1018, 3, 0, 0, true},
+      {CadVersion::AC1024, 2, 0, 0, true},
+      {CadVersion::AC1027, 1, 8 | 4 | 2, 0, true},   // flag 8 and knot parameter not 15
+      {CadVersion::AC1027, 2, 8, 15, false},         // knot parameter 15: control points
+      {CadVersion::AC1032, 2, 0, 0, false},          // no flag 8: control points
+  };
+  for (const auto& c : cases) {
+    BitPacker b;
+    b.bl(static_cast<std::int32_t>(c.scenario));
+    if (c.version >= CadVersion::AC1027) b.bl(static_cast<std::int32_t>(c.flags)).bl(static_cast<std::int32_t>(c.knot_parameter));
+    b.bl(3);
+    if (c.fit_form) {
+      b.bd(0.01).p3({1, 0, 0}).p3({0, 1, 0}).bl(2).p3({0, 0, 0}).p3({5, 5, 0});
+    } else {
+      b.bit(false).bit(false).bit(false).bd(0).bd(0).bl(0).bl(1).bit(false).p3({9, 9, 9});
+    }
+    auto e = decode(dwg::kEmbeddedSpline, b, c.version);
+    ASSERT_TRUE(e);
+    const auto& s = std::get<Spline>(*e);
+    EXPECT_EQ(s.degree, 3);
+    EXPECT_EQ(s.dwg_spline_flags, c.version >= CadVersion::AC1027 ? c.flags : 0u);
+    EXPECT_EQ(s.knot_parameterization, c.version >= CadVersion::AC1027 ? c.knot_parameter : 0u);
+    EXPECT_EQ(s.further_flag, (c.flags & 2u) != 0 && c.version >= CadVersion::AC1027);
+    if (c.fit_form) {
+      EXPECT_EQ(s.fit_tolerance, 0.01);
+      EXPECT_EQ(s.start_tangent, (Vector3{1, 0, 0}));
+      EXPECT_EQ(s.end_tangent, (Vector3{0, 1, 0}));
+      EXPECT_EQ(s.fit_points, (std::vector<Vector3>{{0, 0, 0}, {5, 5, 0}}));
+      EXPECT_EQ(s.closed, (c.flags & 4u) != 0);
+      EXPECT_TRUE(s.control_points.empty());
+    } else {
+      EXPECT_EQ(s.control_points, (std::vector<Vector3>{{9, 9, 9}}));
+      EXPECT_TRUE(s.fit_points.empty());
+      EXPECT_TRUE(s.weights.empty());
+    }
+  }
+}
+
+TEST(EmbeddedEntity, SplineCountsAreClamped) {
+  BitPacker b;
+  b.bl(1).bl(3).bit(false).bit(false).bit(false).bd(0).bd(0).bl(-1).bl(-7).bit(false);
+  auto s_decoded = decode(dwg::kEmbeddedSpline, b);
+  ASSERT_TRUE(s_decoded);
+  const auto& s = std::get<Spline>(*s_decoded);
+  EXPECT_TRUE(s.knots.empty());
+  EXPECT_TRUE(s.control_points.empty());
+
+  // A count above the cap reads 100,000 knots when the bits hold them ...
+  BitPacker huge;
+  huge.bl(1).bl(3).bit(false).bit(false).bit(false).bd(0).bd(0).bl(0x7FFFFFFF).bl(0).bit(false);
+  for (int i = 0; i < 100'010; ++i) huge.bd(0.0);
+  auto h_decoded = decode(dwg::kEmbeddedSpline, huge);
+  ASSERT_TRUE(h_decoded);
+  EXPECT_EQ(std::get<Spline>(*h_decoded).knots.size(), 100'000u);
+
+  // ... and never more than the bits left can hold.
+  BitPacker short_body;
+  short_body.bl(1).bl(3).bit(false).bit(false).bit(false).bd(0).bd(0).bl(0x7FFFFFFF).bl(0x7FFFFFFF).bit(true);
+  short_body.bd(0.0).bd(0.0);
+  auto c_decoded = decode(dwg::kEmbeddedSpline, short_body);
+  ASSERT_TRUE(c_decoded);
+  EXPECT_LE(std::get<Spline>(*c_decoded).knots.size(), 8u);
+  EXPECT_TRUE(std::get<Spline>(*c_decoded).control_points.empty());
+}
+
+TEST(EmbeddedEntity, LwPolylineRawPoints) {
+  BitPacker b;
+  const std::uint16_t flags = 512 | 256 | 16 | 1024 | 32 | 4 | 8;
+  b.bs(flags).bd(0.5).bd(2.0);
+  b.bl(3).bl(5).bl(4).bl(2);
+  b.rd(0).rd(0).rd(10).rd(0).rd(10).rd(10);
+  b.bd(0.25).bd(-0.5).bd(1.0);           // three of the five bulges: the surplus stays unread
+  b.bl(7).bl(8).bl(9).bl(10);             // every counted id is read, the fourth dropped
+  b.bd(1.0).bd(2.0).bd(3.0).bd(4.0);      // two width pairs
+  auto e = decode(dwg::kEmbeddedLwPolyline, b, CadVersion::AC1015);
+  ASSERT_TRUE(e);
+  const auto& p = std::get<LwPolyline>(*e);
+  EXPECT_TRUE(p.closed);
+  EXPECT_TRUE(p.plinegen);
+  EXPECT_EQ(p.constant_width, 0.5);
+  EXPECT_EQ(p.elevation, 2.0);
+  EXPECT_EQ(p.normal, (Vector3{0, 0, 1}));
+  ASSERT_EQ(p.vertices.size(), 3u);
+  EXPECT_EQ(p.vertices[1], (LwVertex{10, 0, -0.5, 3.0, 4.0, 8}));
+  EXPECT_EQ(p.vertices[2], (LwVertex{10, 10, 1.0, 0.0, 0.0, 9}));
+}
+
+TEST(EmbeddedEntity, LwPolylineNegativeCountGivesNoVertices) {
+  BitPacker b;
+  b.bs(0).bl(-5);
+  auto p_decoded = decode(dwg::kEmbeddedLwPolyline, b);
+    ASSERT_TRUE(p_decoded);
+    const auto& p = std::get<LwPolyline>(*p_decoded);
+  EXPECT_TRUE(p.vertices.empty());
+  EXPECT_FALSE(p.closed);
+}
+
+TEST(EmbeddedEntity, ReadsBitsFromARecordStream) {
+  BitPacker body;
+  body.p3({1, 2, 3}).p3({0, 0, 5});
+  BitPacker record;
+  record.bits(0b101, 3);
+  for (std::uint32_t i = 0; i < body.count; ++i) record.bit((body.bytes[i / 8] >> (7 - i % 8)) & 1u);
+  record.bits(0b11, 2);
+  auto rec = DwgObjectReader::data_only(BitReader(record.bytes, CadVersion::AC1018));
+  BitReader& r = rec.data;
+  r.read_3bits();
+  auto e = dwg::read_embedded_entity_bits(rec, dwg::kEmbeddedRay, body.count, 2, CadVersion::AC1018);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(std::get<Ray>(*e).base_point, (Vector3{1, 2, 3}));
+  EXPECT_EQ(std::get<Ray>(*e).direction, (Vector3{0, 0, 1}));
+  EXPECT_EQ(r.position(), 3 + static_cast<std::int64_t>(body.count));
+  EXPECT_EQ(r.read_2bits(), 3);
+}
+
+TEST(EmbeddedEntity, BitCountBeyondTheRecordStoresOnlyWhatIsThere) {
+  auto rec = DwgObjectReader::data_only(BitReader(std::vector<std::uint8_t>{0xAB, 0xCD}, CadVersion::AC1018));
+  BitReader& r = rec.data;
+  auto e = dwg::read_embedded_entity_bits(rec, 600, 0xFFFFFFF0u, 2, CadVersion::AC1018);
+  ASSERT_TRUE(e);
+  const auto& raw = std::get<RawEmbeddedEntity>(*e);
+  EXPECT_EQ(raw.bit_count, 0xFFFFFFF0u);
+  EXPECT_EQ(raw.bytes, (std::vector<std::uint8_t>{0xAB, 0xCD}));
+  EXPECT_EQ(r.read_bit(), false);
+}
+
+TEST(EmbeddedEntity, ReadsChunkBytesFromARecordStream) {
+  BitPacker body;
+  body.p3({4, 5, 6}).bt(0).be({0, 0, 1}).bd(0);
+  auto rec = DwgObjectReader::data_only(BitReader(body.bytes, CadVersion::AC1018));
+  auto e = dwg::read_embedded_entity_from_chunks(rec, dwg::kEmbeddedPoint, static_cast<std::uint32_t>(body.bytes.size()),
+                                                 2, CadVersion::AC1018);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(std::get<Point>(*e).location, (Vector3{4, 5, 6}));
+
+  auto unknown = DwgObjectReader::data_only(BitReader(std::vector<std::uint8_t>{1, 2, 3}, CadVersion::AC1018));
+  auto raw = dwg::read_embedded_entity_from_chunks(unknown, 77777, 3, 2, CadVersion::AC1018);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(std::get<RawEmbeddedEntity>(*raw), (RawEmbeddedEntity{77777, 24, {1, 2, 3}}));
+}
+
+TEST(EmbeddedEntity, PointerOfADecodedEntity) {
+  BitPacker b;
+  b.p3({1, 2, 3}).p3({4, 5, 6}).bt(0).be({0, 0, 1});
+  auto ptr = dwg::embedded_entity_pointer(*decode(dwg::kEmbeddedLine, b));
+  ASSERT_NE(ptr, nullptr);
+  ASSERT_TRUE(ptr->is<Line>());
+  EXPECT_EQ(ptr->get_if<Line>()->end, (Vector3{4, 5, 6}));
+}
+
+// Writes an entity and reads it back with the same family and version.
+std::optional<EmbeddedEntity> round_trip(const EmbeddedEntity& e, CadVersion v) {
+  const auto encoded = dwg::write_embedded_entity(e, version_family(v), v);
+  EXPECT_EQ(encoded.bytes.size(), (encoded.bit_count + 7) / 8);
+  return dwg::read_embedded_entity(encoded.type_code, static_cast<std::uint32_t>(encoded.bit_count), encoded.bytes,
+                                   version_family(v), v);
+}
+
+constexpr CadVersion kWriterVersions[] = {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
+                                          CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027,
+                                          CadVersion::AC1032};
+
+TEST(EmbeddedEntityWriter, EveryKindReadsBackInEveryVersion) {
+  Point point;
+  point.location = {1, 2, 3};
+  point.thickness = 0.5;
+  point.normal = {0, 1, 0};
+  point.x_axis_angle = 0.25;
+  Line line;
+  line.start = {1, 2, 3};
+  line.end = {-4, 5.5, 0};
+  line.thickness = 2.0;
+  Arc arc;
+  arc.center = {1, 1, 0};
+  arc.radius = 3.0;
+  arc.start_angle = 0.5;
+  arc.end_angle = 2.0;
+  arc.normal = {0, 0, -1};
+  Circle circle;
+  circle.center = {7, 8, 9};
+  circle.radius = 0.125;
+  Ellipse ellipse;
+  ellipse.center = {1, 0, 0};
+  ellipse.major_axis = {2, 0, 0};
+  ellipse.minor_axis_ratio = 0.5;
+  ellipse.start_parameter = 0.0;
+  ellipse.end_parameter = std::numbers::pi;
+  Spline spline;
+  spline.degree = 2;
+  spline.rational = true;
+  spline.knot_tolerance = 1e-7;
+  spline.control_points = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  spline.weights = {1.0, 0.5, 1.0};
+  spline.knots = {0, 0, 0, 1, 1, 1};
+  LwPolyline poly;
+  poly.closed = true;
+  poly.plinegen = true;
+  poly.elevation = 2.0;
+  poly.constant_width = 0.5;
+  poly.thickness = 1.5;
+  poly.normal = {1, 0, 0};
+  poly.vertices = {{0, 0, 0.5, 0.1, 0.2, 0}, {3, 4, 0, 0, 0, 0}, {-1, 2, -1, 0, 0.3, 0}};
+  Ray ray;
+  ray.base_point = {1, 2, 3};
+  ray.direction = {0, 1, 0};
+  XLine xline;
+  xline.base_point = {-1, 0, 0};
+  xline.direction = {1, 0, 0};
+  const std::vector<EmbeddedEntity> entities = {point, line, arc, circle, ellipse, spline, poly, ray, xline};
+  for (CadVersion v : kWriterVersions) {
+    for (const auto& e : entities) {
+      auto back = round_trip(e, v);
+      ASSERT_TRUE(back.has_value());
+      EXPECT_EQ(back->index(), e.index()) << display_text(v);
+      std::visit(
+          [&](const auto& original) {
+            using T = std::decay_t<decltype(original)>;
+            if constexpr (std::is_same_v<T, Spline>) {
+              const auto& s = std::get<Spline>(*back);
+              EXPECT_EQ(s.control_points, original.control_points) << display_text(v);
+              EXPECT_EQ(s.weights, original.weights) << display_text(v);
+              EXPECT_EQ(s.knots, original.knots) << display_text(v);
+              EXPECT_EQ(s.degree, original.degree) << display_text(v);
+              EXPECT_EQ(s.rational, original.rational) << display_text(v);
+              EXPECT_EQ(s.knot_tolerance, original.knot_tolerance) << display_text(v);
+            } else if constexpr (std::is_same_v<T, LwPolyline>) {
+              const auto& p = std::get<LwPolyline>(*back);
+              EXPECT_EQ(p.vertices, original.vertices) << display_text(v);
+              EXPECT_EQ(p.closed, original.closed);
+              EXPECT_EQ(p.plinegen, original.plinegen);
+              EXPECT_EQ(p.elevation, original.elevation);
+              EXPECT_EQ(p.constant_width, original.constant_width);
+              EXPECT_EQ(p.thickness, original.thickness);
+              EXPECT_EQ(p.normal, original.normal);
+            } else {
+              // Written again, the entity read back gives the same bits.
+              EXPECT_EQ(dwg::write_embedded_entity(*back, version_family(v), v),
+                        dwg::write_embedded_entity(e, version_family(v), v))
+                  << display_text(v) << " " << e.index();
+            }
+          },
+          e);
+    }
+  }
+}
+
+TEST(EmbeddedEntityWriter, LineBodyTakesFullPoints) {
+  Line line;
+  line.start = {2, 3, 4};
+  line.end = {5, 6, 7};
+  line.thickness = 0.0;
+  const auto encoded = dwg::write_embedded_entity(line, 2, CadVersion::AC1018);
+  EXPECT_EQ(encoded.type_code, 19u);
+  // Six BD of 66 bits each, then the thickness bit and the default-extrusion bit.
+  EXPECT_EQ(encoded.bit_count, 6u * 66 + 2);
+  auto back = dwg::read_embedded_entity(19, static_cast<std::uint32_t>(encoded.bit_count), encoded.bytes, 2,
+                                        CadVersion::AC1018);
+  EXPECT_EQ(std::get<Line>(*back).end, line.end);
+}
+
+TEST(EmbeddedEntityWriter, RayDirectionsComeBackUnitLength) {
+  for (const auto& [written, read] : std::vector<std::pair<Vector3, Vector3>>{{{0, 0, 2}, {0, 0, 1}}, {{0, 0, 0}, {0, 0, 0}}}) {
+    Ray ray;
+    ray.direction = written;
+    EXPECT_EQ(std::get<Ray>(*round_trip(ray, CadVersion::AC1018)).direction, read);
+  }
+}
+
+TEST(EmbeddedEntityWriter, RawEntitiesKeepTheirBytes) {
+  const RawEmbeddedEntity raw{1, 40, {1, 2, 3, 4, 5}};
+  const auto encoded = dwg::write_embedded_entity(raw, 2, CadVersion::AC1018);
+  EXPECT_EQ(encoded, (dwg::EncodedEmbeddedEntity{{1, 2, 3, 4, 5}, 40, 1}));
+  EXPECT_EQ(std::get<RawEmbeddedEntity>(*round_trip(raw, CadVersion::AC1018)), raw);
+}
+
+TEST(EmbeddedEntityWriter, SplineWithoutKnotsGetsClampedUniformKnots) {
+  Spline s;
+  s.degree = 3;
+  s.control_points = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}};
+  auto back = std::get<Spline>(*round_trip(s, CadVersion::AC1018));
+  EXPECT_EQ(back.knots, (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
+  EXPECT_TRUE(back.weights.empty());
+}
+
+TEST(EmbeddedEntityWriter, SplineForms) {
+  Spline fit;
+  fit.degree = 3;
+  fit.fit_points = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  fit.control_points = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}};
+  fit.start_tangent = {1, 0, 0};
+  fit.fit_tolerance = 0.01;
+  fit.closed = true;
+  fit.further_flag = true;
+  // Before AC1027 the scenario says fit points; the closed flag is not carried by that form.
+  auto old = std::get<Spline>(*round_trip(fit, CadVersion::AC1024));
+  EXPECT_EQ(old.fit_points, fit.fit_points);
+  EXPECT_EQ(old.start_tangent, fit.start_tangent);
+  EXPECT_EQ(old.fit_tolerance, 0.01);
+  // From AC1027 the flags carry it: 1 and 8 for the fit form, 2 and 4 from the spline's own flags.
+  auto newer = std::get<Spline>(*round_trip(fit, CadVersion::AC1027));
+  EXPECT_EQ(newer.fit_points, fit.fit_points);
+  EXPECT_TRUE(newer.closed);
+  EXPECT_TRUE(newer.further_flag);
+  EXPECT_EQ(newer.dwg_spline_flags, 1u | 2u | 4u | 8u);
+  // Knot parameter 15: the control-point form.
+  fit.knot_parameterization = 15;
+  auto controls = std::get<Spline>(*round_trip(fit, CadVersion::AC1032));
+  EXPECT_TRUE(controls.fit_points.empty());
+  EXPECT_EQ(controls.control_points, fit.control_points);
+  EXPECT_EQ(controls.knot_parameterization, 15u);
+  EXPECT_EQ(controls.dwg_spline_flags & 8u, 0u);
+}
+
+TEST(EmbeddedEntityWriter, LwPolylineIdsOnlyInFamily4) {
+  LwPolyline p;
+  p.vertices = {{1, 2, 0, 0, 0, 7}};
+  auto family3 = std::get<LwPolyline>(*round_trip(p, CadVersion::AC1021));
+  EXPECT_EQ(family3.vertices[0].id, 0);
+  auto family4 = std::get<LwPolyline>(*round_trip(p, CadVersion::AC1024));
+  EXPECT_EQ(family4.vertices[0].id, 7);
+}
+
+}  // namespace
+}  // namespace zaruziru

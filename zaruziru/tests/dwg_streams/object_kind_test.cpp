@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "classes/dxf_class.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+
+namespace zaruziru::dwg {
+namespace {
+
+TEST(ObjectKind, ClassNamesInAnyLetterCase) {
+  struct Case {
+    const char* name;
+    std::optional<ObjectKind> kind;
+  };
+  const Case cases[] = {
+      {"MPOLYGON", 0xFFE4},
+      {"mpolygon", 0xFFE4},
+      {"MPolygon", 0xFFE4},
+      {"GEOPOSITIONMARKER", 0xFFE8},
+      {"POSITIONMARKER", 0xFFE8},
+      {"ACDBVIEWREPBLOCKREFERENCE", object_kind::kInsert},
+      {"IMAGE", 0xFFFF},
+      {"ACDBPOINTCLOUDEX", 0xFFE5},
+      {"TABLECONTENT", 105},
+      {"OBJECT_PTR", 142},
+      {"SPATIAL_FILTER", 134},
+      {"ACAD_PROXY_OBJECT", 499},
+      {"LAYOUT", 82},
+      {"DICTIONARY", std::nullopt},  // dictionaries are the fixed kind 42
+      {"ACDBASSOCNETWORK", std::nullopt},
+      {"", std::nullopt},
+      {"MPOLYGONX", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(object_kind_for_class_name(c.name), c.kind) << c.name;
+}
+
+TEST(ObjectKind, ClassMapTakesClassesFrom500) {
+  DxfClassList classes;
+  DxfClass rtext("RTEXT", "RText");
+  rtext.class_number = 499;
+  classes.push(rtext);
+  DxfClass image("IMAGE", "AcDbRasterImage");
+  image.class_number = 501;
+  classes.push(image);
+  DxfClass unknown("ACDBASSOCNETWORK", "AcDbAssocNetwork");
+  unknown.class_number = 502;
+  classes.push(unknown);
+  const ClassKindMap map = class_kind_map(classes);
+  EXPECT_EQ(map.size(), 1u);
+  EXPECT_EQ(object_kind_for_type(501, map), std::optional<ObjectKind>(object_kind::kImage));
+  EXPECT_EQ(object_kind_for_type(499, map), std::optional<ObjectKind>(499));  // a fixed kind, not the class
+  EXPECT_EQ(object_kind_for_type(502, map), std::nullopt);
+  EXPECT_EQ(object_kind_for_type(19, map), std::optional<ObjectKind>(object_kind::kLine));
+}
+
+}  // namespace
+}  // namespace zaruziru::dwg
