@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(dwg::read_embedded_entity(type, bits, body, family, version), type, bits);
     return 0;
   }
-  BitReader record(std::vector<std::uint8_t>(body.begin(), body.end()), version);
-  record.set_position((data[1] >> 4) & 7);
+  auto record = DwgObjectReader::data_only(BitReader(std::vector<std::uint8_t>(body.begin(), body.end()), version));
+  record.data.set_position((data[1] >> 4) & 7);
   if (data[0] & 0x80) {
     std::uint32_t byte_count = bits & 0xFFFF;
     std::uint64_t chunk_bits = std::uint64_t{byte_count} * 8;

@@ -3,7 +3,7 @@
 #include "classes/dxf_class.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
 
-namespace zaruziru {
+namespace zaruziru::dwg {
 namespace {
 
 TEST(ObjectKind, ClassNamesInAnyLetterCase) {
@@ -53,4 +53,4 @@ TEST(ObjectKind, ClassMapTakesClassesFrom500) {
 }
 
 }  // namespace
-}  // namespace zaruziru
+}  // namespace zaruziru::dwg

@@ -369,7 +369,7 @@ TEST(CommonEntityData, MultiLeaderProbeForTheDsBit) {
   // when it is there and reads nothing when it is not.
   for (bool with_bit : {true, false}) {
     DwgEntityCommon c = entity_values(CadVersion::AC1027);
-    c.kind = object_kind::kMultiLeader;
+    c.kind = dwg::object_kind::kMultiLeader;
     c.has_ds_data = with_bit;
     MirrorOptions options;
     options.ds_bit = with_bit;
@@ -377,7 +377,7 @@ TEST(CommonEntityData, MultiLeaderProbeForTheDsBit) {
     parts.data.bs(2).bs(0x1234);
     ObjectsSection section;
     RecordFrame f = frame_one(build_dwg_record(parts), CadVersion::AC1027, &section);
-    DwgEntityCommon got = f.reader.read_common_entity_data(section, object_kind::kMultiLeader);
+    DwgEntityCommon got = f.reader.read_common_entity_data(section, dwg::object_kind::kMultiLeader);
     EXPECT_EQ(got, c) << with_bit;
     EXPECT_EQ(f.reader.data.read_bit_short(), 2) << with_bit;
     EXPECT_EQ(f.reader.data.read_bit_short(), 0x1234) << with_bit;
@@ -408,9 +408,9 @@ TEST(CommonObjectData, EveryVersionReadsItsLayout) {
     p.data.bs(77);
     ObjectsSection section;
     RecordFrame f = frame_one(build_dwg_record(p), v, &section);
-    DwgObjectCommon got = f.reader.read_common_object_data(section, object_kind::kDictionary);
+    DwgObjectCommon got = f.reader.read_common_object_data(section, dwg::object_kind::kDictionary);
     DwgObjectCommon expected{Handle{0x33}, {{Handle{0x12}, {5, 6}}}, Handle{0x0C}, {Handle{0x0D}}, Handle{0x0E},
-                             object_kind::kDictionary};
+                             dwg::object_kind::kDictionary};
     EXPECT_EQ(got, expected) << display_text(v);
     EXPECT_EQ(f.reader.data.read_bit_short(), 77) << display_text(v);
     EXPECT_FALSE(f.reader.ran_over()) << display_text(v);

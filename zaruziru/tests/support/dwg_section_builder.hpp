@@ -36,7 +36,6 @@ inline void close_with_string_stream(BitPacker& data, const BitPacker& strings) 
   else data.le(size, 2);
   data.bit(true);
   data.set_bits(0, __builtin_bswap32(data.count), 32);
-  data.align();
 }
 
 }  // namespace zaruziru::testing_support

@@ -5,16 +5,20 @@
 #include <limits>
 #include <memory>
 
+#include "io/dwg/dwg_stream_writers/bit_writer.hpp"
+
 namespace zaruziru::dwg {
 
 namespace {
 
 // Counts of spline and lightweight-polyline bodies never exceed this, whatever the bits say.
-constexpr std::int32_t kMaxBodyCount = 100'000;
+constexpr std::size_t kMaxBodyCount = 100'000;
 
-std::size_t clamped_count(std::int32_t value) {
-  return static_cast<std::size_t>(std::clamp(value, std::int32_t{0}, kMaxBodyCount));
-}
+// The smallest encodings of a listed value: BD, 3BD, BL, two RD.
+constexpr std::uint32_t kMinDoubleBits = 2;
+constexpr std::uint32_t kMinPointBits = 6;
+constexpr std::uint32_t kMinLongBits = 2;
+constexpr std::uint32_t kRawPointBits = 128;
 
 Point read_point_body(BitReader& r) {
   Point p;
@@ -87,11 +91,14 @@ Spline read_spline_body(BitReader& r, CadVersion version) {
     s.periodic = r.read_bit();
     s.knot_tolerance = r.read_bit_double();
     s.control_point_tolerance = r.read_bit_double();
-    std::size_t knot_count = clamped_count(r.read_bit_long_signed());
-    std::size_t control_count = clamped_count(r.read_bit_long_signed());
-    bool weighted = r.read_bit();
+    const std::int32_t knots_claimed = r.read_bit_long_signed();
+    const std::int32_t points_claimed = r.read_bit_long_signed();
+    const bool weighted = r.read_bit();
+    const std::size_t knot_count = r.bounded_count(knots_claimed, kMaxBodyCount, kMinDoubleBits);
     s.knots.reserve(knot_count);
     for (std::size_t i = 0; i < knot_count; ++i) s.knots.push_back(r.read_bit_double());
+    const std::size_t control_count =
+        r.bounded_count(points_claimed, kMaxBodyCount, kMinPointBits + (weighted ? kMinDoubleBits : 0));
     s.control_points.reserve(control_count);
     if (weighted) s.weights.reserve(control_count);
     for (std::size_t i = 0; i < control_count; ++i) {
@@ -103,7 +110,7 @@ Spline read_spline_body(BitReader& r, CadVersion version) {
     s.fit_tolerance = r.read_bit_double();
     s.start_tangent = r.read_point3();
     s.end_tangent = r.read_point3();
-    std::size_t fit_count = clamped_count(r.read_bit_long_signed());
+    const std::size_t fit_count = r.bounded_count(r.read_bit_long_signed(), kMaxBodyCount, kMinPointBits);
     s.fit_points.reserve(fit_count);
     for (std::size_t i = 0; i < fit_count; ++i) s.fit_points.push_back(r.read_point3());
   }
@@ -113,25 +120,30 @@ Spline read_spline_body(BitReader& r, CadVersion version) {
 // The LWPOLYLINE body with raw points (every point two RD).
 LwPolyline read_lwpolyline_body(BitReader& r) {
   LwPolyline p;
-  std::uint16_t flags = r.read_bit_short();
+  const std::uint16_t flags = r.read_bit_short();
   if (flags & 4u) p.constant_width = r.read_bit_double();
   if (flags & 8u) p.elevation = r.read_bit_double();
   if (flags & 2u) p.thickness = r.read_bit_double();
   if (flags & 1u) p.normal = r.read_point3();
-  std::size_t point_count = clamped_count(r.read_bit_long_signed());
-  std::size_t bulge_count = (flags & 16u) ? clamped_count(r.read_bit_long_signed()) : 0;
-  std::size_t id_count = (flags & 1024u) ? clamped_count(r.read_bit_long_signed()) : 0;
-  std::size_t width_count = (flags & 32u) ? clamped_count(r.read_bit_long_signed()) : 0;
-  p.vertices.resize(point_count);
+  const std::int32_t points_claimed = r.read_bit_long_signed();
+  const std::int32_t bulges_claimed = (flags & 16u) ? r.read_bit_long_signed() : 0;
+  const std::int32_t ids_claimed = (flags & 1024u) ? r.read_bit_long_signed() : 0;
+  const std::int32_t widths_claimed = (flags & 32u) ? r.read_bit_long_signed() : 0;
+  p.vertices.resize(r.bounded_count(points_claimed, kMaxBodyCount, kRawPointBits));
   for (auto& v : p.vertices) {
     v.x = r.read_raw_double();
     v.y = r.read_raw_double();
   }
+  const std::size_t point_count = p.vertices.size();
+  const std::size_t bulge_count = r.bounded_count(bulges_claimed, kMaxBodyCount, kMinDoubleBits);
   for (std::size_t i = 0; i < std::min(bulge_count, point_count); ++i) p.vertices[i].bulge = r.read_bit_double();
+  // Ids beyond the points are read and dropped; surplus bulges and widths are left unread.
+  const std::size_t id_count = r.bounded_count(ids_claimed, kMaxBodyCount, kMinLongBits);
   for (std::size_t i = 0; i < id_count; ++i) {
-    auto id = r.read_bit_long_signed();
+    const std::int32_t id = r.read_bit_long_signed();
     if (i < point_count) p.vertices[i].id = id;
   }
+  const std::size_t width_count = r.bounded_count(widths_claimed, kMaxBodyCount, 2 * kMinDoubleBits);
   for (std::size_t i = 0; i < std::min(width_count, point_count); ++i) {
     p.vertices[i].start_width = r.read_bit_double();
     p.vertices[i].end_width = r.read_bit_double();
@@ -149,10 +161,135 @@ T read_infinite_line_body(BitReader& r) {
   return line;
 }
 
-std::size_t bits_left(const BitReader& data) {
-  std::int64_t total = static_cast<std::int64_t>(std::min<std::uint64_t>(data.length(), INT64_MAX / 8)) * 8;
-  std::int64_t position = data.position();
-  return position < total ? static_cast<std::size_t>(total - position) : 0;
+void write_spline_body(BitWriter& w, const Spline& s, CadVersion version) {
+  bool fit_form = !s.fit_points.empty();
+  if (version >= CadVersion::AC1027 && fit_form && s.knot_parameterization == 15) fit_form = false;
+  const std::int32_t scenario = fit_form ? 2 : 1;
+  w.write_bit_long(scenario);
+  if (version >= CadVersion::AC1027) {
+    std::uint32_t flags = s.dwg_spline_flags & ~6u;
+    if (s.further_flag) flags |= 2u;
+    if (s.closed) flags |= 4u;
+    flags = fit_form ? (flags | 9u) : (flags & ~8u);
+    w.write_bit_long(static_cast<std::int32_t>(flags));
+    w.write_bit_long(static_cast<std::int32_t>(s.knot_parameterization));
+  }
+  w.write_bit_long(s.degree);
+  if (fit_form) {
+    w.write_bit_double(s.fit_tolerance);
+    w.write_3bit_double(s.start_tangent);
+    w.write_3bit_double(s.end_tangent);
+    w.write_bit_long(static_cast<std::int32_t>(s.fit_points.size()));
+    for (const auto& p : s.fit_points) w.write_3bit_double(p);
+    return;
+  }
+  w.write_bit(s.rational);
+  w.write_bit(s.closed);
+  w.write_bit(s.periodic);
+  w.write_bit_double(s.knot_tolerance);
+  w.write_bit_double(s.control_point_tolerance);
+  const std::vector<double> knots =
+      !s.knots.empty() ? s.knots
+                       : clamped_uniform_knot_vector(static_cast<std::uint32_t>(s.degree),
+                                                     static_cast<std::uint32_t>(s.control_points.size()));
+  const bool weighted = !s.weights.empty();
+  w.write_bit_long(static_cast<std::int32_t>(knots.size()));
+  w.write_bit_long(static_cast<std::int32_t>(s.control_points.size()));
+  w.write_bit(weighted);
+  for (double k : knots) w.write_bit_double(k);
+  for (std::size_t i = 0; i < s.control_points.size(); ++i) {
+    w.write_3bit_double(s.control_points[i]);
+    if (weighted) w.write_bit_double(i < s.weights.size() ? s.weights[i] : 1.0);
+  }
+}
+
+void write_lwpolyline_body(BitWriter& w, const LwPolyline& p) {
+  const auto& v = p.vertices;
+  const bool bulges = std::any_of(v.begin(), v.end(), [](const LwVertex& x) { return x.bulge != 0.0; });
+  const bool widths =
+      std::any_of(v.begin(), v.end(), [](const LwVertex& x) { return x.start_width != 0.0 || x.end_width != 0.0; });
+  const bool ids = w.family() == 4 && std::any_of(v.begin(), v.end(), [](const LwVertex& x) { return x.id != 0; });
+  std::uint16_t flags = 0;
+  if (p.normal != Vector3{0, 0, 1}) flags |= 1;
+  if (p.thickness != 0.0) flags |= 2;
+  if (p.constant_width != 0.0) flags |= 4;
+  if (p.elevation != 0.0) flags |= 8;
+  if (bulges) flags |= 16;
+  if (widths) flags |= 32;
+  if (p.plinegen) flags |= 256;
+  if (p.closed) flags |= 512;
+  if (ids) flags |= 1024;
+  w.write_bit_short(static_cast<std::int16_t>(flags));
+  if (flags & 4) w.write_bit_double(p.constant_width);
+  if (flags & 8) w.write_bit_double(p.elevation);
+  if (flags & 2) w.write_bit_double(p.thickness);
+  if (flags & 1) w.write_3bit_double(p.normal);
+  const auto count = static_cast<std::int32_t>(v.size());
+  w.write_bit_long(count);
+  if (bulges) w.write_bit_long(count);
+  if (ids) w.write_bit_long(count);
+  if (widths) w.write_bit_long(count);
+  for (const auto& x : v) {
+    w.write_raw_double(x.x);
+    w.write_raw_double(x.y);
+  }
+  if (bulges)
+    for (const auto& x : v) w.write_bit_double(x.bulge);
+  if (ids)
+    for (const auto& x : v) w.write_bit_long(x.id);
+  if (widths) {
+    for (const auto& x : v) {
+      w.write_bit_double(x.start_width);
+      w.write_bit_double(x.end_width);
+    }
+  }
+}
+
+template <class T>
+void write_round_body(BitWriter& w, const T& c) {
+  w.write_3bit_double(c.center);
+  w.write_bit_double(c.radius);
+  w.write_thickness(c.thickness);
+  w.write_extrusion(c.normal);
+}
+
+void write_body(BitWriter& w, const EmbeddedEntity& entity) {
+  std::visit(
+      [&](const auto& e) {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, Point>) {
+          w.write_3bit_double(e.location);
+          w.write_thickness(e.thickness);
+          w.write_extrusion(e.normal);
+          w.write_bit_double(e.x_axis_angle);
+        } else if constexpr (std::is_same_v<T, Line>) {
+          w.write_3bit_double(e.start);
+          w.write_3bit_double(e.end);
+          w.write_thickness(e.thickness);
+          w.write_extrusion(e.normal);
+        } else if constexpr (std::is_same_v<T, Arc>) {
+          write_round_body(w, e);
+          w.write_bit_double(e.start_angle);
+          w.write_bit_double(e.end_angle);
+        } else if constexpr (std::is_same_v<T, Circle>) {
+          write_round_body(w, e);
+        } else if constexpr (std::is_same_v<T, Ellipse>) {
+          w.write_3bit_double(e.center);
+          w.write_3bit_double(e.normal);  // before the major axis, as the reader takes it
+          w.write_3bit_double(e.major_axis);
+          w.write_bit_double(e.minor_axis_ratio);
+          w.write_bit_double(e.start_parameter);
+          w.write_bit_double(e.end_parameter);
+        } else if constexpr (std::is_same_v<T, Spline>) {
+          write_spline_body(w, e, w.version());
+        } else if constexpr (std::is_same_v<T, LwPolyline>) {
+          write_lwpolyline_body(w, e);
+        } else if constexpr (std::is_same_v<T, Ray> || std::is_same_v<T, XLine>) {
+          w.write_3bit_double(e.base_point);
+          w.write_3bit_double(e.direction);
+        }
+      },
+      entity);
 }
 
 }  // namespace
@@ -191,7 +328,9 @@ std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std:
     return RawEmbeddedEntity{type_code, bit_count, std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
   }
   // Only a data stream: no string or handle stream, and texts (none are read) would be windows-1252.
-  BitReader r(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), version, TextEncoding::Windows1252);
+  DwgObjectReader record = DwgObjectReader::data_only(
+      BitReader(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), version, TextEncoding::Windows1252));
+  BitReader& r = record.data;
   switch (type_code) {
     case kEmbeddedPoint: return read_point_body(r);
     case kEmbeddedLine: return read_line_body(r);
@@ -205,13 +344,14 @@ std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std:
   }
 }
 
-std::optional<EmbeddedEntity> read_embedded_entity_bits(BitReader& data, std::uint32_t type_code,
+std::optional<EmbeddedEntity> read_embedded_entity_bits(DwgObjectReader& record, std::uint32_t type_code,
                                                         std::uint32_t bit_count, std::uint8_t family,
                                                         CadVersion version) {
   // Bits beyond the record would read as zeros: they are consumed but not stored.
-  std::size_t stored_bits = std::min<std::size_t>(bit_count, bits_left(data));
+  BitReader& data = record.data;
+  const std::size_t stored_bits = static_cast<std::size_t>(std::min<std::uint64_t>(bit_count, data.bits_left()));
   std::vector<std::uint8_t> packed((stored_bits + 7) / 8, 0);
-  std::size_t whole_bytes = stored_bits / 8;
+  const std::size_t whole_bytes = stored_bits / 8;
   data.read_bytes(std::span<std::uint8_t>(packed.data(), whole_bytes));
   for (std::size_t i = whole_bytes * 8; i < stored_bits; ++i)
     if (data.read_bit()) packed[i / 8] |= static_cast<std::uint8_t>(0x80u >> (i % 8));
@@ -219,13 +359,26 @@ std::optional<EmbeddedEntity> read_embedded_entity_bits(BitReader& data, std::ui
   return read_embedded_entity(type_code, bit_count, packed, family, version);
 }
 
-std::optional<EmbeddedEntity> read_embedded_entity_from_chunks(BitReader& data, std::uint32_t type_code,
+std::optional<EmbeddedEntity> read_embedded_entity_from_chunks(DwgObjectReader& record, std::uint32_t type_code,
                                                                std::uint32_t byte_count, std::uint8_t family,
                                                                CadVersion version) {
-  std::vector<std::uint8_t> bytes = data.read_byte_vector(byte_count);
-  std::uint64_t bits = std::uint64_t{byte_count} * 8;
-  auto bit_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(bits, std::numeric_limits<std::uint32_t>::max()));
+  std::vector<std::uint8_t> bytes = record.data.read_byte_vector(byte_count);
+  const std::uint64_t bits = std::uint64_t{byte_count} * 8;
+  const auto bit_count =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(bits, std::numeric_limits<std::uint32_t>::max()));
   return read_embedded_entity(type_code, bit_count, bytes, family, version);
+}
+
+EncodedEmbeddedEntity write_embedded_entity(const EmbeddedEntity& entity, std::uint8_t family, CadVersion version) {
+  if (const auto* raw = std::get_if<RawEmbeddedEntity>(&entity)) return {raw->bytes, raw->bit_count, raw->type_code};
+  BitWriter writer(family, version, TextEncoding::Windows1252);
+  write_body(writer, entity);
+  EncodedEmbeddedEntity encoded;
+  encoded.bit_count = writer.bit_count();
+  writer.flush();
+  encoded.bytes = writer.bytes();
+  encoded.type_code = embedded_type_code(entity);
+  return encoded;
 }
 
 }  // namespace zaruziru::dwg

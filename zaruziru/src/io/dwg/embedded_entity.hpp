@@ -10,14 +10,15 @@
 #include "entities/any_entity.hpp"
 #include "entities/records/curves.hpp"
 #include "entities/records/polylines.hpp"
-#include "io/dwg/dwg_stream_readers/bit_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 // Entities stored as DWG bits inside other data: the profile and path entities of surfaces, the
 // entities kept by dynamic-block and solid-history objects, and the same bits carried in DXF binary
-// chunks. The encoded form is the body of the entity's own DWG record (what follows the common
-// entity data) without frame, common data, handles or texts; LINE bodies always take their
-// AC1012/AC1014 form, LWPOLYLINE points are always raw doubles, and an ELLIPSE gives its normal
-// before its major axis. The type code travels beside the bits.
+// chunks, and the DWG object writer writes it back into records. The encoded form is the body of the
+// entity's own DWG record (what follows the common entity data) without frame, common data, handles
+// or texts; LINE bodies always take their AC1012/AC1014 form, LWPOLYLINE points are always raw
+// doubles, and an ELLIPSE gives its normal before its major axis. The type code travels beside the
+// bits.
 //
 // The types live in their own namespace because the entity model's `EmbeddedEntity` is the holder
 // that records keep; this one is the decoded value of the DWG form, Raw included.
@@ -65,14 +66,31 @@ std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std:
 // bit of the first byte, the last byte padded with zero bits) and decodes them. Bits that lie beyond
 // the record are not stored (they would read as zeros anyway), so a bit count larger than the record
 // allocates nothing beyond it.
-std::optional<EmbeddedEntity> read_embedded_entity_bits(BitReader& data, std::uint32_t type_code,
+std::optional<EmbeddedEntity> read_embedded_entity_bits(DwgObjectReader& record, std::uint32_t type_code,
                                                         std::uint32_t bit_count, std::uint8_t family,
                                                         CadVersion version);
 
 // Takes `byte_count` raw bytes from a record's data stream and decodes them with a bit count of
 // 8 x byte_count (saturating). Bytes beyond the record are not stored.
-std::optional<EmbeddedEntity> read_embedded_entity_from_chunks(BitReader& data, std::uint32_t type_code,
+std::optional<EmbeddedEntity> read_embedded_entity_from_chunks(DwgObjectReader& record, std::uint32_t type_code,
                                                                std::uint32_t byte_count, std::uint8_t family,
                                                                CadVersion version);
+
+// An entity in its embedded form: the bytes (the last one padded with zero bits), the exact number
+// of bits and the DWG type code.
+struct EncodedEmbeddedEntity {
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t bit_count = 0;
+  std::uint32_t type_code = 0;
+
+  bool operator==(const EncodedEmbeddedEntity&) const = default;
+};
+
+// Encodes an entity in the embedded form of the version family and version; reading the result back
+// with the same family and version gives the entity again (a Ray or XLine direction of unit length,
+// the clamped uniform knots of a control-point spline without knots, the control-point form of a
+// fit-point spline whose knot parameter is 15 from AC1027, and LwPolyline vertex ids only in family
+// 4). A Raw entity comes back byte for byte. Never fails.
+EncodedEmbeddedEntity write_embedded_entity(const EmbeddedEntity& entity, std::uint8_t family, CadVersion version);
 
 }  // namespace zaruziru::dwg

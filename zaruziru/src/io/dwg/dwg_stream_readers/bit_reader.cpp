@@ -427,11 +427,7 @@ std::string utf16le_to_utf8(std::span<const std::uint8_t> bytes) {
 }
 
 std::string decode_text_bytes(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
-  std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (bytes.size() >= 3 && view.starts_with("\xEF\xBB\xBF")) return decode_text(view.substr(3), TextEncoding::Utf8);
-  if (bytes.size() >= 2 && view.starts_with("\xFF\xFE")) return utf16le_to_utf8(bytes.subspan(2));
-  if (bytes.size() >= 2 && view.starts_with("\xFE\xFF")) return decode_text(view.substr(2), TextEncoding::Utf16Be);
-  return decode_text(view, encoding);
+  return decode_text_with_bom(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), encoding);
 }
 
 }  // namespace zaruziru

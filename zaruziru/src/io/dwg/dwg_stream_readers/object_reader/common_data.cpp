@@ -88,7 +88,7 @@ std::pair<Handle, std::vector<EedBlock>> DwgObjectReader::read_record_handle_and
   return {record_handle, std::move(blocks)};
 }
 
-DwgEntityCommon DwgObjectReader::read_common_entity_data(const ObjectsSection& /*section*/, ObjectKind kind) {
+DwgEntityCommon DwgObjectReader::read_common_entity_data(const ObjectsSection& /*section*/, dwg::ObjectKind kind) {
   DwgEntityCommon c;
   c.kind = kind;
   std::tie(c.handle, c.extended_data) = read_record_handle_and_eed();
@@ -109,7 +109,7 @@ DwgEntityCommon DwgObjectReader::read_common_entity_data(const ObjectsSection& /
   c.reactors = read_reactors(*this);
   c.extension_dictionary = read_extension_dictionary(*this);
   if (version >= CadVersion::AC1027) {
-    if (kind != object_kind::kMultiLeader || multileader_has_ds_bit(data)) c.has_ds_data = data.read_bit();
+    if (kind != dwg::object_kind::kMultiLeader || multileader_has_ds_bit(data)) c.has_ds_data = data.read_bit();
   }
 
   if (version <= CadVersion::AC1014) {
@@ -158,7 +158,7 @@ DwgEntityCommon DwgObjectReader::read_common_entity_data(const ObjectsSection& /
   return c;
 }
 
-DwgObjectCommon DwgObjectReader::read_common_object_data(const ObjectsSection& /*section*/, ObjectKind kind) {
+DwgObjectCommon DwgObjectReader::read_common_object_data(const ObjectsSection& /*section*/, dwg::ObjectKind kind) {
   DwgObjectCommon c;
   c.kind = kind;
   std::tie(c.handle, c.extended_data) = read_record_handle_and_eed();

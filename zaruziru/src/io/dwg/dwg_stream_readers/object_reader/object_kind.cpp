@@ -6,7 +6,7 @@
 #include "classes/dxf_class.hpp"
 #include "document/unicode_text.hpp"
 
-namespace zaruziru {
+namespace zaruziru::dwg {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::optional<ObjectKind> object_kind_for_type(std::uint16_t type_code, const Cl
   return std::nullopt;
 }
 
-}  // namespace zaruziru
+}  // namespace zaruziru::dwg

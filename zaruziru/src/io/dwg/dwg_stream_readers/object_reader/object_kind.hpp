@@ -9,6 +9,10 @@ namespace zaruziru {
 
 class DxfClassList;
 
+// The DWG record kinds live in their own namespace: the document model's `ObjectKind` names the
+// kinds of its non-graphical objects.
+namespace dwg {
+
 // The kind that selects the decoder of a DWG object record. A type code below 500 is its own kind;
 // a class number (500 and above) takes the kind of its class's DXF name, when the name has one.
 using ObjectKind = std::uint16_t;
@@ -170,4 +174,5 @@ ClassKindMap class_kind_map(const DxfClassList& classes);
 // for a class without a kind.
 std::optional<ObjectKind> object_kind_for_type(std::uint16_t type_code, const ClassKindMap& classes);
 
+}  // namespace dwg
 }  // namespace zaruziru

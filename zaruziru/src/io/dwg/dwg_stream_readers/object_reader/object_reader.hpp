@@ -68,7 +68,7 @@ struct DwgEntityCommon {
   std::optional<Handle> edge_visual_style;
   bool invisible = false;
   std::uint8_t line_weight = 0;  // the code as stored
-  ObjectKind kind = 0;
+  dwg::ObjectKind kind = 0;
 
   bool operator==(const DwgEntityCommon&) const = default;
 };
@@ -80,7 +80,7 @@ struct DwgObjectCommon {
   Handle owner;
   std::vector<Handle> reactors;
   std::optional<Handle> extension_dictionary;
-  ObjectKind kind = 0;
+  dwg::ObjectKind kind = 0;
 
   bool operator==(const DwgObjectCommon&) const = default;
 };
@@ -121,8 +121,8 @@ struct DwgObjectReader {
   // Called by the two common-data readers, never alone.
   std::pair<Handle, std::vector<EedBlock>> read_record_handle_and_eed();
   // Exactly one of these follows the frame; the kind's decoder continues where it stops.
-  DwgEntityCommon read_common_entity_data(const ObjectsSection& section, ObjectKind kind);
-  DwgObjectCommon read_common_object_data(const ObjectsSection& section, ObjectKind kind);
+  DwgEntityCommon read_common_entity_data(const ObjectsSection& section, dwg::ObjectKind kind);
+  DwgObjectCommon read_common_object_data(const ObjectsSection& section, dwg::ObjectKind kind);
 
   // Version family: 0 AC1012/AC1014, 1 AC1015, 2 AC1018, 3 AC1021, 4 AC1024 and later.
   std::uint8_t family() const { return version_family(version); }

@@ -255,17 +255,27 @@ TEST(EmbeddedEntity, SplineCountsAreClamped) {
   BitPacker b;
   b.bl(1).bl(3).bit(false).bit(false).bit(false).bd(0).bd(0).bl(-1).bl(-7).bit(false);
   auto s_decoded = decode(dwg::kEmbeddedSpline, b);
-    ASSERT_TRUE(s_decoded);
-    const auto& s = std::get<Spline>(*s_decoded);
+  ASSERT_TRUE(s_decoded);
+  const auto& s = std::get<Spline>(*s_decoded);
   EXPECT_TRUE(s.knots.empty());
   EXPECT_TRUE(s.control_points.empty());
 
+  // A count above the cap reads 100,000 knots when the bits hold them ...
   BitPacker huge;
   huge.bl(1).bl(3).bit(false).bit(false).bit(false).bd(0).bd(0).bl(0x7FFFFFFF).bl(0).bit(false);
+  for (int i = 0; i < 100'010; ++i) huge.bd(0.0);
   auto h_decoded = decode(dwg::kEmbeddedSpline, huge);
-    ASSERT_TRUE(h_decoded);
-    const auto& h = std::get<Spline>(*h_decoded);
-  EXPECT_EQ(h.knots.size(), 100'000u);
+  ASSERT_TRUE(h_decoded);
+  EXPECT_EQ(std::get<Spline>(*h_decoded).knots.size(), 100'000u);
+
+  // ... and never more than the bits left can hold.
+  BitPacker short_body;
+  short_body.bl(1).bl(3).bit(false).bit(false).bit(false).bd(0).bd(0).bl(0x7FFFFFFF).bl(0x7FFFFFFF).bit(true);
+  short_body.bd(0.0).bd(0.0);
+  auto c_decoded = decode(dwg::kEmbeddedSpline, short_body);
+  ASSERT_TRUE(c_decoded);
+  EXPECT_LE(std::get<Spline>(*c_decoded).knots.size(), 8u);
+  EXPECT_TRUE(std::get<Spline>(*c_decoded).control_points.empty());
 }
 
 TEST(EmbeddedEntity, LwPolylineRawPoints) {
@@ -307,9 +317,10 @@ TEST(EmbeddedEntity, ReadsBitsFromARecordStream) {
   record.bits(0b101, 3);
   for (std::uint32_t i = 0; i < body.count; ++i) record.bit((body.bytes[i / 8] >> (7 - i % 8)) & 1u);
   record.bits(0b11, 2);
-  BitReader r(record.bytes, CadVersion::AC1018);
+  auto rec = DwgObjectReader::data_only(BitReader(record.bytes, CadVersion::AC1018));
+  BitReader& r = rec.data;
   r.read_3bits();
-  auto e = dwg::read_embedded_entity_bits(r, dwg::kEmbeddedRay, body.count, 2, CadVersion::AC1018);
+  auto e = dwg::read_embedded_entity_bits(rec, dwg::kEmbeddedRay, body.count, 2, CadVersion::AC1018);
   ASSERT_TRUE(e);
   EXPECT_EQ(std::get<Ray>(*e).base_point, (Vector3{1, 2, 3}));
   EXPECT_EQ(std::get<Ray>(*e).direction, (Vector3{0, 0, 1}));
@@ -318,8 +329,9 @@ TEST(EmbeddedEntity, ReadsBitsFromARecordStream) {
 }
 
 TEST(EmbeddedEntity, BitCountBeyondTheRecordStoresOnlyWhatIsThere) {
-  BitReader r(std::vector<std::uint8_t>{0xAB, 0xCD}, CadVersion::AC1018);
-  auto e = dwg::read_embedded_entity_bits(r, 600, 0xFFFFFFF0u, 2, CadVersion::AC1018);
+  auto rec = DwgObjectReader::data_only(BitReader(std::vector<std::uint8_t>{0xAB, 0xCD}, CadVersion::AC1018));
+  BitReader& r = rec.data;
+  auto e = dwg::read_embedded_entity_bits(rec, 600, 0xFFFFFFF0u, 2, CadVersion::AC1018);
   ASSERT_TRUE(e);
   const auto& raw = std::get<RawEmbeddedEntity>(*e);
   EXPECT_EQ(raw.bit_count, 0xFFFFFFF0u);
@@ -330,13 +342,13 @@ TEST(EmbeddedEntity, BitCountBeyondTheRecordStoresOnlyWhatIsThere) {
 TEST(EmbeddedEntity, ReadsChunkBytesFromARecordStream) {
   BitPacker body;
   body.p3({4, 5, 6}).bt(0).be({0, 0, 1}).bd(0);
-  BitReader r(body.bytes, CadVersion::AC1018);
-  auto e = dwg::read_embedded_entity_from_chunks(r, dwg::kEmbeddedPoint, static_cast<std::uint32_t>(body.bytes.size()),
+  auto rec = DwgObjectReader::data_only(BitReader(body.bytes, CadVersion::AC1018));
+  auto e = dwg::read_embedded_entity_from_chunks(rec, dwg::kEmbeddedPoint, static_cast<std::uint32_t>(body.bytes.size()),
                                                  2, CadVersion::AC1018);
   ASSERT_TRUE(e);
   EXPECT_EQ(std::get<Point>(*e).location, (Vector3{4, 5, 6}));
 
-  BitReader unknown(std::vector<std::uint8_t>{1, 2, 3}, CadVersion::AC1018);
+  auto unknown = DwgObjectReader::data_only(BitReader(std::vector<std::uint8_t>{1, 2, 3}, CadVersion::AC1018));
   auto raw = dwg::read_embedded_entity_from_chunks(unknown, 77777, 3, 2, CadVersion::AC1018);
   ASSERT_TRUE(raw);
   EXPECT_EQ(std::get<RawEmbeddedEntity>(*raw), (RawEmbeddedEntity{77777, 24, {1, 2, 3}}));
@@ -349,6 +361,178 @@ TEST(EmbeddedEntity, PointerOfADecodedEntity) {
   ASSERT_NE(ptr, nullptr);
   ASSERT_TRUE(ptr->is<Line>());
   EXPECT_EQ(ptr->get_if<Line>()->end, (Vector3{4, 5, 6}));
+}
+
+// Writes an entity and reads it back with the same family and version.
+std::optional<EmbeddedEntity> round_trip(const EmbeddedEntity& e, CadVersion v) {
+  const auto encoded = dwg::write_embedded_entity(e, version_family(v), v);
+  EXPECT_EQ(encoded.bytes.size(), (encoded.bit_count + 7) / 8);
+  return dwg::read_embedded_entity(encoded.type_code, static_cast<std::uint32_t>(encoded.bit_count), encoded.bytes,
+                                   version_family(v), v);
+}
+
+constexpr CadVersion kWriterVersions[] = {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
+                                          CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027,
+                                          CadVersion::AC1032};
+
+TEST(EmbeddedEntityWriter, EveryKindReadsBackInEveryVersion) {
+  Point point;
+  point.location = {1, 2, 3};
+  point.thickness = 0.5;
+  point.normal = {0, 1, 0};
+  point.x_axis_angle = 0.25;
+  Line line;
+  line.start = {1, 2, 3};
+  line.end = {-4, 5.5, 0};
+  line.thickness = 2.0;
+  Arc arc;
+  arc.center = {1, 1, 0};
+  arc.radius = 3.0;
+  arc.start_angle = 0.5;
+  arc.end_angle = 2.0;
+  arc.normal = {0, 0, -1};
+  Circle circle;
+  circle.center = {7, 8, 9};
+  circle.radius = 0.125;
+  Ellipse ellipse;
+  ellipse.center = {1, 0, 0};
+  ellipse.major_axis = {2, 0, 0};
+  ellipse.minor_axis_ratio = 0.5;
+  ellipse.start_parameter = 0.0;
+  ellipse.end_parameter = std::numbers::pi;
+  Spline spline;
+  spline.degree = 2;
+  spline.rational = true;
+  spline.knot_tolerance = 1e-7;
+  spline.control_points = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  spline.weights = {1.0, 0.5, 1.0};
+  spline.knots = {0, 0, 0, 1, 1, 1};
+  LwPolyline poly;
+  poly.closed = true;
+  poly.plinegen = true;
+  poly.elevation = 2.0;
+  poly.constant_width = 0.5;
+  poly.thickness = 1.5;
+  poly.normal = {1, 0, 0};
+  poly.vertices = {{0, 0, 0.5, 0.1, 0.2, 0}, {3, 4, 0, 0, 0, 0}, {-1, 2, -1, 0, 0.3, 0}};
+  Ray ray;
+  ray.base_point = {1, 2, 3};
+  ray.direction = {0, 1, 0};
+  XLine xline;
+  xline.base_point = {-1, 0, 0};
+  xline.direction = {1, 0, 0};
+  const std::vector<EmbeddedEntity> entities = {point, line, arc, circle, ellipse, spline, poly, ray, xline};
+  for (CadVersion v : kWriterVersions) {
+    for (const auto& e : entities) {
+      auto back = round_trip(e, v);
+      ASSERT_TRUE(back.has_value());
+      EXPECT_EQ(back->index(), e.index()) << display_text(v);
+      std::visit(
+          [&](const auto& original) {
+            using T = std::decay_t<decltype(original)>;
+            if constexpr (std::is_same_v<T, Spline>) {
+              const auto& s = std::get<Spline>(*back);
+              EXPECT_EQ(s.control_points, original.control_points) << display_text(v);
+              EXPECT_EQ(s.weights, original.weights) << display_text(v);
+              EXPECT_EQ(s.knots, original.knots) << display_text(v);
+              EXPECT_EQ(s.degree, original.degree) << display_text(v);
+              EXPECT_EQ(s.rational, original.rational) << display_text(v);
+              EXPECT_EQ(s.knot_tolerance, original.knot_tolerance) << display_text(v);
+            } else if constexpr (std::is_same_v<T, LwPolyline>) {
+              const auto& p = std::get<LwPolyline>(*back);
+              EXPECT_EQ(p.vertices, original.vertices) << display_text(v);
+              EXPECT_EQ(p.closed, original.closed);
+              EXPECT_EQ(p.plinegen, original.plinegen);
+              EXPECT_EQ(p.elevation, original.elevation);
+              EXPECT_EQ(p.constant_width, original.constant_width);
+              EXPECT_EQ(p.thickness, original.thickness);
+              EXPECT_EQ(p.normal, original.normal);
+            } else {
+              // Written again, the entity read back gives the same bits.
+              EXPECT_EQ(dwg::write_embedded_entity(*back, version_family(v), v),
+                        dwg::write_embedded_entity(e, version_family(v), v))
+                  << display_text(v) << " " << e.index();
+            }
+          },
+          e);
+    }
+  }
+}
+
+TEST(EmbeddedEntityWriter, LineBodyTakesFullPoints) {
+  Line line;
+  line.start = {2, 3, 4};
+  line.end = {5, 6, 7};
+  line.thickness = 0.0;
+  const auto encoded = dwg::write_embedded_entity(line, 2, CadVersion::AC1018);
+  EXPECT_EQ(encoded.type_code, 19u);
+  // Six BD of 66 bits each, then the thickness bit and the default-extrusion bit.
+  EXPECT_EQ(encoded.bit_count, 6u * 66 + 2);
+  auto back = dwg::read_embedded_entity(19, static_cast<std::uint32_t>(encoded.bit_count), encoded.bytes, 2,
+                                        CadVersion::AC1018);
+  EXPECT_EQ(std::get<Line>(*back).end, line.end);
+}
+
+TEST(EmbeddedEntityWriter, RayDirectionsComeBackUnitLength) {
+  for (const auto& [written, read] : std::vector<std::pair<Vector3, Vector3>>{{{0, 0, 2}, {0, 0, 1}}, {{0, 0, 0}, {0, 0, 0}}}) {
+    Ray ray;
+    ray.direction = written;
+    EXPECT_EQ(std::get<Ray>(*round_trip(ray, CadVersion::AC1018)).direction, read);
+  }
+}
+
+TEST(EmbeddedEntityWriter, RawEntitiesKeepTheirBytes) {
+  const RawEmbeddedEntity raw{1, 40, {1, 2, 3, 4, 5}};
+  const auto encoded = dwg::write_embedded_entity(raw, 2, CadVersion::AC1018);
+  EXPECT_EQ(encoded, (dwg::EncodedEmbeddedEntity{{1, 2, 3, 4, 5}, 40, 1}));
+  EXPECT_EQ(std::get<RawEmbeddedEntity>(*round_trip(raw, CadVersion::AC1018)), raw);
+}
+
+TEST(EmbeddedEntityWriter, SplineWithoutKnotsGetsClampedUniformKnots) {
+  Spline s;
+  s.degree = 3;
+  s.control_points = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}};
+  auto back = std::get<Spline>(*round_trip(s, CadVersion::AC1018));
+  EXPECT_EQ(back.knots, (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
+  EXPECT_TRUE(back.weights.empty());
+}
+
+TEST(EmbeddedEntityWriter, SplineForms) {
+  Spline fit;
+  fit.degree = 3;
+  fit.fit_points = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  fit.control_points = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}};
+  fit.start_tangent = {1, 0, 0};
+  fit.fit_tolerance = 0.01;
+  fit.closed = true;
+  fit.further_flag = true;
+  // Before AC1027 the scenario says fit points; the closed flag is not carried by that form.
+  auto old = std::get<Spline>(*round_trip(fit, CadVersion::AC1024));
+  EXPECT_EQ(old.fit_points, fit.fit_points);
+  EXPECT_EQ(old.start_tangent, fit.start_tangent);
+  EXPECT_EQ(old.fit_tolerance, 0.01);
+  // From AC1027 the flags carry it: 1 and 8 for the fit form, 2 and 4 from the spline's own flags.
+  auto newer = std::get<Spline>(*round_trip(fit, CadVersion::AC1027));
+  EXPECT_EQ(newer.fit_points, fit.fit_points);
+  EXPECT_TRUE(newer.closed);
+  EXPECT_TRUE(newer.further_flag);
+  EXPECT_EQ(newer.dwg_spline_flags, 1u | 2u | 4u | 8u);
+  // Knot parameter 15: the control-point form.
+  fit.knot_parameterization = 15;
+  auto controls = std::get<Spline>(*round_trip(fit, CadVersion::AC1032));
+  EXPECT_TRUE(controls.fit_points.empty());
+  EXPECT_EQ(controls.control_points, fit.control_points);
+  EXPECT_EQ(controls.knot_parameterization, 15u);
+  EXPECT_EQ(controls.dwg_spline_flags & 8u, 0u);
+}
+
+TEST(EmbeddedEntityWriter, LwPolylineIdsOnlyInFamily4) {
+  LwPolyline p;
+  p.vertices = {{1, 2, 0, 0, 0, 7}};
+  auto family3 = std::get<LwPolyline>(*round_trip(p, CadVersion::AC1021));
+  EXPECT_EQ(family3.vertices[0].id, 0);
+  auto family4 = std::get<LwPolyline>(*round_trip(p, CadVersion::AC1024));
+  EXPECT_EQ(family4.vertices[0].id, 7);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+// Shared by the DWG section fuzz targets: the version and maintenance version an input selects, and
+// a section frame put around the input so that the decoders get past their sentinel checks.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "document/cad_version.hpp"
+#include "io/dwg/dwg_stream_readers/section_frame.hpp"
+
+namespace zaruziru::fuzzing {
+
+inline constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015,
+                                           CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
+                                           CadVersion::AC1027, CadVersion::AC1032};
+
+// Byte 0: bits 0-2 the version, bit 3 a maintenance version of 4 (else 0), bit 4 the input is the
+// whole section (else the section is framed around it with its true size). The rest: the bytes.
+struct SectionInput {
+  CadVersion version;
+  std::uint8_t maintenance_version;
+  std::vector<std::uint8_t> section;
+};
+
+inline SectionInput section_input(const std::uint8_t* data, std::size_t size, const SectionSentinel& sentinel) {
+  SectionInput in{kVersions[data[0] & 7], static_cast<std::uint8_t>((data[0] & 8) ? 4 : 0), {}};
+  std::span<const std::uint8_t> rest(data + 1, size - 1);
+  if (data[0] & 0x10) {
+    in.section.assign(rest.begin(), rest.end());
+    return in;
+  }
+  in.section.assign(sentinel.begin(), sentinel.end());
+  const auto n = static_cast<std::uint32_t>(rest.size());
+  for (int i = 0; i < 4; ++i) in.section.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+  if (section_data_offset(in.version, in.maintenance_version) == 24) in.section.insert(in.section.end(), 4, 0);
+  in.section.insert(in.section.end(), rest.begin(), rest.end());
+  in.section.insert(in.section.end(), 18, 0);
+  return in;
+}
+
+}  // namespace zaruziru::fuzzing
