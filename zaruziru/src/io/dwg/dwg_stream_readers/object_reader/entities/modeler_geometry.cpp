@@ -12,7 +12,6 @@ namespace zaruziru {
 namespace {
 
 using record_lists::data_count;
-using record_lists::kPointBits;
 
 constexpr std::uint32_t kMinWireBits = 17;        // RC, BL, BS or BL, BL, BL, B
 constexpr std::uint32_t kMinSilhouetteBits = 23;  // BLL, 3 x 3BD, B, B
@@ -195,7 +194,7 @@ DwgModelerWire read_modeler_wire(DwgObjectReader& r, CadVersion version) {
   w.selection_marker = r.data.read_bit_long_signed();
   w.color = wire_color(r.data, version);
   w.acis_index = r.data.read_bit_long_signed();
-  const std::size_t points = data_count(r, r.data.read_bit_long_signed(), kPointBits);
+  const std::size_t points = data_count(r, r.data.read_bit_long_signed(), kMin3BdBits);
   w.points.reserve(points);
   for (std::size_t i = 0; i < points; ++i) w.points.push_back(r.data.read_point3());
   w.transform_present = r.data.read_bit();

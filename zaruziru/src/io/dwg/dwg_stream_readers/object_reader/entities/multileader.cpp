@@ -7,13 +7,11 @@ namespace zaruziru {
 namespace {
 
 using record_lists::data_count;
-using record_lists::kBitCodeBits;
-using record_lists::kPointBits;
 
 constexpr std::uint32_t kMinRootBits = 22;       // B, B, 3BD, 3BD, BL, BL, BD, BL
 constexpr std::uint32_t kMinLineBits = 6;        // BL vertices, BL groups, BL index
 constexpr std::uint32_t kMinBreakGroupBits = 4;  // BL, BL
-constexpr std::uint32_t kMinBreakBits = 2 * kPointBits;
+constexpr std::uint32_t kMinBreakBits = 2 * kMin3BdBits;
 constexpr std::uint32_t kMinArrowheadBits = 1;   // B (the handle is in the handle stream)
 constexpr std::uint32_t kMinLabelBits = 4;       // BS, BD
 
@@ -36,7 +34,7 @@ std::vector<DwgLeaderBreak> read_breaks(BitReader& data, std::int64_t claimed, D
 
 DwgLeaderLine read_leader_line(DwgObjectReader& r, std::uint8_t family) {
   DwgLeaderLine line;
-  const std::size_t vertices = data_count(r, r.data.read_bit_long_signed(), kPointBits);
+  const std::size_t vertices = data_count(r, r.data.read_bit_long_signed(), kMin3BdBits);
   line.vertices.reserve(vertices);
   for (std::size_t i = 0; i < vertices; ++i) line.vertices.push_back(r.data.read_point3());
   const std::size_t groups = data_count(r, r.data.read_bit_long_signed(), kMinBreakGroupBits);
@@ -104,7 +102,7 @@ DwgMLeaderText read_text_content(DwgObjectReader& r) {
   t.column_width = r.data.read_bit_double();
   t.column_gutter = r.data.read_bit_double();
   t.column_flow_reversed = r.data.read_bit();
-  const std::size_t sizes = data_count(r, r.data.read_bit_long_signed(), kBitCodeBits);
+  const std::size_t sizes = data_count(r, r.data.read_bit_long_signed(), kMinBdBits);
   t.column_sizes.reserve(sizes);
   for (std::size_t i = 0; i < sizes; ++i) t.column_sizes.push_back(r.data.read_bit_double());
   t.word_break = r.data.read_bit();

@@ -7,8 +7,6 @@ namespace zaruziru {
 namespace {
 
 using record_lists::data_count;
-using record_lists::kPointBits;
-using record_lists::kRawDoubleBits;
 using record_lists::text_count;
 
 constexpr std::uint32_t kMinClippingBits = 3;        // B, BS
@@ -22,7 +20,7 @@ DwgPointCloudClipping read_clipping(DwgObjectReader& r) {
   c.inverted = r.data.read_bit();
   c.type = r.data.read_bit_short_signed();
   const std::size_t vertices = c.type == kPolygonClipping
-                                   ? data_count(r, r.data.read_bit_long_signed(), 2 * kRawDoubleBits)
+                                   ? data_count(r, r.data.read_bit_long_signed(), 2 * kRdBits)
                                    : kCornerVertices;
   c.vertices.reserve(vertices);
   for (std::size_t i = 0; i < vertices; ++i) c.vertices.push_back(r.data.read_raw_point2());
@@ -41,7 +39,7 @@ DwgPointCloudCropping read_cropping(DwgObjectReader& r) {
   c.plane_point = r.data.read_point3();
   c.x_direction = r.data.read_point3();
   c.y_direction = r.data.read_point3();
-  const std::size_t points = data_count(r, r.data.read_bit_long_signed(), kPointBits);
+  const std::size_t points = data_count(r, r.data.read_bit_long_signed(), kMin3BdBits);
   c.points.reserve(points);
   for (std::size_t i = 0; i < points; ++i) c.points.push_back(r.data.read_point3());
   return c;

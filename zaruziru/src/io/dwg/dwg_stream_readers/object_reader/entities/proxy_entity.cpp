@@ -40,8 +40,8 @@ ChunkedData read_string_bits(const DwgObjectReader& r) {
 std::vector<DwgProxyHandleRef> read_handle_references(DwgObjectReader& r, Handle base) {
   BitReader& source = r.handle_reader();
   std::vector<DwgProxyHandleRef> refs;
-  refs.reserve(source.bits_left() / record_lists::kHandleBits);
-  while (source.bits_left() >= record_lists::kHandleBits) {
+  refs.reserve(source.bits_left() / kMinHandleBits);
+  while (source.bits_left() >= kMinHandleBits) {
     const HandleReference ref = source.read_handle_reference(base);
     refs.push_back({ref.handle, reference_kind(ref.code)});
   }

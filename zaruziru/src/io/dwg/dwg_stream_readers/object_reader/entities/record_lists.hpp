@@ -1,44 +1,33 @@
 #pragma once
 
-// What the entity decoders share when they read lists and fixed blocks out of a record: the cap of
-// a list, the fewest bits one item of a kind can take, and counts made safe before anything is
-// reserved for them.
+// Counts of lists made safe before anything is reserved for them, under the source rules of the
+// record's streams, and the fixed blocks several entity decoders read.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "io/dwg/dwg_stream_readers/object_reader/entities/record_counts.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru::record_lists {
-
-// A list read from a record holds at most this many items.
-inline constexpr std::size_t kListCap = 100'000;
-
-// The fewest bits a value of each code can take in the data stream: its prefix alone (BL 0 is two
-// bits), a 3BD three such prefixes, a handle reference its code byte.
-inline constexpr std::uint32_t kBitBits = 1;
-inline constexpr std::uint32_t kBitCodeBits = 2;  // BS, BL, BD, and a T before AC1021
-inline constexpr std::uint32_t kPointBits = 6;    // 3BD
-inline constexpr std::uint32_t kRawDoubleBits = 64;
-inline constexpr std::uint32_t kHandleBits = 8;
 
 // A count of items whose data-stream part takes at least `min_item_bits` bits: 0 when the count is
 // 0 or below, at most `cap`, and no more than the rest of the record can hold (a larger claim marks
 // the record as cut short).
 inline std::size_t data_count(DwgObjectReader& r, std::int64_t count, std::uint32_t min_item_bits,
-                              std::size_t cap = kListCap) {
+                              std::size_t cap = kMaxListCount) {
   return r.data.bounded_count(count, cap, min_item_bits);
 }
 
 // A count of handles read under the handle source rule, each at least its code byte.
-inline std::size_t handle_count(DwgObjectReader& r, std::int64_t count, std::size_t cap = kListCap) {
-  return r.handle_reader().bounded_count(count, cap, kHandleBits);
+inline std::size_t handle_count(DwgObjectReader& r, std::int64_t count, std::size_t cap = kMaxListCount) {
+  return r.handle_reader().bounded_count(count, cap, kMinHandleBits);
 }
 
 // A count of texts read under the text source rule, each at least its length prefix.
-inline std::size_t text_count(DwgObjectReader& r, std::int64_t count, std::size_t cap = kListCap) {
-  return r.text_reader().bounded_count(count, cap, kBitCodeBits);
+inline std::size_t text_count(DwgObjectReader& r, std::int64_t count, std::size_t cap = kMaxListCount) {
+  return r.text_reader().bounded_count(count, cap, kMinBsBits);
 }
 
 // A 4 x 4 matrix as 16 BD, kept in reading order.

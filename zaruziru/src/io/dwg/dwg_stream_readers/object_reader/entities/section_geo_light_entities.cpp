@@ -7,10 +7,9 @@ namespace zaruziru {
 namespace {
 
 using record_lists::data_count;
-using record_lists::kPointBits;
 
 std::vector<Vector3> read_points(DwgObjectReader& r) {
-  const std::size_t n = data_count(r, r.data.read_bit_long_signed(), kPointBits);
+  const std::size_t n = data_count(r, r.data.read_bit_long_signed(), kMin3BdBits);
   std::vector<Vector3> points;
   points.reserve(n);
   for (std::size_t i = 0; i < n; ++i) points.push_back(r.data.read_point3());
@@ -54,6 +53,20 @@ DwgSectionObject read_section_object(DwgObjectReader& r) {
   s.back_line_vertices = read_points(r);
   s.section_settings = r.read_handle();
   return s;
+}
+
+DwgGeoPositionMarker read_geo_position_marker(DwgObjectReader& r, CadVersion version) {
+  DwgGeoPositionMarker m;
+  m.type = r.data.read_bit_long_signed();
+  m.position = r.data.read_point3();
+  m.radius = r.data.read_bit_double();
+  m.notes = r.read_text();
+  m.landing_gap = r.data.read_bit_double();
+  m.text_visible = r.data.read_bit();
+  m.text_alignment = r.data.read_raw_char();
+  m.has_text = r.data.read_bit();
+  if (m.has_text) m.text = read_embedded_mtext(r, version);
+  return m;
 }
 
 DwgLight read_light(DwgObjectReader& r, bool photometric) {

@@ -14,6 +14,7 @@
 #include "document/color.hpp"
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/text_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru {
@@ -32,6 +33,20 @@ struct DwgSectionObject {
   Handle section_settings;
 
   bool operator==(const DwgSectionObject&) const = default;
+};
+
+struct DwgGeoPositionMarker {
+  std::int32_t type = 0;         // DXF 90
+  Vector3 position;              // DXF 10
+  double radius = 0.0;           // DXF 40
+  std::string notes;             // DXF 1
+  double landing_gap = 0.0;      // DXF 40
+  bool text_visible = false;     // DXF 290
+  std::uint8_t text_alignment = 0;  // DXF 280
+  bool has_text = false;         // DXF 290
+  std::optional<DwgMText> text;  // the embedded multi-line text, when the record has one
+
+  bool operator==(const DwgGeoPositionMarker&) const = default;
 };
 
 struct DwgLightPhotometry {
@@ -91,6 +106,9 @@ struct DwgCoordinationModel {
 };
 
 DwgSectionObject read_section_object(DwgObjectReader& r);
+
+// `version` is handed on to the embedded text reader.
+DwgGeoPositionMarker read_geo_position_marker(DwgObjectReader& r, CadVersion version);
 
 // `photometric`: the drawing's LIGHTINGUNITS is "2"; only then may the record carry photometric data.
 DwgLight read_light(DwgObjectReader& r, bool photometric);

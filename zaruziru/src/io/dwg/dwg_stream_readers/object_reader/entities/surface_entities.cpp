@@ -18,7 +18,7 @@ std::optional<dwg::EmbeddedEntity> read_embedded_item(DwgObjectReader& r, std::u
   const std::uint32_t type_code = r.data.read_bit_long();
   const std::int32_t claimed_bits = r.data.read_bit_long_signed();
   const std::size_t bits = data_count(r, claimed_bits, 1, std::numeric_limits<std::uint32_t>::max());
-  return dwg::read_embedded_entity_bits(r.data, type_code, static_cast<std::uint32_t>(bits), family, version);
+  return dwg::read_embedded_entity_bits(r, type_code, static_cast<std::uint32_t>(bits), family, version);
 }
 
 // A count of 16 bits, below 0 taken as 0.

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "io/dwg/dwg_stream_readers/object_reader/entities/insert_viewport_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
 
 namespace zaruziru {
@@ -9,7 +10,6 @@ namespace zaruziru {
 namespace {
 
 using record_lists::data_count;
-using record_lists::kBitCodeBits;
 
 constexpr std::uint32_t kMinLegacyCellBits = 19;  // BS, RC, B, B, BL, BL, BD, B
 constexpr std::uint32_t kMinBreakHeightBits = 10; // 3BD, BD, BL
@@ -20,40 +20,6 @@ constexpr unsigned kBorderOverrideBits = 18;
 
 constexpr std::uint16_t kTextCell = 1;
 constexpr std::uint16_t kBlockCell = 2;
-
-// The insert data a table starts with: 3BD insertion point, the scale in its version's form, BD
-// rotation, 3BD extrusion, B has attributes, H block header.
-DwgTableInsertData read_insert_part(DwgObjectReader& r, std::uint8_t family) {
-  DwgTableInsertData d;
-  d.insertion_point = r.data.read_point3();
-  if (family == 0) {
-    d.scale = r.data.read_point3();
-  } else {
-    switch (r.data.read_2bits()) {
-      case 0: {
-        const double x = r.data.read_raw_double();
-        d.scale = {x, r.data.read_default_double(x), r.data.read_default_double(x)};
-        break;
-      }
-      case 1: {
-        const double y = r.data.read_default_double(1.0);
-        d.scale = {1.0, y, r.data.read_default_double(1.0)};
-        break;
-      }
-      case 2: {
-        const double x = r.data.read_raw_double();
-        d.scale = {x, x, x};
-        break;
-      }
-      default: d.scale = {1.0, 1.0, 1.0}; break;
-    }
-  }
-  d.rotation = r.data.read_bit_double();
-  d.extrusion = r.data.read_point3();
-  d.has_attributes = r.data.read_bit();
-  d.block_header = r.read_handle();
-  return d;
-}
 
 DwgLegacyCellOverrides read_cell_overrides(DwgObjectReader& r) {
   DwgLegacyCellOverrides o;
@@ -93,7 +59,7 @@ DwgLegacyTableCell read_legacy_cell(DwgObjectReader& r, CadVersion version) {
   } else if (type == kBlockCell) {
     cell.block_scale = r.data.read_bit_double();
     if (r.data.read_bit()) {
-      const std::size_t n = data_count(r, r.data.read_bit_short_signed(), kBitCodeBits, kNoCap);
+      const std::size_t n = data_count(r, r.data.read_bit_short_signed(), kMinBsBits, kNoCap);
       cell.attributes.resize(n);
       for (auto& a : cell.attributes) {
         a.definition = r.read_handle();
@@ -147,8 +113,8 @@ std::optional<DwgBorderOverrides<T>> read_border_overrides(BitReader& data, Read
 void read_legacy_table(DwgObjectReader& r, CadVersion version, DwgTableEntity& t) {
   t.leading_short = r.data.read_bit_short_signed();
   t.horizontal_direction = r.data.read_point3();
-  const std::size_t columns = data_count(r, r.data.read_bit_long_signed(), kBitCodeBits);
-  const std::size_t rows = data_count(r, r.data.read_bit_long_signed(), kBitCodeBits);
+  const std::size_t columns = data_count(r, r.data.read_bit_long_signed(), kMinBdBits);
+  const std::size_t rows = data_count(r, r.data.read_bit_long_signed(), kMinBdBits);
   t.column_widths.reserve(columns);
   for (std::size_t i = 0; i < columns; ++i) t.column_widths.push_back(r.data.read_bit_double());
   t.row_heights.reserve(rows);
@@ -213,7 +179,7 @@ void read_content_table(DwgObjectReader& r, CadVersion version, DwgTableEntity& 
 
 DwgTableEntity read_table_entity(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   DwgTableEntity t;
-  t.insert = read_insert_part(r, family);
+  t.insert = read_insert(r, family);
   if (version <= CadVersion::AC1021) read_legacy_table(r, version, t);
   else read_content_table(r, version, t);
   return t;

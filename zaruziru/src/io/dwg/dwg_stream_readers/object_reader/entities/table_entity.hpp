@@ -13,22 +13,11 @@
 #include "document/color.hpp"
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/insert_viewport_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/table_content.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru {
-
-// The block-reference part a table starts with.
-struct DwgTableInsertData {
-  Vector3 insertion_point;
-  Vector3 scale{1, 1, 1};
-  double rotation = 0.0;
-  Vector3 extrusion{0, 0, 1};
-  bool has_attributes = false;
-  Handle block_header;
-
-  bool operator==(const DwgTableInsertData&) const = default;
-};
 
 struct DwgLegacyCellAttribute {
   Handle definition;
@@ -137,7 +126,7 @@ struct DwgTableBreakData {
 };
 
 struct DwgTableEntity {
-  DwgTableInsertData insert;
+  DwgInsert insert;
   Vector3 horizontal_direction;
   Handle table_style;
 
