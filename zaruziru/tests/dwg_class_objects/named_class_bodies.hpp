@@ -383,15 +383,27 @@ inline const NamedBody kNamedBodies[] = {
      }},
     {"DATATABLE", "DATATABLE",
      [](EntityBody& b) {
-       b.data.bs(1).bl(2).bl(2);
+       // Columns of reals, integers, texts, objects, and of a type whose cells take the general form.
+       b.data.bs(2).bl(5).bl(2);
        b.text("table");
-       for (int c = 0; c < 2; ++c) {
-         b.data.bl(c);
-         b.text("column");
-         for (int r = 0; r < 2; ++r) {
-           b.data.bl(1).bd(r + 0.5);
-           b.text("cell");
-         }
+       b.data.bl(2);
+       b.text("reals");
+       b.data.bd(4635.0).bd(0.0);
+       b.data.bl(1);
+       b.text("integers");
+       b.data.bl(7).bl(0);
+       b.data.bl(3);
+       b.text("texts");
+       b.text("a");
+       b.text("b");
+       b.data.bl(6);
+       b.text("objects");
+       b.handle(0x300).handle(0x301);
+       b.data.bl(9);
+       b.text("other");
+       for (int r = 0; r < 2; ++r) {
+         b.data.bl(1).bd(r + 0.5);
+         b.text("cell");
        }
      }},
     {"DATALINK", "DATALINK",
@@ -411,7 +423,7 @@ inline const NamedBody kNamedBodies[] = {
      }},
     {"ACDBPERSSUBENTMANAGER", "ACDBPERSSUBENTMANAGER",
      [](EntityBody& b) { b.data.bl(2).bl(0).bl(0).bl(3).bl(5).bl(2).bl(10).bl(11).bl(1).bl(20); }},
-    {"PERSUBENTMGR", "ACDBPERSSUBENTMANAGER", [](EntityBody& b) { b.data.bl(2).bl(0).bl(0).bl(0).bl(0).bl(0).bl(0); }},
+    {"PERSUBENTMGR", "ACDBPERSSUBENTMANAGER", [](EntityBody& b) { b.data.bl(2).bl(0).bl(2).bl(1).bl(0).bl(1).bl(1); }},
     {"GEOMAPIMAGE", "GEOMAPIMAGE",
      [](EntityBody& b) { b.data.bl(1).rd(1.5).rd(2.5).rd(3.5).rd(100).rd(50).bs(3).bit(true).byte(50).byte(60).byte(70); }},
     {"ACDBDETAILVIEWSTYLE", "ACDBDETAILVIEWSTYLE", put_detail_view_style},
@@ -421,7 +433,7 @@ inline const NamedBody kNamedBodies[] = {
     {"ACMECOMMANDHISTORY", "ACMECOMMANDHISTORY", [](EntityBody& b) { b.data.bs(1); }},
     {"ACMESCOPE", "ACMESCOPE", [](EntityBody& b) { b.data.bs(2); }},
     {"ACMESTATEMGR", "ACMESTATEMGR", [](EntityBody& b) { b.data.bs(3); }},
-    {"CSACDOCUMENTOPTIONS", "CSACDOCUMENTOPTIONS", [](EntityBody& b) { b.data.bs(4); }},
+    {"CSACDOCUMENTOPTIONS", "CSACDOCUMENTOPTIONS", [](EntityBody& b) { b.data.bs(3).byte('R').byte('2').byte(0); }},
     {"ACDBVIEWREPSOURCEMGR", "ACDBVIEWREPSOURCEMGR",
      [](EntityBody& b) {
        b.data.bit(true);

@@ -326,31 +326,26 @@ TEST(NamedClassObjects, IndexAndSectionCounts) {
   }
 }
 
-TEST(NamedClassObjects, DataTableRows) {
+TEST(NamedClassObjects, DataTableCellsTakeTheirColumnsType) {
   {
     EntityBody b(CadVersion::AC1021);
-    b.data.bs(0).bl(3).bl(2);
-    b.text("t");
-    for (int c = 0; c < 3; ++c) {
-      b.data.bl(c);
-      b.text("col");
-      for (int r = 0; r < 2; ++r) {
-        b.data.bl(4).bd(r);
-        b.text("x");
-      }
-    }
+    for (const auto& body : kNamedBodies)
+      if (body.class_name == "DATATABLE") body.put(b);
     auto got = decode_named(b, "DATATABLE");
     const auto& t = form_of<DwgDataTable>(got.value);
-    ASSERT_EQ(t.columns.size(), 3u);
-    EXPECT_EQ(t.columns[2].cells.size(), 2u);
-    EXPECT_EQ(t.columns[2].type, 2);
+    ASSERT_EQ(t.columns.size(), 5u);
+    EXPECT_EQ(t.columns[0].cells, (std::vector<DwgDataTableValue>{4635.0, 0.0}));
+    EXPECT_EQ(t.columns[1].cells, (std::vector<DwgDataTableValue>{std::int32_t{7}, std::int32_t{0}}));
+    EXPECT_EQ(t.columns[2].cells, (std::vector<DwgDataTableValue>{std::string("a"), std::string("b")}));
+    EXPECT_EQ(t.columns[3].cells, (std::vector<DwgDataTableValue>{Handle{0x300}, Handle{0x301}}));
+    EXPECT_EQ(std::get<DwgDataTableCell>(t.columns[4].cells[1]).number, 1.5);
     EXPECT_TRUE(got.ends_exactly);
   }
   {
     EntityBody b(CadVersion::AC1021);
     b.data.bs(0).bl(1).bl(-1);
     b.text("t");
-    b.data.bl(9);
+    b.data.bl(2);
     b.text("col");
     auto got = decode_named(b, "DATATABLE");
     const auto& t = form_of<DwgDataTable>(got.value);
@@ -359,6 +354,32 @@ TEST(NamedClassObjects, DataTableRows) {
     EXPECT_TRUE(t.columns[0].cells.empty());
     EXPECT_TRUE(got.ends_exactly);
   }
+}
+
+TEST(NamedClassObjects, PersistentSubentityManagerEndsWithItsData) {
+  // A record whose data ends after the first list has no second count.
+  EntityBody b(CadVersion::AC1015);
+  b.data.bl(2).bl(0).bl(2).bl(1).bl(0).bl(1).bl(1);
+  auto got = decode_named(b, "ACDBPERSSUBENTMANAGER");
+  const auto& m = form_of<DwgPersSubentManager>(got.value);
+  EXPECT_EQ(m.steps, (std::vector<std::int32_t>{1}));
+  EXPECT_TRUE(m.subents.empty());
+  EXPECT_TRUE(got.ends_exactly);
+  EXPECT_FALSE(got.ran_over);
+  // With data left, the second list follows.
+  EntityBody more(CadVersion::AC1015);
+  more.data.bl(2).bl(0).bl(2).bl(1).bl(0).bl(0).bl(2).bl(5).bl(6);
+  auto with_second = decode_named(more, "PERSUBENTMGR");
+  EXPECT_EQ(form_of<DwgPersSubentManager>(with_second.value).subents, (std::vector<std::int32_t>{5, 6}));
+  EXPECT_TRUE(with_second.ends_exactly);
+}
+
+TEST(NamedClassObjects, DocumentOptionsKeepTheirBytes) {
+  EntityBody b(CadVersion::AC1015);
+  b.data.bs(5).bytes_of({'R', '2', 'V', 0, 8});
+  auto got = decode_named(b, "CSACDOCUMENTOPTIONS");
+  EXPECT_EQ(form_of<DwgCsacDocumentOptions>(got.value).options, (std::vector<std::uint8_t>{'R', '2', 'V', 0, 8}));
+  EXPECT_TRUE(got.ends_exactly);
 }
 
 TEST(RecordValues, CopyRecordBytesAndUnalignedRawDoubles) {

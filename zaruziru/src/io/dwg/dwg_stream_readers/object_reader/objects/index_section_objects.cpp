@@ -20,6 +20,11 @@ constexpr std::uint32_t kMinSectionTypeSettingBits = 3 * kMinBlBits;
 constexpr std::uint32_t kMinGeometrySettingBits = 3 * kMinBlBits + kMinBsBits + kMinBdBits + 3 * kMinBsBits + 3 * kMinBdBits;
 constexpr std::uint32_t kMinDataTableColumnBits = kMinBlBits;
 constexpr std::uint32_t kMinDataTableCellBits = kMinBlBits + kMinBdBits;
+// Column types with cells of their own form.
+constexpr std::int32_t kIntegerColumn = 1;
+constexpr std::int32_t kRealColumn = 2;
+constexpr std::int32_t kTextColumn = 3;
+constexpr std::int32_t kObjectColumn = 6;
 
 std::vector<Handle> read_handles(DwgObjectReader& r, std::int64_t count) {
   const std::size_t n = handle_count(r, count);
@@ -67,6 +72,36 @@ DwgSectionTypeSetting read_type_setting(DwgObjectReader& r, std::uint8_t family)
   t.geometry_settings.reserve(n);
   for (std::size_t i = 0; i < n; ++i) t.geometry_settings.push_back(read_geometry_setting(r, family));
   return t;
+}
+
+// The cells of one column, each as the column's type stores it.
+std::vector<DwgDataTableValue> read_data_table_cells(DwgObjectReader& r, std::int32_t type, std::int32_t rows) {
+  std::size_t n = 0;
+  switch (type) {
+    case kIntegerColumn:
+    case kRealColumn: n = data_count(r, rows, kMinBlBits); break;
+    case kTextColumn: n = text_count(r, rows); break;
+    case kObjectColumn: n = handle_count(r, rows); break;
+    default: n = data_count(r, rows, kMinDataTableCellBits); break;
+  }
+  std::vector<DwgDataTableValue> cells;
+  cells.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    switch (type) {
+      case kIntegerColumn: cells.emplace_back(r.data.read_bit_long_signed()); break;
+      case kRealColumn: cells.emplace_back(r.data.read_bit_double()); break;
+      case kTextColumn: cells.emplace_back(r.read_text()); break;
+      case kObjectColumn: cells.emplace_back(r.read_handle()); break;
+      default: {
+        DwgDataTableCell cell;
+        cell.type = r.data.read_bit_long_signed();
+        cell.number = r.data.read_bit_double();
+        cell.text = r.read_text();
+        cells.emplace_back(std::move(cell));
+      }
+    }
+  }
+  return cells;
 }
 
 }  // namespace
@@ -145,15 +180,7 @@ DwgDataTable read_data_table(DwgObjectReader& r) {
     DwgDataTableColumn c;
     c.type = r.data.read_bit_long_signed();
     c.name = r.read_text();
-    const std::size_t cells = data_count(r, t.row_count, kMinDataTableCellBits);
-    c.cells.reserve(cells);
-    for (std::size_t k = 0; k < cells; ++k) {
-      DwgDataTableCell cell;
-      cell.type = r.data.read_bit_long_signed();
-      cell.number = r.data.read_bit_double();
-      cell.text = r.read_text();
-      c.cells.push_back(std::move(cell));
-    }
+    c.cells = read_data_table_cells(r, c.type, t.row_count);
     t.columns.push_back(std::move(c));
   }
   return t;
@@ -192,7 +219,8 @@ DwgPersSubentManager read_pers_subent_manager(DwgObjectReader& r) {
   m.declared_steps = r.data.read_bit_long_signed();
   m.declared_subents = r.data.read_bit_long_signed();
   m.steps = read_longs(r, r.data.read_bit_long_signed());
-  m.subents = read_longs(r, r.data.read_bit_long_signed());
+  // Records whose data ends with the first list have no second one: its count is not there.
+  if (r.data.position() < r.data_end) m.subents = read_longs(r, r.data.read_bit_long_signed());
   return m;
 }
 
@@ -248,6 +276,11 @@ DwgCurvePath read_curve_path(DwgObjectReader& r) {
   c.class_version = r.data.read_bit_long_signed();
   c.curve = r.read_handle();
   return c;
+}
+
+DwgCsacDocumentOptions read_csac_document_options(DwgObjectReader& r) {
+  const std::int16_t size = r.data.read_bit_short_signed();
+  return {read_byte_vec(r, size > 0 ? static_cast<std::size_t>(size) : 0)};
 }
 
 DwgPointPath read_point_path(DwgObjectReader& r) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "compound_file/compound_file.hpp"
@@ -101,6 +102,7 @@ struct DwgSectionSettings {
   bool operator==(const DwgSectionSettings&) const = default;
 };
 
+// A cell of a column of a type other than those below: a type, a number and a text.
 struct DwgDataTableCell {
   std::int32_t type = 0;  // DXF 93
   double number = 0.0;    // DXF 40
@@ -109,10 +111,14 @@ struct DwgDataTableCell {
   bool operator==(const DwgDataTableCell&) const = default;
 };
 
+// A cell holds a value of its column's type: 1 an integer (DXF 93), 2 a real (40), 3 a text (3),
+// 6 the handle of an object (360).
+using DwgDataTableValue = std::variant<std::int32_t, double, std::string, Handle, DwgDataTableCell>;
+
 struct DwgDataTableColumn {
   std::int32_t type = 0;  // DXF 92
   std::string name;       // DXF 2
-  std::vector<DwgDataTableCell> cells;
+  std::vector<DwgDataTableValue> cells;
 
   bool operator==(const DwgDataTableColumn&) const = default;
 };
@@ -222,7 +228,7 @@ struct DwgPointPath {
   bool operator==(const DwgPointPath&) const = default;
 };
 
-// Four objects that keep only a class version.
+// Objects that keep only a class version.
 struct DwgAcmeCommandHistory {
   std::int16_t class_version = 0;
   bool operator==(const DwgAcmeCommandHistory&) const = default;
@@ -235,8 +241,9 @@ struct DwgAcmeStateManager {
   std::int16_t class_version = 0;
   bool operator==(const DwgAcmeStateManager&) const = default;
 };
+// The options as the program stores them: a BS byte count and the bytes.
 struct DwgCsacDocumentOptions {
-  std::int16_t class_version = 0;
+  std::vector<std::uint8_t> options;
   bool operator==(const DwgCsacDocumentOptions&) const = default;
 };
 
@@ -254,5 +261,6 @@ DwgTvDeviceProperties read_tv_device_properties(DwgObjectReader& r);
 DwgMotionPath read_motion_path(DwgObjectReader& r);
 DwgCurvePath read_curve_path(DwgObjectReader& r);
 DwgPointPath read_point_path(DwgObjectReader& r);
+DwgCsacDocumentOptions read_csac_document_options(DwgObjectReader& r);
 
 }  // namespace zaruziru

@@ -102,7 +102,7 @@ DwgCellStyleMap read_cell_style_map(DwgObjectReader& r) {
   DwgCellStyleMap map;
   const std::size_t n = data_count(r, r.data.read_bit_long_signed(), kMinCellStyleBits, kMaxCellStyles);
   map.styles.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) map.styles.push_back(read_cell_style_entry(r));
+  for (std::size_t i = 0; i < n; ++i) map.styles.push_back(read_cell_style(r));
   return map;
 }
 

@@ -14,8 +14,8 @@
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/cell_style_source.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/table_style.hpp"
 
 namespace zaruziru {
 
@@ -63,7 +63,7 @@ struct DwgBreakData {
 };
 
 struct DwgCellStyleMap {
-  std::vector<DwgCellStyleEntry> styles;
+  std::vector<DwgTableCellStyle> styles;  // each as table styles of AC1024 and later hold it
 
   bool operator==(const DwgCellStyleMap&) const = default;
 };

@@ -107,7 +107,7 @@ constexpr NamedClassRow kClasses[] = {
     {"ACMECOMMANDHISTORY", class_version_only<DwgAcmeCommandHistory>},
     {"ACMESCOPE", class_version_only<DwgAcmeScope>},
     {"ACMESTATEMGR", class_version_only<DwgAcmeStateManager>},
-    {"CSACDOCUMENTOPTIONS", class_version_only<DwgCsacDocumentOptions>},
+    {"CSACDOCUMENTOPTIONS", plain<read_csac_document_options>},
     {"ACDBVIEWREPSOURCEMGR", plain<read_view_rep_source_manager>},
     {"ACDBVIEWREPSTANDARD", plain<read_view_rep_standard>},
     {"ACDBVIEWREPORIENTATIONDEF", nothing_read},
