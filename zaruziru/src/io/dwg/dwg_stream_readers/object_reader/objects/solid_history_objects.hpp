@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-in for the solid-history objects until their decoders are in: the entry point exists and
-// takes no class name, so that every record reaches the later families.
+// The solid-history objects of 3-D solids: the history object and one node per primitive or
+// operation, decoded into forms of EvalGraphObject.
 
 #include <cstdint>
 #include <optional>
@@ -13,9 +13,13 @@
 
 namespace zaruziru {
 
-inline std::optional<EvalGraphObject> read_solid_history_object(DwgObjectReader&, std::string_view, std::uint8_t,
-                                                                CadVersion) {
-  return std::nullopt;
-}
+// Decodes an ACSH_*_CLASS record, the reader standing after the common object data. The name is
+// compared whole and exactly (callers upper-case it); for any other name nothing is read and
+// nothing is returned. `family` and `version` go to the embedded-entity and modeler readers.
+std::optional<EvalGraphObject> read_solid_history_object(DwgObjectReader& r, std::string_view class_name,
+                                                         std::uint8_t family, CadVersion version);
+
+// The part sweep and extrusion nodes share.
+dwg::ShSweepBase read_sweep_base(DwgObjectReader& r, std::uint8_t family, CadVersion version);
 
 }  // namespace zaruziru
