@@ -211,7 +211,7 @@ DwgDataLink read_data_link(DwgObjectReader& r) {
   return d;
 }
 
-DwgPersSubentManager read_pers_subent_manager(DwgObjectReader& r) {
+DwgPersSubentManager read_acdb_pers_subent_manager(DwgObjectReader& r) {
   DwgPersSubentManager m;
   m.class_version = r.data.read_bit_long_signed();
   m.reserved[0] = r.data.read_bit_long_signed();

@@ -255,7 +255,7 @@ DwgSectionManager read_section_manager(DwgObjectReader& r);
 DwgSectionSettings read_section_settings(DwgObjectReader& r, std::uint8_t family);
 DwgDataTable read_data_table(DwgObjectReader& r);
 DwgDataLink read_data_link(DwgObjectReader& r);
-DwgPersSubentManager read_pers_subent_manager(DwgObjectReader& r);
+DwgPersSubentManager read_acdb_pers_subent_manager(DwgObjectReader& r);
 DwgContextDataManager read_context_data_manager(DwgObjectReader& r);
 DwgTvDeviceProperties read_tv_device_properties(DwgObjectReader& r);
 DwgMotionPath read_motion_path(DwgObjectReader& r);
