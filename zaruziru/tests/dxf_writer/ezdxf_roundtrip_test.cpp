@@ -78,12 +78,19 @@ TEST(DxfWriterEzdxf, EzdxfReadsEveryWrittenDrawing) {
       for (const BlockRecord& r : back->document.block_records)
         if (!r.name.empty() && r.name.find('\t') == std::string::npos && r.name.find('\n') == std::string::npos &&
             r.name.find('=') == std::string::npos)
+        {
           manifest << '\t' << r.name << '=' << r.entity_handles.size();
+          // Our reader's count in the source as well: where ezdxf reads the source's block differently
+          // (it joins linked MTEXT columns into one, for example), it reads the written one alike.
+          if (const BlockRecord* source = first->document.block_records.get(r.name))
+            manifest << '/' << source->entity_handles.size();
+        }
       manifest << '\n';
     }
   }
   manifest.close();
-  const fs::path script = fs::path(__FILE__).parent_path() / "ezdxf_check.py";
+  // The script sits beside the test sources; __FILE__ can be relative to the build tree under ccache.
+  const fs::path script = fs::path(VORN_TEST_FOLDER) / "ezdxf_check.py";
   const int status = run({*python, script.string(), (dir / "manifest.tsv").string()}, dir / "ezdxf.txt");
   const std::string output = read_text(dir / "ezdxf.txt");
   EXPECT_EQ(status, 0) << output << "\n(written files kept in " << dir << ")";
