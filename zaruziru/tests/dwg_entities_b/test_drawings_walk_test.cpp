@@ -1,6 +1,6 @@
-// Every record of the kinds decoded here, in every test drawing, decodes to exactly the end of its
-// data. Drawings of AC1012 to AC1015 give their sections directly; later versions need the file
-// container to get at theirs, and go through the same walk once it is there.
+// Every record of the kinds decoded here, in every DWG test drawing: framed, its common data read,
+// its body decoded, and the data stream must end exactly where the record's data ends. A record
+// that does not is named with its drawing, handle and kind.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "../support/dwg_sections.hpp"
+#include "io/dwg/container/section_extraction.hpp"
+#include "io/dwg/dwg_reader.hpp"
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mesh_entity.hpp"
@@ -23,12 +25,6 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/table_entity.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-
-#if __has_include("io/dwg/container/section_extraction.hpp")
-#include "io/dwg/container/section_extraction.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#define VORN_TEST_DWG_CONTAINER 1
-#endif
 
 namespace zaruziru {
 namespace {
@@ -126,9 +122,10 @@ void walk_records(const DwgSections& s, const std::string& name, WalkResult& res
   }
 }
 
-#ifdef VORN_TEST_DWG_CONTAINER
-// The sections of a drawing of any version, through the file container.
-std::optional<DwgSections> container_sections(const std::filesystem::path& path) {
+// The sections of a drawing: AC1012 to AC1015 drawings give them directly, with an object map of
+// file offsets into the whole file; later versions through the file container.
+std::optional<DwgSections> sections_of(const std::filesystem::path& path) {
+  if (auto legacy = test_support::legacy_dwg_sections(path)) return legacy;
   const std::vector<std::uint8_t> bytes = test_support::file_contents(path);
   DwgReader reader;
   reader.data = bytes;
@@ -148,16 +145,6 @@ std::optional<DwgSections> container_sections(const std::filesystem::path& path)
   s.objects = std::make_shared<const std::vector<std::uint8_t>>(std::move(*objects));
   return s;
 }
-#endif
-
-std::optional<DwgSections> sections_of(const std::filesystem::path& path) {
-  if (auto legacy = test_support::legacy_dwg_sections(path)) return legacy;
-#ifdef VORN_TEST_DWG_CONTAINER
-  return container_sections(path);
-#else
-  return std::nullopt;
-#endif
-}
 
 TEST(TestDrawings, EveryRecordOfTheseKindsDecodesExactly) {
   WalkResult result;
@@ -168,11 +155,14 @@ TEST(TestDrawings, EveryRecordOfTheseKindsDecodesExactly) {
     walk_records(*sections, path.string(), result);
     ++drawings;
   }
-  EXPECT_GE(drawings, 20);
+  EXPECT_GE(drawings, 110);
   for (const auto& failure : result.failures) ADD_FAILURE() << failure;
-  int decoded = 0;
-  for (const auto& [kind, count] : result.decoded) decoded += count;
-  EXPECT_GT(decoded, 0);
+  // The kinds the test drawings hold (none holds a proxy, point cloud, section object, position
+  // marker, coordination model, generic or NURBS surface).
+  for (dwg::ObjectKind kind : {kinds::kRegion, kinds::k3dSolid, kinds::kTableContent, kinds::kLight, kinds::kAcadTable,
+                               kinds::kExtrudedSurface, kinds::kLoftedSurface, kinds::kRevolvedSurface,
+                               kinds::kSweptSurface, kinds::kPlaneSurface, kinds::kMultiLeader, kinds::kMesh})
+    EXPECT_GT(result.decoded[kind], 0) << "kind " << kind;
 }
 
 }  // namespace
