@@ -38,9 +38,12 @@ TEST(InsertEntities, ScaleForms) {
       b.data.p3({10, 20, 0});
       c.scale(b.data);
       b.data.bd(0.5).p3({0, 0, 1}).bit(true);
-      if (minsert) b.data.bs(3).bs(2).bd(10).bd(5);  // straight after the attributes bit
+      // From AC1018 the attributes bit is followed by the count of owned objects, the grid after it.
+      const bool owned = b.family() >= 2;
+      if (owned) b.data.bl(4);
+      if (minsert) b.data.bs(3).bs(2).bd(10).bd(5);
       b.handle(0x1F);
-      const DwgInsert expected{{10, 20, 0}, c.expected, 0.5, {0, 0, 1}, true, Handle{0x1F}};
+      const DwgInsert expected{{10, 20, 0}, c.expected, 0.5, {0, 0, 1}, true, owned ? 4u : 0u, Handle{0x1F}};
       if (minsert) {
         auto got = decode_entity(b, 8, [&](DwgObjectReader& r) { return read_minsert(r, b.family()); });
         EXPECT_EQ(got.value, (DwgMInsert{expected, 3, 2, 10, 5})) << c.name;
@@ -52,6 +55,16 @@ TEST(InsertEntities, ScaleForms) {
       }
     }
   }
+}
+
+TEST(InsertEntities, NoOwnedCountWithoutAttributes) {
+  EntityBody b(CadVersion::AC1018);
+  b.data.p3({}).bits(3, 2).bd(0).p3({0, 0, 1}).bit(false).bs(3).bs(2).bd(10).bd(5);
+  auto got = decode_entity(b, 8, [](DwgObjectReader& r) { return read_minsert(r, 2); });
+  EXPECT_EQ(got.value.insert.owned_count, 0u);
+  EXPECT_EQ(got.value.column_count, 3);
+  EXPECT_EQ(got.value.row_spacing, 5);
+  EXPECT_TRUE(got.ends_exactly);
 }
 
 TEST(ViewportEntities, FieldsByVersion) {

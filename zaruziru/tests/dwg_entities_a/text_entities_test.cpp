@@ -167,6 +167,7 @@ TEST(TextEntities, MTextBackgroundAndColumns) {
     std::size_t heights;
   };
   const Case cases[] = {
+      {"AC1014 no line spacing", CadVersion::AC1014, 0, false, 0, false, 0},
       {"AC1015 no background flags", CadVersion::AC1015, 0, false, 0, false, 0},
       {"AC1018 fill", CadVersion::AC1018, 1, true, 0, false, 0},
       {"AC1027 flag 16 alone", CadVersion::AC1027, 16, false, 0, false, 0},
@@ -182,7 +183,7 @@ TEST(TextEntities, MTextBackgroundAndColumns) {
     b.data.bd(2.5).bs(5).bs(1).bd(4).bd(18);
     b.text("Hello");
     b.handle(0x21);
-    b.data.bs(2).bd(1.25).bit(true);
+    if (b.family() >= 1) b.data.bs(2).bd(1.25).bit(true);
     if (b.family() >= 2) {
       b.data.bl(static_cast<std::int32_t>(c.background));
       if (c.background_read) b.data.bd(2.0).bs(0).bl(0x01000003).byte(0).bl(0x020000AA);
@@ -205,6 +206,8 @@ TEST(TextEntities, MTextBackgroundAndColumns) {
     EXPECT_EQ(m.extents_height, 4.0) << c.name;
     EXPECT_EQ(m.extents_width, 18.0) << c.name;
     EXPECT_EQ(m.style, Handle{0x21}) << c.name;
+    EXPECT_EQ(m.line_spacing_style, b.family() >= 1 ? 2 : 1) << c.name;
+    EXPECT_EQ(m.line_spacing_factor, b.family() >= 1 ? 1.25 : 1.0) << c.name;
     EXPECT_EQ(m.background_flags, c.background) << c.name;
     EXPECT_EQ(m.background_scale, c.background_read ? 2.0 : 1.5) << c.name;
     EXPECT_EQ(m.background_color, c.background_read ? Color::index(3) : Color{}) << c.name;

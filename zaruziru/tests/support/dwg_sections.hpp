@@ -6,8 +6,6 @@
 // builds. Drawings of later versions need the file container to get at their sections; the checks
 // take `DwgSections` so that they serve both.
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -75,16 +73,8 @@ inline std::optional<DwgSections> legacy_dwg_sections(const std::filesystem::pat
 
 // Every .dwg test drawing (any letter case) outside the benchmark folder, in path order.
 inline std::vector<std::filesystem::path> all_dwg_files() {
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(testdata(), ec)) {
-    if (!entry.is_regular_file()) continue;
-    if (entry.path().parent_path().filename() == "bench") continue;
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".dwg") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::filesystem::path> files = files_with_extension(".dwg");
+  std::erase_if(files, [](const std::filesystem::path& p) { return p.parent_path().filename() == "bench"; });
   return files;
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -14,18 +15,22 @@ namespace zaruziru::test_support {
 
 inline std::filesystem::path testdata() { return std::filesystem::path(VORN_TESTDATA_DIR); }
 
-// Every file with the extension .dxf (any letter case) below the test drawings, in path order.
-inline std::vector<std::filesystem::path> all_dxf_files() {
+// Every file with the extension (lower case, with its dot) in any letter case below the test
+// drawings, in path order.
+inline std::vector<std::filesystem::path> files_with_extension(std::string_view wanted) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(testdata(), ec)) {
     if (!entry.is_regular_file()) continue;
     std::string ext = entry.path().extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".dxf") files.push_back(entry.path());
+    if (ext == wanted) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;
 }
+
+// Every file with the extension .dxf (any letter case) below the test drawings, in path order.
+inline std::vector<std::filesystem::path> all_dxf_files() { return files_with_extension(".dxf"); }
 
 }  // namespace zaruziru::test_support

@@ -10,14 +10,13 @@
 #include "document/notifications.hpp"
 #include "document/text_encoding.hpp"
 #include "io/dwg/container/dwg_reader_state.hpp"
+#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 
 namespace zaruziru {
 
 // The hand-over from the DWG main sequence to the record builder. These types belong to the builder;
 // the main sequence fills them.
 
-// Handle to the byte offset of its record in the objects section.
-using ObjectMap = std::unordered_map<Handle, std::int64_t>;
 
 struct DwgBuildInput {
   std::vector<std::uint8_t> object_data;

@@ -46,17 +46,7 @@ Color color_from_enc_index(std::uint16_t i) {
 
 }  // namespace
 
-std::uint8_t version_family(CadVersion version) {
-  switch (version) {
-    case CadVersion::AC1015: return 1;
-    case CadVersion::AC1018: return 2;
-    case CadVersion::AC1021: return 3;
-    case CadVersion::AC1024:
-    case CadVersion::AC1027:
-    case CadVersion::AC1032: return 4;
-    default: return 0;
-  }
-}
+std::uint8_t version_family(CadVersion version) { return dwg_version_generation(version).value_or(0); }
 
 BitReader::BitReader(Bytes data, std::uint64_t offset, std::uint64_t length, CadVersion version,
                      TextEncoding encoding)
@@ -299,8 +289,8 @@ HandleReference BitReader::read_handle_reference(Handle base) {
 std::string BitReader::read_utf16_text_here() {
   const auto n = static_cast<std::int16_t>(read_bit_short());
   if (n <= 0) return {};
-  std::vector<std::uint8_t> units(static_cast<std::size_t>(n) * 2);
-  read_bytes(units);
+  // Units past the end would be NULs, which a text drops: they are skipped, not stored.
+  const std::vector<std::uint8_t> units = read_byte_vector(static_cast<std::size_t>(n) * 2);
   std::string text = utf16le_to_utf8(units);
   remove_nul(text);
   return text;
@@ -310,9 +300,8 @@ std::string BitReader::read_text() {
   if (version_ < CadVersion::AC1021) {
     const auto n = static_cast<std::int16_t>(read_bit_short());
     if (n <= 0) return {};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
-    read_bytes(bytes);
-    std::string text = n == 1 ? decode_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), 1), encoding_)
+    const std::vector<std::uint8_t> bytes = read_byte_vector(static_cast<std::size_t>(n));
+    std::string text = n == 1 ? decode_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), encoding_)
                               : decode_text_bytes(bytes, encoding_);
     remove_nul(text);
     return text;

@@ -38,6 +38,7 @@ DwgInsert read_insert(DwgObjectReader& r, std::uint8_t family) {
   in.rotation = d.read_bit_double();
   in.extrusion = d.read_point3();
   in.has_attributes = d.read_bit();
+  if (family >= 2 && in.has_attributes) in.owned_count = d.read_bit_long();
   in.block_header = r.read_handle();
   return in;
 }

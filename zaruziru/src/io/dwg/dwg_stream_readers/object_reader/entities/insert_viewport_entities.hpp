@@ -20,6 +20,9 @@ struct DwgInsert {
   double rotation = 0.0;
   Vector3 extrusion{0, 0, 1};
   bool has_attributes = false;
+  // From AC1018, a reference with attributes counts the objects it owns (its ATTRIB records; their
+  // handles and the SEQEND's follow in the handle stream, and the builder gathers them by owner).
+  std::uint32_t owned_count = 0;
   Handle block_header;
 
   bool operator==(const DwgInsert&) const = default;
@@ -77,7 +80,8 @@ struct DwgViewport {
   bool operator==(const DwgViewport&) const = default;
 };
 
-// Only whether the family is 0 matters: AC1012/AC1014 store three full scale factors.
+// AC1012/AC1014 store three full scale factors; from AC1018 an owned-object count follows the
+// attributes bit when it is set.
 DwgInsert read_insert(DwgObjectReader& r, std::uint8_t family);
 DwgMInsert read_minsert(DwgObjectReader& r, std::uint8_t family);
 DwgViewport read_viewport(DwgObjectReader& r, std::uint8_t family);

@@ -174,9 +174,12 @@ DwgMText read_mtext(DwgObjectReader& r, std::uint8_t family, CadVersion version)
   m.extents_width = d.read_bit_double();
   m.text = r.read_text();
   m.style = r.read_handle();
-  m.line_spacing_style = d.read_bit_short();
-  m.line_spacing_factor = d.read_bit_double();
-  m.flag_bit = d.read_bit();
+  // AC1012 and AC1014 store no line spacing.
+  if (family >= 1) {
+    m.line_spacing_style = d.read_bit_short();
+    m.line_spacing_factor = d.read_bit_double();
+    m.flag_bit = d.read_bit();
+  }
   if (family >= 2) {
     m.background_flags = d.read_bit_long();
     if (has_background_data(m.background_flags, version)) read_background(d, m);

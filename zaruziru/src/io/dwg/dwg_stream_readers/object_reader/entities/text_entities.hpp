@@ -63,9 +63,9 @@ struct DwgMText {
   double extents_height = 0.0;  // the first extents value of MTEXT
   double extents_width = 0.0;   // the second
   Handle style;
-  std::uint16_t line_spacing_style = 0;
-  double line_spacing_factor = 0.0;
-  bool flag_bit = false;
+  std::uint16_t line_spacing_style = 1;  // MTEXT from AC1015
+  double line_spacing_factor = 1.0;      // MTEXT from AC1015
+  bool flag_bit = false;                 // MTEXT from AC1015
   std::uint32_t background_flags = 0;  // from AC1018
   double background_scale = 1.5;
   Color background_color;

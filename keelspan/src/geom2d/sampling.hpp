@@ -1,0 +1,206 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "geom2d/angles.hpp"
+
+namespace keelspan {
+
+// The points of one sampled curve. budget_reached tells that the refinement stopped short because
+// the entity's point budget ran out; the points still run from the curve's start to its end, but
+// some pieces are coarser than the angle step asks.
+template <class Point>
+struct SampledPoints {
+  std::vector<Point> points;
+  bool budget_reached = false;
+};
+
+// Most points a single curve may sample into. Curves whose tangents vanish (coincident control
+// points, zero-length ellipse axes) would otherwise split every piece to the depth limit.
+inline constexpr std::size_t kMaxSamplePoints = std::size_t{1} << 22;
+
+// Points one seed interval (a knot span, an ellipse) may take at an angle step: sixteen times a
+// full turn's pieces, more than the depth-limited refinement of any interval whose tangent turns
+// by at most a full turn needs, so that the points of a well-formed curve never change.
+inline std::size_t interval_point_allowance(double step) {
+  return 16 * static_cast<std::size_t>(segment_count(kTwoPi / angle_step_rule(step))) + 64;
+}
+
+// The point budget of one sampled entity: a cap per seed interval and one for the whole call.
+// Every interval promised to come still gets its end point, so the output always reaches the
+// curve's end; refusals are remembered in reached().
+class PointBudget {
+ public:
+  PointBudget(std::size_t total, std::size_t per_interval) : total_(total), per_interval_(per_interval) {}
+
+  // Marks the start of a seed interval when `used` points are out.
+  void start_interval(std::size_t used) { interval_limit_ = used + per_interval_; }
+
+  // A split of the current piece adds one point. `pending_here` pieces of this interval and
+  // `pending_later` further intervals are promised one point each.
+  bool allows_split(std::size_t used, std::size_t pending_here, std::size_t pending_later) {
+    if (used + pending_here + 2 <= interval_limit_ && used + pending_here + pending_later + 2 <= total_) return true;
+    reached_ = true;
+    return false;
+  }
+
+  // How many pieces a run that wants `wanted` may take when `used` points are out and `pending`
+  // further pieces must still follow (at least one).
+  std::uint64_t pieces(std::uint64_t wanted, std::size_t used, std::size_t pending) {
+    std::size_t room = total_ > used + pending ? total_ - used - pending : 0;
+    if (wanted <= room) return wanted;
+    reached_ = true;
+    return std::max<std::size_t>(room, 1);
+  }
+
+  bool reached() const { return reached_; }
+
+ private:
+  std::size_t total_;
+  std::size_t per_interval_;
+  std::size_t interval_limit_ = 0;
+  bool reached_ = false;
+};
+
+// The nine tangents at the eighths of a piece, each evaluated when first asked for.
+template <class Tangent, class TangentAt>
+class EighthTangents {
+ public:
+  EighthTangents(const TangentAt& tangent_at, double a, double b) : tangent_at_(tangent_at), a_(a), b_(b) {}
+
+  const Tangent& tangent(std::size_t k) {
+    fetch(k);
+    return tangents_[k];
+  }
+  double length(std::size_t k) {
+    fetch(k);
+    return lengths_[k];
+  }
+
+ private:
+  void fetch(std::size_t k) {
+    if (known_ & (1u << k)) return;
+    tangents_[k] = tangent_at_(a_ + (b_ - a_) * (static_cast<double>(k) / 8.0));
+    lengths_[k] = tangents_[k].length();
+    known_ |= 1u << k;
+  }
+
+  const TangentAt& tangent_at_;
+  double a_, b_;
+  std::array<Tangent, 9> tangents_{};
+  std::array<double, 9> lengths_{};
+  unsigned known_ = 0;
+};
+
+// The 36 pairs of the nine eighths, the widest apart first: a piece that turns too far is mostly told
+// by the tangents at its ends, and the remaining ones need not be evaluated.
+inline constexpr std::array<std::array<std::uint8_t, 2>, 36> kEighthPairs = [] {
+  std::array<std::array<std::uint8_t, 2>, 36> pairs{};
+  std::size_t n = 0;
+  for (int gap = 8; gap >= 1; --gap) {
+    for (int i = 0; i + gap <= 8; ++i) pairs[n++] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i + gap)};
+  }
+  return pairs;
+}();
+
+// Whether some pair of the nine tangents encloses an angle above `step`: the largest pairwise angle
+// exceeds the step. A pair whose length product is not above the smallest normal double (or not
+// finite) counts as a half turn; a NaN angle counts as nothing. The cosine alone decides wherever
+// it lies clear of the step's cosine; the arc cosine is taken only near it.
+template <class Tangent, class TangentAt>
+bool tangent_turn_exceeds(EighthTangents<Tangent, TangentAt>& t, double step) {
+  const bool half_turn_exceeds = kPi > step;
+  const double cos_step = std::cos(step);
+  constexpr double kMargin = 1e-12;
+  for (const auto& [i, j] : kEighthPairs) {
+    const double product = t.length(i) * t.length(j);
+    if (!(product > kMinNormal) || !std::isfinite(product)) {
+      if (half_turn_exceeds) return true;
+      continue;
+    }
+    double c = t.tangent(i).dot(t.tangent(j)) / product;
+    if (c < cos_step - kMargin) return true;
+    if (c > cos_step + kMargin) continue;
+    if (c < -1.0) c = -1.0;
+    if (c > 1.0) c = 1.0;
+    if (std::acos(c) > step) return true;
+  }
+  return false;
+}
+
+// Refines each seed interval of a parametric curve until the tangent turns by at most the angle
+// step within every piece: nine tangents at the eighths of a piece are compared pairwise, a piece
+// that turns further is halved (at most 16 times), and the end of every accepted piece is appended.
+// Pieces shallower than min_depth are halved whatever they turn. The first point is the curve at
+// the first seed. Within the point budget the result is that of the plain recursion.
+template <class Point, class PointAt, class TangentAt>
+class AdaptiveSampler {
+ public:
+  static constexpr unsigned kMaxDepth = 16;
+
+  AdaptiveSampler(const PointAt& point_at, const TangentAt& tangent_at, double step, unsigned min_depth)
+      : point_at_(point_at), tangent_at_(tangent_at), step_(angle_step_rule(step)), min_depth_(min_depth) {}
+
+  SampledPoints<Point> run(std::span<const double> seeds) {
+    SampledPoints<Point> out;
+    if (seeds.empty()) return out;
+    const std::size_t intervals = seeds.size() - 1;
+    const std::size_t allowance = interval_point_allowance(step_);
+    PointBudget budget(std::max(kMaxSamplePoints, intervals + 1), allowance);
+    out.points.reserve(std::min(1 + expected_points(intervals), kMaxSamplePoints));
+    out.points.push_back(point_at_(seeds[0]));
+    for (std::size_t i = 0; i < intervals; ++i) {
+      budget.start_interval(out.points.size());
+      subdivide(seeds[i], seeds[i + 1], 0, 0, intervals - 1 - i, budget, out.points);
+    }
+    out.budget_reached = budget.reached();
+    return out;
+  }
+
+ private:
+  // A first guess of the output, so that most curves fill one allocation: a single interval (an
+  // ellipse) about two pieces per angle step of a full turn, knot spans four or more pieces each.
+  std::size_t expected_points(std::size_t intervals) const {
+    const std::size_t per_interval = std::size_t{1} << std::min(min_depth_, 8u);
+    if (intervals == 1) return std::max<std::size_t>(per_interval, 2 * segment_count(kTwoPi / step_));
+    return intervals * std::max<std::size_t>(per_interval, 4);
+  }
+
+  bool turns_too_far(double a, double b) const {
+    using Tangent = decltype(tangent_at_(a));
+    EighthTangents<Tangent, TangentAt> tangents(tangent_at_, a, b);
+    return tangent_turn_exceeds(tangents, step_);
+  }
+
+  void subdivide(double a, double b, unsigned depth, std::size_t pending_here, std::size_t pending_later,
+                 PointBudget& budget, std::vector<Point>& out) const {
+    bool split = depth < kMaxDepth && (depth < min_depth_ || turns_too_far(a, b));
+    if (split && budget.allows_split(out.size(), pending_here, pending_later)) {
+      double m = (a + b) / 2;
+      subdivide(a, m, depth + 1, pending_here + 1, pending_later, budget, out);
+      subdivide(m, b, depth + 1, pending_here, pending_later, budget, out);
+      return;
+    }
+    out.push_back(point_at_(b));
+  }
+
+  const PointAt& point_at_;
+  const TangentAt& tangent_at_;
+  double step_;
+  unsigned min_depth_;
+};
+
+// Adaptive sampling of a curve given by two callables (parameter -> point, parameter -> tangent).
+template <class Point, class PointAt, class TangentAt>
+SampledPoints<Point> sample_adaptive(const PointAt& point_at, const TangentAt& tangent_at, std::span<const double> seeds,
+                                     double step, unsigned min_depth) {
+  return AdaptiveSampler<Point, PointAt, TangentAt>(point_at, tangent_at, step, min_depth).run(seeds);
+}
+
+}  // namespace keelspan

@@ -1,0 +1,103 @@
+#include <cmath>
+
+#include "geom2d/angles.hpp"
+#include "geom2d/curve.hpp"
+#include "geom2d/polyline.hpp"
+
+namespace keelspan {
+
+namespace {
+
+// Points at t = k / n for k = 0 .. n.
+SampledPoints<Vector2> uniform_points(const Curve2d& curve, std::uint64_t n) {
+  SampledPoints<Vector2> out;
+  out.points.reserve(n + 1);
+  const double nd = static_cast<double>(n);
+  for (std::uint64_t k = 0; k <= n; ++k) out.points.push_back(curve2d_point_at(curve, static_cast<double>(k) / nd));
+  return out;
+}
+
+SampledPoints<Vector2> polyline_points(const Curve2d::Polyline& polyline, double step) {
+  SampledPoints<Vector2> out;
+  const auto& v = polyline.vertices;
+  const std::size_t n = polyline_segment_count(v.size(), polyline.closed);
+  if (n == 0) return out;
+  out.points.reserve(n + 1);
+  PointBudget budget(std::max(kMaxSamplePoints, n + 1), kMaxSamplePoints);
+  for (std::size_t i = 0; i < n; ++i) {
+    const PolylineSegmentEnds seg = polyline_segment_ends(v, i);
+    if (out.points.empty() || !(out.points.back() == seg.a)) out.points.push_back(seg.a);
+    if (seg.arc) {
+      const BulgeArc& arc = *seg.arc;
+      const std::uint64_t wanted = segment_count(std::abs(arc.sweep) / step);
+      const std::uint64_t k = budget.pieces(wanted, out.points.size(), n - i);
+      const double kd = static_cast<double>(k);
+      for (std::uint64_t j = 1; j < k; ++j) {
+        const double phi = (static_cast<double>(j) / kd) * arc.sweep + arc.start_angle;
+        out.points.push_back({arc.center.x + arc.radius * std::cos(phi), arc.center.y + arc.radius * std::sin(phi)});
+      }
+    }
+    out.points.push_back(seg.b);
+  }
+  out.budget_reached = budget.reached();
+  return out;
+}
+
+std::vector<double> nurbs_breakpoints(const NurbsCurve2d& c) {
+  const double lo = c.domain_start(), hi = c.domain_end();
+  std::vector<double> seeds;
+  seeds.reserve(c.knots().size() + 2);
+  seeds.push_back(0.0);
+  if (hi - lo > 0.0) {
+    for (double k : c.knots()) {
+      const double tau = (k - lo) / (hi - lo);
+      if (tau > 1e-12 && tau < 0.999999999999 && tau - seeds.back() > 1e-12) seeds.push_back(tau);
+    }
+  }
+  seeds.push_back(1.0);
+  return seeds;
+}
+
+}  // namespace
+
+SampledPoints<Vector2> sample_parametric_adaptive(const Curve2d& curve, std::span<const double> seeds, double step,
+                                                  std::uint32_t min_depth) {
+  auto point_at = [&](double t) { return curve2d_point_at(curve, t); };
+  auto tangent_at = [&](double t) { return curve2d_derivative(curve, t); };
+  return sample_adaptive<Vector2>(point_at, tangent_at, seeds, step, min_depth);
+}
+
+SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested_step) {
+  const double step = angle_step_rule(requested_step);
+  if (auto* line = curve.get_if<Curve2d::Line>()) return {{line->start, line->end}};
+  if (curve.get_if<Curve2d::Ray>() || curve.get_if<Curve2d::XLine>()) {
+    return {{curve2d_point_at(curve, 0.0), curve2d_point_at(curve, 1.0)}};
+  }
+  if (curve.get_if<Curve2d::Circle>()) return uniform_points(curve, segment_count(kTwoPi / step));
+  if (auto* arc = curve.get_if<Curve2d::Arc>()) {
+    return uniform_points(curve, segment_count(std::abs(arc_sweep(arc->start_angle, arc->end_angle)) / step));
+  }
+  if (curve.get_if<Curve2d::Ellipse>()) {
+    constexpr double kWhole[] = {0.0, 1.0};
+    return sample_parametric_adaptive(curve, kWhole, step, 0);
+  }
+  if (auto* polyline = curve.get_if<Curve2d::Polyline>()) return polyline_points(*polyline, step);
+  const auto& nurbs = std::get<Curve2d::Nurbs>(curve.shape);
+  return sample_parametric_adaptive(curve, nurbs_breakpoints(nurbs.curve), step, 2);
+}
+
+SampledPoints<Vector3> curve2d_points(const PlanarCurve& placed, double step) {
+  SampledPoints<Vector2> flat = curve2d_tessellate(placed.curve, step);
+  SampledPoints<Vector3> out;
+  out.budget_reached = flat.budget_reached;
+  out.points.reserve(flat.points.size());
+  const PlaneFrame& f = placed.frame;
+  if (f.x_axis == Vector3{1.0, 0.0, 0.0} && f.y_axis == Vector3{0.0, 1.0, 0.0}) {
+    for (const Vector2& p : flat.points) out.points.push_back({f.origin.x + p.x, f.origin.y + p.y, f.origin.z});
+  } else {
+    for (const Vector2& p : flat.points) out.points.push_back(f.place(p));
+  }
+  return out;
+}
+
+}  // namespace keelspan

@@ -1,0 +1,74 @@
+#pragma once
+
+// The fill primitive of a hatch or solid: boundary loops in single precision around a
+// double-precision origin, the fill kind, the colour and the pattern's rotation and scale.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "document/geometry.hpp"
+
+namespace vorn {
+
+// One family of parallel pattern lines.
+struct PatFamily {
+  float angle_deg = 0.0f;  // direction of the lines
+  float x0 = 0.0f;         // a point of the family's first line
+  float y0 = 0.0f;
+  float dx = 0.0f;  // step from one line to the next, along the line and across it
+  float dy = 0.0f;
+  std::vector<float> dashes;  // > 0 a dash, < 0 a gap, 0 a dot; empty for continuous lines
+
+  bool operator==(const PatFamily&) const = default;
+};
+
+enum class GradientKind : std::uint8_t { Linear = 0, Cylinder = 1, Spherical = 2, Hemispherical = 3, Curved = 4 };
+
+struct HatchFillKind {
+  struct Solid {
+    bool operator==(const Solid&) const = default;
+  };
+  struct Pattern {
+    std::vector<PatFamily> families;
+    bool operator==(const Pattern&) const = default;
+  };
+  struct Gradient {
+    float angle_deg = 0.0f;
+    std::array<float, 4> color2{};
+    GradientKind kind = GradientKind::Linear;
+    bool invert = false;
+    bool operator==(const Gradient&) const = default;
+  };
+
+  std::variant<Solid, Pattern, Gradient> fill;
+
+  bool operator==(const HatchFillKind&) const = default;
+};
+
+struct HatchModel {
+  std::array<double, 2> world_origin{};
+  // Points relative to world_origin; a point with a NaN coordinate separates two loops.
+  std::shared_ptr<const std::vector<std::array<float, 2>>> boundary;
+  std::shared_ptr<const std::vector<zaruziru::Vector3>> boundary_wcs;
+  HatchFillKind pattern;
+  std::string name;
+  std::array<float, 4> color{};
+  std::uint8_t aci = 0;
+  float line_weight_px = 1.0f;
+  float angle_offset = 0.0f;  // radians
+  float scale = 1.0f;
+  float draw_depth = 0.0f;
+};
+
+// One pattern segment (start, end) in the boundary's coordinates; a dot drawn as a point has equal ends.
+using PatternSegment = std::array<zaruziru::Vector2, 2>;
+
+// The dash segments of a pattern fill's line families clipped to the boundary (at most about 200,000);
+// empty for a fill that is not a pattern, a pattern without families or a boundary without edges.
+std::vector<PatternSegment> hatch_pattern_segments(const HatchModel& hatch, bool dots_as_points);
+
+}  // namespace vorn

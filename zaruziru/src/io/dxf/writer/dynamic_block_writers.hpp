@@ -1,0 +1,75 @@
+#pragma once
+
+// The base subclasses of dynamic-block records (parameters, grips, actions, constraint parameters):
+// each writer first writes the chain of its bases, then its own marker and groups.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "entities/records/extended.hpp"
+#include "io/dxf/writer/stream_writer.hpp"
+
+namespace zaruziru {
+
+struct EvalExprPart {
+  std::int32_t node_id = 0;
+  std::int32_t value_98 = 0;
+  std::int32_t value_99 = 0;
+  std::uint16_t value_type = 0;
+  EvalExprValue value;
+};
+
+struct BlockElementPart {
+  EvalExprPart expression;
+  std::string_view name;
+  std::int32_t value_98 = 0;
+  std::int32_t value_99 = 0;
+  std::int32_t value_1071 = 0;
+};
+
+struct BlockParameterPart {
+  BlockElementPart element;
+  bool flag_280 = false;
+  bool flag_281 = false;
+};
+
+struct Block2PtParameterPart {
+  BlockParameterPart parameter;
+  Vector3 first_point;
+  Vector3 second_point;
+  std::array<std::int32_t, 4> ids{};
+  std::span<const std::vector<BlockConnection>, 4> connections;
+  std::int16_t value_177 = 0;
+};
+
+struct BlockConstraintParameterPart {
+  Block2PtParameterPart two_point;
+  Handle dependency;
+};
+
+struct BlockParamValueSet {
+  std::string_view description;
+  std::int32_t flags = 0;
+  double minimum = 0.0;
+  double maximum = 0.0;
+  double increment = 0.0;
+  std::span<const double> values;
+};
+
+void write_eval_expr(DxfStreamWriter& w, const EvalExprPart& part);
+void write_block_element(DxfStreamWriter& w, const BlockElementPart& part);
+void write_block_parameter(DxfStreamWriter& w, const BlockParameterPart& part);
+void write_block_2pt_parameter(DxfStreamWriter& w, const Block2PtParameterPart& part);
+void write_block_constraint_parameter(DxfStreamWriter& w, const BlockConstraintParameterPart& part);
+// Description, flags, minimum, maximum, increment, count and the allowed values under the caller's
+// codes (the angular constraint parameter entity uses 96, 128, 175 and 307).
+void write_block_param_value_set(DxfStreamWriter& w, const BlockParamValueSet& set, std::int32_t flags_code,
+                                 std::int32_t first_real_code, std::int32_t count_code, std::int32_t description_code);
+
+// The constraint-parameter chain of an angular constraint parameter entity.
+BlockConstraintParameterPart constraint_parameter_part(const AngularConstraintParameterData& data);
+
+}  // namespace zaruziru

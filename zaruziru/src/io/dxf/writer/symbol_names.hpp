@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zaruziru {
+
+// A symbol name as a file may hold it: the name without control characters (U+0000 to U+001F,
+// U+007F to U+009F) and without the characters " * , / : ; < = > ? \ ` |; may be empty.
+std::string clean_symbol_name(std::string_view name);
+
+}  // namespace zaruziru

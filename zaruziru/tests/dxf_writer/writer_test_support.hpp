@@ -1,0 +1,108 @@
+#pragma once
+
+// What the DXF writer writes, caught in memory for the writer tests.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/document.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "io/dxf/writer/dxf_writer.hpp"
+#include "io/dxf/writer/section_writer.hpp"
+#include "io/dxf/writer/stream_writer.hpp"
+
+namespace zaruziru::writer_test {
+
+// A file in memory that the writers write to through its descriptor.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(::memfd_create("dxf-writer-test", MFD_CLOEXEC)) {}
+  ~MemoryFile() { ::close(fd_); }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  int fd() const { return fd_; }
+  std::string bytes() const {
+    std::string out;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+      at += n;
+    }
+    return out;
+  }
+
+ private:
+  int fd_;
+};
+
+// The bytes that `write` puts through a stream writer of the form (before AC1021 texts go through
+// the code page when one is given).
+inline std::string stream_bytes(DxfOutputForm form, const std::function<void(DxfStreamWriter&)>& write,
+                                std::optional<TextEncoding> legacy = std::nullopt) {
+  MemoryFile file;
+  {
+    OutputBuffer out(file.fd());
+    DxfStreamWriter w(out, form);
+    w.set_legacy_encoding(legacy);
+    write(w);
+    out.flush();
+  }
+  return file.bytes();
+}
+
+inline std::string ascii(const std::function<void(DxfStreamWriter&)>& write) {
+  return stream_bytes(DxfOutputForm::Ascii, write);
+}
+inline std::string binary(const std::function<void(DxfStreamWriter&)>& write) {
+  return stream_bytes(DxfOutputForm::Binary, write);
+}
+
+// The whole file that write_dxf gives for the document.
+inline std::string file_bytes(const Document& document, bool binary_form = false) {
+  MemoryFile file;
+  auto report = write_dxf_to_descriptor(DxfWriter{document, binary_form}, file.fd());
+  if (!report) return {};
+  return file.bytes();
+}
+
+// The group codes and value texts of an ASCII DXF text, in order.
+inline std::vector<std::pair<int, std::string>> ascii_pairs(const std::string& text) {
+  std::vector<std::pair<int, std::string>> pairs;
+  std::size_t at = 0;
+  auto line = [&](std::string& out) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;
+    out = text.substr(at, end - at);
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    at = end + 1;
+    return true;
+  };
+  std::string code;
+  std::string value;
+  while (line(code) && line(value)) pairs.emplace_back(std::stoi(code), value);
+  return pairs;
+}
+
+// The pairs from the first group 0 whose value is `record` up to the next group 0.
+inline std::vector<std::pair<int, std::string>> record_pairs(const std::vector<std::pair<int, std::string>>& pairs,
+                                                             std::string_view record, std::size_t occurrence = 0) {
+  std::vector<std::pair<int, std::string>> out;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i].first != 0 || pairs[i].second != record) continue;
+    if (occurrence-- > 0) continue;
+    out.push_back(pairs[i]);
+    for (std::size_t j = i + 1; j < pairs.size() && pairs[j].first != 0; ++j) out.push_back(pairs[j]);
+    break;
+  }
+  return out;
+}
+
+}  // namespace zaruziru::writer_test
