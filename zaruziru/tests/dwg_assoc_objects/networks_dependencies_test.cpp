@@ -206,5 +206,31 @@ TEST(PersSubentManagers, ReadTheirOpenListsWhileTheDataLasts) {
   }
 }
 
+// The object size of an AC1018 record puts its data end far beyond the record: the open list ends
+// with the record's bytes.
+TEST(PersSubentManagers, AnOpenListEndsWithTheRecordWhateverItsSizeClaims) {
+  DwgRecordParts p;
+  p.version = CadVersion::AC1018;
+  p.type = kClassNumber;
+  put_common_object_data(p);
+  p.data.bl(1).bl(2).bl(3).bl(4).bl(0).bl(5).bl(6).bl(7).bit(true);
+  std::vector<std::uint8_t> record = build_dwg_record(p);
+  // After the 2-byte size and the 18 bits of the type code: the object size in bits, 0x7FFFFFF0.
+  BitPacker patched;
+  patched.bytes = record;
+  patched.count = static_cast<std::uint32_t>(record.size() * 8);
+  patched.set_bits(16 + 18, __builtin_bswap32(0x7FFFFFF0u), 32);
+  ObjectsSection section = objects_section_of(CadVersion::AC1018, {patched.bytes});
+  auto frame = DwgObjectReader::read_record_frame(section, 0);
+  ASSERT_TRUE(frame.has_value());
+  DwgObjectReader& r = frame->reader;
+  r.read_common_object_data(section, kClassNumber);
+  auto object = read_associative_object(r, "ACDBASSOCPERSSUBENTMANAGER", r.family(), r.version);
+  ASSERT_TRUE(object.has_value());
+  const auto& m = std::get<dwg::AssocPersSubentManager>(object->data);
+  EXPECT_LE(m.second_list.size(), patched.bytes.size() * 4);
+  EXPECT_GE(m.second_list.size(), 2u);
+}
+
 }  // namespace
 }  // namespace zaruziru

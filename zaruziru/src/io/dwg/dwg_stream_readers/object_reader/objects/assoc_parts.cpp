@@ -1,6 +1,8 @@
 #include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "io/dwg/dwg_stream_readers/object_reader/objects/family_lists.hpp"
@@ -49,7 +51,10 @@ ValueKind value_kind(std::int16_t code) {
 
 std::int64_t remaining_data_bits(const DwgObjectReader& r) {
   const std::int64_t end = r.data_end > 0 ? r.data_end : r.handles_start;
-  return end - r.data.position();
+  // A data end that a corrupt size puts beyond the record counts only as far as the record goes, so
+  // that lists read "while data remains" end with the record.
+  const auto record_end = static_cast<std::int64_t>(std::min<std::uint64_t>(r.data.length(), INT64_MAX / 8) * 8);
+  return std::min(end, record_end) - r.data.position();
 }
 
 std::vector<Handle> read_handle_list(DwgObjectReader& r, std::int32_t count) {

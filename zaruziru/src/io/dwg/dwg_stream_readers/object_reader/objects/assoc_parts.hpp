@@ -139,7 +139,7 @@ struct AssocCompoundParamData {
 namespace zaruziru {
 
 // Bits of the data stream still to be read: up to the data end when it is known, else up to the
-// handle stream.
+// handle stream; never beyond the record.
 std::int64_t remaining_data_bits(const DwgObjectReader& r);
 
 // `count` handles (the count already read by the caller, under the count rule).
