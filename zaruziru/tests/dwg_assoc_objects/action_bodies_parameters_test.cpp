@@ -6,21 +6,11 @@
 #include <vector>
 
 #include "assoc_part_writers.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 
 namespace zaruziru {
 namespace {
 
 using namespace testing_support;
-
-template <class T>
-Decoded<T> decode_as(const EntityBody& body, std::string_view class_name) {
-  return decode_class_record(body, [&](DwgObjectReader& r) {
-    auto object = read_associative_object(r, class_name, r.family(), r.version);
-    EXPECT_TRUE(object.has_value()) << class_name;
-    return object ? std::get<T>(object->data) : T{};
-  });
-}
 
 // Up to AC1021 the body value, the action-body part and a value of its own; AC1024 the class
 // version; from AC1027 the class version and the value. Then the handle and the kind's values.
@@ -55,7 +45,7 @@ TEST(AnnotationActionBodies, FollowTheVersionsLayout) {
       if (c.short_second_value) body.data.bs(300);
       else body.data.bl(70000 + 300);
       for (int i = 0; i < c.handles; ++i) body.handle(0xD0 + static_cast<std::uint64_t>(i));
-      auto out = decode_as<dwg::AssocAnnotationActionBody>(body, c.name);
+      auto out = decode_assoc_as<dwg::AssocAnnotationActionBody>(body, c.name);
       EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.name << " " << static_cast<int>(v);
       EXPECT_EQ(out.value.body_handle, Handle{0xC1});
       EXPECT_EQ(out.value.second_value, c.short_second_value ? 300 : 70300) << c.name;
@@ -71,7 +61,7 @@ TEST(AnnotationActionBodies, RestoringAnEntityStateReadsTwoValuesAndAHandle) {
     EntityBody body(v);
     body.data.bl(1).bl(2);
     body.handle(0xE0);
-    auto out = decode_as<dwg::AssocAnnotationActionBody>(body, "ACDBASSOCRESTOREENTITYSTATEACTIONBODY");
+    auto out = decode_assoc_as<dwg::AssocAnnotationActionBody>(body, "ACDBASSOCRESTOREENTITYSTATEACTIONBODY");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over);
     EXPECT_EQ(out.value.state_handle, Handle{0xE0});
   }
@@ -84,7 +74,7 @@ TEST(AnnotationActionBodies, MultileaderBodiesListTheirLeaders) {
   body.handle(0xF0);
   body.data.bl(8);
   body.handle(0xF1);
-  auto out = decode_as<dwg::AssocAnnotationActionBody>(body, "ACDBASSOCMLEADERACTIONBODY");
+  auto out = decode_assoc_as<dwg::AssocAnnotationActionBody>(body, "ACDBASSOCMLEADERACTIONBODY");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   EXPECT_EQ(out.value.leader_entries,
             (std::vector<dwg::AssocLeaderEntry>{{7, Handle{0xF0}}, {8, Handle{0xF1}}}));
@@ -102,7 +92,7 @@ TEST(ArrayActionBodies, ReadTheirTransformAfterTheName) {
   for (CadVersion v : kAllVersions) {
     EntityBody body(v);
     put_array_body(body);
-    auto out = decode_as<dwg::AssocArrayActionBody>(body, "ACDBASSOCARRAYACTIONBODY");
+    auto out = decode_assoc_as<dwg::AssocArrayActionBody>(body, "ACDBASSOCARRAYACTIONBODY");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
     EXPECT_EQ(out.value.name, "arr");
     EXPECT_EQ(out.value.transform[15], 15.0);
@@ -110,7 +100,7 @@ TEST(ArrayActionBodies, ReadTheirTransformAfterTheName) {
     EntityBody modify(v);
     put_array_body(modify);
     modify.data.bs(3).bl(1).bl(4).bl(5).bl(6);
-    auto m = decode_as<dwg::AssocArrayModifyActionBody>(modify, "ACDBASSOCARRAYMODIFYACTIONBODY");
+    auto m = decode_assoc_as<dwg::AssocArrayModifyActionBody>(modify, "ACDBASSOCARRAYMODIFYACTIONBODY");
     EXPECT_TRUE(m.ends_exactly && !m.ran_over) << static_cast<int>(v);
     EXPECT_EQ(m.value.modified_items, (std::vector<std::array<std::int32_t, 3>>{{4, 5, 6}}));
   }
@@ -127,7 +117,7 @@ TEST(ArrayParameters, ItemFlagsSelectTheSecondTransformAndTheHandle) {
       for (int i = 0; i < 16; ++i) body.data.bd(2.0);
     if (flags & 16) body.handle(0x77);
     body.data.bl(7).bl(8).bl(9);
-    auto out = decode_as<dwg::AssocArrayParameters>(body, "ACDBASSOCARRAYRECTANGULARPARAMETERS");
+    auto out = decode_assoc_as<dwg::AssocArrayParameters>(body, "ACDBASSOCARRAYRECTANGULARPARAMETERS");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << flags;
     ASSERT_EQ(out.value.items.size(), 1u);
     EXPECT_EQ(out.value.items[0].second_transform.has_value(), (flags & 2) != 0);
@@ -167,7 +157,7 @@ TEST(SurfaceActionBodies, ReadTheValuesOfTheirKind) {
       body.handle(0x55);
       body.data.bit(false).bl(3).bit(false).bs(4).bl(5);
       c.put(body);
-      auto out = decode_as<dwg::AssocSurfaceActionBody>(body, c.name);
+      auto out = decode_assoc_as<dwg::AssocSurfaceActionBody>(body, c.name);
       EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.name << " " << static_cast<int>(v);
       EXPECT_EQ(out.value.handle, Handle{0x55});
       EXPECT_EQ(out.value.path_value, 5);
@@ -180,7 +170,7 @@ TEST(ActionParameters, HeadsReadAValueFromAC1027) {
     EntityBody body(v);
     put_dependency_param(body, "dep");
     body.data.bl(12);
-    auto out = decode_as<dwg::AssocFaceParam>(body, "ACDBASSOCFACEACTIONPARAM");
+    auto out = decode_assoc_as<dwg::AssocFaceParam>(body, "ACDBASSOCFACEACTIONPARAM");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
     EXPECT_EQ(out.value.param.head.value, v >= CadVersion::AC1027 ? 5 : 0);
     EXPECT_EQ(out.value.param.head.name, "dep");
@@ -195,7 +185,7 @@ TEST(ActionParameters, OsnapPointReferencesFollowTheirTail) {
   body.data.bs(1).bl(0);
   body.handle(0x66);
   body.data.bs(8).byte(3).bd(0.25);
-  auto out = decode_as<dwg::AssocOsnapPointRefParam>(body, "ACDBASSOCOSNAPPOINTREFACTIONPARAM");
+  auto out = decode_assoc_as<dwg::AssocOsnapPointRefParam>(body, "ACDBASSOCOSNAPPOINTREFACTIONPARAM");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   EXPECT_EQ(out.value.byte_value, 3);
   EXPECT_EQ(out.value.real, 0.25);
@@ -209,7 +199,7 @@ TEST(ActionParameters, ViewHatchManagersListTheirEntries) {
     body.data.bll(0x1122334455ull + static_cast<std::uint64_t>(i)).bll(7).bl(i);
     body.handle(0x30 + static_cast<std::uint64_t>(i));
   }
-  auto out = decode_as<dwg::AssocViewRepHatchManager>(body, "ACDBASSOCVIEWREPHATCHMANAGER");
+  auto out = decode_assoc_as<dwg::AssocViewRepHatchManager>(body, "ACDBASSOCVIEWREPHATCHMANAGER");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   ASSERT_EQ(out.value.entries.size(), 2u);
   EXPECT_EQ(out.value.entries[1].first, 0x1122334456ull);
@@ -229,7 +219,7 @@ TEST(EdgeParameters, KeepTheCurveKindOfTheirCode) {
   for (const auto& [code, kind] : kinds) {
     EntityBody body(CadVersion::AC1018);
     put_edge_head(body, code);
-    auto out = decode_as<dwg::AssocEdgeParam>(body, "ACDBASSOCEDGEACTIONPARAM");
+    auto out = decode_assoc_as<dwg::AssocEdgeParam>(body, "ACDBASSOCEDGEACTIONPARAM");
     EXPECT_EQ(out.value.curve_kind, kind) << code;
     EXPECT_EQ(out.value.curve.code, code);
   }
@@ -244,7 +234,7 @@ TEST(EdgeParameters, ReadTheGeometryOfTheirCurve) {
   for (double v : {5.0, 6.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 2.0, 0.5, 1.5}) body.data.bd(v);
   body.data.bl(17);
   for (int i = 0; i < 13; ++i) body.data.bd(i);
-  auto out = decode_as<dwg::AssocEdgeParam>(body, "ACDBASSOCEDGEACTIONPARAM");
+  auto out = decode_assoc_as<dwg::AssocEdgeParam>(body, "ACDBASSOCEDGEACTIONPARAM");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   const dwg::EdgeCurve& curve = out.value.curve;
   ASSERT_EQ(curve.parts.size(), 3u);
@@ -260,7 +250,7 @@ TEST(EdgeParameters, KeepUnknownOrTooDeepGeometryAsItsBits) {
   EntityBody unknown(CadVersion::AC1018);
   put_edge_head(unknown, 42);
   unknown.data.bl(3).bd(7.5).bit(true);
-  auto u = decode_as<dwg::AssocEdgeParam>(unknown, "ACDBASSOCEDGEACTIONPARAM");
+  auto u = decode_assoc_as<dwg::AssocEdgeParam>(unknown, "ACDBASSOCEDGEACTIONPARAM");
   EXPECT_TRUE(u.ends_exactly && !u.ran_over);
   EXPECT_EQ(u.value.unread_curve_bits, 10u + 66u + 1u);
 
@@ -269,7 +259,7 @@ TEST(EdgeParameters, KeepUnknownOrTooDeepGeometryAsItsBits) {
   for (int depth = 0; depth < 20; ++depth) deep.data.bl(1).bl(47);
   deep.data.bl(1).bl(23);
   put_line_segment(deep);
-  auto d = decode_as<dwg::AssocEdgeParam>(deep, "ACDBASSOCEDGEACTIONPARAM");
+  auto d = decode_assoc_as<dwg::AssocEdgeParam>(deep, "ACDBASSOCEDGEACTIONPARAM");
   EXPECT_TRUE(d.ends_exactly && !d.ran_over);
   EXPECT_GT(d.value.unread_curve_bits, 0u);
   int nesting = 0;
@@ -285,7 +275,7 @@ TEST(ActionParameters, ModelerBodiesReadAHandleFromFormatTwo) {
     // wireframe, the end flag, from AC1021 the material count.
     body.data.bit(false).bit(false).bs(1).bl(3).byte(0x21).byte(0x21).byte(0x21).bl(0).bit(false).bit(true);
     if (v >= CadVersion::AC1021) body.data.bl(0);
-    auto out = decode_as<dwg::AssocAsmBodyParam>(body, "ACDBASSOCASMBODYACTIONPARAM");
+    auto out = decode_assoc_as<dwg::AssocAsmBodyParam>(body, "ACDBASSOCASMBODYACTIONPARAM");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
     EXPECT_EQ(out.value.modeler.format_version, 1);
     EXPECT_FALSE(out.value.handle.has_value());

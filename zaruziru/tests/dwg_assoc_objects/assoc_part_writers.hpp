@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <variant>
 #include <string_view>
 
 #include "class_record.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 
 namespace zaruziru::testing_support {
 
@@ -68,6 +70,16 @@ inline void put_action_body_data(EntityBody& b, std::initializer_list<std::uint6
   b.data.bl(1).bl(2).bl(static_cast<std::int32_t>(handles.size()));
   for (std::uint64_t h : handles) b.handle(h);
   b.data.bl(3).bl(0);
+}
+
+// Decodes the record of `body` as the associative class `class_name`, whose form holds a T.
+template <class T>
+Decoded<T> decode_assoc_as(const EntityBody& body, std::string_view class_name) {
+  return decode_class_record(body, [&](DwgObjectReader& r) {
+    auto object = read_associative_object(r, class_name, r.family(), r.version);
+    EXPECT_TRUE(object.has_value()) << class_name;
+    return object && std::holds_alternative<T>(object->data) ? std::get<T>(object->data) : T{};
+  });
 }
 
 }  // namespace zaruziru::testing_support

@@ -14,7 +14,7 @@ namespace {
 
 using namespace testing_support;
 
-std::optional<AssocObject> decode(const EntityBody& body, std::string_view class_name) {
+std::optional<AssocObject> decode_associative(const EntityBody& body, std::string_view class_name) {
   return decode_class_record(body, [&](DwgObjectReader& r) {
            return read_associative_object(r, class_name, r.family(), r.version);
          }).value;
@@ -54,7 +54,7 @@ TEST(AssociativeNames, AreNormalisedAndComparedWhole) {
   for (const NameCase& c : kNames) {
     EntityBody body(CadVersion::AC1018);
     body.data.bl(0).bl(0);
-    auto object = decode(body, c.name);
+    auto object = decode_associative(body, c.name);
     ASSERT_EQ(object.has_value(), c.form.has_value()) << c.name;
     if (!object) continue;
     EXPECT_EQ(object->form, *c.form) << c.name;

@@ -12,7 +12,7 @@ namespace {
 
 using namespace testing_support;
 
-Decoded<std::optional<EvalGraphObject>> decode(const EntityBody& body, std::string_view class_name) {
+Decoded<std::optional<EvalGraphObject>> decode_dynamic_block(const EntityBody& body, std::string_view class_name) {
   return decode_class_record(body, [&](DwgObjectReader& r) { return read_dynamic_block_object(r, class_name); });
 }
 
@@ -82,13 +82,13 @@ void put_action_with_base(EntityBody& b) {
   b.data.bit(true).p3({1, 0, 0});
 }
 
-struct FormCase {
+struct BlockFormCase {
   std::string_view name;
   EvalGraphForm form;
   void (*put)(EntityBody&);
 };
 
-const FormCase kForms[] = {
+const BlockFormCase kBlockForms[] = {
     {"BLOCKREPRESENTATION", EvalGraphForm::RepresentationData,
      [](EntityBody& b) {
        b.data.bs(3);
@@ -272,10 +272,10 @@ const FormCase kForms[] = {
 
 TEST(DynamicBlockObjects, EachFormReadsToTheEndOfItsLayout) {
   for (CadVersion v : kAllVersions) {
-    for (const FormCase& c : kForms) {
+    for (const BlockFormCase& c : kBlockForms) {
       EntityBody body(v);
       c.put(body);
-      auto out = decode(body, c.name);
+      auto out = decode_dynamic_block(body, c.name);
       ASSERT_TRUE(out.value.has_value()) << c.name;
       EXPECT_EQ(out.value->form, c.form) << c.name;
       EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.name << " " << static_cast<int>(v);
@@ -316,7 +316,7 @@ TEST(DynamicBlockObjects, TheValueCodeSelectsTheExpressionsValue) {
     body.data.bl(1).bl(2).bl(3).bs(static_cast<std::uint16_t>(c.code));
     c.put(body);
     body.data.bl(8);
-    auto out = decode(body, "ACDB_DYNAMICBLOCKPROXYNODE");
+    auto out = decode_dynamic_block(body, "ACDB_DYNAMICBLOCKPROXYNODE");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.code;
     const dwg::EvalExpr& e = std::get<dwg::DynamicBlockProxyNode>(out.value->data).expr;
     EXPECT_EQ(e.value, c.expected) << c.code;
@@ -341,7 +341,7 @@ TEST(DynamicBlockObjects, LookupActionsCountRowsTimesColumns) {
       body.data.bit(true).bit(false);
     }
     body.data.bit(true);
-    auto out = decode(body, "BLOCKLOOKUPACTION");
+    auto out = decode_dynamic_block(body, "BLOCKLOOKUPACTION");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.rows;
     const auto& a = std::get<dwg::BlockLookupAction>(out.value->data);
     EXPECT_EQ(a.texts.size(), c.cells);
@@ -356,7 +356,7 @@ TEST(DynamicBlockObjects, ANegativeValueSetCountReadsNoValues) {
   body.text("Distance").text("");
   body.data.bd(10);
   body.data.bl(0).bd(0).bd(0).bd(0).bs(static_cast<std::uint16_t>(-1));
-  auto out = decode(body, "BLOCKLINEARPARAMETER");
+  auto out = decode_dynamic_block(body, "BLOCKLINEARPARAMETER");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   EXPECT_TRUE(std::get<dwg::BlockLinearParameter>(out.value->data).value_set.values.empty());
 }
@@ -364,7 +364,7 @@ TEST(DynamicBlockObjects, ANegativeValueSetCountReadsNoValues) {
 TEST(DynamicBlockObjects, CountsBeyondTheRecordAreCutToWhatItHolds) {
   EntityBody body(CadVersion::AC1018);
   body.data.bl(96).bl(97).bl(1'000'000);
-  auto out = decode(body, "ACAD_EVALUATION_GRAPH");
+  auto out = decode_dynamic_block(body, "ACAD_EVALUATION_GRAPH");
   EXPECT_TRUE(out.ran_over);
   EXPECT_TRUE(std::get<dwg::EvaluationGraph>(out.value->data).nodes.empty());
 }

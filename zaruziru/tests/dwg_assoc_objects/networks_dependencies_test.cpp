@@ -5,22 +5,11 @@
 #include <vector>
 
 #include "assoc_part_writers.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 
 namespace zaruziru {
 namespace {
 
 using namespace testing_support;
-
-template <class T>
-Decoded<T> decode_as(const EntityBody& body, std::string_view class_name) {
-  auto out = decode_class_record(body, [&](DwgObjectReader& r) {
-    auto object = read_associative_object(r, class_name, r.family(), r.version);
-    EXPECT_TRUE(object.has_value()) << class_name;
-    return object ? std::get<T>(object->data) : T{};
-  });
-  return out;
-}
 
 TEST(AssocNetwork, ReadsItsActionsAndHandles) {
   for (CadVersion v : kAllVersions) {
@@ -31,7 +20,7 @@ TEST(AssocNetwork, ReadsItsActionsAndHandles) {
     body.data.bit(false);
     body.handle(0x62);
     body.data.bl(0);
-    auto n = decode_as<dwg::AssocNetwork>(body, "ACDBASSOCNETWORK");
+    auto n = decode_assoc_as<dwg::AssocNetwork>(body, "ACDBASSOCNETWORK");
     EXPECT_TRUE(n.ends_exactly && !n.ran_over) << static_cast<int>(v);
     EXPECT_EQ(n.value.action.dependencies.size(), 1u);
     EXPECT_EQ(n.value.network_value, 5);
@@ -51,7 +40,7 @@ TEST(AssocVariable, ReadsItsLastValueOnlyWhenTheDataHoldsIt) {
       if (with_fifth) body.text("note");
       body.data.bit(true);
       if (with_last) body.data.bl(300);
-      auto out = decode_as<dwg::AssocVariable>(body, "ACDBASSOCVARIABLE");
+      auto out = decode_assoc_as<dwg::AssocVariable>(body, "ACDBASSOCVARIABLE");
       EXPECT_TRUE(out.ends_exactly && !out.ran_over);
       EXPECT_EQ(out.value.name, "d1");
       EXPECT_EQ(out.value.second_text, "expr");
@@ -67,7 +56,7 @@ TEST(AssocDependency, ReadsItsNameOnlyWhenFlagged) {
   for (const std::string_view name : {"", "dep"}) {
     EntityBody body(CadVersion::AC1021);
     put_dependency_data(body, name);
-    auto out = decode_as<dwg::AssocDependencyData>(body, "ACDBASSOCDEPENDENCY");
+    auto out = decode_assoc_as<dwg::AssocDependencyData>(body, "ACDBASSOCDEPENDENCY");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over);
     EXPECT_EQ(out.value.name.has_value(), !name.empty());
     EXPECT_EQ(out.value.flags, (std::array<bool, 4>{true, false, true, false}));
@@ -82,7 +71,7 @@ TEST(AssocValueDependency, ReadsAValueAfterTheDependency) {
   body.data.bl(4);
   body.text("v");
   body.data.bs(70).bs(12);
-  auto out = decode_as<dwg::AssocValueDependency>(body, "ASSOCVALUEDEPENDENCY");
+  auto out = decode_assoc_as<dwg::AssocValueDependency>(body, "ASSOCVALUEDEPENDENCY");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   EXPECT_EQ(out.value.number, 4);
   EXPECT_EQ(out.value.value, (dwg::AssocValue{70, std::int16_t{12}}));
@@ -100,7 +89,7 @@ TEST(AssocGeomDependency, ReadsTheSubEntityIdUpToTheLastBit) {
       else body.text("AcDbAssocSimplePersSubentId");
       for (int i = 0; i < values; ++i) body.data.bl(i == 1 ? -1003 : i);
       body.data.bit(true);
-      auto out = decode_as<dwg::AssocGeomDependency>(body, "ACDBASSOCGEOMDEPENDENCY");
+      auto out = decode_assoc_as<dwg::AssocGeomDependency>(body, "ACDBASSOCGEOMDEPENDENCY");
       EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
       std::vector<std::int32_t> expected;
       if (v >= CadVersion::AC1027) expected.push_back(5);
@@ -118,7 +107,7 @@ TEST(AssocDimDependencyBody, HasNoDependencyPart) {
   body.data.bs(1).bs(2);
   body.text("body");
   body.data.bs(3);
-  auto out = decode_as<dwg::AssocDimDependencyBody>(body, "ACDBASSOCDIMDEPENDENCYBODY");
+  auto out = decode_assoc_as<dwg::AssocDimDependencyBody>(body, "ACDBASSOCDIMDEPENDENCYBODY");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   EXPECT_EQ(out.value, (dwg::AssocDimDependencyBody{1, 2, "body", 3}));
 }
@@ -160,7 +149,7 @@ TEST(DimAssoc, ReadsTheSlotsItsFlagsSelect) {
     body.handle(0xA0);
     for (int length : c.chain_lengths)
       for (int i = 0; i < length; ++i) put_point_ref(body, static_cast<std::uint8_t>(i % 2 == 0 ? 6 : 0), i + 1 < length);
-    auto out = decode_as<dwg::DimAssoc>(body, "DIMASSOC");
+    auto out = decode_assoc_as<dwg::DimAssoc>(body, "DIMASSOC");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.flags;
     for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(out.value.point_refs[slot].size(), c.expected[slot]) << c.flags;
     EXPECT_EQ(out.value.handle, Handle{0xA0});
@@ -173,7 +162,7 @@ TEST(DimAssoc, ThePointTypeSelectsTheValuesOfAReference) {
     body.data.bl(1).bit(false).byte(0);
     body.handle(0xA0);
     put_point_ref(body, type, false);
-    auto out = decode_as<dwg::DimAssoc>(body, "ACDBDIMASSOC");
+    auto out = decode_assoc_as<dwg::DimAssoc>(body, "ACDBDIMASSOC");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << int{type};
     ASSERT_EQ(out.value.point_refs[0].size(), 1u);
     const dwg::DimAssocPointRef& ref = out.value.point_refs[0][0];
@@ -189,7 +178,7 @@ TEST(PersSubentManagers, ReadTheirOpenListsWhileTheDataLasts) {
     full.data.bl(1).bl(2).bl(3).bl(4).bl(2).bl(10).bl(11).bl(5);
     for (int i = 0; i < tail; ++i) full.data.bl(100 + i);
     full.data.bit(true);
-    auto m = decode_as<dwg::AssocPersSubentManager>(full, "ACDBASSOCPERSSUBENTMANAGER");
+    auto m = decode_assoc_as<dwg::AssocPersSubentManager>(full, "ACDBASSOCPERSSUBENTMANAGER");
     EXPECT_TRUE(m.ends_exactly && !m.ran_over);
     EXPECT_EQ(m.value.first_list, (std::vector<std::int32_t>{10, 11}));
     EXPECT_EQ(m.value.fifth_value, 5);
@@ -199,7 +188,7 @@ TEST(PersSubentManagers, ReadTheirOpenListsWhileTheDataLasts) {
     EntityBody brief(CadVersion::AC1018);
     brief.data.bl(1).bl(2).bl(3).bl(4).bl(5).bl(1).bl(7);
     if (tail > 0) brief.data.bl(1).bl(8);
-    auto s = decode_as<dwg::PersSubentManager>(brief, "ACDBPERSSUBENTMANAGER");
+    auto s = decode_assoc_as<dwg::PersSubentManager>(brief, "ACDBPERSSUBENTMANAGER");
     EXPECT_TRUE(s.ends_exactly && !s.ran_over);
     EXPECT_EQ(s.value.first_list, (std::vector<std::int32_t>{7}));
     EXPECT_EQ(s.value.second_list.size(), tail > 0 ? 1u : 0u);

@@ -14,13 +14,13 @@ namespace {
 
 using namespace testing_support;
 
-Decoded<std::optional<EvalGraphObject>> decode(const EntityBody& body, std::string_view class_name) {
+Decoded<std::optional<EvalGraphObject>> decode_solid_history(const EntityBody& body, std::string_view class_name) {
   return decode_class_record(body, [&](DwgObjectReader& r) {
     return read_solid_history_object(r, class_name, r.family(), r.version);
   });
 }
 
-void put_cmc(EntityBody& b, std::uint8_t index) {
+void put_index_cmc(EntityBody& b, std::uint8_t index) {
   if (b.version <= CadVersion::AC1015) b.data.bs(index);
   else b.data.bs(0).bl(static_cast<std::int32_t>(0xC3000000u | index)).byte(0);
 }
@@ -29,7 +29,7 @@ void put_node(EntityBody& b) {
   b.data.bl(1).bl(33).bl(29).bs(0).bl(4);  // expression without a value
   b.data.bl(33).bl(29);
   for (int i = 0; i < 16; ++i) b.data.bd(i % 5 == 0 ? 1.0 : 0.0);
-  put_cmc(b, 5);
+  put_index_cmc(b, 5);
   b.data.bl(1);
   b.handle(0x269);
 }
@@ -46,13 +46,13 @@ void put_line(EntityBody& b, std::uint8_t family, CadVersion version) {
 
 void put_no_entity(EntityBody& b) { b.data.bl(0).bl(0); }
 
-struct FormCase {
+struct HistoryFormCase {
   std::string_view name;
   EvalGraphForm form;
   void (*put)(EntityBody&);
 };
 
-const FormCase kForms[] = {
+const HistoryFormCase kHistoryForms[] = {
     {"ACSH_BOX_CLASS", EvalGraphForm::ShBox, [](EntityBody& b) { b.data.bl(1).bl(2).bd(10).bd(20).bd(30); }},
     {"ACSH_WEDGE_CLASS", EvalGraphForm::ShWedge, [](EntityBody& b) { b.data.bl(1).bl(2).bd(10).bd(20).bd(30); }},
     {"ACSH_SPHERE_CLASS", EvalGraphForm::ShSphere, [](EntityBody& b) { b.data.bl(1).bl(2).bd(5); }},
@@ -68,7 +68,7 @@ const FormCase kForms[] = {
 
 TEST(SolidHistoryObjects, EachFormReadsToTheEndOfItsLayout) {
   for (CadVersion v : kAllVersions) {
-    for (const FormCase& c : kForms) {
+    for (const HistoryFormCase& c : kHistoryForms) {
       EntityBody body(v);
       if (c.put) {
         put_node(body);
@@ -78,7 +78,7 @@ TEST(SolidHistoryObjects, EachFormReadsToTheEndOfItsLayout) {
         body.handle(0x50);
         body.data.bl(3).bit(true).bit(false);
       }
-      auto out = decode(body, c.name);
+      auto out = decode_solid_history(body, c.name);
       ASSERT_TRUE(out.value.has_value()) << c.name;
       EXPECT_EQ(out.value->form, c.form);
       EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.name << " " << static_cast<int>(v);
@@ -102,7 +102,7 @@ TEST(SolidHistoryObjects, TheNodePartKeepsItsMatrixColourAndHandle) {
   EntityBody body(CadVersion::AC1021);
   put_node(body);
   body.data.bl(1).bl(2).bd(5);
-  auto out = decode(body, "ACSH_SPHERE_CLASS");
+  auto out = decode_solid_history(body, "ACSH_SPHERE_CLASS");
   const auto& sphere = std::get<dwg::ShSphere>(out.value->data);
   EXPECT_EQ(sphere.node.expr.node_id, 4);
   EXPECT_EQ(sphere.node.matrix[5], 1.0);
@@ -121,7 +121,7 @@ TEST(SolidHistoryObjects, FilletsReadTheirLastListsOutOfOrder) {
   body.data.bl(2);                           // r
   body.data.bl(3).bd(3.0).bd(4.0).bd(5.0);  // s, then its values
   body.data.bd(6.0).bd(7.0);                // r's values
-  auto out = decode(body, "ACSH_FILLET_CLASS");
+  auto out = decode_solid_history(body, "ACSH_FILLET_CLASS");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   const auto& f = std::get<dwg::ShFillet>(out.value->data);
   EXPECT_EQ(f.s_list, (std::vector<double>{3, 4, 5}));
@@ -138,7 +138,7 @@ TEST(SolidHistoryObjects, SweepsKeepTheirEntitiesAfterTheMatrices) {
     for (int i = 0; i < 32; ++i) body.data.bd(i % 5 == 0 ? 1.0 : 0.0);
     put_line(body, version_family(v), v);
     put_no_entity(body);
-    auto out = decode(body, "ACSH_EXTRUSION_CLASS");
+    auto out = decode_solid_history(body, "ACSH_EXTRUSION_CLASS");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
     const auto& s = std::get<dwg::ShSweep>(out.value->data).sweep;
     EXPECT_EQ(s.value_70, 2);
@@ -158,7 +158,7 @@ TEST(SolidHistoryObjects, LoftsLeaveOutEntitiesThatDecodeToNothing) {
   put_no_entity(body);
   put_line(body, 4, CadVersion::AC1024);
   body.data.bl(0);
-  auto out = decode(body, "ACSH_LOFT_CLASS");
+  auto out = decode_solid_history(body, "ACSH_LOFT_CLASS");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   const auto& l = std::get<dwg::ShLoft>(out.value->data);
   EXPECT_EQ(l.cross_sections.size(), 2u);
@@ -172,7 +172,7 @@ TEST(SolidHistoryObjects, RevolvesKeepTheirProfile) {
   for (int i = 0; i < 6; ++i) body.data.bd(i);
   body.data.bit(true).bit(false);
   put_line(body, 1, CadVersion::AC1015);
-  auto out = decode(body, "ACSH_REVOLVE_CLASS");
+  auto out = decode_solid_history(body, "ACSH_REVOLVE_CLASS");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   const auto& rv = std::get<dwg::ShRevolve>(out.value->data);
   EXPECT_EQ(rv.axis_vector, (Vector2{1, 0}));
@@ -187,7 +187,7 @@ TEST(SolidHistoryObjects, AnEntityBitCountBeyondTheRecordIsCut) {
   body.data.bl(1).bl(2).p3({0, 0, 0});
   for (int i = 0; i < 6; ++i) body.data.bd(0);
   body.data.bl(19).bl(2'000'000'000);
-  auto out = decode(body, "ACSH_REVOLVE_CLASS");
+  auto out = decode_solid_history(body, "ACSH_REVOLVE_CLASS");
   EXPECT_TRUE(out.ran_over);
   EXPECT_FALSE(std::get<dwg::ShRevolve>(out.value->data).profile.has_value());
 }
@@ -196,7 +196,7 @@ TEST(SolidHistoryObjects, ABoundaryRepresentationWithoutModelerDataHoldsNone) {
   EntityBody body(CadVersion::AC1018);
   put_node(body);
   body.data.bl(1).bl(2).bit(true).bit(false).bit(false);  // empty, no wireframe, end flag
-  auto out = decode(body, "ACSH_BREP_CLASS");
+  auto out = decode_solid_history(body, "ACSH_BREP_CLASS");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   EXPECT_FALSE(std::get<dwg::ShBrep>(out.value->data).solid.has_value());
 }

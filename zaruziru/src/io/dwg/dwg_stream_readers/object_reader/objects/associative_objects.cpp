@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "io/dwg/dwg_stream_readers/object_reader/objects/family_lists.hpp"
 #include "objects/object_names.hpp"
 
 namespace zaruziru {
@@ -80,9 +81,7 @@ const NamedForm* form_of(std::string_view class_name) {
   const std::string name = canonical_class_name(class_name);
   // Every normalised name of the family is 8 to 33 characters long.
   if (name.size() < 8 || name.size() > 33) return nullptr;
-  for (const NamedForm& f : kForms)
-    if (f.name == name) return &f;
-  return nullptr;
+  return family_lists::row_named(kForms, name);
 }
 
 decltype(AssocObject::data) read_form(DwgObjectReader& r, const NamedForm& f, std::uint8_t family,

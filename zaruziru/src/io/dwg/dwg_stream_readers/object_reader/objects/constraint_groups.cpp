@@ -213,10 +213,8 @@ void read_listed_nodes(DwgObjectReader& r, CadVersion version, Assoc2dConstraint
 
 std::uint8_t constraint_node_kind_of(std::string_view class_name) {
   if (class_name.empty()) return kinds::kOther;
-  const std::string upper = ascii_upper(class_name);
-  for (const NamedKind& k : kNodeKinds)
-    if (k.name == upper) return k.kind;
-  return kinds::kOther;
+  const NamedKind* row = family_lists::row_named(kNodeKinds, ascii_upper(class_name));
+  return row ? row->kind : kinds::kOther;
 }
 
 ConstraintHead read_constraint_head(DwgObjectReader& r) {

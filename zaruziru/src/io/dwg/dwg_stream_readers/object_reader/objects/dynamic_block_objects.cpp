@@ -80,10 +80,8 @@ constexpr std::uint32_t kGraphEdgeBits = 10 * kMinBlBits;
 std::optional<Form> form_of(std::string_view class_name) {
   // Every name of the family is 11 to 39 characters long.
   if (class_name.size() < 11 || class_name.size() > 39) return std::nullopt;
-  const std::string upper = ascii_upper(class_name);
-  for (const NamedForm& f : kForms)
-    if (f.name == upper) return f.form;
-  return std::nullopt;
+  const NamedForm* row = family_lists::row_named(kForms, ascii_upper(class_name));
+  return row ? std::optional(row->form) : std::nullopt;
 }
 
 IdName read_id_name(DwgObjectReader& r) {

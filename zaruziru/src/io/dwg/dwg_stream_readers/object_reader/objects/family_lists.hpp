@@ -1,10 +1,13 @@
 #pragma once
 
 // Lists of the class-object families, counted under the count rule (0 for a count of 0 or below,
-// at most 100,000) and bounded by what the record still holds before anything is reserved.
+// at most 100,000) and bounded by what the record still holds before anything is reserved; and the
+// lookup in the families' tables of class names.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_counts.hpp"
@@ -54,6 +57,14 @@ inline std::vector<std::string> read_texts(DwgObjectReader& r, std::int64_t coun
   texts.reserve(n);
   for (std::size_t i = 0; i < n; ++i) texts.push_back(r.read_text());
   return texts;
+}
+
+// The row of a table of names whose `name` is `name`, or null.
+template <class Row, std::size_t N>
+constexpr const Row* row_named(const std::array<Row, N>& table, std::string_view name) {
+  for (const Row& row : table)
+    if (row.name == name) return &row;
+  return nullptr;
 }
 
 }  // namespace zaruziru::family_lists

@@ -44,9 +44,8 @@ constexpr std::uint32_t kEntityBits = 2 * kMinBlBits;
 constexpr std::size_t kMaxEntityBits = 800'000;
 
 std::optional<Form> form_of(std::string_view class_name) {
-  for (const NamedForm& f : kForms)
-    if (f.name == class_name) return f.form;
-  return std::nullopt;
+  const NamedForm* row = family_lists::row_named(kForms, class_name);
+  return row ? std::optional(row->form) : std::nullopt;
 }
 
 // BL type code, BL bit count (count rule), then that many bits of the entity's DWG form.
