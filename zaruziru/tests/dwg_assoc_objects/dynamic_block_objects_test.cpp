@@ -283,6 +283,64 @@ TEST(DynamicBlockObjects, EachFormReadsToTheEndOfItsLayout) {
   }
 }
 
+const BlockFormCase& form_named(std::string_view name) {
+  for (const BlockFormCase& c : kBlockForms)
+    if (c.name == name) return c;
+  return kBlockForms[0];
+}
+
+TEST(DynamicBlockObjects, StretchActionsKeepTheirEntriesInReadingOrder) {
+  EntityBody body(CadVersion::AC1021);
+  form_named("BLOCKSTRETCHACTION").put(body);
+  auto out = decode_dynamic_block(body, "BLOCKSTRETCHACTION");
+  const auto& a = std::get<dwg::BlockStretchAction>(out.value->data);
+  EXPECT_EQ(a.action.handles, (std::vector<Handle>{Handle{0x71}, Handle{0x72}}));
+  EXPECT_EQ(a.action.ids, (std::vector<std::int32_t>{9}));
+  EXPECT_EQ(a.points, (std::vector<Vector2>{{0, 0}, {5, 5}}));
+  ASSERT_EQ(a.handle_entries.size(), 1u);
+  EXPECT_EQ(a.handle_entries[0].handle, Handle{0x45});
+  EXPECT_EQ(a.handle_entries[0].indexes, (std::vector<std::int32_t>{0, 1}));
+  ASSERT_EQ(a.code_entries.size(), 1u);
+  EXPECT_EQ(a.code_entries[0].code, 3);
+  EXPECT_TRUE(a.code_entries[0].indexes.empty());
+  EXPECT_EQ(a.values, (std::array<double, 3>{1, 2, 3}));
+}
+
+TEST(DynamicBlockObjects, PolarStretchActionsReadTheValuesOfTheirHandlesAfterThem) {
+  EntityBody body(CadVersion::AC1018);
+  form_named("BLOCKPOLARSTRETCHACTION").put(body);
+  auto out = decode_dynamic_block(body, "BLOCKPOLARSTRETCHACTION");
+  const auto& a = std::get<dwg::BlockPolarStretchAction>(out.value->data);
+  EXPECT_EQ(a.handles, (std::vector<Handle>{Handle{0x46}, Handle{0x47}}));
+  EXPECT_EQ(a.handle_values, (std::vector<std::int16_t>{1, 2}));
+  EXPECT_EQ(a.ids, (std::vector<std::int32_t>{76}));
+}
+
+TEST(DynamicBlockObjects, EvaluationGraphsHoldTheirNodesAndEdges) {
+  EntityBody body(CadVersion::AC1032);
+  form_named("ACAD_EVALUATION_GRAPH").put(body);
+  auto out = decode_dynamic_block(body, "ACAD_EVALUATION_GRAPH");
+  const auto& g = std::get<dwg::EvaluationGraph>(out.value->data);
+  ASSERT_EQ(g.nodes.size(), 1u);
+  EXPECT_EQ(g.nodes[0].values, (std::array<std::int32_t, 3>{1, 2, 3}));
+  EXPECT_EQ(g.nodes[0].object, Handle{0x48});
+  EXPECT_EQ(g.nodes[0].values_92, (std::array<std::int32_t, 4>{4, 5, 6, 7}));
+  EXPECT_FALSE(g.nodes[0].flag_290.has_value());
+  ASSERT_EQ(g.edges.size(), 1u);
+  EXPECT_EQ(g.edges[0].further_values, (std::array<std::int32_t, 5>{5, 6, 7, 8, 9}));
+}
+
+TEST(DynamicBlockObjects, RepresentationDataAndPurgePreventersShareTheirForm) {
+  for (const std::string_view name : {"BLOCKREPRESENTATION", "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION"}) {
+    EntityBody body(CadVersion::AC1015);
+    body.data.bs(3);
+    body.handle(0x40);
+    auto out = decode_dynamic_block(body, name);
+    EXPECT_EQ(out.value->form, EvalGraphForm::RepresentationData);
+    EXPECT_EQ(std::get<dwg::BlockRepresentationData>(out.value->data), (dwg::BlockRepresentationData{3, Handle{0x40}}));
+  }
+}
+
 TEST(DynamicBlockObjects, OtherNamesAreDeclinedWithoutReading) {
   for (const std::string_view name : {"BLOCKVISIBILITYPARAMETER", "BLOCKFOO", "ACSH_BOX_CLASS", "", "EVALUATION"}) {
     EntityBody body(CadVersion::AC1018);
