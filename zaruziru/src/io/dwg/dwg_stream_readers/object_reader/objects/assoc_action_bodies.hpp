@@ -55,16 +55,19 @@ struct AssocLeaderEntry {
   bool operator==(const AssocLeaderEntry&) const = default;
 };
 
-// Values that a kind's layout does not read stay zero or empty.
+// Values that a kind's layout does not read stay zero or empty. The dimension and multileader
+// bodies keep a value and a handle of their own after the action-body part (from AC1024 the class
+// version takes the part's place; AC1024 itself stores no value).
 struct AssocAnnotationActionBody {
   std::uint8_t kind = 0;
   std::int32_t first_value = 0;
   std::int32_t second_value = 0;
   Handle state_handle;
-  std::int16_t class_version = 0;
+  std::int16_t class_version = 0;  // AC1024 and later
+  std::int32_t body_value = 0;     // AC1021 and earlier
+  AssocActionBodyData body;        // AC1021 and earlier
+  std::int32_t own_value = 0;
   Handle body_handle;
-  std::int32_t body_value = 0;
-  AssocActionBodyData body;
   std::vector<AssocLeaderEntry> leader_entries;
   Handle first_handle;
   Handle second_handle;
@@ -124,7 +127,7 @@ struct AssocViewRepActionBody {
 // The values of a surface body's own subclass after its extra value; zero when not read.
 struct AssocSurfaceKindValues {
   std::uint8_t byte_value = 0;   // extend
-  std::array<bool, 5> flags{};   // offset: 1; trim: 1, 2; blend: 1 to 5
+  std::array<bool, 5> flags{};   // offset and revolved: 1; trim: 1, 2; blend: 1 to 5
   std::int16_t first_short = 0;  // blend, fillet
   std::int16_t second_short = 0; // blend
   double real = 0.0;             // trim

@@ -41,12 +41,30 @@ struct AssocPathParam {
   bool operator==(const AssocPathParam&) const = default;
 };
 
+// The geometry of an edge as the record keeps it after its curve code: the curve's points and values
+// in reading order (a circular arc: centre, normal, reference vector, then radius, start and end
+// angle; an elliptical arc: centre, major and minor axis, then the two radii and the two angles; a
+// line segment: a point and a vector), or, for a composite curve, its parts.
+struct EdgeCurve {
+  std::int32_t code = 0;
+  std::vector<Vector3> points;
+  std::vector<double> values;
+  std::vector<EdgeCurve> parts;
+
+  bool operator==(const EdgeCurve&) const = default;
+};
+
 struct AssocEdgeParam {
   AssocDependencyParamData param;
   Handle handle;
   bool flag = false;
   // 1 to 6 for the curve codes 11, 17, 19, 23, 27 and 42; 0 for any other code.
   std::uint8_t curve_kind = 0;
+  EdgeCurve curve;
+  // The geometry from the first curve of a kind whose layout is not known (or nested too deep) to
+  // the end of the data, kept as it is stored.
+  std::vector<std::uint8_t> unread_curve_bytes;
+  std::uint64_t unread_curve_bits = 0;
 
   bool operator==(const AssocEdgeParam&) const = default;
 };

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "document/cad_version.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
 
@@ -21,11 +23,16 @@ struct AssocValueDependency {
   bool operator==(const AssocValueDependency&) const = default;
 };
 
+// The dependency's persistent sub-entity id follows its first flag: before AC1027 its class name and
+// then its values; from AC1027 a flag and its values, the first of which tells the class. The
+// values are as many BL as the record holds before the second flag, its last bit.
 struct AssocGeomDependency {
   AssocDependencyData dependency;
   std::int16_t class_version = 0;
   bool first_flag = false;
-  std::string text;
+  std::string text;                   // the sub-entity id's class name, before AC1027
+  bool subent_id_flag = false;        // from AC1027
+  std::vector<std::int32_t> subent_id_values;
   bool second_flag = false;
 
   bool operator==(const AssocGeomDependency&) const = default;
@@ -45,7 +52,7 @@ struct AssocDimDependencyBody {
 namespace zaruziru {
 
 dwg::AssocValueDependency read_assoc_value_dependency(DwgObjectReader& r);
-dwg::AssocGeomDependency read_assoc_geom_dependency(DwgObjectReader& r);
+dwg::AssocGeomDependency read_assoc_geom_dependency(DwgObjectReader& r, CadVersion version);
 dwg::AssocDimDependencyBody read_assoc_dim_dependency_body(DwgObjectReader& r);
 
 }  // namespace zaruziru

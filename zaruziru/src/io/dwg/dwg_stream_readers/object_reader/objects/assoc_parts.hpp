@@ -74,9 +74,6 @@ struct AssocActionBodyData {
   std::vector<Handle> handles;
   std::int32_t third_value = 0;
   std::vector<AssocValueParam> value_params;
-  // Only when there are no value parameters.
-  std::int32_t further_value = 0;
-  Handle handle;
 
   bool operator==(const AssocActionBodyData&) const = default;
 };
@@ -142,11 +139,13 @@ struct AssocCompoundParamData {
 namespace zaruziru {
 
 // Bits of the data stream still to be read: up to the data end when it is known, else up to the
-// handle stream.
+// handle stream; never beyond the record.
 std::int64_t remaining_data_bits(const DwgObjectReader& r);
 
 // `count` handles (the count already read by the caller, under the count rule).
 std::vector<Handle> read_handle_list(DwgObjectReader& r, std::int32_t count);
+// `count` pairs of an owned flag and a handle (the count already read, under the count rule).
+std::vector<dwg::AssocDependencyRef> read_assoc_dependency_refs(DwgObjectReader& r, std::int32_t count);
 dwg::AssocActionData read_assoc_action_data(DwgObjectReader& r);
 std::vector<dwg::AssocValueParam> read_assoc_value_params(DwgObjectReader& r, std::int32_t count);
 dwg::AssocValue read_assoc_value(DwgObjectReader& r);

@@ -1,8 +1,10 @@
 #pragma once
 
 // 2-D constraint groups: an associative action holding a graph of constrained geometries
-// (points, lines, circles, arcs, ellipses) and the constraints between them. Each node is typed by
-// a class name from a list of names kept in the record itself.
+// (points, lines, circles, arcs, ellipses) and the constraints between them. A node's class name
+// says how the rest of it is laid out. Up to AC1024 each node leads with its class name; from
+// AC1027 a leading node without a class comes first, then the record's list of distinct class names
+// and an index record per node (flag, position of its name in the list, id), then the nodes.
 
 #include <array>
 #include <cstdint>
@@ -91,7 +93,8 @@ struct ConstrainedBoundedLine {
   bool operator==(const ConstrainedBoundedLine&) const = default;
 };
 
-// Circles and arcs; the last two points only for arcs.
+// Circles and arcs: centre, normal and reference direction, then radius, start and end angle and,
+// from AC1027, a fourth value; the last two points only for arcs.
 struct ConstrainedCircle {
   Handle geometry;
   std::int32_t geometry_value = 0;
@@ -118,11 +121,11 @@ using ConstraintNodeValues = std::variant<std::monostate, ConstraintHead, Explic
                                           ConstrainedEllipse>;
 
 struct ConstraintNode {
-  std::int32_t id = 0;  // the index record's id when the node's own reads 0
-  std::uint8_t node_byte = 0;
+  std::string class_name;  // as stored; empty for the leading node and for an index naming no entry
+  std::int32_t id = 0;     // from AC1027, the index record's id when the node's own reads 0
+  std::uint8_t node_byte = 0;  // before the connections up to AC1024, after them from AC1027
   std::vector<std::int32_t> connections;
-  std::string class_name;  // as stored; empty for the first node
-  bool flag = false;
+  bool flag = false;  // from AC1027: the leading node's own flag, else its index record's
   std::uint8_t kind = constraint_node_kind::kOther;
   ConstraintNodeValues values;
 
@@ -136,7 +139,9 @@ struct Assoc2dConstraintGroup {
   std::array<Vector3, 3> points{};
   Handle handle;
   std::vector<Handle> handles;
-  std::vector<ConstraintNode> nodes;  // at most the node count read
+  std::int32_t node_count = 0;
+  std::int32_t second_count = 0;  // up to AC1024, after the node count when there are nodes
+  std::vector<ConstraintNode> nodes;  // from AC1027 the leading node first
 
   bool operator==(const Assoc2dConstraintGroup&) const = default;
 };

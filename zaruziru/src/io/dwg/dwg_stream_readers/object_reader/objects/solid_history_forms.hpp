@@ -2,7 +2,8 @@
 
 // The values of the solid-history objects: the history object of a 3-D solid and one node per
 // primitive or operation it was built from. Every node starts with the evaluation-graph expression
-// of the dynamic-block family.
+// of the dynamic-block family. The entities some nodes keep (profiles, paths, cross sections) are
+// stored as a type code, a bit count and the entity's DWG bits.
 
 #include <array>
 #include <cstdint>
@@ -145,19 +146,20 @@ struct ShChamfer {
   bool operator==(const ShChamfer&) const = default;
 };
 
-// The part sweep and extrusion nodes share.
+// The part sweep and extrusion nodes share, in reading order.
 struct ShSweepBase {
   ShSubclassPair pair;
   Vector3 direction;
-  std::optional<EmbeddedEntity> first_entity;
-  std::optional<EmbeddedEntity> second_entity;
   std::array<double, 6> values{};  // 42, 43, 44, 45, 48, 49
+  bool flag_290 = false;
+  std::int16_t value_70 = 0;
+  std::int16_t value_71 = 0;
+  std::array<bool, 5> flags{};     // 292 to 296
+  Vector3 point_11;
   Matrix16 first_matrix{};         // 46
   Matrix16 second_matrix{};        // 47
-  std::uint8_t value_70 = 0;
-  std::uint8_t value_71 = 0;
-  std::array<bool, 6> flags{};     // 290, 292, 293, 294, 295, 296
-  Vector3 point_11;
+  std::optional<EmbeddedEntity> first_entity;   // 92, the type code; 90 the bit count
+  std::optional<EmbeddedEntity> second_entity;  // 93
 
   bool operator==(const ShSweepBase&) const = default;
 };
