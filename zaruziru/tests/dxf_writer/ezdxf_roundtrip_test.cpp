@@ -78,7 +78,13 @@ TEST(DxfWriterEzdxf, EzdxfReadsEveryWrittenDrawing) {
       for (const BlockRecord& r : back->document.block_records)
         if (!r.name.empty() && r.name.find('\t') == std::string::npos && r.name.find('\n') == std::string::npos &&
             r.name.find('=') == std::string::npos)
+        {
           manifest << '\t' << r.name << '=' << r.entity_handles.size();
+          // Our reader's count in the source as well: where ezdxf reads the source's block differently
+          // (it joins linked MTEXT columns into one, for example), it reads the written one alike.
+          if (const BlockRecord* source = first->document.block_records.get(r.name))
+            manifest << '/' << source->entity_handles.size();
+        }
       manifest << '\n';
     }
   }

@@ -6,9 +6,7 @@
 namespace zaruziru {
 
 #define ZARUZIRU_PENDING_ENTITY_KINDS(X)                                                                   \
-  X(Polyline) X(Polyline2D) X(Polyline3D) X(LwPolyline) X(Text) X(MText) X(Spline) X(Helix) X(Dimension)  \
-  X(Hatch) X(Solid) X(Face3D) X(Insert) X(Ray) X(XLine) X(Viewport) X(AttributeDefinition)                 \
-  X(AttributeEntity) X(Leader) X(MultiLeader) X(MLine) X(Mesh) X(RasterImage) X(Solid3D) X(Region) X(Body) \
+  X(Solid3D) X(Region) X(Body) \
   X(Surface) X(TableEntity) X(Tolerance) X(PolyfaceMesh) X(Wipeout) X(Shape) X(Underlay) X(Seqend)        \
   X(Ole2Frame) X(PolygonMesh) X(Light) X(SectionLine) X(DrawingView) X(ExtendedEntity) X(UnknownEntity)
 
