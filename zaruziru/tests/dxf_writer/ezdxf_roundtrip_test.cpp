@@ -89,7 +89,7 @@ TEST(DxfWriterEzdxf, EzdxfReadsEveryWrittenDrawing) {
     }
   }
   manifest.close();
-  const fs::path script = fs::path(VORN_DXF_WRITER_TEST_DIR) / "ezdxf_check.py";
+  const fs::path script = fs::path(__FILE__).parent_path() / "ezdxf_check.py";
   const int status = run({*python, script.string(), (dir / "manifest.tsv").string()}, dir / "ezdxf.txt");
   const std::string output = read_text(dir / "ezdxf.txt");
   EXPECT_EQ(status, 0) << output << "\n(written files kept in " << dir << ")";
