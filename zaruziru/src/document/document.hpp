@@ -15,6 +15,7 @@
 #include "classes/dxf_class.hpp"
 #include "document/cad_error.hpp"
 #include "document/cad_version.hpp"
+#include "document/dwg_file_data.hpp"
 #include "document/handle.hpp"
 #include "document/handle_index.hpp"
 #include "document/header_variables.hpp"
@@ -95,6 +96,12 @@ class Document {
   std::vector<Handle> acis_storage_order;
 
   SummaryInfo summary_info;
+  // The thumbnail of the DWG file the drawing was read from.
+  std::optional<DwgPreviewImage> preview_image;
+  // The data-storage section of that file: the fingerprints of the SAB data it gave the modeler
+  // entities (sorted by handle) and the section's bytes, shared and read-only.
+  std::vector<AcdsSabEntry> data_storage_fingerprints;
+  std::shared_ptr<const std::vector<std::uint8_t>> data_storage_raw;
   // The file the drawing was read from, when it has one.
   std::optional<std::string> source_path;
   // A byte the DWG reader records for the read summary.

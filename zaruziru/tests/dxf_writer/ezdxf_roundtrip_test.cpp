@@ -89,7 +89,8 @@ TEST(DxfWriterEzdxf, EzdxfReadsEveryWrittenDrawing) {
     }
   }
   manifest.close();
-  const fs::path script = fs::path(__FILE__).parent_path() / "ezdxf_check.py";
+  // The script sits beside the test sources; __FILE__ can be relative to the build tree under ccache.
+  const fs::path script = fs::path(VORN_TEST_FOLDER) / "ezdxf_check.py";
   const int status = run({*python, script.string(), (dir / "manifest.tsv").string()}, dir / "ezdxf.txt");
   const std::string output = read_text(dir / "ezdxf.txt");
   EXPECT_EQ(status, 0) << output << "\n(written files kept in " << dir << ")";

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "document/cad_error.hpp"
+#include "document/notifications.hpp"
+
+namespace zaruziru {
+
+// Progress of a read in per mille (0 to 1000); shared with the record builder and callable from any thread.
+using DwgProgress = std::shared_ptr<const std::function<void(std::uint16_t)>>;
+
+// The error of every read past the end of the file's bytes.
+CadError unexpected_end_error();
+
+// One DWG file being read. The bytes are a view; `owner` keeps them alive when the reader holds them.
+struct DwgReader {
+  std::span<const std::uint8_t> data;
+  std::shared_ptr<const void> owner;
+  // The read position; positions are file offsets.
+  std::uint64_t cursor = 0;
+  NotificationList notifications;
+  std::optional<std::string> source_path;
+  DwgProgress progress;
+  // Recovery mode: a failed file header gives an empty document, and bad AC1021 pages are skipped.
+  bool recovery = false;
+
+  std::uint64_t size() const { return data.size(); }
+  // The most bytes one section or system page of this file is assembled to: 256 times the file size
+  // plus 1 MiB. No file of real drawings comes near it; a damaged file that claims more is cut here
+  // instead of allocating what it claims.
+  std::uint64_t max_section_bytes() const { return data.size() * 256 + (std::uint64_t{1} << 20); }
+  void report_progress(std::uint16_t per_mille) const {
+    if (progress && *progress) (*progress)(per_mille);
+  }
+  void warn(std::string message) { notifications.push(NotificationType::Warning, std::move(message)); }
+
+  // The next n bytes at the cursor, which moves past them; when fewer remain the cursor moves to the
+  // end and the result is the unexpected-end error.
+  CadResult<std::span<const std::uint8_t>> read_bytes(std::uint64_t n);
+  // The n bytes at a file position, the cursor moved past them, with the same failure.
+  CadResult<std::span<const std::uint8_t>> read_at(std::uint64_t position, std::uint64_t n) {
+    cursor = position;
+    return read_bytes(n);
+  }
+  // The bytes from a position to the end of the file (empty beyond it).
+  std::span<const std::uint8_t> tail_from(std::uint64_t position) const {
+    return position >= data.size() ? std::span<const std::uint8_t>{} : data.subspan(position);
+  }
+
+  // A failed stage of the read: one Error notification and one diagnostic with the same text.
+  static void report(NotificationList& notifications, ReaderDiagnostics& diagnostics, std::string_view code,
+                     std::uint8_t category, std::optional<std::string_view> section, std::string message);
+};
+
+}  // namespace zaruziru

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "document/cad_error.hpp"
+#include "document/cad_version.hpp"
+#include "document/handle.hpp"
+#include "document/notifications.hpp"
+#include "document/text_encoding.hpp"
+#include "io/dwg/container/dwg_reader_state.hpp"
+#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
+
+namespace zaruziru {
+
+// The hand-over from the DWG main sequence to the record builder. These types belong to the builder;
+// the main sequence fills them.
+
+
+struct DwgBuildInput {
+  std::vector<std::uint8_t> object_data;
+  ObjectMap object_map;
+  TextEncoding text_encoding = TextEncoding::Windows1252;
+  // 0 for AC1012 and AC1014, 1 AC1015, 2 AC1018, 3 AC1021, 4 AC1024 and later.
+  std::uint8_t version_family = 0;
+  CadVersion version = CadVersion::Unknown;
+  NotificationList notifications;
+  DwgProgress progress;
+  // The read's recovery mode, passed on; the builder does not consult it.
+  bool failsafe = false;
+
+  // Fails with UnsupportedVersion "Unknown" for a version that is not recognised.
+  static CadResult<DwgBuildInput> make(std::vector<std::uint8_t> object_data, CadVersion version, ObjectMap object_map,
+                                       TextEncoding text_encoding);
+};
+
+// Hands the read's progress callback to the input, releasing one it held.
+void set_shared_state(DwgBuildInput& input, DwgProgress progress);
+
+struct DwgBuildResult {
+  NotificationList notifications;
+  std::vector<ReaderDiagnostic> diagnostics;
+  std::uint64_t records_processed = 0;
+  std::uint64_t records_skipped = 0;
+};
+
+}  // namespace zaruziru

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "classes/dxf_class.hpp"
+#include "document/cad_error.hpp"
+#include "document/cad_version.hpp"
+#include "document/header_variables.hpp"
+#include "document/text_encoding.hpp"
+#include "io/dwg/dwg_build_input.hpp"
+
+namespace zaruziru {
+
+class Document;
+
+// Where the record decoders plug into the DWG main sequence: the decoders of the classes, header
+// variables and handle-map sections, and the record builder. A decoder left empty stops the read
+// after the sections it would decode have been extracted, with a note saying so.
+struct DwgRecordDecoders {
+  std::function<CadResult<DxfClassList>(std::span<const std::uint8_t> section, CadVersion version,
+                                        std::uint8_t maintenance_version, TextEncoding encoding)>
+      read_classes_section;
+  std::function<CadResult<HeaderVariables>(std::span<const std::uint8_t> section, CadVersion version,
+                                           std::uint8_t maintenance_version, TextEncoding encoding)>
+      read_header_section;
+  std::function<CadResult<ObjectMap>(std::span<const std::uint8_t> section)> read_object_map;
+  std::function<DwgBuildResult(DwgBuildInput input, Document& document)> build_document;
+};
+
+// The decoders this library has. The stream readers and the builder register here once they exist.
+DwgRecordDecoders installed_dwg_record_decoders();
+
+}  // namespace zaruziru
