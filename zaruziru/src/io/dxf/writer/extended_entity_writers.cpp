@@ -79,11 +79,12 @@ class ExtendedEntityWriter {
 
  private:
   // A registered class goes out under its own name where the reader takes that name back as this
-  // class (the foreign classes of the ENTITIES section) and no raw data has to travel with it; any
-  // other goes out inside a proxy, which the reader turns back into the class wherever it stands.
+  // class (the foreign classes of the ENTITIES section) and nothing else has to travel with it (raw
+  // data, or extended data, which the reader would take for the class's values); any other goes out
+  // inside a proxy, which the reader turns back into the class wherever it stands.
   bool reads_back_by_class_name(const RegisteredClassData& data) const {
-    return data.payload.data.total_bit_count == 0 && entity_reading::is_foreign_class_name(data.payload.first_name) &&
-           in_entities_section(s_, owner_);
+    return data.payload.data.total_bit_count == 0 && e_.common.extra().extended_data.records.empty() &&
+           entity_reading::is_foreign_class_name(data.payload.first_name) && in_entities_section(s_, owner_);
   }
 
   // Group 0 and the pairs as read. The reader hands the pairs from the first 1001 on to the

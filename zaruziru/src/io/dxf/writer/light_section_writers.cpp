@@ -1,6 +1,7 @@
 // LIGHT, SECTIONLINE, DRAWINGVIEW and the entities of kinds this library does not model, which go
 // back out with the groups kept from reading.
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace zaruziru {
 
 namespace {
 
+std::int16_t whole_number(double v) {
+  if (!(v > -32768.5 && v < 32767.5)) return v > 0 ? 32767 : (v < 0 ? -32768 : 0);
+  return static_cast<std::int16_t>(std::lround(v));
+}
+
 void write_light_extended_properties(DxfStreamWriter& w, const LightExtendedProperties& p) {
   w.write_bool(290, p.flag);
   w.write_string(300, p.file_name);
@@ -24,7 +30,10 @@ void write_light_extended_properties(DxfStreamWriter& w, const LightExtendedProp
   w.write_i16(71, p.values_70[1]);
   w.write_double(42, p.values_40[2]);
   w.write_i16(72, p.values_70[2]);
-  w.write_point3(43, p.vector);
+  // The vector goes under 43, 53 and 63; 63 is a 16-bit group, which holds its z as a whole number.
+  w.write_double(43, p.vector.x);
+  w.write_double(53, p.vector.y);
+  w.write_i16(63, whole_number(p.vector.z));
   w.write_i16(73, p.values_70[3]);
   for (std::int32_t i = 0; i < 3; ++i) w.write_double(46 + i, p.values_46[static_cast<std::size_t>(i)]);
   for (std::int32_t i = 0; i < 3; ++i) w.write_i16(74 + i, p.values_70[static_cast<std::size_t>(4 + i)]);
