@@ -449,7 +449,8 @@ RegisteredClassData registered_class(std::string name) {
   data.payload.first_name = std::move(name);
   data.payload.second_name = "AcDbWall";
   data.payload.entries = {{"AcDbWall", 40, 2.5}, {"AcDbWall", 1, std::string("brick")},
-                          {"AcDbWall", 90, std::int32_t{7}}, {"AcDbWallStyle", 340, Handle{0x33}}};
+                          {"AcDbWall", 90, std::int32_t{7}}, {"AcDbWall", 300, std::string(300, 'q')},
+                          {"AcDbWallStyle", 340, Handle{0x33}}};
   data.payload.data.data_flag = 1;
   return data;
 }
@@ -481,6 +482,14 @@ TEST(DxfWriterExtendedRoundTrip, RegisteredClassesInTheirOwnFormOrInsideAProxy) 
     EXPECT_FALSE(value_of(proxy, 91).has_value());
     EXPECT_EQ(value_of(proxy, 95), "     0");
     EXPECT_EQ(value_of(proxy, 70), "     0");
+    // The payload: its size in bits, then its bytes in pieces of at most 127.
+    std::size_t bytes = 0;
+    for (const std::string& chunk : values_of(proxy, 310)) {
+      EXPECT_LE(chunk.size(), 254u);
+      bytes += chunk.size() / 2;
+    }
+    EXPECT_GT(values_of(proxy, 310).size(), 2u);
+    EXPECT_EQ(std::stoul(*value_of(proxy, 93)), 8 * bytes);
   }
   // With extended data, or in a block (where the reader keeps foreign names as unknown entities), a
   // class the reader knows by name goes inside a proxy too.
