@@ -1,0 +1,51 @@
+#pragma once
+
+// The dependency records of the associative framework: value and geometry dependencies (the
+// dependency part and a few values) and the dimension dependency body, which has no dependency
+// part. A plain dependency is the dependency part alone.
+
+#include <cstdint>
+#include <string>
+
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
+
+namespace zaruziru::dwg {
+
+struct AssocValueDependency {
+  AssocDependencyData dependency;
+  std::int32_t number = 0;
+  std::string name;
+  AssocValue value;
+
+  bool operator==(const AssocValueDependency&) const = default;
+};
+
+struct AssocGeomDependency {
+  AssocDependencyData dependency;
+  std::int16_t class_version = 0;
+  bool first_flag = false;
+  std::string text;
+  bool second_flag = false;
+
+  bool operator==(const AssocGeomDependency&) const = default;
+};
+
+struct AssocDimDependencyBody {
+  std::int16_t first_class_version = 0;
+  std::int16_t second_class_version = 0;
+  std::string name;
+  std::int16_t closing_value = 0;
+
+  bool operator==(const AssocDimDependencyBody&) const = default;
+};
+
+}  // namespace zaruziru::dwg
+
+namespace zaruziru {
+
+dwg::AssocValueDependency read_assoc_value_dependency(DwgObjectReader& r);
+dwg::AssocGeomDependency read_assoc_geom_dependency(DwgObjectReader& r);
+dwg::AssocDimDependencyBody read_assoc_dim_dependency_body(DwgObjectReader& r);
+
+}  // namespace zaruziru
