@@ -6,9 +6,6 @@
 namespace zaruziru {
 
 #define ZARUZIRU_PENDING_ENTITY_KINDS(X)                                                                   \
-  X(Solid3D) X(Region) X(Body) \
-  X(Surface) X(TableEntity) X(Tolerance) X(PolyfaceMesh) X(Wipeout) X(Shape) X(Underlay) X(Seqend)        \
-  X(Ole2Frame) X(PolygonMesh) X(Light) X(SectionLine) X(DrawingView) X(ExtendedEntity) X(UnknownEntity)
 
 #define ZARUZIRU_PENDING_WRITER(K) \
   void write_entity_record(DxfSectionWriter&, const K&, Handle) {}
