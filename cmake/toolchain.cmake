@@ -5,6 +5,12 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
+# lld links the large sanitizer test programs in a fraction of the time of ld.
+find_program(LLD_PROGRAM ld.lld)
+if(LLD_PROGRAM)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Exact floating point everywhere: no fused multiply-add contraction, no host-specific instructions.
 add_compile_options(-Wall -Wextra -ffp-contract=off)
 
@@ -31,6 +37,10 @@ function(vorn_add_test_folder target folder)
   endif()
   add_executable(${target} ${sources} "${CMAKE_SOURCE_DIR}/cmake/test_main.cpp")
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  # Test sources compile in batches: each one repeats the same heavy headers, so a cold CI build spends
+  # most of its time parsing them again.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/cmake/test_main.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_compile_definitions(${target} PRIVATE VORN_TESTDATA_DIR="${VORN_TESTDATA_DIR}" VORN_TEST_FOLDER="${folder}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;UBSAN_OPTIONS=print_stacktrace=1")

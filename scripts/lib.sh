@@ -16,8 +16,10 @@ configure() {
   fi
 }
 
+# The sanitizer tree builds unoptimised with line tables only: a cold build on a small CI machine spends
+# half its time in the optimiser and the debug information otherwise.
 configure_check() {
-  configure check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  configure check -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
     -DVORN_SANITIZE=ON -DVORN_TESTS=ON -DVORN_BENCH=OFF
 }
 

@@ -5,6 +5,7 @@
 
 #include "geom2d/angles.hpp"
 #include "geom2d/cross.hpp"
+#include "curve_builders.hpp"
 
 namespace keelspan {
 namespace {
@@ -14,7 +15,7 @@ constexpr double kTol = 1e-6;
 const double kX = std::sqrt(27.0 / 8.0);
 const double kY = std::sqrt(0.625);
 
-Curve2d line(Vector2 a, Vector2 b) { return Curve2d{Curve2d::Line{a, b}}; }
+using test_curves::line;
 Curve2d circle(Vector2 c, double r) { return Curve2d{Curve2d::Circle{c, r}}; }
 
 std::vector<Curve2d> square(double size) {

@@ -5,13 +5,14 @@
 
 #include "geom2d/angles.hpp"
 #include "geom2d/curve.hpp"
+#include "curve_builders.hpp"
 
 namespace keelspan {
 namespace {
 
-const double kDeg = kPi / 180.0;
+using test_curves::kDeg;
 
-Curve2d line(Vector2 a, Vector2 b) { return Curve2d{Curve2d::Line{a, b}}; }
+using test_curves::line;
 Curve2d arc(Vector2 c, double r, double a0, double a1) { return Curve2d{Curve2d::Arc{c, r, a0, a1}}; }
 Curve2d ellipse(double start, double end) { return Curve2d{Curve2d::Ellipse{{1, 2}, {0, 1}, 3, 1, start, end}}; }
 Curve2d polyline(std::vector<BulgeVertex> v, bool closed) { return Curve2d{Curve2d::Polyline{std::move(v), closed}}; }

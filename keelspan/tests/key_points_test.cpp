@@ -5,11 +5,12 @@
 
 #include "geom2d/angles.hpp"
 #include "geom2d/key_points.hpp"
+#include "curve_builders.hpp"
 
 namespace keelspan {
 namespace {
 
-const double kDeg = kPi / 180.0;
+using test_curves::kDeg;
 using K = KeyPointKind;
 
 struct Expected {

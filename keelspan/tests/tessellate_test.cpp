@@ -7,11 +7,12 @@
 
 #include "geom2d/angles.hpp"
 #include "geom2d/curve.hpp"
+#include "curve_builders.hpp"
 
 namespace keelspan {
 namespace {
 
-const double kDeg = kPi / 180.0;
+using test_curves::kDeg;
 
 Curve2d circle() { return Curve2d{Curve2d::Circle{{0, 0}, 1}}; }
 Curve2d polyline(std::vector<BulgeVertex> v, bool closed) { return Curve2d{Curve2d::Polyline{std::move(v), closed}}; }

@@ -7,7 +7,7 @@
 namespace zaruziru {
 namespace {
 
-EntityPtr line(std::uint64_t handle, std::uint64_t owner = 0) {
+EntityPtr owned_line(std::uint64_t handle, std::uint64_t owner = 0) {
   auto l = std::make_shared<Line>(Vector3{0, 0, 0}, Vector3{1, 0, 0});
   l->common.handle = Handle{handle};
   l->common.owner_handle = Handle{owner};
@@ -22,7 +22,7 @@ void push_raw(Document& doc, EntityPtr e) {
 
 TEST(HandleRepair, DistinctHandlesOnlyRaiseTheSeedAndMarkSpaces) {
   Document doc;
-  push_raw(doc, line(0x100, 21));
+  push_raw(doc, owned_line(0x100, 21));
   std::size_t objects = doc.objects.size();
   doc.repair_handles();
   EXPECT_EQ(doc.next_handle, Handle{0x101});
@@ -45,7 +45,7 @@ TEST(HandleRepair, ADictionaryCollidingWithALayerMovesAndItsReferencesFollow) {
   doc.insert_object(referrer);
   doc.get_object_mut(Handle{45})->xdictionary_handle = Handle{0x2A};
   doc.header.named_objects_dictionary_handle = Handle{0x2A};
-  auto l = line(0x310, 21);
+  auto l = owned_line(0x310, 21);
   l->common.extra_mut().xdictionary_handle = Handle{0x2A};
   push_raw(doc, l);
   EntityPtr scene_holder = doc.entities.back();
@@ -67,8 +67,8 @@ TEST(HandleRepair, ADictionaryCollidingWithALayerMovesAndItsReferencesFollow) {
 
 TEST(HandleRepair, CollidingObjectsMoveInAscendingOrderOfHandle) {
   Document doc;
-  push_raw(doc, line(0x30, 21));
-  push_raw(doc, line(0x20, 21));
+  push_raw(doc, owned_line(0x30, 21));
+  push_raw(doc, owned_line(0x20, 21));
   for (std::uint64_t h : {0x30u, 0x20u}) {
     XRecord x;
     x.handle = Handle{h};
@@ -157,12 +157,12 @@ TEST(HandleRepair, OwnersAndSpaceMarkers) {
   BlockRecord user("Door");
   user.handle = Handle{0x81};
   (void)doc.block_records.add(user);
-  push_raw(doc, line(0x90));
-  push_raw(doc, line(0x91, 0x81));
-  auto paper_marked = line(0x92);
+  push_raw(doc, owned_line(0x90));
+  push_raw(doc, owned_line(0x91, 0x81));
+  auto paper_marked = owned_line(0x92);
   paper_marked->common.space = 1;
   push_raw(doc, paper_marked);
-  push_raw(doc, line(0x93, 0x81));
+  push_raw(doc, owned_line(0x93, 0x81));
   doc.repair_handles();
   const auto owner = [&](std::uint64_t h) { return doc.get_entity(Handle{h})->common.owner_handle; };
   const auto space = [&](std::uint64_t h) { return *doc.get_entity(Handle{h})->common.space; };
@@ -279,7 +279,7 @@ TEST(ReferenceRewrite, ImageDefinitionMoveKeepsTheFileNameCompletion) {
 
 TEST(ReferenceRewrite, NoMovesCopiesNoEntity) {
   Document doc;
-  push_raw(doc, line(0x100, 21));
+  push_raw(doc, owned_line(0x100, 21));
   doc.entities[0]->common.space = 2;
   EntityPtr holder = doc.entities[0];
   doc.repair_handles();
@@ -294,11 +294,11 @@ TEST(HandleRepair, ASecondRepairOfASharedCopyCopiesNoEntity) {
   door.handle = Handle{0x81};
   door.entity_handles = {Handle{0x90}};
   (void)doc.block_records.add(door);
-  push_raw(doc, line(0x90));
-  auto paper_marked = line(0x91);
+  push_raw(doc, owned_line(0x90));
+  auto paper_marked = owned_line(0x91);
   paper_marked->common.space = 1;
   push_raw(doc, paper_marked);
-  push_raw(doc, line(0x92, 21));
+  push_raw(doc, owned_line(0x92, 21));
   ImageDefinition def;
   def.handle = Handle{0x200};
   def.file_name = "photo.png";
@@ -323,9 +323,9 @@ TEST(HandleRepair, OwnersAndSpacesWhenObjectsMoveToo) {
   paper0.handle = Handle{0x80};
   paper0.entity_handles = {Handle{0x90}};
   (void)doc.block_records.add(paper0);
-  push_raw(doc, line(0x90));
-  push_raw(doc, line(0x91, 21));
-  push_raw(doc, line(0x92, 24));
+  push_raw(doc, owned_line(0x90));
+  push_raw(doc, owned_line(0x91, 21));
+  push_raw(doc, owned_line(0x92, 24));
   XRecord colliding;
   colliding.handle = Handle{0x91};
   doc.insert_object(colliding);

@@ -14,7 +14,7 @@ using testing_support::decode_object;
 using testing_support::EntityBody;
 using testing_support::kRecordHandle;
 
-enum Family : std::size_t { Assoc, Misc, EvalGraph, Linestyle, Named, ContextData, Raw };
+enum Family : std::size_t { Assoc, Misc, EvalGraph, Linestyle, Named, ContextDataFamily, Raw };
 
 auto dispatch(const EntityBody& b, std::string_view name) {
   return decode_object(b, [&](DwgObjectReader& r) {
@@ -34,7 +34,7 @@ TEST(ClassFamilyDispatch, EachNameReachesItsFamily) {
       {"LSSYMBOLCOMPONENT", Linestyle},
       {"SUN", Named},
       {"sunstudy", Named},
-      {"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", ContextData},
+      {"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", ContextDataFamily},
       {"ACDB_UNKNOWNOBJECTCONTEXTDATA_CLASS", Raw},
       {"NPOCOLLECTION", Raw},
       {"SOMETHING_ELSE", Raw},

@@ -16,10 +16,6 @@
 
 namespace zaruziru::testing_support {
 
-inline constexpr CadVersion kAllVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015,
-                                              CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
-                                              CadVersion::AC1027, CadVersion::AC1032};
-
 // The body of one entity record.
 struct EntityBody {
   CadVersion version = CadVersion::AC1018;

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "../support/dwg_record_builder.hpp"
 #include "../support/dwg_section_builder.hpp"
 #include "io/dwg/dwg_stream_readers/header_reader.hpp"
 
@@ -14,9 +15,7 @@ namespace {
 using testing_support::BitPacker;
 using testing_support::framed_section;
 
-constexpr CadVersion kAllVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015,
-                                       CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
-                                       CadVersion::AC1027, CadVersion::AC1032};
+using testing_support::kAllVersions;
 
 struct HeaderStreams {
   CadVersion version;

@@ -15,9 +15,7 @@ using testing_support::build_dwg_record;
 using testing_support::DwgRecordParts;
 using testing_support::objects_section_of;
 
-constexpr CadVersion kAllVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015,
-                                       CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
-                                       CadVersion::AC1027, CadVersion::AC1032};
+using testing_support::kAllVersions;
 
 // Writes the record handle and the extended data as every version stores them.
 void put_handle_and_eed(DwgRecordParts& p, const std::vector<EedBlock>& eed, std::uint64_t handle) {

@@ -94,19 +94,19 @@ TEST(Layout, PlotPairsAreKeptAndTakenFromTheirTexts) {
   EXPECT_EQ(l.raw_plot_settings->back(), (RawGroupPair{999, "kept"}));
 }
 
-struct FlagCase {
+struct PlotFlagCase {
   const char* text;
   bool any_flag;
   bool all_flags;
   std::uint32_t other_bits;
 };
 
-const FlagCase kFlagCases[] = {
+const PlotFlagCase kPlotFlagCases[] = {
     {"33024", false, false, 33024}, {"65535", true, true, 33024}, {"65536", false, false, 0}, {"x", false, false, 0},
 };
 
 TEST(Layout, PlotFlagsKeepSixteenBits) {
-  for (const auto& c : kFlagCases) {
+  for (const auto& c : kPlotFlagCases) {
     auto l = read_one<Layout>("LAYOUT", {{100, "AcDbPlotSettings"}, {70, c.text}});
     const PlotFlags& f = l.plot.plot_flags;
     const bool flags[] = {f.plot_viewport_borders, f.show_plot_styles, f.plot_centered,  f.plot_hidden,

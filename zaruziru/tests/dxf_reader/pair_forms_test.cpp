@@ -49,7 +49,7 @@ std::string binary_form(const std::vector<Pair>& pairs) {
   return out;
 }
 
-std::vector<DxfPair> read_all(DxfStreamReader& reader) {
+std::vector<DxfPair> read_all_pairs(DxfStreamReader& reader) {
   std::vector<DxfPair> out;
   for (;;) {
     auto next = reader.read_pair();
@@ -73,8 +73,8 @@ TEST(PairForms, AsciiAndBinaryGiveTheSamePairs) {
   DxfTextReader text_reader(ascii);
   auto binary_reader = DxfBinaryReader::open(binary);
   ASSERT_TRUE(binary_reader.has_value());
-  auto from_text = read_all(text_reader);
-  auto from_binary = read_all(**binary_reader);
+  auto from_text = read_all_pairs(text_reader);
+  auto from_binary = read_all_pairs(**binary_reader);
   ASSERT_EQ(from_text.size(), pairs.size());
   ASSERT_EQ(from_binary.size(), pairs.size());
   for (std::size_t i = 0; i < pairs.size(); ++i) {

@@ -7,7 +7,6 @@
 namespace zaruziru {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 void expect_near(const Vector3& a, const Vector3& b, double tol = 1e-12) {
   EXPECT_NEAR(a.x, b.x, tol);
@@ -89,9 +88,9 @@ TEST(Moves, DimensionKeepsDefinitionPoint) {
 }
 
 TEST(Transforms, IdentityRemeasuresArcAngles) {
-  Arc a({0, 0, 0}, 1, 0, 1.5 * kPi);
+  Arc a({0, 0, 0}, 1, 0, 1.5 * std::numbers::pi);
   a.apply_transform(Matrix4::identity());
-  EXPECT_NEAR(a.end_angle, -kPi / 2, 1e-12);
+  EXPECT_NEAR(a.end_angle, -std::numbers::pi / 2, 1e-12);
 }
 
 TEST(Transforms, CircleUnderStretchTakesTheXFactor) {
@@ -102,16 +101,16 @@ TEST(Transforms, CircleUnderStretchTakesTheXFactor) {
 }
 
 TEST(Transforms, MirroredArcsKeepTheirSide) {
-  Arc a({0, 0, 0}, 1, 0, kPi / 2);
+  Arc a({0, 0, 0}, 1, 0, std::numbers::pi / 2);
   a.apply_transform(Matrix4::scaling({-1, 1, 1}));
-  EXPECT_NEAR(a.start_angle, kPi / 2, 1e-12);
-  EXPECT_NEAR(a.end_angle, kPi, 1e-12);
+  EXPECT_NEAR(a.start_angle, std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(a.end_angle, std::numbers::pi, 1e-12);
 
-  Arc b({0, 0, 0}, 1, 0, kPi / 2);
+  Arc b({0, 0, 0}, 1, 0, std::numbers::pi / 2);
   b.apply_transform(Matrix4::scaling({1, 1, -1}));
   EXPECT_EQ(b.normal, (Vector3{0, 0, -1}));
-  EXPECT_NEAR(b.start_angle, kPi / 2, 1e-12);
-  EXPECT_NEAR(b.end_angle, kPi, 1e-12);
+  EXPECT_NEAR(b.start_angle, std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(b.end_angle, std::numbers::pi, 1e-12);
 
   Circle c({1, 2, 0}, 1);
   c.apply_transform(Matrix4::scaling({1, 1, -1}));
@@ -155,8 +154,8 @@ TEST(Transforms, ZeroHomogeneousDivisorIsTakenAsOne) {
 TEST(Transforms, TextRotationAndHeight) {
   Text t;
   t.alignment_point = Vector3{1, 0, 0};
-  t.apply_transform(Matrix4::rotation({0, 0, 1}, kPi / 2));
-  EXPECT_NEAR(t.rotation, kPi / 2, 1e-12);
+  t.apply_transform(Matrix4::rotation({0, 0, 1}, std::numbers::pi / 2));
+  EXPECT_NEAR(t.rotation, std::numbers::pi / 2, 1e-12);
   EXPECT_NEAR(t.height, 1.0, 1e-12);
   expect_near(*t.alignment_point, {0, 1, 0});
 
@@ -166,7 +165,7 @@ TEST(Transforms, TextRotationAndHeight) {
   EXPECT_EQ(s.rotation, 0);
 
   Text x;
-  x.apply_transform(Matrix4::rotation({1, 0, 0}, kPi / 2));
+  x.apply_transform(Matrix4::rotation({1, 0, 0}, std::numbers::pi / 2));
   EXPECT_EQ(x.rotation, 0);
   EXPECT_FALSE(x.alignment_point);
 
@@ -226,7 +225,7 @@ HatchBoundaryPath path_of(HatchEdge edge) {
 
 TEST(HatchTransforms, UniformScale) {
   Hatch h;
-  h.boundary_paths.push_back(path_of(HatchCircularArcEdge{{1, 1}, 2, 0, 2 * kPi, true}));
+  h.boundary_paths.push_back(path_of(HatchCircularArcEdge{{1, 1}, 2, 0, 2 * std::numbers::pi, true}));
   h.pattern_lines.push_back({{1, 0.5}, 0.25, {0, 0}, {0, 1}});
   h.pattern_angle = 0.5;
   h.apply_transform(Matrix4::scaling({2, 2, 2}));
@@ -242,9 +241,9 @@ TEST(HatchTransforms, StretchedCircleBecomesEllipse) {
     Vector2 major;
     double start, end;
   };
-  for (const auto& c : {Case{{2, 1, 1}, {4, 0}, 0, 2 * kPi}, Case{{1, 2, 1}, {0, 4}, 1.5 * kPi, 3.5 * kPi}}) {
+  for (const auto& c : {Case{{2, 1, 1}, {4, 0}, 0, 2 * std::numbers::pi}, Case{{1, 2, 1}, {0, 4}, 1.5 * std::numbers::pi, 3.5 * std::numbers::pi}}) {
     Hatch h;
-    h.boundary_paths.push_back(path_of(HatchCircularArcEdge{{0, 0}, 2, 0, 2 * kPi, true}));
+    h.boundary_paths.push_back(path_of(HatchCircularArcEdge{{0, 0}, 2, 0, 2 * std::numbers::pi, true}));
     h.apply_transform(Matrix4::scaling(c.scale));
     const auto* e = std::get_if<HatchEllipticArcEdge>(&h.boundary_paths[0].edges[0]);
     ASSERT_NE(e, nullptr);
@@ -258,13 +257,13 @@ TEST(HatchTransforms, StretchedCircleBecomesEllipse) {
 
 TEST(HatchTransforms, MirrorTurnsArcsAndBulges) {
   Hatch h;
-  h.boundary_paths.push_back(path_of(HatchCircularArcEdge{{0, 0}, 1, 0, kPi / 2, true}));
+  h.boundary_paths.push_back(path_of(HatchCircularArcEdge{{0, 0}, 1, 0, std::numbers::pi / 2, true}));
   h.boundary_paths.push_back(path_of(HatchPolylineEdge{{{0, 0, 0.5}, {1, 0, 0}}, false}));
   h.apply_transform(Matrix4::scaling({-1, 1, 1}));
   const auto& arc = std::get<HatchCircularArcEdge>(h.boundary_paths[0].edges[0]);
   EXPECT_FALSE(arc.counter_clockwise);
-  EXPECT_NEAR(arc.start_angle, kPi, 1e-12);
-  EXPECT_NEAR(arc.end_angle, 1.5 * kPi, 1e-12);
+  EXPECT_NEAR(arc.start_angle, std::numbers::pi, 1e-12);
+  EXPECT_NEAR(arc.end_angle, 1.5 * std::numbers::pi, 1e-12);
   EXPECT_EQ(std::get<HatchPolylineEdge>(h.boundary_paths[1].edges[0]).vertices[0].bulge, -0.5);
 }
 
@@ -283,14 +282,14 @@ TEST(HatchTransforms, MoveKeepsPatternButMatrixCarriesIt) {
 
 TEST(InsertTransforms, RotationMirrorAndFlatScale) {
   Insert r("B", {});
-  r.apply_transform(Matrix4::rotation({0, 0, 1}, kPi / 4));
-  EXPECT_NEAR(r.rotation, kPi / 4, 1e-12);
+  r.apply_transform(Matrix4::rotation({0, 0, 1}, std::numbers::pi / 4));
+  EXPECT_NEAR(r.rotation, std::numbers::pi / 4, 1e-12);
   EXPECT_NEAR(r.x_scale, 1, 1e-12);
   EXPECT_NEAR(r.y_scale, 1, 1e-12);
 
   Insert m("B", {});
   m.apply_transform(Matrix4::scaling({-1, 1, 1}));
-  EXPECT_NEAR(m.rotation, kPi, 1e-12);
+  EXPECT_NEAR(m.rotation, std::numbers::pi, 1e-12);
   EXPECT_NEAR(m.x_scale, 1, 1e-12);
   EXPECT_NEAR(m.y_scale, -1, 1e-12);
   EXPECT_NEAR(m.z_scale, 1, 1e-12);
@@ -317,7 +316,7 @@ TEST(InsertTransforms, BlockTransform) {
   const Vector3 x{1, 0, 0};
   EXPECT_EQ(Insert("B", {10, 20, 0}).block_transform(), Matrix4::translation({10, 20, 0}));
   Insert r("B", {});
-  r.rotation = kPi / 2;
+  r.rotation = std::numbers::pi / 2;
   expect_near(r.block_transform().transform_point(x), {0, 1, 0});
   Insert n("B", {});
   n.normal = {0, 0, -1};
@@ -350,12 +349,12 @@ TEST(Reflections, EllipseParameters) {
   Ellipse full;
   full.mirror_x();
   EXPECT_EQ(full.start_parameter, 0);
-  EXPECT_EQ(full.end_parameter, 2 * kPi);
+  EXPECT_EQ(full.end_parameter, 2 * std::numbers::pi);
 
   Ellipse arc;
-  arc.end_parameter = kPi / 2;
+  arc.end_parameter = std::numbers::pi / 2;
   arc.mirror_x();
-  EXPECT_EQ(arc.start_parameter, -kPi / 2);
+  EXPECT_EQ(arc.start_parameter, -std::numbers::pi / 2);
   EXPECT_EQ(arc.end_parameter, -0.0);
 
   // A degenerate mirror line applies the identity, and the repair still runs.
@@ -391,14 +390,14 @@ TEST(Reflections, MeshWinding) {
 // A scale that turns the plane over repairs like a mirror does.
 TEST(Reflections, NegativeScalesRepairToo) {
   Ellipse e;
-  e.end_parameter = kPi / 2;
+  e.end_parameter = std::numbers::pi / 2;
   e.scale_uniform(-1);
-  EXPECT_EQ(e.start_parameter, -kPi / 2);
+  EXPECT_EQ(e.start_parameter, -std::numbers::pi / 2);
 
   Ellipse t;
-  t.end_parameter = kPi / 2;
+  t.end_parameter = std::numbers::pi / 2;
   t.apply_transform(Matrix4::scaling({-1, 1, 1}));
-  EXPECT_EQ(t.start_parameter, -kPi / 2);
+  EXPECT_EQ(t.start_parameter, -std::numbers::pi / 2);
   EXPECT_EQ(t.end_parameter, -0.0);
 
   Mesh m;
@@ -428,14 +427,14 @@ TEST(Reflections, NegativeScalesRepairToo) {
 // SOLID its corner order.
 TEST(Reflections, RotationAboutAZeroAxisDoesNotRepair) {
   Solid s = Solid::triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  s.rotate_about_axis({0, 0, 0}, kPi);
+  s.rotate_about_axis({0, 0, 0}, std::numbers::pi);
   // Still a triangle whose fourth corner repeats the third (a repair would swap the second and fourth).
   EXPECT_EQ(s.corners[3], s.corners[2]);
   EXPECT_NE(s.corners[1], s.corners[2]);
 
   Text text;
   text.oblique_angle = 0.25;
-  text.rotate_about_axis({0, 0, 0}, kPi);
+  text.rotate_about_axis({0, 0, 0}, std::numbers::pi);
   EXPECT_EQ(text.oblique_angle, 0.25);
 }
 
@@ -447,7 +446,7 @@ TEST(DerivedTransforms, MatricesOfTheOperations) {
     Vector3 to;
   };
   const Case cases[] = {
-      {"rotation about a long axis", {1, 0, 0}, [](AnyEntity& e) { e.rotate_about_axis({0, 0, 2}, kPi / 2); }, {0, 1, 0}},
+      {"rotation about a long axis", {1, 0, 0}, [](AnyEntity& e) { e.rotate_about_axis({0, 0, 2}, std::numbers::pi / 2); }, {0, 1, 0}},
       {"uniform scale 0", {3, 4, 5}, [](AnyEntity& e) { e.scale_uniform(0); }, {0, 0, 0}},
       {"scale about its base", {1, -2, 5}, [](AnyEntity& e) { e.scale_about_point({2, 3, 4}, {1, -2, 5}); }, {1, -2, 5}},
       {"scale about a point", {0, 0, 0}, [](AnyEntity& e) { e.scale_about_point({2, 3, 4}, {1, -2, 5}); }, {-1, 4, -15}},
@@ -466,7 +465,7 @@ TEST(DerivedTransforms, MatricesOfTheOperations) {
       {"plane: fourth column", {0, 0, 0}, [](AnyEntity& e) { e.mirror_about_plane({1, 2, 3}, {0, 3, 4}); }, {0, 4.32, 5.76}},
       {"plane z = 3", {1, 2, 5}, [](AnyEntity& e) { e.mirror_about_plane({0, 0, 3}, {0, 0, 2}); }, {1, 2, 1}},
       {"zero plane normal", {1, 2, 3}, [](AnyEntity& e) { e.mirror_about_plane({1, 1, 1}, {0, 0, 0}); }, {1, 2, 3}},
-      {"zero rotation axis", {1, 2, 3}, [](AnyEntity& e) { e.rotate_about_axis({0, 0, 0}, kPi); }, {-1, -2, -3}},
+      {"zero rotation axis", {1, 2, 3}, [](AnyEntity& e) { e.rotate_about_axis({0, 0, 0}, std::numbers::pi); }, {-1, -2, -3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -496,7 +495,7 @@ TEST(KindTransforms, ExtendedEntitiesFollowTheTranslation) {
 TEST(KindTransforms, DrawingViewBorderStaysAxisAligned) {
   DrawingView v;
   v.second_corner = {2, 1};
-  v.apply_transform(Matrix4::rotation({0, 0, 1}, kPi / 2));
+  v.apply_transform(Matrix4::rotation({0, 0, 1}, std::numbers::pi / 2));
   expect_near(v.first_corner, {-1, 0});
   expect_near(v.second_corner, {0, 2});
 }
@@ -504,7 +503,7 @@ TEST(KindTransforms, DrawingViewBorderStaysAxisAligned) {
 TEST(KindTransforms, SectionLineSecondPointIsAnOffset) {
   SectionLine s;
   s.vertices.push_back({"", {1, 0, 0}, 0, {0, 1, 0}});
-  s.apply_transform(Matrix4::multiply(Matrix4::translation({5, 0, 0}), Matrix4::rotation({0, 0, 1}, kPi / 2)));
+  s.apply_transform(Matrix4::multiply(Matrix4::translation({5, 0, 0}), Matrix4::rotation({0, 0, 1}, std::numbers::pi / 2)));
   expect_near(s.vertices[0].point, {5, 1, 0});
   expect_near(s.vertices[0].second_point, {-1, 0, 0});
 }

@@ -13,6 +13,10 @@
 
 namespace zaruziru::testing_support {
 
+inline constexpr CadVersion kAllVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015,
+                                              CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
+                                              CadVersion::AC1027, CadVersion::AC1032};
+
 struct DwgRecordParts {
   CadVersion version = CadVersion::AC1018;
   std::uint16_t type = 19;
