@@ -60,13 +60,19 @@ constexpr std::array<std::pair<std::size_t, std::size_t>, 22> kOlderToNewer = {{
     {11, 18}, {12, 19}, {13, 20}, {14, 21}, {15, 22}, {16, 23}, {17, 24}, {19, 12}, {20, 25}, {21, 26}, {22, 27},
 }};
 
+// The six positions that the style's own fields fill; each keeps its operation flag.
+constexpr std::array<std::size_t, 6> kFixedPositions = {0, 1, 2, 3, 7, 8};
+
 void set_fixed_fields(std::vector<VisualStyleProperty>& list, const VisualStyle& s) {
-  list[0] = i32(s.face_lighting_model);
-  list[1] = i32(s.face_lighting_quality);
-  list[2] = i32(s.face_color_mode);
-  list[3] = i32(s.face_modifiers);
-  list[7] = i32(s.edge_style_model);
-  list[8] = i32(s.edge_style);
+  const std::array<std::int32_t, 6> values = {s.face_lighting_model, s.face_lighting_quality, s.face_color_mode,
+                                              s.face_modifiers,      s.edge_style_model,      s.edge_style};
+  for (std::size_t i = 0; i < kFixedPositions.size(); ++i) list[kFixedPositions[i]].value = {values[i]};
+}
+
+bool is_fixed_position(std::size_t position) {
+  for (std::size_t p : kFixedPositions)
+    if (p == position) return true;
+  return false;
 }
 
 }  // namespace
@@ -77,6 +83,11 @@ std::vector<VisualStyleProperty> build_visual_style_properties(const VisualStyle
   const auto& own = style.properties;
   if (own.size() == 24) {
     for (auto [older, newer] : kOlderToNewer) list[newer] = own[older];
+  } else if (own.size() == 22) {
+    // The list of a record that gave the fixed fields by their own codes: every other position.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (!is_fixed_position(i)) list[i] = own[next++];
   } else {
     std::size_t n = own.size() < 28 ? own.size() : 28;
     for (std::size_t i = 0; i < n; ++i) list[i] = own[i];

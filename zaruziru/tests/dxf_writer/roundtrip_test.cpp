@@ -86,11 +86,17 @@ std::string comparable_text(std::string_view text, bool ascii_only) {
   return out;
 }
 
-// Every group 5 and 105 of an ASCII file holds a handle no other record holds.
+// The handle of every record of an ASCII file (its first group 5 or 105) is one no other record
+// holds. Later groups 5 of a record are values of its own (the sort handles of a draw-order table).
 void expect_unique_record_handles(const std::string& bytes, const std::string& where) {
   std::set<std::string> seen;
-  for (const auto& [code, value] : writer_test::ascii_pairs(bytes))
-    if ((code == 5 || code == 105) && !seen.insert(value).second) ADD_FAILURE() << where << ": handle " << value << " twice";
+  bool record_handle_seen = true;
+  for (const auto& [code, value] : writer_test::ascii_pairs(bytes)) {
+    if (code == 0) record_handle_seen = false;
+    if ((code != 5 && code != 105) || record_handle_seen) continue;
+    record_handle_seen = true;
+    if (!seen.insert(value).second) ADD_FAILURE() << where << ": handle " << value << " twice";
+  }
 }
 
 std::map<EntityKind, std::size_t> kind_counts(const Document& d) {

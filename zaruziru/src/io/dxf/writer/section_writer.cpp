@@ -7,16 +7,12 @@
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
+#include "io/dxf/writer/object_writers.hpp"
 #include "io/dxf/writer/symbol_names.hpp"
 
 namespace zaruziru {
 
 namespace {
-
-bool is_unknown_object_without_groups(const CadObject& object) {
-  const auto* unknown = object.get_if<UnknownObject>();
-  return unknown && unknown->form == UnknownObjectForm::Raw && !unknown->pairs.has_value();
-}
 
 bool is_block_frame_kind(EntityKind kind) { return kind == EntityKind::Block || kind == EntityKind::BlockEnd; }
 
@@ -77,7 +73,7 @@ void DxfSectionWriter::collect_handles(const Document& document) {
   HandleIndex set;
   set.reserve(document.objects.size() + document.table_entry_count() + 64);
   for (const auto& [h, object] : document.objects)
-    if (!is_unknown_object_without_groups(*object)) set.insert(h, 0);
+    if (object_has_record(*object)) set.insert(h, 0);
 
   block_names.clear();
   model_space_record = Handle{};
@@ -137,7 +133,7 @@ void DxfSectionWriter::collect_handles(const Document& document) {
   plan_table_handles(document);
   plan_entities(document);
   for (const auto& [h, object] : document.objects)
-    if (!is_unknown_object_without_groups(*object)) claim_after_entities(document, object.get(), h);
+    if (object_has_record(*object)) claim_after_entities(document, object.get(), h);
   if (model_space_position_ != kNoPosition) model_space_record = block_frames_[model_space_position_].record;
   seen_ = HandleIndex();
   // The seed was sized for the handles taken while writing; the ones taken here come on top.
