@@ -116,10 +116,6 @@ void DxfSectionWriter::collect_handles(const Document& document) {
           break;
         }
   }
-  const LineType* bylayer = document.linetypes.get("ByLayer");
-  bylayer_linetype = bylayer ? bylayer->handle : Handle{};
-  const LineType* byblock = document.linetypes.get("ByBlock");
-  byblock_linetype = byblock ? byblock->handle : Handle{};
 
   // Which record goes where, and the handle each one is written with: every record of the file
   // gets one of its own, the stored one unless it is 0 or an earlier record holds it.
@@ -135,6 +131,11 @@ void DxfSectionWriter::collect_handles(const Document& document) {
   for (const auto& [h, object] : document.objects)
     if (object_has_record(*object)) claim_after_entities(document, object.get(), h);
   if (model_space_position_ != kNoPosition) model_space_record = block_frames_[model_space_position_].record;
+  // The two linetypes under the handles the file gives them (a linetype read without one gets one).
+  const LineType* bylayer = document.linetypes.get("ByLayer");
+  bylayer_linetype = bylayer ? record_handle_of(bylayer, bylayer->handle) : Handle{};
+  const LineType* byblock = document.linetypes.get("ByBlock");
+  byblock_linetype = byblock ? record_handle_of(byblock, byblock->handle) : Handle{};
   seen_ = HandleIndex();
   // The seed was sized for the handles taken while writing; the ones taken here come on top.
   handle_seed.value += next_handle.value - first_fresh.value;

@@ -15,8 +15,9 @@ using Kind = VisualStylePropertyValue::Kind;
 
 constexpr std::array<std::int32_t, 28> kAc1024Codes = {71, 72, 73, 90, 40, 41, 63,  74,  91,  64,  65,  75, 175, 42,
                                                        92, 66, 43, 76, 77, 78, 67,  79,  170, 171, 290, 93, 44,  173};
-constexpr std::array<std::int32_t, 24> kLegacyCodes = {40, 41, 63, 64,  65,  75,  42,  92,  66, 43, 76, 77,
-                                                       78, 67, 79, 170, 171, 290, 174, 175, 93, 44, 173, 45};
+// In the order the older files give them, which is the order the reader keeps.
+constexpr std::array<std::int32_t, 24> kLegacyCodes = {40, 41, 63, 64,  65,  75,  175, 42, 92, 66,  43, 76,
+                                                       77, 78, 67, 79, 170, 171, 290, 174, 93, 44, 173, 45};
 
 std::int32_t default_code(Kind kind) {
   switch (kind) {

@@ -1,0 +1,232 @@
+// Every DXF test drawing the reader reads is written as ASCII and as binary DXF and read back: its
+// objects come back with their handles, kinds, owners, dictionary entries, layouts, groups and
+// XRECORD values, and writing what was read back gives the same OBJECTS section again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "document/unicode_text.hpp"
+#include "io/dxf/writer/entity_writers.hpp"
+#include "io/dxf/writer/object_writers.hpp"
+#include "object_test_support.hpp"
+#include "../support/test_drawings.hpp"
+
+namespace zaruziru {
+namespace {
+
+using objects_test::Pairs;
+
+std::vector<std::filesystem::path> drawings() {
+  std::vector<std::filesystem::path> out;
+  for (const auto& path : test_support::all_dxf_files())
+    if (path.generic_string().find("/bench/") == std::string::npos) out.push_back(path);
+  return out;
+}
+
+// Handles that records other than objects hold too: an object that shares one is written under a
+// fresh handle.
+std::set<Handle> other_record_handles(const Document& d) {
+  std::set<Handle> out;
+  for (const auto& e : d.entities)
+    if (e) out.insert(e->handle());
+  auto add = [&](const auto& table) {
+    out.insert(table.handle);
+    for (const auto& entry : table) out.insert(entry.handle);
+  };
+  add(d.layers);
+  add(d.linetypes);
+  add(d.text_styles);
+  add(d.dim_styles);
+  add(d.app_ids);
+  add(d.views);
+  add(d.vports);
+  add(d.ucss);
+  add(d.block_records);
+  for (const BlockRecord& r : d.block_records) {
+    out.insert(r.block_entity_handle);
+    out.insert(r.end_block_handle);
+  }
+  return out;
+}
+
+// Texts of binary files before AC1021 are written in the code page, which the binary reader does
+// not decode: there every character outside ASCII is compared as one mark.
+std::string comparable(std::string_view text, bool ascii_only) {
+  if (!ascii_only) return std::string(text);
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = utf8_next(text, pos);
+    out += c < 0x80 ? static_cast<char>(c) : '?';
+  }
+  return out;
+}
+
+std::vector<GroupValue> comparable(std::vector<GroupValue> values, bool ascii_only) {
+  for (GroupValue& v : values)
+    if (auto* text = std::get_if<std::string>(&v.value)) *text = comparable(*text, ascii_only);
+  return values;
+}
+
+std::string block_record_name(const Document& d, Handle h) {
+  for (const BlockRecord& r : d.block_records)
+    if (r.handle == h) return ascii_upper(r.name);
+  return {};
+}
+
+bool holds(const Document& d, Handle h) {
+  if (d.get_object(h) || d.get_entity(h)) return true;
+  for (const BlockRecord& r : d.block_records)
+    if (r.handle == h) return true;
+  return false;
+}
+
+void compare_objects(const Document& original, const Document& back, bool ascii_only, const std::string& where) {
+  const std::set<Handle> shared = other_record_handles(original);
+  std::size_t written = 0;
+  for (const auto& [h, object] : original.objects) {
+    if (!object || !object_has_record(*object) || shared.contains(h)) continue;
+    ++written;
+    const std::string at = where + " object " + h.to_hex() + " " + std::string(object->dxf_name());
+    const CadObject* b = back.get_object(h);
+    ASSERT_NE(b, nullptr) << at;
+    EXPECT_EQ(b->kind(), object->kind()) << at;
+    if (b->kind() != object->kind()) continue;
+    // An owner the file does not hold may be repaired; every other comes back.
+    if (object->owner_handle.is_null() || holds(back, object->owner_handle))
+      EXPECT_EQ(b->owner_handle, object->owner_handle) << at;
+    EXPECT_EQ(b->dxf_name(), object->dxf_name()) << at;
+    if (const auto* dict = object->get_if<Dictionary>()) {
+      std::vector<NamedHandle> kept;
+      for (const NamedHandle& e : dict->entries) {
+        const CadObject* target = original.get_object(e.handle);
+        if (target && object_has_record(*target))
+          kept.push_back(NamedHandle{comparable(e.name, ascii_only), e.handle});
+      }
+      std::vector<NamedHandle> got;
+      for (const NamedHandle& e : b->get_if<Dictionary>()->entries)
+        got.push_back(NamedHandle{comparable(e.name, ascii_only), e.handle});
+      EXPECT_EQ(got, kept) << at;
+    } else if (const auto* layout = object->get_if<Layout>()) {
+      const Layout& l = *b->get_if<Layout>();
+      EXPECT_EQ(comparable(l.name, ascii_only), comparable(layout->name, ascii_only)) << at;
+      EXPECT_EQ(l.tab_order, layout->tab_order) << at;
+      EXPECT_EQ(l.layout_flags, layout->layout_flags) << at;
+      // A layout named "Model" written from its fields states the model type in its flags.
+      PlotValues plot = layout->plot;
+      if (!layout->raw_plot_settings && layout->name == "Model") plot.plot_flags.model_type = true;
+      EXPECT_EQ(l.plot, plot) << at;
+      // A layout keeps its block record; one whose block record is not in the drawing gets the
+      // space of its name.
+      if (const std::string name = block_record_name(original, layout->block_record); !name.empty())
+        EXPECT_EQ(block_record_name(back, l.block_record), name) << at;
+      else
+        EXPECT_FALSE(block_record_name(back, l.block_record).empty()) << at;
+    } else if (const auto* group = object->get_if<Group>()) {
+      const Group& g = *b->get_if<Group>();
+      EXPECT_EQ(comparable(g.description, ascii_only), comparable(group->description, ascii_only)) << at;
+      EXPECT_EQ(g.entities, group->entities) << at;
+      EXPECT_EQ(g.unnamed, group->unnamed) << at;
+      EXPECT_EQ(g.selectable, group->selectable) << at;
+    } else if (const auto* record = object->get_if<XRecord>()) {
+      EXPECT_EQ(comparable(b->get_if<XRecord>()->values, ascii_only), comparable(record->values, ascii_only)) << at;
+    }
+  }
+  // Nothing more comes back than what was written (the reader adds no object of its own).
+  std::size_t back_count = 0;
+  for (const auto& [h, object] : back.objects)
+    if (object && !shared.contains(h) && original.get_object(h)) ++back_count;
+  EXPECT_EQ(back_count, written) << where;
+}
+
+// Entities of kinds the writer does not write yet: the first write lets references to them pass,
+// the second cannot.
+std::set<std::string> unwritten_entities(const Document& d) {
+  std::set<std::string> out;
+  for (const auto& e : d.entities)
+    if (e && !entity_kind_has_writer(e->kind())) out.insert(e->handle().to_hex());
+  return out;
+}
+
+// The records of an OBJECTS section by their handle (the first group 5 after group 0).
+std::map<std::string, Pairs> records_by_handle(const Pairs& section) {
+  std::map<std::string, Pairs> out;
+  Pairs* record = nullptr;
+  Pairs pending;
+  for (const auto& pair : section) {
+    if (pair.first == 0) {
+      record = nullptr;
+      pending = {pair};
+      continue;
+    }
+    if (!record && pair.first == 5) {
+      record = &out[pair.second];
+      *record = std::move(pending);
+    }
+    (record ? *record : pending).push_back(pair);
+  }
+  return out;
+}
+
+// The records of two writes agree group by group. Their order may differ: a drawing with several
+// dictionaries without owner names a different one the root when it is read again.
+void expect_same_section(const Pairs& first, const Pairs& second, const std::set<std::string>& unwritten,
+                         const std::string& where) {
+  const auto a = records_by_handle(first);
+  const auto b = records_by_handle(second);
+  std::size_t reported = 0;
+  for (const auto& [handle, record] : a) {
+    if (reported >= 5) break;
+    auto it = b.find(handle);
+    if (it == b.end()) {
+      ADD_FAILURE() << where << ": record " << handle << " is missing";
+      ++reported;
+      continue;
+    }
+    const Pairs& again = it->second;
+    const std::size_t n = std::min(record.size(), again.size());
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+      if (record[i].first == again[i].first && objects_test::same_value(record[i].second, again[i].second)) continue;
+      if (record[i].first == 330 && unwritten.contains(record[i].second)) continue;
+      break;
+    }
+    if (i == n && record.size() == again.size()) continue;
+    ADD_FAILURE() << where << " record " << handle << " group " << i << ": "
+                  << (i < record.size() ? std::to_string(record[i].first) + " '" + record[i].second + "'" : "end")
+                  << " then "
+                  << (i < again.size() ? std::to_string(again[i].first) + " '" + again[i].second + "'" : "end");
+    ++reported;
+  }
+  EXPECT_EQ(a.size(), b.size()) << where;
+}
+
+TEST(DxfObjectWriterRoundTrip, EveryTestDrawingKeepsItsObjects) {
+  const auto files = drawings();
+  ASSERT_FALSE(files.empty());
+  std::size_t compared = 0;
+  for (const auto& path : files) {
+    auto first = read_dxf_file(path);
+    if (!first) continue;
+    const Document& original = first->document;
+    for (const bool binary_form : {false, true}) {
+      const std::string where = path.filename().string() + (binary_form ? " (binary)" : " (ASCII)");
+      const std::string bytes = writer_test::file_bytes(original, binary_form);
+      ASSERT_FALSE(bytes.empty()) << where;
+      auto back = read_dxf_bytes(bytes);
+      ASSERT_TRUE(back) << where << ": " << back.error().message();
+      compare_objects(original, back->document, binary_form && original.version < CadVersion::AC1021, where);
+      if (!binary_form) {
+        const Pairs again = objects_test::written_objects(back->document);
+        expect_same_section(objects_test::objects_section(bytes), again, unwritten_entities(original),
+                            where + " written again");
+      }
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, files.size() / 2);
+}
+
+}  // namespace
+}  // namespace zaruziru
