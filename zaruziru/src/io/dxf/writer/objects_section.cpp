@@ -34,12 +34,16 @@ ObjectSection::ObjectSection(DxfSectionWriter& section_, const Document& documen
     : section(section_), w(section_.writer), document(document_) {}
 
 Handle ObjectSection::root_dictionary() const {
+  // The fallback owner of the section writer: the ownerless dictionary with the most entries.
+  const Handle largest = section.root_dictionary;
   const Handle named = document.header.named_objects_dictionary_handle;
-  if (!named.is_null())
-    if (const auto* dict = document.get_object_as<Dictionary>(named); dict && dict->owner_handle.is_null())
-      return named;
-  // The same choice as the fallback owner of the section writer, which never asks the header.
-  return section.root_dictionary;
+  const auto* dict = named.is_null() ? nullptr : document.get_object_as<Dictionary>(named);
+  if (!dict || !dict->owner_handle.is_null()) return largest;
+  // A DXF file does not name its root: the reader takes the last ownerless dictionary for it, which
+  // in a file with several is not always the one that lists the others. The header's wins unless
+  // another ownerless dictionary lists more.
+  const auto* other = largest.is_null() ? nullptr : document.get_object_as<Dictionary>(largest);
+  return other && other->entries.size() > dict->entries.size() ? largest : named;
 }
 
 bool ObjectSection::writes(Handle h) const {
