@@ -99,7 +99,10 @@ void write_material_map(DxfStreamWriter& w, const MaterialMap& map, const MapCod
     w.write_string(c.file, map.file_name);
   } else if (map.source == 2) {
     // A procedural map without its generator gets the plain wood generator.
-    write_map_generator(w, map.procedural.value_or(ProceduralMap{}));
+    if (map.procedural)
+      write_map_generator(w, *map.procedural);
+    else
+      write_map_generator(w, ProceduralMap{});
   }
 }
 
