@@ -34,25 +34,8 @@ bool written_kind(const AnyEntity& e) {
 // The handles that records other than entities hold too: an entity that shares one is written
 // under a fresh handle.
 std::set<Handle> non_entity_handles(const Document& d) {
-  std::set<Handle> out;
+  std::set<Handle> out = writer_test::table_record_handles(d);
   for (const auto& [h, object] : d.objects) out.insert(h);
-  auto add = [&](const auto& table) {
-    out.insert(table.handle);
-    for (const auto& entry : table) out.insert(entry.handle);
-  };
-  add(d.layers);
-  add(d.linetypes);
-  add(d.text_styles);
-  add(d.dim_styles);
-  add(d.app_ids);
-  add(d.views);
-  add(d.vports);
-  add(d.ucss);
-  add(d.block_records);
-  for (const BlockRecord& r : d.block_records) {
-    out.insert(r.block_entity_handle);
-    out.insert(r.end_block_handle);
-  }
   return out;
 }
 
@@ -74,17 +57,7 @@ std::map<std::string, std::vector<std::pair<EntityKind, Handle>>> block_contents
   return out;
 }
 
-// Texts of binary files before AC1021 are written in the code page, which the binary reader does
-// not decode: there every character outside ASCII is compared as one mark.
-std::string comparable_text(std::string_view text, bool ascii_only) {
-  if (!ascii_only) return std::string(text);
-  std::string out;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = utf8_next(text, pos);
-    out += c < 0x80 ? static_cast<char>(c) : '?';
-  }
-  return out;
-}
+using writer_test::comparable_text;
 
 // The handle of every record of an ASCII file (its first group 5 or 105) is one no other record
 // holds. Later groups 5 of a record are values of its own (the sort handles of a draw-order table).

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "document/document.hpp"
+#include "document/unicode_text.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/writer/dxf_writer.hpp"
 #include "io/dxf/writer/section_writer.hpp"
@@ -101,6 +103,42 @@ inline std::vector<std::pair<int, std::string>> record_pairs(const std::vector<s
     out.push_back(pairs[i]);
     for (std::size_t j = i + 1; j < pairs.size() && pairs[j].first != 0; ++j) out.push_back(pairs[j]);
     break;
+  }
+  return out;
+}
+
+// The handles of the document's symbol tables, their entries, its block records and their BLOCK
+// and ENDBLK records: a record that shares one of them may be written under a fresh handle.
+inline std::set<Handle> table_record_handles(const Document& d) {
+  std::set<Handle> out;
+  auto add = [&](const auto& table) {
+    out.insert(table.handle);
+    for (const auto& entry : table) out.insert(entry.handle);
+  };
+  add(d.layers);
+  add(d.linetypes);
+  add(d.text_styles);
+  add(d.dim_styles);
+  add(d.app_ids);
+  add(d.views);
+  add(d.vports);
+  add(d.ucss);
+  add(d.block_records);
+  for (const BlockRecord& r : d.block_records) {
+    out.insert(r.block_entity_handle);
+    out.insert(r.end_block_handle);
+  }
+  return out;
+}
+
+// Texts of binary files before AC1021 are written in the code page, which the binary reader does
+// not decode: there every character outside ASCII is compared as one mark.
+inline std::string comparable_text(std::string_view text, bool ascii_only) {
+  if (!ascii_only) return std::string(text);
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = utf8_next(text, pos);
+    out += c < 0x80 ? static_cast<char>(c) : '?';
   }
   return out;
 }

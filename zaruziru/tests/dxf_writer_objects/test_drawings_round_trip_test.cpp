@@ -28,40 +28,13 @@ std::vector<std::filesystem::path> drawings() {
 // Handles that records other than objects hold too: an object that shares one is written under a
 // fresh handle.
 std::set<Handle> other_record_handles(const Document& d) {
-  std::set<Handle> out;
+  std::set<Handle> out = writer_test::table_record_handles(d);
   for (const auto& e : d.entities)
     if (e) out.insert(e->handle());
-  auto add = [&](const auto& table) {
-    out.insert(table.handle);
-    for (const auto& entry : table) out.insert(entry.handle);
-  };
-  add(d.layers);
-  add(d.linetypes);
-  add(d.text_styles);
-  add(d.dim_styles);
-  add(d.app_ids);
-  add(d.views);
-  add(d.vports);
-  add(d.ucss);
-  add(d.block_records);
-  for (const BlockRecord& r : d.block_records) {
-    out.insert(r.block_entity_handle);
-    out.insert(r.end_block_handle);
-  }
   return out;
 }
 
-// Texts of binary files before AC1021 are written in the code page, which the binary reader does
-// not decode: there every character outside ASCII is compared as one mark.
-std::string comparable(std::string_view text, bool ascii_only) {
-  if (!ascii_only) return std::string(text);
-  std::string out;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = utf8_next(text, pos);
-    out += c < 0x80 ? static_cast<char>(c) : '?';
-  }
-  return out;
-}
+std::string comparable(std::string_view text, bool ascii_only) { return writer_test::comparable_text(text, ascii_only); }
 
 std::vector<GroupValue> comparable(std::vector<GroupValue> values, bool ascii_only) {
   for (GroupValue& v : values)
