@@ -11,59 +11,19 @@
 namespace zaruziru {
 namespace {
 
-using Pairs = std::vector<std::pair<int, std::string>>;
+using writer_test::any_note_contains;
 using writer_test::ascii_pairs;
+using writer_test::body_codes;
+using writer_test::codes_of;
 using writer_test::file_bytes;
+using writer_test::has;
 using writer_test::MemoryFile;
+using writer_test::notes_of;
+using writer_test::Pairs;
 using writer_test::record_pairs;
-
-Pairs written_record(const Document& d, std::string_view name, std::size_t occurrence = 0) {
-  return record_pairs(ascii_pairs(file_bytes(d)), name, occurrence);
-}
-
-std::vector<int> codes_of(const Pairs& pairs) {
-  std::vector<int> codes;
-  for (const auto& p : pairs) codes.push_back(p.first);
-  return codes;
-}
-
-// The values of every group with the code, in order.
-std::vector<std::string> values_of(const Pairs& pairs, int code) {
-  std::vector<std::string> values;
-  for (const auto& [c, v] : pairs)
-    if (c == code) values.push_back(v);
-  return values;
-}
-
-std::optional<std::string> value_of(const Pairs& pairs, int code) {
-  const auto values = values_of(pairs, code);
-  if (values.empty()) return std::nullopt;
-  return values.front();
-}
-
-bool has(const Pairs& pairs, int code) { return value_of(pairs, code).has_value(); }
-
-// The codes after the common head (from the first subclass marker after AcDbEntity on).
-std::vector<int> body_codes(const Pairs& pairs) {
-  std::vector<int> codes = codes_of(pairs);
-  auto entity = std::find_if(pairs.begin(), pairs.end(), [](const auto& p) { return p.second == "AcDbEntity"; });
-  auto marker = std::find_if(entity + 1, pairs.end(), [](const auto& p) { return p.first == 100; });
-  return {codes.begin() + (marker - pairs.begin()), codes.end()};
-}
-
-std::vector<std::string> notes_of(const Document& d) {
-  MemoryFile file;
-  auto report = write_dxf_to_descriptor(DxfWriter{d, false}, file.fd());
-  std::vector<std::string> out;
-  if (report)
-    for (const auto& n : report->notes.entries()) out.push_back(n.message);
-  return out;
-}
-
-bool any_note_contains(const std::vector<std::string>& notes, std::string_view text) {
-  return std::any_of(notes.begin(), notes.end(),
-                     [&](const std::string& n) { return n.find(text) != std::string::npos; });
-}
+using writer_test::value_of;
+using writer_test::values_of;
+using writer_test::written_record;
 
 std::uint64_t hex(const std::string& text) { return std::stoull(text, nullptr, 16); }
 

@@ -30,20 +30,9 @@ Pairs record_of(T object, CadVersion version = CadVersion::AC1032, Document* doc
   return trimmed(objects_test::record_with_handle(objects_test::written_objects(d), h.to_hex()));
 }
 
-std::vector<std::string> values_of(const Pairs& pairs, int code) {
-  std::vector<std::string> out;
-  for (const auto& [c, text] : pairs)
-    if (c == code) out.push_back(text);
-  return out;
-}
-
-std::vector<int> codes_of(const Pairs& pairs) {
-  std::vector<int> out;
-  for (const auto& pair : pairs) out.push_back(pair.first);
-  return out;
-}
-
-bool has(const Pairs& pairs, int code) { return !values_of(pairs, code).empty(); }
+using writer_test::codes_of;
+using writer_test::has;
+using writer_test::values_of;
 
 TEST(DxfObjectRecords, MultilineStyle) {
   MLineStyle style("S");

@@ -35,21 +35,6 @@ Pairs head_of(const Pairs& record) {
   return trimmed(out);
 }
 
-std::vector<std::string> notes_of(const Document& d) {
-  writer_test::MemoryFile file;
-  auto report = write_dxf_to_descriptor(DxfWriter{d, false}, file.fd());
-  std::vector<std::string> out;
-  if (report)
-    for (const auto& n : report->notes.entries()) out.push_back(n.message);
-  return out;
-}
-
-bool has_note(const std::vector<std::string>& notes, std::string_view text) {
-  for (const auto& n : notes)
-    if (n.find(text) != std::string::npos) return true;
-  return false;
-}
-
 TEST(DxfObjectSection, EmptyObjectMapGivesTheFrameOnly) {
   Document d;
   d.objects.clear();
@@ -169,11 +154,11 @@ TEST(DxfObjectSection, WhatIsLeftOutIsNoted) {
   for (Handle h : {bare, no_name, later})
     EXPECT_EQ(std::count(root_record.begin(), root_record.end(), std::pair<int, std::string>{350, h.to_hex()}), 0);
 
-  const auto notes = notes_of(d);
-  EXPECT_TRUE(has_note(notes, "1 unknown objects were not written")) << ::testing::PrintToString(notes);
-  EXPECT_TRUE(has_note(notes, "1 objects of no known kind were not written"));
-  EXPECT_TRUE(has_note(notes, "1 DynamicBlockObject objects were not written"));
-  EXPECT_TRUE(has_note(notes, "4 dictionary entries were left out"));
+  const auto notes = writer_test::notes_of(d);
+  EXPECT_TRUE(writer_test::any_note_contains(notes, "1 unknown objects were not written")) << ::testing::PrintToString(notes);
+  EXPECT_TRUE(writer_test::any_note_contains(notes, "1 objects of no known kind were not written"));
+  EXPECT_TRUE(writer_test::any_note_contains(notes, "1 DynamicBlockObject objects were not written"));
+  EXPECT_TRUE(writer_test::any_note_contains(notes, "4 dictionary entries were left out"));
 }
 
 // Sort handles are renumbered into fresh handles in the order of the stored ones; the header's seed

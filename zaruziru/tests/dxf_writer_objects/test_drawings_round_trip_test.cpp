@@ -8,7 +8,6 @@
 #include <set>
 
 #include "document/unicode_text.hpp"
-#include "io/dxf/writer/entity_writers.hpp"
 #include "io/dxf/writer/object_writers.hpp"
 #include "object_test_support.hpp"
 #include "../support/test_drawings.hpp"
@@ -113,15 +112,6 @@ void compare_objects(const Document& original, const Document& back, bool ascii_
   EXPECT_EQ(back_count, written) << where;
 }
 
-// Entities of kinds the writer does not write yet: the first write lets references to them pass,
-// the second cannot.
-std::set<std::string> unwritten_entities(const Document& d) {
-  std::set<std::string> out;
-  for (const auto& e : d.entities)
-    if (e && !entity_kind_has_writer(e->kind())) out.insert(e->handle().to_hex());
-  return out;
-}
-
 // The records of an OBJECTS section by their handle (the first group 5 after group 0).
 std::map<std::string, Pairs> records_by_handle(const Pairs& section) {
   std::map<std::string, Pairs> out;
@@ -144,8 +134,7 @@ std::map<std::string, Pairs> records_by_handle(const Pairs& section) {
 
 // The records of two writes agree group by group. Their order may differ: a drawing with several
 // dictionaries without owner names a different one the root when it is read again.
-void expect_same_section(const Pairs& first, const Pairs& second, const std::set<std::string>& unwritten,
-                         const std::string& where) {
+void expect_same_section(const Pairs& first, const Pairs& second, const std::string& where) {
   const auto a = records_by_handle(first);
   const auto b = records_by_handle(second);
   std::size_t reported = 0;
@@ -162,7 +151,6 @@ void expect_same_section(const Pairs& first, const Pairs& second, const std::set
     std::size_t i = 0;
     for (; i < n; ++i) {
       if (record[i].first == again[i].first && objects_test::same_value(record[i].second, again[i].second)) continue;
-      if (record[i].first == 330 && unwritten.contains(record[i].second)) continue;
       break;
     }
     if (i == n && record.size() == again.size()) continue;
@@ -192,8 +180,7 @@ TEST(DxfObjectWriterRoundTrip, EveryTestDrawingKeepsItsObjects) {
       compare_objects(original, back->document, binary_form && original.version < CadVersion::AC1021, where);
       if (!binary_form) {
         const Pairs again = objects_test::written_objects(back->document);
-        expect_same_section(objects_test::objects_section(bytes), again, unwritten_entities(original),
-                            where + " written again");
+        expect_same_section(objects_test::objects_section(bytes), again, where + " written again");
       }
     }
     ++compared;

@@ -1,7 +1,6 @@
 // POLYLINE with its VERTEX and SEQEND records for the point, 2-D and 3-D polylines, and LWPOLYLINE.
 // The VERTEX and SEQEND records exist only in the file: they are made from the polyline while it is
 // written, most of them under handles the document never held.
-#include "entities/extended_data.hpp"
 #include "entities/records/polylines.hpp"
 #include "io/dxf/writer/entity_record_parts.hpp"
 #include "io/dxf/writer/entity_writers.hpp"
@@ -18,44 +17,6 @@ constexpr std::int16_t kClosedInN = 32;
 constexpr std::int16_t kContinuousLinetype = 128;
 // The flags of every VERTEX of a point polyline: a vertex of a 3-D polyline.
 constexpr std::int16_t kVertex3D = 32;
-
-// 0 POLYLINE, the common head, the subclass, 66, the dummy point with the elevation and 70.
-Handle write_polyline_head(DxfSectionWriter& s, const AnyEntity& e, Handle owner, std::string_view subclass,
-                           double elevation, std::int16_t flags) {
-  DxfStreamWriter& w = s.writer;
-  const Handle handle = write_record_start(s, "POLYLINE", e, owner);
-  w.write_string(100, subclass);
-  w.write_i16(66, 1);
-  w.write_double(10, 0.0);
-  w.write_double(20, 0.0);
-  w.write_double(30, elevation);
-  w.write_i16(70, flags);
-  return handle;
-}
-
-// A VERTEX up to its position: 0, 5, 330 (the polyline), layer, the polyline's colour as an index
-// (no true colour, linetype or weight), the two subclasses and 10/20/30.
-void write_vertex_head(DxfSectionWriter& s, Handle handle, Handle polyline, std::string_view layer, Color color,
-                       std::string_view subclass, const Vector3& location) {
-  DxfStreamWriter& w = s.writer;
-  w.write_string(0, "VERTEX");
-  w.write_handle(5, handle);
-  w.write_handle(330, polyline);
-  w.write_string(100, "AcDbEntity");
-  w.write_string(8, layer);
-  if (color.tag != Color::Tag::ByLayer) w.write_color(62, color);
-  w.write_string(100, "AcDbVertex");
-  w.write_string(100, subclass);
-  w.write_point3(10, location);
-}
-
-// The extended data of the polyline, then its vertices (written by `write_vertices`), then SEQEND.
-template <class WriteVertices>
-void finish_polyline(DxfSectionWriter& s, const AnyEntity& e, Handle handle, WriteVertices&& write_vertices) {
-  write_extended_data(s.writer, e.common.extra().extended_data.records);
-  write_vertices();
-  write_seqend(s, handle, e.common.layer.view());
-}
 
 // A vertex width goes out unless both it and the polyline's default are 0: a vertex without one
 // takes the default when read back.
