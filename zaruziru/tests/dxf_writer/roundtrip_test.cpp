@@ -17,16 +17,6 @@
 namespace zaruziru {
 namespace {
 
-std::vector<std::filesystem::path> drawings() {
-  std::vector<std::filesystem::path> out;
-  for (const auto& path : test_support::all_dxf_files()) {
-    const std::string text = path.generic_string();
-    if (text.find("/bench/") != std::string::npos) continue;
-    out.push_back(path);
-  }
-  return out;
-}
-
 bool written_kind(const AnyEntity& e) {
   return e.kind() != EntityKind::Block && e.kind() != EntityKind::BlockEnd;
 }
@@ -165,27 +155,12 @@ void compare(const Document& original, const Document& back, bool binary_form, c
 }
 
 TEST(DxfWriterRoundTrip, EveryTestDrawingComesBackInBothForms) {
-  const auto files = drawings();
-  ASSERT_FALSE(files.empty());
-  std::size_t compared = 0;
-  for (const auto& path : files) {
-    auto first = read_dxf_file(path);
-    if (!first) continue;
-    const Document& original = first->document;
-    for (const bool binary_form : {false, true}) {
-      const std::string where = path.filename().string() + (binary_form ? " (binary)" : " (ASCII)");
-      const std::string bytes = writer_test::file_bytes(original, binary_form);
-      ASSERT_FALSE(bytes.empty()) << where;
-      auto back = read_dxf_bytes(bytes);
-      ASSERT_TRUE(back) << where << ": " << back.error().message();
-      compare(original, back->document, binary_form, where);
-      if (!binary_form) expect_unique_record_handles(bytes, where);
-      // The same document gives the same bytes every time.
-      EXPECT_EQ(writer_test::file_bytes(original, binary_form), bytes) << where;
-    }
-    ++compared;
-  }
-  EXPECT_GT(compared, files.size() / 2);
+  writer_test::round_trip_test_drawings([](const writer_test::RoundTrip& r) {
+    compare(r.original, r.back, r.binary, r.where);
+    if (!r.binary) expect_unique_record_handles(r.bytes, r.where);
+    // The same document gives the same bytes every time.
+    EXPECT_EQ(writer_test::file_bytes(r.original, r.binary), r.bytes) << r.where;
+  });
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ constexpr std::array kVersions = {CadVersion::Unknown, CadVersion::AC1015, CadVe
 constexpr Handle kRoot{12};
 
 bool near(double a, double b) { return a == b || std::abs(a - b) <= 1e-12 * std::max(1.0, std::abs(a)); }
-bool near(const Vector3& a, const Vector3& b) { return near(a.x, b.x) && near(a.y, b.y) && near(a.z, b.z); }
 
 // For each version and form, the document with the object (owned by the root dictionary) is written
 // and read back; `check` gets the object as read, of type Back.
@@ -258,7 +257,9 @@ TEST(DxfObjectKindRoundTrip, FieldsAndFieldLists) {
   round_trip<Field>("FIELD", field, [](const Field& want, const Field& got, CadVersion version, auto& where) {
     EXPECT_FIELD(evaluator_id);
     EXPECT_FIELD(field_code);
-    if (version <= CadVersion::AC1018) EXPECT_FIELD(format);
+    if (version <= CadVersion::AC1018) {
+      EXPECT_FIELD(format);
+    }
     EXPECT_FIELD(child_fields);
     EXPECT_FIELD(objects);
     EXPECT_FIELD(evaluation_options);
@@ -268,7 +269,9 @@ TEST(DxfObjectKindRoundTrip, FieldsAndFieldLists) {
     ASSERT_EQ(got.data.size(), 1u) << where;
     EXPECT_EQ(got.data[0].key, want.data[0].key) << where;
     EXPECT_EQ(got.data[0].value.real_value, want.data[0].value.real_value) << where;
-    if (version >= CadVersion::AC1021) EXPECT_FIELD(value.value_string);
+    if (version >= CadVersion::AC1021) {
+      EXPECT_FIELD(value.value_string);
+    }
     EXPECT_FIELD(value_format);
     EXPECT_FIELD(value_format_length);
   });
@@ -290,7 +293,7 @@ TEST(DxfObjectKindRoundTrip, ObjectsKeptWithoutAModel) {
     ASSERT_TRUE(got.pairs) << where;
     ASSERT_EQ(got.pairs->size(), 4u) << where;
     EXPECT_EQ((*got.pairs)[1].text, "text") << where;
-    EXPECT_EQ(std::stod((*got.pairs)[2].text), 1.25) << where;
+    EXPECT_EQ(objects_test::number_of((*got.pairs)[2].text), 1.25) << where;
   });
   // A typed object whose name the reader keeps typed goes out under its own name; any other one as
   // the payload of a proxy object.
@@ -317,7 +320,9 @@ TEST(DxfObjectKindRoundTrip, ObjectsKeptWithoutAModel) {
   proxy.object_references = {{kRoot, ReferenceKind::HardPointer}, {Handle{0x1F}, ReferenceKind::SoftOwner}};
   round_trip<ProxyObject>("ACAD_PROXY_OBJECT", proxy, [](const ProxyObject& want, const ProxyObject& got, CadVersion version, auto& where) {
     EXPECT_FIELD(proxy_class_id);
-    if (version < CadVersion::AC1032) EXPECT_FIELD(application_class_id);
+    if (version < CadVersion::AC1032) {
+      EXPECT_FIELD(application_class_id);
+    }
     EXPECT_FIELD(drawing_version);
     EXPECT_FIELD(maintenance_version);
     EXPECT_EQ(join_binary_chunks(got.data), join_binary_chunks(want.data)) << where;

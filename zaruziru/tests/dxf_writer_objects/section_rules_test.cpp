@@ -181,8 +181,11 @@ TEST(DxfObjectSection, DrawOrderTablesTakeFreshSortHandles) {
   EXPECT_EQ(sort(0), sort(1) + 1);  // (A, 30) after (B, 10)
   EXPECT_EQ(sort(2), sort(0) + 1);  // (C, 30) after (A, 30): equal sort handles keep their order
   const auto all = writer_test::ascii_pairs(bytes);
-  for (std::size_t i = 0; i + 1 < all.size(); ++i)
-    if (all[i].second == "$HANDSEED") EXPECT_GT(Handle::from_hex(all[i + 1].second).value().value, sort(2));
+  for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+    if (all[i].second == "$HANDSEED") {
+      EXPECT_GT(Handle::from_hex(all[i + 1].second).value().value, sort(2));
+    }
+  }
 }
 
 TEST(DxfObjectSection, TableStyleFromKeptPairsCarriesItsHandle) {

@@ -3,26 +3,17 @@
 // XRECORD values, and writing what was read back gives the same OBJECTS section again.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "document/unicode_text.hpp"
 #include "io/dxf/writer/object_writers.hpp"
 #include "object_test_support.hpp"
-#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace {
 
 using objects_test::Pairs;
-
-std::vector<std::filesystem::path> drawings() {
-  std::vector<std::filesystem::path> out;
-  for (const auto& path : test_support::all_dxf_files())
-    if (path.generic_string().find("/bench/") == std::string::npos) out.push_back(path);
-  return out;
-}
 
 // Handles that records other than objects hold too: an object that shares one is written under a
 // fresh handle.
@@ -66,8 +57,9 @@ void compare_objects(const Document& original, const Document& back, bool ascii_
     EXPECT_EQ(b->kind(), object->kind()) << at;
     if (b->kind() != object->kind()) continue;
     // An owner the file does not hold may be repaired; every other comes back.
-    if (object->owner_handle.is_null() || holds(back, object->owner_handle))
+    if (object->owner_handle.is_null() || holds(back, object->owner_handle)) {
       EXPECT_EQ(b->owner_handle, object->owner_handle) << at;
+    }
     EXPECT_EQ(b->dxf_name(), object->dxf_name()) << at;
     if (const auto* dict = object->get_if<Dictionary>()) {
       std::vector<NamedHandle> kept;
@@ -164,28 +156,12 @@ void expect_same_section(const Pairs& first, const Pairs& second, const std::str
 }
 
 TEST(DxfObjectWriterRoundTrip, EveryTestDrawingKeepsItsObjects) {
-  const auto files = drawings();
-  ASSERT_FALSE(files.empty());
-  std::size_t compared = 0;
-  for (const auto& path : files) {
-    auto first = read_dxf_file(path);
-    if (!first) continue;
-    const Document& original = first->document;
-    for (const bool binary_form : {false, true}) {
-      const std::string where = path.filename().string() + (binary_form ? " (binary)" : " (ASCII)");
-      const std::string bytes = writer_test::file_bytes(original, binary_form);
-      ASSERT_FALSE(bytes.empty()) << where;
-      auto back = read_dxf_bytes(bytes);
-      ASSERT_TRUE(back) << where << ": " << back.error().message();
-      compare_objects(original, back->document, binary_form && original.version < CadVersion::AC1021, where);
-      if (!binary_form) {
-        const Pairs again = objects_test::written_objects(back->document);
-        expect_same_section(objects_test::objects_section(bytes), again, where + " written again");
-      }
-    }
-    ++compared;
-  }
-  EXPECT_GT(compared, files.size() / 2);
+  writer_test::round_trip_test_drawings([](const writer_test::RoundTrip& r) {
+    compare_objects(r.original, r.back, r.binary && r.original.version < CadVersion::AC1021, r.where);
+    if (!r.binary)
+      expect_same_section(objects_test::objects_section(r.bytes), objects_test::written_objects(r.back),
+                          r.where + " written again");
+  });
 }
 
 }  // namespace
