@@ -122,8 +122,9 @@ TEST(DxfObjectKindRoundTrip, GroupsScalesAndDrawOrder) {
   });
 }
 
-PlotValues sample_plot() {
-  PlotValues p;
+template <class Plot>
+Plot sample_plot() {
+  Plot p;
   p.page_setup_name = "Setup";
   p.printer_name = "DWF6 ePlot.pc3";
   p.paper_size = "ISO_A4";
@@ -148,12 +149,12 @@ PlotValues sample_plot() {
 
 TEST(DxfObjectKindRoundTrip, PlotSettingsAndLayouts) {
   PlotSettings settings("Setup");
-  settings.plot = sample_plot();
+  settings.plot = sample_plot<PlotSettingsValues>();
   round_trip<PlotSettings>("PLOTSETTINGS", settings, [](const auto& want, const auto& got, CadVersion, auto& where) {
     EXPECT_FIELD(plot);
   });
   Layout layout("Sheet");
-  layout.plot = sample_plot();
+  layout.plot = sample_plot<PlotValues>();
   layout.tab_order = 3;
   layout.layout_flags = 2;
   layout.limits_max = {420, 297};

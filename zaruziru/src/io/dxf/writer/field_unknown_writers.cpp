@@ -1,8 +1,8 @@
 // FIELD and FIELDLIST records, and the objects kept without a model of their own: registered-class
 // objects with their typed values, and unknown objects with the pairs they were read with.
-#include "entities/proxy_payload/chunked_data.hpp"
-#include "entities/proxy_payload/registered_class_payload.hpp"
-#include "io/dxf/reader/section_reader/objects/object_reader.hpp"
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "io/dxf/reader/objects/object_reader.hpp"
 #include "io/dxf/writer/object_writers.hpp"
 #include "io/dxf/writer/section_writer.hpp"
 #include "io/dxf/writer/shared_value_records.hpp"

@@ -6,8 +6,10 @@ namespace zaruziru {
 
 namespace {
 
-// The AcDbPlotSettings groups after the marker; `model_layout` adds the model-type flag.
-void write_plot_values(DxfStreamWriter& w, const PlotValues& p, bool model_layout) {
+// The AcDbPlotSettings groups after the marker; `model_layout` adds the model-type flag. A page
+// setup holds its six small settings unsigned, a layout signed: both go out as 16-bit integers.
+template <class Setting>
+void write_plot_values(DxfStreamWriter& w, const BasicPlotValues<Setting>& p, bool model_layout) {
   w.write_string(1, p.page_setup_name);
   w.write_string(2, p.printer_name);
   w.write_string(4, p.paper_size);

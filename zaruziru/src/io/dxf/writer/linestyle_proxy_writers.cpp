@@ -1,6 +1,6 @@
 // The linestyle objects of complex linestyles and the proxy objects, written back with the values
 // and data they were kept with.
-#include "entities/proxy_payload/chunked_data.hpp"
+#include "embedded/proxy_payload/chunked_data.hpp"
 #include "io/dxf/writer/object_writers.hpp"
 #include "io/dxf/writer/section_writer.hpp"
 #include "io/dxf/writer/typed_value_lists.hpp"
