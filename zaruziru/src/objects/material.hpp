@@ -112,6 +112,10 @@ class Material : public ObjectRecord<ObjectKind::Material, Material> {
   double normal_map_strength = 1.0;       // 465
 
   std::string_view dxf_name() const override { return "MATERIAL"; }
+
+  // True when an advanced value differs from its default (exact comparisons), the record carried
+  // an advanced block, or the normal map is not the default map: then the advanced block is written.
+  bool has_advanced_properties() const;
 };
 
 }  // namespace zaruziru

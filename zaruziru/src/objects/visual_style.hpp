@@ -47,8 +47,9 @@ class VisualStyle : public ObjectRecord<ObjectKind::VisualStyle, VisualStyle> {
   std::string_view dxf_name() const override { return "VISUALSTYLE"; }
 };
 
-// The 28-entry list: defaults overlaid with the record's own list, the fixed fields in entries
-// 0-3, 7 and 8.
+// The 28-entry list: defaults overlaid with the record's own list (24 entries by the older
+// layout's positions, 22 entries at every position but the fixed ones, others from the start), the
+// fixed fields' values in entries 0-3, 7 and 8.
 std::vector<VisualStyleProperty> build_visual_style_properties(const VisualStyle& style);
 // The 24-entry list of older files.
 std::vector<VisualStyleProperty> older_visual_style_properties(const VisualStyle& style);

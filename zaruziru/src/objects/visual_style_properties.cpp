@@ -54,19 +54,27 @@ std::vector<VisualStyleProperty> default_further() {
   return v;
 }
 
-// (24-entry position, 28-entry position); entries 18 and 23 of the older form have no counterpart.
+// (24-entry position, 28-entry position). The older form lists its settings in the order of their
+// codes in the files: 40, 41, 63, 64, 65, 75, 175, 42, 92, 66, 43, 76, 77, 78, 67, 79, 170, 171, 290,
+// 174, 93, 44, 173, 45; entries 19 (174) and 23 (45) have no counterpart.
 constexpr std::array<std::pair<std::size_t, std::size_t>, 22> kOlderToNewer = {{
-    {0, 4}, {1, 5}, {2, 6}, {3, 9}, {4, 10}, {5, 11}, {6, 13}, {7, 14}, {8, 15}, {9, 16}, {10, 17},
-    {11, 18}, {12, 19}, {13, 20}, {14, 21}, {15, 22}, {16, 23}, {17, 24}, {19, 12}, {20, 25}, {21, 26}, {22, 27},
+    {0, 4}, {1, 5}, {2, 6}, {3, 9}, {4, 10}, {5, 11}, {6, 12}, {7, 13}, {8, 14}, {9, 15}, {10, 16},
+    {11, 17}, {12, 18}, {13, 19}, {14, 20}, {15, 21}, {16, 22}, {17, 23}, {18, 24}, {20, 25}, {21, 26}, {22, 27},
 }};
 
+// The six positions that the style's own fields fill; each keeps its operation flag.
+constexpr std::array<std::size_t, 6> kFixedPositions = {0, 1, 2, 3, 7, 8};
+
 void set_fixed_fields(std::vector<VisualStyleProperty>& list, const VisualStyle& s) {
-  list[0] = i32(s.face_lighting_model);
-  list[1] = i32(s.face_lighting_quality);
-  list[2] = i32(s.face_color_mode);
-  list[3] = i32(s.face_modifiers);
-  list[7] = i32(s.edge_style_model);
-  list[8] = i32(s.edge_style);
+  const std::array<std::int32_t, 6> values = {s.face_lighting_model, s.face_lighting_quality, s.face_color_mode,
+                                              s.face_modifiers,      s.edge_style_model,      s.edge_style};
+  for (std::size_t i = 0; i < kFixedPositions.size(); ++i) list[kFixedPositions[i]].value = {values[i]};
+}
+
+bool is_fixed_position(std::size_t position) {
+  for (std::size_t p : kFixedPositions)
+    if (p == position) return true;
+  return false;
 }
 
 }  // namespace
@@ -77,6 +85,11 @@ std::vector<VisualStyleProperty> build_visual_style_properties(const VisualStyle
   const auto& own = style.properties;
   if (own.size() == 24) {
     for (auto [older, newer] : kOlderToNewer) list[newer] = own[older];
+  } else if (own.size() == 22) {
+    // The list of a record that gave the fixed fields by their own codes: every other position.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (!is_fixed_position(i)) list[i] = own[next++];
   } else {
     std::size_t n = own.size() < 28 ? own.size() : 28;
     for (std::size_t i = 0; i < n; ++i) list[i] = own[i];
@@ -90,7 +103,7 @@ std::vector<VisualStyleProperty> older_visual_style_properties(const VisualStyle
   std::vector<VisualStyleProperty> newer = build_visual_style_properties(style);
   std::vector<VisualStyleProperty> older(24);
   for (auto [o, n] : kOlderToNewer) older[o] = newer[n];
-  older[18] = {VisualStylePropertyValue{std::int16_t{0}}, 1};
+  older[19] = {VisualStylePropertyValue{std::int16_t{0}}, 1};
   older[23] = real(0.0);
   return older;
 }

@@ -8,8 +8,10 @@ source has that block record.
 For each written file: the strict reader must open it (unless it refuses the source with the very same
 error), its audit must report no error code that the audit of the source file does not report too, and
 every listed block record must hold as many entities as our reader found in the written file, give or
-take what the two readers already disagree on in the source. Prints one line per problem and exits with
-1 when there was one.
+take what the two readers already disagree on in the source, and ezdxf's layouts and dictionary tree
+must hold what our reader found (the file WRITTEN.ours beside each written file lists it: "L", layout
+handle, name, block record handle; "D", dictionary handle, entry name, entry handle). Prints one line
+per problem and exits with 1 when there was one.
 """
 import sys
 
@@ -38,6 +40,61 @@ def read_source(path):
     except Exception:
         codes = None
     return counts, codes, None
+
+
+def handle_of(value):
+    """A dictionary value as ezdxf holds it: an entity, or the handle text of one it did not load."""
+    dxf = getattr(value, "dxf", None)
+    return (dxf.handle if dxf is not None else str(value)).upper()
+
+
+def read_ours(path):
+    layouts, dictionaries = {}, {}
+    try:
+        with open(path, encoding="utf-8") as ours:
+            for line in ours:
+                fields = line.rstrip("\n").split("\t")
+                if fields[0] == "L" and len(fields) == 4:
+                    layouts[fields[1]] = (fields[2], fields[3])
+                elif fields[0] == "D" and len(fields) == 4:
+                    dictionaries.setdefault(fields[1], []).append((fields[2], fields[3]))
+    except FileNotFoundError:
+        pass
+    return layouts, dictionaries
+
+
+TREE_COUNTS = {"layouts": 0, "dictionaries": 0}
+
+
+def compare_tree(doc, written):
+    """ezdxf's layouts and dictionaries hold what our reader found in the written file; ezdxf may
+    hold more (it adds what a drawing lacks)."""
+    problems = []
+    layouts, dictionaries = read_ours(written + ".ours")
+    theirs = {}
+    for name in doc.layouts.names():
+        layout = doc.layouts.get(name)
+        theirs[layout.dxf_layout.dxf.handle.upper()] = (name, layout.layout_key.upper())
+    for handle, (name, block_record) in layouts.items():
+        TREE_COUNTS["layouts"] += 1
+        found = theirs.get(handle)
+        # ezdxf names the model space layout "Model" whatever the letter case of the file.
+        if found is None or found[0].upper() != name.upper() or found[1] != block_record:
+            problems.append(f"{written}: layout {handle} {name!r} on block record {block_record}, ezdxf: {found}")
+    for handle, entries in dictionaries.items():
+        names = [name for name, _ in entries]
+        if len(set(names)) != len(names):
+            continue  # ezdxf keeps one entry per name
+        TREE_COUNTS["dictionaries"] += 1
+        dictionary = doc.entitydb.get(handle)
+        if dictionary is None or dictionary.dxftype() != "DICTIONARY":
+            problems.append(f"{written}: dictionary {handle} is not one to ezdxf")
+            continue
+        held = [(name, handle_of(value)) for name, value in dictionary.items()]
+        ours_in_theirs = [entry for entry in held if entry[0] in set(names)]
+        if ours_in_theirs != entries:
+            problems.append(f"{written}: dictionary {handle} holds {held}, ours {entries}")
+    return problems
 
 
 def check(line):
@@ -69,6 +126,7 @@ def check(line):
             count += source_counts[name] - count_in_source
         if found != count:
             problems.append(f"{written}: block record {name!r} holds {found} entities, ours {count}")
+    problems.extend(compare_tree(doc, written))
     codes, auditor = audit_error_codes(doc)
     # What the audit of a source that the strict reader refuses would report is not known.
     if known is not None:
@@ -88,7 +146,8 @@ def main():
                 checked += 1
     for problem in problems:
         print(problem)
-    print(f"ezdxf {ezdxf.__version__}: checked {checked} files, {len(problems)} problems")
+    print(f"ezdxf {ezdxf.__version__}: checked {checked} files ({TREE_COUNTS['layouts']} layouts, "
+          f"{TREE_COUNTS['dictionaries']} dictionaries), {len(problems)} problems")
     return 1 if problems else 0
 
 

@@ -1,5 +1,6 @@
 // Other programs must read what we write: Debian's python3-ezdxf, an independent DXF reader, opens
-// every written test drawing with its strict reader and audits it. Skipped when ezdxf is missing.
+// every written test drawing with its strict reader and audits it, and finds the layouts and
+// dictionaries our reader finds. Skipped when ezdxf is missing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +19,25 @@ namespace fs = std::filesystem;
 using writer_test::python_with_ezdxf;
 using writer_test::read_text;
 using writer_test::run;
+
+bool plain_name(std::string_view name) {
+  return name.find('\t') == std::string_view::npos && name.find('\n') == std::string_view::npos &&
+         name.find('\r') == std::string_view::npos;
+}
+
+// What our reader found in a written file, for the script to compare with ezdxf's view: each
+// layout ("L", its handle, name and block record) and each dictionary entry ("D", the dictionary's
+// handle, the entry's name and handle), tab-separated.
+void write_our_tree(const Document& d, const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& [h, object] : d.objects) {
+    if (const auto* layout = object->get_if<Layout>(); layout && plain_name(layout->name))
+      out << "L\t" << h.to_hex() << '\t' << layout->name << '\t' << layout->block_record.to_hex() << '\n';
+    if (const auto* dict = object->get_if<Dictionary>())
+      for (const NamedHandle& e : dict->entries)
+        if (plain_name(e.name)) out << "D\t" << h.to_hex() << '\t' << e.name << '\t' << e.handle.to_hex() << '\n';
+  }
+}
 
 TEST(DxfWriterEzdxf, EzdxfReadsEveryWrittenDrawing) {
   const fs::path dir = fs::temp_directory_path() / ("vorn_dxf_writer_ezdxf_" + std::to_string(::getpid()));
@@ -51,6 +71,7 @@ TEST(DxfWriterEzdxf, EzdxfReadsEveryWrittenDrawing) {
             manifest << '/' << source->entity_handles.size();
         }
       manifest << '\n';
+      write_our_tree(back->document, fs::path(written.string() + ".ours"));
     }
   }
   manifest.close();

@@ -17,16 +17,6 @@
 namespace zaruziru {
 namespace {
 
-std::vector<std::filesystem::path> drawings() {
-  std::vector<std::filesystem::path> out;
-  for (const auto& path : test_support::all_dxf_files()) {
-    const std::string text = path.generic_string();
-    if (text.find("/bench/") != std::string::npos) continue;
-    out.push_back(path);
-  }
-  return out;
-}
-
 bool written_kind(const AnyEntity& e) {
   return e.kind() != EntityKind::Block && e.kind() != EntityKind::BlockEnd;
 }
@@ -34,25 +24,8 @@ bool written_kind(const AnyEntity& e) {
 // The handles that records other than entities hold too: an entity that shares one is written
 // under a fresh handle.
 std::set<Handle> non_entity_handles(const Document& d) {
-  std::set<Handle> out;
+  std::set<Handle> out = writer_test::table_record_handles(d);
   for (const auto& [h, object] : d.objects) out.insert(h);
-  auto add = [&](const auto& table) {
-    out.insert(table.handle);
-    for (const auto& entry : table) out.insert(entry.handle);
-  };
-  add(d.layers);
-  add(d.linetypes);
-  add(d.text_styles);
-  add(d.dim_styles);
-  add(d.app_ids);
-  add(d.views);
-  add(d.vports);
-  add(d.ucss);
-  add(d.block_records);
-  for (const BlockRecord& r : d.block_records) {
-    out.insert(r.block_entity_handle);
-    out.insert(r.end_block_handle);
-  }
   return out;
 }
 
@@ -74,23 +47,19 @@ std::map<std::string, std::vector<std::pair<EntityKind, Handle>>> block_contents
   return out;
 }
 
-// Texts of binary files before AC1021 are written in the code page, which the binary reader does
-// not decode: there every character outside ASCII is compared as one mark.
-std::string comparable_text(std::string_view text, bool ascii_only) {
-  if (!ascii_only) return std::string(text);
-  std::string out;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = utf8_next(text, pos);
-    out += c < 0x80 ? static_cast<char>(c) : '?';
-  }
-  return out;
-}
+using writer_test::comparable_text;
 
-// Every group 5 and 105 of an ASCII file holds a handle no other record holds.
+// The handle of every record of an ASCII file (its first group 5 or 105) is one no other record
+// holds. Later groups 5 of a record are values of its own (the sort handles of a draw-order table).
 void expect_unique_record_handles(const std::string& bytes, const std::string& where) {
   std::set<std::string> seen;
-  for (const auto& [code, value] : writer_test::ascii_pairs(bytes))
-    if ((code == 5 || code == 105) && !seen.insert(value).second) ADD_FAILURE() << where << ": handle " << value << " twice";
+  bool record_handle_seen = true;
+  for (const auto& [code, value] : writer_test::ascii_pairs(bytes)) {
+    if (code == 0) record_handle_seen = false;
+    if ((code != 5 && code != 105) || record_handle_seen) continue;
+    record_handle_seen = true;
+    if (!seen.insert(value).second) ADD_FAILURE() << where << ": handle " << value << " twice";
+  }
 }
 
 std::map<EntityKind, std::size_t> kind_counts(const Document& d) {
@@ -186,27 +155,12 @@ void compare(const Document& original, const Document& back, bool binary_form, c
 }
 
 TEST(DxfWriterRoundTrip, EveryTestDrawingComesBackInBothForms) {
-  const auto files = drawings();
-  ASSERT_FALSE(files.empty());
-  std::size_t compared = 0;
-  for (const auto& path : files) {
-    auto first = read_dxf_file(path);
-    if (!first) continue;
-    const Document& original = first->document;
-    for (const bool binary_form : {false, true}) {
-      const std::string where = path.filename().string() + (binary_form ? " (binary)" : " (ASCII)");
-      const std::string bytes = writer_test::file_bytes(original, binary_form);
-      ASSERT_FALSE(bytes.empty()) << where;
-      auto back = read_dxf_bytes(bytes);
-      ASSERT_TRUE(back) << where << ": " << back.error().message();
-      compare(original, back->document, binary_form, where);
-      if (!binary_form) expect_unique_record_handles(bytes, where);
-      // The same document gives the same bytes every time.
-      EXPECT_EQ(writer_test::file_bytes(original, binary_form), bytes) << where;
-    }
-    ++compared;
-  }
-  EXPECT_GT(compared, files.size() / 2);
+  writer_test::round_trip_test_drawings([](const writer_test::RoundTrip& r) {
+    compare(r.original, r.back, r.binary, r.where);
+    if (!r.binary) expect_unique_record_handles(r.bytes, r.where);
+    // The same document gives the same bytes every time.
+    EXPECT_EQ(writer_test::file_bytes(r.original, r.binary), r.bytes) << r.where;
+  });
 }
 
 }  // namespace

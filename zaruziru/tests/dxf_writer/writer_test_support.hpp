@@ -2,22 +2,27 @@
 
 // What the DXF writer writes, caught in memory for the writer tests.
 
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "document/document.hpp"
+#include "document/unicode_text.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/writer/dxf_writer.hpp"
 #include "io/dxf/writer/section_writer.hpp"
 #include "io/dxf/writer/stream_writer.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru::writer_test {
 
@@ -108,6 +113,42 @@ inline std::vector<std::pair<int, std::string>> record_pairs(const std::vector<s
   return out;
 }
 
+// The handles of the document's symbol tables, their entries, its block records and their BLOCK
+// and ENDBLK records: a record that shares one of them may be written under a fresh handle.
+inline std::set<Handle> table_record_handles(const Document& d) {
+  std::set<Handle> out;
+  auto add = [&](const auto& table) {
+    out.insert(table.handle);
+    for (const auto& entry : table) out.insert(entry.handle);
+  };
+  add(d.layers);
+  add(d.linetypes);
+  add(d.text_styles);
+  add(d.dim_styles);
+  add(d.app_ids);
+  add(d.views);
+  add(d.vports);
+  add(d.ucss);
+  add(d.block_records);
+  for (const BlockRecord& r : d.block_records) {
+    out.insert(r.block_entity_handle);
+    out.insert(r.end_block_handle);
+  }
+  return out;
+}
+
+// Texts of binary files before AC1021 are written in the code page, which the binary reader does
+// not decode: there every character outside ASCII is compared as one mark.
+inline std::string comparable_text(std::string_view text, bool ascii_only) {
+  if (!ascii_only) return std::string(text);
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = utf8_next(text, pos);
+    out += c < 0x80 ? static_cast<char>(c) : '?';
+  }
+  return out;
+}
+
 using Pairs = std::vector<std::pair<int, std::string>>;
 
 // The groups of a record of that name in the written ASCII file.
@@ -158,6 +199,41 @@ inline std::vector<std::string> notes_of(const Document& d) {
 inline bool any_note_contains(const std::vector<std::string>& notes, std::string_view text) {
   return std::any_of(notes.begin(), notes.end(),
                      [&](const std::string& n) { return n.find(text) != std::string::npos; });
+}
+
+// One test drawing written in one form and read back.
+struct RoundTrip {
+  const Document& original;
+  const Document& back;
+  const std::string& bytes;  // the written file
+  bool binary = false;
+  std::string where;  // file name and form, for messages
+};
+
+// Every DXF test drawing the reader reads (the big files of bench/ left out) is written as ASCII and
+// as binary DXF and read back; `check` gets each round trip. Fails the test when a write or a read
+// back fails, or when fewer than half of the drawings could be read at all.
+template <class Check>
+void round_trip_test_drawings(Check&& check) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& path : test_support::all_dxf_files())
+    if (path.generic_string().find("/bench/") == std::string::npos) files.push_back(path);
+  ASSERT_FALSE(files.empty());
+  std::size_t compared = 0;
+  for (const auto& path : files) {
+    auto first = read_dxf_file(path);
+    if (!first) continue;
+    for (const bool binary : {false, true}) {
+      const std::string where = path.filename().string() + (binary ? " (binary)" : " (ASCII)");
+      const std::string bytes = file_bytes(first->document, binary);
+      ASSERT_FALSE(bytes.empty()) << where;
+      auto back = read_dxf_bytes(bytes);
+      ASSERT_TRUE(back) << where << ": " << back.error().message();
+      check(RoundTrip{first->document, back->document, bytes, binary, where});
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, files.size() / 2);
 }
 
 }  // namespace zaruziru::writer_test

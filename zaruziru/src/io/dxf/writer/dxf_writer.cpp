@@ -14,6 +14,7 @@
 
 #include "document/code_page.hpp"
 #include "document/document.hpp"
+#include "io/dxf/writer/object_writers.hpp"
 #include "io/dxf/writer/section_writer.hpp"
 
 namespace zaruziru {
@@ -67,7 +68,7 @@ CadResult<DxfWriteReport> write_dxf_to_descriptor(const DxfWriter& request, int 
     writer.set_legacy_encoding(encoding_for_code_page_name(document.header.dwgcodepage));
 
   const Handle seed = document.next_handle_seed();
-  const std::uint64_t extra = document.unassigned_handle_count();
+  const std::uint64_t extra = document.unassigned_handle_count() + object_section_fresh_handles(document);
   DxfWriteReport report;
   {
     DxfSectionWriter context(writer, seed, Handle{seed.value + extra + 1});

@@ -7,16 +7,12 @@
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
+#include "io/dxf/writer/object_writers.hpp"
 #include "io/dxf/writer/symbol_names.hpp"
 
 namespace zaruziru {
 
 namespace {
-
-bool is_unknown_object_without_groups(const CadObject& object) {
-  const auto* unknown = object.get_if<UnknownObject>();
-  return unknown && unknown->form == UnknownObjectForm::Raw && !unknown->pairs.has_value();
-}
 
 bool is_block_frame_kind(EntityKind kind) { return kind == EntityKind::Block || kind == EntityKind::BlockEnd; }
 
@@ -77,7 +73,7 @@ void DxfSectionWriter::collect_handles(const Document& document) {
   HandleIndex set;
   set.reserve(document.objects.size() + document.table_entry_count() + 64);
   for (const auto& [h, object] : document.objects)
-    if (!is_unknown_object_without_groups(*object)) set.insert(h, 0);
+    if (object_has_record(*object)) set.insert(h, 0);
 
   block_names.clear();
   model_space_record = Handle{};
@@ -120,10 +116,6 @@ void DxfSectionWriter::collect_handles(const Document& document) {
           break;
         }
   }
-  const LineType* bylayer = document.linetypes.get("ByLayer");
-  bylayer_linetype = bylayer ? bylayer->handle : Handle{};
-  const LineType* byblock = document.linetypes.get("ByBlock");
-  byblock_linetype = byblock ? byblock->handle : Handle{};
 
   // Which record goes where, and the handle each one is written with: every record of the file
   // gets one of its own, the stored one unless it is 0 or an earlier record holds it.
@@ -137,8 +129,13 @@ void DxfSectionWriter::collect_handles(const Document& document) {
   plan_table_handles(document);
   plan_entities(document);
   for (const auto& [h, object] : document.objects)
-    if (!is_unknown_object_without_groups(*object)) claim_after_entities(document, object.get(), h);
+    if (object_has_record(*object)) claim_after_entities(document, object.get(), h);
   if (model_space_position_ != kNoPosition) model_space_record = block_frames_[model_space_position_].record;
+  // The two linetypes under the handles the file gives them (a linetype read without one gets one).
+  const LineType* bylayer = document.linetypes.get("ByLayer");
+  bylayer_linetype = bylayer ? record_handle_of(bylayer, bylayer->handle) : Handle{};
+  const LineType* byblock = document.linetypes.get("ByBlock");
+  byblock_linetype = byblock ? record_handle_of(byblock, byblock->handle) : Handle{};
   seen_ = HandleIndex();
   // The seed was sized for the handles taken while writing; the ones taken here come on top.
   handle_seed.value += next_handle.value - first_fresh.value;

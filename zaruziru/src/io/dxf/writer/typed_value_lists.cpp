@@ -30,6 +30,27 @@ void write_group_value_list(DxfStreamWriter& w, std::span<const RegisteredClassE
   }
 }
 
+void write_group_values(DxfStreamWriter& w, std::span<const GroupValue> values) {
+  for (const GroupValue& v : values) {
+    const std::int32_t code = v.code;
+    std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>) w.write_escaped_string(code, value);
+          else if constexpr (std::is_same_v<T, double>) w.write_double(code, value);
+          else if constexpr (std::is_same_v<T, std::int16_t>) w.write_i16(code, value);
+          else if constexpr (std::is_same_v<T, std::int32_t>) w.write_i32(code, value);
+          else if constexpr (std::is_same_v<T, std::int64_t>) w.write_i64(code, value);
+          else if constexpr (std::is_same_v<T, std::uint8_t>) w.write_byte(code, value);
+          else if constexpr (std::is_same_v<T, bool>) w.write_bool(code, value);
+          else if constexpr (std::is_same_v<T, Handle>) w.write_handle(code, value);
+          else if constexpr (std::is_same_v<T, Vector3>) w.write_point3(code, value);
+          else w.write_binary(code, value);
+        },
+        v.value);
+  }
+}
+
 namespace {
 
 std::int32_t reference_code(std::uint8_t kind) {
