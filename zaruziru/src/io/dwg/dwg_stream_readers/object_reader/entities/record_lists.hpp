@@ -1,0 +1,47 @@
+#pragma once
+
+// Counts of lists made safe before anything is reserved for them, under the source rules of the
+// record's streams, and the fixed blocks several entity decoders read.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "io/dwg/dwg_stream_readers/object_reader/entities/record_counts.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+
+namespace zaruziru::record_lists {
+
+// A count of items whose data-stream part takes at least `min_item_bits` bits: 0 when the count is
+// 0 or below, at most `cap`, and no more than the rest of the record can hold (a larger claim marks
+// the record as cut short).
+inline std::size_t data_count(DwgObjectReader& r, std::int64_t count, std::uint32_t min_item_bits,
+                              std::size_t cap = kMaxListCount) {
+  return r.data.bounded_count(count, cap, min_item_bits);
+}
+
+// A count of handles read under the handle source rule, each at least its code byte.
+inline std::size_t handle_count(DwgObjectReader& r, std::int64_t count, std::size_t cap = kMaxListCount) {
+  return r.handle_reader().bounded_count(count, cap, kMinHandleBits);
+}
+
+// A count of texts read under the text source rule, each at least its length prefix.
+inline std::size_t text_count(DwgObjectReader& r, std::int64_t count, std::size_t cap = kMaxListCount) {
+  return r.text_reader().bounded_count(count, cap, kMinBsBits);
+}
+
+// A 4 x 4 matrix as 16 BD, kept in reading order.
+inline constexpr std::array<double, 16> kIdentity16{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+inline std::array<double, 16> read_matrix16(BitReader& data) {
+  std::array<double, 16> m{};
+  for (double& v : m) v = data.read_bit_double();
+  return m;
+}
+
+// `n` bits from the reader's position, packed from the top bit of the first byte on, the last byte
+// padded with zero bits. Bits beyond the data are not stored: the reader moves over them and reads
+// them as zeros, as any read past the end does.
+std::vector<std::uint8_t> read_packed_bits(BitReader& reader, std::uint64_t n);
+
+}  // namespace zaruziru::record_lists
