@@ -112,7 +112,7 @@ TEST(MainSequence, ad_versions_read_as_ac) {
 }
 
 TEST(MainSequence, stops_after_the_sections_without_decoders) {
-  auto out = read_dwg(test_support::reader_over(drawing("2018/Line.dwg")));
+  auto out = read_dwg(test_support::reader_over(drawing("2018/Line.dwg")), DwgRecordDecoders{});
   ASSERT_TRUE(out);
   const auto notes = messages(out->document);
   const auto note = std::find_if(notes.begin(), notes.end(),

@@ -34,7 +34,8 @@
 namespace zaruziru {
 namespace {
 
-namespace k = object_kind;
+namespace k = dwg::object_kind;
+using dwg::ObjectKind;
 
 // Decodes the body of a record of one of the kinds decoded here; false for any other kind.
 bool decode_body(DwgObjectReader& r, ObjectKind kind, CadVersion v) {
@@ -266,7 +267,7 @@ void walk_drawing(const std::filesystem::path& path, Walk& walk) {
   const TextEncoding encoding = encoding_for_code_page_number(sections->code_page);
   auto classes = read_classes_section(sections->classes, version, sections->maintenance_version, encoding);
   ASSERT_TRUE(classes.has_value()) << path;
-  const ClassKindMap class_kinds = class_kind_map(*classes);
+  const dwg::ClassKindMap class_kinds = dwg::class_kind_map(*classes);
 
   ObjectsSection section;
   section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(sections->objects));
@@ -289,7 +290,7 @@ void walk_drawing(const std::filesystem::path& path, Walk& walk) {
                                           handle.value, frame.error().message()));
       continue;
     }
-    const auto kind = object_kind_for_type(frame->type_code, class_kinds);
+    const auto kind = dwg::object_kind_for_type(frame->type_code, class_kinds);
     if (!kind || !is_decoded_here(*kind)) continue;
     DwgObjectReader& r = frame->reader;
     r.read_common_entity_data(section, *kind);

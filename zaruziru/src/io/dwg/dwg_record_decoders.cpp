@@ -1,5 +1,6 @@
 #include "io/dwg/dwg_record_decoders.hpp"
 
+#include "io/dwg/dwg_document_builder/build_document.hpp"
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "io/dwg/dwg_stream_readers/header_reader.hpp"
@@ -13,7 +14,7 @@ DwgRecordDecoders installed_dwg_record_decoders() {
   decoders.read_object_map = [](std::span<const std::uint8_t> section) -> CadResult<ObjectMap> {
     return read_object_map(section);
   };
-  // The record builder is not built in yet: a read ends after the handle map.
+  decoders.build_document = build_document;
   return decoders;
 }
 

@@ -1,0 +1,81 @@
+#include "io/dwg/dwg_document_builder/record_catalog.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <fmt/format.h>
+
+#include "io/dwg/dwg_document_builder/build_notes.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+enum class CatalogFailure : std::uint8_t { None, NoOffset, NegativeOffset, TypeUnreadable };
+
+struct CatalogOutcome {
+  CatalogEntry entry;
+  CatalogFailure failure = CatalogFailure::None;
+  std::int64_t offset = 0;
+};
+
+CatalogOutcome locate(const DwgBuildState& state, Handle handle) {
+  CatalogOutcome out;
+  out.entry.handle = handle;
+  const auto found = state.section.object_map.find(handle);
+  if (found == state.section.object_map.end()) {
+    out.failure = CatalogFailure::NoOffset;
+    return out;
+  }
+  out.offset = found->second;
+  if (out.offset < 0) {
+    out.failure = CatalogFailure::NegativeOffset;
+    return out;
+  }
+  const auto type = peek_record_type(state.section, out.offset);
+  if (!type) {
+    out.failure = CatalogFailure::TypeUnreadable;
+    return out;
+  }
+  out.entry.offset = static_cast<std::uint64_t>(out.offset);
+  out.entry.type_code = *type;
+  out.entry.kind = *type;
+  if (*type >= dwg::object_kind::kFirstClassNumber) {
+    if (auto kind = state.classes.kinds.find(*type); kind != state.classes.kinds.end()) out.entry.kind = kind->second;
+  }
+  return out;
+}
+
+}  // namespace
+
+void build_record_catalog(DwgBuildState& state) {
+  std::vector<CatalogOutcome> outcomes(state.handles.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, state.handles.size(), 1024),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t i = range.begin(); i != range.end(); ++i)
+                        outcomes[i] = locate(state, state.handles[i]);
+                    });
+
+  state.catalog.reserve(outcomes.size());
+  for (const CatalogOutcome& outcome : outcomes) {
+    const Handle handle = outcome.entry.handle;
+    std::string message;
+    std::optional<std::uint64_t> offset;
+    switch (outcome.failure) {
+      case CatalogFailure::None: state.catalog.push_back(outcome.entry); continue;
+      case CatalogFailure::NoOffset: message = fmt::format("No source offset for handle {}", handle.to_display()); break;
+      case CatalogFailure::NegativeOffset:
+        message = fmt::format("Negative source offset {} for handle {}", outcome.offset, handle.to_display());
+        break;
+      case CatalogFailure::TypeUnreadable:
+        message = fmt::format("Could not read record type at handle {}", handle.to_display());
+        offset = static_cast<std::uint64_t>(outcome.offset);
+        break;
+    }
+    state.catalog_failures = saturating_add(state.catalog_failures, 1);
+    push_record_note(state.notifications, state.diagnostics,
+                     RecordNote{"record-catalog-failed", std::move(message), handle, offset, std::nullopt});
+  }
+}
+
+}  // namespace zaruziru
