@@ -39,9 +39,10 @@ void convert_entity_record(const RecordDecodeContext& context, const CatalogEntr
                            RecordDecodeBatch& batch);
 
 // The common entity data of the document from the record's: handle, owner by entity mode, names
-// through the table name maps, line weight, optional handles, extended data and the rest.
+// through the table name maps, line weight (by layer before AC1015, whose records have none), optional
+// handles, extended data and the rest.
 CommonEntityData convert_common_entity_data(const DwgEntityCommon& raw, const TableNameMaps& names, Handle model_space,
-                                            Handle paper_space);
+                                            Handle paper_space, CadVersion version);
 
 // The line weight of a record's line-weight byte.
 LineWeight line_weight_from_code(std::uint8_t code);

@@ -46,7 +46,7 @@ std::string dimension_style_name(const TableNameMaps& names, Handle h) {
 }
 
 CommonEntityData convert_common_entity_data(const DwgEntityCommon& raw, const TableNameMaps& names, Handle model_space,
-                                            Handle paper_space) {
+                                            Handle paper_space, CadVersion version) {
   CommonEntityData c;
   c.handle = raw.handle;
   switch (raw.entity_mode) {
@@ -55,7 +55,8 @@ CommonEntityData convert_common_entity_data(const DwgEntityCommon& raw, const Ta
     default: c.owner_handle = raw.owner; break;
   }
   if (const auto layer = names.layer_names.find(raw.layer); layer != names.layer_names.end()) c.layer = layer->second;
-  c.line_weight = line_weight_from_code(raw.line_weight);
+  // Records before AC1015 have no line weight: their entities draw with their layer's.
+  c.line_weight = version >= CadVersion::AC1015 ? line_weight_from_code(raw.line_weight) : LineWeight::by_layer();
   switch (raw.linetype_flags) {
     case 1: c.linetype = "ByBlock"; break;
     case 2: c.linetype = "Continuous"; break;
@@ -102,7 +103,7 @@ void convert_entity_record(const RecordDecodeContext& context, const CatalogEntr
   const DwgEntityCommon raw = reader.read_common_entity_data(context.section, entry.kind);
   EntityConversion record{context, entry, reader, batch,
                           convert_common_entity_data(raw, context.names, batch.model_space_handle,
-                                                     batch.paper_space_handle),
+                                                     batch.paper_space_handle, context.version),
                           raw.entity_mode == 0 ? raw.owner : Handle{}};
   if (entry.kind <= k::kHatch && convert_fixed_entity(record)) return;
   convert_class_entity(record);
@@ -271,8 +272,9 @@ void convert_dimension(EntityConversion& r) {
         d.leader_length = in.leader_length;
         r.finish(finish_dimension(std::move(d), in.common, names));
       } else {
-        DiameterDimension d(in.definition_point, in.chord_point);
-        d.definition_point = in.definition_point;
+        // A diameter record holds its point on the curve first and its definition point second.
+        DiameterDimension d(in.chord_point, in.definition_point);
+        d.definition_point = in.chord_point;
         d.leader_length = in.leader_length;
         r.finish(finish_dimension(std::move(d), in.common, names));
       }
