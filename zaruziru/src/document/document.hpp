@@ -94,6 +94,19 @@ class Document {
   std::map<Handle, Handle> block_representations;
   // Order of the modeler data of 3DSOLID, REGION, BODY and SURFACE entities in a DWG file.
   std::vector<Handle> acis_storage_order;
+  // What a DWG file keeps beside its records: the undecoded extended data of table entries and
+  // objects (entities keep theirs in their common data), the entity lists the block records of the
+  // file carried, the entries of the viewport entity header control object, the owners of the
+  // section definitions, the section view style, the line-style definitions and components of
+  // complex linetypes, and the handle lists of the view representations.
+  std::map<Handle, std::vector<RawExtendedDataBlock>> object_eed;
+  std::map<Handle, std::vector<Handle>> block_entities;
+  std::vector<Handle> viewport_entity_header_handles;
+  std::vector<Handle> section_definition_owners;
+  std::optional<SectionViewStyleSummary> section_view_style;
+  std::map<Handle, LinetypeDefinitionSummary> linetype_definitions;
+  std::map<Handle, LinetypeComponentSummary> linetype_components;
+  std::map<Handle, std::vector<Handle>> view_rep_handles;
 
   SummaryInfo summary_info;
   // The thumbnail of the DWG file the drawing was read from.

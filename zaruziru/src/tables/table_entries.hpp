@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,6 +25,7 @@ struct Layer {
   Handle plot_style_handle;           // 390; 0 = the drawing's default plot style
   Handle linetype_handle;             // as a DWG file gave it
   Handle material_handle;             // as a DWG file gave it
+  Handle further_handle;              // the last handle of an AC1027 and later DWG LAYER record
   LineWeight line_weight = LineWeight::default_weight();  // 370
   Color color = Color::index(7);      // 62, 420
   bool frozen = false;                // 70 bit 1
@@ -136,6 +139,8 @@ struct BlockRecord {
   Handle layout_handle;        // the LAYOUT object of a space block
   // The BLOCK entity's own base point wins when it is not the origin.
   Vector3 base_point;
+  // The block's preview picture as a DWG file stored it (DXF 310).
+  std::vector<std::uint8_t> preview_data;
   std::int16_t insertion_units = 0;  // 70
   bool explodable = true;
   std::uint8_t scalable = 0;         // 281
@@ -255,6 +260,10 @@ struct DimStyle {
   Handle dimltype;   // 345
   Handle dimltex1;   // 346
   Handle dimltex2;   // 347
+
+  // The RGB value of each of the four colours above that is a true colour (dimension line,
+  // extension lines, text, text fill), as a DWG file gave it.
+  std::array<std::optional<Color>, 4> true_colors{};
 
   bool xref_dependent = false;  // 70 bit 16
   bool xref_resolved = false;   // 70 bit 32

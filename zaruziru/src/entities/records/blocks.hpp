@@ -52,6 +52,8 @@ struct Insert : EntityRecord<EntityKind::Insert, Insert> {
   std::uint16_t column_count = 1;        // DXF 70
   std::uint16_t row_count = 1;           // DXF 71
   bool flag = false;                     // marks a MINSERT whatever the counts
+  // The handle of the SEQEND record closing the attributes in a DWG file.
+  std::optional<Handle> seqend_handle;
 
   Insert() = default;
   Insert(std::string name, const Vector3& at) : block_name(std::move(name)), insertion_point(at) {}

@@ -219,6 +219,8 @@ struct FormatPair {
 
 struct FormatData {
   std::vector<FormatPair> pairs;
+  // The whole DWG record the entity was read from (empty when it came from DXF).
+  std::vector<std::uint8_t> raw_record;
   std::uint64_t all_bits = ~std::uint64_t{0};
   std::uint64_t zero = 0;
   std::uint8_t byte_255 = 255;
@@ -333,6 +335,9 @@ struct UnknownEntity : EntityRecord<EntityKind::UnknownEntity, UnknownEntity> {
   std::int32_t further_value = 0;
   std::uint16_t further_u16 = 0;
   std::uint8_t further_byte = 255;
+  // The whole DWG record the entity was read from (empty when it came from DXF); the further values
+  // above then hold the size of its handle stream in bits, its record kind and its version.
+  std::vector<std::uint8_t> raw_record;
 
   UnknownEntity() = default;
   explicit UnknownEntity(std::string name) : dxf_name(std::move(name)) {}

@@ -164,6 +164,8 @@ struct PolyfaceMesh : EntityRecord<EntityKind::PolyfaceMesh, PolyfaceMesh> {
   std::uint16_t flags = 64;       // low 8 bits of DXF 70
   double default_start_width = 0.0;
   double default_end_width = 0.0;
+  // The handle of the closing SEQEND record of a DWG file.
+  std::optional<Handle> seqend_handle;
 
   PolyfaceMesh() = default;
 };

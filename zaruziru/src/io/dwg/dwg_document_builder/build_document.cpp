@@ -1,0 +1,124 @@
+#include "io/dwg/dwg_document_builder/build_document.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "io/dwg/dwg_document_builder/build_state.hpp"
+#include "io/dwg/dwg_document_builder/entity_ownership.hpp"
+#include "io/dwg/dwg_document_builder/post_pass.hpp"
+#include "io/dwg/dwg_document_builder/record_catalog.hpp"
+#include "io/dwg/dwg_document_builder/table_record_pass.hpp"
+#include "io/dwg/parallel/parallel_record_decoding.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+void build_class_maps(ClassMaps& maps, const DxfClassList& classes) {
+  for (const DxfClass& c : classes) {
+    const auto number = static_cast<std::uint16_t>(c.class_number);
+    if (c.class_number >= 500) {
+      if (auto kind = dwg::object_kind_for_class_name(c.dxf_name)) maps.kinds.insert_or_assign(number, *kind);
+      if (c.item_class_id == kEntityItemClassId) maps.entity_class_numbers.insert(number);
+    }
+    maps.impl_names.insert_or_assign(number, c.cpp_class_name);
+    maps.dxf_names.insert_or_assign(number, c.dxf_name);
+  }
+}
+
+void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
+  state.perf = std::getenv("PERF") != nullptr;
+  state.version_family = input.version_family;
+  state.notifications = std::move(input.notifications);
+  state.progress = std::move(input.progress);
+  state.section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(input.object_data));
+  state.section.text_encoding = input.text_encoding;
+  state.section.version = input.version;
+
+  document.viewport_entity_headers.handle = document.header.viewport_entity_header_table_handle;
+  document.viewport_entity_headers.clear();
+  document.viewport_entity_header_handles.clear();
+
+  // The map's entries are taken in handle order once; the catalog reads the offsets from this list.
+  std::vector<std::pair<Handle, std::int64_t>> located(input.object_map.begin(), input.object_map.end());
+  ObjectMap().swap(input.object_map);
+  std::sort(located.begin(), located.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  state.handles.reserve(located.size());
+  state.offsets.reserve(located.size());
+  for (const auto& [handle, offset] : located) {
+    state.handles.push_back(handle);
+    state.offsets.push_back(offset);
+  }
+  state.repeated = std::move(input.repeated_handles);
+  std::stable_sort(state.repeated.begin(), state.repeated.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  state.total_handles = state.handles.size() + state.repeated.size();
+  state.report_progress(55);
+  build_class_maps(state.classes, document.classes);
+}
+
+void push_summary(DwgBuildState& state) {
+  const std::uint64_t skipped = saturating_add(
+      saturating_add(state.catalog_failures, state.table_records_skipped), state.entity_object_records_skipped);
+  if (skipped == 0) return;
+  state.notifications.push(
+      NotificationType::Warning,
+      fmt::format("DWG build summary: {} of {} handles processed, {} records skipped ({} table, {} entity/object)",
+                  state.total_handles > skipped ? state.total_handles - skipped : 0, state.total_handles, skipped,
+                  state.table_records_skipped, state.entity_object_records_skipped));
+}
+
+std::unordered_map<Handle, std::uint64_t> record_offsets(const std::vector<CatalogEntry>& catalog) {
+  std::unordered_map<Handle, std::uint64_t> offsets;
+  offsets.reserve(catalog.size());
+  for (const CatalogEntry& entry : catalog) offsets.insert_or_assign(entry.handle, entry.offset);
+  return offsets;
+}
+
+}  // namespace
+
+DwgBuildResult build_document(DwgBuildInput input, Document& document) {
+  DwgBuildState state;
+  set_up(state, input, document);
+
+  const BuildTimer catalog_timer;
+  build_record_catalog(state, document);
+  // The catalog holds every record's offset from here on.
+  std::vector<std::int64_t>().swap(state.offsets);
+  state.report_progress(75);
+  state.perf_line("[perf] dwg-build catalog={:.1f}ms records={}", catalog_timer.elapsed_ms(), state.catalog.size());
+  state.report_progress(110);
+
+  run_table_record_pass(state, document);
+  run_record_decoding(state, document);
+  state.report_progress(875);
+  run_post_pass(state, document);
+  state.report_progress(925);
+
+  const BuildTimer ownership_timer;
+  if (state.version_family <= 1) {
+    const auto offsets = record_offsets(state.catalog);
+    assign_owners(document, &state.owner_links, &offsets);
+  } else {
+    assign_owners(document, &state.owner_links, nullptr);
+  }
+  state.perf_line("[perf] dwg-build ownership={:.1f}ms entities={} blocks={}", ownership_timer.elapsed_ms(),
+                  document.entities.size(), document.block_records.size());
+  const BuildTimer tail_timer;
+
+  push_summary(state);
+
+  state.perf_line("[perf] dwg-build tail={:.1f}ms total={:.1f}ms", tail_timer.elapsed_ms(),
+                  state.build_start.elapsed_ms());
+  DwgBuildResult result;
+  result.notifications = std::move(state.notifications);
+  result.diagnostics = state.diagnostics.entries();
+  result.records_processed = saturating_add(state.records_processed, state.table_records.size());
+  result.records_skipped = saturating_add(saturating_add(state.catalog_failures, state.table_records_skipped),
+                                          state.entity_object_records_skipped);
+  return result;
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,76 @@
+#pragma once
+
+// The state the passes of one DWG document build share, from the set-up to the tail.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "document/handle.hpp"
+#include "document/notifications.hpp"
+#include "io/dwg/dwg_build_input.hpp"
+#include "io/dwg/dwg_document_builder/builder_types.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "io/dwg/parallel/record_decode_batch.hpp"
+
+namespace zaruziru {
+
+// A start instant for one timing line; taken whether or not the lines are printed.
+class BuildTimer {
+ public:
+  BuildTimer() : start_(std::chrono::steady_clock::now()) {}
+  double elapsed_ms() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+struct DwgBuildState {
+  // The objects data with the object map, encoding and version the record readers take.
+  ObjectsSection section;
+  std::uint8_t version_family = 0;
+  NotificationList notifications;
+  DwgProgress progress;
+
+  // PERF present (any value, the empty one too): one timing line per pass on standard error.
+  bool perf = false;
+  BuildTimer build_start;
+
+  std::vector<Handle> handles;  // every handle of the object map, ascending
+  std::vector<std::int64_t> offsets;  // the record offset of each handle of `handles`
+  // Earlier records of handles the map lists twice, by handle (in map order within one handle).
+  RepeatedHandles repeated;
+  std::uint64_t total_handles = 0;
+  std::uint64_t catalog_failures = 0;
+  std::uint32_t table_records_skipped = 0;
+  std::uint32_t entity_object_records_skipped = 0;
+  std::uint64_t records_processed = 0;
+  ReaderDiagnostics diagnostics;
+
+  ClassMaps classes;
+  std::vector<CatalogEntry> catalog;  // handle order
+  TableNameMaps names;
+  std::vector<TableRecord> table_records;  // catalog order
+  std::optional<Handle> transparency_appid;
+  // Entity handle -> the block record whose record lists it.
+  std::unordered_map<Handle, Handle> owner_links;
+
+  // The pieces of composite entities gathered by the record decoding for the post pass.
+  PendingPieces pending;
+
+  void report_progress(std::uint16_t per_mille) const {
+    if (progress && *progress) (*progress)(per_mille);
+  }
+  template <class... Args>
+  void perf_line(fmt::format_string<Args...> format, Args&&... args) const {
+    if (perf) fmt::print(stderr, "{}\n", fmt::format(format, std::forward<Args>(args)...));
+  }
+};
+
+}  // namespace zaruziru

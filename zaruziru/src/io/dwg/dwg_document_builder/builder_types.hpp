@@ -1,0 +1,82 @@
+#pragma once
+
+// The values the passes of the DWG document builder hand to each other.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include "document/handle.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/tables/block_header.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/tables/dimstyle_entry.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/tables/symbol_table_entries.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/tables/view_entries.hpp"
+
+namespace zaruziru {
+
+// One located and typed record of the objects data.
+struct CatalogEntry {
+  Handle handle;
+  std::uint64_t offset = 0;
+  std::uint16_t type_code = 0;
+  // What decides the decoder: the kind of the class for a class number the classes map, else the
+  // type code itself.
+  dwg::ObjectKind kind = 0;
+  // Not 0 for the later of two records that the handle map lists under one handle: the record
+  // takes this new handle in place of the one it holds.
+  Handle fresh_handle;
+
+  // The handle the record's content goes under: the fresh one, else the one the record holds.
+  Handle handle_for(Handle read) const { return fresh_handle.is_null() ? read : fresh_handle; }
+
+  bool operator==(const CatalogEntry&) const = default;
+};
+
+// Handle-to-name maps of the symbol-table records, filled before any other record is decoded so
+// that entity and object records can name their layers, linetypes, styles, blocks and views.
+// Names are kept exactly as the records hold them.
+struct TableNameMaps {
+  // Linetype names other than ByLayer and ByBlock, in record order, repeats kept.
+  std::vector<std::string> linetype_name_list;
+  std::unordered_map<Handle, std::string> layer_names;
+  std::unordered_map<Handle, std::string> block_names;
+  std::unordered_map<Handle, std::string> text_style_names;
+  std::unordered_map<Handle, std::string> linetype_names;
+  std::unordered_map<Handle, std::string> dimstyle_names;
+  std::unordered_map<Handle, std::string> view_names;
+};
+
+// One decoded symbol-table entry as its reader gave it, with the record's own handle.
+using TableRecordBody = std::variant<DwgLayerEntry, DwgBlockHeader, DwgTextStyleEntry, DwgLinetypeEntry,
+                                     DwgDimStyleEntry, DwgViewEntry, DwgUcsEntry, DwgVportEntry, DwgAppIdEntry,
+                                     DwgViewportEntityHeader>;
+
+struct TableRecord {
+  Handle handle;
+  TableRecordBody body;
+};
+
+// What the drawing's class list says about the class numbers its records carry.
+struct ClassMaps {
+  // Class numbers of 500 and above whose DXF names have a record kind.
+  std::unordered_map<std::uint16_t, dwg::ObjectKind> kinds;
+  // Class numbers of 500 and above of entity classes.
+  std::unordered_set<std::uint16_t> entity_class_numbers;
+  std::unordered_map<std::uint16_t, std::string> impl_names;
+  std::unordered_map<std::uint16_t, std::string> dxf_names;
+};
+
+// Raised inside the decoding of one record when its data cannot be taken any further (an
+// impossible value that no default can stand for). The pass that decodes the record catches it,
+// notes the record and goes on with the next one; it never leaves the builder.
+class RecordDecodeAbort : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace zaruziru

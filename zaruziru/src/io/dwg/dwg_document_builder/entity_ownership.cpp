@@ -1,0 +1,95 @@
+#include "io/dwg/dwg_document_builder/entity_ownership.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+
+namespace zaruziru {
+
+std::optional<std::pair<Handle, Handle>> resolve_entity_owner(EntityPtr& entity, const OwnerContext& context) {
+  const EntityKind kind = entity->kind();
+  if (kind == EntityKind::Block || kind == EntityKind::BlockEnd || kind == EntityKind::AttributeEntity) return std::nullopt;
+  const Handle handle = entity->handle();
+  Handle candidate = entity->common.owner_handle;
+  if (context.owner_links) {
+    if (auto link = context.owner_links->find(handle); link != context.owner_links->end()) candidate = link->second;
+  }
+  if (candidate.is_null())
+    candidate = entity->common.space == std::uint8_t{1} && context.paper_space_known ? context.paper_space
+                                                                                     : context.model_space;
+  const bool is_block_record = context.block_records.contains(candidate);
+  if (!is_block_record && context.model_space_known) candidate = context.model_space;
+  if (candidate != entity->common.owner_handle) {
+    if (entity.use_count() > 1) entity = entity->clone();
+    entity->common.owner_handle = candidate;
+  }
+  if (!context.block_records.contains(candidate)) return std::nullopt;
+  return std::pair{candidate, handle};
+}
+
+namespace {
+
+std::optional<std::uint64_t> find_key(const std::unordered_map<Handle, std::uint64_t>& keys, Handle h) {
+  const auto found = keys.find(h);
+  return found != keys.end() ? std::optional<std::uint64_t>(found->second) : std::nullopt;
+}
+
+// Sorts stably by the key map; handles the map lacks go after all others, in their order. Each
+// handle's key is looked up once.
+template <class KeyOf>
+void sort_by_keys(std::vector<Handle>& list, KeyOf&& key_of) {
+  constexpr std::uint64_t kMissing = UINT64_MAX;
+  std::vector<std::pair<std::uint64_t, Handle>> keyed;
+  keyed.reserve(list.size());
+  for (Handle h : list) keyed.emplace_back(key_of(h).value_or(kMissing), h);
+  const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+  // Lists mostly come in their order already.
+  if (std::is_sorted(keyed.begin(), keyed.end(), by_key)) return;
+  std::stable_sort(keyed.begin(), keyed.end(), by_key);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
+}
+
+}  // namespace
+
+void assign_owners(Document& document, const std::unordered_map<Handle, Handle>* owner_links,
+                   const std::unordered_map<Handle, std::uint64_t>* record_offsets) {
+  OwnerContext context;
+  context.owner_links = owner_links;
+  for (const BlockRecord& record : document.block_records) context.block_records.insert(record.handle);
+  context.model_space = document.header.model_space_block_handle;
+  context.paper_space = document.header.paper_space_block_handle;
+  context.model_space_known = context.block_records.contains(context.model_space);
+  context.paper_space_known = context.block_records.contains(context.paper_space);
+
+  std::vector<EntityPtr>& entities = document.entities;
+  std::vector<std::optional<std::pair<Handle, Handle>>> owners(entities.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entities.size(), 512),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t i = range.begin(); i != range.end(); ++i)
+                        if (entities[i]) owners[i] = resolve_entity_owner(entities[i], context);
+                    });
+
+  std::unordered_map<Handle, std::vector<Handle>> grouped;
+  for (const auto& owner : owners)
+    if (owner) grouped[owner->first].push_back(owner->second);
+
+  for (BlockRecord& record : document.block_records.entries_mut()) {
+    std::vector<Handle> list;
+    if (auto node = grouped.extract(record.handle)) list = std::move(node.mapped());
+    if (list.size() > 1) {
+      const auto carried = document.block_entities.find(record.handle);
+      if (carried != document.block_entities.end() && !carried->second.empty()) {
+        std::unordered_map<Handle, std::uint64_t> positions;
+        positions.reserve(carried->second.size());
+        for (std::size_t i = 0; i < carried->second.size(); ++i) positions.emplace(carried->second[i], i);
+        sort_by_keys(list, [&positions](Handle h) { return find_key(positions, h); });
+      } else if (record_offsets) {
+        sort_by_keys(list, [record_offsets](Handle h) { return find_key(*record_offsets, h); });
+      }
+    }
+    record.entity_handles = std::move(list);
+  }
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "document/document.hpp"
+
+namespace zaruziru {
+
+// What the owner of each entity is decided from.
+struct OwnerContext {
+  const std::unordered_map<Handle, Handle>* owner_links = nullptr;
+  std::unordered_set<Handle> block_records;
+  Handle model_space;
+  Handle paper_space;
+  bool model_space_known = false;
+  bool paper_space_known = false;
+};
+
+// The owner of one entity: the block record whose record lists it, else its own owner, else the
+// space its entity mode names; an owner that is no block record becomes model space. Writes the
+// owner into the entity (copying it first when it is shared). Nothing for BLOCK, ENDBLK and ATTRIB
+// entities, and for an owner that is no block record.
+std::optional<std::pair<Handle, Handle>> resolve_entity_owner(EntityPtr& entity, const OwnerContext& context);
+
+// Gives every entity to the block record that owns it and rebuilds each block record's list of
+// owned entities: in the order of the list its record carried, else by record offset when offsets
+// are given, else in entity-list order. The owner decision runs on the work pool.
+void assign_owners(Document& document, const std::unordered_map<Handle, Handle>* owner_links,
+                   const std::unordered_map<Handle, std::uint64_t>* record_offsets);
+
+}  // namespace zaruziru

@@ -1,0 +1,191 @@
+#include "io/dwg/parallel/parallel_record_decoding.hpp"
+
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <unordered_map>
+
+#include "document/unicode_text.hpp"
+#include "io/dwg/dwg_document_builder/build_notes.hpp"
+#include "io/dwg/dwg_document_builder/decode_record.hpp"
+#include "io/dwg/dwg_document_builder/table_record_pass.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_objects.hpp"
+
+namespace zaruziru {
+
+namespace k = dwg::object_kind;
+
+std::size_t pool_thread_count() {
+  const auto arena = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+  const std::size_t allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+  return std::max<std::size_t>(1, std::min(arena, allowed));
+}
+
+void push_decoded_object(RecordDecodeBatch& batch, Handle catalog_handle, ObjectPtr object) {
+  batch.objects.emplace_back(catalog_handle, std::move(object));
+}
+
+RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std::span<const CatalogEntry> slice) {
+  RecordDecodeBatch batch;
+  batch.entities.reserve(slice.size());
+  batch.objects.reserve(slice.size() / 8);
+  batch.model_space_handle = context.model_space;
+  batch.paper_space_handle = context.paper_space;
+  batch.version = context.version;
+  for (const CatalogEntry& entry : slice) {
+    auto frame = DwgObjectReader::read_record_frame(context.section, static_cast<std::int64_t>(entry.offset));
+    if (!frame) {
+      batch.failures.push_back(RecordDecodeFailure{
+          fmt::format("Could not read record at handle {}, type_code={}: {}", entry.handle.to_display(),
+                      kind_number(entry.kind), frame.error().message()),
+          "record-read-failed", entry.handle, entry.offset, entry.kind});
+      continue;
+    }
+    try {
+      decode_and_build_record(context, entry, frame->reader, batch);
+    } catch (...) {
+      batch.failures.push_back(RecordDecodeFailure{
+          fmt::format("Skipped corrupt record at handle {}, type_code={} (panic recovered)", entry.handle.to_display(),
+                      kind_number(entry.kind)),
+          "record-decode-panicked", entry.handle, entry.offset, entry.kind});
+    }
+  }
+  return batch;
+}
+
+bool read_photometric_lighting(const DwgBuildState& state, std::span<const CatalogEntry> entries) {
+  std::vector<DwgDictionaryEntry> dictionary_entries;
+  std::unordered_map<Handle, std::string> values;
+  for (const CatalogEntry& entry : entries) {
+    if (entry.kind != k::kDictionary && entry.kind != k::kDictionaryVar) continue;
+    auto frame = DwgObjectReader::read_record_frame(state.section, static_cast<std::int64_t>(entry.offset));
+    if (!frame) continue;  // reported by the decoding
+    try {
+      DwgObjectReader& r = frame->reader;
+      const DwgObjectCommon common = r.read_common_object_data(state.section, entry.kind);
+      if (entry.kind == k::kDictionary) {
+        DwgDictionary dictionary = read_dictionary(r, state.version_family);
+        for (auto& e : dictionary.entries) dictionary_entries.push_back(std::move(e));
+      } else {
+        values[entry.handle_for(common.handle)] = read_dictionary_var(r).value;
+      }
+    } catch (...) {
+      // The decoding reads the record again and reports it.
+    }
+  }
+  if (values.empty()) return false;
+  for (const DwgDictionaryEntry& e : dictionary_entries) {
+    if (!ascii_iequals(e.name, "LIGHTINGUNITS")) continue;
+    if (auto value = values.find(e.object); value != values.end() && value->second == "2") return true;
+  }
+  return false;
+}
+
+namespace {
+
+template <class Map, class List>
+void pour(Map& into, List& from) {
+  for (auto& [handle, value] : from) into.insert_or_assign(handle, std::move(value));
+}
+
+template <class List>
+void append_lists(std::unordered_map<Handle, List>& into, std::unordered_map<Handle, List>& from) {
+  for (auto& [owner, list] : from) {
+    List& target = into[owner];
+    if (target.empty()) {
+      target = std::move(list);
+    } else {
+      target.reserve(target.size() + list.size());
+      std::move(list.begin(), list.end(), std::back_inserter(target));
+    }
+  }
+}
+
+}  // namespace
+
+void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeBatch& batch) {
+  state.records_processed = saturating_add(state.records_processed, batch.entities.size() + batch.objects.size());
+  pour(document.object_eed, batch.object_eed);
+  pour(document.xdictionary_owners, batch.object_xdictionary);
+  pour(document.reactors_by_handle, batch.object_reactors);
+  pour(document.context_data_scales, batch.context_data_scales);
+  pour(document.visibility_parameters, batch.block_visibility_parameters);
+  pour(document.block_representations, batch.block_representations);
+  pour(document.fields, batch.field_records);
+  pour(document.linetype_definitions, batch.linetype_definitions);
+  pour(document.linetype_components, batch.linetype_components);
+  pour(document.view_rep_handles, batch.view_rep_handles);
+  for (Handle owner : batch.section_definition_owners) {
+    auto& owners = document.section_definition_owners;
+    if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
+  }
+  if (!document.section_view_style) document.section_view_style = std::move(batch.section_view_style);
+  for (auto& [handle, object] : batch.objects) document.objects.insert_or_assign(handle, std::move(object));
+  document.append_entities(batch.entities);
+
+  PendingPieces& pending = state.pending;
+  append_lists(pending.vertices, batch.pending.vertices);
+  for (auto& [owner, seqend] : batch.pending.seqends) pending.seqends.insert_or_assign(owner, seqend);
+  std::move(batch.pending.polylines.begin(), batch.pending.polylines.end(), std::back_inserter(pending.polylines));
+  append_lists(pending.attributes, batch.pending.attributes);
+
+  for (std::string& warning : batch.warnings) state.notifications.push(NotificationType::Warning, std::move(warning));
+  for (RecordDecodeFailure& failure : batch.failures) {
+    state.entity_object_records_skipped = state.entity_object_records_skipped + 1;
+    push_record_note(state.notifications, state.diagnostics,
+                     RecordNote{failure.code, std::move(failure.message), failure.handle, failure.offset, failure.kind});
+  }
+}
+
+void run_record_decoding(DwgBuildState& state, Document& document) {
+  std::vector<CatalogEntry> list;
+  list.reserve(state.catalog.size());
+  for (const CatalogEntry& entry : state.catalog)
+    if (!is_table_record_kind(entry.kind)) list.push_back(entry);
+  const std::size_t n = list.size();
+
+  const bool photometric = read_photometric_lighting(state, list);
+  document.reserve_entities(document.entities.size() + n);
+
+  const BuildTimer timer;
+  const std::size_t threads = pool_thread_count();
+  const std::size_t window = threads * kWindowRecordsPerThread;
+  const RecordDecodeContext context{state.section,
+                                    state.version_family,
+                                    state.section.version,
+                                    state.names,
+                                    state.classes,
+                                    photometric,
+                                    document.header.model_space_block_handle,
+                                    document.header.paper_space_block_handle};
+  double decode_ms = 0.0;
+  double commit_ms = 0.0;
+  std::uint64_t handled = 0;
+  for (std::size_t start = 0; start < n; start += window) {
+    const BuildTimer decode_timer;
+    const std::span<const CatalogEntry> records(list.data() + start, std::min(window, n - start));
+    const std::size_t slices = (records.size() + kRecordSliceSize - 1) / kRecordSliceSize;
+    std::vector<RecordDecodeBatch> batches(slices);
+    tbb::parallel_for(std::size_t{0}, slices, [&](std::size_t i) {
+      const std::size_t first = i * kRecordSliceSize;
+      batches[i] = decode_record_isolated(context, records.subspan(first, std::min(kRecordSliceSize, records.size() - first)));
+    });
+    decode_ms += decode_timer.elapsed_ms();
+
+    const BuildTimer commit_timer;
+    for (RecordDecodeBatch& batch : batches) commit_record_batch(state, document, batch);
+    batches.clear();
+    commit_ms += commit_timer.elapsed_ms();
+
+    handled = saturating_add(handled, records.size());
+    const std::uint64_t divisor = std::max<std::uint64_t>(n, 1);
+    state.report_progress(static_cast<std::uint16_t>(std::min<std::uint64_t>(870, 110 + handled * 760 / divisor)));
+  }
+  state.perf_line("[perf] dwg-build pass2={:.1f}ms decode={:.1f}ms commit={:.1f}ms records={} threads={}",
+                  timer.elapsed_ms(), decode_ms, commit_ms, n, threads);
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,35 @@
+#pragma once
+
+// Pass 2 of the DWG document builder: every record that the table pass did not take is decoded on
+// the work pool, in windows of (pool threads x 2048) records cut into slices of 512, and the slices'
+// batches are committed to the document strictly in catalog order.
+
+#include <span>
+
+#include "document/document.hpp"
+#include "io/dwg/dwg_document_builder/build_state.hpp"
+#include "io/dwg/parallel/record_decode_batch.hpp"
+
+namespace zaruziru {
+
+inline constexpr std::size_t kRecordSliceSize = 512;
+inline constexpr std::size_t kWindowRecordsPerThread = 2048;
+
+// Decodes the records of one slice. Never fails: a record that cannot be framed, or whose decoding
+// raises, becomes a failure of the batch, and what it had added before stays.
+RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std::span<const CatalogEntry> slice);
+
+// Whether some DICTIONARY entry named LIGHTINGUNITS (ASCII case ignored) names a DICTIONARYVAR
+// record whose value is exactly "2". Reads the records of those two kinds on the calling thread.
+bool read_photometric_lighting(const DwgBuildState& state, std::span<const CatalogEntry> entries);
+
+// Pours one batch into the document and the builder's pending pieces, and notes its failures.
+void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeBatch& batch);
+
+// The whole pass: pre-scan, windows, commits, progress and the timing line.
+void run_record_decoding(DwgBuildState& state, Document& document);
+
+// The number of the pool's threads, at least 1 (a tbb::global_control limit counts).
+std::size_t pool_thread_count();
+
+}  // namespace zaruziru

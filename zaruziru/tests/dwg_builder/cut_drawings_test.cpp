@@ -1,0 +1,61 @@
+// A DWG file cut anywhere: the strict read ends with a clear error, the recovery read gives a partial
+// document with notes, and neither crashes nor hangs. A cut that takes only bytes the drawing does
+// not need (the tail after the last section a reader uses) reads the whole drawing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../dwg_container/dwg_files.hpp"
+#include "io/dwg/dwg_reader.hpp"
+
+namespace zaruziru {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool readable_version(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 6) return false;
+  const std::string version(bytes.begin(), bytes.begin() + 6);
+  return version >= "AC1012" && version <= "AC1032";
+}
+
+// The notes of a read that tell what went wrong.
+std::size_t problem_notes(const Document& d) {
+  std::size_t n = 0;
+  for (const auto& note : d.notifications.entries())
+    if (note.kind == NotificationType::Error) ++n;
+  return n;
+}
+
+TEST(DwgCutDrawings, EveryCutGivesAnErrorOrAPartialDocumentWithNotes) {
+  if (!fs::exists(test_support::testdata())) GTEST_SKIP() << "no test drawings";
+  std::size_t cuts = 0;
+  for (const fs::path& file : test_support::all_dwg_files()) {
+    const std::vector<std::uint8_t> whole = test_support::file_bytes(file);
+    if (!readable_version(whole)) continue;
+    const auto complete = read_dwg(test_support::reader_over(whole, false));
+    ASSERT_TRUE(complete) << file;
+    const std::size_t step = std::max<std::size_t>(4096, whole.size() / 24);
+    for (std::size_t length = 1; length < whole.size(); length += step) {
+      ++cuts;
+      std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+      auto strict = read_dwg(test_support::reader_over(cut, false));
+      if (strict && problem_notes(strict->document) == 0) {
+        EXPECT_EQ(strict->document.entities.size(), complete->document.entities.size()) << file << " cut at " << length;
+        EXPECT_EQ(strict->summary.counter2, complete->summary.counter2) << file << " cut at " << length;
+        EXPECT_EQ(strict->document.table_entry_count(), complete->document.table_entry_count()) << file;
+      } else if (!strict) {
+        EXPECT_FALSE(strict.error().message().empty()) << file << " cut at " << length;
+      }
+      auto recovered = read_dwg(test_support::reader_over(cut, true));
+      ASSERT_TRUE(recovered) << file << " cut at " << length << ": " << recovered.error().message();
+      EXPECT_FALSE(recovered->document.notifications.empty()) << file << " cut at " << length;
+    }
+  }
+  EXPECT_GT(cuts, 500u);
+}
+
+}  // namespace
+}  // namespace zaruziru
