@@ -15,7 +15,7 @@ namespace {
 constexpr std::array kVersions = {CadVersion::Unknown, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
                                   CadVersion::AC1024,  CadVersion::AC1027, CadVersion::AC1032};
 
-constexpr Handle kRoot{12};
+using objects_test::kRoot;
 
 bool near(double a, double b) { return a == b || std::abs(a - b) <= 1e-12 * std::max(1.0, std::abs(a)); }
 

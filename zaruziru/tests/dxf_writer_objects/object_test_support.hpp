@@ -15,6 +15,9 @@
 
 namespace zaruziru::objects_test {
 
+// The root dictionary's handle in the drawings the tests build.
+inline constexpr Handle kRoot{12};
+
 using Pairs = std::vector<std::pair<int, std::string>>;
 
 // The pairs between "2 OBJECTS" and the section's "0 ENDSEC" of an ASCII file.

@@ -15,7 +15,7 @@ using objects_test::after;
 using objects_test::Pairs;
 using objects_test::trimmed;
 
-constexpr Handle kRoot{12};
+using objects_test::kRoot;
 
 // The record of the object, as trimmed ASCII pairs, written in the version.
 template <class T>

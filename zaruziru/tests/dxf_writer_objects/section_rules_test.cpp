@@ -15,7 +15,7 @@ using objects_test::trimmed;
 using objects_test::written_objects;
 
 // The default drawing: root dictionary C and the objects it lists.
-constexpr Handle kRoot{12};
+using objects_test::kRoot;
 
 template <class T>
 Handle add(Document& d, T object, Handle owner = kRoot) {

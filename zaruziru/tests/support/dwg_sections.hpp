@@ -71,11 +71,4 @@ inline std::optional<DwgSections> legacy_dwg_sections(const std::filesystem::pat
   return s;
 }
 
-// Every .dwg test drawing (any letter case) outside the benchmark folder, in path order.
-inline std::vector<std::filesystem::path> all_dwg_files() {
-  std::vector<std::filesystem::path> files = files_with_extension(".dwg");
-  std::erase_if(files, [](const std::filesystem::path& p) { return p.parent_path().filename() == "bench"; });
-  return files;
-}
-
 }  // namespace zaruziru::test_support
