@@ -41,6 +41,11 @@ constexpr std::array<std::string_view, 16> kDynamicBlockNames = {
     "DYNAMICBLOCKENTITY",
 };
 
+// Surface record names by kind number.
+constexpr std::array<std::string_view, 7> kSurfaceNames = {"SURFACE",       "PLANESURFACE",    "EXTRUDEDSURFACE",
+                                                           "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE",
+                                                           "NURBSURFACE"};
+
 constexpr std::array<std::string_view, 4> kStepNames = {"REPEAT", "ENDREP", "LOAD", "JUMP"};
 
 // Names of the extended-entity classes by position in ExtendedEntityData; the last three choose
@@ -100,19 +105,13 @@ std::string_view ExtendedEntity::class_name() const {
 }
 
 std::uint8_t surface_kind_from_name(std::string_view name) {
-  struct Row {
-    std::string_view name;
-    std::uint8_t kind;
-  };
-  static constexpr std::array<Row, 6> kRows = {{{"PLANESURFACE", 1},
-                                                {"EXTRUDEDSURFACE", 2},
-                                                {"LOFTEDSURFACE", 3},
-                                                {"REVOLVEDSURFACE", 4},
-                                                {"SWEPTSURFACE", 5},
-                                                {"NURBSURFACE", 6}}};
-  for (const auto& row : kRows)
-    if (ascii_iequals(name, row.name)) return row.kind;
+  for (std::size_t kind = 1; kind < kSurfaceNames.size(); ++kind)
+    if (ascii_iequals(name, kSurfaceNames[kind])) return static_cast<std::uint8_t>(kind);
   return 0;
+}
+
+std::string_view surface_kind_name(std::uint8_t kind) {
+  return kind < kSurfaceNames.size() ? kSurfaceNames[kind] : kSurfaceNames[0];
 }
 
 EntityPtr make_default_entity(EntityKind kind) {

@@ -35,6 +35,7 @@ namespace zaruziru {
 namespace {
 
 namespace k = dwg::object_kind;
+using dwg::ClassKindMap;
 using dwg::ObjectKind;
 
 // Decodes the body of a record of one of the kinds decoded here; false for any other kind.
@@ -267,7 +268,7 @@ void walk_drawing(const std::filesystem::path& path, Walk& walk) {
   const TextEncoding encoding = encoding_for_code_page_number(sections->code_page);
   auto classes = read_classes_section(sections->classes, version, sections->maintenance_version, encoding);
   ASSERT_TRUE(classes.has_value()) << path;
-  const dwg::ClassKindMap class_kinds = dwg::class_kind_map(*classes);
+  const ClassKindMap class_kinds = dwg::class_kind_map(*classes);
 
   ObjectsSection section;
   section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(sections->objects));

@@ -92,7 +92,7 @@ void put_multileader(EntityBody& b, const ContextShape& s) {
   b.handle(0x84);
   put_cmc(b, 3);
   b.data.p3({1, 1, 1}).bd(0.0).bs(1).bit(true);
-  if (b.version <= CadVersion::AC1018) {
+  if (b.version <= CadVersion::AC1021) {
     b.data.bl(1).bit(true);
     b.handle(0x85);
   }
@@ -115,7 +115,7 @@ TEST(Multileader, EveryVersionReadsToTheEndOfItsData) {
     const auto name = display_text(v);
     EXPECT_TRUE(got.ends_exactly) << name;
     EXPECT_FALSE(got.ran_over) << name;
-    EXPECT_EQ(m.arrowheads.size(), v <= CadVersion::AC1018 ? 1u : 0u) << name;
+    EXPECT_EQ(m.arrowheads.size(), v <= CadVersion::AC1021 ? 1u : 0u) << name;
     EXPECT_EQ(m.extended_to_text, v >= CadVersion::AC1027) << name;
     EXPECT_EQ(m.leader_style, Handle{0x80}) << name;
     EXPECT_EQ(m.leader_line_weight, -3) << name;

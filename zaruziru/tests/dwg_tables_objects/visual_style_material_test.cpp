@@ -72,7 +72,7 @@ TEST(VisualStyle, PropertyListsByVersion) {
 }
 
 TEST(VisualStyle, OlderRecordsBuildTheirOwnList) {
-  for (CadVersion v : {CadVersion::AC1018, CadVersion::AC1021}) {
+  for (CadVersion v : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021}) {
     ObjectBody b(v);
     b.text("Conceptual");
     b.data.bl(4).bl(1).bl(2).bl(3).bd(0.6).bd(30);
@@ -84,7 +84,9 @@ TEST(VisualStyle, OlderRecordsBuildTheirOwnList) {
     put_cmc(b, 3);
     b.data.bd(0.5).bs(1).bs(2).bl(3);
     put_cmc(b, 4);
-    b.data.bs(5).byte(6).bs(7).bit(true).bs(8).bs(9).bl(10).bl(11).bl(12).bd(13).bit(true);
+    b.data.bs(5).byte(6).bs(7).bit(true).bs(8).bs(9).bl(10).bl(11).bl(12);
+    if (b.family() >= 3) b.data.bd(13);  // the double comes with AC1021
+    b.data.bit(true);
     auto got = decode_object(b, kind::kVisualStyle, [&](DwgObjectReader& r) { return read_visual_style(r, b.family(), v); });
     const DwgVisualStyle& s = got.value;
     EXPECT_EQ(s.style_type, 4);
@@ -104,7 +106,7 @@ TEST(VisualStyle, OlderRecordsBuildTheirOwnList) {
     EXPECT_EQ(s.properties[15].value, DwgVisualStyleValue(std::int32_t{6}));
     EXPECT_EQ(s.properties[17].value, DwgVisualStyleValue(true));
     EXPECT_EQ(s.properties[22].value, DwgVisualStyleValue(std::int32_t{12}));
-    EXPECT_EQ(s.properties[23].value, DwgVisualStyleValue(13.0));
+    EXPECT_EQ(s.properties[23].value, DwgVisualStyleValue(v >= CadVersion::AC1021 ? 13.0 : 0.0));
     EXPECT_TRUE(got.ends_exactly) << static_cast<int>(v);
     EXPECT_FALSE(got.ran_over) << static_cast<int>(v);
   }

@@ -171,6 +171,7 @@ TEST(LightReader, ExtendedPartAfter295) {
                                   {49, "9"},
                                   {50, "11"},
                                   {52, "12"},
+                                  {53, "13"},
                                   {54, "14"},
                                   {70, "4"},
                                   {77, "70000"},
@@ -189,7 +190,8 @@ TEST(LightReader, ExtendedPartAfter295) {
   EXPECT_EQ(p.file_name, "web.ies");
   EXPECT_EQ(p.vector, (Vector3{0.5, 0.25, 2}));
   EXPECT_EQ(p.values_46, (std::array<double, 4>{7, 0, 0, 9}));
-  EXPECT_EQ(p.values_50, (std::array<double, 5>{11, 0, 12, 0, 14}));
+  // The second 53 is the real of its slot, not the vector's y again.
+  EXPECT_EQ(p.values_50, (std::array<double, 5>{11, 0, 12, 13, 14}));
   EXPECT_EQ(p.values_70[0], 4);
   EXPECT_EQ(p.values_70[7], 0);
   EXPECT_TRUE(p.flag);

@@ -8,28 +8,14 @@
 namespace zaruziru {
 namespace {
 
-using Pairs = std::vector<std::pair<int, std::string>>;
 using writer_test::ascii_pairs;
+using writer_test::codes_of;
 using writer_test::file_bytes;
 using writer_test::MemoryFile;
+using writer_test::Pairs;
 using writer_test::record_pairs;
-
-// The groups of the first record of that name in the written ASCII file.
-Pairs written_record(const Document& document, std::string_view name, std::size_t occurrence = 0) {
-  return record_pairs(ascii_pairs(file_bytes(document)), name, occurrence);
-}
-
-std::optional<std::string> value_of(const Pairs& pairs, int code) {
-  for (const auto& [c, v] : pairs)
-    if (c == code) return v;
-  return std::nullopt;
-}
-
-std::vector<int> codes_of(const Pairs& pairs) {
-  std::vector<int> codes;
-  for (const auto& p : pairs) codes.push_back(p.first);
-  return codes;
-}
+using writer_test::value_of;
+using writer_test::written_record;
 
 Document document_of(CadVersion version) {
   Document d = Document::with_version(version);

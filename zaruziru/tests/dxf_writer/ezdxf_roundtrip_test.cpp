@@ -2,57 +2,22 @@
 // every written test drawing with its strict reader and audits it. Skipped when ezdxf is missing.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "ezdxf_runner.hpp"
 #include "writer_test_support.hpp"
 #include "../support/test_drawings.hpp"
-
-extern char** environ;
 
 namespace zaruziru {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the program with the arguments (no shell), its output going to `output`; the exit status,
-// or -1 when it could not be started.
-int run(const std::vector<std::string>& args, const fs::path& output) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A Python that has ezdxf: Debian's first, then whichever python3 the path gives.
-std::optional<std::string> python_with_ezdxf(const fs::path& scratch) {
-  for (const char* python : {"/usr/bin/python3", "python3"})
-    if (run({python, "-c", "import ezdxf"}, scratch / "probe.txt") == 0) return std::string(python);
-  return std::nullopt;
-}
+using writer_test::python_with_ezdxf;
+using writer_test::read_text;
+using writer_test::run;
 
 TEST(DxfWriterEzdxf, EzdxfReadsEveryWrittenDrawing) {
   const fs::path dir = fs::temp_directory_path() / ("vorn_dxf_writer_ezdxf_" + std::to_string(::getpid()));
@@ -78,7 +43,13 @@ TEST(DxfWriterEzdxf, EzdxfReadsEveryWrittenDrawing) {
       for (const BlockRecord& r : back->document.block_records)
         if (!r.name.empty() && r.name.find('\t') == std::string::npos && r.name.find('\n') == std::string::npos &&
             r.name.find('=') == std::string::npos)
+        {
           manifest << '\t' << r.name << '=' << r.entity_handles.size();
+          // Our reader's count in the source as well: where ezdxf reads the source's block differently
+          // (it joins linked MTEXT columns into one, for example), it reads the written one alike.
+          if (const BlockRecord* source = first->document.block_records.get(r.name))
+            manifest << '/' << source->entity_handles.size();
+        }
       manifest << '\n';
     }
   }

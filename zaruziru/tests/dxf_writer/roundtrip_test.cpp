@@ -28,7 +28,7 @@ std::vector<std::filesystem::path> drawings() {
 }
 
 bool written_kind(const AnyEntity& e) {
-  return entity_kind_has_writer(e.kind()) && e.kind() != EntityKind::Block && e.kind() != EntityKind::BlockEnd;
+  return e.kind() != EntityKind::Block && e.kind() != EntityKind::BlockEnd;
 }
 
 // The handles that records other than entities hold too: an entity that shares one is written

@@ -22,26 +22,15 @@ namespace zaruziru {
 namespace {
 
 namespace fs = std::filesystem;
-using Pairs = std::vector<std::pair<int, std::string>>;
 using writer_test::ascii;
 using writer_test::ascii_pairs;
 using writer_test::file_bytes;
+using writer_test::Pairs;
 using writer_test::record_pairs;
+using writer_test::value_of;
+using writer_test::values_of;
 
 Pairs pairs_of(const Document& d) { return ascii_pairs(file_bytes(d)); }
-
-std::optional<std::string> value_of(const Pairs& pairs, int code) {
-  for (const auto& [c, v] : pairs)
-    if (c == code) return v;
-  return std::nullopt;
-}
-
-std::vector<std::string> values_of(const Pairs& pairs, int code) {
-  std::vector<std::string> out;
-  for (const auto& [c, v] : pairs)
-    if (c == code) out.push_back(v);
-  return out;
-}
 
 // The pairs of the TABLE head whose group 2 is `name`, up to its ENDTAB.
 Pairs table_pairs(const Pairs& pairs, std::string_view name) {

@@ -5,8 +5,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,6 +106,58 @@ inline std::vector<std::pair<int, std::string>> record_pairs(const std::vector<s
     break;
   }
   return out;
+}
+
+using Pairs = std::vector<std::pair<int, std::string>>;
+
+// The groups of a record of that name in the written ASCII file.
+inline Pairs written_record(const Document& document, std::string_view name, std::size_t occurrence = 0) {
+  return record_pairs(ascii_pairs(file_bytes(document)), name, occurrence);
+}
+
+inline std::vector<int> codes_of(const Pairs& pairs) {
+  std::vector<int> codes;
+  for (const auto& p : pairs) codes.push_back(p.first);
+  return codes;
+}
+
+// The codes after the common head (from the first subclass marker after AcDbEntity on).
+inline std::vector<int> body_codes(const Pairs& pairs) {
+  std::vector<int> codes = codes_of(pairs);
+  auto entity = std::find_if(pairs.begin(), pairs.end(), [](const auto& p) { return p.second == "AcDbEntity"; });
+  auto marker = std::find_if(entity + 1, pairs.end(), [](const auto& p) { return p.first == 100; });
+  return {codes.begin() + (marker - pairs.begin()), codes.end()};
+}
+
+// The values of every group with the code, in order.
+inline std::vector<std::string> values_of(const Pairs& pairs, int code) {
+  std::vector<std::string> values;
+  for (const auto& [c, v] : pairs)
+    if (c == code) values.push_back(v);
+  return values;
+}
+
+inline std::optional<std::string> value_of(const Pairs& pairs, int code) {
+  for (const auto& [c, v] : pairs)
+    if (c == code) return v;
+  return std::nullopt;
+}
+
+inline bool has(const Pairs& pairs, int code) { return value_of(pairs, code).has_value(); }
+
+// The notes of an ASCII write of the document.
+inline std::vector<std::string> notes_of(const Document& d) {
+  MemoryFile file;
+  auto report = write_dxf_to_descriptor(DxfWriter{d, false}, file.fd());
+  std::vector<std::string> out;
+  if (report)
+    for (const auto& n : report->notes.entries()) out.push_back(n.message);
+  return out;
+}
+
+inline bool any_note_contains(const std::vector<std::string>& notes, std::string_view text) {
+  return std::any_of(notes.begin(), notes.end(),
+                     [&](const std::string& n) { return n.find(text) != std::string::npos; });
 }
 
 }  // namespace zaruziru::writer_test

@@ -203,5 +203,7 @@ struct Surface : EntityRecord<EntityKind::Surface, Surface> {
 
 // The kind number of a surface record name (letter case ignored); 0 for any other name.
 std::uint8_t surface_kind_from_name(std::string_view name);
+// The record name of a kind number; "SURFACE" for 0 and for numbers beyond the kinds.
+std::string_view surface_kind_name(std::uint8_t kind);
 
 }  // namespace zaruziru

@@ -10,10 +10,14 @@
 
 namespace zaruziru {
 
+// The bit of the DXF 90 status word that each entry of Viewport::status_flags stands for.
+inline constexpr std::array<std::uint32_t, 16> kViewportStatusBits = {32768, 1,   2,   4,    8,    16,   32,   64,
+                                                                    128,   256, 512, 1024, 2048, 4096, 8192, 16384};
+
 // VIEWPORT of paper space; the defaults describe a 297 x 210 sheet viewport looking down Z.
 struct Viewport : EntityRecord<EntityKind::Viewport, Viewport> {
   std::vector<Handle> frozen_layers;   // DXF 331
-  // The status bits of DXF 90: the bit of value 32768 first, then 1 to 16384 in rising order.
+  // The status bits of DXF 90, in the order of kViewportStatusBits.
   std::array<bool, 16> status_flags{true};
   std::string sheet_name;
   Vector3 center;                      // DXF 10, paper space

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "entities/acis/acis_model.hpp"
+#include "io/dxf/writer/text_value.hpp"
 
 namespace zaruziru {
 
@@ -22,15 +23,6 @@ void convert_to_version_400(AcisModel& model, bool strip_edges) {
   if (strip_edges) model.strip_edge_extras();
 }
 
-// The end of a piece of at most kMaxPiece bytes that does not split a UTF-8 character.
-std::size_t piece_end(std::string_view line, std::size_t start) {
-  std::size_t end = std::min(line.size(), start + kMaxPiece);
-  if (end == line.size()) return end;
-  std::size_t back = end;
-  while (back > start && (static_cast<unsigned char>(line[back]) & 0xC0) == 0x80) --back;
-  return back > start ? back : end;
-}
-
 void write_line(DxfStreamWriter& w, std::string_view line) {
   if (line.size() < kMaxPiece + 1) {
     w.write_string(1, line);
@@ -39,7 +31,7 @@ void write_line(DxfStreamWriter& w, std::string_view line) {
   std::size_t start = 0;
   int code = 1;
   while (start < line.size()) {
-    const std::size_t end = piece_end(line, start);
+    const std::size_t end = utf8_piece_end(line, start, kMaxPiece);
     w.write_string(code, line.substr(start, end - start));
     code = 3;
     start = end;

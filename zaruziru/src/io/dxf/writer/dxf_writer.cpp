@@ -34,14 +34,6 @@ CadResult<void> write_sections(DxfSectionWriter& s, const Document& document) {
   return s.status();
 }
 
-void note_unwritten_kinds(const DxfSectionWriter& s, NotificationList& notes) {
-  for (std::size_t k = 0; k < kEntityKindCount; ++k)
-    if (const auto n = s.unwritten_by_kind[k]; n > 0)
-      notes.push(NotificationType::NotImplemented,
-                 fmt::format("{} {} entities were not written: the DXF writer has no writer for the kind", n,
-                             entity_kind_name(static_cast<EntityKind>(k))));
-}
-
 // A name beside the target that no other file holds: ".<name>.<process>.<count>.tmp".
 std::filesystem::path temporary_name(const std::filesystem::path& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
@@ -84,7 +76,6 @@ CadResult<DxfWriteReport> write_dxf_to_descriptor(const DxfWriter& request, int 
     auto written = write_sections(context, document);
     if (!written) return std::unexpected(std::move(written.error()));
     report.notes = std::move(context.notes);
-    note_unwritten_kinds(context, report.notes);
   }
   if (!out.flush()) return std::unexpected(CadError::io(out.error()));
   return report;

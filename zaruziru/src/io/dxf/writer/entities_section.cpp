@@ -7,16 +7,12 @@
 namespace zaruziru {
 
 CadResult<void> DxfSectionWriter::write_entity(const AnyEntity& entity, Handle owner) {
-  if (!entity_kind_has_writer(entity.kind())) {
-    ++unwritten_by_kind[static_cast<std::size_t>(entity.kind())];
-    return status();
-  }
   visit_entity(entity, [&](const auto& record) { write_entity_record(*this, record, owner); });
   return status();
 }
 
 void DxfSectionWriter::write_entity_xdata(const AnyEntity& entity) {
-  if (kind_places_own_xdata(entity.kind()) || !entity_kind_has_writer(entity.kind())) return;
+  if (kind_places_own_xdata(entity.kind())) return;
   write_extended_data(writer, entity.common.extra().extended_data.records);
 }
 

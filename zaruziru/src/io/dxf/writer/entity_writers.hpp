@@ -35,7 +35,4 @@ constexpr bool kind_places_own_xdata(EntityKind kind) {
   }
 }
 
-// False for the kinds that have no writer yet: their entities are left out of the file with a note.
-bool entity_kind_has_writer(EntityKind kind);
-
 }  // namespace zaruziru

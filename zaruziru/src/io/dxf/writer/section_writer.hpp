@@ -65,8 +65,6 @@ class DxfSectionWriter {
   bool in_paper_space = false;
   // What the write could not carry over, for the caller.
   NotificationList notes;
-  // Entities left out because their kind has no writer, by kind.
-  std::array<std::uint32_t, kEntityKindCount> unwritten_by_kind{};
 
   // --- Handles -------------------------------------------------------------------------------
   void collect_handles(const Document& document);

@@ -1,5 +1,7 @@
 #include "io/dxf/writer/text_value.hpp"
 
+#include <algorithm>
+
 #include "document/unicode_text.hpp"
 
 namespace zaruziru {
@@ -17,6 +19,14 @@ bool needs_work(unsigned char b, bool legacy, TextEscapes escapes) {
 }
 
 }  // namespace
+
+std::size_t utf8_piece_end(std::string_view text, std::size_t start, std::size_t max_bytes) {
+  const std::size_t end = std::min(text.size(), start + max_bytes);
+  if (end == text.size()) return end;
+  std::size_t back = end;
+  while (back > start && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80) --back;
+  return back > start ? back : end;
+}
 
 void append_text_value(OutputBuffer& out, std::string_view text, LegacyTextEncoder* legacy, TextEscapes escapes) {
   const bool recode = legacy != nullptr;

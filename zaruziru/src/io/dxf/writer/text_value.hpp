@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "io/dxf/writer/legacy_text.hpp"
@@ -21,5 +22,9 @@ enum class TextEscapes : unsigned char {
 // character outside ASCII in the code page of a file before AC1021. A text that needs neither is
 // copied in one piece.
 void append_text_value(OutputBuffer& out, std::string_view text, LegacyTextEncoder* legacy, TextEscapes escapes);
+
+// The end of the piece of `text` from `start` that holds at most `max_bytes` bytes and does not end
+// inside a UTF-8 character (unless the piece would otherwise be empty).
+std::size_t utf8_piece_end(std::string_view text, std::size_t start, std::size_t max_bytes);
 
 }  // namespace zaruziru

@@ -211,7 +211,9 @@ DwgMultiLeader read_multileader(DwgObjectReader& r, std::uint8_t family, CadVers
     }
   }
 
-  if (version <= CadVersion::AC1018) {
+  // The arrowhead list is there up to AC1021: the AC1021 multileaders of the test drawings end
+  // exactly where their data does only with it.
+  if (version <= CadVersion::AC1021) {
     const std::size_t arrowheads = data_count(r, r.data.read_bit_long_signed(), kMinArrowheadBits);
     m.arrowheads.resize(arrowheads);
     for (std::size_t i = 0; i < arrowheads; ++i) {

@@ -170,7 +170,7 @@ struct DwgMultiLeader {
   double block_rotation = 0.0;
   std::int16_t block_connection_type = 0;
   bool annotative_scale = false;
-  std::vector<DwgMLeaderArrowhead> arrowheads;  // before AC1021
+  std::vector<DwgMLeaderArrowhead> arrowheads;  // before AC1024
   std::vector<DwgMLeaderBlockLabel> block_labels;
   bool text_direction_negative = false;
   std::int16_t ipe_alignment = 0;

@@ -10,7 +10,7 @@ using record_lists::data_count;
 using record_lists::text_count;
 
 constexpr std::uint32_t kMinClippingBits = 3;        // B, BS
-constexpr std::uint32_t kMinCroppingBits = 25;       // BS, B, B, 3 x 3BD, BL
+constexpr std::uint32_t kMinCroppingBits = 24;       // BS, B, B, 3 x 3BD, BL
 constexpr std::int16_t kPolygonClipping = 3;         // a vertex list of its own length
 constexpr std::int16_t kBoxClipping = 1;             // two vertices and a z range
 constexpr std::size_t kCornerVertices = 2;

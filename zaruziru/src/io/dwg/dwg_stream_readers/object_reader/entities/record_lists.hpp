@@ -3,6 +3,7 @@
 // Counts of lists made safe before anything is reserved for them, under the source rules of the
 // record's streams, and the fixed blocks several entity decoders read.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -25,9 +26,17 @@ inline std::size_t handle_count(DwgObjectReader& r, std::int64_t count, std::siz
   return r.handle_reader().bounded_count(count, cap, kMinHandleBits);
 }
 
-// A count of texts read under the text source rule, each at least its length prefix.
+// A count of texts read under the text source rule, each at least its length prefix. Texts of a
+// string stream are read at its cursor, which moves while the reader's own position stays, so the
+// bits from the cursor on bound the count as well: lists of texts nested in lists stay linear.
 inline std::size_t text_count(DwgObjectReader& r, std::int64_t count, std::size_t cap = kMaxListCount) {
-  return r.text_reader().bounded_count(count, cap, kMinBsBits);
+  BitReader& source = r.text_reader();
+  if (source.string_cursor() >= 0) {
+    const auto record_bits = static_cast<std::int64_t>(source.length() * 8);
+    const std::int64_t left = record_bits > source.string_cursor() ? record_bits - source.string_cursor() : 0;
+    cap = std::min(cap, static_cast<std::size_t>(left / kMinBsBits));
+  }
+  return source.bounded_count(count, cap, kMinBsBits);
 }
 
 // A 4 x 4 matrix as 16 BD, kept in reading order.

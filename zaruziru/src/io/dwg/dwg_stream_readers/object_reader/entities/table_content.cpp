@@ -16,7 +16,7 @@ using record_lists::handle_count;
 constexpr std::uint32_t kMinCustomItemBits = 4;      // a cell value: data type and one value
 constexpr std::uint32_t kMinColumnBits = 12;         // BL, BL, cell style (BL, BS), BL, BD
 constexpr std::uint32_t kMinRowBits = 14;            // BL cells, BL, BL, cell style, BL, BD
-constexpr std::uint32_t kMinCellBits = 20;           // BL, BL, BL, BL, BL, cell style, BL, BL
+constexpr std::uint32_t kMinCellBits = 18;           // BL, BL, BL, BL, BL, cell style, BL, BL
 constexpr std::uint32_t kMinContentBits = 6;         // BL type, BL attributes, BS format flag
 constexpr std::uint32_t kMinAttributeBits = 2;       // BL
 constexpr std::uint32_t kMinGeometryEntryBits = 22;  // 3BD, 3BD, 4 BD, BL

@@ -29,7 +29,7 @@ struct DwgProceduralList {
   std::vector<DwgProceduralEntry> entries;
   bool flag = false;
 
-  bool operator==(const DwgProceduralList&) const;
+  bool operator==(const DwgProceduralList&) const = default;
 };
 
 // The typed value of a generic procedural texture (type 2): none, bool, short, double, colour,
@@ -51,8 +51,6 @@ struct DwgProceduralEntry {
 
   bool operator==(const DwgProceduralEntry&) const = default;
 };
-
-inline bool DwgProceduralList::operator==(const DwgProceduralList&) const = default;
 
 struct DwgMaterialMap {
   double blend_factor = 0.0;

@@ -56,7 +56,7 @@ std::int32_t integer_property(const std::vector<DwgVisualStyleProperty>& propert
   return value ? *value : 0;
 }
 
-void read_older_layout(DwgVisualStyle& s, DwgObjectReader& r) {
+void read_older_layout(DwgVisualStyle& s, DwgObjectReader& r, std::uint8_t family) {
   BitReader& d = r.data;
   auto& props = s.properties;
   auto add = [&props](DwgVisualStyleValue value) { props.push_back(DwgVisualStyleProperty{std::move(value), 1}); };
@@ -89,7 +89,9 @@ void read_older_layout(DwgVisualStyle& s, DwgObjectReader& r) {
   add(d.read_bit_long_signed());
   add(d.read_bit_long_signed());
   add(d.read_bit_long_signed());
-  add(d.read_bit_double());
+  // The drawings of AC1014 to AC1018 end with the internal-use bit right after the three integers;
+  // the double comes with AC1021. Its place in the list stays, holding 0.
+  add(family >= 3 ? d.read_bit_double() : 0.0);
   s.internal_use_only = d.read_bit();
 }
 
@@ -102,7 +104,7 @@ DwgVisualStyle read_visual_style(DwgObjectReader& r, std::uint8_t family, CadVer
   s.style_type = static_cast<std::int16_t>(d.read_bit_long());
   if (family < 4) {
     s.properties.reserve(24);
-    read_older_layout(s, r);
+    read_older_layout(s, r, family);
     return s;
   }
   s.extended_lighting_model = d.read_bit_short_signed();

@@ -92,6 +92,9 @@ CadResult<EntityPtr> read_extended_entity_record(EntityReadContext& context);
 CadResult<EntityPtr> read_section_line_record(EntityReadContext& context);
 CadResult<EntityPtr> read_drawing_view_record(EntityReadContext& context);
 
+// True for the foreign classes that the ENTITIES section reads by their name (letter case ignored)
+// as registered-class extended entities.
+bool is_foreign_class_name(std::string_view name);
 // Foreign classes known by upper-cased name, as registered-class extended entities.
 CadResult<EntityPtr> read_class_group_record(EntityReadContext& context);
 // Any name without a reader of its own: an UnknownEntity of that name, after the NotImplemented

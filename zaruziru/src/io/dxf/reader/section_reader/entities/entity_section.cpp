@@ -148,6 +148,12 @@ static_assert(
     }(),
     "every record name has one row");
 
+std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+}  // namespace
+
+std::span<const EntityDispatchRow> entity_dispatch_rows() { return kRows; }
+
 // Foreign classes recognised by their upper-cased name, in the ENTITIES section only.
 constexpr std::string_view kForeignClassNames[] = {
     "WALL", "MCSDBOBJECT", "NOTEPOSITION", "SPDSLEVELMARK", "SPDSRELATIONMARK", "ACAD_PROXY_ENTITY_WRAPPER",
@@ -158,12 +164,6 @@ bool is_foreign_class_name(std::string_view name) {
   return std::find(std::begin(kForeignClassNames), std::end(kForeignClassNames), upper) !=
          std::end(kForeignClassNames);
 }
-
-std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-
-}  // namespace
-
-std::span<const EntityDispatchRow> entity_dispatch_rows() { return kRows; }
 
 EntityReaderFn find_entity_reader(std::string_view name, RecordPlace place) {
   std::size_t i = name_hash(name);

@@ -26,6 +26,7 @@ std::optional<double> number_of(const DxfPair& pair) {
 struct LightState {
   std::string subclass;
   bool extended = false;
+  bool vector_y_taken = false;
   EntityProxyGraphics proxy;
   PointAccumulator position;
   PointAccumulator target;
@@ -59,7 +60,8 @@ bool take_before_295(Light& light, const DxfPair& pair) {
 }
 
 // Codes of the extended part after the first 295; false for the codes that go to the common data.
-bool take_after_295(LightExtendedProperties& properties, const DxfPair& pair) {
+// Code 53 comes twice: first as the y of the extended vector (43, 53, 63), then as the real of slot 53.
+bool take_after_295(LightExtendedProperties& properties, bool& vector_y_taken, const DxfPair& pair) {
   const int code = pair.raw_code;
   if (code >= 40 && code <= 42) {
     properties.values_40[static_cast<std::size_t>(code - 40)] = real_or(pair);
@@ -77,13 +79,18 @@ bool take_after_295(LightExtendedProperties& properties, const DxfPair& pair) {
     case 50: properties.values_50[0] = real_or(pair); return true;
     case 51: properties.values_50[1] = real_or(pair); return true;
     case 52: properties.values_50[2] = real_or(pair); return true;
+    case 53:
+      if (!vector_y_taken) {
+        vector_y_taken = true;
+        if (auto v = number_of(pair)) properties.vector.y = *v;
+      } else {
+        properties.values_50[3] = real_or(pair);
+      }
+      return true;
     case 54: properties.values_50[4] = real_or(pair); return true;
     // The extended vector: 43, 53 and 63 are its x, y and z.
     case 43:
       if (auto v = number_of(pair)) properties.vector.x = *v;
-      return true;
-    case 53:
-      if (auto v = number_of(pair)) properties.vector.y = *v;
       return true;
     case 63:
       if (auto v = number_of(pair)) properties.vector.z = *v;
@@ -119,7 +126,7 @@ CadResult<Light> read_light(DxfSectionReader& section) {
         return true;
       default: break;
     }
-    if (state.extended ? take_after_295(state.properties, pair) : take_before_295(light, pair)) return true;
+    if (state.extended ? take_after_295(state.properties, state.vector_y_taken, pair) : take_before_295(light, pair)) return true;
     // The entity's own layer, colour number and line weight, as every other kind takes them.
     return take_layer_color_weight(pair, light.common);
   });

@@ -17,10 +17,6 @@ struct PlanarValue {
   Vector2 or_default(const Vector2& fallback) const { return Vector2{x.value_or(fallback.x), y.value_or(fallback.y)}; }
 };
 
-// The bit of each status flag in declared order: 32768 first, then 1 to 16384 rising.
-constexpr std::array<std::uint32_t, 16> kStatusBits = {32768, 1,   2,   4,    8,    16,   32,   64,
-                                                       128,   256, 512, 1024, 2048, 4096, 8192, 16384};
-
 }  // namespace
 
 // The line weight is read too, so that a weighted viewport frame shows as drawn.
@@ -76,7 +72,8 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
       case 90:
         if (auto v = int32_of(pair)) {
           const auto bits = static_cast<std::uint32_t>(*v);
-          for (std::size_t i = 0; i < kStatusBits.size(); ++i) e.status_flags[i] = (bits & kStatusBits[i]) != 0;
+          for (std::size_t i = 0; i < kViewportStatusBits.size(); ++i)
+            e.status_flags[i] = (bits & kViewportStatusBits[i]) != 0;
         }
         return true;
       case 331:

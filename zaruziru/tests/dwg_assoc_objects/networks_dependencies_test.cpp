@@ -1,0 +1,225 @@
+// Networks, variables, dependencies, dimension associations and persistent sub-entity managers.
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "assoc_part_writers.hpp"
+
+namespace zaruziru {
+namespace {
+
+using namespace testing_support;
+
+TEST(AssocNetwork, ReadsItsActionsAndHandles) {
+  for (CadVersion v : kAllVersions) {
+    EntityBody body(v);
+    put_action_data(body, 2, {{true, 0x60}});
+    body.data.bs(1).bl(5).bl(2).bit(true);
+    body.handle(0x61);
+    body.data.bit(false);
+    body.handle(0x62);
+    body.data.bl(0);
+    auto n = decode_assoc_as<dwg::AssocNetwork>(body, "ACDBASSOCNETWORK");
+    EXPECT_TRUE(n.ends_exactly && !n.ran_over) << static_cast<int>(v);
+    EXPECT_EQ(n.value.action.dependencies.size(), 1u);
+    EXPECT_EQ(n.value.network_value, 5);
+    EXPECT_EQ(n.value.actions, (std::vector<dwg::AssocDependencyRef>{{Handle{0x61}, true}, {Handle{0x62}, false}}));
+    EXPECT_TRUE(n.value.handles.empty());
+  }
+}
+
+TEST(AssocVariable, ReadsItsLastValueOnlyWhenTheDataHoldsIt) {
+  for (const bool with_last : {false, true}) {
+    for (const bool with_fifth : {false, true}) {
+      EntityBody body(CadVersion::AC1024);
+      put_action_data(body, 1);
+      body.data.bl(3);
+      body.text("d1").text("expr").text("").text("");
+      body.data.bs(40).bd(2.0).bit(with_fifth);
+      if (with_fifth) body.text("note");
+      body.data.bit(true);
+      if (with_last) body.data.bl(300);
+      auto out = decode_assoc_as<dwg::AssocVariable>(body, "ACDBASSOCVARIABLE");
+      EXPECT_TRUE(out.ends_exactly && !out.ran_over);
+      EXPECT_EQ(out.value.name, "d1");
+      EXPECT_EQ(out.value.second_text, "expr");
+      EXPECT_EQ(out.value.value, (dwg::AssocValue{40, 2.0}));
+      EXPECT_EQ(out.value.fifth_text, with_fifth ? "note" : "");
+      EXPECT_TRUE(out.value.flag);
+      EXPECT_EQ(out.value.last_value, with_last ? 300 : 0);
+    }
+  }
+}
+
+TEST(AssocDependency, ReadsItsNameOnlyWhenFlagged) {
+  for (const std::string_view name : {"", "dep"}) {
+    EntityBody body(CadVersion::AC1021);
+    put_dependency_data(body, name);
+    auto out = decode_assoc_as<dwg::AssocDependencyData>(body, "ACDBASSOCDEPENDENCY");
+    EXPECT_TRUE(out.ends_exactly && !out.ran_over);
+    EXPECT_EQ(out.value.name.has_value(), !name.empty());
+    EXPECT_EQ(out.value.flags, (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(out.value.fourth_handle, Handle{0x43});
+    EXPECT_EQ(out.value.closing_value, 9);
+  }
+}
+
+TEST(AssocValueDependency, ReadsAValueAfterTheDependency) {
+  EntityBody body(CadVersion::AC1018);
+  put_dependency_data(body);
+  body.data.bl(4);
+  body.text("v");
+  body.data.bs(70).bs(12);
+  auto out = decode_assoc_as<dwg::AssocValueDependency>(body, "ASSOCVALUEDEPENDENCY");
+  EXPECT_TRUE(out.ends_exactly && !out.ran_over);
+  EXPECT_EQ(out.value.number, 4);
+  EXPECT_EQ(out.value.value, (dwg::AssocValue{70, std::int16_t{12}}));
+}
+
+// The sub-entity id: before AC1027 a class name and its values, from AC1027 a flag and its values
+// (the first telling the class); the second flag is the record's last bit.
+TEST(AssocGeomDependency, ReadsTheSubEntityIdUpToTheLastBit) {
+  for (CadVersion v : kVersionsFrom2000) {
+    for (const int values : {0, 3}) {
+      EntityBody body(v);
+      put_dependency_data(body);
+      body.data.bs(0).bit(true);
+      if (v >= CadVersion::AC1027) body.data.bit(false).bl(5);
+      else body.text("AcDbAssocSimplePersSubentId");
+      for (int i = 0; i < values; ++i) body.data.bl(i == 1 ? -1003 : i);
+      body.data.bit(true);
+      auto out = decode_assoc_as<dwg::AssocGeomDependency>(body, "ACDBASSOCGEOMDEPENDENCY");
+      EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
+      std::vector<std::int32_t> expected;
+      if (v >= CadVersion::AC1027) expected.push_back(5);
+      for (int i = 0; i < values; ++i) expected.push_back(i == 1 ? -1003 : i);
+      EXPECT_EQ(out.value.subent_id_values, expected) << static_cast<int>(v);
+      EXPECT_EQ(out.value.text, v >= CadVersion::AC1027 ? "" : "AcDbAssocSimplePersSubentId");
+      EXPECT_TRUE(out.value.first_flag);
+      EXPECT_TRUE(out.value.second_flag);
+    }
+  }
+}
+
+TEST(AssocDimDependencyBody, HasNoDependencyPart) {
+  EntityBody body(CadVersion::AC1018);
+  body.data.bs(1).bs(2);
+  body.text("body");
+  body.data.bs(3);
+  auto out = decode_assoc_as<dwg::AssocDimDependencyBody>(body, "ACDBASSOCDIMDEPENDENCYBODY");
+  EXPECT_TRUE(out.ends_exactly && !out.ran_over);
+  EXPECT_EQ(out.value, (dwg::AssocDimDependencyBody{1, 2, "body", 3}));
+}
+
+// One point reference: class name, point type, one first handle, the rest by the point type.
+void put_point_ref(EntityBody& b, std::uint8_t point_type, bool more_follows) {
+  b.text("AcDbOsnapPointRef");
+  b.data.byte(point_type).bl(1);
+  b.handle(0xB0);
+  if (point_type != 0) {
+    b.data.bl(11).bl(12).bl(1);
+    b.text("first");
+  }
+  b.data.bd(1.0).bd(2.0).bd(3.0).bd(4.0);
+  if (point_type == 6 || point_type == 11) {
+    b.data.bl(1);
+    b.handle(0xB1);
+    b.data.bl(21).bl(22).bl(0);
+  }
+  b.data.bit(more_follows);
+}
+
+TEST(DimAssoc, ReadsTheSlotsItsFlagsSelect) {
+  struct Case {
+    std::int32_t flags;
+    std::vector<int> chain_lengths;  // per selected slot
+    std::array<std::size_t, 4> expected;
+  };
+  const Case cases[] = {
+      {0, {}, {0, 0, 0, 0}},
+      {5, {1, 2}, {1, 0, 2, 0}},
+      {15, {1, 1, 1, 1}, {1, 1, 1, 1}},
+      // Six references in the first slot: nothing more is read for the others.
+      {3, {6}, {6, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EntityBody body(CadVersion::AC1018);
+    body.data.bl(c.flags).bit(true).byte(2);
+    body.handle(0xA0);
+    for (int length : c.chain_lengths)
+      for (int i = 0; i < length; ++i) put_point_ref(body, static_cast<std::uint8_t>(i % 2 == 0 ? 6 : 0), i + 1 < length);
+    auto out = decode_assoc_as<dwg::DimAssoc>(body, "DIMASSOC");
+    EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.flags;
+    for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(out.value.point_refs[slot].size(), c.expected[slot]) << c.flags;
+    EXPECT_EQ(out.value.handle, Handle{0xA0});
+  }
+}
+
+TEST(DimAssoc, ThePointTypeSelectsTheValuesOfAReference) {
+  for (const std::uint8_t type : {0, 6, 7, 11}) {
+    EntityBody body(CadVersion::AC1015);
+    body.data.bl(1).bit(false).byte(0);
+    body.handle(0xA0);
+    put_point_ref(body, type, false);
+    auto out = decode_assoc_as<dwg::DimAssoc>(body, "ACDBDIMASSOC");
+    EXPECT_TRUE(out.ends_exactly && !out.ran_over) << int{type};
+    ASSERT_EQ(out.value.point_refs[0].size(), 1u);
+    const dwg::DimAssocPointRef& ref = out.value.point_refs[0][0];
+    EXPECT_EQ(ref.doubles, (std::array<double, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(ref.first_names.size(), type == 0 ? 0u : 1u);
+    EXPECT_EQ(ref.second_handles.size(), type == 6 || type == 11 ? 1u : 0u);
+  }
+}
+
+TEST(PersSubentManagers, ReadTheirOpenListsWhileTheDataLasts) {
+  for (const int tail : {0, 3}) {
+    EntityBody full(CadVersion::AC1024);
+    full.data.bl(1).bl(2).bl(3).bl(4).bl(2).bl(10).bl(11).bl(5);
+    for (int i = 0; i < tail; ++i) full.data.bl(100 + i);
+    full.data.bit(true);
+    auto m = decode_assoc_as<dwg::AssocPersSubentManager>(full, "ACDBASSOCPERSSUBENTMANAGER");
+    EXPECT_TRUE(m.ends_exactly && !m.ran_over);
+    EXPECT_EQ(m.value.first_list, (std::vector<std::int32_t>{10, 11}));
+    EXPECT_EQ(m.value.fifth_value, 5);
+    EXPECT_EQ(m.value.second_list.size(), static_cast<std::size_t>(tail));
+    EXPECT_TRUE(m.value.flag);
+
+    EntityBody brief(CadVersion::AC1018);
+    brief.data.bl(1).bl(2).bl(3).bl(4).bl(5).bl(1).bl(7);
+    if (tail > 0) brief.data.bl(1).bl(8);
+    auto s = decode_assoc_as<dwg::PersSubentManager>(brief, "ACDBPERSSUBENTMANAGER");
+    EXPECT_TRUE(s.ends_exactly && !s.ran_over);
+    EXPECT_EQ(s.value.first_list, (std::vector<std::int32_t>{7}));
+    EXPECT_EQ(s.value.second_list.size(), tail > 0 ? 1u : 0u);
+  }
+}
+
+// The object size of an AC1018 record puts its data end far beyond the record: the open list ends
+// with the record's bytes.
+TEST(PersSubentManagers, AnOpenListEndsWithTheRecordWhateverItsSizeClaims) {
+  DwgRecordParts p;
+  p.version = CadVersion::AC1018;
+  p.type = kClassNumber;
+  put_common_object_data(p);
+  p.data.bl(1).bl(2).bl(3).bl(4).bl(0).bl(5).bl(6).bl(7).bit(true);
+  std::vector<std::uint8_t> record = build_dwg_record(p);
+  // After the 2-byte size and the 18 bits of the type code: the object size in bits, 0x7FFFFFF0.
+  BitPacker patched;
+  patched.bytes = record;
+  patched.count = static_cast<std::uint32_t>(record.size() * 8);
+  patched.set_bits(16 + 18, __builtin_bswap32(0x7FFFFFF0u), 32);
+  ObjectsSection section = objects_section_of(CadVersion::AC1018, {patched.bytes});
+  auto frame = DwgObjectReader::read_record_frame(section, 0);
+  ASSERT_TRUE(frame.has_value());
+  DwgObjectReader& r = frame->reader;
+  r.read_common_object_data(section, kClassNumber);
+  auto object = read_associative_object(r, "ACDBASSOCPERSSUBENTMANAGER", r.family(), r.version);
+  ASSERT_TRUE(object.has_value());
+  const auto& m = std::get<dwg::AssocPersSubentManager>(object->data);
+  EXPECT_LE(m.second_list.size(), patched.bytes.size() * 4);
+  EXPECT_GE(m.second_list.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zaruziru

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "io/dwg/dwg_stream_readers/object_reader/objects/linestyle_objects.hpp"
+#include "object_record.hpp"
+
+namespace zaruziru {
+namespace {
+
+using testing_support::decode_object;
+using testing_support::EntityBody;
+using testing_support::kAllVersions;
+
+void put_head(EntityBody& b, std::int32_t type) {
+  b.text("dash");
+  b.data.bl(90).bl(type);
+  for (int i = 0; i < 16; ++i) b.data.byte(static_cast<std::uint8_t>(0xA0 + i));
+}
+
+void put_stroke_pattern(EntityBody& b, int strokes) {
+  b.data.bit(true).bit(false).bl(92).bd(0.5).bd(0.25).bit(true).bit(false);  // 281 = 2
+  b.data.bl(strokes);
+  for (int i = 0; i < strokes; ++i) {
+    b.data.bit(true).bit(false).bit(false).bit(true).bit(false);
+    b.data.bd(1.5 * i).bd(0.0).bd(1.0).bl(94).bl(95);
+  }
+}
+
+// The component data of a type, after the head and the two common values.
+void put_component(EntityBody& b, std::int32_t type) {
+  switch (type) {
+    case 1: b.data.bd(0.1).bd(0.2).bit(true).bit(false); b.handle(0x80); break;
+    case 2: b.data.bl(3).bd(10).bd(20).bd(30); b.handle(0x81).handle(0x82).handle(0x83); break;
+    case 3: put_stroke_pattern(b, 2); break;
+    case 4:
+      b.data.bl(1);
+      b.data.bit(true).bit(false).bit(false).bit(false).bit(false).bit(true).bl(92).bl(94).bl(95);
+      b.data.bd(41).bd(42).bd(43).bl(96);
+      b.handle(0x84).handle(0x85);
+      break;
+    case 6: put_stroke_pattern(b, 1); b.data.bl(96).bl(97).bit(true).bl(98); break;
+    default: break;
+  }
+}
+
+TEST(LinestyleObjects, ComponentKindsAreTheStoredTypeNumbers) {
+  // The kind follows the type number in the record, whatever the class name says.
+  struct Case {
+    const char* class_name;
+    std::int32_t type;
+    std::optional<LinestyleComponentKind> kind;
+  };
+  const Case cases[] = {
+      {"LSSYMBOLCOMPONENT", 1, LinestyleComponentKind::Symbol},
+      {"LSCOMPOUNDCOMPONENT", 2, LinestyleComponentKind::Compound},
+      {"LSSTROKEPATTERNCOMPONENT", 3, LinestyleComponentKind::StrokePattern},
+      {"LSPOINTCOMPONENT", 4, LinestyleComponentKind::Point},
+      {"LSINTERNALCOMPONENT", 6, LinestyleComponentKind::Internal},
+      {"LSSYMBOLCOMPONENT", 3, LinestyleComponentKind::StrokePattern},
+      {"LSPOINTCOMPONENT", 1, LinestyleComponentKind::Symbol},
+      {"LSINTERNALCOMPONENT", 5, std::nullopt},
+      {"LSSTROKEPATTERNCOMPONENT", 0, std::nullopt},
+      {"LSSYMBOLCOMPONENT", 7, std::nullopt},
+  };
+  for (CadVersion v : kAllVersions) {
+    for (const Case& c : cases) {
+      EntityBody b(v);
+      put_head(b, c.type);
+      if (c.kind) {
+        b.data.bd(0.75).byte(0x28);
+        put_component(b, c.type);
+      }
+      auto got = decode_object(b, [&](DwgObjectReader& r) { return read_linestyle_object(r, c.class_name); });
+      ASSERT_EQ(got.value.has_value(), c.kind.has_value()) << c.class_name << " type " << c.type;
+      EXPECT_TRUE(got.ends_exactly) << c.class_name << " type " << c.type;
+      EXPECT_FALSE(got.ran_over);
+      if (!c.kind) continue;
+      const auto& component = std::get<DwgLinestyleComponentObject>(got.value->form);
+      EXPECT_EQ(component.component.kind(), *c.kind);
+      EXPECT_EQ(static_cast<std::int32_t>(component.component.kind()), c.type);
+      EXPECT_EQ(component.head.component_type, c.type);
+      EXPECT_EQ(component.head.text, "dash");
+      EXPECT_EQ(component.head.identifier[15], 0xAF);
+      EXPECT_EQ(component.value_40, 0.75);
+      EXPECT_EQ(component.value_280, 0x28);
+    }
+  }
+}
+
+TEST(LinestyleObjects, DefinitionWhateverItsTypeNumber) {
+  for (const char* name : {"LSDEFINITION", "lsDefinition"}) {
+    EntityBody b(CadVersion::AC1027);
+    put_head(b, 5);
+    b.data.bit(true).bd(2.0).bd(3.0).bl(92).bit(false).bit(true).bit(false).bit(true);
+    b.handle(0x90);
+    auto got = decode_object(b, [&](DwgObjectReader& r) { return read_linestyle_object(r, name); });
+    ASSERT_TRUE(got.value.has_value());
+    const auto& d = std::get<DwgLinestyleDefinition>(got.value->form);
+    EXPECT_EQ(d.head.component_type, 5);
+    EXPECT_EQ(d.value_41, 3.0);
+    EXPECT_EQ(d.flags, (std::array<bool, 4>{false, true, false, true}));
+    EXPECT_EQ(d.component, Handle{0x90});
+    EXPECT_TRUE(d.values.empty());
+    EXPECT_TRUE(got.ends_exactly);
+  }
+}
+
+TEST(LinestyleObjects, CompoundPairsDoublesWithHandlesInOrder) {
+  EntityBody b(CadVersion::AC1018);
+  put_head(b, 2);
+  b.data.bd(0).byte(0);
+  put_component(b, 2);
+  auto got = decode_object(b, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSCOMPOUNDCOMPONENT"); });
+  const auto& c = std::get<DwgLinestyleComponentObject>(got.value->form).component;
+  const auto& members = std::get<DwgLinestyleCompound>(c.data).members;
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[0].component, Handle{0x81});
+  EXPECT_EQ(members[0].value, 10.0);
+  EXPECT_EQ(members[2].component, Handle{0x83});
+  EXPECT_EQ(members[2].value, 30.0);
+}
+
+TEST(LinestyleObjects, PointComponentWithoutEntriesStillReadsItsHandle) {
+  EntityBody b(CadVersion::AC1024);
+  put_head(b, 4);
+  b.data.bd(0).byte(0).bl(0);
+  b.handle(0x99);
+  auto got = decode_object(b, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSPOINTCOMPONENT"); });
+  const auto& p = std::get<DwgLinestylePoint>(std::get<DwgLinestyleComponentObject>(got.value->form).component.data);
+  EXPECT_TRUE(p.entries.empty());
+  EXPECT_EQ(p.stroke_component, Handle{0x99});
+}
+
+TEST(LinestyleObjects, PointEntryHandlesFollowTheSharedHandle) {
+  EntityBody b(CadVersion::AC1018);
+  put_head(b, 4);
+  b.data.bd(0).byte(0);
+  put_component(b, 4);
+  auto got = decode_object(b, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSPOINTCOMPONENT"); });
+  const auto& p = std::get<DwgLinestylePoint>(std::get<DwgLinestyleComponentObject>(got.value->form).component.data);
+  ASSERT_EQ(p.entries.size(), 1u);
+  EXPECT_EQ(p.stroke_component, Handle{0x84});
+  EXPECT_EQ(p.entries[0].symbol, Handle{0x85});
+  EXPECT_EQ(p.entries[0].flags, (std::array<bool, 6>{true, false, false, false, false, true}));
+  EXPECT_EQ(p.entries[0].value_96, 96);
+}
+
+TEST(LinestyleObjects, StrokePatternCountsAreBounded) {
+  EntityBody b(CadVersion::AC1018);
+  put_head(b, 3);
+  b.data.bd(0).byte(0);
+  b.data.bit(false).bit(false).bl(0).bd(0).bd(0).bit(false).bit(true).bl(-4);
+  auto got = decode_object(b, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSSTROKEPATTERNCOMPONENT"); });
+  const auto& p = std::get<StrokePattern>(std::get<DwgLinestyleComponentObject>(got.value->form).component.data);
+  EXPECT_TRUE(p.strokes.empty());
+  EXPECT_EQ(p.value_281, 1);
+  EXPECT_TRUE(got.ends_exactly);
+
+  EntityBody big(CadVersion::AC1018);
+  put_head(big, 2);
+  big.data.bd(0).byte(0).bl(2'000'000'000);
+  auto claimed = decode_object(big, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSCOMPOUNDCOMPONENT"); });
+  EXPECT_TRUE(claimed.ran_over);
+  EXPECT_LT(std::get<DwgLinestyleCompound>(std::get<DwgLinestyleComponentObject>(claimed.value->form).component.data)
+                .members.size(),
+            32u);
+}
+
+TEST(LinestyleObjects, FamilyNames) {
+  for (const char* name : {"LSDEFINITION", "LSSYMBOLCOMPONENT", "LSCOMPOUNDCOMPONENT", "LSSTROKEPATTERNCOMPONENT",
+                           "LSPOINTCOMPONENT", "LSINTERNALCOMPONENT", "lspointcomponent"})
+    EXPECT_TRUE(is_linestyle_class_name(name)) << name;
+  for (const char* name : {"LS", "LSDEFINITIONS", "LSCOMPONENT", "XLSDEFINITION", ""})
+    EXPECT_FALSE(is_linestyle_class_name(name)) << name;
+}
+
+}  // namespace
+}  // namespace zaruziru
