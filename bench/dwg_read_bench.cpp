@@ -1,13 +1,17 @@
 // dwg_read_bench [benchmark flags] [FILE...]
 //
-// Reads each named DWG file (one benchmark per file) and measures the decompression speed of both
-// codecs on pages of drawing-like data. Without files it reads the DWG drawings of the benchmark
-// data beside the project.
+// Reads each named DWG file into a document (one benchmark per file, on all cores and on one thread)
+// and measures the decompression speed of both codecs on pages of drawing-like data. Without files
+// it reads the DWG drawings of the benchmark data beside the project. Counters: the entities of the
+// document and the process's peak resident memory per byte of the file.
 #include <benchmark/benchmark.h>
+
+#include <tbb/global_control.h>
 
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,7 +35,9 @@ double peak_rss_bytes() {
   return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
-void read_dwg_file(benchmark::State& state, const fs::path& path) {
+void read_dwg_file(benchmark::State& state, const fs::path& path, std::size_t threads) {
+  std::optional<tbb::global_control> limit;
+  if (threads > 0) limit.emplace(tbb::global_control::max_allowed_parallelism, threads);
   const auto size = static_cast<std::int64_t>(fs::file_size(path));
   std::size_t entities = 0;
   for (auto _ : state) {
@@ -123,10 +129,14 @@ int main(int argc, char** argv) {
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
   if (files.empty()) files = default_files();
-  for (const auto& file : files)
-    benchmark::RegisterBenchmark(("dwg_read/" + file.filename().string()).c_str(), read_dwg_file, file)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+  for (const auto& file : files) {
+    for (std::size_t threads : {std::size_t{0}, std::size_t{1}}) {
+      const std::string name = (threads == 0 ? "dwg_read/" : "dwg_read_one_thread/") + file.filename().string();
+      benchmark::RegisterBenchmark(name.c_str(), read_dwg_file, file, threads)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
   benchmark::RegisterBenchmark("decompress_ac18/object_pages", decompress_ac18_pages)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("decompress_ac21/object_pages", decompress_ac21_pages)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("compress_ac18/object_pages", compress_ac18_pages)->Unit(benchmark::kMicrosecond);

@@ -5,12 +5,14 @@
 #include <tbb/global_control.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "document_fingerprint.hpp"
 #include "entities/records.hpp"
 #include "io/dwg/dwg_document_builder/build_document.hpp"
+#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "synthetic_drawing.hpp"
 
 namespace zaruziru {
@@ -198,6 +200,42 @@ TEST(DwgRecordContainment, OneThreadAndAllCoresBuildTheSameDocument) {
   EXPECT_EQ(one->result.records_processed, all->result.records_processed);
   EXPECT_EQ(one->result.records_skipped, all->result.records_skipped);
   EXPECT_EQ(one->result.records_skipped, 2u);
+}
+
+}  // namespace
+}  // namespace zaruziru
+
+namespace zaruziru {
+namespace {
+
+// A handle map listing one handle for two records keeps both: the later takes a new handle.
+TEST(DwgRepeatedHandles, TheMapReportsTheEarlierOffset) {
+  const std::vector<std::uint8_t> section{0x00, 0x06, 0x05, 0x0A, 0x00, 0x14, 0x00, 0x00};
+  RepeatedHandles repeated;
+  const ObjectMap map = read_object_map(section, &repeated);
+  EXPECT_EQ(map.at(Handle{5}), 30);
+  EXPECT_EQ(repeated, (RepeatedHandles{{Handle{5}, 10}}));
+}
+
+TEST(DwgRepeatedHandles, BothRecordsStayAndTheLaterGetsAFreshHandle) {
+  Drawing drawing = lines(3);
+  DwgBuildInput input = drawing.input();
+  // A second record under the first line's handle: the map keeps the later one (the third line's
+  // bytes, which hold handle 0x102), and the earlier offset comes as a repeat.
+  const std::int64_t first = input.object_map.at(Handle{kFirstHandle});
+  input.repeated_handles.emplace_back(Handle{kFirstHandle}, first);
+  input.object_map[Handle{kFirstHandle}] = input.object_map.at(Handle{kFirstHandle + 1});
+  Document document;
+  const DwgBuildResult result = build_document(std::move(input), document);
+  const auto warnings = messages_of(result.notifications, NotificationType::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].starts_with("Handle 0x100 names more than one record; the record at byte ")) << warnings[0];
+  EXPECT_EQ(document.entities.size(), 4u);
+  EXPECT_NE(document.get_entity(Handle{kFirstHandle}), nullptr);
+  std::set<Handle> handles;
+  for (const auto& e : document.entities) handles.insert(e->handle());
+  EXPECT_EQ(handles.size(), 4u);
+  EXPECT_GT(document.header.handseed, Handle{kFirstHandle + 2});
 }
 
 }  // namespace

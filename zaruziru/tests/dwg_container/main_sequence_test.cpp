@@ -44,7 +44,7 @@ struct FakeDecoders {
       h.dwgcodepage = "from the section";
       return h;
     };
-    d.read_object_map = [this](std::span<const std::uint8_t>) -> CadResult<ObjectMap> {
+    d.read_object_map = [this](std::span<const std::uint8_t>, RepeatedHandles&) -> CadResult<ObjectMap> {
       if (fail_handles) return std::unexpected(CadError::parse("bad handles"));
       return map;
     };

@@ -17,10 +17,11 @@ namespace zaruziru {
 // The hand-over from the DWG main sequence to the record builder. These types belong to the builder;
 // the main sequence fills them.
 
-
 struct DwgBuildInput {
   std::vector<std::uint8_t> object_data;
   ObjectMap object_map;
+  // Records whose handle the handle map lists again for a later record: kept too, under a new handle.
+  RepeatedHandles repeated_handles;
   TextEncoding text_encoding = TextEncoding::Windows1252;
   // 0 for AC1012 and AC1014, 1 AC1015, 2 AC1018, 3 AC1021, 4 AC1024 and later.
   std::uint8_t version_family = 0;

@@ -150,6 +150,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
 
   std::uint64_t sections_read = 0;
   ObjectMap object_map;
+  RepeatedHandles repeated_handles;
   bool handles_decoded = false;
   if (auto bytes = extract_section(reader, kHandlesSection, header); !bytes) {
     report("handles-extract-failed", kHandles, kHandlesSection,
@@ -158,12 +159,14 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
     ++sections_read;
     if (!decoders.read_object_map) {
       undecoded.add(kHandlesSection, bytes->size());
-    } else if (auto map = decoders.read_object_map(*bytes)) {
+    } else if (auto map = decoders.read_object_map(*bytes, repeated_handles)) {
       object_map = std::move(*map);
       handles_decoded = true;
       // AC1012-AC1015 maps give file offsets; the builder counts from the start of the objects.
-      if (header.objects_base != 0)
+      if (header.objects_base != 0) {
         for (auto& [handle, offset] : object_map) offset -= header.objects_base;
+        for (auto& [handle, offset] : repeated_handles) offset -= header.objects_base;
+      }
     } else {
       report("handles-decode-failed", kHandles, kHandlesSection, "Failed to read handles: " + map.error().message());
     }
@@ -191,6 +194,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
                "Failed to init object reader: " + input.error().message());
       } else {
         builder_input_created = true;
+        input->repeated_handles = std::move(repeated_handles);
         input->failsafe = reader.recovery;
         if (reader.progress) set_shared_state(*input, reader.progress);
         DwgBuildResult built = decoders.build_document(std::move(*input), document);

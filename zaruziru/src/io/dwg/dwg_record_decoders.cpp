@@ -11,8 +11,8 @@ DwgRecordDecoders installed_dwg_record_decoders() {
   DwgRecordDecoders decoders;
   decoders.read_classes_section = read_classes_section;
   decoders.read_header_section = read_header_section;
-  decoders.read_object_map = [](std::span<const std::uint8_t> section) -> CadResult<ObjectMap> {
-    return read_object_map(section);
+  decoders.read_object_map = [](std::span<const std::uint8_t> section, RepeatedHandles& repeated) -> CadResult<ObjectMap> {
+    return read_object_map(section, &repeated);
   };
   decoders.build_document = build_document;
   return decoders;

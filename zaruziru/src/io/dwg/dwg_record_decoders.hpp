@@ -25,7 +25,8 @@ struct DwgRecordDecoders {
   std::function<CadResult<HeaderVariables>(std::span<const std::uint8_t> section, CadVersion version,
                                            std::uint8_t maintenance_version, TextEncoding encoding)>
       read_header_section;
-  std::function<CadResult<ObjectMap>(std::span<const std::uint8_t> section)> read_object_map;
+  // Entries of handles the section lists more than once go to `repeated` (see read_object_map).
+  std::function<CadResult<ObjectMap>(std::span<const std::uint8_t> section, RepeatedHandles& repeated)> read_object_map;
   std::function<DwgBuildResult(DwgBuildInput input, Document& document)> build_document;
 };
 

@@ -48,7 +48,10 @@ void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
   state.handles.reserve(state.section.object_map.size());
   for (const auto& [handle, offset] : state.section.object_map) state.handles.push_back(handle);
   std::sort(state.handles.begin(), state.handles.end());
-  state.total_handles = state.handles.size();
+  state.repeated = std::move(input.repeated_handles);
+  std::stable_sort(state.repeated.begin(), state.repeated.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  state.total_handles = state.handles.size() + state.repeated.size();
   state.report_progress(55);
   build_class_maps(state.classes, document.classes);
 }
@@ -78,7 +81,9 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   set_up(state, input, document);
 
   const BuildTimer catalog_timer;
-  build_record_catalog(state);
+  build_record_catalog(state, document);
+  // The catalog holds every record's offset from here on.
+  ObjectMap().swap(state.section.object_map);
   state.report_progress(75);
   state.perf_line("[perf] dwg-build catalog={:.1f}ms records={}", catalog_timer.elapsed_ms(), state.catalog.size());
   state.report_progress(110);

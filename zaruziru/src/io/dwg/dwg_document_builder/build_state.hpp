@@ -43,6 +43,8 @@ struct DwgBuildState {
   BuildTimer build_start;
 
   std::vector<Handle> handles;  // every handle of the object map, ascending
+  // Earlier records of handles the map lists twice, by handle (in map order within one handle).
+  RepeatedHandles repeated;
   std::uint64_t total_handles = 0;
   std::uint64_t catalog_failures = 0;
   std::uint32_t table_records_skipped = 0;

@@ -27,6 +27,12 @@ struct CatalogEntry {
   // What decides the decoder: the kind of the class for a class number the classes map, else the
   // type code itself.
   dwg::ObjectKind kind = 0;
+  // Not 0 for the later of two records that the handle map lists under one handle: the record
+  // takes this new handle in place of the one it holds.
+  Handle fresh_handle;
+
+  // The handle the record's content goes under: the fresh one, else the one the record holds.
+  Handle handle_for(Handle read) const { return fresh_handle.is_null() ? read : fresh_handle; }
 
   bool operator==(const CatalogEntry&) const = default;
 };

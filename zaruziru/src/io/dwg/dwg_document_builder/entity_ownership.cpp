@@ -30,15 +30,21 @@ std::optional<std::pair<Handle, Handle>> resolve_entity_owner(EntityPtr& entity,
 
 namespace {
 
-// Sorts stably by the key map; handles the map lacks go after all others, in their order.
-void sort_by_keys(std::vector<Handle>& list, const std::unordered_map<Handle, std::uint64_t>& keys) {
-  std::stable_sort(list.begin(), list.end(), [&keys](Handle a, Handle b) {
-    const auto ka = keys.find(a);
-    const auto kb = keys.find(b);
-    if (kb == keys.end()) return ka != keys.end();
-    if (ka == keys.end()) return false;
-    return ka->second < kb->second;
-  });
+std::optional<std::uint64_t> find_key(const std::unordered_map<Handle, std::uint64_t>& keys, Handle h) {
+  const auto found = keys.find(h);
+  return found != keys.end() ? std::optional<std::uint64_t>(found->second) : std::nullopt;
+}
+
+// Sorts stably by the key map; handles the map lacks go after all others, in their order. Each
+// handle's key is looked up once.
+template <class KeyOf>
+void sort_by_keys(std::vector<Handle>& list, KeyOf&& key_of) {
+  constexpr std::uint64_t kMissing = UINT64_MAX;
+  std::vector<std::pair<std::uint64_t, Handle>> keyed;
+  keyed.reserve(list.size());
+  for (Handle h : list) keyed.emplace_back(key_of(h).value_or(kMissing), h);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }
 
 }  // namespace
@@ -74,9 +80,9 @@ void assign_owners(Document& document, const std::unordered_map<Handle, Handle>*
         std::unordered_map<Handle, std::uint64_t> positions;
         positions.reserve(carried->second.size());
         for (std::size_t i = 0; i < carried->second.size(); ++i) positions.emplace(carried->second[i], i);
-        sort_by_keys(list, positions);
+        sort_by_keys(list, [&positions](Handle h) { return find_key(positions, h); });
       } else if (record_offsets) {
-        sort_by_keys(list, *record_offsets);
+        sort_by_keys(list, [record_offsets](Handle h) { return find_key(*record_offsets, h); });
       }
     }
     record.entity_handles = std::move(list);

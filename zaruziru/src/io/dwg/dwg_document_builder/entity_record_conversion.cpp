@@ -100,7 +100,8 @@ CommonEntityData convert_common_entity_data(const DwgEntityCommon& raw, const Ta
 
 void convert_entity_record(const RecordDecodeContext& context, const CatalogEntry& entry, DwgObjectReader& reader,
                            RecordDecodeBatch& batch) {
-  const DwgEntityCommon raw = reader.read_common_entity_data(context.section, entry.kind);
+  DwgEntityCommon raw = reader.read_common_entity_data(context.section, entry.kind);
+  raw.handle = entry.handle_for(raw.handle);
   EntityConversion record{context, entry, reader, batch,
                           convert_common_entity_data(raw, context.names, batch.model_space_handle,
                                                      batch.paper_space_handle, context.version),

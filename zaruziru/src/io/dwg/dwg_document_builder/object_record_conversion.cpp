@@ -305,6 +305,7 @@ void set_own_links(CadObject& object, const DwgObjectCommon& common) {
 void convert_object_record(const RecordDecodeContext& context, const CatalogEntry& entry, DwgObjectReader& reader,
                            RecordDecodeBatch& batch) {
   DwgObjectCommon common = reader.read_common_object_data(context.section, entry.kind);
+  common.handle = entry.handle_for(common.handle);
   if (!common.extended_data.empty()) {
     std::vector<RawExtendedDataBlock> blocks;
     blocks.reserve(common.extended_data.size());
@@ -316,9 +317,10 @@ void convert_object_record(const RecordDecodeContext& context, const CatalogEntr
 
   ObjectPtr object = convert_object_body(context, entry, reader, common, batch);
   if (!object) return;
-  object->handle = entry.handle;
+  const Handle key = entry.handle_for(entry.handle);
+  object->handle = key;
   object->owner_handle = common.owner;
-  push_decoded_object(batch, entry.handle, std::move(object));
+  push_decoded_object(batch, key, std::move(object));
 }
 
 ObjectPtr convert_object_body(const RecordDecodeContext& context, const CatalogEntry& entry, DwgObjectReader& reader,

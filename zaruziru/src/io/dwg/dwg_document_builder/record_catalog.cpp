@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "io/dwg/dwg_document_builder/build_notes.hpp"
+#include "document/document.hpp"
 
 namespace zaruziru {
 
@@ -19,15 +20,10 @@ struct CatalogOutcome {
   std::int64_t offset = 0;
 };
 
-CatalogOutcome locate(const DwgBuildState& state, Handle handle) {
+CatalogOutcome locate_at(const DwgBuildState& state, Handle handle, std::int64_t offset) {
   CatalogOutcome out;
   out.entry.handle = handle;
-  const auto found = state.section.object_map.find(handle);
-  if (found == state.section.object_map.end()) {
-    out.failure = CatalogFailure::NoOffset;
-    return out;
-  }
-  out.offset = found->second;
+  out.offset = offset;
   if (out.offset < 0) {
     out.failure = CatalogFailure::NegativeOffset;
     return out;
@@ -46,15 +42,56 @@ CatalogOutcome locate(const DwgBuildState& state, Handle handle) {
   return out;
 }
 
+CatalogOutcome locate(const DwgBuildState& state, Handle handle) {
+  const auto found = state.section.object_map.find(handle);
+  if (found == state.section.object_map.end()) {
+    CatalogOutcome out;
+    out.entry.handle = handle;
+    out.failure = CatalogFailure::NoOffset;
+    return out;
+  }
+  return locate_at(state, handle, found->second);
+}
+
+// The later of two records under one handle takes a new one, above every handle of the map.
+void give_fresh_handles(DwgBuildState& state, Document& document) {
+  Handle highest = state.handles.empty() ? Handle{} : state.handles.back();
+  if (document.header.handseed <= highest) document.header.handseed = Handle{highest.value + 1};
+  for (std::size_t i = 1; i < state.catalog.size(); ++i) {
+    CatalogEntry& entry = state.catalog[i];
+    if (entry.handle != state.catalog[i - 1].handle) continue;
+    entry.fresh_handle = document.allocate_handle();
+    state.notifications.push(
+        NotificationType::Warning,
+        fmt::format("Handle {} names more than one record; the record at byte {} (type_code={}) was given handle {}",
+                    entry.handle.to_display(), entry.offset, kind_number(entry.kind),
+                    entry.fresh_handle.to_display()));
+  }
+}
+
 }  // namespace
 
-void build_record_catalog(DwgBuildState& state) {
+void build_record_catalog(DwgBuildState& state, Document& document) {
   std::vector<CatalogOutcome> outcomes(state.handles.size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, state.handles.size(), 1024),
                     [&](const tbb::blocked_range<std::size_t>& range) {
                       for (std::size_t i = range.begin(); i != range.end(); ++i)
                         outcomes[i] = locate(state, state.handles[i]);
                     });
+  if (!state.repeated.empty()) {
+    // The earlier records of a repeated handle go just before the record the map keeps.
+    std::vector<CatalogOutcome> merged;
+    merged.reserve(outcomes.size() + state.repeated.size());
+    std::size_t next = 0;
+    for (CatalogOutcome& outcome : outcomes) {
+      for (; next < state.repeated.size() && state.repeated[next].first <= outcome.entry.handle; ++next)
+        merged.push_back(locate_at(state, state.repeated[next].first, state.repeated[next].second));
+      merged.push_back(std::move(outcome));
+    }
+    for (; next < state.repeated.size(); ++next)
+      merged.push_back(locate_at(state, state.repeated[next].first, state.repeated[next].second));
+    outcomes = std::move(merged);
+  }
 
   state.catalog.reserve(outcomes.size());
   for (const CatalogOutcome& outcome : outcomes) {
@@ -76,6 +113,7 @@ void build_record_catalog(DwgBuildState& state) {
     push_record_note(state.notifications, state.diagnostics,
                      RecordNote{"record-catalog-failed", std::move(message), handle, offset, std::nullopt});
   }
+  give_fresh_handles(state, document);
 }
 
 }  // namespace zaruziru

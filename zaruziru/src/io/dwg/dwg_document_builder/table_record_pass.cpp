@@ -123,6 +123,7 @@ void read_table_record(DwgBuildState& state, Document& document, const CatalogEn
   DwgObjectCommon common;
   try {
     common = reader.read_common_object_data(state.section, entry.kind);
+    common.handle = entry.handle_for(common.handle);
   } catch (...) {
     note("record-decode-panicked", fmt::format("Skipped corrupt table record at handle {} (panic in common data)",
                                                entry.handle.to_display()));

@@ -51,7 +51,7 @@ struct ByteCursor {
 
 }  // namespace
 
-ObjectMap read_object_map(std::span<const std::uint8_t> section) {
+ObjectMap read_object_map(std::span<const std::uint8_t> section, RepeatedHandles* repeated) {
   ObjectMap map;
   ByteCursor cursor{section};
   while (section.size() - cursor.position >= 2) {
@@ -65,7 +65,11 @@ ObjectMap read_object_map(std::span<const std::uint8_t> section) {
     while (cursor.position < page_end) {
       handle += cursor.read_unsigned();
       offset += static_cast<std::uint64_t>(cursor.read_signed());
-      map.insert_or_assign(Handle{handle}, static_cast<std::int64_t>(offset));
+      const auto [entry, added] = map.try_emplace(Handle{handle}, static_cast<std::int64_t>(offset));
+      if (!added) {
+        if (repeated) repeated->emplace_back(entry->first, entry->second);
+        entry->second = static_cast<std::int64_t>(offset);
+      }
     }
     // The page's check value is skipped unread.
     if (section.size() - std::min(cursor.position, section.size()) < 2) break;

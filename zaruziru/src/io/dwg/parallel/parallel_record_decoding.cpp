@@ -70,7 +70,7 @@ bool read_photometric_lighting(const DwgBuildState& state, std::span<const Catal
         DwgDictionary dictionary = read_dictionary(r, state.version_family);
         for (auto& e : dictionary.entries) dictionary_entries.push_back(std::move(e));
       } else {
-        values[common.handle] = read_dictionary_var(r).value;
+        values[entry.handle_for(common.handle)] = read_dictionary_var(r).value;
       }
     } catch (...) {
       // The decoding reads the record again and reports it.
