@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "entities/mtext_format/parser.hpp"
-#include "entities/mtext_format/text_codes.hpp"
+#include "embedded/mtext_format/parser.hpp"
+#include "embedded/mtext_format/text_codes.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

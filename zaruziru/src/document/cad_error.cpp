@@ -1,10 +1,35 @@
 #include "document/cad_error.hpp"
 
 #include <fmt/format.h>
+#include <unicode/uchar.h>
 
 #include "document/unicode_text.hpp"
 
 namespace zaruziru {
+
+namespace {
+
+// Characters that show nothing by themselves: controls, format characters (such as U+200B and
+// U+FEFF), line, paragraph and space separators other than the plain space, surrogates, private-use
+// and unassigned code points.
+bool is_printable(char32_t c) {
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+      return false;
+    case U_SPACE_SEPARATOR:
+      return c == U' ';
+    default:
+      return true;
+  }
+}
+
+}  // namespace
 
 std::string quoted_literal(std::string_view text) {
   std::string out = "\"";
@@ -18,7 +43,7 @@ std::string quoted_literal(std::string_view text) {
       case '\n': out += "\\n"; break;
       case 0: out += "\\0"; break;
       default:
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+        if (!is_printable(c)) {
           out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
         } else {
           utf8_append(out, c);

@@ -75,7 +75,8 @@ template <class T>
 using CadResult = std::expected<T, CadError>;
 
 // Text as a quoted literal: double quotes, backslash escapes for quote, backslash, tab, CR, LF and
-// NUL, other non-printable characters as \u{hex}.
+// NUL, other non-printable characters (controls, format characters, separators other than the
+// plain space, private-use and unassigned code points) as \u{hex}.
 std::string quoted_literal(std::string_view text);
 
 }  // namespace zaruziru

@@ -1,27 +1,21 @@
 #include "document/handle.hpp"
 
+#include "document/hex_text.hpp"
 #include "document/unicode_text.hpp"
 
 namespace zaruziru {
 
-std::optional<Handle> Handle::from_hex(std::string_view text) {
-  text = trim_unicode_whitespace(text);
+std::optional<Handle> Handle::from_hex(std::string_view text) { return from_hex_digits(trim_unicode_whitespace(text)); }
+
+std::optional<Handle> Handle::from_hex_digits(std::string_view text) {
   if (text.empty() || text == "+" || text == "-") return std::nullopt;
   if (text.front() == '+') text.remove_prefix(1);
   std::uint64_t value = 0;
   for (char c : text) {
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else {
-      return std::nullopt;
-    }
+    const int digit = hex_digit_value(c);
+    if (digit < 0) return std::nullopt;
     if (value > (UINT64_MAX >> 4)) return std::nullopt;
-    value = (value << 4) | digit;
+    value = (value << 4) | static_cast<std::uint64_t>(digit);
   }
   return Handle{value};
 }

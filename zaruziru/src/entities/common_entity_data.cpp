@@ -17,7 +17,7 @@ bool CommonEntityData::operator==(const CommonEntityData& o) const {
 
 std::uint8_t transparency_from_dxf(std::int32_t value) {
   auto bits = static_cast<std::uint32_t>(value);
-  if ((bits >> 24) != 0x02) return 0;
+  if ((bits & 0xFE000000u) != 0x02000000u) return 0;
   return static_cast<std::uint8_t>(255 - (bits & 0xFF));
 }
 

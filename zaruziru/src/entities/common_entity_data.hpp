@@ -62,7 +62,8 @@ struct CommonEntityData {
   bool operator==(const CommonEntityData& o) const;
 };
 
-// Transparency from a DXF 440 value: only the by-value form (top byte 0x02) gives 255 minus the alpha byte.
+// Transparency from a DXF 440 (or AcCmTransparency 1071) value: only the by-value form (bits 25 to 31
+// equal to 0000001) gives 255 minus the alpha byte; by layer, by block and other values give 0.
 std::uint8_t transparency_from_dxf(std::int32_t value);
 // The DXF 440 value of a transparency; only written when the transparency is not 0.
 std::int32_t transparency_to_dxf(std::uint8_t transparency);

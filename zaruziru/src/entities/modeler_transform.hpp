@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/geometry.hpp"
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 
 namespace zaruziru {
 

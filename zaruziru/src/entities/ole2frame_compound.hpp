@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compound_file/compound_file.hpp"
+#include "embedded/compound_file/compound_file.hpp"
 #include "entities/records/extended.hpp"
 #include "entities/records/images.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "compound_file/compound_file.hpp"
+#include "embedded/compound_file/compound_file.hpp"
 #include "entities/records/extended.hpp"
 #include "entities/records/images.hpp"
 

@@ -12,7 +12,7 @@
 #include "document/document.hpp"
 #include "document/number_text.hpp"
 #include "document/unicode_text.hpp"
-#include "entities/mtext_format/number_syntax.hpp"
+#include "embedded/mtext_format/number_syntax.hpp"
 #include "fields/field_format.hpp"
 #include "fields/field_limits.hpp"
 

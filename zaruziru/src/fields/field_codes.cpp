@@ -2,7 +2,7 @@
 
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
-#include "entities/mtext_format/number_syntax.hpp"
+#include "embedded/mtext_format/number_syntax.hpp"
 
 namespace zaruziru {
 

@@ -11,8 +11,8 @@
 
 #include "document/geometry.hpp"
 #include "entities/any_entity.hpp"
-#include "entities/proxy_payload/chunked_data.hpp"
-#include "entities/proxy_payload/registered_class_payload.hpp"
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "entities/records/hatch.hpp"
 #include "entities/records/leaders.hpp"
 #include "entities/records/table_entity.hpp"

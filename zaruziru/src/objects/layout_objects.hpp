@@ -37,8 +37,11 @@ struct PlotFlags {
   bool operator==(const PlotFlags&) const = default;
 };
 
-// The page-setup values shared by PLOTSETTINGS and LAYOUT.
-struct PlotValues {
+// The page-setup values shared by PLOTSETTINGS and LAYOUT. `Enumeration` is the type of the six
+// enumerations of codes 72 to 77: unsigned 8-bit in a PLOTSETTINGS object, which folds them into
+// their ranges, signed 16-bit in a LAYOUT, which keeps them as read.
+template <class Enumeration>
+struct BasicPlotValues {
   std::string page_setup_name;  // 1
   std::string printer_name;     // 2
   std::string paper_size;       // 4
@@ -58,24 +61,29 @@ struct PlotValues {
   double standard_scale_factor = 1.0;  // 147
   Vector2 paper_image_origin;          // 148, 149
   PlotFlags plot_flags;                // 70
-  std::int16_t plot_paper_units = 0;   // 72
-  std::int16_t plot_rotation = 0;      // 73
-  std::int16_t plot_type = 4;          // 74; 4 window, 5 layout
-  std::int16_t standard_scale_type = 0;  // 75
-  std::int16_t shade_plot_mode = 0;      // 76
-  std::int16_t shade_plot_resolution = 2;  // 77
-  std::int16_t shade_plot_dpi = 300;       // 78
-  Handle shade_plot;                       // 333
+  Enumeration plot_paper_units = 0;    // 72
+  Enumeration plot_rotation = 0;       // 73
+  Enumeration plot_type = 4;           // 74; 4 window, 5 layout
+  Enumeration standard_scale_type = 0;    // 75
+  Enumeration shade_plot_mode = 0;        // 76
+  Enumeration shade_plot_resolution = 2;  // 77
+  std::int16_t shade_plot_dpi = 300;      // 78
+  Handle shade_plot;                      // 333
   // The VIEW entry used for plotting (written to DWG only).
   Handle plot_view;
 
-  bool operator==(const PlotValues&) const = default;
+  bool operator==(const BasicPlotValues&) const = default;
 };
+
+// The plot values of a LAYOUT.
+using PlotValues = BasicPlotValues<std::int16_t>;
+// The plot values of a PLOTSETTINGS object.
+using PlotSettingsValues = BasicPlotValues<std::uint8_t>;
 
 // PLOTSETTINGS: a named page setup.
 class PlotSettings : public ObjectRecord<ObjectKind::PlotSettings, PlotSettings> {
  public:
-  PlotValues plot;
+  PlotSettingsValues plot;
 
   PlotSettings() = default;
   // Numerator, denominator and scale factor 1.0, plot type 4 (window), shade resolution 2 at 300 dpi.

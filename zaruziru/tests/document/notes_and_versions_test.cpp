@@ -17,6 +17,19 @@ TEST(CadErrorMessage, UsesTheFixedTexts) {
   EXPECT_EQ(CadError::unsupported_version("a\"b\\\t\n\r").message(),
             "Unsupported CAD version: \"a\\\"b\\\\\\t\\n\\r\"");
   EXPECT_EQ(CadError::unsupported_version(std::string("x\x01", 2)).message(), "Unsupported CAD version: \"x\\u{1}\"");
+  // Format and separator characters show nothing by themselves: escaped like the controls.
+  struct Quoted {
+    const char* text;
+    const char* shown;
+  };
+  const Quoted quoted[] = {
+      {"a\u200Bb", "\"a\\u{200b}b\""},      {"a\u2028b", "\"a\\u{2028}b\""},
+      {"\uFEFFAC1015", "\"\\u{feff}AC1015\""}, {"a\u00A0b", "\"a\\u{a0}b\""},
+      {"a\u200Eb", "\"a\\u{200e}b\""},      {"a\u2029b", "\"a\\u{2029}b\""},
+      {"x\u0085", "\"x\\u{85}\""},           {"\uE000", "\"\\u{e000}\""},
+      {"a b", "\"a b\""},                  {"\u00E9\u4E2D", "\"\u00E9\u4E2D\""},
+  };
+  for (const auto& q : quoted) EXPECT_EQ(quoted_literal(q.text), q.shown) << q.shown;
   EXPECT_EQ(CadError::invalid_dxf_code(-5).message(), "Invalid DXF code: -5");
   EXPECT_EQ(CadError::parse("bad").message(), "Parse error: bad");
   EXPECT_EQ(CadError::other("plain").message(), "plain");

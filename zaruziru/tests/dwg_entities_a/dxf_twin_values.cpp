@@ -1,5 +1,6 @@
 #include "dxf_twin_values.hpp"
 
+#include "document/hex_text.hpp"
 #include "entities/records/blocks.hpp"
 #include "entities/records/curves.hpp"
 #include "entities/records/hatch.hpp"
@@ -16,13 +17,6 @@ namespace {
 
 void add(std::vector<double>& v, const Vector3& p) { v.insert(v.end(), {p.x, p.y, p.z}); }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string without_unicode_escapes(const std::string& text) {
@@ -32,7 +26,7 @@ std::string without_unicode_escapes(const std::string& text) {
       std::uint32_t cp = 0;
       bool ok = true;
       for (std::size_t k = i + 3; k < i + 7; ++k) {
-        const int d = hex_digit(text[k]);
+        const int d = hex_digit_value(text[k]);
         ok = ok && d >= 0;
         cp = cp * 16 + static_cast<std::uint32_t>(d < 0 ? 0 : d);
       }

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "entity_body_writers.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry.hpp"
 

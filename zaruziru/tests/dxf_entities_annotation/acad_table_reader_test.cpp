@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "entities/records/table_entity.hpp"
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru {
 namespace {
 
-using annotation_tests::dxf_text;
-using annotation_tests::RecordReading;
+using test_support::dxf_text;
+using test_support::EntityRecordRead;
 
 std::string table(std::initializer_list<std::pair<int, std::string_view>> pairs) {
   return dxf_text(pairs) + dxf_text({{0, "LINE"}});
@@ -30,7 +30,7 @@ std::vector<std::vector<std::string>> cell_texts(const TableEntity& t) {
 }
 
 TEST(AcadTableRead, BlockReferencePart) {
-  RecordReading r("ACAD_TABLE", table({{5, "2C"}, {100, "AcDbEntity"}, {8, "Tables"}, {62, "3"}, {370, "25"},
+  EntityRecordRead r("ACAD_TABLE", table({{5, "2C"}, {100, "AcDbEntity"}, {8, "Tables"}, {62, "3"}, {370, "25"},
                                        {100, "AcDbBlockReference"}, {2, "*T1"}, {10, "1"}, {20, "2"}, {30, "3"},
                                        {100, "AcDbTable"}, {280, "0"}, {342, "3E"}, {343, "3F"}, {11, "0"}, {21, "1"},
                                        {90, "22"}, {210, "0"}, {220, "1"}, {230, "0"}}));
@@ -76,7 +76,7 @@ TEST(AcadTableRead, RowsColumnsAndCellPlacement) {
       {"heights beyond the row count stay rows", dxf_text({{91, "1"}, {141, "1"}, {141, "2"}}), {1, 2}, {}, {{}, {}}},
   };
   for (const auto& c : cases) {
-    RecordReading r("ACAD_TABLE", c.pairs + dxf_text({{0, "LINE"}}));
+    EntityRecordRead r("ACAD_TABLE", c.pairs + dxf_text({{0, "LINE"}}));
     const TableEntity& t = r.entity<TableEntity>();
     std::vector<double> heights;
     for (const auto& row : t.rows) heights.push_back(row.height);
@@ -90,11 +90,11 @@ TEST(AcadTableRead, RowsColumnsAndCellPlacement) {
 
 TEST(AcadTableRead, RowCountCreatesNoRowsWithoutData) {
   // The announced count alone adds nothing: no empty rows are made for cells that are not there.
-  RecordReading r("ACAD_TABLE", table({{91, "3"}, {141, "0.5"}}));
+  EntityRecordRead r("ACAD_TABLE", table({{91, "3"}, {141, "0.5"}}));
   ASSERT_EQ(r.entity<TableEntity>().rows.size(), 1u);
   EXPECT_EQ(r.entity<TableEntity>().rows[0].height, 0.5);
 
-  RecordReading huge("ACAD_TABLE", table({{91, "2147483647"}, {92, "2147483647"}, {141, "1"}, {171, "1"}}));
+  EntityRecordRead huge("ACAD_TABLE", table({{91, "2147483647"}, {92, "2147483647"}, {141, "1"}, {171, "1"}}));
   const TableEntity& t = huge.entity<TableEntity>();
   ASSERT_EQ(t.rows.size(), 1u);
   EXPECT_EQ(t.rows[0].cells.size(), 1u);
@@ -102,7 +102,7 @@ TEST(AcadTableRead, RowCountCreatesNoRowsWithoutData) {
 }
 
 TEST(AcadTableRead, CellValues) {
-  RecordReading r("ACAD_TABLE",
+  EntityRecordRead r("ACAD_TABLE",
                   table({{141, "1"}, {171, "2"}, {172, "4"}, {173, "1"}, {174, "1"}, {175, "2"}, {176, "3"}, {177, "5"},
                          {178, "6"}, {144, "2.5"}, {145, "0.5"}, {91, "9"}, {92, "8"}, {62, "1"}, {102, "{X"}}));
   const TableEntity& t = r.entity<TableEntity>();
@@ -144,7 +144,7 @@ TEST(AcadTableRead, CellTextsAndValueBlocks) {
       {"301 clears the content", dxf_text({{1, "old"}, {301, "CELL_VALUE"}, {304, "ACVALUE_END"}}), "", 0, 0},
   };
   for (const auto& c : cases) {
-    RecordReading r("ACAD_TABLE", dxf_text({{141, "1"}, {171, "1"}}) + c.pairs + dxf_text({{0, "LINE"}}));
+    EntityRecordRead r("ACAD_TABLE", dxf_text({{141, "1"}, {171, "1"}}) + c.pairs + dxf_text({{0, "LINE"}}));
     const TableEntity& t = r.entity<TableEntity>();
     ASSERT_EQ(t.rows.at(0).cells.size(), 1u) << c.name;
     const auto& contents = t.rows[0].cells[0].contents;
@@ -157,7 +157,7 @@ TEST(AcadTableRead, CellTextsAndValueBlocks) {
 }
 
 TEST(AcadTableRead, ValueBlockNumbersPointsAndBytes) {
-  RecordReading r("ACAD_TABLE", table({{141, "1"}, {171, "1"}, {301, "CELL_VALUE"}, {90, "2"}, {93, "0"}, {140, "2.5"},
+  EntityRecordRead r("ACAD_TABLE", table({{141, "1"}, {171, "1"}, {301, "CELL_VALUE"}, {90, "2"}, {93, "0"}, {140, "2.5"},
                                        {92, "7"}, {11, "1"}, {21, "2"}, {31, "3"}, {310, "0A0B"}, {310, "0C"},
                                        {330, "4D"}, {94, "32"}, {302, "shown"}, {304, "ACVALUE_END"}, {91, "3"},
                                        {92, "5"}}));
@@ -175,7 +175,7 @@ TEST(AcadTableRead, ValueBlockNumbersPointsAndBytes) {
   EXPECT_EQ(cell.override_flags, 3);
   EXPECT_EQ(cell.flags_92, 5);
 
-  RecordReading locked("ACAD_TABLE", table({{141, "1"}, {171, "1"}, {301, "V"}, {93, "1"}, {91, "4"}, {140, "2"},
+  EntityRecordRead locked("ACAD_TABLE", table({{141, "1"}, {171, "1"}, {301, "V"}, {93, "1"}, {91, "4"}, {140, "2"},
                                             {11, "1"}, {310, "0A"}, {94, "12"}, {302, "no"}, {304, "E"}}));
   const CellValue& lv = locked.entity<TableEntity>().rows.at(0).cells.at(0).contents.at(0).value;
   EXPECT_EQ(lv.number, 0.0);
@@ -187,7 +187,7 @@ TEST(AcadTableRead, ValueBlockNumbersPointsAndBytes) {
 }
 
 TEST(AcadTableRead, AttributesFieldsAndBlocks) {
-  RecordReading r("ACAD_TABLE", table({{141, "1"}, {171, "2"}, {340, "5A"}, {331, "1A"}, {300, "attribute text"},
+  EntityRecordRead r("ACAD_TABLE", table({{141, "1"}, {171, "2"}, {340, "5A"}, {331, "1A"}, {300, "attribute text"},
                                        {300, "%lu2"}, {331, "1B"}, {179, "0"}, {300, "format"}, {171, "1"},
                                        {344, "0"}, {171, "1"}, {300, "no content"}}));
   const TableEntity& t = r.entity<TableEntity>();
@@ -207,7 +207,7 @@ TEST(AcadTableRead, AttributesFieldsAndBlocks) {
 }
 
 TEST(AcadTableRead, CellStyles) {
-  RecordReading r("ACAD_TABLE", table({{141, "1"}, {171, "1"}, {7, "Romans"}, {140, "0.25"}, {170, "5"}, {63, "1"},
+  EntityRecordRead r("ACAD_TABLE", table({{141, "1"}, {171, "1"}, {7, "Romans"}, {140, "0.25"}, {170, "5"}, {63, "1"},
                                        {64, "2"}, {65, "3"}, {66, "4"}, {68, "5"}, {69, "6"}, {275, "13"},
                                        {276, "-1"}, {278, "-2"}, {279, "-3"}, {283, "1"}, {285, "0"}, {286, "1"},
                                        {288, "0"}, {289, "1"}, {171, "1"}, {289, "0"}}));
@@ -231,7 +231,7 @@ TEST(AcadTableRead, CellStyles) {
 }
 
 TEST(AcadTableRead, TableWideOverridesAndBorderLists) {
-  RecordReading r("ACAD_TABLE", table({{93, "2080"}, {94, "1"}, {95, "2"}, {96, "4"}, {40, "0.1"}, {41, "0.2"},
+  EntityRecordRead r("ACAD_TABLE", table({{93, "2080"}, {94, "1"}, {95, "2"}, {96, "4"}, {40, "0.1"}, {41, "0.2"},
                                        {7, "Std"}, {140, "0.3"}, {170, "4"}, {70, "1"}, {280, "1"}, {281, "0"},
                                        {283, "1"}, {63, "1"}, {64, "2"}, {63, "3"}, {64, "4"}, {65, "5"}, {274, "-1"},
                                        {279, "9"}, {284, "1"}, {289, "0"}}));
@@ -259,7 +259,7 @@ TEST(AcadTableRead, TableWideOverridesAndBorderLists) {
   EXPECT_EQ(t.border_visibilities->values, (std::vector<bool>{true, false}));
   EXPECT_EQ(t.data_version, 0);
 
-  RecordReading without("ACAD_TABLE", table({{93, "5"}, {93, "0"}, {280, "3"}, {63, "1"}, {7, "lost"}, {96, "0"},
+  EntityRecordRead without("ACAD_TABLE", table({{93, "5"}, {93, "0"}, {280, "3"}, {63, "1"}, {7, "lost"}, {96, "0"},
                                              {284, "1"}}));
   const TableEntity& w = without.entity<TableEntity>();
   EXPECT_FALSE(w.overrides.has_value());
@@ -269,7 +269,7 @@ TEST(AcadTableRead, TableWideOverridesAndBorderLists) {
 }
 
 TEST(AcadTableRead, ApplicationGroupsAndProxyGraphics) {
-  RecordReading r("ACAD_TABLE", table({{102, "{ACAD_XDICTIONARY"}, {360, "7A"}, {102, "}"}, {102, "{ACAD_REACTORS"},
+  EntityRecordRead r("ACAD_TABLE", table({{102, "{ACAD_XDICTIONARY"}, {360, "7A"}, {102, "}"}, {102, "{ACAD_REACTORS"},
                                        {330, "7B"}, {102, "}"}, {100, "AcDbEntity"}, {92, "4"},
                                        {310, "0102030405060708"}, {310, "090A0B0C0D0E0F10"}, {100, "AcDbTable"},
                                        {92, "1"}}));
@@ -278,15 +278,15 @@ TEST(AcadTableRead, ApplicationGroupsAndProxyGraphics) {
   EXPECT_EQ(t.common.extra().reactors, (std::vector<Handle>{Handle{0x7B}}));
   EXPECT_EQ(t.common.extra().proxy_graphics, (std::vector<std::uint8_t>{1, 2, 3, 4}));
 
-  RecordReading uncounted("ACAD_TABLE", table({{100, "AcDbEntity"}, {310, "0102"}}));
+  EntityRecordRead uncounted("ACAD_TABLE", table({{100, "AcDbEntity"}, {310, "0102"}}));
   EXPECT_EQ(uncounted.entity<TableEntity>().common.extra().proxy_graphics, std::vector<std::uint8_t>{});
 
-  RecordReading longer("ACAD_TABLE", table({{100, "AcDbEntity"}, {160, "10"}, {310, "0102"}}));
+  EntityRecordRead longer("ACAD_TABLE", table({{100, "AcDbEntity"}, {160, "10"}, {310, "0102"}}));
   EXPECT_EQ(longer.entity<TableEntity>().common.extra().proxy_graphics, (std::vector<std::uint8_t>{1, 2}));
 }
 
 TEST(AcadTableRead, TableNameReadsTheSame) {
-  RecordReading r("TABLE", table({{2, "*T9"}}));
+  EntityRecordRead r("TABLE", table({{2, "*T9"}}));
   EXPECT_EQ(r.entity<TableEntity>().block_name, "*T9");
 }
 

@@ -4,15 +4,15 @@
 
 #include "entities/records/curves.hpp"
 #include "entities/records/hatch.hpp"
-#include "io/dxf/reader/section_readers.hpp"
-#include "snippet.hpp"
+#include "io/dxf/reader/sections/read_sections.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru {
 namespace {
 
-using annotation_tests::dxf_text;
-using annotation_tests::RecordReading;
-using annotation_tests::Snippet;
+using test_support::dxf_text;
+using test_support::EntityRecordRead;
+using test_support::Snippet;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -24,7 +24,7 @@ std::string hatch_with(std::initializer_list<std::pair<int, std::string_view>> p
 // --- Plain records -------------------------------------------------------------------------------
 
 TEST(HatchRead, EmptyRecordGivesTheDefaults) {
-  RecordReading r("HATCH", hatch_with({}));
+  EntityRecordRead r("HATCH", hatch_with({}));
   const Hatch& h = r.entity<Hatch>();
   EXPECT_EQ(h.pattern_name, "SOLID");
   EXPECT_TRUE(h.solid_fill);
@@ -38,7 +38,7 @@ TEST(HatchRead, EmptyRecordGivesTheDefaults) {
 }
 
 TEST(HatchRead, HeaderValues) {
-  RecordReading r("HATCH", hatch_with({{8, "Walls"}, {100, "AcDbHatch"}, {10, "0"}, {20, "0"}, {30, "2.5"},
+  EntityRecordRead r("HATCH", hatch_with({{8, "Walls"}, {100, "AcDbHatch"}, {10, "0"}, {20, "0"}, {30, "2.5"},
                                        {210, "0"}, {220, "0"}, {230, "-1"}, {2, "ANSI31"}, {70, "0"}, {71, "1"},
                                        {75, "2"}, {76, "7"}, {77, "1"}, {52, "90"}, {41, "2.0"}, {47, "0.5"},
                                        {370, "35"}, {91, "0"}}));
@@ -66,17 +66,17 @@ TEST(HatchRead, ColourNumbersAndTrueColour) {
   const Case cases[] = {{"0", Color::by_block()}, {"256", Color::by_layer()}, {"-5", Color::index(5)},
                         {"300", Color::index(7)}, {"70000", Color::by_layer()}};
   for (const auto& c : cases) {
-    RecordReading r("HATCH", hatch_with({{62, c.value}}));
+    EntityRecordRead r("HATCH", hatch_with({{62, c.value}}));
     EXPECT_EQ(r.entity<Hatch>().common.color, c.expected) << c.value;
   }
-  RecordReading before("HATCH", hatch_with({{420, "16711680"}, {62, "3"}}));
+  EntityRecordRead before("HATCH", hatch_with({{420, "16711680"}, {62, "3"}}));
   EXPECT_EQ(before.entity<Hatch>().common.color, Color::rgb(255, 0, 0));
-  RecordReading after("HATCH", hatch_with({{62, "3"}, {420, "255"}}));
+  EntityRecordRead after("HATCH", hatch_with({{62, "3"}, {420, "255"}}));
   EXPECT_EQ(after.entity<Hatch>().common.color, Color::rgb(0, 0, 255));
 }
 
 TEST(HatchRead, ElevationOnlyBeforeTheFirstPath) {
-  RecordReading r("HATCH", hatch_with({{10, "0"}, {20, "0"}, {30, "1"}, {91, "1"}, {92, "1"}, {93, "1"},
+  EntityRecordRead r("HATCH", hatch_with({{10, "0"}, {20, "0"}, {30, "1"}, {91, "1"}, {92, "1"}, {93, "1"},
                                        {72, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {97, "0"},
                                        {30, "9"}}));
   EXPECT_EQ(r.entity<Hatch>().elevation, 1.0);
@@ -85,7 +85,7 @@ TEST(HatchRead, ElevationOnlyBeforeTheFirstPath) {
 // --- Boundary paths ------------------------------------------------------------------------------
 
 TEST(HatchRead, EdgePathsKeepTheirOwnFlags) {
-  RecordReading r("HATCH", hatch_with({{91, "2"},
+  EntityRecordRead r("HATCH", hatch_with({{91, "2"},
                                        {92, "1"}, {93, "2"},
                                        {72, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
                                        {72, "1"}, {10, "1"}, {20, "0"}, {11, "0"}, {21, "0"},
@@ -104,7 +104,7 @@ TEST(HatchRead, EdgePathsKeepTheirOwnFlags) {
 }
 
 TEST(HatchRead, PathWithoutEdgesIsNotKept) {
-  RecordReading r("HATCH", hatch_with({{92, "1"}, {93, "0"}, {97, "1"}, {330, "A"}, {92, "1"}, {93, "1"}, {72, "1"},
+  EntityRecordRead r("HATCH", hatch_with({{92, "1"}, {93, "0"}, {97, "1"}, {330, "A"}, {92, "1"}, {93, "1"}, {72, "1"},
                                        {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {97, "0"}}));
   const Hatch& h = r.entity<Hatch>();
   ASSERT_EQ(h.boundary_paths.size(), 1u);
@@ -117,7 +117,7 @@ TEST(HatchRead, PolylinePathsWithAndWithoutBulges) {
     std::string pairs;
     std::vector<HatchPolylineVertex> vertices;
     bool closed;
-    double linetype_scale;  // a 42 handed on to the common reader leaves it at 1.0
+    double linetype_scale;  // what a pair after the path leaves in the common data
   };
   const Case cases[] = {
       {"bulges",
@@ -136,9 +136,16 @@ TEST(HatchRead, PolylinePathsWithAndWithoutBulges) {
        {{0, 4, 0}},
        false,
        1.0},
+      // A vertex without its 42 leaves the next pair to the next vertex or, after the last one, to
+      // the record: here the linetype scale.
+      {"bulge flag with bulges missing",
+       dxf_text({{92, "2"}, {72, "1"}, {93, "2"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "3"}, {48, "2.5"}}),
+       {{0, 0, 0}, {2, 3, 0}},
+       false,
+       2.5},
   };
   for (const auto& c : cases) {
-    RecordReading r("HATCH", c.pairs + dxf_text({{0, "LINE"}}));
+    EntityRecordRead r("HATCH", c.pairs + dxf_text({{0, "LINE"}}));
     const Hatch& h = r.entity<Hatch>();
     ASSERT_EQ(h.boundary_paths.size(), 1u) << c.name;
     ASSERT_EQ(h.boundary_paths[0].edges.size(), 1u) << c.name;
@@ -146,6 +153,7 @@ TEST(HatchRead, PolylinePathsWithAndWithoutBulges) {
     ASSERT_NE(polyline, nullptr) << c.name;
     EXPECT_EQ(polyline->vertices, c.vertices) << c.name;
     EXPECT_EQ(polyline->closed, c.closed) << c.name;
+    EXPECT_EQ(h.common.linetype_scale, c.linetype_scale) << c.name;
     EXPECT_TRUE(r.notes().empty()) << c.name;
   }
 }
@@ -192,7 +200,7 @@ TEST(HatchRead, EdgeKinds) {
        plain_spline},
   };
   for (const auto& c : cases) {
-    RecordReading r("HATCH", dxf_text({{92, "1"}, {93, "1"}}) + c.pairs + dxf_text({{97, "0"}, {0, "LINE"}}));
+    EntityRecordRead r("HATCH", dxf_text({{92, "1"}, {93, "1"}}) + c.pairs + dxf_text({{97, "0"}, {0, "LINE"}}));
     const Hatch& h = r.entity<Hatch>();
     ASSERT_EQ(h.boundary_paths.size(), 1u) << c.name;
     ASSERT_EQ(h.boundary_paths[0].edges.size(), 1u) << c.name;
@@ -202,7 +210,7 @@ TEST(HatchRead, EdgeKinds) {
 }
 
 TEST(HatchRead, LineEdgeStopsBeforeTheNextEdge) {
-  RecordReading r("HATCH", hatch_with({{92, "1"}, {93, "2"}, {72, "1"}, {10, "0"}, {20, "0"}, {72, "1"}, {10, "5"},
+  EntityRecordRead r("HATCH", hatch_with({{92, "1"}, {93, "2"}, {72, "1"}, {10, "0"}, {20, "0"}, {72, "1"}, {10, "5"},
                                        {20, "5"}, {11, "6"}, {21, "6"}}));
   const Hatch& h = r.entity<Hatch>();
   ASSERT_EQ(h.boundary_paths.size(), 1u);
@@ -213,7 +221,7 @@ TEST(HatchRead, LineEdgeStopsBeforeTheNextEdge) {
 // --- Pattern lines, seed points, gradients -----------------------------------------------------------
 
 TEST(HatchRead, PatternLines) {
-  RecordReading r("HATCH", hatch_with({{78, "2"}, {53, "45"}, {43, "1"}, {44, "2"}, {45, "-0.5"}, {46, "0.5"},
+  EntityRecordRead r("HATCH", hatch_with({{78, "2"}, {53, "45"}, {43, "1"}, {44, "2"}, {45, "-0.5"}, {46, "0.5"},
                                        {79, "3"}, {49, "0.25"}, {49, "-0.125"}, {98, "1"}, {10, "7"}, {20, "8"}}));
   const Hatch& h = r.entity<Hatch>();
   ASSERT_EQ(h.pattern_lines.size(), 1u);
@@ -226,12 +234,12 @@ TEST(HatchRead, PatternLines) {
 }
 
 TEST(HatchRead, PatternLineCountAddsNoLinesTheFileLacks) {
-  RecordReading huge("HATCH", hatch_with({{78, "32767"}, {98, "0"}, {8, "After"}}));
+  EntityRecordRead huge("HATCH", hatch_with({{78, "32767"}, {98, "0"}, {8, "After"}}));
   EXPECT_TRUE(huge.entity<Hatch>().pattern_lines.empty());
   EXPECT_EQ(huge.entity<Hatch>().common.layer.view(), "After");
 
   // A line cut short after some of its values is kept with them.
-  RecordReading cut("HATCH", hatch_with({{78, "3"}, {53, "0"}, {79, "0"}, {53, "90"}, {45, "1"}, {98, "0"}}));
+  EntityRecordRead cut("HATCH", hatch_with({{78, "3"}, {53, "0"}, {79, "0"}, {53, "90"}, {45, "1"}, {98, "0"}}));
   const Hatch& h = cut.entity<Hatch>();
   ASSERT_EQ(h.pattern_lines.size(), 2u);
   EXPECT_EQ(h.pattern_lines[0], HatchPatternLine{});
@@ -241,7 +249,8 @@ TEST(HatchRead, PatternLineCountAddsNoLinesTheFileLacks) {
 }
 
 TEST(HatchRead, GradientBlock) {
-  RecordReading r("HATCH", hatch_with({{63, "1"}, {450, "1"}, {451, "0"}, {452, "0"}, {453, "2"}, {460, "0.5"},
+  // The 63 before the first 463 has no colour entry to set: it is passed over inside the block.
+  EntityRecordRead r("HATCH", hatch_with({{450, "1"}, {63, "1"}, {451, "0"}, {452, "0"}, {453, "2"}, {460, "0.5"},
                                        {461, "0.25"}, {462, "1"}, {463, "0"}, {63, "5"}, {421, "16711680"},
                                        {463, "1"}, {63, " 2 "}, {421, "x"}, {470, "LINEAR"}, {8, "L"}}));
   const Hatch& h = r.entity<Hatch>();
@@ -258,7 +267,7 @@ TEST(HatchRead, GradientBlock) {
 // --- MPOLYGON --------------------------------------------------------------------------------------
 
 TEST(HatchRead, MpolygonCodesOnlyAfterItsMarker) {
-  RecordReading m("MPOLYGON", dxf_text({{62, "3"}, {11, "5"}, {21, "5"}, {100, "AcDbMPolygon"}, {62, "4"}, {11, "0"},
+  EntityRecordRead m("MPOLYGON", dxf_text({{62, "3"}, {11, "5"}, {21, "5"}, {100, "AcDbMPolygon"}, {62, "4"}, {11, "0"},
                                    {21, "1"}, {99, "2"}, {0, "LINE"}}));
   const Hatch& mp = m.entity<Hatch>();
   EXPECT_TRUE(mp.is_mpolygon);
@@ -267,7 +276,7 @@ TEST(HatchRead, MpolygonCodesOnlyAfterItsMarker) {
   EXPECT_EQ(mp.mpolygon_x_direction, (Vector2{0, 1}));
   EXPECT_EQ(mp.mpolygon_count, 2);
 
-  RecordReading h("HATCH", dxf_text({{100, "AcDbMPolygon"}, {62, "4"}, {11, "0"}, {21, "1"}, {99, "2"}, {0, "LINE"}}));
+  EntityRecordRead h("HATCH", dxf_text({{100, "AcDbMPolygon"}, {62, "4"}, {11, "0"}, {21, "1"}, {99, "2"}, {0, "LINE"}}));
   const Hatch& hatch = h.entity<Hatch>();
   EXPECT_FALSE(hatch.is_mpolygon);
   EXPECT_EQ(hatch.common.color, Color::index(4));
@@ -310,7 +319,7 @@ TEST(HatchRead, MalformedHatchEndsWithANoteAndTheNextRecordFollows) {
        "HATCH expected group 20, found 0", 1},
   };
   for (const auto& c : cases) {
-    RecordReading r("HATCH", dxf_text({{5, "2A"}, {8, "Fill"}}) + c.pairs + dxf_text({{0, "LINE"}, {8, "Next"}}));
+    EntityRecordRead r("HATCH", dxf_text({{5, "2A"}, {8, "Fill"}}) + c.pairs + dxf_text({{0, "LINE"}, {8, "Next"}}));
     ASSERT_TRUE(r.ok()) << c.name << ": " << r.error_text();
     const Hatch& h = r.entity<Hatch>();
     EXPECT_EQ(h.common.layer.view(), "Fill") << c.name;
@@ -326,7 +335,7 @@ TEST(HatchRead, MalformedHatchEndsWithANoteAndTheNextRecordFollows) {
 TEST(HatchRead, MalformedHatchDropsOnlyThePathBeingRead) {
   // The first path is complete; the second breaks inside its polyline and is dropped; the source
   // handles of a complete path keep it.
-  RecordReading r("HATCH", hatch_with({{92, "2"}, {93, "1"}, {10, "1"}, {20, "1"}, {92, "2"}, {93, "2"}, {10, "0"},
+  EntityRecordRead r("HATCH", hatch_with({{92, "2"}, {93, "1"}, {10, "1"}, {20, "1"}, {92, "2"}, {93, "2"}, {10, "0"},
                                        {20, "0"}, {8, "Lost"}, {1001, "ACAD"}, {1000, "HATCHBACKGROUNDCOLOR"}}));
   const Hatch& h = r.entity<Hatch>();
   ASSERT_EQ(h.boundary_paths.size(), 1u);
@@ -336,14 +345,14 @@ TEST(HatchRead, MalformedHatchDropsOnlyThePathBeingRead) {
   EXPECT_EQ(h.common.layer.view(), "0");
   EXPECT_FALSE(h.common.extra().extended_data.empty());
 
-  RecordReading kept("HATCH", hatch_with({{92, "1"}, {93, "1"}, {72, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+  EntityRecordRead kept("HATCH", hatch_with({{92, "1"}, {93, "1"}, {72, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
                                           {97, "2"}, {330, "1A"}, {330, "+"}}));
   ASSERT_EQ(kept.entity<Hatch>().boundary_paths.size(), 1u);
   EXPECT_EQ(kept.entity<Hatch>().boundary_paths[0].source_handles, (std::vector<Handle>{Handle{0x1A}}));
 }
 
 TEST(HatchRead, EndOfStreamInsideAVertexListIsMalformed) {
-  RecordReading r("HATCH", dxf_text({{92, "2"}, {93, "3"}, {10, "0"}, {20, "0"}}));
+  EntityRecordRead r("HATCH", dxf_text({{92, "2"}, {93, "3"}, {10, "0"}, {20, "0"}}));
   ASSERT_TRUE(r.ok());
   auto notes = r.notes();
   ASSERT_EQ(notes.size(), 1u);
@@ -352,7 +361,7 @@ TEST(HatchRead, EndOfStreamInsideAVertexListIsMalformed) {
 }
 
 TEST(HatchRead, StreamErrorStillEndsTheRead) {
-  RecordReading r("HATCH", dxf_text({{92, "2"}, {93, "3"}, {10, "0"}}) + "bad\n0\n");
+  EntityRecordRead r("HATCH", dxf_text({{92, "2"}, {93, "3"}, {10, "0"}}) + "bad\n0\n");
   ASSERT_FALSE(r.result.has_value());
   EXPECT_EQ(r.result.error().kind, CadErrorKind::Parse);
 }
@@ -376,10 +385,10 @@ TEST(HatchRead, MalformedHatchInTheSectionKeepsTheEntitiesAround) {
 }
 
 TEST(HatchRead, HugeCountsAllocateNothingAhead) {
-  RecordReading r("HATCH", hatch_with({{92, "2"}, {93, "2147483647"}, {10, "0"}, {20, "0"}}));
+  EntityRecordRead r("HATCH", hatch_with({{92, "2"}, {93, "2147483647"}, {10, "0"}, {20, "0"}}));
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.notes().size(), 1u);
-  RecordReading knots("HATCH", hatch_with({{92, "1"}, {93, "1"}, {72, "4"}, {95, "2147483647"}, {40, "0"}}));
+  EntityRecordRead knots("HATCH", hatch_with({{92, "1"}, {93, "1"}, {72, "4"}, {95, "2147483647"}, {40, "0"}}));
   ASSERT_TRUE(knots.ok());
   EXPECT_EQ(knots.notes().size(), 1u);
 }

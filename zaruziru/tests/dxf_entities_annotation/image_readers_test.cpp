@@ -3,13 +3,13 @@
 #include <numbers>
 
 #include "entities/records/images.hpp"
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru {
 namespace {
 
-using annotation_tests::dxf_text;
-using annotation_tests::RecordReading;
+using test_support::dxf_text;
+using test_support::EntityRecordRead;
 
 std::string record(std::initializer_list<std::pair<int, std::string_view>> pairs) {
   return dxf_text(pairs) + dxf_text({{0, "LINE"}});
@@ -18,7 +18,7 @@ std::string record(std::initializer_list<std::pair<int, std::string_view>> pairs
 // --- IMAGE ------------------------------------------------------------------------------------------
 
 TEST(ImageRead, PlacementAndDisplayValues) {
-  RecordReading r("IMAGE", record({{8, "Pictures"}, {62, "4"}, {10, "1"}, {20, "2"}, {30, "3"}, {11, "0.5"},
+  EntityRecordRead r("IMAGE", record({{8, "Pictures"}, {62, "4"}, {10, "1"}, {20, "2"}, {30, "3"}, {11, "0.5"},
                                    {21, "0"}, {12, "0"}, {22, "0.5"}, {32, "0.1"}, {13, "640"}, {23, "480"},
                                    {70, "31"}, {71, "5"}, {280, "1"}, {281, "300"}, {282, "70"}, {283, "10"},
                                    {290, "1"}, {340, "2D"}, {360, "XYZ"}, {13, "wide"}}));
@@ -61,23 +61,23 @@ TEST(ImageRead, ClipBoundaries) {
       {"y before any vertex", dxf_text({{91, "2"}, {24, "7"}, {14, "3"}}), {{3, 0}}, 1},
   };
   for (const auto& c : cases) {
-    RecordReading r("IMAGE", c.pairs + dxf_text({{0, "LINE"}}));
+    EntityRecordRead r("IMAGE", c.pairs + dxf_text({{0, "LINE"}}));
     EXPECT_EQ(r.entity<RasterImage>().clip_boundary, c.boundary) << c.name;
     EXPECT_EQ(r.entity<RasterImage>().clip_boundary_type, c.type) << c.name;
   }
 }
 
 TEST(ImageRead, LineWeightOfImagesAndWipeoutsIsRead) {
-  RecordReading image("IMAGE", record({{370, "30"}}));
+  EntityRecordRead image("IMAGE", record({{370, "30"}}));
   EXPECT_EQ(image.entity<RasterImage>().common.line_weight, LineWeight::from_number(30));
-  RecordReading wipeout("WIPEOUT", record({{370, "-3"}}));
+  EntityRecordRead wipeout("WIPEOUT", record({{370, "-3"}}));
   EXPECT_EQ(wipeout.entity<Wipeout>().common.line_weight, LineWeight::default_weight());
 }
 
 // --- WIPEOUT ----------------------------------------------------------------------------------------
 
 TEST(WipeoutRead, FrameCodesOnly) {
-  RecordReading r("WIPEOUT", record({{10, "5"}, {20, "6"}, {11, "2"}, {21, "0"}, {12, "0"}, {22, "2"}, {91, "3"},
+  EntityRecordRead r("WIPEOUT", record({{10, "5"}, {20, "6"}, {11, "2"}, {21, "0"}, {12, "0"}, {22, "2"}, {91, "3"},
                                      {14, "0"}, {24, "0"}, {14, "1"}, {24, "0"}, {14, "0"}, {24, "1"}, {71, "2"},
                                      {13, "640"}, {70, "1"}, {280, "0"}, {281, "10"}, {340, "1A"}}));
   const Wipeout& w = r.entity<Wipeout>();
@@ -99,13 +99,13 @@ TEST(WipeoutRead, FrameCodesOnly) {
 TEST(UnderlayRead, TypeFromTheRecordName) {
   const std::pair<const char*, std::uint8_t> cases[] = {{"PDFUNDERLAY", 0}, {"DWFUNDERLAY", 1}, {"DGNUNDERLAY", 2}};
   for (const auto& [name, type] : cases) {
-    RecordReading r(name, record({}));
+    EntityRecordRead r(name, record({}));
     EXPECT_EQ(r.entity<Underlay>().underlay_type, type) << name;
   }
 }
 
 TEST(UnderlayRead, Values) {
-  RecordReading r("PDFUNDERLAY", record({{8, "Under"}, {370, "18"}, {340, "3A"}, {10, "1"}, {20, "2"}, {41, "2"},
+  EntityRecordRead r("PDFUNDERLAY", record({{8, "Under"}, {370, "18"}, {340, "3A"}, {10, "1"}, {20, "2"}, {41, "2"},
                                          {42, "3"}, {43, "4"}, {50, "90"}, {210, "0"}, {220, "1"}, {280, "19"},
                                          {281, "300"}, {282, "20"}, {21, "9"}, {11, "0"}, {21, "0"}, {11, "5"}}));
   const Underlay& u = r.entity<Underlay>();
@@ -125,7 +125,7 @@ TEST(UnderlayRead, Values) {
   EXPECT_EQ(u.fade, 20);
   EXPECT_EQ(u.clip_boundary, (std::vector<Vector2>{{0, 0}, {5, 0}}));
 
-  RecordReading plain("DWFUNDERLAY", record({{280, "3"}}));
+  EntityRecordRead plain("DWFUNDERLAY", record({{280, "3"}}));
   EXPECT_FALSE(plain.entity<Underlay>().clip_inverted);
   EXPECT_EQ(plain.entity<Underlay>().flags, 3);
 }
@@ -133,7 +133,7 @@ TEST(UnderlayRead, Values) {
 // --- OLE2FRAME --------------------------------------------------------------------------------------
 
 TEST(Ole2FrameRead, Values) {
-  RecordReading r("OLE2FRAME", record({{70, "2"}, {3, "Paintbrush Picture"}, {10, "1"}, {20, "5"}, {30, "0"},
+  EntityRecordRead r("OLE2FRAME", record({{70, "2"}, {3, "Paintbrush Picture"}, {10, "1"}, {20, "5"}, {30, "0"},
                                        {11, "4"}, {21, "1"}, {31, "0"}, {71, "7"}, {72, "1"}, {73, "400"}, {90, "3"},
                                        {310, "0A0b"}, {310, " 0C "}, {1, "OLE"}, {8, "Ole"}}));
   const Ole2Frame& f = r.entity<Ole2Frame>();
@@ -148,23 +148,23 @@ TEST(Ole2FrameRead, Values) {
   const std::vector<std::uint8_t> bytes{0x0A, 0x0B, 0x0C};
   EXPECT_EQ(f.ole_data, Ole2FrameData::from_binary_data(bytes));
 
-  RecordReading low("OLE2FRAME", record({{73, "-4"}, {71, "3"}}));
+  EntityRecordRead low("OLE2FRAME", record({{73, "-4"}, {71, "3"}}));
   EXPECT_EQ(low.entity<Ole2Frame>().flag, 0);
   EXPECT_EQ(low.entity<Ole2Frame>().object_type, 3);
 }
 
 TEST(Ole2FrameRead, ChunksThatAreNotHexadecimalAreDropped) {
-  RecordReading r("OLE2FRAME", record({{310, "0102"}, {310, "03G4"}, {310, "05"}, {310, "067"}}));
+  EntityRecordRead r("OLE2FRAME", record({{310, "0102"}, {310, "03G4"}, {310, "05"}, {310, "067"}}));
   const std::vector<std::uint8_t> bytes{0x01, 0x02, 0x05, 0x06};
   EXPECT_EQ(r.entity<Ole2Frame>().ole_data, Ole2FrameData::from_binary_data(bytes));
 }
 
 TEST(Ole2FrameRead, TrueColourWinsInEitherOrder) {
-  RecordReading first("OLE2FRAME", record({{420, "255"}, {62, "1"}}));
+  EntityRecordRead first("OLE2FRAME", record({{420, "255"}, {62, "1"}}));
   EXPECT_EQ(first.entity<Ole2Frame>().common.color, Color::rgb(0, 0, 255));
-  RecordReading second("OLE2FRAME", record({{62, "1"}, {420, "255"}}));
+  EntityRecordRead second("OLE2FRAME", record({{62, "1"}, {420, "255"}}));
   EXPECT_EQ(second.entity<Ole2Frame>().common.color, Color::rgb(0, 0, 255));
-  RecordReading plain("OLE2FRAME", record({{62, "1"}}));
+  EntityRecordRead plain("OLE2FRAME", record({{62, "1"}}));
   EXPECT_EQ(plain.entity<Ole2Frame>().common.color, Color::index(1));
 }
 

@@ -2,13 +2,13 @@
 
 #include "entities/records/leaders.hpp"
 #include "entities/records/texts.hpp"
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru {
 namespace {
 
-using annotation_tests::dxf_text;
-using annotation_tests::RecordReading;
+using test_support::dxf_text;
+using test_support::EntityRecordRead;
 
 std::string record(std::initializer_list<std::pair<int, std::string_view>> pairs) {
   return dxf_text(pairs) + dxf_text({{0, "LINE"}});
@@ -17,7 +17,7 @@ std::string record(std::initializer_list<std::pair<int, std::string_view>> pairs
 // --- MULTILEADER -------------------------------------------------------------------------------------
 
 TEST(MultiLeaderRead, ContextOnlyGivesTheDefaults) {
-  RecordReading r("MULTILEADER", record({{100, "AcDbEntity"}, {8, "Notes"}, {100, "AcDbMLeader"}, {270, "2"},
+  EntityRecordRead r("MULTILEADER", record({{100, "AcDbEntity"}, {8, "Notes"}, {100, "AcDbMLeader"}, {270, "2"},
                                          {300, "CONTEXT_DATA{"}, {40, "2"}, {302, "LEADER{"}, {304, "LEADER_LINE{"},
                                          {10, "1"}, {20, "2"}, {305, "}"}, {303, "}"}, {301, "}"}}));
   const MultiLeader& m = r.entity<MultiLeader>();
@@ -37,12 +37,12 @@ TEST(MultiLeaderRead, ContextOnlyGivesTheDefaults) {
 }
 
 TEST(MultiLeaderRead, MleaderNameReadsTheSame) {
-  RecordReading r("MLEADER", record({{300, "CONTEXT_DATA{"}, {301, "}"}, {41, "1.5"}}));
+  EntityRecordRead r("MLEADER", record({{300, "CONTEXT_DATA{"}, {301, "}"}, {41, "1.5"}}));
   EXPECT_EQ(r.entity<MultiLeader>().dogleg_length, 1.5);
 }
 
 TEST(MultiLeaderRead, BlockAttributes) {
-  RecordReading r("MULTILEADER", record({{330, "5"}, {100, "AcDbMLeader"}, {330, "1A"}, {177, "2"}, {44, "3.5"},
+  EntityRecordRead r("MULTILEADER", record({{330, "5"}, {100, "AcDbMLeader"}, {330, "1A"}, {177, "2"}, {44, "3.5"},
                                          {302, "ABC"}, {330, "0"}, {330, "2B"}, {44, "1"}}));
   const MultiLeader& m = r.entity<MultiLeader>();
   EXPECT_EQ(m.common.owner_handle, Handle{5});
@@ -54,7 +54,7 @@ TEST(MultiLeaderRead, BlockAttributes) {
 }
 
 TEST(MultiLeaderRead, Arrowheads) {
-  RecordReading r("MULTILEADER", record({{345, "99"}, {94, "1"}, {345, "2F"}, {94, "2"}, {94, "0"}, {345, "0"}}));
+  EntityRecordRead r("MULTILEADER", record({{345, "99"}, {94, "1"}, {345, "2F"}, {94, "2"}, {94, "0"}, {345, "0"}}));
   const MultiLeader& m = r.entity<MultiLeader>();
   EXPECT_EQ(m.arrowheads, (std::vector<MLeaderArrowhead>{
                               {1, false, Handle{0x2F}}, {2, false, std::nullopt}, {0, true, std::nullopt}}));
@@ -70,7 +70,7 @@ TEST(MultiLeaderRead, ColourCodes) {
                         {"16711680", Color::rgb(255, 0, 0)},
                         {"0", Color::by_block()}};
   for (const auto& c : cases) {
-    RecordReading r("MULTILEADER", record({{91, c.value}, {92, c.value}, {93, c.value}}));
+    EntityRecordRead r("MULTILEADER", record({{91, c.value}, {92, c.value}, {93, c.value}}));
     const MultiLeader& m = r.entity<MultiLeader>();
     EXPECT_EQ(m.leader_line_color, c.expected) << c.value;
     EXPECT_EQ(m.text_color, c.expected) << c.value;
@@ -99,13 +99,13 @@ TEST(MultiLeaderRead, SmallIntegerRules) {
       {270, "x", &MultiLeader::version, 2},
   };
   for (const auto& c : cases) {
-    RecordReading r("MULTILEADER", record({{c.code, c.value}}));
+    EntityRecordRead r("MULTILEADER", record({{c.code, c.value}}));
     EXPECT_EQ(r.entity<MultiLeader>().*c.field, c.expected) << c.code << " = " << c.value;
   }
 }
 
 TEST(MultiLeaderRead, HandlesFlagsAndScale) {
-  RecordReading r("MULTILEADER", record({{342, "0"}, {340, "XYZ"}, {341, "1F"}, {343, "+2A"}, {344, "0"},
+  EntityRecordRead r("MULTILEADER", record({{342, "0"}, {340, "XYZ"}, {341, "1F"}, {343, "+2A"}, {344, "0"},
                                          {290, "0"}, {293, "1"}, {295, "1"}, {171, "-2"}, {10, "2"}, {20, "3"},
                                          {43, "0.5"}, {45, "4"}, {90, "1024"}}));
   const MultiLeader& m = r.entity<MultiLeader>();
@@ -125,21 +125,21 @@ TEST(MultiLeaderRead, HandlesFlagsAndScale) {
 }
 
 TEST(MultiLeaderRead, ProxyGraphicsUnderTheEntityMarker) {
-  RecordReading sized("MULTILEADER", record({{100, "AcDbEntity"}, {92, "4"}, {310, "0102030405"},
+  EntityRecordRead sized("MULTILEADER", record({{100, "AcDbEntity"}, {92, "4"}, {310, "0102030405"},
                                              {100, "AcDbMLeader"}, {92, "7"}}));
   const MultiLeader& m = sized.entity<MultiLeader>();
   EXPECT_EQ(m.common.extra().proxy_graphics, (std::vector<std::uint8_t>{1, 2, 3, 4}));
   EXPECT_EQ(m.text_color, Color::index(7));
 
-  RecordReading unsized("MULTILEADER", record({{100, "AcDbEntity"}, {310, "0102"}}));
+  EntityRecordRead unsized("MULTILEADER", record({{100, "AcDbEntity"}, {310, "0102"}}));
   EXPECT_EQ(unsized.entity<MultiLeader>().common.extra().proxy_graphics, std::vector<std::uint8_t>{});
 
-  RecordReading none("MULTILEADER", record({{100, "AcDbMLeader"}, {310, "0102"}}));
+  EntityRecordRead none("MULTILEADER", record({{100, "AcDbMLeader"}, {310, "0102"}}));
   EXPECT_FALSE(none.entity<MultiLeader>().common.extra().proxy_graphics.has_value());
 }
 
 TEST(MultiLeaderRead, ApplicationGroups) {
-  RecordReading r("MULTILEADER", record({{102, "{ACAD_REACTORS"}, {330, "1C"}, {330, "XYZ"}, {330, "1D"}, {102, "}"},
+  EntityRecordRead r("MULTILEADER", record({{102, "{ACAD_REACTORS"}, {330, "1C"}, {330, "XYZ"}, {330, "1D"}, {102, "}"},
                                          {102, "{ACAD_XDICTIONARY"}, {360, "2E"}, {102, "}"},
                                          {102, "{OTHER"}, {8, "Hidden"}, {102, "}"}, {102, "not a group"}}));
   const MultiLeader& m = r.entity<MultiLeader>();
@@ -149,7 +149,7 @@ TEST(MultiLeaderRead, ApplicationGroups) {
 }
 
 TEST(MultiLeaderRead, ContextStreamErrorEndsTheRead) {
-  RecordReading r("MULTILEADER", dxf_text({{300, "CONTEXT_DATA{"}, {40, "1"}}) + "x\n1\n");
+  EntityRecordRead r("MULTILEADER", dxf_text({{300, "CONTEXT_DATA{"}, {40, "1"}}) + "x\n1\n");
   EXPECT_FALSE(r.result.has_value());
 }
 
@@ -170,13 +170,13 @@ TEST(LeaderRead, Vertices) {
       {"y before the first x", dxf_text({{20, "5"}, {30, "5"}, {10, "1"}, {20, "2"}}), {{1, 2, 0}}},
   };
   for (const auto& c : cases) {
-    RecordReading r("LEADER", c.pairs + dxf_text({{0, "LINE"}}));
+    EntityRecordRead r("LEADER", c.pairs + dxf_text({{0, "LINE"}}));
     EXPECT_EQ(r.entity<Leader>().vertices, c.vertices) << c.name;
   }
 }
 
 TEST(LeaderRead, Values) {
-  RecordReading r("LEADER", record({{8, "Dims"}, {62, "2"}, {370, "50"}, {3, "ISO"}, {40, "3.5"}, {41, "7"},
+  EntityRecordRead r("LEADER", record({{8, "Dims"}, {62, "2"}, {370, "50"}, {3, "ISO"}, {40, "3.5"}, {41, "7"},
                                     {71, "0"}, {72, "2"}, {73, "7"}, {74, "1"}, {75, "1"}, {211, "0"}, {221, "1"},
                                     {212, "5"}, {222, "6"}, {232, "7"}, {213, "1"}, {210, "0"}, {340, "2A5"}}));
   const Leader& l = r.entity<Leader>();
@@ -197,7 +197,7 @@ TEST(LeaderRead, Values) {
   EXPECT_EQ(l.normal, (Vector3{0, 0, 1}));             // no y
   EXPECT_EQ(l.annotation_handle, Handle{0x2A5});
 
-  RecordReading bad("LEADER", record({{340, "G1"}, {72, "1"}, {73, "2"}}));
+  EntityRecordRead bad("LEADER", record({{340, "G1"}, {72, "1"}, {73, "2"}}));
   EXPECT_EQ(bad.entity<Leader>().annotation_handle, Handle{0});
   EXPECT_TRUE(bad.entity<Leader>().spline_path);
   EXPECT_EQ(bad.entity<Leader>().annotation_type, 2);
@@ -207,7 +207,7 @@ TEST(LeaderRead, Values) {
 // --- TOLERANCE -----------------------------------------------------------------------------------------
 
 TEST(ToleranceRead, Values) {
-  RecordReading r("TOLERANCE", record({{8, "Gdt"}, {3, "Standard2"}, {1, "{\\Fgdt;j}%%v0.1"}, {10, "1"}, {20, "2"},
+  EntityRecordRead r("TOLERANCE", record({{8, "Gdt"}, {3, "Standard2"}, {1, "{\\Fgdt;j}%%v0.1"}, {10, "1"}, {20, "2"},
                                        {30, "3"}, {11, "0"}, {21, "1"}}));
   const Tolerance& t = r.entity<Tolerance>();
   EXPECT_EQ(t.common.layer.view(), "Gdt");
@@ -216,14 +216,14 @@ TEST(ToleranceRead, Values) {
   EXPECT_EQ(t.insertion_point, (Vector3{1, 2, 3}));
   EXPECT_EQ(t.x_direction, (Vector3{0, 1, 0}));
 
-  RecordReading plain("TOLERANCE", record({{11, "0"}}));
+  EntityRecordRead plain("TOLERANCE", record({{11, "0"}}));
   EXPECT_EQ(plain.entity<Tolerance>().x_direction, (Vector3{1, 0, 0}));
 }
 
 TEST(ToleranceRead, LineWeightIsRead) {
-  RecordReading r("TOLERANCE", record({{370, "50"}}));
+  EntityRecordRead r("TOLERANCE", record({{370, "50"}}));
   EXPECT_EQ(r.entity<Tolerance>().common.line_weight, LineWeight::from_number(50));
-  RecordReading by_block("TOLERANCE", record({{370, "-2"}}));
+  EntityRecordRead by_block("TOLERANCE", record({{370, "-2"}}));
   EXPECT_EQ(by_block.entity<Tolerance>().common.line_weight, LineWeight::by_block());
 }
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "io/dxf/reader/section_reader/entities/mleader_context.hpp"
-#include "snippet.hpp"
+#include "io/dxf/reader/entities/mleader_context.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru {
 namespace {
 
-using annotation_tests::dxf_text;
-using annotation_tests::Snippet;
+using test_support::dxf_text;
+using test_support::Snippet;
 
 struct ContextRead {
   MLeaderContext context;

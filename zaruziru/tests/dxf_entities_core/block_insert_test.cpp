@@ -3,9 +3,12 @@
 
 #include <numbers>
 
-#include "entity_snippets.hpp"
+#include "../support/record_reads.hpp"
+#include "io/dxf/reader/entities/core_entity_readers.hpp"
 
 namespace zaruziru::entity_test {
+
+using namespace test_support;
 namespace {
 
 using namespace entity_reading;

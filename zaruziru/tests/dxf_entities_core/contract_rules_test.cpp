@@ -4,10 +4,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "entity_snippets.hpp"
-#include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
+#include "../support/record_reads.hpp"
+#include "io/dxf/reader/entities/core_entity_readers.hpp"
+#include "io/dxf/reader/entities/entity_dispatch.hpp"
 
 namespace zaruziru::entity_test {
+
+using namespace test_support;
 namespace {
 
 using namespace entity_reading;

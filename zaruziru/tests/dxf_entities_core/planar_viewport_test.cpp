@@ -1,9 +1,12 @@
 // SOLID, TRACE, 3DFACE, MESH, MLINE and VIEWPORT records.
 #include <gtest/gtest.h>
 
-#include "entity_snippets.hpp"
+#include "../support/record_reads.hpp"
+#include "io/dxf/reader/entities/core_entity_readers.hpp"
 
 namespace zaruziru::entity_test {
+
+using namespace test_support;
 namespace {
 
 using namespace entity_reading;

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "compound_file/compound_file.hpp"
-#include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
-#include "record_stream.hpp"
+#include "embedded/compound_file/compound_file.hpp"
+#include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
 namespace {
 
 using namespace entity_reading;
-using testing_support::hex_text;
-using testing_support::RecordStream;
+using test_support::hex_text;
+using test_support::RecordStream;
 
 template <class Data>
 Data read_data(std::string_view name, const RecordStream::Pairs& pairs, CommonEntityData* common = nullptr) {
   RecordStream records(pairs);
-  auto entity = read_extended_entity(records.section(), name);
+  auto entity = read_extended_entity(records.section, name);
   EXPECT_TRUE(entity && *entity) << name;
   if (!entity || !*entity) return Data{};
   records.expect_next_record();
@@ -366,7 +366,7 @@ TEST(SectionLineReader, VerticesAndDerivedValues) {
                         {70, "3"},
                         {330, "1A"},
                         {340, "zz"}});
-  auto line = read_section_line(records.section());
+  auto line = read_section_line(records.section);
   ASSERT_TRUE(line);
   records.expect_next_record();
   EXPECT_EQ(line->common.layer, "Views");
@@ -389,7 +389,7 @@ TEST(SectionLineReader, VerticesAndDerivedValues) {
 
 TEST(SectionLineReader, OwnerBeforeTheSubclassAndNoLabel) {
   RecordStream records({{330, "1F"}, {100, "AcDbSectionSymbol"}, {90, "0"}, {90, "0"}, {90, "-1"}, {10, "1"}});
-  auto line = read_section_line(records.section());
+  auto line = read_section_line(records.section);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->common.owner_handle, Handle{0x1F});
   EXPECT_TRUE(line->label.empty());
@@ -411,7 +411,7 @@ TEST(DrawingViewReader, CornersAndReals) {
                         {70, "9"},
                         {330, "A"},
                         {340, "B"}});
-  auto view = read_drawing_view(records.section());
+  auto view = read_drawing_view(records.section);
   ASSERT_TRUE(view);
   records.expect_next_record();
   EXPECT_EQ(view->common.layer, "Border");
@@ -423,7 +423,7 @@ TEST(DrawingViewReader, CornersAndReals) {
   EXPECT_EQ(view->handle_b, Handle{0xB});
 
   RecordStream empty({{100, "AcDbViewBorder"}});
-  auto defaults = read_drawing_view(empty.section());
+  auto defaults = read_drawing_view(empty.section);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->reals, (std::array<double, 4>{1, 0, 0, 0}));
 }

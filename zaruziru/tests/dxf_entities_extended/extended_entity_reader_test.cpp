@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "entities/proxy_payload/registered_class_payload.hpp"
-#include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
-#include "record_stream.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
 namespace {
 
 using namespace entity_reading;
-using testing_support::hex_text;
-using testing_support::RecordStream;
+using test_support::hex_text;
+using test_support::RecordStream;
 
 ExtendedEntity read_extended(std::string_view name, const RecordStream::Pairs& pairs) {
   RecordStream records(pairs);
-  auto entity = read_extended_entity(records.section(), name);
+  auto entity = read_extended_entity(records.section, name);
   EXPECT_TRUE(entity.has_value());
   if (!entity || !*entity) {
     ADD_FAILURE() << "no entity for " << name;
@@ -60,10 +60,10 @@ TEST(ExtendedEntityReader, NamesSelectTheirClassInAnyLetterCase) {
 TEST(ExtendedEntityReader, OtherNamesGiveNoEntityAndReadNothing) {
   for (std::string_view name : {"CAMERA ", "CAMERAS", "", "LINE", "WALL", "DYNAMICBLOCKENTITY"}) {
     RecordStream records({{8, "L"}});
-    auto entity = read_extended_entity(records.section(), name);
+    auto entity = read_extended_entity(records.section, name);
     ASSERT_TRUE(entity);
     EXPECT_FALSE(*entity) << name;
-    auto next = records.stream().read_pair();
+    auto next = records.stream.read_pair();
     ASSERT_TRUE(next && *next);
     EXPECT_EQ((*next)->raw_code, 8);
   }
@@ -175,10 +175,10 @@ TEST(ExtendedEntityReader, SequenceSteps) {
 
 TEST(ExtendedEntityReader, EndOfStreamReturnsTheEntity) {
   RecordStream records({{8, "L"}, {340, "5"}}, false);
-  auto entity = read_extended_entity(records.section(), "CAMERA");
+  auto entity = read_extended_entity(records.section, "CAMERA");
   ASSERT_TRUE(entity && *entity);
   EXPECT_EQ(std::get<CameraData>((*entity)->data).view_handle, Handle{5});
-  auto next = records.stream().read_pair();
+  auto next = records.stream.read_pair();
   ASSERT_TRUE(next);
   EXPECT_FALSE(*next);
 }

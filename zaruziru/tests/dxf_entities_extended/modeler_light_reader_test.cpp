@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "entities/acis/acis_model.hpp"
-#include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
-#include "record_stream.hpp"
+#include "embedded/acis/acis_model.hpp"
+#include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
 namespace {
 
 using namespace entity_reading;
-using testing_support::RecordStream;
+using test_support::RecordStream;
 
 // --- 3DSOLID, REGION, BODY --------------------------------------------------------------------------
 
@@ -26,7 +26,7 @@ TEST(ModelerReader, DecodesLinesUpToTheEndMarker) {
     pairs.push_back(p);
   pairs.emplace_back(2, "{7cf5f000-46fc-4a48-beef-14b47a01fb47}");
   RecordStream records(pairs);
-  auto solid = read_solid3d(records.section());
+  auto solid = read_solid3d(records.section);
   ASSERT_TRUE(solid);
   records.expect_next_record();
   EXPECT_EQ(solid->modeler.acis.sat_text,
@@ -51,7 +51,7 @@ TEST(ModelerReader, VersionDecidesTheDecoding) {
     if (c.version) pairs.emplace_back(70, *c.version);
     pairs.emplace_back(1, coded);
     RecordStream records(pairs);
-    auto region = read_region(records.section());
+    auto region = read_region(records.section);
     ASSERT_TRUE(region);
     EXPECT_EQ(region->modeler.acis.sat_text, c.expected) << c.version.value_or("none");
   }
@@ -59,21 +59,21 @@ TEST(ModelerReader, VersionDecidesTheDecoding) {
 
 TEST(ModelerReader, GroupThreeIsALineOfItsOwn) {
   RecordStream records({{70, "2"}, {1, "abc"}, {3, "def"}});
-  auto body = read_body(records.section());
+  auto body = read_body(records.section);
   ASSERT_TRUE(body);
   EXPECT_EQ(body->modeler.acis.sat_text, "abc\ndef\n");
 }
 
 TEST(ModelerReader, GuidOnlyForSolids) {
   RecordStream region_records({{2, "{guid}"}, {370, "-3"}});
-  auto region = read_region(region_records.section());
+  auto region = read_region(region_records.section);
   ASSERT_TRUE(region);
   EXPECT_TRUE(region->modeler.modeler_guid.empty());
   EXPECT_EQ(region->common.line_weight, LineWeight::default_weight());
   EXPECT_TRUE(region->modeler.acis.sat_text.empty());
 
   RecordStream solid_records({{2, "{guid}"}}, false);
-  auto solid = read_solid3d(solid_records.section());
+  auto solid = read_solid3d(solid_records.section);
   ASSERT_TRUE(solid);
   EXPECT_EQ(solid->modeler.modeler_guid, "{guid}");
 }
@@ -82,7 +82,7 @@ TEST(ModelerReader, GuidOnlyForSolids) {
 
 Light read_light_pairs(const RecordStream::Pairs& pairs) {
   RecordStream records(pairs);
-  auto light = read_light(records.section());
+  auto light = read_light(records.section);
   EXPECT_TRUE(light.has_value());
   records.expect_next_record();
   return light ? std::move(*light) : Light{};

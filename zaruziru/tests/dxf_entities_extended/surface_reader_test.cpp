@@ -1,22 +1,22 @@
 #include <gtest/gtest.h>
 
 #include "../support/bit_packer.hpp"
-#include "entities/acis/acis_model.hpp"
+#include "../support/dxf_snippets.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "io/dwg/embedded_entity.hpp"
-#include "io/dxf/reader/section_reader/entities/solid_extended_readers.hpp"
-#include "record_stream.hpp"
+#include "io/dxf/reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru {
 namespace {
 
 using entity_reading::read_surface_entity;
 using testing_support::BitPacker;
-using testing_support::hex_text;
-using testing_support::RecordStream;
+using test_support::hex_text;
+using test_support::RecordStream;
 
 Surface read_surface(std::string_view name, const RecordStream::Pairs& pairs, CadVersion version = CadVersion::AC1018) {
   RecordStream records(pairs);
-  auto surface = read_surface_entity(records.section(), name, version);
+  auto surface = read_surface_entity(records.section, name, version);
   EXPECT_TRUE(surface.has_value());
   records.expect_next_record();
   return surface ? std::move(*surface) : Surface{};
@@ -291,7 +291,7 @@ TEST(SurfaceReader, NurbsPoints) {
 
 TEST(SurfaceReader, EndOfStreamFinishesTheRecord) {
   RecordStream records({{8, "L"}, {100, "AcDbPlaneSurface"}, {90, "3"}}, false);
-  auto s = read_surface_entity(records.section(), "PLANESURFACE", CadVersion::AC1018);
+  auto s = read_surface_entity(records.section, "PLANESURFACE", CadVersion::AC1018);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->common.layer, "L");
   EXPECT_EQ(std::get<PlaneSurfaceData>(s->kind_data).value, 3);

@@ -1,9 +1,11 @@
 // DICTIONARY, ACDBDICTIONARYWDFLT, DICTIONARYVAR and XRECORD.
 #include <gtest/gtest.h>
 
-#include "object_snippets.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {
+
+using namespace test_support;
 namespace {
 
 std::vector<NamedHandle> entries(std::initializer_list<std::pair<const char*, std::uint64_t>> list) {

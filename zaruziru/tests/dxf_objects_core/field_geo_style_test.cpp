@@ -1,10 +1,12 @@
 // FIELD with its typed values, FIELDLIST, GEODATA and VISUALSTYLE.
 #include <gtest/gtest.h>
 
-#include "io/dxf/reader/section_reader/objects/field_readers.hpp"
-#include "object_snippets.hpp"
+#include "io/dxf/reader/objects/field_readers.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {
+
+using namespace test_support;
 namespace {
 
 using object_reading::read_field_value;

@@ -1,9 +1,13 @@
 // LAYOUT, PLOTSETTINGS, the image and underlay definitions, SCALE and DBCOLOR.
 #include <gtest/gtest.h>
 
-#include "object_snippets.hpp"
+#include <type_traits>
+
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {
+
+using namespace test_support;
 namespace {
 
 // --- LAYOUT ----------------------------------------------------------------------------------------
@@ -76,7 +80,13 @@ TEST(Layout, PlotPairsAreKeptAndTakenFromTheirTexts) {
   EXPECT_EQ(p.standard_scale_type, 40);
   EXPECT_EQ(p.shade_plot_resolution, 9);
   EXPECT_EQ(p.shade_plot_dpi, -600);
-  EXPECT_EQ(p.plot_flags, PlotFlags::from_value(688));
+  // 688 = 512 + 128 + 32 + 16.
+  PlotFlags flags;
+  flags.use_standard_scale = true;
+  flags.plot_plot_styles = true;
+  flags.print_lineweights = true;
+  flags.draw_viewports_first = true;
+  EXPECT_EQ(p.plot_flags, flags);
   EXPECT_EQ(p.shade_plot, Handle{0x3F});
   ASSERT_TRUE(l.raw_plot_settings);
   EXPECT_EQ(l.raw_plot_settings->size(), 27u);
@@ -141,23 +151,28 @@ TEST(Layout, UnclosedGroupEndsTheRecordWithANote) {
 
 // --- PLOTSETTINGS ----------------------------------------------------------------------------------
 
+// A PLOTSETTINGS object keeps its six enumerations as unsigned 8-bit values, a LAYOUT as read.
+static_assert(std::is_same_v<decltype(PlotSettingsValues::plot_type), std::uint8_t>);
+static_assert(std::is_same_v<decltype(PlotSettingsValues::shade_plot_resolution), std::uint8_t>);
+static_assert(std::is_same_v<decltype(PlotSettingsValues::shade_plot_dpi), std::int16_t>);
+static_assert(std::is_same_v<decltype(PlotValues::plot_type), std::int16_t>);
+
 struct EnumerationCase {
   int code;
   const char* text;
-  std::int16_t PlotValues::*field;
-  std::int16_t expected;
+  std::uint8_t PlotSettingsValues::*field;
+  std::uint8_t expected;
 };
 
 const EnumerationCase kEnumerationCases[] = {
-    {72, "1", &PlotValues::plot_paper_units, 1},   {72, "3", &PlotValues::plot_paper_units, 0},
-    {73, "3", &PlotValues::plot_rotation, 3},      {73, "4", &PlotValues::plot_rotation, 0},
-    {74, "7", &PlotValues::plot_type, 4},          {74, "0", &PlotValues::plot_type, 0},
-    {75, "16", &PlotValues::standard_scale_type, 16}, {75, "12", &PlotValues::standard_scale_type, 1},
-    {75, "40", &PlotValues::standard_scale_type, 1},  {75, "-3", &PlotValues::standard_scale_type, 1},
-    {75, "0", &PlotValues::standard_scale_type, 0},   {76, "2", &PlotValues::shade_plot_mode, 2},
-    {76, "9", &PlotValues::shade_plot_mode, 0},    {77, "5", &PlotValues::shade_plot_resolution, 5},
-    {77, "6", &PlotValues::shade_plot_resolution, 2}, {78, "-2", &PlotValues::shade_plot_dpi, -2},
-    {78, "x", &PlotValues::shade_plot_dpi, 300},
+    {72, "1", &PlotSettingsValues::plot_paper_units, 1},   {72, "3", &PlotSettingsValues::plot_paper_units, 0},
+    {73, "3", &PlotSettingsValues::plot_rotation, 3},      {73, "4", &PlotSettingsValues::plot_rotation, 0},
+    {74, "7", &PlotSettingsValues::plot_type, 4},          {74, "0", &PlotSettingsValues::plot_type, 0},
+    {75, "16", &PlotSettingsValues::standard_scale_type, 16}, {75, "12", &PlotSettingsValues::standard_scale_type, 1},
+    {75, "40", &PlotSettingsValues::standard_scale_type, 1},  {75, "-3", &PlotSettingsValues::standard_scale_type, 1},
+    {75, "0", &PlotSettingsValues::standard_scale_type, 0},   {76, "2", &PlotSettingsValues::shade_plot_mode, 2},
+    {76, "9", &PlotSettingsValues::shade_plot_mode, 0},    {77, "5", &PlotSettingsValues::shade_plot_resolution, 5},
+    {77, "6", &PlotSettingsValues::shade_plot_resolution, 2}, {77, "-1", &PlotSettingsValues::shade_plot_resolution, 2},
 };
 
 TEST(PlotSettings, EnumerationsFoldIntoTheirRanges) {
@@ -165,6 +180,26 @@ TEST(PlotSettings, EnumerationsFoldIntoTheirRanges) {
     auto p = read_one<PlotSettings>("PLOTSETTINGS", {{c.code, c.text}});
     EXPECT_EQ(p.plot.*c.field, c.expected) << c.code << " " << c.text;
   }
+  EXPECT_EQ(read_one<PlotSettings>("PLOTSETTINGS", {{78, "-2"}}).plot.shade_plot_dpi, -2);
+  EXPECT_EQ(read_one<PlotSettings>("PLOTSETTINGS", {{78, "x"}}).plot.shade_plot_dpi, 300);
+}
+
+// Handle texts are read in place: a blank makes a text no handle, and the field keeps its value.
+TEST(PlotSettings, HandleTextsAreNotTrimmed) {
+  auto p = read_one<PlotSettings>("PLOTSETTINGS", {{5, "50"}, {5, "51 "}, {330, " 3"}, {330, "4"}, {333, "7"},
+                                                   {333, "8 "}, {102, "{ACAD_REACTORS"}, {330, " 9"}, {330, "A"},
+                                                   {102, "}"}});
+  EXPECT_EQ(p.handle, Handle{0x50});
+  EXPECT_EQ(p.owner_handle, Handle{});  // the first 330 outside a group is taken, handle or not
+  EXPECT_EQ(p.plot.shade_plot, Handle{7});
+  EXPECT_EQ(p.reactors, std::vector<Handle>{Handle{0xA}});
+  auto l = read_one<Layout>("LAYOUT", {{5, "1E"}, {5, " 1F"}, {100, "AcDbPlotSettings"}, {333, " 9"},
+                                       {100, "AcDbLayout"}, {330, "1F"}, {331, "20 "}});
+  EXPECT_EQ(l.handle, Handle{0x1E});
+  EXPECT_EQ(l.plot.shade_plot, Handle{});
+  EXPECT_EQ(l.block_record, Handle{0x1F});
+  EXPECT_EQ(l.last_active_viewport, Handle{});
+  EXPECT_EQ(read_one<Scale>("SCALE", {{5, "70"}, {5, "71 "}, {330, "\t1"}}).handle, Handle{0x70});
 }
 
 TEST(PlotSettings, ValuesGroupsAndOwner) {

@@ -3,10 +3,12 @@
 
 #include <string>
 
-#include "entities/proxy_payload/registered_class_payload.hpp"
-#include "object_snippets.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {
+
+using namespace test_support;
 namespace {
 
 std::string hex_of(const std::vector<std::uint8_t>& bytes) {

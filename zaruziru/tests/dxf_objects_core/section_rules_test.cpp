@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "entities/records.hpp"
-#include "io/dxf/reader/section_reader/objects/object_reader.hpp"
-#include "object_snippets.hpp"
+#include "io/dxf/reader/objects/object_reader.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {
+
+using namespace test_support;
 namespace {
 
 using object_reading::find_object_reader;
@@ -194,6 +196,27 @@ TEST(ObjectSection, LayoutsGetTheirEntitiesWithoutViewportsOrMissingHandles) {
   EXPECT_EQ(layout->entity_handles, std::vector<Handle>{Handle{0x500}});
   EXPECT_TRUE(read.document.get_object_as<Layout>(Handle{0xF2})->entity_handles.empty());
   EXPECT_TRUE(read.document.get_object_as<Layout>(Handle{0xF3})->entity_handles.empty());
+}
+
+TEST(ObjectsAfterRepair, ObjectMovesOffAnEntityHandleAndItsDictionaryFollows) {
+  PairList pairs{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {5, "2A0"}, {8, "0"}, {10, "0"}, {20, "0"},
+                 {11, "1"}, {21, "1"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"},
+                 {5, "C"}, {330, "0"}, {3, "MINE"}, {350, "2A0"}, {0, "XRECORD"}, {5, "2A0"}, {330, "C"},
+                 {1, "data"}, {0, "ENDSEC"}, {0, "EOF"}};
+  std::string text = dxf_text(pairs);
+  auto out = read_dxf_bytes(text);
+  ASSERT_TRUE(out) << out.error().message();
+  const Document& d = out->document;
+  ASSERT_TRUE(d.get_entity(Handle{0x2A0}));
+  EXPECT_FALSE(d.get_object(Handle{0x2A0}));
+  const auto* root = d.get_object_as<Dictionary>(Handle{0xC});
+  ASSERT_NE(root, nullptr);
+  auto moved = root->find("MINE");
+  ASSERT_TRUE(moved);
+  EXPECT_NE(*moved, Handle{0x2A0});
+  const auto* record = d.get_object_as<XRecord>(*moved);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->name, "MINE");
 }
 
 }  // namespace

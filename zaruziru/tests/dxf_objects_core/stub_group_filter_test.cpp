@@ -1,9 +1,11 @@
 // The stub kinds, GROUP, ACDBPLACEHOLDER, SPATIAL_FILTER and SORTENTSTABLE.
 #include <gtest/gtest.h>
 
-#include "object_snippets.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {
+
+using namespace test_support;
 namespace {
 
 // --- Stub objects ----------------------------------------------------------------------------------

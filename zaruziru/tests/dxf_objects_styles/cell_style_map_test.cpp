@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::style_tests {
+
+using namespace test_support;
 namespace {
 
 using object_reading::CellStyleMapState;
@@ -154,7 +156,7 @@ TEST(TableGeometry, CellsAndContentGeometries) {
 
 // Through the section's stub reader: the shared codes are its own, the rest reach the rules.
 TEST(CellStyleMap, ReadAsAStubObject) {
-  ObjectReading r("CELLSTYLEMAP", record(dxf_text({{5, "3B"}, {102, "{ACAD_REACTORS"}, {330, "3A"}, {102, "}"},
+  ObjectRecordRead r("CELLSTYLEMAP", record_text(dxf_text({{5, "3B"}, {102, "{ACAD_REACTORS"}, {330, "3A"}, {102, "}"},
                                                {330, "3A"}, {100, "AcDbCellStyleMap"}, {90, "1"},
                                                {300, "CELLSTYLE"}, {1, "CELLSTYLE_BEGIN"}, {300, "_DATA"}})));
   const auto& map = r.object<DatabaseRecord>();
@@ -163,7 +165,7 @@ TEST(CellStyleMap, ReadAsAStubObject) {
   ASSERT_EQ(map.cell_styles.size(), 1u);
   EXPECT_EQ(map.cell_styles[0].name, "_DATA");
 
-  ObjectReading geometry("TABLEGEOMETRY", record(dxf_text({{5, "40"}, {330, "3F"}, {100, "AcDbTableGeometry"},
+  ObjectRecordRead geometry("TABLEGEOMETRY", record_text(dxf_text({{5, "40"}, {330, "3F"}, {100, "AcDbTableGeometry"},
                                                        {90, "1"}, {93, "0"}, {330, "41"}})));
   const auto& g = geometry.object<DatabaseRecord>();
   EXPECT_EQ(g.owner_handle, Handle{0x3F});

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
+#include "io/dxf/reader/objects/style_object_readers.hpp"
 
 namespace zaruziru::style_tests {
+
+using namespace test_support;
 namespace {
 
 // The common part of a context object: handle, reactor, owner, version 4, default, and the
@@ -13,8 +16,8 @@ std::string head(std::string_view handle, std::string_view scale) {
               {340, scale}});
 }
 
-struct ContextReading : ObjectReading {
-  ContextReading(std::string_view name, std::string body) : ObjectReading(name, record(std::move(body))) {}
+struct ContextReading : ObjectRecordRead {
+  ContextReading(std::string_view name, std::string body) : ObjectRecordRead(name, record_text(std::move(body))) {}
 
   const ObjectContextData& context() const { return object<ObjectContextData>(); }
   template <class T>

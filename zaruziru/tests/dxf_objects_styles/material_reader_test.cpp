@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::style_tests {
+
+using namespace test_support;
 namespace {
 
-const Material& material(ObjectReading& r) { return r.object<Material>(); }
+const Material& material(ObjectRecordRead& r) { return r.object<Material>(); }
 
 constexpr std::array<double, 16> kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 TEST(MaterialReader, NameOnlyRecordHasStartValues) {
-  ObjectReading r("MATERIAL", record(dxf_text({{1, "Global"}})));
+  ObjectRecordRead r("MATERIAL", record_text(dxf_text({{1, "Global"}})));
   const auto& m = material(r);
   EXPECT_EQ(m.name, "Global");
   EXPECT_EQ(m.gloss, 0.5);
@@ -40,14 +42,14 @@ TEST(MaterialReader, NameOnlyRecordHasStartValues) {
 TEST(MaterialReader, TransformTakesSixteenElementsPerMap) {
   std::string pairs;
   for (int i = 0; i < 18; ++i) pairs += dxf_text({{43, std::to_string(i + 2)}});
-  ObjectReading eighteen("MATERIAL", record(pairs));
+  ObjectRecordRead eighteen("MATERIAL", record_text(pairs));
   std::array<double, 16> expected{};
   for (int i = 0; i < 16; ++i) expected[i] = i + 2;
   EXPECT_EQ(material(eighteen).diffuse_map.transform, expected);
 
   std::string twelve_pairs;
   for (int i = 0; i < 12; ++i) twelve_pairs += dxf_text({{147, "7"}});
-  ObjectReading twelve("MATERIAL", record(twelve_pairs));
+  ObjectRecordRead twelve("MATERIAL", record_text(twelve_pairs));
   const auto& t = material(twelve).refraction_map.transform;
   for (int i = 0; i < 12; ++i) EXPECT_EQ(t[i], 7.0);
   EXPECT_EQ(t[12], 0.0);
@@ -58,7 +60,7 @@ TEST(MaterialReader, TransformTakesSixteenElementsPerMap) {
 // The meaning changes at the first advanced value: the diffuse codes name the normal map and 270 to
 // 273 the advanced lighting numbers.
 TEST(MaterialReader, MeaningChangesAtTheFirstAdvancedCode) {
-  ObjectReading r("MATERIAL", record(dxf_text({{3, "diffuse.png"}, {43, "2"}, {270, "4"}, {271, "0"}, {272, "0"},
+  ObjectRecordRead r("MATERIAL", record_text(dxf_text({{3, "diffuse.png"}, {43, "2"}, {270, "4"}, {271, "0"}, {272, "0"},
                                            {273, "2"}, {465, "2.5"} /* skipped before */, {460, "50"},
                                            {3, "normal.png"}, {43, "3"}, {42, "0.5"}, {270, "4"}, {271, "1"},
                                            {272, "2"}, {273, "3"}, {465, "0.75"}})));
@@ -87,13 +89,13 @@ TEST(MaterialReader, EveryAdvancedValueStartsTheAdvancedPart) {
   const std::pair<int, const char*> starters[] = {{290, "1"}, {293, "0"}, {460, "1"}, {461, "1"},
                                                   {462, "1"}, {463, "1"}, {464, "0"}};
   for (const auto& [code, value] : starters) {
-    ObjectReading r("MATERIAL", record(dxf_text({{code, value}, {3, "n.png"}, {270, "4"}})));
+    ObjectRecordRead r("MATERIAL", record_text(dxf_text({{code, value}, {3, "n.png"}, {270, "4"}})));
     EXPECT_TRUE(material(r).has_advanced_data) << code;
     EXPECT_EQ(material(r).normal_map.file_name, "n.png") << code;
     EXPECT_EQ(material(r).advanced_setting_270, 4) << code;
     EXPECT_EQ(material(r).bump_map.projection, 2) << code;
   }
-  ObjectReading flags("MATERIAL", record(dxf_text({{290, "1"}, {293, "1"}, {461, "2"}, {462, "3"}, {463, "4"},
+  ObjectRecordRead flags("MATERIAL", record_text(dxf_text({{290, "1"}, {293, "1"}, {461, "2"}, {462, "3"}, {463, "4"},
                                                {464, "5"}})));
   const auto& m = material(flags);
   EXPECT_TRUE(m.advanced_flag_290);
@@ -105,21 +107,21 @@ TEST(MaterialReader, EveryAdvancedValueStartsTheAdvancedPart) {
 }
 
 TEST(MaterialReader, AmbientValueAndSelfIllumination) {
-  ObjectReading override_on("MATERIAL", record(dxf_text({{70, "1"}, {40, "0.5"}, {90, "255"}, {90, "77"}})));
+  ObjectRecordRead override_on("MATERIAL", record_text(dxf_text({{70, "1"}, {40, "0.5"}, {90, "255"}, {90, "77"}})));
   EXPECT_EQ(material(override_on).ambient, (MaterialColor{1, 0.5, 255}));
   EXPECT_EQ(material(override_on).self_illumination, 77.0);
 
-  ObjectReading override_off("MATERIAL", record(dxf_text({{90, "255"}, {90, "77"}})));
+  ObjectRecordRead override_off("MATERIAL", record_text(dxf_text({{90, "255"}, {90, "77"}})));
   EXPECT_EQ(material(override_off).ambient.value, std::nullopt);
   EXPECT_EQ(material(override_off).self_illumination, 77.0);
 
-  ObjectReading real("MATERIAL", record(dxf_text({{90, "3"}, {149, "2.5"}})));
+  ObjectRecordRead real("MATERIAL", record_text(dxf_text({{90, "3"}, {149, "2.5"}})));
   EXPECT_EQ(material(real).self_illumination, 2.5);
 }
 
 TEST(MaterialReader, ColoursMapsAndScalars) {
-  ObjectReading r("MATERIAL",
-                  record(dxf_text({{2, "Desc"}, {5, "+2a"}, {330, "1"}, {330, "2"}, {71, "1"}, {41, "0.25"},
+  ObjectRecordRead r("MATERIAL",
+                  record_text(dxf_text({{2, "Desc"}, {5, "+2a"}, {330, "1"}, {330, "2"}, {71, "1"}, {41, "0.25"},
                               {91, "16711680"}, {76, "258"}, {45, "x"}, {92, "notanumber"}, {44, "0.9"},
                               {140, "0.3"}, {145, "1.5"}, {148, "0.1"}, {468, "0.2"}, {93, "2"}, {94, "63"},
                               {282, "1"}, {4, "spec.png"}, {46, "0.4"}, {77, "1"}, {78, "3"}, {79, "2"}, {170, "0"},
@@ -171,7 +173,7 @@ TEST(MaterialReader, ColoursMapsAndScalars) {
 }
 
 TEST(MaterialReader, ApplicationGroups) {
-  ObjectReading r("MATERIAL", record(dxf_text({{102, "{ACAD_REACTORS"}, {330, "1F"}, {102, "}"}, {102, "{ACAD_XDICTIONARY"},
+  ObjectRecordRead r("MATERIAL", record_text(dxf_text({{102, "{ACAD_REACTORS"}, {330, "1F"}, {102, "}"}, {102, "{ACAD_XDICTIONARY"},
                                            {360, "20"}, {102, "}"}, {102, "{OTHER"}, {1, "M"}})));
   const auto& m = material(r);
   EXPECT_EQ(m.reactors, (std::vector<Handle>{Handle{0x1F}}));
@@ -181,7 +183,7 @@ TEST(MaterialReader, ApplicationGroups) {
 }
 
 TEST(MaterialReader, ProceduralSourceReadsItsMap) {
-  ObjectReading r("MATERIAL", record(dxf_text({{72, "258"}, {277, "1"}, {280, "1"}, {465, "0.5"}, {97, "9"},
+  ObjectRecordRead r("MATERIAL", record_text(dxf_text({{72, "258"}, {277, "1"}, {280, "1"}, {465, "0.5"}, {97, "9"},
                                            {281, "0"}, {466, "0.25"}, {1, "After"}})));
   const auto& m = material(r);
   EXPECT_EQ(m.diffuse_map.source, 2);

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::style_tests {
+
+using namespace test_support;
 namespace {
 
-const MultiLeaderStyle& style(ObjectReading& r) { return r.object<MultiLeaderStyle>(); }
+const MultiLeaderStyle& style(ObjectRecordRead& r) { return r.object<MultiLeaderStyle>(); }
 
 TEST(MLeaderStyleReader, HandleOnlyRecordIsStandard) {
-  ObjectReading r("MLEADERSTYLE", record(dxf_text({{5, "A0"}})));
+  ObjectRecordRead r("MLEADERSTYLE", record_text(dxf_text({{5, "A0"}})));
   const auto& s = style(r);
   EXPECT_EQ(s.handle, Handle{0xA0});
   EXPECT_EQ(s.name, "Standard");
@@ -52,7 +54,7 @@ TEST(MLeaderStyleReader, NumbersWithFewValuesFallBack) {
       {176, "3", 0},  {176, "2", 2},  {170, "70000", 2} /* outside 16 bits: skipped */,
   };
   for (const auto& c : cases) {
-    ObjectReading r("MLEADERSTYLE", record(dxf_text({{c.code, c.value}})));
+    ObjectRecordRead r("MLEADERSTYLE", record_text(dxf_text({{c.code, c.value}})));
     EXPECT_EQ(short_field(style(r), c.code), c.expected) << c.code << " " << c.value;
   }
 }
@@ -63,7 +65,7 @@ TEST(MLeaderStyleReader, LineWeightTakesTheLow16Bits) {
       {"30", LineWeight::from_number(30)}, {"65566", LineWeight::from_number(30)},
   };
   for (const auto& [value, expected] : cases) {
-    ObjectReading r("MLEADERSTYLE", record(dxf_text({{92, value}})));
+    ObjectRecordRead r("MLEADERSTYLE", record_text(dxf_text({{92, value}})));
     EXPECT_EQ(style(r).leader_line_weight, expected) << value;
   }
 }
@@ -78,7 +80,7 @@ TEST(MLeaderStyleReader, RawColourValues) {
       {"3", Color::index(3)},
   };
   for (const auto& [value, expected] : cases) {
-    ObjectReading r("MLEADERSTYLE", record(dxf_text({{91, value}, {93, value}, {94, value}})));
+    ObjectRecordRead r("MLEADERSTYLE", record_text(dxf_text({{91, value}, {93, value}, {94, value}})));
     EXPECT_EQ(style(r).leader_line_color, expected) << value;
     EXPECT_EQ(style(r).text_color, expected) << value;
     EXPECT_EQ(style(r).block_color, expected) << value;
@@ -86,8 +88,8 @@ TEST(MLeaderStyleReader, RawColourValues) {
 }
 
 TEST(MLeaderStyleReader, HandlesTextsAndFlags) {
-  ObjectReading r("MLEADERSTYLE",
-                  record(dxf_text({{100, "AcDbMLeaderStyle"}, {3, "Notes"}, {300, "Default"}, {304, "Second"},
+  ObjectRecordRead r("MLEADERSTYLE",
+                  record_text(dxf_text({{100, "AcDbMLeaderStyle"}, {3, "Notes"}, {300, "Default"}, {304, "Second"},
                               {340, "nothex"}, {341, "+1A"}, {342, "11"}, {343, "0"}, {42, "0.5"}, {43, "0.75"},
                               {44, "0.25"}, {45, "2.5"}, {142, "10"}, {290, "0"}, {291, "0"}, {292, "1"},
                               {296, "1"}, {47, "2"}, {49, "3"}, {140, "4"}, {141, "0.5"}, {143, "0.3"},
@@ -127,7 +129,7 @@ TEST(MLeaderStyleReader, HandlesTextsAndFlags) {
 }
 
 TEST(MLeaderStyleReader, WrongValueKindsAreSkipped) {
-  ObjectReading r("MLEADERSTYLE", record(dxf_text({{45, "tall"}, {290, "yes"}, {91, "red"}, {92, "thin"}})));
+  ObjectRecordRead r("MLEADERSTYLE", record_text(dxf_text({{45, "tall"}, {290, "yes"}, {91, "red"}, {92, "thin"}})));
   const auto& s = style(r);
   EXPECT_EQ(s.text_height, 0.18);
   EXPECT_TRUE(s.enable_landing);

@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::style_tests {
+
+using namespace test_support;
 namespace {
 
-const MLineStyle& mline(ObjectReading& r) { return r.object<MLineStyle>(); }
+const MLineStyle& mline(ObjectRecordRead& r) { return r.object<MLineStyle>(); }
 
 TEST(MLineStyleReader, EmptyRecordHasStartValues) {
-  ObjectReading r("MLINESTYLE", record(""));
+  ObjectRecordRead r("MLINESTYLE", record_text(""));
   const auto& s = mline(r);
   EXPECT_EQ(s.name, "");
   EXPECT_EQ(s.description, "");
@@ -23,8 +25,8 @@ TEST(MLineStyleReader, EmptyRecordHasStartValues) {
 }
 
 TEST(MLineStyleReader, ElementsTakeTheColourAndLinetypeAfterTheirOffset) {
-  ObjectReading r("MLINESTYLE",
-                  record(dxf_text({{5, "1A"}, {330, "3"}, {330, "+1f"}, {100, "AcDbMlineStyle"}, {2, "Two"}, {70, "1"},
+  ObjectRecordRead r("MLINESTYLE",
+                  record_text(dxf_text({{5, "1A"}, {330, "3"}, {330, "+1f"}, {100, "AcDbMlineStyle"}, {2, "Two"}, {70, "1"},
                               {3, "Desc"}, {62, "3"}, {51, "90.0"}, {52, "45"}, {71, "7"}, {49, "0.5"}, {62, "1"},
                               {6, "DASHED"}, {49, "-0.5"}})));
   const auto& s = mline(r);
@@ -53,13 +55,13 @@ TEST(MLineStyleReader, FillColourNumbers) {
       {"abc", Color::by_layer()},
   };
   for (const auto& c : cases) {
-    ObjectReading r("MLINESTYLE", record(dxf_text({{62, c.value}})));
+    ObjectRecordRead r("MLINESTYLE", record_text(dxf_text({{62, c.value}})));
     EXPECT_EQ(mline(r).fill_color, c.expected) << c.value;
   }
 }
 
 TEST(MLineStyleReader, BadOffsetAddsNoElement) {
-  ObjectReading r("MLINESTYLE", record(dxf_text({{6, "IGNORED"}, {49, "0.25"}, {49, "abc"}, {62, "2"}, {6, "HIDDEN"}})));
+  ObjectRecordRead r("MLINESTYLE", record_text(dxf_text({{6, "IGNORED"}, {49, "0.25"}, {49, "abc"}, {62, "2"}, {6, "HIDDEN"}})));
   const auto& s = mline(r);
   ASSERT_EQ(s.elements.size(), 1u);
   EXPECT_EQ(s.elements[0], (MLineStyleElement{"HIDDEN", 0.25, Color::index(2)}));
@@ -67,13 +69,13 @@ TEST(MLineStyleReader, BadOffsetAddsNoElement) {
 }
 
 TEST(MLineStyleReader, BadHandleTextsLeaveTheHandles) {
-  ObjectReading r("MLINESTYLE", record(dxf_text({{5, "2B"}, {5, "+"}, {5, "xyz"}, {330, "-"}, {330, ""}})));
+  ObjectRecordRead r("MLINESTYLE", record_text(dxf_text({{5, "2B"}, {5, "+"}, {5, "xyz"}, {330, "-"}, {330, ""}})));
   EXPECT_EQ(mline(r).handle, Handle{0x2B});
   EXPECT_EQ(mline(r).owner_handle, Handle{0});
 }
 
 TEST(MLineStyleReader, StreamEndCompletesTheStyle) {
-  ObjectReading r("MLINESTYLE", dxf_text({{2, "Cut"}, {49, "1"}}));
+  ObjectRecordRead r("MLINESTYLE", dxf_text({{2, "Cut"}, {49, "1"}}));
   EXPECT_EQ(mline(r).name, "Cut");
   EXPECT_EQ(mline(r).elements.size(), 1u);
 }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::style_tests {
+
+using namespace test_support;
 namespace {
 
 struct SectionReading {
@@ -12,7 +14,7 @@ struct SectionReading {
   CadResult<DxfReadOutput> out;
 
   explicit SectionReading(const std::string& objects)
-      : text(drawing_with_objects(objects)), out(read_dxf_bytes(text)) {}
+      : text(drawing_with_section("OBJECTS", objects)), out(read_dxf_bytes(text)) {}
 
   const Document& document() const { return out->document; }
   std::vector<std::string> notes() const {

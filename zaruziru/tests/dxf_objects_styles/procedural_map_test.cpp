@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
+#include "io/dxf/reader/objects/style_object_readers.hpp"
 
 namespace zaruziru::style_tests {
+
+using namespace test_support;
 namespace {
 
 using object_reading::read_material_color;

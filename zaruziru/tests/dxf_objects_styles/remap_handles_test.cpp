@@ -3,9 +3,11 @@
 
 #include "objects/handle_map.hpp"
 #include "objects/remap_handles.hpp"
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::style_tests {
+
+using namespace test_support;
 namespace {
 
 HandleMap moves() {

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "snippet.hpp"
+#include "../support/record_reads.hpp"
 
 namespace zaruziru::style_tests {
+
+using namespace test_support;
 namespace {
 
 using Border = TableCellStyle::Border;
 
-const TableStyle& table_style(ObjectReading& r) { return r.object<TableStyle>(); }
+const TableStyle& table_style(ObjectRecordRead& r) { return r.object<TableStyle>(); }
 
 TEST(TableStyleReader, HandleOnlyRecordIsStandard) {
-  ObjectReading r("TABLESTYLE", record(dxf_text({{5, "7E"}})));
+  ObjectRecordRead r("TABLESTYLE", record_text(dxf_text({{5, "7E"}})));
   const auto& s = table_style(r);
   EXPECT_EQ(s.handle, Handle{0x7E});
   EXPECT_EQ(s.name, "Standard");
@@ -27,7 +29,7 @@ TEST(TableStyleReader, HandleOnlyRecordIsStandard) {
 }
 
 TEST(TableStyleReader, Code280IsTheVersionBeforeTheDescriptionAndTheTitleFlagAfterIt) {
-  ObjectReading r("TABLESTYLE", record(dxf_text({{280, "3"}, {3, "Desc"}, {280, "1"}, {281, "1"}, {70, "1"},
+  ObjectRecordRead r("TABLESTYLE", record_text(dxf_text({{280, "3"}, {3, "Desc"}, {280, "1"}, {281, "1"}, {70, "1"},
                                              {71, "4"}, {40, "0.1"}, {41, "0.2"}, {330, "2"}})));
   const auto& s = table_style(r);
   EXPECT_EQ(s.version, 3);
@@ -41,14 +43,14 @@ TEST(TableStyleReader, Code280IsTheVersionBeforeTheDescriptionAndTheTitleFlagAft
   EXPECT_EQ(s.vertical_margin, 0.2);
   EXPECT_EQ(s.owner_handle, Handle{2});
 
-  ObjectReading other("TABLESTYLE", record(dxf_text({{280, "0"}, {70, "5"}})));
+  ObjectRecordRead other("TABLESTYLE", record_text(dxf_text({{280, "0"}, {70, "5"}})));
   EXPECT_EQ(table_style(other).version, 0);
   EXPECT_FALSE(table_style(other).title_suppressed);
   EXPECT_EQ(table_style(other).flow_direction, 0);
 }
 
 TEST(TableStyleReader, CellStyleGroupsFillDataHeaderTitleAndStartStandard) {
-  ObjectReading r("TABLESTYLE", record(dxf_text({{140, "9"} /* before any group: nothing */, {7, "DataText"},
+  ObjectRecordRead r("TABLESTYLE", record_text(dxf_text({{140, "9"} /* before any group: nothing */, {7, "DataText"},
                                              {170, "9"}, {7, "HeaderText"}, {140, "0.5"}, {7, "TitleText"},
                                              {1, "%lu2"}, {90, "4"}, {91, "2"}, {283, "1"}})));
   const auto& s = table_style(r);
@@ -68,7 +70,7 @@ TEST(TableStyleReader, CellStyleGroupsFillDataHeaderTitleAndStartStandard) {
 }
 
 TEST(TableStyleReader, FourthGroupChangesTheThird) {
-  ObjectReading r("TABLESTYLE", record(dxf_text({{7, "A"}, {7, "B"}, {7, "C"}, {140, "1"}, {7, "D"}, {140, "2"},
+  ObjectRecordRead r("TABLESTYLE", record_text(dxf_text({{7, "A"}, {7, "B"}, {7, "C"}, {140, "1"}, {7, "D"}, {140, "2"},
                                              {62, "3"}})));
   const auto& s = table_style(r);
   EXPECT_EQ(s.title_cells.text_style_name, "C");
@@ -100,7 +102,7 @@ TEST(TableStyleReader, AlignmentAndColourRules) {
       {421, "258", 5, Color::by_block(), Color::rgb(0, 1, 2)},
   };
   for (const auto& c : cases) {
-    ObjectReading r("TABLESTYLE", record(dxf_text({{7, "S"}, {c.code, c.value}})));
+    ObjectRecordRead r("TABLESTYLE", record_text(dxf_text({{7, "S"}, {c.code, c.value}})));
     const auto& cell = table_style(r).data_cells;
     EXPECT_EQ(cell.alignment, c.alignment) << c.code << " " << c.value;
     EXPECT_EQ(cell.text_color, c.text) << c.code << " " << c.value;
@@ -116,7 +118,7 @@ TEST(TableStyleReader, BorderCodesNameTopInsideBottomLeftInsideRight) {
   for (int k = 0; k < 6; ++k) {
     const std::string weight = std::to_string(10 + k);
     const std::string colour = std::to_string(1 + k);
-    ObjectReading r("TABLESTYLE", record(dxf_text({{7, "S"}, {274 + k, weight}, {284 + k, "0"}, {64 + k, colour}})));
+    ObjectRecordRead r("TABLESTYLE", record_text(dxf_text({{7, "S"}, {274 + k, weight}, {284 + k, "0"}, {64 + k, colour}})));
     const auto& borders = table_style(r).data_cells.borders;
     for (int slot = 0; slot < 6; ++slot) {
       const bool changed = slot == static_cast<int>(order[k]);
@@ -131,7 +133,7 @@ TEST(TableStyleReader, BorderCodesNameTopInsideBottomLeftInsideRight) {
 }
 
 TEST(TableStyleReader, BorderValues) {
-  ObjectReading r("TABLESTYLE", record(dxf_text({{7, "S"}, {274, "-2"}, {275, "-1"}, {276, "-3"}, {287, "0"},
+  ObjectRecordRead r("TABLESTYLE", record_text(dxf_text({{7, "S"}, {274, "-2"}, {275, "-1"}, {276, "-3"}, {287, "0"},
                                              {288, "1"}, {288, "0"}, {289, "1"}, {425, "65280"}, {69, "257"}})));
   const auto& b = table_style(r).data_cells.borders;
   EXPECT_EQ(b[Border::Top].line_weight, LineWeight::by_block());
@@ -146,23 +148,23 @@ TEST(TableStyleReader, BorderValues) {
 
 TEST(TableStyleReader, AnnotativeExtendedData) {
   const std::string group = dxf_text({{1000, "AnnotativeData"}, {1002, "{"}, {1070, "1"}, {1070, "1"}, {1002, "}"}});
-  ObjectReading annotative("TABLESTYLE", record(dxf_text({{5, "1"}, {1001, "AcadAnnotative"}}) + group));
+  ObjectRecordRead annotative("TABLESTYLE", record_text(dxf_text({{5, "1"}, {1001, "AcadAnnotative"}}) + group));
   EXPECT_TRUE(table_style(annotative).annotative);
   // The extended data read for the application stays out of the kept pairs; the 1001 pair is in.
   EXPECT_EQ(*table_style(annotative).raw_pairs,
             (std::vector<RawGroupPair>{{5, "1"}, {1001, "AcadAnnotative"}}));
   EXPECT_EQ(annotative.snippet.next()->second, "NEXT");
 
-  ObjectReading lower("TABLESTYLE", record(dxf_text({{1001, "acadannotative"}}) + group));
+  ObjectRecordRead lower("TABLESTYLE", record_text(dxf_text({{1001, "acadannotative"}}) + group));
   EXPECT_FALSE(table_style(lower).annotative);
   EXPECT_EQ(table_style(lower).raw_pairs->size(), 6u);
 
-  ObjectReading off("TABLESTYLE", record(dxf_text({{1001, "AcadAnnotative"}, {1070, "1"}, {1070, "0"}})));
+  ObjectRecordRead off("TABLESTYLE", record_text(dxf_text({{1001, "AcadAnnotative"}, {1070, "1"}, {1070, "0"}})));
   EXPECT_FALSE(table_style(off).annotative);
 }
 
 TEST(TableStyleReader, KeepsEveryPairInOrder) {
-  ObjectReading r("TABLESTYLE", record(dxf_text({{100, "AcDbTableStyle"}, {3, "D"}, {7, "S"}, {999, "x"}})));
+  ObjectRecordRead r("TABLESTYLE", record_text(dxf_text({{100, "AcDbTableStyle"}, {3, "D"}, {7, "S"}, {999, "x"}})));
   EXPECT_EQ(*table_style(r).raw_pairs,
             (std::vector<RawGroupPair>{{100, "AcDbTableStyle"}, {3, "D"}, {7, "S"}, {999, "x"}}));
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entities/records/table_entity.hpp"
-#include "io/dxf/reader/section_readers.hpp"
+#include "io/dxf/reader/objects/style_object_readers.hpp"
 #include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {
@@ -95,6 +95,23 @@ TEST(TableContent, CellsContentsAndValues) {
   EXPECT_EQ(content.value.text, "abc");
   EXPECT_EQ(content.value.data_kind, 4u);
   EXPECT_EQ(content.value.bytes, (std::vector<std::uint8_t>{0x1F}));
+}
+
+// A value's number by the double rule: a 140 that is not a number gives 0.0, also after a 91.
+TEST(TableContent, ValueNumberOf140FollowsTheDoubleRule) {
+  auto t = read_content(dxf_text({{100, "AcDbLinkedTableData"}, {300, "COLUMN"}, {1, "LINKEDTABLEDATACOLUMN_BEGIN"},
+                                  {301, "CUSTOMDATA"}, {300, "a"}, {301, "DATAMAP_VALUE"}, {91, "5"}, {140, "abc"},
+                                  {304, "ACVALUE_END"}, {300, "b"}, {301, "DATAMAP_VALUE"}, {91, "5"}, {140, "2.5"},
+                                  {304, "ACVALUE_END"}, {300, "c"}, {301, "DATAMAP_VALUE"}, {91, "5"},
+                                  {304, "ACVALUE_END"}, {309, "DATAMAP_END"}, {309, "LINKEDTABLEDATACOLUMN_END"},
+                                  {309, "TABLECOLUMN_END"}}));
+  ASSERT_EQ(t.columns.size(), 1u);
+  const auto& data = t.columns[0].custom_data;
+  ASSERT_EQ(data.size(), 3u);
+  EXPECT_EQ(data[0].key, "a");
+  EXPECT_EQ(data[0].value.number, 0.0);
+  EXPECT_EQ(data[1].value.number, 2.5);
+  EXPECT_EQ(data[2].value.number, 5.0);
 }
 
 TEST(TableContent, FormatsGridsAndMergedRanges) {

@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "document/document.hpp"
-#include "io/dxf/reader/section_readers.hpp"
+#include "io/dxf/reader/sections/read_sections.hpp"
 #include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <thread>
 
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "entities/records.hpp"
 #include "io/dxf/writer/acis_text_writer.hpp"
 #include "io/dxf/writer/dynamic_block_writers.hpp"

@@ -1,7 +1,7 @@
 // Solids, regions, bodies and surfaces come back from a written file: the modeler data as ACIS text
 // up to AC1024 and as ACDSDATA from AC1027, text that does not parse as it was stored, and the
 // data of every surface kind with the entities it embeds.
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "../dxf_writer_entities_a/round_trip_support.hpp"
 
 namespace zaruziru {

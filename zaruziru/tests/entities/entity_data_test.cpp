@@ -6,10 +6,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "compound_file/compound_file.hpp"
+#include "embedded/compound_file/compound_file.hpp"
 #include "entities/bulge_arcs.hpp"
 #include "entities/entity_visit.hpp"
-#include "entities/material_extras.hpp"
+#include "objects/material_extras.hpp"
 #include "entities/modeler_transform.hpp"
 
 namespace zaruziru {

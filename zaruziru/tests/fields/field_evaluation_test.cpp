@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "document/document.hpp"
-#include "entities/mtext_format/number_syntax.hpp"
+#include "embedded/mtext_format/number_syntax.hpp"
 #include "entities/records.hpp"
 #include "fields/diesel.hpp"
 #include "fields/field_codes.hpp"

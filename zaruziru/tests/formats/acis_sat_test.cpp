@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 
 namespace zaruziru {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "compound_file/byte_view.hpp"
-#include "compound_file/compound_file.hpp"
+#include "embedded/compound_file/byte_view.hpp"
+#include "embedded/compound_file/compound_file.hpp"
 #include "dxf_test_scanner.hpp"
-#include "vba/vba_container.hpp"
+#include "embedded/vba/vba_container.hpp"
 
 namespace zaruziru {
 namespace {

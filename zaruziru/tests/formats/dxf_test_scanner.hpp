@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "document/hex_text.hpp"
+
 namespace zaruziru::test {
 
 struct ScannedPair {
@@ -45,18 +47,7 @@ inline std::optional<std::vector<ScannedPair>> scan_dxf_pairs(const std::string&
   return pairs;
 }
 
-inline std::vector<std::uint8_t> hex_bytes(const std::string& hex) {
-  std::vector<std::uint8_t> out;
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-  };
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    out.push_back(static_cast<std::uint8_t>(nibble(hex[i]) * 16 + nibble(hex[i + 1])));
-  return out;
-}
+inline std::vector<std::uint8_t> hex_bytes(const std::string& hex) { return lenient_hex_bytes(hex); }
 
 inline std::string testdata_path(const char* relative) { return std::string(VORN_TESTDATA_DIR) + "/" + relative; }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "entities/mtext_format/parser.hpp"
-#include "entities/mtext_format/text_codes.hpp"
+#include "embedded/mtext_format/parser.hpp"
+#include "embedded/mtext_format/text_codes.hpp"
 
 namespace zaruziru {
 namespace {
@@ -157,6 +157,11 @@ TEST(MTextParser, ParagraphProperties) {
   EXPECT_EQ(p.tab_stops, (std::vector<MTextTabStop>{{0, 1}, {1, 2.5}, {2, 4}}));
   auto spacing = parse_mtext("\\psm1.5,b2,a3,r7,qz;x", true)[0];
   EXPECT_EQ(spacing.line_spacing, (MTextLineSpacing{MTextLineSpacingKind::Multiple, 1.5}));
+  // The kind numbers as the paragraph code gives them: '*' 0, 'e' 1, 'm' 2.
+  const std::pair<const char*, int> kinds[] = {{"\\ps*;x", 0}, {"\\pse2;x", 1}, {"\\psm1.5;x", 2}};
+  for (const auto& [text, number] : kinds)
+    EXPECT_EQ(static_cast<int>(parse_mtext(text, true)[0].line_spacing.kind), number) << text;
+  EXPECT_EQ(parse_mtext("x", true)[0].line_spacing.kind, MTextLineSpacingKind::Unset);
   EXPECT_EQ(spacing.space_before, 2.0);
   EXPECT_EQ(spacing.space_after, 3.0);
   EXPECT_EQ(spacing.right_indent, 7.0);

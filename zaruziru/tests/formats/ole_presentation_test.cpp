@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "compound_file/byte_view.hpp"
-#include "compound_file/compound_file.hpp"
-#include "entities/ole_presentation/ole_presentation.hpp"
+#include "embedded/compound_file/byte_view.hpp"
+#include "embedded/compound_file/compound_file.hpp"
+#include "embedded/ole_presentation/ole_presentation.hpp"
 
 namespace zaruziru {
 namespace {

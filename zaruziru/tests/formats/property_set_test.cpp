@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "compound_file/byte_view.hpp"
-#include "compound_file/property_set.hpp"
+#include "embedded/compound_file/byte_view.hpp"
+#include "embedded/compound_file/property_set.hpp"
 
 namespace zaruziru {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "compound_file/byte_view.hpp"
-#include "compound_file/compound_file.hpp"
-#include "vba/vba_container.hpp"
-#include "vba/vba_dir_stream.hpp"
-#include "vba/vba_module_stream.hpp"
-#include "vba/vba_text.hpp"
+#include "embedded/compound_file/byte_view.hpp"
+#include "embedded/compound_file/compound_file.hpp"
+#include "embedded/vba/vba_container.hpp"
+#include "embedded/vba/vba_dir_stream.hpp"
+#include "embedded/vba/vba_module_stream.hpp"
+#include "embedded/vba/vba_text.hpp"
 
 namespace zaruziru {
 namespace {

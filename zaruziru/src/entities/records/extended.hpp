@@ -11,7 +11,7 @@
 
 #include "document/value_box.hpp"
 #include "entities/any_entity.hpp"
-#include "entities/proxy_payload/registered_class_payload.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "entities/records/texts.hpp"
 
 namespace zaruziru {

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "entities/any_entity.hpp"
 
 namespace zaruziru {

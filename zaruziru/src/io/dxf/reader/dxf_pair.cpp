@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "document/hex_text.hpp"
 #include "document/number_text.hpp"
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/dxf_numbers.hpp"
@@ -286,13 +287,6 @@ AxisSlot axis_slot_of_code(std::int32_t code) {
   return {};
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 bool point_axis_of_code(PointAccumulator& accumulator, const DxfPair& pair) {
@@ -320,10 +314,10 @@ CadResult<std::vector<std::uint8_t>> decode_hex_text(std::string_view text) {
     if (piece.size() < 2) return std::unexpected(CadError::parse("Invalid hexadecimal text"));
     int value;
     if (piece[0] == '+') {
-      value = hex_digit(piece[1]);
+      value = hex_digit_value(piece[1]);
     } else {
-      int hi = hex_digit(piece[0]);
-      int lo = hex_digit(piece[1]);
+      int hi = hex_digit_value(piece[0]);
+      int lo = hex_digit_value(piece[1]);
       value = (hi < 0 || lo < 0) ? -1 : hi * 16 + lo;
     }
     if (value < 0) return std::unexpected(CadError::parse("Invalid hexadecimal text"));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "io/dxf/reader/record_readers.hpp"
+#include "document/handle.hpp"
 
 namespace zaruziru {
 
@@ -26,10 +26,10 @@ void track_record_state(DxfReadLocation& location, std::int32_t raw_code, std::s
       break;
     case 5:
       if (location.record_name && *location.record_name == "DIMSTYLE") break;
-      location.handle = parse_handle_rule(trim_dxf_text(text));
+      location.handle = Handle::from_hex_digits(trim_dxf_text(text));
       break;
     case 105:
-      location.handle = parse_handle_rule(trim_dxf_text(text));
+      location.handle = Handle::from_hex_digits(trim_dxf_text(text));
       break;
     default:
       break;

@@ -6,9 +6,14 @@
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
 #include "io/dxf/reader/file_bytes.hpp"
-#include "io/dxf/reader/section_readers.hpp"
+#include "io/dxf/reader/section_loop.hpp"
+#include "io/dxf/reader/sections/read_sections.hpp"
 
 namespace zaruziru {
+
+CadResult<void> skip_to_endsec(DxfStreamReader& stream) {
+  return read_section_records(stream, [](std::string_view) -> CadResult<void> { return {}; });
+}
 
 namespace {
 

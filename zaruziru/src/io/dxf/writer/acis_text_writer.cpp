@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "io/dxf/writer/text_value.hpp"
 
 namespace zaruziru {

@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "entities/proxy_payload/chunked_data.hpp"
-#include "entities/proxy_payload/registered_class_payload.hpp"
-#include "io/dxf/reader/section_reader/entities/entity_dispatch.hpp"
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "io/dxf/writer/dynamic_block_writers.hpp"
 #include "io/dxf/writer/entity_record_parts.hpp"
 #include "io/dxf/writer/entity_writers.hpp"

@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "entities/records/curves.hpp"
 #include "entities/records/modeler.hpp"
 #include "entities/records/polylines.hpp"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "compound_file/compound_file.hpp"
+#include "embedded/compound_file/compound_file.hpp"
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
 #include "entities/records/images.hpp"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "document/text_encoding.hpp"
-#include "entities/acis/acis_model.hpp"
+#include "embedded/acis/acis_model.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
 
 namespace zaruziru {

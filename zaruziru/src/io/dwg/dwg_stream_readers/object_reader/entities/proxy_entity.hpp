@@ -12,8 +12,8 @@
 
 #include "document/cad_version.hpp"
 #include "document/handle.hpp"
-#include "entities/proxy_payload/chunked_data.hpp"
-#include "entities/proxy_payload/registered_class_payload.hpp"
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru {

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "compound_file/compound_file.hpp"
+#include "embedded/compound_file/compound_file.hpp"
 #include "document/color.hpp"
 #include "document/geometry.hpp"
 #include "document/handle.hpp"

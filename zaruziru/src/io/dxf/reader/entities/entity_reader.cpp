@@ -1,0 +1,18 @@
+#include "io/dxf/reader/entities/entity_reader.hpp"
+
+#include "document/document.hpp"
+
+namespace zaruziru::entity_reading {
+
+void EntityReadContext::note(NotificationType kind, std::string message) const {
+  document.notifications.push(kind, std::move(message));
+}
+
+CadResult<EntityPtr> drop_malformed_record(EntityReadContext& context, std::string message) {
+  context.note(NotificationType::Warning, std::move(message));
+  auto skipped = skip_record(context.stream());
+  if (!skipped) return std::unexpected(std::move(skipped.error()));
+  return EntityPtr{};
+}
+
+}  // namespace zaruziru::entity_reading

@@ -1,0 +1,313 @@
+// The OBJECTS section reader and its name dispatch.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include "document/document.hpp"
+#include "document/unicode_text.hpp"
+#include "io/dxf/reader/objects/object_reader.hpp"
+#include "io/dxf/reader/sections/read_sections.hpp"
+#include "objects/object_names.hpp"
+
+namespace zaruziru {
+
+namespace object_reading {
+
+namespace {
+
+struct ObjectDispatchRow {
+  std::string_view name;
+  ObjectReaderFn reader;
+};
+
+// The families of extended objects are kept with typed values until their own readers exist.
+constexpr ObjectReaderFn read_dynamic_block_family = read_unknown_object_record;
+constexpr ObjectReaderFn read_assoc_family = read_unknown_object_record;
+constexpr ObjectReaderFn read_render_and_viewrep_family = read_unknown_object_record;
+constexpr ObjectReaderFn read_linestyle_family = read_unknown_object_record;
+
+// Exact, case-sensitive names.
+constexpr ObjectDispatchRow kExactRows[] = {
+    {"DICTIONARY", read_dictionary_record},
+    {"ACDBDICTIONARYWDFLT", read_dictionary_with_default_record},
+    {"DICTIONARYVAR", read_dictionary_variable_record},
+    {"XRECORD", read_xrecord_record},
+    {"DUMMY", read_stub_object_record},
+    {"IDBUFFER", read_stub_object_record},
+    {"INDEX", read_stub_object_record},
+    {"LAYER_INDEX", read_stub_object_record},
+    {"LONG_TRANSACTION", read_stub_object_record},
+    {"OBJECT_PTR", read_stub_object_record},
+    {"PARTIAL_VIEWING_FILTER", read_stub_object_record},
+    {"ACDSRECORD", read_stub_object_record},
+    {"ACDSSCHEMA", read_stub_object_record},
+    {"BREAKDATA", read_stub_object_record},
+    {"BREAKPOINTREF", read_stub_object_record},
+    {"CELLSTYLEMAP", read_stub_object_record},
+    {"TABLEGEOMETRY", read_stub_object_record},
+    {"GROUP", read_group_record},
+    {"ACDBPLACEHOLDER", read_placeholder_record},
+    {"SPATIAL_FILTER", read_spatial_filter_record},
+    {"SPATIALFILTER", read_spatial_filter_record},
+    {"SORTENTSTABLE", read_sort_entities_table_record},
+    {"LAYOUT", read_layout_record},
+    {"PLOTSETTINGS", read_plot_settings_record},
+    {"IMAGEDEF", read_image_definition_record},
+    {"IMAGEDEF_REACTOR", read_image_definition_reactor_record},
+    {"RASTERVARIABLES", read_raster_variables_record},
+    {"WIPEOUTVARIABLES", read_wipeout_variables_record},
+    {"PDFDEFINITION", read_underlay_definition_record},
+    {"DWFDEFINITION", read_underlay_definition_record},
+    {"DGNDEFINITION", read_underlay_definition_record},
+    {"SCALE", read_scale_record},
+    {"DBCOLOR", read_named_color_record},
+    {"FIELD", read_field_record},
+    {"ACDBFIELD", read_field_record},
+    {"FIELDLIST", read_field_list_record},
+    {"ACDBFIELDLIST", read_field_list_record},
+    {"GEODATA", read_geo_data_record},
+    {"VISUALSTYLE", read_visual_style_record},
+    {"MLINESTYLE", read_mline_style_record},
+    {"MLEADERSTYLE", read_mleader_style_record},
+    {"TABLESTYLE", read_table_style_record},
+    {"TABLECONTENT", read_table_content_record},
+    {"MATERIAL", read_material_record},
+    {"ACDB_ALDIMOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_ANGDIMOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_DMDIMOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_FCFOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_HATCHSCALECONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_HATCHVIEWCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_LEADEROBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_MLEADEROBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_ORDDIMOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_RADIMLGOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_RADIMOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACAD_EVALUATION_GRAPH", read_dynamic_block_family},
+    {"ACDBBLOCKPARAMDEPENDENCYBODY", read_dynamic_block_family},
+    {"ACDB_BLOCKREPRESENTATION_DATA", read_dynamic_block_family},
+    {"ACDB_DYNAMICBLOCKPROXYNODE", read_dynamic_block_family},
+    {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", read_dynamic_block_family},
+    {"ACSH_BOOLEAN_CLASS", read_dynamic_block_family},
+    {"ACSH_BOX_CLASS", read_dynamic_block_family},
+    {"ACSH_BREP_CLASS", read_dynamic_block_family},
+    {"ACSH_CHAMFER_CLASS", read_dynamic_block_family},
+    {"ACSH_CONE_CLASS", read_dynamic_block_family},
+    {"ACSH_CYLINDER_CLASS", read_dynamic_block_family},
+    {"ACSH_EXTRUSION_CLASS", read_dynamic_block_family},
+    {"ACSH_FILLET_CLASS", read_dynamic_block_family},
+    {"ACSH_HISTORY_CLASS", read_dynamic_block_family},
+    {"ACSH_LOFT_CLASS", read_dynamic_block_family},
+    {"ACSH_PYRAMID_CLASS", read_dynamic_block_family},
+    {"ACSH_REVOLVE_CLASS", read_dynamic_block_family},
+    {"ACSH_SPHERE_CLASS", read_dynamic_block_family},
+    {"ACSH_SWEEP_CLASS", read_dynamic_block_family},
+    {"ACSH_TORUS_CLASS", read_dynamic_block_family},
+    {"ACSH_WEDGE_CLASS", read_dynamic_block_family},
+    {"BLOCKALIGNEDCONSTRAINTPARAMETER", read_dynamic_block_family},
+    {"BLOCKALIGNMENTGRIP", read_dynamic_block_family},
+    {"BLOCKALIGNMENTPARAMETER", read_dynamic_block_family},
+    {"BLOCKANGULARCONSTRAINTPARAMETER", read_dynamic_block_family},
+    {"BLOCKARRAYACTION", read_dynamic_block_family},
+    {"BLOCKBASEPOINTPARAMETER", read_dynamic_block_family},
+    {"BLOCKDIAMETRICCONSTRAINTPARAMETER", read_dynamic_block_family},
+    {"BLOCKFLIPACTION", read_dynamic_block_family},
+    {"BLOCKFLIPGRIP", read_dynamic_block_family},
+    {"BLOCKFLIPPARAMETER", read_dynamic_block_family},
+    {"BLOCKGRIPLOCATIONCOMPONENT", read_dynamic_block_family},
+    {"BLOCKHORIZONTALCONSTRAINTPARAMETER", read_dynamic_block_family},
+    {"BLOCKLINEARCONSTRAINTPARAMETER", read_dynamic_block_family},
+    {"BLOCKLINEARGRIP", read_dynamic_block_family},
+    {"BLOCKLINEARPARAMETER", read_dynamic_block_family},
+    {"BLOCKLOOKUPACTION", read_dynamic_block_family},
+    {"BLOCKLOOKUPGRIP", read_dynamic_block_family},
+    {"BLOCKLOOKUPPARAMETER", read_dynamic_block_family},
+    {"BLOCKMOVEACTION", read_dynamic_block_family},
+    {"BLOCKPARAMDEPENDENCYBODY", read_dynamic_block_family},
+    {"BLOCKPOINTPARAMETER", read_dynamic_block_family},
+    {"BLOCKPOLARGRIP", read_dynamic_block_family},
+    {"BLOCKPOLARPARAMETER", read_dynamic_block_family},
+    {"BLOCKPOLARSTRETCHACTION", read_dynamic_block_family},
+    {"BLOCKPROPERTIESTABLE", read_dynamic_block_family},
+    {"BLOCKPROPERTIESTABLEGRIP", read_dynamic_block_family},
+    {"BLOCKRADIALCONSTRAINTPARAMETER", read_dynamic_block_family},
+    {"BLOCKROTATEACTION", read_dynamic_block_family},
+    {"BLOCKROTATIONGRIP", read_dynamic_block_family},
+    {"BLOCKROTATIONPARAMETER", read_dynamic_block_family},
+    {"BLOCKSCALEACTION", read_dynamic_block_family},
+    {"BLOCKSTRETCHACTION", read_dynamic_block_family},
+    {"BLOCKUSERPARAMETER", read_dynamic_block_family},
+    {"BLOCKVERTICALCONSTRAINTPARAMETER", read_dynamic_block_family},
+    {"BLOCKVISIBILITYGRIP", read_dynamic_block_family},
+    {"BLOCKVISIBILITYPARAMETER", read_dynamic_block_family},
+    {"BLOCKXYGRIP", read_dynamic_block_family},
+    {"BLOCKXYPARAMETER", read_dynamic_block_family},
+};
+
+// The render and view-representation family: exact names, asked after the associative test.
+constexpr std::string_view kRenderAndViewRepNames[] = {
+    "ACDBCURVEPATH", "ACDBDATATABLE", "ACDBDETAILVIEWSTYLE", "ACDBMOTIONPATH", "ACDBPOINTCLOUDCOLORMAP",
+    "ACDBPOINTCLOUDDEF", "ACDBPOINTCLOUDDEFEX", "ACDBPOINTCLOUDDEF_REACTOR", "ACDBPOINTCLOUDDEF_REACTOR_EX",
+    "ACDBPOINTPATH", "ACDBSECTIONVIEWSTYLE", "ACDBSYMODELSPACEVIEWSELSET", "ACDBVIEWREP",
+    "ACDBVIEWREPMODELSPACESOURCE", "ACDBVIEWREPORIENTATION", "ACDBVIEWREPORIENTATIONDEF",
+    "ACDBVIEWREPSECTIONDEFINITION", "ACDBVIEWREPSOURCEMGR", "ACDBVIEWREPSTANDARD", "ACMECOMMANDHISTORY", "ACMESCOPE",
+    "ACMESTATEMGR", "CONTEXTDATAMANAGER", "COORDINATION_MODEL_DEFINITION", "CSACDOCUMENTOPTIONS", "CURVEPATH",
+    "DATALINK", "DATATABLE", "DETAILVIEWSTYLE", "GEOMAPIMAGE", "GRADIENT_BACKGROUND", "GROUND_PLANE_BACKGROUND",
+    "IBL_BACKGROUND", "IMAGE_BACKGROUND", "LAYERFILTER", "LIGHTLIST", "MENTALRAYRENDERSETTINGS", "MOTIONPATH",
+    "NAVISWORKSMODELDEF", "PARTIAL_VIEWING_INDEX", "POINTCLOUDCOLORMAP", "POINTCLOUDDEF", "POINTCLOUDDEFEX",
+    "POINTCLOUDDEF_REACTOR", "POINTCLOUDDEF_REACTOR_EX", "POINTPATH", "RAPIDRTRENDERENVIRONMENT",
+    "RAPIDRTRENDERSETTINGS", "RENDERENTRY", "RENDERENVIRONMENT", "RENDERGLOBAL", "RENDERSETTINGS",
+    "SECTIONVIEWSTYLE", "SECTION_MANAGER", "SECTION_SETTINGS", "SKYLIGHT_BACKGROUND", "SOLID_BACKGROUND",
+    "SPATIAL_INDEX", "SUN", "SUNSTUDY", "TVDEVICEPROPERTIES", "VBA_PROJECT",
+};
+
+// Names compared after upper-casing.
+constexpr std::string_view kLineStyleNames[] = {
+    "LSDEFINITION",      "LSCOMPOUNDCOMPONENT",      "LSINTERNALCOMPONENT",
+    "LSPOINTCOMPONENT",  "LSSTROKEPATTERNCOMPONENT", "LSSYMBOLCOMPONENT",
+};
+constexpr std::string_view kPassThroughNames[] = {
+    "ACAD_PROXY_OBJECT_WRAPPER", "AEC_REFEDIT_STATUS_TRACKER", "EXACXREFPANELOBJECT",
+    "XREFPANELOBJECT",           "NPOCOLLECTION",              "MCDBCONTAINER2",
+};
+
+// Names ordered by length, then by text: the lookup compares lengths before it compares bytes.
+constexpr bool shorter_or_before(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+template <std::size_t N, class Name>
+constexpr auto sorted_positions(const Name (&rows)[N], std::string_view (*name_of)(const Name&)) {
+  std::array<std::uint16_t, N> order{};
+  for (std::size_t i = 0; i < N; ++i) order[i] = static_cast<std::uint16_t>(i);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint16_t a, std::uint16_t b) { return shorter_or_before(name_of(rows[a]), name_of(rows[b])); });
+  return order;
+}
+
+constexpr std::string_view row_name(const ObjectDispatchRow& row) { return row.name; }
+constexpr std::string_view plain_name(const std::string_view& name) { return name; }
+
+constexpr auto kExactOrder = sorted_positions(kExactRows, row_name);
+constexpr auto kRenderOrder = sorted_positions(kRenderAndViewRepNames, plain_name);
+
+template <std::size_t N, class Name>
+constexpr bool names_unique(const Name (&rows)[N], const std::array<std::uint16_t, N>& order,
+                            std::string_view (*name_of)(const Name&)) {
+  for (std::size_t i = 1; i < N; ++i)
+    if (name_of(rows[order[i - 1]]) == name_of(rows[order[i]])) return false;
+  return true;
+}
+
+static_assert(std::size(kExactRows) == 44 + 16 + 59, "named kinds, context data and dynamic-block names");
+static_assert(std::size(kRenderAndViewRepNames) == 62);
+static_assert(names_unique(kExactRows, kExactOrder, row_name), "every exact name has one row");
+static_assert(names_unique(kRenderAndViewRepNames, kRenderOrder, plain_name));
+
+template <std::size_t N, class Name>
+const Name* find_sorted(const Name (&rows)[N], const std::array<std::uint16_t, N>& order,
+                        std::string_view (*name_of)(const Name&), std::string_view name) {
+  auto it = std::lower_bound(order.begin(), order.end(), name, [&](std::uint16_t row, std::string_view n) {
+    return shorter_or_before(name_of(rows[row]), n);
+  });
+  if (it == order.end() || name_of(rows[*it]) != name) return nullptr;
+  return &rows[*it];
+}
+
+template <std::size_t N>
+bool contains_name(const std::string_view (&names)[N], std::string_view name) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+// Fills the entity list of every layout from its block record: the handles the entity index knows,
+// without VIEWPORT entities. Only the block records that layouts name are walked.
+void complete_layouts(Document& document) {
+  std::vector<Handle> wanted;
+  for (const auto& [handle, object] : document.objects)
+    if (const auto* layout = object ? object->get_if<Layout>() : nullptr) wanted.push_back(layout->block_record);
+  if (wanted.empty()) return;
+  std::sort(wanted.begin(), wanted.end());
+  std::map<Handle, std::vector<Handle>> by_block_record;
+  for (const BlockRecord& record : document.block_records) {
+    if (!std::binary_search(wanted.begin(), wanted.end(), record.handle)) continue;
+    std::vector<Handle> handles;
+    handles.reserve(record.entity_handles.size());
+    for (Handle h : record.entity_handles) {
+      const AnyEntity* entity = document.get_entity(h);
+      if (entity && entity->kind() != EntityKind::Viewport) handles.push_back(h);
+    }
+    by_block_record.insert_or_assign(record.handle, std::move(handles));
+  }
+  for (auto& [handle, object] : document.objects) {
+    if (!object || !object->is<Layout>()) continue;
+    auto it = by_block_record.find(object->get_if<Layout>()->block_record);
+    if (it == by_block_record.end()) continue;
+    if (object.use_count() > 1) object = object->clone();
+    object->get_if<Layout>()->entity_handles = it->second;
+  }
+}
+
+ObjectReaderFn find_exact_object_reader(std::string_view name) {
+  const ObjectDispatchRow* row = find_sorted(kExactRows, kExactOrder, row_name, name);
+  return row ? row->reader : nullptr;
+}
+
+}  // namespace
+
+// The dispatch of one record by its name; a null reader means the raw form with its note.
+ObjectReaderFn find_object_reader(std::string_view name) {
+  if (ObjectReaderFn reader = find_exact_object_reader(name)) return reader;
+  if (is_associative_class_name(name)) return read_assoc_family;
+  if (find_sorted(kRenderAndViewRepNames, kRenderOrder, plain_name, name)) return read_render_and_viewrep_family;
+  const std::string upper = unicode_upper(name);
+  if (contains_name(kLineStyleNames, upper)) return read_linestyle_family;
+  if (name == "ACAD_PROXY_OBJECT") return read_proxy_object_record;
+  if (contains_name(kPassThroughNames, upper)) return read_unknown_object_record;
+  return nullptr;
+}
+
+CadResult<ObjectPtr> read_named_object(ObjectReadContext& context) {
+  if (ObjectReaderFn reader = find_object_reader(context.name)) return reader(context);
+  context.note(NotificationType::NotImplemented,
+               std::string("Object not supported, read as Unknown: ").append(context.name));
+  return share_result(read_raw_unknown_object(context.stream(), context.name));
+}
+
+}  // namespace object_reading
+
+CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
+  using namespace object_reading;
+  DxfStreamReader& stream = reader.stream;
+  // Objects created with the document's defaults go too: the file's objects replace them all.
+  document.objects.clear();
+  for (;;) {
+    // The head pair stays alive while its record is read: the context's name views its text.
+    auto next = stream.read_pair();
+    if (!next) return std::unexpected(std::move(next.error()));
+    if (!*next) break;
+    const DxfPair& head = **next;
+    if (head.raw_code != 0) continue;
+    if (head.value_text() == "ENDSEC") break;
+
+    const std::size_t before = document.objects.size();
+    ObjectReadContext context{reader, document, head.value_text()};
+    auto object = read_named_object(context);
+    if (!object) return std::unexpected(std::move(object.error()));
+    if (*object) document.insert_object(std::move(*object));
+    const std::size_t after = document.objects.size();
+    if (after > before) reader.records = saturating_sum(reader.records, after - before);
+  }
+  complete_layouts(document);
+  return {};
+}
+
+}  // namespace zaruziru

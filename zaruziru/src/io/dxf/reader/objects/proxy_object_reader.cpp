@@ -1,0 +1,117 @@
+// ACAD_PROXY_OBJECT, restored as an unknown object when its data is a registered-class payload.
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "io/dxf/reader/objects/object_reader.hpp"
+#include "document/hex_text.hpp"
+
+namespace zaruziru::object_reading {
+
+namespace {
+
+// Class ids that do not parse.
+constexpr std::int32_t kInvalidClassId = 499;
+
+struct ProxyRead {
+  ProxyObject proxy;
+  std::optional<std::string> group;
+  bool owner_taken = false;
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t bit_count = 0;
+
+  bool in(std::string_view name) const { return group && *group == name; }
+
+  void reference(const DxfPair& pair, ReferenceKind kind) {
+    proxy.object_references.push_back(ObjectReference{handle_or_zero(pair), kind});
+  }
+
+  void take(const DxfPair& pair) {
+    switch (pair.raw_code) {
+      case 5:
+        if (proxy.handle.is_null()) proxy.handle = handle_or_zero(pair);
+        break;
+      case 70: proxy.data_written_as_dxf = int16_or(pair, 0) != 0; break;
+      case 71: proxy.drawing_version = static_cast<std::uint32_t>(int32_or(pair, 0)); break;
+      case 90: proxy.proxy_class_id = int32_or(pair, kInvalidClassId); break;
+      case 91: proxy.application_class_id = int32_or(pair, kInvalidClassId); break;
+      case 93: {
+        std::int32_t bits = int32_or(pair, 0);
+        bit_count = bits > 0 ? static_cast<std::uint32_t>(bits) : 0;
+        break;
+      }
+      case 95: proxy.object_drawing_format = static_cast<std::uint32_t>(int32_or(pair, 0)); break;
+      case 97: proxy.maintenance_version = static_cast<std::uint32_t>(int32_or(pair, 0)); break;
+      case 102:
+        if (pair.value_text() == "}")
+          group.reset();
+        else
+          group = pair.text();
+        break;
+      case 310: {
+        std::vector<std::uint8_t> chunk = lenient_hex_bytes(pair.trimmed_text());
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        break;
+      }
+      case 330:
+        if (in("{ACAD_REACTORS")) {
+          proxy.reactors.push_back(handle_or_zero(pair));
+        } else if (!group) {
+          if (owner_taken) {
+            reference(pair, ReferenceKind::SoftPointer);
+          } else {
+            proxy.owner_handle = handle_or_zero(pair);
+            owner_taken = true;
+          }
+        }
+        break;
+      case 340:
+        if (!group) reference(pair, ReferenceKind::HardPointer);
+        break;
+      case 350:
+        if (!group) reference(pair, ReferenceKind::SoftOwner);
+        break;
+      case 360:
+        if (in("{ACAD_XDICTIONARY"))
+          proxy.xdictionary_handle = handle_or_zero(pair);
+        else if (!group)
+          reference(pair, ReferenceKind::HardOwner);
+        break;
+      default: break;
+    }
+  }
+};
+
+}  // namespace
+
+CadResult<ObjectPtr> read_proxy_object(DxfStreamReader& stream) {
+  ProxyRead state;
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) { state.take(pair); });
+  if (!read) return std::unexpected(std::move(read.error()));
+
+  ProxyObject& proxy = state.proxy;
+  proxy.data = split_binary_chunks(state.bytes, state.bit_count, 1);
+  state.bytes = {};
+  if (proxy.drawing_version == 0 && proxy.maintenance_version == 0) {
+    proxy.drawing_version = proxy.object_drawing_format & 0xFFFFu;
+    proxy.maintenance_version = proxy.object_drawing_format >> 16;
+  } else {
+    proxy.object_drawing_format = (proxy.drawing_version & 0xFFFFu) | (proxy.maintenance_version << 16);
+  }
+
+  auto payload = decode_registered_class_payload(proxy.data);
+  if (!payload) return share_object(std::move(proxy));
+  UnknownObject object;
+  object.form = UnknownObjectForm::Typed;
+  object.type_name = std::move(payload->first_name);
+  object.class_name = std::move(payload->second_name);
+  object.values = std::move(payload->entries);
+  object.xdictionary_handle = proxy.xdictionary_handle;
+  object.reactors = std::move(proxy.reactors);
+  object.object_references = std::move(proxy.object_references);
+  object.handle = proxy.handle;
+  object.owner_handle = proxy.owner_handle;
+  return share_object(std::move(object));
+}
+
+CadResult<ObjectPtr> read_proxy_object_record(ObjectReadContext& context) { return read_proxy_object(context.stream()); }
+
+}  // namespace zaruziru::object_reading

@@ -1,0 +1,25 @@
+#pragma once
+
+// Extended data (XData, codes 1000 to 1071) of DXF records.
+
+#include <optional>
+
+#include "document/cad_error.hpp"
+#include "entities/extended_data.hpp"
+#include "io/dxf/reader/dxf_section_reader.hpp"
+
+namespace zaruziru {
+
+struct ExtendedDataResult {
+  ExtendedData data;
+  // The pair that ended the extended data (the caller pushes it back); none at the end of the stream.
+  std::optional<DxfPair> ending;
+};
+
+// Reads extended data starting at a 1001 pair, which the caller has pushed back.
+CadResult<ExtendedDataResult> read_extended_data(DxfSectionReader& reader);
+// Given the 1001 pair "AcadAnnotative" of a table entry: whether the entry is annotative (the last
+// 1070 of that application is not 0). The extended data itself is dropped.
+CadResult<bool> read_table_entry_common(DxfSectionReader& reader, DxfPair pair);
+
+}  // namespace zaruziru
