@@ -401,6 +401,8 @@ class UnknownObject : public ObjectRecord<ObjectKind::UnknownObject, UnknownObje
   std::vector<RegisteredClassEntry> values;
   // Typed form restored from a proxy: the references of the proxy's data.
   std::vector<ObjectReference> object_references;
+  // Typed form: the object's binary data in chunks, with its bit count.
+  ChunkedData data;
   // Raw form: the pairs in file order; absent when the record kept none.
   std::optional<std::vector<RawGroupPair>> pairs;
   std::optional<std::vector<std::uint8_t>> raw_bytes;

@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "entities/proxy_payload/registered_class_payload.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "object_records.hpp"
 
@@ -75,10 +75,34 @@ TEST(DwgClassObjects, ProxyObjects) {
   EXPECT_EQ(proxy->data.total_bit_count, 8u);
   EXPECT_EQ(reference_handles(proxy->object_references), (std::vector<Handle>{Handle{5}, Handle{0}, Handle{7}}));
 
+  // Before AC1018 a proxy has no text; from AC1032 its version and maintenance version are two
+  // values of their own.
+  DwgRecordParts r2000 = object_parts(CadVersion::AC1015, k::kProxyObject, 0x122);
+  r2000.data.bl(502).bl(static_cast<std::int32_t>((4u << 16) | 27u)).bit(true).byte(0x11);
+  const auto* old_proxy = run.convert_as<ProxyObject>(r2000, 0x122);
+  ASSERT_TRUE(old_proxy);
+  EXPECT_EQ(old_proxy->application_class_id, 502);
+  EXPECT_EQ(old_proxy->class_name, "");
+  EXPECT_EQ(old_proxy->drawing_version, 27u);
+  EXPECT_EQ(old_proxy->maintenance_version, 4u);
+  EXPECT_TRUE(old_proxy->data_written_as_dxf);
+
+  DwgRecordParts r2018 = object_parts(CadVersion::AC1032, k::kProxyObject, 0x123);
+  r2018.data.bl(503).bl(33).bl(6).bit(false);
+  r2018.strings = testing_support::BitPacker{};
+  r2018.strings->tu("AcNewObject");
+  const auto* new_proxy = run.convert_as<ProxyObject>(r2018, 0x123);
+  ASSERT_TRUE(new_proxy);
+  EXPECT_EQ(new_proxy->class_name, "AcNewObject");
+  EXPECT_EQ(new_proxy->drawing_version, 33u);
+  EXPECT_EQ(new_proxy->maintenance_version, 6u);
+  EXPECT_EQ(new_proxy->object_drawing_format, (6u << 16) | 33u);
+
   // A proxy that carries a registered-class payload comes back as that class's object.
   const std::vector<RegisteredClassEntry> entries = {{"Width", 40, 2.5}};
+  const ChunkedData class_data = split_binary_chunks(std::vector<std::uint8_t>{1, 2, 3}, 24, 1);
   const std::vector<std::uint8_t> payload =
-      join_binary_chunks(encode_registered_class_payload("MYOBJECT", "AcMyObject", entries, ChunkedData{}));
+      join_binary_chunks(encode_registered_class_payload("MYOBJECT", "AcMyObject", entries, class_data));
   DwgRecordParts registered = object_parts(kR2004, k::kProxyObject, 0x121);
   registered.data.bl(501).tv("").bl(0).bit(false).bytes_of(payload);
   registered.handles.handle(4, 0x55);
@@ -88,14 +112,22 @@ TEST(DwgClassObjects, ProxyObjects) {
   EXPECT_EQ(restored->type_name, "MYOBJECT");
   EXPECT_EQ(restored->class_name, "AcMyObject");
   EXPECT_EQ(restored->values, entries);
+  EXPECT_EQ(restored->data, class_data);
   EXPECT_EQ(reference_handles(restored->object_references), std::vector<Handle>{Handle{0x55}});
 }
 
 TEST(DwgClassObjects, RawClassesStopAtTheFirstNullHandle) {
   ObjectRecordRun run;
   run.add_class(530, "NPOCOLLECTION", "AcDbImpNonPersistentObjectsCollection");
-  const auto* object = run.convert_as<UnknownObject>(with_handles_five_null_seven(object_parts(kR2004, 530, 0x130)), 0x130);
+  DwgRecordParts p = object_parts(kR2004, 530, 0x130);
+  p.data.byte(0xC3).byte(0x5A);
+  const auto* object = run.convert_as<UnknownObject>(with_handles_five_null_seven(p), 0x130);
   ASSERT_TRUE(object);
+  // The data after the common part is kept bit for bit.
+  const std::vector<std::uint8_t> data = join_binary_chunks(object->data);
+  ASSERT_GE(data.size(), 2u);
+  EXPECT_EQ(data[0], 0xC3);
+  EXPECT_EQ(data[1], 0x5A);
   EXPECT_EQ(object->type_name, "NPOCOLLECTION");
   EXPECT_EQ(object->class_name, "AcDbImpNonPersistentObjectsCollection");
   EXPECT_EQ(reference_handles(object->object_references), std::vector<Handle>{Handle{5}});

@@ -207,10 +207,18 @@ TEST(DwgObjectRecords, MultiLeaderStyleValuesOutOfRange) {
   in.draw_mleader_order = 2;
   in.block_connection_type = 1;
   in.text_style = Handle{0x11};
+  in.top_attachment = 11;
+  in.bottom_attachment = 9;
+  in.attachment_direction = 3;
+  in.unnamed_flag = true;
   const MultiLeaderStyle s = convert_mleader_style(in);
   EXPECT_EQ(s.content_type, 2);
   EXPECT_EQ(s.text_left_attachment, 1);
   EXPECT_EQ(s.text_right_attachment, 10);
+  EXPECT_EQ(s.text_top_attachment, 1);
+  EXPECT_EQ(s.text_bottom_attachment, 9);
+  EXPECT_EQ(s.text_attachment_direction, 0);
+  EXPECT_TRUE(s.text_extended_to_fit);
   EXPECT_EQ(s.leader_line_weight, LineWeight::by_block());
   EXPECT_EQ(s.leader_line_type, 1);
   EXPECT_EQ(s.text_angle_type, 2);

@@ -66,7 +66,7 @@ struct ObjectRecordRun {
     const RecordDecodeContext context{section, version_family(parts.version), parts.version, names, classes,
                                       false,   Handle{0x1F},                   Handle{0x58}};
     batch.version = parts.version;
-    const CatalogEntry entry{Handle{handle}, 0, parts.type, kind.value_or(parts.type)};
+    const CatalogEntry entry{Handle{handle}, 0, parts.type, kind.value_or(parts.type), Handle{}};
     const std::size_t before = batch.objects.size();
     convert_object_record(context, entry, frame->reader, batch);
     last = batch.objects.size() > before ? batch.objects.back().second : nullptr;

@@ -192,6 +192,17 @@ TEST(DwgCompletionPasses, ExtendedDataOfEntitiesIsDecoded) {
   EXPECT_EQ(records[2].application_name, "MYAPP");
   EXPECT_EQ(shared->common.extra().extended_data.records.size(), 1u) << "another holder keeps the old entity";
   EXPECT_EQ(records[0].values.size(), 0u);
+
+  Document no_applications;
+  no_applications.app_ids.clear();
+  auto circle = std::make_shared<Circle>();
+  circle->common.handle = Handle{0x600};
+  circle->common.extra_mut().extended_data.raw_blocks = {RawExtendedDataBlock{acad, eed({70, 5, 0})}};
+  no_applications.add_entity_keep_handle(circle);
+  const EntityPtr before = no_applications.entities.back();
+  decode_entities_extended_data(no_applications, false);
+  EXPECT_EQ(no_applications.entities.back(), before) << "with no AppId entry no entity is touched";
+  EXPECT_TRUE(before->common.extra().extended_data.records.empty());
 }
 
 TEST(DwgCompletionPasses, AcisOrderListsStoredModelerDataAscending) {
@@ -202,13 +213,27 @@ TEST(DwgCompletionPasses, AcisOrderListsStoredModelerDataAscending) {
     solid->common.has_ds_data = h != 0x50;
     entities.push_back(solid);
   }
-  std::vector<Handle> order = collect_acis_storage_entities(entities);
-  EXPECT_EQ(order, (std::vector<Handle>{Handle{0x90}, Handle{0x20}})) << "list order; the builder sorts";
+  EXPECT_EQ(collect_acis_storage_entities(entities), (std::vector<Handle>{Handle{0x90}, Handle{0x20}}));
+
+  Document d;
+  d.acis_storage_order = {Handle{0x1}};
+  for (const EntityPtr& e : entities) d.add_entity_keep_handle(e);
+  auto region = std::make_shared<Region>();
+  region->common.handle = Handle{0x10};
+  region->common.has_ds_data = true;
+  d.add_entity_keep_handle(region);
+  auto line = std::make_shared<Line>();
+  line->common.handle = Handle{0x5};
+  line->common.has_ds_data = true;
+  d.add_entity_keep_handle(line);
+  record_acis_storage_order(d);
+  EXPECT_EQ(d.acis_storage_order, (std::vector<Handle>{Handle{0x10}, Handle{0x20}, Handle{0x90}}))
+      << "ascending, modeler entities only, the old list replaced";
 }
 
 DwgBuildState state_with_catalog(std::initializer_list<std::uint64_t> handles) {
   DwgBuildState state;
-  for (std::uint64_t h : handles) state.catalog.push_back(CatalogEntry{Handle{h}, 0, 0, 0});
+  for (std::uint64_t h : handles) state.catalog.push_back(CatalogEntry{Handle{h}, 0, 0, 0, Handle{}});
   return state;
 }
 
@@ -282,7 +307,8 @@ TEST(DwgRepairPass, AnnotationScaleFromTheDictionaryVariable) {
     std::string name;
     double scale;
   };
-  const Case cases[] = {{"1:50", 50.0, "1:50", 0.02}, {"1:50", 0.0, "1:50", 1.0}, {"  ", 50.0, "1:1", 1.0}};
+  const Case cases[] = {{"1:50", 50.0, "1:50", 0.02}, {"1:50", 0.0, "1:50", 1.0}, {"  ", 50.0, "1:1", 1.0},
+                        {"1:50 ", 50.0, "1:50 ", 1.0}};
   for (const Case& c : cases) {
     Document d = empty_objects_document();
     add_dictionary(d, 0x40, 0x0C, {{"cannoscale", 0x41}});

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../dxf_entities_core/twin_drawing_counts.hpp"
+#include "../support/twin_drawing_counts.hpp"
 #include "../support/dwg_sections.hpp"
 #include "../support/test_drawings.hpp"
 #include "document/unicode_text.hpp"
@@ -130,7 +130,7 @@ fs::path dwg_twin_of(const fs::path& dxf_file) {
 
 TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsEntities) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
-  for (const auto& twin : entity_test::kTwinDrawings) {
+  for (const auto& twin : test_support::kTwinDrawings) {
     const fs::path dwg_file = dwg_twin_of(testdata() / "peer-a" / twin.file);
     auto dwg = read_dwg_file(dwg_file);
     ASSERT_TRUE(dwg) << dwg_file << ": " << dwg.error().message();
@@ -153,7 +153,7 @@ TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsEntities) {
 
 TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsTablesAndHandles) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
-  for (const auto& twin : entity_test::kTwinDrawings) {
+  for (const auto& twin : test_support::kTwinDrawings) {
     const fs::path dxf_file = testdata() / "peer-a" / twin.file;
     auto dwg = read_dwg_file(dwg_twin_of(dxf_file));
     auto dxf = read_dxf_file(dxf_file);
@@ -197,7 +197,7 @@ TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsTablesAndHandles) {
 // The layouts come from the LAYOUT objects, which the object conversion places.
 TEST(DwgTestDrawings, DISABLED_DrawingsWithADxfTwinHaveItsLayouts) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
-  for (const auto& twin : entity_test::kTwinDrawings) {
+  for (const auto& twin : test_support::kTwinDrawings) {
     const fs::path dxf_file = testdata() / "peer-a" / twin.file;
     auto dwg = read_dwg_file(dwg_twin_of(dxf_file));
     auto dxf = read_dxf_file(dxf_file);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../dxf_entities_core/twin_drawing_counts.hpp"
+#include "../support/twin_drawing_counts.hpp"
 #include "../support/test_drawings.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
@@ -226,7 +226,7 @@ Values values_of(const AnyEntity& e) {
 TEST(DwgTwinValues, EntitiesCarryTheValuesOfTheirTwin) {
   if (!fs::exists(test_support::testdata())) GTEST_SKIP() << "no test drawings";
   std::size_t compared = 0;
-  for (const auto& twin : entity_test::kTwinDrawings) {
+  for (const auto& twin : test_support::kTwinDrawings) {
     const fs::path dxf_file = test_support::testdata() / "peer-a" / twin.file;
     fs::path dwg_file = dxf_file;
     dwg_file.replace_extension(".dwg");

@@ -117,9 +117,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   decode_entities_extended_data(document, wide_strings);
   state.perf_line("[perf] dwg-build eed={:.1f}ms", eed_timer.elapsed_ms());
   const BuildTimer acis_timer;
-  std::vector<Handle> acis_order = collect_acis_storage_entities(document.entities);
-  std::sort(acis_order.begin(), acis_order.end());
-  document.acis_storage_order = std::move(acis_order);
+  record_acis_storage_order(document);
   state.perf_line("[perf] dwg-build acis-order={:.1f}ms", acis_timer.elapsed_ms());
   const BuildTimer repair_timer;
   run_repair_pass(state, document);

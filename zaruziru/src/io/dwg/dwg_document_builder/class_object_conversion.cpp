@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "document/unicode_text.hpp"
-#include "entities/proxy_payload/registered_class_payload.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
@@ -95,6 +95,7 @@ ObjectPtr convert_proxy_object(const RecordDecodeContext& context, DwgObjectRead
     object.class_name = std::move(payload->second_name);
     object.values = std::move(payload->entries);
     object.object_references = std::move(proxy.object_references);
+    object.data = std::move(payload->data);
     set_own_links(object, common);
     return std::make_shared<UnknownObject>(std::move(object));
   }
@@ -254,11 +255,11 @@ void file_linestyle_summary(const LinestyleObject& object, const CatalogEntry& e
                             RecordDecodeBatch& batch) {
   if (const auto* definition = std::get_if<DwgLinestyleDefinition>(&object.form)) {
     batch.linetype_definitions.emplace_back(
-        entry.handle, LinetypeDefinitionSummary{definition->head.text, record_handle, definition->component});
+        entry.handle_for(entry.handle), LinetypeDefinitionSummary{definition->head.text, record_handle, definition->component});
   } else {
     const auto& component = std::get<DwgLinestyleComponentObject>(object.form);
     batch.linetype_components.emplace_back(
-        entry.handle,
+        entry.handle_for(entry.handle),
         LinetypeComponentSummary{component.head.text, flatten_component_values(component.component), record_handle,
                                  component_kind_byte(component.component)});
   }
@@ -300,7 +301,7 @@ std::optional<SectionViewStyleSummary> section_view_style_summary(const DwgSecti
 void file_view_rep_results(std::string_view name, const DwgObjectReader& reader, const DwgObjectCommon& common,
                            const CatalogEntry& entry, RecordDecodeBatch& batch) {
   if (name == "ACDBVIEWREP") {
-    batch.view_rep_handles.emplace_back(entry.handle, view_rep_handles(reader));
+    batch.view_rep_handles.emplace_back(entry.handle_for(entry.handle), view_rep_handles(reader));
   } else if (name == "ACDBVIEWREPSECTIONDEFINITION" && !common.owner.is_null()) {
     auto& owners = batch.section_definition_owners;
     if (std::find(owners.begin(), owners.end(), common.owner) == owners.end()) owners.push_back(common.owner);
@@ -369,6 +370,9 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
     object.form = UnknownObjectForm::Typed;
     object.type_name = name;
     object.class_name = class_name;
+    const std::int64_t data_start = reader.data.position();
+    object.data = split_binary_chunks(bits_between(reader.data, data_start, reader.data_end),
+                                      bit_count(data_start, reader.data_end), 1);
     object.object_references = read_references(reader, true);
     object.raw_bytes = copy_record_bytes(reader);
     object.source_version = version_byte(batch.version);

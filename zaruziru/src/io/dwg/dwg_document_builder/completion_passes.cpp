@@ -160,4 +160,10 @@ std::vector<Handle> collect_acis_storage_entities(const std::vector<EntityPtr>& 
   return out;
 }
 
+void record_acis_storage_order(Document& document) {
+  std::vector<Handle> order = collect_acis_storage_entities(document.entities);
+  std::sort(order.begin(), order.end());
+  document.acis_storage_order = std::move(order);
+}
+
 }  // namespace zaruziru

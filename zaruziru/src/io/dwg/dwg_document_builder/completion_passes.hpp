@@ -37,5 +37,8 @@ void decode_entities_extended_data(Document& document, bool wide_strings);
 // The handles of the 3DSOLID, REGION, BODY and SURFACE entities whose ACIS data lies in the
 // data-storage section, in list order.
 std::vector<Handle> collect_acis_storage_entities(const std::vector<EntityPtr>& entities);
+// Those handles in ascending order replace the document's ACIS storage order, which the reader
+// follows when it hands out the data-storage section's ACIS data.
+void record_acis_storage_order(Document& document);
 
 }  // namespace zaruziru

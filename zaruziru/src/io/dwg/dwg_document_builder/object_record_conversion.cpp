@@ -278,7 +278,7 @@ ObjectPtr block_representation(const CatalogEntry& entry, DwgObjectReader& reade
   dwg::BlockRepresentationData data;
   data.value_70 = reader.data.read_bit_short_signed();
   data.handle_340 = reader.read_handle();
-  batch.block_representations.emplace_back(entry.handle, data.handle_340);
+  batch.block_representations.emplace_back(entry.handle_for(entry.handle), data.handle_340);
   UnknownObject out = class_record_object("ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", reader,
                                           batch.version,
                                           DwgClassRecordValues{EvalGraphObject{EvalGraphForm::RepresentationData, data}});
@@ -390,9 +390,9 @@ ObjectPtr convert_object_body(const RecordDecodeContext& context, const CatalogE
     case k::kBlockVisibilityParameter: {
       BlockVisibilityParameter out;
       out.data = convert_visibility_parameter(read_block_visibility_parameter(reader));
-      out.data.handle = entry.handle;
+      out.data.handle = entry.handle_for(entry.handle);
       out.data.owner_handle = common.owner;
-      batch.block_visibility_parameters.emplace_back(entry.handle, out.data);
+      batch.block_visibility_parameters.emplace_back(entry.handle_for(entry.handle), out.data);
       return share(std::move(out));
     }
     case k::kBlockRepresentation: return block_representation(entry, reader, common, batch);
@@ -402,8 +402,8 @@ ObjectPtr convert_object_body(const RecordDecodeContext& context, const CatalogE
     case k::kDgnDefinition: return share(read_underlay_definition(reader, UnderlayKind::Dgn));
     case k::kField: {
       Field out = convert_field(read_field(reader, family));
-      batch.field_records.emplace_back(entry.handle,
-                                       FieldRecord{out.evaluator_id, out.field_code, out.objects, entry.handle, common.owner});
+      batch.field_records.emplace_back(entry.handle_for(entry.handle),
+                                       FieldRecord{out.evaluator_id, out.field_code, out.objects, entry.handle_for(entry.handle), common.owner});
       return share(std::move(out));
     }
     case k::kFieldList: return share(convert_field_list(read_field_list(reader)));

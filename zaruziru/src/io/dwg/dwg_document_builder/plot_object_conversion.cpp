@@ -23,8 +23,38 @@ std::int16_t kept_in_range(std::int16_t v, std::int16_t first, std::int16_t last
   return v >= first && v <= last ? v : otherwise;
 }
 
-PlotValues plot_values(const DwgPlotSettings& in, const TableNameMaps& names) {
-  PlotValues out;
+// The six enumerations of a page setup, as the record holds them or after the range rules.
+struct PlotEnumerations {
+  std::int16_t paper_units = 0;
+  std::int16_t rotation = 0;
+  std::int16_t type = 0;
+  std::int16_t standard_scale_type = 0;
+  std::int16_t shade_plot_mode = 0;
+  std::int16_t shade_plot_resolution = 0;
+};
+
+PlotEnumerations enumerations_as_read(const DwgPlotSettings& in) {
+  return {in.paper_units, in.plot_rotation, in.plot_type, in.scale_type, in.shade_plot_mode,
+          in.shade_plot_resolution_level};
+}
+
+// A PLOTSETTINGS object keeps each enumeration inside its range; what lies outside takes the
+// field's fixed value.
+PlotEnumerations enumerations_in_range(const DwgPlotSettings& in) {
+  PlotEnumerations e;
+  e.paper_units = kept_in_range(in.paper_units, 1, 2, 0);
+  e.rotation = kept_in_range(in.plot_rotation, 0, 3, 0);
+  e.type = kept_in_range(in.plot_type, 0, 5, 4);
+  e.standard_scale_type = in.scale_type == 0 ? 0 : kept_in_range(in.scale_type, 16, 31, 1);
+  e.shade_plot_mode = kept_in_range(in.shade_plot_mode, 0, 3, 0);
+  e.shade_plot_resolution = kept_in_range(in.shade_plot_resolution_level, 0, 5, 2);
+  return e;
+}
+
+template <class Enumeration>
+BasicPlotValues<Enumeration> plot_values(const DwgPlotSettings& in, const PlotEnumerations& e,
+                                         const TableNameMaps& names) {
+  BasicPlotValues<Enumeration> out;
   out.page_setup_name = in.page_setup_name;
   out.printer_name = in.printer_name;
   out.paper_size = in.paper_size_name;
@@ -44,12 +74,12 @@ PlotValues plot_values(const DwgPlotSettings& in, const TableNameMaps& names) {
   out.standard_scale_factor = in.scale_factor;
   out.paper_image_origin = in.paper_image_origin;
   out.plot_flags = PlotFlags::from_value(static_cast<std::uint16_t>(in.plot_layout_flags));
-  out.plot_paper_units = in.paper_units;
-  out.plot_rotation = in.plot_rotation;
-  out.plot_type = in.plot_type;
-  out.standard_scale_type = in.scale_type;
-  out.shade_plot_mode = in.shade_plot_mode;
-  out.shade_plot_resolution = in.shade_plot_resolution_level;
+  out.plot_paper_units = static_cast<Enumeration>(e.paper_units);
+  out.plot_rotation = static_cast<Enumeration>(e.rotation);
+  out.plot_type = static_cast<Enumeration>(e.type);
+  out.standard_scale_type = static_cast<Enumeration>(e.standard_scale_type);
+  out.shade_plot_mode = static_cast<Enumeration>(e.shade_plot_mode);
+  out.shade_plot_resolution = static_cast<Enumeration>(e.shade_plot_resolution);
   out.shade_plot_dpi = in.shade_plot_custom_dpi;
   out.shade_plot = in.visual_style;
   out.plot_view = in.plot_view;
@@ -65,24 +95,18 @@ PlotValues plot_values(const DwgPlotSettings& in, const TableNameMaps& names) {
 
 PlotSettings convert_plot_settings(const DwgPlotSettings& in, const TableNameMaps& names) {
   PlotSettings out(in.page_setup_name);
-  out.plot = plot_values(in, names);
-  PlotValues& p = out.plot;
+  out.plot = plot_values<std::uint8_t>(in, enumerations_in_range(in), names);
+  PlotSettingsValues& p = out.plot;
   const Vector2 a = p.window_min;
   const Vector2 b = p.window_max;
   p.window_min = Vector2{lower_of(a.x, b.x), lower_of(a.y, b.y)};
   p.window_max = Vector2{upper_of(a.x, b.x), upper_of(a.y, b.y)};
-  p.plot_paper_units = kept_in_range(p.plot_paper_units, 1, 2, 0);
-  p.plot_rotation = kept_in_range(p.plot_rotation, 0, 3, 0);
-  p.plot_type = kept_in_range(p.plot_type, 0, 5, 4);
-  p.shade_plot_mode = kept_in_range(p.shade_plot_mode, 0, 3, 0);
-  p.shade_plot_resolution = kept_in_range(p.shade_plot_resolution, 0, 5, 2);
-  if (p.standard_scale_type != 0) p.standard_scale_type = kept_in_range(p.standard_scale_type, 16, 31, 1);
   return out;
 }
 
 Layout convert_layout(const DwgLayout& in, const TableNameMaps& names) {
   Layout out(in.name);
-  out.plot = plot_values(in.plot_settings, names);
+  out.plot = plot_values<std::int16_t>(in.plot_settings, enumerations_as_read(in.plot_settings), names);
   out.layout_flags = in.flags;
   out.tab_order = static_cast<std::int16_t>(in.tab_order);
   out.limits_min = in.lower_limits;

@@ -166,10 +166,11 @@ void restore_annotation_scale_header(Document& document) {
   if (!variable) return;
   const auto* value = document.get_object_as<DictionaryVar>(*variable);
   if (!value) return;
-  const std::string_view name = trimmed(value->value);
-  if (name.empty()) return;
+  // Only the blank test looks at the trimmed text; the name is the value as stored.
+  if (trimmed(value->value).empty()) return;
+  const std::string& name = value->value;
   HeaderVariables& header = document.header;
-  header.cannoscale = std::string(name);
+  header.cannoscale = name;
   for (const auto& [h, object] : document.objects) {
     const auto* scale = object->get_if<Scale>();
     if (!scale || !ascii_iequals(scale->name, name) || scale->drawing_units == 0.0) continue;

@@ -132,6 +132,10 @@ MultiLeaderStyle convert_mleader_style(const DwgMLeaderStyle& in) {
   out.overwrite_property = in.overwrite_property_value;
   out.annotative = in.annotative;
   out.break_gap = in.break_gap_size;
+  out.text_attachment_direction = in.attachment_direction == 1 ? 1 : 0;
+  out.text_bottom_attachment = attachment(in.bottom_attachment);
+  out.text_top_attachment = attachment(in.top_attachment);
+  out.text_extended_to_fit = in.unnamed_flag;
   return out;
 }
 
