@@ -1,6 +1,8 @@
 // The rules the entity conversion, the post pass and the ownership apply to what the records hold.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "entities/records.hpp"
 #include "io/dwg/dwg_document_builder/entity_body_conversions.hpp"
 #include "io/dwg/dwg_document_builder/entity_conversion.hpp"
@@ -208,6 +210,28 @@ TEST(DwgPostPass, InsertsTakeTheirAttributesAndSequenceEnd) {
   ASSERT_TRUE(untouched);
   EXPECT_EQ(untouched->attributes.size(), 1u);
   EXPECT_FALSE(untouched->seqend_handle.has_value());
+}
+
+// Dictionaries are walked in handle order: the first entry naming a group names it, however the
+// objects were inserted.
+TEST(DwgPostPass, GroupsTakeTheNameOfTheFirstDictionaryEntryInHandleOrder) {
+  DwgBuildState state;
+  Document document;
+  for (std::uint64_t h : {0x700u, 0x300u, 0x500u}) {
+    Dictionary dictionary;
+    dictionary.handle = Handle{h};
+    dictionary.entries.push_back(NamedHandle{fmt::format("G{:X}", h), Handle{0x900}});
+    dictionary.entries.push_back(NamedHandle{"NOT_A_GROUP", Handle{0x901}});
+    document.insert_object(std::move(dictionary));
+  }
+  Group group;
+  group.handle = Handle{0x900};
+  group.name = "OLD";
+  document.insert_object(std::move(group));
+  run_post_pass(state, document);
+  const auto* named = document.get_object_as<Group>(Handle{0x900});
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->name, "G300");
 }
 
 // --- Ownership -------------------------------------------------------------------------------

@@ -37,7 +37,6 @@ void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
   state.notifications = std::move(input.notifications);
   state.progress = std::move(input.progress);
   state.section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(input.object_data));
-  state.section.object_map = std::move(input.object_map);
   state.section.text_encoding = input.text_encoding;
   state.section.version = input.version;
 
@@ -45,9 +44,16 @@ void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
   document.viewport_entity_headers.clear();
   document.viewport_entity_header_handles.clear();
 
-  state.handles.reserve(state.section.object_map.size());
-  for (const auto& [handle, offset] : state.section.object_map) state.handles.push_back(handle);
-  std::sort(state.handles.begin(), state.handles.end());
+  // The map's entries are taken in handle order once; the catalog reads the offsets from this list.
+  std::vector<std::pair<Handle, std::int64_t>> located(input.object_map.begin(), input.object_map.end());
+  ObjectMap().swap(input.object_map);
+  std::sort(located.begin(), located.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  state.handles.reserve(located.size());
+  state.offsets.reserve(located.size());
+  for (const auto& [handle, offset] : located) {
+    state.handles.push_back(handle);
+    state.offsets.push_back(offset);
+  }
   state.repeated = std::move(input.repeated_handles);
   std::stable_sort(state.repeated.begin(), state.repeated.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -83,7 +89,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   const BuildTimer catalog_timer;
   build_record_catalog(state, document);
   // The catalog holds every record's offset from here on.
-  ObjectMap().swap(state.section.object_map);
+  std::vector<std::int64_t>().swap(state.offsets);
   state.report_progress(75);
   state.perf_line("[perf] dwg-build catalog={:.1f}ms records={}", catalog_timer.elapsed_ms(), state.catalog.size());
   state.report_progress(110);

@@ -43,6 +43,7 @@ struct DwgBuildState {
   BuildTimer build_start;
 
   std::vector<Handle> handles;  // every handle of the object map, ascending
+  std::vector<std::int64_t> offsets;  // the record offset of each handle of `handles`
   // Earlier records of handles the map lists twice, by handle (in map order within one handle).
   RepeatedHandles repeated;
   std::uint64_t total_handles = 0;

@@ -43,7 +43,10 @@ void sort_by_keys(std::vector<Handle>& list, KeyOf&& key_of) {
   std::vector<std::pair<std::uint64_t, Handle>> keyed;
   keyed.reserve(list.size());
   for (Handle h : list) keyed.emplace_back(key_of(h).value_or(kMissing), h);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+  // Lists mostly come in their order already.
+  if (std::is_sorted(keyed.begin(), keyed.end(), by_key)) return;
+  std::stable_sort(keyed.begin(), keyed.end(), by_key);
   for (std::size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }
 

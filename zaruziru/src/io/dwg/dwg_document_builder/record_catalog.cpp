@@ -12,7 +12,7 @@ namespace zaruziru {
 
 namespace {
 
-enum class CatalogFailure : std::uint8_t { None, NoOffset, NegativeOffset, TypeUnreadable };
+enum class CatalogFailure : std::uint8_t { None, NegativeOffset, TypeUnreadable };
 
 struct CatalogOutcome {
   CatalogEntry entry;
@@ -42,17 +42,6 @@ CatalogOutcome locate_at(const DwgBuildState& state, Handle handle, std::int64_t
   return out;
 }
 
-CatalogOutcome locate(const DwgBuildState& state, Handle handle) {
-  const auto found = state.section.object_map.find(handle);
-  if (found == state.section.object_map.end()) {
-    CatalogOutcome out;
-    out.entry.handle = handle;
-    out.failure = CatalogFailure::NoOffset;
-    return out;
-  }
-  return locate_at(state, handle, found->second);
-}
-
 // The later of two records under one handle takes a new one, above every handle of the map.
 void give_fresh_handles(DwgBuildState& state, Document& document) {
   Handle highest = state.handles.empty() ? Handle{} : state.handles.back();
@@ -76,7 +65,7 @@ void build_record_catalog(DwgBuildState& state, Document& document) {
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, state.handles.size(), 1024),
                     [&](const tbb::blocked_range<std::size_t>& range) {
                       for (std::size_t i = range.begin(); i != range.end(); ++i)
-                        outcomes[i] = locate(state, state.handles[i]);
+                        outcomes[i] = locate_at(state, state.handles[i], state.offsets[i]);
                     });
   if (!state.repeated.empty()) {
     // The earlier records of a repeated handle go just before the record the map keeps.
@@ -100,7 +89,6 @@ void build_record_catalog(DwgBuildState& state, Document& document) {
     std::optional<std::uint64_t> offset;
     switch (outcome.failure) {
       case CatalogFailure::None: state.catalog.push_back(outcome.entry); continue;
-      case CatalogFailure::NoOffset: message = fmt::format("No source offset for handle {}", handle.to_display()); break;
       case CatalogFailure::NegativeOffset:
         message = fmt::format("Negative source offset {} for handle {}", outcome.offset, handle.to_display());
         break;

@@ -53,6 +53,8 @@ struct ByteCursor {
 
 ObjectMap read_object_map(std::span<const std::uint8_t> section, RepeatedHandles* repeated) {
   ObjectMap map;
+  // An entry takes at least two bytes; drawings written by the usual programs take about five.
+  map.reserve(section.size() / 5);
   ByteCursor cursor{section};
   while (section.size() - cursor.position >= 2) {
     const std::size_t page_start = cursor.position;
