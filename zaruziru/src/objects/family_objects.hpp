@@ -386,6 +386,11 @@ enum class UnknownObjectForm : std::uint8_t {
   Typed,
 };
 
+// The values a family decoder of the DWG reader took from a record whose family has no document
+// type of its own yet (associative, dynamic-block, solid-history, line-style, rendering and view
+// representation records). Defined by the DWG reader; the family types take these values over.
+struct DwgClassRecordValues;
+
 // An object of a type the library does not model, kept as read.
 class UnknownObject : public ObjectRecord<ObjectKind::UnknownObject, UnknownObject> {
  public:
@@ -396,10 +401,15 @@ class UnknownObject : public ObjectRecord<ObjectKind::UnknownObject, UnknownObje
   std::vector<RegisteredClassEntry> values;
   // Typed form restored from a proxy: the references of the proxy's data.
   std::vector<ObjectReference> object_references;
+  // Typed form: the object's binary data in chunks, with its bit count.
+  ChunkedData data;
   // Raw form: the pairs in file order; absent when the record kept none.
   std::optional<std::vector<RawGroupPair>> pairs;
   std::optional<std::vector<std::uint8_t>> raw_bytes;
   std::uint8_t source_version = 255;
+  // DWG: what the family decoder read from the record, beside its raw bytes; empty when no decoder
+  // took the record.
+  std::shared_ptr<const DwgClassRecordValues> dwg_values;
 
   std::string_view dxf_name() const override { return type_name; }
 };

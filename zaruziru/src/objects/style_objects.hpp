@@ -83,6 +83,10 @@ class MultiLeaderStyle : public ObjectRecord<ObjectKind::MultiLeaderStyle, Multi
   bool overwrite_property = false;         // 295
   bool annotative = false;                 // 296
   double break_gap = 0.125;                // 143
+  std::int16_t text_attachment_direction = 0;  // 271
+  std::int16_t text_bottom_attachment = 9;     // 272
+  std::int16_t text_top_attachment = 9;        // 273
+  bool text_extended_to_fit = false;           // 298
 
   MultiLeaderStyle() = default;
   explicit MultiLeaderStyle(std::string_view name_) : name(name_) {}

@@ -152,7 +152,9 @@ TEST(DwgRecordContainment, AnEmptyObjectMapBuildsNothingAndReportsNothing) {
   EXPECT_EQ(result.records_processed, 0u);
   EXPECT_EQ(result.records_skipped, 0u);
   EXPECT_TRUE(document.entities.empty());
-  EXPECT_TRUE(document.objects.empty());
+  // The structure repair still gives the drawing a named-object dictionary, its only object.
+  ASSERT_EQ(document.objects.size(), 1u);
+  EXPECT_NE(document.get_object_as<Dictionary>(document.header.named_objects_dictionary_handle), nullptr);
 }
 
 // A polyline whose vertices lie in three different windows of the decoding (2048 records each with

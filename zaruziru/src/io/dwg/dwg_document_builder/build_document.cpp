@@ -6,9 +6,12 @@
 #include <fmt/format.h>
 
 #include "io/dwg/dwg_document_builder/build_state.hpp"
+#include "io/dwg/dwg_document_builder/completion_passes.hpp"
 #include "io/dwg/dwg_document_builder/entity_ownership.hpp"
 #include "io/dwg/dwg_document_builder/post_pass.hpp"
 #include "io/dwg/dwg_document_builder/record_catalog.hpp"
+#include "io/dwg/dwg_document_builder/repair_pass.hpp"
+#include "io/dwg/dwg_document_builder/structure_repair.hpp"
 #include "io/dwg/dwg_document_builder/table_record_pass.hpp"
 #include "io/dwg/parallel/parallel_record_decoding.hpp"
 
@@ -108,7 +111,23 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
                   document.entities.size(), document.block_records.size());
   const BuildTimer tail_timer;
 
+  repair_block_entity_handles(document, state.handles);
+  recover_named_object_dictionary(document);
   push_summary(state);
+
+  const bool wide_strings = state.version_family >= 3;
+  const BuildTimer annotative_timer;
+  apply_annotative_flags(document, wide_strings);
+  state.perf_line("[perf] dwg-build annotative={:.1f}ms", annotative_timer.elapsed_ms());
+  const BuildTimer eed_timer;
+  decode_entities_extended_data(document, wide_strings);
+  state.perf_line("[perf] dwg-build eed={:.1f}ms", eed_timer.elapsed_ms());
+  const BuildTimer acis_timer;
+  record_acis_storage_order(document);
+  state.perf_line("[perf] dwg-build acis-order={:.1f}ms", acis_timer.elapsed_ms());
+  const BuildTimer repair_timer;
+  run_repair_pass(state, document);
+  state.perf_line("[perf] dwg-build repair={:.1f}ms", repair_timer.elapsed_ms());
 
   state.perf_line("[perf] dwg-build tail={:.1f}ms total={:.1f}ms", tail_timer.elapsed_ms(),
                   state.build_start.elapsed_ms());

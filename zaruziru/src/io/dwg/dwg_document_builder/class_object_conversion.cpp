@@ -1,0 +1,400 @@
+// Non-graphical records without a kind of their own: proxy objects, and the records of classes that
+// the family decoders recognise by their DXF names. What no decoder takes is kept as the record's
+// bytes.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "document/unicode_text.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "io/dwg/dwg_document_builder/class_record_values.hpp"
+#include "io/dwg/dwg_document_builder/object_conversions.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/misc_class_objects.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/solid_history_objects.hpp"
+#include "objects/object_names.hpp"
+
+namespace zaruziru {
+
+namespace k = dwg::object_kind;
+
+namespace {
+
+// Handle reference codes 2 to 5 as the document's reference kinds; other codes count as soft
+// pointers.
+ReferenceKind reference_kind_of_code(std::uint8_t code) {
+  switch (code) {
+    case 2: return ReferenceKind::SoftOwner;
+    case 3: return ReferenceKind::HardOwner;
+    case 5: return ReferenceKind::HardPointer;
+    default: return ReferenceKind::SoftPointer;
+  }
+}
+
+// The bits of `reader` from `start` to `end`, packed from the top bit of the first byte.
+std::vector<std::uint8_t> bits_between(const BitReader& reader, std::int64_t start, std::int64_t end) {
+  if (end <= start) return {};
+  BitReader copy = reader;
+  copy.set_position(start);
+  return record_lists::read_packed_bits(copy, static_cast<std::uint64_t>(end - start));
+}
+
+std::uint32_t bit_count(std::int64_t start, std::int64_t end) {
+  return end > start ? static_cast<std::uint32_t>(std::min<std::int64_t>(end - start, UINT32_MAX)) : 0;
+}
+
+// Handle references while at least a byte of the handle stream is left; a null handle ends the
+// list when `stop_at_null` is set.
+std::vector<ObjectReference> read_references(DwgObjectReader& reader, bool stop_at_null) {
+  std::vector<ObjectReference> out;
+  BitReader& handles = reader.handle_reader();
+  while (handles.bits_left() >= 8) {
+    const HandleReference ref = handles.read_handle_reference(reader.record_handle);
+    if (stop_at_null && ref.handle.is_null()) break;
+    out.push_back(ObjectReference{ref.handle, reference_kind_of_code(ref.code)});
+  }
+  return out;
+}
+
+// --- Proxy objects -----------------------------------------------------------------------------
+
+ObjectPtr convert_proxy_object(const RecordDecodeContext& context, DwgObjectReader& reader,
+                               const DwgObjectCommon& common) {
+  BitReader& d = reader.data;
+  ProxyObject proxy;
+  proxy.proxy_class_id = k::kProxyObject;
+  proxy.application_class_id = d.read_bit_long_signed();
+  if (context.version >= CadVersion::AC1018) proxy.class_name = reader.read_text();
+  if (context.version >= CadVersion::AC1032) {
+    proxy.drawing_version = d.read_bit_long();
+    proxy.maintenance_version = d.read_bit_long();
+    proxy.object_drawing_format = (proxy.maintenance_version << 16) | (proxy.drawing_version & 0xFFFFu);
+  } else {
+    proxy.object_drawing_format = d.read_bit_long();
+    proxy.drawing_version = proxy.object_drawing_format & 0xFFFFu;
+    proxy.maintenance_version =
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(proxy.object_drawing_format) >> 16);
+  }
+  if (context.version_family >= 1) proxy.data_written_as_dxf = d.read_bit();
+
+  const std::int64_t data_start = d.position();
+  proxy.data = split_binary_chunks(bits_between(d, data_start, reader.data_end), bit_count(data_start, reader.data_end), 1);
+  if (reader.strings && !reader.strings->has_no_string_stream()) {
+    const std::int64_t end = reader.strings->string_end();
+    proxy.second_data = split_binary_chunks(bits_between(d, reader.data_end, end), bit_count(reader.data_end, end), 1);
+  }
+  proxy.object_references = read_references(reader, false);
+
+  if (auto payload = decode_registered_class_payload(proxy.data)) {
+    // An object of a registered class carried as a proxy: its own names and values come back.
+    UnknownObject object;
+    object.form = UnknownObjectForm::Typed;
+    object.type_name = std::move(payload->first_name);
+    object.class_name = std::move(payload->second_name);
+    object.values = std::move(payload->entries);
+    object.object_references = std::move(proxy.object_references);
+    object.data = std::move(payload->data);
+    set_own_links(object, common);
+    return std::make_shared<UnknownObject>(std::move(object));
+  }
+  set_own_links(proxy, common);
+  return std::make_shared<ProxyObject>(std::move(proxy));
+}
+
+// --- Families ----------------------------------------------------------------------------------
+
+// Classes whose records are kept with their handle references only: no decoder reads their data.
+constexpr std::string_view kRawClassNames[] = {
+    "NPOCOLLECTION",            "MCDBCONTAINER2",           "XREFPANELOBJECT",
+    "EXACXREFPANELOBJECT",      "ACAD_PROXY_OBJECT_WRAPPER", "AEC_REFEDIT_STATUS_TRACKER",
+};
+
+bool is_raw_class_name(std::string_view name) {
+  return std::find(std::begin(kRawClassNames), std::end(kRawClassNames), name) != std::end(kRawClassNames);
+}
+
+UnknownObject family_object(std::string name, std::string class_name, DwgObjectReader& reader, CadVersion version,
+                            DwgClassRecordValues values) {
+  UnknownObject out;
+  out.form = UnknownObjectForm::Raw;
+  out.type_name = std::move(name);
+  out.class_name = std::move(class_name);
+  out.raw_bytes = copy_record_bytes(reader);
+  out.source_version = version_byte(version);
+  out.dwg_values = std::make_shared<const DwgClassRecordValues>(std::move(values));
+  return out;
+}
+
+DatabaseRecordKind database_record_kind(MiscClassKind kind) {
+  // Both enumerations keep the thirteen kinds in the same order.
+  return static_cast<DatabaseRecordKind>(static_cast<std::uint8_t>(kind));
+}
+
+MapCellStyle convert_map_cell_style(const DwgTableCellStyle& in) {
+  MapCellStyle out;
+  out.name = in.name;
+  out.style_id = in.id;
+  out.style_class = in.style_class;
+  out.background_color = in.background_color;
+  out.cell_type = in.type;
+  out.property_override_flags = static_cast<std::int32_t>(in.property_override_flags);
+  out.merge_flags = static_cast<std::int32_t>(in.merge_flags);
+  out.content_layout_flags = static_cast<std::int32_t>(in.content_layout);
+  out.data_flags = in.data_flags;
+  out.extra_flags = in.margin_override_flags;
+  const DwgContentFormat& f = in.content_format;
+  out.value_format = f.value_format;
+  out.rotation = f.rotation;
+  out.block_scale = f.block_scale;
+  out.text_style = f.text_style;
+  out.text_height = f.text_height;
+  out.content_color = f.content_color;
+  out.content_override_flags = f.property_override_flags;
+  out.content_property_flags = f.property_flags;
+  out.value_data_type = f.value_data_type;
+  out.value_unit_type = f.value_unit_type;
+  out.content_alignment = f.alignment;
+  out.margins = in.margins;
+  out.grid_formats.reserve(in.borders.size());
+  for (const DwgTableCellStyleBorder& b : in.borders) {
+    MapGridFormat grid;
+    grid.linetype = b.linetype;
+    grid.double_line_spacing = b.border.spacing;
+    grid.line_weight = b.border.line_weight;
+    grid.color = b.border.color;
+    grid.override_flags = static_cast<std::int32_t>(b.border.property_override_flags);
+    grid.line_type = b.border.border_type;
+    grid.hidden = !b.border.visible;
+    grid.edge = static_cast<std::int32_t>(b.edge_flags);
+    out.grid_formats.push_back(grid);
+  }
+  return out;
+}
+
+DatabaseRecord convert_misc_class_object(MiscClassObject in) {
+  DatabaseRecord out;
+  out.record_kind = database_record_kind(in.kind);
+  std::visit(
+      [&out](auto& data) {
+        using T = std::decay_t<decltype(data)>;
+        if constexpr (std::is_same_v<T, DwgBreakData>) {
+          out.break_count = data.value_70;
+          out.associated_object = data.handle_330;
+          out.second_handle = data.second_handle;
+          out.break_points.reserve(data.references.size());
+          for (const DwgBreakPointReference& r : data.references)
+            out.break_points.push_back(BreakPointReference{r.point_10, r.point_11, r.value_71, r.value_91, r.value_72});
+        } else if constexpr (std::is_same_v<T, DwgCellStyleMap>) {
+          out.cell_styles.reserve(data.styles.size());
+          for (const DwgTableCellStyle& s : data.styles) out.cell_styles.push_back(convert_map_cell_style(s));
+        } else if constexpr (std::is_same_v<T, DwgIdBuffer>) {
+          out.object_handles = std::move(data.objects);
+        } else if constexpr (std::is_same_v<T, DwgIndexTimestamp>) {
+          out.julian_day = data.timestamp.day;
+          out.milliseconds = data.timestamp.milliseconds;
+        } else if constexpr (std::is_same_v<T, DwgLayerIndex>) {
+          out.julian_day = data.timestamp.day;
+          out.milliseconds = data.timestamp.milliseconds;
+          out.layer_entries.reserve(data.entries.size());
+          for (DwgLayerIndexEntry& e : data.entries)
+            out.layer_entries.push_back(LayerIndexEntry{std::move(e.name), e.handle, e.value_90});
+        } else if constexpr (std::is_same_v<T, DwgTableGeometry>) {
+          out.rows = data.value_90;
+          out.columns = data.value_91;
+          out.cells.reserve(data.cells.size());
+          for (const DwgTableGeometryCell& c : data.cells) {
+            TableGeometryCell cell{c.value_93, c.value_40, c.value_41, c.handle_330, {}};
+            for (const DwgTableGeometryContent& g : c.contents)
+              cell.geometries.push_back(CellContentGeometry{g.point_10, g.point_11, g.value_43, g.value_44, g.value_45,
+                                                            g.value_46, g.value_95});
+            out.cells.push_back(std::move(cell));
+          }
+        }
+      },
+      in.data);
+  return out;
+}
+
+// --- Line styles -------------------------------------------------------------------------------
+
+// The component's references as one list: a single reference, the first value of each pair, or
+// a leading value followed by the first value of each entry.
+std::vector<std::uint64_t> flatten_component_values(const LinestyleComponent& component) {
+  std::vector<std::uint64_t> out;
+  std::visit(
+      [&out](const auto& data) {
+        using T = std::decay_t<decltype(data)>;
+        if constexpr (std::is_same_v<T, DwgLinestyleSymbol>) {
+          out.push_back(data.symbol.value);
+        } else if constexpr (std::is_same_v<T, DwgLinestyleCompound>) {
+          for (const DwgLinestyleCompoundMember& m : data.members) out.push_back(m.component.value);
+        } else if constexpr (std::is_same_v<T, DwgLinestylePoint>) {
+          out.push_back(data.stroke_component.value);
+          for (const DwgLinestylePointEntry& e : data.entries) out.push_back(e.symbol.value);
+        }
+      },
+      component.data);
+  return out;
+}
+
+// The kind byte of a component: 1 symbol, 2 compound, 3 stroke pattern, 0 point, 4 internal.
+std::uint8_t component_kind_byte(const LinestyleComponent& component) {
+  switch (component.kind()) {
+    case LinestyleComponentKind::Symbol: return 1;
+    case LinestyleComponentKind::Compound: return 2;
+    case LinestyleComponentKind::StrokePattern: return 3;
+    case LinestyleComponentKind::Point: return 0;
+    case LinestyleComponentKind::Internal: return 4;
+  }
+  return 0;
+}
+
+void file_linestyle_summary(const LinestyleObject& object, const CatalogEntry& entry, Handle record_handle,
+                            RecordDecodeBatch& batch) {
+  if (const auto* definition = std::get_if<DwgLinestyleDefinition>(&object.form)) {
+    batch.linetype_definitions.emplace_back(
+        entry.handle_for(entry.handle), LinetypeDefinitionSummary{definition->head.text, record_handle, definition->component});
+  } else {
+    const auto& component = std::get<DwgLinestyleComponentObject>(object.form);
+    batch.linetype_components.emplace_back(
+        entry.handle_for(entry.handle),
+        LinetypeComponentSummary{component.head.text, flatten_component_values(component.component), record_handle,
+                                 component_kind_byte(component.component)});
+  }
+}
+
+// --- View representations and section view styles ----------------------------------------------
+
+constexpr std::size_t kViewRepHandleCount = 20;
+
+// The view representation's handles: twenty references from the start of the handle stream, the
+// null ones at the end dropped.
+std::vector<Handle> view_rep_handles(DwgObjectReader reader) {
+  std::vector<Handle> out;
+  out.reserve(kViewRepHandleCount);
+  for (std::size_t i = 0; i < kViewRepHandleCount; ++i) out.push_back(reader.read_handle());
+  while (!out.empty() && out.back().is_null()) out.pop_back();
+  return out;
+}
+
+double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+std::optional<SectionViewStyleSummary> section_view_style_summary(const DwgSectionViewStyle& s) {
+  if (!std::isfinite(s.arrow_symbol_size) || !std::isfinite(s.arrow_symbol_extension_length) ||
+      !std::isfinite(s.identifier_height))
+    return std::nullopt;
+  SectionViewStyleSummary out;
+  out.first_reals = {s.arrow_symbol_size, s.arrow_symbol_extension_length, s.identifier_height};
+  out.second_reals = {finite_or_zero(s.identifier_offset), finite_or_zero(s.bend_line_lengths[1])};
+  out.third_real = finite_or_zero(s.end_line_overshoot);
+  out.handles = {s.arrow_start_symbol_block, s.arrow_end_symbol_block};
+  out.numbers = {static_cast<std::uint32_t>(s.identifier_position), static_cast<std::uint32_t>(s.arrow_position)};
+  out.flags = {(s.flags & 2) != 0, (s.flags & 8) != 0, (s.flags & 32) != 0};
+  out.handles_both_zero = s.arrow_start_symbol_block.is_null() && s.arrow_end_symbol_block.is_null();
+  return out;
+}
+
+// The side results of view representation records, taken from the record as it stands after the
+// common data whichever family decoder then reads it.
+void file_view_rep_results(std::string_view name, const DwgObjectReader& reader, const DwgObjectCommon& common,
+                           const CatalogEntry& entry, RecordDecodeBatch& batch) {
+  if (name == "ACDBVIEWREP") {
+    batch.view_rep_handles.emplace_back(entry.handle_for(entry.handle), view_rep_handles(reader));
+  } else if (name == "ACDBVIEWREPSECTIONDEFINITION" && !common.owner.is_null()) {
+    auto& owners = batch.section_definition_owners;
+    if (std::find(owners.begin(), owners.end(), common.owner) == owners.end()) owners.push_back(common.owner);
+  }
+}
+
+// --- The last resort ---------------------------------------------------------------------------
+
+std::string unknown_object_name(const ClassMaps& classes, std::uint16_t type_code) {
+  if (auto name = classes.dxf_names.find(type_code); name != classes.dxf_names.end()) return name->second;
+  return fmt::format("DWG_OBJ_{}", static_cast<std::int16_t>(type_code));
+}
+
+ObjectPtr raw_record_object(const RecordDecodeContext& context, const CatalogEntry& entry, DwgObjectReader& reader) {
+  UnknownObject out;
+  out.form = UnknownObjectForm::Raw;
+  out.type_name = unknown_object_name(context.classes, entry.type_code);
+  out.raw_bytes = copy_record_bytes(reader);
+  out.source_version = version_byte(context.version);
+  return std::make_shared<UnknownObject>(std::move(out));
+}
+
+}  // namespace
+
+ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const CatalogEntry& entry,
+                                     DwgObjectReader& reader, const DwgObjectCommon& common, RecordDecodeBatch& batch) {
+  if (entry.kind == k::kProxyObject) return convert_proxy_object(context, reader, common);
+
+  const auto dxf_name = context.classes.dxf_names.find(entry.kind);
+  if (dxf_name == context.classes.dxf_names.end()) return raw_record_object(context, entry, reader);
+  const std::string name = ascii_upper(dxf_name->second);
+  const auto impl_name = context.classes.impl_names.find(entry.kind);
+  std::string class_name = impl_name != context.classes.impl_names.end() ? impl_name->second : std::string();
+  const std::uint8_t family = context.version_family;
+  file_view_rep_results(name, reader, common, entry, batch);
+
+  auto links = [&common](auto object) {
+    set_own_links(object, common);
+    return std::make_shared<decltype(object)>(std::move(object));
+  };
+
+  if (is_associative_class_name(name)) {
+    if (auto object = read_associative_object(reader, name, family, context.version)) {
+      if (class_name.empty()) class_name = assoc_class_name(name).value_or("");
+      return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+    }
+  }
+  if (auto object = read_misc_class_object(reader, name)) return links(convert_misc_class_object(std::move(*object)));
+  if (auto object = read_dynamic_block_object(reader, name))
+    return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+  if (dwg_version_generation(context.version)) {
+    if (auto object = read_solid_history_object(reader, name, family, context.version))
+      return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+  }
+  if (is_linestyle_class_name(name)) {
+    if (auto object = read_linestyle_object(reader, name)) {
+      file_linestyle_summary(*object, entry, common.handle, batch);
+      return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+    }
+    // A component of a kind no decoder knows: its bytes are kept, so that the definition referring
+    // to it does not dangle.
+    return raw_record_object(context, entry, reader);
+  }
+  if (is_raw_class_name(name)) {
+    UnknownObject object;
+    object.form = UnknownObjectForm::Typed;
+    object.type_name = name;
+    object.class_name = class_name;
+    const std::int64_t data_start = reader.data.position();
+    object.data = split_binary_chunks(bits_between(reader.data, data_start, reader.data_end),
+                                      bit_count(data_start, reader.data_end), 1);
+    object.object_references = read_references(reader, true);
+    object.raw_bytes = copy_record_bytes(reader);
+    object.source_version = version_byte(batch.version);
+    return links(std::move(object));
+  }
+  if (auto object = read_named_class_object(reader, name, family, context.version)) {
+    if (const auto* style = std::get_if<DwgSectionViewStyle>(&object->form)) {
+      if (auto summary = section_view_style_summary(*style)) batch.section_view_style = summary;
+    }
+    return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+  }
+
+  if (is_object_context_data_name(name)) {
+    if (auto data = read_object_context_data(reader, name, family, context.version)) {
+      ObjectContextData object = convert_context_data(std::move(*data), name);
+      if (!object.scale_handle.is_null()) batch.context_data_scales.emplace_back(common.handle, object.scale_handle);
+      return links(std::move(object));
+    }
+    const Handle scale = reader.read_handle();
+    if (!scale.is_null()) batch.context_data_scales.emplace_back(common.handle, scale);
+  }
+  return raw_record_object(context, entry, reader);
+}
+
+}  // namespace zaruziru
