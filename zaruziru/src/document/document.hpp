@@ -15,11 +15,13 @@
 #include "classes/dxf_class.hpp"
 #include "document/cad_error.hpp"
 #include "document/cad_version.hpp"
+#include "document/dgn_linestyles.hpp"
 #include "document/dwg_file_data.hpp"
 #include "document/handle.hpp"
 #include "document/handle_index.hpp"
 #include "document/header_variables.hpp"
 #include "document/notifications.hpp"
+#include "document/section_line_style.hpp"
 #include "entities/any_entity.hpp"
 #include "entities/extended_data.hpp"
 #include "fields/field_record.hpp"
@@ -92,6 +94,11 @@ class Document {
   // representation data).
   std::map<Handle, Handle> context_data_scales;
   std::map<Handle, Handle> block_representations;
+  // The DGN linestyle definitions and components of the drawing, by handle.
+  std::map<Handle, DgnLinestyleDefinition> dgn_linestyle_definitions;
+  std::map<Handle, DgnLinestyleComponent> dgn_linestyle_components;
+  // Taken from each section view style the DXF reader stores, so the file's last one decides it.
+  std::optional<SectionLineStyle> section_line_style;
   // Order of the modeler data of 3DSOLID, REGION, BODY and SURFACE entities in a DWG file.
   std::vector<Handle> acis_storage_order;
   // What a DWG file keeps beside its records: the undecoded extended data of table entries and
