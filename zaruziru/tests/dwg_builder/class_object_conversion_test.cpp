@@ -16,7 +16,7 @@ using builder_test::object_parts;
 using builder_test::ObjectRecordRun;
 using testing_support::DwgRecordParts;
 
-constexpr CadVersion kR2004 = CadVersion::AC1018;
+using builder_test::kR2004;
 
 // Handles 5, 0 and 7 after the common data.
 DwgRecordParts with_handles_five_null_seven(DwgRecordParts p) {

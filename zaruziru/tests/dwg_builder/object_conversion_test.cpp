@@ -16,7 +16,7 @@ using builder_test::object_parts;
 using builder_test::ObjectRecordRun;
 using testing_support::DwgRecordParts;
 
-constexpr CadVersion kR2004 = CadVersion::AC1018;
+using builder_test::kR2004;
 
 TEST(DwgObjectRecords, DictionariesKeepTheirEntriesInOrder) {
   ObjectRecordRun run;

@@ -15,6 +15,8 @@
 
 namespace zaruziru::builder_test {
 
+inline constexpr CadVersion kR2004 = CadVersion::AC1018;
+
 using testing_support::BitPacker;
 using testing_support::DwgRecordParts;
 
