@@ -26,8 +26,11 @@ TEST(StubObject, DummyKeepsHandleReactorsAndOwner) {
   EXPECT_TRUE(s.object_handles.empty());
 }
 
+// The reader's own rule; the section then gives the object a fresh handle.
 TEST(StubObject, LaterHandlesOverwriteAndInvalidOnesGiveZero) {
-  EXPECT_EQ(read_one<DatabaseRecord>("DUMMY", {{5, "10"}, {5, "nothex"}}).handle, Handle{});
+  ObjectRecordRead read("DUMMY", record_text(dxf_text({{5, "10"}, {5, "nothex"}})));
+  EXPECT_EQ(read.object<DatabaseRecord>().handle, Handle{});
+  read.snippet.expect_next_record();
 }
 
 TEST(StubObject, IdBufferListsTheHandlesAfterItsOwner) {

@@ -4,10 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/objects/object_reader.hpp"
+#include "io/dxf/reader/record_runs.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 #include "objects/object_names.hpp"
 
@@ -226,8 +230,6 @@ bool contains_name(const std::string_view (&names)[N], std::string_view name) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-
 // Fills the entity list of every layout from its block record: the handles the entity index knows,
 // without VIEWPORT entities. Only the block records that layouts name are walked.
 void complete_layouts(Document& document) {
@@ -284,11 +286,86 @@ CadResult<ObjectPtr> read_named_object(ObjectReadContext& context) {
 
 }  // namespace object_reading
 
+namespace {
+
+// Stores the section's objects in file order under their own handles; a later object of the same
+// handle replaces an earlier one. Objects without a handle get fresh handles when the section
+// ends, above every handle in use then, so that none takes the handle of an object read after it.
+class ObjectStore {
+ public:
+  ObjectStore(DxfSectionReader& reader, Document& document) : reader_(reader), document_(document) {}
+
+  void commit(ObjectPtr object) {
+    if (!object) return;
+    if (object->handle.is_null()) {
+      count_record();
+      without_handle_.push_back(std::move(object));
+      return;
+    }
+    const std::size_t before = document_.objects.size();
+    store(std::move(object));
+    if (document_.objects.size() > before) count_record();
+  }
+
+  void finish() {
+    if (without_handle_.empty()) return;
+    const Handle above = document_.next_handle_seed();
+    if (document_.next_handle < above) document_.next_handle = above;
+    for (ObjectPtr& object : without_handle_) {
+      object->handle = document_.allocate_handle();
+      document_.notifications.push(NotificationType::Warning,
+                                   fmt::format("{} object without a handle was given handle {}",
+                                               object->dxf_name(), object->handle.to_display()));
+      store(std::move(object));
+    }
+    without_handle_.clear();
+  }
+
+ private:
+  void store(ObjectPtr object) {
+    object_reading::store_object_side_tables(document_, object);
+    document_.insert_object(std::move(object));
+  }
+  void count_record() { reader_.records = saturating_add(reader_.records, 1); }
+
+  DxfSectionReader& reader_;
+  Document& document_;
+  std::vector<ObjectPtr> without_handle_;
+};
+
+}  // namespace
+
+namespace object_reading {
+
+void store_object_side_tables(Document& document, const ObjectPtr& object) {
+  if (const auto* dictionary = object->get_if<Dictionary>()) {
+    if (dictionary->owner_handle.is_null()) document.header.named_objects_dictionary_handle = dictionary->handle;
+  } else if (const auto* field = object->get_if<Field>()) {
+    document.fields.insert_or_assign(field->handle, FieldRecord{field->evaluator_id, field->field_code, field->objects,
+                                                                field->handle, field->owner_handle});
+  } else if (const auto* context = object->get_if<ObjectContextData>()) {
+    if (!context->scale_handle.is_null())
+      document.context_data_scales.insert_or_assign(context->handle, context->scale_handle);
+  }
+}
+
+}  // namespace object_reading
+
 CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
   using namespace object_reading;
-  DxfStreamReader& stream = reader.stream;
   // Objects created with the document's defaults go too: the file's objects replace them all.
   document.objects.clear();
+  ObjectStore store(reader, document);
+  read_records_in_runs<ObjectPtr>(
+      reader,
+      [&document](DxfSectionReader& section, std::string_view name) {
+        ObjectReadContext context{section, document, name};
+        return read_named_object(context);
+      },
+      [&store](ObjectPtr object) { store.commit(std::move(object)); });
+
+  // What the runs left: the rest of the section one record after another.
+  DxfStreamReader& stream = reader.stream;
   for (;;) {
     // The head pair stays alive while its record is read: the context's name views its text.
     auto next = stream.read_pair();
@@ -298,14 +375,12 @@ CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
     if (head.raw_code != 0) continue;
     if (head.value_text() == "ENDSEC") break;
 
-    const std::size_t before = document.objects.size();
     ObjectReadContext context{reader, document, head.value_text()};
     auto object = read_named_object(context);
     if (!object) return std::unexpected(std::move(object.error()));
-    if (*object) document.insert_object(std::move(*object));
-    const std::size_t after = document.objects.size();
-    if (after > before) reader.records = saturating_sum(reader.records, after - before);
+    store.commit(std::move(*object));
   }
+  store.finish();
   complete_layouts(document);
   return {};
 }
