@@ -1,11 +1,16 @@
 // dxf_read_bench [benchmark flags] [FILE...]
 //
-// Reads each named DXF file into a Document (one benchmark per file) and, for comparison, parses it
-// with libdxflib's callback parser, which builds no document. Without files it reads a large
-// generated drawing (written once to $VORN_BENCH_DIR or /tmp/vorn_bench).
+// Reads each named DXF file into a Document (one benchmark per file, on one thread and on all
+// cores) and, for comparison, parses it with libdxflib's callback parser, which builds no document.
+// Without files it reads a large generated drawing (written once to $VORN_BENCH_DIR or
+// /tmp/vorn_bench) and the mixed drawing of the test drawings' benchmark folder, which another
+// program wrote.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
+#include <tbb/global_control.h>
+#include <tbb/info.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +24,7 @@
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
 #include "io/dxf/reader/file_bytes.hpp"
+#include "io/dxf/reader/record_scan.hpp"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +38,9 @@ double peak_rss_bytes() {
   return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
+// The whole read on state.range(0) threads.
 void read_with_zaruziru(benchmark::State& state, const fs::path& path) {
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
   const auto size = static_cast<std::int64_t>(fs::file_size(path));
   std::size_t entities = 0;
   for (auto _ : state) {
@@ -69,6 +77,32 @@ void read_pairs_only(benchmark::State& state, const fs::path& path) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>((*bytes)->size()));
   state.counters["pairs"] = static_cast<double>(pairs);
+}
+
+// The scan that cuts the ENTITIES section into runs of records for the workers: one stage of the
+// whole read that no worker shares.
+void scan_entity_records(benchmark::State& state, const fs::path& path) {
+  auto bytes = zaruziru::FileBytes::open(path);
+  if (!bytes) {
+    state.SkipWithError(bytes.error().message().c_str());
+    return;
+  }
+  const std::string_view text = (*bytes)->view();
+  const std::size_t entities = text.find("\nENTITIES\n");
+  if (entities == std::string_view::npos) {
+    state.SkipWithError("no ENTITIES section");
+    return;
+  }
+  const zaruziru::TextPlace from{entities + 10, 0};
+  std::size_t runs = 0;
+  for (auto _ : state) {
+    zaruziru::SectionRecordScan scan(text, from, zaruziru::DxfSectionReader::kDefaultRecordRunBytes);
+    runs = 0;
+    while (scan.next()) ++runs;
+    benchmark::DoNotOptimize(scan.end());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() - from.offset));
+  state.counters["runs"] = static_cast<double>(runs);
 }
 
 // Counts the entity callbacks; builds nothing.
@@ -112,13 +146,23 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
-  if (files.empty()) files.push_back(generated_drawing());
+  if (files.empty()) {
+    files.push_back(generated_drawing());
+    files.push_back(fs::path(VORN_TESTDATA_DIR) / "bench" / "mixed-100k.dxf");
+  }
+  const int all_cores = tbb::info::default_concurrency();
   for (const auto& file : files) {
     std::string name = file.filename().string();
     benchmark::RegisterBenchmark(("zaruziru_read/" + name).c_str(), read_with_zaruziru, file)
+        ->ArgName("threads")
+        ->Arg(1)
+        ->Arg(all_cores)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark(("pairs_only/" + name).c_str(), read_pairs_only, file)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("record_scan_only/" + name).c_str(), scan_entity_records, file)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark(("dxflib_read/" + name).c_str(), read_with_dxflib, file)

@@ -65,6 +65,35 @@ TEST(ObjectSection, ObjectsWithoutHandleGetAFreshOneWithANote) {
   EXPECT_EQ(read.document.notifications.size(), 1u);
 }
 
+// Objects without a handle (none, or one that reads as 0) are no longer all stored at handle 0,
+// each replacing the last: each gets a handle above every handle in use, in file order, with a note.
+TEST(ObjectSection, ObjectsWithoutHandleGetFreshHandlesWithANote) {
+  auto read = read_objects({{0, "GROUP"}, {300, "first"}, {0, "GROUP"}, {300, "second"}, {0, "SCALE"}, {5, "2A0"},
+                            {0, "GROUP"}, {5, "0"}, {300, "third"}, {0, "FIELD"}, {1, "AcVar"}, {0, "ENDSEC"}});
+  ASSERT_TRUE(read.result);
+  const Document& d = read.document;
+  EXPECT_EQ(d.objects.size(), 5u);
+  EXPECT_EQ(read.records, 5u);
+  EXPECT_FALSE(d.get_object(Handle{}));
+  const char* descriptions[] = {"first", "second", "third"};
+  for (std::uint64_t i = 0; i < 3; ++i) {
+    const Group* group = d.get_object_as<Group>(Handle{0x2A1 + i});
+    ASSERT_NE(group, nullptr) << i;
+    EXPECT_EQ(group->description, descriptions[i]);
+  }
+  ASSERT_TRUE(d.get_object_as<Field>(Handle{0x2A4}));
+  // The field index names the field by its new handle.
+  EXPECT_TRUE(d.fields.contains(Handle{0x2A4}));
+  EXPECT_FALSE(d.fields.contains(Handle{}));
+  EXPECT_GT(d.next_handle, Handle{0x2A4});
+  std::vector<std::string> notes;
+  for (const auto& n : d.notifications.entries()) notes.push_back(n.display());
+  EXPECT_EQ(notes, (std::vector<std::string>{"[Warning] The GROUP object has no handle; it was given handle 0x2A1",
+                                             "[Warning] The GROUP object has no handle; it was given handle 0x2A2",
+                                             "[Warning] The GROUP object has no handle; it was given handle 0x2A3",
+                                             "[Warning] The FIELD object has no handle; it was given handle 0x2A4"}));
+}
+
 struct DispatchCase {
   const char* name;
   ObjectKind kind;

@@ -26,13 +26,11 @@ TEST(StubObject, DummyKeepsHandleReactorsAndOwner) {
   EXPECT_TRUE(s.object_handles.empty());
 }
 
+// The reader's own rule; the section then gives the object a fresh handle.
 TEST(StubObject, LaterHandlesOverwriteAndInvalidOnesGiveZero) {
-  // The reader alone: the section would give the object without a handle a fresh one.
-  auto stub = read_record_with(
-      [](DxfSectionReader& r) { return object_reading::read_stub_object(r.stream, "DUMMY"); },
-      {{5, "10"}, {5, "nothex"}});
-  ASSERT_TRUE(stub.has_value());
-  EXPECT_EQ(stub->handle, Handle{});
+  ObjectRecordRead read("DUMMY", record_text(dxf_text({{5, "10"}, {5, "nothex"}})));
+  EXPECT_EQ(read.object<DatabaseRecord>().handle, Handle{});
+  read.snippet.expect_next_record();
 }
 
 TEST(StubObject, IdBufferListsTheHandlesAfterItsOwner) {

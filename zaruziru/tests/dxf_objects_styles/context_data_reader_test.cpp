@@ -349,8 +349,9 @@ TEST(ContextDataReader, SameHandleTwice) {
   Snippet s(head("C0", "1A") + dxf_text({{0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"}}) + head("C0", "0") +
             dxf_text({{0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"}}) + head("C0", "1B"));
   for (int i = 0; i < 3; ++i) {
-    auto object = object_reading::read_object_context_data(s.stream, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", document);
+    auto object = object_reading::read_object_context_data(s.stream, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS");
     ASSERT_TRUE(object);
+    object_reading::store_object_side_tables(document, std::make_shared<ObjectContextData>(std::move(*object)));
     if (i == 1) {
       EXPECT_EQ(document.context_data_scales.at(Handle{0xC0}), Handle{0x1A});
     }

@@ -79,6 +79,8 @@ struct ObjectRecordRead : NamedRecordRead<ObjectPtr> {
   ObjectRecordRead(std::string_view name, std::string text) : NamedRecordRead(std::move(text)) {
     object_reading::ObjectReadContext context{snippet.section, document, name};
     result = object_reading::read_named_object(context);
+    // What the section records about the object besides storing it.
+    if (result && *result) object_reading::store_object_side_tables(document, *result);
   }
   template <class T>
   const T& object() const {

@@ -30,8 +30,13 @@ inline std::vector<std::filesystem::path> files_with_extension(std::string_view 
   return files;
 }
 
-// Every file with the extension .dxf (any letter case) below the test drawings, in path order.
-inline std::vector<std::filesystem::path> all_dxf_files() { return files_with_extension(".dxf"); }
+// Every file with the extension .dxf (any letter case) below the test drawings, in path order,
+// without the big drawings of the benchmark folder.
+inline std::vector<std::filesystem::path> all_dxf_files() {
+  std::vector<std::filesystem::path> files = files_with_extension(".dxf");
+  std::erase_if(files, [](const std::filesystem::path& p) { return p.parent_path().filename() == "bench"; });
+  return files;
+}
 
 // Every .dwg test drawing (any letter case) outside the benchmark folder, in path order.
 inline std::vector<std::filesystem::path> all_dwg_files() {

@@ -10,6 +10,7 @@
 #include "document/cad_error.hpp"
 #include "document/document.hpp"
 #include "document/notifications.hpp"
+#include "io/dxf/reader/dxf_section_reader.hpp"
 #include "io/dxf/reader/dxf_stream_reader.hpp"
 
 namespace zaruziru {
@@ -31,6 +32,8 @@ struct DxfReader {
   std::unique_ptr<DxfStreamReader> stream;
   // Expected number of records: room for this many entities is reserved up front.
   std::size_t record_count_hint = 16;
+  // Bytes of the runs of records read in parallel (DxfSectionReader::record_run_bytes).
+  std::size_t record_run_bytes = DxfSectionReader::kDefaultRecordRunBytes;
 
   // Picks the binary form when the bytes start with "AutoCAD Binary DXF", the ASCII form otherwise.
   // The bytes must outlive the reader unless `owner` keeps them alive.

@@ -16,6 +16,11 @@ struct DxfSectionReader {
   std::uint64_t records = 0;
   // The drawing's notes, for records that could be read only in part; none drops such notes.
   NotificationList* notes = nullptr;
+  // The ENTITIES and OBJECTS sections of an ASCII file are read in runs of records of about
+  // this many bytes on the worker pool (record_runs.hpp).
+  std::size_t record_run_bytes = kDefaultRecordRunBytes;
+
+  static constexpr std::size_t kDefaultRecordRunBytes = std::size_t{128} << 10;
 
   explicit DxfSectionReader(DxfStreamReader& s, NotificationList* n = nullptr) : stream(s), notes(n) {}
 

@@ -1,5 +1,6 @@
 #include "io/dxf/reader/dxf_text_reader.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -8,12 +9,16 @@
 
 #include "document/notifications.hpp"
 #include "document/unicode_text.hpp"
+#include "io/dxf/reader/dxf_lines.hpp"
 #include "io/dxf/reader/dxf_numbers.hpp"
 #include "io/dxf/reader/file_bytes.hpp"
 
 namespace zaruziru {
 
 namespace {
+
+using dxf_lines::line_length_with_ending;
+using dxf_lines::plain_code_line;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
@@ -33,50 +38,6 @@ void replace_all(std::string& text, std::string_view from, char to) {
   }
   out.append(text, start, std::string::npos);
   text = std::move(out);
-}
-
-// Bytes up to and including the next line feed (all bytes when there is none). DXF lines are
-// mostly a few bytes long: the first 16 bytes are searched a word at a time before memchr takes over.
-[[gnu::always_inline]] inline std::size_t line_length_with_ending(const char* start, std::size_t left) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  constexpr std::uint64_t kNewline = kOnes * static_cast<unsigned char>('\n');
-  if (std::endian::native == std::endian::little && left >= 16) {
-    for (std::size_t at = 0; at < 16; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, start + at, 8);
-      std::uint64_t x = word ^ kNewline;
-      std::uint64_t found = (x - kOnes) & ~x & kHigh;
-      // The lowest marked byte is the first line feed (little-endian loads; bits above the first
-      // match may be false positives, the lowest one never is).
-      if (found) return at + static_cast<std::size_t>(std::countr_zero(found) / 8) + 1;
-    }
-    const void* nl = std::memchr(start + 16, '\n', left - 16);
-    return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : left;
-  }
-  const void* nl = std::memchr(start, '\n', left);
-  return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : left;
-}
-
-// A code line in the form writers use: spaces, one to nine digits, then the line ending ("\n" or
-// "\r\n"). The bytes through the line feed, or 0 for any other form (the general path decides then;
-// it gives the same number for every line this one takes).
-[[gnu::always_inline]] inline std::size_t plain_code_line(const char* p, const char* end, std::int32_t& code) {
-  const char* const start = p;
-  while (p < end && *p == ' ') ++p;
-  const char* const digits = p;
-  std::uint32_t value = 0;
-  unsigned d;
-  while (p < end && (d = static_cast<unsigned>(*p - '0')) <= 9) {
-    value = value * 10 + d;
-    ++p;
-  }
-  const auto count = static_cast<std::size_t>(p - digits);
-  if (count == 0 || count > 9) return 0;
-  if (p < end && *p == '\r') ++p;
-  if (p == end || *p != '\n') return 0;
-  code = static_cast<std::int32_t>(value);
-  return static_cast<std::size_t>(p + 1 - start);
 }
 
 enum class TextClass : std::uint8_t { Plain, Caret, NotAscii };
@@ -166,6 +127,13 @@ void DxfTextReader::rewind() {
   lines_read_ = 0;
 }
 
+void DxfTextReader::start_at(std::size_t offset, std::uint64_t lines_before) {
+  position_ = std::min(offset, data_.size());
+  bytes_read_ = position_;
+  lines_read_ = lines_before;
+  pushed_back_.reset();
+}
+
 CadResult<void> DxfTextReader::reset() {
   rewind();
   return {};
@@ -179,14 +147,7 @@ CadResult<void> DxfTextReader::reset() {
   position_ += consumed;
   lines_read_ = saturating_increment(lines_read_);
   bytes_read_ = saturating_add(bytes_read_, consumed);
-  std::size_t length = consumed;
-  if (start[length - 1] == '\n') {
-    --length;
-    if (length > 0 && start[length - 1] == '\r') --length;
-  } else if (start[length - 1] == '\r') {
-    --length;
-  }
-  line = std::string_view(start, length);
+  line = dxf_lines::line_without_ending(start, consumed);
   return true;
 }
 
@@ -206,18 +167,14 @@ DxfPairResult DxfTextReader::read_raw_pair() {
   } else {
     std::string_view code_line;
     next_line(code_line);
-    std::optional<std::int64_t> code;
-    if (DxfValue parsed; parse_common_number(DxfValueKind::Int32, code_line, parsed))
-      code = parsed.integer;
-    else
-      code = parse_dxf_integer(trim_dxf_text(code_line));
-    if (!code || *code < INT32_MIN || *code > INT32_MAX) {
+    const std::optional<std::int32_t> code = dxf_lines::parse_code_text(code_line);
+    if (!code) {
       if (!is_valid_utf8(code_line))
         return std::unexpected(CadError::parse(fmt::format("Invalid UTF-8 in code at line {}", lines_read_)));
       return std::unexpected(
           CadError::parse(fmt::format("Invalid DXF code at line {}: '{}'", lines_read_, code_line)));
     }
-    code_number = static_cast<std::int32_t>(*code);
+    code_number = *code;
   }
 
   std::string_view text;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "io/dxf/reader/dxf_byte_pair_reader.hpp"
+#include "io/dxf/reader/file_bytes.hpp"
 
 namespace zaruziru {
 
@@ -25,6 +26,21 @@ class DxfTextReader final : public DxfBytePairReader<DxfTextReader> {
   std::optional<TextEncoding> encoding() const override { return encoding_; }
 
   std::uint64_t lines_read() const { return lines_read_; }
+
+  // The whole text the reader reads, and the encoding of its value text, for readers of parts of it.
+  std::string_view text() const { return data_; }
+  bool has_pushed_back_pair() const { return pushed_back_.has_value(); }
+  // Goes on at a code line found by a scan of the text: `offset` bytes into it, after
+  // `lines_before` lines. The pushed-back pair is dropped; the location keeps the last pair read
+  // until the next read.
+  void start_at(std::size_t offset, std::uint64_t lines_before);
+  // Lets a mapped file's pages before the offset leave resident memory (the text stays readable).
+  void release_text_before(std::size_t offset) const {
+    if (owner_) owner_->release_before(offset);
+  }
+  // Where the code line of the last pair read starts, and the lines before it.
+  std::uint64_t last_pair_offset() const { return location_.byte_offset.value_or(0); }
+  std::uint64_t last_pair_lines_before() const { return location_.line.value_or(1) - 1; }
   std::uint64_t bytes_read() const { return bytes_read_; }
 
  private:

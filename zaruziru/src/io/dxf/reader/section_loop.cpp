@@ -97,6 +97,7 @@ class SectionLoop {
  private:
   CadResult<void> read_section(const std::string& name) {
     DxfSectionReader section(stream_, &document_.notifications);
+    section.record_run_bytes = reader_.record_run_bytes;
     CadResult<void> result;
     switch (section_kind(name)) {
       case SectionKind::Header: return read_dxf_header(section, document_);

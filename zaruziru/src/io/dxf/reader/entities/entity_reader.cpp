@@ -5,7 +5,10 @@
 namespace zaruziru::entity_reading {
 
 void EntityReadContext::note(NotificationType kind, std::string message) const {
-  document.notifications.push(kind, std::move(message));
+  if (section.notes)
+    section.notes->push(kind, std::move(message));
+  else
+    document.notifications.push(kind, std::move(message));
 }
 
 CadResult<EntityPtr> drop_malformed_record(EntityReadContext& context, std::string message) {

@@ -49,8 +49,9 @@ enum class RecordPlace : std::uint8_t { EntitiesSection, BlockDefinition };
 struct EntityReadContext {
   // The pair stream with the section's record count; read_common_entity_code takes it as it is.
   DxfSectionReader& section;
-  // The drawing being read: its version and its notes. Readers never add entities to it; the
-  // caller stores what they return.
+  // The drawing being read. Records are read on worker threads while earlier ones are being
+  // stored (record_runs.hpp): readers read nothing of it but its version, change nothing in it, and
+  // leave their notes through note(). The caller stores what they return.
   Document& document;
   // The record's name exactly as the group 0 pair gave it.
   std::string_view name;
@@ -58,7 +59,7 @@ struct EntityReadContext {
 
   DxfStreamReader& stream() const { return section.stream; }
   bool in_block() const { return place == RecordPlace::BlockDefinition; }
-  // Pushes a note onto the drawing's notification list.
+  // Pushes a note onto the section's notes (the drawing's when the section has none).
   void note(NotificationType kind, std::string message) const;
 };
 

@@ -7,6 +7,7 @@
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
+#include "io/dxf/reader/record_runs.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 
 namespace zaruziru {
@@ -148,8 +149,6 @@ static_assert(
     }(),
     "every record name has one row");
 
-std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-
 }  // namespace
 
 std::span<const EntityDispatchRow> entity_dispatch_rows() { return kRows; }
@@ -189,8 +188,30 @@ CadResult<EntityPtr> read_named_record(EntityReadContext& context) {
 
 }  // namespace entity_reading
 
+namespace {
+
+// Stores an entity read from the section and counts the records it adds.
+void commit_entity(DxfSectionReader& reader, Document& document, EntityPtr entity) {
+  if (!entity) return;
+  const std::size_t before = document.entities.size();
+  (void)document.add_entity(std::move(entity));
+  const std::size_t after = document.entities.size();
+  if (after > before) reader.records = saturating_add(reader.records, after - before);
+}
+
+}  // namespace
+
 CadResult<void> read_dxf_entities(DxfSectionReader& reader, Document& document) {
   using namespace entity_reading;
+  read_records_in_runs<EntityPtr>(
+      reader,
+      [&document](DxfSectionReader& section, std::string_view name) {
+        EntityReadContext context{section, document, name, RecordPlace::EntitiesSection};
+        return read_named_record(context);
+      },
+      [&](EntityPtr entity) { commit_entity(reader, document, std::move(entity)); });
+
+  // What the runs left: the rest of the section one record after another.
   DxfStreamReader& stream = reader.stream;
   for (;;) {
     // The head pair stays alive while its record is read: the context's name views its text.
@@ -201,13 +222,10 @@ CadResult<void> read_dxf_entities(DxfSectionReader& reader, Document& document) 
     if (head.raw_code != 0) continue;
     if (head.value_text() == "ENDSEC") return {};
 
-    const std::size_t before = document.entities.size();
     EntityReadContext context{reader, document, head.value_text(), RecordPlace::EntitiesSection};
     auto entity = read_named_record(context);
     if (!entity) return std::unexpected(std::move(entity.error()));
-    if (*entity) (void)document.add_entity(std::move(*entity));
-    const std::size_t after = document.entities.size();
-    if (after > before) reader.records = saturating_sum(reader.records, after - before);
+    commit_entity(reader, document, std::move(*entity));
   }
 }
 

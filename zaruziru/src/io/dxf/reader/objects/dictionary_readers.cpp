@@ -96,11 +96,7 @@ CadResult<DictionaryVar> read_dictionary_variable(DxfStreamReader& stream) {
 }
 
 CadResult<ObjectPtr> read_dictionary_record(ObjectReadContext& context) {
-  auto dict = read_dictionary(context.stream());
-  if (!dict) return std::unexpected(std::move(dict.error()));
-  // An ownerless dictionary is the named-object dictionary; the last one read wins.
-  if (dict->owner_handle.is_null()) context.document.header.named_objects_dictionary_handle = dict->handle;
-  return share_object(std::move(*dict));
+  return share_result(read_dictionary(context.stream()));
 }
 
 CadResult<ObjectPtr> read_dictionary_with_default_record(ObjectReadContext& context) {

@@ -119,12 +119,7 @@ CadResult<FieldList> read_field_list_object(DxfStreamReader& stream) {
 }
 
 CadResult<ObjectPtr> read_field_record(ObjectReadContext& context) {
-  auto field = read_field_object(context.stream(), context.version());
-  if (!field) return std::unexpected(std::move(field.error()));
-  context.document.fields.insert_or_assign(
-      field->handle, FieldRecord{field->evaluator_id, field->field_code, field->objects, field->handle,
-                                 field->owner_handle});
-  return share_object(std::move(*field));
+  return share_result(read_field_object(context.stream(), context.version()));
 }
 
 CadResult<ObjectPtr> read_field_list_record(ObjectReadContext& context) {

@@ -307,8 +307,7 @@ HatchContextData read_hatch_context_data(DxfSubclassMap& map) {
   return h;
 }
 
-CadResult<ObjectContextData> read_object_context_data(DxfStreamReader& stream, std::string_view name,
-                                                      Document& document) {
+CadResult<ObjectContextData> read_object_context_data(DxfStreamReader& stream, std::string_view name) {
   const std::string upper_name = ascii_upper(name);
   const bool is_mleader = upper_name == kMLeaderName;
   ObjectContextData object;
@@ -351,13 +350,11 @@ CadResult<ObjectContextData> read_object_context_data(DxfStreamReader& stream, s
   object.scale_handle = map.take_handle(kAnnotScaleMarker, 340);
   object.context_kind = context_kind_of(upper_name);
   object.data = take_context_data(object.context_kind, map, mleader);
-
-  if (!object.scale_handle.is_null()) document.context_data_scales.insert_or_assign(object.handle, object.scale_handle);
   return object;
 }
 
 CadResult<ObjectPtr> read_object_context_data_record(ObjectReadContext& context) {
-  return share_result(read_object_context_data(context.stream(), context.name, context.document));
+  return share_result(read_object_context_data(context.stream(), context.name));
 }
 
 }  // namespace zaruziru::object_reading

@@ -12,7 +12,10 @@ namespace zaruziru::object_reading {
 CadVersion ObjectReadContext::version() const { return document.version; }
 
 void ObjectReadContext::note(NotificationType kind, std::string message) const {
-  document.notifications.push(kind, std::move(message));
+  if (section.notes)
+    section.notes->push(kind, std::move(message));
+  else
+    document.notifications.push(kind, std::move(message));
 }
 
 CadResult<ObjectPtr> drop_malformed_object(ObjectReadContext& context, std::string message) {

@@ -9,8 +9,10 @@
 // pair stream is an error; it ends the OBJECTS section.
 //
 // Registering a reader: write `CadResult<ObjectPtr> read_<kind>_record(ObjectReadContext&)`, declare
-// it below and point the kind's rows of the dispatch table in object_section.cpp at it. The section
-// loop stores what the reader returns under the object's own handle.
+// it below and point the kind's rows of the dispatch table in object_section.cpp at it: a record in,
+// an object out. The section stores what the reader returns under the object's own handle (an object
+// without one gets a fresh handle and a note), and fills the drawing's side tables from the stored
+// object in store_object_side_tables.
 
 #include <concepts>
 #include <cstdint>
@@ -44,15 +46,17 @@ namespace object_reading {
 // What a reader of the dispatch table is handed for one record.
 struct ObjectReadContext {
   DxfSectionReader& section;
-  // The drawing being read: its version, its notes and the side tables some kinds fill. Readers
-  // never store their own object; the section loop does.
+  // The drawing being read. Records are read on worker threads while earlier ones are being
+  // stored (record_runs.hpp): readers read nothing of it but its version, change nothing in it, and
+  // leave their notes through note(). What a kind adds to the drawing's side tables is added when
+  // the section stores the object (store_object_side_tables in object_section.cpp).
   Document& document;
   // The record's name exactly as the group 0 pair gave it.
   std::string_view name;
 
   DxfStreamReader& stream() const { return section.stream; }
   CadVersion version() const;
-  // Pushes a note onto the drawing's notification list.
+  // Pushes a note onto the section's notes (the drawing's when the section has none).
   void note(NotificationType kind, std::string message) const;
 };
 
@@ -121,6 +125,10 @@ std::optional<std::uint64_t> parse_count_text(std::string_view text);
 ObjectReaderFn find_object_reader(std::string_view name);
 // Reads the record named in the context, by the dispatch above.
 CadResult<ObjectPtr> read_named_object(ObjectReadContext& context);
+// What the drawing keeps about a stored object besides the object: FIELD objects in the field
+// index, the annotation scales of context data, the named-object dictionary (the last ownerless
+// DICTIONARY). Called by the section for every object it stores, in file order.
+void store_object_side_tables(Document& document, const ObjectPtr& object);
 
 // --- Unknown objects ------------------------------------------------------------------------------
 

@@ -4,12 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/objects/families/family_readers.hpp"
 #include "io/dxf/reader/objects/object_reader.hpp"
 #include "io/dxf/reader/objects/object_store.hpp"
+#include "io/dxf/reader/record_runs.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 #include "objects/object_names.hpp"
 
@@ -137,8 +141,6 @@ bool contains_name(const std::string_view (&names)[N], std::string_view name) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-
 // Fills the entity list of every layout from its block record: the handles the entity index knows,
 // without VIEWPORT entities. Only the block records that layouts name are walked.
 void complete_layouts(Document& document) {
@@ -192,12 +194,39 @@ CadResult<ObjectPtr> read_named_object(ObjectReadContext& context) {
 
 }  // namespace object_reading
 
+namespace object_reading {
+
+void store_object_side_tables(Document& document, const ObjectPtr& object) {
+  if (const auto* dictionary = object->get_if<Dictionary>()) {
+    if (dictionary->owner_handle.is_null()) document.header.named_objects_dictionary_handle = dictionary->handle;
+  } else if (const auto* field = object->get_if<Field>()) {
+    document.fields.insert_or_assign(field->handle, FieldRecord{field->evaluator_id, field->field_code, field->objects,
+                                                                field->handle, field->owner_handle});
+  } else if (const auto* context = object->get_if<ObjectContextData>()) {
+    if (!context->scale_handle.is_null())
+      document.context_data_scales.insert_or_assign(context->handle, context->scale_handle);
+  } else {
+    store_family_side_tables(document, *object);
+  }
+}
+
+}  // namespace object_reading
+
 CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
   using namespace object_reading;
-  DxfStreamReader& stream = reader.stream;
   // Objects created with the document's defaults go too: the file's objects replace them all.
   document.objects.clear();
   ReadObjectStore store(document);
+  read_records_in_runs<ObjectPtr>(
+      reader,
+      [&document](DxfSectionReader& section, std::string_view name) {
+        ObjectReadContext context{section, document, name};
+        return read_named_object(context);
+      },
+      [&](ObjectPtr object) { reader.records = saturating_add(reader.records, store.insert(std::move(object))); });
+
+  // What the runs left: the rest of the section one record after another.
+  DxfStreamReader& stream = reader.stream;
   for (;;) {
     // The head pair stays alive while its record is read: the context's name views its text.
     auto next = stream.read_pair();
@@ -210,9 +239,9 @@ CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
     ObjectReadContext context{reader, document, head.value_text()};
     auto object = read_named_object(context);
     if (!object) return std::unexpected(std::move(object.error()));
-    reader.records = saturating_sum(reader.records, store.insert(std::move(*object)));
+    reader.records = saturating_add(reader.records, store.insert(std::move(*object)));
   }
-  reader.records = saturating_sum(reader.records, store.finish());
+  reader.records = saturating_add(reader.records, store.finish());
   complete_layouts(document);
   return {};
 }

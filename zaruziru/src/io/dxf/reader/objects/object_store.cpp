@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "document/document.hpp"
+#include "io/dxf/reader/objects/object_reader.hpp"
 
 namespace zaruziru::object_reading {
 
@@ -35,6 +36,7 @@ std::size_t ReadObjectStore::insert(ObjectPtr object) {
     return 0;
   }
   const std::size_t before = document_.objects.size();
+  store_object_side_tables(document_, object);
   document_.insert_object(std::move(object));
   return document_.objects.size() - before;
 }
@@ -53,6 +55,7 @@ std::size_t ReadObjectStore::finish() {
       parameter->data.handle = fresh;
       document_.visibility_parameters.insert_or_assign(fresh, parameter->data);
     }
+    store_object_side_tables(document_, object);
     document_.insert_object(std::move(object));
     ++stored;
   }

@@ -44,10 +44,9 @@ CadResult<std::optional<ProceduralMap>> read_procedural_map(DxfStreamReader& str
 CadResult<MaterialColor> read_material_color(DxfStreamReader& stream, std::int32_t method_code,
                                              std::int32_t factor_code, std::int32_t value_code);
 
-// An object context data record of the given DXF name. Records its annotation scale in the
-// document's map of context scales; the caller stores the object.
-CadResult<ObjectContextData> read_object_context_data(DxfStreamReader& stream, std::string_view name,
-                                                      Document& document);
+// An object context data record of the given DXF name. The section records its annotation scale
+// in the drawing's map of context scales when it stores the object.
+CadResult<ObjectContextData> read_object_context_data(DxfStreamReader& stream, std::string_view name);
 // The hatch part of both hatch context kinds, taken from a filled map.
 HatchContextData read_hatch_context_data(DxfSubclassMap& map);
 

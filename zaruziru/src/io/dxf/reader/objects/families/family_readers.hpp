@@ -29,4 +29,9 @@ CadResult<ObjectPtr> read_dynamic_block_family_record(ObjectReadContext& context
 CadResult<ObjectPtr> read_assoc_family_record(ObjectReadContext& context);
 CadResult<ObjectPtr> read_linestyle_family_record(ObjectReadContext& context);
 
+// What a family object sets in the drawing beside itself when the section stores it (records are
+// read on many threads; the drawing changes only in file order): a section view style replaces the
+// drawing's section line style.
+void store_family_side_tables(Document& document, const CadObject& object);
+
 }  // namespace zaruziru::object_reading

@@ -198,10 +198,13 @@ CadResult<RenderViewRepObject> read_render_and_viewrep_objects(DxfStreamReader& 
 CadResult<ObjectPtr> read_render_and_viewrep_family_record(ObjectReadContext& context) {
   auto object = read_render_and_viewrep_objects(context.stream(), context.name);
   if (!object) return std::unexpected(std::move(object.error()));
-  if (const RenderViewRepData* data = object->value.data.get())
-    if (const auto* style = data->get_if<SectionViewStyle>())
-      context.document.section_line_style = section_line_style_of(*style);
   return share_object(std::move(*object));
+}
+
+void store_family_side_tables(Document& document, const CadObject& object) {
+  if (const auto* record = object.get_if<RenderViewRepObject>())
+    if (const RenderViewRepData* data = record->value.data.get())
+      if (const auto* style = data->get_if<SectionViewStyle>()) document.section_line_style = section_line_style_of(*style);
 }
 
 }  // namespace zaruziru::object_reading
