@@ -20,6 +20,7 @@
 #include "document/handle_index.hpp"
 #include "document/header_variables.hpp"
 #include "document/notifications.hpp"
+#include "document/section_line_style.hpp"
 #include "entities/any_entity.hpp"
 #include "entities/extended_data.hpp"
 #include "fields/field_record.hpp"
@@ -92,6 +93,8 @@ class Document {
   // representation data).
   std::map<Handle, Handle> context_data_scales;
   std::map<Handle, Handle> block_representations;
+  // Taken from each section view style the DXF reader stores, so the file's last one decides it.
+  std::optional<SectionLineStyle> section_line_style;
   // Order of the modeler data of 3DSOLID, REGION, BODY and SURFACE entities in a DWG file.
   std::vector<Handle> acis_storage_order;
 

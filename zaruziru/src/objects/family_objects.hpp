@@ -196,9 +196,34 @@ struct MiscEntry {
   bool operator==(const MiscEntry&) const = default;
 };
 
-// The value of a MiscObjectRecord: the member kind and its references by shape.
+struct RenderViewRepData;  // objects/render_viewrep_records.hpp
+
+// The kind's record of a render or view-representation object, held on the heap so that this header
+// stays light; copies deeply. Empty for objects built without it.
+class RenderViewRepDataBox {
+ public:
+  RenderViewRepDataBox() noexcept;
+  RenderViewRepDataBox(const RenderViewRepDataBox& other);
+  RenderViewRepDataBox(RenderViewRepDataBox&& other) noexcept;
+  RenderViewRepDataBox& operator=(const RenderViewRepDataBox& other);
+  RenderViewRepDataBox& operator=(RenderViewRepDataBox&& other) noexcept;
+  ~RenderViewRepDataBox();
+
+  explicit RenderViewRepDataBox(RenderViewRepData data);
+
+  const RenderViewRepData* get() const noexcept { return data_.get(); }
+  RenderViewRepData* get() noexcept { return data_.get(); }
+  bool operator==(const RenderViewRepDataBox& other) const;
+
+ private:
+  std::unique_ptr<RenderViewRepData> data_;
+};
+
+// The value of a MiscObjectRecord: the member kind, its references by shape and, when read from DXF,
+// the kind's record (its kind agrees with `kind`).
 struct MiscObject {
   MiscObjectKind kind = MiscObjectKind::Other;
+  RenderViewRepDataBox data;
   std::optional<Handle> optional_reference;  // ACDBVIEWREP's optional 360
   std::vector<Handle> references;            // single references, in record order
   std::vector<Handle> handles;               // a handle list
@@ -216,6 +241,9 @@ class MiscObjectRecord : public ObjectRecord<ObjectKind::MiscObject, MiscObjectR
 
   std::string_view dxf_name() const override { return value.dxf_name(); }
 };
+
+// The render and view-representation family's object: common data in CadObject, the kind in `value`.
+using RenderViewRepObject = MiscObjectRecord;
 
 // ---------------------------------------------------------------------------------------------
 // Database records (BREAKDATA, CELLSTYLEMAP, IDBUFFER, LAYER_INDEX, TABLEGEOMETRY, ...)

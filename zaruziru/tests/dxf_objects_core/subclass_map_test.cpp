@@ -34,7 +34,7 @@ TEST(SubclassMap, RepeatedCodesComeBackInFileOrder) {
 
 TEST(SubclassMap, InvalidValuesAreConsumed) {
   DxfSubclassMap map;
-  map.push_value("M", 90, "12 ");
+  map.push_value("M", 90, "1 2");
   map.push_value("M", 90, "13");
   EXPECT_EQ(map.take_i32("M", 90), 0);
   EXPECT_EQ(map.take_i32("M", 90), 13);

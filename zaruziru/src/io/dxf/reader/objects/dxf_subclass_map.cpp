@@ -83,19 +83,49 @@ std::optional<std::string> take_front(std::deque<std::string>* q) {
 double DxfSubclassMap::take_f64(std::string_view marker, std::int32_t code) {
   auto text = take_front(queue(marker, code));
   if (!text) return 0.0;
-  return parse_strict_double(*text).value_or(0.0);
+  return parse_strict_double(trim_unicode_whitespace(*text)).value_or(0.0);
 }
 
 std::int16_t DxfSubclassMap::take_i16(std::string_view marker, std::int32_t code) {
   auto text = take_front(queue(marker, code));
   if (!text) return 0;
-  return parse_int16_text(*text).value_or(0);
+  return parse_int16_text(trim_unicode_whitespace(*text)).value_or(0);
 }
 
 std::int32_t DxfSubclassMap::take_i32(std::string_view marker, std::int32_t code) {
   auto text = take_front(queue(marker, code));
   if (!text) return 0;
-  return parse_int32_text(*text).value_or(0);
+  return parse_int32_text(trim_unicode_whitespace(*text)).value_or(0);
+}
+
+std::int64_t DxfSubclassMap::take_i64(std::string_view marker, std::int32_t code) {
+  auto text = take_front(queue(marker, code));
+  if (!text) return 0;
+  return parse_dxf_integer(trim_unicode_whitespace(*text)).value_or(0);
+}
+
+Vector2 DxfSubclassMap::take_point2(std::string_view marker, std::int32_t base_code) {
+  double x = take_f64(marker, base_code);
+  double y = take_f64(marker, base_code + 10);
+  return Vector2{x, y};
+}
+
+std::string DxfSubclassMap::take_text(std::string_view marker, std::int32_t code) {
+  return take_front(queue(marker, code)).value_or(std::string());
+}
+
+std::vector<std::string> DxfSubclassMap::take_binary_chunks(std::string_view marker) {
+  std::vector<std::string> chunks;
+  Queue* q = queue(marker, 310);
+  if (!q) return chunks;
+  chunks.assign(std::make_move_iterator(q->begin()), std::make_move_iterator(q->end()));
+  q->clear();
+  return chunks;
+}
+
+std::size_t DxfSubclassMap::remaining(std::string_view marker, std::int32_t code) const {
+  const Queue* q = queue(marker, code);
+  return q ? q->size() : 0;
 }
 
 Handle DxfSubclassMap::take_handle(std::string_view marker, std::int32_t code) {

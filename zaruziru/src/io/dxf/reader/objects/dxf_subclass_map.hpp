@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
@@ -24,14 +25,24 @@ class DxfSubclassMap {
   void push_value(std::string_view marker, std::int32_t code, std::string value);
   bool has_value(std::string_view marker, std::int32_t code) const;
 
-  // The front value parsed strictly over the whole text; 0 when missing, empty or invalid.
+  // The front value parsed strictly over the text without its surrounding white space (text files
+  // write numbers right-aligned); 0 when missing, empty or invalid.
   double take_f64(std::string_view marker, std::int32_t code);
   std::int16_t take_i16(std::string_view marker, std::int32_t code);
   std::int32_t take_i32(std::string_view marker, std::int32_t code);
+  std::int64_t take_i64(std::string_view marker, std::int32_t code);
   // parse_handle_text of the front value: 0 when it is not a handle.
   Handle take_handle(std::string_view marker, std::int32_t code);
   // x, y and z from codes c, c + 10 and c + 20; one value is taken from each queue.
   Vector3 take_point3(std::string_view marker, std::int32_t base_code);
+  // x from code c, then y from code c + 10.
+  Vector2 take_point2(std::string_view marker, std::int32_t base_code);
+  // The front value text unchanged; empty when none is left.
+  std::string take_text(std::string_view marker, std::int32_t code);
+  // The whole queue of code 310 (binary chunk lines) in file order.
+  std::vector<std::string> take_binary_chunks(std::string_view marker);
+  // How many values of (marker, code) are left.
+  std::size_t remaining(std::string_view marker, std::int32_t code) const;
 
  private:
   using Queue = std::deque<std::string>;

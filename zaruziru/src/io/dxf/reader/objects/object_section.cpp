@@ -7,7 +7,9 @@
 
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
+#include "io/dxf/reader/objects/families/family_readers.hpp"
 #include "io/dxf/reader/objects/object_reader.hpp"
+#include "io/dxf/reader/objects/object_store.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 #include "objects/object_names.hpp"
 
@@ -21,12 +23,6 @@ struct ObjectDispatchRow {
   std::string_view name;
   ObjectReaderFn reader;
 };
-
-// The families of extended objects are kept with typed values until their own readers exist.
-constexpr ObjectReaderFn read_dynamic_block_family = read_unknown_object_record;
-constexpr ObjectReaderFn read_assoc_family = read_unknown_object_record;
-constexpr ObjectReaderFn read_render_and_viewrep_family = read_unknown_object_record;
-constexpr ObjectReaderFn read_linestyle_family = read_unknown_object_record;
 
 // Exact, case-sensitive names.
 constexpr ObjectDispatchRow kExactRows[] = {
@@ -90,89 +86,8 @@ constexpr ObjectDispatchRow kExactRows[] = {
     {"ACDB_RADIMLGOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
     {"ACDB_RADIMOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
     {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
-    {"ACAD_EVALUATION_GRAPH", read_dynamic_block_family},
-    {"ACDBBLOCKPARAMDEPENDENCYBODY", read_dynamic_block_family},
-    {"ACDB_BLOCKREPRESENTATION_DATA", read_dynamic_block_family},
-    {"ACDB_DYNAMICBLOCKPROXYNODE", read_dynamic_block_family},
-    {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", read_dynamic_block_family},
-    {"ACSH_BOOLEAN_CLASS", read_dynamic_block_family},
-    {"ACSH_BOX_CLASS", read_dynamic_block_family},
-    {"ACSH_BREP_CLASS", read_dynamic_block_family},
-    {"ACSH_CHAMFER_CLASS", read_dynamic_block_family},
-    {"ACSH_CONE_CLASS", read_dynamic_block_family},
-    {"ACSH_CYLINDER_CLASS", read_dynamic_block_family},
-    {"ACSH_EXTRUSION_CLASS", read_dynamic_block_family},
-    {"ACSH_FILLET_CLASS", read_dynamic_block_family},
-    {"ACSH_HISTORY_CLASS", read_dynamic_block_family},
-    {"ACSH_LOFT_CLASS", read_dynamic_block_family},
-    {"ACSH_PYRAMID_CLASS", read_dynamic_block_family},
-    {"ACSH_REVOLVE_CLASS", read_dynamic_block_family},
-    {"ACSH_SPHERE_CLASS", read_dynamic_block_family},
-    {"ACSH_SWEEP_CLASS", read_dynamic_block_family},
-    {"ACSH_TORUS_CLASS", read_dynamic_block_family},
-    {"ACSH_WEDGE_CLASS", read_dynamic_block_family},
-    {"BLOCKALIGNEDCONSTRAINTPARAMETER", read_dynamic_block_family},
-    {"BLOCKALIGNMENTGRIP", read_dynamic_block_family},
-    {"BLOCKALIGNMENTPARAMETER", read_dynamic_block_family},
-    {"BLOCKANGULARCONSTRAINTPARAMETER", read_dynamic_block_family},
-    {"BLOCKARRAYACTION", read_dynamic_block_family},
-    {"BLOCKBASEPOINTPARAMETER", read_dynamic_block_family},
-    {"BLOCKDIAMETRICCONSTRAINTPARAMETER", read_dynamic_block_family},
-    {"BLOCKFLIPACTION", read_dynamic_block_family},
-    {"BLOCKFLIPGRIP", read_dynamic_block_family},
-    {"BLOCKFLIPPARAMETER", read_dynamic_block_family},
-    {"BLOCKGRIPLOCATIONCOMPONENT", read_dynamic_block_family},
-    {"BLOCKHORIZONTALCONSTRAINTPARAMETER", read_dynamic_block_family},
-    {"BLOCKLINEARCONSTRAINTPARAMETER", read_dynamic_block_family},
-    {"BLOCKLINEARGRIP", read_dynamic_block_family},
-    {"BLOCKLINEARPARAMETER", read_dynamic_block_family},
-    {"BLOCKLOOKUPACTION", read_dynamic_block_family},
-    {"BLOCKLOOKUPGRIP", read_dynamic_block_family},
-    {"BLOCKLOOKUPPARAMETER", read_dynamic_block_family},
-    {"BLOCKMOVEACTION", read_dynamic_block_family},
-    {"BLOCKPARAMDEPENDENCYBODY", read_dynamic_block_family},
-    {"BLOCKPOINTPARAMETER", read_dynamic_block_family},
-    {"BLOCKPOLARGRIP", read_dynamic_block_family},
-    {"BLOCKPOLARPARAMETER", read_dynamic_block_family},
-    {"BLOCKPOLARSTRETCHACTION", read_dynamic_block_family},
-    {"BLOCKPROPERTIESTABLE", read_dynamic_block_family},
-    {"BLOCKPROPERTIESTABLEGRIP", read_dynamic_block_family},
-    {"BLOCKRADIALCONSTRAINTPARAMETER", read_dynamic_block_family},
-    {"BLOCKROTATEACTION", read_dynamic_block_family},
-    {"BLOCKROTATIONGRIP", read_dynamic_block_family},
-    {"BLOCKROTATIONPARAMETER", read_dynamic_block_family},
-    {"BLOCKSCALEACTION", read_dynamic_block_family},
-    {"BLOCKSTRETCHACTION", read_dynamic_block_family},
-    {"BLOCKUSERPARAMETER", read_dynamic_block_family},
-    {"BLOCKVERTICALCONSTRAINTPARAMETER", read_dynamic_block_family},
-    {"BLOCKVISIBILITYGRIP", read_dynamic_block_family},
-    {"BLOCKVISIBILITYPARAMETER", read_dynamic_block_family},
-    {"BLOCKXYGRIP", read_dynamic_block_family},
-    {"BLOCKXYPARAMETER", read_dynamic_block_family},
 };
 
-// The render and view-representation family: exact names, asked after the associative test.
-constexpr std::string_view kRenderAndViewRepNames[] = {
-    "ACDBCURVEPATH", "ACDBDATATABLE", "ACDBDETAILVIEWSTYLE", "ACDBMOTIONPATH", "ACDBPOINTCLOUDCOLORMAP",
-    "ACDBPOINTCLOUDDEF", "ACDBPOINTCLOUDDEFEX", "ACDBPOINTCLOUDDEF_REACTOR", "ACDBPOINTCLOUDDEF_REACTOR_EX",
-    "ACDBPOINTPATH", "ACDBSECTIONVIEWSTYLE", "ACDBSYMODELSPACEVIEWSELSET", "ACDBVIEWREP",
-    "ACDBVIEWREPMODELSPACESOURCE", "ACDBVIEWREPORIENTATION", "ACDBVIEWREPORIENTATIONDEF",
-    "ACDBVIEWREPSECTIONDEFINITION", "ACDBVIEWREPSOURCEMGR", "ACDBVIEWREPSTANDARD", "ACMECOMMANDHISTORY", "ACMESCOPE",
-    "ACMESTATEMGR", "CONTEXTDATAMANAGER", "COORDINATION_MODEL_DEFINITION", "CSACDOCUMENTOPTIONS", "CURVEPATH",
-    "DATALINK", "DATATABLE", "DETAILVIEWSTYLE", "GEOMAPIMAGE", "GRADIENT_BACKGROUND", "GROUND_PLANE_BACKGROUND",
-    "IBL_BACKGROUND", "IMAGE_BACKGROUND", "LAYERFILTER", "LIGHTLIST", "MENTALRAYRENDERSETTINGS", "MOTIONPATH",
-    "NAVISWORKSMODELDEF", "PARTIAL_VIEWING_INDEX", "POINTCLOUDCOLORMAP", "POINTCLOUDDEF", "POINTCLOUDDEFEX",
-    "POINTCLOUDDEF_REACTOR", "POINTCLOUDDEF_REACTOR_EX", "POINTPATH", "RAPIDRTRENDERENVIRONMENT",
-    "RAPIDRTRENDERSETTINGS", "RENDERENTRY", "RENDERENVIRONMENT", "RENDERGLOBAL", "RENDERSETTINGS",
-    "SECTIONVIEWSTYLE", "SECTION_MANAGER", "SECTION_SETTINGS", "SKYLIGHT_BACKGROUND", "SOLID_BACKGROUND",
-    "SPATIAL_INDEX", "SUN", "SUNSTUDY", "TVDEVICEPROPERTIES", "VBA_PROJECT",
-};
-
-// Names compared after upper-casing.
-constexpr std::string_view kLineStyleNames[] = {
-    "LSDEFINITION",      "LSCOMPOUNDCOMPONENT",      "LSINTERNALCOMPONENT",
-    "LSPOINTCOMPONENT",  "LSSTROKEPATTERNCOMPONENT", "LSSYMBOLCOMPONENT",
-};
 constexpr std::string_view kPassThroughNames[] = {
     "ACAD_PROXY_OBJECT_WRAPPER", "AEC_REFEDIT_STATUS_TRACKER", "EXACXREFPANELOBJECT",
     "XREFPANELOBJECT",           "NPOCOLLECTION",              "MCDBCONTAINER2",
@@ -193,10 +108,8 @@ constexpr auto sorted_positions(const Name (&rows)[N], std::string_view (*name_o
 }
 
 constexpr std::string_view row_name(const ObjectDispatchRow& row) { return row.name; }
-constexpr std::string_view plain_name(const std::string_view& name) { return name; }
 
 constexpr auto kExactOrder = sorted_positions(kExactRows, row_name);
-constexpr auto kRenderOrder = sorted_positions(kRenderAndViewRepNames, plain_name);
 
 template <std::size_t N, class Name>
 constexpr bool names_unique(const Name (&rows)[N], const std::array<std::uint16_t, N>& order,
@@ -206,10 +119,8 @@ constexpr bool names_unique(const Name (&rows)[N], const std::array<std::uint16_
   return true;
 }
 
-static_assert(std::size(kExactRows) == 44 + 16 + 59, "named kinds, context data and dynamic-block names");
-static_assert(std::size(kRenderAndViewRepNames) == 62);
+static_assert(std::size(kExactRows) == 44 + 16, "named kinds and context data");
 static_assert(names_unique(kExactRows, kExactOrder, row_name), "every exact name has one row");
-static_assert(names_unique(kRenderAndViewRepNames, kRenderOrder, plain_name));
 
 template <std::size_t N, class Name>
 const Name* find_sorted(const Name (&rows)[N], const std::array<std::uint16_t, N>& order,
@@ -266,12 +177,9 @@ ObjectReaderFn find_exact_object_reader(std::string_view name) {
 // The dispatch of one record by its name; a null reader means the raw form with its note.
 ObjectReaderFn find_object_reader(std::string_view name) {
   if (ObjectReaderFn reader = find_exact_object_reader(name)) return reader;
-  if (is_associative_class_name(name)) return read_assoc_family;
-  if (find_sorted(kRenderAndViewRepNames, kRenderOrder, plain_name, name)) return read_render_and_viewrep_family;
-  const std::string upper = unicode_upper(name);
-  if (contains_name(kLineStyleNames, upper)) return read_linestyle_family;
+  if (ObjectReaderFn reader = find_family_reader(name)) return reader;
   if (name == "ACAD_PROXY_OBJECT") return read_proxy_object_record;
-  if (contains_name(kPassThroughNames, upper)) return read_unknown_object_record;
+  if (contains_name(kPassThroughNames, unicode_upper(name))) return read_unknown_object_record;
   return nullptr;
 }
 
@@ -289,6 +197,7 @@ CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
   DxfStreamReader& stream = reader.stream;
   // Objects created with the document's defaults go too: the file's objects replace them all.
   document.objects.clear();
+  ReadObjectStore store(document);
   for (;;) {
     // The head pair stays alive while its record is read: the context's name views its text.
     auto next = stream.read_pair();
@@ -298,14 +207,12 @@ CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
     if (head.raw_code != 0) continue;
     if (head.value_text() == "ENDSEC") break;
 
-    const std::size_t before = document.objects.size();
     ObjectReadContext context{reader, document, head.value_text()};
     auto object = read_named_object(context);
     if (!object) return std::unexpected(std::move(object.error()));
-    if (*object) document.insert_object(std::move(*object));
-    const std::size_t after = document.objects.size();
-    if (after > before) reader.records = saturating_sum(reader.records, after - before);
+    reader.records = saturating_sum(reader.records, store.insert(std::move(*object)));
   }
+  reader.records = saturating_sum(reader.records, store.finish());
   complete_layouts(document);
   return {};
 }
