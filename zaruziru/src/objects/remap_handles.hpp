@@ -20,6 +20,9 @@ void remap_table_format_handles(std::optional<TableFormatData>& format, const Ha
 void remap_visibility_parameter_handles(VisibilityParameterData& data, const HandleMap& map);
 void remap_dynamic_block_object_handles(DynamicBlockObject& object, const HandleMap& map);
 void remap_associative_object_handles(AssociativeObject& object, const HandleMap& map);
+// The references inside the typed data of an associative object, and inside value parameters.
+void remap_assoc_data_handles(AssocData& data, const HandleMap& map);
+void remap_assoc_value_params(std::vector<AssocValueParam>& params, const HandleMap& map);
 void remap_misc_object_handles(MiscObjectRecord& object, const HandleMap& map);
 
 // The references an object holds beyond the common ones, by kind (the whole table of object kinds).
