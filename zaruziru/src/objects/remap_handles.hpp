@@ -24,6 +24,7 @@ void remap_associative_object_handles(AssociativeObject& object, const HandleMap
 void remap_assoc_data_handles(AssocData& data, const HandleMap& map);
 void remap_assoc_value_params(std::vector<AssocValueParam>& params, const HandleMap& map);
 void remap_misc_object_handles(MiscObjectRecord& object, const HandleMap& map);
+void remap_render_viewrep_handles(RenderViewRepData& data, const HandleMap& map);
 
 // The references an object holds beyond the common ones, by kind (the whole table of object kinds).
 void remap_object_references(CadObject& object, const HandleMap& map);
