@@ -14,7 +14,7 @@ using testing_support::decode_object;
 using testing_support::EntityBody;
 using testing_support::kRecordHandle;
 
-enum Family : std::size_t { Assoc, Misc, EvalGraph, Linestyle, Named, ContextDataFamily, Raw };
+enum Family : std::size_t { kAssocFamily, kMiscFamily, kEvalGraphFamily, kLinestyleFamily, kNamedFamily, kContextDataFamily, kRawFamily };
 
 auto dispatch(const EntityBody& b, std::string_view name) {
   return decode_object(b, [&](DwgObjectReader& r) {
@@ -29,19 +29,19 @@ TEST(ClassFamilyDispatch, EachNameReachesItsFamily) {
     Family family;
   };
   const Case cases[] = {
-      {"IDBUFFER", Misc},
-      {"long_transaction", Misc},
-      {"LSSYMBOLCOMPONENT", Linestyle},
-      {"SUN", Named},
-      {"sunstudy", Named},
-      {"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", ContextDataFamily},
-      {"ACDB_UNKNOWNOBJECTCONTEXTDATA_CLASS", Raw},
-      {"NPOCOLLECTION", Raw},
-      {"SOMETHING_ELSE", Raw},
+      {"IDBUFFER", kMiscFamily},
+      {"long_transaction", kMiscFamily},
+      {"LSSYMBOLCOMPONENT", kLinestyleFamily},
+      {"SUN", kNamedFamily},
+      {"sunstudy", kNamedFamily},
+      {"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", kContextDataFamily},
+      {"ACDB_UNKNOWNOBJECTCONTEXTDATA_CLASS", kRawFamily},
+      {"NPOCOLLECTION", kRawFamily},
+      {"SOMETHING_ELSE", kRawFamily},
   };
   for (const Case& c : cases) {
     EntityBody b(CadVersion::AC1024);
-    if (c.family == Linestyle) {
+    if (c.family == kLinestyleFamily) {
       b.text("s");
       b.data.bl(0).bl(1);
       for (int i = 0; i < 16; ++i) b.data.byte(0);
