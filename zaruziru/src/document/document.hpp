@@ -15,6 +15,7 @@
 #include "classes/dxf_class.hpp"
 #include "document/cad_error.hpp"
 #include "document/cad_version.hpp"
+#include "document/dgn_linestyles.hpp"
 #include "document/dwg_file_data.hpp"
 #include "document/handle.hpp"
 #include "document/handle_index.hpp"
@@ -93,6 +94,9 @@ class Document {
   // representation data).
   std::map<Handle, Handle> context_data_scales;
   std::map<Handle, Handle> block_representations;
+  // The DGN linestyle definitions and components of the drawing, by handle.
+  std::map<Handle, DgnLinestyleDefinition> dgn_linestyle_definitions;
+  std::map<Handle, DgnLinestyleComponent> dgn_linestyle_components;
   // Taken from each section view style the DXF reader stores, so the file's last one decides it.
   std::optional<SectionLineStyle> section_line_style;
   // Order of the modeler data of 3DSOLID, REGION, BODY and SURFACE entities in a DWG file.

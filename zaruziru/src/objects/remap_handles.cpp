@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "objects/render_viewrep_records.hpp"
+
 namespace zaruziru {
 
 namespace {
@@ -170,6 +172,7 @@ void remap_misc_object_handles(MiscObjectRecord& object, const HandleMap& map) {
     }
   }
   if (v.optional_handles) map.remap(*v.optional_handles);
+  if (RenderViewRepData* data = v.data.get()) remap_render_viewrep_handles(*data, map);
 }
 
 void remap_object_references(CadObject& object, const HandleMap& map) {

@@ -21,6 +21,7 @@ void remap_visibility_parameter_handles(VisibilityParameterData& data, const Han
 void remap_dynamic_block_object_handles(DynamicBlockObject& object, const HandleMap& map);
 void remap_associative_object_handles(AssociativeObject& object, const HandleMap& map);
 void remap_misc_object_handles(MiscObjectRecord& object, const HandleMap& map);
+void remap_render_viewrep_handles(RenderViewRepData& data, const HandleMap& map);
 
 // The references an object holds beyond the common ones, by kind (the whole table of object kinds).
 void remap_object_references(CadObject& object, const HandleMap& map);

@@ -14,6 +14,7 @@
 #include "drawing_reads.hpp"
 #include "entities/records.hpp"
 #include "file_scans.hpp"
+#include "unknown_objects.hpp"
 
 namespace zaruziru::drawing_tests {
 namespace {
@@ -287,6 +288,7 @@ TEST(TestDrawings, EveryDxfFilePassesEveryCheckOnOneRead) {
   StyleRecords style_records;
   TwinDrawings twin_drawings;
   ConstraintDrawings constraint_drawings;
+  UnknownObjects unknown_objects;
   for (const auto& file : files) {
     // A drawing already read by a test of this program is not read again.
     std::optional<DrawingRead> own;
@@ -300,6 +302,7 @@ TEST(TestDrawings, EveryDxfFilePassesEveryCheckOnOneRead) {
     style_records.check(*read);
     twin_drawings.check(*read);
     constraint_drawings.check(*read);
+    unknown_objects.check(*read);
   }
   strict_reads.finish();
   entity_counts.finish();
@@ -308,6 +311,7 @@ TEST(TestDrawings, EveryDxfFilePassesEveryCheckOnOneRead) {
   style_records.finish();
   twin_drawings.finish();
   constraint_drawings.finish();
+  unknown_objects.finish();
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ std::size_t ReadObjectStore::finish() {
                                  fmt::format("The {} object has no handle; it was given handle {}",
                                              object->dxf_name(), fresh.to_display()));
     object->handle = fresh;
+    // The visibility parameter keeps a copy of its handle, and the drawing a copy of the parameter.
+    if (auto* parameter = object->get_if<BlockVisibilityParameter>()) {
+      parameter->data.handle = fresh;
+      document_.visibility_parameters.insert_or_assign(fresh, parameter->data);
+    }
     document_.insert_object(std::move(object));
     ++stored;
   }
