@@ -18,6 +18,8 @@
 #include "entities/records/table_entity.hpp"
 #include "objects/cad_object.hpp"
 #include "objects/group_value.hpp"
+#include "objects/linestyle_records.hpp"
+#include "objects/solid_history_records.hpp"
 #include "tables/name_lookup.hpp"
 
 // The records of the object families whose many member kinds the DXF and DWG object readers fill.
@@ -32,22 +34,26 @@ namespace zaruziru {
 
 struct VisibilityState {
   std::string name;                   // 303
-  std::vector<Handle> entity_handles;  // 332
-  std::vector<Handle> parameter_handles;  // 333
+  std::vector<Handle> entity_handles;  // 332 (handles_332)
+  std::vector<Handle> parameter_handles;  // 333 (handles_333)
   bool operator==(const VisibilityState&) const = default;
 };
 
 // The visibility parameter's data, shared by the object kind, the dynamic-block member of the same
-// layout and the document's map of visibility parameters.
+// layout and the document's map of visibility parameters. It carries copies of the object's own
+// handle and owner, since it is kept without the object.
 struct VisibilityParameterData {
   Handle handle;
   Handle owner_handle;
-  GroupValue evaluation_value;        // 91 when of the handle kind
-  std::string name;                   // 301
-  std::string description;            // 302
-  Vector3 base_point;                 // 1010
-  std::vector<Handle> entity_handles;  // 331
+  GroupValue evaluation_value;        // the expression's value (`one_point`) as a typed value
+  std::string name;                   // 301 (text_301)
+  std::string description;            // 302 (text_302)
+  Vector3 base_point;                 // 1010 (the position of `one_point`)
+  std::vector<Handle> entity_handles;  // 331 (handles_331)
   std::vector<VisibilityState> states;
+  Block1PtParameter one_point;
+  bool flag_281 = false;
+  bool flag_91 = false;
   bool operator==(const VisibilityParameterData&) const = default;
 };
 
@@ -77,10 +83,28 @@ enum class DynamicBlockShape : std::uint8_t {
   SolidHistoryNode,     // `second_value` (its first member) and `reference`
 };
 
+// The kind's record of a dynamic-block or solid-history object, chosen by the object name.
+using DynamicBlockData = std::variant<
+    UnrecognisedDynamicBlockObject, BlockAlignmentGrip, BlockFlipGrip, BlockLinearGrip, BlockLookupGrip,
+    BlockPolarGrip, BlockRotationGrip, BlockVisibilityGrip, BlockXYGrip, BlockPropertiesTableGrip, BlockGripExpr,
+    BlockAlignmentParameter, BlockFlipParameter, BlockLinearParameter, BlockPolarParameter, BlockRotationParameter,
+    BlockXYParameter, BlockBasepointParameter, BlockLookupParameter, BlockPointParameter, BlockUserParameter,
+    VisibilityParameterData, BlockAngularConstraintParameter, BlockDiametricConstraintParameter,
+    BlockRadialConstraintParameter, BlockAlignedConstraintParameter, BlockLinearConstraintParameter,
+    BlockHorizontalConstraintParameter, BlockVerticalConstraintParameter, BlockMoveAction, BlockFlipAction,
+    BlockRotationAction, BlockScaleAction, BlockArrayAction, BlockLookupAction, BlockStretchAction,
+    BlockPolarStretchAction, BlockParameterDependencyBody, BlockPropertiesTable, EvalGraph, DynamicBlockProxyNode,
+    BlockRepresentationData, ShBox, ShWedge, ShSphere, ShCylinder, ShCone, ShPyramid, ShTorus, ShBoolean, ShBrep,
+    ShFillet, ShChamfer, ShSweep, ShExtrusion, ShLoft, ShRevolve, ShHistory>;
+
 class DynamicBlockObject : public ObjectRecord<ObjectKind::DynamicBlockObject, DynamicBlockObject> {
  public:
-  std::string dxf_type_name;    // as read
-  std::string subclass_marker;  // as read
+  std::string dxf_type_name;    // the object name as read
+  // The class name: read from DWG, or for a DXF object the one its name gives ("AcDbObject" for a
+  // name outside the family's table).
+  std::string subclass_marker;
+  // The typed record of a DXF-read object.
+  DynamicBlockData data;
   DynamicBlockShape shape = DynamicBlockShape::NoReferences;
   GroupValue evaluation_value;
   Handle reference;
@@ -367,6 +391,8 @@ class LineStyleObject : public ObjectRecord<ObjectKind::LineStyleObject, LineSty
   std::vector<NamedHandle> entries;
   std::vector<GroupValue> values;
   std::vector<ObjectReference> object_references;
+  // The typed record of a DXF-read object: the definition or the component with its kind.
+  LinestyleData data;
 
   // LSDEFINITION and the five component names are known kinds; any other class name is kept too.
   bool is_known_kind() const;

@@ -33,6 +33,28 @@ std::optional<Handle> hex_handle_text(std::string_view text) {
   return Handle{value};
 }
 
+void remap_marked_values(std::vector<MarkedGroupValue>& values, const HandleMap& map) {
+  for (auto& v : values)
+    if (Handle* h = std::get_if<Handle>(&v.value)) map.remap(*h);
+}
+
+void remap_linestyle_data_handles(LinestyleData& data, const HandleMap& map) {
+  if (auto* d = std::get_if<LSDefinition>(&data)) {
+    map.remap(d->handle_340);
+    remap_marked_values(d->remaining_values, map);
+    return;
+  }
+  auto& c = std::get<LSComponent>(data);
+  remap_marked_values(c.remaining_values, map);
+  if (auto* s = std::get_if<LSSymbolComponent>(&c.kind)) map.remap(s->handle_340);
+  if (auto* k = std::get_if<LSCompoundComponent>(&c.kind))
+    for (auto& e : k->entries) map.remap(e.handle_340);
+  if (auto* p = std::get_if<LSPointComponent>(&c.kind)) {
+    map.remap(p->handle_340);
+    for (auto& e : p->entries) map.remap(e.handle_341);
+  }
+}
+
 }  // namespace
 
 void remap_common_object_handles(CadObject& object, const HandleMap& map) {
@@ -109,6 +131,7 @@ void remap_visibility_parameter_handles(VisibilityParameterData& data, const Han
     map.remap(s.entity_handles);
     map.remap(s.parameter_handles);
   }
+  remap_block_one_point_handles(data.one_point, map);
 }
 
 void remap_dynamic_block_object_handles(DynamicBlockObject& object, const HandleMap& map) {
@@ -121,6 +144,7 @@ void remap_dynamic_block_object_handles(DynamicBlockObject& object, const Handle
   map.remap(object.second_handles);
   map.remap(object.entries);
   if (object.visibility) remap_visibility_parameter_handles(*object.visibility, map);
+  remap_dynamic_block_data_handles(object.data, map);
 }
 
 void remap_associative_object_handles(AssociativeObject& object, const HandleMap& map) {
@@ -261,6 +285,7 @@ void remap_object_references(CadObject& object, const HandleMap& map) {
       map.remap(l->entries);
       map.remap(l->values);
       map.remap(l->object_references);
+      remap_linestyle_data_handles(l->data, map);
       break;
     }
     case ObjectKind::ProxyObject: {

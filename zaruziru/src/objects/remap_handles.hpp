@@ -19,6 +19,9 @@ void remap_table_entity_data_handles(TableEntity& table, const HandleMap& map);
 void remap_table_format_handles(std::optional<TableFormatData>& format, const HandleMap& map);
 void remap_visibility_parameter_handles(VisibilityParameterData& data, const HandleMap& map);
 void remap_dynamic_block_object_handles(DynamicBlockObject& object, const HandleMap& map);
+// The typed record of a dynamic-block object, and the one-point layer a visibility parameter holds.
+void remap_dynamic_block_data_handles(DynamicBlockData& data, const HandleMap& map);
+void remap_block_one_point_handles(Block1PtParameter& parameter, const HandleMap& map);
 void remap_associative_object_handles(AssociativeObject& object, const HandleMap& map);
 void remap_misc_object_handles(MiscObjectRecord& object, const HandleMap& map);
 void remap_render_viewrep_handles(RenderViewRepData& data, const HandleMap& map);

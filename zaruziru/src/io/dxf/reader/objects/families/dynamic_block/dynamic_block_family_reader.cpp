@@ -1,11 +1,27 @@
 // The dynamic-block family's entry point in the OBJECTS section.
+#include "document/document.hpp"
+#include "io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
 #include "io/dxf/reader/objects/families/family_readers.hpp"
 
 namespace zaruziru::object_reading {
 
-// Kept with typed values until the family's own reader is in place.
+// A visibility parameter is kept as its parameter record alone, which carries its own copies of
+// the handle and owner: once among the objects and once in the drawing's map of visibility
+// parameters. The reactors, extension dictionary and names of the object are dropped.
 CadResult<ObjectPtr> read_dynamic_block_family_record(ObjectReadContext& context) {
-  return read_unknown_object_record(context);
+  auto object = read_dynamic_block_object_family(context.stream(), context.name, context.version());
+  if (!object) return std::unexpected(std::move(object.error()));
+  if (auto* visibility = std::get_if<VisibilityParameterData>(&object->data)) {
+    BlockVisibilityParameter parameter;
+    parameter.handle = visibility->handle;
+    parameter.owner_handle = visibility->owner_handle;
+    parameter.data = std::move(*visibility);
+    // One without a handle gets its handle when the section ends; the map keys it by that handle.
+    if (!parameter.handle.is_null())
+      context.document.visibility_parameters.insert_or_assign(parameter.handle, parameter.data);
+    return share_object(std::move(parameter));
+  }
+  return share_object(std::move(*object));
 }
 
 }  // namespace zaruziru::object_reading

@@ -1,11 +1,11 @@
 // The linestyle family's entry point in the OBJECTS section.
 #include "io/dxf/reader/objects/families/family_readers.hpp"
+#include "io/dxf/reader/objects/families/linestyle/linestyle_reader.hpp"
 
 namespace zaruziru::object_reading {
 
-// Kept with typed values until the family's own reader is in place.
 CadResult<ObjectPtr> read_linestyle_family_record(ObjectReadContext& context) {
-  return read_unknown_object_record(context);
+  return share_result(read_linestyle_object_family(context.stream(), context.name));
 }
 
 }  // namespace zaruziru::object_reading
