@@ -16,6 +16,7 @@
 #include "entities/records/hatch.hpp"
 #include "entities/records/leaders.hpp"
 #include "entities/records/table_entity.hpp"
+#include "objects/associative_records.hpp"
 #include "objects/cad_object.hpp"
 #include "objects/group_value.hpp"
 #include "objects/linestyle_records.hpp"
@@ -132,19 +133,6 @@ struct AssocDependencyLink {
   bool operator==(const AssocDependencyLink&) const = default;
 };
 
-struct AssocValueEntry {
-  GroupValue value;
-  Handle trailing_reference;
-  bool operator==(const AssocValueEntry&) const = default;
-};
-
-struct AssocValueParam {
-  std::string name;
-  std::vector<AssocValueEntry> values;
-  Handle reference;
-  bool operator==(const AssocValueParam&) const = default;
-};
-
 struct AssocActionPart {
   Handle reference;  // 330
   Handle owned;      // 360
@@ -178,8 +166,10 @@ struct AssocEntry {
 
 class AssociativeObject : public ObjectRecord<ObjectKind::AssociativeObject, AssociativeObject> {
  public:
-  std::string dxf_type_name;  // normalised
-  std::string class_name;     // as the classes section gives it
+  std::string dxf_type_name;  // the object name as read
+  std::string class_name;     // of the canonical name; "AcDbObject" outside the family's table
+  AssocData data;
+  std::uint8_t state_byte = 255;
   std::optional<AssocDependencyPart> dependency;
   std::optional<AssocActionPart> action;
   std::optional<AssocActionParamPart> action_param;

@@ -149,7 +149,7 @@ bool LineStyleObject::is_known_kind() const {
   return false;
 }
 
-std::string canonical_class_name(std::string_view name) {
+std::string canonical_object_name(std::string_view name) {
   std::string folded = ascii_upper(name);
   constexpr std::string_view kPrefix = "ACDBASSOC";
   if (folded.size() >= kPrefix.size() && folded.starts_with(kPrefix)) folded = "ASSOC" + folded.substr(kPrefix.size());
@@ -160,7 +160,7 @@ std::string canonical_class_name(std::string_view name) {
 }
 
 std::optional<std::string_view> assoc_class_name(std::string_view name) {
-  std::string canonical = canonical_class_name(name);
+  std::string canonical = canonical_object_name(name);
   for (const auto& [class_name, dxf] : kAssocClasses)
     if (dxf == canonical) return class_name;
   return std::nullopt;

@@ -9,7 +9,7 @@ namespace zaruziru {
 
 // Normalised class or DXF name: ASCII upper case, "ACDBASSOC..." as "ASSOC...", and the three
 // whole-name replacements (DIMASSOC, PERSUBENTMGR and the misspelt aligned-dimension action body).
-std::string canonical_class_name(std::string_view name);
+std::string canonical_object_name(std::string_view name);
 
 // The class name paired with the name in the associative class table, or nothing.
 std::optional<std::string_view> assoc_class_name(std::string_view name);

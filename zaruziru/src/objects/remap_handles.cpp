@@ -9,16 +9,6 @@ namespace zaruziru {
 
 namespace {
 
-void remap_value_params(std::vector<AssocValueParam>& params, const HandleMap& map) {
-  for (auto& p : params) {
-    for (auto& v : p.values) {
-      map.remap(v.value);
-      map.remap(v.trailing_reference);
-    }
-    map.remap(p.reference);
-  }
-}
-
 void remap_custom_data(std::vector<DataMapEntry>& entries, const HandleMap& map) {
   for (auto& e : entries) map.remap(e.value.handle);
 }
@@ -159,7 +149,7 @@ void remap_associative_object_handles(AssociativeObject& object, const HandleMap
     map.remap(a->owned);
     for (auto& link : a->dependencies) map.remap(link.handle);
     map.remap(a->owned_params);
-    remap_value_params(a->value_params, map);
+    remap_assoc_value_params(a->value_params, map);
   }
   if (auto& p = object.action_param) {
     map.remap(p->owned);
@@ -168,7 +158,7 @@ void remap_associative_object_handles(AssociativeObject& object, const HandleMap
   }
   if (auto& b = object.action_body) {
     map.remap(b->handles);
-    remap_value_params(b->value_params, map);
+    remap_assoc_value_params(b->value_params, map);
     map.remap(b->reference);
   }
   map.remap(object.value);
@@ -179,6 +169,7 @@ void remap_associative_object_handles(AssociativeObject& object, const HandleMap
     map.remap(e.second_handles);
     for (auto& r : e.optional_references) map.remap(r);
   }
+  remap_assoc_data_handles(object.data, map);
 }
 
 void remap_misc_object_handles(MiscObjectRecord& object, const HandleMap& map) {

@@ -23,6 +23,9 @@ void remap_dynamic_block_object_handles(DynamicBlockObject& object, const Handle
 void remap_dynamic_block_data_handles(DynamicBlockData& data, const HandleMap& map);
 void remap_block_one_point_handles(Block1PtParameter& parameter, const HandleMap& map);
 void remap_associative_object_handles(AssociativeObject& object, const HandleMap& map);
+// The references inside the typed data of an associative object, and inside value parameters.
+void remap_assoc_data_handles(AssocData& data, const HandleMap& map);
+void remap_assoc_value_params(std::vector<AssocValueParam>& params, const HandleMap& map);
 void remap_misc_object_handles(MiscObjectRecord& object, const HandleMap& map);
 void remap_render_viewrep_handles(RenderViewRepData& data, const HandleMap& map);
 

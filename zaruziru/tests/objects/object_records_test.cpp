@@ -66,7 +66,7 @@ struct CanonicalRow {
   const char* out;
 };
 
-TEST(ObjectNames, CanonicalClassName) {
+TEST(ObjectNames, CanonicalObjectName) {
   const CanonicalRow rows[] = {
       {"AcDbAssocNetwork", "ASSOCNETWORK"},      {"acdbassocaction", "ASSOCACTION"},
       {"AcDbPersSubentManager", "PERSUBENTMGR"}, {"ACDBASSOC", "ASSOC"},
@@ -74,7 +74,7 @@ TEST(ObjectNames, CanonicalClassName) {
       {"ACDBASSOCALIGNEDIMACTIONBODY", "ASSOCALIGNEDDIMACTIONBODY"},
       {"layout", "LAYOUT"},                      {"", ""},
   };
-  for (const auto& r : rows) EXPECT_EQ(canonical_class_name(r.in), r.out) << r.in;
+  for (const auto& r : rows) EXPECT_EQ(canonical_object_name(r.in), r.out) << r.in;
 }
 
 TEST(ObjectNames, AssociativeClassTable) {

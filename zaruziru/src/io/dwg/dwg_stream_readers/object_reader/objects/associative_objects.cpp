@@ -78,7 +78,7 @@ constexpr auto kForms = std::to_array<NamedForm>({
 });
 
 const NamedForm* form_of(std::string_view class_name) {
-  const std::string name = canonical_class_name(class_name);
+  const std::string name = canonical_object_name(class_name);
   // Every normalised name of the family is 8 to 33 characters long.
   if (name.size() < 8 || name.size() > 33) return nullptr;
   return family_lists::row_named(kForms, name);

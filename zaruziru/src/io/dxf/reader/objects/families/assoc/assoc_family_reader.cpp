@@ -1,11 +1,11 @@
 // The associative family's entry point in the OBJECTS section.
+#include "io/dxf/reader/objects/families/assoc/assoc_object_reader.hpp"
 #include "io/dxf/reader/objects/families/family_readers.hpp"
 
 namespace zaruziru::object_reading {
 
-// Kept with typed values until the family's own reader is in place.
 CadResult<ObjectPtr> read_assoc_family_record(ObjectReadContext& context) {
-  return read_unknown_object_record(context);
+  return share_result(read_assoc_object_family(context.stream(), context.name, context.version()));
 }
 
 }  // namespace zaruziru::object_reading

@@ -1,0 +1,64 @@
+// Dependencies: the dependency record and the geometry, value and dimension dependency kinds.
+#include "io/dxf/reader/objects/families/assoc/assoc_kind_readers.hpp"
+
+namespace zaruziru::object_reading {
+
+namespace {
+
+constexpr std::string_view kPersSubentId = "AcDbAssocPersSubentId";
+constexpr std::string_view kAsmBasedSubentId = "AcDbAssocAsmBasedEntityPersSubentId";
+
+std::int16_t int16_of(std::int32_t value) { return static_cast<std::int16_t>(value); }
+
+}  // namespace
+
+AssocDependency read_assoc_dependency(const DxfSubclassPairs& pairs) {
+  AssocDependency d;
+  DxfPairCursor c = DxfPairCursor::for_marker(pairs, "AcDbAssocDependency");
+  d.dependency_version = int16_of(c.next_i32(90));
+  d.int32_1 = c.next_i32(90);
+  d.flag_1 = c.next_i32(290) != 0;
+  d.flag_2 = c.next_i32(290) != 0;
+  d.flag_3 = c.next_i32(290) != 0;
+  d.flag_4 = c.next_i32(290) != 0;
+  d.int32_2 = c.next_i32(90);
+  d.soft_pointer_1 = c.next_handle(330);
+  if (c.next_i32(290) != 0) d.name = c.next_text(1);
+  d.soft_pointer_2 = c.next_handle(330);
+  d.soft_pointer_3 = c.next_handle(330);
+  d.hard_owner = c.next_handle(360);
+  d.int32_3 = c.next_i32(90);
+  return d;
+}
+
+AssocGeomDependency read_assoc_geom_dependency(const DxfSubclassPairs& pairs) {
+  AssocGeomDependency g;
+  g.dependency = read_assoc_dependency(pairs);
+  g.geom_int16 = int16_of(pairs.nth_i32("AcDbAssocGeomDependency", 90, 0));
+  g.geom_flag = pairs.nth_i32("AcDbAssocGeomDependency", 290, 0) != 0;
+  const std::string_view text = pairs.nth_text(kPersSubentId, 1, 0);
+  g.subent_text = text.empty() ? pairs.nth_text(kAsmBasedSubentId, 1, 0) : text;
+  g.subent_flag = pairs.nth_i32(kPersSubentId, 290, 0) != 0 || pairs.nth_i32(kAsmBasedSubentId, 290, 0) != 0;
+  return g;
+}
+
+AssocValueDependency read_assoc_value_dependency(const DxfSubclassPairs& pairs) {
+  AssocValueDependency v;
+  v.dependency = read_assoc_dependency(pairs);
+  DxfPairCursor c = DxfPairCursor::for_marker(pairs, "AcDbAssocValueDependency");
+  v.value_int32 = c.next_i32(90);
+  v.value_name = c.next_text(1);
+  v.value = read_assoc_value(c);
+  return v;
+}
+
+AssocDimDependencyBody read_assoc_dim_dependency_body(const DxfSubclassPairs& pairs) {
+  AssocDimDependencyBody b;
+  b.body_version = int16_of(pairs.nth_i32("AcDbAssocDependencyBody", 90, 0));
+  b.dim_base_version = int16_of(pairs.nth_i32("AcDbImpAssocDimDependencyBodyBase", 90, 0));
+  b.dim_text = pairs.nth_text("AcDbImpAssocDimDependencyBodyBase", 1, 0);
+  b.dim_body_version = int16_of(pairs.nth_i32("AcDbAssocDimDependencyBody", 90, 0));
+  return b;
+}
+
+}  // namespace zaruziru::object_reading
