@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "scene/inspector/record_format.hpp"
 #include "scene/inspector/render_object_groups.hpp"
 #include "scene/inspector/standard_object_summary.hpp"
 #include "scene/inspector/value_format.hpp"
@@ -17,11 +18,7 @@ using namespace zaruziru;
 
 constexpr std::size_t kMaxGroupsPerTitle = 4;
 constexpr std::size_t kMaxStandardRows = 256;
-
-std::string point3(const Vector3& p, int decimals, std::string_view separator = ", ") {
-  return fmt::format("{}{}{}{}{}", fixed(p.x, decimals), separator, fixed(p.y, decimals), separator,
-                     fixed(p.z, decimals));
-}
+constexpr std::size_t kMaxLinestyleRows = 128;
 
 ObjectPropertyGroup drawing_group(const Document& document) {
   return ObjectPropertyGroup{
@@ -41,11 +38,11 @@ ObjectPropertyGroup geographic_group(const GeoData& geo) {
       {
           new_object_property("Version", fmt::format("{}", geo.version)),
           new_object_property("Coordinate Type", fmt::format("{}", geo.coordinate_type)),
-          new_object_property("Design Point", point3(geo.design_point, 8)),
-          new_object_property("Reference Point", point3(geo.reference_point, 8)),
+          new_object_property("Design Point", format_point(geo.design_point, 8, ", ")),
+          new_object_property("Reference Point", format_point(geo.reference_point, 8, ", ")),
           new_object_property("North", fmt::format("{}, {}", fixed(geo.north_direction.x, 8),
                                                    fixed(geo.north_direction.y, 8))),
-          new_object_property("Up", point3(geo.up_direction, 8)),
+          new_object_property("Up", format_point(geo.up_direction, 8, ", ")),
           new_object_property("Units / Scale",
                               fmt::format("horizontal {} \u00d7 {}; vertical {} \u00d7 {}; user {}",
                                           geo.horizontal_units, fixed(geo.horizontal_unit_scale, 12),
@@ -88,6 +85,24 @@ std::optional<ObjectPropertyGroup> object_group(const CadObject& object) {
     case ObjectKind::MiscObject: return render_object_group(*object.get_if<MiscObjectRecord>());
     default: return std::nullopt;
   }
+}
+
+std::optional<ObjectPropertyGroup> dgn_linestyle_group(const Document& document) {
+  if (document.dgn_linestyle_definitions.empty()) return std::nullopt;
+  std::vector<const DgnLinestyleDefinition*> definitions;
+  for (const auto& [key, definition] : document.dgn_linestyle_definitions) definitions.push_back(&definition);
+  std::stable_sort(definitions.begin(), definitions.end(),
+                   [](const auto* a, const auto* b) { return a->handle < b->handle; });
+  const std::size_t components = document.dgn_linestyle_components.size();
+  ObjectPropertyGroup group{"DGN Line Styles", {}};
+  for (std::size_t i = 0; i < definitions.size() && i < kMaxLinestyleRows; ++i)
+    group.properties.push_back(new_object_property(
+        definitions[i]->name, fmt::format("handle {}; root {}; components {}", format_optional_handle(definitions[i]->handle),
+                                          format_optional_handle(definitions[i]->root), components)));
+  if (definitions.size() > kMaxLinestyleRows)
+    group.properties.push_back(
+        new_object_property("More Definitions", fmt::format("{} omitted", definitions.size() - kMaxLinestyleRows)));
+  return group;
 }
 
 std::optional<ObjectPropertyGroup> standard_object_group(const Document& document) {
@@ -137,6 +152,7 @@ ObjectPropertyList object_property_groups(const Document& document) {
     if (!object) continue;
     if (auto group = object_group(*object)) groups.push_back(std::move(*group));
   }
+  if (auto group = dgn_linestyle_group(document)) groups.push_back(std::move(*group));
   if (auto group = standard_object_group(document)) groups.push_back(std::move(*group));
   retain_named_entries(groups);
   return groups;

@@ -19,6 +19,8 @@ inline zaruziru::Document empty_document() {
   document.entity_index = {};
   document.layers.clear();
   document.block_records.clear();
+  document.dgn_linestyle_definitions.clear();
+  document.dgn_linestyle_components.clear();
   return document;
 }
 

@@ -275,6 +275,21 @@ TEST(ObjectPropertyGroups, AddsNoStandardGroupForObjectsWithoutSummaries) {
   EXPECT_EQ(titles(object_property_groups(document)), std::vector<std::string>{"Drawing"});
 }
 
+TEST(ObjectPropertyGroups, ListsTheDgnLinestylesInHandleOrder) {
+  Document document = empty_document();
+  for (std::uint64_t i = 0; i < 130; ++i)
+    document.dgn_linestyle_definitions[Handle{0x1000 + i}] = {"LS" + std::to_string(i), Handle{0x500 - i}, Handle{}};
+  document.dgn_linestyle_components[Handle{0x9}] = {Handle{0x9}, "LSSTROKEPATTERNCOMPONENT"};
+  document.dgn_linestyle_components[Handle{0xA}] = {Handle{0xA}, "LSSYMBOLCOMPONENT"};
+  const ObjectPropertyList groups = object_property_groups(document);
+  ASSERT_EQ(groups.size(), 2u);
+  ASSERT_EQ(groups[1].title, "DGN Line Styles");
+  ASSERT_EQ(groups[1].properties.size(), 129u);
+  EXPECT_EQ(groups[1].properties.front(), (ObjectProperty{"LS129", "handle 47F; root None; components 2"}));
+  EXPECT_EQ(groups[1].properties[127].label, "LS2");
+  EXPECT_EQ(groups[1].properties.back(), (ObjectProperty{"More Definitions", "2 omitted"}));
+}
+
 TEST(ObjectPropertyGroups, AKindWithoutAGroupAddsNothing) {
   Document document = empty_document();
   insert_render_object(document, 0x10, std::monostate{});
