@@ -55,10 +55,14 @@ TEST(ObjectSection, StrayPairsBetweenRecordsAreSkippedSilently) {
   EXPECT_TRUE(read.document.notifications.empty());
 }
 
-TEST(ObjectSection, ObjectsWithoutHandleGoUnderZero) {
+TEST(ObjectSection, ObjectsWithoutHandleGetAFreshOneWithANote) {
   auto read = read_record("GROUP", {{300, "no handle"}});
-  ASSERT_TRUE(read.document.get_object_as<Group>(Handle{}));
+  EXPECT_FALSE(read.document.get_object_as<Group>(Handle{}));
+  ASSERT_EQ(read.document.objects.size(), 1u);
+  EXPECT_TRUE(read.document.objects.begin()->second->is<Group>());
+  EXPECT_FALSE(read.document.objects.begin()->first.is_null());
   EXPECT_EQ(read.records, 1u);
+  EXPECT_EQ(read.document.notifications.size(), 1u);
 }
 
 struct DispatchCase {
@@ -67,7 +71,8 @@ struct DispatchCase {
   bool note;
 };
 
-// Names with the letter case that decides their reader; the extended families stay unknown objects.
+// Names with the letter case that decides their reader; the extended families without their own
+// reader yet stay unknown objects.
 const DispatchCase kDispatchCases[] = {
     {"DICTIONARY", ObjectKind::Dictionary, false},
     {"Dictionary", ObjectKind::UnknownObject, true},
@@ -78,7 +83,7 @@ const DispatchCase kDispatchCases[] = {
     {"lsdefinition", ObjectKind::UnknownObject, false},
     {"ACDBASSOCNETWORK", ObjectKind::UnknownObject, false},
     {"acdbpersSubentmanager", ObjectKind::UnknownObject, false},
-    {"LAYERFILTER", ObjectKind::UnknownObject, false},
+    {"LAYERFILTER", ObjectKind::MiscObject, false},
     {"LAYER_FILTER", ObjectKind::UnknownObject, true},
     {"BLOCKVISIBILITYPARAMETER", ObjectKind::UnknownObject, false},
     {"blockvisibilityparameter", ObjectKind::UnknownObject, true},

@@ -27,7 +27,12 @@ TEST(StubObject, DummyKeepsHandleReactorsAndOwner) {
 }
 
 TEST(StubObject, LaterHandlesOverwriteAndInvalidOnesGiveZero) {
-  EXPECT_EQ(read_one<DatabaseRecord>("DUMMY", {{5, "10"}, {5, "nothex"}}).handle, Handle{});
+  // The reader alone: the section would give the object without a handle a fresh one.
+  auto stub = read_record_with(
+      [](DxfSectionReader& r) { return object_reading::read_stub_object(r.stream, "DUMMY"); },
+      {{5, "10"}, {5, "nothex"}});
+  ASSERT_TRUE(stub.has_value());
+  EXPECT_EQ(stub->handle, Handle{});
 }
 
 TEST(StubObject, IdBufferListsTheHandlesAfterItsOwner) {
