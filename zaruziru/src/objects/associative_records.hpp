@@ -15,7 +15,7 @@
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
 #include "embedded/acis/acis_model.hpp"
-#include "objects/render_viewrep_records.hpp"  // PersSubentManager, shared with that family
+#include "objects/pers_subent_manager.hpp"
 
 namespace zaruziru {
 

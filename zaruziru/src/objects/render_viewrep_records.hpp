@@ -20,6 +20,7 @@
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
 #include "embedded/compound_file/compound_file.hpp"
+#include "objects/pers_subent_manager.hpp"
 
 namespace zaruziru {
 
@@ -532,17 +533,6 @@ struct DataTable {
 };
 
 // The persistent subentity manager; the DXF reader reads it with the associative family.
-struct PersSubentManager {
-  std::int32_t class_version = 0;
-  std::int32_t reserved_1 = 0;
-  std::int32_t reserved_2 = 0;
-  std::int32_t steps_declared = 0;
-  std::int32_t subentities_declared = 0;
-  std::vector<std::int32_t> steps;
-  std::vector<std::int32_t> subentities;
-  bool operator==(const PersSubentManager&) const = default;
-};
-
 struct GeomapImage {
   std::int32_t class_version = 0;
   Vector3 origin;

@@ -305,11 +305,14 @@ TEST(DimAssoc, SlotsChainsAndTheLimitOfSix) {
   EXPECT_EQ(d.point_refs[2][0].near_param, 1.0);
 
   DxfSubclassPairs chained;
-  for (const char* v : {"1", "0", "0"}) chained.push("AcDbDimAssoc", 90, v);
+  chained.push("AcDbDimAssoc", 90, "1");
+  chained.push("AcDbDimAssoc", 70, "0");
+  chained.push("AcDbDimAssoc", 71, "0");
   for (int i = 0; i < 7; ++i) {
     chained.push("AcDbDimAssoc", 1, "AcDbOsnapPointRef");
-    chained.push("AcDbDimAssoc", 72, "0");
-    chained.push("AcDbDimAssoc", 75, "1");
+    for (const auto& [code, text] : {std::pair<int, const char*>{72, "0"}, {40, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                      {75, "1"}})
+      chained.push("AcDbDimAssoc", code, text);
   }
   EXPECT_EQ(read_dim_assoc(chained).point_refs[0].size(), 6u);
 }
@@ -370,7 +373,8 @@ TEST(ConstraintGroup, UnnamedNodesByVersion) {
 
 TEST(ConstraintGroup, NamedNodesAndTheirData) {
   const auto map = under("AcDbAssoc2dConstraintGroup",
-                         {{90, "1"}, {70, "0"}, {360, "A"}, {90, "0"}, {90, "3"},
+                         {{90, "1"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                          {10, "0"}, {20, "0"}, {30, "0"}, {360, "A"}, {90, "0"}, {90, "3"},
                           {90, "1"}, {90, "0"}, {290, "0"},
                           {90, "2"}, {1, "AcConstrainedLine"}, {90, "21"}, {1, "AcDistanceConstraint"}, {90, "22"},
                           // node 1: own id 0 takes 21; a line

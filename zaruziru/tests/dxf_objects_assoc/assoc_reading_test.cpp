@@ -7,7 +7,7 @@
 #include "io/dxf/reader/objects/families/assoc/assoc_object_reader.hpp"
 #include "io/dxf/reader/objects/families/assoc/pair_cursor.hpp"
 #include "objects/object_names.hpp"
-#include "support/dxf_snippets.hpp"
+#include "../support/dxf_snippets.hpp"
 #include "assoc_test_support.hpp"
 
 namespace zaruziru::assoc_test {
@@ -192,11 +192,11 @@ TEST(AssocObject, CommonDataByTheFamilysRules) {
 }
 
 TEST(AssocObject, OwnerIsNeverTakenAfterAMarker) {
-  Snippet s(assoc_record({{100, "AcDbAssocDependency"}, {330, "1"}}));
-  auto object = read_assoc_object_family(s.stream, "ASSOCDEPENDENCY", CadVersion::AC1032);
+  Snippet s(assoc_record({{100, "AcDbAssocEdgeActionParam"}, {330, "1"}}));
+  auto object = read_assoc_object_family(s.stream, "ASSOCEDGEACTIONPARAM", CadVersion::AC1032);
   ASSERT_TRUE(object);
   EXPECT_EQ(object->owner_handle, Handle{});
-  EXPECT_EQ(std::get<AssocDependency>(object->data).soft_pointer_1, h(1));
+  EXPECT_EQ(std::get<AssocEdgeActionParam>(object->data).edge_pointer, h(1));
 }
 
 TEST(AssocObject, NamesChooseKindAndClass) {

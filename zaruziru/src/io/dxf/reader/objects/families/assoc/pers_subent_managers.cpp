@@ -39,7 +39,8 @@ AssocPersSubentManager read_assoc_pers_subent_manager(const DxfSubclassPairs& pa
   m.int32_2 = next();
   m.int32_3 = next();
   m.int32_4 = next();
-  const std::size_t count = bounded_count(next(), texts.size() - at);
+  const std::int32_t declared = next();
+  const std::size_t count = bounded_count(declared, texts.size() - at);
   m.values_1.reserve(count);
   for (std::size_t i = 0; i < count; ++i) m.values_1.push_back(next());
   m.int32_5 = next();
