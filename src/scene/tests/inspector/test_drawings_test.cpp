@@ -29,8 +29,9 @@ TEST(InspectorOnTestDrawings, EveryReadDrawingGivesWellFormedGroups) {
     EXPECT_EQ(groups.front().title, "Drawing");
     std::map<std::string, int> per_title;
     for (const auto& group : groups) {
-      if (group.title != "Drawing" && group.title != "Additional Standard Objects")
+      if (group.title != "Drawing" && group.title != "Additional Standard Objects") {
         EXPECT_LE(++per_title[group.title], 4) << group.title;
+      }
       for (const auto& row : group.properties) EXPECT_EQ(row.section, "dwg_object_data");
     }
     for (const auto* list : {data.sun_handles.get(), data.geo_data_handles.get(), data.dynamic_block_handles.get(),
