@@ -73,7 +73,7 @@ void write_block_constraint_parameter(DxfStreamWriter& w, const BlockConstraintP
   w.write_handle(330, part.dependency);
 }
 
-void write_block_param_value_set(DxfStreamWriter& w, const BlockParamValueSet& set, std::int32_t flags_code,
+void write_block_param_value_set(DxfStreamWriter& w, const BlockParamValueSetPart& set, std::int32_t flags_code,
                                  std::int32_t first_real_code, std::int32_t count_code, std::int32_t description_code) {
   w.write_string(description_code, set.description);
   w.write_i32(flags_code, set.flags);

@@ -50,7 +50,7 @@ struct BlockConstraintParameterPart {
   Handle dependency;
 };
 
-struct BlockParamValueSet {
+struct BlockParamValueSetPart {
   std::string_view description;
   std::int32_t flags = 0;
   double minimum = 0.0;
@@ -66,7 +66,7 @@ void write_block_2pt_parameter(DxfStreamWriter& w, const Block2PtParameterPart& 
 void write_block_constraint_parameter(DxfStreamWriter& w, const BlockConstraintParameterPart& part);
 // Description, flags, minimum, maximum, increment, count and the allowed values under the caller's
 // codes (the angular constraint parameter entity uses 96, 128, 175 and 307).
-void write_block_param_value_set(DxfStreamWriter& w, const BlockParamValueSet& set, std::int32_t flags_code,
+void write_block_param_value_set(DxfStreamWriter& w, const BlockParamValueSetPart& set, std::int32_t flags_code,
                                  std::int32_t first_real_code, std::int32_t count_code, std::int32_t description_code);
 
 // The constraint-parameter chain of an angular constraint parameter entity.

@@ -309,7 +309,7 @@ class ExtendedEntityWriter {
     w_.write_string(306, d.texts_305[1]);
     w_.write_double(140, d.value_140);
     w_.write_byte(280, d.flag_280 ? 1 : 0);
-    const BlockParamValueSet values{.description = d.texts_305[2],
+    const BlockParamValueSetPart values{.description = d.texts_305[2],
                                     .flags = d.value_96,
                                     .minimum = d.values_128[0],
                                     .maximum = d.values_128[1],
