@@ -11,12 +11,7 @@ namespace zaruziru::object_reading {
 
 CadVersion ObjectReadContext::version() const { return document.version; }
 
-void ObjectReadContext::note(NotificationType kind, std::string message) const {
-  if (section.notes)
-    section.notes->push(kind, std::move(message));
-  else
-    document.notifications.push(kind, std::move(message));
-}
+NotificationList& ObjectReadContext::notes() const { return section.notes ? *section.notes : document.notifications; }
 
 CadResult<ObjectPtr> drop_malformed_object(ObjectReadContext& context, std::string message) {
   context.note(NotificationType::Warning, std::move(message));

@@ -56,8 +56,10 @@ struct ObjectReadContext {
 
   DxfStreamReader& stream() const { return section.stream; }
   CadVersion version() const;
-  // Pushes a note onto the section's notes (the drawing's when the section has none).
-  void note(NotificationType kind, std::string message) const;
+  // The section's notes (the drawing's when the section has none).
+  NotificationList& notes() const;
+  // Pushes a note onto notes().
+  void note(NotificationType kind, std::string message) const { notes().push(kind, std::move(message)); }
 };
 
 // A reader of the dispatch table: the object read, a null pointer when nothing is stored, or the

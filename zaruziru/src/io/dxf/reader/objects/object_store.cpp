@@ -50,11 +50,8 @@ std::size_t ReadObjectStore::finish() {
                                  fmt::format("The {} object has no handle; it was given handle {}",
                                              object->dxf_name(), fresh.to_display()));
     object->handle = fresh;
-    // The visibility parameter keeps a copy of its handle, and the drawing a copy of the parameter.
-    if (auto* parameter = object->get_if<BlockVisibilityParameter>()) {
-      parameter->data.handle = fresh;
-      document_.visibility_parameters.insert_or_assign(fresh, parameter->data);
-    }
+    // The visibility parameter keeps a copy of its handle.
+    if (auto* parameter = object->get_if<BlockVisibilityParameter>()) parameter->data.handle = fresh;
     store_object_side_tables(document_, object);
     document_.insert_object(std::move(object));
     ++stored;

@@ -650,7 +650,7 @@ CadResult<TableContent> read_table_content_as_object(DxfStreamReader& stream, No
 }
 
 CadResult<ObjectPtr> read_table_content_record(ObjectReadContext& context) {
-  return share_result(read_table_content_as_object(context.stream(), &context.document.notifications));
+  return share_result(read_table_content_as_object(context.stream(), &context.notes()));
 }
 
 }  // namespace zaruziru::object_reading

@@ -31,7 +31,7 @@ CadResult<ObjectPtr> read_linestyle_family_record(ObjectReadContext& context);
 
 // What a family object sets in the drawing beside itself when the section stores it (records are
 // read on many threads; the drawing changes only in file order): a section view style replaces the
-// drawing's section line style.
+// drawing's section line style, and a visibility parameter enters the drawing's map of them.
 void store_family_side_tables(Document& document, const CadObject& object);
 
 }  // namespace zaruziru::object_reading

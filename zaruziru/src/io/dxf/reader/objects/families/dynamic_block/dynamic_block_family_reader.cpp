@@ -16,9 +16,6 @@ CadResult<ObjectPtr> read_dynamic_block_family_record(ObjectReadContext& context
     parameter.handle = visibility->handle;
     parameter.owner_handle = visibility->owner_handle;
     parameter.data = std::move(*visibility);
-    // One without a handle gets its handle when the section ends; the map keys it by that handle.
-    if (!parameter.handle.is_null())
-      context.document.visibility_parameters.insert_or_assign(parameter.handle, parameter.data);
     return share_object(std::move(parameter));
   }
   return share_object(std::move(*object));

@@ -202,6 +202,10 @@ CadResult<ObjectPtr> read_render_and_viewrep_family_record(ObjectReadContext& co
 }
 
 void store_family_side_tables(Document& document, const CadObject& object) {
+  if (const auto* parameter = object.get_if<BlockVisibilityParameter>()) {
+    document.visibility_parameters.insert_or_assign(parameter->handle, parameter->data);
+    return;
+  }
   if (const auto* record = object.get_if<RenderViewRepObject>())
     if (const RenderViewRepData* data = record->value.data.get())
       if (const auto* style = data->get_if<SectionViewStyle>()) document.section_line_style = section_line_style_of(*style);
