@@ -42,8 +42,12 @@ function(vorn_add_test_folder target folder)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   set_source_files_properties("${CMAKE_SOURCE_DIR}/cmake/test_main.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_compile_definitions(${target} PRIVATE VORN_TESTDATA_DIR="${VORN_TESTDATA_DIR}" VORN_TEST_FOLDER="${folder}")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;UBSAN_OPTIONS=print_stacktrace=1")
+  # One CTest case per program: a sanitizer program takes about 0.4 s to start, which over some
+  # two thousand cases cost a small CI machine more than the tests themselves. A failure still names
+  # its test in the program's output (--output-on-failure); run the program with --gtest_filter to
+  # repeat one test.
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;UBSAN_OPTIONS=print_stacktrace=1")
   # The whole group once more under a Turkish locale (dotless i, comma decimal separator).
   add_test(NAME locale_tr.${target} COMMAND ${target})
   set_tests_properties(locale_tr.${target} PROPERTIES ENVIRONMENT "LC_ALL=tr_TR.UTF-8;UBSAN_OPTIONS=print_stacktrace=1")
