@@ -289,7 +289,10 @@ TEST(DwgOwnership, WithoutCarriedListsRecordOffsetsGiveTheOrder) {
   c.add(0x202, Handle{0x40}, 0);
   c.add(0x203, Handle{0x40}, 0);
   const std::unordered_map<Handle, std::uint64_t> offsets{{Handle{0x201}, 300}, {Handle{0x202}, 100}};
-  assign_owners(c.document, nullptr, &offsets);
+  assign_owners(c.document, nullptr, [&offsets](Handle h) -> std::optional<std::uint64_t> {
+    const auto found = offsets.find(h);
+    return found != offsets.end() ? std::optional<std::uint64_t>(found->second) : std::nullopt;
+  });
   EXPECT_EQ(c.document.block_records.get("B")->entity_handles,
             (std::vector<Handle>{Handle{0x202}, Handle{0x201}, Handle{0x203}}));
   assign_owners(c.document, nullptr, nullptr);

@@ -125,7 +125,7 @@ TEST(DwgStructureRepair, BlockEntityHandlesAreMadeUnique) {
   b.block_entity_handle = Handle{0x31};
   (void)d.block_records.add(a);
   (void)d.block_records.add(b);
-  repair_block_entity_handles(d, {Handle{0x10}, Handle{0x35}});
+  repair_block_entity_handles(d, Handle{0x35});
   const BlockRecord& second = *d.block_records.get("B");
   EXPECT_EQ(d.block_records.get("A")->block_entity_handle, Handle{0x31});
   EXPECT_NE(second.block_entity_handle, Handle{0x31});

@@ -188,6 +188,8 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
       undecoded.add(kObjectsSection, bytes->size());
     } else {
       ++sections_read;
+      // The objects are copied out; later sections are small and bring back only their own pages.
+      if (reader.mapped_file) reader.mapped_file->release_before(reader.mapped_file->size());
       auto input = DwgBuildInput::make(std::move(*bytes), version, std::move(object_map), encoding);
       if (!input) {
         report("objects-init-failed", kObjects, kObjectsSection,
@@ -250,6 +252,7 @@ CadResult<DwgReadOutput> read_dwg_file(const std::filesystem::path& path, bool r
   const std::string_view view = (*bytes)->view();
   DwgReader reader;
   reader.data = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(view.data()), view.size());
+  reader.mapped_file = bytes->get();
   reader.owner = std::move(*bytes);
   reader.source_path = path.string();
   reader.recovery = recovery;

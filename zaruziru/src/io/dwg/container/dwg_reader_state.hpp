@@ -12,6 +12,8 @@
 
 namespace zaruziru {
 
+class FileBytes;
+
 // Progress of a read in per mille (0 to 1000); shared with the record builder and callable from any thread.
 using DwgProgress = std::shared_ptr<const std::function<void(std::uint16_t)>>;
 
@@ -22,6 +24,9 @@ CadError unexpected_end_error();
 struct DwgReader {
   std::span<const std::uint8_t> data;
   std::shared_ptr<const void> owner;
+  // The mapped file behind `data` when the reader maps one (kept alive by `owner`), so that its
+  // pages can leave the resident memory once the large sections are copied out.
+  const FileBytes* mapped_file = nullptr;
   // The read position; positions are file offsets.
   std::uint64_t cursor = 0;
   NotificationList notifications;

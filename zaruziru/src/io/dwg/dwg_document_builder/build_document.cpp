@@ -73,11 +73,13 @@ void push_summary(DwgBuildState& state) {
                   state.table_records_skipped, state.entity_object_records_skipped));
 }
 
-std::unordered_map<Handle, std::uint64_t> record_offsets(const std::vector<CatalogEntry>& catalog) {
-  std::unordered_map<Handle, std::uint64_t> offsets;
-  offsets.reserve(catalog.size());
-  for (const CatalogEntry& entry : catalog) offsets.insert_or_assign(entry.handle, entry.offset);
-  return offsets;
+// The offset of the record a handle was read from: the catalog is in handle order, and of two
+// records under one handle the later one's offset counts.
+std::optional<std::uint64_t> catalog_offset(const std::vector<CatalogEntry>& catalog, Handle handle) {
+  const auto after = std::upper_bound(catalog.begin(), catalog.end(), handle,
+                                      [](Handle h, const CatalogEntry& entry) { return h < entry.handle; });
+  if (after == catalog.begin() || std::prev(after)->handle != handle) return std::nullopt;
+  return std::prev(after)->offset;
 }
 
 }  // namespace
@@ -88,7 +90,9 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
 
   const BuildTimer catalog_timer;
   build_record_catalog(state, document);
-  // The catalog holds every record's offset from here on.
+  // The catalog holds every record's handle and offset from here on.
+  state.highest_file_handle = state.handles.empty() ? Handle{} : state.handles.back();
+  std::vector<Handle>().swap(state.handles);
   std::vector<std::int64_t>().swap(state.offsets);
   state.report_progress(75);
   state.perf_line("[perf] dwg-build catalog={:.1f}ms records={}", catalog_timer.elapsed_ms(), state.catalog.size());
@@ -96,14 +100,16 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
 
   run_table_record_pass(state, document);
   run_record_decoding(state, document);
+  // Every record is decoded: the objects data is not read again.
+  state.section.data.reset();
   state.report_progress(875);
   run_post_pass(state, document);
   state.report_progress(925);
 
   const BuildTimer ownership_timer;
   if (state.version_family <= 1) {
-    const auto offsets = record_offsets(state.catalog);
-    assign_owners(document, &state.owner_links, &offsets);
+    assign_owners(document, &state.owner_links,
+                  [&catalog = state.catalog](Handle h) { return catalog_offset(catalog, h); });
   } else {
     assign_owners(document, &state.owner_links, nullptr);
   }
@@ -111,7 +117,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
                   document.entities.size(), document.block_records.size());
   const BuildTimer tail_timer;
 
-  repair_block_entity_handles(document, state.handles);
+  repair_block_entity_handles(document, state.highest_file_handle);
   recover_named_object_dictionary(document);
   push_summary(state);
 

@@ -42,8 +42,9 @@ struct DwgBuildState {
   bool perf = false;
   BuildTimer build_start;
 
-  std::vector<Handle> handles;  // every handle of the object map, ascending
+  std::vector<Handle> handles;  // every handle of the object map, ascending (until the catalog holds them)
   std::vector<std::int64_t> offsets;  // the record offset of each handle of `handles`
+  Handle highest_file_handle;  // the largest handle of the object map, 0 when it has none
   // Earlier records of handles the map lists twice, by handle (in map order within one handle).
   RepeatedHandles repeated;
   std::uint64_t total_handles = 0;

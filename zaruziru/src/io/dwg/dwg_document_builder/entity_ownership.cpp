@@ -35,25 +35,33 @@ std::optional<std::uint64_t> find_key(const std::unordered_map<Handle, std::uint
   return found != keys.end() ? std::optional<std::uint64_t>(found->second) : std::nullopt;
 }
 
-// Sorts stably by the key map; handles the map lacks go after all others, in their order. Each
-// handle's key is looked up once.
+// Sorts stably by key; handles without a key go after all others, in their order. Lists mostly
+// come in their order already: that is checked first, without allocating.
 template <class KeyOf>
 void sort_by_keys(std::vector<Handle>& list, KeyOf&& key_of) {
   constexpr std::uint64_t kMissing = UINT64_MAX;
+  std::uint64_t previous = 0;
+  bool sorted = true;
+  for (Handle h : list) {
+    const std::uint64_t key = key_of(h).value_or(kMissing);
+    if (key < previous) {
+      sorted = false;
+      break;
+    }
+    previous = key;
+  }
+  if (sorted) return;
   std::vector<std::pair<std::uint64_t, Handle>> keyed;
   keyed.reserve(list.size());
   for (Handle h : list) keyed.emplace_back(key_of(h).value_or(kMissing), h);
-  const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
-  // Lists mostly come in their order already.
-  if (std::is_sorted(keyed.begin(), keyed.end(), by_key)) return;
-  std::stable_sort(keyed.begin(), keyed.end(), by_key);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }
 
 }  // namespace
 
 void assign_owners(Document& document, const std::unordered_map<Handle, Handle>* owner_links,
-                   const std::unordered_map<Handle, std::uint64_t>* record_offsets) {
+                   const RecordOffsetLookup& record_offset) {
   OwnerContext context;
   context.owner_links = owner_links;
   for (const BlockRecord& record : document.block_records) context.block_records.insert(record.handle);
@@ -63,16 +71,25 @@ void assign_owners(Document& document, const std::unordered_map<Handle, Handle>*
   context.paper_space_known = context.block_records.contains(context.paper_space);
 
   std::vector<EntityPtr>& entities = document.entities;
-  std::vector<std::optional<std::pair<Handle, Handle>>> owners(entities.size());
+  // The owning block record of each entity, when it has one; the entity's handle is read back from
+  // the list.
+  std::vector<std::optional<Handle>> owners(entities.size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entities.size(), 512),
                     [&](const tbb::blocked_range<std::size_t>& range) {
-                      for (std::size_t i = range.begin(); i != range.end(); ++i)
-                        if (entities[i]) owners[i] = resolve_entity_owner(entities[i], context);
+                      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                        if (!entities[i]) continue;
+                        if (auto owner = resolve_entity_owner(entities[i], context)) owners[i] = owner->first;
+                      }
                     });
 
-  std::unordered_map<Handle, std::vector<Handle>> grouped;
+  std::unordered_map<Handle, std::size_t> counts;
   for (const auto& owner : owners)
-    if (owner) grouped[owner->first].push_back(owner->second);
+    if (owner) ++counts[*owner];
+  std::unordered_map<Handle, std::vector<Handle>> grouped;
+  for (const auto& [owner, count] : counts) grouped[owner].reserve(count);
+  for (std::size_t i = 0; i < owners.size(); ++i)
+    if (owners[i]) grouped[*owners[i]].push_back(entities[i]->handle());
+  std::vector<std::optional<Handle>>().swap(owners);
 
   for (BlockRecord& record : document.block_records.entries_mut()) {
     std::vector<Handle> list;
@@ -84,8 +101,8 @@ void assign_owners(Document& document, const std::unordered_map<Handle, Handle>*
         positions.reserve(carried->second.size());
         for (std::size_t i = 0; i < carried->second.size(); ++i) positions.emplace(carried->second[i], i);
         sort_by_keys(list, [&positions](Handle h) { return find_key(positions, h); });
-      } else if (record_offsets) {
-        sort_by_keys(list, [record_offsets](Handle h) { return find_key(*record_offsets, h); });
+      } else if (record_offset) {
+        sort_by_keys(list, record_offset);
       }
     }
     record.entity_handles = std::move(list);

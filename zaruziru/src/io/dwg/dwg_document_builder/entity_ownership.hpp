@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,10 +27,13 @@ struct OwnerContext {
 // entities, and for an owner that is no block record.
 std::optional<std::pair<Handle, Handle>> resolve_entity_owner(EntityPtr& entity, const OwnerContext& context);
 
+// The offset of the record an entity handle was read from, when known.
+using RecordOffsetLookup = std::function<std::optional<std::uint64_t>(Handle)>;
+
 // Gives every entity to the block record that owns it and rebuilds each block record's list of
-// owned entities: in the order of the list its record carried, else by record offset when offsets
-// are given, else in entity-list order. The owner decision runs on the work pool.
+// owned entities: in the order of the list its record carried, else by record offset when a lookup
+// is given, else in entity-list order. The owner decision runs on the work pool.
 void assign_owners(Document& document, const std::unordered_map<Handle, Handle>* owner_links,
-                   const std::unordered_map<Handle, std::uint64_t>* record_offsets);
+                   const RecordOffsetLookup& record_offset);
 
 }  // namespace zaruziru

@@ -109,9 +109,9 @@ Handle estimate_lost_root(const Document& d) {
 
 }  // namespace
 
-void repair_block_entity_handles(Document& document, const std::vector<Handle>& handles) {
+void repair_block_entity_handles(Document& document, Handle highest_file_handle) {
   HeaderVariables& header = document.header;
-  const Handle above_file{handles.empty() ? 1 : (handles.back().value == UINT64_MAX ? UINT64_MAX : handles.back().value + 1)};
+  const Handle above_file{highest_file_handle.value == UINT64_MAX ? UINT64_MAX : highest_file_handle.value + 1};
   if (header.handseed < above_file) header.handseed = above_file;
 
   std::unordered_set<std::uint64_t> in_use = handles_in_use(document);

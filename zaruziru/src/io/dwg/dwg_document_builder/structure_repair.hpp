@@ -9,9 +9,10 @@
 
 namespace zaruziru {
 
-// Raises the header handle seed above every handle of the file (`handles`, ascending) and gives
-// every block record nonzero BLOCK and ENDBLK handles that no other record uses.
-void repair_block_entity_handles(Document& document, const std::vector<Handle>& handles);
+// Raises the header handle seed above every handle of the file (`highest_file_handle` the largest,
+// 0 when the file has none) and gives every block record nonzero BLOCK and ENDBLK handles that no
+// other record uses.
+void repair_block_entity_handles(Document& document, Handle highest_file_handle);
 
 // When the header names no DICTIONARY as the named-object dictionary: adopts the ownerless
 // DICTIONARY with the most entries, or builds a new root that gathers the header's dictionaries

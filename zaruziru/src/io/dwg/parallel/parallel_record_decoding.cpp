@@ -36,6 +36,7 @@ RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std
   batch.paper_space_handle = context.paper_space;
   batch.version = context.version;
   for (const CatalogEntry& entry : slice) {
+    if (is_table_record_kind(entry.kind)) continue;  // the table pass took it
     auto frame = DwgObjectReader::read_record_frame(context.section, static_cast<std::int64_t>(entry.offset));
     if (!frame) {
       batch.failures.push_back(RecordDecodeFailure{
@@ -140,19 +141,47 @@ void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeB
   }
 }
 
-void run_record_decoding(DwgBuildState& state, Document& document) {
-  std::vector<CatalogEntry> list;
-  list.reserve(state.catalog.size());
-  for (const CatalogEntry& entry : state.catalog)
-    if (!is_table_record_kind(entry.kind)) list.push_back(entry);
-  const std::size_t n = list.size();
+namespace {
 
-  const bool photometric = read_photometric_lighting(state, list);
+// The catalog cut into slices of kRecordSliceSize records the decoding takes (the last slice may
+// hold fewer), each slice a run of the catalog whose table records the decoding skips. Slices
+// depend on the catalog only, never on the number of threads.
+struct CatalogSlices {
+  std::vector<std::size_t> starts;  // catalog position of each slice, then the catalog's end
+  std::vector<std::size_t> records;  // records to decode in each slice
+  std::size_t total = 0;
+};
+
+CatalogSlices cut_into_slices(std::span<const CatalogEntry> catalog) {
+  CatalogSlices out;
+  std::size_t in_slice = 0;
+  for (std::size_t i = 0; i < catalog.size(); ++i) {
+    if (is_table_record_kind(catalog[i].kind)) continue;
+    if (in_slice == 0) out.starts.push_back(i);
+    if (++in_slice == kRecordSliceSize) {
+      out.records.push_back(in_slice);
+      in_slice = 0;
+    }
+  }
+  if (in_slice > 0) out.records.push_back(in_slice);
+  out.starts.push_back(catalog.size());
+  for (std::size_t n : out.records) out.total += n;
+  return out;
+}
+
+}  // namespace
+
+void run_record_decoding(DwgBuildState& state, Document& document) {
+  const std::span<const CatalogEntry> catalog(state.catalog);
+  const CatalogSlices slicing = cut_into_slices(catalog);
+  const std::size_t n = slicing.total;
+
+  const bool photometric = read_photometric_lighting(state, catalog);
   document.reserve_entities(document.entities.size() + n);
 
   const BuildTimer timer;
   const std::size_t threads = pool_thread_count();
-  const std::size_t window = threads * kWindowRecordsPerThread;
+  const std::size_t window_slices = threads * kWindowRecordsPerThread / kRecordSliceSize;
   const RecordDecodeContext context{state.section,
                                     state.version_family,
                                     state.section.version,
@@ -164,14 +193,15 @@ void run_record_decoding(DwgBuildState& state, Document& document) {
   double decode_ms = 0.0;
   double commit_ms = 0.0;
   std::uint64_t handled = 0;
-  for (std::size_t start = 0; start < n; start += window) {
+  const std::size_t slice_count = slicing.records.size();
+  for (std::size_t first_slice = 0; first_slice < slice_count; first_slice += window_slices) {
     const BuildTimer decode_timer;
-    const std::span<const CatalogEntry> records(list.data() + start, std::min(window, n - start));
-    const std::size_t slices = (records.size() + kRecordSliceSize - 1) / kRecordSliceSize;
+    const std::size_t slices = std::min(window_slices, slice_count - first_slice);
     std::vector<RecordDecodeBatch> batches(slices);
     tbb::parallel_for(std::size_t{0}, slices, [&](std::size_t i) {
-      const std::size_t first = i * kRecordSliceSize;
-      batches[i] = decode_record_isolated(context, records.subspan(first, std::min(kRecordSliceSize, records.size() - first)));
+      const std::size_t begin = slicing.starts[first_slice + i];
+      const std::size_t end = slicing.starts[first_slice + i + 1];
+      batches[i] = decode_record_isolated(context, catalog.subspan(begin, end - begin));
     });
     decode_ms += decode_timer.elapsed_ms();
 
@@ -180,7 +210,7 @@ void run_record_decoding(DwgBuildState& state, Document& document) {
     batches.clear();
     commit_ms += commit_timer.elapsed_ms();
 
-    handled = saturating_add(handled, records.size());
+    for (std::size_t i = 0; i < slices; ++i) handled = saturating_add(handled, slicing.records[first_slice + i]);
     const std::uint64_t divisor = std::max<std::uint64_t>(n, 1);
     state.report_progress(static_cast<std::uint16_t>(std::min<std::uint64_t>(870, 110 + handled * 760 / divisor)));
   }
