@@ -20,22 +20,16 @@ using objects_test::Pairs;
 using writer_test::codes_of;
 using writer_test::values_of;
 
-struct NamedClassWriting {
-  MiscObjectKind kind;
-  const RenderViewRepData* data = nullptr;  // none: the record has no typed data
-  CadVersion version = CadVersion::AC1032;
-  std::vector<Handle> reactors;
-};
-
-// The record as written in ASCII, untrimmed.
-Pairs named_class_written(const NamedClassWriting& wanted) {
-  Document d = Document::with_version(wanted.version);
+// The record as written in ASCII, untrimmed; without data the record has no typed record.
+Pairs named_class_written(MiscObjectKind kind, const RenderViewRepData* data = nullptr,
+                          CadVersion version = CadVersion::AC1032, std::vector<Handle> reactors = {}) {
+  Document d = Document::with_version(version);
   MiscObjectRecord record;
-  record.value.kind = wanted.kind;
-  if (wanted.data) record.value.data = RenderViewRepDataBox(*wanted.data);
+  record.value.kind = kind;
+  if (data) record.value.data = RenderViewRepDataBox(*data);
   record.handle = d.allocate_handle();
   record.owner_handle = objects_test::kRoot;
-  record.reactors = wanted.reactors;
+  record.reactors = std::move(reactors);
   const Handle h = record.handle;
   d.insert_object(std::move(record));
   return objects_test::record_with_handle(objects_test::written_objects(d), h.to_hex());
@@ -45,14 +39,15 @@ Pairs named_class_written(const NamedClassWriting& wanted) {
 Pairs named_class_pairs(RenderViewRepVariant value, CadVersion version = CadVersion::AC1032) {
   const RenderViewRepData data{std::move(value)};
   const auto kind = static_cast<MiscObjectKind>(data.value.index());
-  return objects_test::trimmed(named_class_written({kind, &data, version, {}}));
+  return objects_test::trimmed(named_class_written(kind, &data, version));
 }
 
 // The codes of the first n pairs.
 std::vector<int> named_class_codes(const Pairs& pairs, std::size_t from, std::size_t to) {
   const std::vector<int> all = codes_of(pairs);
   if (to > all.size()) return all;
-  return std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(from), all.begin() + static_cast<std::ptrdiff_t>(to));
+  return std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(from),
+                          all.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 // The pairs after the head's marker.
@@ -126,7 +121,7 @@ static_assert(std::size(kNamedClassHeadRows) == kMiscObjectKindCount - 1, "every
 
 TEST(NamedClassRecords, EveryKindOpensWithItsNameAndFirstMarker) {
   for (const NamedClassHeadRow& row : kNamedClassHeadRows) {
-    const Pairs record = named_class_written({row.kind});
+    const Pairs record = named_class_written(row.kind);
     ASSERT_GE(record.size(), 3u) << row.name;
     EXPECT_EQ(record[0], (std::pair<int, std::string>{0, std::string(row.name)}));
     EXPECT_EQ(named_class_codes(record, 0, 3), (std::vector<int>{0, 5, 330})) << row.name;
@@ -141,12 +136,14 @@ TEST(NamedClassRecords, EveryKindOpensWithItsNameAndFirstMarker) {
 
 TEST(NamedClassRecords, HeadCarriesReactorsAndKindsWithoutBodyStopThere) {
   const Pairs with_reactors =
-      named_class_written({NamedKind::CommandHistory, nullptr, CadVersion::AC1032, {Handle{0x20}, Handle{0x21}, Handle{0x22}}});
+      named_class_written(NamedKind::CommandHistory, nullptr, CadVersion::AC1032,
+                          {Handle{0x20}, Handle{0x21}, Handle{0x22}});
   EXPECT_EQ(codes_of(with_reactors), (std::vector<int>{0, 5, 102, 330, 330, 330, 102, 330, 100}));
   EXPECT_EQ(values_of(with_reactors, 102), (std::vector<std::string>{"{ACAD_REACTORS", "}"}));
-  for (NamedKind kind : {NamedKind::CommandHistory, NamedKind::Scope, NamedKind::StateManager, NamedKind::ViewRepOrientationDef})
-    EXPECT_EQ(codes_of(named_class_written({kind})), (std::vector<int>{0, 5, 330, 100}));
-  EXPECT_EQ(codes_of(named_class_written({NamedKind::DocumentOptions})), (std::vector<int>{0, 5, 330}));
+  for (NamedKind kind :
+       {NamedKind::CommandHistory, NamedKind::Scope, NamedKind::StateManager, NamedKind::ViewRepOrientationDef})
+    EXPECT_EQ(codes_of(named_class_written(kind)), (std::vector<int>{0, 5, 330, 100}));
+  EXPECT_EQ(codes_of(named_class_written(NamedKind::DocumentOptions)), (std::vector<int>{0, 5, 330}));
 }
 
 TEST(NamedClassRecords, ObjectOfNoKindIsLeftOutWithANote) {
@@ -163,7 +160,7 @@ TEST(NamedClassRecords, ObjectOfNoKindIsLeftOutWithANote) {
 // Typed data of another kind than the record's is not written under the record's name.
 TEST(NamedClassRecords, DataOfAnotherKindIsNotWritten) {
   const RenderViewRepData light_list{LightList{1, {{Handle{0x20}, "Spot"}}}};
-  const Pairs record = objects_test::trimmed(named_class_written({NamedKind::Sun, &light_list}));
+  const Pairs record = objects_test::trimmed(named_class_written(NamedKind::Sun, &light_list));
   EXPECT_EQ(codes_of(record), (std::vector<int>{0, 5, 330, 100}));
 }
 
@@ -196,7 +193,7 @@ TEST(NamedClassRecords, SectionSettingsTypeWithoutGeometry) {
 
 TEST(NamedClassRecords, SectionManagerFlagIsASixWideNumber) {
   const RenderViewRepData data{SectionManager{true, {}}};
-  const Pairs record = named_class_written({NamedKind::SectionManager, &data});
+  const Pairs record = named_class_written(NamedKind::SectionManager, &data);
   EXPECT_EQ(values_of(record, 70), std::vector<std::string>{"     1"});
 }
 
@@ -221,7 +218,8 @@ TEST(NamedClassRecords, RenderSettingsPresetFlagByVersion) {
   MentalRayRenderSettings mental;
   const Pairs record = named_class_pairs(mental, CadVersion::AC1027);
   const Pairs second = objects_test::after(record, 100, "AcDbRenderSettings");
-  auto marker = std::find(second.begin(), second.end(), std::pair<int, std::string>{100, "AcDbMentalRayRenderSettings"});
+  auto marker =
+      std::find(second.begin(), second.end(), std::pair<int, std::string>{100, "AcDbMentalRayRenderSettings"});
   ASSERT_NE(marker, second.end());
   EXPECT_EQ((marker - 1)->first, 290);
   for (CadVersion version : {CadVersion::AC1024, CadVersion::AC1032}) {
@@ -262,7 +260,7 @@ TEST(NamedClassRecords, SunShadowTypeIsASixWideNumber) {
   Sun sun;
   sun.shadow_type = 2;
   const RenderViewRepData data{sun};
-  EXPECT_EQ(values_of(named_class_written({NamedKind::Sun, &data}), 70), std::vector<std::string>{"     2"});
+  EXPECT_EQ(values_of(named_class_written(NamedKind::Sun, &data), 70), std::vector<std::string>{"     2"});
 }
 
 }  // namespace

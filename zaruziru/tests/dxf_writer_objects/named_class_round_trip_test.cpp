@@ -46,7 +46,9 @@ RenderSettings named_class_render_base(bool predefined) {
 
 std::vector<NamedClassCase> named_class_cases() {
   std::vector<NamedClassCase> cases;
-  auto add = [&](std::string name, RenderViewRepVariant value) { cases.push_back({std::move(name), std::move(value)}); };
+  auto add = [&](std::string name, RenderViewRepVariant value) {
+    cases.push_back({std::move(name), std::move(value)});
+  };
 
   SpatialIndex index;
   index.updated_day = 2460000;

@@ -17,7 +17,9 @@ struct IndexAndSectionBody {
   DxfStreamWriter& w;
 
   void operator()(const SpatialIndex& index) const {
-    w.write_double(40, static_cast<double>(index.updated_day) + static_cast<double>(index.updated_ms) / kMillisecondsPerDay);
+    const double julian_date =
+        static_cast<double>(index.updated_day) + static_cast<double>(index.updated_ms) / kMillisecondsPerDay;
+    w.write_double(40, julian_date);
     w.write_string(100, "AcDbSpatialIndex");
     // An index read with its extents and indexed objects keeps them; one without writes the
     // marker alone, as the index usually stands in a file.
