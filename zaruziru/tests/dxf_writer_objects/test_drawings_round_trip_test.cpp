@@ -3,6 +3,8 @@
 // XRECORD values, and writing what was read back gives the same OBJECTS section again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -36,6 +38,28 @@ std::string block_record_name(const Document& d, Handle h) {
   for (const BlockRecord& r : d.block_records)
     if (r.handle == h) return ascii_upper(r.name);
   return {};
+}
+
+// The named-class kinds whose bodies the point-cloud, view and data writers write: their typed
+// records are compared once those writers are in place.
+constexpr MiscObjectKind kNamedClassKindsNotCompared[] = {
+    MiscObjectKind::MotionPath,          MiscObjectKind::CurvePath,
+    MiscObjectKind::PointPath,           MiscObjectKind::TvDeviceProperties,
+    MiscObjectKind::PointCloudDef,       MiscObjectKind::PointCloudDefEx,
+    MiscObjectKind::PointCloudDefReactor, MiscObjectKind::PointCloudDefReactorEx,
+    MiscObjectKind::PointCloudColorMap,  MiscObjectKind::NavisworksModelDef,
+    MiscObjectKind::ContextDataManager,  MiscObjectKind::DataTable,
+    MiscObjectKind::DataLink,            MiscObjectKind::PersSubentManager,
+    MiscObjectKind::GeomapImage,         MiscObjectKind::DetailViewStyle,
+    MiscObjectKind::SectionViewStyle,    MiscObjectKind::ViewRepSourceManager,
+    MiscObjectKind::ViewRepStandard,     MiscObjectKind::ViewRepOrientation,
+    MiscObjectKind::ViewRepSectionDefinition, MiscObjectKind::ModelSpaceViewSelectionSet,
+    MiscObjectKind::ViewRep,             MiscObjectKind::ViewRepModelSpaceSource,
+};
+
+bool named_class_record_compared(MiscObjectKind kind) {
+  return std::find(std::begin(kNamedClassKindsNotCompared), std::end(kNamedClassKindsNotCompared), kind) ==
+         std::end(kNamedClassKindsNotCompared);
 }
 
 bool holds(const Document& d, Handle h) {
@@ -95,6 +119,14 @@ void compare_objects(const Document& original, const Document& back, bool ascii_
       EXPECT_EQ(g.selectable, group->selectable) << at;
     } else if (const auto* record = object->get_if<XRecord>()) {
       EXPECT_EQ(comparable(b->get_if<XRecord>()->values, ascii_only), comparable(record->values, ascii_only)) << at;
+    } else if (const auto* named = object->get_if<MiscObjectRecord>()) {
+      const MiscObjectRecord& n = *b->get_if<MiscObjectRecord>();
+      EXPECT_EQ(n.value.kind, named->value.kind) << at;
+      EXPECT_EQ(n.reactors, named->reactors) << at;
+      EXPECT_EQ(n.xdictionary_handle, named->xdictionary_handle) << at;
+      if (named_class_record_compared(named->value.kind)) {
+        EXPECT_TRUE(n.value.data == named->value.data) << at;
+      }
     }
   }
   // Nothing more comes back than what was written (the reader adds no object of its own).
