@@ -63,6 +63,7 @@ TEST(AssocWriterRecords, ValueParameterWithoutValues) {
   action.version = 2;
   action.value_params = {AssocValueParam{7, "Angle", 8, {}, Handle{0xC1}}};
   const Pairs groups = assoc_groups_after(assoc_object("ASSOCACTION", action), "AcDbAssocAction");
+  ASSERT_GE(groups.size(), 5u);
   const Pairs tail(groups.end() - 5, groups.end());
   EXPECT_EQ(tail, assoc_pairs({{90, "7"}, {1, "Angle"}, {90, "8"}, {90, "0"}, {330, "C1"}}));
 }
@@ -72,7 +73,7 @@ TEST(AssocWriterRecords, DependencyNameIsGatedByItsFlag) {
   const auto flag_and_next = [](const AssocDependency& dep) {
     const Pairs groups = assoc_groups_after(assoc_object("ASSOCDEPENDENCY", dep), "AcDbAssocDependency");
     // 90, 90, four 290, 90, 330, then the name's flag.
-    return Pairs(groups.begin() + 8, groups.begin() + 10);
+    return groups.size() < 10 ? Pairs{} : Pairs(groups.begin() + 8, groups.begin() + 10);
   };
   EXPECT_EQ(flag_and_next(d), assoc_pairs({{290, "0"}, {330, "0"}}));
   d.name = "";
@@ -98,8 +99,9 @@ TEST(AssocWriterRecords, VariableWithoutExtraText) {
                          {90, "4"}}));
   // No value: no group between the texts and the flags.
   variable.value = AssocValue{};
-  EXPECT_EQ(assoc_groups_after(assoc_object("ASSOCVARIABLE", variable), "AcDbAssocVariable")[5],
-            (std::pair<int, std::string>{290, "0"}));
+  const Pairs without_value = assoc_groups_after(assoc_object("ASSOCVARIABLE", variable), "AcDbAssocVariable");
+  ASSERT_GE(without_value.size(), 6u);
+  EXPECT_EQ(without_value[5], (std::pair<int, std::string>{290, "0"}));
 }
 
 TEST(AssocWriterRecords, ActionParamNumberFromAC1027) {
@@ -154,6 +156,7 @@ TEST(AssocWriterRecords, TypedValueTagOnlyWhereTheReaderNeedsIt) {
                                          Handle{}}};
   const Pairs groups = assoc_groups_after(assoc_object("ASSOCACTION", action), "AcDbAssocAction");
   const Pairs values = after(groups, 1, "");
+  ASSERT_GE(values.size(), 8u);
   EXPECT_EQ(Pairs(values.begin() + 2, values.begin() + 8),
             assoc_pairs({{70, "70"}, {70, "330"}, {330, "F1"}, {70, "290"}, {330, "F2"}, {330, "0"}}));
 }
