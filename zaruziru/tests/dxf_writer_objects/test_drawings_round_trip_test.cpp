@@ -40,28 +40,6 @@ std::string block_record_name(const Document& d, Handle h) {
   return {};
 }
 
-// The named-class kinds whose bodies the point-cloud, view and data writers write: their typed
-// records are compared once those writers are in place.
-constexpr MiscObjectKind kNamedClassKindsNotCompared[] = {
-    MiscObjectKind::MotionPath,          MiscObjectKind::CurvePath,
-    MiscObjectKind::PointPath,           MiscObjectKind::TvDeviceProperties,
-    MiscObjectKind::PointCloudDef,       MiscObjectKind::PointCloudDefEx,
-    MiscObjectKind::PointCloudDefReactor, MiscObjectKind::PointCloudDefReactorEx,
-    MiscObjectKind::PointCloudColorMap,  MiscObjectKind::NavisworksModelDef,
-    MiscObjectKind::ContextDataManager,  MiscObjectKind::DataTable,
-    MiscObjectKind::DataLink,            MiscObjectKind::PersSubentManager,
-    MiscObjectKind::GeomapImage,         MiscObjectKind::DetailViewStyle,
-    MiscObjectKind::SectionViewStyle,    MiscObjectKind::ViewRepSourceManager,
-    MiscObjectKind::ViewRepStandard,     MiscObjectKind::ViewRepOrientation,
-    MiscObjectKind::ViewRepSectionDefinition, MiscObjectKind::ModelSpaceViewSelectionSet,
-    MiscObjectKind::ViewRep,             MiscObjectKind::ViewRepModelSpaceSource,
-};
-
-bool named_class_record_compared(MiscObjectKind kind) {
-  return std::find(std::begin(kNamedClassKindsNotCompared), std::end(kNamedClassKindsNotCompared), kind) ==
-         std::end(kNamedClassKindsNotCompared);
-}
-
 bool holds(const Document& d, Handle h) {
   if (d.get_object(h) || d.get_entity(h)) return true;
   for (const BlockRecord& r : d.block_records)
@@ -124,9 +102,7 @@ void compare_objects(const Document& original, const Document& back, bool ascii_
       EXPECT_EQ(n.value.kind, named->value.kind) << at;
       EXPECT_EQ(n.reactors, named->reactors) << at;
       EXPECT_EQ(n.xdictionary_handle, named->xdictionary_handle) << at;
-      if (named_class_record_compared(named->value.kind)) {
-        EXPECT_TRUE(n.value.data == named->value.data) << at;
-      }
+      EXPECT_TRUE(n.value.data == named->value.data) << at;
     }
   }
   // Nothing more comes back than what was written (the reader adds no object of its own).

@@ -7,8 +7,7 @@ namespace zaruziru {
 
 #define ZARUZIRU_PENDING_OBJECT_KINDS(X)               \
   X(BlockVisibilityParameter, BlockVisibilityParameter) \
-  X(DynamicBlockObject, DynamicBlockObject)             \
-  X(AssociativeObject, AssociativeObject)
+  X(DynamicBlockObject, DynamicBlockObject)
 
 #define ZARUZIRU_PENDING_WRITER(K, T) \
   void write_object_record(ObjectSection&, const T&) {}

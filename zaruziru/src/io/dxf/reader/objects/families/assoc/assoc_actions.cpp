@@ -1,5 +1,7 @@
 // Actions, networks, variables, value parameters and the typed values they hold.
 #include <array>
+#include <type_traits>
+#include <variant>
 
 #include "io/dxf/reader/objects/families/assoc/assoc_kind_readers.hpp"
 #include "io/dxf/reader/objects/object_reader.hpp"
@@ -71,6 +73,16 @@ AssocAction read_action_at(DxfPairCursor& c, bool skipping) {
 }
 
 }  // namespace
+
+std::size_t assoc_value_alternative(std::int16_t code) {
+  // The kinds are declared in the order of the value's alternatives.
+  using Alternatives = decltype(AssocValue::value);
+  static_assert(std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(ValueKind::Int8), Alternatives>,
+                               std::uint8_t> &&
+                std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(ValueKind::Handle), Alternatives>,
+                               Handle>);
+  return static_cast<std::size_t>(value_kind_of(code));
+}
 
 AssocValue read_assoc_value(DxfPairCursor& c) {
   AssocValue v;

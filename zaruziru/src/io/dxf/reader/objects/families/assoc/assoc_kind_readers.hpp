@@ -18,6 +18,9 @@ AssocAction read_assoc_action(const DxfSubclassPairs& pairs);
 void skip_assoc_action(DxfPairCursor& cursor);
 AssocValueParam read_assoc_value_param(DxfPairCursor& cursor);
 AssocValue read_assoc_value(DxfPairCursor& cursor);
+// The alternative of AssocValue::value that read_assoc_value gives a value under this group code
+// (0, no value, for a code of no value kind).
+std::size_t assoc_value_alternative(std::int16_t code);
 AssocNetwork read_assoc_network(const DxfSubclassPairs& pairs);
 AssocVariable read_assoc_variable(const DxfSubclassPairs& pairs);
 
