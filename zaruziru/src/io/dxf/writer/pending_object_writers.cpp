@@ -8,7 +8,6 @@ namespace zaruziru {
 #define ZARUZIRU_PENDING_OBJECT_KINDS(X)               \
   X(BlockVisibilityParameter, BlockVisibilityParameter) \
   X(DynamicBlockObject, DynamicBlockObject)             \
-  X(AssociativeObject, AssociativeObject)               \
   X(MiscObject, MiscObjectRecord)
 
 #define ZARUZIRU_PENDING_WRITER(K, T) \
