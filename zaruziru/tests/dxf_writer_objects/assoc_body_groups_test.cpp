@@ -216,8 +216,8 @@ TEST(DxfAssocBodyGroups, ConstraintGroupNodes) {
   EXPECT_EQ(Pairs(none.end() - 5, none.end()), (Pairs{{90, "1"}, {90, "0"}, {90, "0"}, {290, "0"}, {90, "0"}}));
   // The action part ends after its dependencies below class version 2.
   EXPECT_EQ(codes_of(after(assoc_record("ACDBASSOC2DCONSTRAINTGROUP", empty), 100, "AcDbAssocAction")),
-            (std::vector<int>{90, 90, 330, 360, 90, 90, 90, 100, 90, 70, 10, 20, 30, 10, 20, 30, 10, 20, 30, 360, 90, 90,
-                              90, 90, 290, 90}));
+            (std::vector<int>{90, 90, 330, 360, 90, 90, 90, 100, 90, 70, 10, 20, 30, 10, 20, 30, 10, 20, 30, 360,
+                              90, 90, 90, 90, 290, 90}));
 
   Assoc2dConstraintGroup g;
   ConstraintGroupNode own;
@@ -233,14 +233,16 @@ TEST(DxfAssocBodyGroups, ConstraintGroupNodes) {
   ConstraintGroupNode second;
   second.class_name = "AcConstrainedImplicitPoint";
   second.node_id = 2;
-  second.node_data = ConstrainedImplicitPoint{.soft_pointer = Handle{}, .int32_1 = 0, .point_1 = std::nullopt, .int8_1 = 3, .int32_2 = -1, .int32_3 = 1};
+  second.node_data = ConstrainedImplicitPoint{
+      .soft_pointer = Handle{}, .int32_1 = 0, .point_1 = std::nullopt, .int8_1 = 3, .int32_2 = -1, .int32_3 = 1};
   g.nodes = {own, first, ConstraintGroupNode{}, second};
 
   const Pairs nodes_1024 = after(assoc_record("ACDBASSOC2DCONSTRAINTGROUP", g, CadVersion::AC1024), 90, "3");
   EXPECT_EQ(nodes_1024, (Pairs{{90, "4"}, {90, "1"}, {90, "7"}, {290, "1"}, {90, "2"},
                                {1, "AcFixedConstraint"}, {90, "1"}, {1, "AcConstrainedImplicitPoint"}, {90, "2"},
                                {90, "1"}, {70, "1"}, {90, "2"}, {90, "2"}, {90, "3"}, {90, "5"}, {290, "1"}, {290, "0"},
-                               {90, "2"}, {70, "0"}, {90, "0"}, {330, "0"}, {90, "0"}, {280, "3"}, {90, "-1"}, {90, "1"}}));
+                               {90, "2"}, {70, "0"}, {90, "0"}, {330, "0"}, {90, "0"}, {280, "3"}, {90, "-1"},
+                               {90, "1"}}));
   const Pairs nodes_1027 = after(assoc_record("ACDBASSOC2DCONSTRAINTGROUP", g, CadVersion::AC1027), 90, "3");
   EXPECT_EQ(Pairs(nodes_1027.begin() + 9, nodes_1027.begin() + 14),
             (Pairs{{90, "1"}, {90, "2"}, {90, "2"}, {90, "3"}, {70, "1"}}));

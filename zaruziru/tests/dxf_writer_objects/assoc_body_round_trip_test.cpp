@@ -271,7 +271,9 @@ TEST(DxfAssocBodyRoundTrip, ConstraintGroupWithEveryNodeKind) {
   bounded_ellipse.point_4 = d;
 
   std::int32_t id = 10;
-  auto add = [&](std::string name, ConstraintNodeData data) { g.nodes.push_back(assoc_node(std::move(name), id++, data)); };
+  auto add = [&](std::string name, ConstraintNodeData data) {
+    g.nodes.push_back(assoc_node(std::move(name), id++, std::move(data)));
+  };
   add("AcFixedConstraint", GeometricConstraint{.int32_1 = 2, .flag_1 = true, .flag_2 = true});
   add("AcAngleConstraint", angle);
   add("AcParallelConstraint", ParallelConstraint{.int32_1 = 1, .flag_1 = false, .flag_2 = true, .int32_2 = -1});
@@ -281,7 +283,9 @@ TEST(DxfAssocBodyRoundTrip, ConstraintGroupWithEveryNodeKind) {
   add("AcConstrainedImplicitPoint",
       ConstrainedImplicitPoint{.soft_pointer = Handle{0xB2}, .int32_1 = 3, .point_1 = a, .int8_1 = 1, .int32_2 = -1,
                                .int32_3 = 4});
-  add("AcConstrainedImplicitPoint", ConstrainedImplicitPoint{.soft_pointer = Handle{}, .int32_1 = 0, .point_1 = std::nullopt, .int8_1 = 3, .int32_2 = -1, .int32_3 = 1});
+  add("AcConstrainedImplicitPoint", ConstrainedImplicitPoint{.soft_pointer = Handle{}, .int32_1 = 0,
+                                                             .point_1 = std::nullopt, .int8_1 = 3, .int32_2 = -1,
+                                                             .int32_3 = 1});
   add("AcConstrainedPoint", ConstrainedPoint{.soft_pointer = Handle{0xB3}, .int32_1 = 1, .point_1 = b});
   add("AcConstrainedPoint", ConstrainedPoint{.soft_pointer = Handle{}, .int32_1 = 2, .point_1 = std::nullopt});
   add("AcConstrainedLine", ConstrainedLine{.soft_pointer = Handle{0xB4}, .int32_1 = 0, .point_1 = a, .point_2 = d});
