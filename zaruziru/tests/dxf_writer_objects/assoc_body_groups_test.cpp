@@ -13,10 +13,10 @@ using objects_test::Pairs;
 using writer_test::codes_of;
 using writer_test::values_of;
 
-using AssocPair = std::pair<int, std::string>;
+using AssocBodyPair = std::pair<int, std::string>;
 
 // The trimmed ASCII pairs of the object's record, written in the version.
-Pairs assoc_record(std::string_view name, AssocData data, CadVersion version = CadVersion::AC1032,
+Pairs assoc_body_record(std::string_view name, AssocData data, CadVersion version = CadVersion::AC1032,
                    std::string class_name = {}) {
   Document d = Document::with_version(version);
   AssociativeObject object;
@@ -31,7 +31,7 @@ Pairs assoc_record(std::string_view name, AssocData data, CadVersion version = C
 }
 
 // The pairs after the head: from the first subclass marker on.
-Pairs assoc_body(const Pairs& record) {
+Pairs assoc_body_pairs(const Pairs& record) {
   for (std::size_t i = 0; i < record.size(); ++i)
     if (record[i].first == 100) return Pairs(record.begin() + i, record.end());
   return {};
@@ -61,7 +61,7 @@ TEST(DxfAssocBodyGroups, ParameterBasedPartIsLeftOutWhenEmpty) {
   b.param_based.int32_3 = 5;  // alone it does not bring the part
   b.param_based.int32_4 = 6;
   b.surface_kind = 0;
-  const Pairs body = assoc_body(assoc_record("ACDBASSOCPLANESURFACEACTIONBODY", b));
+  const Pairs body = assoc_body_pairs(assoc_body_record("ACDBASSOCPLANESURFACEACTIONBODY", b));
   ASSERT_GE(body.size(), 3u);
   EXPECT_EQ(Pairs(body.begin(), body.begin() + 3),
             (Pairs{{100, "AcDbAssocActionBody"}, {90, "3"}, {100, "AcDbAssocSurfaceActionBody"}}));
@@ -69,7 +69,8 @@ TEST(DxfAssocBodyGroups, ParameterBasedPartIsLeftOutWhenEmpty) {
   // One handle and no value parameters: the part ends with the fallback value and reference.
   b.param_based.owned_handles = {Handle{0x44}};
   b.param_based.soft_pointer = Handle{0x45};
-  const Pairs part = after(assoc_record("ACDBASSOCPLANESURFACEACTIONBODY", b), 100, "AcDbAssocParamBasedActionBody");
+  const Pairs part =
+      after(assoc_body_record("ACDBASSOCPLANESURFACEACTIONBODY", b), 100, "AcDbAssocParamBasedActionBody");
   EXPECT_EQ(Pairs(part.begin(), part.begin() + 9), (Pairs{{90, "0"}, {90, "0"}, {90, "1"}, {360, "44"}, {90, "5"},
                                                           {90, "0"}, {90, "6"}, {330, "45"},
                                                           {100, "AcDbAssocSurfaceActionBody"}}));
@@ -80,7 +81,7 @@ TEST(DxfAssocBodyGroups, ParameterBasedPartIsLeftOutWhenEmpty) {
   param.values = {AssocValueEntry{AssocValue{40, 2.0}, Handle{0x46}}};
   b.param_based.value_params = {param};
   const Pairs with_params =
-      after(assoc_record("ACDBASSOCPLANESURFACEACTIONBODY", b), 100, "AcDbAssocParamBasedActionBody");
+      after(assoc_body_record("ACDBASSOCPLANESURFACEACTIONBODY", b), 100, "AcDbAssocParamBasedActionBody");
   EXPECT_EQ(Pairs(with_params.begin(), with_params.begin() + 15),
             (Pairs{{90, "0"}, {90, "0"}, {90, "1"}, {360, "44"}, {90, "5"}, {90, "1"}, {90, "0"}, {1, "Height"},
                    {90, "0"}, {90, "1"}, {40, "2.0"}, {330, "46"}, {330, "0"}, {100, "AcDbAssocSurfaceActionBody"},
@@ -107,7 +108,7 @@ TEST(DxfAssocBodyGroups, SurfaceKindsWriteTheirOwnGroups) {
   for (const Row& row : rows) {
     AssocPathBasedSurfaceActionBody b;
     b.surface_kind = row.kind;
-    const Pairs record = assoc_record(row.name, b);
+    const Pairs record = assoc_body_record(row.name, b);
     EXPECT_EQ(codes_of(after(record, 100, row.marker)), row.codes) << row.name;
     std::vector<int> surface{90, 330, 290, 90, 290, 70, 100, 90, 100};
     surface.insert(surface.end(), row.codes.begin(), row.codes.end());
@@ -135,13 +136,13 @@ TEST(DxfAssocBodyGroups, AnnotationBodyMarkersAndEntries) {
     Pairs expected{{100, "AcDbAssocActionBody"}, {90, "2"}, {90, "1"}, {330, "61"}, {100, std::string(row.marker)},
                    {90, "0"}, {330, "64"}, {330, "65"}};
     if (row.kind == 3) expected.push_back({330, "66"});
-    EXPECT_EQ(assoc_body(assoc_record(row.name, b)), expected) << row.name;
+    EXPECT_EQ(assoc_body_pairs(assoc_body_record(row.name, b)), expected) << row.name;
   }
 
   AssocActionBody leader;
   leader.body_kind = 1;
   leader.leader_entries = {{Handle{0x62}, 5}, {Handle{0x63}, 6}};
-  EXPECT_EQ(after(assoc_record("ACDBASSOCMLEADERACTIONBODY", leader), 100, "AcDbAssocMLeaderActionBody"),
+  EXPECT_EQ(after(assoc_body_record("ACDBASSOCMLEADERACTIONBODY", leader), 100, "AcDbAssocMLeaderActionBody"),
             (Pairs{{90, "0"}, {90, "2"}, {90, "5"}, {330, "62"}, {90, "6"}, {330, "63"}}));
 
   AssocActionBody restore;
@@ -149,7 +150,7 @@ TEST(DxfAssocBodyGroups, AnnotationBodyMarkersAndEntries) {
   restore.restore_body_version = 2;
   restore.kind_int32 = 3;
   restore.restore_pointer = Handle{0x60};
-  EXPECT_EQ(assoc_body(assoc_record("ACDBASSOCRESTOREENTITYSTATEACTIONBODY", restore)),
+  EXPECT_EQ(assoc_body_pairs(assoc_body_record("ACDBASSOCRESTOREENTITYSTATEACTIONBODY", restore)),
             (Pairs{{100, "AcDbAssocActionBody"}, {90, "2"}, {100, "AcDbAssocRestoreEntityStateActionBody"}, {90, "3"},
                    {330, "60"}}));
 }
@@ -166,7 +167,8 @@ TEST(DxfAssocBodyGroups, ArrayItemsAndClosingMarker) {
   relative.matrix_2 = std::array<double, 16>{};
   relative.item_pointer_1 = Handle{0x81};
   p.items = {by_point, second_absent, relative};
-  const Pairs common = after(assoc_record("ACDBASSOCARRAYPATHPARAMETERS", p), 100, "AcDbAssocArrayCommonParameters");
+  const Pairs common =
+      after(assoc_body_record("ACDBASSOCARRAYPATHPARAMETERS", p), 100, "AcDbAssocArrayCommonParameters");
   std::vector<int> expected{90, 90, 1};
   for (int i = 0; i < 5; ++i) expected.push_back(90);
   expected.insert(expected.end(), {11, 21, 31});
@@ -179,10 +181,10 @@ TEST(DxfAssocBodyGroups, ArrayItemsAndClosingMarker) {
   EXPECT_EQ(codes_of(common), expected);
   EXPECT_EQ(values_of(common, 330), (std::vector<std::string>{"0", "81"}));
   EXPECT_EQ(values_of(common, 90)[1], "3");
-  EXPECT_EQ(common.back(), (AssocPair{100, "AcDbAssocArrayPathParameters"}));
+  EXPECT_EQ(common.back(), (AssocBodyPair{100, "AcDbAssocArrayPathParameters"}));
 
-  const Pairs unknown = assoc_record("ACDBASSOCARRAYPATHPARAMETERS", p, CadVersion::AC1032, "AcDbObject");
-  EXPECT_EQ(unknown.back(), (AssocPair{100, "AcDbObject"}));
+  const Pairs unknown = assoc_body_record("ACDBASSOCARRAYPATHPARAMETERS", p, CadVersion::AC1032, "AcDbObject");
+  EXPECT_EQ(unknown.back(), (AssocBodyPair{100, "AcDbObject"}));
 }
 
 TEST(DxfAssocBodyGroups, ArrayBodiesMatrixAndModifiedItems) {
@@ -190,7 +192,7 @@ TEST(DxfAssocBodyGroups, ArrayBodiesMatrixAndModifiedItems) {
   b.array_text = "A";
   b.modify_int16 = 2;
   b.modified_items = {{1, 2, 3}};
-  const Pairs record = assoc_record("ACDBASSOCARRAYMODIFYACTIONBODY", b);
+  const Pairs record = assoc_body_record("ACDBASSOCARRAYMODIFYACTIONBODY", b);
   std::vector<int> expected{90, 1};
   expected.insert(expected.end(), 16, 40);
   expected.insert(expected.end(), {100, 70, 90, 90, 90, 90});
@@ -204,18 +206,18 @@ TEST(DxfAssocBodyGroups, ArrayBodiesMatrixAndModifiedItems) {
   view.view_body_owner = Handle{0x70};
   view.view_body_int32 = 3;
   view.view_body_real = 0.5;
-  EXPECT_EQ(assoc_body(assoc_record("ACDBASSOCVIEWREPACTIONBODY", view)),
+  EXPECT_EQ(assoc_body_pairs(assoc_body_record("ACDBASSOCVIEWREPACTIONBODY", view)),
             (Pairs{{100, "AcDbAssocActionBody"}, {90, "1"}, {100, "AcDbAssocViewRepActionBody"}, {70, "2"},
                    {360, "70"}, {90, "3"}, {40, "0.5"}}));
 }
 
 TEST(DxfAssocBodyGroups, ConstraintGroupNodes) {
   Assoc2dConstraintGroup empty;
-  const Pairs none = after(assoc_record("ACDBASSOC2DCONSTRAINTGROUP", empty), 100, "AcDbAssoc2dConstraintGroup");
+  const Pairs none = after(assoc_body_record("ACDBASSOC2DCONSTRAINTGROUP", empty), 100, "AcDbAssoc2dConstraintGroup");
   ASSERT_GE(none.size(), 5u);
   EXPECT_EQ(Pairs(none.end() - 5, none.end()), (Pairs{{90, "1"}, {90, "0"}, {90, "0"}, {290, "0"}, {90, "0"}}));
   // The action part ends after its dependencies below class version 2.
-  EXPECT_EQ(codes_of(after(assoc_record("ACDBASSOC2DCONSTRAINTGROUP", empty), 100, "AcDbAssocAction")),
+  EXPECT_EQ(codes_of(after(assoc_body_record("ACDBASSOC2DCONSTRAINTGROUP", empty), 100, "AcDbAssocAction")),
             (std::vector<int>{90, 90, 330, 360, 90, 90, 90, 100, 90, 70, 10, 20, 30, 10, 20, 30, 10, 20, 30, 360,
                               90, 90, 90, 90, 290, 90}));
 
@@ -237,13 +239,13 @@ TEST(DxfAssocBodyGroups, ConstraintGroupNodes) {
       .soft_pointer = Handle{}, .int32_1 = 0, .point_1 = std::nullopt, .int8_1 = 3, .int32_2 = -1, .int32_3 = 1};
   g.nodes = {own, first, ConstraintGroupNode{}, second};
 
-  const Pairs nodes_1024 = after(assoc_record("ACDBASSOC2DCONSTRAINTGROUP", g, CadVersion::AC1024), 90, "3");
+  const Pairs nodes_1024 = after(assoc_body_record("ACDBASSOC2DCONSTRAINTGROUP", g, CadVersion::AC1024), 90, "3");
   EXPECT_EQ(nodes_1024, (Pairs{{90, "4"}, {90, "1"}, {90, "7"}, {290, "1"}, {90, "2"},
                                {1, "AcFixedConstraint"}, {90, "1"}, {1, "AcConstrainedImplicitPoint"}, {90, "2"},
                                {90, "1"}, {70, "1"}, {90, "2"}, {90, "2"}, {90, "3"}, {90, "5"}, {290, "1"}, {290, "0"},
                                {90, "2"}, {70, "0"}, {90, "0"}, {330, "0"}, {90, "0"}, {280, "3"}, {90, "-1"},
                                {90, "1"}}));
-  const Pairs nodes_1027 = after(assoc_record("ACDBASSOC2DCONSTRAINTGROUP", g, CadVersion::AC1027), 90, "3");
+  const Pairs nodes_1027 = after(assoc_body_record("ACDBASSOC2DCONSTRAINTGROUP", g, CadVersion::AC1027), 90, "3");
   EXPECT_EQ(Pairs(nodes_1027.begin() + 9, nodes_1027.begin() + 14),
             (Pairs{{90, "1"}, {90, "2"}, {90, "2"}, {90, "3"}, {70, "1"}}));
 }
@@ -252,17 +254,17 @@ TEST(DxfAssocBodyGroups, SubentityManagersPlaceTheirFifthValue) {
   PersSubentManager manager;
   manager.class_version = 1;
   manager.steps = {8};
-  EXPECT_EQ(assoc_body(assoc_record("PERSUBENTMGR", manager)),
+  EXPECT_EQ(assoc_body_pairs(assoc_body_record("PERSUBENTMGR", manager)),
             (Pairs{{100, "AcDbPersSubentManager"}, {90, "1"}, {90, "0"}, {90, "0"}, {90, "0"}, {90, "0"}, {90, "1"},
                    {90, "8"}}));
   manager.subentities = {9};
-  EXPECT_EQ(codes_of(assoc_body(assoc_record("PERSUBENTMGR", manager))).size(), 10u);
+  EXPECT_EQ(codes_of(assoc_body_pairs(assoc_body_record("PERSUBENTMGR", manager))).size(), 10u);
 
   AssocPersSubentManager assoc_manager;
   assoc_manager.values_1 = {8};
   assoc_manager.int32_5 = 21;
   assoc_manager.values_2 = {2, 5, 6};
-  EXPECT_EQ(assoc_body(assoc_record("ACDBASSOCPERSSUBENTMANAGER", assoc_manager)),
+  EXPECT_EQ(assoc_body_pairs(assoc_body_record("ACDBASSOCPERSSUBENTMANAGER", assoc_manager)),
             (Pairs{{100, "AcDbAssocPersSubentManager"}, {90, "0"}, {90, "0"}, {90, "0"}, {90, "0"}, {90, "1"},
                    {90, "8"}, {90, "21"}, {90, "2"}, {90, "5"}, {90, "6"}, {290, "0"}}));
 }
@@ -280,7 +282,7 @@ TEST(DxfAssocBodyGroups, DimensionAssociationSlots) {
   dim.associativity = 5;
   dim.point_refs[0] = {plain, crossing, plain};
   dim.point_refs[1] = {plain};  // its bit is clear
-  const Pairs body = assoc_body(assoc_record("DIMASSOC", dim));
+  const Pairs body = assoc_body_pairs(assoc_body_record("DIMASSOC", dim));
   EXPECT_EQ(values_of(body, 75), (std::vector<std::string>{"1", "1", "0", "0"}));
   EXPECT_EQ(codes_of(Pairs(body.begin(), body.begin() + 13)),
             (std::vector<int>{100, 330, 90, 70, 71, 1, 72, 331, 40, 10, 20, 30, 75}));

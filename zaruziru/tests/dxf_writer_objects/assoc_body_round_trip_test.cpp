@@ -12,11 +12,11 @@
 namespace zaruziru {
 namespace {
 
-constexpr std::array kAssocVersions = {CadVersion::Unknown, CadVersion::AC1015, CadVersion::AC1018,
+constexpr std::array kAssocBodyVersions = {CadVersion::Unknown, CadVersion::AC1015, CadVersion::AC1018,
                                        CadVersion::AC1021,  CadVersion::AC1024, CadVersion::AC1027,
                                        CadVersion::AC1032};
 
-AssociativeObject assoc_object(std::string_view name, AssocData data) {
+AssociativeObject assoc_body_object(std::string_view name, AssocData data) {
   AssociativeObject object;
   object.dxf_type_name = name;
   object.class_name = assoc_class_name(name).value_or("AcDbObject");
@@ -26,11 +26,11 @@ AssociativeObject assoc_object(std::string_view name, AssocData data) {
 }
 
 // Written and read back in every version and form: the record and its names are kept.
-void expect_assoc_round_trip(std::string_view name, const AssocData& data) {
-  for (CadVersion version : kAssocVersions) {
+void expect_assoc_body_round_trip(std::string_view name, const AssocData& data) {
+  for (CadVersion version : kAssocBodyVersions) {
     for (bool binary : {false, true}) {
       Document d = Document::with_version(version);
-      AssociativeObject object = assoc_object(name, data);
+      AssociativeObject object = assoc_body_object(name, data);
       object.handle = d.allocate_handle();
       object.owner_handle = objects_test::kRoot;
       const Handle h = object.handle;
@@ -50,7 +50,7 @@ void expect_assoc_round_trip(std::string_view name, const AssocData& data) {
   }
 }
 
-AssocValueParam assoc_value_param(std::string name, std::int32_t seed) {
+AssocValueParam assoc_body_value_param(std::string name, std::int32_t seed) {
   AssocValueParam p;
   p.int32_1 = seed;
   p.name = std::move(name);
@@ -61,14 +61,14 @@ AssocValueParam assoc_value_param(std::string name, std::int32_t seed) {
   return p;
 }
 
-AssocParamBasedActionBody assoc_param_based(bool with_values) {
+AssocParamBasedActionBody assoc_body_param_based(bool with_values) {
   AssocParamBasedActionBody b;
   b.int32_1 = 2;
   b.int32_2 = -1;
   b.owned_handles = {Handle{0x41}, Handle{0x42}};
   b.int32_3 = 5;
   if (with_values) {
-    b.value_params = {assoc_value_param("Height", 1), assoc_value_param("Angle", 2)};
+    b.value_params = {assoc_body_value_param("Height", 1), assoc_body_value_param("Angle", 2)};
   } else {
     b.int32_4 = 7;
     b.soft_pointer = Handle{0x43};
@@ -76,7 +76,7 @@ AssocParamBasedActionBody assoc_param_based(bool with_values) {
   return b;
 }
 
-std::array<double, 16> assoc_matrix(double base) {
+std::array<double, 16> assoc_body_matrix(double base) {
   std::array<double, 16> m{};
   for (std::size_t i = 0; i < m.size(); ++i) m[i] = base + 0.125 * static_cast<double>(i);
   return m;
@@ -93,7 +93,7 @@ TEST(DxfAssocBodyRoundTrip, SurfaceAndEdgeBodiesOfEveryKind) {
     AssocPathBasedSurfaceActionBody b;
     b.surface_kind = kind;
     b.body_version = 1;
-    b.param_based = assoc_param_based(kind % 2 == 0);
+    b.param_based = assoc_body_param_based(kind % 2 == 0);
     b.surface_pointer = Handle{0x50};
     b.surface_int32_1 = 3;
     b.surface_int32_2 = 4;
@@ -120,12 +120,12 @@ TEST(DxfAssocBodyRoundTrip, SurfaceAndEdgeBodiesOfEveryKind) {
         break;
       default: break;
     }
-    expect_assoc_round_trip(names[kind], b);
+    expect_assoc_body_round_trip(names[kind], b);
   }
   AssocPathBasedSurfaceActionBody without_parameters;
   without_parameters.body_version = 2;
   without_parameters.surface_kind = 6;
-  expect_assoc_round_trip("ACDBASSOCREVOLVEDSURFACEACTIONBODY", without_parameters);
+  expect_assoc_body_round_trip("ACDBASSOCREVOLVEDSURFACEACTIONBODY", without_parameters);
 }
 
 TEST(DxfAssocBodyRoundTrip, AnnotationBodiesOfEveryKind) {
@@ -146,25 +146,25 @@ TEST(DxfAssocBodyRoundTrip, AnnotationBodiesOfEveryKind) {
     }
     if (kind == 1) b.leader_entries = {{Handle{0x62}, 5}, {Handle{0x63}, -6}};
     if (kind >= 2) b.dim_pointers = {Handle{0x64}, Handle{0x65}, kind == 3 ? Handle{0x66} : Handle{}};
-    expect_assoc_round_trip(names[kind], b);
+    expect_assoc_body_round_trip(names[kind], b);
   }
 }
 
 TEST(DxfAssocBodyRoundTrip, ArrayAndViewBodies) {
   AssocArrayActionBody array;
   array.body_version = 1;
-  array.param_based = assoc_param_based(true);
+  array.param_based = assoc_body_param_based(true);
   array.array_int32 = 3;
   array.array_text = "Rectangular";
-  array.matrix = assoc_matrix(-1.0);
-  expect_assoc_round_trip("ACDBASSOCARRAYACTIONBODY", array);
+  array.matrix = assoc_body_matrix(-1.0);
+  expect_assoc_body_round_trip("ACDBASSOCARRAYACTIONBODY", array);
 
   AssocArrayModifyActionBody modify;
   static_cast<AssocArrayActionBody&>(modify) = array;
-  modify.param_based = assoc_param_based(false);
+  modify.param_based = assoc_body_param_based(false);
   modify.modify_int16 = 2;
   modify.modified_items = {{1, 2, 3}, {-4, 5, 6}};
-  expect_assoc_round_trip("ACDBASSOCARRAYMODIFYACTIONBODY", modify);
+  expect_assoc_body_round_trip("ACDBASSOCARRAYMODIFYACTIONBODY", modify);
 
   AssocViewRepActionBody view;
   view.body_version = 3;
@@ -172,7 +172,7 @@ TEST(DxfAssocBodyRoundTrip, ArrayAndViewBodies) {
   view.view_body_owner = Handle{0x70};
   view.view_body_int32 = -5;
   view.view_body_real = 0.25;
-  expect_assoc_round_trip("ACDBASSOCVIEWREPACTIONBODY", view);
+  expect_assoc_body_round_trip("ACDBASSOCVIEWREPACTIONBODY", view);
 }
 
 TEST(DxfAssocBodyRoundTrip, ArrayParametersWithEveryItemForm) {
@@ -189,13 +189,13 @@ TEST(DxfAssocBodyRoundTrip, ArrayParametersWithEveryItemForm) {
   by_point.item_pointer_1 = Handle{0x80};
   AssocArrayItem by_matrices;
   by_matrices.item_flags = 0x2 | 0x10;
-  by_matrices.matrix_1 = assoc_matrix(1.0);
-  by_matrices.matrix_2 = assoc_matrix(10.0);
+  by_matrices.matrix_1 = assoc_body_matrix(1.0);
+  by_matrices.matrix_2 = assoc_body_matrix(10.0);
   by_matrices.item_pointer_1 = Handle{0x81};
   by_matrices.item_pointer_2 = Handle{0x82};
   AssocArrayItem second_only;
   second_only.item_flags = 0x10;
-  second_only.matrix_1 = assoc_matrix(2.0);
+  second_only.matrix_1 = assoc_body_matrix(2.0);
   second_only.item_pointer_2 = Handle{0x83};
   p.items = {by_point, by_matrices, second_only, AssocArrayItem{}};
   p.int32_1 = 5;
@@ -203,10 +203,10 @@ TEST(DxfAssocBodyRoundTrip, ArrayParametersWithEveryItemForm) {
   p.int32_3 = 7;
   for (std::string_view name : {"ACDBASSOCARRAYRECTANGULARPARAMETERS", "ACDBASSOCARRAYPOLARPARAMETERS",
                                 "ACDBASSOCARRAYPATHPARAMETERS", "ACDBASSOCARRAYMODIFYPARAMETERS"})
-    expect_assoc_round_trip(name, p);
+    expect_assoc_body_round_trip(name, p);
 }
 
-ConstraintGroupNode assoc_node(std::string class_name, std::int32_t id, ConstraintNodeData data) {
+ConstraintGroupNode assoc_body_node(std::string class_name, std::int32_t id, ConstraintNodeData data) {
   ConstraintGroupNode node;
   node.class_name = std::move(class_name);
   node.node_id = id;
@@ -225,7 +225,7 @@ TEST(DxfAssocBodyRoundTrip, ConstraintGroupWithEveryNodeKind) {
   g.action.int32_3 = 4;
   g.action.refs = {{Handle{0x91}, true}, {Handle{0x92}, false}};
   g.action.owned_handles = {Handle{0x93}};
-  g.action.value_params = {assoc_value_param("d1", 3)};
+  g.action.value_params = {assoc_body_value_param("d1", 3)};
   g.group_int32 = 2;
   g.group_flag = true;
   g.points = {Vector3{0, 0, 0}, Vector3{1, 0, 0}, Vector3{0, 1, 0}};
@@ -272,7 +272,7 @@ TEST(DxfAssocBodyRoundTrip, ConstraintGroupWithEveryNodeKind) {
 
   std::int32_t id = 10;
   auto add = [&](std::string name, ConstraintNodeData data) {
-    g.nodes.push_back(assoc_node(std::move(name), id++, std::move(data)));
+    g.nodes.push_back(assoc_body_node(std::move(name), id++, std::move(data)));
   };
   add("AcFixedConstraint", GeometricConstraint{.int32_1 = 2, .flag_1 = true, .flag_2 = true});
   add("AcAngleConstraint", angle);
@@ -297,20 +297,21 @@ TEST(DxfAssocBodyRoundTrip, ConstraintGroupWithEveryNodeKind) {
   add("AcConstrainedEllipse", ellipse);
   add("AcConstrainedBoundedEllipse", bounded_ellipse);
   add("AcSomeFutureConstraint", std::monostate{});
-  expect_assoc_round_trip("ACDBASSOC2DCONSTRAINTGROUP", g);
+  expect_assoc_body_round_trip("ACDBASSOC2DCONSTRAINTGROUP", g);
 
   // A group whose action has no parameter lists and whose only node is its own.
   Assoc2dConstraintGroup bare;
   bare.action.version = 1;
   bare.action.refs = {{Handle{0x97}, false}};
   bare.nodes = {ConstraintGroupNode{}};
-  expect_assoc_round_trip("ACDBASSOC2DCONSTRAINTGROUP", bare);
+  expect_assoc_body_round_trip("ACDBASSOC2DCONSTRAINTGROUP", bare);
 
   // Nodes read without names (older layouts) come back by their heads.
   Assoc2dConstraintGroup unnamed;
-  unnamed.nodes = {ConstraintGroupNode{}, assoc_node("", 3, std::monostate{}), assoc_node("", 4, std::monostate{})};
+  unnamed.nodes = {ConstraintGroupNode{}, assoc_body_node("", 3, std::monostate{}),
+                   assoc_body_node("", 4, std::monostate{})};
   unnamed.nodes[0].node_ints = {5};
-  expect_assoc_round_trip("ACDBASSOC2DCONSTRAINTGROUP", unnamed);
+  expect_assoc_body_round_trip("ACDBASSOC2DCONSTRAINTGROUP", unnamed);
 }
 
 TEST(DxfAssocBodyRoundTrip, SubentityManagersAndDimensionAssociations) {
@@ -322,7 +323,7 @@ TEST(DxfAssocBodyRoundTrip, SubentityManagersAndDimensionAssociations) {
   assoc_manager.int32_5 = 21;
   assoc_manager.values_2 = {3, 1, 1000000000, 1001, 0, 0, 900};
   assoc_manager.flag_1 = true;
-  expect_assoc_round_trip("ACDBASSOCPERSSUBENTMANAGER", assoc_manager);
+  expect_assoc_body_round_trip("ACDBASSOCPERSSUBENTMANAGER", assoc_manager);
 
   PersSubentManager manager;
   manager.class_version = 1;
@@ -332,10 +333,10 @@ TEST(DxfAssocBodyRoundTrip, SubentityManagersAndDimensionAssociations) {
   manager.subentities_declared = 1;
   manager.steps = {4, 5};
   manager.subentities = {6};
-  expect_assoc_round_trip("PERSUBENTMGR", manager);
+  expect_assoc_body_round_trip("PERSUBENTMGR", manager);
   manager.subentities_declared = 0;
   manager.subentities.clear();
-  expect_assoc_round_trip("PERSUBENTMGR", manager);
+  expect_assoc_body_round_trip("PERSUBENTMGR", manager);
 
   OsnapPointRef end;
   end.class_name = "AcDbOsnapPointRef";
@@ -364,7 +365,7 @@ TEST(DxfAssocBodyRoundTrip, SubentityManagersAndDimensionAssociations) {
   dim.point_refs[0] = {end, intersection};
   dim.point_refs[2] = {plain};
   dim.point_refs[3] = {intersection};
-  expect_assoc_round_trip("DIMASSOC", dim);
+  expect_assoc_body_round_trip("DIMASSOC", dim);
 }
 
 // Where two constraint groups differ, for a readable failure.
