@@ -13,27 +13,6 @@ namespace {
 
 std::int32_t count_of(std::size_t n) { return static_cast<std::int32_t>(n); }
 
-// The action part the group starts with; from class version 2 on it carries the owned parameters
-// and the value parameters, each list after a 0.
-void write_group_action(DxfStreamWriter& w, const AssocAction& action) {
-  w.write_string(100, "AcDbAssocAction");
-  w.write_i32(90, action.version);
-  w.write_i32(90, action.int32_1);
-  w.write_handle(330, action.soft_pointer);
-  w.write_handle(360, action.hard_owner);
-  w.write_i32(90, action.int32_2);
-  w.write_i32(90, action.int32_3);
-  w.write_i32(90, count_of(action.refs.size()));
-  for (const AssocHandleRef& ref : action.refs) w.write_handle(ref.owned ? 360 : 330, ref.handle);
-  if (action.version < 2) return;
-  w.write_i32(90, 0);
-  w.write_i32(90, count_of(action.owned_handles.size()));
-  for (Handle h : action.owned_handles) w.write_handle(360, h);
-  w.write_i32(90, 0);
-  w.write_i32(90, count_of(action.value_params.size()));
-  for (const AssocValueParam& param : action.value_params) write_assoc_value_param(w, param);
-}
-
 void write_node_ids(DxfStreamWriter& w, const std::vector<std::int32_t>& ids) {
   w.write_i32(90, count_of(ids.size()));
   for (std::int32_t id : ids) w.write_i32(90, id);
@@ -142,7 +121,7 @@ void write_constraint_node_data(DxfStreamWriter& w, const ConstraintNodeData& da
 }  // namespace
 
 void write_constraint_group(DxfStreamWriter& w, CadVersion version, const Assoc2dConstraintGroup& group) {
-  write_group_action(w, group.action);
+  write_assoc_action(w, group.action);
   w.write_string(100, "AcDbAssoc2dConstraintGroup");
   w.write_i32(90, group.group_int32);
   w.write_i16(70, group.group_flag ? 1 : 0);
