@@ -132,8 +132,8 @@ TEST(DxfObjectSection, WhatIsLeftOutIsNoted) {
   UnknownObject nameless;  // of no known kind
   nameless.pairs = std::vector<RawGroupPair>{{1, "text"}};
   const Handle no_name = add(d, nameless);
-  DynamicBlockObject pending;  // a family whose writer is still to come
-  pending.dxf_type_name = "BLOCKFLIPACTION";
+  AssociativeObject pending;  // a family whose writer is still to come
+  pending.dxf_type_name = "ACDBASSOCACTION";
   const Handle later = add(d, pending);
   UnknownObject kept;
   kept.type_name = "KEPT";
@@ -157,7 +157,7 @@ TEST(DxfObjectSection, WhatIsLeftOutIsNoted) {
   const auto notes = writer_test::notes_of(d);
   EXPECT_TRUE(writer_test::any_note_contains(notes, "1 unknown objects were not written")) << ::testing::PrintToString(notes);
   EXPECT_TRUE(writer_test::any_note_contains(notes, "1 objects of no known kind were not written"));
-  EXPECT_TRUE(writer_test::any_note_contains(notes, "1 DynamicBlockObject objects were not written"));
+  EXPECT_TRUE(writer_test::any_note_contains(notes, "1 AssociativeObject objects were not written"));
   EXPECT_TRUE(writer_test::any_note_contains(notes, "4 dictionary entries were left out"));
 }
 

@@ -5,10 +5,8 @@
 
 namespace zaruziru {
 
-#define ZARUZIRU_PENDING_OBJECT_KINDS(X)               \
-  X(BlockVisibilityParameter, BlockVisibilityParameter) \
-  X(DynamicBlockObject, DynamicBlockObject)             \
-  X(AssociativeObject, AssociativeObject)               \
+#define ZARUZIRU_PENDING_OBJECT_KINDS(X) \
+  X(AssociativeObject, AssociativeObject) \
   X(MiscObject, MiscObjectRecord)
 
 #define ZARUZIRU_PENDING_WRITER(K, T) \
