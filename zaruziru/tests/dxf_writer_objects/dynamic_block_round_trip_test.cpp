@@ -667,5 +667,19 @@ TEST(DxfDynamicBlockObjects, EmbeddedDataInPieces) {
   EXPECT_EQ(writer_test::values_of(record, 90), (std::vector<std::string>{"0", "0", "0", "600", "2400"}));
 }
 
+// Kept bits whose count claims more than the bytes held go out with the count cut to the bytes, as
+// the reader cuts it; the bytes are not padded out to the claimed size.
+TEST(DxfDynamicBlockObjects, EmbeddedBitCountBeyondItsBytes) {
+  ShRevolve revolve;
+  ShEmbeddedEntity raw;
+  raw.object_type = 600;
+  raw.bit_count = 4'000'000'000u;
+  raw.bytes = {0x12, 0x34};
+  revolve.revolve_entity = raw;
+  const Pairs record = dynblk_written(dynblk_object("ACSH_REVOLVE_CLASS", revolve));
+  EXPECT_EQ(writer_test::values_of(record, 90), (std::vector<std::string>{"0", "0", "0", "600", "16"}));
+  EXPECT_EQ(writer_test::values_of(record, 310), (std::vector<std::string>{"1234"}));
+}
+
 }  // namespace
 }  // namespace zaruziru

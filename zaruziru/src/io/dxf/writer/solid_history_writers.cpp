@@ -1,6 +1,6 @@
 // The solid-history kinds of the dynamic-block objects: the history record, and the node records of
 // the primitives and operations a solid was built from, some with entities embedded in DWG form.
-#include <climits>
+#include <algorithm>
 #include <variant>
 
 #include <fmt/format.h>
@@ -62,10 +62,12 @@ struct SolidHistoryKinds {
       return;
     }
     // The entities of a record share one run of bytes: each takes exactly the bytes its bits fill.
-    const std::uint64_t bytes = encoded->bit_count / 8 + (encoded->bit_count % 8 != 0);
-    encoded->bytes.resize(static_cast<std::size_t>(bytes));
+    // A bit count beyond the bytes held (kept bits of a made-up size) is cut to them, as the reader
+    // cuts it.
+    const std::uint64_t bits = std::min<std::uint64_t>(encoded->bit_count, std::uint64_t{encoded->bytes.size()} * 8);
+    encoded->bytes.resize(static_cast<std::size_t>(bits / 8 + (bits % 8 != 0)));
     w.write_i32(t, static_cast<std::int32_t>(encoded->type_code));
-    w.write_i32(b, static_cast<std::int32_t>(static_cast<std::uint32_t>(encoded->bit_count)));
+    w.write_i32(b, static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
     w.write_binary_chunks(310, encoded->bytes);
   }
   void embedded(std::int32_t t, std::int32_t b, const std::optional<ShEmbeddedEntity>& entity) const {
