@@ -132,33 +132,29 @@ TEST(DxfObjectSection, WhatIsLeftOutIsNoted) {
   UnknownObject nameless;  // of no known kind
   nameless.pairs = std::vector<RawGroupPair>{{1, "text"}};
   const Handle no_name = add(d, nameless);
-  DynamicBlockObject pending;  // a family whose writer is still to come
-  pending.dxf_type_name = "BLOCKFLIPACTION";
-  const Handle later = add(d, pending);
   UnknownObject kept;
   kept.type_name = "KEPT";
   kept.pairs = std::vector<RawGroupPair>{{100, "AcDbKept"}, {70, "   7"}};
   const Handle raw = add(d, kept);
   Dictionary& root = *d.get_object_as_mut<Dictionary>(kRoot);
-  for (Handle h : {bare, no_name, later, raw}) root.add_entry("E" + h.to_hex(), h);
+  for (Handle h : {bare, no_name, raw}) root.add_entry("E" + h.to_hex(), h);
   root.add_entry("NOTHING", Handle{0x777});
 
   const Pairs pairs = written_objects(d);
-  for (Handle h : {bare, no_name, later}) EXPECT_TRUE(record_with_handle(pairs, h.to_hex()).empty()) << h.to_hex();
+  for (Handle h : {bare, no_name}) EXPECT_TRUE(record_with_handle(pairs, h.to_hex()).empty()) << h.to_hex();
   for (const auto& pair : pairs) EXPECT_FALSE(pair.first == 0 && pair.second.empty());
   // The kept pairs go out as they were read, right after the owner.
   EXPECT_EQ(record_with_handle(pairs, raw.to_hex()),
             (Pairs{{0, "KEPT"}, {5, raw.to_hex()}, {330, kRoot.to_hex()}, {100, "AcDbKept"}, {70, "   7"}}));
   const Pairs root_record = record_with_handle(pairs, kRoot.to_hex());
   EXPECT_EQ(std::count(root_record.begin(), root_record.end(), std::pair<int, std::string>{3, "E" + raw.to_hex()}), 1);
-  for (Handle h : {bare, no_name, later})
+  for (Handle h : {bare, no_name})
     EXPECT_EQ(std::count(root_record.begin(), root_record.end(), std::pair<int, std::string>{350, h.to_hex()}), 0);
 
   const auto notes = writer_test::notes_of(d);
   EXPECT_TRUE(writer_test::any_note_contains(notes, "1 unknown objects were not written")) << ::testing::PrintToString(notes);
   EXPECT_TRUE(writer_test::any_note_contains(notes, "1 objects of no known kind were not written"));
-  EXPECT_TRUE(writer_test::any_note_contains(notes, "1 DynamicBlockObject objects were not written"));
-  EXPECT_TRUE(writer_test::any_note_contains(notes, "4 dictionary entries were left out"));
+  EXPECT_TRUE(writer_test::any_note_contains(notes, "3 dictionary entries were left out"));
 }
 
 // Sort handles are renumbered into fresh handles in the order of the stored ones; the header's seed

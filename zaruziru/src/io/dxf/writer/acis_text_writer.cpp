@@ -82,4 +82,10 @@ AcisTextForm write_acis_text(DxfStreamWriter& w, const AcisData& data) {
   return form;
 }
 
+AcisTextForm write_coded_acis_text(DxfStreamWriter& w, const AcisData& data) {
+  const bool coded = data.format_version == 1 || data.sat_text.empty();
+  w.write_i16(70, coded ? 1 : 2);
+  return write_acis_text(w, data);
+}
+
 }  // namespace zaruziru

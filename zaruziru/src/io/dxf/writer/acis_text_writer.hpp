@@ -18,5 +18,9 @@ enum class AcisTextForm : std::uint8_t {
 };
 // The caller notes the last two forms: the data did not come through as a model.
 AcisTextForm write_acis_text(DxfStreamWriter& w, const AcisData& data);
+// Group 70 and the text lines. 70 says 1 for text in the DXF character coding and 2 for plain text,
+// as the reader takes it: write_acis_text codes text of format version 1 and text it made from
+// binary data.
+AcisTextForm write_coded_acis_text(DxfStreamWriter& w, const AcisData& data);
 
 }  // namespace zaruziru

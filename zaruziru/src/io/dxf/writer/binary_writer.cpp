@@ -54,10 +54,12 @@ std::int64_t double_to_integer(double v) {
   return std::llround(v);
 }
 
-// The kind a value is written as: the code's own, or the operation's for codes the table lacks.
-DxfValueKind kind_for(std::int32_t code, DxfValueKind operation) {
+// The kind a value is written as: the code's own. A code outside the value table is read back as a
+// NUL-terminated text, so every value under it is written as its text, whatever writer writes it;
+// anything else would make the reader lose its place in the file.
+DxfValueKind kind_for(std::int32_t code) {
   const DxfValueKind kind = value_kind_of_code(code);
-  return kind == DxfValueKind::Unknown ? operation : kind;
+  return kind == DxfValueKind::Unknown ? DxfValueKind::String : kind;
 }
 
 std::string_view trim_blanks(std::string_view text) {
@@ -70,17 +72,17 @@ std::string_view trim_blanks(std::string_view text) {
 
 void DxfBinaryWriter::write_integer(OutputBuffer& out, std::int32_t code, std::int64_t value) {
   char* p = put_code(out.room(kRoom), code);
-  out.commit_to(put_integer_value(p, kind_for(code, DxfValueKind::Int32), value));
+  out.commit_to(put_integer_value(p, kind_for(code), value));
 }
 
 void DxfBinaryWriter::write_bool(OutputBuffer& out, std::int32_t code, bool value) {
   char* p = put_code(out.room(kRoom), code);
-  out.commit_to(put_integer_value(p, kind_for(code, DxfValueKind::Bool), value ? 1 : 0));
+  out.commit_to(put_integer_value(p, kind_for(code), value ? 1 : 0));
 }
 
 void DxfBinaryWriter::write_double(OutputBuffer& out, std::int32_t code, double value) {
   char* p = put_code(out.room(kRoom), code);
-  const DxfValueKind kind = kind_for(code, DxfValueKind::Double);
+  const DxfValueKind kind = kind_for(code);
   if (kind == DxfValueKind::Double) {
     out.commit_to(put_le(p, std::bit_cast<std::uint64_t>(value)));
   } else if (is_integer_kind(kind) || kind == DxfValueKind::Bool) {
@@ -94,7 +96,7 @@ void DxfBinaryWriter::write_double(OutputBuffer& out, std::int32_t code, double 
 
 void DxfBinaryWriter::write_handle(OutputBuffer& out, std::int32_t code, Handle handle) {
   char* p = put_code(out.room(kRoom), code);
-  const DxfValueKind kind = kind_for(code, DxfValueKind::Handle);
+  const DxfValueKind kind = kind_for(code);
   if (is_integer_kind(kind) || kind == DxfValueKind::Bool || kind == DxfValueKind::Double) {
     out.commit_to(put_integer_value(p, kind, static_cast<std::int64_t>(handle.value)));
     return;
@@ -106,7 +108,7 @@ void DxfBinaryWriter::write_handle(OutputBuffer& out, std::int32_t code, Handle 
 
 void DxfBinaryWriter::write_text(OutputBuffer& out, std::int32_t code, std::string_view text,
                                  LegacyTextEncoder* legacy, TextEscapes escapes) {
-  const DxfValueKind kind = kind_for(code, DxfValueKind::String);
+  const DxfValueKind kind = kind_for(code);
   if (kind == DxfValueKind::Double) {
     const std::string_view t = trim_blanks(text);
     double v = 0.0;

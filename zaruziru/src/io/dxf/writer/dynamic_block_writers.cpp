@@ -24,6 +24,8 @@ void write_eval_expr(DxfStreamWriter& w, const EvalExprPart& part) {
           w.write_i32(90, v);
         } else if constexpr (std::is_same_v<T, Handle>) {
           w.write_handle(91, v);
+        } else if constexpr (std::is_same_v<T, std::int16_t>) {
+          w.write_i16(70, v);
         }
       },
       part.value);
@@ -55,14 +57,12 @@ void write_block_2pt_parameter(DxfStreamWriter& w, const Block2PtParameterPart& 
   w.write_point3(1011, part.second_point);
   w.write_i16(170, 4);
   for (std::int32_t id : part.ids) w.write_i32(91, id);
-  for (std::int32_t list = 0; list < 4; ++list) {
-    const auto& connections = part.connections[static_cast<std::size_t>(list)];
-    w.write_i16(171 + list, static_cast<std::int16_t>(connections.size()));
-    for (const BlockConnection& c : connections) {
-      w.write_i32(92 + list, c.id);
-      w.write_string(301 + list, c.name);
-    }
-  }
+  std::visit(
+      [&](const auto& lists) {
+        for (std::int32_t list = 0; list < 4; ++list)
+          write_counted_connections(w, 171 + list, 92 + list, 301 + list, lists[static_cast<std::size_t>(list)]);
+      },
+      part.connections);
   w.write_i16(177, part.value_177);
 }
 
@@ -84,6 +84,31 @@ void write_block_param_value_set(DxfStreamWriter& w, const BlockParamValueSetPar
   for (double v : set.values) w.write_double(first_real_code + 3, v);
 }
 
+void write_block_angular_constraint_values(DxfStreamWriter& w, const BlockAngularConstraintPart& part) {
+  w.write_point3(1011, part.point_1011);
+  w.write_point3(1012, part.point_1012);
+  w.write_string(305, part.text_305);
+  w.write_string(306, part.text_306);
+  w.write_double(140, part.value_140);
+  w.write_byte(280, part.flag_280 ? 1 : 0);
+  write_block_param_value_set(w, part.value_set, 96, 128, 175, 307);
+}
+
+namespace {
+
+EvalValue eval_value_of(const EvalExprValue& value) {
+  return std::visit(
+      [](const auto& v) -> EvalValue {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+          return {};
+        else
+          return v;
+      },
+      value);
+}
+
+}  // namespace
+
 BlockConstraintParameterPart constraint_parameter_part(const AngularConstraintParameterData& d) {
   return BlockConstraintParameterPart{
       .two_point =
@@ -93,7 +118,7 @@ BlockConstraintParameterPart constraint_parameter_part(const AngularConstraintPa
                                                                                            .value_98 = d.eval_value_98,
                                                                                            .value_99 = d.eval_value_99,
                                                                                            .value_type = static_cast<std::uint16_t>(d.value_type),
-                                                                                           .value = d.value},
+                                                                                           .value = eval_value_of(d.value)},
                                                                           .name = d.element_name,
                                                                           .value_98 = d.element_value_98,
                                                                           .value_99 = d.element_value_99,

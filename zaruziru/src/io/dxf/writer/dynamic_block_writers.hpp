@@ -1,16 +1,19 @@
 #pragma once
 
-// The base subclasses of dynamic-block records (parameters, grips, actions, constraint parameters):
-// each writer first writes the chain of its bases, then its own marker and groups.
+// The base subclasses of dynamic-block records (parameters, grips, actions, constraint parameters),
+// shared by the dynamic-block entities and objects: each writer first writes the chain of its
+// bases, then its own marker and groups. The parts are views of what the record holds.
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "entities/records/extended.hpp"
 #include "io/dxf/writer/stream_writer.hpp"
+#include "objects/dynamic_block_records.hpp"
 
 namespace zaruziru {
 
@@ -19,7 +22,7 @@ struct EvalExprPart {
   std::int32_t value_98 = 0;
   std::int32_t value_99 = 0;
   std::uint16_t value_type = 0;
-  EvalExprValue value;
+  EvalValue value;
 };
 
 struct BlockElementPart {
@@ -41,7 +44,9 @@ struct Block2PtParameterPart {
   Vector3 first_point;
   Vector3 second_point;
   std::array<std::int32_t, 4> ids{};
-  std::span<const std::vector<BlockConnection>, 4> connections;
+  // The four connection lists (92/301 to 95/304), as the entity or the object keeps them.
+  std::variant<std::span<const std::vector<BlockConnection>, 4>, std::array<std::span<const ConnectionEntry>, 4>>
+      connections;
   std::int16_t value_177 = 0;
 };
 
@@ -59,6 +64,18 @@ struct BlockParamValueSetPart {
   std::span<const double> values;
 };
 
+// A counted connection list: the count (16-bit) under count_code, then per entry its id under
+// id_code and its name under name_code.
+template <class Connections>
+void write_counted_connections(DxfStreamWriter& w, std::int32_t count_code, std::int32_t id_code,
+                               std::int32_t name_code, const Connections& connections) {
+  w.write_i16(count_code, static_cast<std::int16_t>(connections.size()));
+  for (const auto& c : connections) {
+    w.write_i32(id_code, c.id);
+    w.write_string(name_code, c.name);
+  }
+}
+
 void write_eval_expr(DxfStreamWriter& w, const EvalExprPart& part);
 void write_block_element(DxfStreamWriter& w, const BlockElementPart& part);
 void write_block_parameter(DxfStreamWriter& w, const BlockParameterPart& part);
@@ -68,6 +85,20 @@ void write_block_constraint_parameter(DxfStreamWriter& w, const BlockConstraintP
 // codes (the angular constraint parameter entity uses 96, 128, 175 and 307).
 void write_block_param_value_set(DxfStreamWriter& w, const BlockParamValueSetPart& set, std::int32_t flags_code,
                                  std::int32_t first_real_code, std::int32_t count_code, std::int32_t description_code);
+
+// What follows the constraint-parameter chain of an angular constraint parameter, entity or object:
+// 1011 and 1012 points, 305 and 306 texts, 140, the 280 flag and the value set under 96, 128, 175
+// and 307.
+struct BlockAngularConstraintPart {
+  Vector3 point_1011;
+  Vector3 point_1012;
+  std::string_view text_305;
+  std::string_view text_306;
+  double value_140 = 0.0;
+  bool flag_280 = false;
+  BlockParamValueSetPart value_set;
+};
+void write_block_angular_constraint_values(DxfStreamWriter& w, const BlockAngularConstraintPart& part);
 
 // The constraint-parameter chain of an angular constraint parameter entity.
 BlockConstraintParameterPart constraint_parameter_part(const AngularConstraintParameterData& data);

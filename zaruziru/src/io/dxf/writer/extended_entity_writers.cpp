@@ -303,19 +303,19 @@ class ExtendedEntityWriter {
   void write_angular_constraint(const AngularConstraintParameterData& d) {
     write_block_constraint_parameter(w_, constraint_parameter_part(d));
     w_.write_string(100, *dynamic_block_entity_subclass(DynamicBlockKind::AngularConstraintParameter));
-    w_.write_point3(1011, d.point_1011);
-    w_.write_point3(1012, d.point_1012);
-    w_.write_string(305, d.texts_305[0]);
-    w_.write_string(306, d.texts_305[1]);
-    w_.write_double(140, d.value_140);
-    w_.write_byte(280, d.flag_280 ? 1 : 0);
     const BlockParamValueSetPart values{.description = d.texts_305[2],
-                                    .flags = d.value_96,
-                                    .minimum = d.values_128[0],
-                                    .maximum = d.values_128[1],
-                                    .increment = d.values_128[2],
-                                    .values = d.values_131};
-    write_block_param_value_set(w_, values, 96, 128, 175, 307);
+                                        .flags = d.value_96,
+                                        .minimum = d.values_128[0],
+                                        .maximum = d.values_128[1],
+                                        .increment = d.values_128[2],
+                                        .values = d.values_131};
+    write_block_angular_constraint_values(w_, {.point_1011 = d.point_1011,
+                                               .point_1012 = d.point_1012,
+                                               .text_305 = d.texts_305[0],
+                                               .text_306 = d.texts_305[1],
+                                               .value_140 = d.value_140,
+                                               .flag_280 = d.flag_280,
+                                               .value_set = values});
   }
 
   void write_class(const RegisteredClassData& d) {

@@ -14,8 +14,8 @@
 #include "entities/records/curves.hpp"
 #include "entities/records/modeler.hpp"
 #include "entities/records/polylines.hpp"
-#include "io/dwg/embedded_entity.hpp"
 #include "io/dxf/writer/acis_text_writer.hpp"
+#include "io/dxf/writer/embedded_entity_writer.hpp"
 #include "io/dxf/writer/entity_record_parts.hpp"
 #include "io/dxf/writer/entity_writers.hpp"
 
@@ -49,13 +49,9 @@ AcdsData acds_data_of(const AcisData& acis) {
   return out;
 }
 
-// 70 and the ACIS text lines. 70 says 1 for text in the DXF character coding and 2 for plain text,
-// as the reader takes it; the ACIS text writer codes text of format version 1 and text it made
-// from binary data.
+// 70 and the ACIS text lines, with a note when the data did not come through as a model.
 void write_acis_text_part(DxfSectionWriter& s, const AnyEntity& e, const AcisData& acis) {
-  const bool coded = acis.format_version == 1 || acis.sat_text.empty();
-  s.writer.write_i16(70, coded ? 1 : 2);
-  switch (write_acis_text(s.writer, acis)) {
+  switch (write_coded_acis_text(s.writer, acis)) {
     case AcisTextForm::Converted: break;
     case AcisTextForm::AsStored:
       note_partly_written(s, e, "its ACIS text does not parse; it is written as stored");
@@ -86,24 +82,6 @@ void write_modeler_frame(DxfSectionWriter& s, std::string_view record_name, cons
   w.write_bool(290, false);
   w.write_string(2, kNullGuid);
   if (w.ok() && data.sab) s.record_acds_solid(handle, std::move(*data.sab));
-}
-
-// --- Embedded entities -----------------------------------------------------------------------------
-
-// The entity in the form the DWG embedding encodes; nothing for a kind it cannot hold.
-std::optional<dwg::EmbeddedEntity> embedded_form(const AnyEntity& e) {
-  switch (e.kind()) {
-    case EntityKind::Point: return dwg::EmbeddedEntity{*e.get_if<Point>()};
-    case EntityKind::Line: return dwg::EmbeddedEntity{*e.get_if<Line>()};
-    case EntityKind::Arc: return dwg::EmbeddedEntity{*e.get_if<Arc>()};
-    case EntityKind::Circle: return dwg::EmbeddedEntity{*e.get_if<Circle>()};
-    case EntityKind::Ellipse: return dwg::EmbeddedEntity{*e.get_if<Ellipse>()};
-    case EntityKind::Spline: return dwg::EmbeddedEntity{*e.get_if<Spline>()};
-    case EntityKind::LwPolyline: return dwg::EmbeddedEntity{*e.get_if<LwPolyline>()};
-    case EntityKind::Ray: return dwg::EmbeddedEntity{*e.get_if<Ray>()};
-    case EntityKind::XLine: return dwg::EmbeddedEntity{*e.get_if<XLine>()};
-    default: return std::nullopt;
-  }
 }
 
 class SurfaceWriter {
@@ -217,22 +195,17 @@ class SurfaceWriter {
   // Lead code L with the DWG type, 90 with the size in whole bytes as bits, then the bytes in
   // 127-byte pieces; L = 0 and 90 = 0 when there is no entity.
   void write_embedded(std::int32_t lead, const SurfaceSource& source) {
-    std::optional<dwg::EmbeddedEntity> entity;
-    if (const AnyEntity* e = source.entity.get()) {
-      entity = embedded_form(*e);
-      if (!entity)
-        note_partly_written(s_, surface_,
-                            fmt::format("its embedded {} cannot be written as DWG bits and is left out",
-                                        e->entity_type()));
-    } else if (!source.bytes.empty()) {
-      entity = dwg::RawEmbeddedEntity{source.object_type, source.bit_count, source.bytes};
-    }
-    if (!entity) {
+    const EmbeddedSourceEncoding encoding = encode_embedded_source(source, generation_, s_.version);
+    if (encoding.unsupported)
+      note_partly_written(s_, surface_,
+                          fmt::format("its embedded {} cannot be written as DWG bits and is left out",
+                                      encoding.unsupported->entity_type()));
+    if (!encoding.encoded) {
       w_.write_i32(lead, 0);
       w_.write_i32(90, 0);
       return;
     }
-    const dwg::EncodedEmbeddedEntity encoded = dwg::write_embedded_entity(*entity, generation_, s_.version);
+    const dwg::EncodedEmbeddedEntity& encoded = *encoding.encoded;
     const std::uint64_t bits = std::uint64_t{encoded.bytes.size()} * 8;
     w_.write_i32(lead, static_cast<std::int32_t>(encoded.type_code));
     w_.write_i32(90, static_cast<std::int32_t>(std::min<std::uint64_t>(bits, INT32_MAX)));

@@ -3,11 +3,6 @@
 // The record writers of the non-graphical objects, reached through DxfSectionWriter::write_objects.
 // Each writes one complete record of one object: group 0 with the type name, the object head (in
 // the form the kind asks for), the kind's subclass markers and groups.
-//
-// Adding a family of kinds: write `void write_object_record(ObjectSection&, const Kind&)` in a file
-// of its own and remove the kind from ZARUZIRU_PENDING_OBJECT_KINDS (pending_object_writers.cpp).
-// Until then the objects of a pending kind are left out of the file with a note, and dictionary
-// entries that name them are left out too.
 
 #include <array>
 #include <cstddef>
@@ -93,7 +88,6 @@ class ObjectSection {
   std::size_t dropped_entries_ = 0;
   std::size_t without_kind_ = 0;
   std::size_t unknown_without_pairs_ = 0;
-  std::array<std::size_t, kObjectKindCount> pending_by_kind_{};
   bool layouts_linked_ = false;
   std::unordered_map<const Layout*, Handle> layout_records_;
   std::size_t relinked_layouts_ = 0;
@@ -103,14 +97,11 @@ class ObjectSection {
 };
 
 // Why the file holds no record of an object, or Written.
-enum class ObjectRecordFate : std::uint8_t { Written, NoKnownKind, UnknownWithoutPairs, PendingKind };
+enum class ObjectRecordFate : std::uint8_t { Written, NoKnownKind, UnknownWithoutPairs };
 ObjectRecordFate object_record_fate(const CadObject& object);
 inline bool object_has_record(const CadObject& object) {
   return object_record_fate(object) == ObjectRecordFate::Written;
 }
-
-// False for the kinds that have no writer yet.
-bool object_kind_has_writer(ObjectKind kind);
 
 // Fresh handles the OBJECTS section may take (sort handles of draw-order tables), so that the
 // header's handle seed stays above them.

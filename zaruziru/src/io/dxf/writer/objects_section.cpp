@@ -17,7 +17,6 @@ ObjectRecordFate object_record_fate(const CadObject& object) {
   if (const auto* unknown = object.get_if<UnknownObject>();
       unknown && unknown->form == UnknownObjectForm::Raw && !unknown->pairs.has_value())
     return ObjectRecordFate::UnknownWithoutPairs;
-  if (!object_kind_has_writer(object.kind())) return ObjectRecordFate::PendingKind;
   // A record named "" would not be a record at all.
   if (object.dxf_name().empty()) return ObjectRecordFate::NoKnownKind;
   return ObjectRecordFate::Written;
@@ -55,7 +54,6 @@ bool ObjectSection::write(Handle stored, const CadObject& object) {
   switch (object_record_fate(object)) {
     case ObjectRecordFate::Written: break;
     case ObjectRecordFate::UnknownWithoutPairs: ++unknown_without_pairs_; return false;
-    case ObjectRecordFate::PendingKind: ++pending_by_kind_[static_cast<std::size_t>(object.kind())]; return false;
     case ObjectRecordFate::NoKnownKind: ++without_kind_; return false;
   }
   handle = section.record_handle(&object, stored);
@@ -136,11 +134,6 @@ void ObjectSection::push_notes() {
   if (without_kind_ > 0)
     notes.push(NotificationType::Warning,
                fmt::format("{} objects of no known kind were not written: they have no type name", without_kind_));
-  for (std::size_t k = 0; k < kObjectKindCount; ++k)
-    if (const std::size_t n = pending_by_kind_[k]; n > 0)
-      notes.push(NotificationType::NotImplemented,
-                 fmt::format("{} {} objects were not written: the DXF writer has no writer for the kind", n,
-                             object_kind_name(static_cast<ObjectKind>(k))));
   if (relinked_layouts_ > 0)
     notes.push(NotificationType::Warning,
                fmt::format("{} layouts named no block record of the drawing: each was linked to the space of its name",
