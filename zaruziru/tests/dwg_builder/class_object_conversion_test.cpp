@@ -205,11 +205,14 @@ TEST(DwgClassObjects, LineStyleDefinitionsGiveTheirSummaries) {
   for (int i = 0; i < 16; ++i) p.data.byte(0);
   p.data.bit(false).bd(1.0).bd(0.0).bl(0).bit(false).bit(false).bit(false).bit(false);
   p.handles.handle(5, 0x171);
-  const auto* object = run.convert_as<UnknownObject>(p, 0x170);
+  const auto* object = run.convert_as<LineStyleObject>(p, 0x170);
   ASSERT_TRUE(object);
-  EXPECT_EQ(object->type_name, "LSDEFINITION");
-  ASSERT_TRUE(object->dwg_values);
-  EXPECT_TRUE(std::holds_alternative<LinestyleObject>(object->dwg_values->value));
+  EXPECT_EQ(object->dxf_name(), "LSDEFINITION");
+  const auto* definition = std::get_if<LSDefinition>(&object->data);
+  ASSERT_TRUE(definition);
+  EXPECT_EQ(definition->text, "Dashes");
+  EXPECT_EQ(definition->real_40, 1.0);
+  EXPECT_EQ(definition->handle_340, Handle{0x171});
   ASSERT_EQ(run.batch.linetype_definitions.size(), 1u);
   const LinetypeDefinitionSummary& summary = run.batch.linetype_definitions[0].second;
   EXPECT_EQ(summary.name, "Dashes");

@@ -8,15 +8,14 @@
 
 #include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/linestyle_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/named_class_objects.hpp"
 
 namespace zaruziru {
 
 struct DwgClassRecordValues {
-  // Associative records; dynamic-block and solid-history records; line-style definitions and
-  // components; the rendering, view-representation, point-cloud and other named class records.
-  std::variant<AssocObject, EvalGraphObject, LinestyleObject, NamedClassObject> value;
+  // Associative records; dynamic-block and solid-history records; the rendering,
+  // view-representation, point-cloud and other named class records.
+  std::variant<AssocObject, EvalGraphObject, NamedClassObject> value;
 };
 
 }  // namespace zaruziru
