@@ -220,5 +220,33 @@ TEST(DwgClassObjects, LineStyleDefinitionsGiveTheirSummaries) {
   EXPECT_EQ(summary.component_handle, Handle{0x171});
 }
 
+TEST(DwgClassObjects, AssociativeRecordsBecomeAssociativeObjects) {
+  ObjectRecordRun run;
+  run.add_class(570, "ACDBASSOCDEPENDENCY", "");
+  DwgRecordParts p = object_parts(kR2004, 570, 0x180, 0x181);
+  p.data.bs(2).bl(7).bit(true).bit(false).bit(true).bit(true).bl(-10000);
+  p.data.bit(true).tv("Radius");
+  p.data.bl(3);
+  p.handles.handle(4, 0x190).handle(4, 0x191).handle(4, 0).handle(3, 0x192);
+  const auto* object = run.convert_as<AssociativeObject>(p, 0x180);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->dxf_name(), "ACDBASSOCDEPENDENCY");
+  EXPECT_EQ(object->class_name, "AcDbAssocDependency") << "the family's class name when the class has none";
+  EXPECT_EQ(object->owner_handle, Handle{0x181});
+  const auto* dependency = std::get_if<AssocDependency>(&object->data);
+  ASSERT_TRUE(dependency);
+  EXPECT_EQ(dependency->dependency_version, 2);
+  EXPECT_EQ(dependency->int32_1, 7);
+  EXPECT_TRUE(dependency->flag_1);
+  EXPECT_FALSE(dependency->flag_2);
+  EXPECT_EQ(dependency->int32_2, -10000);
+  EXPECT_EQ(dependency->soft_pointer_1, Handle{0x190});
+  EXPECT_EQ(dependency->name, std::optional<std::string>("Radius"));
+  EXPECT_EQ(dependency->soft_pointer_2, Handle{0x191});
+  EXPECT_EQ(dependency->soft_pointer_3, Handle{});
+  EXPECT_EQ(dependency->hard_owner, Handle{0x192});
+  EXPECT_EQ(dependency->int32_3, 3);
+}
+
 }  // namespace
 }  // namespace zaruziru

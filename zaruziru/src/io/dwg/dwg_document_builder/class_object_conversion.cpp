@@ -9,6 +9,7 @@
 
 #include "document/unicode_text.hpp"
 #include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "io/dwg/dwg_document_builder/assoc_object_conversion.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
@@ -340,9 +341,12 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
   };
 
   if (is_associative_class_name(name)) {
-    if (auto object = read_associative_object(reader, name, family, context.version)) {
-      if (class_name.empty()) class_name = assoc_class_name(name).value_or("");
-      return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+    if (auto decoded = read_associative_object(reader, name, family, context.version)) {
+      AssociativeObject object;
+      object.dxf_type_name = name;
+      object.class_name = class_name.empty() ? assoc_class_name(name).value_or("") : class_name;
+      object.data = convert_assoc_data(*decoded, context.version);
+      return links(std::move(object));
     }
   }
   if (auto object = read_misc_class_object(reader, name)) return links(convert_misc_class_object(std::move(*object)));

@@ -6,16 +6,15 @@
 
 #include <variant>
 
-#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/named_class_objects.hpp"
 
 namespace zaruziru {
 
 struct DwgClassRecordValues {
-  // Associative records; dynamic-block and solid-history records; the rendering,
-  // view-representation, point-cloud and other named class records.
-  std::variant<AssocObject, EvalGraphObject, NamedClassObject> value;
+  // Dynamic-block and solid-history records; the rendering, view-representation, point-cloud and
+  // other named class records.
+  std::variant<EvalGraphObject, NamedClassObject> value;
 };
 
 }  // namespace zaruziru

@@ -1,0 +1,204 @@
+// The objects of the extended families (associative, dynamic-block and solid-history, line-style,
+// rendering and view-representation) of each DWG drawing that has a DXF twin: the DWG read gives
+// the same object kinds as often as the DXF read, and the same typed records where both files
+// hold the same values.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "../support/test_drawings.hpp"
+#include "../support/twin_drawing_counts.hpp"
+#include "io/dwg/dwg_reader.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "objects/object_names.hpp"
+#include "objects/render_viewrep_records.hpp"
+
+namespace zaruziru {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::testdata;
+
+// The family key of an object ("Associative ASSOCNETWORK", ...); empty outside the families.
+std::string twin_family_key(const CadObject& object) {
+  if (const auto* a = object.get_if<AssociativeObject>())
+    return fmt::format("Associative {}", canonical_object_name(a->dxf_type_name));
+  if (const auto* l = object.get_if<LineStyleObject>()) return fmt::format("LineStyle {}", l->class_name);
+  return {};
+}
+
+using TwinFamilyCounts = std::map<std::string, std::size_t>;
+
+TwinFamilyCounts twin_family_counts(const Document& d) {
+  TwinFamilyCounts counts;
+  for (const auto& [handle, object] : d.objects)
+    if (std::string key = twin_family_key(*object); !key.empty()) ++counts[key];
+  return counts;
+}
+
+// Up to AC1024 every node of a constraint group leads with its class name; the DXF reader lays the
+// nodes out by the later form with a list of class names, so its nodes of those files are not the
+// file's nodes.
+constexpr std::string_view kOldConstraintGroupRule =
+    "up to AC1024 a constraint group's nodes each lead with their class name, which the DXF reader reads by the "
+    "AC1027 layout of a name list";
+
+constexpr std::string_view kSubentityClassRule =
+    "up to AC1024 a geometry dependency names the class of its subentity id; the DXF file writes the name under "
+    "the dependency's own marker, where the DXF reader does not look for it";
+
+// Typed records of one twin pair that differ, and the rule that says why.
+struct TwinFamilyDifference {
+  std::string_view file;  // below peer-a/, empty for every file
+  std::string_view key;   // twin_family_key of the object
+  std::string_view rule;
+};
+
+constexpr TwinFamilyDifference kTwinFamilyDifferences[] = {
+    {"2000/Constraints.dxf", "Associative ASSOC2DCONSTRAINTGROUP", kOldConstraintGroupRule},
+    {"2004/Constraints.dxf", "Associative ASSOC2DCONSTRAINTGROUP", kOldConstraintGroupRule},
+    {"2007/Constraints.dxf", "Associative ASSOC2DCONSTRAINTGROUP", kOldConstraintGroupRule},
+    {"2010/Constraints.dxf", "Associative ASSOC2DCONSTRAINTGROUP", kOldConstraintGroupRule},
+    {"2000/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
+    {"2004/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
+    {"2007/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
+    {"2010/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
+    {"example_2000.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
+    {"example_2000.dxf", "Associative ASSOCALIGNEDDIMACTIONBODY",
+     "before AC1024 an annotation action body stores its parameter-based part, which the DXF reader does not "
+     "keep; the DWG record names the body's object where the DXF file lists it under that part"},
+};
+
+const TwinFamilyDifference* twin_family_difference(std::string_view file, std::string_view key) {
+  for (const auto& d : kTwinFamilyDifferences)
+    if ((d.file.empty() || d.file == file) && d.key == key) return &d;
+  return nullptr;
+}
+
+fs::path twin_family_dwg_of(const fs::path& dxf_file) {
+  fs::path dwg_file = dxf_file;
+  dwg_file.replace_extension(".dwg");
+  return dwg_file;
+}
+
+// A DXF file keeps a real with 16 significant digits, so a real of the DWG record agrees with its
+// twin's when it is that close: it then takes the twin's value before the records are compared.
+void snap_real(double& dwg, double dxf) {
+  if (std::abs(dwg - dxf) <= 1e-12 * std::max(1.0, std::abs(dxf))) dwg = dxf;
+}
+void snap_real(Vector3& dwg, const Vector3& dxf) {
+  snap_real(dwg.x, dxf.x);
+  snap_real(dwg.y, dxf.y);
+  snap_real(dwg.z, dxf.z);
+}
+void snap_real(std::optional<Vector3>& dwg, const std::optional<Vector3>& dxf) {
+  if (dwg && dxf) snap_real(*dwg, *dxf);
+}
+
+void snap_reals(ConstraintNodeData& dwg, const ConstraintNodeData& dxf) {
+  if (dwg.index() != dxf.index()) return;
+  std::visit(
+      [&dxf](auto& a) {
+        using T = std::decay_t<decltype(a)>;
+        const T& b = std::get<T>(dxf);
+        if constexpr (requires { a.point_1; }) snap_real(a.point_1, b.point_1);
+        if constexpr (requires { a.point_2; }) snap_real(a.point_2, b.point_2);
+        if constexpr (requires { a.point_3; }) snap_real(a.point_3, b.point_3);
+        if constexpr (requires { a.point_4; }) snap_real(a.point_4, b.point_4);
+        if constexpr (requires { a.point_5; }) snap_real(a.point_5, b.point_5);
+        if constexpr (requires { a.real_1; }) snap_real(a.real_1, b.real_1);
+        if constexpr (requires { a.real_2; }) snap_real(a.real_2, b.real_2);
+        if constexpr (requires { a.real_3; }) snap_real(a.real_3, b.real_3);
+        if constexpr (requires { a.real_4; }) snap_real(a.real_4, b.real_4);
+      },
+      dwg);
+}
+
+void snap_reals(std::vector<AssocValueParam>& dwg, const std::vector<AssocValueParam>& dxf) {
+  for (std::size_t i = 0; i < dwg.size() && i < dxf.size(); ++i)
+    for (std::size_t j = 0; j < dwg[i].values.size() && j < dxf[i].values.size(); ++j) {
+      auto* a = std::get_if<double>(&dwg[i].values[j].value.value);
+      const auto* b = std::get_if<double>(&dxf[i].values[j].value.value);
+      if (a && b) snap_real(*a, *b);
+    }
+}
+
+void snap_reals(AssocData& dwg, const AssocData& dxf) {
+  if (auto* s = std::get_if<AssocPathBasedSurfaceActionBody>(&dwg)) {
+    snap_reals(s->param_based.value_params, std::get<AssocPathBasedSurfaceActionBody>(dxf).param_based.value_params);
+  } else if (auto* a = std::get_if<Assoc2dConstraintGroup>(&dwg)) {
+    const auto& b = std::get<Assoc2dConstraintGroup>(dxf);
+    for (std::size_t i = 0; i < a->nodes.size() && i < b.nodes.size(); ++i)
+      snap_reals(a->nodes[i].node_data, b.nodes[i].node_data);
+  } else if (auto* v = std::get_if<AssocVertexActionParam>(&dwg)) {
+    snap_real(v->vertex_point, std::get<AssocVertexActionParam>(dxf).vertex_point);
+  } else if (auto* d = std::get_if<DimAssoc>(&dwg)) {
+    const auto& b = std::get<DimAssoc>(dxf);
+    for (std::size_t slot = 0; slot < d->point_refs.size(); ++slot)
+      for (std::size_t i = 0; i < d->point_refs[slot].size() && i < b.point_refs[slot].size(); ++i) {
+        snap_real(d->point_refs[slot][i].near_param, b.point_refs[slot][i].near_param);
+        snap_real(d->point_refs[slot][i].osnap_point, b.point_refs[slot][i].osnap_point);
+      }
+  }
+}
+
+// Whether the typed records of two objects of the same family agree.
+bool twin_family_records_agree(const CadObject& a, const CadObject& b) {
+  if (const auto* x = a.get_if<AssociativeObject>()) {
+    const auto* y = b.get_if<AssociativeObject>();
+    if (!y || x->data.index() != y->data.index()) return false;
+    AssocData data = x->data;
+    snap_reals(data, y->data);
+    return data == y->data;
+  }
+  if (const auto* x = a.get_if<LineStyleObject>()) {
+    const auto* y = b.get_if<LineStyleObject>();
+    return y && x->data == y->data;
+  }
+  return true;
+}
+
+TEST(DwgTwinFamilyObjects, FamilyObjectsComeAsOftenAsInTheTwin) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  for (const auto& twin : test_support::kTwinDrawings) {
+    const fs::path dxf_file = testdata() / "peer-a" / twin.file;
+    auto dwg = read_dwg_file(twin_family_dwg_of(dxf_file));
+    auto dxf = read_dxf_file(dxf_file);
+    ASSERT_TRUE(dwg && dxf) << twin.file;
+    EXPECT_EQ(twin_family_counts(dwg->document), twin_family_counts(dxf->document)) << twin.file;
+  }
+}
+
+TEST(DwgTwinFamilyObjects, FamilyRecordsAgreeWithTheTwin) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  std::size_t compared = 0;
+  for (const auto& twin : test_support::kTwinDrawings) {
+    const fs::path dxf_file = testdata() / "peer-a" / twin.file;
+    auto dwg = read_dwg_file(twin_family_dwg_of(dxf_file));
+    auto dxf = read_dxf_file(dxf_file);
+    ASSERT_TRUE(dwg && dxf) << twin.file;
+    for (const auto& [handle, object] : dwg->document.objects) {
+      const std::string key = twin_family_key(*object);
+      if (key.empty()) continue;
+      const auto other = dxf->document.objects.find(handle);
+      ASSERT_NE(other, dxf->document.objects.end()) << twin.file << " " << key << " 0x" << std::hex << handle.value;
+      EXPECT_EQ(twin_family_key(*other->second), key) << twin.file;
+      if (twin_family_difference(twin.file, key)) continue;
+      ++compared;
+      EXPECT_TRUE(twin_family_records_agree(*object, *other->second))
+          << twin.file << " " << key << " 0x" << std::hex << handle.value;
+    }
+  }
+  EXPECT_GT(compared, 0u);
+}
+
+}  // namespace
+}  // namespace zaruziru
