@@ -7,6 +7,7 @@
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "object_records.hpp"
+#include "objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 namespace {
@@ -246,6 +247,45 @@ TEST(DwgClassObjects, AssociativeRecordsBecomeAssociativeObjects) {
   EXPECT_EQ(dependency->soft_pointer_3, Handle{});
   EXPECT_EQ(dependency->hard_owner, Handle{0x192});
   EXPECT_EQ(dependency->int32_3, 3);
+}
+
+TEST(DwgClassObjects, RenderAndViewRecordsBecomeMiscObjects) {
+  ObjectRecordRun run;
+  run.add_class(580, "ACDBCURVEPATH", "AcDbCurvePath");
+  DwgRecordParts path = object_parts(kR2004, 580, 0x1A0);
+  path.data.bl(3);
+  path.handles.handle(5, 0x1A5);
+  const auto* record = run.convert_as<MiscObjectRecord>(path, 0x1A0);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->value.kind, MiscObjectKind::CurvePath);
+  EXPECT_EQ(record->dxf_name(), "ACDBCURVEPATH");
+  ASSERT_TRUE(record->value.data.get());
+  const auto* curve = record->value.data.get()->get_if<CurvePath>();
+  ASSERT_TRUE(curve);
+  EXPECT_EQ(curve->class_version, 3);
+  EXPECT_EQ(curve->entity, Handle{0x1A5});
+
+  // A data table whose column names objects: the document's table has no place for them, so the
+  // record keeps its bytes.
+  run.add_class(581, "DATATABLE", "AcDbDataTable");
+  DwgRecordParts table = object_parts(kR2004, 581, 0x1A1);
+  table.data.bs(0).bl(1).bl(1).tv("Parts").bl(6).tv("Object");
+  table.handles.handle(5, 0x1A6);
+  const auto* kept = run.convert_as<UnknownObject>(table, 0x1A1);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->type_name, "DATATABLE");
+  EXPECT_TRUE(kept->raw_bytes.has_value());
+  ASSERT_TRUE(kept->dwg_values);
+
+  DwgRecordParts numbers = object_parts(kR2004, 581, 0x1A2);
+  numbers.data.bs(0).bl(1).bl(2).tv("Sizes").bl(1).tv("Size").bl(10).bl(20);
+  const auto* converted = run.convert_as<MiscObjectRecord>(numbers, 0x1A2);
+  ASSERT_TRUE(converted);
+  const auto* sizes = converted->value.data.get()->get_if<DataTable>();
+  ASSERT_TRUE(sizes);
+  ASSERT_EQ(sizes->columns.size(), 1u);
+  ASSERT_EQ(sizes->columns[0].cells.size(), 2u);
+  EXPECT_EQ(sizes->columns[0].cells[1].int_value, 20);
 }
 
 }  // namespace

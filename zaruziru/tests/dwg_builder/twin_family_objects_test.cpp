@@ -32,10 +32,38 @@ std::string twin_family_key(const CadObject& object) {
   if (const auto* a = object.get_if<AssociativeObject>())
     return fmt::format("Associative {}", canonical_object_name(a->dxf_type_name));
   if (const auto* l = object.get_if<LineStyleObject>()) return fmt::format("LineStyle {}", l->class_name);
+  if (const auto* m = object.get_if<MiscObjectRecord>()) return fmt::format("Render {}", m->dxf_name());
   return {};
 }
 
 using TwinFamilyCounts = std::map<std::string, std::size_t>;
+
+// Family objects that one file of a pair holds and the other does not, and the rule that says why.
+struct TwinFamilyCountDifference {
+  std::string_view file;
+  std::string_view key;
+  int dwg_extra = 0;  // objects of the DWG file beyond the twin's (negative: fewer)
+  std::string_view rule;
+};
+
+constexpr std::string_view kNoSunBeforeAc1018Rule =
+    "an AC1015 DXF file leaves out the SUN object that the DWG file of the drawing holds";
+constexpr std::string_view kSavedStylesRule =
+    "the program added the view styles and the data table when it saved the DXF twin; the DWG file has no "
+    "records of them";
+constexpr std::string_view kR14ViewStylesRule =
+    "an AC1014 DXF file has no view styles; the DWG file holds the records of both";
+
+constexpr TwinFamilyCountDifference kTwinFamilyCountDifferences[] = {
+    {"2000/PolyLine2D.dxf", "Render SUN", 1, kNoSunBeforeAc1018Rule},
+    {"example_2000.dxf", "Render SUN", 1, kNoSunBeforeAc1018Rule},
+    {"example_2000.dxf", "Render DATATABLE", -1, kSavedStylesRule},
+    {"2000/TS1.dxf", "Render ACDBSECTIONVIEWSTYLE", -1, kSavedStylesRule},
+    {"2000/TS1.dxf", "Render ACDBDETAILVIEWSTYLE", -1, kSavedStylesRule},
+    {"2000/TS1.dxf", "Render DATATABLE", -1, kSavedStylesRule},
+    {"r14/Leader.dxf", "Render ACDBSECTIONVIEWSTYLE", 1, kR14ViewStylesRule},
+    {"r14/Leader.dxf", "Render ACDBDETAILVIEWSTYLE", 1, kR14ViewStylesRule},
+};
 
 TwinFamilyCounts twin_family_counts(const Document& d) {
   TwinFamilyCounts counts;
@@ -55,9 +83,13 @@ constexpr std::string_view kSubentityClassRule =
     "up to AC1024 a geometry dependency names the class of its subentity id; the DXF file writes the name under "
     "the dependency's own marker, where the DXF reader does not look for it";
 
+constexpr std::string_view kOldViewStyleColourRule =
+    "an AC1015 DXF file writes no colours for a view style, so the DXF reader keeps its by-block defaults where "
+    "the DWG record stores by-layer";
+
 // Typed records of one twin pair that differ, and the rule that says why.
 struct TwinFamilyDifference {
-  std::string_view file;  // below peer-a/, empty for every file
+  std::string_view file;  // below peer-a/; a folder ("2000/") stands for every file in it
   std::string_view key;   // twin_family_key of the object
   std::string_view rule;
 };
@@ -72,6 +104,15 @@ constexpr TwinFamilyDifference kTwinFamilyDifferences[] = {
     {"2007/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
     {"2010/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
     {"example_2000.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
+    {"2000/PolyLine2D.dxf", "Render CSACDOCUMENTOPTIONS",
+     "a DWG record keeps the document options as stored bytes, which a DXF file does not hold"},
+    {"example_2018.dxf", "Render SUN",
+     "the sun's colour: the DXF reader keeps the index colour of group 63 where the DWG record holds the true "
+     "colour that group 421 repeats"},
+    {"2000/", "Render ACDBSECTIONVIEWSTYLE", kOldViewStyleColourRule},
+    {"2000/", "Render ACDBDETAILVIEWSTYLE", kOldViewStyleColourRule},
+    {"example_2000.dxf", "Render ACDBSECTIONVIEWSTYLE", kOldViewStyleColourRule},
+    {"example_2000.dxf", "Render ACDBDETAILVIEWSTYLE", kOldViewStyleColourRule},
     {"example_2000.dxf", "Associative ASSOCALIGNEDDIMACTIONBODY",
      "before AC1024 an annotation action body stores its parameter-based part, which the DXF reader does not "
      "keep; the DWG record names the body's object where the DXF file lists it under that part"},
@@ -79,8 +120,14 @@ constexpr TwinFamilyDifference kTwinFamilyDifferences[] = {
 
 const TwinFamilyDifference* twin_family_difference(std::string_view file, std::string_view key) {
   for (const auto& d : kTwinFamilyDifferences)
-    if ((d.file.empty() || d.file == file) && d.key == key) return &d;
+    if (file.starts_with(d.file) && d.key == key) return &d;
   return nullptr;
+}
+
+bool dwg_extra_by_rule(std::string_view file, std::string_view key) {
+  for (const auto& d : kTwinFamilyCountDifferences)
+    if (d.file == file && d.key == key && d.dwg_extra > 0) return true;
+  return false;
 }
 
 fs::path twin_family_dwg_of(const fs::path& dxf_file) {
@@ -159,6 +206,18 @@ bool twin_family_records_agree(const CadObject& a, const CadObject& b) {
     snap_reals(data, y->data);
     return data == y->data;
   }
+  if (const auto* x = a.get_if<MiscObjectRecord>()) {
+    const auto* y = b.get_if<MiscObjectRecord>();
+    if (!y || x->value.kind != y->value.kind || !x->value.data.get() || !y->value.data.get()) return false;
+    RenderViewRepData data = *x->value.data.get();
+    const RenderViewRepData& other = *y->value.data.get();
+    if (auto* style = data.get_if<SectionViewStyle>()) {
+      const auto& angles = other.get_if<SectionViewStyle>()->hatch_angles;
+      for (std::size_t i = 0; i < style->hatch_angles.size() && i < angles.size(); ++i)
+        snap_real(style->hatch_angles[i], angles[i]);
+    }
+    return data == other;
+  }
   if (const auto* x = a.get_if<LineStyleObject>()) {
     const auto* y = b.get_if<LineStyleObject>();
     return y && x->data == y->data;
@@ -173,7 +232,16 @@ TEST(DwgTwinFamilyObjects, FamilyObjectsComeAsOftenAsInTheTwin) {
     auto dwg = read_dwg_file(twin_family_dwg_of(dxf_file));
     auto dxf = read_dxf_file(dxf_file);
     ASSERT_TRUE(dwg && dxf) << twin.file;
-    EXPECT_EQ(twin_family_counts(dwg->document), twin_family_counts(dxf->document)) << twin.file;
+    TwinFamilyCounts expected = twin_family_counts(dxf->document);
+    std::string rules;
+    for (const auto& d : kTwinFamilyCountDifferences) {
+      if (d.file != twin.file) continue;
+      std::size_t& count = expected[std::string(d.key)];
+      count = static_cast<std::size_t>(static_cast<int>(count) + d.dwg_extra);
+      if (count == 0) expected.erase(std::string(d.key));
+      rules += fmt::format(" [{}]", d.rule);
+    }
+    EXPECT_EQ(twin_family_counts(dwg->document), expected) << twin.file << rules;
   }
 }
 
@@ -189,6 +257,8 @@ TEST(DwgTwinFamilyObjects, FamilyRecordsAgreeWithTheTwin) {
       const std::string key = twin_family_key(*object);
       if (key.empty()) continue;
       const auto other = dxf->document.objects.find(handle);
+      const bool twin_lacks_it = other == dxf->document.objects.end() || twin_family_key(*other->second).empty();
+      if (twin_lacks_it && dwg_extra_by_rule(twin.file, key)) continue;
       ASSERT_NE(other, dxf->document.objects.end()) << twin.file << " " << key << " 0x" << std::hex << handle.value;
       EXPECT_EQ(twin_family_key(*other->second), key) << twin.file;
       if (twin_family_difference(twin.file, key)) continue;

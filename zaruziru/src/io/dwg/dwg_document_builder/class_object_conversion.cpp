@@ -11,6 +11,7 @@
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dwg/dwg_document_builder/assoc_object_conversion.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
+#include "io/dwg/dwg_document_builder/named_class_conversion.hpp"
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/linestyle_objects.hpp"
@@ -384,6 +385,12 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
   if (auto object = read_named_class_object(reader, name, family, context.version)) {
     if (const auto* style = std::get_if<DwgSectionViewStyle>(&object->form)) {
       if (auto summary = section_view_style_summary(*style)) batch.section_view_style = summary;
+    }
+    if (auto data = convert_named_class_object(*object)) {
+      MiscObjectRecord record;
+      record.value.kind = static_cast<MiscObjectKind>(data->value.index());
+      record.value.data = RenderViewRepDataBox(std::move(*data));
+      return links(std::move(record));
     }
     return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
   }
