@@ -288,5 +288,29 @@ TEST(DwgClassObjects, RenderAndViewRecordsBecomeMiscObjects) {
   EXPECT_EQ(sizes->columns[0].cells[1].int_value, 20);
 }
 
+TEST(DwgClassObjects, EvaluationGraphsBecomeDynamicBlockObjects) {
+  ObjectRecordRun run;
+  run.add_class(590, "ACAD_EVALUATION_GRAPH", "AcDbEvalGraph");
+  DwgRecordParts p = object_parts(kR2004, 590, 0x1B0);
+  p.data.bl(1).bl(1).bl(1);
+  p.data.bl(32).bl(1).bl(-1);
+  p.handles.handle(3, 0x1B5);
+  p.data.bl(-1).bl(-1).bl(-1).bl(-1);
+  p.data.bl(0);
+  const auto* object = run.convert_as<DynamicBlockObject>(p, 0x1B0);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->dxf_name(), "ACAD_EVALUATION_GRAPH");
+  EXPECT_EQ(object->subclass_marker, "AcDbEvalGraph");
+  const auto* graph = std::get_if<EvalGraph>(&object->data);
+  ASSERT_TRUE(graph);
+  EXPECT_EQ(graph->value_96, 1);
+  ASSERT_EQ(graph->nodes.size(), 1u);
+  EXPECT_EQ(graph->nodes[0].node_id, 32);
+  EXPECT_EQ(graph->nodes[0].value_95, -1);
+  EXPECT_EQ(graph->nodes[0].object_handle, Handle{0x1B5});
+  EXPECT_EQ(graph->nodes[0].values_92, (std::array<std::int32_t, 4>{-1, -1, -1, -1}));
+  EXPECT_TRUE(graph->edges.empty());
+}
+
 }  // namespace
 }  // namespace zaruziru

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <concepts>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -33,6 +34,8 @@ std::string twin_family_key(const CadObject& object) {
     return fmt::format("Associative {}", canonical_object_name(a->dxf_type_name));
   if (const auto* l = object.get_if<LineStyleObject>()) return fmt::format("LineStyle {}", l->class_name);
   if (const auto* m = object.get_if<MiscObjectRecord>()) return fmt::format("Render {}", m->dxf_name());
+  if (const auto* b = object.get_if<DynamicBlockObject>()) return fmt::format("DynamicBlock {}", b->dxf_type_name);
+  if (object.get_if<BlockVisibilityParameter>()) return "DynamicBlock BLOCKVISIBILITYPARAMETER";
   return {};
 }
 
@@ -48,6 +51,8 @@ struct TwinFamilyCountDifference {
 
 constexpr std::string_view kNoSunBeforeAc1018Rule =
     "an AC1015 DXF file leaves out the SUN object that the DWG file of the drawing holds";
+constexpr std::string_view kNoSolidHistoryBeforeAc1018Rule =
+    "an AC1015 DXF file leaves out a solid's history and its evaluation graph, which the DWG file holds";
 constexpr std::string_view kSavedStylesRule =
     "the program added the view styles and the data table when it saved the DXF twin; the DWG file has no "
     "records of them";
@@ -61,6 +66,13 @@ constexpr TwinFamilyCountDifference kTwinFamilyCountDifferences[] = {
     {"2000/TS1.dxf", "Render ACDBSECTIONVIEWSTYLE", -1, kSavedStylesRule},
     {"2000/TS1.dxf", "Render ACDBDETAILVIEWSTYLE", -1, kSavedStylesRule},
     {"2000/TS1.dxf", "Render DATATABLE", -1, kSavedStylesRule},
+    {"2000/TS1.dxf", "DynamicBlock ACAD_EVALUATION_GRAPH", 1, kNoSolidHistoryBeforeAc1018Rule},
+    {"2000/TS1.dxf", "DynamicBlock ACSH_HISTORY_CLASS", 1, kNoSolidHistoryBeforeAc1018Rule},
+    {"example_2000.dxf", "DynamicBlock ACAD_EVALUATION_GRAPH", 1, kNoSolidHistoryBeforeAc1018Rule},
+    {"example_2000.dxf", "DynamicBlock ACSH_HISTORY_CLASS", 1, kNoSolidHistoryBeforeAc1018Rule},
+    {"example_2018.dxf", "DynamicBlock ACSH_SWEEP_CLASS", -1,
+     "the DWG reader keeps the records of solid-history nodes as their bytes: a sweep's embedded profile and path "
+     "are not converted"},
     {"r14/Leader.dxf", "Render ACDBSECTIONVIEWSTYLE", 1, kR14ViewStylesRule},
     {"r14/Leader.dxf", "Render ACDBDETAILVIEWSTYLE", 1, kR14ViewStylesRule},
 };
@@ -217,6 +229,18 @@ bool twin_family_records_agree(const CadObject& a, const CadObject& b) {
         snap_real(style->hatch_angles[i], angles[i]);
     }
     return data == other;
+  }
+  if (const auto* x = a.get_if<DynamicBlockObject>()) {
+    const auto* y = b.get_if<DynamicBlockObject>();
+    if (!y || x->data.index() != y->data.index()) return false;
+    // Kinds that hold embedded entities have no equality; their kind agreeing is what is compared.
+    return std::visit(
+        [&y](const auto& kind) {
+          using T = std::decay_t<decltype(kind)>;
+          if constexpr (std::equality_comparable<T>) return kind == std::get<T>(y->data);
+          else return true;
+        },
+        x->data);
   }
   if (const auto* x = a.get_if<LineStyleObject>()) {
     const auto* y = b.get_if<LineStyleObject>();

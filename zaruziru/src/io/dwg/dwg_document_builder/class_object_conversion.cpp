@@ -11,6 +11,7 @@
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dwg/dwg_document_builder/assoc_object_conversion.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
+#include "io/dwg/dwg_document_builder/dynamic_block_conversion.hpp"
 #include "io/dwg/dwg_document_builder/named_class_conversion.hpp"
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
@@ -351,11 +352,22 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
     }
   }
   if (auto object = read_misc_class_object(reader, name)) return links(convert_misc_class_object(std::move(*object)));
-  if (auto object = read_dynamic_block_object(reader, name))
-    return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+  // A dynamic-block or solid-history record becomes the document's kind where a conversion exists;
+  // otherwise it keeps its bytes beside what the decoder read.
+  auto dynamic_block = [&](EvalGraphObject decoded) -> ObjectPtr {
+    if (auto data = convert_dynamic_block_object(decoded)) {
+      DynamicBlockObject object;
+      object.dxf_type_name = name;
+      object.subclass_marker = class_name;
+      object.data = std::move(*data);
+      return links(std::move(object));
+    }
+    return links(family_object(name, class_name, reader, batch.version, {std::move(decoded)}));
+  };
+  if (auto object = read_dynamic_block_object(reader, name)) return dynamic_block(std::move(*object));
   if (dwg_version_generation(context.version)) {
     if (auto object = read_solid_history_object(reader, name, family, context.version))
-      return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+      return dynamic_block(std::move(*object));
   }
   if (is_linestyle_class_name(name)) {
     if (auto data = read_linestyle_object(reader, name)) {
