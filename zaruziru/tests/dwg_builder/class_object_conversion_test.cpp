@@ -312,5 +312,22 @@ TEST(DwgClassObjects, EvaluationGraphsBecomeDynamicBlockObjects) {
   EXPECT_TRUE(graph->edges.empty());
 }
 
+TEST(DwgClassObjects, BlockRepresentationDataIsADynamicBlockObject) {
+  ObjectRecordRun run;
+  run.add_class(600, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData");
+  DwgRecordParts p = object_parts(kR2004, 600, 0x1C0);
+  p.data.bs(1);
+  p.handles.handle(4, 0x1C5);
+  const auto* object = run.convert_as<DynamicBlockObject>(p, 0x1C0, k::kBlockRepresentation);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->dxf_name(), "ACDB_BLOCKREPRESENTATION_DATA");
+  const auto* data = std::get_if<BlockRepresentationData>(&object->data);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->value_70, 1);
+  EXPECT_EQ(data->handle_340, Handle{0x1C5});
+  ASSERT_EQ(run.batch.block_representations.size(), 1u);
+  EXPECT_EQ(run.batch.block_representations[0].second, Handle{0x1C5});
+}
+
 }  // namespace
 }  // namespace zaruziru
