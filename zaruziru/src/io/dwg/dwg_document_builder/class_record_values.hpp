@@ -1,8 +1,8 @@
 #pragma once
 
-// What a family decoder read from a class record whose family the document has no type for yet.
-// The document keeps it beside the record's bytes in an UnknownObject (`dwg_values`); the family
-// types take these values over once they exist.
+// What a family decoder read from a class record whose kind the DWG builder does not yet convert
+// into the document's family records. The document keeps it beside the record's bytes in an
+// UnknownObject (`dwg_values`).
 
 #include <variant>
 
