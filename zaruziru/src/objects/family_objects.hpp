@@ -430,9 +430,10 @@ enum class UnknownObjectForm : std::uint8_t {
   Typed,
 };
 
-// The values a family decoder of the DWG reader took from a record whose family has no document
-// type of its own yet (associative, dynamic-block, solid-history, line-style, rendering and view
-// representation records). Defined by the DWG reader; the family types take these values over.
+// The values a family decoder of the DWG reader took from a record whose kind the document's family
+// records do not yet take over from DWG (dynamic-block parameters, grips and actions, solid-history
+// nodes, and the rendering and view-representation kinds without a conversion). Defined by the DWG
+// reader.
 struct DwgClassRecordValues;
 
 // An object of a type the library does not model, kept as read.

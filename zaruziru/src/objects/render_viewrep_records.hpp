@@ -74,6 +74,7 @@ struct PartialViewingIndex {
 
 struct CsacDocumentOptions {
   std::int16_t class_version = 0;
+  std::vector<std::uint8_t> options;  // DWG: the options as stored, which a DXF file does not hold
   bool operator==(const CsacDocumentOptions&) const = default;
 };
 

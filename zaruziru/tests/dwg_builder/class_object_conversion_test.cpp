@@ -7,6 +7,7 @@
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "object_records.hpp"
+#include "objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 namespace {
@@ -205,16 +206,127 @@ TEST(DwgClassObjects, LineStyleDefinitionsGiveTheirSummaries) {
   for (int i = 0; i < 16; ++i) p.data.byte(0);
   p.data.bit(false).bd(1.0).bd(0.0).bl(0).bit(false).bit(false).bit(false).bit(false);
   p.handles.handle(5, 0x171);
-  const auto* object = run.convert_as<UnknownObject>(p, 0x170);
+  const auto* object = run.convert_as<LineStyleObject>(p, 0x170);
   ASSERT_TRUE(object);
-  EXPECT_EQ(object->type_name, "LSDEFINITION");
-  ASSERT_TRUE(object->dwg_values);
-  EXPECT_TRUE(std::holds_alternative<LinestyleObject>(object->dwg_values->value));
+  EXPECT_EQ(object->dxf_name(), "LSDEFINITION");
+  const auto* definition = std::get_if<LSDefinition>(&object->data);
+  ASSERT_TRUE(definition);
+  EXPECT_EQ(definition->text, "Dashes");
+  EXPECT_EQ(definition->real_40, 1.0);
+  EXPECT_EQ(definition->handle_340, Handle{0x171});
   ASSERT_EQ(run.batch.linetype_definitions.size(), 1u);
   const LinetypeDefinitionSummary& summary = run.batch.linetype_definitions[0].second;
   EXPECT_EQ(summary.name, "Dashes");
   EXPECT_EQ(summary.handle, Handle{0x170});
   EXPECT_EQ(summary.component_handle, Handle{0x171});
+}
+
+TEST(DwgClassObjects, AssociativeRecordsBecomeAssociativeObjects) {
+  ObjectRecordRun run;
+  run.add_class(570, "ACDBASSOCDEPENDENCY", "");
+  DwgRecordParts p = object_parts(kR2004, 570, 0x180, 0x181);
+  p.data.bs(2).bl(7).bit(true).bit(false).bit(true).bit(true).bl(-10000);
+  p.data.bit(true).tv("Radius");
+  p.data.bl(3);
+  p.handles.handle(4, 0x190).handle(4, 0x191).handle(4, 0).handle(3, 0x192);
+  const auto* object = run.convert_as<AssociativeObject>(p, 0x180);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->dxf_name(), "ACDBASSOCDEPENDENCY");
+  EXPECT_EQ(object->class_name, "AcDbAssocDependency") << "the family's class name when the class has none";
+  EXPECT_EQ(object->owner_handle, Handle{0x181});
+  const auto* dependency = std::get_if<AssocDependency>(&object->data);
+  ASSERT_TRUE(dependency);
+  EXPECT_EQ(dependency->dependency_version, 2);
+  EXPECT_EQ(dependency->int32_1, 7);
+  EXPECT_TRUE(dependency->flag_1);
+  EXPECT_FALSE(dependency->flag_2);
+  EXPECT_EQ(dependency->int32_2, -10000);
+  EXPECT_EQ(dependency->soft_pointer_1, Handle{0x190});
+  EXPECT_EQ(dependency->name, std::optional<std::string>("Radius"));
+  EXPECT_EQ(dependency->soft_pointer_2, Handle{0x191});
+  EXPECT_EQ(dependency->soft_pointer_3, Handle{});
+  EXPECT_EQ(dependency->hard_owner, Handle{0x192});
+  EXPECT_EQ(dependency->int32_3, 3);
+}
+
+TEST(DwgClassObjects, RenderAndViewRecordsBecomeMiscObjects) {
+  ObjectRecordRun run;
+  run.add_class(580, "ACDBCURVEPATH", "AcDbCurvePath");
+  DwgRecordParts path = object_parts(kR2004, 580, 0x1A0);
+  path.data.bl(3);
+  path.handles.handle(5, 0x1A5);
+  const auto* record = run.convert_as<MiscObjectRecord>(path, 0x1A0);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->value.kind, MiscObjectKind::CurvePath);
+  EXPECT_EQ(record->dxf_name(), "ACDBCURVEPATH");
+  ASSERT_TRUE(record->value.data.get());
+  const auto* curve = record->value.data.get()->get_if<CurvePath>();
+  ASSERT_TRUE(curve);
+  EXPECT_EQ(curve->class_version, 3);
+  EXPECT_EQ(curve->entity, Handle{0x1A5});
+
+  // A data table whose column names objects: the document's table has no place for them, so the
+  // record keeps its bytes.
+  run.add_class(581, "DATATABLE", "AcDbDataTable");
+  DwgRecordParts table = object_parts(kR2004, 581, 0x1A1);
+  table.data.bs(0).bl(1).bl(1).tv("Parts").bl(6).tv("Object");
+  table.handles.handle(5, 0x1A6);
+  const auto* kept = run.convert_as<UnknownObject>(table, 0x1A1);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->type_name, "DATATABLE");
+  EXPECT_TRUE(kept->raw_bytes.has_value());
+  ASSERT_TRUE(kept->dwg_values);
+
+  DwgRecordParts numbers = object_parts(kR2004, 581, 0x1A2);
+  numbers.data.bs(0).bl(1).bl(2).tv("Sizes").bl(1).tv("Size").bl(10).bl(20);
+  const auto* converted = run.convert_as<MiscObjectRecord>(numbers, 0x1A2);
+  ASSERT_TRUE(converted);
+  const auto* sizes = converted->value.data.get()->get_if<DataTable>();
+  ASSERT_TRUE(sizes);
+  ASSERT_EQ(sizes->columns.size(), 1u);
+  ASSERT_EQ(sizes->columns[0].cells.size(), 2u);
+  EXPECT_EQ(sizes->columns[0].cells[1].int_value, 20);
+}
+
+TEST(DwgClassObjects, EvaluationGraphsBecomeDynamicBlockObjects) {
+  ObjectRecordRun run;
+  run.add_class(590, "ACAD_EVALUATION_GRAPH", "AcDbEvalGraph");
+  DwgRecordParts p = object_parts(kR2004, 590, 0x1B0);
+  p.data.bl(1).bl(1).bl(1);
+  p.data.bl(32).bl(1).bl(-1);
+  p.handles.handle(3, 0x1B5);
+  p.data.bl(-1).bl(-1).bl(-1).bl(-1);
+  p.data.bl(0);
+  const auto* object = run.convert_as<DynamicBlockObject>(p, 0x1B0);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->dxf_name(), "ACAD_EVALUATION_GRAPH");
+  EXPECT_EQ(object->subclass_marker, "AcDbEvalGraph");
+  const auto* graph = std::get_if<EvalGraph>(&object->data);
+  ASSERT_TRUE(graph);
+  EXPECT_EQ(graph->value_96, 1);
+  ASSERT_EQ(graph->nodes.size(), 1u);
+  EXPECT_EQ(graph->nodes[0].node_id, 32);
+  EXPECT_EQ(graph->nodes[0].value_95, -1);
+  EXPECT_EQ(graph->nodes[0].object_handle, Handle{0x1B5});
+  EXPECT_EQ(graph->nodes[0].values_92, (std::array<std::int32_t, 4>{-1, -1, -1, -1}));
+  EXPECT_TRUE(graph->edges.empty());
+}
+
+TEST(DwgClassObjects, BlockRepresentationDataIsADynamicBlockObject) {
+  ObjectRecordRun run;
+  run.add_class(600, "ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData");
+  DwgRecordParts p = object_parts(kR2004, 600, 0x1C0);
+  p.data.bs(1);
+  p.handles.handle(4, 0x1C5);
+  const auto* object = run.convert_as<DynamicBlockObject>(p, 0x1C0, k::kBlockRepresentation);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->dxf_name(), "ACDB_BLOCKREPRESENTATION_DATA");
+  const auto* data = std::get_if<BlockRepresentationData>(&object->data);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->value_70, 1);
+  EXPECT_EQ(data->handle_340, Handle{0x1C5});
+  ASSERT_EQ(run.batch.block_representations.size(), 1u);
+  EXPECT_EQ(run.batch.block_representations[0].second, Handle{0x1C5});
 }
 
 }  // namespace

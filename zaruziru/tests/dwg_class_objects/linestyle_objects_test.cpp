@@ -50,16 +50,16 @@ TEST(LinestyleObjects, ComponentKindsAreTheStoredTypeNumbers) {
   struct Case {
     const char* class_name;
     std::int32_t type;
-    std::optional<LinestyleComponentKind> kind;
+    std::optional<std::size_t> kind;  // the index in LSComponentKind
   };
   const Case cases[] = {
-      {"LSSYMBOLCOMPONENT", 1, LinestyleComponentKind::Symbol},
-      {"LSCOMPOUNDCOMPONENT", 2, LinestyleComponentKind::Compound},
-      {"LSSTROKEPATTERNCOMPONENT", 3, LinestyleComponentKind::StrokePattern},
-      {"LSPOINTCOMPONENT", 4, LinestyleComponentKind::Point},
-      {"LSINTERNALCOMPONENT", 6, LinestyleComponentKind::Internal},
-      {"LSSYMBOLCOMPONENT", 3, LinestyleComponentKind::StrokePattern},
-      {"LSPOINTCOMPONENT", 1, LinestyleComponentKind::Symbol},
+      {"LSSYMBOLCOMPONENT", 1, 0},
+      {"LSCOMPOUNDCOMPONENT", 2, 1},
+      {"LSSTROKEPATTERNCOMPONENT", 3, 2},
+      {"LSPOINTCOMPONENT", 4, 3},
+      {"LSINTERNALCOMPONENT", 6, 4},
+      {"LSSYMBOLCOMPONENT", 3, 2},
+      {"LSPOINTCOMPONENT", 1, 0},
       {"LSINTERNALCOMPONENT", 5, std::nullopt},
       {"LSSTROKEPATTERNCOMPONENT", 0, std::nullopt},
       {"LSSYMBOLCOMPONENT", 7, std::nullopt},
@@ -77,14 +77,15 @@ TEST(LinestyleObjects, ComponentKindsAreTheStoredTypeNumbers) {
       EXPECT_TRUE(got.ends_exactly) << c.class_name << " type " << c.type;
       EXPECT_FALSE(got.ran_over);
       if (!c.kind) continue;
-      const auto& component = std::get<DwgLinestyleComponentObject>(got.value->form);
-      EXPECT_EQ(component.component.kind(), *c.kind);
-      EXPECT_EQ(static_cast<std::int32_t>(component.component.kind()), c.type);
-      EXPECT_EQ(component.head.component_type, c.type);
-      EXPECT_EQ(component.head.text, "dash");
-      EXPECT_EQ(component.head.identifier[15], 0xAF);
-      EXPECT_EQ(component.value_40, 0.75);
-      EXPECT_EQ(component.value_280, 0x28);
+      const auto& component = std::get<LSComponent>(*got.value);
+      EXPECT_EQ(component.kind.index(), *c.kind);
+      EXPECT_EQ(ls_component_type_number(component.kind), c.type);
+      EXPECT_EQ(component.text, "dash");
+      EXPECT_EQ(component.int_90, 90);
+      EXPECT_EQ(component.identifier[15], 0xAF);
+      EXPECT_EQ(component.real_40, 0.75);
+      EXPECT_EQ(component.byte_280, 0x28);
+      EXPECT_TRUE(component.remaining_values.empty());
     }
   }
 }
@@ -97,12 +98,16 @@ TEST(LinestyleObjects, DefinitionWhateverItsTypeNumber) {
     b.handle(0x90);
     auto got = decode_object(b, [&](DwgObjectReader& r) { return read_linestyle_object(r, name); });
     ASSERT_TRUE(got.value.has_value());
-    const auto& d = std::get<DwgLinestyleDefinition>(got.value->form);
-    EXPECT_EQ(d.head.component_type, 5);
-    EXPECT_EQ(d.value_41, 3.0);
-    EXPECT_EQ(d.flags, (std::array<bool, 4>{false, true, false, true}));
-    EXPECT_EQ(d.component, Handle{0x90});
-    EXPECT_TRUE(d.values.empty());
+    const auto& d = std::get<LSDefinition>(*got.value);
+    EXPECT_EQ(d.int_91, 5);
+    EXPECT_TRUE(d.flag_290);
+    EXPECT_EQ(d.real_40, 2.0);
+    EXPECT_EQ(d.real_41, 3.0);
+    EXPECT_EQ(d.int_92, 92);
+    EXPECT_EQ((std::array<bool, 4>{d.flag_291, d.flag_292, d.flag_293, d.flag_294}),
+              (std::array<bool, 4>{false, true, false, true}));
+    EXPECT_EQ(d.handle_340, Handle{0x90});
+    EXPECT_TRUE(d.remaining_values.empty());
     EXPECT_TRUE(got.ends_exactly);
   }
 }
@@ -113,13 +118,13 @@ TEST(LinestyleObjects, CompoundPairsDoublesWithHandlesInOrder) {
   b.data.bd(0).byte(0);
   put_component(b, 2);
   auto got = decode_object(b, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSCOMPOUNDCOMPONENT"); });
-  const auto& c = std::get<DwgLinestyleComponentObject>(got.value->form).component;
-  const auto& members = std::get<DwgLinestyleCompound>(c.data).members;
+  const auto& c = std::get<LSComponent>(*got.value);
+  const auto& members = std::get<LSCompoundComponent>(c.kind).entries;
   ASSERT_EQ(members.size(), 3u);
-  EXPECT_EQ(members[0].component, Handle{0x81});
-  EXPECT_EQ(members[0].value, 10.0);
-  EXPECT_EQ(members[2].component, Handle{0x83});
-  EXPECT_EQ(members[2].value, 30.0);
+  EXPECT_EQ(members[0].handle_340, Handle{0x81});
+  EXPECT_EQ(members[0].real_41, 10.0);
+  EXPECT_EQ(members[2].handle_340, Handle{0x83});
+  EXPECT_EQ(members[2].real_41, 30.0);
 }
 
 TEST(LinestyleObjects, PointComponentWithoutEntriesStillReadsItsHandle) {
@@ -128,9 +133,9 @@ TEST(LinestyleObjects, PointComponentWithoutEntriesStillReadsItsHandle) {
   b.data.bd(0).byte(0).bl(0);
   b.handle(0x99);
   auto got = decode_object(b, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSPOINTCOMPONENT"); });
-  const auto& p = std::get<DwgLinestylePoint>(std::get<DwgLinestyleComponentObject>(got.value->form).component.data);
+  const auto& p = std::get<LSPointComponent>(std::get<LSComponent>(*got.value).kind);
   EXPECT_TRUE(p.entries.empty());
-  EXPECT_EQ(p.stroke_component, Handle{0x99});
+  EXPECT_EQ(p.handle_340, Handle{0x99});
 }
 
 TEST(LinestyleObjects, PointEntryHandlesFollowTheSharedHandle) {
@@ -139,12 +144,44 @@ TEST(LinestyleObjects, PointEntryHandlesFollowTheSharedHandle) {
   b.data.bd(0).byte(0);
   put_component(b, 4);
   auto got = decode_object(b, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSPOINTCOMPONENT"); });
-  const auto& p = std::get<DwgLinestylePoint>(std::get<DwgLinestyleComponentObject>(got.value->form).component.data);
+  const auto& p = std::get<LSPointComponent>(std::get<LSComponent>(*got.value).kind);
   ASSERT_EQ(p.entries.size(), 1u);
-  EXPECT_EQ(p.stroke_component, Handle{0x84});
-  EXPECT_EQ(p.entries[0].symbol, Handle{0x85});
-  EXPECT_EQ(p.entries[0].flags, (std::array<bool, 6>{true, false, false, false, false, true}));
-  EXPECT_EQ(p.entries[0].value_96, 96);
+  EXPECT_EQ(p.handle_340, Handle{0x84});
+  const LSPointEntry& e = p.entries[0];
+  EXPECT_EQ(e.handle_341, Handle{0x85});
+  EXPECT_EQ((std::array<bool, 6>{e.flag_290, e.flag_291, e.flag_292, e.flag_293, e.flag_294, e.flag_295}),
+            (std::array<bool, 6>{true, false, false, false, false, true}));
+  EXPECT_EQ(e.int_92, 92);
+  EXPECT_EQ(e.int_95, 95);
+  EXPECT_EQ(e.real_43, 43.0);
+  EXPECT_EQ(e.int_96, 96);
+}
+
+TEST(LinestyleObjects, StrokesOfTheInternalComponent) {
+  EntityBody b(CadVersion::AC1018);
+  put_head(b, 6);
+  b.data.bd(0).byte(0);
+  put_component(b, 6);
+  auto got = decode_object(b, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSINTERNALCOMPONENT"); });
+  ASSERT_TRUE(got.value.has_value());
+  const auto& internal = std::get<LSInternalComponent>(std::get<LSComponent>(*got.value).kind);
+  EXPECT_TRUE(internal.pattern.flag_290);
+  EXPECT_EQ(internal.pattern.int_92, 92);
+  EXPECT_EQ(internal.pattern.real_42, 0.25);
+  EXPECT_EQ(internal.pattern.byte_281, 2);
+  ASSERT_EQ(internal.pattern.strokes.size(), 1u);
+  const LSStroke& s = internal.pattern.strokes[0];
+  EXPECT_TRUE(s.is_dash);
+  EXPECT_TRUE(s.flag_295);
+  EXPECT_FALSE(s.flag_296);
+  EXPECT_EQ(s.real_45, 1.0);
+  EXPECT_EQ(s.int_94, 94);
+  EXPECT_EQ(s.int_95, 95);
+  EXPECT_EQ(internal.int_96, 96);
+  EXPECT_EQ(internal.int_97, 97);
+  EXPECT_TRUE(internal.flag_297);
+  EXPECT_EQ(internal.int_98, 98);
+  EXPECT_TRUE(got.ends_exactly);
 }
 
 TEST(LinestyleObjects, StrokePatternCountsAreBounded) {
@@ -153,9 +190,9 @@ TEST(LinestyleObjects, StrokePatternCountsAreBounded) {
   b.data.bd(0).byte(0);
   b.data.bit(false).bit(false).bl(0).bd(0).bd(0).bit(false).bit(true).bl(-4);
   auto got = decode_object(b, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSSTROKEPATTERNCOMPONENT"); });
-  const auto& p = std::get<StrokePattern>(std::get<DwgLinestyleComponentObject>(got.value->form).component.data);
+  const auto& p = std::get<LSStrokePatternComponent>(std::get<LSComponent>(*got.value).kind).pattern;
   EXPECT_TRUE(p.strokes.empty());
-  EXPECT_EQ(p.value_281, 1);
+  EXPECT_EQ(p.byte_281, 1);
   EXPECT_TRUE(got.ends_exactly);
 
   EntityBody big(CadVersion::AC1018);
@@ -163,9 +200,7 @@ TEST(LinestyleObjects, StrokePatternCountsAreBounded) {
   big.data.bd(0).byte(0).bl(2'000'000'000);
   auto claimed = decode_object(big, [](DwgObjectReader& r) { return read_linestyle_object(r, "LSCOMPOUNDCOMPONENT"); });
   EXPECT_TRUE(claimed.ran_over);
-  EXPECT_LT(std::get<DwgLinestyleCompound>(std::get<DwgLinestyleComponentObject>(claimed.value->form).component.data)
-                .members.size(),
-            32u);
+  EXPECT_LT(std::get<LSCompoundComponent>(std::get<LSComponent>(*claimed.value).kind).entries.size(), 32u);
 }
 
 TEST(LinestyleObjects, FamilyNames) {

@@ -231,7 +231,7 @@ TEST(NamedClassObjects, ViewStylesReadTheDisplayNameFromAc1032) {
     auto got = decode_named(b, "DETAILVIEWSTYLE");
     const auto& s = form_of<DwgDetailViewStyle>(got.value);
     EXPECT_EQ(s.base.display_name, v == CadVersion::AC1032 ? "Display" : "");
-    EXPECT_EQ(s.base.view_style_flags, v == CadVersion::AC1032 ? 6 : 0);
+    EXPECT_EQ(s.base.base_flags, v == CadVersion::AC1032 ? 6 : 0);
     EXPECT_EQ(s.class_version, 2);
     EXPECT_EQ(s.border_linetype, Handle{0xC5});
     EXPECT_EQ(s.model_edge, 1);

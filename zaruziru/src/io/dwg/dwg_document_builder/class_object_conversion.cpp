@@ -2,15 +2,20 @@
 // the family decoders recognise by their DXF names. What no decoder takes is kept as the record's
 // bytes.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "document/unicode_text.hpp"
 #include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "io/dwg/dwg_document_builder/assoc_object_conversion.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
+#include "io/dwg/dwg_document_builder/dynamic_block_conversion.hpp"
+#include "io/dwg/dwg_document_builder/named_class_conversion.hpp"
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/linestyle_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/misc_class_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/solid_history_objects.hpp"
@@ -219,49 +224,43 @@ DatabaseRecord convert_misc_class_object(MiscClassObject in) {
 
 // --- Line styles -------------------------------------------------------------------------------
 
-// The component's references as one list: a single reference, the first value of each pair, or
-// a leading value followed by the first value of each entry.
-std::vector<std::uint64_t> flatten_component_values(const LinestyleComponent& component) {
+// The component's references as one list: a single reference, the handle of each entry, or a
+// leading handle followed by the handle of each entry.
+std::vector<std::uint64_t> flatten_component_values(const LSComponent& component) {
   std::vector<std::uint64_t> out;
   std::visit(
       [&out](const auto& data) {
         using T = std::decay_t<decltype(data)>;
-        if constexpr (std::is_same_v<T, DwgLinestyleSymbol>) {
-          out.push_back(data.symbol.value);
-        } else if constexpr (std::is_same_v<T, DwgLinestyleCompound>) {
-          for (const DwgLinestyleCompoundMember& m : data.members) out.push_back(m.component.value);
-        } else if constexpr (std::is_same_v<T, DwgLinestylePoint>) {
-          out.push_back(data.stroke_component.value);
-          for (const DwgLinestylePointEntry& e : data.entries) out.push_back(e.symbol.value);
+        if constexpr (std::is_same_v<T, LSSymbolComponent>) {
+          out.push_back(data.handle_340.value);
+        } else if constexpr (std::is_same_v<T, LSCompoundComponent>) {
+          for (const LSCompoundEntry& e : data.entries) out.push_back(e.handle_340.value);
+        } else if constexpr (std::is_same_v<T, LSPointComponent>) {
+          out.push_back(data.handle_340.value);
+          for (const LSPointEntry& e : data.entries) out.push_back(e.handle_341.value);
         }
       },
-      component.data);
+      component.kind);
   return out;
 }
 
 // The kind byte of a component: 1 symbol, 2 compound, 3 stroke pattern, 0 point, 4 internal.
-std::uint8_t component_kind_byte(const LinestyleComponent& component) {
-  switch (component.kind()) {
-    case LinestyleComponentKind::Symbol: return 1;
-    case LinestyleComponentKind::Compound: return 2;
-    case LinestyleComponentKind::StrokePattern: return 3;
-    case LinestyleComponentKind::Point: return 0;
-    case LinestyleComponentKind::Internal: return 4;
-  }
-  return 0;
+std::uint8_t component_kind_byte(const LSComponent& component) {
+  constexpr std::array<std::uint8_t, std::variant_size_v<LSComponentKind>> kKindBytes = {1, 2, 3, 0, 4};
+  return kKindBytes[component.kind.index()];
 }
 
-void file_linestyle_summary(const LinestyleObject& object, const CatalogEntry& entry, Handle record_handle,
+void file_linestyle_summary(const LinestyleData& data, const CatalogEntry& entry, Handle record_handle,
                             RecordDecodeBatch& batch) {
-  if (const auto* definition = std::get_if<DwgLinestyleDefinition>(&object.form)) {
+  if (const auto* definition = std::get_if<LSDefinition>(&data)) {
     batch.linetype_definitions.emplace_back(
-        entry.handle_for(entry.handle), LinetypeDefinitionSummary{definition->head.text, record_handle, definition->component});
+        entry.handle_for(entry.handle), LinetypeDefinitionSummary{definition->text, record_handle, definition->handle_340});
   } else {
-    const auto& component = std::get<DwgLinestyleComponentObject>(object.form);
+    const auto& component = std::get<LSComponent>(data);
     batch.linetype_components.emplace_back(
         entry.handle_for(entry.handle),
-        LinetypeComponentSummary{component.head.text, flatten_component_values(component.component), record_handle,
-                                 component_kind_byte(component.component)});
+        LinetypeComponentSummary{component.text, flatten_component_values(component), record_handle,
+                                 component_kind_byte(component)});
   }
 }
 
@@ -344,22 +343,39 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
   };
 
   if (is_associative_class_name(name)) {
-    if (auto object = read_associative_object(reader, name, family, context.version)) {
-      if (class_name.empty()) class_name = assoc_class_name(name).value_or("");
-      return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+    if (auto decoded = read_associative_object(reader, name, family, context.version)) {
+      AssociativeObject object;
+      object.dxf_type_name = name;
+      object.class_name = class_name.empty() ? assoc_class_name(name).value_or("") : class_name;
+      object.data = convert_assoc_data(*decoded, context.version);
+      return links(std::move(object));
     }
   }
   if (auto object = read_misc_class_object(reader, name)) return links(convert_misc_class_object(std::move(*object)));
-  if (auto object = read_dynamic_block_object(reader, name))
-    return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+  // A dynamic-block or solid-history record becomes the document's kind where a conversion exists;
+  // otherwise it keeps its bytes beside what the decoder read.
+  auto dynamic_block = [&](EvalGraphObject decoded) -> ObjectPtr {
+    if (auto data = convert_dynamic_block_object(decoded)) {
+      DynamicBlockObject object;
+      object.dxf_type_name = name;
+      object.subclass_marker = class_name;
+      object.data = std::move(*data);
+      return links(std::move(object));
+    }
+    return links(family_object(name, class_name, reader, batch.version, {std::move(decoded)}));
+  };
+  if (auto object = read_dynamic_block_object(reader, name)) return dynamic_block(std::move(*object));
   if (dwg_version_generation(context.version)) {
     if (auto object = read_solid_history_object(reader, name, family, context.version))
-      return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+      return dynamic_block(std::move(*object));
   }
   if (is_linestyle_class_name(name)) {
-    if (auto object = read_linestyle_object(reader, name)) {
-      file_linestyle_summary(*object, entry, common.handle, batch);
-      return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+    if (auto data = read_linestyle_object(reader, name)) {
+      file_linestyle_summary(*data, entry, common.handle, batch);
+      LineStyleObject object;
+      object.class_name = name;
+      object.data = std::move(*data);
+      return links(std::move(object));
     }
     // A component of a kind no decoder knows: its bytes are kept, so that the definition referring
     // to it does not dangle.
@@ -381,6 +397,12 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
   if (auto object = read_named_class_object(reader, name, family, context.version)) {
     if (const auto* style = std::get_if<DwgSectionViewStyle>(&object->form)) {
       if (auto summary = section_view_style_summary(*style)) batch.section_view_style = summary;
+    }
+    if (auto data = convert_named_class_object(*object)) {
+      MiscObjectRecord record;
+      record.value.kind = static_cast<MiscObjectKind>(data->value.index());
+      record.value.data = RenderViewRepDataBox(std::move(*data));
+      return links(std::move(record));
     }
     return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
   }

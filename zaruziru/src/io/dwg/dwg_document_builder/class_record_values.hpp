@@ -1,22 +1,20 @@
 #pragma once
 
-// What a family decoder read from a class record whose family the document has no type for yet.
-// The document keeps it beside the record's bytes in an UnknownObject (`dwg_values`); the family
-// types take these values over once they exist.
+// What a family decoder read from a class record whose kind the DWG builder does not yet convert
+// into the document's family records. The document keeps it beside the record's bytes in an
+// UnknownObject (`dwg_values`).
 
 #include <variant>
 
-#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/linestyle_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/named_class_objects.hpp"
 
 namespace zaruziru {
 
 struct DwgClassRecordValues {
-  // Associative records; dynamic-block and solid-history records; line-style definitions and
-  // components; the rendering, view-representation, point-cloud and other named class records.
-  std::variant<AssocObject, EvalGraphObject, LinestyleObject, NamedClassObject> value;
+  // Dynamic-block and solid-history records; the rendering, view-representation, point-cloud and
+  // other named class records.
+  std::variant<EvalGraphObject, NamedClassObject> value;
 };
 
 }  // namespace zaruziru

@@ -275,13 +275,14 @@ UnknownObject class_record_object(std::string name, std::string class_name, DwgO
 
 ObjectPtr block_representation(const CatalogEntry& entry, DwgObjectReader& reader, const DwgObjectCommon& common,
                                RecordDecodeBatch& batch) {
-  dwg::BlockRepresentationData data;
+  BlockRepresentationData data;
   data.value_70 = reader.data.read_bit_short_signed();
   data.handle_340 = reader.read_handle();
   batch.block_representations.emplace_back(entry.handle_for(entry.handle), data.handle_340);
-  UnknownObject out = class_record_object("ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", reader,
-                                          batch.version,
-                                          DwgClassRecordValues{EvalGraphObject{EvalGraphForm::RepresentationData, data}});
+  DynamicBlockObject out;
+  out.dxf_type_name = "ACDB_BLOCKREPRESENTATION_DATA";
+  out.subclass_marker = "AcDbBlockRepresentationData";
+  out.data = data;
   return share_with_links(std::move(out), common);
 }
 

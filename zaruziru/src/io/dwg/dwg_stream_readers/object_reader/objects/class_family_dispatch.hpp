@@ -36,7 +36,7 @@ struct RawRecordBytes {
 };
 
 // The dynamic-block and solid-history families share EvalGraphObject.
-using ClassFamilyObject = std::variant<AssocObject, MiscClassObject, EvalGraphObject, LinestyleObject, NamedClassObject,
+using ClassFamilyObject = std::variant<AssocObject, MiscClassObject, EvalGraphObject, LinestyleData, NamedClassObject,
                                        DwgObjectContextData, RawRecordBytes>;
 
 // Decodes a class record (positioned after the common object data) by the first family that takes

@@ -1,5 +1,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/objects/linestyle_objects.hpp"
 
+#include <array>
+#include <string>
 #include <utility>
 
 #include "document/unicode_text.hpp"
@@ -20,98 +22,103 @@ constexpr std::array<std::string_view, 6> kClassNames = {"LSDEFINITION",        
 constexpr std::uint32_t kMinStrokeBits = 5 + 3 * kMinBdBits + 2 * kMinBlBits;
 constexpr std::uint32_t kMinPointEntryBits = 6 + 4 * kMinBlBits + 3 * kMinBdBits;
 
-DwgLinestyleHead read_head(DwgObjectReader& r) {
-  DwgLinestyleHead head;
+// What both forms start with: the text, code 90, the component type number and the identifier.
+struct LinestyleHead {
+  std::string text;
+  std::int32_t int_90 = 0;
+  std::int32_t component_type = 0;
+  LinestyleIdentifier identifier{};
+};
+
+LinestyleHead read_head(DwgObjectReader& r) {
+  LinestyleHead head;
   head.text = r.read_text();
-  head.value_90 = r.data.read_bit_long_signed();
+  head.int_90 = r.data.read_bit_long_signed();
   head.component_type = r.data.read_bit_long_signed();
   r.data.read_bytes(head.identifier);
   return head;
 }
 
-DwgLinestyleDefinition read_definition(DwgObjectReader& r, DwgLinestyleHead head) {
-  DwgLinestyleDefinition d;
-  d.head = std::move(head);
+LSDefinition read_definition(DwgObjectReader& r, LinestyleHead head) {
+  LSDefinition d;
+  d.text = std::move(head.text);
+  d.int_90 = head.int_90;
+  d.int_91 = head.component_type;
+  d.identifier = head.identifier;
   d.flag_290 = r.data.read_bit();
-  d.value_40 = r.data.read_bit_double();
-  d.value_41 = r.data.read_bit_double();
-  d.value_92 = r.data.read_bit_long_signed();
-  for (bool& f : d.flags) f = r.data.read_bit();
-  d.component = r.read_handle();
+  d.real_40 = r.data.read_bit_double();
+  d.real_41 = r.data.read_bit_double();
+  d.int_92 = r.data.read_bit_long_signed();
+  d.flag_291 = r.data.read_bit();
+  d.flag_292 = r.data.read_bit();
+  d.flag_293 = r.data.read_bit();
+  d.flag_294 = r.data.read_bit();
+  d.handle_340 = r.read_handle();
   return d;
 }
 
-DwgLinestyleSymbol read_symbol(DwgObjectReader& r) {
-  DwgLinestyleSymbol s;
-  s.value_41 = r.data.read_bit_double();
-  s.value_42 = r.data.read_bit_double();
+LSSymbolComponent read_symbol(DwgObjectReader& r) {
+  LSSymbolComponent s;
+  s.real_41 = r.data.read_bit_double();
+  s.real_42 = r.data.read_bit_double();
   s.flag_290 = r.data.read_bit();
   s.flag_291 = r.data.read_bit();
-  s.symbol = r.read_handle();
+  s.handle_340 = r.read_handle();
   return s;
 }
 
-DwgLinestyleCompound read_compound(DwgObjectReader& r) {
+LSCompoundComponent read_compound(DwgObjectReader& r) {
   // All doubles first, then all handles in the same order.
   const std::int32_t n = r.data.read_bit_long_signed();
   const std::vector<double> values = collect_range_values(r, 0, n);
   return {read_compound_members(r, values)};
 }
 
-DwgLinestylePoint read_point(DwgObjectReader& r) {
-  DwgLinestylePoint p;
+LSPointComponent read_point(DwgObjectReader& r) {
+  LSPointComponent p;
   const std::size_t n = data_count(r, r.data.read_bit_long_signed(), kMinPointEntryBits);
   p.entries.resize(n);
-  for (DwgLinestylePointEntry& e : p.entries) {
-    for (bool& f : e.flags) f = r.data.read_bit();
-    e.value_92 = r.data.read_bit_long_signed();
-    e.value_94 = r.data.read_bit_long_signed();
-    e.value_95 = r.data.read_bit_long_signed();
-    for (double& v : e.values) v = r.data.read_bit_double();
-    e.value_96 = r.data.read_bit_long_signed();
+  for (LSPointEntry& e : p.entries) {
+    for (bool* f : {&e.flag_290, &e.flag_291, &e.flag_292, &e.flag_293, &e.flag_294, &e.flag_295})
+      *f = r.data.read_bit();
+    e.int_92 = r.data.read_bit_long_signed();
+    e.int_94 = r.data.read_bit_long_signed();
+    e.int_95 = r.data.read_bit_long_signed();
+    e.real_41 = r.data.read_bit_double();
+    e.real_42 = r.data.read_bit_double();
+    e.real_43 = r.data.read_bit_double();
+    e.int_96 = r.data.read_bit_long_signed();
   }
-  p.stroke_component = r.read_handle();
-  for (DwgLinestylePointEntry& e : p.entries) e.symbol = r.read_handle();
+  p.handle_340 = r.read_handle();
+  for (LSPointEntry& e : p.entries) e.handle_341 = r.read_handle();
   return p;
 }
 
-DwgLinestyleInternal read_internal(DwgObjectReader& r) {
-  DwgLinestyleInternal i;
+LSInternalComponent read_internal(DwgObjectReader& r) {
+  LSInternalComponent i;
   i.pattern = read_stroke_pattern(r);
-  i.value_96 = r.data.read_bit_long_signed();
-  i.value_97 = r.data.read_bit_long_signed();
+  i.int_96 = r.data.read_bit_long_signed();
+  i.int_97 = r.data.read_bit_long_signed();
   i.flag_297 = r.data.read_bit();
-  i.value_98 = r.data.read_bit_long_signed();
+  i.int_98 = r.data.read_bit_long_signed();
   return i;
 }
 
-// The kind a component type number selects: 1, 2, 3, 4 and 6 name one; 5 and any other number none.
-std::optional<LinestyleComponentKind> component_kind(std::int32_t type) {
+// The component kind a type number selects: 1, 2, 3, 4 and 6 name one; 5 and any other number none.
+std::optional<LSComponentKind> read_component_kind(DwgObjectReader& r, std::int32_t type) {
   switch (type) {
-    case 1: case 2: case 3: case 4: case 6: return static_cast<LinestyleComponentKind>(type);
+    case 1: return read_symbol(r);
+    case 2: return read_compound(r);
+    case 3: return LSStrokePatternComponent{read_stroke_pattern(r)};
+    case 4: return read_point(r);
+    case 6: return read_internal(r);
     default: return std::nullopt;
   }
 }
 
-LinestyleComponent read_component_data(DwgObjectReader& r, LinestyleComponentKind kind) {
-  switch (kind) {
-    case LinestyleComponentKind::Symbol: return {read_symbol(r)};
-    case LinestyleComponentKind::Compound: return {read_compound(r)};
-    case LinestyleComponentKind::StrokePattern: return {read_stroke_pattern(r)};
-    case LinestyleComponentKind::Point: return {read_point(r)};
-    case LinestyleComponentKind::Internal: return {read_internal(r)};
-  }
-  return {};
-}
+bool is_component_type(std::int32_t type) { return type >= 1 && type <= 6 && type != 5; }
 
 }  // namespace
-
-LinestyleComponentKind LinestyleComponent::kind() const {
-  constexpr std::array<LinestyleComponentKind, 5> kKinds = {LinestyleComponentKind::Symbol, LinestyleComponentKind::Compound,
-                                                            LinestyleComponentKind::StrokePattern,
-                                                            LinestyleComponentKind::Point, LinestyleComponentKind::Internal};
-  return kKinds[data.index()];
-}
 
 bool is_linestyle_class_name(std::string_view class_name) {
   const std::string name = ascii_upper(class_name);
@@ -120,46 +127,49 @@ bool is_linestyle_class_name(std::string_view class_name) {
   return false;
 }
 
-StrokePattern read_stroke_pattern(DwgObjectReader& r) {
-  StrokePattern p;
+LSStrokePattern read_stroke_pattern(DwgObjectReader& r) {
+  LSStrokePattern p;
   p.flag_290 = r.data.read_bit();
   p.flag_291 = r.data.read_bit();
-  p.value_92 = r.data.read_bit_long_signed();
-  p.value_41 = r.data.read_bit_double();
-  p.value_42 = r.data.read_bit_double();
+  p.int_92 = r.data.read_bit_long_signed();
+  p.real_41 = r.data.read_bit_double();
+  p.real_42 = r.data.read_bit_double();
   const bool high = r.data.read_bit();
   const bool low = r.data.read_bit();
-  p.value_281 = static_cast<std::uint8_t>((high ? 2 : 0) + (low ? 1 : 0));
+  p.byte_281 = static_cast<std::uint8_t>((high ? 2 : 0) + (low ? 1 : 0));
   const std::size_t n = data_count(r, r.data.read_bit_long_signed(), kMinStrokeBits);
   p.strokes.resize(n);
-  for (DwgLinestyleStroke& s : p.strokes) {
-    for (bool& f : s.flags) f = r.data.read_bit();
-    for (double& v : s.values) v = r.data.read_bit_double();
-    s.value_94 = r.data.read_bit_long_signed();
-    s.value_95 = r.data.read_bit_long_signed();
+  for (LSStroke& s : p.strokes) {
+    for (bool* f : {&s.is_dash, &s.flag_293, &s.flag_294, &s.flag_295, &s.flag_296}) *f = r.data.read_bit();
+    s.length = r.data.read_bit_double();
+    s.real_44 = r.data.read_bit_double();
+    s.real_45 = r.data.read_bit_double();
+    s.int_94 = r.data.read_bit_long_signed();
+    s.int_95 = r.data.read_bit_long_signed();
   }
   return p;
 }
 
-std::vector<DwgLinestyleCompoundMember> read_compound_members(DwgObjectReader& r, const std::vector<double>& values) {
-  std::vector<DwgLinestyleCompoundMember> members;
+std::vector<LSCompoundEntry> read_compound_members(DwgObjectReader& r, const std::vector<double>& values) {
+  std::vector<LSCompoundEntry> members;
   members.reserve(values.size());
   for (double v : values) members.push_back({r.read_handle(), v});
   return members;
 }
 
-std::optional<LinestyleObject> read_linestyle_object(DwgObjectReader& r, std::string_view class_name) {
-  DwgLinestyleHead head = read_head(r);
+std::optional<LinestyleData> read_linestyle_object(DwgObjectReader& r, std::string_view class_name) {
+  LinestyleHead head = read_head(r);
   if (class_name.size() == kDefinitionName.size() && ascii_iequals(class_name, kDefinitionName))
-    return LinestyleObject{read_definition(r, std::move(head))};
-  const std::optional<LinestyleComponentKind> kind = component_kind(head.component_type);
-  if (!kind) return std::nullopt;
-  DwgLinestyleComponentObject c;
-  c.value_40 = r.data.read_bit_double();
-  c.value_280 = r.data.read_raw_char();
-  c.component = read_component_data(r, *kind);
-  c.head = std::move(head);
-  return LinestyleObject{std::move(c)};
+    return read_definition(r, std::move(head));
+  if (!is_component_type(head.component_type)) return std::nullopt;
+  LSComponent c;
+  c.real_40 = r.data.read_bit_double();
+  c.byte_280 = r.data.read_raw_char();
+  c.kind = *read_component_kind(r, head.component_type);
+  c.text = std::move(head.text);
+  c.int_90 = head.int_90;
+  c.identifier = head.identifier;
+  return c;
 }
 
 }  // namespace zaruziru

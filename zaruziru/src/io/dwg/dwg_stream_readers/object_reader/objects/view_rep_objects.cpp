@@ -257,12 +257,12 @@ DwgModelSpaceViewSelectionSet read_model_space_view_selection_set(DwgObjectReade
 
 ModelDocViewStyle read_model_doc_view_style(DwgObjectReader& r, CadVersion version) {
   ModelDocViewStyle s;
-  s.class_version = r.data.read_bit_short_signed();
+  s.base_version = r.data.read_bit_short_signed();
   s.description = r.read_text();
-  s.modified_for_recompute = r.data.read_bit();
+  s.modified = r.data.read_bit();
   if (version >= CadVersion::AC1032) {
     s.display_name = r.read_text();
-    s.view_style_flags = r.data.read_bit_long_signed();
+    s.base_flags = r.data.read_bit_long_signed();
   }
   return s;
 }

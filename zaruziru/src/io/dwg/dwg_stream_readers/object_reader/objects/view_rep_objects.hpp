@@ -16,6 +16,7 @@
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 
@@ -208,16 +209,7 @@ struct DwgViewLabel {
   bool operator==(const DwgViewLabel&) const = default;
 };
 
-// The start of both view styles.
-struct ModelDocViewStyle {
-  std::int16_t class_version = 0;  // DXF 70
-  std::string description;         // DXF 3
-  bool modified_for_recompute = false;
-  std::string display_name;        // AC1032, DXF 300
-  std::int32_t view_style_flags = 0;  // AC1032, DXF 90
-
-  bool operator==(const ModelDocViewStyle&) const = default;
-};
+// Both view styles start with the document's ModelDocViewStyle.
 
 struct DwgDetailViewStyle {
   ModelDocViewStyle base;
