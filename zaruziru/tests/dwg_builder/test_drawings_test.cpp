@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -194,21 +195,74 @@ TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsTablesAndHandles) {
   }
 }
 
-// The layouts come from the LAYOUT objects, which the object conversion places.
-TEST(DwgTestDrawings, DISABLED_DrawingsWithADxfTwinHaveItsLayouts) {
+// Where the layouts of a drawing and its twin cannot agree, and the rule that says why.
+struct TwinLayoutDifference {
+  std::string_view file;
+  std::string_view rule;
+};
+
+constexpr TwinLayoutDifference kTwinLayoutDifferences[] = {
+    {"r14/Leader.dxf", "a LAYOUT record becomes a layout whatever the drawing's version; the R14 twin leaves the "
+                       "LAYOUT objects out and keeps its ACAD_LAYOUT dictionary empty"},
+};
+
+const TwinLayoutDifference* layout_difference_of(std::string_view file) {
+  for (const auto& d : kTwinLayoutDifferences)
+    if (d.file == file) return &d;
+  return nullptr;
+}
+
+struct TwinLayout {
+  std::uint64_t handle = 0;
+  std::uint64_t block_record = 0;
+  // The layout handle of the block record the layout names (0 when the table lacks the record).
+  std::uint64_t block_record_layout = 0;
+
+  bool operator==(const TwinLayout&) const = default;
+};
+
+void PrintTo(const TwinLayout& l, std::ostream* os) {
+  *os << fmt::format("{{layout {:X}, block record {:X}, its layout {:X}}}", l.handle, l.block_record,
+                     l.block_record_layout);
+}
+
+// Layouts by name: their handles, the block records they name, and the layouts those records name.
+std::map<std::string, TwinLayout> twin_layouts(const Document& d) {
+  std::map<Handle, Handle> record_layouts;
+  for (const BlockRecord& r : d.block_records) record_layouts[r.handle] = r.layout_handle;
+  std::map<std::string, TwinLayout> out;
+  for (const auto& [h, object] : d.objects) {
+    const auto* layout = object->get_if<Layout>();
+    if (!layout) continue;
+    const auto record = record_layouts.find(layout->block_record);
+    out[layout->name] = TwinLayout{h.value, layout->block_record.value,
+                                   record != record_layouts.end() ? record->second.value : 0};
+  }
+  return out;
+}
+
+// The layouts come from the LAYOUT objects, which the object conversion places; their block
+// records come from the table pass.
+TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsLayouts) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   for (const auto& twin : test_support::kTwinDrawings) {
     const fs::path dxf_file = testdata() / "peer-a" / twin.file;
     auto dwg = read_dwg_file(dwg_twin_of(dxf_file));
     auto dxf = read_dxf_file(dxf_file);
     ASSERT_TRUE(dwg && dxf) << twin.file;
-    auto layouts = [](const Document& d) {
-      std::map<std::string, std::uint64_t> out;
-      for (const auto& [h, object] : d.objects)
-        if (const auto* layout = object->get_if<Layout>()) out[layout->name] = layout->block_record.value;
-      return out;
-    };
-    EXPECT_EQ(layouts(dwg->document), layouts(dxf->document)) << twin.file;
+    const auto dwg_layouts = twin_layouts(dwg->document);
+    const auto dxf_layouts = twin_layouts(dxf->document);
+    // Block records name their layouts from AC1015 on; earlier records carry no layout handle.
+    if (dwg->document.version >= CadVersion::AC1015)
+      for (const auto& [name, layout] : dwg_layouts)
+        EXPECT_EQ(layout.block_record_layout, layout.handle) << twin.file << ": layout " << name;
+    if (const TwinLayoutDifference* d = layout_difference_of(twin.file)) {
+      EXPECT_NE(dwg_layouts, dxf_layouts) << twin.file << " [" << d->rule << "] agrees now";
+      EXPECT_TRUE(dxf_layouts.empty()) << twin.file << " [" << d->rule << "]";
+      continue;
+    }
+    EXPECT_FALSE(dwg_layouts.empty()) << twin.file;
+    EXPECT_EQ(dwg_layouts, dxf_layouts) << twin.file;
   }
 }
 

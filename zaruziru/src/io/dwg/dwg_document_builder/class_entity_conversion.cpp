@@ -15,6 +15,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/section_geo_light_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/spline_mline_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/surface_entities.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_objects.hpp"
 #include "io/dwg/embedded_entity.hpp"
 
 namespace zaruziru {
@@ -507,6 +508,69 @@ void note_dropped_dynamic_block_entity(EntityConversion& r, std::string_view cla
                                          r.entry.handle.to_display(), class_name));
 }
 
+EvalExprValue eval_expr_value(const dwg::EvalValue& in) {
+  return std::visit(
+      [](const auto& v) -> EvalExprValue {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::int16_t>) return std::int32_t{v};
+        else return v;
+      },
+      in);
+}
+
+std::vector<BlockConnection> block_connections(const dwg::IdNameList& in) {
+  std::vector<BlockConnection> out;
+  out.reserve(in.size());
+  for (const dwg::IdName& pair : in) out.push_back(BlockConnection{pair.id, pair.name});
+  return out;
+}
+
+// The angular constraint parameter entity keeps the values of its object form, grouped as the
+// entity stores them: the value set's flags, bounds and values, with its empty description third
+// among the texts.
+AngularConstraintParameterData angular_constraint_data(const dwg::BlockAngularConstraintParameter& in) {
+  const dwg::Block2PtParameter& two_point = in.constraint.two_point;
+  const dwg::BlockElement& element = two_point.parameter.element;
+  AngularConstraintParameterData out;
+  out.value_type = element.expr.value_code;
+  out.node_id = element.expr.node_id;
+  out.eval_value_98 = element.expr.id_98;
+  out.eval_value_99 = element.expr.id_99;
+  out.value = eval_expr_value(element.expr.value);
+  out.element_name = element.name;
+  out.element_value_98 = element.value_98;
+  out.element_value_99 = element.value_99;
+  out.element_value_1071 = element.value_1071;
+  out.show_properties = two_point.parameter.flag_280;
+  out.chain_actions = two_point.parameter.flag_281;
+  out.base_point = two_point.first_point;
+  out.end_point = two_point.second_point;
+  out.location_ids = two_point.ids;
+  for (std::size_t i = 0; i < out.connections.size(); ++i) out.connections[i] = block_connections(two_point.lists[i]);
+  out.value_177 = two_point.value_177;
+  out.dependency_handle = in.constraint.dependency;
+  out.point_1011 = in.point_1011;
+  out.point_1012 = in.point_1012;
+  out.texts_305 = {in.text_305, in.text_306, in.value_set.name};
+  out.value_140 = in.value_140;
+  out.flag_280 = in.flag_280;
+  out.value_96 = in.value_set.flags;
+  out.values_128 = {in.value_set.minimum, in.value_set.maximum, in.value_set.increment};
+  out.values_131 = in.value_set.values;
+  return out;
+}
+
+std::optional<DynamicBlockEntityData> read_angular_constraint_entity(DwgObjectReader& reader) {
+  auto object = read_dynamic_block_object(reader, "BLOCKANGULARCONSTRAINTPARAMETERENTITY");
+  if (!object) return std::nullopt;
+  const auto* parameter = std::get_if<dwg::BlockAngularConstraintParameter>(&object->data);
+  if (!parameter) return std::nullopt;
+  DynamicBlockEntityData data;
+  data.kind = DynamicBlockKind::AngularConstraintParameter;
+  data.angular_constraint.ensure() = angular_constraint_data(*parameter);
+  return data;
+}
+
 // Records known only by their class name; an UnknownEntity for anything else.
 void convert_named_class_entity(EntityConversion& r) {
   const ClassMaps& classes = r.context.classes;
@@ -552,7 +616,8 @@ void convert_named_class_entity(EntityConversion& r) {
       return;
     }
     if (class_name == "AcDbBlockAngularConstraintParameterEntity") {
-      note_dropped_dynamic_block_entity(r, class_name);
+      if (auto data = read_angular_constraint_entity(r.reader)) r.finish(extended(std::move(*data)));
+      else note_dropped_dynamic_block_entity(r, class_name);
       return;
     }
   }
