@@ -1,0 +1,83 @@
+// A drawing opened from DWG and saved as DXF keeps its objects: every object the file holds a record
+// for comes back under its handle with its kind, and the family objects with their typed records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "../support/test_drawings.hpp"
+#include "io/dwg/dwg_reader.hpp"
+#include "io/dxf/writer/object_writers.hpp"
+#include "object_test_support.hpp"
+
+namespace zaruziru {
+namespace {
+
+// Records that the DXF reader does not yet read back as written, each with the reason; the test fails
+// when one of them starts to agree, so that the entry is removed.
+struct DwgSavedKnownGap {
+  std::string_view dxf_name;
+  CadVersion before;  // drawings of an older version only
+  std::string_view reason;
+};
+constexpr DwgSavedKnownGap kDwgSavedKnownGaps[] = {
+    {"ACDBASSOC2DCONSTRAINTGROUP", CadVersion::AC1027,
+     "the DXF reader reads the node heads of older drawings in the newer order (flag after the ids)"},
+    {"ACDBASSOCALIGNEDDIMACTIONBODY", CadVersion::AC1024,
+     "the DXF reader keeps no parameter-based part of an annotation action body of an older drawing"},
+};
+
+const DwgSavedKnownGap* dwg_saved_known_gap(std::string_view name, CadVersion version) {
+  for (const DwgSavedKnownGap& gap : kDwgSavedKnownGaps)
+    if (gap.dxf_name == name && version < gap.before) return &gap;
+  return nullptr;
+}
+
+template <class T>
+bool same_typed_record(const CadObject& a, const CadObject& b) {
+  const auto* x = a.get_if<T>();
+  const auto* y = b.get_if<T>();
+  return x && y && x->data == y->data;
+}
+
+TEST(DwgSavedAsDxf, EveryDwgDrawingKeepsItsObjects) {
+  const auto files = test_support::all_dwg_files();
+  if (files.empty()) GTEST_SKIP() << "no test drawings";
+  for (const auto& file : files) {
+    auto dwg = read_dwg_file(file);
+    if (!dwg) continue;  // the damaged files that do not open
+    const Document& original = dwg->document;
+    {
+      const std::string where = file.string();
+      auto back = read_dxf_bytes(writer_test::file_bytes(original));
+      ASSERT_TRUE(back) << where;
+      const Document& d = back->document;
+      for (const auto& [h, object] : original.objects) {
+        if (!object || !object_has_record(*object)) continue;
+        const CadObject* got = d.get_object(h);
+        if (!got) {
+          ADD_FAILURE() << where << ": object " << h.to_hex() << " (" << object->dxf_name() << ") is missing";
+          continue;
+        }
+        EXPECT_EQ(got->kind(), object->kind()) << where << " " << h.to_hex() << " " << object->dxf_name();
+        switch (object->kind()) {
+          case ObjectKind::LineStyleObject:
+            EXPECT_TRUE(same_typed_record<LineStyleObject>(*object, *got)) << where << " " << h.to_hex();
+            break;
+          case ObjectKind::AssociativeObject: {
+            const bool same = same_typed_record<AssociativeObject>(*object, *got);
+            if (const DwgSavedKnownGap* gap = dwg_saved_known_gap(object->dxf_name(), original.version))
+              EXPECT_FALSE(same) << where << " " << h.to_hex() << " now agrees: " << gap->reason;
+            else
+              EXPECT_TRUE(same) << where << " " << h.to_hex() << " " << object->dxf_name();
+            break;
+          }
+          default: break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zaruziru
