@@ -22,7 +22,8 @@ struct DwgSavedKnownGap {
 };
 constexpr DwgSavedKnownGap kDwgSavedKnownGaps[] = {
     {"ACDBASSOC2DCONSTRAINTGROUP", CadVersion::AC1027,
-     "the DXF reader reads the node heads of older drawings in the newer order (flag after the ids)"},
+     "the group of an older DWG file has no unnamed first node; the DXF form always opens with one, so it "
+     "reads back with an empty node before the named ones"},
     {"ACDBASSOCALIGNEDDIMACTIONBODY", CadVersion::AC1024,
      "the DXF reader keeps no parameter-based part of an annotation action body of an older drawing"},
 };
