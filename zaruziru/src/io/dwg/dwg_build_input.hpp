@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace zaruziru {
 
 struct DwgBuildInput {
   std::vector<std::uint8_t> object_data;
+  // The objects read in place (AC1012 to AC1015: a view into the file, valid while the builder runs);
+  // used instead of object_data when not empty.
+  std::span<const std::uint8_t> object_data_in_file;
   ObjectMap object_map;
   // Records whose handle the handle map lists again for a later record: kept too, under a new handle.
   RepeatedHandles repeated_handles;

@@ -180,7 +180,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   bool builder_input_created = false;
   // Without a handle decoder the objects are still extracted, so that every section is read.
   if (!object_map.empty() || !decoders.read_object_map) {
-    if (auto bytes = extract_section(reader, kObjectsSection, header); !bytes) {
+    if (auto bytes = extract_section_in_place(reader, kObjectsSection, header); !bytes) {
       report("objects-extract-failed", kObjects, kObjectsSection,
              "Failed to extract objects section: " + bytes.error().message());
     } else if (!handles_decoded || !decoders.build_document) {
@@ -188,9 +188,12 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
       undecoded.add(kObjectsSection, bytes->size());
     } else {
       ++sections_read;
-      // The objects are copied out; later sections are small and bring back only their own pages.
-      if (reader.mapped_file) reader.mapped_file->release_before(reader.mapped_file->size());
-      auto input = DwgBuildInput::make(std::move(*bytes), version, std::move(object_map), encoding);
+      // Objects assembled from pages are a copy: the file's pages can go. Objects the file stores as
+      // they are (AC1012-AC1015) are read in place and their pages go once the records are built.
+      const bool in_file = bytes->assembled.empty();
+      if (reader.mapped_file && !in_file) reader.mapped_file->release_before(reader.mapped_file->size());
+      auto input = DwgBuildInput::make(std::move(bytes->assembled), version, std::move(object_map), encoding);
+      if (input && in_file) input->object_data_in_file = bytes->in_file;
       if (!input) {
         report("objects-init-failed", kObjects, kObjectsSection,
                "Failed to init object reader: " + input.error().message());
@@ -205,6 +208,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
         reader.notifications.append(std::move(built.notifications));
         records_processed = built.records_processed;
         records_skipped = built.records_skipped;
+        if (reader.mapped_file && in_file) reader.mapped_file->release_before(reader.mapped_file->size());
       }
     }
   }
@@ -214,8 +218,9 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
     reader.warn("DWG read ends after the sections: no decoder of their records is built in yet; extracted " + list);
   }
   reader.report_progress(930);
-  clock.line("[perf] dwg-read objects={:.1f}ms handles={} entities={} objects={}", objects_clock.elapsed_ms(),
-             handle_entries, document.entity_count(), document.objects.size());
+  if (clock.enabled())
+    clock.line("[perf] dwg-read objects={:.1f}ms handles={} entities={} objects={}", objects_clock.elapsed_ms(),
+               handle_entries, document.entity_count(), document.objects.size());
 
   if (auto bytes = extract_section(reader, kDataStorageSection, header)) {
     if (const std::size_t attached = attach_data_storage_sab(document, std::move(*bytes)); attached > 0)
@@ -237,8 +242,9 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   }
   document.notifications.append(std::move(reader.notifications));
   reader.notifications = NotificationList{};
-  clock.line("[perf] dwg-read total={:.1f}ms entities={} objects={} classes={}", clock.elapsed_ms(),
-             document.entity_count(), document.objects.size(), document.classes.size());
+  if (clock.enabled())
+    clock.line("[perf] dwg-read total={:.1f}ms entities={} objects={} classes={}", clock.elapsed_ms(),
+               document.entity_count(), document.objects.size(), document.classes.size());
   reader.report_progress(1000);
   out.summary = document.read_summary(kFormatDwg, sections_read, handle_entries, records_processed, records_skipped,
                                       builder_input_created ? 1 : 0, reader.recovery ? 1 : 0, 1,

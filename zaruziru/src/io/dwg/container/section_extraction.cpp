@@ -41,8 +41,8 @@ std::uint64_t section_capacity(DwgReader& reader, std::string_view name, std::ui
 
 // --- AC1012-AC1015 ------------------------------------------------------------------------------
 
-CadResult<std::vector<std::uint8_t>> extract_located(DwgReader& reader, std::string_view name,
-                                                     const DwgFileHeader& header, const PerfClock& clock) {
+CadResult<std::span<const std::uint8_t>> locate_in_file(DwgReader& reader, std::string_view name,
+                                                        const DwgFileHeader& header, const PerfClock& clock) {
   const auto it = header.section_table.find(name);
   if (it == header.section_table.end())
     return std::unexpected(CadError::parse(fmt::format("Section '{}' not found in AC15 locator records", name)));
@@ -55,7 +55,7 @@ CadResult<std::vector<std::uint8_t>> extract_located(DwgReader& reader, std::str
   auto bytes = reader.read_at(static_cast<std::uint64_t>(location.address), static_cast<std::uint64_t>(location.size));
   if (!bytes) return std::unexpected(bytes.error());
   clock.line("[perf] dwg-section name={} format=ac15 time={:.1f}ms bytes={}", name, clock.elapsed_ms(), location.size);
-  return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+  return *bytes;
 }
 
 // --- AC1018 family ------------------------------------------------------------------------------
@@ -304,7 +304,11 @@ CadResult<std::vector<std::uint8_t>> extract_ac21(DwgReader& reader, std::string
 CadResult<std::vector<std::uint8_t>> extract_section(DwgReader& reader, std::string_view name,
                                                      const DwgFileHeader& header) {
   const PerfClock clock;
-  if (!header.section_table.empty()) return extract_located(reader, name, header, clock);
+  if (!header.section_table.empty()) {
+    auto bytes = locate_in_file(reader, name, header, clock);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+  }
   if (header.ac18) {
     const SectionDescriptor* section = header.find_section(name);
     CadResult<std::vector<std::uint8_t>> result =
@@ -317,6 +321,21 @@ CadResult<std::vector<std::uint8_t>> extract_section(DwgReader& reader, std::str
   const SectionDescriptor* section = header.find_section(name);
   if (!section) return std::unexpected(CadError::parse(fmt::format("Section '{}' not found in file", name)));
   return extract_ac21(reader, name, header, *section, clock);
+}
+
+CadResult<SectionBytes> extract_section_in_place(DwgReader& reader, std::string_view name,
+                                                 const DwgFileHeader& header) {
+  SectionBytes out;
+  if (!header.section_table.empty()) {
+    auto bytes = locate_in_file(reader, name, header, PerfClock());
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    out.in_file = *bytes;
+    return out;
+  }
+  auto bytes = extract_section(reader, name, header);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  out.assembled = std::move(*bytes);
+  return out;
 }
 
 }  // namespace zaruziru

@@ -60,6 +60,16 @@ BitReader::BitReader(Bytes data, std::uint64_t offset, std::uint64_t length, Cad
   bit_length_ = length_ * 8;
 }
 
+BitReader BitReader::borrowing(std::span<const std::uint8_t> data, std::uint64_t offset, std::uint64_t length,
+                               CadVersion version, TextEncoding encoding) {
+  BitReader reader(version, encoding);
+  offset = std::min<std::uint64_t>(offset, data.size());
+  reader.length_ = std::min<std::uint64_t>(length, data.size() - offset);
+  reader.bytes_ = data.data() + offset;
+  reader.bit_length_ = reader.length_ * 8;
+  return reader;
+}
+
 BitReader::BitReader(Bytes data, CadVersion version, TextEncoding encoding)
     : BitReader(data, 0, data ? data->size() : 0, version, encoding) {}
 

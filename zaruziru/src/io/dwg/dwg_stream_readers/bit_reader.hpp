@@ -55,6 +55,11 @@ class BitReader {
   // read as zeros, exactly as if they were not there.
   BitReader(Bytes data, std::uint64_t offset, std::uint64_t length, CadVersion version,
             TextEncoding encoding = TextEncoding::Windows1252);
+  // The same over bytes the reader does not own: the caller keeps them alive for as long as the
+  // reader and its copies are used. Record decoding runs on many threads at once; readers that share
+  // one owner would all count references on one cache line.
+  static BitReader borrowing(std::span<const std::uint8_t> data, std::uint64_t offset, std::uint64_t length,
+                             CadVersion version, TextEncoding encoding = TextEncoding::Windows1252);
 
   CadVersion version() const { return version_; }
   std::uint8_t family() const { return version_family(version_); }
@@ -62,7 +67,6 @@ class BitReader {
   // Bytes of the stream, and the stream itself.
   std::uint64_t length() const { return length_; }
   std::span<const std::uint8_t> bytes() const { return {bytes_, static_cast<std::size_t>(length_)}; }
-  const Bytes& owner() const { return owner_; }
 
   // Bit position of the next read; past the end of the data it keeps growing.
   std::int64_t position() const { return static_cast<std::int64_t>(position_); }
@@ -129,6 +133,7 @@ class BitReader {
   std::uint64_t take_bits(unsigned n);
   void advance(std::uint64_t bits);
   std::string read_utf16_text_here();
+  BitReader(CadVersion version, TextEncoding encoding) : encoding_(encoding), version_(version) {}
 
   Bytes owner_;
   const std::uint8_t* bytes_ = nullptr;

@@ -19,14 +19,22 @@
 namespace zaruziru {
 
 // The objects data of a DWG file (AcDb:AcDbObjects, decompressed) with what is needed to read its
-// records. Shared read-only by every record decoder; framing a record copies nothing.
+// records. Shared read-only by every record decoder; framing a record copies nothing, and the
+// record's readers borrow the bytes: the section outlives every record read from it.
 struct ObjectsSection {
   BitReader::Bytes data;
   ObjectMap object_map;
   TextEncoding text_encoding = TextEncoding::Windows1252;
   CadVersion version = CadVersion::Unknown;
+  // Bytes the section does not own, read in place of `data` when set (the objects of an AC1012 to
+  // AC1015 file, read straight from the mapped file); whoever sets them keeps them alive.
+  std::span<const std::uint8_t> borrowed;
 
-  std::uint64_t size() const { return data ? data->size() : 0; }
+  std::span<const std::uint8_t> bytes() const {
+    if (!borrowed.empty()) return borrowed;
+    return data ? std::span<const std::uint8_t>(*data) : std::span<const std::uint8_t>();
+  }
+  std::uint64_t size() const { return bytes().size(); }
   std::uint8_t family() const { return version_family(version); }
 };
 

@@ -47,8 +47,7 @@ std::uint64_t read_modular_char(std::span<const std::uint8_t> data, std::uint64_
 }
 
 CadResult<SizePrefix> read_size_prefix(const ObjectsSection& section, std::int64_t offset) {
-  const std::span<const std::uint8_t> data = section.data ? std::span<const std::uint8_t>(*section.data)
-                                                          : std::span<const std::uint8_t>();
+  const std::span<const std::uint8_t> data = section.bytes();
   if (offset < 0 || static_cast<std::uint64_t>(offset) >= data.size())
     return std::unexpected(CadError::parse(fmt::format("Object offset {} out of range (data len {})", offset, data.size())));
   SizePrefix prefix;
@@ -89,7 +88,7 @@ CadResult<RecordFrame> DwgObjectReader::read_record_frame(const ObjectsSection& 
 
   const CadVersion version = section.version;
   DwgObjectReader reader(
-      BitReader(section.data, prefix->record_start, prefix->record_size, version, section.text_encoding));
+      BitReader::borrowing(section.bytes(), prefix->record_start, prefix->record_size, version, section.text_encoding));
   RecordFrame frame{reader.data.read_object_type(), std::move(reader)};
   DwgObjectReader& r = frame.reader;
   const auto record_bits = static_cast<std::int64_t>(prefix->record_size * 8);
@@ -118,7 +117,8 @@ CadResult<std::uint16_t> peek_record_type(const ObjectsSection& section, std::in
   if (prefix->record_size == 0 || prefix->record_start >= section.size())
     return std::unexpected(CadError::parse(fmt::format("Object record at {} has no type prefix", offset)));
   const std::uint64_t window = std::min(prefix->record_size, kTypePeekBytes);
-  BitReader reader(section.data, prefix->record_start, window, section.version, section.text_encoding);
+  BitReader reader =
+      BitReader::borrowing(section.bytes(), prefix->record_start, window, section.version, section.text_encoding);
   if (section.version >= CadVersion::AC1024) return reader.read_object_type();
   return reader.read_bit_short();
 }
