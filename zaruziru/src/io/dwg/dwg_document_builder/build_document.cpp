@@ -36,7 +36,10 @@ void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
   state.version_family = input.version_family;
   state.notifications = std::move(input.notifications);
   state.progress = std::move(input.progress);
-  state.section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(input.object_data));
+  if (!input.object_data_in_file.empty())
+    state.section.borrowed = input.object_data_in_file;
+  else
+    state.section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(input.object_data));
   state.section.text_encoding = input.text_encoding;
   state.section.version = input.version;
 
@@ -74,13 +77,37 @@ void push_summary(DwgBuildState& state) {
 }
 
 // The offset of the record a handle was read from: the catalog is in handle order, and of two
-// records under one handle the later one's offset counts.
-std::optional<std::uint64_t> catalog_offset(const std::vector<CatalogEntry>& catalog, Handle handle) {
-  const auto after = std::upper_bound(catalog.begin(), catalog.end(), handle,
-                                      [](Handle h, const CatalogEntry& entry) { return h < entry.handle; });
-  if (after == catalog.begin() || std::prev(after)->handle != handle) return std::nullopt;
-  return std::prev(after)->offset;
-}
+// records under one handle the later one's offset counts. Block lists are asked in handle order
+// mostly, so the search starts just after the last answer and widens from there.
+class CatalogOffsets {
+ public:
+  explicit CatalogOffsets(const std::vector<CatalogEntry>& catalog) : catalog_(catalog) {}
+
+  std::optional<std::uint64_t> operator()(Handle handle) {
+    const auto first = catalog_.begin();
+    const auto last = catalog_.end();
+    auto low = first;
+    auto high = last;
+    const auto hint = first + static_cast<std::ptrdiff_t>(std::min(next_, catalog_.size()));
+    if (hint == last || handle < hint->handle) {
+      high = hint;
+    } else {
+      low = hint;
+      std::ptrdiff_t step = 1;
+      for (; last - low > step && !(handle < low[step].handle); step *= 2) low += step;
+      high = last - low > step ? low + step + 1 : last;
+    }
+    const auto after = std::upper_bound(low, high, handle,
+                                        [](Handle h, const CatalogEntry& entry) { return h < entry.handle; });
+    next_ = static_cast<std::size_t>(after - first);
+    if (after == first || std::prev(after)->handle != handle) return std::nullopt;
+    return std::prev(after)->offset;
+  }
+
+ private:
+  const std::vector<CatalogEntry>& catalog_;
+  std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -102,14 +129,14 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   run_record_decoding(state, document);
   // Every record is decoded: the objects data is not read again.
   state.section.data.reset();
+  state.section.borrowed = {};
   state.report_progress(875);
   run_post_pass(state, document);
   state.report_progress(925);
 
   const BuildTimer ownership_timer;
   if (state.version_family <= 1) {
-    assign_owners(document, &state.owner_links,
-                  [&catalog = state.catalog](Handle h) { return catalog_offset(catalog, h); });
+    assign_owners(document, &state.owner_links, CatalogOffsets(state.catalog));
   } else {
     assign_owners(document, &state.owner_links, nullptr);
   }

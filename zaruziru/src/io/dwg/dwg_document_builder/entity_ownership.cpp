@@ -4,6 +4,8 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 namespace zaruziru {
 
@@ -70,30 +72,36 @@ void assign_owners(Document& document, const std::unordered_map<Handle, Handle>*
   context.model_space_known = context.block_records.contains(context.model_space);
   context.paper_space_known = context.block_records.contains(context.paper_space);
 
+  // The block records by handle, numbered from 1 in table order (the first of a repeated handle).
+  std::unordered_map<Handle, std::uint32_t> record_numbers;
+  for (const BlockRecord& record : document.block_records)
+    record_numbers.emplace(record.handle, static_cast<std::uint32_t>(record_numbers.size() + 1));
+
   std::vector<EntityPtr>& entities = document.entities;
-  // The owning block record of each entity, when it has one; the entity's handle is read back from
-  // the list.
-  std::vector<std::optional<Handle>> owners(entities.size());
+  // The number of the owning block record of each entity, 0 when it has none; the entity's handle is
+  // read back from the list.
+  std::vector<std::uint32_t> owners(entities.size(), 0);
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entities.size(), 512),
                     [&](const tbb::blocked_range<std::size_t>& range) {
                       for (std::size_t i = range.begin(); i != range.end(); ++i) {
                         if (!entities[i]) continue;
-                        if (auto owner = resolve_entity_owner(entities[i], context)) owners[i] = owner->first;
+                        if (auto owner = resolve_entity_owner(entities[i], context))
+                          owners[i] = record_numbers.at(owner->first);
                       }
                     });
 
-  std::unordered_map<Handle, std::size_t> counts;
-  for (const auto& owner : owners)
-    if (owner) ++counts[*owner];
-  std::unordered_map<Handle, std::vector<Handle>> grouped;
-  for (const auto& [owner, count] : counts) grouped[owner].reserve(count);
+  std::vector<std::vector<Handle>> lists(record_numbers.size() + 1);
+  {
+    std::vector<std::size_t> counts(lists.size(), 0);
+    for (std::uint32_t number : owners) ++counts[number];
+    for (std::size_t n = 1; n < lists.size(); ++n) lists[n].reserve(counts[n]);
+  }
   for (std::size_t i = 0; i < owners.size(); ++i)
-    if (owners[i]) grouped[*owners[i]].push_back(entities[i]->handle());
-  std::vector<std::optional<Handle>>().swap(owners);
+    if (owners[i] != 0) lists[owners[i]].push_back(entities[i]->handle());
+  std::vector<std::uint32_t>().swap(owners);
 
   for (BlockRecord& record : document.block_records.entries_mut()) {
-    std::vector<Handle> list;
-    if (auto node = grouped.extract(record.handle)) list = std::move(node.mapped());
+    std::vector<Handle> list = std::exchange(lists[record_numbers.at(record.handle)], {});
     if (list.size() > 1) {
       const auto carried = document.block_entities.find(record.handle);
       if (carried != document.block_entities.end() && !carried->second.empty()) {

@@ -32,13 +32,20 @@ HandleSet table_record_handles(const std::vector<TableRecord>& records) {
 
 // Gives the entries of one table that carry a handle of another record of the file new handles,
 // and moves the header's references of that table with them.
+// Whether a record of the file has the handle; the catalog is in handle order.
+bool in_catalog(const std::vector<CatalogEntry>& catalog, Handle h) {
+  const auto at = std::lower_bound(catalog.begin(), catalog.end(), h,
+                                   [](const CatalogEntry& entry, Handle key) { return entry.handle < key; });
+  return at != catalog.end() && at->handle == h;
+}
+
 template <class Table>
-void renew_colliding_entries(Document& document, Table& table, const HandleSet& catalog, const HandleSet& own,
-                             std::initializer_list<Handle*> header_references) {
+void renew_colliding_entries(Document& document, Table& table, const std::vector<CatalogEntry>& catalog,
+                             const HandleSet& own, std::initializer_list<Handle*> header_references) {
   std::vector<Handle> colliding;
   for (const auto& entry : table) {
     const Handle h = entry.handle;
-    if (h.is_null() || !catalog.contains(h.value) || own.contains(h.value)) continue;
+    if (h.is_null() || !in_catalog(catalog, h) || own.contains(h.value)) continue;
     if (std::find(colliding.begin(), colliding.end(), h) == colliding.end()) colliding.push_back(h);
   }
   for (Handle old : colliding) {
@@ -110,9 +117,7 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 void repair_table_entry_handles(const DwgBuildState& state, Document& document) {
-  HandleSet catalog;
-  catalog.reserve(state.catalog.size());
-  for (const CatalogEntry& entry : state.catalog) catalog.insert(entry.handle.value);
+  const std::vector<CatalogEntry>& catalog = state.catalog;
   if (catalog.empty()) return;
   HeaderVariables& h = document.header;
   const TableNameMaps& names = state.names;

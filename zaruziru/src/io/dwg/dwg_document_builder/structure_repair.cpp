@@ -13,29 +13,52 @@ namespace zaruziru {
 namespace {
 
 template <class Table>
-void add_table_handles(std::unordered_set<std::uint64_t>& set, const Table& table) {
-  set.insert(table.handle.value);
-  for (const auto& entry : table) set.insert(entry.handle.value);
+void add_table_handles(std::vector<std::uint64_t>& list, const Table& table) {
+  list.push_back(table.handle.value);
+  for (const auto& entry : table) list.push_back(entry.handle.value);
 }
 
-std::unordered_set<std::uint64_t> handles_in_use(const Document& d) {
-  std::unordered_set<std::uint64_t> set;
-  set.reserve(d.objects.size() + d.entities.size() + d.table_entry_count() + 10);
-  for (const auto& [h, object] : d.objects) set.insert(h.value);
-  for (const auto& e : d.entities)
-    if (e && e->kind() != EntityKind::Block && e->kind() != EntityKind::BlockEnd) set.insert(e->handle().value);
-  add_table_handles(set, d.layers);
-  add_table_handles(set, d.linetypes);
-  add_table_handles(set, d.text_styles);
-  add_table_handles(set, d.block_records);
-  add_table_handles(set, d.dim_styles);
-  add_table_handles(set, d.app_ids);
-  add_table_handles(set, d.views);
-  add_table_handles(set, d.vports);
-  add_table_handles(set, d.ucss);
-  add_table_handles(set, d.viewport_entity_headers);
-  return set;
-}
+// The handles the document's records use (objects, tables and their entries, entities other than
+// block markers), answered from the document's own maps: a set of every handle would cost more than
+// the few block markers it is asked about.
+class HandlesInUse {
+ public:
+  explicit HandlesInUse(const Document& d) : d_(d) {
+    add_table_handles(tables_, d.layers);
+    add_table_handles(tables_, d.linetypes);
+    add_table_handles(tables_, d.text_styles);
+    add_table_handles(tables_, d.block_records);
+    add_table_handles(tables_, d.dim_styles);
+    add_table_handles(tables_, d.app_ids);
+    add_table_handles(tables_, d.views);
+    add_table_handles(tables_, d.vports);
+    add_table_handles(tables_, d.ucss);
+    add_table_handles(tables_, d.viewport_entity_headers);
+    std::sort(tables_.begin(), tables_.end());
+  }
+
+  bool contains(std::uint64_t value) const {
+    const Handle h{value};
+    if (claimed_.contains(value) || std::binary_search(tables_.begin(), tables_.end(), value) ||
+        d_.objects.contains(h))
+      return true;
+    const auto position = d_.entity_index.find(h);
+    if (!position || *position >= d_.entities.size()) return false;
+    const EntityPtr& e = d_.entities[*position];
+    return e && e->handle() == h && e->kind() != EntityKind::Block && e->kind() != EntityKind::BlockEnd;
+  }
+  // Marks the handle used; false when it was in use already.
+  bool claim(std::uint64_t value) {
+    if (contains(value)) return false;
+    claimed_.insert(value);
+    return true;
+  }
+
+ private:
+  const Document& d_;
+  std::vector<std::uint64_t> tables_;
+  std::unordered_set<std::uint64_t> claimed_;
+};
 
 bool is_dictionary(const CadObject* object) { return object && object->kind() == ObjectKind::Dictionary; }
 bool is_any_dictionary(const CadObject* object) {
@@ -114,13 +137,13 @@ void repair_block_entity_handles(Document& document, Handle highest_file_handle)
   const Handle above_file{highest_file_handle.value == UINT64_MAX ? UINT64_MAX : highest_file_handle.value + 1};
   if (header.handseed < above_file) header.handseed = above_file;
 
-  std::unordered_set<std::uint64_t> in_use = handles_in_use(document);
+  HandlesInUse in_use(document);
   std::uint64_t counter = header.handseed.is_null() ? 1 : header.handseed.value;
   auto keep_or_renew = [&](Handle& field) {
-    if (!field.is_null() && in_use.insert(field.value).second) return;
+    if (!field.is_null() && in_use.claim(field.value)) return;
     while (in_use.contains(counter) && counter != UINT64_MAX) ++counter;
     field = Handle{counter};
-    in_use.insert(counter);
+    in_use.claim(counter);
     if (counter != UINT64_MAX) ++counter;
   };
   for (BlockRecord& record : document.block_records.entries_mut()) {
