@@ -1,6 +1,6 @@
 #pragma once
 
-#include <bit>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,7 +65,7 @@ class HandleIndex {
     std::size_t gap = probe(h.value);
     if (slots_[gap].empty()) return false;
     // Shift later members of the probe run back so that no lookup stops early at the gap.
-    for (std::size_t j = (gap + 1) & mask_; !slots_[j].empty(); j = (j + 1) & mask_) {
+    for (std::size_t j = next(gap); !slots_[j].empty(); j = next(j)) {
       const std::size_t home = home_of(slots_[j].key());
       const bool movable = gap <= j ? (home <= gap || home > j) : (home <= gap && home > j);
       if (movable) {
@@ -78,15 +78,14 @@ class HandleIndex {
     return true;
   }
 
+  // Room for n handles without growing: a table sized for them, not the next power of two.
   void reserve(std::size_t n) {
-    std::size_t want = kMinCapacity;
-    while (want * 3 < n * 4) want *= 2;
+    const std::size_t want = capacity_for(n);
     if (want > slots_.size()) grow(want);
   }
   void clear() {
     slots_.clear();
-    mask_ = 0;
-    group_shift_ = 64;
+    groups_ = 0;
     size_ = 0;
     zero_present_ = false;
   }
@@ -108,16 +107,26 @@ class HandleIndex {
     }
   };
   static constexpr std::size_t kGroupBits = 3;
+  static constexpr std::size_t kGroupSize = std::size_t{1} << kGroupBits;
   static constexpr std::size_t kMinCapacity = 16;
 
-  std::size_t home_of(std::uint64_t key) const {
-    const std::uint64_t group = ((key >> kGroupBits) * 0x9E3779B97F4A7C15ull) >> group_shift_;
-    return static_cast<std::size_t>((group << kGroupBits) | (key & ((1u << kGroupBits) - 1))) & mask_;
+  // Slots for n keys at a load of at most three quarters, in whole groups.
+  static std::size_t capacity_for(std::size_t n) {
+    const std::size_t slots = std::max(kMinCapacity, n + n / 3 + 1);
+    return (slots + kGroupSize - 1) / kGroupSize * kGroupSize;
   }
+  // The group is the hash scaled to the number of groups (multiply-shift), so that any whole number
+  // of groups works and a reserved table need not round up to a power of two.
+  std::size_t home_of(std::uint64_t key) const {
+    const std::uint64_t hash = (key >> kGroupBits) * 0x9E3779B97F4A7C15ull;
+    const auto group = static_cast<std::uint64_t>((static_cast<unsigned __int128>(hash) * groups_) >> 64);
+    return static_cast<std::size_t>((group << kGroupBits) | (key & (kGroupSize - 1)));
+  }
+  std::size_t next(std::size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
   // The slot holding the key, or the empty slot where it would go.
   std::size_t probe(std::uint64_t key) const {
     std::size_t i = home_of(key);
-    while (!slots_[i].empty() && slots_[i].key() != key) i = (i + 1) & mask_;
+    while (!slots_[i].empty() && slots_[i].key() != key) i = next(i);
     return i;
   }
   // The slot of the key, claimed for it when the key is new (second: true then).
@@ -148,12 +157,11 @@ class HandleIndex {
     slots_.reserve(capacity);
     advise_huge_pages(slots_.data(), capacity * sizeof(Slot));
     slots_.assign(capacity, Slot{});
-    mask_ = capacity - 1;
-    group_shift_ = 64 - (static_cast<unsigned>(std::countr_zero(capacity)) - kGroupBits);
+    groups_ = capacity / kGroupSize;
     for (const Slot& s : old) {
       if (s.empty()) continue;
       std::size_t j = home_of(s.key());
-      while (!slots_[j].empty()) j = (j + 1) & mask_;
+      while (!slots_[j].empty()) j = next(j);
       slots_[j] = s;
     }
   }
@@ -173,9 +181,8 @@ class HandleIndex {
 #endif
   }
 
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-  unsigned group_shift_ = 64;
+  std::vector<Slot> slots_;  // a whole number of groups
+  std::size_t groups_ = 0;
   std::size_t size_ = 0;
   bool zero_present_ = false;
   std::uint32_t zero_position_ = 0;

@@ -25,11 +25,16 @@ const KeyPattern kPatterns[] = {
     {"largest values", [](std::uint64_t i) -> std::uint64_t { return UINT64_MAX - i; }},
 };
 
-// Random inserts, overwrites and erases, checked against a std::map after every step.
+// Random inserts, overwrites and erases, checked against a std::map after every step; once in a table
+// that grows from empty, once in one reserved to a size that is no power of two (probes wrap around
+// its end, and erasing shifts entries back across it).
 TEST(HandleIndex, BehavesAsAMapForEveryKeyPattern) {
-  for (const auto& pattern : kPatterns) {
+  for (const auto& pattern : kPatterns)
+  for (const std::size_t reserved : {std::size_t{0}, std::size_t{1000}}) {
     SCOPED_TRACE(pattern.name);
+    SCOPED_TRACE(reserved);
     HandleIndex index;
+    index.reserve(reserved);
     std::map<std::uint64_t, std::size_t> model;
     std::mt19937_64 random(7);
     constexpr std::uint64_t kKeys = 3000;
