@@ -1,6 +1,7 @@
 // dwg_read_bench [benchmark flags] [FILE...]
 //
-// Reads each named DWG file into a document (one benchmark per file, on all cores and on one thread)
+// Reads each named DWG file into a document (one benchmark per file, on all cores and on one thread;
+// the time is the read's, without freeing the document)
 // and measures the decompression speed of both codecs on pages of drawing-like data. Without files
 // it reads the DWG drawings of the benchmark data beside the project. Counters: the entities of the
 // document and the process's peak resident memory per byte of the file.
@@ -40,14 +41,18 @@ void read_dwg_file(benchmark::State& state, const fs::path& path, std::size_t th
   if (threads > 0) limit.emplace(tbb::global_control::max_allowed_parallelism, threads);
   const auto size = static_cast<std::int64_t>(fs::file_size(path));
   std::size_t entities = 0;
+  std::optional<zaruziru::CadResult<zaruziru::DwgReadOutput>> out;
   for (auto _ : state) {
-    auto out = zaruziru::read_dwg_file(path);
-    if (!out) {
-      state.SkipWithError(out.error().message().c_str());
+    out.emplace(zaruziru::read_dwg_file(path));
+    // Counting the entities and freeing the document are not part of the read.
+    state.PauseTiming();
+    if (!*out) {
+      state.SkipWithError((*out).error().message().c_str());
       return;
     }
-    entities = out->document.entity_count();
-    benchmark::DoNotOptimize(out->document.classes.size());
+    entities = (*out)->document.entity_count();
+    out.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["entities"] = static_cast<double>(entities);
