@@ -49,7 +49,7 @@ struct FakeDecoders {
       return map;
     };
     d.build_document = [this](DwgBuildInput input, Document&) {
-      objects_bytes = input.object_data.size();
+      objects_bytes = input.object_bytes().size();
       first_offset = input.object_map.at(Handle{1});
       if (input.progress) (*input.progress)(500);
       DwgBuildResult result;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -144,11 +145,13 @@ DwgEntityCommon entity_values(CadVersion v) {
   return c;
 }
 
+// A frame reads its section's bytes in place: the section is kept in `keep`, or else for the whole run.
 RecordFrame frame_one(const std::vector<std::uint8_t>& record, CadVersion v, ObjectsSection* keep = nullptr) {
-  ObjectsSection section = objects_section_of(v, {record});
+  static std::deque<ObjectsSection> kept;
+  ObjectsSection& section = keep ? *keep : kept.emplace_back();
+  section = objects_section_of(v, {record});
   auto frame = DwgObjectReader::read_record_frame(section, 0);
   EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message());
-  if (keep) *keep = section;
   return std::move(*frame);
 }
 

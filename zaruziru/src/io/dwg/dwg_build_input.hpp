@@ -35,6 +35,11 @@ struct DwgBuildInput {
   // The read's recovery mode, passed on; the builder does not consult it.
   bool failsafe = false;
 
+  // The objects, wherever they are held.
+  std::span<const std::uint8_t> object_bytes() const {
+    return object_data_in_file.empty() ? std::span<const std::uint8_t>(object_data) : object_data_in_file;
+  }
+
   // Fails with UnsupportedVersion "Unknown" for a version that is not recognised.
   static CadResult<DwgBuildInput> make(std::vector<std::uint8_t> object_data, CadVersion version, ObjectMap object_map,
                                        TextEncoding text_encoding);

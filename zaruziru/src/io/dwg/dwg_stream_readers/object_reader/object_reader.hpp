@@ -28,7 +28,7 @@ struct ObjectsSection {
   CadVersion version = CadVersion::Unknown;
   // Bytes the section does not own, read in place of `data` when set (the objects of an AC1012 to
   // AC1015 file, read straight from the mapped file); whoever sets them keeps them alive.
-  std::span<const std::uint8_t> borrowed;
+  std::span<const std::uint8_t> borrowed{};
 
   std::span<const std::uint8_t> bytes() const {
     if (!borrowed.empty()) return borrowed;
@@ -151,7 +151,7 @@ struct DwgObjectReader {
   bool ran_over() const;
 };
 
-// A framed record: its type code and its reader.
+// A framed record: its type code and its reader, which reads the section's bytes in place.
 struct RecordFrame {
   std::uint16_t type_code = 0;
   DwgObjectReader reader;
