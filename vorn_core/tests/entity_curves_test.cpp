@@ -103,7 +103,7 @@ TEST(EllipseEntityCurve, MajorAxisInThePlane) {
 TEST(PolylineEntityCurves, BulgeVerticesInTheirPlane) {
   zaruziru::LwPolyline lw;
   lw.add_vertex(0, 0);
-  lw.vertices[0].bulge = 0.5;
+  lw.vertices.update(0, [](zaruziru::LwVertex& v) { v.bulge = 0.5; });
   lw.add_vertex(4, 0);
   lw.closed = true;
   lw.elevation = 2;

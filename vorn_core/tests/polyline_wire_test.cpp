@@ -29,7 +29,7 @@ zaruziru::LwPolyline bulged_lw(bool closed, bool plinegen) {
   zaruziru::LwPolyline p;
   p.add_vertex(0, 0);
   p.add_vertex(1, 0);
-  p.vertices[1].bulge = 1;
+  p.vertices.update(1, [](zaruziru::LwVertex& v) { v.bulge = 1; });
   p.add_vertex(3, 0);
   p.closed = closed;
   p.plinegen = plinegen;
@@ -63,9 +63,9 @@ TEST(LwPolylineWire, BulgeSegmentsContinuousAndPerSegment) {
 
 TEST(LwPolylineWire, WidthsAndThicknessAreNotHandledHere) {
   auto p = bulged_lw(false, false);
-  p.vertices[1].end_width = 0.01;
+  p.vertices.update(1, [](zaruziru::LwVertex& v) { v.end_width = 0.01; });
   EXPECT_FALSE(lwpolyline_wire_points(p, 0.1));
-  p.vertices[1].end_width = 1e-9;
+  p.vertices.update(1, [](zaruziru::LwVertex& v) { v.end_width = 1e-9; });
   EXPECT_TRUE(lwpolyline_wire_points(p, 0.1));
   p.constant_width = 0.5;
   EXPECT_FALSE(lwpolyline_wire_points(p, 0.1));
@@ -115,7 +115,7 @@ TEST(LwPolylineWire, ManyBulgesShareThePointBudget) {
   p.plinegen = true;
   for (int i = 0; i <= 200; ++i) {
     p.add_vertex(2.0 * i, 0);
-    p.vertices.back().bulge = i % 2 ? 1.0 : -1.0;
+    p.vertices.update(p.vertices.size() - 1, [i](zaruziru::LwVertex& v) { v.bulge = i % 2 ? 1.0 : -1.0; });
   }
   const auto fine = lwpolyline_wire_points(p, 1e-300);
   ASSERT_TRUE(fine);

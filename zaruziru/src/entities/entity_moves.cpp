@@ -74,9 +74,11 @@ void move(Polyline3D& e, const Vector3& v) {
 
 void move(LwPolyline& e, const Vector3& v) {
   const Vector3 d = object_offset(e.normal, v);
-  for (auto& vertex : e.vertices) {
-    vertex.x += d.x;
-    vertex.y += d.y;
+  for (std::size_t i = 0; i < e.vertices.size(); ++i) {
+    e.vertices.update(i, [&](LwVertex& vertex) {
+      vertex.x += d.x;
+      vertex.y += d.y;
+    });
   }
   e.elevation += d.z;
 }

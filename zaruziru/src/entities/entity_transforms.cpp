@@ -123,12 +123,14 @@ void transform(LwPolyline& e, const Matrix4& m) {
   ObjectPointMap map(m, e.normal);
   const bool reversed = m.determinant3() < 0.0;
   double elevation = map.map({0.0, 0.0, e.elevation}).z;
-  for (auto& v : e.vertices) {
-    const Vector3 p = map.map({v.x, v.y, e.elevation});
-    v.x = p.x;
-    v.y = p.y;
-    elevation = p.z;
-    if (reversed) v.bulge = -v.bulge;
+  for (std::size_t i = 0; i < e.vertices.size(); ++i) {
+    e.vertices.update(i, [&](LwVertex& v) {
+      const Vector3 p = map.map({v.x, v.y, e.elevation});
+      v.x = p.x;
+      v.y = p.y;
+      elevation = p.z;
+      if (reversed) v.bulge = -v.bulge;
+    });
   }
   e.elevation = elevation;
   e.normal = map.new_normal();

@@ -99,7 +99,7 @@ TEST(DxfWriterPolylineGroups, LwPolylineWritesElevationAndEveryVertexValue) {
   LwPolyline p;
   p.add_vertex(0, 0);
   p.add_vertex(1, 0);
-  p.vertices[1].id = 5;
+  p.vertices.update(1, [](zaruziru::LwVertex& v) { v.id = 5; });
   d.add_entity(p);
   EXPECT_EQ(body_codes(written_record(d, "LWPOLYLINE")),
             (std::vector<int>{100, 90, 70, 38, 10, 20, 40, 41, 42, 10, 20, 40, 41, 42, 91}));

@@ -38,6 +38,10 @@ struct Numbers {
   void add(const std::array<T, N>& list) {
     for (const auto& x : list) add(x);
   }
+  void add(const LwVertexList& list) {
+    add(list.size());
+    for (const LwVertex& x : list) add(x);
+  }
   void add(const LwVertex& v) { all(v.x, v.y, v.bulge, v.start_width, v.end_width); }
   void add(const Vertex2D& v) { all(v.location, v.bulge, v.start_width, v.end_width); }
   void add(const Vertex3D& v) { add(v.location); }
@@ -226,8 +230,8 @@ std::vector<EntityPtr> entity_samples() {
   lw.add_vertex(0, 0);
   lw.add_vertex(2, 1);
   lw.add_vertex(3, -1);
-  lw.vertices[0].bulge = 0.5;
-  lw.vertices[1].bulge = -0.25;
+  lw.vertices.update(0, [](zaruziru::LwVertex& v) { v.bulge = 0.5; });
+  lw.vertices.update(1, [](zaruziru::LwVertex& v) { v.bulge = -0.25; });
   lw.elevation = 2;
   out.push_back(share(lw));
 

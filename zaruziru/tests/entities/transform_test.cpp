@@ -129,7 +129,7 @@ TEST(Transforms, EllipseKeepsRatioUnderStretch) {
 TEST(Transforms, LwPolylineBulgesAndElevation) {
   LwPolyline lw;
   lw.add_vertex(0, 0);
-  lw.vertices[0].bulge = 0.5;
+  lw.vertices.update(0, [](zaruziru::LwVertex& v) { v.bulge = 0.5; });
   LwPolyline mirrored = lw;
   mirrored.apply_transform(Matrix4::scaling({-1, 1, 1}));
   EXPECT_EQ(mirrored.vertices[0].bulge, -0.5);

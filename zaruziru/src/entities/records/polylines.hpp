@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entities/any_entity.hpp"
+#include "entities/records/lw_vertex_list.hpp"
 
 namespace zaruziru {
 
@@ -82,21 +83,9 @@ struct Polyline3D : EntityRecord<EntityKind::Polyline3D, Polyline3D> {
   Polyline3D() = default;
 };
 
-// LWPOLYLINE vertex.
-struct LwVertex {
-  double x = 0.0;            // DXF 10
-  double y = 0.0;            // DXF 20
-  double bulge = 0.0;        // DXF 42
-  double start_width = 0.0;  // DXF 40
-  double end_width = 0.0;    // DXF 41
-  std::int32_t id = 0;       // DXF 91
-
-  bool operator==(const LwVertex&) const = default;
-};
-
 // LWPOLYLINE; vertices lie in the object coordinate system of the normal at `elevation`.
 struct LwPolyline : EntityRecord<EntityKind::LwPolyline, LwPolyline> {
-  std::vector<LwVertex> vertices;
+  LwVertexList vertices;
   bool closed = false;          // DXF 70 bit 1
   bool plinegen = false;        // DXF 70 bit 128
   double elevation = 0.0;       // DXF 38

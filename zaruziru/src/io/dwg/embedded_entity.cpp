@@ -129,25 +129,27 @@ LwPolyline read_lwpolyline_body(BitReader& r) {
   const std::int32_t bulges_claimed = (flags & 16u) ? r.read_bit_long_signed() : 0;
   const std::int32_t ids_claimed = (flags & 1024u) ? r.read_bit_long_signed() : 0;
   const std::int32_t widths_claimed = (flags & 32u) ? r.read_bit_long_signed() : 0;
-  p.vertices.resize(r.bounded_count(points_claimed, kMaxBodyCount, kRawPointBits));
-  for (auto& v : p.vertices) {
+  std::vector<LwVertex> vertices(r.bounded_count(points_claimed, kMaxBodyCount, kRawPointBits));
+  for (auto& v : vertices) {
     v.x = r.read_raw_double();
     v.y = r.read_raw_double();
   }
-  const std::size_t point_count = p.vertices.size();
+  const std::size_t point_count = vertices.size();
   const std::size_t bulge_count = r.bounded_count(bulges_claimed, kMaxBodyCount, kMinDoubleBits);
-  for (std::size_t i = 0; i < std::min(bulge_count, point_count); ++i) p.vertices[i].bulge = r.read_bit_double();
+  for (std::size_t i = 0; i < std::min(bulge_count, point_count); ++i) vertices[i].bulge = r.read_bit_double();
   // Ids beyond the points are read and dropped; surplus bulges and widths are left unread.
   const std::size_t id_count = r.bounded_count(ids_claimed, kMaxBodyCount, kMinLongBits);
   for (std::size_t i = 0; i < id_count; ++i) {
     const std::int32_t id = r.read_bit_long_signed();
-    if (i < point_count) p.vertices[i].id = id;
+    if (i < point_count) vertices[i].id = id;
   }
   const std::size_t width_count = r.bounded_count(widths_claimed, kMaxBodyCount, 2 * kMinDoubleBits);
   for (std::size_t i = 0; i < std::min(width_count, point_count); ++i) {
-    p.vertices[i].start_width = r.read_bit_double();
-    p.vertices[i].end_width = r.read_bit_double();
+    vertices[i].start_width = r.read_bit_double();
+    vertices[i].end_width = r.read_bit_double();
   }
+  p.vertices.reserve(point_count);
+  for (const LwVertex& v : vertices) p.vertices.push_back(v);
   p.closed = (flags & 512u) != 0;
   p.plinegen = (flags & 256u) != 0;
   return p;

@@ -29,13 +29,13 @@ CadResult<LwPolyline> read_lwpolyline(DxfSectionReader& section) {
       case 39: set_real(e.thickness, pair); return true;
       case 43: set_real(e.constant_width, pair); return true;
       case 40:
-        if (!e.vertices.empty()) set_real(e.vertices.back().start_width, pair);
+        if (!e.vertices.empty()) e.vertices.update(e.vertices.size() - 1, [&](LwVertex& v) { set_real(v.start_width, pair); });
         return true;
       case 41:
-        if (!e.vertices.empty()) set_real(e.vertices.back().end_width, pair);
+        if (!e.vertices.empty()) e.vertices.update(e.vertices.size() - 1, [&](LwVertex& v) { set_real(v.end_width, pair); });
         return true;
       case 42:
-        if (!e.vertices.empty()) set_real(e.vertices.back().bulge, pair);
+        if (!e.vertices.empty()) e.vertices.update(e.vertices.size() - 1, [&](LwVertex& v) { set_real(v.bulge, pair); });
         return true;
       case 70:
         if (auto v = int16_of(pair)) {
@@ -49,7 +49,7 @@ CadResult<LwPolyline> read_lwpolyline(DxfSectionReader& section) {
           e.vertices.reserve(std::min<std::size_t>(bounded_reserve(*n, section.stream), section.stream.max_pairs_left() / 2));
         return true;
       case 91:
-        if (!e.vertices.empty()) set_int32(e.vertices.back().id, pair);
+        if (!e.vertices.empty()) e.vertices.update(e.vertices.size() - 1, [&](LwVertex& v) { set_int32(v.id, pair); });
         return true;
       case 210: case 220: case 230: feed_point(normal, pair); return true;
       default: return false;
