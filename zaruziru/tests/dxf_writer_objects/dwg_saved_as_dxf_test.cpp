@@ -8,6 +8,7 @@
 #include "../support/test_drawings.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/writer/object_writers.hpp"
+#include "objects/render_viewrep_records.hpp"
 #include "object_test_support.hpp"
 
 namespace zaruziru {
@@ -32,6 +33,13 @@ const DwgSavedKnownGap* dwg_saved_known_gap(std::string_view name, CadVersion ve
   for (const DwgSavedKnownGap& gap : kDwgSavedKnownGaps)
     if (gap.dxf_name == name && version < gap.before) return &gap;
   return nullptr;
+}
+
+// The render and view-representation records: the same kind with the same values.
+bool same_render_record(const CadObject& a, const CadObject& b) {
+  const auto* x = a.get_if<MiscObjectRecord>();
+  const auto* y = b.get_if<MiscObjectRecord>();
+  return x && y && x->value.kind == y->value.kind && x->value.data == y->value.data;
 }
 
 template <class T>
@@ -73,6 +81,9 @@ TEST(DwgSavedAsDxf, EveryDwgDrawingKeepsItsObjects) {
               EXPECT_TRUE(same) << where << " " << h.to_hex() << " " << object->dxf_name();
             break;
           }
+          case ObjectKind::MiscObject:
+            EXPECT_TRUE(same_render_record(*object, *got)) << where << " " << h.to_hex() << " " << object->dxf_name();
+            break;
           default: break;
         }
       }

@@ -1,9 +1,12 @@
-// Rendering, view-representation, index, section and data records of a DWG file as the document's
-// render and view-representation kinds. A kind without a conversion here, and a record whose values
-// the document kind cannot hold all of, stays with the raw record.
+// Index, section, light, path, point cloud and data records of a DWG file as the document's render
+// and view-representation kinds, and the dispatch over every form (the render and view
+// representation forms convert in their own files). A kind without a conversion, and a record whose
+// values the document kind cannot hold all of, stays with the raw record.
 #include "io/dwg/dwg_document_builder/named_class_conversion.hpp"
 
 #include <utility>
+
+#include "io/dwg/dwg_document_builder/named_class_forms.hpp"
 
 namespace zaruziru {
 
@@ -202,6 +205,26 @@ bool holds_all_values(const DwgDataTable& in) {
   return true;
 }
 
+DataLink convert_named(const DwgDataLink& in) {
+  DataLink out;
+  out.data_adapter = in.data_adapter;
+  out.description = in.description;
+  out.tooltip = in.tooltip;
+  out.connection_string = in.connection_string;
+  out.option = in.option;
+  out.update_option = in.update_option;
+  out.flags = in.flags;
+  const DwgDateTime& t = in.last_update;
+  out.update_time = DateTimeStamp{t[0], t[1], t[2], t[3], t[4], t[5], t[6]};
+  out.path_option = in.path_option;
+  out.update_status = in.status;
+  out.update_status_message = in.update_status;
+  out.custom_data.reserve(in.custom_items.size());
+  for (const DwgDataLinkItem& item : in.custom_items) out.custom_data.push_back(CustomDataEntry{item.text, item.handle});
+  out.hard_owner = in.owner;
+  return out;
+}
+
 PersSubentManager convert_named(const DwgPersSubentManager& in) {
   return PersSubentManager{in.class_version,  in.reserved[0], in.reserved[1], in.declared_steps,
                            in.declared_subents, in.steps,      in.subents};
@@ -215,6 +238,56 @@ CsacDocumentOptions convert_named(const DwgCsacDocumentOptions& in) {
   CsacDocumentOptions out;
   out.options = in.options;
   return out;
+}
+
+// --- Point clouds, coordination models, map images ----------------------------------------------
+
+PointCloudDefFields convert_point_cloud_definition(const DwgPointCloudDefinitionBody& in) {
+  PointCloudDefFields out;
+  out.version = in.class_version;
+  out.file = in.source_file_name;
+  out.loaded = in.loaded;
+  out.point_count = static_cast<std::int64_t>(in.point_count);
+  out.extents_min = in.extents_min;
+  out.extents_max = in.extents_max;
+  return out;
+}
+
+PointCloudDef convert_named(const DwgPointCloudDef& in) { return PointCloudDef{convert_point_cloud_definition(in.body)}; }
+PointCloudDefEx convert_named(const DwgPointCloudDefEx& in) {
+  return PointCloudDefEx{convert_point_cloud_definition(in.body)};
+}
+PointCloudDefReactor convert_named(const DwgPointCloudDefReactor& in) { return PointCloudDefReactor{in.class_version}; }
+PointCloudDefReactorEx convert_named(const DwgPointCloudDefReactorEx& in) {
+  return PointCloudDefReactorEx{in.class_version};
+}
+
+std::vector<PointCloudColorRamp> convert_color_ramps(const std::vector<DwgColorRampEntry>& in) {
+  std::vector<PointCloudColorRamp> out;
+  out.reserve(in.size());
+  for (const DwgColorRampEntry& e : in) out.push_back(PointCloudColorRamp{e.value, e.texts});
+  return out;
+}
+
+PointCloudColorMap convert_named(const DwgPointCloudColorMap& in) {
+  PointCloudColorMap out;
+  out.version = in.class_version;
+  out.default_intensity = in.intensity_scheme;
+  out.default_elevation = in.elevation_scheme;
+  out.default_classification = in.classification_scheme;
+  out.ramps = convert_color_ramps(in.color_ramps);
+  out.classification_ramps = convert_color_ramps(in.classification_ramps);
+  return out;
+}
+
+NavisworksModelDef convert_named(const DwgCoordinationModelDefinition& in) {
+  return NavisworksModelDef{in.flags,       in.model_file_path, in.status,
+                            in.extents_min, in.extents_max,     in.host_drawing_visibility};
+}
+
+GeomapImage convert_named(const DwgGeoMapImage& in) {
+  return GeomapImage{in.class_version,   in.origin,     in.size,     in.display_properties,
+                     in.clipping_enabled, in.brightness, in.contrast, in.fade};
 }
 
 // --- View styles -------------------------------------------------------------------------------

@@ -52,15 +52,15 @@ DwgSketchNurbs read_sketch_nurbs(DwgObjectReader& r) {
   n.degree = r.data.read_bit_short_signed();
   n.value = r.data.read_bit_double();
   // Each count is followed by two values that are read whatever the count.
-  std::int32_t count = r.data.read_bit_long_signed();
+  n.counts[0] = r.data.read_bit_long_signed();
   n.knot_values = read_two_longs(r.data);
-  n.knots = read_doubles(r, count);
-  count = r.data.read_bit_long_signed();
+  n.knots = read_doubles(r, n.counts[0]);
+  n.counts[1] = r.data.read_bit_long_signed();
   n.second_list_values = read_two_longs(r.data);
-  n.second_list = read_doubles(r, count);
-  count = r.data.read_bit_long_signed();
+  n.second_list = read_doubles(r, n.counts[1]);
+  n.counts[2] = r.data.read_bit_long_signed();
   n.control_point_values = read_two_longs(r.data);
-  const std::size_t points = data_count(r, count, kMin3BdBits);
+  const std::size_t points = data_count(r, n.counts[2], kMin3BdBits);
   n.control_points.reserve(points);
   for (std::size_t i = 0; i < points; ++i) n.control_points.push_back(r.data.read_point3());
   return n;

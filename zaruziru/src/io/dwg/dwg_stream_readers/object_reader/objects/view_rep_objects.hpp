@@ -46,6 +46,7 @@ struct DwgSketchNurbs {
   bool second_flag = false;
   std::int16_t degree = 0;
   double value = 0.0;
+  std::array<std::int32_t, 3> counts{};  // of the three lists, as read
   std::array<std::int32_t, 2> knot_values{};
   std::vector<double> knots;
   std::array<std::int32_t, 2> second_list_values{};
