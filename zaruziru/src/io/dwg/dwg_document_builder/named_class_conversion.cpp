@@ -4,6 +4,7 @@
 // values the document kind cannot hold all of, stays with the raw record.
 #include "io/dwg/dwg_document_builder/named_class_conversion.hpp"
 
+#include <type_traits>
 #include <utility>
 
 #include "io/dwg/dwg_document_builder/named_class_forms.hpp"
@@ -257,11 +258,6 @@ PointCloudDef convert_named(const DwgPointCloudDef& in) { return PointCloudDef{c
 PointCloudDefEx convert_named(const DwgPointCloudDefEx& in) {
   return PointCloudDefEx{convert_point_cloud_definition(in.body)};
 }
-PointCloudDefReactor convert_named(const DwgPointCloudDefReactor& in) { return PointCloudDefReactor{in.class_version}; }
-PointCloudDefReactorEx convert_named(const DwgPointCloudDefReactorEx& in) {
-  return PointCloudDefReactorEx{in.class_version};
-}
-
 std::vector<PointCloudColorRamp> convert_color_ramps(const std::vector<DwgColorRampEntry>& in) {
   std::vector<PointCloudColorRamp> out;
   out.reserve(in.size());
@@ -278,11 +274,6 @@ PointCloudColorMap convert_named(const DwgPointCloudColorMap& in) {
   out.ramps = convert_color_ramps(in.color_ramps);
   out.classification_ramps = convert_color_ramps(in.classification_ramps);
   return out;
-}
-
-NavisworksModelDef convert_named(const DwgCoordinationModelDefinition& in) {
-  return NavisworksModelDef{in.flags,       in.model_file_path, in.status,
-                            in.extents_min, in.extents_max,     in.host_drawing_visibility};
 }
 
 GeomapImage convert_named(const DwgGeoMapImage& in) {
@@ -374,22 +365,44 @@ bool holds_all_values(const Form&) {
   return true;
 }
 
+// A form that is itself the document's kind.
+template <class Form, class Kinds>
+struct IsDocumentKind : std::false_type {};
+template <class Form, class... Kinds>
+struct IsDocumentKind<Form, std::variant<Kinds...>> : std::bool_constant<(std::is_same_v<Form, Kinds> || ...)> {};
+
+template <class Form>
+concept DocumentKindForm = !std::is_same_v<Form, std::monostate> && IsDocumentKind<Form, RenderViewRepVariant>::value;
+
+template <class Form>
+concept ConvertibleForm = DocumentKindForm<Form> || requires(const Form& form) { convert_named(form); };
+
+template <class... Forms>
+constexpr bool every_form_converts(const std::variant<std::monostate, Forms...>*) {
+  return (ConvertibleForm<Forms> && ...);
+}
+static_assert(every_form_converts(static_cast<const NamedClassForm*>(nullptr)),
+              "every form the decoder reads has a document kind");
+
 }  // namespace
 
 std::optional<RenderViewRepData> convert_named_class_object(const NamedClassObject& in) {
-  return std::visit(
-      [&in](const auto& form) -> std::optional<RenderViewRepData> {
-        if constexpr (requires { convert_named(form); }) {
+  std::optional<RenderViewRepData> data = std::visit(
+      [](const auto& form) -> std::optional<RenderViewRepData> {
+        using Form = std::decay_t<decltype(form)>;
+        if constexpr (DocumentKindForm<Form>) {
+          return RenderViewRepData{form};
+        } else if constexpr (requires { convert_named(form); }) {
           if (!holds_all_values(form)) return std::nullopt;
-          RenderViewRepData data{convert_named(form)};
-          // Both lists of kinds keep one order, so the kind of the record is the kind of the form.
-          if (data.value.index() != in.form.index()) return std::nullopt;
-          return data;
+          return RenderViewRepData{convert_named(form)};
         } else {
           return std::nullopt;
         }
       },
       in.form);
+  // Both lists of kinds keep one order, so the kind of the record is the kind of the form.
+  if (data && data->value.index() != in.form.index()) return std::nullopt;
+  return data;
 }
 
 }  // namespace zaruziru

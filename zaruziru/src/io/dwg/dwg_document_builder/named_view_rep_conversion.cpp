@@ -153,24 +153,4 @@ ViewRepModelSpaceSource convert_named(const DwgViewRepModelSpaceSource& in) {
   return out;
 }
 
-ViewRepSourceMgr convert_named(const DwgViewRepSourceManager& in) {
-  return ViewRepSourceMgr{in.has_source, in.source, in.status};
-}
-
-ViewRepStandard convert_named(const DwgViewRepStandard& in) { return ViewRepStandard{in.values}; }
-
-ViewRepOrientationDef convert_named(const DwgViewRepOrientationDef&) { return ViewRepOrientationDef{}; }
-
-ViewRepOrientation convert_named(const DwgViewRepOrientation& in) {
-  return ViewRepOrientation{in.camera, in.target, in.normal};
-}
-
-ViewRepSectionDefinition convert_named(const DwgViewRepSectionDefinition& in) {
-  return ViewRepSectionDefinition{in.class_version, in.depth, in.values};
-}
-
-ViewRepModelSpaceViewSelSet convert_named(const DwgModelSpaceViewSelectionSet& in) {
-  return ViewRepModelSpaceViewSelSet{in.class_version, in.objects};
-}
-
 }  // namespace zaruziru
