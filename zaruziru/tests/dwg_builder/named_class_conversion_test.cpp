@@ -79,7 +79,8 @@ ViewRepModelSpaceSource expected_model_space_source() {
   ViewRepModelSpaceSource s;
   s.enabled = true;
   s.values = {1, 2, 3, 4, 5, 6};
-  for (std::size_t i = 0; i < s.transform.size(); ++i) s.transform[i] = i % 5 == 0 ? 1.0 : 0.25 * static_cast<double>(i);
+  for (std::size_t i = 0; i < s.transform.size(); ++i)
+    s.transform[i] = i % 5 == 0 ? 1.0 : 0.25 * static_cast<double>(i);
   s.source_version = 2;
   s.status = 3;
   s.model = Handle{0x2B0};
@@ -99,11 +100,15 @@ const NamedRecordCase kCases[] = {
      },
      expected_rapid_rt()},
     {"RENDERGLOBAL",
-     [](DwgRecordParts& p) { p.data.bl(2).bl(1).bl(0).bit(true).tv("render.png").bl(800).bl(600).bit(false).bit(true); },
+     [](DwgRecordParts& p) {
+       // The last bit is the high information level, the DXF form's third 290.
+       p.data.bl(2).bl(1).bl(0).bit(true).tv("render.png").bl(800).bl(600).bit(false).bit(true);
+     },
      RenderGlobal{2, 1, 0, true, "render.png", 800, 600, false, true}},
     {"RENDERENVIRONMENT",
      [](DwgRecordParts& p) {
-       p.data.bl(1).bit(true).bit(false).byte(10).byte(20).byte(30).bd(0.5).bd(0.75).bd(2).bd(90).bit(true).tv("env.hdr");
+       p.data.bl(1).bit(true).bit(false).byte(10).byte(20).byte(30);
+       p.data.bd(0.5).bd(0.75).bd(2).bd(90).bit(true).tv("env.hdr");
      },
      RenderEnvironment{1, true, false, {10, 20, 30}, 0.5, 0.75, 2, 90, true, "env.hdr"}},
     {"RENDERENTRY",

@@ -1,7 +1,7 @@
 // Index, section, light, path, point cloud and data records of a DWG file as the document's render
-// and view-representation kinds, and the dispatch over every form (the render and view
-// representation forms convert in their own files). A kind without a conversion, and a record whose
-// values the document kind cannot hold all of, stays with the raw record.
+// and view-representation kinds, and the dispatch over every form: the render-settings and view
+// representation forms convert in their own files, and some forms are the document's kinds already.
+// A record whose values the document kind cannot hold all of stays with the raw record.
 #include "io/dwg/dwg_document_builder/named_class_conversion.hpp"
 
 #include <type_traits>
@@ -221,7 +221,8 @@ DataLink convert_named(const DwgDataLink& in) {
   out.update_status = in.status;
   out.update_status_message = in.update_status;
   out.custom_data.reserve(in.custom_items.size());
-  for (const DwgDataLinkItem& item : in.custom_items) out.custom_data.push_back(CustomDataEntry{item.text, item.handle});
+  for (const DwgDataLinkItem& item : in.custom_items)
+    out.custom_data.push_back(CustomDataEntry{item.text, item.handle});
   out.hard_owner = in.owner;
   return out;
 }
@@ -254,10 +255,13 @@ PointCloudDefFields convert_point_cloud_definition(const DwgPointCloudDefinition
   return out;
 }
 
-PointCloudDef convert_named(const DwgPointCloudDef& in) { return PointCloudDef{convert_point_cloud_definition(in.body)}; }
+PointCloudDef convert_named(const DwgPointCloudDef& in) {
+  return PointCloudDef{convert_point_cloud_definition(in.body)};
+}
 PointCloudDefEx convert_named(const DwgPointCloudDefEx& in) {
   return PointCloudDefEx{convert_point_cloud_definition(in.body)};
 }
+
 std::vector<PointCloudColorRamp> convert_color_ramps(const std::vector<DwgColorRampEntry>& in) {
   std::vector<PointCloudColorRamp> out;
   out.reserve(in.size());
