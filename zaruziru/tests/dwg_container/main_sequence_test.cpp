@@ -49,7 +49,9 @@ struct FakeDecoders {
       return map;
     };
     d.build_document = [this](DwgBuildInput input, Document&) {
-      objects_bytes = input.object_data.size();
+      // Objects that the file stores whole are handed over in place rather than as a copy.
+      objects_bytes =
+          input.object_data_in_file.empty() ? input.object_data.size() : input.object_data_in_file.size();
       first_offset = input.object_map.at(Handle{1});
       if (input.progress) (*input.progress)(500);
       DwgBuildResult result;

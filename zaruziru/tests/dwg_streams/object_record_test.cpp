@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -144,8 +145,11 @@ DwgEntityCommon entity_values(CadVersion v) {
   return c;
 }
 
+// The frame's readers borrow the section's bytes: a section the caller does not keep is kept here
+// until the program ends.
 RecordFrame frame_one(const std::vector<std::uint8_t>& record, CadVersion v, ObjectsSection* keep = nullptr) {
-  ObjectsSection section = objects_section_of(v, {record});
+  static std::deque<ObjectsSection> kept;
+  ObjectsSection& section = kept.emplace_back(objects_section_of(v, {record}));
   auto frame = DwgObjectReader::read_record_frame(section, 0);
   EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message());
   if (keep) *keep = section;
