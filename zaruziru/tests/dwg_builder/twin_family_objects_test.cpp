@@ -17,6 +17,7 @@
 
 #include "../support/test_drawings.hpp"
 #include "../support/twin_drawing_counts.hpp"
+#include "io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "objects/object_names.hpp"
@@ -34,6 +35,11 @@ std::string twin_family_key(const CadObject& object) {
     return fmt::format("Associative {}", canonical_object_name(a->dxf_type_name));
   if (const auto* l = object.get_if<LineStyleObject>()) return fmt::format("LineStyle {}", l->class_name);
   if (const auto* m = object.get_if<MiscObjectRecord>()) return fmt::format("Render {}", m->dxf_name());
+  // A DWG record of the family that keeps its bytes counts as its kind, so that it is compared (and
+  // fails to agree) rather than left out.
+  if (const auto* u = object.get_if<UnknownObject>(); u && u->dwg_values)
+    if (const auto* named = std::get_if<NamedClassObject>(&u->dwg_values->value))
+      return fmt::format("Render {}", named->dxf_name());
   if (const auto* b = object.get_if<DynamicBlockObject>()) return fmt::format("DynamicBlock {}", b->dxf_type_name);
   if (object.get_if<BlockVisibilityParameter>()) return "DynamicBlock BLOCKVISIBILITYPARAMETER";
   return {};
@@ -54,18 +60,15 @@ constexpr std::string_view kNoSunBeforeAc1018Rule =
 constexpr std::string_view kNoSolidHistoryBeforeAc1018Rule =
     "an AC1015 DXF file leaves out a solid's history and its evaluation graph, which the DWG file holds";
 constexpr std::string_view kSavedStylesRule =
-    "the program added the view styles and the data table when it saved the DXF twin; the DWG file has no "
-    "records of them";
+    "the program added the view styles when it saved the DXF twin; the DWG file has no records of them";
 constexpr std::string_view kR14ViewStylesRule =
     "an AC1014 DXF file has no view styles; the DWG file holds the records of both";
 
 constexpr TwinFamilyCountDifference kTwinFamilyCountDifferences[] = {
     {"2000/PolyLine2D.dxf", "Render SUN", 1, kNoSunBeforeAc1018Rule},
     {"example_2000.dxf", "Render SUN", 1, kNoSunBeforeAc1018Rule},
-    {"example_2000.dxf", "Render DATATABLE", -1, kSavedStylesRule},
     {"2000/TS1.dxf", "Render ACDBSECTIONVIEWSTYLE", -1, kSavedStylesRule},
     {"2000/TS1.dxf", "Render ACDBDETAILVIEWSTYLE", -1, kSavedStylesRule},
-    {"2000/TS1.dxf", "Render DATATABLE", -1, kSavedStylesRule},
     {"2000/TS1.dxf", "DynamicBlock ACAD_EVALUATION_GRAPH", 1, kNoSolidHistoryBeforeAc1018Rule},
     {"2000/TS1.dxf", "DynamicBlock ACSH_HISTORY_CLASS", 1, kNoSolidHistoryBeforeAc1018Rule},
     {"example_2000.dxf", "DynamicBlock ACAD_EVALUATION_GRAPH", 1, kNoSolidHistoryBeforeAc1018Rule},
@@ -76,6 +79,28 @@ constexpr TwinFamilyCountDifference kTwinFamilyCountDifferences[] = {
     {"r14/Leader.dxf", "Render ACDBSECTIONVIEWSTYLE", 1, kR14ViewStylesRule},
     {"r14/Leader.dxf", "Render ACDBDETAILVIEWSTYLE", 1, kR14ViewStylesRule},
 };
+
+// Family records that the twin holds under another handle, and the rule that says why.
+struct TwinFamilyMovedRecord {
+  std::string_view file;
+  std::string_view key;
+  std::string_view rule;
+};
+
+constexpr std::string_view kRoundTripTableRule =
+    "the program gave the table's round-trip data table a new handle when it saved the AC1015 DXF twin; the DWG "
+    "record keeps its bytes, as one of its columns names objects, which the document's data table has no place for";
+
+constexpr TwinFamilyMovedRecord kTwinFamilyMovedRecords[] = {
+    {"2000/TS1.dxf", "Render DATATABLE", kRoundTripTableRule},
+    {"example_2000.dxf", "Render DATATABLE", kRoundTripTableRule},
+};
+
+bool moved_by_rule(std::string_view file, std::string_view key) {
+  for (const auto& m : kTwinFamilyMovedRecords)
+    if (m.file == file && m.key == key) return true;
+  return false;
+}
 
 TwinFamilyCounts twin_family_counts(const Document& d) {
   TwinFamilyCounts counts;
@@ -246,6 +271,8 @@ bool twin_family_records_agree(const CadObject& a, const CadObject& b) {
     const auto* y = b.get_if<LineStyleObject>();
     return y && x->data == y->data;
   }
+  // A family record kept as its bytes holds no typed record to agree.
+  if (a.get_if<UnknownObject>()) return false;
   return true;
 }
 
@@ -282,7 +309,7 @@ TEST(DwgTwinFamilyObjects, FamilyRecordsAgreeWithTheTwin) {
       if (key.empty()) continue;
       const auto other = dxf->document.objects.find(handle);
       const bool twin_lacks_it = other == dxf->document.objects.end() || twin_family_key(*other->second).empty();
-      if (twin_lacks_it && dwg_extra_by_rule(twin.file, key)) continue;
+      if (twin_lacks_it && (dwg_extra_by_rule(twin.file, key) || moved_by_rule(twin.file, key))) continue;
       ASSERT_NE(other, dxf->document.objects.end()) << twin.file << " " << key << " 0x" << std::hex << handle.value;
       EXPECT_EQ(twin_family_key(*other->second), key) << twin.file;
       if (twin_family_difference(twin.file, key)) continue;

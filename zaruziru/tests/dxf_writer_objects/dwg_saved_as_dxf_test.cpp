@@ -2,12 +2,14 @@
 // for comes back under its handle with its kind, and the family objects with their typed records.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "../support/test_drawings.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/writer/object_writers.hpp"
+#include "objects/render_viewrep_records.hpp"
 #include "object_test_support.hpp"
 
 namespace zaruziru {
@@ -32,6 +34,26 @@ const DwgSavedKnownGap* dwg_saved_known_gap(std::string_view name, CadVersion ve
   for (const DwgSavedKnownGap& gap : kDwgSavedKnownGaps)
     if (gap.dxf_name == name && version < gap.before) return &gap;
   return nullptr;
+}
+
+// The render and view-representation records: the same kind with the same values.
+bool same_render_record(const CadObject& a, const CadObject& b) {
+  const auto* x = a.get_if<MiscObjectRecord>();
+  const auto* y = b.get_if<MiscObjectRecord>();
+  return x && y && x->value.kind == y->value.kind && x->value.data == y->value.data;
+}
+
+// Why a render record of a DWG file does not read back whole from the DXF file it was saved as, when
+// it does not; the test fails when such a record starts to agree.
+std::optional<std::string_view> render_record_gap(const CadObject& object) {
+  const auto* record = object.get_if<MiscObjectRecord>();
+  const RenderViewRepData* data = record ? record->value.data.get() : nullptr;
+  if (!data) return std::nullopt;
+  if (const auto* options = data->get_if<CsacDocumentOptions>(); options && !options->options.empty())
+    return "a DXF file does not hold the stored bytes of the document options";
+  if (const auto* sun = data->get_if<Sun>(); sun && sun->color.is_rgb())
+    return "the DXF reader keeps the index colour of the sun's group 63, not the true colour that group 421 repeats";
+  return std::nullopt;
 }
 
 template <class T>
@@ -69,6 +91,14 @@ TEST(DwgSavedAsDxf, EveryDwgDrawingKeepsItsObjects) {
             const bool same = same_typed_record<AssociativeObject>(*object, *got);
             if (const DwgSavedKnownGap* gap = dwg_saved_known_gap(object->dxf_name(), original.version))
               EXPECT_FALSE(same) << where << " " << h.to_hex() << " now agrees: " << gap->reason;
+            else
+              EXPECT_TRUE(same) << where << " " << h.to_hex() << " " << object->dxf_name();
+            break;
+          }
+          case ObjectKind::MiscObject: {
+            const bool same = same_render_record(*object, *got);
+            if (const auto gap = render_record_gap(*object))
+              EXPECT_FALSE(same) << where << " " << h.to_hex() << " now agrees: " << *gap;
             else
               EXPECT_TRUE(same) << where << " " << h.to_hex() << " " << object->dxf_name();
             break;

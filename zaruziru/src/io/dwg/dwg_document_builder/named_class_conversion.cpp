@@ -1,9 +1,13 @@
-// Rendering, view-representation, index, section and data records of a DWG file as the document's
-// render and view-representation kinds. A kind without a conversion here, and a record whose values
-// the document kind cannot hold all of, stays with the raw record.
+// Index, section, light, path, point cloud and data records of a DWG file as the document's render
+// and view-representation kinds, and the dispatch over every form: the render-settings and view
+// representation forms convert in their own files, and some forms are the document's kinds already.
+// A record whose values the document kind cannot hold all of stays with the raw record.
 #include "io/dwg/dwg_document_builder/named_class_conversion.hpp"
 
+#include <type_traits>
 #include <utility>
+
+#include "io/dwg/dwg_document_builder/named_class_forms.hpp"
 
 namespace zaruziru {
 
@@ -202,6 +206,27 @@ bool holds_all_values(const DwgDataTable& in) {
   return true;
 }
 
+DataLink convert_named(const DwgDataLink& in) {
+  DataLink out;
+  out.data_adapter = in.data_adapter;
+  out.description = in.description;
+  out.tooltip = in.tooltip;
+  out.connection_string = in.connection_string;
+  out.option = in.option;
+  out.update_option = in.update_option;
+  out.flags = in.flags;
+  const DwgDateTime& t = in.last_update;
+  out.update_time = DateTimeStamp{t[0], t[1], t[2], t[3], t[4], t[5], t[6]};
+  out.path_option = in.path_option;
+  out.update_status = in.status;
+  out.update_status_message = in.update_status;
+  out.custom_data.reserve(in.custom_items.size());
+  for (const DwgDataLinkItem& item : in.custom_items)
+    out.custom_data.push_back(CustomDataEntry{item.text, item.handle});
+  out.hard_owner = in.owner;
+  return out;
+}
+
 PersSubentManager convert_named(const DwgPersSubentManager& in) {
   return PersSubentManager{in.class_version,  in.reserved[0], in.reserved[1], in.declared_steps,
                            in.declared_subents, in.steps,      in.subents};
@@ -215,6 +240,49 @@ CsacDocumentOptions convert_named(const DwgCsacDocumentOptions& in) {
   CsacDocumentOptions out;
   out.options = in.options;
   return out;
+}
+
+// --- Point clouds, coordination models, map images ----------------------------------------------
+
+PointCloudDefFields convert_point_cloud_definition(const DwgPointCloudDefinitionBody& in) {
+  PointCloudDefFields out;
+  out.version = in.class_version;
+  out.file = in.source_file_name;
+  out.loaded = in.loaded;
+  out.point_count = static_cast<std::int64_t>(in.point_count);
+  out.extents_min = in.extents_min;
+  out.extents_max = in.extents_max;
+  return out;
+}
+
+PointCloudDef convert_named(const DwgPointCloudDef& in) {
+  return PointCloudDef{convert_point_cloud_definition(in.body)};
+}
+PointCloudDefEx convert_named(const DwgPointCloudDefEx& in) {
+  return PointCloudDefEx{convert_point_cloud_definition(in.body)};
+}
+
+std::vector<PointCloudColorRamp> convert_color_ramps(const std::vector<DwgColorRampEntry>& in) {
+  std::vector<PointCloudColorRamp> out;
+  out.reserve(in.size());
+  for (const DwgColorRampEntry& e : in) out.push_back(PointCloudColorRamp{e.value, e.texts});
+  return out;
+}
+
+PointCloudColorMap convert_named(const DwgPointCloudColorMap& in) {
+  PointCloudColorMap out;
+  out.version = in.class_version;
+  out.default_intensity = in.intensity_scheme;
+  out.default_elevation = in.elevation_scheme;
+  out.default_classification = in.classification_scheme;
+  out.ramps = convert_color_ramps(in.color_ramps);
+  out.classification_ramps = convert_color_ramps(in.classification_ramps);
+  return out;
+}
+
+GeomapImage convert_named(const DwgGeoMapImage& in) {
+  return GeomapImage{in.class_version,   in.origin,     in.size,     in.display_properties,
+                     in.clipping_enabled, in.brightness, in.contrast, in.fade};
 }
 
 // --- View styles -------------------------------------------------------------------------------
@@ -301,22 +369,44 @@ bool holds_all_values(const Form&) {
   return true;
 }
 
+// A form that is itself the document's kind.
+template <class Form, class Kinds>
+struct IsDocumentKind : std::false_type {};
+template <class Form, class... Kinds>
+struct IsDocumentKind<Form, std::variant<Kinds...>> : std::bool_constant<(std::is_same_v<Form, Kinds> || ...)> {};
+
+template <class Form>
+concept DocumentKindForm = !std::is_same_v<Form, std::monostate> && IsDocumentKind<Form, RenderViewRepVariant>::value;
+
+template <class Form>
+concept ConvertibleForm = DocumentKindForm<Form> || requires(const Form& form) { convert_named(form); };
+
+template <class... Forms>
+constexpr bool every_form_converts(const std::variant<std::monostate, Forms...>*) {
+  return (ConvertibleForm<Forms> && ...);
+}
+static_assert(every_form_converts(static_cast<const NamedClassForm*>(nullptr)),
+              "every form the decoder reads has a document kind");
+
 }  // namespace
 
 std::optional<RenderViewRepData> convert_named_class_object(const NamedClassObject& in) {
-  return std::visit(
-      [&in](const auto& form) -> std::optional<RenderViewRepData> {
-        if constexpr (requires { convert_named(form); }) {
+  std::optional<RenderViewRepData> data = std::visit(
+      [](const auto& form) -> std::optional<RenderViewRepData> {
+        using Form = std::decay_t<decltype(form)>;
+        if constexpr (DocumentKindForm<Form>) {
+          return RenderViewRepData{form};
+        } else if constexpr (requires { convert_named(form); }) {
           if (!holds_all_values(form)) return std::nullopt;
-          RenderViewRepData data{convert_named(form)};
-          // Both lists of kinds keep one order, so the kind of the record is the kind of the form.
-          if (data.value.index() != in.form.index()) return std::nullopt;
-          return data;
+          return RenderViewRepData{convert_named(form)};
         } else {
           return std::nullopt;
         }
       },
       in.form);
+  // Both lists of kinds keep one order, so the kind of the record is the kind of the form.
+  if (data && data->value.index() != in.form.index()) return std::nullopt;
+  return data;
 }
 
 }  // namespace zaruziru

@@ -10,8 +10,8 @@
 
 namespace zaruziru {
 
-// The document kind of a decoded record; none for a kind without a conversion and for a record
-// holding a value its kind has no place for (a data table cell naming an object).
+// The document kind of a decoded record; none for a record holding a value its kind has no place
+// for (a data table cell naming an object, a view representation sketch of an unknown curve type).
 std::optional<RenderViewRepData> convert_named_class_object(const NamedClassObject& object);
 
 }  // namespace zaruziru

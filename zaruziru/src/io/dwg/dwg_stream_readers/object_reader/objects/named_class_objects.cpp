@@ -31,7 +31,7 @@ NamedClassForm class_version_only(DwgObjectReader& r, std::uint8_t, CadVersion) 
 template <typename Form>
 NamedClassForm reactor(DwgObjectReader& r, std::uint8_t, CadVersion) {
   Form form;
-  form.class_version = r.data.read_bit_long_signed();
+  form.version = r.data.read_bit_long_signed();
   return form;
 }
 
@@ -44,7 +44,7 @@ NamedClassForm section_settings(DwgObjectReader& r, std::uint8_t family, CadVers
   return read_section_settings(r, family);
 }
 
-NamedClassForm nothing_read(DwgObjectReader&, std::uint8_t, CadVersion) { return DwgViewRepOrientationDef{}; }
+NamedClassForm nothing_read(DwgObjectReader&, std::uint8_t, CadVersion) { return ViewRepOrientationDef{}; }
 
 struct NamedClassRow {
   std::string_view class_name;
@@ -85,10 +85,10 @@ constexpr NamedClassRow kClasses[] = {
     {"POINTCLOUDDEF", point_cloud_definition<DwgPointCloudDef>},
     {"ACDBPOINTCLOUDDEFEX", point_cloud_definition<DwgPointCloudDefEx>},
     {"POINTCLOUDDEFEX", point_cloud_definition<DwgPointCloudDefEx>},
-    {"ACDBPOINTCLOUDDEF_REACTOR", reactor<DwgPointCloudDefReactor>},
-    {"POINTCLOUDDEF_REACTOR", reactor<DwgPointCloudDefReactor>},
-    {"ACDBPOINTCLOUDDEF_REACTOR_EX", reactor<DwgPointCloudDefReactorEx>},
-    {"POINTCLOUDDEF_REACTOR_EX", reactor<DwgPointCloudDefReactorEx>},
+    {"ACDBPOINTCLOUDDEF_REACTOR", reactor<PointCloudDefReactor>},
+    {"POINTCLOUDDEF_REACTOR", reactor<PointCloudDefReactor>},
+    {"ACDBPOINTCLOUDDEF_REACTOR_EX", reactor<PointCloudDefReactorEx>},
+    {"POINTCLOUDDEF_REACTOR_EX", reactor<PointCloudDefReactorEx>},
     {"ACDBPOINTCLOUDCOLORMAP", plain<read_point_cloud_color_map>},
     {"POINTCLOUDCOLORMAP", plain<read_point_cloud_color_map>},
     {"NAVISWORKSMODELDEF", plain<read_coordination_model_definition>},

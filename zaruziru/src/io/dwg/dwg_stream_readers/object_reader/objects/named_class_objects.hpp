@@ -20,17 +20,18 @@ namespace zaruziru {
 
 // One form per family, in the order of their DXF names (named_class_dxf_name); form 0, the empty
 // name, is never read from a DWG record.
+// Where the record holds exactly the values of the document's kind, the form is that kind.
 using NamedClassForm = std::variant<
     std::monostate, DwgSpatialIndex, DwgLayerFilter, DwgPartialViewingIndex, DwgVbaProject, DwgSectionManager,
     DwgSectionSettings, DwgLightList, DwgSun, DwgRenderSettings, DwgMentalRayRenderSettings, DwgRapidRtRenderSettings,
-    DwgGradientBackground, DwgGroundPlaneBackground, DwgRapidRtRenderEnvironment, DwgImageBackground,
-    DwgSkylightBackground, DwgSolidBackground, DwgRenderEntry, DwgRenderEnvironment, DwgRenderGlobal, DwgMotionPath,
-    DwgCurvePath, DwgPointPath, DwgTvDeviceProperties, DwgPointCloudDef, DwgPointCloudDefEx, DwgPointCloudDefReactor,
-    DwgPointCloudDefReactorEx, DwgPointCloudColorMap, DwgCoordinationModelDefinition, DwgContextDataManager,
-    DwgSunStudy, DwgDataTable, DwgDataLink, DwgPersSubentManager, DwgGeoMapImage, DwgDetailViewStyle,
-    DwgSectionViewStyle, DwgAcmeCommandHistory, DwgAcmeScope, DwgAcmeStateManager, DwgCsacDocumentOptions,
-    DwgViewRepSourceManager, DwgViewRepStandard, DwgViewRepOrientationDef, DwgViewRepOrientation,
-    DwgViewRepSectionDefinition, DwgModelSpaceViewSelectionSet, DwgViewRep, DwgViewRepModelSpaceSource>;
+    GradientBackground, GroundPlaneBackground, IBLBackground, ImageBackground, SkyBackground, SolidBackground,
+    RenderEntry, RenderEnvironment, RenderGlobal, DwgMotionPath, DwgCurvePath, DwgPointPath, DwgTvDeviceProperties,
+    DwgPointCloudDef, DwgPointCloudDefEx, PointCloudDefReactor, PointCloudDefReactorEx, DwgPointCloudColorMap,
+    NavisworksModelDef, DwgContextDataManager, DwgSunStudy, DwgDataTable, DwgDataLink, DwgPersSubentManager,
+    DwgGeoMapImage, DwgDetailViewStyle, DwgSectionViewStyle, DwgAcmeCommandHistory, DwgAcmeScope,
+    DwgAcmeStateManager, DwgCsacDocumentOptions, ViewRepSourceMgr, ViewRepStandard, ViewRepOrientationDef,
+    ViewRepOrientation, ViewRepSectionDefinition, ViewRepModelSpaceViewSelSet, DwgViewRep,
+    DwgViewRepModelSpaceSource>;
 
 inline constexpr std::size_t kNamedClassFormCount = std::variant_size_v<NamedClassForm>;
 

@@ -50,14 +50,14 @@ DwgPointCloudColorMap read_point_cloud_color_map(DwgObjectReader& r) {
   return m;
 }
 
-DwgCoordinationModelDefinition read_coordination_model_definition(DwgObjectReader& r) {
-  DwgCoordinationModelDefinition d;
+NavisworksModelDef read_coordination_model_definition(DwgObjectReader& r) {
+  NavisworksModelDef d;
   d.flags = r.data.read_bit_short_signed();
-  d.model_file_path = r.read_text();
+  d.path = r.read_text();
   d.status = r.data.read_bit();
   d.extents_min = r.data.read_point3();
   d.extents_max = r.data.read_point3();
-  d.host_drawing_visibility = r.data.read_bit();
+  d.host_visible = r.data.read_bit();
   return d;
 }
 

@@ -2,7 +2,8 @@
 
 // Named class objects that describe external data shown with a drawing: point cloud definitions
 // and their reactors, the point cloud colour map, coordination model definitions and the
-// geographic map image.
+// geographic map image. The reactors and coordination model definitions are read straight into the
+// document's kinds.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "document/geometry.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 
@@ -36,18 +38,6 @@ struct DwgPointCloudDefEx {
   bool operator==(const DwgPointCloudDefEx&) const = default;
 };
 
-struct DwgPointCloudDefReactor {
-  std::int32_t class_version = 0;
-
-  bool operator==(const DwgPointCloudDefReactor&) const = default;
-};
-
-struct DwgPointCloudDefReactorEx {
-  std::int32_t class_version = 0;
-
-  bool operator==(const DwgPointCloudDefReactorEx&) const = default;
-};
-
 struct DwgColorRampEntry {
   std::int16_t value = 0;
   std::vector<std::string> texts;
@@ -66,18 +56,6 @@ struct DwgPointCloudColorMap {
   bool operator==(const DwgPointCloudColorMap&) const = default;
 };
 
-// NAVISWORKSMODELDEF, also named COORDINATION_MODEL_DEFINITION.
-struct DwgCoordinationModelDefinition {
-  std::int16_t flags = 0;        // DXF 70
-  std::string model_file_path;   // DXF 1
-  bool status = false;           // DXF 290
-  Vector3 extents_min;
-  Vector3 extents_max;
-  bool host_drawing_visibility = false;  // DXF 290
-
-  bool operator==(const DwgCoordinationModelDefinition&) const = default;
-};
-
 struct DwgGeoMapImage {
   std::int32_t class_version = 0;  // DXF 90
   Vector3 origin;                  // DXF 10, raw doubles
@@ -94,7 +72,8 @@ struct DwgGeoMapImage {
 DwgPointCloudDefinitionBody read_point_cloud_def(DwgObjectReader& r);
 std::vector<DwgColorRampEntry> read_color_ramp_list(DwgObjectReader& r);
 DwgPointCloudColorMap read_point_cloud_color_map(DwgObjectReader& r);
-DwgCoordinationModelDefinition read_coordination_model_definition(DwgObjectReader& r);
+// NAVISWORKSMODELDEF, also named COORDINATION_MODEL_DEFINITION.
+NavisworksModelDef read_coordination_model_definition(DwgObjectReader& r);
 DwgGeoMapImage read_geo_map_image(DwgObjectReader& r);
 
 }  // namespace zaruziru

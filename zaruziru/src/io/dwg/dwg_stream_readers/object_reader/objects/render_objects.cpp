@@ -23,6 +23,8 @@ std::int16_t bs(DwgObjectReader& r) { return r.data.read_bit_short_signed(); }
 double bd(DwgObjectReader& r) { return r.data.read_bit_double(); }
 bool b(DwgObjectReader& r) { return r.data.read_bit(); }
 
+DateTimeStamp date_time_stamp(const DwgDateTime& t) { return DateTimeStamp{t[0], t[1], t[2], t[3], t[4], t[5], t[6]}; }
+
 // The class version is stored shifted by one in some versions: the plain and mental-ray settings
 // one lower from AC1027 on, the RapidRT settings one higher in AC1027 only.
 std::int32_t adjusted_class_version(std::int32_t read, CadVersion version, bool rapid_rt) {
@@ -104,8 +106,8 @@ DwgRapidRtRenderSettings read_rapid_rt_render_settings(DwgObjectReader& r, CadVe
   return s;
 }
 
-DwgRenderEnvironment read_render_environment(DwgObjectReader& r) {
-  DwgRenderEnvironment e;
+RenderEnvironment read_render_environment(DwgObjectReader& r) {
+  RenderEnvironment e;
   e.class_version = bl(r);
   e.fog_enabled = b(r);
   e.fog_background_enabled = b(r);
@@ -119,16 +121,16 @@ DwgRenderEnvironment read_render_environment(DwgObjectReader& r) {
   return e;
 }
 
-DwgRenderEntry read_render_entry(DwgObjectReader& r) {
-  DwgRenderEntry e;
+RenderEntry read_render_entry(DwgObjectReader& r) {
+  RenderEntry e;
   e.class_version = bl(r);
   e.image_file_name = r.read_text();
   e.preset_name = r.read_text();
   e.view_name = r.read_text();
-  e.image_width = bl(r);
-  e.image_height = bl(r);
-  e.start = read_date_time(r);
-  e.end = read_date_time(r);
+  e.dimension_x = bl(r);
+  e.dimension_y = bl(r);
+  e.start_time = date_time_stamp(read_date_time(r));
+  e.end_time = date_time_stamp(read_date_time(r));
   e.render_time = bd(r);
   e.memory_amount = bl(r);
   e.material_count = bl(r);
@@ -138,75 +140,82 @@ DwgRenderEntry read_render_entry(DwgObjectReader& r) {
   return e;
 }
 
-DwgRenderGlobal read_render_global(DwgObjectReader& r) {
-  DwgRenderGlobal g;
+RenderGlobal read_render_global(DwgObjectReader& r) {
+  RenderGlobal g;
   g.class_version = bl(r);
-  g.procedure = bl(r);
-  g.destination = bl(r);
+  g.render_procedure = bl(r);
+  g.render_destination = bl(r);
   g.save_enabled = b(r);
   g.save_file_name = r.read_text();
   g.image_width = bl(r);
   g.image_height = bl(r);
   g.predefined_presets_first = b(r);
-  g.high_level_information = b(r);
+  // The DXF form writes this last flag as a third 290.
+  g.high_info_level = b(r);
   return g;
 }
 
-DwgSolidBackground read_solid_background(DwgObjectReader& r) {
-  DwgSolidBackground s;
+// Background colours are packed 32-bit values, kept with their bits as the signed value.
+
+SolidBackground read_solid_background(DwgObjectReader& r) {
+  SolidBackground s;
   s.class_version = bl(r);
-  s.color = r.data.read_bit_long();
+  s.color = bl(r);
   return s;
 }
 
-DwgGradientBackground read_gradient_background(DwgObjectReader& r) {
-  DwgGradientBackground g;
+GradientBackground read_gradient_background(DwgObjectReader& r) {
+  GradientBackground g;
   g.class_version = bl(r);
-  g.top_color = r.data.read_bit_long();
-  g.middle_color = r.data.read_bit_long();
-  g.bottom_color = r.data.read_bit_long();
+  g.color_top = bl(r);
+  g.color_middle = bl(r);
+  g.color_bottom = bl(r);
   g.horizon = bd(r);
   g.height = bd(r);
   g.rotation = bd(r);
   return g;
 }
 
-DwgGroundPlaneBackground read_ground_plane_background(DwgObjectReader& r) {
-  DwgGroundPlaneBackground g;
+GroundPlaneBackground read_ground_plane_background(DwgObjectReader& r) {
+  GroundPlaneBackground g;
   g.class_version = bl(r);
-  g.sky_zenith = r.data.read_bit_long();
-  g.sky_horizon = r.data.read_bit_long();
-  g.underground_horizon = r.data.read_bit_long();
-  g.underground_azimuth = r.data.read_bit_long();
-  g.near_color = r.data.read_bit_long();
-  g.far_color = r.data.read_bit_long();
+  g.color_sky_zenith = bl(r);
+  g.color_sky_horizon = bl(r);
+  g.color_underground_horizon = bl(r);
+  g.color_underground_azimuth = bl(r);
+  g.color_near = bl(r);
+  g.color_far = bl(r);
   return g;
 }
 
-DwgImageBackground read_image_background(DwgObjectReader& r) {
-  DwgImageBackground i;
+ImageBackground read_image_background(DwgObjectReader& r) {
+  ImageBackground i;
   i.class_version = bl(r);
-  i.image_file_name = r.read_text();
+  i.file_name = r.read_text();
   i.fit_to_screen = b(r);
-  i.keep_aspect_ratio = b(r);
+  i.maintain_aspect_ratio = b(r);
   i.use_tiling = b(r);
-  i.offset = read_2bd(r);
-  i.scale = read_2bd(r);
+  const Vector2 offset = read_2bd(r);
+  const Vector2 scale = read_2bd(r);
+  i.offset_x = offset.x;
+  i.offset_y = offset.y;
+  i.scale_x = scale.x;
+  i.scale_y = scale.y;
   return i;
 }
 
-DwgSkylightBackground read_skylight_background(DwgObjectReader& r) {
-  DwgSkylightBackground s;
+SkyBackground read_skylight_background(DwgObjectReader& r) {
+  SkyBackground s;
   s.class_version = bl(r);
   s.sun = r.read_handle();
   return s;
 }
 
-DwgRapidRtRenderEnvironment read_rapid_rt_render_environment(DwgObjectReader& r) {
-  DwgRapidRtRenderEnvironment e;
+IBLBackground read_rapid_rt_render_environment(DwgObjectReader& r) {
+  IBLBackground e;
   e.class_version = bl(r);
   e.enabled = b(r);
-  e.image_file_name = r.read_text();
+  e.image_name = r.read_text();
   e.rotation = bd(r);
   e.display_image = b(r);
   e.secondary_background = r.read_handle();

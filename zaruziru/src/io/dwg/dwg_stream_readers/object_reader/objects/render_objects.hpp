@@ -2,7 +2,8 @@
 
 // The rendering family of named class objects: render settings (plain, mental ray, RapidRT), the
 // render environment, render entries and global render settings, the six backgrounds, the sun, the
-// sun study and the light list.
+// sun study and the light list. The environment, entries, global settings and backgrounds are read
+// straight into the document's kinds.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "document/handle.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
+#include "objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 
@@ -93,115 +95,6 @@ struct DwgRapidRtRenderSettings {
   bool operator==(const DwgRapidRtRenderSettings&) const = default;
 };
 
-struct DwgRenderEnvironment {
-  std::int32_t class_version = 0;
-  bool fog_enabled = false;
-  bool fog_background_enabled = false;
-  std::array<std::uint8_t, 3> fog_color{};  // red, green, blue
-  double fog_density_near = 0.0;
-  double fog_density_far = 0.0;
-  double near_distance = 0.0;
-  double far_distance = 0.0;
-  bool environment_image_enabled = false;
-  std::string environment_image_file_name;
-
-  bool operator==(const DwgRenderEnvironment&) const = default;
-};
-
-struct DwgRenderEntry {
-  std::int32_t class_version = 0;
-  std::string image_file_name;
-  std::string preset_name;
-  std::string view_name;
-  std::int32_t image_width = 0;
-  std::int32_t image_height = 0;
-  DwgDateTime start{};
-  DwgDateTime end{};
-  double render_time = 0.0;
-  std::int32_t memory_amount = 0;
-  std::int32_t material_count = 0;
-  std::int32_t light_count = 0;
-  std::int32_t triangle_count = 0;
-  std::int32_t display_index = 0;
-
-  bool operator==(const DwgRenderEntry&) const = default;
-};
-
-struct DwgRenderGlobal {
-  std::int32_t class_version = 0;
-  std::int32_t procedure = 0;
-  std::int32_t destination = 0;
-  bool save_enabled = false;
-  std::string save_file_name;
-  std::int32_t image_width = 0;
-  std::int32_t image_height = 0;
-  bool predefined_presets_first = false;
-  bool high_level_information = false;  // kept, not written to DXF
-
-  bool operator==(const DwgRenderGlobal&) const = default;
-};
-
-struct DwgSolidBackground {
-  std::int32_t class_version = 0;
-  std::uint32_t color = 0;
-
-  bool operator==(const DwgSolidBackground&) const = default;
-};
-
-struct DwgGradientBackground {
-  std::int32_t class_version = 0;
-  std::uint32_t top_color = 0;     // DXF 90
-  std::uint32_t middle_color = 0;  // DXF 91
-  std::uint32_t bottom_color = 0;  // DXF 92
-  double horizon = 0.0;            // DXF 140
-  double height = 0.0;             // DXF 141
-  double rotation = 0.0;           // DXF 142
-
-  bool operator==(const DwgGradientBackground&) const = default;
-};
-
-struct DwgGroundPlaneBackground {
-  std::int32_t class_version = 0;
-  std::uint32_t sky_zenith = 0;
-  std::uint32_t sky_horizon = 0;
-  std::uint32_t underground_horizon = 0;
-  std::uint32_t underground_azimuth = 0;
-  std::uint32_t near_color = 0;
-  std::uint32_t far_color = 0;
-
-  bool operator==(const DwgGroundPlaneBackground&) const = default;
-};
-
-struct DwgImageBackground {
-  std::int32_t class_version = 0;
-  std::string image_file_name;  // DXF 300
-  bool fit_to_screen = false;
-  bool keep_aspect_ratio = false;
-  bool use_tiling = false;
-  Vector2 offset;
-  Vector2 scale;
-
-  bool operator==(const DwgImageBackground&) const = default;
-};
-
-struct DwgSkylightBackground {
-  std::int32_t class_version = 0;
-  Handle sun;
-
-  bool operator==(const DwgSkylightBackground&) const = default;
-};
-
-struct DwgRapidRtRenderEnvironment {
-  std::int32_t class_version = 0;
-  bool enabled = false;
-  std::string image_file_name;
-  double rotation = 0.0;
-  bool display_image = false;
-  Handle secondary_background;
-
-  bool operator==(const DwgRapidRtRenderEnvironment&) const = default;
-};
-
 struct DwgSun {
   std::int32_t class_version = 0;
   bool on = false;
@@ -275,15 +168,15 @@ RenderSettingsCommon read_render_settings_common(DwgObjectReader& r, CadVersion 
 DwgRenderSettings read_render_settings(DwgObjectReader& r, CadVersion version);
 DwgMentalRayRenderSettings read_mental_ray_render_settings(DwgObjectReader& r, CadVersion version);
 DwgRapidRtRenderSettings read_rapid_rt_render_settings(DwgObjectReader& r, CadVersion version);
-DwgRenderEnvironment read_render_environment(DwgObjectReader& r);
-DwgRenderEntry read_render_entry(DwgObjectReader& r);
-DwgRenderGlobal read_render_global(DwgObjectReader& r);
-DwgSolidBackground read_solid_background(DwgObjectReader& r);
-DwgGradientBackground read_gradient_background(DwgObjectReader& r);
-DwgGroundPlaneBackground read_ground_plane_background(DwgObjectReader& r);
-DwgImageBackground read_image_background(DwgObjectReader& r);
-DwgSkylightBackground read_skylight_background(DwgObjectReader& r);
-DwgRapidRtRenderEnvironment read_rapid_rt_render_environment(DwgObjectReader& r);
+RenderEnvironment read_render_environment(DwgObjectReader& r);
+RenderEntry read_render_entry(DwgObjectReader& r);
+RenderGlobal read_render_global(DwgObjectReader& r);
+SolidBackground read_solid_background(DwgObjectReader& r);
+GradientBackground read_gradient_background(DwgObjectReader& r);
+GroundPlaneBackground read_ground_plane_background(DwgObjectReader& r);
+ImageBackground read_image_background(DwgObjectReader& r);
+SkyBackground read_skylight_background(DwgObjectReader& r);
+IBLBackground read_rapid_rt_render_environment(DwgObjectReader& r);
 DwgSun read_sun(DwgObjectReader& r);
 DwgSunStudy read_sun_study(DwgObjectReader& r);
 DwgLightList read_light_list(DwgObjectReader& r);

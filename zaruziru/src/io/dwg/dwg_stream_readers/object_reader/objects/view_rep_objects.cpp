@@ -52,15 +52,15 @@ DwgSketchNurbs read_sketch_nurbs(DwgObjectReader& r) {
   n.degree = r.data.read_bit_short_signed();
   n.value = r.data.read_bit_double();
   // Each count is followed by two values that are read whatever the count.
-  std::int32_t count = r.data.read_bit_long_signed();
+  n.counts[0] = r.data.read_bit_long_signed();
   n.knot_values = read_two_longs(r.data);
-  n.knots = read_doubles(r, count);
-  count = r.data.read_bit_long_signed();
+  n.knots = read_doubles(r, n.counts[0]);
+  n.counts[1] = r.data.read_bit_long_signed();
   n.second_list_values = read_two_longs(r.data);
-  n.second_list = read_doubles(r, count);
-  count = r.data.read_bit_long_signed();
+  n.second_list = read_doubles(r, n.counts[1]);
+  n.counts[2] = r.data.read_bit_long_signed();
   n.control_point_values = read_two_longs(r.data);
-  const std::size_t points = data_count(r, count, kMin3BdBits);
+  const std::size_t points = data_count(r, n.counts[2], kMin3BdBits);
   n.control_points.reserve(points);
   for (std::size_t i = 0; i < points; ++i) n.control_points.push_back(r.data.read_point3());
   return n;
@@ -216,42 +216,42 @@ DwgViewRepModelSpaceSource read_view_rep_model_space_source(DwgObjectReader& r) 
   return s;
 }
 
-DwgViewRepSourceManager read_view_rep_source_manager(DwgObjectReader& r) {
-  DwgViewRepSourceManager m;
+ViewRepSourceMgr read_view_rep_source_manager(DwgObjectReader& r) {
+  ViewRepSourceMgr m;
   m.has_source = r.data.read_bit();
   m.source = r.read_handle();
   m.status = r.data.read_bit_long_signed();
   return m;
 }
 
-DwgViewRepStandard read_view_rep_standard(DwgObjectReader& r) {
-  DwgViewRepStandard s;
+ViewRepStandard read_view_rep_standard(DwgObjectReader& r) {
+  ViewRepStandard s;
   for (std::int32_t& v : s.values) v = r.data.read_bit_long_signed();
   return s;
 }
 
-DwgViewRepOrientation read_view_rep_orientation(DwgObjectReader& r) {
-  DwgViewRepOrientation o;
+ViewRepOrientation read_view_rep_orientation(DwgObjectReader& r) {
+  ViewRepOrientation o;
   o.camera = r.data.read_point3();
   o.target = r.data.read_point3();
   o.normal = r.data.read_point3();
   return o;
 }
 
-DwgViewRepSectionDefinition read_view_rep_section_definition(DwgObjectReader& r) {
-  DwgViewRepSectionDefinition d;
-  d.class_version = r.data.read_bit_long_signed();
+ViewRepSectionDefinition read_view_rep_section_definition(DwgObjectReader& r) {
+  ViewRepSectionDefinition d;
+  d.version = r.data.read_bit_long_signed();
   d.depth = r.data.read_bit_double();
-  d.values = read_two_longs(r.data);
+  d.flags = read_two_longs(r.data);
   return d;
 }
 
-DwgModelSpaceViewSelectionSet read_model_space_view_selection_set(DwgObjectReader& r) {
-  DwgModelSpaceViewSelectionSet s;
-  s.class_version = r.data.read_bit_long_signed();
+ViewRepModelSpaceViewSelSet read_model_space_view_selection_set(DwgObjectReader& r) {
+  ViewRepModelSpaceViewSelSet s;
+  s.version = r.data.read_bit_long_signed();
   const std::size_t n = handle_count(r, r.data.read_bit_long_signed());
-  s.objects.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) s.objects.push_back(r.read_handle());
+  s.entities.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) s.entities.push_back(r.read_handle());
   return s;
 }
 

@@ -2,7 +2,8 @@
 
 // Drawing views of model documentation: the view representation (ACDBVIEWREP) with its model-space
 // source, source manager, standard, orientations, section definition and selection set, and the
-// detail and section view styles.
+// detail and section view styles. The source manager, standard, orientation, section definition and
+// selection set are read straight into the document's kinds.
 
 #include <array>
 #include <cstdint>
@@ -46,6 +47,7 @@ struct DwgSketchNurbs {
   bool second_flag = false;
   std::int16_t degree = 0;
   double value = 0.0;
+  std::array<std::int32_t, 3> counts{};  // of the three lists, as read
   std::array<std::int32_t, 2> knot_values{};
   std::vector<double> knots;
   std::array<std::int32_t, 2> second_list_values{};
@@ -155,47 +157,6 @@ struct DwgViewRepModelSpaceSource {
   bool operator==(const DwgViewRepModelSpaceSource&) const = default;
 };
 
-struct DwgViewRepSourceManager {
-  bool has_source = false;
-  Handle source;
-  std::int32_t status = 0;
-
-  bool operator==(const DwgViewRepSourceManager&) const = default;
-};
-
-struct DwgViewRepStandard {
-  std::array<std::int32_t, 6> values{};
-
-  bool operator==(const DwgViewRepStandard&) const = default;
-};
-
-struct DwgViewRepOrientationDef {
-  bool operator==(const DwgViewRepOrientationDef&) const = default;
-};
-
-struct DwgViewRepOrientation {
-  Vector3 camera;
-  Vector3 target;
-  Vector3 normal;
-
-  bool operator==(const DwgViewRepOrientation&) const = default;
-};
-
-struct DwgViewRepSectionDefinition {
-  std::int32_t class_version = 0;
-  double depth = 0.0;
-  std::array<std::int32_t, 2> values{};
-
-  bool operator==(const DwgViewRepSectionDefinition&) const = default;
-};
-
-struct DwgModelSpaceViewSelectionSet {
-  std::int32_t class_version = 0;
-  std::vector<Handle> objects;
-
-  bool operator==(const DwgModelSpaceViewSelectionSet&) const = default;
-};
-
 // The label under a detail or section view, as both view styles describe it.
 struct DwgViewLabel {
   Handle text_style;
@@ -278,11 +239,11 @@ struct DwgSectionViewStyle {
 DwgGuid read_guid(DwgObjectReader& r);
 DwgViewRep read_view_rep(DwgObjectReader& r);
 DwgViewRepModelSpaceSource read_view_rep_model_space_source(DwgObjectReader& r);
-DwgViewRepSourceManager read_view_rep_source_manager(DwgObjectReader& r);
-DwgViewRepStandard read_view_rep_standard(DwgObjectReader& r);
-DwgViewRepOrientation read_view_rep_orientation(DwgObjectReader& r);
-DwgViewRepSectionDefinition read_view_rep_section_definition(DwgObjectReader& r);
-DwgModelSpaceViewSelectionSet read_model_space_view_selection_set(DwgObjectReader& r);
+ViewRepSourceMgr read_view_rep_source_manager(DwgObjectReader& r);
+ViewRepStandard read_view_rep_standard(DwgObjectReader& r);
+ViewRepOrientation read_view_rep_orientation(DwgObjectReader& r);
+ViewRepSectionDefinition read_view_rep_section_definition(DwgObjectReader& r);
+ViewRepModelSpaceViewSelSet read_model_space_view_selection_set(DwgObjectReader& r);
 ModelDocViewStyle read_model_doc_view_style(DwgObjectReader& r, CadVersion version);
 DwgDetailViewStyle read_detail_view_style(DwgObjectReader& r, CadVersion version);
 DwgSectionViewStyle read_section_view_style(DwgObjectReader& r, CadVersion version);
