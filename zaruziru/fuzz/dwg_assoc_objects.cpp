@@ -66,16 +66,16 @@ void check(bool bounded) {
 }
 
 void check_bounded(const AssocObject& object, std::size_t record_bits) {
-  if (const auto* g = std::get_if<dwg::Assoc2dConstraintGroup>(&object.data)) {
-    std::size_t items = g->nodes.size() + g->handles.size();
-    for (const auto& node : g->nodes) items += node.connections.size();
+  if (const auto* g = std::get_if<Assoc2dConstraintGroup>(&object.data)) {
+    std::size_t items = g->nodes.size() + g->owned_handles.size();
+    for (const auto& node : g->nodes) items += node.node_ints.size();
     check(items <= record_bits);
-  } else if (const auto* d = std::get_if<dwg::DimAssoc>(&object.data)) {
+  } else if (const auto* d = std::get_if<DimAssoc>(&object.data)) {
     std::size_t refs = 0;
     for (const auto& slot : d->point_refs) refs += slot.size();
     check(refs <= 6);
-  } else if (const auto* m = std::get_if<dwg::AssocPersSubentManager>(&object.data)) {
-    check(m->first_list.size() + m->second_list.size() <= record_bits);
+  } else if (const auto* m = std::get_if<AssocPersSubentManager>(&object.data)) {
+    check(m->values_1.size() + m->values_2.size() <= record_bits);
   }
 }
 

@@ -45,13 +45,13 @@ TEST(AnnotationActionBodies, FollowTheVersionsLayout) {
       if (c.short_second_value) body.data.bs(300);
       else body.data.bl(70000 + 300);
       for (int i = 0; i < c.handles; ++i) body.handle(0xD0 + static_cast<std::uint64_t>(i));
-      auto out = decode_assoc_as<dwg::AssocAnnotationActionBody>(body, c.name);
+      auto out = decode_assoc_as<AssocActionBody>(body, c.name);
       EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.name << " " << static_cast<int>(v);
-      EXPECT_EQ(out.value.body_handle, Handle{0xC1});
-      EXPECT_EQ(out.value.second_value, c.short_second_value ? 300 : 70300) << c.name;
-      EXPECT_EQ(out.value.own_value, v == CadVersion::AC1024 ? 0 : 4);
-      EXPECT_EQ(out.value.body.handles.size(), v <= CadVersion::AC1021 ? 1u : 0u);
-      EXPECT_EQ(out.value.third_handle, Handle{c.handles == 3 ? 0xD2u : 0u});
+      EXPECT_EQ(out.value.body_pointer, Handle{0xC1});
+      EXPECT_EQ(out.value.kind_int32, c.short_second_value ? 300 : 70300) << c.name;
+      EXPECT_EQ(out.value.body_int16, v == CadVersion::AC1024 ? 0 : 4);
+      EXPECT_EQ(out.value.param_based.owned_handles.size(), v <= CadVersion::AC1021 ? 1u : 0u);
+      EXPECT_EQ(out.value.dim_pointers[2], Handle{c.handles == 3 ? 0xD2u : 0u});
     }
   }
 }
@@ -61,9 +61,9 @@ TEST(AnnotationActionBodies, RestoringAnEntityStateReadsTwoValuesAndAHandle) {
     EntityBody body(v);
     body.data.bl(1).bl(2);
     body.handle(0xE0);
-    auto out = decode_assoc_as<dwg::AssocAnnotationActionBody>(body, "ACDBASSOCRESTOREENTITYSTATEACTIONBODY");
+    auto out = decode_assoc_as<AssocActionBody>(body, "ACDBASSOCRESTOREENTITYSTATEACTIONBODY");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-    EXPECT_EQ(out.value.state_handle, Handle{0xE0});
+    EXPECT_EQ(out.value.restore_pointer, Handle{0xE0});
   }
 }
 
@@ -74,10 +74,9 @@ TEST(AnnotationActionBodies, MultileaderBodiesListTheirLeaders) {
   body.handle(0xF0);
   body.data.bl(8);
   body.handle(0xF1);
-  auto out = decode_assoc_as<dwg::AssocAnnotationActionBody>(body, "ACDBASSOCMLEADERACTIONBODY");
+  auto out = decode_assoc_as<AssocActionBody>(body, "ACDBASSOCMLEADERACTIONBODY");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-  EXPECT_EQ(out.value.leader_entries,
-            (std::vector<dwg::AssocLeaderEntry>{{7, Handle{0xF0}}, {8, Handle{0xF1}}}));
+  EXPECT_EQ(out.value.leader_entries, (std::vector<AssocLeaderEntry>{{Handle{0xF0}, 7}, {Handle{0xF1}, 8}}));
 }
 
 void put_array_body(EntityBody& b) {
@@ -92,15 +91,15 @@ TEST(ArrayActionBodies, ReadTheirTransformAfterTheName) {
   for (CadVersion v : kAllVersions) {
     EntityBody body(v);
     put_array_body(body);
-    auto out = decode_assoc_as<dwg::AssocArrayActionBody>(body, "ACDBASSOCARRAYACTIONBODY");
+    auto out = decode_assoc_as<AssocArrayActionBody>(body, "ACDBASSOCARRAYACTIONBODY");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
-    EXPECT_EQ(out.value.name, "arr");
-    EXPECT_EQ(out.value.transform[15], 15.0);
+    EXPECT_EQ(out.value.array_text, "arr");
+    EXPECT_EQ(out.value.matrix[15], 15.0);
 
     EntityBody modify(v);
     put_array_body(modify);
     modify.data.bs(3).bl(1).bl(4).bl(5).bl(6);
-    auto m = decode_assoc_as<dwg::AssocArrayModifyActionBody>(modify, "ACDBASSOCARRAYMODIFYACTIONBODY");
+    auto m = decode_assoc_as<AssocArrayModifyActionBody>(modify, "ACDBASSOCARRAYMODIFYACTIONBODY");
     EXPECT_TRUE(m.ends_exactly && !m.ran_over) << static_cast<int>(v);
     EXPECT_EQ(m.value.modified_items, (std::vector<std::array<std::int32_t, 3>>{{4, 5, 6}}));
   }
@@ -117,12 +116,13 @@ TEST(ArrayParameters, ItemFlagsSelectTheSecondTransformAndTheHandle) {
       for (int i = 0; i < 16; ++i) body.data.bd(2.0);
     if (flags & 16) body.handle(0x77);
     body.data.bl(7).bl(8).bl(9);
-    auto out = decode_assoc_as<dwg::AssocArrayParameters>(body, "ACDBASSOCARRAYRECTANGULARPARAMETERS");
+    auto out = decode_assoc_as<AssocArrayCommonParameters>(body, "ACDBASSOCARRAYRECTANGULARPARAMETERS");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << flags;
     ASSERT_EQ(out.value.items.size(), 1u);
-    EXPECT_EQ(out.value.items[0].second_transform.has_value(), (flags & 2) != 0);
-    EXPECT_EQ(out.value.items[0].handle.has_value(), (flags & 16) != 0);
-    EXPECT_EQ(out.value.closing_values, (std::array<std::int32_t, 3>{7, 8, 9}));
+    EXPECT_EQ(out.value.items[0].matrix_2.has_value(), (flags & 2) != 0);
+    EXPECT_EQ(out.value.items[0].item_pointer_2.has_value(), (flags & 16) != 0);
+    EXPECT_EQ((std::array<std::int32_t, 3>{out.value.int32_1, out.value.int32_2, out.value.int32_3}),
+              (std::array<std::int32_t, 3>{7, 8, 9}));
   }
 }
 
@@ -157,10 +157,10 @@ TEST(SurfaceActionBodies, ReadTheValuesOfTheirKind) {
       body.handle(0x55);
       body.data.bit(false).bl(3).bit(false).bs(4).bl(5);
       c.put(body);
-      auto out = decode_assoc_as<dwg::AssocSurfaceActionBody>(body, c.name);
+      auto out = decode_assoc_as<AssocPathBasedSurfaceActionBody>(body, c.name);
       EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.name << " " << static_cast<int>(v);
-      EXPECT_EQ(out.value.handle, Handle{0x55});
-      EXPECT_EQ(out.value.path_value, 5);
+      EXPECT_EQ(out.value.surface_pointer, Handle{0x55});
+      EXPECT_EQ(out.value.path_int32, 5);
     }
   }
 }
@@ -170,12 +170,12 @@ TEST(ActionParameters, HeadsReadAValueFromAC1027) {
     EntityBody body(v);
     put_dependency_param(body, "dep");
     body.data.bl(12);
-    auto out = decode_assoc_as<dwg::AssocFaceParam>(body, "ACDBASSOCFACEACTIONPARAM");
+    auto out = decode_assoc_as<AssocFaceActionParam>(body, "ACDBASSOCFACEACTIONPARAM");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
-    EXPECT_EQ(out.value.param.head.value, v >= CadVersion::AC1027 ? 5 : 0);
-    EXPECT_EQ(out.value.param.head.name, "dep");
-    EXPECT_EQ(out.value.param.dependency, Handle{0x50});
-    EXPECT_EQ(out.value.value, 12);
+    EXPECT_EQ(out.value.param.int32_2, v >= CadVersion::AC1027 ? 5 : 0);
+    EXPECT_EQ(out.value.param.name, "dep");
+    EXPECT_EQ(out.value.single_pointer, Handle{0x50});
+    EXPECT_EQ(out.value.face_int32, 12);
   }
 }
 
@@ -185,10 +185,10 @@ TEST(ActionParameters, OsnapPointReferencesFollowTheirTail) {
   body.data.bs(1).bl(0);
   body.handle(0x66);
   body.data.bs(8).byte(3).bd(0.25);
-  auto out = decode_assoc_as<dwg::AssocOsnapPointRefParam>(body, "ACDBASSOCOSNAPPOINTREFACTIONPARAM");
+  auto out = decode_assoc_as<AssocOsnapPointRefActionParam>(body, "ACDBASSOCOSNAPPOINTREFACTIONPARAM");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-  EXPECT_EQ(out.value.byte_value, 3);
-  EXPECT_EQ(out.value.real, 0.25);
+  EXPECT_EQ(out.value.osnap_int8, 3);
+  EXPECT_EQ(out.value.osnap_real, 0.25);
 }
 
 TEST(ActionParameters, ViewHatchManagersListTheirEntries) {
@@ -199,11 +199,11 @@ TEST(ActionParameters, ViewHatchManagersListTheirEntries) {
     body.data.bll(0x1122334455ull + static_cast<std::uint64_t>(i)).bll(7).bl(i);
     body.handle(0x30 + static_cast<std::uint64_t>(i));
   }
-  auto out = decode_assoc_as<dwg::AssocViewRepHatchManager>(body, "ACDBASSOCVIEWREPHATCHMANAGER");
+  auto out = decode_assoc_as<AssocViewRepHatchManager>(body, "ACDBASSOCVIEWREPHATCHMANAGER");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-  ASSERT_EQ(out.value.entries.size(), 2u);
-  EXPECT_EQ(out.value.entries[1].first, 0x1122334456ull);
-  EXPECT_EQ(out.value.entries[1].handle, Handle{0x31});
+  ASSERT_EQ(out.value.hatch_entries.size(), 2u);
+  EXPECT_EQ(out.value.hatch_entries[1].int64_1, 0x1122334456ll);
+  EXPECT_EQ(out.value.hatch_entries[1].entry_pointer, Handle{0x31});
 }
 
 void put_edge_head(EntityBody& b, std::int32_t curve_code) {
@@ -219,9 +219,10 @@ TEST(EdgeParameters, KeepTheCurveKindOfTheirCode) {
   for (const auto& [code, kind] : kinds) {
     EntityBody body(CadVersion::AC1018);
     put_edge_head(body, code);
-    auto out = decode_assoc_as<dwg::AssocEdgeParam>(body, "ACDBASSOCEDGEACTIONPARAM");
-    EXPECT_EQ(out.value.curve_kind, kind) << code;
-    EXPECT_EQ(out.value.curve.code, code);
+    auto out = decode_assoc_rest<AssocEdgeActionParam, dwg::EdgeParamRest>(body, "ACDBASSOCEDGEACTIONPARAM");
+    EXPECT_EQ(out.value.first.curve_kind, kind) << code;
+    EXPECT_EQ(out.value.first.edge_int32, code);
+    EXPECT_EQ(out.value.second.curve.code, code);
   }
 }
 
@@ -234,15 +235,15 @@ TEST(EdgeParameters, ReadTheGeometryOfTheirCurve) {
   for (double v : {5.0, 6.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 2.0, 0.5, 1.5}) body.data.bd(v);
   body.data.bl(17);
   for (int i = 0; i < 13; ++i) body.data.bd(i);
-  auto out = decode_assoc_as<dwg::AssocEdgeParam>(body, "ACDBASSOCEDGEACTIONPARAM");
+  auto out = decode_assoc_rest<AssocEdgeActionParam, dwg::EdgeParamRest>(body, "ACDBASSOCEDGEACTIONPARAM");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-  const dwg::EdgeCurve& curve = out.value.curve;
+  const dwg::EdgeCurve& curve = out.value.second.curve;
   ASSERT_EQ(curve.parts.size(), 3u);
   EXPECT_EQ(curve.parts[0].points, (std::vector<Vector3>{{1, 2, 0}, {3, 4, 0}}));
   EXPECT_EQ(curve.parts[1].values, (std::vector<double>{2.0, 0.5, 1.5}));
   EXPECT_EQ(curve.parts[2].points.size(), 3u);
   EXPECT_EQ(curve.parts[2].values.size(), 4u);
-  EXPECT_EQ(out.value.unread_curve_bits, 0u);
+  EXPECT_EQ(out.value.second.unread_curve_bits, 0u);
 }
 
 // Geometry of a kind without a known layout, or composite curves nested too deep, stay as bits.
@@ -250,20 +251,20 @@ TEST(EdgeParameters, KeepUnknownOrTooDeepGeometryAsItsBits) {
   EntityBody unknown(CadVersion::AC1018);
   put_edge_head(unknown, 42);
   unknown.data.bl(3).bd(7.5).bit(true);
-  auto u = decode_assoc_as<dwg::AssocEdgeParam>(unknown, "ACDBASSOCEDGEACTIONPARAM");
+  auto u = decode_assoc_rest<AssocEdgeActionParam, dwg::EdgeParamRest>(unknown, "ACDBASSOCEDGEACTIONPARAM");
   EXPECT_TRUE(u.ends_exactly && !u.ran_over);
-  EXPECT_EQ(u.value.unread_curve_bits, 10u + 66u + 1u);
+  EXPECT_EQ(u.value.second.unread_curve_bits, 10u + 66u + 1u);
 
   EntityBody deep(CadVersion::AC1018);
   put_edge_head(deep, 47);
   for (int depth = 0; depth < 20; ++depth) deep.data.bl(1).bl(47);
   deep.data.bl(1).bl(23);
   put_line_segment(deep);
-  auto d = decode_assoc_as<dwg::AssocEdgeParam>(deep, "ACDBASSOCEDGEACTIONPARAM");
+  auto d = decode_assoc_rest<AssocEdgeActionParam, dwg::EdgeParamRest>(deep, "ACDBASSOCEDGEACTIONPARAM");
   EXPECT_TRUE(d.ends_exactly && !d.ran_over);
-  EXPECT_GT(d.value.unread_curve_bits, 0u);
+  EXPECT_GT(d.value.second.unread_curve_bits, 0u);
   int nesting = 0;
-  for (const dwg::EdgeCurve* c = &d.value.curve; !c->parts.empty(); c = &c->parts.front()) ++nesting;
+  for (const dwg::EdgeCurve* c = &d.value.second.curve; !c->parts.empty(); c = &c->parts.front()) ++nesting;
   EXPECT_EQ(nesting, 8);
 }
 
@@ -275,10 +276,11 @@ TEST(ActionParameters, ModelerBodiesReadAHandleFromFormatTwo) {
     // wireframe, the end flag, from AC1021 the material count.
     body.data.bit(false).bit(false).bs(1).bl(3).byte(0x21).byte(0x21).byte(0x21).bl(0).bit(false).bit(true);
     if (v >= CadVersion::AC1021) body.data.bl(0);
-    auto out = decode_assoc_as<dwg::AssocAsmBodyParam>(body, "ACDBASSOCASMBODYACTIONPARAM");
+    auto out = decode_assoc_rest<AssocAsmbodyActionParam, dwg::AsmBodyParamRest>(body, "ACDBASSOCASMBODYACTIONPARAM");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
-    EXPECT_EQ(out.value.modeler.format_version, 1);
-    EXPECT_FALSE(out.value.handle.has_value());
+    EXPECT_EQ(out.value.second.modeler.format_version, 1);
+    EXPECT_FALSE(out.value.second.handle.has_value());
+    EXPECT_EQ(out.value.first.body.sat_text, out.value.second.modeler.sat_text);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <variant>
 #include <string_view>
+#include <utility>
 
 #include "class_record.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
@@ -72,13 +73,25 @@ inline void put_action_body_data(EntityBody& b, std::initializer_list<std::uint6
   b.data.bl(3).bl(0);
 }
 
-// Decodes the record of `body` as the associative class `class_name`, whose form holds a T.
+// Decodes the record of `body` as the associative class `class_name`, whose record is a T.
 template <class T>
 Decoded<T> decode_assoc_as(const EntityBody& body, std::string_view class_name) {
   return decode_class_record(body, [&](DwgObjectReader& r) {
     auto object = read_associative_object(r, class_name, r.family(), r.version);
     EXPECT_TRUE(object.has_value()) << class_name;
     return object && std::holds_alternative<T>(object->data) ? std::get<T>(object->data) : T{};
+  });
+}
+
+// As decode_assoc_as, with what the record holds beyond the document's record, a Rest.
+template <class T, class Rest>
+Decoded<std::pair<T, Rest>> decode_assoc_rest(const EntityBody& body, std::string_view class_name) {
+  return decode_class_record(body, [&](DwgObjectReader& r) {
+    auto object = read_associative_object(r, class_name, r.family(), r.version);
+    EXPECT_TRUE(object.has_value()) << class_name;
+    const bool held = object && std::holds_alternative<T>(object->data) && std::holds_alternative<Rest>(object->rest);
+    EXPECT_TRUE(held) << class_name;
+    return held ? std::pair{std::get<T>(object->data), std::get<Rest>(object->rest)} : std::pair<T, Rest>{};
   });
 }
 

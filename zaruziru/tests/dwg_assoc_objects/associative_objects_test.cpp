@@ -4,9 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "assoc_part_writers.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 
 namespace zaruziru {
@@ -20,34 +22,40 @@ std::optional<AssocObject> decode_associative(const EntityBody& body, std::strin
          }).value;
 }
 
+// Whether the decoded record is of the document kind T.
+template <class T>
+bool holds(const AssocData& data) {
+  return std::holds_alternative<T>(data);
+}
+
 struct NameCase {
   std::string_view name;
-  std::optional<AssocForm> form;
+  bool (*form)(const AssocData&);  // null for a name outside the family
   std::uint8_t kind = 0;  // of annotation bodies
 };
 
 constexpr NameCase kNames[] = {
-    {"ACDBASSOCNETWORK", AssocForm::Network},
-    {"AcDbAssocNetwork", AssocForm::Network},
-    {"ASSOCNETWORK", AssocForm::Network},
-    {"acdbassocnetwork", AssocForm::Network},
-    {"ACDBPERSSUBENTMANAGER", AssocForm::PersSubentManagerShort},
-    {"ACDBASSOCPERSSUBENTMANAGER", AssocForm::PersSubentManager},
-    {"ACDBDIMASSOC", AssocForm::DimAssoc},
-    {"DIMASSOC", AssocForm::DimAssoc},
-    {"ASSOCALIGNEDIMACTIONBODY", AssocForm::AnnotationActionBody, 2},
-    {"ACDBASSOCALIGNEDDIMACTIONBODY", AssocForm::AnnotationActionBody, 2},
-    {"ACDBASSOCROTATEDDIMACTIONBODY", AssocForm::AnnotationActionBody, 5},
-    {"ACDBASSOCRESTOREENTITYSTATEACTIONBODY", AssocForm::AnnotationActionBody, 0},
-    {"ACDBASSOC2DCONSTRAINTGROUP", AssocForm::ConstraintGroup},
-    {"ASSOCVIEWSTYLEACTIONPARAM", AssocForm::ViewParam},
+    {"ACDBASSOCNETWORK", holds<AssocNetwork>},
+    {"AcDbAssocNetwork", holds<AssocNetwork>},
+    {"ASSOCNETWORK", holds<AssocNetwork>},
+    {"acdbassocnetwork", holds<AssocNetwork>},
+    {"ACDBPERSSUBENTMANAGER", holds<PersSubentManager>},
+    {"ACDBASSOCPERSSUBENTMANAGER", holds<AssocPersSubentManager>},
+    {"ACDBDIMASSOC", holds<DimAssoc>},
+    {"DIMASSOC", holds<DimAssoc>},
+    {"ASSOCALIGNEDIMACTIONBODY", holds<AssocActionBody>, 2},
+    {"ACDBASSOCALIGNEDDIMACTIONBODY", holds<AssocActionBody>, 2},
+    {"ACDBASSOCROTATEDDIMACTIONBODY", holds<AssocActionBody>, 5},
+    {"ACDBASSOCRESTOREENTITYSTATEACTIONBODY", holds<AssocActionBody>, 0},
+    {"ACDBASSOC2DCONSTRAINTGROUP", holds<Assoc2dConstraintGroup>},
+    {"ASSOCVIEWSTYLEACTIONPARAM", holds<AssocViewRepActionParam>},
     // Not of the family: other ASSOC and AC names, constraint classes, names too long or too short.
-    {"ASSOCFOO", std::nullopt},
-    {"ACPARALLELCONSTRAINT", std::nullopt},
-    {"ACDBASSOCRESTOREENTITYSTATEACTIONBODYX", std::nullopt},
-    {"ASSOC", std::nullopt},
-    {"", std::nullopt},
-    {"ACDBASSOCIATIVE", std::nullopt},
+    {"ASSOCFOO", nullptr},
+    {"ACPARALLELCONSTRAINT", nullptr},
+    {"ACDBASSOCRESTOREENTITYSTATEACTIONBODYX", nullptr},
+    {"ASSOC", nullptr},
+    {"", nullptr},
+    {"ACDBASSOCIATIVE", nullptr},
 };
 
 TEST(AssociativeNames, AreNormalisedAndComparedWhole) {
@@ -55,11 +63,11 @@ TEST(AssociativeNames, AreNormalisedAndComparedWhole) {
     EntityBody body(CadVersion::AC1018);
     body.data.bl(0).bl(0);
     auto object = decode_associative(body, c.name);
-    ASSERT_EQ(object.has_value(), c.form.has_value()) << c.name;
+    ASSERT_EQ(object.has_value(), c.form != nullptr) << c.name;
     if (!object) continue;
-    EXPECT_EQ(object->form, *c.form) << c.name;
-    if (object->form == AssocForm::AnnotationActionBody) {
-      EXPECT_EQ(std::get<dwg::AssocAnnotationActionBody>(object->data).kind, c.kind) << c.name;
+    EXPECT_TRUE(c.form(object->data)) << c.name;
+    if (const auto* body_kind = std::get_if<AssocActionBody>(&object->data)) {
+      EXPECT_EQ(body_kind->body_kind, c.kind) << c.name;
     }
   }
 }
@@ -81,11 +89,11 @@ TEST(AssocActionData, ReadsOwnedHandlesAndValueParametersFromClassVersionTwo) {
     put_action_data(one, 1, {{true, 0x60}, {false, 0x61}});
     auto a = decode_class_record(one, [](DwgObjectReader& r) { return read_assoc_action_data(r); });
     EXPECT_TRUE(a.ends_exactly && !a.ran_over) << static_cast<int>(v);
-    ASSERT_EQ(a.value.dependencies.size(), 2u);
-    EXPECT_EQ(a.value.dependencies[0], (dwg::AssocDependencyRef{Handle{0x60}, true}));
-    EXPECT_EQ(a.value.dependencies[1], (dwg::AssocDependencyRef{Handle{0x61}, false}));
+    ASSERT_EQ(a.value.refs.size(), 2u);
+    EXPECT_EQ(a.value.refs[0], (AssocHandleRef{Handle{0x60}, true}));
+    EXPECT_EQ(a.value.refs[1], (AssocHandleRef{Handle{0x61}, false}));
     EXPECT_EQ(a.value.soft_pointer, Handle{0x30});
-    EXPECT_EQ(a.value.owned, Handle{0x31});
+    EXPECT_EQ(a.value.hard_owner, Handle{0x31});
     EXPECT_TRUE(a.value.owned_handles.empty());
 
     EntityBody two(v);
@@ -102,7 +110,7 @@ TEST(AssocActionData, ANegativeDependencyCountReadsNone) {
   body.handle(1).handle(2);
   body.data.bl(0).bl(0).bl(-5);
   auto a = decode_class_record(body, [](DwgObjectReader& r) { return read_assoc_action_data(r); });
-  EXPECT_TRUE(a.value.dependencies.empty());
+  EXPECT_TRUE(a.value.refs.empty());
   EXPECT_TRUE(a.ends_exactly && !a.ran_over);
 }
 
@@ -119,12 +127,12 @@ TEST(AssocActionData, ACountBeyondTheRecordIsCutToWhatTheRecordHolds) {
 
 struct ValueCase {
   std::int16_t code;
-  dwg::AssocValue expected;
+  AssocValue expected;
 };
 
 // Group codes and what follows them; codes without a kind read nothing after the code.
 TEST(AssocValue, TheGroupCodeSelectsTheValueRead) {
-  using V = dwg::AssocValue;
+  using V = AssocValue;
   const ValueCase cases[] = {
       {0, V{0, std::monostate{}}},
       {-5, V{-5, Handle{0x99}}},
@@ -177,15 +185,15 @@ TEST(AssocValueParams, HoldTheirValuesEachWithAHandle) {
   body.handle(0x83);
   auto out = decode_class_record(body, [](DwgObjectReader& r) { return read_assoc_value_params(r, 1); });
   ASSERT_EQ(out.value.size(), 1u);
-  const dwg::AssocValueParam& p = out.value[0];
+  const AssocValueParam& p = out.value[0];
   EXPECT_EQ(p.name, "Height");
-  EXPECT_EQ(p.first_value, 1);
-  EXPECT_EQ(p.second_value, 2);
+  EXPECT_EQ(p.int32_1, 1);
+  EXPECT_EQ(p.int32_2, 2);
   ASSERT_EQ(p.values.size(), 2u);
-  EXPECT_EQ(p.values[0].value, (dwg::AssocValue{40, 12.5}));
+  EXPECT_EQ(p.values[0].value, (AssocValue{40, 12.5}));
   EXPECT_EQ(p.values[0].handle, Handle{0x81});
-  EXPECT_EQ(p.values[1].value, (dwg::AssocValue{90, std::int32_t{4}}));
-  EXPECT_EQ(p.handle, Handle{0x83});
+  EXPECT_EQ(p.values[1].value, (AssocValue{90, std::int32_t{4}}));
+  EXPECT_EQ(p.soft_pointer, Handle{0x83});
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
 }
 
@@ -201,10 +209,10 @@ TEST(AssocActionBodyData, IsAbsentFromAC1027On) {
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
     EXPECT_EQ(out.value.second, 42);
     if (v >= CadVersion::AC1027) {
-      EXPECT_EQ(out.value.first, dwg::AssocActionBodyData{});
+      EXPECT_EQ(out.value.first, AssocParamBasedActionBody{});
     } else {
-      EXPECT_EQ(out.value.first.handles, (std::vector<Handle>{Handle{0x90}, Handle{0x91}}));
-      EXPECT_EQ(out.value.first.third_value, 3);
+      EXPECT_EQ(out.value.first.owned_handles, (std::vector<Handle>{Handle{0x90}, Handle{0x91}}));
+      EXPECT_EQ(out.value.first.int32_3, 3);
     }
   }
 }
@@ -223,10 +231,10 @@ TEST(AssocCompoundParam, ThePointReferenceTailStopsAtAZeroCountValue) {
     auto out = decode_class_record(
         body, [](DwgObjectReader& r) { return read_assoc_compound_param(r, r.version, true); });
     EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-    EXPECT_EQ(out.value.head.value, 5);
-    ASSERT_TRUE(out.value.point_ref.has_value());
-    EXPECT_EQ(out.value.point_ref->first_handle, Handle{0xA1});
-    EXPECT_EQ(out.value.point_ref->third_handle, Handle{count_value != 0 ? 0xA3u : 0u});
+    EXPECT_EQ(out.value.param.int32_2, 5);
+    ASSERT_TRUE(out.value.tail.has_value());
+    EXPECT_EQ(out.value.tail->soft_pointer_1, Handle{0xA1});
+    EXPECT_EQ(out.value.tail->soft_pointer_3, Handle{count_value != 0 ? 0xA3u : 0u});
   }
 }
 

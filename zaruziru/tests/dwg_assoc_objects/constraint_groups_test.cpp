@@ -2,8 +2,11 @@
 // values of each kind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "assoc_part_writers.hpp"
@@ -15,12 +18,29 @@ namespace {
 using namespace testing_support;
 namespace kinds = dwg::constraint_node_kind;
 
-Decoded<dwg::Assoc2dConstraintGroup> decode_group(const EntityBody& body) {
-  return decode_class_record(body, [](DwgObjectReader& r) {
-    auto object = read_associative_object(r, "ACDBASSOC2DCONSTRAINTGROUP", r.family(), r.version);
-    EXPECT_TRUE(object.has_value());
-    return object ? std::get<dwg::Assoc2dConstraintGroup>(object->data) : dwg::Assoc2dConstraintGroup{};
-  });
+Decoded<std::pair<Assoc2dConstraintGroup, dwg::ConstraintGroupRest>> decode_group(const EntityBody& body) {
+  return decode_assoc_rest<Assoc2dConstraintGroup, dwg::ConstraintGroupRest>(body, "ACDBASSOC2DCONSTRAINTGROUP");
+}
+
+// The node record each kind reads into.
+template <class T>
+bool holds(const ConstraintNodeData& data) {
+  return std::holds_alternative<T>(data);
+}
+
+// By node kind number.
+bool (*const kNodeData[])(const ConstraintNodeData&) = {
+    holds<std::monostate>,           holds<GeometricConstraint>,    holds<AngleConstraint>,
+    holds<ParallelConstraint>,       holds<DistanceConstraint>,     holds<RadiusDiameterConstraint>,
+    holds<ConstrainedImplicitPoint>, holds<ConstrainedPoint>,       holds<ConstrainedLine>,
+    holds<ConstrainedBoundedLine>,   holds<ConstrainedCircle>,      holds<ConstrainedArc>,
+    holds<ConstrainedEllipse>,       holds<ConstrainedBoundedEllipse>,
+};
+
+// Whether a node is of the kind its class name selects, and holds that kind's record.
+void expect_kind(const ConstraintGroupNode& node, std::uint8_t kind) {
+  EXPECT_EQ(constraint_node_kind_of(node.class_name), kind) << node.class_name;
+  EXPECT_TRUE(kNodeData[kind](node.node_data)) << node.class_name;
 }
 
 void put_group_head(EntityBody& b) {
@@ -117,20 +137,25 @@ TEST(ConstraintGroups, NodesUpToAC1024LeadWithTheirClassNames) {
     for (std::int32_t i = 0; i < n; ++i) put_named_node(body, kKinds[i], i + 1);
     auto out = decode_group(body);
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
-    ASSERT_EQ(out.value.nodes.size(), std::size(kKinds));
+    const Assoc2dConstraintGroup& group = out.value.first;
+    ASSERT_EQ(group.nodes.size(), std::size(kKinds));
     for (std::size_t i = 0; i < std::size(kKinds); ++i) {
-      const dwg::ConstraintNode& node = out.value.nodes[i];
+      const ConstraintGroupNode& node = group.nodes[i];
       EXPECT_EQ(node.class_name, kKinds[i].class_name);
-      EXPECT_EQ(node.kind, kKinds[i].kind) << kKinds[i].class_name;
-      EXPECT_EQ(node.id, static_cast<std::int32_t>(i) + 1);
+      expect_kind(node, kKinds[i].kind);
+      EXPECT_EQ(node.node_id, static_cast<std::int32_t>(i) + 1);
       EXPECT_EQ(node.node_byte, 1);
-      EXPECT_EQ(node.connections.size(), 2u);
+      EXPECT_EQ(node.node_ints.size(), 2u);
     }
-    EXPECT_EQ(std::get<dwg::ExplicitConstraint>(out.value.nodes[3].values).point, std::nullopt);
-    EXPECT_EQ(std::get<dwg::ExplicitConstraint>(out.value.nodes[4].values).point, (Vector3{1, 2, 3}));
-    EXPECT_EQ(std::get<dwg::ConstrainedPoint>(out.value.nodes[5].values).point, std::nullopt);
-    EXPECT_EQ(std::get<dwg::ConstrainedPoint>(out.value.nodes[6].values).point, (Vector3{4, 5, 6}));
-    EXPECT_EQ(std::get<dwg::ConstrainedCircle>(out.value.nodes[9].values).values, (std::array<double, 4>{2.5, 0, 6.25, 0}));
+    EXPECT_EQ(out.value.second.node_count, static_cast<std::int32_t>(std::size(kKinds)));
+    EXPECT_EQ(out.value.second.second_count, static_cast<std::int32_t>(std::size(kKinds)));
+    EXPECT_EQ(std::get<DistanceConstraint>(group.nodes[3].node_data).point_1, std::nullopt);
+    EXPECT_EQ(std::get<DistanceConstraint>(group.nodes[4].node_data).point_1, (Vector3{1, 2, 3}));
+    EXPECT_EQ(std::get<ConstrainedImplicitPoint>(group.nodes[5].node_data).point_1, std::nullopt);
+    EXPECT_EQ(std::get<ConstrainedPoint>(group.nodes[6].node_data).point_1, (Vector3{4, 5, 6}));
+    const auto& circle = std::get<ConstrainedCircle>(group.nodes[9].node_data);
+    EXPECT_EQ((std::array<double, 4>{circle.real_1, circle.real_2, circle.real_3, circle.real_4}),
+              (std::array<double, 4>{2.5, 0, 6.25, 0}));
   }
 }
 
@@ -154,21 +179,23 @@ TEST(ConstraintGroups, FromAC1027NodesAreTypedByTheirIndexRecords) {
     body.data.bl(5).bl(0).byte(0);
     auto out = decode_group(body);
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
-    ASSERT_EQ(out.value.nodes.size(), std::size(kKinds) + 2);
-    EXPECT_TRUE(out.value.nodes[0].class_name.empty());
+    const Assoc2dConstraintGroup& group = out.value.first;
+    ASSERT_EQ(group.nodes.size(), std::size(kKinds) + 2);
+    ASSERT_EQ(out.value.second.node_flags.size(), group.nodes.size());
+    EXPECT_TRUE(group.nodes[0].class_name.empty());
     for (std::size_t i = 0; i < std::size(kKinds); ++i) {
-      const dwg::ConstraintNode& node = out.value.nodes[i + 1];
+      const ConstraintGroupNode& node = group.nodes[i + 1];
       EXPECT_EQ(node.class_name, kKinds[i].class_name);
-      EXPECT_EQ(node.kind, kKinds[i].kind);
-      EXPECT_EQ(node.flag, i % 2 == 0);
+      expect_kind(node, kKinds[i].kind);
+      EXPECT_EQ(out.value.second.node_flags[i + 1], i % 2 == 0);
       EXPECT_EQ(node.node_byte, 2);
     }
     // A node whose own id is 0 takes its index record's.
-    EXPECT_EQ(out.value.nodes[1].id, 100);
-    EXPECT_EQ(out.value.nodes[2].id, 2);
-    EXPECT_TRUE(out.value.nodes.back().class_name.empty());
-    EXPECT_EQ(out.value.nodes.back().kind, kinds::kOther);
-    EXPECT_EQ(out.value.nodes.back().id, 5);
+    EXPECT_EQ(group.nodes[1].node_id, 100);
+    EXPECT_EQ(group.nodes[2].node_id, 2);
+    EXPECT_TRUE(group.nodes.back().class_name.empty());
+    expect_kind(group.nodes.back(), kinds::kOther);
+    EXPECT_EQ(group.nodes.back().node_id, 5);
   }
 }
 
@@ -180,7 +207,8 @@ TEST(ConstraintGroups, AGroupWithoutNodesEndsAfterItsCount) {
       body.data.bl(count);
       auto out = decode_group(body);
       EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-      EXPECT_TRUE(out.value.nodes.empty());
+      EXPECT_TRUE(out.value.first.nodes.empty());
+      EXPECT_EQ(out.value.second.node_count, count);
     }
   }
 }
@@ -197,9 +225,11 @@ TEST(ConstraintGroups, IndexRecordsBeyondTheNodeCountAreNotRead) {
   body.data.bl(1).bl(0).byte(0).bl(4).bit(false).bit(false);
   auto out = decode_group(body);
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-  ASSERT_EQ(out.value.nodes.size(), 2u);
-  EXPECT_TRUE(out.value.nodes[0].flag);
-  EXPECT_EQ(std::get<dwg::ConstraintHead>(out.value.nodes[1].values).value, 4);
+  ASSERT_EQ(out.value.first.nodes.size(), 2u);
+  EXPECT_TRUE(out.value.second.node_flags[0]);
+  // The leading node keeps its flag as its byte.
+  EXPECT_EQ(out.value.first.nodes[0].node_byte, 1);
+  EXPECT_EQ(std::get<ParallelConstraint>(out.value.first.nodes[1].node_data).int32_1, 4);
 }
 
 }  // namespace

@@ -20,12 +20,12 @@ TEST(AssocNetwork, ReadsItsActionsAndHandles) {
     body.data.bit(false);
     body.handle(0x62);
     body.data.bl(0);
-    auto n = decode_assoc_as<dwg::AssocNetwork>(body, "ACDBASSOCNETWORK");
+    auto n = decode_assoc_as<AssocNetwork>(body, "ACDBASSOCNETWORK");
     EXPECT_TRUE(n.ends_exactly && !n.ran_over) << static_cast<int>(v);
-    EXPECT_EQ(n.value.action.dependencies.size(), 1u);
-    EXPECT_EQ(n.value.network_value, 5);
-    EXPECT_EQ(n.value.actions, (std::vector<dwg::AssocDependencyRef>{{Handle{0x61}, true}, {Handle{0x62}, false}}));
-    EXPECT_TRUE(n.value.handles.empty());
+    EXPECT_EQ(n.value.action.refs.size(), 1u);
+    EXPECT_EQ(n.value.network_int32, 5);
+    EXPECT_EQ(n.value.actions, (std::vector<AssocHandleRef>{{Handle{0x61}, true}, {Handle{0x62}, false}}));
+    EXPECT_TRUE(n.value.handles_330.empty());
   }
 }
 
@@ -40,14 +40,15 @@ TEST(AssocVariable, ReadsItsLastValueOnlyWhenTheDataHoldsIt) {
       if (with_fifth) body.text("note");
       body.data.bit(true);
       if (with_last) body.data.bl(300);
-      auto out = decode_assoc_as<dwg::AssocVariable>(body, "ACDBASSOCVARIABLE");
+      auto out = decode_assoc_as<AssocVariable>(body, "ACDBASSOCVARIABLE");
       EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-      EXPECT_EQ(out.value.name, "d1");
-      EXPECT_EQ(out.value.second_text, "expr");
-      EXPECT_EQ(out.value.value, (dwg::AssocValue{40, 2.0}));
-      EXPECT_EQ(out.value.fifth_text, with_fifth ? "note" : "");
-      EXPECT_TRUE(out.value.flag);
-      EXPECT_EQ(out.value.last_value, with_last ? 300 : 0);
+      EXPECT_EQ(out.value.text_1, "d1");
+      EXPECT_EQ(out.value.text_2, "expr");
+      EXPECT_EQ(out.value.value, (AssocValue{40, 2.0}));
+      EXPECT_EQ(out.value.flag_1, with_fifth);
+      EXPECT_EQ(out.value.text_5, with_fifth ? "note" : "");
+      EXPECT_TRUE(out.value.flag_2);
+      EXPECT_EQ(out.value.int32_2, with_last ? 300 : 0);
     }
   }
 }
@@ -56,12 +57,13 @@ TEST(AssocDependency, ReadsItsNameOnlyWhenFlagged) {
   for (const std::string_view name : {"", "dep"}) {
     EntityBody body(CadVersion::AC1021);
     put_dependency_data(body, name);
-    auto out = decode_assoc_as<dwg::AssocDependencyData>(body, "ACDBASSOCDEPENDENCY");
+    auto out = decode_assoc_as<AssocDependency>(body, "ACDBASSOCDEPENDENCY");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over);
     EXPECT_EQ(out.value.name.has_value(), !name.empty());
-    EXPECT_EQ(out.value.flags, (std::array<bool, 4>{true, false, true, false}));
-    EXPECT_EQ(out.value.fourth_handle, Handle{0x43});
-    EXPECT_EQ(out.value.closing_value, 9);
+    EXPECT_EQ((std::array<bool, 4>{out.value.flag_1, out.value.flag_2, out.value.flag_3, out.value.flag_4}),
+              (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(out.value.hard_owner, Handle{0x43});
+    EXPECT_EQ(out.value.int32_3, 9);
   }
 }
 
@@ -71,10 +73,10 @@ TEST(AssocValueDependency, ReadsAValueAfterTheDependency) {
   body.data.bl(4);
   body.text("v");
   body.data.bs(70).bs(12);
-  auto out = decode_assoc_as<dwg::AssocValueDependency>(body, "ASSOCVALUEDEPENDENCY");
+  auto out = decode_assoc_as<AssocValueDependency>(body, "ASSOCVALUEDEPENDENCY");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-  EXPECT_EQ(out.value.number, 4);
-  EXPECT_EQ(out.value.value, (dwg::AssocValue{70, std::int16_t{12}}));
+  EXPECT_EQ(out.value.value_int32, 4);
+  EXPECT_EQ(out.value.value, (AssocValue{70, std::int16_t{12}}));
 }
 
 // The sub-entity id: before AC1027 a class name and its values, from AC1027 a flag and its values
@@ -89,15 +91,15 @@ TEST(AssocGeomDependency, ReadsTheSubEntityIdUpToTheLastBit) {
       else body.text("AcDbAssocSimplePersSubentId");
       for (int i = 0; i < values; ++i) body.data.bl(i == 1 ? -1003 : i);
       body.data.bit(true);
-      auto out = decode_assoc_as<dwg::AssocGeomDependency>(body, "ACDBASSOCGEOMDEPENDENCY");
+      auto out = decode_assoc_rest<AssocGeomDependency, dwg::GeomDependencyRest>(body, "ACDBASSOCGEOMDEPENDENCY");
       EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
       std::vector<std::int32_t> expected;
       if (v >= CadVersion::AC1027) expected.push_back(5);
       for (int i = 0; i < values; ++i) expected.push_back(i == 1 ? -1003 : i);
-      EXPECT_EQ(out.value.subent_id_values, expected) << static_cast<int>(v);
-      EXPECT_EQ(out.value.text, v >= CadVersion::AC1027 ? "" : "AcDbAssocSimplePersSubentId");
-      EXPECT_TRUE(out.value.first_flag);
-      EXPECT_TRUE(out.value.second_flag);
+      EXPECT_EQ(out.value.second.subent_id_values, expected) << static_cast<int>(v);
+      EXPECT_EQ(out.value.first.subent_text, v >= CadVersion::AC1027 ? "" : "AcDbAssocSimplePersSubentId");
+      EXPECT_TRUE(out.value.first.geom_flag);
+      EXPECT_TRUE(out.value.first.subent_flag);
     }
   }
 }
@@ -107,9 +109,9 @@ TEST(AssocDimDependencyBody, HasNoDependencyPart) {
   body.data.bs(1).bs(2);
   body.text("body");
   body.data.bs(3);
-  auto out = decode_assoc_as<dwg::AssocDimDependencyBody>(body, "ACDBASSOCDIMDEPENDENCYBODY");
+  auto out = decode_assoc_as<AssocDimDependencyBody>(body, "ACDBASSOCDIMDEPENDENCYBODY");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
-  EXPECT_EQ(out.value, (dwg::AssocDimDependencyBody{1, 2, "body", 3}));
+  EXPECT_EQ(out.value, (AssocDimDependencyBody{1, 2, "body", 3}));
 }
 
 // One point reference: class name, point type, one first handle, the rest by the point type.
@@ -149,10 +151,10 @@ TEST(DimAssoc, ReadsTheSlotsItsFlagsSelect) {
     body.handle(0xA0);
     for (int length : c.chain_lengths)
       for (int i = 0; i < length; ++i) put_point_ref(body, static_cast<std::uint8_t>(i % 2 == 0 ? 6 : 0), i + 1 < length);
-    auto out = decode_assoc_as<dwg::DimAssoc>(body, "DIMASSOC");
+    auto out = decode_assoc_as<DimAssoc>(body, "DIMASSOC");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << c.flags;
     for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(out.value.point_refs[slot].size(), c.expected[slot]) << c.flags;
-    EXPECT_EQ(out.value.handle, Handle{0xA0});
+    EXPECT_EQ(out.value.dimension, Handle{0xA0});
   }
 }
 
@@ -162,13 +164,14 @@ TEST(DimAssoc, ThePointTypeSelectsTheValuesOfAReference) {
     body.data.bl(1).bit(false).byte(0);
     body.handle(0xA0);
     put_point_ref(body, type, false);
-    auto out = decode_assoc_as<dwg::DimAssoc>(body, "ACDBDIMASSOC");
+    auto out = decode_assoc_as<DimAssoc>(body, "ACDBDIMASSOC");
     EXPECT_TRUE(out.ends_exactly && !out.ran_over) << int{type};
     ASSERT_EQ(out.value.point_refs[0].size(), 1u);
-    const dwg::DimAssocPointRef& ref = out.value.point_refs[0][0];
-    EXPECT_EQ(ref.doubles, (std::array<double, 4>{1, 2, 3, 4}));
-    EXPECT_EQ(ref.first_names.size(), type == 0 ? 0u : 1u);
-    EXPECT_EQ(ref.second_handles.size(), type == 6 || type == 11 ? 1u : 0u);
+    const OsnapPointRef& ref = out.value.point_refs[0][0];
+    EXPECT_EQ(ref.near_param, 1.0);
+    EXPECT_EQ(ref.osnap_point, (Vector3{2, 3, 4}));
+    EXPECT_EQ(ref.main_xrefs.size(), type == 0 ? 0u : 1u);
+    EXPECT_EQ(ref.intersect_objects.size(), type == 6 || type == 11 ? 1u : 0u);
   }
 }
 
@@ -178,20 +181,20 @@ TEST(PersSubentManagers, ReadTheirOpenListsWhileTheDataLasts) {
     full.data.bl(1).bl(2).bl(3).bl(4).bl(2).bl(10).bl(11).bl(5);
     for (int i = 0; i < tail; ++i) full.data.bl(100 + i);
     full.data.bit(true);
-    auto m = decode_assoc_as<dwg::AssocPersSubentManager>(full, "ACDBASSOCPERSSUBENTMANAGER");
+    auto m = decode_assoc_as<AssocPersSubentManager>(full, "ACDBASSOCPERSSUBENTMANAGER");
     EXPECT_TRUE(m.ends_exactly && !m.ran_over);
-    EXPECT_EQ(m.value.first_list, (std::vector<std::int32_t>{10, 11}));
-    EXPECT_EQ(m.value.fifth_value, 5);
-    EXPECT_EQ(m.value.second_list.size(), static_cast<std::size_t>(tail));
-    EXPECT_TRUE(m.value.flag);
+    EXPECT_EQ(m.value.values_1, (std::vector<std::int32_t>{10, 11}));
+    EXPECT_EQ(m.value.int32_5, 5);
+    EXPECT_EQ(m.value.values_2.size(), static_cast<std::size_t>(tail));
+    EXPECT_TRUE(m.value.flag_1);
 
     EntityBody brief(CadVersion::AC1018);
     brief.data.bl(1).bl(2).bl(3).bl(4).bl(5).bl(1).bl(7);
     if (tail > 0) brief.data.bl(1).bl(8);
-    auto s = decode_assoc_as<dwg::PersSubentManager>(brief, "ACDBPERSSUBENTMANAGER");
+    auto s = decode_assoc_as<PersSubentManager>(brief, "ACDBPERSSUBENTMANAGER");
     EXPECT_TRUE(s.ends_exactly && !s.ran_over);
-    EXPECT_EQ(s.value.first_list, (std::vector<std::int32_t>{7}));
-    EXPECT_EQ(s.value.second_list.size(), tail > 0 ? 1u : 0u);
+    EXPECT_EQ(s.value.steps, (std::vector<std::int32_t>{7}));
+    EXPECT_EQ(s.value.subentities.size(), tail > 0 ? 1u : 0u);
   }
 }
 
@@ -216,9 +219,9 @@ TEST(PersSubentManagers, AnOpenListEndsWithTheRecordWhateverItsSizeClaims) {
   r.read_common_object_data(section, kClassNumber);
   auto object = read_associative_object(r, "ACDBASSOCPERSSUBENTMANAGER", r.family(), r.version);
   ASSERT_TRUE(object.has_value());
-  const auto& m = std::get<dwg::AssocPersSubentManager>(object->data);
-  EXPECT_LE(m.second_list.size(), patched.bytes.size() * 4);
-  EXPECT_GE(m.second_list.size(), 2u);
+  const auto& m = std::get<AssocPersSubentManager>(object->data);
+  EXPECT_LE(m.values_2.size(), patched.bytes.size() * 4);
+  EXPECT_GE(m.values_2.size(), 2u);
 }
 
 }  // namespace

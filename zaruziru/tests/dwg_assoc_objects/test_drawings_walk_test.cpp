@@ -67,18 +67,17 @@ void flatten(const dwg::EdgeCurve& curve, std::vector<double>& out) {
 // they agree or the form is not compared.
 std::string twin_difference(const AssocObject& object, const testing_support::DxfObject& twin, CadVersion version) {
   using testing_support::trimmed;
-  if (object.form == AssocForm::ConstraintGroup) {
+  if (const auto* group = std::get_if<Assoc2dConstraintGroup>(&object.data)) {
     std::vector<std::string> names, twin_names;
-    for (const auto& node : std::get<dwg::Assoc2dConstraintGroup>(object.data).nodes)
+    for (const auto& node : group->nodes)
       if (!node.class_name.empty()) names.push_back(node.class_name);
     for (const auto& pair : twin.pairs)
       if (pair.code == 1) twin_names.push_back(trimmed(pair.value));
     return names == twin_names ? "" : "node class names differ from the DXF twin";
   }
-  if (object.form == AssocForm::EdgeParam) {
-    const auto& edge = std::get<dwg::AssocEdgeParam>(object.data);
+  if (const auto* edge = std::get_if<dwg::EdgeParamRest>(&object.rest)) {
     std::vector<double> decoded, written;
-    flatten(edge.curve, decoded);
+    flatten(edge->curve, decoded);
     bool after_flag = false;
     for (const auto& pair : testing_support::subclass_pairs(twin, "AcDbAssocEdgeActionParam")) {
       if (after_flag) written.push_back(pair.number());
@@ -86,9 +85,9 @@ std::string twin_difference(const AssocObject& object, const testing_support::Dx
     }
     return same_numbers(decoded, written) ? "" : "curve" + joined(decoded) + " against" + joined(written);
   }
-  if (object.form == AssocForm::GeomDependency) {
-    const auto& dependency = std::get<dwg::AssocGeomDependency>(object.data);
-    std::vector<double> decoded(dependency.subent_id_values.begin(), dependency.subent_id_values.end());
+  if (const auto* dependency = std::get_if<AssocGeomDependency>(&object.data)) {
+    const auto& subent_id_values = std::get<dwg::GeomDependencyRest>(object.rest).subent_id_values;
+    std::vector<double> decoded(subent_id_values.begin(), subent_id_values.end());
     // From AC1027 the first value stands for the class name.
     if (version >= CadVersion::AC1027 && !decoded.empty()) decoded.erase(decoded.begin());
     std::vector<double> written;
@@ -97,7 +96,8 @@ std::string twin_difference(const AssocObject& object, const testing_support::Dx
       if (pair.code == 1) name = trimmed(pair.value);
       else if (pair.code == 90 && !name.empty()) written.push_back(pair.number());
     }
-    if (version < CadVersion::AC1027 && name != dependency.text) return "sub-entity class " + dependency.text;
+    if (version < CadVersion::AC1027 && name != dependency->subent_text)
+      return "sub-entity class " + dependency->subent_text;
     return same_numbers(decoded, written) ? "" : "sub-entity values" + joined(decoded) + " against" + joined(written);
   }
   return "";

@@ -9,12 +9,12 @@
 
 #include "document/unicode_text.hpp"
 #include "embedded/proxy_payload/registered_class_payload.hpp"
-#include "io/dwg/dwg_document_builder/assoc_object_conversion.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "io/dwg/dwg_document_builder/dynamic_block_conversion.hpp"
 #include "io/dwg/dwg_document_builder/named_class_conversion.hpp"
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/linestyle_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/misc_class_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
@@ -347,7 +347,7 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
       AssociativeObject object;
       object.dxf_type_name = name;
       object.class_name = class_name.empty() ? assoc_class_name(name).value_or("") : class_name;
-      object.data = convert_assoc_data(*decoded, context.version);
+      object.data = std::move(decoded->data);
       return links(std::move(object));
     }
   }

@@ -4,13 +4,14 @@
 #include <utility>
 
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/family_lists.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-using namespace dwg;
+using dwg::EdgeCurve;
 
 // Fewest data bits of a hatch manager entry: BLL, BLL, BL (and a handle).
 constexpr std::uint32_t kHatchEntryBits = 3 + 3 + kMinBlBits;
@@ -76,102 +77,103 @@ std::uint8_t edge_curve_kind(std::int32_t curve_code) {
   return 0;
 }
 
-AssocOsnapPointRefParam read_assoc_osnap_point_ref_param(DwgObjectReader& r, CadVersion version) {
-  AssocOsnapPointRefParam p;
+AssocOsnapPointRefActionParam read_assoc_osnap_point_ref_param(DwgObjectReader& r, CadVersion version) {
+  AssocOsnapPointRefActionParam p;
   p.compound = read_assoc_compound_param(r, version, true);
-  p.short_value = r.data.read_bit_short_signed();
-  p.byte_value = r.data.read_raw_char();
-  p.real = r.data.read_bit_double();
+  p.osnap_int16 = r.data.read_bit_short_signed();
+  p.osnap_int8 = r.data.read_raw_char();
+  p.osnap_real = r.data.read_bit_double();
   return p;
 }
 
-AssocPathParam read_assoc_path_param(DwgObjectReader& r, CadVersion version) {
-  AssocPathParam p;
+AssocPathActionParam read_assoc_path_param(DwgObjectReader& r, CadVersion version) {
+  AssocPathActionParam p;
   p.compound = read_assoc_compound_param(r, version, false);
-  p.value = r.data.read_bit_long_signed();
+  p.path_int32 = r.data.read_bit_long_signed();
   return p;
 }
 
-AssocEdgeParam read_assoc_edge_param(DwgObjectReader& r, CadVersion version) {
-  AssocEdgeParam p;
-  p.param = read_assoc_dependency_param(r, version);
-  p.handle = r.read_handle();
-  p.flag = r.data.read_bit();
-  p.curve.code = r.data.read_bit_long_signed();
-  p.curve_kind = edge_curve_kind(p.curve.code);
+AssocEdgeActionParam read_assoc_edge_param(DwgObjectReader& r, CadVersion version, dwg::EdgeParamRest& rest) {
+  auto p = read_assoc_dependency_param<AssocEdgeActionParam>(r, version);
+  p.edge_pointer = r.read_handle();
+  p.edge_flag = r.data.read_bit();
+  p.edge_int32 = r.data.read_bit_long_signed();
+  p.curve_kind = edge_curve_kind(p.edge_int32);
+  rest.curve.code = p.edge_int32;
   CurveReader curves{r};
-  curves.read_geometry(p.curve, 0);
+  curves.read_geometry(rest.curve, 0);
   if (curves.stopped) {
-    const std::int64_t rest = remaining_data_bits(r);
-    p.unread_curve_bits = rest > 0 ? static_cast<std::uint64_t>(rest) : 0;
-    p.unread_curve_bytes = record_lists::read_packed_bits(r.data, p.unread_curve_bits);
+    const std::int64_t remaining = remaining_data_bits(r);
+    rest.unread_curve_bits = remaining > 0 ? static_cast<std::uint64_t>(remaining) : 0;
+    rest.unread_curve_bytes = record_lists::read_packed_bits(r.data, rest.unread_curve_bits);
   }
   return p;
 }
 
-AssocFaceParam read_assoc_face_param(DwgObjectReader& r, CadVersion version) {
-  AssocFaceParam p;
-  p.param = read_assoc_dependency_param(r, version);
-  p.value = r.data.read_bit_long_signed();
+AssocFaceActionParam read_assoc_face_param(DwgObjectReader& r, CadVersion version) {
+  auto p = read_assoc_dependency_param<AssocFaceActionParam>(r, version);
+  p.face_int32 = r.data.read_bit_long_signed();
   return p;
 }
 
-AssocVertexParam read_assoc_vertex_param(DwgObjectReader& r, CadVersion version) {
-  AssocVertexParam p;
-  p.param = read_assoc_dependency_param(r, version);
-  p.point = r.data.read_point3();
+AssocVertexActionParam read_assoc_vertex_param(DwgObjectReader& r, CadVersion version) {
+  auto p = read_assoc_dependency_param<AssocVertexActionParam>(r, version);
+  p.vertex_point = r.data.read_point3();
   return p;
 }
 
-AssocAsmBodyParam read_assoc_asm_body_param(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
-  AssocAsmBodyParam p;
-  p.param = read_assoc_dependency_param(r, version);
-  p.modeler = read_modeler_geometry(r, family, version, false, false);
-  if (p.modeler.format_version >= 2) p.handle = r.read_handle();
+AssocAsmbodyActionParam read_assoc_asm_body_param(DwgObjectReader& r, std::uint8_t family, CadVersion version,
+                                                  dwg::AsmBodyParamRest& rest) {
+  auto p = read_assoc_dependency_param<AssocAsmbodyActionParam>(r, version);
+  rest.modeler = read_modeler_geometry(r, family, version, false, false);
+  if (rest.modeler.format_version >= 2) rest.handle = r.read_handle();
+  p.body.sat_text = rest.modeler.sat_text;
+  p.body.sab_bytes = rest.modeler.sab_bytes;
+  p.body.binary = rest.modeler.binary;
   return p;
 }
 
-AssocViewParam read_assoc_view_param(DwgObjectReader& r, CadVersion version, std::uint8_t kind) {
-  AssocViewParam p;
-  p.kind = kind;
-  p.param = read_assoc_dependency_param(r, version);
-  p.value = r.data.read_bit_short_signed();
+AssocViewRepActionParam read_assoc_view_param(DwgObjectReader& r, CadVersion version, std::uint8_t kind) {
+  auto p = read_assoc_dependency_param<AssocViewRepActionParam>(r, version);
+  p.view_param_kind = kind;
+  p.view_int16 = r.data.read_bit_short_signed();
   return p;
 }
 
-AssocViewRepHatchParam read_assoc_view_rep_hatch_param(DwgObjectReader& r, CadVersion version) {
-  AssocViewRepHatchParam p;
-  p.param = read_assoc_dependency_param(r, version);
-  p.short_value = r.data.read_bit_short_signed();
-  p.point = r.data.read_point3();
-  p.first_value = r.data.read_bit_long_signed();
-  p.second_value = r.data.read_bit_long_signed();
+AssocViewRepHatchActionParam read_assoc_view_rep_hatch_param(DwgObjectReader& r, CadVersion version) {
+  auto p = read_assoc_dependency_param<AssocViewRepHatchActionParam>(r, version);
+  p.hatch_int16 = r.data.read_bit_short_signed();
+  p.hatch_point = r.data.read_point3();
+  p.hatch_int32_1 = r.data.read_bit_long_signed();
+  p.hatch_int32_2 = r.data.read_bit_long_signed();
   return p;
 }
 
-AssocViewLabelParam read_assoc_view_label_param(DwgObjectReader& r, CadVersion version) {
-  AssocViewLabelParam p;
-  p.param = read_assoc_dependency_param(r, version);
-  p.first_short = r.data.read_bit_short_signed();
-  p.second_short = r.data.read_bit_short_signed();
-  p.point = r.data.read_raw_point2();
-  p.byte_value = r.data.read_raw_char();
+AssocViewLabelActionParam read_assoc_view_label_param(DwgObjectReader& r, CadVersion version) {
+  auto p = read_assoc_dependency_param<AssocViewLabelActionParam>(r, version);
+  p.label_int16_1 = r.data.read_bit_short_signed();
+  p.label_int16_2 = r.data.read_bit_short_signed();
+  const Vector2 point = r.data.read_raw_point2();
+  p.label_real_1 = point.x;
+  p.label_real_2 = point.y;
+  p.label_int8 = r.data.read_raw_char();
   return p;
 }
 
 AssocViewRepHatchManager read_assoc_view_rep_hatch_manager(DwgObjectReader& r, CadVersion version) {
   AssocViewRepHatchManager m;
   m.compound = read_assoc_compound_param(r, version, false);
-  m.value = r.data.read_bit_short_signed();
+  m.manager_int16 = r.data.read_bit_short_signed();
   const std::size_t n = family_lists::data_and_handle_count(r, r.data.read_bit_long_signed(), kHatchEntryBits);
-  m.entries.reserve(n);
+  m.hatch_entries.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     ViewRepHatchEntry e;
-    e.first = r.data.read_bit_long_long();
-    e.second = r.data.read_bit_long_long();
-    e.value = r.data.read_bit_long_signed();
-    e.handle = r.read_handle();
-    m.entries.push_back(e);
+    // Stored unsigned, kept with the same bits.
+    e.int64_1 = static_cast<std::int64_t>(r.data.read_bit_long_long());
+    e.int64_2 = static_cast<std::int64_t>(r.data.read_bit_long_long());
+    e.entry_int32 = r.data.read_bit_long_signed();
+    e.entry_pointer = r.read_handle();
+    m.hatch_entries.push_back(e);
   }
   return m;
 }

@@ -11,8 +11,6 @@ namespace zaruziru {
 
 namespace {
 
-using namespace dwg;
-
 // Fewest data bits of an element of the lists below.
 constexpr std::uint32_t kDependencyRefBits = 1;                     // B, and a handle
 constexpr std::uint32_t kValueParamBits = 3 * kMinBlBits;           // BL, BL, BL, a text and a handle
@@ -62,12 +60,12 @@ std::vector<Handle> read_handle_list(DwgObjectReader& r, std::int32_t count) {
 }
 
 // Elements that are a flag and a handle: dependencies of actions, actions of networks.
-std::vector<AssocDependencyRef> read_assoc_dependency_refs(DwgObjectReader& r, std::int32_t count) {
+std::vector<AssocHandleRef> read_assoc_dependency_refs(DwgObjectReader& r, std::int32_t count) {
   const std::size_t n = family_lists::data_and_handle_count(r, count, kDependencyRefBits);
-  std::vector<AssocDependencyRef> refs;
+  std::vector<AssocHandleRef> refs;
   refs.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    AssocDependencyRef ref;
+    AssocHandleRef ref;
     ref.owned = r.data.read_bit();
     ref.handle = r.read_handle();
     refs.push_back(ref);
@@ -75,17 +73,16 @@ std::vector<AssocDependencyRef> read_assoc_dependency_refs(DwgObjectReader& r, s
   return refs;
 }
 
-
-AssocActionData read_assoc_action_data(DwgObjectReader& r) {
-  AssocActionData a;
-  a.class_version = r.data.read_bit_short_signed();
-  a.first_value = r.data.read_bit_long_signed();
+AssocAction read_assoc_action_data(DwgObjectReader& r) {
+  AssocAction a;
+  a.version = r.data.read_bit_short_signed();
+  a.int32_1 = r.data.read_bit_long_signed();
   a.soft_pointer = r.read_handle();
-  a.owned = r.read_handle();
-  a.second_value = r.data.read_bit_long_signed();
-  a.third_value = r.data.read_bit_long_signed();
-  a.dependencies = read_assoc_dependency_refs(r, r.data.read_bit_long_signed());
-  if (a.class_version < 2) return a;
+  a.hard_owner = r.read_handle();
+  a.int32_2 = r.data.read_bit_long_signed();
+  a.int32_3 = r.data.read_bit_long_signed();
+  a.refs = read_assoc_dependency_refs(r, r.data.read_bit_long_signed());
+  if (a.version < 2) return a;
   r.data.read_bit_short();
   a.owned_handles = read_handle_list(r, r.data.read_bit_long_signed());
   r.data.read_bit_short();
@@ -99,18 +96,18 @@ std::vector<AssocValueParam> read_assoc_value_params(DwgObjectReader& r, std::in
   params.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     AssocValueParam p;
-    p.first_value = r.data.read_bit_long_signed();
+    p.int32_1 = r.data.read_bit_long_signed();
     p.name = r.read_text();
-    p.second_value = r.data.read_bit_long_signed();
+    p.int32_2 = r.data.read_bit_long_signed();
     const std::size_t values = family_lists::data_and_handle_count(r, r.data.read_bit_long_signed(), kValueAndHandleBits);
     p.values.reserve(values);
     for (std::size_t k = 0; k < values; ++k) {
-      AssocValueAndHandle v;
+      AssocValueEntry v;
       v.value = read_assoc_value(r);
       v.handle = r.read_handle();
       p.values.push_back(std::move(v));
     }
-    p.handle = r.read_handle();
+    p.soft_pointer = r.read_handle();
     params.push_back(std::move(p));
   }
   return params;
@@ -118,8 +115,8 @@ std::vector<AssocValueParam> read_assoc_value_params(DwgObjectReader& r, std::in
 
 AssocValue read_assoc_value(DwgObjectReader& r) {
   AssocValue v;
-  v.group_code = r.data.read_bit_short_signed();
-  switch (value_kind(v.group_code)) {
+  v.code = r.data.read_bit_short_signed();
+  switch (value_kind(v.code)) {
     case ValueKind::Handle: v.value.emplace<Handle>(r.read_handle()); break;
     case ValueKind::Text: v.value.emplace<std::string>(r.read_text()); break;
     case ValueKind::Real: v.value.emplace<double>(r.data.read_bit_double()); break;
@@ -131,64 +128,55 @@ AssocValue read_assoc_value(DwgObjectReader& r) {
   return v;
 }
 
-AssocActionBodyData read_assoc_action_body_data(DwgObjectReader& r, CadVersion version) {
-  AssocActionBodyData b;
+AssocParamBasedActionBody read_assoc_action_body_data(DwgObjectReader& r, CadVersion version) {
+  AssocParamBasedActionBody b;
   if (version >= CadVersion::AC1027) return b;
-  b.first_value = r.data.read_bit_long_signed();
-  b.second_value = r.data.read_bit_long_signed();
-  b.handles = read_handle_list(r, r.data.read_bit_long_signed());
-  b.third_value = r.data.read_bit_long_signed();
+  b.int32_1 = r.data.read_bit_long_signed();
+  b.int32_2 = r.data.read_bit_long_signed();
+  b.owned_handles = read_handle_list(r, r.data.read_bit_long_signed());
+  b.int32_3 = r.data.read_bit_long_signed();
   b.value_params = read_assoc_value_params(r, r.data.read_bit_long_signed());
   return b;
 }
 
-AssocDependencyData read_assoc_dependency_data(DwgObjectReader& r) {
-  AssocDependencyData d;
-  d.class_version = r.data.read_bit_short_signed();
-  d.first_value = r.data.read_bit_long_signed();
-  for (bool& flag : d.flags) flag = r.data.read_bit();
-  d.second_value = r.data.read_bit_long_signed();
-  d.first_handle = r.read_handle();
+AssocDependency read_assoc_dependency_data(DwgObjectReader& r) {
+  AssocDependency d;
+  d.dependency_version = r.data.read_bit_short_signed();
+  d.int32_1 = r.data.read_bit_long_signed();
+  for (bool* flag : {&d.flag_1, &d.flag_2, &d.flag_3, &d.flag_4}) *flag = r.data.read_bit();
+  d.int32_2 = r.data.read_bit_long_signed();
+  d.soft_pointer_1 = r.read_handle();
   if (r.data.read_bit()) d.name = r.read_text();
-  d.second_handle = r.read_handle();
-  d.third_handle = r.read_handle();
-  d.fourth_handle = r.read_handle();
-  d.closing_value = r.data.read_bit_long_signed();
+  d.soft_pointer_2 = r.read_handle();
+  d.soft_pointer_3 = r.read_handle();
+  d.hard_owner = r.read_handle();
+  d.int32_3 = r.data.read_bit_long_signed();
   return d;
 }
 
-AssocParamData read_assoc_param_data(DwgObjectReader& r, CadVersion version) {
-  AssocParamData p;
-  p.class_version = r.data.read_bit_short_signed();
-  if (version >= CadVersion::AC1027) p.value = r.data.read_bit_long_signed();
+AssocActionParam read_assoc_param_data(DwgObjectReader& r, CadVersion version) {
+  AssocActionParam p;
+  p.int32_1 = r.data.read_bit_short_signed();
+  if (version >= CadVersion::AC1027) p.int32_2 = r.data.read_bit_long_signed();
   p.name = r.read_text();
   return p;
 }
 
-AssocDependencyParamData read_assoc_dependency_param(DwgObjectReader& r, CadVersion version) {
-  AssocDependencyParamData p;
-  p.head = read_assoc_param_data(r, version);
-  p.value = r.data.read_bit_long_signed();
-  p.dependency = r.read_handle();
-  p.closing_value = r.data.read_bit_long_signed();
-  return p;
-}
-
-AssocCompoundParamData read_assoc_compound_param(DwgObjectReader& r, CadVersion version, bool with_point_reference) {
-  AssocCompoundParamData p;
-  p.head = read_assoc_param_data(r, version);
-  p.first_value = r.data.read_bit_short_signed();
-  p.second_value = r.data.read_bit_short_signed();
-  p.handles = read_handle_list(r, r.data.read_bit_long_signed());
+AssocCompoundActionParam read_assoc_compound_param(DwgObjectReader& r, CadVersion version, bool with_point_reference) {
+  AssocCompoundActionParam p;
+  p.param = read_assoc_param_data(r, version);
+  p.compound_version = r.data.read_bit_short_signed();
+  p.compound_int16 = r.data.read_bit_short_signed();
+  p.params = read_handle_list(r, r.data.read_bit_long_signed());
   if (!with_point_reference) return p;
-  AssocPointRefTail& tail = p.point_ref.emplace();
-  tail.value = r.data.read_bit_short_signed();
-  tail.count_value = r.data.read_bit_long_signed();
-  tail.first_handle = r.read_handle();
-  if (tail.count_value != 0) {
-    tail.second_handle = r.read_handle();
-    tail.second_value = r.data.read_bit_long_signed();
-    tail.third_handle = r.read_handle();
+  AssocCompoundTail& tail = p.tail.emplace();
+  tail.int16 = r.data.read_bit_short_signed();
+  tail.int32_1 = r.data.read_bit_long_signed();
+  tail.soft_pointer_1 = r.read_handle();
+  if (tail.int32_1 != 0) {
+    tail.soft_pointer_2 = r.read_handle();
+    tail.int32_2 = r.data.read_bit_long_signed();
+    tail.soft_pointer_3 = r.read_handle();
   }
   return p;
 }

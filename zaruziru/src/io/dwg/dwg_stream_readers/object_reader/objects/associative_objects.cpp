@@ -3,6 +3,10 @@
 #include <array>
 #include <string>
 
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_action_bodies.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_actions.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/dim_assoc_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/family_lists.hpp"
 #include "objects/object_names.hpp"
 
@@ -11,7 +15,42 @@ namespace zaruziru {
 namespace {
 
 using namespace dwg;
-using Form = AssocForm;
+
+// One layout per record family. Families whose members differ only by a kind number (annotation
+// and surface action bodies, view parameters) pass that kind to their reader.
+enum class Form : std::uint8_t {
+  Action,
+  Network,
+  Variable,
+  Dependency,
+  ValueDependency,
+  GeomDependency,
+  DimDependencyBody,
+  DimAssoc,
+  PersSubentManager,       // ASSOCPERSSUBENTMANAGER
+  PersSubentManagerShort,  // PERSUBENTMGR (class ACDBPERSSUBENTMANAGER)
+  AnnotationActionBody,
+  ArrayActionBody,
+  ArrayModifyActionBody,
+  ArrayParameters,
+  ViewRepActionBody,
+  SurfaceActionBody,
+  ActionParam,
+  CompoundParam,
+  PointRefParam,
+  OsnapPointRefParam,
+  PathParam,
+  EdgeParam,
+  FaceParam,
+  ObjectParam,
+  VertexParam,
+  AsmBodyParam,
+  ViewParam,
+  ViewRepHatchParam,
+  ViewLabelParam,
+  ViewRepHatchManager,
+  ConstraintGroup,
+};
 
 struct NamedForm {
   std::string_view name;  // normalised
@@ -84,15 +123,15 @@ const NamedForm* form_of(std::string_view class_name) {
   return family_lists::row_named(kForms, name);
 }
 
-decltype(AssocObject::data) read_form(DwgObjectReader& r, const NamedForm& f, std::uint8_t family,
-                                      CadVersion version) {
+AssocData read_form(DwgObjectReader& r, const NamedForm& f, std::uint8_t family, CadVersion version,
+                    AssocRecordRest& rest) {
   switch (f.form) {
     case Form::Action: return read_assoc_action_data(r);
     case Form::Network: return read_assoc_network(r);
     case Form::Variable: return read_assoc_variable(r);
     case Form::Dependency: return read_assoc_dependency_data(r);
     case Form::ValueDependency: return read_assoc_value_dependency(r);
-    case Form::GeomDependency: return read_assoc_geom_dependency(r, version);
+    case Form::GeomDependency: return read_assoc_geom_dependency(r, version, rest.emplace<GeomDependencyRest>());
     case Form::DimDependencyBody: return read_assoc_dim_dependency_body(r);
     case Form::DimAssoc: return read_dim_assoc(r);
     case Form::PersSubentManager: return read_assoc_pers_subent_manager(r);
@@ -105,20 +144,20 @@ decltype(AssocObject::data) read_form(DwgObjectReader& r, const NamedForm& f, st
     case Form::SurfaceActionBody: return read_assoc_surface_action_body(r, version, f.kind);
     case Form::ActionParam: return read_assoc_param_data(r, version);
     case Form::CompoundParam: return read_assoc_compound_param(r, version, false);
-    case Form::PointRefParam: return read_assoc_compound_param(r, version, true);
+    case Form::PointRefParam: return AssocPointRefActionParam{read_assoc_compound_param(r, version, true)};
     case Form::OsnapPointRefParam: return read_assoc_osnap_point_ref_param(r, version);
     case Form::PathParam: return read_assoc_path_param(r, version);
-    case Form::EdgeParam: return read_assoc_edge_param(r, version);
+    case Form::EdgeParam: return read_assoc_edge_param(r, version, rest.emplace<EdgeParamRest>());
     case Form::FaceParam: return read_assoc_face_param(r, version);
-    case Form::ObjectParam: return read_assoc_dependency_param(r, version);
+    case Form::ObjectParam: return read_assoc_dependency_param<AssocObjectActionParam>(r, version);
     case Form::VertexParam: return read_assoc_vertex_param(r, version);
-    case Form::AsmBodyParam: return read_assoc_asm_body_param(r, family, version);
+    case Form::AsmBodyParam: return read_assoc_asm_body_param(r, family, version, rest.emplace<AsmBodyParamRest>());
     case Form::ViewParam: return read_assoc_view_param(r, version, f.kind);
     case Form::ViewRepHatchParam: return read_assoc_view_rep_hatch_param(r, version);
     case Form::ViewLabelParam: return read_assoc_view_label_param(r, version);
     case Form::ViewRepHatchManager: return read_assoc_view_rep_hatch_manager(r, version);
     case Form::ConstraintGroup:
-    default: return read_assoc_2d_constraint_group(r, version);
+    default: return read_assoc_2d_constraint_group(r, version, rest.emplace<ConstraintGroupRest>());
   }
 }
 
@@ -128,7 +167,9 @@ std::optional<AssocObject> read_associative_object(DwgObjectReader& r, std::stri
                                                    std::uint8_t family, CadVersion version) {
   const NamedForm* f = form_of(class_name);
   if (f == nullptr) return std::nullopt;
-  return AssocObject{f->form, read_form(r, *f, family, version)};
+  AssocObject object;
+  object.data = read_form(r, *f, family, version, object.rest);
+  return object;
 }
 
 }  // namespace zaruziru

@@ -2,8 +2,8 @@
 
 // The records of the associative framework: networks, actions, action bodies, action parameters,
 // dependencies, variables, dimension associations, persistent sub-entity managers and 2-D
-// constraint groups. None has a type code of its own: the normalised DXF name of the record's class
-// selects the layout.
+// constraint groups, read into the document's associative records. None has a type code of its
+// own: the normalised DXF name of the record's class selects the layout.
 
 #include <cstdint>
 #include <optional>
@@ -12,68 +12,23 @@
 
 #include "document/cad_version.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_action_bodies.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_action_parameters.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_actions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_dependencies.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/constraint_groups.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/dim_assoc_objects.hpp"
+#include "objects/associative_records.hpp"
 
 namespace zaruziru {
 
-// One form per record family. Families whose members differ only by a kind number (annotation and
-// surface action bodies, view parameters) keep that kind in their values.
-enum class AssocForm : std::uint8_t {
-  Action,
-  Network,
-  Variable,
-  Dependency,
-  ValueDependency,
-  GeomDependency,
-  DimDependencyBody,
-  DimAssoc,
-  PersSubentManager,       // ASSOCPERSSUBENTMANAGER
-  PersSubentManagerShort,  // PERSUBENTMGR (class ACDBPERSSUBENTMANAGER)
-  AnnotationActionBody,
-  ArrayActionBody,
-  ArrayModifyActionBody,
-  ArrayParameters,
-  ViewRepActionBody,
-  SurfaceActionBody,
-  ActionParam,
-  CompoundParam,
-  PointRefParam,
-  OsnapPointRefParam,
-  PathParam,
-  EdgeParam,
-  FaceParam,
-  ObjectParam,
-  VertexParam,
-  AsmBodyParam,
-  ViewParam,
-  ViewRepHatchParam,
-  ViewLabelParam,
-  ViewRepHatchManager,
-  ConstraintGroup,
-};
+// Values a record stores that the document's record has no field for, by the record's kind;
+// nothing for the other kinds.
+using AssocRecordRest =
+    std::variant<std::monostate, dwg::GeomDependencyRest, dwg::EdgeParamRest, dwg::AsmBodyParamRest,
+                 dwg::ConstraintGroupRest>;
 
-// The decoded record: its form and the values of the form's layout in reading order. The plain
-// action holds the action part, the plain dependency the dependency part, the action parameter its
-// head, the object parameter the single-dependency part; compound and point-reference parameters
-// both hold the compound part (with the tail only for point references).
+// The decoded record: the document's associative record, and what the record holds beyond it.
 struct AssocObject {
-  AssocForm form = AssocForm::Action;
-  std::variant<dwg::AssocActionData, dwg::AssocNetwork, dwg::AssocVariable, dwg::AssocDependencyData,
-               dwg::AssocValueDependency, dwg::AssocGeomDependency, dwg::AssocDimDependencyBody, dwg::DimAssoc,
-               dwg::AssocPersSubentManager, dwg::PersSubentManager, dwg::AssocAnnotationActionBody,
-               dwg::AssocArrayActionBody, dwg::AssocArrayModifyActionBody, dwg::AssocArrayParameters,
-               dwg::AssocViewRepActionBody, dwg::AssocSurfaceActionBody, dwg::AssocParamData,
-               dwg::AssocCompoundParamData, dwg::AssocOsnapPointRefParam, dwg::AssocPathParam, dwg::AssocEdgeParam,
-               dwg::AssocFaceParam, dwg::AssocDependencyParamData, dwg::AssocVertexParam, dwg::AssocAsmBodyParam,
-               dwg::AssocViewParam, dwg::AssocViewRepHatchParam, dwg::AssocViewLabelParam,
-               dwg::AssocViewRepHatchManager, dwg::Assoc2dConstraintGroup>
-      data;
+  AssocData data;
+  AssocRecordRest rest;
 
   bool operator==(const AssocObject&) const = default;
 };

@@ -1,17 +1,20 @@
 #include "io/dwg/dwg_stream_readers/object_reader/objects/constraint_groups.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #include "document/unicode_text.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/family_lists.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-using namespace dwg;
-namespace kinds = constraint_node_kind;
+namespace kinds = dwg::constraint_node_kind;
 
 struct NamedKind {
   std::string_view name;
@@ -73,120 +76,154 @@ std::optional<Vector3> point_if(DwgObjectReader& r, bool present) {
   return r.data.read_point3();
 }
 
-ConstrainedPoint read_constrained_point(DwgObjectReader& r, bool implicit) {
-  ConstrainedPoint p;
-  p.geometry = r.read_handle();
-  p.geometry_value = r.data.read_bit_long_signed();
-  p.point = point_if(r, !p.geometry.is_null());
-  if (implicit) {
-    p.byte_value = r.data.read_raw_char();
-    p.first_value = r.data.read_bit_long_signed();
-    p.second_value = r.data.read_bit_long_signed();
+// Simple and parallel constraints, and the start of ellipses: BL, B, B.
+template <class Node>
+Node read_constraint_head(DwgObjectReader& r) {
+  Node n;
+  n.int32_1 = r.data.read_bit_long_signed();
+  n.flag_1 = r.data.read_bit();
+  n.flag_2 = r.data.read_bit();
+  return n;
+}
+
+// Angle, distance and radius or diameter constraints: the head, two handles and a byte; the point
+// only for a distance constraint whose byte is not 0.
+template <class Node>
+Node read_explicit_constraint(DwgObjectReader& r) {
+  Node n = read_constraint_head<Node>(r);
+  n.hard_pointer_1 = r.read_handle();
+  n.hard_pointer_2 = r.read_handle();
+  n.int8_1 = r.data.read_raw_char();
+  if constexpr (std::is_same_v<Node, DistanceConstraint>) n.point_1 = point_if(r, n.int8_1 != 0);
+  return n;
+}
+
+// What constrained points, lines and circles start with: the geometry's handle and a value.
+template <class Node>
+Node read_geometry_head(DwgObjectReader& r) {
+  Node n;
+  n.soft_pointer = r.read_handle();
+  n.int32_1 = r.data.read_bit_long_signed();
+  return n;
+}
+
+// Implicit and plain constrained points; the point only when the geometry handle is not 0.
+template <class Node>
+Node read_constrained_point(DwgObjectReader& r) {
+  Node p = read_geometry_head<Node>(r);
+  p.point_1 = point_if(r, !p.soft_pointer.is_null());
+  if constexpr (std::is_same_v<Node, ConstrainedImplicitPoint>) {
+    p.int8_1 = r.data.read_raw_char();
+    p.int32_2 = r.data.read_bit_long_signed();
+    p.int32_3 = r.data.read_bit_long_signed();
   }
   return p;
 }
 
 ConstrainedLine read_constrained_line(DwgObjectReader& r) {
-  ConstrainedLine l;
-  l.geometry = r.read_handle();
-  l.geometry_value = r.data.read_bit_long_signed();
-  for (double& v : l.values) v = r.data.read_bit_double();
+  auto l = read_geometry_head<ConstrainedLine>(r);
+  l.point_1 = r.data.read_point3();
+  l.point_2 = r.data.read_point3();
   return l;
 }
 
 ConstrainedBoundedLine read_constrained_bounded_line(DwgObjectReader& r) {
-  ConstrainedBoundedLine l;
-  l.geometry = r.read_handle();
-  l.geometry_value = r.data.read_bit_long_signed();
-  l.first_point = r.data.read_point3();
-  l.second_point = r.data.read_point3();
-  l.flag = r.data.read_bit();
-  l.third_point = r.data.read_point3();
-  l.fourth_point = r.data.read_point3();
+  auto l = read_geometry_head<ConstrainedBoundedLine>(r);
+  l.point_1 = r.data.read_point3();
+  l.point_2 = r.data.read_point3();
+  l.flag_1 = r.data.read_bit();
+  l.point_3 = r.data.read_point3();
+  l.point_4 = r.data.read_point3();
   return l;
 }
 
-std::array<Vector3, 2> read_two_points(DwgObjectReader& r) {
-  std::array<Vector3, 2> points;
-  for (Vector3& p : points) p = r.data.read_point3();
-  return points;
-}
-
-ConstrainedCircle read_constrained_circle(DwgObjectReader& r, CadVersion version, bool arc) {
-  ConstrainedCircle c;
-  c.geometry = r.read_handle();
-  c.geometry_value = r.data.read_bit_long_signed();
-  for (Vector3& p : c.points) p = r.data.read_point3();
-  const std::size_t values = version >= CadVersion::AC1027 ? 4 : 3;
-  for (std::size_t i = 0; i < values; ++i) c.values[i] = r.data.read_bit_double();
-  if (arc) c.arc_points = read_two_points(r);
+// Circles and arcs: centre, normal and reference direction, then radius, start and end angle and,
+// from AC1027, a fourth value; the last two points only for arcs.
+template <class Node>
+Node read_constrained_circle(DwgObjectReader& r, CadVersion version) {
+  Node c = read_geometry_head<Node>(r);
+  c.point_1 = r.data.read_point3();
+  c.point_2 = r.data.read_point3();
+  c.point_3 = r.data.read_point3();
+  c.real_1 = r.data.read_bit_double();
+  c.real_2 = r.data.read_bit_double();
+  c.real_3 = r.data.read_bit_double();
+  if (version >= CadVersion::AC1027) c.real_4 = r.data.read_bit_double();
+  if constexpr (std::is_same_v<Node, ConstrainedArc>) {
+    c.point_4 = r.data.read_point3();
+    c.point_5 = r.data.read_point3();
+  }
   return c;
 }
 
-ConstrainedEllipse read_constrained_ellipse(DwgObjectReader& r, bool bounded) {
-  ConstrainedEllipse e;
-  e.head = read_constraint_head(r);
-  e.first_point = r.data.read_point3();
-  e.second_point = r.data.read_point3();
-  e.value = r.data.read_bit_double();
-  if (bounded) e.bound_points = read_two_points(r);
+// Ellipses and bounded ellipses; the last two points only for bounded ones.
+template <class Node>
+Node read_constrained_ellipse(DwgObjectReader& r) {
+  Node e = read_constraint_head<Node>(r);
+  e.point_1 = r.data.read_point3();
+  e.point_2 = r.data.read_point3();
+  e.real_1 = r.data.read_bit_double();
+  if constexpr (std::is_same_v<Node, ConstrainedBoundedEllipse>) {
+    e.point_3 = r.data.read_point3();
+    e.point_4 = r.data.read_point3();
+  }
   return e;
 }
 
-ConstraintNodeValues read_node_values(DwgObjectReader& r, CadVersion version, std::uint8_t kind) {
+ConstraintNodeData read_node_data(DwgObjectReader& r, CadVersion version, std::uint8_t kind) {
   switch (kind) {
-    case kinds::kSimpleConstraint:
-    case kinds::kParallelConstraint: return read_constraint_head(r);
-    case kinds::kAngleConstraint:
-    case kinds::kRadiusDiameterConstraint: return read_explicit_constraint_head(r);
-    case kinds::kDistanceConstraint: {
-      ExplicitConstraint c = read_explicit_constraint_head(r);
-      c.point = point_if(r, c.byte_value != 0);
-      return c;
-    }
-    case kinds::kImplicitPoint: return read_constrained_point(r, true);
-    case kinds::kPoint: return read_constrained_point(r, false);
+    case kinds::kSimpleConstraint: return read_constraint_head<GeometricConstraint>(r);
+    case kinds::kParallelConstraint: return read_constraint_head<ParallelConstraint>(r);
+    case kinds::kAngleConstraint: return read_explicit_constraint<AngleConstraint>(r);
+    case kinds::kRadiusDiameterConstraint: return read_explicit_constraint<RadiusDiameterConstraint>(r);
+    case kinds::kDistanceConstraint: return read_explicit_constraint<DistanceConstraint>(r);
+    case kinds::kImplicitPoint: return read_constrained_point<ConstrainedImplicitPoint>(r);
+    case kinds::kPoint: return read_constrained_point<ConstrainedPoint>(r);
     case kinds::kLine: return read_constrained_line(r);
     case kinds::kBoundedLine: return read_constrained_bounded_line(r);
-    case kinds::kCircle: return read_constrained_circle(r, version, false);
-    case kinds::kArc: return read_constrained_circle(r, version, true);
-    case kinds::kEllipse: return read_constrained_ellipse(r, false);
-    case kinds::kBoundedEllipse: return read_constrained_ellipse(r, true);
+    case kinds::kCircle: return read_constrained_circle<ConstrainedCircle>(r, version);
+    case kinds::kArc: return read_constrained_circle<ConstrainedArc>(r, version);
+    case kinds::kEllipse: return read_constrained_ellipse<ConstrainedEllipse>(r);
+    case kinds::kBoundedEllipse: return read_constrained_ellipse<ConstrainedBoundedEllipse>(r);
     default: return std::monostate{};
   }
 }
 
 // The node's own part after its class name (or index record), whatever the version.
-void read_node_body(DwgObjectReader& r, CadVersion version, ConstraintNode& node) {
-  node.kind = constraint_node_kind_of(node.class_name);
-  if (const std::int32_t id = r.data.read_bit_long_signed(); id != 0 || version < CadVersion::AC1027) node.id = id;
+void read_node_body(DwgObjectReader& r, CadVersion version, ConstraintGroupNode& node) {
+  if (const std::int32_t id = r.data.read_bit_long_signed(); id != 0 || version < CadVersion::AC1027) node.node_id = id;
   if (version <= CadVersion::AC1024) node.node_byte = r.data.read_raw_char();
-  node.connections = family_lists::read_bl_list(r, r.data.read_bit_long_signed());
+  node.node_ints = family_lists::read_bl_list(r, r.data.read_bit_long_signed());
   if (version >= CadVersion::AC1027) node.node_byte = r.data.read_raw_char();
-  node.values = read_node_values(r, version, node.kind);
+  node.node_data = read_node_data(r, version, constraint_node_kind_of(node.class_name));
 }
 
 // Up to AC1024: every node leads with its class name.
-void read_named_nodes(DwgObjectReader& r, CadVersion version, Assoc2dConstraintGroup& g) {
-  g.second_count = r.data.read_bit_long_signed();
-  const std::size_t n = record_lists::data_count(r, g.node_count, kNodeBits);
+void read_named_nodes(DwgObjectReader& r, CadVersion version, Assoc2dConstraintGroup& g,
+                      dwg::ConstraintGroupRest& rest) {
+  rest.second_count = r.data.read_bit_long_signed();
+  const std::size_t n = record_lists::data_count(r, rest.node_count, kNodeBits);
   g.nodes.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    ConstraintNode& node = g.nodes.emplace_back();
+    ConstraintGroupNode& node = g.nodes.emplace_back();
     node.class_name = r.read_text();
     read_node_body(r, version, node);
   }
+  rest.node_flags.assign(g.nodes.size(), false);
 }
 
-// From AC1027: the leading node, the list of class names, the index records, then the nodes.
-void read_listed_nodes(DwgObjectReader& r, CadVersion version, Assoc2dConstraintGroup& g) {
-  ConstraintNode leading;
-  leading.id = r.data.read_bit_long_signed();
-  leading.connections = family_lists::read_bl_list(r, r.data.read_bit_long_signed());
-  leading.flag = r.data.read_bit();
+// From AC1027: the leading node, the list of class names, the index records, then the nodes. The
+// leading node carries a flag where the others carry their byte.
+void read_listed_nodes(DwgObjectReader& r, CadVersion version, Assoc2dConstraintGroup& g,
+                       dwg::ConstraintGroupRest& rest) {
+  ConstraintGroupNode leading;
+  leading.node_id = r.data.read_bit_long_signed();
+  leading.node_ints = family_lists::read_bl_list(r, r.data.read_bit_long_signed());
+  const bool leading_flag = r.data.read_bit();
+  leading.node_byte = static_cast<std::uint8_t>(leading_flag);
   const std::vector<std::string> names = family_lists::read_texts(r, r.data.read_bit_long_signed());
 
-  const std::int32_t index_count = std::min(r.data.read_bit_long_signed(), g.node_count);
+  const std::int32_t index_count = std::min(r.data.read_bit_long_signed(), rest.node_count);
   const std::size_t n = record_lists::data_count(r, index_count, kIndexRecordBits);
   std::vector<IndexRecord> index;
   index.reserve(n);
@@ -199,10 +236,12 @@ void read_listed_nodes(DwgObjectReader& r, CadVersion version, Assoc2dConstraint
   }
   g.nodes.reserve(index.size() + 1);
   g.nodes.push_back(std::move(leading));
+  rest.node_flags.reserve(index.size() + 1);
+  rest.node_flags.push_back(leading_flag);
   for (const IndexRecord& record : index) {
-    ConstraintNode& node = g.nodes.emplace_back();
-    node.flag = record.flag;
-    node.id = record.id;
+    ConstraintGroupNode& node = g.nodes.emplace_back();
+    rest.node_flags.push_back(record.flag);
+    node.node_id = record.id;
     if (record.name_index >= 1 && static_cast<std::size_t>(record.name_index) <= names.size())
       node.class_name = names[static_cast<std::size_t>(record.name_index) - 1];
     read_node_body(r, version, node);
@@ -217,37 +256,21 @@ std::uint8_t constraint_node_kind_of(std::string_view class_name) {
   return row ? row->kind : kinds::kOther;
 }
 
-ConstraintHead read_constraint_head(DwgObjectReader& r) {
-  ConstraintHead h;
-  h.value = r.data.read_bit_long_signed();
-  h.first_flag = r.data.read_bit();
-  h.second_flag = r.data.read_bit();
-  return h;
-}
-
-ExplicitConstraint read_explicit_constraint_head(DwgObjectReader& r) {
-  ExplicitConstraint c;
-  c.head = read_constraint_head(r);
-  c.first_handle = r.read_handle();
-  c.second_handle = r.read_handle();
-  c.byte_value = r.data.read_raw_char();
-  return c;
-}
-
-Assoc2dConstraintGroup read_assoc_2d_constraint_group(DwgObjectReader& r, CadVersion version) {
+Assoc2dConstraintGroup read_assoc_2d_constraint_group(DwgObjectReader& r, CadVersion version,
+                                                      dwg::ConstraintGroupRest& rest) {
   Assoc2dConstraintGroup g;
   g.action = read_assoc_action_data(r);
-  g.class_version = r.data.read_bit_long_signed();
-  g.flag = r.data.read_bit();
+  g.group_int32 = r.data.read_bit_long_signed();
+  g.group_flag = r.data.read_bit();
   for (Vector3& p : g.points) p = r.data.read_point3();
-  g.handle = r.read_handle();
-  g.handles = read_handle_list(r, r.data.read_bit_long_signed());
-  g.node_count = r.data.read_bit_long_signed();
-  if (g.node_count <= 0) return g;
+  g.hard_owner = r.read_handle();
+  g.owned_handles = read_handle_list(r, r.data.read_bit_long_signed());
+  rest.node_count = r.data.read_bit_long_signed();
+  if (rest.node_count <= 0) return g;
   if (version >= CadVersion::AC1027)
-    read_listed_nodes(r, version, g);
+    read_listed_nodes(r, version, g, rest);
   else
-    read_named_nodes(r, version, g);
+    read_named_nodes(r, version, g, rest);
   return g;
 }
 
