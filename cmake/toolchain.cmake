@@ -30,13 +30,19 @@ if(VORN_FUZZ)
 endif()
 
 # Defines one GoogleTest executable from the sources of a test folder and registers its cases with CTest.
+# The arguments after the folder are the libraries to link, then optionally COST <seconds> and
+# SHARDS <n> for a program that runs long: COST is its time under the sanitizers, so that CTest starts
+# it first on a tree that has no timings of its own yet, and SHARDS runs it as n CTest cases that each
+# take every n-th test (GoogleTest's sharding), so that one program does not keep a single core busy
+# alone at the end of a run.
 function(vorn_add_test_folder target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "COST;SHARDS" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources} "${CMAKE_SOURCE_DIR}/cmake/test_main.cpp")
-  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock)
   # Test sources compile in batches: each one repeats the same heavy headers, so a cold CI build spends
   # most of its time parsing them again.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
@@ -45,10 +51,35 @@ function(vorn_add_test_folder target folder)
   # One CTest case per program: a sanitizer program takes about 0.4 s to start, which over some
   # two thousand cases cost a small CI machine more than the tests themselves. A failure still names
   # its test in the program's output (--output-on-failure); run the program with --gtest_filter to
-  # repeat one test.
-  add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;UBSAN_OPTIONS=print_stacktrace=1")
-  # The whole group once more under a Turkish locale (dotless i, comma decimal separator).
-  add_test(NAME locale_tr.${target} COMMAND ${target})
-  set_tests_properties(locale_tr.${target} PROPERTIES ENVIRONMENT "LC_ALL=tr_TR.UTF-8;UBSAN_OPTIONS=print_stacktrace=1")
+  # repeat one test. The whole group runs once more under a Turkish locale (dotless i, comma decimal
+  # separator).
+  set(shards 1)
+  if(arg_SHARDS)
+    set(shards ${arg_SHARDS})
+  endif()
+  set(cost 0)
+  if(arg_COST)
+    math(EXPR cost "${arg_COST} / ${shards}")
+  endif()
+  foreach(locale "" "locale_tr.")
+    if(locale)
+      set(lc "LC_ALL=tr_TR.UTF-8")
+    else()
+      set(lc "LC_ALL=C.UTF-8")
+    endif()
+    if(shards EQUAL 1)
+      add_test(NAME ${locale}${target} COMMAND ${target})
+      set_tests_properties(${locale}${target} PROPERTIES ENVIRONMENT "${lc};UBSAN_OPTIONS=print_stacktrace=1"
+                                                         COST ${cost})
+    else()
+      math(EXPR last "${shards} - 1")
+      foreach(i RANGE ${last})
+        set(name ${locale}${target}.shard${i})
+        add_test(NAME ${name} COMMAND ${target})
+        set_tests_properties(${name} PROPERTIES
+          ENVIRONMENT "${lc};UBSAN_OPTIONS=print_stacktrace=1;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
+          COST ${cost})
+      endforeach()
+    endif()
+  endforeach()
 endfunction()
