@@ -60,7 +60,7 @@ BlockAction expected_action() { return BlockAction{expected_element(), {2, 2, 0}
 void put_pair(BitPacker& d, std::int32_t id, std::string_view name) { d.bl(id).tv(name); }
 
 TEST(DwgDynamicBlockConversion, EveryNameOfTheFamilyGivesTheDxfReadersKind) {
-  const DxfSubclassPairs no_pairs;
+  const object_reading::DxfSubclassPairs no_pairs;
   const object_reading::DynamicBlockInput empty{no_pairs};
   std::size_t names = 0;
   for (auto rows : {object_reading::parameter_kind_rows(), object_reading::grip_kind_rows(),

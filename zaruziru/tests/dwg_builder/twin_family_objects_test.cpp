@@ -217,7 +217,26 @@ bool same_embedded(const std::optional<ShEmbeddedEntity>& a, const std::optional
                 static_cast<bool>(a->entity) == static_cast<bool>(b->entity));
 }
 
+// What a solid-history node of a DWG file holds and its DXF twin does not say, each with the rule
+// that says why; the node is compared after the DWG value is replaced by the twin's.
+constexpr std::string_view kNoValueCodeRule =
+    "an expression without a value stores the value code -9999 in the DWG record; the DXF file leaves the code "
+    "out, and the DXF reader gives 0";
+constexpr std::string_view kNodeMatrixRule =
+    "the DXF file writes a node's matrix under codes 40 to 55 (those of 50 to 55 in degrees); the DXF reader "
+    "reads code 40 only, so its matrix holds the first value alone";
+constexpr std::string_view kSweepFlag296Rule =
+    "the program sets a sweep's flag 296 when it writes the DXF file; the DWG record stores it clear";
+
+void take_twin_node_values(ShHistoryNode& dwg, const ShHistoryNode& dxf) {
+  if (dwg.expr.value_type == -9999 && dxf.expr.value_type == 0) dwg.expr.value_type = 0;  // kNoValueCodeRule
+  const bool first_value_alone = std::all_of(dxf.matrix.begin() + 1, dxf.matrix.end(), [](double v) { return v == 0.0; });
+  if (first_value_alone && dwg.matrix[0] == dxf.matrix[0]) dwg.matrix = dxf.matrix;  // kNodeMatrixRule
+}
+
 bool same_sweep(ShSweepBase a, const ShSweepBase& b) {
+  take_twin_node_values(a.node, b.node);
+  if (!a.flag_296 && b.flag_296) a.flag_296 = true;  // kSweepFlag296Rule
   for (std::size_t i = 0; i < a.node.matrix.size(); ++i) snap_real(a.node.matrix[i], b.node.matrix[i]);
   for (std::size_t i = 0; i < a.matrix_46.size(); ++i) snap_real(a.matrix_46[i], b.matrix_46[i]);
   for (std::size_t i = 0; i < a.matrix_47.size(); ++i) snap_real(a.matrix_47[i], b.matrix_47[i]);
