@@ -144,8 +144,10 @@ TEST(SolidHistoryObjects, SweepsKeepTheirEntitiesAfterTheMatrices) {
     EXPECT_EQ(s.value_70, 2);
     EXPECT_EQ(s.flags, (std::array<bool, 5>{true, false, true, true, false}));
     ASSERT_TRUE(s.first_entity.has_value());
-    ASSERT_TRUE(std::holds_alternative<Line>(*s.first_entity));
-    EXPECT_EQ(std::get<Line>(*s.first_entity).end, (Vector3{4, 5, 6}));
+    ASSERT_TRUE(std::holds_alternative<Line>(s.first_entity->entity));
+    EXPECT_EQ(std::get<Line>(s.first_entity->entity).end, (Vector3{4, 5, 6}));
+    EXPECT_EQ(s.first_entity->bit_count,
+              dwg::write_embedded_entity(std::get<Line>(s.first_entity->entity), version_family(v), v).bit_count);
     EXPECT_FALSE(s.second_entity.has_value());
   }
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <map>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -58,7 +59,7 @@ struct TwinFamilyCountDifference {
 constexpr std::string_view kNoSunBeforeAc1018Rule =
     "an AC1015 DXF file leaves out the SUN object that the DWG file of the drawing holds";
 constexpr std::string_view kNoSolidHistoryBeforeAc1018Rule =
-    "an AC1015 DXF file leaves out a solid's history and its evaluation graph, which the DWG file holds";
+    "an AC1015 DXF file leaves out a solid's history, its nodes and its evaluation graph, which the DWG file holds";
 constexpr std::string_view kSavedStylesRule =
     "the program added the view styles when it saved the DXF twin; the DWG file has no records of them";
 constexpr std::string_view kR14ViewStylesRule =
@@ -71,11 +72,10 @@ constexpr TwinFamilyCountDifference kTwinFamilyCountDifferences[] = {
     {"2000/TS1.dxf", "Render ACDBDETAILVIEWSTYLE", -1, kSavedStylesRule},
     {"2000/TS1.dxf", "DynamicBlock ACAD_EVALUATION_GRAPH", 1, kNoSolidHistoryBeforeAc1018Rule},
     {"2000/TS1.dxf", "DynamicBlock ACSH_HISTORY_CLASS", 1, kNoSolidHistoryBeforeAc1018Rule},
+    {"2000/TS1.dxf", "DynamicBlock ACSH_BOX_CLASS", 1, kNoSolidHistoryBeforeAc1018Rule},
     {"example_2000.dxf", "DynamicBlock ACAD_EVALUATION_GRAPH", 1, kNoSolidHistoryBeforeAc1018Rule},
     {"example_2000.dxf", "DynamicBlock ACSH_HISTORY_CLASS", 1, kNoSolidHistoryBeforeAc1018Rule},
-    {"example_2018.dxf", "DynamicBlock ACSH_SWEEP_CLASS", -1,
-     "the DWG reader keeps the records of solid-history nodes as their bytes: a sweep's embedded profile and path "
-     "are not converted"},
+    {"example_2000.dxf", "DynamicBlock ACSH_SWEEP_CLASS", 1, kNoSolidHistoryBeforeAc1018Rule},
     {"r14/Leader.dxf", "Render ACDBSECTIONVIEWSTYLE", 1, kR14ViewStylesRule},
     {"r14/Leader.dxf", "Render ACDBDETAILVIEWSTYLE", 1, kR14ViewStylesRule},
 };
@@ -234,6 +234,52 @@ void snap_reals(AssocData& dwg, const AssocData& dxf) {
   }
 }
 
+// An embedded entity of a solid-history node: the same type code, bit count and kept bytes, and a
+// decoded entity in both or in neither.
+bool same_embedded(const std::optional<ShEmbeddedEntity>& a, const std::optional<ShEmbeddedEntity>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->object_type == b->object_type && a->bit_count == b->bit_count && a->bytes == b->bytes &&
+                static_cast<bool>(a->entity) == static_cast<bool>(b->entity));
+}
+
+// What a solid-history node of a DWG file holds and its DXF twin does not say, each with the rule
+// that says why; the node is compared after the DWG value is replaced by the twin's.
+constexpr std::string_view kNoValueCodeRule =
+    "an expression without a value stores the value code -9999 in the DWG record; the DXF file leaves the code "
+    "out, and the DXF reader gives 0";
+constexpr std::string_view kNodeMatrixRule =
+    "the DXF file writes a node's matrix under codes 40 to 55 (those of 50 to 55 in degrees); the DXF reader "
+    "reads code 40 only, so its matrix holds the first value alone";
+constexpr std::string_view kSweepFlag296Rule =
+    "the program sets a sweep's flag 296 when it writes the DXF file; the DWG record stores it clear";
+
+void take_twin_node_values(ShHistoryNode& dwg, const ShHistoryNode& dxf) {
+  if (dwg.expr.value_type == -9999 && dxf.expr.value_type == 0) dwg.expr.value_type = 0;  // kNoValueCodeRule
+  const bool first_value_alone = std::all_of(dxf.matrix.begin() + 1, dxf.matrix.end(), [](double v) { return v == 0.0; });
+  if (first_value_alone && dwg.matrix[0] == dxf.matrix[0]) dwg.matrix = dxf.matrix;  // kNodeMatrixRule
+}
+
+bool same_sweep(ShSweepBase a, const ShSweepBase& b) {
+  take_twin_node_values(a.node, b.node);
+  if (!a.flag_296 && b.flag_296) a.flag_296 = true;  // kSweepFlag296Rule
+  for (std::size_t i = 0; i < a.node.matrix.size(); ++i) snap_real(a.node.matrix[i], b.node.matrix[i]);
+  for (std::size_t i = 0; i < a.matrix_46.size(); ++i) snap_real(a.matrix_46[i], b.matrix_46[i]);
+  for (std::size_t i = 0; i < a.matrix_47.size(); ++i) snap_real(a.matrix_47[i], b.matrix_47[i]);
+  snap_real(a.point_10, b.point_10);
+  snap_real(a.point_11, b.point_11);
+  for (auto [x, y] : {std::pair{&a.value_42, b.value_42}, {&a.value_43, b.value_43}, {&a.value_44, b.value_44},
+                      {&a.value_45, b.value_45}, {&a.value_48, b.value_48}, {&a.value_49, b.value_49}})
+    snap_real(*x, y);
+  return a.node == b.node && a.value_90 == b.value_90 && a.value_91 == b.value_91 && a.point_10 == b.point_10 &&
+         same_embedded(a.entity_92, b.entity_92) && same_embedded(a.entity_93, b.entity_93) &&
+         a.value_42 == b.value_42 && a.value_43 == b.value_43 && a.value_44 == b.value_44 &&
+         a.value_45 == b.value_45 && a.value_48 == b.value_48 && a.value_49 == b.value_49 &&
+         a.matrix_46 == b.matrix_46 && a.matrix_47 == b.matrix_47 && a.value_70 == b.value_70 &&
+         a.value_71 == b.value_71 && a.flag_290 == b.flag_290 && a.flag_292 == b.flag_292 &&
+         a.flag_293 == b.flag_293 && a.flag_294 == b.flag_294 && a.flag_295 == b.flag_295 &&
+         a.flag_296 == b.flag_296 && a.point_11 == b.point_11;
+}
+
 // Whether the typed records of two objects of the same family agree.
 bool twin_family_records_agree(const CadObject& a, const CadObject& b) {
   if (const auto* x = a.get_if<AssociativeObject>()) {
@@ -258,11 +304,13 @@ bool twin_family_records_agree(const CadObject& a, const CadObject& b) {
   if (const auto* x = a.get_if<DynamicBlockObject>()) {
     const auto* y = b.get_if<DynamicBlockObject>();
     if (!y || x->data.index() != y->data.index()) return false;
-    // Kinds that hold embedded entities have no equality; their kind agreeing is what is compared.
+    // Kinds that hold embedded entities have no equality: sweeps are compared field by field, with
+    // their entities by type code, bit count and kept bytes; of the others the kind is compared.
     return std::visit(
         [&y](const auto& kind) {
           using T = std::decay_t<decltype(kind)>;
           if constexpr (std::equality_comparable<T>) return kind == std::get<T>(y->data);
+          else if constexpr (requires { kind.base.node; }) return same_sweep(kind.base, std::get<T>(y->data).base);
           else return true;
         },
         x->data);

@@ -151,7 +151,7 @@ TEST(ImageObjects, SpatialFilterClipDistancesFollowAnyNonZeroFlag) {
 TEST(BlockVisibilityParameter, ExpressionValuesByType) {
   struct Case {
     std::uint16_t type;
-    DwgExpressionValue expected;
+    dwg::EvalValue expected;
   };
   for (const Case& c : {Case{0, std::monostate{}}, Case{1, std::string("on")}, Case{10, Vector2{1, 2}},
                         Case{40, 2.5}, Case{70, std::int16_t{7}}, Case{90, std::int32_t{-9}}, Case{91, Handle{0x5A}},
@@ -185,14 +185,20 @@ TEST(BlockVisibilityParameter, ExpressionValuesByType) {
     auto got = decode_object(b, kind::kBlockVisibilityParameter,
                              [](DwgObjectReader& r) { return read_block_visibility_parameter(r); });
     const DwgBlockVisibilityParameter& p = got.value;
-    EXPECT_EQ(p.expression_value, c.expected) << c.type;
-    EXPECT_EQ(p.first_unnamed, 4);
-    EXPECT_EQ(p.element_name, "Visibility1");
-    EXPECT_TRUE(p.show_properties);
-    EXPECT_EQ(p.first_property_infos, (std::vector<DwgPropertyInfo>{{11, "info"}}));
-    EXPECT_TRUE(p.second_property_infos.empty());
-    EXPECT_EQ(p.second_unnamed, 8);
+    const dwg::BlockElement& element = p.one_point.parameter.element;
+    EXPECT_EQ(element.expr.value, c.expected) << c.type;
+    EXPECT_EQ(element.expr.node_id, 4);
+    EXPECT_EQ(element.name, "Visibility1");
+    EXPECT_EQ(element.value_1071, 7);
+    EXPECT_TRUE(p.one_point.parameter.flag_280);
+    EXPECT_EQ(p.one_point.point, (Vector3{1, 2, 0}));
+    EXPECT_EQ(p.one_point.list_170, (dwg::IdNameList{{11, "info"}}));
+    EXPECT_TRUE(p.one_point.list_171.empty());
+    EXPECT_EQ(p.one_point.value_93, 8);
+    EXPECT_TRUE(p.flag_281);
+    EXPECT_EQ(p.visibility_name, "Visibility");
     EXPECT_EQ(p.visibility_description, "states");
+    EXPECT_FALSE(p.flag_91);
     EXPECT_EQ(p.block_entities, (std::vector<Handle>{Handle{0x61}, Handle{0x62}}));
     ASSERT_EQ(p.states.size(), 1u);
     EXPECT_EQ(p.states[0], (DwgVisibilityState{"Open", {Handle{0x61}}, {Handle{0x70}}}));

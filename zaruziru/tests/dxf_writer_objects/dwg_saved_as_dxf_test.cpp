@@ -2,6 +2,7 @@
 // for comes back under its handle with its kind, and the family objects with their typed records.
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,22 @@ bool same_typed_record(const CadObject& a, const CadObject& b) {
   return x && y && x->data == y->data;
 }
 
+// The dynamic-block kinds that hold embedded entities have no equality: their kind is compared.
+bool same_dynamic_block_record(const CadObject& a, const CadObject& b) {
+  const auto* x = a.get_if<DynamicBlockObject>();
+  const auto* y = b.get_if<DynamicBlockObject>();
+  if (!x || !y || x->data.index() != y->data.index()) return false;
+  return std::visit(
+      [y](const auto& kind) {
+        using T = std::decay_t<decltype(kind)>;
+        if constexpr (std::equality_comparable<T>)
+          return kind == std::get<T>(y->data);
+        else
+          return true;
+      },
+      x->data);
+}
+
 TEST(DwgSavedAsDxf, EveryDwgDrawingKeepsItsObjects) {
   const auto files = test_support::all_dwg_files();
   if (files.empty()) GTEST_SKIP() << "no test drawings";
@@ -103,6 +120,13 @@ TEST(DwgSavedAsDxf, EveryDwgDrawingKeepsItsObjects) {
               EXPECT_TRUE(same) << where << " " << h.to_hex() << " " << object->dxf_name();
             break;
           }
+          case ObjectKind::DynamicBlockObject:
+            EXPECT_TRUE(same_dynamic_block_record(*object, *got)) << where << " " << h.to_hex() << " "
+                                                                 << object->dxf_name();
+            break;
+          case ObjectKind::BlockVisibilityParameter:
+            EXPECT_TRUE(same_typed_record<BlockVisibilityParameter>(*object, *got)) << where << " " << h.to_hex();
+            break;
           default: break;
         }
       }

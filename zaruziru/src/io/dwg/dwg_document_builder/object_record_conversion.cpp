@@ -6,6 +6,7 @@
 
 #include "io/dwg/dwg_document_builder/annotation_entity_conversion.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
+#include "io/dwg/dwg_document_builder/dynamic_block_conversion.hpp"
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/table_content.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/block_visibility_parameter.hpp"
@@ -244,21 +245,6 @@ FieldList convert_field_list(DwgFieldList in) {
   return out;
 }
 
-// --- Dynamic-block objects with a kind of their own --------------------------------------------
-
-VisibilityParameterData convert_visibility_parameter(DwgBlockVisibilityParameter in) {
-  VisibilityParameterData out;
-  if (const Handle* h = std::get_if<Handle>(&in.expression_value)) out.evaluation_value = GroupValue{91, *h};
-  out.name = std::move(in.visibility_name);
-  out.description = std::move(in.visibility_description);
-  out.base_point = in.definition_point;
-  out.entity_handles = std::move(in.block_entities);
-  out.states.reserve(in.states.size());
-  for (DwgVisibilityState& s : in.states)
-    out.states.push_back(VisibilityState{std::move(s.name), std::move(s.entities), std::move(s.parameters)});
-  return out;
-}
-
 // A record of a family the document has no type for yet: its names, its bytes and what its
 // decoder read.
 UnknownObject class_record_object(std::string name, std::string class_name, DwgObjectReader& reader,
@@ -390,9 +376,8 @@ ObjectPtr convert_object_body(const RecordDecodeContext& context, const CatalogE
     case k::kGeoData: return share_with_links(convert_geo_data(read_geo_data(reader)), common);
     case k::kBlockVisibilityParameter: {
       BlockVisibilityParameter out;
-      out.data = convert_visibility_parameter(read_block_visibility_parameter(reader));
-      out.data.handle = entry.handle_for(entry.handle);
-      out.data.owner_handle = common.owner;
+      out.data = convert_visibility_parameter(read_block_visibility_parameter(reader), entry.handle_for(entry.handle),
+                                              common.owner);
       batch.block_visibility_parameters.emplace_back(entry.handle_for(entry.handle), out.data);
       return share(std::move(out));
     }

@@ -32,6 +32,15 @@ struct ShHistory {
   bool operator==(const ShHistory&) const = default;
 };
 
+// An entity kept as DWG bits, decoded, with the number of bits it was stored in (bounded by the
+// bits the record holds).
+struct ShEntity {
+  EmbeddedEntity entity;
+  std::uint32_t bit_count = 0;
+
+  bool operator==(const ShEntity&) const = default;
+};
+
 // The part every primitive and operation node starts with.
 struct ShHistoryNode {
   EvalExpr expr;
@@ -158,8 +167,8 @@ struct ShSweepBase {
   Vector3 point_11;
   Matrix16 first_matrix{};         // 46
   Matrix16 second_matrix{};        // 47
-  std::optional<EmbeddedEntity> first_entity;   // 92, the type code; 90 the bit count
-  std::optional<EmbeddedEntity> second_entity;  // 93
+  std::optional<ShEntity> first_entity;   // 92, the type code; 90 the bit count
+  std::optional<ShEntity> second_entity;  // 93
 
   bool operator==(const ShSweepBase&) const = default;
 };
@@ -175,8 +184,8 @@ struct ShSweep {
 struct ShLoft {
   ShHistoryNode node;
   ShSubclassPair pair;
-  std::vector<EmbeddedEntity> cross_sections;  // entities that decode to nothing are left out
-  std::vector<EmbeddedEntity> guides;
+  std::vector<ShEntity> cross_sections;  // entities that decode to nothing are left out
+  std::vector<ShEntity> guides;
 
   bool operator==(const ShLoft&) const = default;
 };
@@ -189,7 +198,7 @@ struct ShRevolve {
   std::array<double, 6> values{};
   bool first_flag = false;
   bool second_flag = false;
-  std::optional<EmbeddedEntity> profile;
+  std::optional<ShEntity> profile;
 
   bool operator==(const ShRevolve&) const = default;
 };

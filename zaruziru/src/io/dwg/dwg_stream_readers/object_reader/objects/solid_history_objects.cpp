@@ -1,5 +1,6 @@
 #include "io/dwg/dwg_stream_readers/object_reader/objects/solid_history_objects.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -49,16 +50,19 @@ std::optional<Form> form_of(std::string_view class_name) {
 }
 
 // BL type code, BL bit count (count rule), then that many bits of the entity's DWG form.
-std::optional<dwg::EmbeddedEntity> read_entity(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
+std::optional<ShEntity> read_entity(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   const auto type_code = r.data.read_bit_long();
   const std::size_t bits = r.data.bounded_count(r.data.read_bit_long_signed(), kMaxEntityBits, 1);
-  return read_embedded_entity_bits(r, type_code, static_cast<std::uint32_t>(bits), family, version);
+  const auto stored = static_cast<std::uint32_t>(std::min<std::uint64_t>(bits, r.data.bits_left()));
+  auto entity = read_embedded_entity_bits(r, type_code, static_cast<std::uint32_t>(bits), family, version);
+  if (!entity) return std::nullopt;
+  return ShEntity{std::move(*entity), stored};
 }
 
 // A list of entities; those that decode to nothing are left out.
-std::vector<dwg::EmbeddedEntity> read_entity_list(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
+std::vector<ShEntity> read_entity_list(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   const std::size_t n = record_lists::data_count(r, r.data.read_bit_long_signed(), kEntityBits);
-  std::vector<dwg::EmbeddedEntity> entities;
+  std::vector<ShEntity> entities;
   entities.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
     if (auto entity = read_entity(r, family, version)) entities.push_back(std::move(*entity));
