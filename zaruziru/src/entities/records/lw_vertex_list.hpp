@@ -21,9 +21,10 @@ struct LwVertex {
   bool operator==(const LwVertex&) const = default;
 };
 
-// The vertices of an LWPOLYLINE. Most light polylines are positions only: their bulges, widths and
-// ids live in a second list that exists only once some vertex has one, so that a plain polyline costs
-// 16 bytes a vertex instead of 48. Vertices are read by value; `set` and `update` change one.
+// The vertices of an LWPOLYLINE. Most light polylines are positions only, and most of the rest add
+// bulges alone: the bulges, and the widths and ids, live in lists of their own that exist only once
+// some vertex has a value there, so that a plain polyline costs 16 bytes a vertex and a bulged one 24,
+// instead of 48. Vertices are read by value; `set` and `update` change one.
 class LwVertexList {
  public:
   class const_iterator {
@@ -66,16 +67,15 @@ class LwVertexList {
   bool empty() const { return points_.empty(); }
   std::size_t capacity() const { return points_.capacity(); }
   // True once a vertex has a bulge, a width or an id (a stored -0.0 counts: it is written back as read).
-  bool has_extras() const { return !extras_.empty(); }
+  bool has_extras() const { return !bulges_.empty() || !rare_.empty(); }
 
   LwVertex operator[](std::size_t i) const {
     LwVertex v{points_[i].x, points_[i].y};
-    if (!extras_.empty()) {
-      const Extras& e = extras_[i];
-      v.bulge = e.bulge;
-      v.start_width = e.start_width;
-      v.end_width = e.end_width;
-      v.id = e.id;
+    if (!bulges_.empty()) v.bulge = bulges_[i];
+    if (!rare_.empty()) {
+      v.start_width = rare_[i].start_width;
+      v.end_width = rare_[i].end_width;
+      v.id = rare_[i].id;
     }
     return v;
   }
@@ -86,39 +86,37 @@ class LwVertexList {
 
   void reserve(std::size_t n) {
     points_.reserve(n);
-    if (!extras_.empty()) extras_.reserve(n);
+    if (!bulges_.empty()) bulges_.reserve(n);
+    if (!rare_.empty()) rare_.reserve(n);
   }
   void shrink_to_fit() {
     points_.shrink_to_fit();
-    extras_.shrink_to_fit();
+    bulges_.shrink_to_fit();
+    rare_.shrink_to_fit();
   }
   void clear() {
     points_.clear();
-    extras_.clear();
+    bulges_.clear();
+    rare_.clear();
   }
   // Grows with plain vertices at the origin, or drops vertices from the end.
   void resize(std::size_t n) {
     points_.resize(n);
-    if (!extras_.empty()) extras_.resize(n);
+    if (!bulges_.empty()) bulges_.resize(n);
+    if (!rare_.empty()) rare_.resize(n);
   }
   void pop_back() {
     points_.pop_back();
-    if (!extras_.empty()) extras_.pop_back();
+    if (!bulges_.empty()) bulges_.pop_back();
+    if (!rare_.empty()) rare_.pop_back();
   }
   void push_back(const LwVertex& v) {
     points_.push_back({v.x, v.y});
-    if (!extras_.empty()) {
-      extras_.push_back(extras_of(v));
-    } else if (!is_plain(v)) {
-      add_extras();
-      extras_.back() = extras_of(v);
-    }
+    store_extras(size() - 1, v, true);
   }
   void set(std::size_t i, const LwVertex& v) {
     points_[i] = {v.x, v.y};
-    if (extras_.empty() && is_plain(v)) return;
-    if (extras_.empty()) add_extras();
-    extras_[i] = extras_of(v);
+    store_extras(i, v, false);
   }
   // Changes vertex i through `change(LwVertex&)`.
   template <class Change>
@@ -140,25 +138,37 @@ class LwVertexList {
     double x;
     double y;
   };
-  struct Extras {
-    double bulge = 0.0;
+  struct Rare {
     double start_width = 0.0;
     double end_width = 0.0;
     std::int32_t id = 0;
   };
 
-  static bool is_plain(const LwVertex& v) {
-    return std::bit_cast<std::uint64_t>(v.bulge) == 0 && std::bit_cast<std::uint64_t>(v.start_width) == 0 &&
-           std::bit_cast<std::uint64_t>(v.end_width) == 0 && v.id == 0;
+  static bool is_zero(double d) { return std::bit_cast<std::uint64_t>(d) == 0; }
+
+  // Puts the extras of vertex i (the last one when `appended`) in their lists, creating a list the
+  // first time a vertex has a value for it.
+  void store_extras(std::size_t i, const LwVertex& v, bool appended) {
+    if (!bulges_.empty() || !is_zero(v.bulge)) {
+      if (bulges_.empty()) materialise(bulges_);
+      else if (appended) bulges_.push_back(0.0);
+      bulges_[i] = v.bulge;
+    }
+    if (!rare_.empty() || !is_zero(v.start_width) || !is_zero(v.end_width) || v.id != 0) {
+      if (rare_.empty()) materialise(rare_);
+      else if (appended) rare_.push_back({});
+      rare_[i] = {v.start_width, v.end_width, v.id};
+    }
   }
-  static Extras extras_of(const LwVertex& v) { return {v.bulge, v.start_width, v.end_width, v.id}; }
-  void add_extras() {
-    extras_.reserve(points_.capacity());
-    extras_.resize(points_.size());
+  template <class List>
+  void materialise(List& list) const {
+    list.reserve(points_.capacity());
+    list.resize(points_.size());
   }
 
   std::vector<Point> points_;
-  std::vector<Extras> extras_;  // empty, or one per point
+  std::vector<double> bulges_;  // empty, or one per point
+  std::vector<Rare> rare_;      // empty, or one per point
 };
 
 }  // namespace zaruziru
