@@ -30,8 +30,6 @@ HandleSet table_record_handles(const std::vector<TableRecord>& records) {
   return set;
 }
 
-// Gives the entries of one table that carry a handle of another record of the file new handles,
-// and moves the header's references of that table with them.
 // Whether a record of the file has the handle; the catalog is in handle order.
 bool in_catalog(const std::vector<CatalogEntry>& catalog, Handle h) {
   const auto at = std::lower_bound(catalog.begin(), catalog.end(), h,
@@ -39,6 +37,8 @@ bool in_catalog(const std::vector<CatalogEntry>& catalog, Handle h) {
   return at != catalog.end() && at->handle == h;
 }
 
+// Gives the entries of one table that carry a handle of another record of the file new handles,
+// and moves the header's references of that table with them.
 template <class Table>
 void renew_colliding_entries(Document& document, Table& table, const std::vector<CatalogEntry>& catalog,
                              const HandleSet& own, std::initializer_list<Handle*> header_references) {
