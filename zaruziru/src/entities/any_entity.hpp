@@ -49,7 +49,8 @@ std::string_view entity_kind_name(EntityKind kind);
 // rotate, scale and mirror operations build a matrix and end in apply_transform or apply_reflection.
 class AnyEntity : public KindCasts<AnyEntity> {
  public:
-  CommonEntityData common;
+  // May overlap: kind_ takes the common data's free last byte.
+  [[no_unique_address]] CommonEntityData common;
 
   virtual ~AnyEntity() = default;
 
@@ -101,6 +102,9 @@ class AnyEntity : public KindCasts<AnyEntity> {
  private:
   EntityKind kind_;
 };
+
+static_assert(sizeof(AnyEntity) == sizeof(void*) + sizeof(CommonEntityData),
+              "the kind must sit in the common data's free last byte");
 
 // Base of every entity record type: fixes the kind and provides the deep copy.
 template <EntityKind K, class Derived>

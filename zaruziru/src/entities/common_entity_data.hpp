@@ -43,14 +43,16 @@ struct CommonEntityData {
   Color color;             // DXF 62 / 420
   LineWeight line_weight;  // DXF 370
   double linetype_scale = 1.0;  // DXF 48
+  ValueBox<CommonEntityExtras> extras;
+  // The byte-sized fields come last and leave the final byte free: the entity's kind lives there
+  // (see AnyEntity), which keeps every entity record 8 bytes smaller.
   std::uint8_t transparency = 0;  // 0 opaque; otherwise 255 minus the alpha byte of DXF 440
-  bool invisible = false;         // DXF 60 = 1
   std::optional<std::uint8_t> space;  // DXF 67; 1 marks an entity of paper space
   std::uint8_t material_flags = 0;    // 0 by layer, 1 by block, 3 by material_handle
   std::uint8_t shadow_flags = 0;
   std::uint8_t plot_style_flags = 0;  // 0 by layer, 1 by block, 3 by plot_style_handle
-  bool has_ds_data = false;           // modeler data lies in the data-storage section (DWG)
-  ValueBox<CommonEntityExtras> extras;
+  bool invisible : 1 = false;         // DXF 60 = 1
+  bool has_ds_data : 1 = false;       // modeler data lies in the data-storage section (DWG)
 
   // The rarely set fields; a shared empty record when the entity has none.
   const CommonEntityExtras& extra() const;

@@ -147,7 +147,7 @@ Values values_of(const AnyEntity& e) {
     v.add("style", ascii_upper(std::string(m->style)));
     v.add("rotation", m->rotation);
   } else if (const auto* in = e.get_if<Insert>()) {
-    v.add("block", block_stem(in->block_name));
+    v.add("block", block_stem(in->block_name.str()));
     v.add("insertion", in->insertion_point);
     v.add("scale", Vector3{in->x_scale, in->y_scale, in->z_scale});
     v.add("rotation", in->rotation);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <utility>
 
 #include "entities/entity_visit.hpp"
 
@@ -10,9 +11,36 @@ namespace {
 TEST(EntityRecords, LineStaysSmall) {
   // The document holds millions of lines: the record must not grow by accident.
   static_assert(sizeof(CommonEntityData) <= 80);
-  static_assert(sizeof(Line) <= 176);
-  static_assert(sizeof(Point) <= 176);
-  EXPECT_LE(sizeof(Line), 176u);
+  static_assert(sizeof(Line) <= 168);
+  static_assert(sizeof(Point) <= 152);
+  EXPECT_LE(sizeof(Line), 168u);
+}
+
+TEST(EntityRecords, KindSurvivesWritesOfTheCommonData) {
+  // The kind shares the last word of the common data: copying, moving or swapping that data in
+  // must leave it alone.
+  Line line;
+  Circle circle;
+  circle.common.layer = "Walls";
+  circle.common.invisible = true;
+  circle.common.has_ds_data = true;
+  circle.common.plot_style_flags = 3;
+  line.common = circle.common;
+  EXPECT_EQ(line.kind(), EntityKind::Line);
+  EXPECT_TRUE(line.common.invisible);
+  EXPECT_TRUE(line.common.has_ds_data);
+  EXPECT_EQ(line.common.plot_style_flags, 3);
+  line.common = CommonEntityData{};
+  EXPECT_EQ(line.kind(), EntityKind::Line);
+  EXPECT_FALSE(line.common.invisible);
+  std::swap(line.common, circle.common);
+  EXPECT_EQ(line.kind(), EntityKind::Line);
+  EXPECT_EQ(circle.kind(), EntityKind::Circle);
+  EXPECT_EQ(line.common.layer, "Walls");
+  EXPECT_EQ(circle.common.layer, "0");
+  line.common = std::move(circle.common);
+  EXPECT_EQ(line.kind(), EntityKind::Line);
+  EXPECT_EQ(circle.kind(), EntityKind::Circle);
 }
 
 TEST(EntityRecords, EveryKindHasItsIndexAndName) {

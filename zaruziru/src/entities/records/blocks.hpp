@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/short_string.hpp"
@@ -39,7 +40,7 @@ struct Insert : EntityRecord<EntityKind::Insert, Insert> {
   // References kept from reading; the first is the view-representation reference (DXF 330 in
   // AcDbViewRepBlockReference).
   std::array<std::optional<Handle>, 2> reference_handles;
-  std::string block_name;                // DXF 2
+  ShortString block_name;                // DXF 2
   std::vector<AttributeEntity> attributes;  // written after the INSERT with 66 = 1, then SEQEND
   Vector3 insertion_point;               // DXF 10
   double x_scale = 1.0;                  // DXF 41
@@ -56,7 +57,7 @@ struct Insert : EntityRecord<EntityKind::Insert, Insert> {
   std::optional<Handle> seqend_handle;
 
   Insert() = default;
-  Insert(std::string name, const Vector3& at) : block_name(std::move(name)), insertion_point(at) {}
+  Insert(std::string_view name, const Vector3& at) : block_name(name), insertion_point(at) {}
 
   // Placement of the block's geometry in the world: OCS(normal) x T(insertion) x Rz(rotation) x
   // S(scales). The block's base point is not part of it; callers subtract it first.
