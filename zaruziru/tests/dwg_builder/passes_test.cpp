@@ -233,7 +233,7 @@ TEST(DwgCompletionPasses, AcisOrderListsStoredModelerDataAscending) {
 
 DwgBuildState state_with_catalog(std::initializer_list<std::uint64_t> handles) {
   DwgBuildState state;
-  for (std::uint64_t h : handles) state.catalog.push_back(CatalogEntry{Handle{h}, 0, 0, 0, Handle{}});
+  for (std::uint64_t h : handles) state.catalog.push_back(LocatedRecord{Handle{h}, 0, 0, 0});
   return state;
 }
 

@@ -81,7 +81,7 @@ void push_summary(DwgBuildState& state) {
 // mostly, so the search starts just after the last answer and widens from there.
 class CatalogOffsets {
  public:
-  explicit CatalogOffsets(const std::vector<CatalogEntry>& catalog) : catalog_(catalog) {}
+  explicit CatalogOffsets(const std::vector<LocatedRecord>& catalog) : catalog_(catalog) {}
 
   std::optional<std::uint64_t> operator()(Handle handle) {
     const auto first = catalog_.begin();
@@ -98,14 +98,14 @@ class CatalogOffsets {
       high = last - low > step ? low + step + 1 : last;
     }
     const auto after = std::upper_bound(low, high, handle,
-                                        [](Handle h, const CatalogEntry& entry) { return h < entry.handle; });
+                                        [](Handle h, const LocatedRecord& entry) { return h < entry.handle; });
     next_ = static_cast<std::size_t>(after - first);
     if (after == first || std::prev(after)->handle != handle) return std::nullopt;
     return std::prev(after)->offset;
   }
 
  private:
-  const std::vector<CatalogEntry>& catalog_;
+  const std::vector<LocatedRecord>& catalog_;
   std::size_t next_ = 0;
 };
 

@@ -55,7 +55,8 @@ struct DwgBuildState {
   ReaderDiagnostics diagnostics;
 
   ClassMaps classes;
-  std::vector<CatalogEntry> catalog;  // handle order
+  std::vector<LocatedRecord> catalog;  // handle order
+  FreshHandles fresh_handles;
   TableNameMaps names;
   std::vector<TableRecord> table_records;  // catalog order
   std::optional<Handle> transparency_appid;

@@ -2,11 +2,14 @@
 
 // The values the passes of the DWG document builder hand to each other.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,14 +22,23 @@
 
 namespace zaruziru {
 
-// One located and typed record of the objects data.
-struct CatalogEntry {
+// One located and typed record of the objects data, as the catalog keeps it: 16 bytes a record,
+// since the catalog lives through most of the build beside the growing document.
+struct LocatedRecord {
   Handle handle;
-  std::uint64_t offset = 0;
+  // A record further on than 4 GiB cannot be catalogued; the catalog notes it.
+  std::uint32_t offset = 0;
   std::uint16_t type_code = 0;
   // What decides the decoder: the kind of the class for a class number the classes map, else the
   // type code itself.
   dwg::ObjectKind kind = 0;
+
+  bool operator==(const LocatedRecord&) const = default;
+};
+static_assert(sizeof(LocatedRecord) == 16);
+
+// A catalog record as its decoder sees it.
+struct CatalogEntry : LocatedRecord {
   // Not 0 for the later of two records that the handle map lists under one handle: the record
   // takes this new handle in place of the one it holds.
   Handle fresh_handle;
@@ -35,6 +47,23 @@ struct CatalogEntry {
   Handle handle_for(Handle read) const { return fresh_handle.is_null() ? read : fresh_handle; }
 
   bool operator==(const CatalogEntry&) const = default;
+};
+
+// The new handles of the catalog's records that take one, by catalog position, ascending. Few
+// drawings have any.
+class FreshHandles {
+ public:
+  void add(std::size_t position, Handle handle) { entries_.emplace_back(position, handle); }
+  bool empty() const { return entries_.empty(); }
+  // The new handle of the record at a catalog position, 0 when it keeps its own.
+  Handle at(std::size_t position) const;
+  // The record at a catalog position as its decoder sees it.
+  CatalogEntry entry(std::span<const LocatedRecord> catalog, std::size_t position) const {
+    return CatalogEntry{catalog[position], at(position)};
+  }
+
+ private:
+  std::vector<std::pair<std::size_t, Handle>> entries_;
 };
 
 // Handle-to-name maps of the symbol-table records, filled before any other record is decoded so

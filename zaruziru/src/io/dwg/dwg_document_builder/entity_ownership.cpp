@@ -9,9 +9,12 @@
 
 namespace zaruziru {
 
-std::optional<std::pair<Handle, Handle>> resolve_entity_owner(EntityPtr& entity, const OwnerContext& context) {
-  const EntityKind kind = entity->kind();
-  if (kind == EntityKind::Block || kind == EntityKind::BlockEnd || kind == EntityKind::AttributeEntity) return std::nullopt;
+bool listed_by_block_record(EntityKind kind) {
+  return kind != EntityKind::Block && kind != EntityKind::BlockEnd && kind != EntityKind::AttributeEntity;
+}
+
+void resolve_entity_owner(EntityPtr& entity, const OwnerContext& context) {
+  if (!listed_by_block_record(entity->kind())) return;
   const Handle handle = entity->handle();
   Handle candidate = entity->common.owner_handle;
   if (context.owner_links) {
@@ -26,8 +29,6 @@ std::optional<std::pair<Handle, Handle>> resolve_entity_owner(EntityPtr& entity,
     if (entity.use_count() > 1) entity = entity->clone();
     entity->common.owner_handle = candidate;
   }
-  if (!context.block_records.contains(candidate)) return std::nullopt;
-  return std::pair{candidate, handle};
 }
 
 namespace {
@@ -78,27 +79,27 @@ void assign_owners(Document& document, const std::unordered_map<Handle, Handle>*
     record_numbers.emplace(record.handle, static_cast<std::uint32_t>(record_numbers.size() + 1));
 
   std::vector<EntityPtr>& entities = document.entities;
-  // The number of the owning block record of each entity, 0 when it has none; the entity's handle is
-  // read back from the list.
-  std::vector<std::uint32_t> owners(entities.size(), 0);
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entities.size(), 512),
                     [&](const tbb::blocked_range<std::size_t>& range) {
-                      for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                        if (!entities[i]) continue;
-                        if (auto owner = resolve_entity_owner(entities[i], context))
-                          owners[i] = record_numbers.at(owner->first);
-                      }
+                      for (std::size_t i = range.begin(); i != range.end(); ++i)
+                        if (entities[i]) resolve_entity_owner(entities[i], context);
                     });
 
+  // The number of the block record that lists an entity, 0 when none does (as the resolution
+  // above decided it); asked twice rather than kept in a list as long as the document.
+  auto owner_number = [&record_numbers](const EntityPtr& entity) -> std::uint32_t {
+    if (!entity || !listed_by_block_record(entity->kind())) return 0;
+    const auto found = record_numbers.find(entity->common.owner_handle);
+    return found != record_numbers.end() ? found->second : 0;
+  };
   std::vector<std::vector<Handle>> lists(record_numbers.size() + 1);
   {
     std::vector<std::size_t> counts(lists.size(), 0);
-    for (std::uint32_t number : owners) ++counts[number];
+    for (const EntityPtr& entity : entities) ++counts[owner_number(entity)];
     for (std::size_t n = 1; n < lists.size(); ++n) lists[n].reserve(counts[n]);
   }
-  for (std::size_t i = 0; i < owners.size(); ++i)
-    if (owners[i] != 0) lists[owners[i]].push_back(entities[i]->handle());
-  std::vector<std::uint32_t>().swap(owners);
+  for (const EntityPtr& entity : entities)
+    if (const std::uint32_t number = owner_number(entity); number != 0) lists[number].push_back(entity->handle());
 
   for (BlockRecord& record : document.block_records.entries_mut()) {
     std::vector<Handle> list = std::exchange(lists[record_numbers.at(record.handle)], {});

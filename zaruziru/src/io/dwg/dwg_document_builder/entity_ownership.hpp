@@ -5,7 +5,6 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 
 #include "document/document.hpp"
 
@@ -21,11 +20,15 @@ struct OwnerContext {
   bool paper_space_known = false;
 };
 
+// Whether a block record's list of entities can hold an entity of this kind: not BLOCK, ENDBLK and
+// ATTRIB, which their block or INSERT holds.
+bool listed_by_block_record(EntityKind kind);
+
 // The owner of one entity: the block record whose record lists it, else its own owner, else the
 // space its entity mode names; an owner that is no block record becomes model space. Writes the
-// owner into the entity (copying it first when it is shared). Nothing for BLOCK, ENDBLK and ATTRIB
-// entities, and for an owner that is no block record.
-std::optional<std::pair<Handle, Handle>> resolve_entity_owner(EntityPtr& entity, const OwnerContext& context);
+// owner into the entity (copying it first when it is shared). Leaves the kinds no block record lists
+// alone.
+void resolve_entity_owner(EntityPtr& entity, const OwnerContext& context);
 
 // The offset of the record an entity handle was read from, when known.
 using RecordOffsetLookup = std::function<std::optional<std::uint64_t>(Handle)>;

@@ -3,6 +3,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "io/dwg/dwg_document_builder/build_notes.hpp"
@@ -15,7 +17,7 @@ namespace {
 enum class CatalogFailure : std::uint8_t { None, NegativeOffset, TypeUnreadable };
 
 struct CatalogOutcome {
-  CatalogEntry entry;
+  LocatedRecord entry;
   CatalogFailure failure = CatalogFailure::None;
   std::int64_t offset = 0;
 };
@@ -28,12 +30,17 @@ CatalogOutcome locate_at(const DwgBuildState& state, Handle handle, std::int64_t
     out.failure = CatalogFailure::NegativeOffset;
     return out;
   }
+  // The catalog keeps 32-bit offsets: a record further on is not one it can read.
+  if (out.offset > std::int64_t{UINT32_MAX}) {
+    out.failure = CatalogFailure::TypeUnreadable;
+    return out;
+  }
   const auto type = peek_record_type(state.section, out.offset);
   if (!type) {
     out.failure = CatalogFailure::TypeUnreadable;
     return out;
   }
-  out.entry.offset = static_cast<std::uint64_t>(out.offset);
+  out.entry.offset = static_cast<std::uint32_t>(out.offset);
   out.entry.type_code = *type;
   out.entry.kind = *type;
   if (*type >= dwg::object_kind::kFirstClassNumber) {
@@ -47,18 +54,25 @@ void give_fresh_handles(DwgBuildState& state, Document& document) {
   Handle highest = state.handles.empty() ? Handle{} : state.handles.back();
   if (document.header.handseed <= highest) document.header.handseed = Handle{highest.value + 1};
   for (std::size_t i = 1; i < state.catalog.size(); ++i) {
-    CatalogEntry& entry = state.catalog[i];
+    const LocatedRecord& entry = state.catalog[i];
     if (entry.handle != state.catalog[i - 1].handle) continue;
-    entry.fresh_handle = document.allocate_handle();
+    const Handle fresh = document.allocate_handle();
+    state.fresh_handles.add(i, fresh);
     state.notifications.push(
         NotificationType::Warning,
         fmt::format("Handle {} names more than one record; the record at byte {} (type_code={}) was given handle {}",
-                    entry.handle.to_display(), entry.offset, kind_number(entry.kind),
-                    entry.fresh_handle.to_display()));
+                    entry.handle.to_display(), entry.offset, kind_number(entry.kind), fresh.to_display()));
   }
 }
 
 }  // namespace
+
+Handle FreshHandles::at(std::size_t position) const {
+  if (entries_.empty()) return Handle{};
+  const auto found = std::lower_bound(entries_.begin(), entries_.end(), position,
+                                      [](const auto& entry, std::size_t p) { return entry.first < p; });
+  return found != entries_.end() && found->first == position ? found->second : Handle{};
+}
 
 void build_record_catalog(DwgBuildState& state, Document& document) {
   std::vector<CatalogOutcome> outcomes(state.handles.size());

@@ -31,16 +31,16 @@ HandleSet table_record_handles(const std::vector<TableRecord>& records) {
 }
 
 // Whether a record of the file has the handle; the catalog is in handle order.
-bool in_catalog(const std::vector<CatalogEntry>& catalog, Handle h) {
+bool in_catalog(const std::vector<LocatedRecord>& catalog, Handle h) {
   const auto at = std::lower_bound(catalog.begin(), catalog.end(), h,
-                                   [](const CatalogEntry& entry, Handle key) { return entry.handle < key; });
+                                   [](const LocatedRecord& entry, Handle key) { return entry.handle < key; });
   return at != catalog.end() && at->handle == h;
 }
 
 // Gives the entries of one table that carry a handle of another record of the file new handles,
 // and moves the header's references of that table with them.
 template <class Table>
-void renew_colliding_entries(Document& document, Table& table, const std::vector<CatalogEntry>& catalog,
+void renew_colliding_entries(Document& document, Table& table, const std::vector<LocatedRecord>& catalog,
                              const HandleSet& own, std::initializer_list<Handle*> header_references) {
   std::vector<Handle> colliding;
   for (const auto& entry : table) {
@@ -117,7 +117,7 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 void repair_table_entry_handles(const DwgBuildState& state, Document& document) {
-  const std::vector<CatalogEntry>& catalog = state.catalog;
+  const std::vector<LocatedRecord>& catalog = state.catalog;
   if (catalog.empty()) return;
   HeaderVariables& h = document.header;
   const TableNameMaps& names = state.names;

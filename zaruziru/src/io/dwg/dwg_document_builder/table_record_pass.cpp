@@ -158,8 +158,9 @@ void read_table_record(DwgBuildState& state, Document& document, const CatalogEn
 
 void run_table_record_pass(DwgBuildState& state, Document& document) {
   const BuildTimer timer;
-  for (const CatalogEntry& entry : state.catalog)
-    if (is_table_record_kind(entry.kind)) read_table_record(state, document, entry);
+  for (std::size_t i = 0; i < state.catalog.size(); ++i)
+    if (is_table_record_kind(state.catalog[i].kind))
+      read_table_record(state, document, state.fresh_handles.entry(state.catalog, i));
 
   place_table_entries(state, document);
 

@@ -28,15 +28,17 @@ void push_decoded_object(RecordDecodeBatch& batch, Handle catalog_handle, Object
   batch.objects.emplace_back(catalog_handle, std::move(object));
 }
 
-RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std::span<const CatalogEntry> slice) {
+RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std::span<const LocatedRecord> slice,
+                                         std::size_t first, const FreshHandles& fresh) {
   RecordDecodeBatch batch;
   batch.entities.reserve(slice.size());
   batch.objects.reserve(slice.size() / 8);
   batch.model_space_handle = context.model_space;
   batch.paper_space_handle = context.paper_space;
   batch.version = context.version;
-  for (const CatalogEntry& entry : slice) {
-    if (is_table_record_kind(entry.kind)) continue;  // the table pass took it
+  for (std::size_t i = 0; i < slice.size(); ++i) {
+    if (is_table_record_kind(slice[i].kind)) continue;  // the table pass took it
+    const CatalogEntry entry{slice[i], fresh.empty() ? Handle{} : fresh.at(first + i)};
     auto frame = DwgObjectReader::read_record_frame(context.section, static_cast<std::int64_t>(entry.offset));
     if (!frame) {
       batch.failures.push_back(RecordDecodeFailure{
@@ -57,11 +59,12 @@ RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std
   return batch;
 }
 
-bool read_photometric_lighting(const DwgBuildState& state, std::span<const CatalogEntry> entries) {
+bool read_photometric_lighting(const DwgBuildState& state) {
   std::vector<DwgDictionaryEntry> dictionary_entries;
   std::unordered_map<Handle, std::string> values;
-  for (const CatalogEntry& entry : entries) {
-    if (entry.kind != k::kDictionary && entry.kind != k::kDictionaryVar) continue;
+  for (std::size_t i = 0; i < state.catalog.size(); ++i) {
+    if (state.catalog[i].kind != k::kDictionary && state.catalog[i].kind != k::kDictionaryVar) continue;
+    const CatalogEntry entry = state.fresh_handles.entry(state.catalog, i);
     auto frame = DwgObjectReader::read_record_frame(state.section, static_cast<std::int64_t>(entry.offset));
     if (!frame) continue;  // reported by the decoding
     try {
@@ -152,7 +155,7 @@ struct CatalogSlices {
   std::size_t total = 0;
 };
 
-CatalogSlices cut_into_slices(std::span<const CatalogEntry> catalog) {
+CatalogSlices cut_into_slices(std::span<const LocatedRecord> catalog) {
   CatalogSlices out;
   std::size_t in_slice = 0;
   for (std::size_t i = 0; i < catalog.size(); ++i) {
@@ -172,11 +175,11 @@ CatalogSlices cut_into_slices(std::span<const CatalogEntry> catalog) {
 }  // namespace
 
 void run_record_decoding(DwgBuildState& state, Document& document) {
-  const std::span<const CatalogEntry> catalog(state.catalog);
+  const std::span<const LocatedRecord> catalog(state.catalog);
   const CatalogSlices slicing = cut_into_slices(catalog);
   const std::size_t n = slicing.total;
 
-  const bool photometric = read_photometric_lighting(state, catalog);
+  const bool photometric = read_photometric_lighting(state);
   document.reserve_entities(document.entities.size() + n);
 
   const BuildTimer timer;
@@ -201,7 +204,7 @@ void run_record_decoding(DwgBuildState& state, Document& document) {
     tbb::parallel_for(std::size_t{0}, slices, [&](std::size_t i) {
       const std::size_t begin = slicing.starts[first_slice + i];
       const std::size_t end = slicing.starts[first_slice + i + 1];
-      batches[i] = decode_record_isolated(context, catalog.subspan(begin, end - begin));
+      batches[i] = decode_record_isolated(context, catalog.subspan(begin, end - begin), begin, state.fresh_handles);
     });
     decode_ms += decode_timer.elapsed_ms();
 

@@ -17,11 +17,14 @@ inline constexpr std::size_t kWindowRecordsPerThread = 2048;
 
 // Decodes the records of one slice. Never fails: a record that cannot be framed, or whose decoding
 // raises, becomes a failure of the batch, and what it had added before stays.
-RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std::span<const CatalogEntry> slice);
+// The slice runs from catalog position `first`; the records of the slice that take a new handle
+// are found in `fresh`.
+RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std::span<const LocatedRecord> slice,
+                                         std::size_t first, const FreshHandles& fresh);
 
 // Whether some DICTIONARY entry named LIGHTINGUNITS (ASCII case ignored) names a DICTIONARYVAR
 // record whose value is exactly "2". Reads the records of those two kinds on the calling thread.
-bool read_photometric_lighting(const DwgBuildState& state, std::span<const CatalogEntry> entries);
+bool read_photometric_lighting(const DwgBuildState& state);
 
 // Pours one batch into the document and the builder's pending pieces, and notes its failures.
 void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeBatch& batch);
