@@ -15,6 +15,9 @@
 
 namespace zaruziru {
 
+// The sector number that ends a chain of a compound file's allocation table.
+inline constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+
 struct CompoundStorage;
 
 struct CompoundRawStream {

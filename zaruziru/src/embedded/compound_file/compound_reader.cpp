@@ -10,7 +10,6 @@ namespace zaruziru {
 namespace {
 
 constexpr std::uint32_t kMaxRegularSector = 0xFFFFFFFB;
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
 constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 constexpr std::uint8_t kStorageType = 1;

@@ -14,7 +14,6 @@ constexpr std::size_t kSector = 512;
 constexpr std::size_t kMiniSector = 64;
 constexpr std::size_t kCutoff = 4096;
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFatSectorMark = 0xFFFFFFFD;
 constexpr std::uint32_t kDifatSectorMark = 0xFFFFFFFC;
 constexpr std::uint8_t kRed = 0;

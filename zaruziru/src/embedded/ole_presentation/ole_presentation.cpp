@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "embedded/compound_file/byte_view.hpp"
+#include "embedded/compound_file/compound_file.hpp"
 #include "document/text_encoding.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::size_t kSignatureSearch = 4096;

@@ -27,7 +27,6 @@ constexpr std::size_t kSectionPageSize = 56;
 // Spare zero bytes after a compressed stream: well-formed streams never need more.
 constexpr std::size_t kStreamPadding = 64;
 
-std::uint64_t non_negative(std::int64_t v) { return v < 0 ? 0 : static_cast<std::uint64_t>(v); }
 
 }  // namespace
 

@@ -12,6 +12,9 @@
 
 namespace zaruziru {
 
+// A signed offset or size read from a file, with negative values as 0.
+inline std::uint64_t non_negative(std::int64_t v) { return v < 0 ? 0 : static_cast<std::uint64_t>(v); }
+
 // AC1021 pages lie at this file position plus their offset from the pages map.
 inline constexpr std::uint64_t kAc21PagesBase = 0x480;
 inline constexpr std::size_t kAc21MetadataSize = 0x110;

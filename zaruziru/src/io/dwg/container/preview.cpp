@@ -12,7 +12,7 @@ namespace {
 constexpr std::array<std::uint8_t, 16> kStartSentinel = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
                                                          0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
 constexpr std::size_t kHeadSize = 20;
-constexpr std::size_t kEntrySize = 9;
+constexpr std::size_t kPreviewEntrySize = 9;
 constexpr std::uint32_t kMaxPreviewSize = 0x3FFFFFF;
 // Sentinel, size and end sentinel around the section's body.
 constexpr std::uint64_t kFrameSize = 36;
@@ -39,9 +39,9 @@ PreviewSentinel check_preview_sentinel(std::span<const std::uint8_t> bytes) {
 
 std::optional<DwgPreviewImage> read_preview_section(std::span<const std::uint8_t> section, std::uint64_t address) {
   if (section.size() <= kHeadSize || !starts_with_sentinel(section)) return std::nullopt;
-  const std::size_t count = std::min<std::size_t>(section[20], (section.size() - 21) / kEntrySize);
+  const std::size_t count = std::min<std::size_t>(section[20], (section.size() - 21) / kPreviewEntrySize);
   for (std::size_t j = 0; j < count; ++j) {
-    const std::uint8_t* entry = section.data() + 21 + j * kEntrySize;
+    const std::uint8_t* entry = section.data() + 21 + j * kPreviewEntrySize;
     const auto kind = kind_of_code(entry[0]);
     if (!kind) continue;
     const std::uint64_t start = load_u32le(entry + 1);

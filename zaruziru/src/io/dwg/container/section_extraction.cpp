@@ -28,7 +28,6 @@ constexpr std::int64_t kAc21Stored = 1;
 
 std::size_t batch_size() { return std::max<std::size_t>(2, 2 * static_cast<std::size_t>(tbb::this_task_arena::max_concurrency())); }
 
-std::uint64_t non_negative(std::int64_t v) { return v < 0 ? 0 : static_cast<std::uint64_t>(v); }
 
 // The assembled size of a section: what it declares, but never more than the file can back.
 std::uint64_t section_capacity(DwgReader& reader, std::string_view name, std::uint64_t declared) {

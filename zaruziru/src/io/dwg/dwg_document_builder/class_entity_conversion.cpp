@@ -7,6 +7,7 @@
 #include "io/dwg/dwg_document_builder/annotation_entity_conversion.hpp"
 #include "io/dwg/dwg_document_builder/entity_body_conversions.hpp"
 #include "io/dwg/dwg_document_builder/entity_conversion.hpp"
+#include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/image_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/mesh_entity.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/point_cloud_entities.hpp"
@@ -29,12 +30,10 @@ std::vector<std::uint8_t> record_bytes(const DwgObjectReader& r) {
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-std::uint8_t version_byte(CadVersion v) { return static_cast<std::uint8_t>(v); }
-
 ExtendedEntity extended(ExtendedEntityData data) { return ExtendedEntity(std::move(data)); }
 
 // Reference codes 2 to 5 (soft owner, hard owner, soft pointer, hard pointer) as 1 to 4.
-std::uint8_t reference_kind_of_code(std::uint8_t code) { return code >= 2 && code <= 5 ? code - 1 : 0; }
+std::uint8_t reference_kind_number(std::uint8_t code) { return code >= 2 && code <= 5 ? code - 1 : 0; }
 
 std::uint8_t proxy_reference_kind(DwgProxyReferenceKind kind) {
   switch (kind) {
@@ -426,7 +425,7 @@ RegisteredClassData raw_class_entity(EntityConversion& r, std::string dxf_name, 
   while (handles.bits_left() >= 8) {
     const HandleReference ref = handles.read_handle_reference(reader.record_handle);
     if (ref.handle.is_null()) break;
-    out.object_ids.push_back(ObjectIdReference{ref.handle, reference_kind_of_code(ref.code)});
+    out.object_ids.push_back(ObjectIdReference{ref.handle, reference_kind_number(ref.code)});
   }
   return out;
 }

@@ -30,8 +30,6 @@ constexpr auto kEntityBodyMarkers = std::to_array<std::string_view>({
 });
 enum EntityBodyKind : std::uint8_t { kRestoreEntityState = 0, kMLeaderBody = 1, kThreePointAngularDim = 3 };
 
-std::int32_t count_of(std::size_t n) { return static_cast<std::int32_t>(n); }
-
 void write_action_body_head(DxfStreamWriter& w, std::int32_t body_version) {
   w.write_string(100, "AcDbAssocActionBody");
   w.write_i32(90, body_version);

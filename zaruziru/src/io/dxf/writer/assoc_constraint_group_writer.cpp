@@ -11,8 +11,6 @@ namespace zaruziru {
 
 namespace {
 
-std::int32_t count_of(std::size_t n) { return static_cast<std::int32_t>(n); }
-
 void write_node_ids(DxfStreamWriter& w, const std::vector<std::int32_t>& ids) {
   w.write_i32(90, count_of(ids.size()));
   for (std::int32_t id : ids) w.write_i32(90, id);

@@ -10,8 +10,6 @@ namespace zaruziru {
 
 namespace {
 
-std::int32_t count_of(std::size_t n) { return static_cast<std::int32_t>(n); }
-
 void write_data_table(DxfStreamWriter& w, const DataTable& t) {
   w.write_i16(70, t.flags);
   w.write_i32(90, count_of(t.columns.size()));

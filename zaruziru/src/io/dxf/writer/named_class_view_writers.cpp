@@ -9,8 +9,6 @@ namespace zaruziru {
 
 namespace {
 
-std::int32_t count_of(std::size_t n) { return static_cast<std::int32_t>(n); }
-
 void write_guid(DxfStreamWriter& w, const Guid& g) {
   w.write_i32(90, g.data1);
   w.write_i16(70, g.data2);

@@ -11,10 +11,6 @@ namespace zaruziru {
 
 namespace {
 
-std::int32_t count_of(std::size_t n) {
-  return static_cast<std::int32_t>(std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 void write_point_cloud(DxfSectionWriter& s, const ExtendedEntity& e, const PointCloudData& cloud) {

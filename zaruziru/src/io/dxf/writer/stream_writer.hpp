@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,11 @@
 #include "io/dxf/writer/text_writer.hpp"
 
 namespace zaruziru {
+
+// A list's length as the 32-bit count written before it (the largest such count for a longer list).
+inline std::int32_t count_of(std::size_t n) {
+  return n > std::size_t{INT32_MAX} ? INT32_MAX : static_cast<std::int32_t>(n);
+}
 
 enum class DxfOutputForm : std::uint8_t { Ascii, Binary };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "io/dwg/dwg_stream_readers/object_reader/entities/record_counts.hpp"
+
 namespace zaruziru {
 
 namespace {
@@ -10,7 +12,6 @@ namespace {
 // A record lists at most this many reactors.
 constexpr std::size_t kMaxReactors = 100'000;
 // The smallest handle reference: its code byte alone.
-constexpr std::uint32_t kMinHandleBits = 8;
 
 // Before AC1015 the object size in bits comes after the record's handle and extended data (objects)
 // or after the graphics (entities); it marks where the handle stream starts.

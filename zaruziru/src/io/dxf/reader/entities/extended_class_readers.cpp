@@ -9,12 +9,6 @@ namespace zaruziru::entity_reading {
 
 namespace {
 
-ExtendedEntity with_common(ExtendedEntityData data, CommonEntityData common) {
-  ExtendedEntity entity{std::move(data)};
-  entity.common = std::move(common);
-  return entity;
-}
-
 // The vertices of a section: a code of the x axis starts a new vertex (storing the one under
 // construction when it has x and y), a code of the z axis ends one.
 struct VertexCollector {

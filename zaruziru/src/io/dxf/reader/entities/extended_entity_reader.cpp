@@ -67,12 +67,6 @@ std::optional<ExtendedClass> extended_class_of(std::string_view upper_name) {
   return std::nullopt;
 }
 
-ExtendedEntity with_common(ExtendedEntityData data, CommonEntityData common) {
-  ExtendedEntity entity{std::move(data)};
-  entity.common = std::move(common);
-  return entity;
-}
-
 }  // namespace
 
 CadResult<void> read_extended_common_pair(DxfSectionReader& section, const DxfPair& pair, CommonEntityData& common) {

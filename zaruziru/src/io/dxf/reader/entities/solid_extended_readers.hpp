@@ -21,6 +21,13 @@
 
 namespace zaruziru::entity_reading {
 
+// An extended entity of the given data under the given common data.
+inline ExtendedEntity with_common(ExtendedEntityData data, CommonEntityData common) {
+  ExtendedEntity entity{std::move(data)};
+  entity.common = std::move(common);
+  return entity;
+}
+
 // --- Value rules of the extended entities: a value that fails the field's test gives 0 ----------
 
 inline double real_or(const DxfPair& pair, double fallback = 0.0) {

@@ -27,7 +27,7 @@ constexpr std::uint32_t kMinCellStyleBits = 2 * kMinBlBits + kMinBsBits;
 constexpr std::uint32_t kMinGeometryCellBits = 2 * kMinBlBits + 2 * kMinBdBits;
 constexpr std::uint32_t kMinGeometryContentBits = 10 * kMinBdBits + kMinBlBits;
 
-constexpr std::array<std::string_view, 13> kDxfNames = {
+constexpr std::array<std::string_view, 13> kMiscDxfNames = {
     "BREAKPOINTREF", "BREAKDATA",   "CELLSTYLEMAP",     "ACDSRECORD", "ACDSSCHEMA",
     "DUMMY",         "IDBUFFER",    "INDEX",            "LAYER_INDEX", "LONG_TRANSACTION",
     "OBJECT_PTR",    "PARTIAL_VIEWING_FILTER", "TABLEGEOMETRY"};
@@ -39,11 +39,11 @@ constexpr std::array<MiscClassKind, 11> kRecognised = {
     MiscClassKind::Index,         MiscClassKind::LayerIndex,      MiscClassKind::LongTransaction,
     MiscClassKind::PartialViewingFilter, MiscClassKind::TableGeometry};
 
-constexpr std::size_t kShortestName = 5;
-constexpr std::size_t kLongestName = 22;
+constexpr std::size_t kMiscShortestName = 5;
+constexpr std::size_t kMiscLongestName = 22;
 
 std::optional<MiscClassKind> recognise(std::string_view class_name) {
-  if (class_name.size() < kShortestName || class_name.size() > kLongestName) return std::nullopt;
+  if (class_name.size() < kMiscShortestName || class_name.size() > kMiscLongestName) return std::nullopt;
   const std::string name = ascii_upper(class_name);
   for (MiscClassKind kind : kRecognised)
     if (name == misc_class_dxf_name(kind)) return kind;
@@ -141,7 +141,7 @@ DwgTableGeometry read_table_geometry(DwgObjectReader& r) {
 
 }  // namespace
 
-std::string_view misc_class_dxf_name(MiscClassKind kind) { return kDxfNames[static_cast<std::size_t>(kind)]; }
+std::string_view misc_class_dxf_name(MiscClassKind kind) { return kMiscDxfNames[static_cast<std::size_t>(kind)]; }
 
 std::optional<MiscClassObject> read_misc_class_object(DwgObjectReader& r, std::string_view class_name) {
   const std::optional<MiscClassKind> kind = recognise(class_name);
