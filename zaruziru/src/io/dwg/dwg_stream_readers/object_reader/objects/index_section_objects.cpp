@@ -26,7 +26,7 @@ constexpr std::int32_t kRealColumn = 2;
 constexpr std::int32_t kTextColumn = 3;
 constexpr std::int32_t kObjectColumn = 6;
 
-std::vector<Handle> read_handles(DwgObjectReader& r, std::int64_t count) {
+std::vector<Handle> read_section_handles(DwgObjectReader& r, std::int64_t count) {
   const std::size_t n = handle_count(r, count);
   std::vector<Handle> handles;
   handles.reserve(n);
@@ -65,7 +65,7 @@ DwgSectionTypeSetting read_type_setting(DwgObjectReader& r, std::uint8_t family)
   DwgSectionTypeSetting t;
   t.section_type = r.data.read_bit_long_signed();
   t.generation_options = r.data.read_bit_long_signed();
-  t.sources = read_handles(r, r.data.read_bit_long_signed());
+  t.sources = read_section_handles(r, r.data.read_bit_long_signed());
   t.destination_block = r.read_handle();
   t.destination_file = r.read_text();
   const std::size_t n = data_count(r, r.data.read_bit_long_signed(), kMinGeometrySettingBits);
@@ -155,7 +155,7 @@ DwgVbaProject read_vba_project(DwgObjectReader& r) {
 DwgSectionManager read_section_manager(DwgObjectReader& r) {
   DwgSectionManager m;
   m.live = r.data.read_bit();
-  m.sections = read_handles(r, r.data.read_bit_short_signed());
+  m.sections = read_section_handles(r, r.data.read_bit_short_signed());
   return m;
 }
 
