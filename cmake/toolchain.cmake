@@ -24,7 +24,9 @@ if(VORN_FUZZ)
     message(FATAL_ERROR "VORN_FUZZ needs clang")
   endif()
   # libstdc++ 12 hides std::expected from clang, whose concepts macro lags behind what it implements.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -Wno-builtin-macro-redefined
+  # Undefined behaviour stops the run, so that a report is a failure with its input saved.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -Wno-builtin-macro-redefined
                       -U__cpp_concepts -D__cpp_concepts=202002L)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -122,5 +122,35 @@ TEST(TestDrawings, dxf_and_random_bytes_are_refused) {
   }
 }
 
+// Each fuzz-found file reads without a fault, strict and in recovery; what was wrong becomes a note.
+TEST(TestDrawings, damaged_files_read_with_a_note_for_what_is_wrong) {
+  struct Expected {
+    std::string_view file;
+    std::string_view note;
+  };
+  constexpr Expected kNotes[] = {
+      {"object-map-offset-overflow.dwg", "with an offset outside the file skipped"},
+  };
+  std::size_t noted = 0;
+  for (const auto& path : test_support::damaged_files()) {
+    if (path.extension() != ".dwg") continue;
+    SCOPED_TRACE(path.string());
+    for (bool recovery : {false, true}) {
+      auto out = read_dwg_file(path, recovery);
+      if (!out) continue;
+      for (const auto& expected : kNotes) {
+        if (path.filename() != expected.file) continue;
+        const auto& notes = out->document.notifications.entries();
+        const bool found = std::any_of(notes.begin(), notes.end(), [&](const auto& note) {
+          return note.message.find(expected.note) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << expected.note;
+        noted += found;
+      }
+    }
+  }
+  EXPECT_EQ(noted, 2u);
+}
+
 }  // namespace
 }  // namespace zaruziru

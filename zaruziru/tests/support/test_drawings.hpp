@@ -38,10 +38,24 @@ inline std::vector<std::filesystem::path> all_dxf_files() {
   return files;
 }
 
-// Every .dwg test drawing (any letter case) outside the benchmark folder, in path order.
+// Every .dwg test drawing (any letter case) saved by another program, in path order: neither the big
+// drawings of the benchmark folder nor the fuzz-found files of the damaged folder, which read only in part.
 inline std::vector<std::filesystem::path> all_dwg_files() {
   std::vector<std::filesystem::path> files = files_with_extension(".dwg");
-  std::erase_if(files, [](const std::filesystem::path& p) { return p.parent_path().filename() == "bench"; });
+  std::erase_if(files, [](const std::filesystem::path& p) {
+    const auto folder = p.parent_path().filename();
+    return folder == "bench" || folder == "damaged";
+  });
+  return files;
+}
+
+// The files a fuzzer found that once made a reader misbehave, in path order.
+inline std::vector<std::filesystem::path> damaged_files() {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(testdata() / "damaged", ec))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
   return files;
 }
 

@@ -61,6 +61,37 @@ struct Undecoded {
   void add(std::string_view name, std::size_t bytes) { parts.push_back(fmt::format("{} ({} bytes)", name, bytes)); }
 };
 
+// Rebases file offsets on the start of the objects. An offset that cannot be rebased without leaving
+// the 64-bit range is a bad map entry and goes; its handles come back in ascending order.
+std::vector<Handle> rebase_object_offsets(ObjectMap& map, RepeatedHandles& repeated, std::int64_t base) {
+  std::vector<Handle> dropped;
+  for (auto it = map.begin(); it != map.end();) {
+    if (__builtin_sub_overflow(it->second, base, &it->second)) {
+      dropped.push_back(it->first);
+      it = map.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::erase_if(repeated, [&](auto& entry) {
+    if (!__builtin_sub_overflow(entry.second, base, &entry.second)) return false;
+    dropped.push_back(entry.first);
+    return true;
+  });
+  std::sort(dropped.begin(), dropped.end(), [](Handle a, Handle b) { return a.value < b.value; });
+  return dropped;
+}
+
+std::string unrebased_offsets_message(const std::vector<Handle>& dropped) {
+  constexpr std::size_t kNamed = 8;
+  std::string handles;
+  for (std::size_t i = 0; i < dropped.size() && i < kNamed; ++i)
+    handles += (i == 0 ? "" : ", ") + dropped[i].to_hex();
+  if (dropped.size() > kNamed) handles += ", ...";
+  return fmt::format("Handle map: {} entr{} with an offset outside the file skipped ({})", dropped.size(),
+                     dropped.size() == 1 ? "y" : "ies", handles);
+}
+
 }  // namespace
 
 CadError invalid_dwg_header_error() { return CadError::invalid_file_header("Invalid or damaged DWG file header"); }
@@ -164,8 +195,9 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
       handles_decoded = true;
       // AC1012-AC1015 maps give file offsets; the builder counts from the start of the objects.
       if (header.objects_base != 0) {
-        for (auto& [handle, offset] : object_map) offset -= header.objects_base;
-        for (auto& [handle, offset] : repeated_handles) offset -= header.objects_base;
+        if (const auto dropped = rebase_object_offsets(object_map, repeated_handles, header.objects_base);
+            !dropped.empty())
+          report("handles-offset-out-of-range", kHandles, kHandlesSection, unrebased_offsets_message(dropped));
       }
     } else {
       report("handles-decode-failed", kHandles, kHandlesSection, "Failed to read handles: " + map.error().message());
