@@ -1,0 +1,141 @@
+// The bounded reader, stored-name lookup and whole-file replacement, on real files in a temp folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/atomic_file.hpp"
+#include "platform/bounded_file.hpp"
+#include "platform/stored_paths.hpp"
+
+namespace vorn::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "vorn-files-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path write(const std::string& name, const std::string& text) const {
+    const fs::path p = path / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+};
+
+TEST(BoundedFile, ReadsRegularFilesWithinTheCapAndRefusesEverythingElse) {
+  TempFolder dir;
+  const fs::path small = dir.write("small.bin", std::string("ab\0c", 4));
+  const fs::path empty = dir.write("empty.bin", "");
+  const fs::path fifo = dir.path / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  struct Case {
+    fs::path path;
+    std::size_t cap;
+    std::optional<BoundedReadError> error;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {small, 4, std::nullopt, 4},
+      {small, 3, BoundedReadError::TooLarge, 0},
+      {empty, 0, std::nullopt, 0},
+      {dir.path / "missing.bin", 10, BoundedReadError::NotFound, 0},
+      {small / "below", 10, BoundedReadError::NotFound, 0},
+      {dir.path, 10, BoundedReadError::NotRegular, 0},
+      {fifo, 10, BoundedReadError::NotRegular, 0},
+      {"/dev/zero", 1 << 20, BoundedReadError::NotRegular, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    // A FIFO with no writer must not block the reader: run it with a deadline.
+    auto result = std::async(std::launch::async, [&] { return read_bounded_file(c.path, c.cap); });
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    const auto bytes = result.get();
+    if (c.error) {
+      ASSERT_FALSE(bytes);
+      EXPECT_EQ(bytes.error(), *c.error);
+    } else {
+      ASSERT_TRUE(bytes);
+      EXPECT_EQ(bytes->size(), c.size);
+    }
+  }
+  EXPECT_EQ(*read_bounded_text(small, 10), std::string("ab\0c", 4));
+  EXPECT_EQ(bounded_read_error_text(BoundedReadError::TooLarge, 16), "larger than 16 bytes");
+  EXPECT_TRUE(is_regular_path(small));
+  EXPECT_FALSE(is_regular_path(fifo));
+}
+
+TEST(StoredPaths, SplitsOnBothSeparatorsAndKnowsForeignRoots) {
+  EXPECT_EQ(split_stored_path("a\\\\b/c"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(split_stored_path("..\\img\\x.png"), (std::vector<std::string>{"..", "img", "x.png"}));
+  EXPECT_TRUE(split_stored_path("").empty());
+  EXPECT_TRUE(is_foreign_absolute("C:\\x\\y.png"));
+  EXPECT_TRUE(is_foreign_absolute("c:y.png"));
+  EXPECT_TRUE(is_foreign_absolute("\\\\server\\share\\y.png"));
+  EXPECT_TRUE(is_foreign_absolute("//server/share/y.png"));
+  EXPECT_FALSE(is_foreign_absolute("/usr/y.png"));
+  EXPECT_FALSE(is_foreign_absolute("img\\y.png"));
+  EXPECT_EQ(stored_file_name("C:\\pics\\Logo.PNG"), "Logo.PNG");
+}
+
+TEST(StoredPaths, FindsFilesExactlyThenWithoutLetterCase) {
+  TempFolder dir;
+  dir.write("drawings/Pics/Logo.png", "x");
+  dir.write("drawings/Pics/Ärger.png", "x");
+  dir.write("shared.pdf", "x");
+  dir.write("drawings/b.png", "exact");
+  dir.write("drawings/B.png", "other");
+  const fs::path base = dir.path / "drawings";
+  struct Case {
+    std::string stored;
+    std::optional<fs::path> found;
+  };
+  const Case cases[] = {
+      {"pics\\logo.PNG", base / "Pics/Logo.png"},
+      {"PICS/ärger.png", base / "Pics/Ärger.png"},
+      {"..\\SHARED.pdf", base / "../shared.pdf"},
+      {"b.png", base / "b.png"},
+      {"D:\\elsewhere\\Pics\\..\\b.png", base / "b.png"},
+      {"\\\\server\\share\\shared.pdf", std::nullopt},
+      {(dir.path / "Shared.PDF").string(), dir.path / "shared.pdf"},
+      {"pics/missing.png", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(resolve_stored_path(c.stored, base), c.found);
+  }
+}
+
+TEST(AtomicFile, ReplacesWholeKeepsTheModeAndLeavesNoTemporary) {
+  TempFolder dir;
+  const fs::path target = dir.write("settings.json", "old");
+  ::chmod(target.c_str(), 0640);
+  EXPECT_FALSE(write_file_atomically(target, std::string_view("new text")));
+  EXPECT_EQ(*read_bounded_text(target, 100), "new text");
+  struct stat info{};
+  ::stat(target.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++entries;
+  EXPECT_EQ(entries, 1u);
+  // A folder that does not exist is an error, and nothing is left behind.
+  EXPECT_TRUE(write_file_atomically(dir.path / "none" / "x.json", std::string_view("x")));
+}
+
+}  // namespace
+}  // namespace vorn::platform
