@@ -27,3 +27,20 @@ configure_release() {
   configure release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DVORN_SANITIZE=OFF -DVORN_TESTS=OFF -DVORN_BENCH=ON
 }
+
+# Starts Xvfb on a free display number when DISPLAY is unset and exports DISPLAY; the display ends
+# with the calling script.
+start_virtual_display() {
+  [[ -z "${DISPLAY:-}" ]] || return 0
+  command -v Xvfb >/dev/null || return 0
+  local n=90
+  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  local pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X$n ]] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$n"
+}
