@@ -1,0 +1,20 @@
+#include "entities/common/geometry_notes.hpp"
+
+#include <array>
+
+namespace vorn::entities {
+
+namespace {
+
+constexpr std::array<std::string_view, kGeometryNoteCount> kNoteTexts = {
+    "curves sampled coarser: the entity's point budget is spent",
+    "nothing drawn: a width, thickness, bulge or placement value is not a finite number",
+    "mesh face skipped: it names a vertex the mesh does not have",
+    "mesh drawn at a coarser level: its triangles would pass the limit",
+};
+
+}  // namespace
+
+std::string_view geometry_note_text(GeometryNote note) { return kNoteTexts[static_cast<std::size_t>(note)]; }
+
+}  // namespace vorn::entities

@@ -1,0 +1,39 @@
+#pragma once
+
+// What a converter had to leave out or simplify for one entity. Converters stay quiet about
+// ordinary degenerate input; these are the limits that protect the viewer from hostile values, and
+// the caller turns each into one note for the entity.
+
+#include <cstdint>
+#include <string_view>
+
+namespace vorn::entities {
+
+enum class GeometryNote : std::uint8_t {
+  PointBudget = 0,          // curves sampled coarser than the angle step asks
+  NonFiniteValue = 1,       // a width, thickness, bulge or placement that is not a finite number
+  FaceIndexOutOfRange = 2,  // a mesh face naming a vertex the mesh does not have
+  TriangleCap = 3,          // a mesh drawn at a coarser level than it asks for
+};
+
+inline constexpr std::size_t kGeometryNoteCount = 4;
+
+// The English text of a note ("curves sampled coarser: the entity's point budget is spent", ...).
+std::string_view geometry_note_text(GeometryNote note);
+
+// A set of notes: each kind at most once per entity.
+struct GeometryNotes {
+  std::uint8_t bits = 0;
+
+  void add(GeometryNote note) { bits = static_cast<std::uint8_t>(bits | (1u << static_cast<unsigned>(note))); }
+  bool has(GeometryNote note) const { return (bits >> static_cast<unsigned>(note)) & 1u; }
+  bool empty() const { return bits == 0; }
+  bool operator==(const GeometryNotes&) const = default;
+};
+
+// Adds the note when there is somewhere to keep it.
+inline void add_note(GeometryNotes* notes, GeometryNote note) {
+  if (notes) notes->add(note);
+}
+
+}  // namespace vorn::entities

@@ -1,0 +1,73 @@
+#pragma once
+
+// Everything of a bulge polyline that depends on its widths: the outline ring of each wide segment,
+// the triangles that fill the rings, the solid of a wide polyline with a thickness, and the tapered
+// centre line drawn with one width per point. Segments are treated one by one: rings of consecutive
+// segments meet or overlap at their shared vertex, without any joint.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "entities/common/plane_mapper.hpp"
+#include "entities/polyline/planar_polyline.hpp"
+
+namespace vorn::entities {
+
+// A ring point relative to the polyline's first vertex, in single precision.
+using RingPoint = std::array<float, 2>;
+// One closed polygon, the first point not repeated.
+using Ring = std::vector<RingPoint>;
+
+struct SegmentRings {
+  double origin_x = 0.0;  // the first vertex drawn, object coordinates
+  double origin_y = 0.0;
+  std::vector<Ring> rings;
+};
+
+// Centre-line points in the world, each with its full width.
+struct TaperedPolyline {
+  std::vector<Vector3> points;
+  std::vector<float> widths;
+  // Some arcs were sampled coarser than the angle step: the entity's point budget ran out.
+  bool budget_reached = false;
+};
+
+// The solid of a wide polyline with a thickness: triangles (three corners each) and edge lines
+// (two-point runs, each followed by a break point).
+struct RingSolid {
+  std::vector<Vector3> triangles;
+  std::vector<Vector3> edges;
+};
+
+// The outline of one segment from p0 to p1 with half-widths at its two ends and a bulge: a straight
+// segment gives the four corners of its band, a bulged one the outer edge of its arc band followed
+// by the inner edge (24 steps a full turn, at least 4; the inner radius never below 0). None for a
+// segment shorter than 1e-9 (straight) or a chord below 1e-9 (bulged). Computed in single
+// precision, the arc's centre in double.
+std::optional<Ring> wide_segment_ring(RingPoint p0, RingPoint p1, float start_half_width, float end_half_width,
+                                      float bulge);
+
+// The rings of every segment whose half-widths (resolved, single precision) are not both below
+// 1e-6; none with fewer than two vertices.
+SegmentRings segment_rings(const PlanarPolyline& polyline);
+SegmentRings lwpolyline_segment_rings(const zaruziru::LwPolyline& polyline);
+SegmentRings polyline_segment_rings(const zaruziru::Polyline2D& polyline);
+
+// The rings triangulated, mapped to the world.
+std::vector<Vector3> fill_rings(const SegmentRings& rings, const PointMapper& mapper);
+
+// Each ring of more than three points as a prism of height thickness * normal (normal as stored):
+// walls and edge lines along the ring's two long sides (not across the segment's ends), a vertical
+// edge at every ring point, and the bottom and top caps.
+RingSolid fill_polygon_rings(const SegmentRings& rings, double thickness, const Vector3& normal,
+                             const PointMapper& mapper);
+
+// World points along the polyline with a width each (vertices carry resolved full widths); arcs
+// sampled at the angle step, the widths rising evenly along each arc. A closed polyline ends at its
+// first point again with the last vertex's end width.
+TaperedPolyline tapered_center_line(std::span<const WideVertex> vertices, bool closed, const PointMapper& mapper,
+                                    double angle_step);
+
+}  // namespace vorn::entities
