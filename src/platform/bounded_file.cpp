@@ -26,9 +26,9 @@ BoundedReadError open_error(int err) {
 
 // Reads into any byte container with resize and data().
 template <typename Bytes>
-std::expected<Bytes, BoundedReadError> read_into(const std::filesystem::path& path, std::size_t cap) {
+std::expected<Bytes, BoundedReadError> read_into(const std::filesystem::path& path, std::size_t cap, int extra_flags = 0) {
   Descriptor file;
-  file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extra_flags);
   if (file.fd < 0) return std::unexpected(open_error(errno));
   struct stat info{};
   if (::fstat(file.fd, &info) != 0) return std::unexpected(BoundedReadError::Unreadable);
@@ -89,6 +89,11 @@ std::expected<std::string, BoundedReadError> read_bounded_text(const std::filesy
 bool is_regular_path(const std::filesystem::path& path) {
   struct stat info{};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::expected<std::vector<std::uint8_t>, BoundedReadError> read_bounded_file_no_follow(const std::filesystem::path& path,
+                                                                                       std::size_t cap) {
+  return read_into<std::vector<std::uint8_t>>(path, cap, O_NOFOLLOW);
 }
 
 }  // namespace vorn::platform

@@ -35,4 +35,9 @@ std::expected<std::string, BoundedReadError> read_bounded_text(const std::filesy
 // True when the path names an existing regular file (symbolic links followed); never blocks.
 bool is_regular_path(const std::filesystem::path& path);
 
+// read_bounded_file for a file that must not be reached through a symbolic link: a final component
+// that is a link fails (as Unreadable).
+std::expected<std::vector<std::uint8_t>, BoundedReadError> read_bounded_file_no_follow(const std::filesystem::path& path,
+                                                                                       std::size_t cap);
+
 }  // namespace vorn::platform

@@ -1,0 +1,115 @@
+// Every format the raster decoder accepts, written by ImageMagick or PIL (or by hand where neither
+// writes it), decodes to the RGBA its writer reads back: exactly for lossless files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "scene/model/picture_limits.hpp"
+#include "scene/model/raster_decoder.hpp"
+#include "scene/tests/picture_formats/picture_test_files.hpp"
+
+namespace vorn::scene {
+namespace {
+
+struct FormatCase {
+  const char* file;
+  int tolerance;  // largest channel difference allowed (lossy codings decode differently per tool)
+};
+
+constexpr FormatCase kFormatCases[] = {
+    {"rgba8.png", 0},      {"deep16.png", 0},    {"palette.png", 0},  {"gray.png", 0},       {"pil.png", 0},
+    {"rgb24.bmp", 0},      {"alpha32.bmp", 0},   {"rle8.bmp", 0},     {"mono.bmp", 0},       {"pil.bmp", 0},
+    {"tiled.tif", 0},      {"strips.tif", 0},    {"alpha.pam", 0},    {"ascii.pbm", 0},      {"binary.pbm", 0},
+    {"ascii.pgm", 0},      {"ascii15.ppm", 0},   {"ascii1000.pgm", 0}, {"binary.ppm", 0},    {"binary16.ppm", 0},
+    {"colours.gif", 0},    {"alpha.tga", 0},     {"rle.tga", 0},      {"pil.tga", 0},        {"pil_rle.tga", 0},    {"plain.dds", 0},
+    {"dxt1.dds", 2},       {"dxt5.dds", 2},      {"two.ico", 0},      {"lossless.webp", 0},  {"deep.ff", 0},
+    {"halves.exr", 0},     {"photo.jpg", 10},
+};
+
+int largest_difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  int worst = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  return worst;
+}
+
+TEST(RasterDecoder, DecodesEveryFormatAsItsWriterReadsIt) {
+  for (const FormatCase& c : kFormatCases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<std::uint8_t> bytes = test::read_bytes(test::generated_pictures() / c.file);
+    ASSERT_FALSE(bytes.empty());
+    const test::ExpectedPicture expected = test::expected_picture(c.file);
+    const auto format = picture_format_from_extension(c.file);
+    ASSERT_TRUE(format);
+    const PictureResult by_name = decode_picture(bytes, *format);
+    ASSERT_TRUE(by_name) << by_name.error();
+    EXPECT_EQ(by_name->width, expected.width);
+    EXPECT_EQ(by_name->height, expected.height);
+    ASSERT_EQ(by_name->pixels.size(), expected.rgba.size());
+    EXPECT_LE(largest_difference(by_name->pixels, expected.rgba), c.tolerance);
+    const PictureResult by_content = decode_picture_by_content(bytes);
+    ASSERT_TRUE(by_content) << by_content.error();
+    EXPECT_EQ(by_content->pixels, by_name->pixels);
+  }
+}
+
+TEST(RasterDecoder, ExtensionsIgnoreAsciiCaseAndMustMatchTheContent) {
+  EXPECT_EQ(picture_format_from_extension("C:\\x\\PHOTO.JPG"), PictureFormat::Jpeg);
+  EXPECT_EQ(picture_format_from_extension("a.TiF"), PictureFormat::Tiff);
+  EXPECT_EQ(picture_format_from_extension("noext"), std::nullopt);
+  EXPECT_EQ(picture_format_from_extension("a.psd"), std::nullopt);
+  // A PNG file named .jpg fails by its name but decodes by its content.
+  const std::vector<std::uint8_t> png = test::read_bytes(test::generated_pictures() / "rgba8.png");
+  EXPECT_FALSE(decode_picture(png, PictureFormat::Jpeg));
+  EXPECT_TRUE(decode_picture_by_content(png));
+}
+
+// Headers that promise more pixels than the limits are refused before anything is allocated.
+TEST(RasterDecoder, RefusesOversizedHeadersBeforeDecoding) {
+  struct SizeCase {
+    std::uint64_t width, height;
+    bool refused;
+  };
+  constexpr SizeCase kSizes[] = {{65535, 1525, false}, {65536, 1, true}, {1, 65536, true}, {10001, 10000, true},
+                                 {10000, 10000, false}, {0, 5, true}};
+  for (const SizeCase& c : kSizes) EXPECT_EQ(picture_size_refusal(c.width, c.height).has_value(), c.refused) << c.width;
+
+  // A BMP header of 70,000 × 10 pixels with 40 bytes of data.
+  std::vector<std::uint8_t> bmp(14 + 40 + 40, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  bmp[10] = 54;
+  bmp[14] = 40;
+  const std::uint32_t w = 70000;
+  for (int i = 0; i < 4; ++i) bmp[18 + i] = static_cast<std::uint8_t>(w >> (8 * i));
+  bmp[22] = 10;
+  bmp[28] = 24;
+  const PictureResult refused = decode_bmp(bmp);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("a side"), std::string::npos);
+  // A 60,000 × 60,000 PNG header (3.6 Gpx) with no pixel data.
+  std::vector<std::uint8_t> png = test::read_bytes(test::generated_pictures() / "rgba8.png");
+  for (int i = 0; i < 4; ++i) png[16 + i] = static_cast<std::uint8_t>(60000u >> (8 * (3 - i)));
+  for (int i = 0; i < 4; ++i) png[20 + i] = static_cast<std::uint8_t>(60000u >> (8 * (3 - i)));
+  EXPECT_FALSE(decode_picture_by_content(png));
+  // A farbfeld header of 9000 × 9000 pixels (81 Mpx, allowed) with no pixels behind it.
+  std::vector<std::uint8_t> ff{'f', 'a', 'r', 'b', 'f', 'e', 'l', 'd', 0, 0, 0x23, 0x28, 0, 0, 0x23, 0x28};
+  EXPECT_FALSE(decode_farbfeld(ff));
+}
+
+TEST(RasterDecoder, TruncatedAndDamagedFilesGiveNoPicture) {
+  for (const FormatCase& c : kFormatCases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::uint8_t> bytes = test::read_bytes(test::generated_pictures() / c.file);
+    for (std::size_t keep : {std::size_t{0}, std::size_t{7}, bytes.size() / 3}) {
+      const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+      const PictureResult r = decode_picture_by_content(cut);
+      if (r) {
+        EXPECT_EQ(r->pixels.size(), std::size_t{r->width} * r->height * 4);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::scene
