@@ -1,0 +1,197 @@
+#include "scene/model/gdi/raster.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "scene/model/picture_limits.hpp"
+
+namespace vorn::scene::gdi {
+
+namespace {
+
+struct Edge {
+  float xa, ya, xb, yb;  // as given, so that crossings are computed exactly as the ring states them
+  float top, bottom;     // min and max of ya, yb
+};
+
+bool finite(const CanvasPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Spends `cost` from the budget; false once it is spent.
+bool spend(MetafileCanvas& canvas, std::uint64_t cost) {
+  if (canvas.budget < cost) {
+    canvas.budget = 0;
+    return false;
+  }
+  canvas.budget -= cost;
+  return true;
+}
+
+// The rows a shape spanning lowest..highest covers: floor(max(lowest, clip y0)) (not below 0) up to,
+// excluding, min(ceil(min(highest, clip y1)), height).
+std::pair<std::int64_t, std::int64_t> row_range(const MetafileCanvas& canvas, float lowest, float highest) {
+  const std::int64_t first = std::max<std::int64_t>(0, saturate_cast<std::int64_t>(std::floor(std::max(lowest, canvas.clip[1]))));
+  const std::int64_t end = std::min<std::int64_t>(saturate_cast<std::int64_t>(std::ceil(std::min(highest, canvas.clip[3]))),
+                                                  canvas.height);
+  return {first, end};
+}
+
+// Sets pixels round(max(from, clip x0, 0)) up to, excluding, round(min(to, clip x1, width)) of a row.
+void fill_span(MetafileCanvas& canvas, std::int64_t row, float from, float to, std::uint32_t colour) {
+  const std::int64_t x0 = saturate_cast<std::int64_t>(std::round(std::max({from, canvas.clip[0], 0.0f})));
+  const std::int64_t x1 = saturate_cast<std::int64_t>(std::round(std::min({to, canvas.clip[2], static_cast<float>(canvas.width)})));
+  if (x1 <= x0 || !spend(canvas, static_cast<std::uint64_t>(x1 - x0))) return;
+  std::uint8_t* p = canvas.pixels.data() + (static_cast<std::size_t>(row) * canvas.width + static_cast<std::size_t>(x0)) * 4;
+  for (std::int64_t x = x0; x < x1; ++x, p += 4) std::memcpy(p, &colour, 4);
+}
+
+float crossing(const Edge& e, float y) { return e.xa + (e.xb - e.xa) * (y - e.ya) / (e.yb - e.ya); }
+
+}  // namespace
+
+MetafileCanvas make_canvas(std::uint32_t width, std::uint32_t height) {
+  MetafileCanvas canvas;
+  canvas.width = width;
+  canvas.height = height;
+  canvas.pixels.assign(static_cast<std::size_t>(width) * height * 4, 255);
+  canvas.clip = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+  return canvas;
+}
+
+void fill_polygon(MetafileCanvas& canvas, std::span<const Ring> rings, std::uint32_t colour) {
+  std::vector<Edge> edges;
+  float lowest = INFINITY, highest = -INFINITY;
+  for (const Ring& ring : rings) {
+    if (ring.size() < 3) continue;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const CanvasPoint& a = ring[i];
+      const CanvasPoint& b = ring[(i + 1) % ring.size()];
+      if (finite(a)) {
+        lowest = std::min(lowest, a.y);
+        highest = std::max(highest, a.y);
+      }
+      // Horizontal edges never cross a scan line under the half-open rule; edges through a
+      // non-finite point are left out.
+      if (!finite(a) || !finite(b) || a.y == b.y) continue;
+      edges.push_back({a.x, a.y, b.x, b.y, std::min(a.y, b.y), std::max(a.y, b.y)});
+    }
+  }
+  if (edges.empty()) return;
+  const auto [first, end] = row_range(canvas, lowest, highest);
+  if (first >= end || !spend(canvas, edges.size())) return;
+
+  // Active edge table: edges enter when the scan line reaches their top and leave at their bottom.
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
+  std::vector<const Edge*> active;
+  std::vector<float> xs;
+  std::size_t next = 0;
+  for (std::int64_t row = first; row < end; ++row) {
+    const float y = static_cast<float>(row) + 0.5f;
+    while (next < edges.size() && edges[next].top <= y) active.push_back(&edges[next++]);
+    std::erase_if(active, [y](const Edge* e) { return e->bottom <= y; });
+    if (!spend(canvas, active.size() + 1)) return;
+    xs.clear();
+    for (const Edge* e : active) xs.push_back(crossing(*e, y));
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t i = 0; i + 1 < xs.size(); i += 2) fill_span(canvas, row, xs[i], xs[i + 1], colour);
+    if (active.empty() && next == edges.size()) break;
+  }
+}
+
+void stroke_polyline(MetafileCanvas& canvas, std::span<const CanvasPoint> points, float width, std::uint32_t colour) {
+  if (points.size() < 2) return;
+  const float h = std::max(width, 1.0f) / 2.0f;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const CanvasPoint p = points[i], q = points[i + 1];
+    const float dx = q.x - p.x, dy = q.y - p.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (!(length >= 1e-6f) || !std::isfinite(length)) continue;
+    const float nx = -dy / length * h, ny = dx / length * h;
+    const Ring quad{{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}};
+    fill_polygon(canvas, std::span<const Ring>(&quad, 1), colour);
+  }
+}
+
+void fill_rect(MetafileCanvas& canvas, float x0, float y0, float x1, float y1, std::uint32_t colour) {
+  const Ring box{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  fill_polygon(canvas, std::span<const Ring>(&box, 1), colour);
+}
+
+void fill_triangles(MetafileCanvas& canvas, std::span<const CanvasPoint> points, std::uint32_t colour) {
+  for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+    const CanvasPoint a = points[i], b = points[i + 1], c = points[i + 2];
+    if (!finite(a) || !finite(b) || !finite(c)) continue;
+    const float doubled = std::abs((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x));
+    if (!(doubled >= 1e-12f)) continue;
+    const auto [first, end] = row_range(canvas, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}));
+    if (first < end && !spend(canvas, static_cast<std::uint64_t>(end - first))) return;
+    const std::array<Edge, 3> edges{Edge{a.x, a.y, b.x, b.y, 0, 0}, Edge{b.x, b.y, c.x, c.y, 0, 0}, Edge{c.x, c.y, a.x, a.y, 0, 0}};
+    for (std::int64_t row = first; row < end; ++row) {
+      const float y = static_cast<float>(row) + 0.5f;
+      float from = INFINITY, to = -INFINITY;
+      for (const Edge& e : edges) {
+        if (!((e.ya <= y && y < e.yb) || (e.yb <= y && y < e.ya))) continue;
+        const float x = crossing(e, y);
+        from = std::min(from, x);
+        to = std::max(to, x);
+      }
+      if (from <= to) fill_span(canvas, row, from, to, colour);
+    }
+  }
+}
+
+void draw_image(MetafileCanvas& canvas, const ImageSource& source, float sx, float sy, float sw, float sh, float dx0,
+                float dy0, float dx1, float dy1) {
+  if (source.width == 0 || source.height == 0 || source.pixels.size() < std::size_t{source.width} * source.height * 4) return;
+  if (!(std::abs(dx1 - dx0) >= 0.5f) || !(std::abs(dy1 - dy0) >= 0.5f)) return;
+  const auto [row0, row1] = row_range(canvas, std::min(dy0, dy1), std::max(dy0, dy1));
+  const std::int64_t col0 = std::max<std::int64_t>(0, saturate_cast<std::int64_t>(std::floor(std::max(std::min(dx0, dx1), canvas.clip[0]))));
+  const std::int64_t col1 = std::min<std::int64_t>(saturate_cast<std::int64_t>(std::ceil(std::min(std::max(dx0, dx1), canvas.clip[2]))),
+                                                   canvas.width);
+  if (row0 >= row1 || col0 >= col1) return;
+  if (!spend(canvas, static_cast<std::uint64_t>(row1 - row0) * static_cast<std::uint64_t>(col1 - col0))) return;
+  for (std::int64_t j = row0; j < row1; ++j) {
+    const std::int64_t src_row = saturate_cast<std::int64_t>(std::floor((static_cast<float>(j) + 0.5f - dy0) / (dy1 - dy0) * sh + sy));
+    if (src_row < 0 || src_row >= source.height) continue;
+    for (std::int64_t i = col0; i < col1; ++i) {
+      const std::int64_t src_col = saturate_cast<std::int64_t>(std::floor((static_cast<float>(i) + 0.5f - dx0) / (dx1 - dx0) * sw + sx));
+      if (src_col < 0 || src_col >= source.width) continue;
+      const std::uint8_t* s = source.pixels.data() + (static_cast<std::size_t>(src_row) * source.width + static_cast<std::size_t>(src_col)) * 4;
+      std::uint8_t* d = canvas.pixels.data() + (static_cast<std::size_t>(j) * canvas.width + static_cast<std::size_t>(i)) * 4;
+      const std::uint32_t a = s[3];
+      if (a == 0) continue;
+      if (a == 255) {
+        std::memcpy(d, s, 4);
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((s[c] * a + d[c] * (255 - a)) / 255);
+      d[3] = 255;
+    }
+  }
+}
+
+RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
+  RgbaRaster out;
+  if (k <= 1) {
+    out.pixels = canvas.pixels;
+    out.width = canvas.width;
+    out.height = canvas.height;
+    return out;
+  }
+  out.width = std::max<std::uint32_t>(1, canvas.width / k);
+  out.height = std::max<std::uint32_t>(1, canvas.height / k);
+  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+  const std::uint32_t rows = std::min(k, canvas.height), cols = std::min(k, canvas.width);
+  for (std::uint32_t y = 0; y < out.height; ++y)
+    for (std::uint32_t x = 0; x < out.width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        std::uint32_t sum = 0;
+        for (std::uint32_t dy = 0; dy < rows; ++dy)
+          for (std::uint32_t dx = 0; dx < cols; ++dx)
+            sum += canvas.pixels[((static_cast<std::size_t>(y) * k + dy) * canvas.width + static_cast<std::size_t>(x) * k + dx) * 4 + static_cast<std::size_t>(c)];
+        out.pixels[(static_cast<std::size_t>(y) * out.width + x) * 4 + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(sum / (k * k));
+      }
+  return out;
+}
+
+}  // namespace vorn::scene::gdi

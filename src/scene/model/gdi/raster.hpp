@@ -1,0 +1,63 @@
+#pragma once
+
+// The software canvas metafiles are played onto: RGBA8 rows top to bottom, opaque white at the start,
+// drawn at twice the output size and averaged down at the end. Fills replace pixels (even-odd rule,
+// active edge table, half-open scan lines at pixel centres); only pictures blend.
+//
+// Every canvas carries a work budget: fills and pictures spend it by the rows and pixels they touch,
+// and once it is spent further drawing does nothing, so that hostile metafiles end in bounded time.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "scene/model/image_model.hpp"
+
+namespace vorn::scene::gdi {
+
+struct CanvasPoint {
+  float x = 0, y = 0;
+};
+
+using Ring = std::vector<CanvasPoint>;
+
+inline constexpr std::uint64_t kCanvasWorkBudget = std::uint64_t{1} << 31;
+
+struct MetafileCanvas {
+  std::vector<std::uint8_t> pixels;
+  std::uint32_t width = 0, height = 0;
+  std::array<float, 4> clip{};  // x0, y0, x1, y1 in canvas pixels
+  std::uint64_t budget = kCanvasWorkBudget;
+};
+
+// Colours are u32 values whose bytes in memory are R, G, B, A.
+inline std::uint32_t rgba_colour(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+  return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b) << 16 |
+         static_cast<std::uint32_t>(a) << 24;
+}
+// A metafile colour reference (0x00BBGGRR), always opaque.
+inline std::uint32_t colour_from_reference(std::uint32_t reference) { return reference | 0xFF000000u; }
+inline constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+
+MetafileCanvas make_canvas(std::uint32_t width, std::uint32_t height);
+
+void fill_polygon(MetafileCanvas& canvas, std::span<const Ring> rings, std::uint32_t colour);
+void stroke_polyline(MetafileCanvas& canvas, std::span<const CanvasPoint> points, float width, std::uint32_t colour);
+void fill_rect(MetafileCanvas& canvas, float x0, float y0, float x1, float y1, std::uint32_t colour);
+void fill_triangles(MetafileCanvas& canvas, std::span<const CanvasPoint> points, std::uint32_t colour);
+
+struct ImageSource {
+  std::span<const std::uint8_t> pixels;  // RGBA8
+  std::uint32_t width = 0, height = 0;
+};
+// Scales the source rectangle (sx, sy, sw, sh) onto the box between (dx0, dy0) and (dx1, dy1) with
+// nearest-pixel sampling and alpha compositing; a box given right to left or bottom to top mirrors.
+void draw_image(MetafileCanvas& canvas, const ImageSource& source, float sx, float sy, float sw, float sh, float dx0,
+                float dy0, float dx1, float dy1);
+
+// The canvas averaged over factor × factor blocks (leftover columns and rows dropped).
+RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t factor);
+
+}  // namespace vorn::scene::gdi

@@ -1,0 +1,57 @@
+#pragma once
+
+// Turning the text a drawing stores for a picture (a file path or an http(s) address) into a decoded
+// picture, once per loaded drawing. Results and failures are kept in a process-wide cache that every
+// drawing load empties.
+//
+// Files are read only by absolute path: a drawing's relative names are found first by the picture
+// search (picture_search.hpp), never against the working folder. Addresses are fetched only while
+// VORN_REMOTE_PICTURES=1 is set.
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "scene/model/http_fetch.hpp"
+#include "scene/model/image_model.hpp"
+
+namespace vorn::scene {
+
+struct RemotePictureLimits {
+  HttpLimits http;
+  unsigned max_downloads_at_once = 4;
+  unsigned max_addresses_per_load = 64;
+};
+
+// The picture under the trimmed text: RGBA8, rows top to bottom, at most 8192 pixels a side. Absent
+// when the text is empty, the file or address cannot be read, the data cannot be decoded, or an
+// earlier attempt failed since the last drawing load.
+std::optional<DecodedImage> fetch_remote_image(std::string_view text);
+
+// Empties the picture cache and restarts the count of addresses fetched; the drawing loader calls it
+// (through clear_picture_caches) before it gathers a freshly read document.
+void clear_picture_cache();
+
+// Number of stored pictures and their bytes (for tests and the memory report).
+std::size_t picture_cache_count();
+std::size_t picture_cache_bytes();
+
+// Whether addresses may be fetched: VORN_REMOTE_PICTURES is "1".
+bool remote_pictures_enabled();
+
+// The limits of downloads; tests lower them.
+RemotePictureLimits remote_picture_limits();
+void set_remote_picture_limits(const RemotePictureLimits& limits);
+
+// The decoded picture of a file's or download's bytes, shrunk to at most `max_side` pixels a side,
+// or none (the reason goes to the diagnostic trace under `label`). `extension_of`, when not empty,
+// picks the format by its extension; otherwise the content decides.
+std::optional<DecodedImage> decode_loaded_picture(std::span<const std::uint8_t> bytes, std::string_view extension_of,
+                                                  std::string_view label, std::uint32_t max_side);
+
+// One "DIAG picture" line naming the picture's text and why it gave no picture.
+void trace_picture_failure(std::string_view text, std::string_view reason);
+
+}  // namespace vorn::scene

@@ -1,0 +1,30 @@
+#pragma once
+
+// Finding a picture file that a drawing names: an absolute name, the name below the drawing's folder,
+// its last component beside the drawing and in the usual picture folders. Names written on Windows
+// (either separator, another letter case, drive letters) are looked up as platform/stored_paths.hpp
+// describes; nothing is ever resolved against the working folder.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "scene/model/image_model.hpp"
+
+namespace vorn::scene {
+
+// The folders beside a drawing where its pictures are also looked for, in this order.
+inline constexpr std::array<std::string_view, 4> kPictureFolders{"Textures", "textures", "Materials", "materials"};
+
+// The first candidate that names an existing regular file; none for an empty text. The drawing
+// folder may be empty (unknown): then only an absolute name can be found.
+std::optional<std::filesystem::path> find_picture_file(std::string_view stored, const std::filesystem::path& drawing_folder,
+                                                       std::span<const std::string_view> folder_names = kPictureFolders);
+
+// A picture named by a drawing: an http(s) address goes to fetch_remote_image as it is, any other
+// text is searched as above and the found file's path is fetched.
+std::optional<DecodedImage> load_texture_image(std::string_view stored, const std::filesystem::path& drawing_folder);
+
+}  // namespace vorn::scene
