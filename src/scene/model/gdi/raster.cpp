@@ -182,15 +182,25 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
   out.height = std::max<std::uint32_t>(1, canvas.height / k);
   out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
   const std::uint32_t rows = std::min(k, canvas.height), cols = std::min(k, canvas.width);
-  for (std::uint32_t y = 0; y < out.height; ++y)
-    for (std::uint32_t x = 0; x < out.width; ++x)
-      for (int c = 0; c < 4; ++c) {
-        std::uint32_t sum = 0;
-        for (std::uint32_t dy = 0; dy < rows; ++dy)
-          for (std::uint32_t dx = 0; dx < cols; ++dx)
-            sum += canvas.pixels[((static_cast<std::size_t>(y) * k + dy) * canvas.width + static_cast<std::size_t>(x) * k + dx) * 4 + static_cast<std::size_t>(c)];
-        out.pixels[(static_cast<std::size_t>(y) * out.width + x) * 4 + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(sum / (k * k));
+  std::vector<std::uint32_t> sums(static_cast<std::size_t>(out.width) * 4);
+  for (std::uint32_t y = 0; y < out.height; ++y) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (std::uint32_t dy = 0; dy < rows; ++dy) {
+      const std::uint8_t* row = canvas.pixels.data() + (static_cast<std::size_t>(y) * k + dy) * canvas.width * 4;
+      for (std::uint32_t x = 0; x < out.width; ++x) {
+        const std::uint8_t* block = row + static_cast<std::size_t>(x) * k * 4;
+        std::uint32_t* sum = sums.data() + static_cast<std::size_t>(x) * 4;
+        for (std::uint32_t dx = 0; dx < cols; ++dx, block += 4) {
+          sum[0] += block[0];
+          sum[1] += block[1];
+          sum[2] += block[2];
+          sum[3] += block[3];
+        }
       }
+    }
+    std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * out.width * 4;
+    for (std::size_t i = 0; i < sums.size(); ++i) dst[i] = static_cast<std::uint8_t>(sums[i] / (k * k));
+  }
   return out;
 }
 

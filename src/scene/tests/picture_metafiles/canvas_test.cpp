@@ -1,0 +1,172 @@
+// The metafile canvas and device context: fills under the even-odd and half-open rules, strokes,
+// pictures with alpha, the final reduction, objects and saved states.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "scene/model/gdi/gdi_state.hpp"
+#include "scene/model/gdi/raster.hpp"
+
+namespace vorn::scene::gdi {
+namespace {
+
+std::uint32_t canvas_pixel(const MetafileCanvas& c, int x, int y) {
+  std::uint32_t v;
+  std::memcpy(&v, c.pixels.data() + (static_cast<std::size_t>(y) * c.width + x) * 4, 4);
+  return v;
+}
+
+std::size_t canvas_count_colour(const MetafileCanvas& c, std::uint32_t colour) {
+  std::size_t n = 0;
+  for (std::uint32_t y = 0; y < c.height; ++y)
+    for (std::uint32_t x = 0; x < c.width; ++x) n += canvas_pixel(c, static_cast<int>(x), static_cast<int>(y)) == colour;
+  return n;
+}
+
+constexpr std::uint32_t kRed_canvas = 0xFF0000FF;
+
+TEST(MetafileCanvas, NestedRingsLeaveTheInnerOneUnfilled) {
+  MetafileCanvas c = make_canvas(20, 20);
+  const Ring rings[] = {{{2, 2}, {18, 2}, {18, 18}, {2, 18}}, {{6, 6}, {14, 6}, {14, 14}, {6, 14}}};
+  fill_polygon(c, rings, kRed_canvas);
+  EXPECT_EQ(canvas_pixel(c, 3, 3), kRed_canvas);
+  EXPECT_EQ(canvas_pixel(c, 10, 10), kOpaqueWhite);
+  EXPECT_EQ(canvas_count_colour(c, kRed_canvas), 16u * 16u - 8u * 8u);
+}
+
+TEST(MetafileCanvas, AVertexOnAScanLineIsCrossedOnce) {
+  MetafileCanvas c = make_canvas(20, 10);
+  // A diamond whose left and right corners lie on the scan line of row 4 (y = 4.5).
+  const Ring diamond[] = {{{10, 0.5f}, {16, 4.5f}, {10, 8.5f}, {4, 4.5f}}};
+  fill_polygon(c, diamond, kRed_canvas);
+  for (int x = 4; x < 16; ++x) EXPECT_EQ(canvas_pixel(c, x, 4), kRed_canvas) << x;
+  EXPECT_EQ(canvas_pixel(c, 3, 4), kOpaqueWhite);
+  EXPECT_EQ(canvas_pixel(c, 16, 4), kOpaqueWhite);
+}
+
+TEST(MetafileCanvas, FillsStayInsideTheClipAndCanvas) {
+  MetafileCanvas c = make_canvas(10, 10);
+  c.clip = {2, 3, 7, 8};
+  fill_rect(c, -50, -50, 50, 50, kRed_canvas);
+  EXPECT_EQ(canvas_count_colour(c, kRed_canvas), 25u);
+  EXPECT_EQ(canvas_pixel(c, 2, 3), kRed_canvas);
+  EXPECT_EQ(canvas_pixel(c, 7, 3), kOpaqueWhite);
+}
+
+TEST(MetafileCanvas, FillsStopWhenTheWorkBudgetIsSpent) {
+  MetafileCanvas c = make_canvas(100, 100);
+  c.budget = 5000;
+  for (int i = 0; i < 10; ++i) fill_rect(c, 0, static_cast<float>(i * 10), 100, static_cast<float>(i * 10 + 10), kRed_canvas);
+  EXPECT_LT(canvas_count_colour(c, kRed_canvas), 5000u);
+  EXPECT_GT(canvas_count_colour(c, kRed_canvas), 3000u);
+  EXPECT_EQ(c.budget, 0u);
+}
+
+TEST(MetafileCanvas, StrokesAreRectanglesOfTheirWidth) {
+  MetafileCanvas c = make_canvas(20, 20);
+  const CanvasPoint line[] = {{2, 10}, {18, 10}};
+  stroke_polyline(c, line, 4, kRed_canvas);
+  EXPECT_EQ(canvas_count_colour(c, kRed_canvas), 16u * 4u);
+  const CanvasPoint dot[] = {{5, 5}, {5, 5}};
+  stroke_polyline(c, dot, 4, 0xFF00FF00);
+  EXPECT_EQ(canvas_count_colour(c, 0xFF00FF00), 0u);
+}
+
+TEST(MetafileCanvas, TrianglesFillTheirSpans) {
+  MetafileCanvas c = make_canvas(10, 10);
+  const CanvasPoint tris[] = {{0, 0}, {10, 0}, {0, 10}, {1, 1}, {1, 1}, {2, 2}};
+  fill_triangles(c, tris, kRed_canvas);
+  EXPECT_EQ(canvas_pixel(c, 0, 0), kRed_canvas);
+  EXPECT_EQ(canvas_pixel(c, 8, 0), kRed_canvas);
+  EXPECT_EQ(canvas_pixel(c, 9, 9), kOpaqueWhite);
+}
+
+TEST(MetafileCanvas, PicturesBlendByAlphaAndMirror) {
+  MetafileCanvas c = make_canvas(4, 2);
+  const std::uint8_t src[] = {200, 100, 0, 128, 10, 20, 30, 255};  // 2 × 1
+  draw_image(c, {src, 2, 1}, 0, 0, 2, 1, 0, 0, 4, 2);
+  const std::uint8_t* p = c.pixels.data();
+  EXPECT_EQ(p[0], (200 * 128 + 255 * 127) / 255);
+  EXPECT_EQ(p[1], (100 * 128 + 255 * 127) / 255);
+  EXPECT_EQ(p[2], (0 * 128 + 255 * 127) / 255);
+  EXPECT_EQ(p[3], 255);
+  EXPECT_EQ(canvas_pixel(c, 3, 1), 0xFF1E140Au);
+  // Right to left mirrors.
+  MetafileCanvas m = make_canvas(4, 2);
+  draw_image(m, {src, 2, 1}, 0, 0, 2, 1, 4, 0, 0, 2);
+  EXPECT_EQ(canvas_pixel(m, 0, 0), 0xFF1E140Au);
+  // A box under half a pixel draws nothing.
+  MetafileCanvas n = make_canvas(4, 2);
+  draw_image(n, {src, 2, 1}, 0, 0, 2, 1, 1, 0, 1.4f, 2);
+  EXPECT_EQ(canvas_count_colour(n, kOpaqueWhite), 8u);
+}
+
+TEST(MetafileCanvas, DownsamplingAveragesBlocksAndDropsLeftovers) {
+  MetafileCanvas c = make_canvas(5, 3);
+  c.pixels[0] = 0;  // one red channel of the first block
+  const RgbaRaster r = downsample(c, 2);
+  EXPECT_EQ(r.width, 2u);
+  EXPECT_EQ(r.height, 1u);
+  EXPECT_EQ(r.pixels[0], 255 * 3 / 4);
+  EXPECT_EQ(r.pixels[4], 255);
+}
+
+TEST(GdiState, PenWidthsBelowTwoCanvasPixelsAreTwo) {
+  GdiState s;
+  s.device_scale = {5, 5};  // 0.1 logical units = 0.5 pixels
+  s.dc.pen.width = 0.1f;
+  EXPECT_EQ(pen_width_px(s), 2.0f);
+  s.dc.pen.width = 2;
+  EXPECT_EQ(pen_width_px(s), 10.0f);
+  s.dc.pen.width = 0;
+  EXPECT_EQ(pen_width_px(s), 2.0f);
+}
+
+TEST(GdiState, StockObjectsAndTableSlots) {
+  GdiState s;
+  select_object(s, 0x80000000u | 4, true);
+  EXPECT_EQ(s.dc.brush.colour, kOpaqueBlack);
+  select_object(s, 0x80000000u | 8, true);
+  EXPECT_TRUE(s.dc.pen.null);
+  const DcValues before = s.dc;
+  select_object(s, 0x80000000u | 9, true);
+  select_object(s, 3, true);
+  EXPECT_EQ(s.dc.brush.colour, before.brush.colour);
+  EXPECT_EQ(s.dc.pen.null, before.pen.null);
+
+  store_object(s, 5000, GdiBrush{});
+  EXPECT_TRUE(s.objects.empty());
+  store_object(s, 4096, GdiBrush{false, kRed_canvas});
+  EXPECT_EQ(s.objects.size(), 4097u);
+  select_object(s, 4096, false);
+  EXPECT_EQ(s.dc.brush.colour, kRed_canvas);
+}
+
+TEST(GdiState, SavedStatesRestoreTheirFieldsAndAreBounded) {
+  GdiState s;
+  MetafileCanvas c = make_canvas(4, 4);
+  s.dc.text_colour = kRed_canvas;
+  save_state(s, c);
+  s.dc.text_colour = kOpaqueWhite;
+  c.clip = {1, 1, 2, 2};
+  restore_state(s, c);
+  EXPECT_EQ(s.dc.text_colour, kRed_canvas);
+  EXPECT_EQ(c.clip[2], 4.0f);
+  restore_state(s, c);  // nothing left: no change
+  for (int i = 0; i < 5000; ++i) save_state(s, c);
+  EXPECT_EQ(s.saved.size(), kMaxSavedStates);
+}
+
+TEST(GdiState, CurvesAndEllipses) {
+  const LogicalPoint pts[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {9, 9}};
+  const auto flat = flatten_bezier(pts);
+  ASSERT_EQ(flat.size(), 13u);  // the start and twelve samples; the lone last point dropped
+  EXPECT_EQ(flat.back().x, 3.0f);
+  const auto ring = ellipse_ring(10, 20, 5, 2);
+  ASSERT_EQ(ring.size(), 64u);
+  EXPECT_EQ(ring[0].x, 15.0f);
+  EXPECT_EQ(ring[16].y, 22.0f);
+}
+
+}  // namespace
+}  // namespace vorn::scene::gdi
