@@ -42,7 +42,8 @@ inline void write_bytes(const std::filesystem::path& p, const std::vector<std::u
 inline const std::filesystem::path& generated_pictures() {
   static TempFolder folder;
   static const bool made = [] {
-    const std::string command = "/usr/bin/python3 " + std::string(VORN_TEST_FOLDER) + "/make_pictures.py " +
+    // The tools run in the C locale: ImageMagick misreads its own option names under some locales.
+    const std::string command = "LC_ALL=C /usr/bin/python3 " + std::string(VORN_TEST_FOLDER) + "/make_pictures.py " +
                                 folder.path.string() + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }();

@@ -143,12 +143,12 @@ struct ToolFiles {
                                             " 1200 1200 2400 1200 2400 2400 1200 2400 1200 1200\n";
     const std::string svg = (folder / "shapes.svg").string();
     for (const char* type : {"emf", "wmf"}) {
-      const std::string command = std::string("HOME=") + folder.string() + " inkscape --export-type=" + type +
+      const std::string command = std::string("LC_ALL=C HOME=") + folder.string() + " inkscape --export-type=" + type +
                                   " --export-filename=" + (folder / (std::string("shapes.") + type)).string() + " " + svg +
                                   " >/dev/null 2>&1";
       ok = ok && std::system(command.c_str()) == 0;
     }
-    const std::string fig = "fig2dev -L emf " + (folder / "square.fig").string() + " " + (folder / "square.emf").string();
+    const std::string fig = "LC_ALL=C fig2dev -L emf " + (folder / "square.fig").string() + " " + (folder / "square.emf").string();
     ok = ok && std::system(fig.c_str()) == 0;
   }
   ~ToolFiles() {
