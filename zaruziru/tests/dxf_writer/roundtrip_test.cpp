@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 
+#include "../support/test_drawings.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
-#include "io/dxf/writer/entity_writers.hpp"
+#include "io/dxf/writer/entities/entity_dispatch.hpp"
 #include "writer_test_support.hpp"
-#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace {

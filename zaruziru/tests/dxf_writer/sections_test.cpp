@@ -11,11 +11,11 @@
 
 #include "embedded/acis/acis_model.hpp"
 #include "entities/records.hpp"
-#include "io/dxf/writer/acis_text_writer.hpp"
-#include "io/dxf/writer/dynamic_block_writers.hpp"
-#include "io/dxf/writer/shared_value_records.hpp"
-#include "io/dxf/writer/symbol_names.hpp"
-#include "io/dxf/writer/typed_value_lists.hpp"
+#include "io/dxf/writer/objects/families/dynamic_block/element_bases.hpp"
+#include "io/dxf/writer/records/acis_text_writer.hpp"
+#include "io/dxf/writer/records/group_values.hpp"
+#include "io/dxf/writer/records/shared_value_records.hpp"
+#include "io/dxf/writer/records/symbol_names.hpp"
 #include "writer_test_support.hpp"
 
 namespace zaruziru {

@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "../support/test_drawings.hpp"
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
+#include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/dxf_stream_writer.hpp"
 #include "io/dxf/writer/dxf_writer.hpp"
-#include "io/dxf/writer/section_writer.hpp"
-#include "io/dxf/writer/stream_writer.hpp"
-#include "../support/test_drawings.hpp"
 
 namespace zaruziru::writer_test {
 

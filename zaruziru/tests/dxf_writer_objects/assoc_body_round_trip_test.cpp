@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "io/dxf/writer/object_writers.hpp"
+#include "io/dxf/writer/objects/object_writer.hpp"
 #include "object_test_support.hpp"
 #include "objects/object_names.hpp"
 

@@ -9,9 +9,9 @@
 
 #include "../support/test_drawings.hpp"
 #include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/writer/object_writers.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "io/dxf/writer/objects/object_writer.hpp"
 #include "object_test_support.hpp"
+#include "objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 namespace {

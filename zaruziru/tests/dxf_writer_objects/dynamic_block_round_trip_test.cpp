@@ -13,8 +13,8 @@
 #include "embedded/acis/acis_model.hpp"
 #include "entities/records/curves.hpp"
 #include "io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
-#include "io/dxf/writer/embedded_entity_writer.hpp"
-#include "io/dxf/writer/object_writers.hpp"
+#include "io/dxf/writer/objects/object_writer.hpp"
+#include "io/dxf/writer/records/embedded_entity_writer.hpp"
 #include "object_test_support.hpp"
 
 namespace zaruziru {

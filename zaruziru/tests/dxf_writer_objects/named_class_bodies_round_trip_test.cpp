@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "io/dxf/writer/object_writers.hpp"
+#include "io/dxf/writer/objects/object_writer.hpp"
 #include "object_test_support.hpp"
 #include "objects/render_viewrep_records.hpp"
 

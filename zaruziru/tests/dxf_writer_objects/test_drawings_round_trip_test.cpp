@@ -9,7 +9,7 @@
 #include <set>
 
 #include "document/unicode_text.hpp"
-#include "io/dxf/writer/object_writers.hpp"
+#include "io/dxf/writer/objects/object_writer.hpp"
 #include "object_test_support.hpp"
 
 namespace zaruziru {

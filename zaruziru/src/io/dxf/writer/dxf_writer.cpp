@@ -14,8 +14,8 @@
 
 #include "document/code_page.hpp"
 #include "document/document.hpp"
-#include "io/dxf/writer/object_writers.hpp"
-#include "io/dxf/writer/section_writer.hpp"
+#include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/objects/object_writer.hpp"
 
 namespace zaruziru {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "io/dxf/writer/legacy_text.hpp"
+#include "io/dxf/writer/legacy_text_encoder.hpp"
 #include "io/dxf/writer/output_buffer.hpp"
 
 namespace zaruziru {

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "document/cad_error.hpp"
+#include "document/cad_version.hpp"
+#include "document/handle.hpp"
+#include "document/handle_index.hpp"
+#include "document/notifications.hpp"
+#include "entities/any_entity.hpp"
+#include "io/dxf/writer/dxf_stream_writer.hpp"
+
+namespace zaruziru {
+
+class Document;
+struct CommonEntityData;
+struct ExtendedDataRecord;
+
+// The nine symbol tables in the order of the TABLES section.
+enum class DxfTable : std::uint8_t { VPort, LType, Layer, Style, View, Ucs, AppId, DimStyle, BlockRecord };
+inline constexpr std::size_t kDxfTableCount = 9;
+
+// The state of one DXF write. Every section and record writer is an operation on it and writes
+// through its one stream writer.
+//
+// Handles. Before the first section, collect_handles works out, in the order the file is written,
+// which record goes where and under which handle: every record of the file gets a handle of its
+// own, the stored one unless it is 0 or an earlier record of the file holds it already, in which
+// case a fresh handle from next_handle is taken. Handles of the vertices and other sub-records that
+// the document holds without one are taken while they are written (fresh_handle). All fresh
+// handles stay below handle_seed, which the HEADER writes as $HANDSEED.
+class DxfSectionWriter {
+ public:
+  DxfSectionWriter(DxfStreamWriter& writer, Handle first_free, Handle handle_seed)
+      : writer(writer), next_handle(first_free), handle_seed(handle_seed) {}
+  DxfSectionWriter(const DxfSectionWriter&) = delete;
+  DxfSectionWriter& operator=(const DxfSectionWriter&) = delete;
+
+  DxfStreamWriter& writer;
+  CadVersion version = CadVersion::Unknown;
+
+  // Binary modeler data of the solids written from AC1027 on, for the ACDSDATA section.
+  std::vector<std::pair<Handle, std::vector<std::uint8_t>>> acds_solids;
+  // The handles of what the document holds that the file contains, apart from the entities of the
+  // document's entity index, which pass through that index (entity_index); fresh handles of records
+  // planned by collect_handles are in it too.
+  HandleIndex known_handles;
+  const HandleIndex* entity_index = nullptr;
+  // Block record handle to name, text style handle to name (views into the document).
+  std::unordered_map<Handle, std::string_view> block_names;
+  std::unordered_map<Handle, std::string_view> text_style_names;
+  Handle next_handle;
+  Handle handle_seed;
+  Handle bylayer_linetype;
+  Handle byblock_linetype;
+  Handle model_space_record;
+  Handle root_dictionary;
+  Handle normal_plot_style;
+  // True while entities of a paper-space layout are written (group 67 of the entity head).
+  bool in_paper_space = false;
+  // What the write could not carry over, for the caller.
+  NotificationList notes;
+
+  // --- Handles -------------------------------------------------------------------------------
+  void collect_handles(const Document& document);
+  // A reference passes when nothing was collected, or the file holds the record it names.
+  bool passes(Handle h) const {
+    if (!entity_index) return true;
+    return known_handles.contains(h) || entity_index->contains(h);
+  }
+  Handle fresh_handle() {
+    const Handle h = next_handle;
+    ++next_handle.value;
+    return h;
+  }
+  // The handle written for a record of the document (an entity, a vertex, an attribute, a table
+  // entry, an object): the one chosen by collect_handles when the stored one could not be used,
+  // else the stored one, else (a sub-record held without a handle) a fresh one.
+  Handle record_handle(const void* record, Handle stored) {
+    if (!renamed_.empty())
+      if (auto it = renamed_.find(record); it != renamed_.end()) return it->second;
+    return stored.is_null() ? fresh_handle() : stored;
+  }
+  // Handles of the records made from the document's tables, fixed by collect_handles.
+  Handle table_handle(DxfTable table) const { return table_handles_[static_cast<std::size_t>(table)]; }
+  Handle block_record_handle(std::size_t position) const { return block_frames_[position].record; }
+  Handle block_begin_handle(std::size_t position) const { return block_frames_[position].begin; }
+  Handle block_end_handle(std::size_t position) const { return block_frames_[position].end; }
+  // The entities each block record's definition holds, in write order (collect_handles).
+  const std::vector<const AnyEntity*>& block_entities(std::size_t position) const {
+    return block_frames_[position].entities;
+  }
+  // Positions in the block record table of "*Model_Space" and "*Paper_Space" (letter case ignored).
+  std::size_t model_space_position() const { return model_space_position_; }
+  std::size_t paper_space_position() const { return paper_space_position_; }
+  static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+
+  bool at_least(CadVersion v) const { return version >= v; }
+  // Binary modeler data of a solid written from AC1027 on, for the ACDSDATA section.
+  void record_acds_solid(Handle entity, std::vector<std::uint8_t> sab) { acds_solids.emplace_back(entity, std::move(sab)); }
+
+  // --- Sections (in file order) ----------------------------------------------------------------
+  CadResult<void> write_header(const Document& document);
+  CadResult<void> write_classes(const Document& document);
+  CadResult<void> write_tables(const Document& document);
+  CadResult<void> write_blocks(const Document& document);
+  CadResult<void> write_entities(const Document& document);
+  CadResult<void> write_objects(const Document& document);
+  CadResult<void> write_acds_data();
+
+  // --- Tables ----------------------------------------------------------------------------------
+  CadResult<void> write_vport_table(const Document& document);
+  CadResult<void> write_ltype_table(const Document& document);
+  CadResult<void> write_layer_table(const Document& document);
+  CadResult<void> write_style_table(const Document& document);
+  CadResult<void> write_view_table(const Document& document);
+  CadResult<void> write_ucs_table(const Document& document);
+  CadResult<void> write_appid_table(const Document& document);
+  CadResult<void> write_dimstyle_table(const Document& document);
+  CadResult<void> write_block_record_table(const Document& document);
+  // TABLE head: 0 TABLE, 2 name, 5 handle, the table's extension dictionary, 330 0,
+  // 100 AcDbSymbolTable, 70 entry count.
+  void write_table_head(DxfTable table, std::size_t entry_count, const Document& document);
+  // The frame every table entry opens with, up to and including group 2 (the name).
+  void write_entry_frame(DxfTable table, Handle entry_handle, std::string_view name, const Document& document);
+  // 102 {ACAD_XDICTIONARY, 360, 102 } of a table entry, when it has one that the file holds.
+  void write_entry_xdictionary(Handle entry_handle, const Document& document);
+
+  // --- Entities --------------------------------------------------------------------------------
+  // One entity record of any kind, with `owner` as its owner; its extended data is written by the
+  // caller through write_entity_xdata (the kinds with sub-records place it themselves).
+  CadResult<void> write_entity(const AnyEntity& entity, Handle owner);
+  // The entities of one block record's definition, each followed by its extended data.
+  CadResult<void> write_block_entities(std::size_t position, Handle owner);
+  // The entity's extended data after its record, unless its kind writer placed it already.
+  void write_entity_xdata(const AnyEntity& entity);
+  // Group 0 with the record name, then the common entity head.
+  void write_entity_start(std::string_view record_name, const AnyEntity& entity, Handle owner);
+  // The common entity head: 5 handle, 330 owner, extension dictionary, reactors, 100 AcDbEntity,
+  // 67, 8 layer, proxy graphics, 6, 62, 420, 430, 48, 370, 60, 440, 348.
+  void write_entity_head(const CommonEntityData& common, Handle handle, Handle owner);
+  // 210/220/230 when the direction is not exactly (0, 0, 1).
+  void write_extrusion(const Vector3& direction);
+
+  CadResult<void> status() const { return writer.status(); }
+
+ private:
+  struct BlockFrame {
+    Handle record;
+    Handle begin;
+    Handle end;
+    std::vector<const AnyEntity*> entities;
+  };
+
+  // What planning learns of an entity when it first visits it.
+  enum : std::uint8_t { kFrame = 1, kRename = 2, kSubRecords = 4 };
+
+  void plan_table_handles(const Document& document);
+  void plan_entities(const Document& document);
+  void plan_entity_handles(const Document& document, const AnyEntity& entity, std::uint8_t facts);
+  Handle take_planned_handle();
+  Handle record_handle_of(const void* record, Handle stored) const;
+  Handle claim_handle(Handle stored);
+  void claim_after_entities(const Document& document, const void* record, Handle stored);
+
+  // The handles claimed by records that are not entities, while planning.
+  HandleIndex seen_;
+
+  std::array<Handle, kDxfTableCount> table_handles_{};
+  std::vector<BlockFrame> block_frames_;
+  std::unordered_map<const void*, Handle> renamed_;
+  std::size_t model_space_position_ = kNoPosition;
+  std::size_t paper_space_position_ = kNoPosition;
+};
+
+// The application blocks of extended data (1001 and the 1000-range groups), in stored order.
+void write_extended_data(DxfStreamWriter& w, const std::vector<ExtendedDataRecord>& records);
+
+}  // namespace zaruziru

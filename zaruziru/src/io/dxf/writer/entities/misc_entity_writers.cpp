@@ -1,0 +1,110 @@
+// TOLERANCE, WIPEOUT, SHAPE, the three underlays, SEQEND and OLE2FRAME.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "entities/records/blocks.hpp"
+#include "entities/records/images.hpp"
+#include "entities/records/texts.hpp"
+#include "io/dxf/writer/entities/entity_dispatch.hpp"
+#include "io/dxf/writer/entities/entity_writer.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+// SHAPE leaves out the groups whose value is within this of its default.
+constexpr double kShapeDefaultTolerance = 1e-10;
+
+bool beyond_default(double value, double fallback) { return std::abs(value - fallback) > kShapeDefaultTolerance; }
+
+void write_clip_points(DxfStreamWriter& w, std::int32_t code, const std::vector<Vector2>& points) {
+  w.write_i32(91, static_cast<std::int32_t>(points.size()));
+  for (const Vector2& p : points) w.write_point2(code, p);
+}
+
+}  // namespace
+
+void write_entity_record(DxfSectionWriter& s, const Tolerance& e, Handle owner) {
+  DxfStreamWriter& w = s.writer;
+  write_record_start(s, "TOLERANCE", e, owner);
+  w.write_string(100, "AcDbFcf");
+  w.write_string(3, e.dimension_style.view());
+  w.write_point3(10, e.insertion_point);
+  w.write_point3(210, e.normal);
+  w.write_point3(11, e.x_direction);
+  w.write_string(1, e.text);
+}
+
+void write_entity_record(DxfSectionWriter& s, const Wipeout& e, Handle owner) {
+  DxfStreamWriter& w = s.writer;
+  write_record_start(s, "WIPEOUT", e, owner);
+  w.write_string(100, "AcDbWipeout");
+  w.write_i32(90, e.class_version);
+  w.write_point3(10, e.insertion_point);
+  w.write_point3(11, e.u_vector);
+  w.write_point3(12, e.v_vector);
+  w.write_point2(13, e.width_pixels, e.height_pixels);
+  w.write_i16(70, e.display_flags);
+  w.write_byte(280, e.clipping);
+  w.write_byte(281, e.brightness);
+  w.write_byte(282, e.contrast);
+  w.write_byte(283, e.fade);
+  w.write_i16(71, e.clip_boundary_type);
+  write_clip_points(w, 14, e.clip_boundary);
+}
+
+void write_entity_record(DxfSectionWriter& s, const Shape& e, Handle owner) {
+  DxfStreamWriter& w = s.writer;
+  write_record_start(s, "SHAPE", e, owner);
+  w.write_string(100, "AcDbShape");
+  if (beyond_default(e.thickness, 0.0)) w.write_double(39, e.thickness);
+  w.write_point3(10, e.insertion_point);
+  w.write_double(40, e.size);
+  w.write_string(2, e.name.view());
+  if (beyond_default(e.rotation, 0.0)) w.write_double(50, e.rotation * kDegreesPerRadian);
+  if (beyond_default(e.relative_x_scale, 1.0)) w.write_double(41, e.relative_x_scale);
+  if (beyond_default(e.oblique_angle, 0.0)) w.write_double(51, e.oblique_angle * kDegreesPerRadian);
+  if (beyond_default(e.normal.x, 0.0) || beyond_default(e.normal.y, 0.0) || beyond_default(e.normal.z, 1.0))
+    w.write_point3(210, e.normal);
+}
+
+void write_entity_record(DxfSectionWriter& s, const Underlay& e, Handle owner) {
+  DxfStreamWriter& w = s.writer;
+  write_record_start(s, e.entity_type(), e, owner);
+  w.write_string(100, "AcDbUnderlayReference");
+  w.write_handle(340, e.definition_handle);
+  w.write_point3(10, e.insertion_point);
+  w.write_double(41, e.x_scale);
+  w.write_double(42, e.y_scale);
+  w.write_double(43, e.z_scale);
+  w.write_double(50, e.rotation * kDegreesPerRadian);
+  w.write_point3(210, e.normal);
+  w.write_byte(280, e.flags);
+  w.write_byte(281, e.contrast);
+  w.write_byte(282, e.fade);
+  write_clip_points(w, 11, e.clip_boundary);
+}
+
+void write_entity_record(DxfSectionWriter& s, const Seqend& e, Handle owner) { write_record_start(s, "SEQEND", e, owner); }
+
+void write_entity_record(DxfSectionWriter& s, const Ole2Frame& e, Handle owner) {
+  DxfStreamWriter& w = s.writer;
+  write_record_start(s, "OLE2FRAME", e, owner);
+  w.write_string(100, "AcDbOle2Frame");
+  w.write_i16(70, static_cast<std::int16_t>(e.version));
+  if (!e.description.empty()) w.write_string(3, e.description);
+  w.write_point3(10, e.upper_left);
+  w.write_point3(11, e.lower_right);
+  w.write_i16(71, static_cast<std::int16_t>(e.object_type));
+  w.write_i16(72, e.tile_mode);
+  w.write_i16(73, e.flag);
+  const std::vector<std::uint8_t> data = e.binary_data();
+  if (!data.empty()) {
+    w.write_i32(90, static_cast<std::int32_t>(std::min<std::size_t>(data.size(), INT32_MAX)));
+    w.write_binary_chunks(310, data);
+  }
+  w.write_string(1, "OLE");
+}
+
+}  // namespace zaruziru

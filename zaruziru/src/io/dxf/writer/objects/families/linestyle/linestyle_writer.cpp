@@ -1,0 +1,190 @@
+// The linestyle objects of complex linestyles and the proxy objects, written back with the values
+// and data they were kept with.
+#include <array>
+#include <string_view>
+#include <variant>
+
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/objects/object_writer.hpp"
+#include "io/dxf/writer/records/group_values.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+// What a proxy record carries, from either record that keeps one.
+struct ProxyParts {
+  std::int32_t proxy_class_id = 0;
+  std::int32_t application_class_id = 0;
+  std::uint32_t drawing_version = 0;
+  std::uint32_t maintenance_version = 0;
+  bool data_written_as_dxf = false;
+  std::uint32_t bit_count = 0;
+  std::span<const std::uint8_t> bytes;
+  std::span<const ObjectReference> references;
+};
+
+void write_proxy(ObjectSection& o, const CadObject& object, const ProxyParts& p) {
+  DxfStreamWriter& w = o.w;
+  o.head("ACAD_PROXY_OBJECT", object, ObjectHead::Plain);
+  w.write_string(100, "AcDbProxyObject");
+  w.write_i32(90, p.proxy_class_id);
+  if (o.section.at_least(CadVersion::AC1032)) {
+    w.write_i16(71, static_cast<std::int16_t>(p.drawing_version));
+    w.write_i32(97, static_cast<std::int32_t>(p.maintenance_version));
+  } else {
+    w.write_i32(91, p.application_class_id);
+    w.write_i32(95, static_cast<std::int32_t>((p.drawing_version & 0xFFFFu) | (p.maintenance_version << 16)));
+  }
+  w.write_i16(70, p.data_written_as_dxf ? 1 : 0);
+  w.write_i32(93, static_cast<std::int32_t>(p.bit_count));
+  w.write_binary_chunks(310, p.bytes);
+  write_typed_handle_list(w, p.references);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kComponentSubclasses = {
+    "AcDbLSSymbolComponent", "AcDbLSCompoundComponent", "AcDbLSStrokePatternComponent", "AcDbLSPointComponent",
+    "AcDbLSInternalComponent"};
+
+void write_stroke_pattern(DxfStreamWriter& w, const LSStrokePattern& p) {
+  w.write_bool(290, p.flag_290);
+  w.write_bool(291, p.flag_291);
+  w.write_i32(92, p.int_92);
+  w.write_double(41, p.real_41);
+  w.write_double(42, p.real_42);
+  w.write_byte(281, p.byte_281);
+  w.write_i32(93, static_cast<std::int32_t>(p.strokes.size()));
+  for (const LSStroke& s : p.strokes) {
+    w.write_bool(292, s.is_dash);
+    w.write_bool(293, s.flag_293);
+    w.write_bool(294, s.flag_294);
+    w.write_bool(295, s.flag_295);
+    w.write_bool(296, s.flag_296);
+    w.write_double(43, s.length);
+    w.write_double(44, s.real_44);
+    w.write_double(45, s.real_45);
+    w.write_i32(94, s.int_94);
+    w.write_i32(95, s.int_95);
+  }
+}
+
+void write_component_data(DxfStreamWriter& w, const LSSymbolComponent& c) {
+  w.write_double(41, c.real_41);
+  w.write_double(42, c.real_42);
+  w.write_bool(290, c.flag_290);
+  w.write_bool(291, c.flag_291);
+  w.write_handle(340, c.handle_340);
+}
+
+void write_component_data(DxfStreamWriter& w, const LSCompoundComponent& c) {
+  for (const LSCompoundEntry& e : c.entries) {
+    w.write_double(41, e.real_41);
+    w.write_handle(340, e.handle_340);
+  }
+}
+
+void write_component_data(DxfStreamWriter& w, const LSStrokePatternComponent& c) { write_stroke_pattern(w, c.pattern); }
+
+void write_component_data(DxfStreamWriter& w, const LSPointComponent& c) {
+  w.write_i32(93, static_cast<std::int32_t>(c.entries.size()));
+  w.write_handle(340, c.handle_340);
+  for (const LSPointEntry& e : c.entries) {
+    w.write_handle(341, e.handle_341);
+    w.write_bool(290, e.flag_290);
+    w.write_bool(291, e.flag_291);
+    w.write_bool(292, e.flag_292);
+    w.write_bool(293, e.flag_293);
+    w.write_bool(294, e.flag_294);
+    w.write_bool(295, e.flag_295);
+    w.write_i32(92, e.int_92);
+    w.write_i32(94, e.int_94);
+    w.write_i32(95, e.int_95);
+    w.write_double(41, e.real_41);
+    w.write_double(42, e.real_42);
+    w.write_double(43, e.real_43);
+    w.write_i32(96, e.int_96);
+  }
+}
+
+void write_component_data(DxfStreamWriter& w, const LSInternalComponent& c) {
+  write_stroke_pattern(w, c.pattern);
+  w.write_i32(96, c.int_96);
+  w.write_i32(97, c.int_97);
+  w.write_bool(297, c.flag_297);
+  w.write_i32(98, c.int_98);
+}
+
+void write_linestyle_data(DxfStreamWriter& w, const LSDefinition& d) {
+  w.write_string(100, "AcDbLSDefinition");
+  w.write_string(1, d.text);
+  w.write_i32(90, d.int_90);
+  w.write_i32(91, d.int_91);
+  w.write_binary(310, d.identifier);
+  w.write_bool(290, d.flag_290);
+  w.write_double(40, d.real_40);
+  w.write_double(41, d.real_41);
+  w.write_i32(92, d.int_92);
+  w.write_bool(291, d.flag_291);
+  w.write_bool(292, d.flag_292);
+  w.write_bool(293, d.flag_293);
+  w.write_bool(294, d.flag_294);
+  w.write_handle(340, d.handle_340);
+  write_group_value_list(w, d.remaining_values);
+}
+
+void write_linestyle_data(DxfStreamWriter& w, const LSComponent& c) {
+  w.write_string(100, kComponentSubclasses[c.kind.index()]);
+  w.write_string(1, c.text);
+  w.write_i32(90, c.int_90);
+  w.write_i32(91, ls_component_type_number(c.kind));
+  w.write_binary(310, c.identifier);
+  w.write_double(40, c.real_40);
+  w.write_byte(280, c.byte_280);
+  std::visit([&](const auto& data) { write_component_data(w, data); }, c.kind);
+  write_group_value_list(w, c.remaining_values);
+}
+
+}  // namespace
+
+// A linestyle object read from DXF goes out with the typed values and references it was read with,
+// under its own type name. One that holds only its typed record (read from DWG) is written from it.
+void write_object_record(ObjectSection& o, const LineStyleObject& object) {
+  o.head(object.class_name, object, ObjectHead::Full);
+  if (object.values.empty() && object.object_references.empty() && object.is_known_kind()) {
+    std::visit([&](const auto& data) { write_linestyle_data(o.w, data); }, object.data);
+    return;
+  }
+  write_group_values(o.w, object.values);
+  write_typed_handle_list(o.w, object.object_references);
+}
+
+void write_object_record(ObjectSection& o, const ProxyObject& proxy) {
+  const std::vector<std::uint8_t> bytes = join_binary_chunks(proxy.data);
+  write_proxy(o, proxy,
+              ProxyParts{.proxy_class_id = proxy.proxy_class_id,
+                         .application_class_id = proxy.application_class_id,
+                         .drawing_version = proxy.drawing_version,
+                         .maintenance_version = proxy.maintenance_version,
+                         .data_written_as_dxf = proxy.data_written_as_dxf,
+                         .bit_count = proxy.data.total_bit_count,
+                         .bytes = bytes,
+                         .references = proxy.object_references});
+}
+
+// The data of a proxy kept whole bytes at a time, with the class id it names.
+void write_object_record(ObjectSection& o, const ProxyObjectData& proxy) {
+  constexpr std::int32_t kProxyClassId = 499;
+  write_proxy(o, proxy,
+              ProxyParts{.proxy_class_id = kProxyClassId,
+                         .application_class_id = proxy.class_id,
+                         .bit_count = static_cast<std::uint32_t>(proxy.data.size() * 8),
+                         .bytes = proxy.data,
+                         .references = proxy.object_references});
+}
+
+}  // namespace zaruziru

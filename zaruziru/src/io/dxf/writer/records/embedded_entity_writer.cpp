@@ -1,0 +1,41 @@
+#include "io/dxf/writer/records/embedded_entity_writer.hpp"
+
+#include "entities/records/curves.hpp"
+#include "entities/records/polylines.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+// The entity in the form the DWG embedding encodes; nothing for a kind it cannot hold.
+std::optional<dwg::EmbeddedEntity> embedded_form(const AnyEntity& e) {
+  switch (e.kind()) {
+    case EntityKind::Point: return dwg::EmbeddedEntity{*e.get_if<Point>()};
+    case EntityKind::Line: return dwg::EmbeddedEntity{*e.get_if<Line>()};
+    case EntityKind::Arc: return dwg::EmbeddedEntity{*e.get_if<Arc>()};
+    case EntityKind::Circle: return dwg::EmbeddedEntity{*e.get_if<Circle>()};
+    case EntityKind::Ellipse: return dwg::EmbeddedEntity{*e.get_if<Ellipse>()};
+    case EntityKind::Spline: return dwg::EmbeddedEntity{*e.get_if<Spline>()};
+    case EntityKind::LwPolyline: return dwg::EmbeddedEntity{*e.get_if<LwPolyline>()};
+    case EntityKind::Ray: return dwg::EmbeddedEntity{*e.get_if<Ray>()};
+    case EntityKind::XLine: return dwg::EmbeddedEntity{*e.get_if<XLine>()};
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+EmbeddedSourceEncoding encode_embedded_source(const SurfaceSource& source, std::uint8_t generation, CadVersion version) {
+  EmbeddedSourceEncoding out;
+  std::optional<dwg::EmbeddedEntity> entity;
+  if (const AnyEntity* e = source.entity.get()) {
+    entity = embedded_form(*e);
+    if (!entity) out.unsupported = e;
+  } else if (!source.bytes.empty()) {
+    entity = dwg::RawEmbeddedEntity{source.object_type, source.bit_count, source.bytes};
+  }
+  if (entity) out.encoded = dwg::write_embedded_entity(*entity, generation, version);
+  return out;
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,31 @@
+#include "io/dxf/writer/records/symbol_names.hpp"
+
+#include "document/unicode_text.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+bool is_left_out(char32_t c) {
+  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return true;
+  switch (c) {
+    case U'"': case U'*': case U',': case U'/': case U':': case U';': case U'<': case U'=':
+    case U'>': case U'?': case U'\\': case U'`': case U'|': return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::string clean_symbol_name(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t pos = 0; pos < name.size();) {
+    const std::size_t start = pos;
+    const char32_t c = utf8_next(name, pos);
+    if (!is_left_out(c)) out.append(name.substr(start, pos - start));
+  }
+  return out;
+}
+
+}  // namespace zaruziru
