@@ -1,0 +1,44 @@
+#pragma once
+
+// The picture primitives of a drawing: raster images (IMAGE), OLE frames and PDF underlays placed in
+// the world as textured, clipped triangles; the world corners of an underlay; the outline of a
+// wipeout. Pure functions apart from the loaders' caches, safe on worker threads.
+//
+// Names the drawing stores (picture files, PDF files) are found beside the drawing (picture_search);
+// `drawing_folder` is the folder of the drawing file, empty when unknown.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "document/document.hpp"
+#include "entities/records/images.hpp"
+#include "objects/basic_objects.hpp"
+#include "scene/model/image_model.hpp"
+
+namespace vorn::scene {
+
+// Absent when the picture cannot be loaded or the entity's size, pixel vectors or position are zero
+// or not finite.
+std::optional<ImageModel> image_entity_item(const zaruziru::RasterImage& image, const std::filesystem::path& drawing_folder);
+
+// Absent when the presentation cannot be decoded or the frame rectangle is degenerate.
+std::optional<ImageModel> ole_frame_item(const zaruziru::Ole2Frame& frame);
+
+// Absent unless the underlay is shown, its definition is a PDF definition, the page can be rasterised
+// and its size in the drawing is positive.
+std::optional<ImageModel> decode_image_for_entity(const zaruziru::Underlay& underlay,
+                                                  const zaruziru::UnderlayDefinition& definition,
+                                                  const std::filesystem::path& drawing_folder);
+
+// The four world corners of a PDF underlay's page (insertion, along its width, opposite, along its
+// height); absent when the definition is missing, not a PDF definition, or its page cannot be rasterised.
+std::optional<std::array<zaruziru::Vector3, 4>> underlay_corners(const zaruziru::Underlay& underlay,
+                                                                const zaruziru::Document& document,
+                                                                const std::filesystem::path& drawing_folder);
+
+// A wipeout's clip boundary as world offsets from its insertion point.
+std::vector<std::array<float, 2>> image_clip_points(const zaruziru::Wipeout& wipeout);
+
+}  // namespace vorn::scene
