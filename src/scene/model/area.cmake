@@ -11,9 +11,10 @@ target_include_directories(vorn_viewer PRIVATE ${vorn_stb_INCLUDE_DIRS})
 set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/stb_reader.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # The picture benchmark compares our PNG decode with libpng's own (a yardstick only).
-find_package(PNG)
+# The benchmarks are defined after this file, so the link is made at the end of the top folder.
 function(vorn_link_picture_bench)
-  if(TARGET picture_bench AND TARGET PNG::PNG)
+  if(TARGET picture_bench)
+    find_package(PNG REQUIRED)
     target_link_libraries(picture_bench PRIVATE PNG::PNG)
   endif()
 endfunction()

@@ -42,7 +42,10 @@ void fill_span(MetafileCanvas& canvas, std::int64_t row, float from, float to, s
   const std::int64_t x1 = saturate_cast<std::int64_t>(std::round(std::min({to, canvas.clip[2], static_cast<float>(canvas.width)})));
   if (x1 <= x0 || !spend(canvas, static_cast<std::uint64_t>(x1 - x0))) return;
   std::uint8_t* p = canvas.pixels.data() + (static_cast<std::size_t>(row) * canvas.width + static_cast<std::size_t>(x0)) * 4;
-  for (std::int64_t x = x0; x < x1; ++x, p += 4) std::memcpy(p, &colour, 4);
+  // One pixel written, then copied onto the rest in doubling blocks.
+  const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
+  std::memcpy(p, &colour, 4);
+  for (std::size_t done = 4; done < bytes; done *= 2) std::memcpy(p + done, p, std::min(done, bytes - done));
 }
 
 float crossing(const Edge& e, float y) { return e.xa + (e.xb - e.xa) * (y - e.ya) / (e.yb - e.ya); }
@@ -59,7 +62,12 @@ MetafileCanvas make_canvas(std::uint32_t width, std::uint32_t height) {
 }
 
 void fill_polygon(MetafileCanvas& canvas, std::span<const Ring> rings, std::uint32_t colour) {
-  std::vector<Edge> edges;
+  // Scratch lists kept per thread: a metafile fills tens of thousands of small shapes.
+  thread_local std::vector<Edge> edges;
+  thread_local std::vector<const Edge*> active;
+  thread_local std::vector<float> xs;
+  edges.clear();
+  active.clear();
   float lowest = INFINITY, highest = -INFINITY;
   for (const Ring& ring : rings) {
     if (ring.size() < 3) continue;
@@ -82,8 +90,6 @@ void fill_polygon(MetafileCanvas& canvas, std::span<const Ring> rings, std::uint
 
   // Active edge table: edges enter when the scan line reaches their top and leave at their bottom.
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
-  std::vector<const Edge*> active;
-  std::vector<float> xs;
   std::size_t next = 0;
   for (std::int64_t row = first; row < end; ++row) {
     const float y = static_cast<float>(row) + 0.5f;
