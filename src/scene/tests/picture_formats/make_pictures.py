@@ -116,6 +116,23 @@ with open(path("deep.ff"), "wb") as f:
 raw("deep.ff", W, H, pixels)
 
 
+# Radiance HDR by hand (flat RGBE scanlines): linear values clamped to 0..1 and scaled, no gamma.
+hdr = bytearray(f"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y {H} +X {W}\n".encode())
+hdr_px = []
+for y in range(H):
+    for x in range(W):
+        e = 128 + (y % 2)
+        ms = ((x * 7) % 256, (y * 11) % 256, (x * y) % 256)
+        hdr += bytes(ms) + bytes([e])
+        for m in ms:
+            v = min(m * 2.0 ** (e - 136), 1.0)
+            hdr_px.append(int(v * 255 + 0.5))
+        hdr_px.append(255)
+with open(path("linear.hdr"), "wb") as f:
+    f.write(hdr)
+raw("linear.hdr", W, H, hdr_px)
+
+
 # OpenEXR by hand: an uncompressed scanline file of half-float RGBA, with values beyond 0..1.
 def exr_attr(name, kind, value):
     return name.encode() + b"\0" + kind.encode() + b"\0" + struct.pack("<i", len(value)) + value

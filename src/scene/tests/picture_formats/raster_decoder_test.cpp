@@ -24,7 +24,7 @@ constexpr FormatCase kFormatCases[] = {
     {"ascii.pgm", 0},      {"ascii15.ppm", 0},   {"ascii1000.pgm", 0}, {"binary.ppm", 0},    {"binary16.ppm", 0},
     {"colours.gif", 0},    {"alpha.tga", 0},     {"rle.tga", 0},      {"pil.tga", 0},        {"pil_rle.tga", 0},    {"plain.dds", 0},
     {"dxt1.dds", 2},       {"dxt5.dds", 2},      {"two.ico", 0},      {"lossless.webp", 0},  {"deep.ff", 0},
-    {"halves.exr", 0},     {"photo.jpg", 10},
+    {"halves.exr", 0},     {"linear.hdr", 0},    {"photo.jpg", 10},
 };
 
 int largest_difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
