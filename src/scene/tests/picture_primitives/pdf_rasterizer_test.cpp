@@ -48,7 +48,12 @@ class RenderedPages : public testing::Test {
 TEST_F(RenderedPages, LetterPagesAreRenderedAt150AndLeaveNoFilesBehind) {
   const fs::path pdf = dir_.path / "three pages.pdf";
   ASSERT_TRUE(test::write_pdf(pdf, {"612x792", "420x595", "300x200"}));
-  const auto before = test::vqs_entries();
+  // A temporary folder of this test's own, so that other programs' renderings do not show in it.
+  const fs::path temp = dir_.path / "tmp";
+  fs::create_directories(temp);
+  const char* saved_tmpdir = std::getenv("TMPDIR");
+  const std::string saved = saved_tmpdir ? saved_tmpdir : "";
+  ::setenv("TMPDIR", temp.c_str(), 1);
   const auto letter = rasterize_pdf_page(pdf.string(), "1");
   ASSERT_TRUE(letter);
   EXPECT_EQ(letter->image.width, 1275u);
@@ -61,7 +66,9 @@ TEST_F(RenderedPages, LetterPagesAreRenderedAt150AndLeaveNoFilesBehind) {
     EXPECT_EQ(third->image.height, 417u);
   }
   EXPECT_EQ(pdf_page_cache_count(), 4u);
-  EXPECT_EQ(test::vqs_entries(), before);
+  EXPECT_TRUE(fs::is_empty(temp));
+  if (saved_tmpdir) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
   // A page beyond the last fails; so does a folder, and a path that is not absolute.
   EXPECT_FALSE(rasterize_pdf_page(pdf.string(), "9"));
   EXPECT_FALSE(rasterize_pdf_page(dir_.path.string(), "1"));

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,15 +38,6 @@ inline bool write_png(const std::filesystem::path& file, int width, int height) 
   const std::string command = "LC_ALL=C /usr/bin/convert -size " + std::to_string(width) + "x" + std::to_string(height) +
                               " gradient:red-blue '" + file.string() + "'";
   return std::system(command.c_str()) == 0;
-}
-
-// The rasteriser's temporary entries (folders and files named vqs_pdf_...).
-inline std::set<std::string> vqs_entries() {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ec))
-    if (e.path().filename().string().starts_with("vqs_pdf_")) names.insert(e.path().filename().string());
-  return names;
 }
 
 }  // namespace vorn::scene::test
