@@ -97,6 +97,7 @@ PictureResult decode_dds(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 128 || b.u32_or0(0) != four_cc("DDS ") || b.u32_or0(4) != 124) return std::unexpected("not a DDS file");
   const std::uint64_t height = b.u32_or0(12), width = b.u32_or0(16);
   if (auto refusal = picture_size_refusal(width, height)) return std::unexpected(std::move(*refusal));
+  const LargeDecodeTurn turn(width, height);
   const std::uint32_t flags = b.u32_or0(80), code = b.u32_or0(84), bit_count = b.u32_or0(88);
   if (flags & kFourCc) {
     if (code == four_cc("DXT1") || code == four_cc("DXT3") || code == four_cc("DXT5")) return read_blocks(b, width, height, code);

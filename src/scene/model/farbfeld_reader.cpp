@@ -16,6 +16,7 @@ PictureResult decode_farbfeld(std::span<const std::uint8_t> b) {
   const std::uint64_t width = be32(8), height = be32(12);
   if (auto refusal = picture_size_refusal(width, height)) return std::unexpected(std::move(*refusal));
   if (width * height * 8 > b.size() - 16) return std::unexpected("fewer bytes than pixels");
+  const LargeDecodeTurn turn(width, height);
   PictureResult raster = new_raster(width, height);
   if (!raster) return raster;
   const std::uint8_t* src = b.data() + 16;

@@ -104,6 +104,7 @@ void put_samples(std::uint8_t* p, const std::uint64_t* s, const PnmLayout& l) {
 PictureResult read_ascii(PnmScanner& in, const PnmLayout& l) {
   // Each sample takes at least one byte of text: a short file is refused before allocating.
   if (l.width * l.height * l.depth > in.rest().size()) return std::unexpected("fewer samples than pixels");
+  const LargeDecodeTurn turn(l.width, l.height);
   PictureResult raster = new_raster(l.width, l.height);
   if (!raster) return raster;
   std::uint64_t s[4] = {};
@@ -119,6 +120,7 @@ PictureResult read_ascii(PnmScanner& in, const PnmLayout& l) {
 }
 
 PictureResult read_binary(std::span<const std::uint8_t> data, const PnmLayout& l) {
+  const LargeDecodeTurn turn(l.width, l.height);
   if (l.bitmap) {
     const std::uint64_t stride = (l.width + 7) / 8;
     if (stride * l.height > data.size()) return std::unexpected("fewer bytes than pixels");

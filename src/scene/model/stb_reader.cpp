@@ -2,6 +2,7 @@
 // It builds outside the library's unity batches, so its configuration macros stay in this file.
 
 #include <cstdlib>
+#include <span>
 #include <limits>
 #include <memory>
 
@@ -33,6 +34,51 @@ struct StbFree {
   void operator()(void* p) const { stbi_image_free(p); }
 };
 
+// This stb release builds a JPEG Huffman table from its sixteen counts without checking that they
+// add up to at most 256 codes, and writes past the table when they do not. The file's segments are
+// walked here first and such a table refuses the file.
+bool jpeg_huffman_tables_fit(std::span<const std::uint8_t> b) {
+  std::size_t at = 2;  // after the start-of-image marker
+  while (at + 4 <= b.size()) {
+    if (b[at] != 0xFF) {  // padding between segments: stb scans on for the next marker, and so does this
+      ++at;
+      continue;
+    }
+    const std::uint8_t marker = b[at + 1];
+    if (marker == 0xFF) {
+      ++at;  // fill byte
+      continue;
+    }
+    if (marker == 0xD9) return true;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += 2;
+      continue;
+    }
+    const std::size_t length = static_cast<std::size_t>(b[at + 2]) << 8 | b[at + 3];
+    // A segment cut off by the end of the data would be read on with zero bytes: refused.
+    if (length < 2 || at + 2 + length > b.size()) return false;
+    if (marker == 0xDA) {
+      // A scan's coded data runs to the next marker; progressive files define tables between scans.
+      at += 2 + length;
+      while (at + 1 < b.size() && !(b[at] == 0xFF && b[at + 1] != 0 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7))) ++at;
+      continue;
+    }
+    if (marker == 0xC4) {
+      std::size_t t = at + 4;
+      const std::size_t end = at + 2 + length;
+      while (t < end) {
+        if (t + 17 > end) return false;
+        std::size_t codes = 0;
+        for (std::size_t i = 1; i <= 16; ++i) codes += b[t + i];
+        if (codes > 256 || t + 17 + codes > end) return false;
+        t += 17 + codes;
+      }
+    }
+    at += 2 + length;
+  }
+  return true;
+}
+
 std::string stb_reason() {
   const char* reason = stbi_failure_reason();
   return reason ? std::string(reason) : std::string("undecodable");
@@ -45,6 +91,8 @@ PictureResult decode_stb_picture(std::span<const std::uint8_t> bytes) {
     return std::unexpected("larger than the decoder reads");
   const auto* data = bytes.data();
   const int length = static_cast<int>(bytes.size());
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && !jpeg_huffman_tables_fit(bytes))
+    return std::unexpected("JPEG Huffman table of more than 256 codes");
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return std::unexpected(stb_reason());
   if (width <= 0 || height <= 0) return std::unexpected("empty picture");
