@@ -14,3 +14,9 @@ if(VORN_TESTS)
   # Key presses in a real window, delivered through the window system (the tests run under Xvfb).
   vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/qt_keys" vorn_viewer vorn_keys_qt Qt6::Widgets Qt6::Test)
 endif()
+
+if(VORN_TESTS)
+  # The built-in texts are generated and committed: the lists and the outputs must agree.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME i18n_generated_texts COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/i18n/generate.py" --check)
+endif()
