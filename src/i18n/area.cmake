@@ -3,6 +3,11 @@
 find_package(nlohmann_json 3 REQUIRED)
 target_link_libraries(vorn_viewer PUBLIC nlohmann_json::nlohmann_json)
 
+# The first folder searched for panel text tables is the build's own. The definition is given to
+# the one file that needs it (which keeps it out of the unity batches and the others' cache keys).
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/ui_text_directories.cpp" PROPERTIES
+  COMPILE_DEFINITIONS "VORN_BUILD_LANGUAGES_DIR=\"${CMAKE_BINARY_DIR}/Languages\"")
+
 # The key-event adapter over the GUI toolkit, linked by the application.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
 file(GLOB vorn_keys_qt_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp")

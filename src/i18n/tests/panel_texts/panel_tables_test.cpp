@@ -1,0 +1,145 @@
+// The ten built-in panel text tables.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "i18n/panel_tables.hpp"
+#include "i18n/ui_text_table.hpp"
+
+namespace {
+
+using namespace vorn::i18n;
+
+const char* const list_a[] = {
+    "viewport.fitActive",   "viewport.fitMosaic",     "viewport.independent",     "viewport.focus",
+    "viewport.restoreLayout", "viewport.navigationHint", "message.corrected",      "message.picked",
+    "message.pickPrompt",   "message.cancelled",      "message.fullscreen",       "message.fullscreenFailed",
+    "message.restoreFailed", "message.active",        "message.unitlessAssumption", "message.saveFailed",
+    "loading.title",        "loading.recovering",     "loading.phaseReading",     "loading.phaseParsing",
+    "loading.phaseXref",    "loading.phaseCaching",   "loading.phaseFinalizing",  "loading.working",
+};
+const char* const list_b[] = {
+    "message.pickPrompt",  "loading.title",        "loading.recovering",      "loading.phaseReading", "loading.phaseParsing",
+    "loading.phaseXref",   "loading.phaseCaching", "loading.phaseFinalizing", "loading.working",
+};
+
+struct LanguageRow {
+  const char* code;
+  const char* name;
+  std::size_t keys;
+  std::span<const char* const> absent;
+};
+
+const LanguageRow languages[] = {
+    {"bo", "བོད་ཡིག", 278, list_a}, {"de", "Deutsch", 278, list_a},   {"en", "English", 302, {}},
+    {"fr", "Français", 278, list_a}, {"it", "Italiano", 278, list_a}, {"ja", "日本語", 278, list_a},
+    {"ko", "한국어", 278, list_a},    {"pt", "Português", 278, list_a}, {"zh-CN", "简体中文", 302, {}},
+    {"zh-TW", "繁體中文", 293, list_b},
+};
+
+UiTextTable table_of(std::string_view code) {
+  for (const BuiltInPanelTable& t : built_in_panel_tables())
+    if (t.code == code) return parse_ui_text_table(t.json).value();
+  ADD_FAILURE() << "no table " << code;
+  return {};
+}
+
+std::multiset<std::string> placeholders(const std::string& text) {
+  static const std::regex placeholder(R"(\{[A-Za-z]+\})");
+  std::multiset<std::string> out;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
+    out.insert(it->str());
+  return out;
+}
+
+TEST(PanelTables, LanguagesKeysAndNames) {
+  std::span<const BuiltInPanelTable> tables = built_in_panel_tables();
+  ASSERT_EQ(tables.size(), 10u);
+  UiTextTable english = table_of("en");
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const LanguageRow& row = languages[i];
+    EXPECT_EQ(tables[i].code, row.code);
+    UiTextTable table = table_of(row.code);
+    EXPECT_EQ(table.size(), row.keys) << row.code;
+    EXPECT_EQ(table["LanguageName"], row.name) << row.code;
+    for (const char* key : row.absent) EXPECT_FALSE(table.contains(key)) << row.code << " " << key;
+    for (const auto& [key, text] : table) {
+      ASSERT_TRUE(english.contains(key)) << row.code << " has " << key;
+      // Each text keeps exactly the placeholders of the English text of its key.
+      EXPECT_EQ(placeholders(text), placeholders(english[key])) << row.code << " " << key;
+    }
+  }
+}
+
+TEST(PanelTables, EnglishTextsAsGiven) {
+  UiTextTable english = table_of("en");
+  EXPECT_EQ(english["panel.title"], "TRUE-SIZE  1:1");
+  EXPECT_EQ(english["monitor.primary"], " (primary)");
+  EXPECT_EQ(english["monitor.single"], "Display {number}{primary} · {width}×{height}");
+  EXPECT_EQ(english["save.fileInUse"],
+            "The destination is in use by another program. Close it there, or use Ctrl+Shift+S to save a new "
+            "copy.\n\n{error}");
+  EXPECT_EQ(english["path.batchNoMatchFor"], "Text \"{text}\" has no match in the circuit table.");
+}
+
+TEST(PanelTables, ChinesePromptsThatNameKeys) {
+  UiTextTable chinese = table_of("zh-CN");
+  const std::pair<const char*, const char*> prompts[] = {
+      {"path.drawHint", "点击图纸添加顶点，按回车完成，按 ESC 取消。"},
+      {"viewer.pickPoint", "请在图中指定附件块插入点；按 ESC 取消。"},
+      {"path.pickTextHint", "框选图中文字，按回车或确定转换为线号块；按 ESC 退出。"},
+      {"viewer.pickMarkers", "请选择一个或多个多媒体标记对象；按 Enter、空格或右键确认。"},
+      {"circuit.manualHint", "依次点击至少两个路径节点，按 Enter 完成，按 ESC 取消。"},
+      {"path.branchOnePath", "到图纸中选择一个或多个线号块和一条分支路径；按 Enter、Space 或鼠标右键确认。"},
+      {"path.batchPickHint", "选择护套标号；按 Enter、Space 或鼠标右键确认，按 ESC 取消。"},
+      {"viewer.pickArrowPoint", "请指定引线箭头位置；按 ESC 取消。"},
+      {"serial.scaleSelectHint", "请选择要放大的 Single 标记，按 Enter 确认，按 ESC 取消。"},
+      {"viewer.pickLandingPoint", "请指定引线末端及附件块位置；按 ESC 取消。"},
+      {"cad.prompt.eraseConfirm", "ERASE：按 Enter 删除 {count} 个对象"},
+      {"circuit.manualPointPrompt", "选择路径点；按 Enter、Space、鼠标右键或 Esc 结束选择。"},
+      {"save.fileInUse", "目标图纸正在被其他程序占用。请关闭占用程序，或按 Ctrl+Shift+S 另存为新文件。\n\n{error}"},
+      {"save.externalModified",
+       "源图纸已被其他程序修改。为防止数据丢失，本次未覆盖源文件。请按 Ctrl+Shift+S 另存为新文件。\n\n{error}"},
+  };
+  for (const auto& [key, text] : prompts) EXPECT_EQ(chinese[key], text) << key;
+  // Every text is translated: none is left in English but the names kept as they are.
+  UiTextTable english = table_of("en");
+  std::set<std::string> same;
+  for (const auto& [key, text] : chinese)
+    if (text == english[key]) same.insert(key);
+  EXPECT_EQ(same, (std::set<std::string>{"serial.sn", "tab.oneToOne"}));
+}
+
+struct TableCase {
+  const char* name;
+  std::string json;
+  std::optional<UiTextTable> table;
+};
+
+const TableCase table_cases[] = {
+    {"strings", R"({"a": "x", "b": "y\nz"})", UiTextTable{{"a", "x"}, {"b", "y\nz"}}},
+    {"later key wins", R"({"a": "x", "a": "y"})", UiTextTable{{"a", "y"}}},
+    {"other members dropped", R"({"a": 1, "b": "t", "c": [1, "x"], "d": {"e": "f"}, "g": null})",
+     UiTextTable{{"b", "t"}}},
+    {"empty object", "{}", std::nullopt},
+    {"array", "[]", std::nullopt},
+    {"numbers only", R"({"a": 1, "b": true})", std::nullopt},
+    {"not JSON", "{\"a\": }", std::nullopt},
+    {"trailing text", R"({"a": "x"} x)", std::nullopt},
+    {"trailing white space", "{\"a\": \"x\"}\n\t ", UiTextTable{{"a", "x"}}},
+    {"byte-order mark", "\xEF\xBB\xBF{\"a\": \"x\"}", std::nullopt},
+    {"a string", R"("x")", std::nullopt},
+    {"escapes", R"({"q": "\"\u00e4\\"})", UiTextTable{{"q", "\"ä\\"}}},
+    {"deep nesting", "{\"a\": " + std::string(10000, '[') + std::string(10000, ']') + ", \"b\": \"c\"}",
+     UiTextTable{{"b", "c"}}},
+    {"comments are not JSON", "{\"a\": \"x\" /* c */}", std::nullopt},
+};
+
+TEST(PanelTables, ParsingTableFiles) {
+  for (const TableCase& c : table_cases) EXPECT_EQ(parse_ui_text_table(c.json), c.table) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+// The text store of the product panels: one table of texts per language, looked up by dotted key.
+// Ten tables are built in; JSON files in the three "Languages" folders add languages and replace
+// single texts. Lookups fall back to English and then to the key itself, so they never fail, and
+// prompts that name keys are rewritten with the labels of the user's keyboard shortcuts.
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "i18n/ui_text_directories.hpp"
+#include "i18n/ui_text_table.hpp"
+#include "keyboard/keyboard_shortcuts.hpp"
+
+namespace vorn::i18n {
+
+inline constexpr std::string_view language_config_name = "language.config";
+inline constexpr std::string_view default_panel_language = "zh-CN";
+
+// A "language.config" that counts: its last-write time and its trimmed text.
+struct LanguageConfigCandidate {
+  std::filesystem::file_time_type written;
+  std::string code;
+};
+
+// The best of `best` and the candidates of `dirs`: the latest write wins, the later folder on a tie.
+std::optional<LanguageConfigCandidate> find_language_config(std::span<const std::filesystem::path> dirs,
+                                                            std::optional<LanguageConfigCandidate> best);
+
+struct UiText {
+  // Every loaded language by code (codes compared byte for byte, so "EN" and "en" differ).
+  std::map<std::string, UiTextTable, std::less<>> tables;
+  std::string current_language;
+  UiTextTable fallback;  // the "en" table as loaded
+  std::filesystem::path program_languages_dir;
+  std::filesystem::path user_languages_dir;
+  std::optional<keyboard::KeyboardShortcuts> shortcuts;
+
+  // Builds the store from the built-in tables and the folders; the language comes from the newest
+  // "language.config", else from the settings' language.
+  static UiText load(std::string_view settings_language);
+  static UiText load(std::string_view settings_language, const UiTextDirectories& dirs);
+
+  std::string get(std::string_view key) const;
+
+  // The text with each "{name}" of the pairs replaced by its value, pair after pair.
+  std::string format(std::string_view key, std::span<const std::pair<std::string_view, std::string_view>> arguments) const;
+
+  // Switches to the table that matches the code and writes the matched code to "language.config"
+  // in the program's and the user's folder (failures to write are ignored). False, and nothing
+  // changed, when no table matches.
+  bool set_language(std::string_view requested);
+
+  void set_shortcuts(const keyboard::KeyboardShortcuts& bindings);
+
+  // The exact code, else the first code (in code order) of the same language part.
+  std::optional<std::string> find_language(std::string_view requested) const;
+};
+
+}  // namespace vorn::i18n
