@@ -84,13 +84,15 @@ class WindowKeys : public ::testing::Test {
 
 TEST_F(WindowKeys, FocusedTextFieldCapturesEditingKeys) {
   field_->setFocus();
-  EXPECT_EQ(outcome_of(Qt::Key_S, Qt::ControlModifier), KeyPressOutcome(ShortcutAction::Save));
-  EXPECT_EQ(outcome_of(Qt::Key_Z, Qt::ControlModifier), KeyPressOutcome(std::monostate{}));
-  EXPECT_EQ(outcome_of(Qt::Key_Return), KeyPressOutcome(std::monostate{}));
-  EXPECT_EQ(outcome_of(Qt::Key_F1), KeyPressOutcome(ShortcutAction::Help));
   EXPECT_EQ(outcome_of(Qt::Key_7), KeyPressOutcome(std::monostate{}));
   // The field got the typed key: the filter only watches.
   EXPECT_EQ(field_->text(), "7");
+  EXPECT_EQ(outcome_of(Qt::Key_S, Qt::ControlModifier), KeyPressOutcome(ShortcutAction::Save));
+  EXPECT_EQ(outcome_of(Qt::Key_Return), KeyPressOutcome(std::monostate{}));
+  EXPECT_EQ(outcome_of(Qt::Key_F1), KeyPressOutcome(ShortcutAction::Help));
+  // CTRL+Z stays with the field, which undoes the typing.
+  EXPECT_EQ(outcome_of(Qt::Key_Z, Qt::ControlModifier), KeyPressOutcome(std::monostate{}));
+  EXPECT_EQ(field_->text(), "");
 }
 
 TEST_F(WindowKeys, UncapturedPressesRunActionsOrType) {
