@@ -65,8 +65,17 @@ class Parser {
     ++pos_;
   }
 
-  std::size_t line_of(std::size_t position) const {
-    return 1 + static_cast<std::size_t>(std::count(s_.begin(), s_.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+  // Entries come in order, so the line count moves forward from the last one asked for: a resource
+  // full of errors costs one pass, not one pass per error.
+  std::size_t line_of(std::size_t position) {
+    if (position < counted_to_) {
+      counted_to_ = 0;
+      counted_lines_ = 1;
+    }
+    counted_lines_ += static_cast<std::size_t>(std::count(s_.begin() + static_cast<std::ptrdiff_t>(counted_to_),
+                                                          s_.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+    counted_to_ = position;
+    return counted_lines_;
   }
 
   std::size_t skip_blank_inline() {
@@ -467,6 +476,8 @@ class Parser {
 
   std::string_view s_;
   std::size_t pos_ = 0;
+  std::size_t counted_to_ = 0;
+  std::size_t counted_lines_ = 1;
 };
 
 }  // namespace

@@ -119,6 +119,16 @@ TEST(FluentParser, SyntaxErrorsDropOnlyTheirEntry) {
   EXPECT_EQ(resource.errors[2].line, 5u);
 }
 
+TEST(FluentParser, ManyErrorsKeepTheirLineNumbers) {
+  std::string source;
+  for (int i = 0; i < 2000; ++i) source += i % 2 ? "ok" + std::to_string(i) + " = x\n" : "!junk\n";
+  Resource resource = parse_resource(source);
+  EXPECT_EQ(resource.messages.size(), 1000u);
+  ASSERT_EQ(resource.errors.size(), 1000u);
+  EXPECT_EQ(resource.errors.front().line, 1u);
+  EXPECT_EQ(resource.errors.back().line, 1999u);
+}
+
 TEST(FluentParser, DeepNestingIsRefused) {
   std::string deep = "a = " + std::string(200, '{') + "\"x\"" + std::string(200, '}') + "\nb = B\n";
   Resource resource = parse_resource(deep);
