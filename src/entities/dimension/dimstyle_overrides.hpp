@@ -1,0 +1,35 @@
+#pragma once
+
+// Dimension variables overridden for one entity through its extended data ("ACAD" with the DSTYLE
+// marker, or "ACAD_DSTYLE"), read as (code, value) pairs and queried by code and kind.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/document.hpp"
+#include "entities/extended_data.hpp"
+
+namespace vorn::entities {
+
+struct DimStyleOverride {
+  std::int16_t code = 0;
+  zaruziru::ExtendedDataValue value;
+  bool operator==(const DimStyleOverride&) const = default;
+};
+using DimStyleOverrides = std::vector<DimStyleOverride>;
+
+DimStyleOverrides read_dimstyle_overrides(const zaruziru::ExtendedData& xdata);
+
+std::optional<std::int16_t> override_int(const zaruziru::ExtendedData& xdata, std::int16_t code);
+std::optional<double> override_real(const zaruziru::ExtendedData& xdata, std::int16_t code);
+std::optional<zaruziru::Handle> override_handle(const zaruziru::ExtendedData& xdata, std::int16_t code);
+std::optional<std::string> override_string(const zaruziru::ExtendedData& xdata, std::int16_t code);
+
+// The style with every override of the entity's extended data written over it (DIMTXSTY also renames
+// the text style when a style has that handle).
+void apply_dimstyle_overrides(const zaruziru::ExtendedData& xdata, const zaruziru::Document& document,
+                              zaruziru::DimStyle& style);
+
+}  // namespace vorn::entities

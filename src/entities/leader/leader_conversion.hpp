@@ -1,0 +1,24 @@
+#pragma once
+
+// LEADER entities: the plain geometry of the per-kind dispatch (fixed open arrowhead and hook line),
+// and the styled wire with the leader's dimension style and its overrides.
+
+#include <array>
+
+#include "document/document.hpp"
+#include "entities/records/leaders.hpp"
+#include "geometry/wire_model.hpp"
+#include "scene/convert/entity_geometry.hpp"
+
+namespace vorn::entities {
+
+// Absent for a leader without vertices.
+convert::OptionalGeometry convert_leader(const zaruziru::Leader& leader);
+
+// The leader as one wire in the colour, weight, arrowhead and hook of its dimension style; the
+// colour is updated in place.
+WireModel dimstyle_override_primitives(const zaruziru::Leader& leader, const zaruziru::Document& document,
+                                       zaruziru::Handle handle, bool selected, std::array<float, 4>& color,
+                                       float line_weight_px, float fallback_scale);
+
+}  // namespace vorn::entities

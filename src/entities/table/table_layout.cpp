@@ -1,0 +1,346 @@
+#include "entities/table/table_layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "entities/records.hpp"
+#include "geometry/block_transforms.hpp"
+#include "objects/family_objects.hpp"
+#include "scene/convert/walker_support.hpp"
+
+namespace vorn::entities {
+
+namespace {
+
+TF3 unit_or(const zaruziru::Vector3& v, const TF3& fallback) {
+  const TF3 f{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+  const float inv = 1.0f / std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+  if (!(std::isfinite(inv) && inv > 0.0f)) return fallback;
+  return {f[0] * inv, f[1] * inv, f[2] * inv};
+}
+
+TF3 cross(const TF3& a, const TF3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+TF3 add(const TF3& a, const TF3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+TF3 mul(const TF3& a, float s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+
+std::size_t clamp_index(std::uint64_t v, std::size_t last) { return static_cast<std::size_t>(std::min<std::uint64_t>(v, last)); }
+
+zaruziru::BoundingBox3 block_extents(const zaruziru::Document& document, const zaruziru::BlockRecord& record, bool& any) {
+  zaruziru::BoundingBox3 box = zaruziru::BoundingBox3::empty();
+  any = false;
+  for (zaruziru::Handle h : record.entity_handles) {
+    const zaruziru::AnyEntity* e = document.get_entity(h);
+    if (!e) continue;
+    const zaruziru::BoundingBox3 b = e->bounding_box();
+    if (!std::isfinite(b.min.x) || !std::isfinite(b.min.y) || !std::isfinite(b.max.x) || !std::isfinite(b.max.y)) continue;
+    box.include_box(b);
+    any = true;
+  }
+  return box;
+}
+
+}  // namespace
+
+TableAxes table_axes(const zaruziru::TableEntity& table, const zaruziru::Document& document, bool apply_flow) {
+  TableAxes axes;
+  axes.across = unit_or(table.direction, {1.0f, 0.0f, 0.0f});
+  axes.normal = unit_or(table.normal, {0.0f, 0.0f, 1.0f});
+  const TF3 d = cross(axes.across, axes.normal);
+  axes.down = unit_or({d[0], d[1], d[2]}, {0.0f, -1.0f, 0.0f});
+  if (apply_flow) {
+    if (const auto* style = table_style_of(table, document); style && style->flow_direction != 0) {
+      axes.down = mul(axes.down, -1.0f);
+    }
+  }
+  return axes;
+}
+
+GridOffsets table_grid_offsets(const zaruziru::TableEntity& table, float scale) {
+  GridOffsets grid;
+  grid.columns.reserve(table.columns.size() + 1);
+  grid.columns.push_back(0.0f);
+  for (const auto& c : table.columns) grid.columns.push_back(grid.columns.back() + static_cast<float>(c.width) * scale);
+  grid.rows.reserve(table.rows.size() + 1);
+  grid.rows.push_back(0.0f);
+  for (const auto& r : table.rows) grid.rows.push_back(grid.rows.back() + static_cast<float>(r.height) * scale);
+  return grid;
+}
+
+TableMergeGrid::TableMergeGrid(const zaruziru::TableEntity& table)
+    : rows_(table.rows.size()), columns_(table.columns.size()) {
+  if (rows_ == 0 || columns_ == 0 || rows_ > kMaxTableCells / columns_) {
+    rows_ = columns_ = 0;
+    return;
+  }
+  constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+  const std::size_t n = rows_ * columns_;
+  owner_.assign(n, kFree);
+  extent_.assign(n, {0, 0});
+  const std::size_t last_row = rows_ - 1, last_column = columns_ - 1;
+  // The total painting work is bounded, so that spans covering the whole table in every cell cost
+  // no more than a large table; past the bound, unpainted cells own themselves.
+  std::uint64_t work = 0;
+  constexpr std::uint64_t kWork = 64'000'000;
+  auto paint = [&](std::size_t r0, std::size_t c0, std::size_t r1, std::size_t c1) {
+    const auto owner = static_cast<std::uint32_t>(r0 * columns_ + c0);
+    extent_[owner] = {static_cast<std::uint32_t>(r1), static_cast<std::uint32_t>(c1)};
+    for (std::size_t r = r0; r <= r1 && work < kWork; ++r) {
+      for (std::size_t c = c0; c <= c1 && work < kWork; ++c, ++work) {
+        auto& slot = owner_[r * columns_ + c];
+        if (slot == kFree) slot = owner;
+      }
+    }
+  };
+  for (const auto& range : table.merged_ranges) {
+    const std::uint64_t r0 = range.values[0], c0 = range.values[1], r1 = range.values[2], c1 = range.values[3];
+    if (r0 > last_row || c0 > last_column || r1 < r0 || c1 < c0) continue;
+    const std::size_t top = static_cast<std::size_t>(r0), left = static_cast<std::size_t>(c0);
+    paint(top, left, clamp_index(r1, last_row), clamp_index(c1, last_column));
+  }
+  std::vector<bool> ranged(n, false);
+  for (std::size_t i = 0; i < n; ++i) ranged[i] = owner_[i] != kFree;
+  for (std::size_t r = 0; r < rows_; ++r) {
+    const auto& cells = table.rows[r].cells;
+    for (std::size_t c = 0; c < cells.size() && c < columns_; ++c) {
+      if (ranged[r * columns_ + c]) continue;
+      const auto h = static_cast<std::uint64_t>(std::max(cells[c].border_height, 1));
+      const auto w = static_cast<std::uint64_t>(std::max(cells[c].border_width, 1));
+      const std::size_t r1 = clamp_index(r + h - 1, last_row), c1 = clamp_index(c + w - 1, last_column);
+      const auto owner = static_cast<std::uint32_t>(r * columns_ + c);
+      if (owner_[owner] == kFree) {
+        extent_[owner] = {static_cast<std::uint32_t>(r1), static_cast<std::uint32_t>(c1)};
+        for (std::size_t rr = r; rr <= r1 && work < kWork; ++rr) {
+          for (std::size_t cc = c; cc <= c1 && work < kWork; ++cc, ++work) {
+            auto& slot = owner_[rr * columns_ + cc];
+            if (slot == kFree && !ranged[rr * columns_ + cc]) slot = owner;
+          }
+        }
+        owner_[owner] = owner;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (owner_[i] == kFree) {
+      owner_[i] = static_cast<std::uint32_t>(i);
+      extent_[i] = {static_cast<std::uint32_t>(i / columns_), static_cast<std::uint32_t>(i % columns_)};
+    }
+  }
+}
+
+std::optional<std::array<std::size_t, 2>> TableMergeGrid::span(std::size_t row, std::size_t column) const {
+  if (row >= rows_ || column >= columns_) return std::nullopt;
+  const std::size_t i = row * columns_ + column;
+  if (owner_[i] != i) return std::nullopt;
+  return std::array<std::size_t, 2>{extent_[i][0], extent_[i][1]};
+}
+
+std::pair<TF3, float> table_fragment_origin(const zaruziru::TableEntity& table, std::size_t row, const TableAxes&,
+                                            const std::vector<float>& row_offsets, float) {
+  // The document keeps no break settings for a table, so every table is one fragment at its
+  // insertion point.
+  const TF3 origin{static_cast<float>(table.insertion_point.x), static_cast<float>(table.insertion_point.y),
+                   static_cast<float>(table.insertion_point.z)};
+  return {origin, row < row_offsets.size() ? row_offsets[row] : 0.0f};
+}
+
+TF3 CellRect::point(float u, float v, const TableAxes& axes) const {
+  return add(origin, add(mul(axes.across, u), mul(axes.down, v)));
+}
+
+CellRect table_cell_rect(const zaruziru::TableEntity& table, std::size_t row, std::size_t column,
+                         const std::array<std::size_t, 2>& last, const TableAxes& axes, const GridOffsets& grid,
+                         float scale) {
+  CellRect rect;
+  const auto [origin, row_top] = table_fragment_origin(table, row, axes, grid.rows, scale);
+  rect.origin = origin;
+  rect.left = grid.columns[column];
+  rect.right = grid.columns[last[1] + 1];
+  rect.top = row_top;
+  rect.bottom = row_top + (grid.rows[last[0] + 1] - grid.rows[row]);
+  return rect;
+}
+
+const zaruziru::TableStyle* table_style_of(const zaruziru::TableEntity& table, const zaruziru::Document& document) {
+  if (!table.table_style_handle) return nullptr;
+  return document.get_object_as<zaruziru::TableStyle>(*table.table_style_handle);
+}
+
+const zaruziru::TableCellStyle* row_table_cell_style(const zaruziru::TableStyle* style, std::size_t row) {
+  if (!style) return nullptr;
+  if (!style->title_suppressed) {
+    if (row == 0) return &style->title_cells;
+    if (row == 1 && !style->header_suppressed) return &style->header_cells;
+    return &style->data_cells;
+  }
+  if (row == 0 && !style->header_suppressed) return &style->header_cells;
+  return &style->data_cells;
+}
+
+std::optional<CellStyleView> cell_style_view(const zaruziru::TableCell& cell, const zaruziru::Document& document) {
+  if (!cell.style) return std::nullopt;
+  const auto& s = *cell.style;
+  CellStyleView view;
+  if (!s.text_style.empty()) {
+    if (const zaruziru::TextStyle* ts = document.text_styles.get(s.text_style)) {
+      view.text_style = ts->handle;
+      view.flags |= kCellTextStyle;
+    }
+  }
+  view.text_height = s.text_height;
+  if (s.text_height > 0.0) view.flags |= kCellTextHeight;
+  view.alignment = s.alignment > 0 ? static_cast<std::uint32_t>(s.alignment) : 0;
+  if (view.alignment != 0) view.flags |= kCellAlignment;
+  view.content_color = s.content_color;
+  if (s.content_color.tag != zaruziru::Color::Tag::ByLayer) view.flags |= kCellContentColor;
+  view.background = s.fill_color;
+  view.background_fill = s.fill_enabled;
+  if (s.fill_enabled || s.fill_color.tag != zaruziru::Color::Tag::ByLayer) view.flags |= kCellBackground;
+  view.rotation = cell.rotation;
+  view.block_scale = cell.block_scale;
+  for (std::size_t i = 0; i < 4; ++i) {
+    view.borders[i] = {s.borders[i].line_weight, s.borders[i].color, !s.borders[i].visible};
+  }
+  return view;
+}
+
+const CellStyleView* style_chain(const std::array<const CellStyleView*, 4>& styles, std::uint32_t bit) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (styles[i] && (styles[i]->flags & bit)) return styles[i];
+  }
+  if (styles[3]) return styles[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (styles[i]) return styles[i];
+  }
+  return nullptr;
+}
+
+std::optional<ContentCentre> cell_content_geometry(const zaruziru::Document& document, std::size_t columns,
+                                                   std::size_t row, std::size_t column,
+                                                   const zaruziru::TableCell& cell, std::size_t content) {
+  auto from = [](const zaruziru::CellGeometry& g) {
+    return ContentCentre{{g.values[3], g.values[4], g.values[5]}};
+  };
+  if (content < cell.geometry.size()) return from(cell.geometry[content]);
+  if (content == 0 && cell.first_geometry) return from(*cell.first_geometry);
+  if (!cell.handle) return std::nullopt;
+  (void)columns;
+  (void)row;
+  (void)column;
+  for (const auto& [h, object] : document.objects) {
+    const auto* record = object->get_if<zaruziru::DatabaseRecord>();
+    if (!record || record->record_kind != zaruziru::DatabaseRecordKind::TableGeometry) continue;
+    for (const auto& g : record->cells) {
+      if (g.handle == *cell.handle) {
+        if (content < g.geometries.size()) return ContentCentre{g.geometries[content].distance_center};
+        return std::nullopt;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<zaruziru::Insert> table_layout(const zaruziru::TableEntity& table, const zaruziru::Document& document,
+                                           float scale) {
+  std::vector<zaruziru::Insert> out;
+  if (table.rows.empty() || table.columns.empty()) return out;
+  const TableAxes axes = table_axes(table, document, true);
+  const GridOffsets grid = table_grid_offsets(table, scale);
+  const double angle = std::atan2(table.direction.y, table.direction.x);
+  const TableMergeGrid merges(table);
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const auto& row = table.rows[r];
+    for (std::size_t c = 0; c < row.cells.size() && c < table.columns.size(); ++c) {
+      const auto last = merges.span(r, c);
+      if (!last) continue;
+      const auto& cell = row.cells[c];
+      const auto own_style = cell_style_view(cell, document);
+      const std::array<const CellStyleView*, 4> styles{own_style ? &*own_style : nullptr, nullptr, nullptr, nullptr};
+      std::size_t block_count = 0;
+      for (const auto& content : cell.contents) {
+        if (content.block_handle) ++block_count;
+      }
+      std::size_t block_index = 0;
+      for (std::size_t k = 0; k < cell.contents.size(); ++k) {
+        const auto& content = cell.contents[k];
+        if (!content.block_handle) continue;
+        const std::size_t i = block_index++;
+        const zaruziru::BlockRecord* record = convert::block_record_by_handle(document, *content.block_handle);
+        if (!record) continue;
+        const CellRect rect = table_cell_rect(table, r, c, *last, axes, grid, scale);
+        const float width = rect.right - rect.left, height = rect.bottom - rect.top;
+        float u = (rect.left + rect.right) * 0.5f, v = (rect.top + rect.bottom) * 0.5f, w = 0.0f;
+        if (auto geometry = cell_content_geometry(document, table.columns.size(), r, c, cell, k)) {
+          u = rect.left + static_cast<float>(geometry->centre_distance.x) * scale;
+          v = rect.top - static_cast<float>(geometry->centre_distance.y) * scale;
+          w = static_cast<float>(geometry->centre_distance.z) * scale;
+        } else if (block_count != 1) {
+          const float t = static_cast<float>(i) + 0.5f;
+          const CellStyleView* layout = style_chain(styles, kCellContentLayout);
+          if (layout && (layout->content_layout & 4)) {
+            v = rect.top + t * height / static_cast<float>(block_count);
+          } else {
+            u = rect.left + t * width / static_cast<float>(block_count);
+          }
+        }
+        const TF3 p = add(rect.point(u, v, axes), mul(axes.normal, w));
+
+        const CellStyleView* scale_style = style_chain(styles, kCellBlockScale);
+        const double s_style = scale_style && std::fabs(scale_style->block_scale) > 1e-9 ? scale_style->block_scale : 1.0;
+        const double s_cell = std::fabs(cell.block_scale) > 1e-9 ? cell.block_scale : 1.0;
+        double s = std::isnan(s_cell) ? s_style : std::max(s_style, s_cell);
+        s *= scale;
+        const CellStyleView* fit_style = style_chain(styles, kCellAutoScale);
+        const bool autofit = cell.autofit || (fit_style && (fit_style->flags & kCellAutoScale));
+        bool any = false;
+        const zaruziru::BoundingBox3 extents = block_extents(document, *record, any);
+        if (any && autofit) {
+          const CellStyleView* margins = style_chain(styles, kCellMarginLeft);
+          const double ml = margins ? margins->margins[0] : 0.0, mt = margins ? margins->margins[1] : 0.0;
+          const double mr = margins ? margins->margins[2] : 0.0, mb = margins ? margins->margins[3] : 0.0;
+          const double aw = std::max(width - (ml + mr) * scale, 0.0) / std::max(std::fabs(extents.max.x - extents.min.x), 1e-9);
+          const double ah = std::max(height - (mt + mb) * scale, 0.0) / std::max(std::fabs(extents.max.y - extents.min.y), 1e-9);
+          s *= std::isnan(ah) ? aw : std::min(aw, ah);
+        }
+        const CellStyleView* rotation_style = style_chain(styles, kCellRotation);
+        const double rotation = angle + (rotation_style ? rotation_style->rotation : cell.rotation);
+        if (std::fabs(s) < 1e-12) s = 1e-12;
+
+        zaruziru::Insert insert(record->name, {p[0], p[1], p[2]});
+        insert.common = table.common;
+        insert.x_scale = insert.y_scale = insert.z_scale = s;
+        insert.rotation = rotation;
+        insert.normal = table.normal;
+        const zaruziru::Vector3 c0 = any ? (extents.min + extents.max) * 0.5 : block_base_point(document, record->name);
+        const zaruziru::Matrix4 m = insert.block_transform();
+        const zaruziru::Vector3 correction = m.transform_point(c0) - m.transform_point({});
+        insert.insertion_point = insert.insertion_point - correction;
+
+        std::vector<const zaruziru::AttributeDefinition*> definitions;
+        for (zaruziru::Handle h : record->entity_handles) {
+          if (const auto* def = document.get_entity_as<zaruziru::AttributeDefinition>(h)) definitions.push_back(def);
+        }
+        const zaruziru::Matrix4 placed = insert.block_transform();
+        for (const auto& value : content.attributes) {
+          const zaruziru::AttributeDefinition* def = document.get_entity_as<zaruziru::AttributeDefinition>(value.handle);
+          if (!def) {
+            const auto index = static_cast<std::size_t>(std::max(value.number, 0));
+            if (index < definitions.size()) def = definitions[index];
+          }
+          if (!def) continue;
+          zaruziru::AttributeEntity attribute = zaruziru::AttributeEntity::from_definition(*def, value.text);
+          attribute.apply_transform(placed);
+          attribute.set_handle(table.handle());
+          insert.attributes.push_back(std::move(attribute));
+        }
+        out.push_back(std::move(insert));
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace vorn::entities

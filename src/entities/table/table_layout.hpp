@@ -1,0 +1,116 @@
+#pragma once
+
+// What every table conversion shares: the table's axes, where every row and column edge lies, which
+// cells merges hide, where each fragment of a broken table sits, a cell's rectangle, the table style's
+// row kinds, the style chain of a cell property and a content's stored geometry; and the block cells
+// of a table as INSERT entities.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/document.hpp"
+#include "entities/records/blocks.hpp"
+#include "entities/records/table_entity.hpp"
+#include "objects/style_objects.hpp"
+
+namespace vorn::entities {
+
+using TF3 = std::array<float, 3>;
+
+struct TableAxes {
+  TF3 across{1.0f, 0.0f, 0.0f};
+  TF3 normal{0.0f, 0.0f, 1.0f};
+  TF3 down{0.0f, -1.0f, 0.0f};
+};
+// With `apply_flow`, a TABLESTYLE flowing bottom to top turns `down` up.
+TableAxes table_axes(const zaruziru::TableEntity& table, const zaruziru::Document& document, bool apply_flow);
+
+struct GridOffsets {
+  std::vector<float> columns;  // one more than the column count
+  std::vector<float> rows;     // one more than the row count
+};
+GridOffsets table_grid_offsets(const zaruziru::TableEntity& table, float scale);
+
+// Which cell owns each grid position: merged ranges first, then the cells' own spans.
+class TableMergeGrid {
+ public:
+  explicit TableMergeGrid(const zaruziru::TableEntity& table);
+  // The last row and column the cell spans to, or none when it is hidden (or outside the grid).
+  std::optional<std::array<std::size_t, 2>> span(std::size_t row, std::size_t column) const;
+
+ private:
+  std::size_t rows_ = 0, columns_ = 0;
+  std::vector<std::uint32_t> owner_;  // row * columns + column of the owning cell
+  std::vector<std::array<std::uint32_t, 2>> extent_;  // for an owning cell, its last row and column
+};
+
+// The origin of the fragment that holds the row and the row's top within it.
+std::pair<TF3, float> table_fragment_origin(const zaruziru::TableEntity& table, std::size_t row, const TableAxes& axes,
+                                            const std::vector<float>& row_offsets, float scale);
+
+struct CellRect {
+  TF3 origin{};
+  float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+  TF3 point(float u, float v, const TableAxes& axes) const;
+};
+CellRect table_cell_rect(const zaruziru::TableEntity& table, std::size_t row, std::size_t column,
+                         const std::array<std::size_t, 2>& last, const TableAxes& axes, const GridOffsets& grid,
+                         float scale);
+
+const zaruziru::TableStyle* table_style_of(const zaruziru::TableEntity& table, const zaruziru::Document& document);
+// The cell style of the row's kind: title, header or data.
+const zaruziru::TableCellStyle* row_table_cell_style(const zaruziru::TableStyle* style, std::size_t row);
+
+// A cell's own style as the chain reads it: which properties it supplies and their values.
+struct CellStyleView {
+  std::uint32_t flags = 0;  // the cell-property mask bits this style supplies
+  std::optional<zaruziru::Handle> text_style;
+  double text_height = 0.0;
+  double rotation = 0.0;
+  double block_scale = 1.0;
+  std::array<double, 4> margins{};  // left, top, right, bottom
+  double horizontal_spacing = 0.0, vertical_spacing = 0.0;
+  zaruziru::Color background;
+  zaruziru::Color content_color;
+  std::uint32_t alignment = 0;
+  std::uint32_t content_layout = 0;
+  bool background_fill = false;
+  struct Border {
+    zaruziru::LineWeight weight;
+    zaruziru::Color color;
+    bool hidden = false;
+  };
+  std::array<Border, 4> borders{};  // top, right, bottom, left
+};
+std::optional<CellStyleView> cell_style_view(const zaruziru::TableCell& cell, const zaruziru::Document& document);
+
+// Property bits of the cell-property mask.
+inline constexpr std::uint32_t kCellRotation = 0x04, kCellBlockScale = 0x08, kCellAlignment = 0x10,
+                               kCellContentColor = 0x20, kCellTextStyle = 0x40, kCellTextHeight = 0x80,
+                               kCellAutoScale = 0x100, kCellBackground = 0x200, kCellMarginLeft = 0x400,
+                               kCellMarginTop = 0x800, kCellMarginRight = 0x1000, kCellMarginBottom = 0x2000,
+                               kCellContentLayout = 0x4000, kCellHorizontalSpacing = 0x20000,
+                               kCellVerticalSpacing = 0x40000;
+
+// The style that supplies a property: the first flagged style of cell, row and column, else the
+// table's own, else the most specific existing one; none without any style.
+const CellStyleView* style_chain(const std::array<const CellStyleView*, 4>& styles, std::uint32_t bit);
+
+struct ContentCentre {
+  zaruziru::Vector3 centre_distance;
+};
+std::optional<ContentCentre> cell_content_geometry(const zaruziru::Document& document, std::size_t columns,
+                                                   std::size_t row, std::size_t column,
+                                                   const zaruziru::TableCell& cell, std::size_t content);
+
+// The block contents of the visible cells as INSERT entities, in cell and content order.
+std::vector<zaruziru::Insert> table_layout(const zaruziru::TableEntity& table, const zaruziru::Document& document,
+                                           float scale);
+
+// Most cells a table may have for the conversions to draw it.
+inline constexpr std::size_t kMaxTableCells = 4'000'000;
+
+}  // namespace vorn::entities

@@ -1,0 +1,25 @@
+#pragma once
+
+// Which converter draws each entity kind: the simple curve kinds straight from the kernel's wire
+// builders, every other kind through its own converter, and the absent marker for kinds drawn by
+// other routes (block references, dimensions, hatches, viewports, solids of modeler data, section
+// lines, drawing views).
+
+#include "document/document.hpp"
+#include "entities/any_entity.hpp"
+#include "entities/records/curves.hpp"
+#include "entities/records/polylines.hpp"
+#include "scene/convert/entity_geometry.hpp"
+
+namespace vorn::convert {
+
+OptionalGeometry acad_entity_to_render(const zaruziru::AnyEntity& entity, const zaruziru::Document& document);
+OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruziru::Document& document);
+
+// The direct conversions of the simple curve kinds.
+EntityGeometry line_geometry(const zaruziru::Line& line);
+EntityGeometry circle_geometry(const zaruziru::Circle& circle);
+EntityGeometry arc_geometry(const zaruziru::Arc& arc);
+EntityGeometry polyline3d_geometry(const zaruziru::Polyline3D& polyline);
+
+}  // namespace vorn::convert

@@ -1,0 +1,706 @@
+#include "scene/convert/block_cache.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <tbb/parallel_for.h>
+
+#include "entities/dimension/dimension_conversion.hpp"
+#include "entities/records.hpp"
+#include "entities/table/table_layout.hpp"
+#include "geometry/block_transforms.hpp"
+#include "scene/convert/clip_content.hpp"
+#include "scene/convert/dash_patterns.hpp"
+#include "scene/convert/entity_walker.hpp"
+#include "scene/convert/tessellate.hpp"
+#include "scene/convert/text_compare.hpp"
+
+namespace vorn::convert {
+
+using zaruziru::AnyEntity;
+using zaruziru::Document;
+using zaruziru::EntityKind;
+using zaruziru::Matrix4;
+using zaruziru::Vector3;
+
+namespace {
+
+constexpr Rect kZeroRect{0.0f, 0.0f, 0.0f, 0.0f};
+
+std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+
+bool is_zero_rect(const Rect& r) { return r[0] == 0.0f && r[1] == 0.0f && r[2] == 0.0f && r[3] == 0.0f; }
+
+// Widens a running rectangle by another; a zero rectangle is ignored, NaN never replaces a number.
+void union_rect(Rect& acc, const Rect& r) {
+  if (is_zero_rect(r)) return;
+  if (is_zero_rect(acc)) {
+    acc = r;
+    return;
+  }
+  auto lo = [](float a, float b) { return std::isnan(b) ? a : std::isnan(a) ? b : std::min(a, b); };
+  auto hi = [](float a, float b) { return std::isnan(b) ? a : std::isnan(a) ? b : std::max(a, b); };
+  acc = {lo(acc[0], r[0]), lo(acc[1], r[1]), hi(acc[2], r[2]), hi(acc[3], r[3])};
+}
+
+Rect transformed_rect(const Rect& r, const Matrix4& m) {
+  Rect out{kFloatInfinity, kFloatInfinity, -kFloatInfinity, -kFloatInfinity};
+  for (const auto& [x, y] : {std::pair{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}}) {
+    const Vector3 p = m.transform_point({x, y, 0.0});
+    out[0] = std::min(out[0], static_cast<float>(p.x));
+    out[1] = std::min(out[1], static_cast<float>(p.y));
+    out[2] = std::max(out[2], static_cast<float>(p.x));
+    out[3] = std::max(out[3], static_cast<float>(p.y));
+  }
+  return out;
+}
+
+bool culled(const Rect& box, const InstanceStyle& style, bool size_test) {
+  if (style.view) {
+    const auto& v = *style.view;
+    if (box[2] < v[0] || box[3] < v[1] || box[0] > v[2] || box[1] > v[3]) return true;
+  }
+  if (size_test && style.cull_small && style.world_per_pixel > 0.0f) {
+    const float size = std::max(box[2] - box[0], box[3] - box[1]) / style.world_per_pixel;
+    if (size < 2.0f) return true;
+  }
+  return false;
+}
+
+Rect wire_bounds(const WireModel& wire) {
+  Rect r{kFloatInfinity, kFloatInfinity, -kFloatInfinity, -kFloatInfinity};
+  bool any = false;
+  auto include = [&](const std::vector<Point3f>& high, const std::vector<Point3f>& low) {
+    for (std::size_t i = 0; i < high.size(); ++i) {
+      if (!std::isfinite(high[i][0])) continue;
+      const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
+      const auto x = static_cast<float>(static_cast<double>(high[i][0]) + l[0]);
+      const auto y = static_cast<float>(static_cast<double>(high[i][1]) + l[1]);
+      r = {std::min(r[0], x), std::min(r[1], y), std::max(r[2], x), std::max(r[3], y)};
+      any = true;
+    }
+  };
+  include(wire.points, wire.points_low);
+  include(wire.fill_tris, wire.fill_tris_low);
+  include(wire.pick_tris, wire.pick_tris_low);
+  for (const auto& v : wire.text_verts) {
+    if (!std::isfinite(v.pos[0])) continue;
+    const auto x = static_cast<float>(static_cast<double>(v.pos[0]) + v.pos_low[0]);
+    const auto y = static_cast<float>(static_cast<double>(v.pos[1]) + v.pos_low[1]);
+    r = {std::min(r[0], x), std::min(r[1], y), std::max(r[2], x), std::max(r[3], y)};
+    any = true;
+  }
+  return any ? r : kZeroRect;
+}
+
+bool degenerate_curve(const AnyEntity& entity) {
+  if (const auto* c = entity.get_if<zaruziru::Circle>()) return !(std::fabs(c->radius) >= 1e-9 && std::fabs(c->radius) <= 1e8);
+  if (const auto* a = entity.get_if<zaruziru::Arc>()) return !(std::fabs(a->radius) >= 1e-9 && std::fabs(a->radius) <= 1e8);
+  if (const auto* e = entity.get_if<zaruziru::Ellipse>()) {
+    const Vector3& m = e->major_axis;
+    if (std::fabs(m.x) > 1e8 || std::fabs(m.y) > 1e8 || std::fabs(m.z) > 1e8) return true;
+    return std::fabs(m.x) + std::fabs(m.y) + std::fabs(m.z) < 1e-9;
+  }
+  return false;
+}
+
+float draw_fraction(const DrawOrderMap* draw_order, zaruziru::Handle h) {
+  if (!draw_order) return 0.0f;
+  auto it = draw_order->find(h);
+  return it == draw_order->end() ? 0.0f : it->second.depth;
+}
+
+ConvertParams block_params(const BlockConversionSettings& settings) {
+  ConvertParams params;
+  params.document = settings.document;
+  params.viewport = settings.viewport;
+  params.background = settings.background;
+  params.annotation_factor = settings.annotation_factor;
+  params.scale = settings.scale;
+  params.draw_order = settings.draw_order;
+  return params;
+}
+
+// The walk of a table's block inside a cached block: every walked entity becomes primitives.
+struct TableBlockVisitor {
+  const Document& document;
+  const BlockConversionSettings& settings;
+  std::vector<BlockCacheEntry>& entries;
+
+  void visit(const AnyEntity& entity, const EntityWalkContext& context) {
+    const zaruziru::EntityPtr placed = entity.clone();
+    placed->apply_transform(context.transform);
+    for (auto& primitive : convert_walked_entity(document, *placed, settings)) entries.emplace_back(std::move(primitive));
+  }
+};
+
+std::atomic<bool> depth_noted{false};
+std::atomic<bool> budget_noted{false};
+
+}  // namespace
+
+bool InstanceKey::operator==(const InstanceKey& o) const {
+  if (block_name != o.block_name || style != o.style || flags != o.flags) return false;
+  for (std::size_t i = 0; i < 9; ++i) {
+    if (std::bit_cast<std::uint64_t>(linear[i]) != std::bit_cast<std::uint64_t>(o.linear[i])) return false;
+  }
+  return true;
+}
+
+std::size_t InstanceKeyHash::operator()(const InstanceKey& key) const {
+  std::uint64_t h = std::hash<std::string>{}(key.block_name);
+  for (auto v : key.style) h = mix(h, v);
+  for (double v : key.linear) h = mix(h, std::bit_cast<std::uint64_t>(v));
+  for (auto v : key.flags) h = mix(h, v);
+  return static_cast<std::size_t>(h);
+}
+
+std::size_t BatchStyleKeyHash::operator()(const BatchStyleKey& key) const {
+  std::uint64_t h = 0;
+  for (auto v : key.bits) h = mix(h, v);
+  h = mix(h, key.aci);
+  return static_cast<std::size_t>(mix(h, key.flags));
+}
+
+std::shared_ptr<const CachedBlock> BlockCache::get(std::string_view name) const {
+  if (blocks.empty()) return nullptr;
+  auto it = blocks.find(std::string(name));
+  return it == blocks.end() ? nullptr : it->second;
+}
+
+std::vector<BlockPrimitive> convert_walked_entity(const Document& document, const AnyEntity& entity,
+                                                  const BlockConversionSettings& settings) {
+  std::vector<BlockPrimitive> out;
+  if (degenerate_curve(entity)) return out;
+  const ResolvedStyle style = resolve_entity_style(document, entity, settings.viewport);
+  const bool book = has_book_color(document, entity);
+  const bool zero = is_layer_zero(entity.common.layer);
+  const auto color_tag = entity.common.color.tag;
+  const std::string_view linetype = entity.common.linetype;
+  const auto weight = entity.common.line_weight.tag;
+
+  std::vector<WireModel> wires;
+  if (const auto* dimension = entity.get_if<zaruziru::Dimension>()) {
+    ConvertParams params = block_params(settings);
+    wires = entities::convert_dimension(params, entity.handle(), *dimension, false, style.color, style.line_weight_px,
+                                        settings.annotation_factor);
+  } else {
+    TessellateRequest request;
+    request.document = &document;
+    request.handle = entity.handle();
+    request.entity = &entity;
+    request.color = style.color;
+    request.pattern = style.pattern;
+    request.pattern_length = style.pattern_length;
+    request.line_weight_px = style.line_weight_px;
+    request.annotation_factor = settings.annotation_factor;
+    request.scale = settings.scale;
+    request.window_color = settings.background;
+    wires = tessellate_entity(request);
+  }
+  const float depth = draw_fraction(settings.draw_order, entity.handle());
+  for (auto& wire : wires) {
+    if (wire.points.size() > 100000) continue;
+    BlockPrimitive primitive;
+    primitive.bounds = wire_bounds(wire);
+    const bool own_color = wire.color == style.color;
+    primitive.color_by_block = own_color && !book && color_tag == zaruziru::Color::Tag::ByBlock;
+    primitive.color_from_layer0 = own_color && !book && zero && color_tag == zaruziru::Color::Tag::ByLayer;
+    primitive.alpha_from_layer0 = own_color && !book && zero && entity.common.transparency == 0;
+    const bool lines = !wire.points.empty() && wire.text_verts.empty();
+    primitive.linetype_by_block = lines && equals_ascii_ci(linetype, "ByBlock");
+    primitive.linetype_from_layer0 = lines && zero && (linetype.empty() || equals_ascii_ci(linetype, "ByLayer"));
+    primitive.line_weight_by_block = weight == zaruziru::LineWeight::Tag::ByBlock;
+    primitive.line_weight_from_layer0 =
+        zero && (weight == zaruziru::LineWeight::Tag::ByLayer || weight == zaruziru::LineWeight::Tag::Default);
+    primitive.fill_only = wire.points.empty() && !wire.fill_tris.empty();
+    primitive.depth_fraction = depth;
+    if (wire.aci == 0) wire.aci = style.aci;
+    primitive.wire = std::move(wire);
+    out.push_back(std::move(primitive));
+  }
+  return out;
+}
+
+NestedBlockRef nested_block_entry(const Document& document, const zaruziru::Insert& insert,
+                                  const BlockConversionSettings& settings) {
+  NestedBlockRef ref;
+  ref.name = std::string(insert.block_name);
+  const auto [rows, columns] = grid_size(insert);
+  ref.rows = rows;
+  ref.columns = columns;
+  ref.column_spacing = insert.column_spacing;
+  ref.row_spacing = insert.row_spacing;
+  ref.transform = insert_transform(document, insert);
+  if (const auto* filter = spatial_filter(document, insert)) ref.clip = spatial_filter_boundary(*filter, ref.transform);
+  ref.style = walker_entity_record(document, insert, settings.viewport);
+  ref.depth_fraction = draw_fraction(settings.draw_order, insert.handle());
+  return ref;
+}
+
+CachedBlock convert_block_entities(const Document& document, const std::string& name,
+                                   const BlockConversionSettings& settings) {
+  CachedBlock block;
+  const zaruziru::BlockRecord* record = block_record_by_name(document, name);
+  if (!record) return block;
+  block.entries.reserve(record->entity_handles.size());
+  EntityWalkSetup setup;
+  setup.document = &document;
+  setup.annotation_scale = settings.scale;
+  setup.show_all_annotative = settings.show_all_annotative;
+  setup.viewport = settings.viewport;
+  for (zaruziru::Handle h : record->entity_handles) {
+    const AnyEntity* found = document.get_entity(h);
+    if (!found) continue;
+    const DrawnEntity drawn = entity_at_annotation_scale(document, *found, settings.scale);
+    if (!passes_visibility(setup, *drawn)) continue;
+    switch (drawn->kind()) {
+      case EntityKind::Insert:
+        block.entries.emplace_back(nested_block_entry(document, *drawn->get_if<zaruziru::Insert>(), settings));
+        break;
+      case EntityKind::Block:
+      case EntityKind::BlockEnd:
+        break;
+      case EntityKind::AttributeDefinition: {
+        const auto& def = *drawn->get_if<zaruziru::AttributeDefinition>();
+        if (def.constant && !def.invisible && !def.default_value.empty()) {
+          for (auto& p : convert_walked_entity(document, *drawn, settings)) block.entries.emplace_back(std::move(p));
+        }
+        break;
+      }
+      case EntityKind::TableEntity: {
+        const auto& table = *drawn->get_if<zaruziru::TableEntity>();
+        const zaruziru::BlockRecord* owned =
+            table.owner_block_handle ? block_record_by_handle(document, *table.owner_block_handle) : nullptr;
+        if (owned && !owned->entity_handles.empty()) {
+          if (auto insert = table_block_insert(document, table)) {
+            TableBlockVisitor visitor{document, settings, block.entries};
+            EntityWalk walk(setup, visitor);
+            walk.walk_reference(*insert, table.handle());
+          }
+        } else {
+          for (auto& p : convert_walked_entity(document, *drawn, settings)) block.entries.emplace_back(std::move(p));
+          for (const auto& cell : entities::table_layout(table, document, 1.0f)) {
+            block.entries.emplace_back(nested_block_entry(document, cell, settings));
+          }
+        }
+        break;
+      }
+      default:
+        for (auto& p : convert_walked_entity(document, *drawn, settings)) block.entries.emplace_back(std::move(p));
+        break;
+    }
+  }
+  block.base_point = block_base_point(document, name);
+  block.entity_count = record->entity_handles.size();
+  return block;
+}
+
+Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names) {
+  if (std::find(names.begin(), names.end(), name) != names.end()) return kZeroRect;
+  const auto block = cache.get(name);
+  if (!block) return kZeroRect;
+  names.push_back(name);
+  Rect result = kZeroRect;
+  for (const auto& entry : block->entries) {
+    if (const auto* primitive = std::get_if<BlockPrimitive>(&entry)) {
+      union_rect(result, primitive->bounds);
+    } else {
+      const auto& nested = std::get<NestedBlockRef>(entry);
+      const Rect inner = block_bounds(cache, nested.name, names);
+      if (!is_zero_rect(inner)) union_rect(result, transformed_rect(inner, nested.transform));
+    }
+  }
+  names.pop_back();
+  return result;
+}
+
+void store_block_extents(BlockCache& cache, const std::vector<std::string>& names) {
+  std::vector<Rect> bounds(names.size(), kZeroRect);
+  tbb::parallel_for(std::size_t{0}, names.size(), [&](std::size_t i) {
+    std::vector<std::string> stack;
+    bounds[i] = block_bounds(cache, names[i], stack);
+  });
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    auto it = cache.blocks.find(names[i]);
+    if (it == cache.blocks.end()) continue;
+    auto copy = std::make_shared<CachedBlock>(*it->second);
+    copy->bounds = bounds[i];
+    it->second = std::move(copy);
+  }
+}
+
+void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings) {
+  std::vector<std::shared_ptr<const CachedBlock>> converted(names.size());
+  tbb::parallel_for(std::size_t{0}, names.size(), [&](std::size_t i) {
+    converted[i] = std::make_shared<const CachedBlock>(convert_block_entities(*settings.document, names[i], settings));
+  });
+  for (std::size_t i = 0; i < names.size(); ++i) cache.blocks[names[i]] = std::move(converted[i]);
+  store_block_extents(cache, names);
+}
+
+std::shared_ptr<BlockCache> build_block_cache_for_block(const Document& document, const std::string& name,
+                                                        const BlockConversionSettings& settings) {
+  std::vector<std::string> order{name};
+  std::unordered_set<std::string> seen{name};
+  std::vector<std::string> work{name};
+  while (!work.empty()) {
+    const std::string current = std::move(work.back());
+    work.pop_back();
+    const zaruziru::BlockRecord* record = document.block_records.get(current);
+    if (!record) continue;
+    for (zaruziru::Handle h : record->entity_handles) {
+      const auto* insert = document.get_entity_as<zaruziru::Insert>(h);
+      if (!insert) continue;
+      std::string nested(insert->block_name);
+      if (seen.insert(nested).second) {
+        order.push_back(nested);
+        work.push_back(std::move(nested));
+      }
+    }
+  }
+  std::sort(order.begin(), order.end());
+  auto cache = std::make_shared<BlockCache>();
+  fill_block_cache(*cache, order, settings);
+  return cache;
+}
+
+namespace {
+
+ResolvedStyle nested_by_block(const WalkerEntityRecord& w, const InstanceStyle& current) {
+  ResolvedStyle out = w.style;
+  const ResolvedStyle& color = w.color_by_block                       ? current.by_block
+                               : w.color_by_layer && w.on_layer_zero ? current.layer_zero
+                                                                     : w.style;
+  const ResolvedStyle& pattern = w.linetype_by_block                       ? current.by_block
+                                 : w.linetype_by_layer && w.on_layer_zero ? current.layer_zero
+                                                                          : w.style;
+  const ResolvedStyle& weight = w.line_weight_by_block                       ? current.by_block
+                                : w.line_weight_by_layer && w.on_layer_zero ? current.layer_zero
+                                                                            : w.style;
+  out.color = color.color;
+  out.aci = color.aci;
+  out.pattern = pattern.pattern;
+  out.pattern_length = pattern.pattern_length;
+  out.line_weight_px = weight.line_weight_px;
+  return out;
+}
+
+void grow(Rect& r, double x, double y) {
+  r[0] = std::min(r[0], static_cast<float>(x));
+  r[1] = std::min(r[1], static_cast<float>(y));
+  r[2] = std::max(r[2], static_cast<float>(x));
+  r[3] = std::max(r[3], static_cast<float>(y));
+}
+
+void instantiate_primitive(const BlockPrimitive& primitive, const Matrix4& m, const InstanceStyle& style,
+                           InstanceBatches& out, float depth_base, float depth_span) {
+  const WireModel& wire = primitive.wire;
+  if (wire.points.empty() && wire.text_verts.empty() && wire.fill_tris.empty() && wire.pick_tris.empty()) return;
+
+  Rgba color = wire.color;
+  std::uint8_t aci = wire.aci;
+  if (style.selected) {
+    color = kSelectionColor;
+  } else if (primitive.color_by_block) {
+    color = style.by_block.color;
+    aci = style.by_block.aci;
+  } else if (primitive.color_from_layer0) {
+    const float alpha = primitive.alpha_from_layer0 ? style.layer_zero.color[3] : wire.color[3];
+    color = {style.layer_zero.color[0], style.layer_zero.color[1], style.layer_zero.color[2], alpha};
+    aci = style.layer_zero.aci;
+  }
+  if (style.fade && !style.selected) {
+    for (int i = 0; i < 3; ++i) color[i] = 0.5f * color[i] + 0.5f * style.background[i];
+  }
+  std::array<float, 8> pattern = wire.pattern;
+  float pattern_length = wire.pattern_length;
+  if (primitive.linetype_by_block) {
+    pattern = style.by_block.pattern;
+    pattern_length = style.by_block.pattern_length;
+  } else if (primitive.linetype_from_layer0) {
+    pattern = style.layer_zero.pattern;
+    pattern_length = style.layer_zero.pattern_length;
+  }
+  float line_weight = wire.line_weight_px;
+  if (primitive.line_weight_by_block) {
+    line_weight = style.by_block.line_weight_px;
+  } else if (primitive.line_weight_from_layer0) {
+    line_weight = style.layer_zero.line_weight_px;
+  }
+  if (pattern_length > 0.0f) {
+    double own = 0.0, placed = 0.0;
+    for (std::size_t i = 0; i + 1 < wire.points.size(); ++i) {
+      const auto& a = wire.points[i];
+      const auto& b = wire.points[i + 1];
+      if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(a[2]) || !std::isfinite(b[0]) ||
+          !std::isfinite(b[1]) || !std::isfinite(b[2])) {
+        continue;
+      }
+      const Vector3 step = joined_point(wire.points, wire.points_low, i + 1) - joined_point(wire.points, wire.points_low, i);
+      const double length = step.length();
+      if (length <= 1e-12) continue;
+      own += length;
+      placed += m.transform_vector(step).length();
+    }
+    double scale = own > 1e-12 ? placed / own : 1.0;
+    if (!std::isfinite(scale)) scale = 1.0;
+    const float factor = style.linetype_scale * static_cast<float>(scale);
+    for (float& p : pattern) p *= factor;
+    pattern_length *= factor;
+  }
+  float world_width = 0.0f;
+  std::optional<float> depth_override;
+  if (wire.world_width > 0.0f) {
+    const Vector3 o = m.transform_point({0, 0, 0});
+    const double ux = (m.transform_point({1, 0, 0}) - o).length(), uy = (m.transform_point({0, 1, 0}) - o).length();
+    world_width = wire.world_width * static_cast<float>((ux + uy) / 2.0);
+    depth_override = depth_span * primitive.depth_fraction + depth_base;
+  }
+
+  BatchStyleKey key;
+  for (int i = 0; i < 4; ++i) key.bits[i] = bits(color[i]);
+  for (int i = 0; i < 8; ++i) key.bits[4 + i] = bits(pattern[i]);
+  key.bits[12] = bits(pattern_length);
+  key.bits[13] = bits(line_weight);
+  key.bits[14] = bits(world_width);
+  key.bits[15] = bits(depth_override.value_or(0.0f));
+  key.aci = aci;
+  key.flags = static_cast<std::uint8_t>((wire.plinegen ? 1 : 0) | (primitive.fill_only ? 2 : 0) |
+                                        (wire.fill_is_2d_solid ? 4 : 0));
+
+  auto it = out.open_index.find(key);
+  if (it != out.open_index.end() && out.open[it->second].points.size() + wire.points.size() >= 200000) {
+    out.flushed.push_back(std::move(out.open[it->second]));
+    out.flushed_bounds.push_back(out.open_bounds[it->second]);
+    out.open[it->second] = WireModel{};
+    out.open_bounds[it->second] = Rect{kFloatInfinity, kFloatInfinity, -kFloatInfinity, -kFloatInfinity};
+  }
+  if (it == out.open_index.end()) {
+    it = out.open_index.emplace(key, out.open.size()).first;
+    out.open.emplace_back();
+    out.open_bounds.push_back(Rect{kFloatInfinity, kFloatInfinity, -kFloatInfinity, -kFloatInfinity});
+  }
+  WireModel& batch = out.open[it->second];
+  Rect& bounds = out.open_bounds[it->second];
+  if (batch.points.empty() && batch.fill_tris.empty() && batch.text_verts.empty() && batch.pick_tris.empty()) {
+    batch.color = color;
+    batch.aci = aci;
+    batch.pattern = pattern;
+    batch.pattern_length = pattern_length;
+    batch.line_weight_px = line_weight;
+    batch.world_width = world_width;
+    batch.plinegen = wire.plinegen;
+    batch.fill_is_2d_solid = wire.fill_is_2d_solid;
+    batch.fill_is_3d = wire.fill_is_3d;
+    batch.depth_override = depth_override;
+  }
+  if (!batch.points.empty() && !wire.points.empty() && !std::isnan(batch.points.back()[0])) {
+    push_split_point(batch.points, batch.points_low, kRunBreak);
+  }
+  for (std::size_t i = 0; i < wire.points.size(); ++i) {
+    if (std::isnan(wire.points[i][0])) {
+      push_split_point(batch.points, batch.points_low, kRunBreak);
+      continue;
+    }
+    const Vector3 p = m.transform_point(joined_point(wire.points, wire.points_low, i));
+    push_split_point(batch.points, batch.points_low, p);
+    grow(bounds, p.x, p.y);
+  }
+  out.points += wire.points.size() + wire.fill_tris.size() + wire.text_verts.size();
+  for (const auto& k : wire.key_vertices) {
+    const Vector3 p = m.transform_point({k[0], k[1], k[2]});
+    batch.key_vertices.push_back({p.x, p.y, p.z});
+  }
+  for (const auto& s : wire.snap_pts) {
+    const Vector3 p = m.transform_point({s.position[0], s.position[1], s.position[2]});
+    batch.snap_pts.push_back(SnapPoint{{p.x, p.y, p.z}, s.kind});
+  }
+  for (const auto& t : wire.tangent_geoms) batch.tangent_geoms.push_back(transform_tangent_geom(t, m));
+  for (std::size_t i = 0; i < wire.fill_tris.size(); ++i) {
+    push_split_point(batch.fill_tris, batch.fill_tris_low, m.transform_point(joined_point(wire.fill_tris, wire.fill_tris_low, i)));
+  }
+  for (std::size_t i = 0; i < wire.pick_tris.size(); ++i) {
+    push_split_point(batch.pick_tris, batch.pick_tris_low, m.transform_point(joined_point(wire.pick_tris, wire.pick_tris_low, i)));
+  }
+  for (const auto& v : wire.text_verts) {
+    TextVertex t = v;
+    const Vector3 p = m.transform_point({static_cast<double>(v.pos[0]) + v.pos_low[0],
+                                         static_cast<double>(v.pos[1]) + v.pos_low[1],
+                                         static_cast<double>(v.pos[2]) + v.pos_low[2]});
+    t.pos = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+    t.pos_low = split_low(p, t.pos);
+    if (v.color == wire.color) t.color = color;
+    batch.text_verts.push_back(t);
+    grow(bounds, p.x, p.y);
+  }
+}
+
+}  // namespace
+
+void instantiate_block(const CachedBlock& block, const Matrix4& transform, const InstanceStyle& style,
+                       InstanceBatches& out, std::vector<std::string>& names, std::uint32_t depth, float depth_base,
+                       float depth_span) {
+  if (out.budget_reached) return;
+  if (depth > 32) {
+    if (!depth_noted.exchange(true)) std::fputs("block_cache: nested-block depth > 32, truncating\n", stderr);
+    return;
+  }
+  if (++out.instances > kInstanceBudget || out.points > kInstancePointBudget) {
+    out.budget_reached = true;
+    return;
+  }
+  for (const auto& entry : block.entries) {
+    if (out.budget_reached) return;
+    if (const auto* primitive = std::get_if<BlockPrimitive>(&entry)) {
+      if ((style.view || style.cull_small) && !is_zero_rect(primitive->bounds) &&
+          culled(transformed_rect(primitive->bounds, transform), style, primitive->wire.text_verts.empty())) {
+        continue;
+      }
+      instantiate_primitive(*primitive, transform, style, out, depth_base, depth_span);
+      continue;
+    }
+    const auto& nested = std::get<NestedBlockRef>(entry);
+    if (std::find(names.begin(), names.end(), nested.name) != names.end()) continue;
+    const auto inner = style.cache ? style.cache->get(nested.name) : nullptr;
+    if (!inner) continue;
+    const Matrix4 placed = Matrix4::multiply(transform, nested.transform);
+    if ((style.view || style.cull_small) && !is_zero_rect(inner->bounds) && nested.rows == 1 && nested.columns == 1 &&
+        culled(transformed_rect(inner->bounds, placed), style, true)) {
+      continue;
+    }
+    InstanceStyle inner_style = style;
+    inner_style.by_block = nested_by_block(nested.style, style);
+    inner_style.layer_zero = nested.style.on_layer_zero ? style.layer_zero : nested.style.layer_style;
+    const float inner_base = nested.depth_fraction * depth_span + depth_base;
+    const float inner_span =
+        depth_span / (static_cast<float>(std::max<std::uint64_t>(inner->entity_count, 1)) + 1.0f);
+    names.push_back(nested.name);
+    if (!nested.clip) {
+      for (std::uint32_t row = 0; row < nested.rows && !out.budget_reached; ++row) {
+        for (std::uint32_t column = 0; column < nested.columns && !out.budget_reached; ++column) {
+          Matrix4 cell = placed;
+          if (row != 0 || column != 0) {
+            const Vector3 offset{static_cast<double>(column) * nested.column_spacing,
+                                 static_cast<double>(row) * nested.row_spacing, 0.0};
+            cell = Matrix4::multiply(placed, Matrix4::translation(offset));
+          }
+          instantiate_block(*inner, cell, inner_style, out, names, depth + 1, inner_base, inner_span);
+        }
+      }
+    } else {
+      InstanceBatches inner_batches;
+      inner_batches.points = out.points;
+      inner_batches.instances = out.instances;
+      instantiate_block(*inner, placed, inner_style, inner_batches, names, depth + 1, inner_base, inner_span);
+      out.points = inner_batches.points;
+      out.instances = inner_batches.instances;
+      out.budget_reached = out.budget_reached || inner_batches.budget_reached;
+      std::vector<WireModel> wires = collect_entries(inner_batches, std::string(), style.selected, style.background);
+      ClipPolygon polygon;
+      for (const auto& p : *nested.clip) {
+        const Vector3 q = transform.transform_point({p[0], p[1], 0.0});
+        polygon.push_back({q.x, q.y});
+      }
+      clip_block_content(wires, polygon);
+      for (auto& wire : wires) out.clipped.push_back(std::move(wire));
+    }
+    names.pop_back();
+  }
+}
+
+std::vector<WireModel> collect_entries(InstanceBatches& batches, const std::string& name, bool selected,
+                                       const Rgb& background) {
+  std::vector<WireModel> out;
+  out.reserve(batches.flushed.size() + batches.open.size() + batches.clipped.size());
+  auto finish = [&](WireModel& wire, const Rect& bounds) {
+    if (wire.points.empty() && wire.fill_tris.empty() && wire.text_verts.empty() && wire.pick_tris.empty() &&
+        wire.snap_pts.empty() && wire.key_vertices.empty()) {
+      return;
+    }
+    wire.name = name;
+    wire.selected = selected;
+    if (bounds[0] <= bounds[2]) {
+      wire.aabb = bounds;
+    } else {
+      wire.aabb = {-kFloatInfinity, -kFloatInfinity, kFloatInfinity, kFloatInfinity};
+    }
+    wire.color = contrast_color(wire.color, background);
+    out.push_back(std::move(wire));
+  };
+  for (std::size_t i = 0; i < batches.flushed.size(); ++i) finish(batches.flushed[i], batches.flushed_bounds[i]);
+  for (std::size_t i = 0; i < batches.open.size(); ++i) finish(batches.open[i], batches.open_bounds[i]);
+  for (auto& wire : batches.clipped) {
+    wire.name = name;
+    wire.selected = selected;
+    out.push_back(std::move(wire));
+  }
+  if (batches.budget_reached && !budget_noted.exchange(true)) {
+    std::fputs("block_cache: a block reference makes too many points or nested instances; its box is drawn instead\n",
+               stderr);
+  }
+  return out;
+}
+
+WireModel translated_wire_copy(const WireModel& wire, const std::string& name, const Vector3& offset) {
+  WireModel out = wire;
+  out.name = name;
+  auto move_split = [&](std::vector<Point3f>& high, std::vector<Point3f>& low) {
+    low.resize(high.size(), Point3f{0.0f, 0.0f, 0.0f});
+    for (std::size_t i = 0; i < high.size(); ++i) {
+      if (std::isnan(high[i][0])) continue;
+      const Vector3 p = joined_point(high, low, i) + offset;
+      high[i] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+      low[i] = split_low(p, high[i]);
+    }
+  };
+  move_split(out.points, out.points_low);
+  move_split(out.fill_tris, out.fill_tris_low);
+  move_split(out.pick_tris, out.pick_tris_low);
+  for (auto& s : out.snap_pts) {
+    s.position = {s.position[0] + offset.x, s.position[1] + offset.y, s.position[2] + offset.z};
+  }
+  for (auto& k : out.key_vertices) k = {k[0] + offset.x, k[1] + offset.y, k[2] + offset.z};
+  for (auto& t : out.tangent_geoms) {
+    const std::size_t n = t.kind == WireTangentGeom::kLine ? 2 : 1;
+    for (std::size_t j = 0; j < n; ++j) {
+      t.values[3 * j] = static_cast<float>(t.values[3 * j] + offset.x);
+      t.values[3 * j + 1] = static_cast<float>(t.values[3 * j + 1] + offset.y);
+      t.values[3 * j + 2] = static_cast<float>(t.values[3 * j + 2] + offset.z);
+    }
+  }
+  for (auto& v : out.text_verts) {
+    const Vector3 p{static_cast<double>(v.pos[0]) + v.pos_low[0] + offset.x,
+                    static_cast<double>(v.pos[1]) + v.pos_low[1] + offset.y,
+                    static_cast<double>(v.pos[2]) + v.pos_low[2] + offset.z};
+    v.pos = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+    v.pos_low = split_low(p, v.pos);
+  }
+  const bool unbounded = std::isinf(out.aabb[0]) && std::isinf(out.aabb[1]) && std::isinf(out.aabb[2]) &&
+                         std::isinf(out.aabb[3]);
+  if (!unbounded) {
+    auto widen_axis = [&](float lo, float hi, double d, float& new_lo, float& new_hi) {
+      const double a = static_cast<double>(lo) + d, b = static_cast<double>(hi) + d;
+      const double pad = std::max(1.0, std::max(std::fabs(a), std::fabs(b))) * 0x1p-23;
+      const double wa = a - pad, wb = b + pad;
+      new_lo = static_cast<float>(wa);
+      if (static_cast<double>(new_lo) > wa) new_lo = std::nextafter(new_lo, -kFloatInfinity);
+      new_hi = static_cast<float>(wb);
+      if (static_cast<double>(new_hi) < wb) new_hi = std::nextafter(new_hi, kFloatInfinity);
+    };
+    widen_axis(out.aabb[0], out.aabb[2], offset.x, out.aabb[0], out.aabb[2]);
+    widen_axis(out.aabb[1], out.aabb[3], offset.y, out.aabb[1], out.aabb[3]);
+  }
+  return out;
+}
+
+}  // namespace vorn::convert

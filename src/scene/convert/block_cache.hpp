@@ -1,0 +1,178 @@
+#pragma once
+
+// Block definitions converted once, in block coordinates, and instantiated per block reference with
+// the reference's transform and inherited style: nested references recurse, primitives of equal style
+// merge into large wires, content outside the view or under two pixels is left out, and XCLIP-cut
+// nested blocks are cut at their boundaries.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include "geometry/wire_model.hpp"
+#include "scene/convert/convert_params.hpp"
+#include "scene/convert/walker_support.hpp"
+#include "scene/convert/xclip.hpp"
+
+namespace vorn::convert {
+
+using Rect = std::array<float, 4>;  // min x, min y, max x, max y
+
+// The converted content of one entity of a block (one of its wires), in block coordinates.
+struct BlockPrimitive {
+  WireModel wire;  // its name is not used
+  Rect bounds{};   // all zero when it has no finite point
+  float depth_fraction = 0.0f;
+  bool fill_only = false;
+  bool color_by_block = false;
+  bool linetype_by_block = false;
+  bool line_weight_by_block = false;
+  bool color_from_layer0 = false;
+  bool alpha_from_layer0 = false;
+  bool linetype_from_layer0 = false;
+  bool line_weight_from_layer0 = false;
+};
+
+// One block reference inside a block; a grid is kept as rows, columns and spacing.
+struct NestedBlockRef {
+  std::string name;
+  std::uint32_t rows = 1;
+  std::uint32_t columns = 1;
+  double column_spacing = 0.0;
+  double row_spacing = 0.0;
+  std::optional<ClipPolygon> clip;  // in the containing block's coordinates
+  WalkerEntityRecord style;
+  zaruziru::Matrix4 transform;
+  float depth_fraction = 0.0f;
+};
+
+using BlockCacheEntry = std::variant<BlockPrimitive, NestedBlockRef>;
+
+struct CachedBlock {
+  std::vector<BlockCacheEntry> entries;
+  zaruziru::Vector3 base_point;
+  Rect bounds{};
+  std::uint64_t entity_count = 0;
+};
+
+// The key of a shared instance: equal keys differ only by a translation. Compared bit for bit.
+struct InstanceKey {
+  std::string block_name;
+  std::array<std::uint32_t, 34> style{};
+  std::array<double, 9> linear{};
+  std::array<std::uint8_t, 4> flags{};
+
+  bool operator==(const InstanceKey& o) const;
+};
+struct InstanceKeyHash {
+  std::size_t operator()(const InstanceKey& key) const;
+};
+
+struct BlockInstance {
+  std::vector<WireModel> wires;
+  zaruziru::Vector3 origin;
+};
+
+struct InstanceCell {
+  std::mutex mutex;
+  std::shared_ptr<const BlockInstance> instance;
+};
+
+struct BlockCache {
+  std::unordered_map<std::string, std::shared_ptr<const CachedBlock>> blocks;
+  std::unordered_set<std::string> shareable_names;
+  mutable std::mutex instances_mutex;
+  mutable std::unordered_map<InstanceKey, std::shared_ptr<InstanceCell>, InstanceKeyHash> instances;
+
+  std::shared_ptr<const CachedBlock> get(std::string_view name) const;
+};
+
+// The settings of a block conversion, the same for every block of a build.
+struct BlockConversionSettings {
+  const zaruziru::Document* document = nullptr;
+  ScaleSelection scale;
+  bool show_all_annotative = false;
+  std::optional<zaruziru::Handle> viewport;
+  Rgba background{0.0f, 0.0f, 0.0f, 1.0f};
+  float annotation_factor = 1.0f;
+  const DrawOrderMap* draw_order = nullptr;
+};
+
+CachedBlock convert_block_entities(const zaruziru::Document& document, const std::string& name,
+                                   const BlockConversionSettings& settings);
+std::vector<BlockPrimitive> convert_walked_entity(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
+                                                  const BlockConversionSettings& settings);
+NestedBlockRef nested_block_entry(const zaruziru::Document& document, const zaruziru::Insert& insert,
+                                  const BlockConversionSettings& settings);
+
+// The bounds of a cached block with its nested blocks (a name on the stack, or missing, gives zero).
+Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names);
+
+// Converts the named blocks on the pool into the cache, then computes and stores their bounds.
+void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings);
+// The bounds of the named blocks, computed on the pool and written back (a shared block is copied).
+void store_block_extents(BlockCache& cache, const std::vector<std::string>& names);
+
+// A cache of one block and every block nested in it, without shared instances.
+std::shared_ptr<BlockCache> build_block_cache_for_block(const zaruziru::Document& document, const std::string& name,
+                                                        const BlockConversionSettings& settings);
+
+// How the content of one instantiation is drawn.
+struct InstanceStyle {
+  bool cull_small = false;
+  float world_per_pixel = 0.0f;
+  const BlockCache* cache = nullptr;
+  ResolvedStyle by_block;
+  ResolvedStyle layer_zero;
+  Rgb background{};
+  bool fade = false;
+  bool selected = false;
+  float linetype_scale = 1.0f;
+  std::optional<ViewRect> view;
+};
+
+// Style values a batch is merged by, compared bit for bit.
+struct BatchStyleKey {
+  std::array<std::uint32_t, 16> bits{};
+  std::uint8_t aci = 0;
+  std::uint8_t flags = 0;
+  bool operator==(const BatchStyleKey&) const = default;
+};
+struct BatchStyleKeyHash {
+  std::size_t operator()(const BatchStyleKey& key) const;
+};
+
+struct InstanceBatches {
+  std::vector<WireModel> flushed;
+  std::vector<WireModel> clipped;
+  std::vector<WireModel> open;
+  std::vector<Rect> open_bounds;
+  std::unordered_map<BatchStyleKey, std::size_t, BatchStyleKeyHash> open_index;
+  std::vector<Rect> flushed_bounds;
+  // The budget of one top-level reference: points and block instances made so far.
+  std::uint64_t points = 0;
+  std::uint64_t instances = 0;
+  bool budget_reached = false;
+};
+
+// Most points and block instances one top-level reference may make.
+inline constexpr std::uint64_t kInstancePointBudget = 20'000'000;
+inline constexpr std::uint64_t kInstanceBudget = 2'000'000;
+
+void instantiate_block(const CachedBlock& block, const zaruziru::Matrix4& transform, const InstanceStyle& style,
+                       InstanceBatches& out, std::vector<std::string>& names, std::uint32_t depth, float depth_base,
+                       float depth_span);
+std::vector<WireModel> collect_entries(InstanceBatches& batches, const std::string& name, bool selected,
+                                       const Rgb& background);
+
+// A copy with the name given and every coordinate moved by the offset.
+WireModel translated_wire_copy(const WireModel& wire, const std::string& name, const zaruziru::Vector3& offset);
+
+}  // namespace vorn::convert

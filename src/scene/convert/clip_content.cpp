@@ -1,0 +1,242 @@
+#include "scene/convert/clip_content.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "scene/convert/dash_patterns.hpp"
+
+namespace vorn::convert {
+
+namespace {
+
+using P2 = std::array<double, 2>;
+
+// Parameters in (0, 1) at which segment a-b crosses the polygon's edges, sorted.
+std::vector<double> crossings(const ClipPolygon& polygon, const P2& a, const P2& b) {
+  std::vector<double> out;
+  const std::size_t n = polygon.size();
+  const double dx = b[0] - a[0], dy = b[1] - a[1];
+  for (std::size_t i = 0; i < n; ++i) {
+    const P2& c = polygon[i];
+    const P2& d = polygon[(i + 1) % n];
+    const double ex = d[0] - c[0], ey = d[1] - c[1];
+    const double denom = dx * ey - dy * ex;
+    if (denom == 0.0 || !std::isfinite(denom)) continue;
+    const double t = ((c[0] - a[0]) * ey - (c[1] - a[1]) * ex) / denom;
+    const double u = ((c[0] - a[0]) * dy - (c[1] - a[1]) * dx) / denom;
+    if (t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0) out.push_back(t);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Calls keep(t0, t1) for every piece of segment a-b inside the polygon.
+template <class Keep>
+void inside_pieces(const ClipPolygon& polygon, const P2& a, const P2& b, const Keep& keep) {
+  std::vector<double> ts = crossings(polygon, a, b);
+  ts.insert(ts.begin(), 0.0);
+  ts.push_back(1.0);
+  for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
+    const double t0 = ts[i], t1 = ts[i + 1];
+    if (t1 - t0 <= 0.0) continue;
+    const double tm = 0.5 * (t0 + t1);
+    if (point_in_polygon(polygon, a[0] + (b[0] - a[0]) * tm, a[1] + (b[1] - a[1]) * tm)) keep(t0, t1);
+  }
+}
+
+void clip_lines(std::vector<Point3f>& high, std::vector<Point3f>& low, const ClipPolygon& polygon) {
+  std::vector<Point3f> out_high, out_low;
+  bool open = false;
+  auto push = [&](const Vector3& p) { push_split_point(out_high, out_low, p); };
+  auto break_run = [&] {
+    if (!out_high.empty() && !std::isnan(out_high.back()[0])) push(kRunBreak);
+    open = false;
+  };
+  for (std::size_t i = 0; i + 1 < high.size(); ++i) {
+    if (std::isnan(high[i][0]) || std::isnan(high[i + 1][0])) {
+      break_run();
+      continue;
+    }
+    const Vector3 a = joined_point(high, low, i), b = joined_point(high, low, i + 1);
+    bool continued = false;
+    inside_pieces(polygon, {a.x, a.y}, {b.x, b.y}, [&](double t0, double t1) {
+      const Vector3 p0 = a + (b - a) * t0, p1 = a + (b - a) * t1;
+      if (!(open && t0 == 0.0)) {
+        break_run();
+        push(p0);
+      }
+      push(p1);
+      open = t1 == 1.0;
+      continued = true;
+    });
+    if (!continued) open = false;
+  }
+  while (!out_high.empty() && std::isnan(out_high.back()[0])) {
+    out_high.pop_back();
+    out_low.pop_back();
+  }
+  high = std::move(out_high);
+  low = std::move(out_low);
+}
+
+bool is_convex(const ClipPolygon& polygon) {
+  const std::size_t n = polygon.size();
+  int sign = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const P2& a = polygon[i];
+    const P2& b = polygon[(i + 1) % n];
+    const P2& c = polygon[(i + 2) % n];
+    const double cross = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
+    if (cross == 0.0) continue;
+    const int s = cross > 0.0 ? 1 : -1;
+    if (sign != 0 && s != sign) return false;
+    sign = s;
+  }
+  return sign != 0;
+}
+
+// Triangles cut by a convex polygon (each triangle's part fanned again), or, for other polygons,
+// kept whole when their centre lies inside.
+void clip_triangles(std::vector<Point3f>& high, std::vector<Point3f>& low, const ClipPolygon& polygon, bool convex,
+                    double orientation) {
+  std::vector<Point3f> out_high, out_low;
+  for (std::size_t i = 0; i + 2 < high.size(); i += 3) {
+    std::vector<Vector3> poly{joined_point(high, low, i), joined_point(high, low, i + 1), joined_point(high, low, i + 2)};
+    if (!convex) {
+      const Vector3 c = (poly[0] + poly[1] + poly[2]) / 3.0;
+      if (point_in_polygon(polygon, c.x, c.y)) {
+        for (const auto& p : poly) push_split_point(out_high, out_low, p);
+      }
+      continue;
+    }
+    const std::size_t n = polygon.size();
+    for (std::size_t e = 0; e < n && !poly.empty(); ++e) {
+      const P2& c = polygon[e];
+      const P2& d = polygon[(e + 1) % n];
+      auto side = [&](const Vector3& p) { return orientation * ((d[0] - c[0]) * (p.y - c[1]) - (d[1] - c[1]) * (p.x - c[0])); };
+      std::vector<Vector3> next;
+      for (std::size_t k = 0; k < poly.size(); ++k) {
+        const Vector3& p = poly[k];
+        const Vector3& q = poly[(k + 1) % poly.size()];
+        const double sp = side(p), sq = side(q);
+        if (sp >= 0.0) next.push_back(p);
+        if ((sp >= 0.0) != (sq >= 0.0)) next.push_back(p + (q - p) * (sp / (sp - sq)));
+      }
+      poly = std::move(next);
+    }
+    for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+      for (const auto& p : {poly[0], poly[k], poly[k + 1]}) push_split_point(out_high, out_low, p);
+    }
+  }
+  high = std::move(out_high);
+  low = std::move(out_low);
+}
+
+double polygon_orientation(const ClipPolygon& polygon) {
+  double area = 0.0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const P2& a = polygon[i];
+    const P2& b = polygon[(i + 1) % polygon.size()];
+    area += a[0] * b[1] - b[0] * a[1];
+  }
+  return area >= 0.0 ? 1.0 : -1.0;
+}
+
+}  // namespace
+
+bool point_in_polygon(const ClipPolygon& polygon, double x, double y) {
+  bool inside = false;
+  const std::size_t n = polygon.size();
+  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+    const P2& a = polygon[i];
+    const P2& b = polygon[j];
+    if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0]) inside = !inside;
+  }
+  return inside;
+}
+
+void clip_block_content(std::vector<WireModel>& wires, const ClipPolygon& polygon) {
+  if (polygon.size() < 3) return;
+  const bool convex = is_convex(polygon);
+  const double orientation = polygon_orientation(polygon);
+  for (auto& wire : wires) {
+    clip_lines(wire.points, wire.points_low, polygon);
+    clip_triangles(wire.fill_tris, wire.fill_tris_low, polygon, convex, orientation);
+    clip_triangles(wire.pick_tris, wire.pick_tris_low, polygon, convex, orientation);
+    std::vector<TextVertex> kept;
+    for (std::size_t i = 0; i + 5 < wire.text_verts.size(); i += 6) {
+      double cx = 0.0, cy = 0.0;
+      for (std::size_t k = 0; k < 6; ++k) {
+        cx += static_cast<double>(wire.text_verts[i + k].pos[0]) + wire.text_verts[i + k].pos_low[0];
+        cy += static_cast<double>(wire.text_verts[i + k].pos[1]) + wire.text_verts[i + k].pos_low[1];
+      }
+      if (point_in_polygon(polygon, cx / 6.0, cy / 6.0)) {
+        kept.insert(kept.end(), wire.text_verts.begin() + static_cast<std::ptrdiff_t>(i),
+                    wire.text_verts.begin() + static_cast<std::ptrdiff_t>(i + 6));
+      }
+    }
+    wire.text_verts = std::move(kept);
+    std::erase_if(wire.snap_pts, [&](const SnapPoint& s) { return !point_in_polygon(polygon, s.position[0], s.position[1]); });
+  }
+  std::erase_if(wires, [](const WireModel& w) {
+    return w.points.empty() && w.fill_tris.empty() && w.pick_tris.empty() && w.text_verts.empty() && w.snap_pts.empty();
+  });
+}
+
+WireModel clip_boundary_polygon(const ClipPolygon& polygon, const std::string& name, const std::array<float, 4>& color,
+                                bool selected, float line_weight_px) {
+  WireModel wire;
+  wire.name = name;
+  wire.color = selected ? std::array<float, 4>{0.15f, 0.55f, 1.0f, 1.0f} : color;
+  wire.selected = selected;
+  wire.line_weight_px = line_weight_px;
+  for (const auto& p : polygon) push_split_point(wire.points, wire.points_low, {p[0], p[1], 0.0});
+  if (!polygon.empty()) push_split_point(wire.points, wire.points_low, {polygon[0][0], polygon[0][1], 0.0});
+  return wire;
+}
+
+std::vector<std::array<float, 2>> clip_wires_to_boundary(const std::vector<std::array<float, 2>>& runs,
+                                                         const std::array<double, 2>& origin,
+                                                         const std::vector<std::array<float, 2>>& boundary) {
+  ClipPolygon polygon;
+  polygon.reserve(boundary.size());
+  for (const auto& p : boundary) polygon.push_back({static_cast<double>(p[0]), static_cast<double>(p[1])});
+  std::vector<std::array<float, 2>> out;
+  if (polygon.size() < 3) return out;
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  auto world = [&](const std::array<float, 2>& p) { return P2{p[0] + origin[0], p[1] + origin[1]}; };
+  auto local = [&](const P2& p) {
+    return std::array<float, 2>{static_cast<float>(p[0] - origin[0]), static_cast<float>(p[1] - origin[1])};
+  };
+  bool open = false;
+  auto break_run = [&] {
+    if (!out.empty() && !std::isnan(out.back()[0])) out.push_back({nan, nan});
+    open = false;
+  };
+  for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+    if (!std::isfinite(runs[i][0]) || !std::isfinite(runs[i][1]) || !std::isfinite(runs[i + 1][0]) ||
+        !std::isfinite(runs[i + 1][1])) {
+      break_run();
+      continue;
+    }
+    const P2 a = world(runs[i]), b = world(runs[i + 1]);
+    bool continued = false;
+    inside_pieces(polygon, a, b, [&](double t0, double t1) {
+      const P2 p0{a[0] + (b[0] - a[0]) * t0, a[1] + (b[1] - a[1]) * t0};
+      const P2 p1{a[0] + (b[0] - a[0]) * t1, a[1] + (b[1] - a[1]) * t1};
+      if (!(open && t0 == 0.0)) {
+        break_run();
+        out.push_back(local(p0));
+      }
+      out.push_back(local(p1));
+      open = t1 == 1.0;
+      continued = true;
+    });
+    if (!continued) open = false;
+  }
+  while (!out.empty() && std::isnan(out.back()[0])) out.pop_back();
+  return out;
+}
+
+}  // namespace vorn::convert

@@ -1,0 +1,683 @@
+#include "scene/convert/convert_entity.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "entities/dimension/dimension_conversion.hpp"
+#include "entities/records.hpp"
+#include "entities/table/table_conversion.hpp"
+#include "entities/table/table_layout.hpp"
+#include "scene/convert/block_cache.hpp"
+#include "scene/convert/clip_content.hpp"
+#include "scene/convert/complex_linetype.hpp"
+#include "scene/convert/dash_patterns.hpp"
+#include "scene/convert/dgn_linestyle.hpp"
+#include "scene/convert/entity_walker.hpp"
+#include "scene/convert/font_services.hpp"
+#include "scene/convert/insert_conversion.hpp"
+#include "scene/convert/proxy_graphics.hpp"
+#include "scene/convert/section_line.hpp"
+#include "scene/convert/single_line_text.hpp"
+#include "scene/convert/tessellate.hpp"
+#include "scene/convert/text_compare.hpp"
+
+namespace vorn::convert {
+
+using zaruziru::AnyEntity;
+using zaruziru::EntityKind;
+
+namespace {
+
+
+bool is_infinite_box(const std::array<float, 4>& b) {
+  return b[0] == -kFloatInfinity && b[1] == -kFloatInfinity && b[2] == kFloatInfinity && b[3] == kFloatInfinity;
+}
+
+bool has_content(const WireModel& w) { return !w.points.empty() || !w.fill_tris.empty(); }
+
+Rgb rgb3(const Rgba& c) { return {c[0], c[1], c[2]}; }
+
+std::atomic<bool> refusal_noted{false};
+
+void note_refusal(std::string_view block) {
+  if (refusal_noted.exchange(true)) return;
+  const std::string line = "convert: the block \"" + std::string(block) +
+                           "\" contains itself or nests too deeply; it is drawn from the entity's own data\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// Whether the block of a dimension or table may be walked under these parameters.
+bool may_walk_owner_block(const ConvertParams& params, std::string_view block) {
+  if (params.owner_depth >= kMaxNestingDepth) return false;
+  for (const auto& name : params.owner_blocks) {
+    if (equals_ascii_ci(name, block)) return false;
+  }
+  return true;
+}
+
+// The dimension-block and table-block visitors: every nested entity converted by the entry again,
+// named after the owner, coloured by the owner when its colour is inherited.
+struct OwnerBlockVisitor {
+  const ConvertParams& params;
+  zaruziru::Handle owner;
+  bool selected = false;
+  bool table = false;
+  std::vector<WireModel> out;
+
+  bool visit(const AnyEntity& entity, const EntityWalkContext& context) {
+    const zaruziru::Document& document = *params.document;
+    const bool book = has_book_color(document, entity);
+    const auto tag = entity.common.color.tag;
+    const bool by_block = !book && tag == zaruziru::Color::Tag::ByBlock;
+    const bool layer_zero = !book && tag == zaruziru::Color::Tag::ByLayer && is_layer_zero(entity.common.layer);
+    const ResolvedStyle walked = walked_entity_style(context, document, entity);
+    const Rgba walked_color = contrast_color(walked.color, rgb3(params.background));
+    const zaruziru::EntityPtr placed = entity.clone();
+    placed->apply_transform(context.transform);
+    const std::string name = handle_name(owner);
+    for (auto& wire : convert_entity(params, *placed)) {
+      wire.name = name;
+      if (selected) {
+        if (!table) {
+          wire.color = kSelectionColor;
+          wire.selected = true;
+        } else if (by_block) {
+          wire.color = kSelectionColor;
+          wire.aci = walked.aci;
+        }
+      } else if (by_block || layer_zero) {
+        wire.color = walked_color;
+        wire.aci = walked.aci;
+      }
+      out.push_back(std::move(wire));
+    }
+    // The entry converted this entity whole, its own block included: the walk must not expand it.
+    switch (entity.kind()) {
+      case EntityKind::Dimension:
+      case EntityKind::MultiLeader:
+      case EntityKind::TableEntity:
+        return false;
+      default:
+        return true;
+    }
+  }
+};
+
+// Walks the block a DIMENSION or table owns through a reference at `insert`.
+std::vector<WireModel> walk_owner_block(const ConvertParams& params, const zaruziru::Insert& insert,
+                                        zaruziru::Handle owner, bool selected, bool table) {
+  ConvertParams nested = params;
+  nested.owner_blocks.push_back(std::string(insert.block_name));
+  nested.owner_depth = params.owner_depth + 1;
+  EntityWalkSetup setup;
+  setup.document = params.document;
+  setup.annotation_scale = params.scale;
+  setup.viewport = params.viewport;
+  setup.draw_order = params.draw_order;
+  OwnerBlockVisitor visitor{nested, owner, selected, table, {}};
+  EntityWalk walk(setup, visitor);
+  walk.walk_reference(insert, owner);
+  return std::move(visitor.out);
+}
+
+float proxy_weight_pixels(std::int16_t weight, float style_weight) {
+  if (weight < 0) return style_weight;
+  return line_weight_mm_pixels(static_cast<double>(weight) / 100.0);
+}
+
+std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity& entity, std::span<const std::uint8_t> bytes,
+                                   const ResolvedStyle& style, const Rgba& color, bool selected) {
+  const ProxyGraphics graphics = proxy_graphics_primitives(bytes);
+  const std::string name = handle_name(entity.handle());
+  const Rgb background = rgb3(params.background);
+  auto group_key = [](std::uint32_t code, std::int16_t weight) {
+    const std::uint32_t kind = code & 255u;
+    return std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::int16_t>(
+        kind, (code >> 8) & 255u, (code >> 16) & 255u, (code >> 24) & 255u, weight);
+  };
+  std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::int16_t>,
+           std::pair<std::uint32_t, std::vector<Vector3>>>
+      groups;
+  for (const auto& wire : graphics.wires) {
+    auto& group = groups[group_key(wire.color, wire.line_weight)];
+    group.first = wire.color;
+    if (!group.second.empty()) group.second.push_back(kRunBreak);
+    group.second.insert(group.second.end(), wire.points.begin(), wire.points.end());
+  }
+  std::vector<WireModel> out;
+  for (auto& [key, group] : groups) {
+    WireModel wire;
+    wire.name = name;
+    auto [rgba, aci] = proxy_color(group.first, color, style.aci, background);
+    wire.color = rgba;
+    wire.aci = aci;
+    wire.line_weight_px = proxy_weight_pixels(std::get<4>(key), style.line_weight_px);
+    wire.selected = selected;
+    SplitPoints split = split_points_high_low(group.second);
+    wire.points = std::move(split.high);
+    wire.points_low = std::move(split.low);
+    out.push_back(std::move(wire));
+  }
+  for (const auto& text : graphics.texts) {
+    std::string_view font = trim_text(text.font);
+    if (font.ends_with(".shx")) font.remove_suffix(4);
+    if (font.ends_with(".SHX")) font.remove_suffix(4);
+    const std::string font_name = font.empty() ? std::string("standard") : std::string(font);
+    const auto glyphs = layout_text_glyphs({0.0f, 0.0f}, static_cast<float>(text.height),
+                                           static_cast<float>(text.rotation), 1.0f, 0.0f, 1.0f, font_name, text.text);
+    std::vector<Vector3> points;
+    for (const auto& stroke : glyphs.strokes) {
+      if (stroke.size() < 2) continue;
+      if (!points.empty()) points.push_back(kRunBreak);
+      for (const auto& p : stroke) {
+        points.push_back({static_cast<double>(p[0]) + text.position.x, static_cast<double>(p[1]) + text.position.y,
+                          text.position.z});
+      }
+    }
+    if (points.size() < 2) continue;
+    WireModel wire;
+    wire.name = name;
+    auto [rgba, aci] = proxy_color(text.color, color, style.aci, background);
+    wire.color = rgba;
+    wire.aci = aci;
+    wire.line_weight_px = style.line_weight_px;
+    wire.selected = selected;
+    SplitPoints split = split_points_high_low(points);
+    wire.points = std::move(split.high);
+    wire.points_low = std::move(split.low);
+    out.push_back(std::move(wire));
+  }
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> proxy_bytes(const AnyEntity& entity) {
+  if (entity.kind() == EntityKind::UnknownEntity) {
+    const auto& bytes = entity.common.extra().proxy_graphics;
+    if (bytes && !bytes->empty()) return *bytes;
+    return std::nullopt;
+  }
+  if (const auto* extended = entity.get_if<zaruziru::ExtendedEntity>()) {
+    if (const auto* proxy = std::get_if<zaruziru::ProxyEntityData>(&extended->data)) {
+      auto bytes = zaruziru::join_binary_chunks(proxy->graphics);
+      if (!bytes.empty()) return bytes;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<WireModel> viewport_frame(const ConvertParams& params, const zaruziru::Viewport& viewport,
+                                      const AnyEntity& entity, bool selected) {
+  if (viewport.status == 1) return {};
+  if (viewport.status <= 0 && !(std::fabs(viewport.center.x) >= 0.5 || std::fabs(viewport.center.y) >= 0.5)) return {};
+  TessellateRequest request;
+  request.document = params.document;
+  request.handle = entity.handle();
+  request.entity = &entity;
+  request.selected = selected;
+  const bool active = params.viewport && *params.viewport == entity.handle();
+  if (active) {
+    request.pattern = {0.8f, -0.4f, 0, 0, 0, 0, 0, 0};
+    request.pattern_length = 1.5f;
+    request.color = selected ? Rgba{1.0f, 1.0f, 1.0f, 1.0f} : Rgba{1.0f, 0.9f, 0.2f, 1.0f};
+  } else {
+    const bool display_locked = viewport.status_flags[15];
+    request.color = selected         ? Rgba{1.0f, 1.0f, 1.0f, 1.0f}
+                    : display_locked ? Rgba{0.9f, 0.55f, 0.1f, 1.0f}
+                                     : Rgba{0.0f, 0.75f, 0.75f, 1.0f};
+  }
+  request.line_weight_px = 1.5f;
+  request.scale = params.scale;
+  request.view_dependent = params.cull_small;
+  request.world_per_pixel = params.pixel_size;
+  request.window_color = params.background;
+  std::vector<WireModel> out = tessellate_entity(request);
+  const auto seed = entity_box_f32(entity);
+  for (auto& wire : out) {
+    // The frame draws in its own colour: the tessellation's selection colour does not apply to it.
+    wire.color = request.color;
+    wire_aabb(wire, seed);
+  }
+  return out;
+}
+
+std::vector<WireModel> drawing_view_item(const zaruziru::DrawingView& view, const std::string& name, bool selected) {
+  const double x0 = std::min(view.first_corner.x, view.second_corner.x), x1 = std::max(view.first_corner.x, view.second_corner.x);
+  const double y0 = std::min(view.first_corner.y, view.second_corner.y), y1 = std::max(view.first_corner.y, view.second_corner.y);
+  if (!(x0 < x1 && y0 < y1)) return {};
+  WireModel wire;
+  wire.name = name;
+  wire.selected = selected;
+  const auto pick = split_points_high_low(
+      {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y0, 0}, {x1, y1, 0}, {x0, y1, 0}});
+  wire.pick_tris = pick.high;
+  wire.pick_tris_low = pick.low;
+  wire.key_vertices = {{x0, y0, 0.0}, {x1, y1, 0.0}};
+  if (selected) {
+    const auto outline = split_points_high_low({{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}});
+    wire.points = outline.high;
+    wire.points_low = outline.low;
+  }
+  wire.color = kSelectionColor;
+  wire.aabb = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1)};
+  return {std::move(wire)};
+}
+
+void finish_items(std::vector<WireModel>& items, std::uint8_t aci, const std::array<float, 4>& box) {
+  for (auto& wire : items) {
+    wire.aci = aci;
+    if (has_content(wire)) wire_aabb(wire, box);
+  }
+}
+
+std::vector<WireModel> block_reference_items(const ConvertParams& params, const zaruziru::Insert& insert,
+                                             bool selected, const std::string& name) {
+  const zaruziru::Document& document = *params.document;
+  const Rgb background = rgb3(params.background);
+  const ResolvedStyle style = resolve_entity_style(document, insert, params.viewport);
+  const Rgba color = contrast_color(style.color, background);
+  ResolvedStyle layer = resolve_display_style(document, insert.common.layer, params.viewport);
+  layer.color = contrast_color(layer.color, background);
+  const std::uint8_t layer_aci = layer_color_index(document, insert.common.layer);
+
+  WireModel marker;
+  marker.name = name;
+  const auto& p = insert.insertion_point;
+  marker.snap_pts.push_back(SnapPoint{{static_cast<double>(static_cast<float>(p.x)), static_cast<double>(static_cast<float>(p.y)),
+                                       static_cast<double>(static_cast<float>(p.z))},
+                                      SnapPointKind::Insertion});
+  marker.color = color;
+  marker.selected = selected;
+
+  std::shared_ptr<const BlockCache> cache = params.block_cache;
+  if (!cache || !cache->get(insert.block_name)) {
+    BlockConversionSettings settings;
+    settings.document = &document;
+    settings.scale = params.scale;
+    settings.viewport = params.viewport;
+    settings.background = params.background;
+    settings.annotation_factor = params.annotation_factor;
+    settings.draw_order = params.draw_order;
+    cache = build_block_cache_for_block(document, std::string(insert.block_name), settings);
+  }
+  const zaruziru::BlockRecord* record = block_record_by_name(document, insert.block_name);
+  InsertStyle insert_style;
+  insert_style.color = color;
+  insert_style.aci = style.aci;
+  insert_style.pattern_length = style.pattern_length;
+  insert_style.pattern = style.pattern;
+  insert_style.line_weight_px = style.line_weight_px;
+  insert_style.layer_style = layer;
+  insert_style.layer_aci = layer_aci;
+  insert_style.selected = selected;
+  insert_style.view_clip = params.view_clip;
+  insert_style.cull_small = params.cull_small;
+  insert_style.pixel_size = params.pixel_size;
+  insert_style.is_xref = record && (record->is_xref || record->is_xref_overlay);
+  insert_style.background = params.background;
+  insert_style.annotation_scale = params.annotation_factor;
+
+  std::vector<WireModel> items =
+      convert_insert_via_block_cache(*cache, document, insert, insert.handle(), insert_style).value_or(std::vector<WireModel>{});
+  if (const auto* filter = spatial_filter(document, insert)) {
+    const ClipPolygon polygon = spatial_filter_boundary(*filter, insert_transform(document, insert));
+    clip_block_content(items, polygon);
+    if (document.header.xclip_frame != 0 && polygon.size() >= 3) {
+      items.push_back(clip_boundary_polygon(polygon, name + "_xclipframe", color, selected, style.line_weight_px));
+    }
+  }
+  convert_insert_attributes(items, document, insert, insert.handle(), insert_style, params);
+  items.push_back(std::move(marker));
+  return items;
+}
+
+std::vector<WireModel> general_route(const ConvertParams& params, const AnyEntity& entity, const ResolvedStyle& style,
+                                     const Rgba& color, bool selected, std::string_view linetype) {
+  const zaruziru::Document& document = *params.document;
+  TessellateRequest request;
+  request.document = &document;
+  request.handle = entity.handle();
+  request.entity = &entity;
+  request.selected = selected;
+  request.color = color;
+  request.pattern = style.pattern;
+  request.pattern_length = style.pattern_length;
+  request.line_weight_px = style.line_weight_px;
+  request.annotation_factor = params.annotation_factor;
+  request.scale = params.scale;
+  request.view_dependent = params.cull_small;
+  request.world_per_pixel = params.pixel_size;
+  request.window_color = params.background;
+  std::vector<WireModel> items = tessellate_entity(request);
+  const auto box = entity_box_f32(entity);
+  for (auto& wire : items) {
+    wire.aci = style.aci;
+    if (wire.text_verts.empty()) wire_aabb(wire, box);
+  }
+  const float scale = std::max(static_cast<float>(document.header.ltscale) * static_cast<float>(entity.common.linetype_scale),
+                               1e-4f);
+
+  if (!items.empty()) {
+    if (auto complex = complex_linetype_by_name(document, linetype)) {
+      const WireModel& first = items.front();
+      Vector3 origin;
+      for (std::size_t i = 0; i < first.points.size(); ++i) {
+        if (!std::isnan(first.points[i][0])) {
+          origin = joined_point(first.points, first.points_low, i);
+          break;
+        }
+      }
+      std::vector<Point3f> path;
+      path.reserve(first.points.size());
+      for (std::size_t i = 0; i < first.points.size(); ++i) {
+        if (std::isnan(first.points[i][0])) {
+          path.push_back({std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::quiet_NaN()});
+          continue;
+        }
+        const Vector3 q = joined_point(first.points, first.points_low, i) - origin;
+        path.push_back({static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z)});
+      }
+      float total = 0.0f;
+      for (std::size_t i = 1; i < path.size(); ++i) {
+        if (std::isnan(path[i][0]) || std::isnan(path[i - 1][0])) continue;
+        const float dx = path[i][0] - path[i - 1][0], dy = path[i][1] - path[i - 1][1], dz = path[i][2] - path[i - 1][2];
+        total += std::sqrt(dx * dx + dy * dy + dz * dz);
+      }
+      auto laid = layout_text_primitives(first.name, path, *complex, scale, color, selected, first.line_weight_px, 1, total);
+      if (!laid.empty()) {
+        for (auto& wire : laid) {
+          translate_wire(wire, origin);
+          wire_aabb(wire, kInfiniteBox);
+        }
+        return laid;
+      }
+    }
+  }
+
+  const auto symbols = dgn_symbol_refs(document, linetype);
+  if (!symbols.empty()) {
+    const auto path = dgn_path_points(entity);
+    if (path.size() >= 2) {
+      double width = 0.0;
+      for (const auto& s : symbols) {
+        const double reach = symbol_block_reach(document, s.block, s.scale / scale);
+        if (reach > width) width = reach;
+      }
+      if (width > 1e-6) {
+        const auto lengths = dgn_stroke_lengths(document, linetype);
+        std::array<float, 8> dashes{};
+        float total = 0.0f;
+        for (std::size_t i = 0; i < lengths.size() && i < 8; ++i) {
+          const auto v = static_cast<float>(lengths[i] * scale);
+          dashes[i] = std::isfinite(v) && std::fabs(v) > 1e-6f ? v : 0.0f;
+          total += std::fabs(dashes[i]);
+        }
+        std::vector<WireModel> offset_items;
+        for (double sign : {1.0, -1.0}) {
+          auto copy = offset_entity_path(entity, sign * width);
+          if (!copy) continue;
+          TessellateRequest offset_request = request;
+          offset_request.entity = copy.get();
+          for (auto& wire : tessellate_entity(offset_request)) {
+            wire.aci = style.aci;
+            wire_aabb(wire, kInfiniteBox);
+            if (total > 1e-6f) {
+              wire.pattern = dashes;
+              wire.pattern_length = total;
+              wire.dash_from_start = true;
+            }
+            offset_items.push_back(std::move(wire));
+          }
+        }
+        if (!offset_items.empty()) items = std::move(offset_items);
+      }
+      for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const Vector3 anchor = i == 0 ? path.front() : path.back();
+        TessellateRequest symbol_request = request;
+        for (auto& wire : place_symbol_block(document, symbols[i].block, symbols[i].scale / scale, anchor, symbol_request)) {
+          wire.name = handle_name(entity.handle());
+          wire.aci = style.aci;
+          wire_aabb(wire, kInfiniteBox);
+          if (entity.kind() == EntityKind::Wipeout) wire.depth_override = 0.5f;
+          items.push_back(std::move(wire));
+        }
+      }
+    }
+  }
+  return items;
+}
+
+}  // namespace
+
+std::array<float, 4> entity_box_f32(const AnyEntity& entity) {
+  const zaruziru::BoundingBox3 b = entity.bounding_box();
+  const std::array<float, 4> box{static_cast<float>(b.min.x), static_cast<float>(b.min.y), static_cast<float>(b.max.x),
+                                 static_cast<float>(b.max.y)};
+  if (box[0] == 0.0f && box[1] == 0.0f && box[2] == 0.0f && box[3] == 0.0f) return kInfiniteBox;
+  return box;
+}
+
+void wire_aabb(WireModel& wire, const std::array<float, 4>& seed) {
+  bool empty = is_infinite_box(seed);
+  std::array<float, 4> box = seed;
+  auto include = [&](const std::vector<Point3f>& high, const std::vector<Point3f>& low) {
+    for (std::size_t i = 0; i < high.size(); ++i) {
+      const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
+      const double xd = static_cast<double>(high[i][0]) + l[0], yd = static_cast<double>(high[i][1]) + l[1];
+      if (!std::isfinite(xd) || !std::isfinite(yd)) continue;
+      const auto x = static_cast<float>(xd), y = static_cast<float>(yd);
+      if (empty) {
+        box = {x, y, x, y};
+        empty = false;
+      } else {
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+      }
+    }
+  };
+  include(wire.points, wire.points_low);
+  include(wire.pick_tris, wire.pick_tris_low);
+  wire.aabb = empty ? kInfiniteBox : box;
+}
+
+WireModel segment_wire(const std::string& name, std::array<float, 2> a, std::array<float, 2> b, const Rgba& color,
+                       bool selected, std::uint8_t aci, const std::array<float, 4>& box) {
+  WireModel wire;
+  wire.name = name;
+  wire.points = {{a[0], a[1], 0.0f}, {b[0], b[1], 0.0f}};
+  wire.key_vertices = {{static_cast<double>((a[0] + b[0]) / 2.0f), static_cast<double>((a[1] + b[1]) / 2.0f), 0.0}};
+  wire.color = selected ? kSelectionColor : color;
+  wire.selected = selected;
+  wire.aabb = box;
+  wire.aci = aci;
+  return wire;
+}
+
+WireModel box_wire(const std::string& name, const Rgba& color, bool selected, std::uint8_t aci,
+                   const std::array<float, 4>& box, double z0, double z1) {
+  const float lo = static_cast<float>(std::min(z0, z1)), hi = static_cast<float>(std::max(z0, z1));
+  const std::array<Point3f, 8> c{Point3f{box[0], box[1], lo}, {box[2], box[1], lo}, {box[2], box[3], lo}, {box[0], box[3], lo},
+                                 {box[0], box[1], hi},        {box[2], box[1], hi}, {box[2], box[3], hi}, {box[0], box[3], hi}};
+  static constexpr std::array<std::array<int, 2>, 12> kEdges{
+      {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+  WireModel wire;
+  wire.name = name;
+  for (const auto& e : kEdges) {
+    if (!wire.points.empty()) {
+      constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+      wire.points.push_back({nan, nan, nan});
+    }
+    wire.points.push_back(c[static_cast<std::size_t>(e[0])]);
+    wire.points.push_back(c[static_cast<std::size_t>(e[1])]);
+  }
+  wire.color = selected ? kSelectionColor : color;
+  wire.selected = selected;
+  wire.aabb = box;
+  wire.aci = aci;
+  return wire;
+}
+
+std::pair<Rgba, std::uint8_t> proxy_color(std::uint32_t code, const Rgba& resolved, std::uint8_t style_aci,
+                                          const Rgb& background) {
+  const std::uint32_t kind = code & 255u;
+  if (kind == 0) return {resolved, style_aci};
+  if (kind == 1) {
+    const auto number = static_cast<std::uint8_t>((code >> 8) & 255u);
+    Rgba c{1.0f, 1.0f, 1.0f, 1.0f};
+    if (number != 0) {
+      const auto d = decode_color(zaruziru::Color::index(number));
+      c = {d.rgb[0], d.rgb[1], d.rgb[2], 1.0f};
+    }
+    return {contrast_color(c, background), number};
+  }
+  const Rgba c{static_cast<float>((code >> 8) & 255u) / 255.0f, static_cast<float>((code >> 16) & 255u) / 255.0f,
+               static_cast<float>((code >> 24) & 255u) / 255.0f, 1.0f};
+  return {contrast_color(c, background), 0};
+}
+
+std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEntity& source) {
+  const zaruziru::Document& document = *params.document;
+  const DrawnEntity drawn = entity_at_annotation_scale(document, source, params.scale);
+  const AnyEntity& entity = *drawn;
+  const zaruziru::Handle handle = entity.handle();
+  const bool selected = params.is_selected(handle);
+  const std::string name = handle_name(handle);
+  const EntityKind kind = entity.kind();
+  ConvertParams local = params;
+  if (kind == EntityKind::Text || kind == EntityKind::MText || kind == EntityKind::Dimension ||
+      kind == EntityKind::MultiLeader) {
+    local.annotation_factor = annotation_scale_factor(document, entity, params.annotation_factor, params.scale);
+  }
+  const Rgb background = rgb3(params.background);
+
+  if (kind != EntityKind::Viewport && kind != EntityKind::Insert && (params.view_clip || params.cull_small)) {
+    const auto box = entity_box_f32(entity);
+    if (!is_infinite_box(box)) {
+      if (params.view_clip) {
+        const auto& v = *params.view_clip;
+        if (v[2] < box[0] || v[3] < box[1] || box[2] < v[0] || box[3] < v[1]) return {};
+      }
+      const bool text_kind = kind == EntityKind::Text || kind == EntityKind::MText || kind == EntityKind::Face3D ||
+                             kind == EntityKind::AttributeDefinition || kind == EntityKind::AttributeEntity ||
+                             kind == EntityKind::Tolerance;
+      if (params.cull_small && !text_kind && params.pixel_size > 0.0f) {
+        const float size = std::max(std::fabs(box[2] - box[0]), std::fabs(box[3] - box[1])) / params.pixel_size;
+        if (size < 5.0f) {
+          const ResolvedStyle style = resolve_entity_style(document, entity, params.viewport);
+          const Rgba color = fade_if_locked(document, entity, contrast_color(style.color, background), params.background);
+          switch (kind) {
+            case EntityKind::Mesh:
+            case EntityKind::Solid3D:
+            case EntityKind::Region:
+            case EntityKind::Body:
+            case EntityKind::Surface:
+            case EntityKind::PolyfaceMesh:
+            case EntityKind::PolygonMesh: {
+              const auto b3 = entity.bounding_box();
+              return {box_wire(name, color, selected, style.aci, box, b3.min.z, b3.max.z)};
+            }
+            default:
+              return {segment_wire(name, {box[0], box[1]}, {box[2], box[3]}, color, selected, style.aci, box)};
+          }
+        }
+      }
+    }
+  }
+
+  if (const auto* viewport = entity.get_if<zaruziru::Viewport>()) return viewport_frame(local, *viewport, entity, selected);
+
+  const ResolvedStyle style = resolve_entity_style(document, entity, params.viewport);
+  const Rgba color = fade_if_locked(document, entity, contrast_color(style.color, background), params.background);
+  const std::string_view linetype = resolve_linetype_name(document, entity, params.viewport);
+
+  if (auto bytes = proxy_bytes(entity)) {
+    auto items = proxy_items(local, entity, *bytes, style, color, selected);
+    if (!items.empty()) return items;
+  }
+
+  if (const auto* dimension = entity.get_if<zaruziru::Dimension>()) {
+    const std::string_view block = trim_text(dimension->base().block_name);
+    if (!block.empty() && !is_annotative(document, entity)) {
+      const zaruziru::BlockRecord* record = block_record_by_name(document, block);
+      if (record && !record->entity_handles.empty()) {
+        if (may_walk_owner_block(params, block)) {
+          zaruziru::Insert insert(block, zaruziru::Vector3{});
+          insert.common = entity.common;
+          auto items = walk_owner_block(local, insert, handle, selected, false);
+          if (!items.empty()) {
+            const auto box = entity_box_f32(entity);
+            for (auto& wire : items) {
+              if (has_content(wire)) wire_aabb(wire, box);
+            }
+            return items;
+          }
+        } else {
+          note_refusal(block);
+        }
+      }
+    }
+    auto items = entities::convert_dimension(local, handle, *dimension, selected, color, style.line_weight_px,
+                                             local.annotation_factor);
+    finish_items(items, style.aci, entity_box_f32(entity));
+    return items;
+  }
+
+  if (const auto* section = entity.get_if<zaruziru::SectionLine>()) {
+    return convert_section_line(document, *section,
+                                document.section_line_style ? &*document.section_line_style : nullptr, handle, color,
+                                selected, style.line_weight_px);
+  }
+
+  if (const auto* view = entity.get_if<zaruziru::DrawingView>()) return drawing_view_item(*view, name, selected);
+
+  if (const auto* leader = entity.get_if<zaruziru::MultiLeader>()) {
+    auto items = convert_multileader_content(*leader, document, handle, selected, color, style.line_weight_px,
+                                             local.annotation_factor, params.cull_small, params.pixel_size,
+                                             params.background);
+    finish_items(items, style.aci, entity_box_f32(entity));
+    return items;
+  }
+
+  if (const auto* table = entity.get_if<zaruziru::TableEntity>()) {
+    const zaruziru::BlockRecord* record =
+        table->owner_block_handle ? block_record_by_handle(document, *table->owner_block_handle) : nullptr;
+    if (record && !record->entity_handles.empty()) {
+      if (may_walk_owner_block(params, record->name)) {
+        if (auto insert = table_block_insert(document, *table)) {
+          auto items = walk_owner_block(local, *insert, handle, selected, true);
+          if (!items.empty()) {
+            const auto box = entity_box_f32(entity);
+            for (auto& wire : items) {
+              if (has_content(wire)) wire_aabb(wire, box);
+            }
+            return items;
+          }
+        }
+      } else {
+        note_refusal(record->name);
+      }
+    }
+    auto items = entities::convert_table(*table, document, selected, color, style.line_weight_px, 1.0f);
+    ConvertParams cell_params = params;
+    cell_params.annotation_factor = 1.0f;
+    cell_params.scale = ScaleSelection::by_name();
+    for (const auto& cell : entities::table_layout(*table, document, 1.0f)) {
+      for (auto& wire : convert_entity(cell_params, cell)) items.push_back(std::move(wire));
+    }
+    if (!items.empty()) {
+      finish_items(items, style.aci, entity_box_f32(entity));
+      return items;
+    }
+    return general_route(local, entity, style, color, selected, linetype);
+  }
+
+  if (const auto* insert = entity.get_if<zaruziru::Insert>()) return block_reference_items(local, *insert, selected, name);
+
+  return general_route(local, entity, style, color, selected, linetype);
+}
+
+}  // namespace vorn::convert

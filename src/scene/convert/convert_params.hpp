@@ -1,0 +1,47 @@
+#pragma once
+
+// Every input of the conversion of one entity, carried unchanged into the conversions it starts
+// (nested entities of dimension and table blocks, table cells, dimension texts).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/document.hpp"
+#include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/style_resolution.hpp"
+#include "scene/convert/walker_support.hpp"
+
+namespace vorn::convert {
+
+struct BlockCache;
+
+// A visible world rectangle: min x, min y, max x, max y.
+using ViewRect = std::array<float, 4>;
+
+struct ConvertParams {
+  const zaruziru::Document* document = nullptr;
+  const HandleSet* selection = nullptr;
+  std::optional<zaruziru::Handle> viewport;
+  Rgba background{0.0f, 0.0f, 0.0f, 1.0f};
+  float annotation_factor = 1.0f;
+  ScaleSelection scale;
+  std::shared_ptr<const BlockCache> block_cache;
+  std::optional<ViewRect> view_clip;
+  bool cull_small = false;
+  float pixel_size = 0.0f;
+  bool paper_space = false;
+  // The draw order of the drawing's entities, when the caller has one.
+  const DrawOrderMap* draw_order = nullptr;
+  // The blocks of dimensions and tables whose content is being converted above this call, and how
+  // deep: a block met again, or nesting past 32 levels, is refused.
+  std::vector<std::string> owner_blocks;
+  std::uint32_t owner_depth = 0;
+
+  bool is_selected(zaruziru::Handle h) const { return selection && !selection->empty() && selection->contains(h); }
+};
+
+}  // namespace vorn::convert

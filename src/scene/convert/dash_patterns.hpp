@@ -1,0 +1,108 @@
+#pragma once
+
+// Small building blocks of converted wires: the dash record of a linetype, the split of world points
+// into single-precision high and low parts, glyph quads as text vertices, and frame outlines.
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "document/geometry.hpp"
+#include "entities/records/curves.hpp"
+#include "entities/records/images.hpp"
+#include "entities/records/views.hpp"
+#include "geometry/wire_model.hpp"
+#include "scene/convert/entity_geometry.hpp"
+#include "tables/symbol_table.hpp"
+#include "tables/table_entries.hpp"
+
+namespace vorn::convert {
+
+// The dash record every wire carries: positive dash, negative gap, 0 dot; length 0 is continuous.
+struct DashPattern {
+  float pattern_length = 0.0f;
+  std::array<float, 8> pattern{};
+
+  bool operator==(const DashPattern&) const = default;
+};
+
+// The first eight element lengths of the named linetype times the scale; the zero record for no
+// name, "ByLayer", "ByBlock", "Continuous", an unknown linetype, one without elements and a total
+// below 1e-6.
+DashPattern linetype_dash_pattern(const zaruziru::SymbolTable<zaruziru::LineType>& linetypes, std::string_view name,
+                                  float scale);
+
+// World points as single-precision high parts and their remainders; a point whose x is NaN becomes
+// the break (NaN high, zero low).
+struct SplitPoints {
+  std::vector<Point3f> high;
+  std::vector<Point3f> low;
+};
+SplitPoints split_points_high_low(const std::vector<Vector3>& points);
+// Appends one point (the geometry-run rule).
+void push_split_point(std::vector<Point3f>& high, std::vector<Point3f>& low, const Vector3& p);
+Point3f split_low(const Vector3& p, const Point3f& high);
+
+// The text vertices of glyph quads: each corner scaled and moved by the origin in double precision,
+// two triangles a quad. Quad is any record with `corners` (four (x, y) float pairs: bottom-left,
+// bottom-right, top-right, top-left) and `uv` (u0, v0, u1, v1).
+template <class QuadRange>
+void push_glyph_quads(std::vector<TextVertex>& out, const QuadRange& quads, const Vector3& origin, double scale,
+                      const std::array<float, 4>& color, float draw_depth) {
+  for (const auto& quad : quads) {
+    std::array<TextVertex, 4> corner{};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const double x = static_cast<double>(quad.corners[i][0]) * scale + origin.x;
+      const double y = static_cast<double>(quad.corners[i][1]) * scale + origin.y;
+      const double z = origin.z;
+      corner[i].pos = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+      corner[i].pos_low = {static_cast<float>(x - static_cast<double>(corner[i].pos[0])),
+                           static_cast<float>(y - static_cast<double>(corner[i].pos[1])),
+                           static_cast<float>(z - static_cast<double>(corner[i].pos[2]))};
+      corner[i].color = color;
+      corner[i].draw_depth = draw_depth;
+    }
+    const float ua = quad.uv[0], va = quad.uv[1], ub = quad.uv[2], vb = quad.uv[3];
+    corner[0].uv = {ua, vb};
+    corner[1].uv = {ub, vb};
+    corner[2].uv = {ub, va};
+    corner[3].uv = {ua, va};
+    for (std::size_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.push_back(corner[i]);
+  }
+}
+
+// The outline record of an entity without geometry of its own.
+struct FallbackOutline {
+  std::vector<Vector3> points;
+  std::vector<std::pair<Point3f, SnapPointKind>> snap_points;
+  std::vector<WireTangentGeom> tangent_geoms;
+  std::vector<Vector3> key_vertices;
+};
+
+// The rectangle of a viewport (none when it is clipped by an entity).
+FallbackOutline viewport_outline(const zaruziru::Viewport& viewport);
+// The four sides of an OLE frame as point pairs, or the unit placeholder for a degenerate frame.
+FallbackOutline ole_frame_outline(const zaruziru::Ole2Frame& frame);
+// The closed frame of four corners, with both diagonals when asked (eleven points).
+std::vector<Vector3> image_frame_outline(const std::array<Vector3, 4>& corners, bool diagonals);
+
+}  // namespace vorn::convert
+
+namespace vorn::convert {
+
+// A point of a split list rebuilt in double precision (a missing low part counts as zero).
+inline Vector3 joined_point(const std::vector<Point3f>& high, const std::vector<Point3f>& low, std::size_t i) {
+  const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
+  return {static_cast<double>(high[i][0]) + l[0], static_cast<double>(high[i][1]) + l[1],
+          static_cast<double>(high[i][2]) + l[2]};
+}
+
+}  // namespace vorn::convert
+
+namespace vorn::convert {
+
+inline constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
+
+}  // namespace vorn::convert

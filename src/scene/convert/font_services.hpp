@@ -1,0 +1,131 @@
+#pragma once
+
+// The font services the conversion uses, in one place: font resolution, stroke glyphs, TrueType
+// outlines, text measurement, style fonts, multi-line layout and glyph placement in the atlas.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.hpp"
+#include "scene/convert/entity_geometry.hpp"
+
+namespace vorn::convert {
+
+enum class TextFontKind : std::uint8_t { Lff, TrueType, Shx };
+
+// A resolved font: its kind and the spacings the single-line layout reads.
+struct TextFont {
+  TextFontKind kind = TextFontKind::Lff;
+  float letter_spacing = 0.0f;  // LFF only
+  float word_spacing = 6.0f;    // LFF: the font's word spacing
+  float space_advance = 6.0f;   // TrueType and SHX
+  std::shared_ptr<const void> source;
+};
+
+// Strokes and fills of one glyph in a 9-unit em, and its advance.
+struct StrokeGlyph {
+  std::vector<std::vector<TextPoint>> strokes;
+  std::vector<TextPoint> fills;
+  float advance = 0.0f;
+};
+
+std::optional<TextFont> resolve_text_font(std::string_view font_name);
+std::optional<StrokeGlyph> text_font_glyph(const TextFont& font, char32_t code_point);
+
+// Outlines of a whole TrueType string in font units from pen position `pen` (advanced by the
+// string's advance); false when the face gives no outline and the caller draws per character.
+bool truetype_string_outlines(const TextFont& font, std::string_view text, float& pen,
+                              std::vector<std::vector<TextPoint>>& strokes, std::vector<TextPoint>& fills);
+
+// The box of a single line of text (min x, min y, max x, max y), or none.
+std::optional<std::array<float, 4>> text_extents(std::string_view font_name, std::string_view text, float height,
+                                                 float width_factor, float oblique);
+
+// The fonts of a text style: an empty name or "standard" is the Standard style, other names ignore
+// case; a name no style has gives the default font.
+struct StyleFonts {
+  std::string font_file{"txt"};
+  std::string family;
+  double width_factor = 1.0;
+  double oblique = 0.0;
+  bool backward = false;
+  bool upside_down = false;
+
+  // The font name the layout resolves: the TrueType family when set, else the font file.
+  std::string font_name() const { return family.empty() ? font_file : family; }
+};
+StyleFonts resolve_text_style_font(std::string_view style_name, const zaruziru::Document& document);
+
+// True when the upper-cased name is a built-in stroke font or alias.
+bool builtin_font_table_contains(std::string_view upper_name);
+// The installed family for a name that is not a built-in font, or none.
+std::optional<std::string> resolve_system_font(std::string_view font_name);
+
+// A multi-line text layout request and its result.
+struct MTextLayoutRequest {
+  std::string text;
+  Vector3 insertion;
+  StyleFonts fonts;
+  float height = 1.0f;
+  float wrap_width = 0.0f;  // 0: no wrapping
+  float rotation = 0.0f;
+  float anchor_fraction = 0.0f;  // 0 left, 0.5 centre, 1 right
+  float line_spacing = 1.0f;
+  std::uint8_t vertical_kind = 0;  // 0 top, 1 middle, 2 bottom
+  bool vertical = false;
+  bool second_flag = false;
+  bool mirrored = false;
+  std::optional<std::array<float, 3>> columns;  // count, width, gutter
+};
+struct MTextLayoutResult {
+  std::vector<TextPiece> pieces;
+  std::optional<std::array<float, 4>> box;  // min x, min y, max x, max y
+};
+MTextLayoutResult layout_mtext(const MTextLayoutRequest& request);
+
+// A glyph quad in run-local drawing units: corners bottom-left, bottom-right, top-right, top-left.
+struct GlyphQuad {
+  std::array<std::array<float, 2>, 4> corners{};
+  std::array<float, 4> uv{};
+};
+
+// Places the glyphs of TrueType runs in the process-wide atlas; `place` is called with the atlas
+// lock held for the whole list and gets each run's quads. False when the atlas could not be locked.
+bool place_glyph_runs(const std::vector<const TrueTypeRun*>& runs,
+                      const std::function<void(std::size_t, const std::vector<GlyphQuad>&)>& place);
+
+}  // namespace vorn::convert
+
+namespace vorn::convert {
+
+struct ComplexLinetypeItem;
+
+// The wires that draw a complex linetype's dashes, shapes and texts along a path of single-precision
+// offsets (NaN points between runs), named after `name`.
+std::vector<WireModel> layout_text_primitives(const std::string& name, const std::vector<Point3f>& path,
+                                              const std::vector<ComplexLinetypeItem>& items, float scale,
+                                              const std::array<float, 4>& color, bool flag, float line_weight_px,
+                                              std::uint32_t count, float total_length);
+
+}  // namespace vorn::convert
+
+namespace zaruziru {
+struct MultiLeader;
+}
+
+namespace vorn::convert {
+
+// The wires of a multileader: its leader lines, landing, text and block content.
+std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& leader, const zaruziru::Document& document,
+                                                   zaruziru::Handle handle, bool selected,
+                                                   const std::array<float, 4>& color, float line_weight_px,
+                                                   float annotation_factor, bool cull_small, float pixel_size,
+                                                   const std::array<float, 4>& background);
+
+}  // namespace vorn::convert

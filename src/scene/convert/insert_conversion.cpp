@@ -1,0 +1,257 @@
+#include "scene/convert/insert_conversion.hpp"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "entities/records.hpp"
+#include "scene/convert/tessellate.hpp"
+
+namespace vorn::convert {
+
+using zaruziru::Matrix4;
+using zaruziru::Vector3;
+
+namespace {
+
+
+bool is_annotative_reference(const zaruziru::Insert& insert) {
+  return insert.common.extra().extended_data.find("AcAnnotativeData") != nullptr;
+}
+
+Rect grid_box(const CachedBlock& block, const Matrix4& transform, const zaruziru::Insert& insert) {
+  // The cells of a grid are the first cell moved by whole steps in block coordinates, so the corner
+  // cells bound all of them.
+  const auto [rows, columns] = grid_size(insert);
+  Rect box{kFloatInfinity, kFloatInfinity, -kFloatInfinity, -kFloatInfinity};
+  const std::array<std::uint32_t, 2> row_ends{0, rows == 0 ? 0 : rows - 1};
+  const std::array<std::uint32_t, 2> column_ends{0, columns == 0 ? 0 : columns - 1};
+  for (std::uint32_t r : row_ends) {
+    for (std::uint32_t c : column_ends) {
+      const Vector3 offset{static_cast<double>(c) * insert.column_spacing, static_cast<double>(r) * insert.row_spacing, 0.0};
+      const Matrix4 cell = Matrix4::multiply(transform, Matrix4::translation(offset));
+      const Rect& e = block.bounds;
+      for (const auto& [x, y] : {std::pair{e[0], e[1]}, {e[2], e[1]}, {e[2], e[3]}, {e[0], e[3]}}) {
+        const Vector3 p = cell.transform_point({x, y, 0.0});
+        box = {std::min(box[0], static_cast<float>(p.x)), std::min(box[1], static_cast<float>(p.y)),
+               std::max(box[2], static_cast<float>(p.x)), std::max(box[3], static_cast<float>(p.y))};
+      }
+    }
+  }
+  return box;
+}
+
+bool culled(const Rect& box, const InsertStyle& style) {
+  if (style.view_clip) {
+    const auto& v = *style.view_clip;
+    if (box[2] < v[0] || box[3] < v[1] || v[2] < box[0] || v[3] < box[1]) return true;
+  }
+  if (style.cull_small && style.pixel_size > 0.0f) {
+    if (std::max(box[2] - box[0], box[3] - box[1]) / style.pixel_size < 2.0f) return true;
+  }
+  return false;
+}
+
+InstanceKey instance_key(const zaruziru::Insert& insert, const InsertStyle& s, const Matrix4& m) {
+  InstanceKey key;
+  key.block_name = std::string(insert.block_name);
+  std::size_t i = 0;
+  auto put = [&](float v) { key.style[i++] = std::bit_cast<std::uint32_t>(v); };
+  for (float v : s.color) put(v);
+  put(s.pattern_length);
+  for (float v : s.pattern) put(v);
+  put(s.line_weight_px);
+  for (float v : s.layer_style.color) put(v);
+  put(s.layer_style.pattern_length);
+  for (float v : s.layer_style.pattern) put(v);
+  put(s.layer_style.line_weight_px);
+  put(s.pattern_scale);
+  for (float v : s.background) put(v);
+  put(s.annotation_scale);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) key.linear[static_cast<std::size_t>(r * 3 + c)] = m.m[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+  }
+  key.flags = {static_cast<std::uint8_t>(s.selected), static_cast<std::uint8_t>(s.is_xref), s.aci, s.layer_aci};
+  return key;
+}
+
+// The box outline drawn for a reference whose content is too large to instantiate.
+WireModel budget_box(const Rect& box, const std::string& name, const InsertStyle& style) {
+  WireModel wire;
+  wire.name = name;
+  wire.selected = style.selected;
+  wire.color = style.selected ? kSelectionColor : style.color;
+  wire.aci = style.aci;
+  if (!(box[0] <= box[2] && box[1] <= box[3])) return wire;
+  for (const auto& [x, y] : {std::pair{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}, {box[0], box[1]}}) {
+    wire.points.push_back({x, y, 0.0f});
+  }
+  wire.aabb = box;
+  return wire;
+}
+
+std::vector<WireModel> instantiate_all(const BlockCache& cache, const CachedBlock& block, const Matrix4& transform,
+                                       const zaruziru::Insert& insert, const InsertStyle& style, const std::string& name) {
+  InstanceStyle instance;
+  instance.cull_small = style.cull_small;
+  instance.world_per_pixel = style.pixel_size;
+  instance.cache = &cache;
+  instance.by_block.color = style.color;
+  instance.by_block.aci = style.aci;
+  instance.by_block.pattern = style.pattern;
+  instance.by_block.pattern_length = style.pattern_length;
+  instance.by_block.line_weight_px = style.line_weight_px;
+  instance.layer_zero = style.layer_style;
+  instance.layer_zero.aci = style.layer_aci;
+  instance.background = {style.background[0], style.background[1], style.background[2]};
+  instance.fade = style.is_xref;
+  instance.selected = style.selected;
+  instance.linetype_scale = style.pattern_scale;
+  instance.view = style.view_clip;
+  InstanceBatches batches;
+  std::vector<std::string> names;
+  const auto [rows, columns] = grid_size(insert);
+  for (std::uint32_t r = 0; r < rows && !batches.budget_reached; ++r) {
+    for (std::uint32_t c = 0; c < columns && !batches.budget_reached; ++c) {
+      Matrix4 cell = transform;
+      if (r != 0 || c != 0) {
+        const Vector3 offset{static_cast<double>(c) * insert.column_spacing, static_cast<double>(r) * insert.row_spacing, 0.0};
+        cell = Matrix4::multiply(transform, Matrix4::translation(offset));
+      }
+      instantiate_block(block, cell, instance, batches, names, 0, 0.0f, 1.0f);
+    }
+  }
+  const bool budget = batches.budget_reached;
+  std::vector<WireModel> wires = collect_entries(batches, name, style.selected, instance.background);
+  if (budget) return {budget_box(grid_box(block, transform, insert), name, style)};
+  return wires;
+}
+
+}  // namespace
+
+Matrix4 cached_insert_transform(const zaruziru::Insert& insert, const Vector3& base_point, float annotation_scale) {
+  Matrix4 m = Matrix4::multiply(insert.block_transform(), Matrix4::translation(-base_point));
+  if (std::fabs(annotation_scale - 1.0f) > 1e-6f && is_annotative_reference(insert)) {
+    const Vector3& p = insert.insertion_point;
+    const double s = annotation_scale;
+    m = Matrix4::multiply(Matrix4::scale_about_point({s, s, s}, p), m);
+  }
+  return m;
+}
+
+std::optional<std::vector<WireModel>> convert_insert_via_block_cache(const BlockCache& cache,
+                                                                     const zaruziru::Document& document,
+                                                                     const zaruziru::Insert& insert,
+                                                                     zaruziru::Handle handle, const InsertStyle& style) {
+  (void)document;
+  const auto block = cache.get(insert.block_name);
+  if (!block) return std::nullopt;
+  Matrix4 m = cached_insert_transform(insert, block->base_point, style.annotation_scale);
+  const std::string name = handle_name(handle);
+  const auto [rows, columns] = grid_size(insert);
+  if (rows == 0 || columns == 0) return std::vector<WireModel>{};
+  const bool memo = !style.view_clip && !style.cull_small && rows == 1 && columns == 1 &&
+                    cache.shareable_names.contains(std::string(insert.block_name));
+  if (!memo) {
+    if ((style.view_clip || style.cull_small) && culled(grid_box(*block, m, insert), style)) return std::vector<WireModel>{};
+    return instantiate_all(cache, *block, m, insert, style, name);
+  }
+
+  const Vector3 translation{m.m[0][3], m.m[1][3], m.m[2][3]};
+  const InstanceKey key = instance_key(insert, style, m);
+  std::shared_ptr<InstanceCell> cell;
+  {
+    const std::lock_guard lock(cache.instances_mutex);
+    auto& slot = cache.instances[key];
+    if (!slot) slot = std::make_shared<InstanceCell>();
+    cell = slot;
+  }
+  const std::lock_guard lock(cell->mutex);
+  if (!cell->instance) {
+    Vector3 centre = block->base_point;
+    for (double* c : {&centre.x, &centre.y, &centre.z}) {
+      if (!std::isfinite(*c)) *c = 0.0;
+    }
+    const Rect& e = block->bounds;
+    const bool usable = !block->entries.empty() && std::isfinite(e[0]) && std::isfinite(e[1]) && std::isfinite(e[2]) &&
+                        std::isfinite(e[3]) && !(e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) && e[0] <= e[2] &&
+                        e[1] <= e[3];
+    if (usable) {
+      centre.x = (static_cast<double>(e[0]) + e[2]) * 0.5;
+      centre.y = (static_cast<double>(e[1]) + e[3]) * 0.5;
+    }
+    Matrix4 local = m;
+    const Vector3 shift = -local.transform_vector(centre);
+    local.m[0][3] = shift.x;
+    local.m[1][3] = shift.y;
+    local.m[2][3] = shift.z;
+    auto instance = std::make_shared<BlockInstance>();
+    instance->wires = instantiate_all(cache, *block, local, insert, style, name);
+    instance->origin = shift;
+    cell->instance = std::move(instance);
+  }
+  const BlockInstance& instance = *cell->instance;
+  const Vector3 offset = translation - instance.origin;
+  std::vector<WireModel> out;
+  out.reserve(instance.wires.size());
+  for (const auto& wire : instance.wires) out.push_back(translated_wire_copy(wire, name, offset));
+  return out;
+}
+
+void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Document& document,
+                               const zaruziru::Insert& insert, zaruziru::Handle handle, const InsertStyle& style,
+                               const ConvertParams& params) {
+  if (insert.attributes.empty() || document.header.attmode == 0) return;
+  const double s = is_annotative_reference(insert) ? static_cast<double>(style.annotation_scale) : 1.0;
+  InheritedStyle inherited;
+  inherited.by_block.color = style.color;
+  inherited.by_block.pattern = style.pattern;
+  inherited.by_block.pattern_length = style.pattern_length;
+  inherited.by_block.line_weight_px = style.line_weight_px;
+  inherited.by_block.aci = style.aci;
+  inherited.layer_zero = style.layer_style;
+  const std::string name = handle_name(handle);
+  const Rgb background{style.background[0], style.background[1], style.background[2]};
+  for (const auto& attribute : insert.attributes) {
+    if (document.header.attmode == 1 && (attribute.common.invisible || attribute.invisible)) continue;
+    zaruziru::AttributeEntity copy = attribute;
+    if (std::fabs(s - 1.0) > 1e-6) {
+      const Vector3& p = insert.insertion_point;
+      copy.height *= s;
+      copy.insertion_point = p + (copy.insertion_point - p) * s;
+      copy.alignment_point = p + (copy.alignment_point - p) * s;
+    }
+    const ResolvedStyle resolved = resolve_inherited_style(document, copy, inherited, params.viewport);
+    Rgba color = contrast_color(resolved.color, background);
+    if (!style.selected && style.is_xref) {
+      for (int i = 0; i < 3; ++i) color[static_cast<std::size_t>(i)] = 0.5f * color[static_cast<std::size_t>(i)] + 0.5f * background[static_cast<std::size_t>(i)];
+    }
+    const zaruziru::BoundingBox3 box = copy.bounding_box();
+    TessellateRequest request;
+    request.document = &document;
+    request.handle = handle;
+    request.entity = &copy;
+    request.selected = style.selected;
+    request.color = color;
+    request.pattern = resolved.pattern;
+    for (float& v : request.pattern) v *= style.pattern_scale;
+    request.pattern_length = resolved.pattern_length * style.pattern_scale;
+    request.line_weight_px = resolved.line_weight_px;
+    request.annotation_factor = params.annotation_factor;
+    request.scale = params.scale;
+    request.view_dependent = params.cull_small;
+    request.world_per_pixel = params.pixel_size;
+    request.window_color = style.background;
+    for (auto& wire : tessellate_entity(request)) {
+      wire.name = name;
+      wire.aci = resolved.aci;
+      const bool zero = box.min.x == 0 && box.min.y == 0 && box.max.x == 0 && box.max.y == 0;
+      wire.aabb = zero ? std::array<float, 4>{-kFloatInfinity, -kFloatInfinity, kFloatInfinity, kFloatInfinity}
+                       : std::array<float, 4>{static_cast<float>(box.min.x), static_cast<float>(box.min.y),
+                                              static_cast<float>(box.max.x), static_cast<float>(box.max.y)};
+      out.push_back(std::move(wire));
+    }
+  }
+}
+
+}  // namespace vorn::convert

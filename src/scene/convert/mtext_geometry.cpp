@@ -1,0 +1,252 @@
+#include <algorithm>
+#include <cmath>
+
+#include "embedded/mtext_format/text_codes.hpp"
+#include "fields/field_evaluation.hpp"
+#include "scene/convert/single_line_text.hpp"
+#include "scene/convert/text_geometry.hpp"
+
+namespace vorn::convert {
+
+namespace {
+
+constexpr float kHalfTurn = 3.1415927f;
+
+std::string mtext_text_with_fields(const zaruziru::MText& mtext, const zaruziru::Document& document) {
+  if (auto evaluated =
+          zaruziru::evaluate_entity_field(document, mtext.handle(), zaruziru::SystemFieldValueProvider::instance())) {
+    return std::move(*evaluated);
+  }
+  return mtext.value;
+}
+
+}  // namespace
+
+float attachment_x_factor(int a) {
+  switch (a) {
+    case 2: case 5: case 8: return 0.5f;
+    case 3: case 6: case 9: return 1.0f;
+    default: return 0.0f;
+  }
+}
+
+std::uint8_t attachment_vertical_class(int a) {
+  if (a >= 4 && a <= 6) return 1;
+  if (a >= 7 && a <= 9) return 2;
+  return 0;
+}
+
+MTextLayoutRequest mtext_layout_request(const zaruziru::MText& mtext, const zaruziru::Document& document) {
+  MTextLayoutRequest request;
+  request.fonts = resolve_text_style_font(mtext.style, document);
+  request.text = mtext_text_with_fields(mtext, document);
+  request.insertion = mtext.insertion_point;
+  request.height = static_cast<float>(mtext.height);
+  request.wrap_width = static_cast<float>(mtext.rectangle_width);
+  request.rotation = static_cast<float>(mtext.rotation);
+  if (request.fonts.upside_down) request.rotation += kHalfTurn;
+  request.anchor_fraction = attachment_x_factor(mtext.attachment_point);
+  request.vertical_kind = attachment_vertical_class(mtext.attachment_point);
+  request.line_spacing = static_cast<float>(mtext.line_spacing_factor);
+  request.vertical = mtext.drawing_direction == 3;
+  if (mtext.columns.type != 0) {
+    request.columns = std::array<float, 3>{static_cast<float>(std::max(mtext.columns.count, 0)),
+                                           static_cast<float>(mtext.columns.width),
+                                           static_cast<float>(mtext.columns.gutter)};
+  }
+  return request;
+}
+
+MTextLayoutResult mtext_layout_with_fields(const zaruziru::MText& mtext, const zaruziru::Document& document) {
+  MTextLayoutRequest request = mtext_layout_request(mtext, document);
+  request.second_flag = true;
+  return layout_mtext(request);
+}
+
+EntityGeometry convert_mtext(const zaruziru::MText& mtext, const zaruziru::Document& document) {
+  EntityGeometry out;
+  out.snap_points.push_back(snap_point(mtext.insertion_point, SnapPointKind::Insertion));
+  out.shape.value = GeometryShape::Text{layout_mtext(mtext_layout_request(mtext, document)).pieces};
+  return out;
+}
+
+EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, std::string_view value,
+                                      const zaruziru::Document& document) {
+  EntityGeometry out;
+  out.snap_points.push_back(
+      snap_point(text_object_to_world(attribute.insertion_point, attribute.normal), SnapPointKind::Insertion));
+  const StyleFonts fonts = resolve_text_style_font(attribute.style, document);
+  const TextStyleFrame frame =
+      text_style_frame(attribute.width_factor, attribute.rotation, attribute.oblique_angle, attribute.generation_flags,
+                       fonts.width_factor, fonts.oblique, fonts.backward, fonts.upside_down);
+  const float height = static_cast<float>(attribute.height);
+
+  if (attribute.multiline_kind.has_value()) {
+    MTextLayoutRequest request;
+    const zaruziru::MText* embedded = attribute.multiline_text.get();
+    request.text = embedded && !embedded->value.empty() ? embedded->value : std::string(value);
+    request.insertion = attribute.insertion_point;
+    request.height = height;
+    request.fonts = fonts;
+    request.fonts.width_factor = std::fabs(frame.width_factor);
+    request.fonts.oblique = frame.oblique;
+    request.mirrored = frame.width_factor < 0.0f;
+    request.rotation = frame.rotation;
+    static constexpr std::array<float, 6> kHorizontal{0.0f, 0.5f, 1.0f, 1.0f, 0.5f, 1.0f};
+    request.anchor_fraction = attribute.horizontal_alignment < 6 ? kHorizontal[attribute.horizontal_alignment] : 0.0f;
+    switch (attribute.vertical_alignment) {
+      case 3: request.vertical_kind = 0; break;
+      case 2: request.vertical_kind = 1; break;
+      case 1: request.vertical_kind = 2; break;
+      default: request.vertical_kind = attribute.horizontal_alignment == 4 ? 1 : 2; break;
+    }
+    out.shape.value = GeometryShape::Text{layout_mtext(request).pieces};
+    return out;
+  }
+
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'P') {
+      lines.emplace_back();
+      ++i;
+    } else {
+      lines.back().push_back(value[i]);
+    }
+  }
+  const bool all_empty = std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.empty(); });
+  GeometryShape::Text text;
+  if (!all_empty) {
+    const std::string font = fonts.font_name();
+    const double s = std::sin(static_cast<double>(frame.rotation)), c = std::cos(static_cast<double>(frame.rotation));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      auto glyphs = layout_text_glyphs({0.0f, 0.0f}, height, frame.rotation, frame.width_factor, frame.oblique, 1.0f,
+                                       font, zaruziru::text_codes_to_mtext(lines[i]));
+      TextPiece piece;
+      piece.runs = std::move(glyphs.strokes);
+      piece.fills = std::move(glyphs.triangles);
+      const double step = 1.4 * attribute.height * static_cast<double>(i);
+      piece.anchor = {attribute.insertion_point.x - step * s, attribute.insertion_point.y + step * c};
+      text.pieces.push_back(std::move(piece));
+    }
+  }
+  out.shape.value = std::move(text);
+  return out;
+}
+
+namespace {
+
+struct WidthGrip {
+  Vector3 direction;
+  double sign = 1.0;
+};
+
+WidthGrip width_grip(const zaruziru::MText& m) {
+  const double r = m.rotation;
+  if (m.drawing_direction == 3) {
+    static constexpr std::array<double, 3> kSigns{1.0, 0.5, -1.0};
+    return {{std::sin(r), -std::cos(r), 0.0}, kSigns[attachment_vertical_class(m.attachment_point)]};
+  }
+  const float x = attachment_x_factor(m.attachment_point);
+  const double g = x >= 0.75f ? -1.0 : x < 0.25f ? 1.0 : 0.5;
+  return {{std::cos(r), std::sin(r), 0.0}, g};
+}
+
+}  // namespace
+
+std::vector<MTextGrip> mtext_grip_points(const zaruziru::MText& m) {
+  const WidthGrip grip = width_grip(m);
+  const Vector3 width_point = m.insertion_point + grip.direction * (grip.sign * std::max(m.rectangle_width, 0.0));
+  return {{m.insertion_point, 0}, {width_point, 2}};
+}
+
+void mtext_move_grip(zaruziru::MText& m, std::size_t index, bool relative, const Vector3& value) {
+  if (index == 0) {
+    m.insertion_point = relative ? m.insertion_point + value : value;
+    return;
+  }
+  if (index != 1 || relative) return;
+  const WidthGrip grip = width_grip(m);
+  const double d = (value - m.insertion_point).dot(grip.direction) / grip.sign;
+  m.rectangle_width = d > 0.01 ? d : 0.01;
+}
+
+MultileaderTextFrame multileader_text_placement(const zaruziru::MultiLeader& leader) {
+  const auto& ctx = leader.context;
+  double angle = std::fabs(ctx.text_direction.x) > 1e-9 || std::fabs(ctx.text_direction.y) > 1e-9
+                     ? std::atan2(ctx.text_direction.y, ctx.text_direction.x)
+                     : ctx.text_rotation;
+  if (leader.text_direction_negative) angle += 3.141592653589793;
+  const double c = std::cos(angle), s = std::sin(angle);
+  double l = 1.0;
+  std::array<double, 2> direction{};
+  const bool vertical = ctx.flow_direction == 3;
+  if (vertical) {
+    static constexpr std::array<double, 12> kSigns{1, 1, 0.5, -1, -1, -1, 1, 1, 1, 0.5, 0.5, 1};
+    int v = 0;
+    if (leader.text_attachment_direction == 0) {
+      v = ctx.left_attachment;
+    } else {
+      bool top = ctx.leaders.empty() || ctx.leaders.front().lines.empty();
+      if (!top) {
+        const auto& line = ctx.leaders.front().lines.front();
+        top = line.vertices.size() >= 2 && line.vertices[1].x - line.vertices[0].x < 0.0;
+      }
+      v = top ? leader.text_top_attachment : leader.text_bottom_attachment;
+    }
+    l = v >= 0 && v < 12 ? kSigns[static_cast<std::size_t>(v)] : 1.0;
+    direction = {s, -c};
+  } else {
+    float x = 0.0f;
+    switch (leader.text_alignment_type) {
+      case 1: x = 0.5f; break;
+      case 2: x = 1.0f; break;
+      default: x = 0.0f; break;
+    }
+    l = x >= 0.75f ? -1.0 : x < 0.25f ? 1.0 : 0.5;
+    direction = {c, s};
+  }
+  double w = ctx.text_width;
+  if (!(w > 1e-6)) {
+    const double height = ctx.text_height > 0.0 ? ctx.text_height : leader.default_text_height * leader.scale;
+    MTextLayoutRequest request;
+    request.text = ctx.text_contents;
+    request.height = static_cast<float>(height);
+    request.vertical = vertical;
+    const auto result = layout_mtext(request);
+    if (result.box) {
+      const auto& b = *result.box;
+      w = vertical ? static_cast<double>(b[3] - b[1]) : static_cast<double>(b[2] - b[0]);
+    } else {
+      w = height;
+    }
+    w = std::max(w, height);
+  }
+  MultileaderTextFrame out;
+  out.direction = {l * direction[0], l * direction[1]};
+  out.far_point = {ctx.text_location.x + w * out.direction[0], ctx.text_location.y + w * out.direction[1]};
+  out.z = ctx.text_location.z;
+  return out;
+}
+
+std::vector<Vector3> catmull_rom_polyline(const std::vector<Vector3>& p) {
+  std::vector<Vector3> out;
+  const std::size_t n = p.size();
+  if (n < 2) return out;
+  out.reserve((n - 1) * 9);
+  for (std::size_t j = 0; j + 1 < n; ++j) {
+    const Vector3& p0 = p[j == 0 ? 0 : j - 1];
+    const Vector3& p1 = p[j];
+    const Vector3& p2 = p[j + 1];
+    const Vector3& p3 = p[j + 2 < n ? j + 2 : n - 1];
+    for (int k = 0; k <= 8; ++k) {
+      const double t = static_cast<double>(k) / 8.0;
+      const double t2 = t * t, t3 = t2 * t;
+      out.push_back((p1 * 2.0 + (p2 - p0) * t + (p0 * 2.0 - p1 * 5.0 + p2 * 4.0 - p3) * t2 +
+                     (p1 * 3.0 - p0 - p2 * 3.0 + p3) * t3) *
+                    0.5);
+    }
+  }
+  return out;
+}
+
+}  // namespace vorn::convert

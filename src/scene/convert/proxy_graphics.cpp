@@ -1,0 +1,257 @@
+#include "scene/convert/proxy_graphics.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <cmath>
+#include <numbers>
+
+#include "scene/convert/entity_curves.hpp"
+
+namespace vorn::convert {
+
+namespace {
+
+using zaruziru::Vector3;
+
+struct Matrix34 {
+  std::array<double, 12> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  Vector3 apply(const Vector3& p) const {
+    return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+            m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
+  }
+};
+
+struct DecoderState {
+  std::uint32_t color = 0x00000800u | (8u << 16);  // kind 0, bytes 8, 8, 0
+  std::int16_t line_weight = -1;
+  Matrix34 transform;
+  std::size_t points = 0;
+};
+
+bool push_proxy_wire(ProxyGraphics& out, DecoderState& state, const std::vector<Vector3>& points) {
+  if (points.size() <= 1) return true;
+  if (state.points + points.size() > kProxyPointBudget) return false;
+  state.points += points.size();
+  ProxyWire wire;
+  wire.points.reserve(points.size());
+  for (const auto& p : points) wire.points.push_back(state.transform.apply(p));
+  wire.color = state.color;
+  wire.line_weight = state.line_weight;
+  out.wires.push_back(std::move(wire));
+  return true;
+}
+
+std::optional<Vector3> read_vector(ProxyCursor& cursor) {
+  Vector3 v;
+  for (double* c : {&v.x, &v.y, &v.z}) {
+    auto x = cursor.f64();
+    if (!x) return std::nullopt;
+    *c = *x;
+  }
+  return v;
+}
+
+bool usable(const Vector3& v) { return proxy_value_usable(v.x) && proxy_value_usable(v.y) && proxy_value_usable(v.z); }
+
+// Returns false when the entity's point budget is spent (decoding stops).
+bool decode_arc(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start) {
+  ProxyCursor cursor(bytes, start + 8);
+  const auto centre = read_vector(cursor);
+  const auto radius = cursor.f64();
+  const auto normal = read_vector(cursor);
+  const auto from = read_vector(cursor);
+  const auto sweep = cursor.f64();
+  if (!centre || !radius || !normal || !from || !sweep) return true;
+  if (!usable(*centre) || !usable(*normal) || !usable(*from)) return true;
+  if (!(*radius > 0.0) || !std::isfinite(*radius) || *radius > 1e9 || !std::isfinite(*sweep)) return true;
+  const double a0 = std::atan2(from->y, from->x);
+  const double pieces = std::ceil(std::fabs(*sweep) / (2.0 * std::numbers::pi) * 64.0);
+  const auto n = static_cast<int>(std::clamp(pieces, 2.0, 512.0));
+  const double signed_sweep = normal->z < 0.0 ? -*sweep : *sweep;
+  std::vector<Vector3> points;
+  points.reserve(static_cast<std::size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) {
+    const double a = a0 + static_cast<double>(i) / n * signed_sweep;
+    points.push_back({centre->x + *radius * std::cos(a), centre->y + *radius * std::sin(a), centre->z});
+  }
+  return push_proxy_wire(out, state, points);
+}
+
+bool decode_run(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
+                std::size_t size, std::uint32_t type) {
+  const auto command = bytes.subspan(start, size);
+  ProxyCursor cursor(command, 8);
+  const auto count = cursor.u32();
+  if (!count || *count < 2) return true;
+  if (12 + std::uint64_t{*count} * 24 > size) return true;
+  auto points = read_proxy_points(cursor, *count);
+  if (!points) return true;
+  if (type == 7) points->push_back(points->front());
+  return push_proxy_wire(out, state, *points);
+}
+
+bool decode_shell(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
+                  std::size_t size) {
+  const auto command = bytes.subspan(start, size);
+  ProxyCursor cursor(command, 8);
+  const auto t = cursor.u32();
+  if (!t || *t < 2 || 12 + std::uint64_t{*t} * 24 > size) return true;
+  auto vertices = read_proxy_points(cursor, *t);
+  if (!vertices) return true;
+  cursor.seek(12 + std::size_t{*t} * 24 + 4);
+  std::vector<std::vector<Vector3>> faces;
+  while (cursor.has(4)) {
+    const auto c = cursor.u32();
+    if (!c || *c < 2 || *c > *t || !cursor.has(std::size_t{*c} * 4)) break;
+    std::vector<Vector3> face;
+    bool valid = true;
+    for (std::uint32_t i = 0; i < *c; ++i) {
+      const auto index = cursor.u32();
+      if (!index || *index >= *t) {
+        valid = false;
+        break;
+      }
+      face.push_back((*vertices)[*index]);
+    }
+    if (!valid) break;
+    face.push_back(face.front());
+    faces.push_back(std::move(face));
+  }
+  for (const auto& face : faces) {
+    if (!push_proxy_wire(out, state, face)) return false;
+  }
+  return true;
+}
+
+void decode_text(ProxyGraphics& out, const DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
+                 std::size_t size) {
+  ProxyCursor cursor(bytes, start + 8);
+  const auto position = read_vector(cursor);
+  if (!position) return;
+  cursor.seek(start + 56);
+  const auto direction = read_vector(cursor);
+  if (!direction || !usable(*position) || !usable(*direction)) return;
+  std::vector<std::string> candidates;
+  std::string current;
+  const std::size_t end = start + size;
+  for (std::size_t i = start + 8; i + 1 < end; i += 2) {
+    const std::uint8_t low = bytes[i], high = bytes[i + 1];
+    if (high == 0 && low >= 32 && low <= 126) {
+      current.push_back(static_cast<char>(low));
+      continue;
+    }
+    if (current.size() >= 2) candidates.push_back(current);
+    current.clear();
+  }
+  if (current.size() >= 2) candidates.push_back(current);
+  std::string font;
+  for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+    std::string lower = *it;
+    for (char& ch : lower) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    if (lower.size() > 4 && lower.ends_with(".shx")) {
+      font = *it;
+      candidates.erase(it);
+      break;
+    }
+  }
+  if (candidates.empty()) return;
+  const std::string& text = candidates.front();
+  const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+  const double h2 = direction->x * direction->x + direction->y * direction->y;
+  const double h = std::sqrt(h2);
+  if (blank || h2 == 0.0 || !std::isfinite(h)) return;
+  out.texts.push_back({text, font, state.transform.apply(*position), h, std::atan2(direction->y, direction->x), state.color});
+}
+
+}  // namespace
+
+ProxyGraphics proxy_graphics_primitives(std::span<const std::uint8_t> bytes) {
+  ProxyGraphics out;
+  ProxyCursor header(bytes);
+  const auto total = header.u32();
+  if (!total || *total < 8 || *total > bytes.size()) return out;
+  const auto count = header.u32();
+  if (!count || *count > kMaxProxyCommands) return out;
+  const std::size_t total_size = *total;
+  DecoderState state;
+  std::size_t offset = 8;
+  for (std::uint32_t j = 0; j < *count; ++j) {
+    if (total_size < offset || total_size - offset < 8) break;
+    ProxyCursor cursor(bytes.first(total_size), offset);
+    const std::uint32_t size = *cursor.u32();
+    const std::uint32_t type = *cursor.u32();
+    if (size < 8 || offset + size > total_size) break;
+    const std::size_t start = offset;
+    offset += size;
+    bool more = true;
+    switch (type) {
+      case 4:
+      case 5:
+        more = decode_arc(out, state, bytes.first(total_size), start);
+        break;
+      case 6:
+      case 7:
+      case 32:
+        more = decode_run(out, state, bytes.first(total_size), start, size, type);
+        break;
+      case 9:
+        more = decode_shell(out, state, bytes.first(total_size), start, size);
+        break;
+      case 14: {
+        ProxyCursor c(bytes.first(total_size), start + 8);
+        if (auto v = c.u32()) {
+          if (*v >= 1 && *v <= 255) {
+            state.color = (state.color & 0xFFFF0000u) | (*v << 8) | 1u;
+          } else {
+            state.color &= 0xFFFFFF00u;
+          }
+        }
+        break;
+      }
+      case 22: {
+        ProxyCursor c(bytes.first(total_size), start + 8);
+        if (auto v = c.u32()) {
+          if ((*v >> 24) == 0xC2u) {
+            const std::uint32_t r = (*v >> 16) & 255, g = (*v >> 8) & 255, b = *v & 255;
+            state.color = 2u | (r << 8) | (g << 16) | (b << 24);
+          } else if ((*v & 0xFFFFFFu) >= 1 && (*v & 0xFFFFFFu) <= 255) {
+            state.color = 1u | ((*v & 255u) << 8);
+          } else {
+            state.color = 0;
+          }
+        }
+        break;
+      }
+      case 23: {
+        ProxyCursor c(bytes.first(total_size), start + 8);
+        if (auto v = c.u16()) state.line_weight = static_cast<std::int16_t>(*v);
+        break;
+      }
+      case 29: {
+        ProxyCursor c(bytes.first(total_size), start + 8);
+        Matrix34 m;
+        bool ok = true;
+        for (double& x : m.m) {
+          auto v = c.f64();
+          if (!v) {
+            ok = false;
+            break;
+          }
+          x = *v;
+        }
+        if (ok) state.transform = m;
+        break;
+      }
+      case 38:
+        decode_text(out, state, bytes.first(total_size), start, size);
+        break;
+      default:
+        break;
+    }
+    if (!more) break;
+  }
+  return out;
+}
+
+}  // namespace vorn::convert

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vorn::convert {
+
+// The angle step (radians) with which curves are sampled: VQS_TESS_ANGLE in degrees when it reads as
+// a finite number above 0 and at most 90, else pi / 16. Read once, on first use.
+double tessellation_angle();
+
+// The rule itself, for a value of the switch (or none).
+double tessellation_angle_from(const char* value);
+
+}  // namespace vorn::convert

@@ -1,0 +1,355 @@
+#include "scene/convert/tessellate.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "entities/leader/leader_conversion.hpp"
+#include "entities/records.hpp"
+#include "objects/layout_objects.hpp"
+#include "scene/convert/acad_to_render.hpp"
+#include "scene/convert/dash_patterns.hpp"
+#include "scene/convert/entity_curves.hpp"
+#include "scene/convert/entity_outline.hpp"
+#include "scene/convert/geometry_services.hpp"
+#include "scene/convert/kind_converters.hpp"
+
+namespace vorn::convert {
+
+using zaruziru::EntityKind;
+
+std::string handle_name(zaruziru::Handle handle) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), handle.value);
+  return std::string(buffer, result.ptr);
+}
+
+Rgba color_to_rgba(const zaruziru::Color& color, const Rgba& fallback) {
+  if (color.tag == zaruziru::Color::Tag::Rgb) {
+    return {static_cast<float>(color.r()) / 255.0f, static_cast<float>(color.g()) / 255.0f,
+            static_cast<float>(color.b()) / 255.0f, fallback[3]};
+  }
+  if (color.tag == zaruziru::Color::Tag::Index && color.index_value() != 0) {
+    const DecodedColor d = decode_color(color);
+    return {d.rgb[0], d.rgb[1], d.rgb[2], fallback[3]};
+  }
+  return fallback;
+}
+
+float polyline_world_width(const zaruziru::AnyEntity& entity) {
+  double width = 0.0;
+  auto widen = [&](double w) {
+    if (w > width) width = w;
+  };
+  if (const auto* p = entity.get_if<zaruziru::LwPolyline>()) {
+    if (std::fabs(p->thickness) > 1e-10) return 0.0f;
+    widen(p->constant_width);
+    for (const auto& v : p->vertices) {
+      widen(v.start_width);
+      widen(v.end_width);
+    }
+  } else if (const auto* p = entity.get_if<zaruziru::Polyline2D>()) {
+    if (std::fabs(p->thickness) > 1e-10) return 0.0f;
+    widen(p->default_start_width);
+    widen(p->default_end_width);
+    for (const auto& v : p->vertices) {
+      widen(v.start_width);
+      widen(v.end_width);
+    }
+  } else {
+    return 0.0f;
+  }
+  return width > 1e-9 ? static_cast<float>(width) : 0.0f;
+}
+
+void translate_wire(WireModel& wire, const Vector3& offset) {
+  for (std::size_t i = 0; i < wire.points.size(); ++i) {
+    auto& h = wire.points[i];
+    if (std::isnan(h[0])) {
+      if (i < wire.points_low.size()) wire.points_low[i] = {0.0f, 0.0f, 0.0f};
+      continue;
+    }
+    const Vector3 p{static_cast<double>(h[0]) + offset.x, static_cast<double>(h[1]) + offset.y,
+                    static_cast<double>(h[2]) + offset.z};
+    h = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+    if (wire.points_low.size() < wire.points.size()) wire.points_low.resize(wire.points.size(), {0.0f, 0.0f, 0.0f});
+    wire.points_low[i] = split_low(p, h);
+  }
+  for (auto& v : wire.text_verts) {
+    const Vector3 p{static_cast<double>(v.pos[0]) + static_cast<double>(v.pos_low[0]) + offset.x,
+                    static_cast<double>(v.pos[1]) + static_cast<double>(v.pos_low[1]) + offset.y,
+                    static_cast<double>(v.pos[2]) + static_cast<double>(v.pos_low[2]) + offset.z};
+    v.pos = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+    v.pos_low = split_low(p, v.pos);
+  }
+  const bool unbounded = std::isinf(wire.aabb[0]) && wire.aabb[0] < 0 && std::isinf(wire.aabb[1]) &&
+                         std::isinf(wire.aabb[2]) && std::isinf(wire.aabb[3]);
+  if (!unbounded) {
+    const auto dx = static_cast<float>(offset.x), dy = static_cast<float>(offset.y);
+    wire.aabb = {wire.aabb[0] + dx, wire.aabb[1] + dy, wire.aabb[2] + dx, wire.aabb[3] + dy};
+  }
+}
+
+bool text_box_switch() {
+  static const bool set = std::getenv("VQS_TEXT_BOX") != nullptr;
+  return set;
+}
+
+WireModel default_wire(const TessellateRequest& request, const std::string& name) {
+  WireModel wire;
+  wire.name = name;
+  wire.color = request.selected ? kSelectionColor : request.color;
+  wire.selected = request.selected;
+  wire.pattern = request.pattern;
+  wire.pattern_length = request.pattern_length;
+  wire.line_weight_px = request.line_weight_px;
+  return wire;
+}
+
+namespace {
+
+std::vector<std::array<double, 3>> key_array(const std::vector<Vector3>& points) {
+  std::vector<std::array<double, 3>> out;
+  out.reserve(points.size());
+  for (const auto& p : points) out.push_back({p.x, p.y, p.z});
+  return out;
+}
+
+void carry_snap_data(WireModel& wire, const EntityGeometry& geometry) {
+  wire.snap_pts = geometry.snap_points;
+  wire.tangent_geoms = geometry.tangent_geoms;
+  wire.key_vertices = key_array(geometry.key_vertices);
+}
+
+void clear_pattern(WireModel& wire) {
+  wire.pattern = {};
+  wire.pattern_length = 0.0f;
+}
+
+bool has_thickness(const zaruziru::AnyEntity& entity) {
+  if (const auto* p = entity.get_if<zaruziru::LwPolyline>()) return std::fabs(p->thickness) > 1e-10;
+  if (const auto* p = entity.get_if<zaruziru::Polyline2D>()) return std::fabs(p->thickness) > 1e-10;
+  return false;
+}
+
+// Kinds whose runs keep the requested dash pattern: curves and polylines without thickness.
+bool runs_keep_pattern(EntityKind kind) {
+  switch (kind) {
+    case EntityKind::Line:
+    case EntityKind::Circle:
+    case EntityKind::Arc:
+    case EntityKind::Ellipse:
+    case EntityKind::Polyline:
+    case EntityKind::Polyline2D:
+    case EntityKind::Polyline3D:
+    case EntityKind::LwPolyline:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<WireModel> runs_wires(const TessellateRequest& request, const EntityGeometry& geometry,
+                                  const std::vector<Vector3>& points, const std::string& name) {
+  const zaruziru::AnyEntity& entity = *request.entity;
+  const EntityKind kind = entity.kind();
+  std::vector<WireModel> out;
+  SplitPoints split = split_points_high_low(points);
+  SplitPoints fill = split_points_high_low(geometry.fill_tris);
+  SplitPoints pick = split_points_high_low(geometry.pick_tris);
+  bool outline = false;
+  if (!split.high.empty()) {
+    WireModel wire = default_wire(request, name);
+    wire.points = std::move(split.high);
+    wire.points_low = std::move(split.low);
+    carry_snap_data(wire, geometry);
+    wire.pick_tris = std::move(pick.high);
+    wire.pick_tris_low = std::move(pick.low);
+    if (has_thickness(entity)) {
+      wire.color = {0.0f, 0.0f, 0.0f, 1.0f};
+      clear_pattern(wire);
+    } else if (!runs_keep_pattern(kind)) {
+      clear_pattern(wire);
+    }
+    wire.world_width = polyline_world_width(entity);
+    out.push_back(std::move(wire));
+    outline = true;
+  }
+  if (!fill.high.empty()) {
+    WireModel wire = default_wire(request, name);
+    clear_pattern(wire);
+    wire.fill_tris = std::move(fill.high);
+    wire.fill_tris_low = std::move(fill.low);
+    wire.fill_is_3d = kind == EntityKind::Mesh || kind == EntityKind::PolyfaceMesh || kind == EntityKind::PolygonMesh;
+    wire.fill_is_2d_solid = kind == EntityKind::Solid;
+    if (!outline) carry_snap_data(wire, geometry);
+    out.push_back(std::move(wire));
+  }
+  if (out.empty()) {
+    WireModel wire = default_wire(request, name);
+    clear_pattern(wire);
+    carry_snap_data(wire, geometry);
+    out.push_back(std::move(wire));
+  }
+  return out;
+}
+
+WireModel wide_wire(const TessellateRequest& request, const EntityGeometry& geometry, const std::vector<Vector3>& points,
+                    const std::string& name, bool tapered) {
+  WireModel wire = default_wire(request, name);
+  SplitPoints split = split_points_high_low(points);
+  SplitPoints pick = split_points_high_low(geometry.pick_tris);
+  wire.points = std::move(split.high);
+  wire.points_low = std::move(split.low);
+  wire.pick_tris = std::move(pick.high);
+  wire.pick_tris_low = std::move(pick.low);
+  carry_snap_data(wire, geometry);
+  wire.plinegen = tapered;
+  if (!tapered) wire.world_width = polyline_world_width(*request.entity);
+  return wire;
+}
+
+// A viewport is an area when it is not the layout's last active one, not switched off (status 1)
+// and, with a status of 0 or less, placed away from the origin.
+bool viewport_has_area(const zaruziru::Document& document, const zaruziru::Viewport& viewport,
+                       zaruziru::Handle handle) {
+  for (const auto& [h, object] : document.objects) {
+    const auto* layout = object->get_if<zaruziru::Layout>();
+    if (layout && layout->last_active_viewport == handle) return false;
+  }
+  if (viewport.status == 1) return false;
+  if (viewport.status <= 0) return std::fabs(viewport.center.x) >= 0.5 || std::fabs(viewport.center.y) >= 0.5;
+  return true;
+}
+
+std::vector<WireModel> fallback_wires(const TessellateRequest& request, const std::string& name) {
+  const zaruziru::AnyEntity& entity = *request.entity;
+  FallbackOutline outline;
+  std::vector<Vector3> pick;
+  switch (entity.kind()) {
+    case EntityKind::Insert:
+      outline = insert_marker_outline(*entity.get_if<zaruziru::Insert>());
+      break;
+    case EntityKind::Viewport: {
+      const auto& viewport = *entity.get_if<zaruziru::Viewport>();
+      outline = viewport_outline(viewport);
+      if (viewport_has_area(*request.document, viewport, request.handle)) {
+        const double cx = viewport.center.x, cy = viewport.center.y, cz = viewport.center.z;
+        const double hw = viewport.width / 2.0, hh = viewport.height / 2.0;
+        const auto t = quad_triangles({cx - hw, cy - hh, cz}, {cx + hw, cy - hh, cz}, {cx + hw, cy + hh, cz},
+                                      {cx - hw, cy + hh, cz});
+        pick.assign(t.begin(), t.end());
+      }
+      break;
+    }
+    case EntityKind::Solid3D:
+    case EntityKind::Region:
+    case EntityKind::Body:
+    case EntityKind::Surface: {
+      Vector3 stored;
+      if (const auto* s = entity.get_if<zaruziru::Solid3D>()) stored = s->modeler.wireframe_point;
+      if (const auto* s = entity.get_if<zaruziru::Region>()) stored = s->modeler.wireframe_point;
+      if (const auto* s = entity.get_if<zaruziru::Body>()) stored = s->modeler.wireframe_point;
+      if (const auto* s = entity.get_if<zaruziru::Surface>()) stored = s->modeler.wireframe_point;
+      outline.snap_points.push_back(
+          {Point3f{static_cast<float>(stored.x), static_cast<float>(stored.y), static_cast<float>(stored.z)},
+           SnapPointKind::Insertion});
+      break;
+    }
+    case EntityKind::Ole2Frame:
+      outline = ole_frame_outline(*entity.get_if<zaruziru::Ole2Frame>());
+      break;
+    default:
+      outline.points = {{-0.5, 0.0, 0.0}, {0.5, 0.0, 0.0}};
+      break;
+  }
+  WireModel wire = default_wire(request, name);
+  for (const auto& p : outline.points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      push_split_point(wire.points, wire.points_low, kRunBreak);
+    } else {
+      push_split_point(wire.points, wire.points_low, p);
+    }
+  }
+  for (const auto& [pos, kind] : outline.snap_points) {
+    wire.snap_pts.push_back(SnapPoint{{pos[0], pos[1], pos[2]}, kind});
+  }
+  wire.tangent_geoms = outline.tangent_geoms;
+  wire.key_vertices = key_array(outline.key_vertices);
+  SplitPoints split = split_points_high_low(pick);
+  wire.pick_tris = std::move(split.high);
+  wire.pick_tris_low = std::move(split.low);
+  return {std::move(wire)};
+}
+
+// A POINT is drawn with a view-dependent size when its display size is relative to the screen.
+OptionalGeometry point_geometry(const TessellateRequest& request) {
+  const auto& header = request.document->header;
+  const auto& point = *request.entity->get_if<zaruziru::Point>();
+  if (header.pdsize <= 0.0 && header.pdmode != 0 && request.view_dependent && request.world_per_pixel > 0.0f) {
+    const double pixel = request.world_per_pixel;
+    const double half = header.pdsize == 0.0 ? 0.5 * pixel * 30.0 : 0.5 * pixel * (-header.pdsize / 100.0 * 600.0);
+    return point_size_geometry(point, header.pdmode, half);
+  }
+  return convert_by_kind(*request.entity, *request.document);
+}
+
+}  // namespace
+
+std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
+  const std::string name = handle_name(request.handle);
+  const zaruziru::AnyEntity& entity = *request.entity;
+  switch (entity.kind()) {
+    case EntityKind::Hatch:
+      return {};
+    case EntityKind::Leader: {
+      Rgba color = request.color;
+      return {entities::dimstyle_override_primitives(*entity.get_if<zaruziru::Leader>(), *request.document,
+                                                     request.handle, request.selected, color, request.line_weight_px,
+                                                     annotation_scale_factor(*request.document, entity,
+                                                                             request.annotation_factor, request.scale))};
+    }
+    case EntityKind::MLine:
+      return mline_wires(request, *entity.get_if<zaruziru::MLine>(), name);
+    default:
+      break;
+  }
+
+  OptionalGeometry geometry;
+  if (entity.kind() == EntityKind::Point) {
+    geometry = point_geometry(request);
+  } else {
+    if (entity.kind() == EntityKind::Light && request.view_dependent && request.world_per_pixel > 0.0f) {
+      geometry = light_glyph(*entity.get_if<zaruziru::Light>(), static_cast<double>(request.world_per_pixel) * 16.0);
+    }
+    if (!geometry) geometry = acad_entity_to_render(entity, *request.document);
+  }
+  if (!geometry) return fallback_wires(request, name);
+
+  return std::visit(
+      [&](const auto& shape) -> std::vector<WireModel> {
+        using S = std::decay_t<decltype(shape)>;
+        if constexpr (std::is_same_v<S, GeometryShape::Point>) {
+          return {};
+        } else if constexpr (std::is_same_v<S, GeometryShape::Text>) {
+          return text_wires(request, *geometry, shape, name);
+        } else if constexpr (std::is_same_v<S, GeometryShape::Runs>) {
+          return runs_wires(request, *geometry, shape.points, name);
+        } else if constexpr (std::is_same_v<S, GeometryShape::WideRuns>) {
+          return {wide_wire(request, *geometry, shape.points, name, false)};
+        } else {
+          WireModel wire = wide_wire(request, *geometry, shape.points, name, true);
+          wire.taper_widths = shape.widths;
+          float widest = 0.0f;
+          for (float w : shape.widths) {
+            if (w > widest) widest = w;
+          }
+          wire.world_width = widest;
+          return {std::move(wire)};
+        }
+      },
+      geometry->shape.value);
+}
+
+}  // namespace vorn::convert

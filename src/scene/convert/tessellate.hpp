@@ -1,0 +1,70 @@
+#pragma once
+
+// One entity, whose style the caller resolved, as the WireModel items of the wire pass: point runs
+// with their dash pattern and widths, fills, pick areas, snap data and, for text, glyph strokes and
+// glyph quads.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/document.hpp"
+#include "entities/any_entity.hpp"
+#include "entities/records/planar.hpp"
+#include "geometry/wire_model.hpp"
+#include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/entity_geometry.hpp"
+#include "scene/convert/style_resolution.hpp"
+
+namespace vorn::convert {
+
+struct TessellateRequest {
+  const zaruziru::Document* document = nullptr;
+  zaruziru::Handle handle;
+  const zaruziru::AnyEntity* entity = nullptr;
+  bool selected = false;
+  Rgba color{1.0f, 1.0f, 1.0f, 1.0f};
+  float pattern_length = 0.0f;
+  std::array<float, 8> pattern{};
+  float line_weight_px = 1.0f;
+  float annotation_factor = 1.0f;
+  ScaleSelection scale;
+  bool view_dependent = false;
+  float world_per_pixel = 0.0f;
+  Rgba window_color{0.0f, 0.0f, 0.0f, 1.0f};
+  bool truetype_outlines = false;
+};
+
+std::vector<WireModel> tessellate_entity(const TessellateRequest& request);
+
+// The decimal text of a handle, the name of every wire of its entity.
+std::string handle_name(zaruziru::Handle handle);
+
+// An RGB colour as bytes / 255, an index colour 1 to 255 from the palette, each with the fallback's
+// alpha; every other colour gives the fallback.
+Rgba color_to_rgba(const zaruziru::Color& color, const Rgba& fallback);
+
+// The largest width of a 2-D or lightweight polyline without thickness (0 at most 1e-9).
+float polyline_world_width(const zaruziru::AnyEntity& entity);
+
+// Moves a wire built near the origin to its place: points and text vertices re-split in double
+// precision, the box moved unless unbounded.
+void translate_wire(WireModel& wire, const Vector3& offset);
+
+// A wire with the defaults of the tessellation: the name, the effective colour, the request's
+// selection flag, pattern and weight.
+WireModel default_wire(const TessellateRequest& request, const std::string& name);
+
+// The text branch of the tessellation.
+std::vector<WireModel> text_wires(const TessellateRequest& request, const EntityGeometry& geometry,
+                                  const GeometryShape::Text& text, const std::string& name);
+
+// The multiline branch of the tessellation.
+std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruziru::MLine& mline,
+                                   const std::string& name);
+
+// Whether VQS_TEXT_BOX is set (read once).
+bool text_box_switch();
+
+}  // namespace vorn::convert

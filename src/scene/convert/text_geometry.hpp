@@ -1,0 +1,65 @@
+#pragma once
+
+// The text kinds as EntityGeometry: single-line TEXT and ATTDEF, MTEXT and ATTRIB, and the runs of a
+// feature-control-frame line.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.hpp"
+#include "entities/records/leaders.hpp"
+#include "entities/records/texts.hpp"
+#include "scene/convert/entity_geometry.hpp"
+#include "scene/convert/font_services.hpp"
+
+namespace vorn::convert {
+
+EntityGeometry convert_text(const zaruziru::Text& text, const zaruziru::Document& document);
+// The default value, or the tag when it is empty, drawn as an attribute of the same properties.
+EntityGeometry convert_attribute_definition(const zaruziru::AttributeDefinition& definition,
+                                            const zaruziru::Document& document);
+
+// A run of characters in one of the two fixed fonts "txt" and "gdt".
+struct TextRun {
+  std::string text;
+  std::string font;
+  bool operator==(const TextRun&) const = default;
+};
+void push_text_run_char(char32_t c, std::string_view font, std::vector<TextRun>& runs);
+// One trimmed tolerance line: characters outside braces in "txt", the symbol of a {\Fgdt;c} group
+// in "gdt"; every other group dropped.
+std::vector<TextRun> tolerance_text_runs(std::string_view line);
+
+// MTEXT through the multi-line layout, with its fields evaluated.
+EntityGeometry convert_mtext(const zaruziru::MText& mtext, const zaruziru::Document& document);
+MTextLayoutRequest mtext_layout_request(const zaruziru::MText& mtext, const zaruziru::Document& document);
+MTextLayoutResult mtext_layout_with_fields(const zaruziru::MText& mtext, const zaruziru::Document& document);
+
+// ATTRIB text: multi-line attributes through the multi-line layout, single-line ones line by line.
+EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, std::string_view value,
+                                      const zaruziru::Document& document);
+
+// The x factor (0, 0.5, 1) and vertical class (0 top, 1 middle, 2 bottom) of an MTEXT attachment.
+float attachment_x_factor(int attachment);
+std::uint8_t attachment_vertical_class(int attachment);
+
+// The two grips of an MTEXT: the insertion point and the width grip.
+struct MTextGrip {
+  Vector3 position;
+  std::uint8_t marker = 0;
+};
+std::vector<MTextGrip> mtext_grip_points(const zaruziru::MText& mtext);
+void mtext_move_grip(zaruziru::MText& mtext, std::size_t grip, bool relative, const Vector3& point_or_delta);
+
+struct MultileaderTextFrame {
+  std::array<double, 2> direction{};
+  std::array<double, 2> far_point{};
+  double z = 0.0;
+};
+MultileaderTextFrame multileader_text_placement(const zaruziru::MultiLeader& leader);
+
+// A uniform Catmull-Rom curve through the points, nine samples a segment.
+std::vector<Vector3> catmull_rom_polyline(const std::vector<Vector3>& points);
+
+}  // namespace vorn::convert

@@ -1,0 +1,222 @@
+#include <cmath>
+#include <limits>
+
+#include "entities/records/texts.hpp"
+#include "scene/convert/dash_patterns.hpp"
+#include "scene/convert/font_services.hpp"
+#include "scene/convert/tessellate.hpp"
+
+namespace vorn::convert {
+
+namespace {
+
+struct GroupKey {
+  bool has_color = false;
+  Rgb color{};
+  bool weight = false;
+
+  bool matches(const GroupKey& o) const {
+    if (has_color != o.has_color || weight != o.weight) return false;
+    return !has_color || (color[0] == o.color[0] && color[1] == o.color[1] && color[2] == o.color[2]);
+  }
+};
+
+struct TextWireGroup {
+  GroupKey key;
+  std::vector<Point3f> points, points_low, fills, fills_low;
+};
+
+double text_elevation(const zaruziru::AnyEntity& entity) {
+  if (const auto* t = entity.get_if<zaruziru::Text>()) return t->insertion_point.z;
+  if (const auto* m = entity.get_if<zaruziru::MText>()) return m->insertion_point.z;
+  return 0.0;
+}
+
+constexpr std::array<float, 4> kUnbounded{-std::numeric_limits<float>::infinity(),
+                                          -std::numeric_limits<float>::infinity(),
+                                          std::numeric_limits<float>::infinity(),
+                                          std::numeric_limits<float>::infinity()};
+
+std::array<float, 4> text_box(const std::vector<TextVertex>& vertices) {
+  double min_x = std::numeric_limits<double>::infinity(), min_y = min_x;
+  double max_x = -std::numeric_limits<double>::infinity(), max_y = max_x;
+  bool any = false;
+  for (const auto& v : vertices) {
+    const double x = static_cast<double>(v.pos[0]) + static_cast<double>(v.pos_low[0]);
+    const double y = static_cast<double>(v.pos[1]) + static_cast<double>(v.pos_low[1]);
+    if (!std::isnan(x)) {
+      min_x = std::min(min_x, x);
+      max_x = std::max(max_x, x);
+      any = true;
+    }
+    if (!std::isnan(y)) {
+      min_y = std::min(min_y, y);
+      max_y = std::max(max_y, y);
+    }
+  }
+  if (!any) return kUnbounded;
+  return {static_cast<float>(min_x), static_cast<float>(min_y), static_cast<float>(max_x), static_cast<float>(max_y)};
+}
+
+bool is_unbounded(const std::array<float, 4>& box) {
+  return std::isinf(box[0]) && std::isinf(box[1]) && std::isinf(box[2]) && std::isinf(box[3]);
+}
+
+}  // namespace
+
+std::vector<WireModel> text_wires(const TessellateRequest& request, const EntityGeometry& geometry,
+                                  const GeometryShape::Text& text, const std::string& name) {
+  const double s = static_cast<double>(request.annotation_factor);
+  const double z = text_elevation(*request.entity);
+  const Rgba effective = request.selected ? kSelectionColor : request.color;
+  const std::array<double, 2> a0 = text.pieces.empty() ? std::array<double, 2>{0.0, 0.0} : text.pieces.front().anchor;
+  auto placed_anchor = [&](const TextPiece& piece) {
+    return std::array<double, 2>{(piece.anchor[0] - a0[0]) * s + a0[0], (piece.anchor[1] - a0[1]) * s + a0[1]};
+  };
+
+  std::vector<TextWireGroup> groups;
+  for (const TextPiece& piece : text.pieces) {
+    if (!request.truetype_outlines && piece.truetype_run) continue;
+    GroupKey key;
+    key.weight = piece.truetype_run && piece.truetype_run->bold;
+    if (!request.selected && piece.has_own_color) {
+      key.has_color = true;
+      key.color = piece.own_color;
+    }
+    TextWireGroup* group = nullptr;
+    for (auto& g : groups) {
+      if (g.key.matches(key)) {
+        group = &g;
+        break;
+      }
+    }
+    if (!group) {
+      groups.push_back(TextWireGroup{key, {}, {}, {}, {}});
+      group = &groups.back();
+    }
+    const auto a = placed_anchor(piece);
+    auto world = [&](const TextPoint& p) {
+      return Vector3{static_cast<double>(p[0]) * s + a[0], static_cast<double>(p[1]) * s + a[1], z};
+    };
+    for (const auto& run : piece.runs) {
+      if (run.size() < 2) continue;
+      if (!group->points.empty()) push_split_point(group->points, group->points_low, kRunBreak);
+      for (const auto& p : run) push_split_point(group->points, group->points_low, world(p));
+    }
+    for (const auto& p : piece.fills) push_split_point(group->fills, group->fills_low, world(p));
+  }
+
+  std::vector<TextVertex> vertices;
+  std::vector<const TrueTypeRun*> runs;
+  std::vector<const TextPiece*> run_pieces;
+  for (const TextPiece& piece : text.pieces) {
+    if (piece.truetype_run) {
+      runs.push_back(&*piece.truetype_run);
+      run_pieces.push_back(&piece);
+    }
+  }
+  if (!runs.empty()) {
+    place_glyph_runs(runs, [&](std::size_t i, const std::vector<GlyphQuad>& quads) {
+      const TextPiece& piece = *run_pieces[i];
+      const Rgba color = piece.has_own_color
+                             ? Rgba{piece.own_color[0], piece.own_color[1], piece.own_color[2], request.color[3]}
+                             : request.color;
+      const auto a = placed_anchor(piece);
+      push_glyph_quads(vertices, quads, Vector3{a[0], a[1], z}, s, color, 0.0f);
+    });
+  }
+  const auto box = text_box(vertices);
+
+  std::vector<WireModel> out;
+  auto base_wire = [&] {
+    WireModel wire = default_wire(request, name);
+    wire.pattern = {};
+    wire.pattern_length = 0.0f;
+    return wire;
+  };
+  auto carry_first = [&](WireModel& wire) {
+    if (!out.empty()) return;
+    wire.snap_pts = geometry.snap_points;
+    wire.tangent_geoms = geometry.tangent_geoms;
+    for (const auto& k : geometry.key_vertices) wire.key_vertices.push_back({k.x, k.y, k.z});
+  };
+
+  if (!groups.empty()) {
+    for (auto& group : groups) {
+      const Rgba color = group.key.has_color
+                             ? Rgba{group.key.color[0], group.key.color[1], group.key.color[2], effective[3]}
+                             : effective;
+      if (!group.points.empty()) {
+        WireModel wire = base_wire();
+        wire.color = color;
+        wire.points = std::move(group.points);
+        wire.points_low = std::move(group.points_low);
+        if (group.key.weight) wire.line_weight_px = std::max(request.line_weight_px, 1.0f) * 2.4f;
+        carry_first(wire);
+        out.push_back(std::move(wire));
+      }
+      if (!group.fills.empty()) {
+        WireModel wire = base_wire();
+        wire.color = color;
+        wire.fill_tris = std::move(group.fills);
+        wire.fill_tris_low = std::move(group.fills_low);
+        carry_first(wire);
+        out.push_back(std::move(wire));
+      }
+    }
+    if (!vertices.empty()) {
+      WireModel wire = base_wire();
+      wire.text_verts = std::move(vertices);
+      wire.aabb = box;
+      carry_first(wire);
+      out.push_back(std::move(wire));
+    }
+    if (out.empty()) {
+      WireModel wire = base_wire();
+      carry_first(wire);
+      out.push_back(std::move(wire));
+    }
+    return out;
+  }
+
+  const auto* mtext = request.entity->get_if<zaruziru::MText>();
+  if (mtext && !is_unbounded(box) && (mtext->background_flags & (1 | 2 | 16)) != 0) {
+    const float m = std::max(static_cast<float>(mtext->background_scale) - 1.0f, 0.0f) *
+                    static_cast<float>(s * mtext->height);
+    const double x0 = box[0] - m, y0 = box[1] - m, x1 = box[2] + m, y1 = box[3] + m;
+    const Vector3 c0{x0, y0, z}, c1{x1, y0, z}, c2{x1, y1, z}, c3{x0, y1, z};
+    if (mtext->background_flags & (1 | 2)) {
+      WireModel wire = base_wire();
+      wire.color = (mtext->background_flags & 2) ? request.window_color
+                                                 : color_to_rgba(mtext->background_color, request.window_color);
+      for (const auto& p : quad_triangles(c0, c1, c2, c3)) push_split_point(wire.fill_tris, wire.fill_tris_low, p);
+      out.push_back(std::move(wire));
+    }
+    if (mtext->background_flags & 16) {
+      WireModel wire = base_wire();
+      wire.color = request.color;
+      for (const auto& p : {c0, c1, c2, c3, c0}) push_split_point(wire.points, wire.points_low, p);
+      out.push_back(std::move(wire));
+    }
+  }
+  if (!vertices.empty() && text_box_switch()) {
+    WireModel wire = base_wire();
+    wire.color = {1.0f, 0.0f, 1.0f, 1.0f};
+    const double x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
+    for (const auto& p : {Vector3{x0, y0, z}, Vector3{x1, y0, z}, Vector3{x1, y1, z}, Vector3{x0, y1, z},
+                          Vector3{x0, y0, z}}) {
+      push_split_point(wire.points, wire.points_low, p);
+    }
+    out.push_back(std::move(wire));
+  }
+  WireModel wire = base_wire();
+  wire.text_verts = std::move(vertices);
+  wire.aabb = box;
+  wire.snap_pts = geometry.snap_points;
+  wire.tangent_geoms = geometry.tangent_geoms;
+  for (const auto& k : geometry.key_vertices) wire.key_vertices.push_back({k.x, k.y, k.z});
+  out.push_back(std::move(wire));
+  return out;
+}
+
+}  // namespace vorn::convert

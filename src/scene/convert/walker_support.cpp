@@ -1,0 +1,232 @@
+#include "scene/convert/walker_support.hpp"
+
+#include <cmath>
+
+#include "entities/records.hpp"
+#include "geometry/block_transforms.hpp"
+#include "objects/basic_objects.hpp"
+#include "scene/convert/text_compare.hpp"
+
+namespace vorn::convert {
+
+using zaruziru::AnyEntity;
+using zaruziru::Document;
+using zaruziru::EntityKind;
+using zaruziru::Handle;
+
+bool is_skipped_handle(const SkippedHandles& skipped, Handle handle) {
+  for (const HandleSet* set : skipped.sets) {
+    if (set && !set->empty() && set->contains(handle)) return true;
+  }
+  return false;
+}
+
+WalkerEntityRecord walker_entity_record(const Document& document, const AnyEntity& reference,
+                                        std::optional<Handle> viewport) {
+  WalkerEntityRecord record;
+  const std::string_view layer = reference.common.layer;
+  record.layer_style = resolve_display_style(document, layer, viewport);
+  record.layer_style.aci = layer_color_index(document, layer);
+  record.style = resolve_entity_style(document, reference, viewport);
+  const bool book = has_book_color(document, reference);
+  record.color_by_block = !book && reference.common.color.tag == zaruziru::Color::Tag::ByBlock;
+  record.color_by_layer = !book && reference.common.color.tag == zaruziru::Color::Tag::ByLayer;
+  const std::string_view linetype = reference.common.linetype;
+  record.linetype_by_block = equals_ascii_ci(linetype, "ByBlock");
+  record.linetype_by_layer = linetype.empty() || equals_ascii_ci(linetype, "ByLayer");
+  const auto weight = reference.common.line_weight.tag;
+  record.line_weight_by_block = weight == zaruziru::LineWeight::Tag::ByBlock;
+  record.line_weight_by_layer =
+      weight == zaruziru::LineWeight::Tag::ByLayer || weight == zaruziru::LineWeight::Tag::Default;
+  record.on_layer_zero = is_layer_zero(layer);
+  return record;
+}
+
+InheritedStyle reference_inherited_style(const Document& document, const AnyEntity& reference,
+                                         const std::optional<InheritedStyle>& parent, std::optional<Handle> viewport) {
+  InheritedStyle out;
+  if (!parent) {
+    out.by_block = resolve_entity_style(document, reference, viewport);
+    out.layer_zero = resolve_display_style(document, reference.common.layer, viewport);
+    out.layer_zero.aci = layer_color_index(document, reference.common.layer);
+    return out;
+  }
+  const WalkerEntityRecord w = walker_entity_record(document, reference, viewport);
+  const InheritedStyle& p = *parent;
+  const ResolvedStyle& pattern_source = w.linetype_by_block                       ? p.by_block
+                                        : w.on_layer_zero && w.linetype_by_layer ? p.layer_zero
+                                                                                 : w.style;
+  const ResolvedStyle& color_source = w.color_by_block                       ? p.by_block
+                                      : w.on_layer_zero && w.color_by_layer ? p.layer_zero
+                                                                            : w.style;
+  const ResolvedStyle& weight_source = w.line_weight_by_block                       ? p.by_block
+                                       : w.on_layer_zero && w.line_weight_by_layer ? p.layer_zero
+                                                                                   : w.style;
+  out.by_block.pattern = pattern_source.pattern;
+  out.by_block.pattern_length = pattern_source.pattern_length;
+  out.by_block.color = color_source.color;
+  out.by_block.aci = color_source.aci;
+  out.by_block.line_weight_px = weight_source.line_weight_px;
+  out.layer_zero = w.on_layer_zero ? p.layer_zero : w.layer_style;
+  return out;
+}
+
+namespace {
+
+// The walked style's index colour: the book colour's own, ByBlock's from the block style, layer-"0"
+// ByLayer's from the layer style, else the entity's own.
+std::uint8_t walked_aci(const Document& document, const AnyEntity& entity, const InheritedStyle& inherited,
+                        std::uint8_t own) {
+  if (has_book_color(document, entity)) return own;
+  const auto tag = entity.common.color.tag;
+  if (tag == zaruziru::Color::Tag::ByBlock) return inherited.by_block.aci;
+  if (tag == zaruziru::Color::Tag::ByLayer && is_layer_zero(entity.common.layer)) return inherited.layer_zero.aci;
+  return own;
+}
+
+}  // namespace
+
+InheritedStyle inherit_block_style(const Document& document, const AnyEntity& owner,
+                                   const std::optional<InheritedStyle>& parent, std::optional<Handle> viewport) {
+  InheritedStyle out;
+  if (parent) {
+    out.by_block = resolve_inherited_style(document, owner, *parent, viewport);
+    out.by_block.aci = walked_aci(document, owner, *parent, out.by_block.aci);
+  } else {
+    out.by_block = resolve_entity_style(document, owner, viewport);
+  }
+  if (parent && is_layer_zero(owner.common.layer)) {
+    out.layer_zero = parent->layer_zero;
+  } else {
+    out.layer_zero = resolve_display_style(document, owner.common.layer, viewport);
+    out.layer_zero.aci = layer_color_index(document, owner.common.layer);
+  }
+  return out;
+}
+
+ResolvedStyle walked_entity_style(const EntityWalkContext& context, const Document& document, const AnyEntity& entity) {
+  if (!context.inherited) return resolve_entity_style(document, entity, context.viewport);
+  ResolvedStyle style = resolve_inherited_style(document, entity, *context.inherited, context.viewport);
+  style.aci = walked_aci(document, entity, *context.inherited, style.aci);
+  return style;
+}
+
+float entity_draw_depth(const EntityWalkContext& context, Handle handle, const DrawOrderMap* draw_order) {
+  const DrawOrderEntry* entry = nullptr;
+  if (draw_order) {
+    if (auto it = draw_order->find(handle); it != draw_order->end()) entry = &it->second;
+  }
+  if (context.root_insert.is_null()) return entry ? entry->depth : context.depth_base;
+  return context.depth_base + (entry ? entry->depth : 0.0f) * context.depth_span;
+}
+
+bool passes_visibility(const EntityWalkSetup& setup, const AnyEntity& entity) {
+  if (entity.is_invisible()) return false;
+  const zaruziru::Layer* layer = find_layer(*setup.document, entity.common.layer);
+  if (layer) {
+    if (layer->off || layer->frozen) return false;
+    if (setup.frozen_layers && !setup.frozen_layers->empty() && setup.frozen_layers->contains(layer->handle)) {
+      return false;
+    }
+  }
+  return !is_hidden_at_annotation_scale(*setup.document, entity, setup.annotation_scale, setup.show_all_annotative);
+}
+
+const zaruziru::BlockRecord* block_record_by_name(const Document& document, std::string_view name) {
+  return document.block_records.get(name);
+}
+
+const zaruziru::BlockRecord* block_record_by_handle(const Document& document, Handle handle) {
+  for (const auto& record : document.block_records.entries()) {
+    if (record.handle == handle) return &record;
+  }
+  return nullptr;
+}
+
+bool block_holds_hatch(const Document& document, const std::string& name, std::unordered_map<std::string, bool>& memo) {
+  if (auto it = memo.find(name); it != memo.end()) return it->second;
+  memo.emplace(name, false);
+  bool result = false;
+  if (const zaruziru::BlockRecord* record = block_record_by_name(document, name)) {
+    for (Handle h : record->entity_handles) {
+      const AnyEntity* entity = document.get_entity(h);
+      if (!entity) continue;
+      switch (entity->kind()) {
+        case EntityKind::Hatch:
+          result = true;
+          break;
+        case EntityKind::Insert:
+          result = block_holds_hatch(document, std::string(entity->get_if<zaruziru::Insert>()->block_name), memo);
+          break;
+        case EntityKind::Dimension: {
+          const std::string& block = entity->get_if<zaruziru::Dimension>()->base().block_name;
+          if (!block.empty()) result = block_holds_hatch(document, block, memo);
+          break;
+        }
+        case EntityKind::MultiLeader: {
+          const auto& content = entity->get_if<zaruziru::MultiLeader>()->block_content;
+          if (content) {
+            if (const auto* nested = block_record_by_handle(document, *content)) {
+              result = block_holds_hatch(document, nested->name, memo);
+            }
+          }
+          break;
+        }
+        case EntityKind::TableEntity: {
+          const auto& owned = entity->get_if<zaruziru::TableEntity>()->owner_block_handle;
+          if (owned) {
+            if (const auto* nested = block_record_by_handle(document, *owned)) {
+              result = block_holds_hatch(document, nested->name, memo);
+            }
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      if (result) break;
+    }
+  }
+  memo[name] = result;
+  return result;
+}
+
+std::optional<zaruziru::Insert> multileader_content_insert(const Document& document, const zaruziru::MultiLeader& leader) {
+  if (leader.content_type != 1 || !leader.context.has_block || !leader.block_content) return std::nullopt;
+  const zaruziru::BlockRecord* record = block_record_by_handle(document, *leader.block_content);
+  if (!record) return std::nullopt;
+  zaruziru::Insert insert(record->name, leader.context.block_position);
+  insert.common = leader.common;
+  insert.common.color = leader.block_content_color;
+  auto clamp = [](double v) { return std::fabs(v) < 1e-12 ? 1e-12 : v; };
+  insert.x_scale = clamp(leader.block_content_scale.x);
+  insert.y_scale = clamp(leader.block_content_scale.y);
+  insert.z_scale = clamp(leader.block_content_scale.z);
+  insert.rotation = leader.block_content_rotation;
+  insert.normal = leader.context.block_normal;
+  return insert;
+}
+
+std::optional<zaruziru::Insert> table_block_insert(const Document& document, const zaruziru::TableEntity& table) {
+  if (!table.owner_block_handle) return std::nullopt;
+  const zaruziru::BlockRecord* record = block_record_by_handle(document, *table.owner_block_handle);
+  if (!record) return std::nullopt;
+  zaruziru::Insert insert(record->name, table.insertion_point);
+  insert.common = table.common;
+  insert.rotation = std::atan2(table.direction.y, table.direction.x);
+  return insert;
+}
+
+std::array<std::uint32_t, 2> grid_size(const zaruziru::Insert& insert) {
+  if (!insert.is_multiple()) return {1, 1};
+  return {insert.row_count, insert.column_count};
+}
+
+zaruziru::Matrix4 cell_transform(const Document& document, const zaruziru::Insert& insert, std::uint32_t row,
+                                 std::uint32_t column) {
+  const zaruziru::Vector3 offset{static_cast<double>(column) * insert.column_spacing,
+                                 static_cast<double>(row) * insert.row_spacing, 0.0};
+  return insert_cell_transform(document, insert, offset);
+}
+
+}  // namespace vorn::convert

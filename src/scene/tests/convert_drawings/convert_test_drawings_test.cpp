@@ -1,0 +1,162 @@
+// Every entity of every test drawing converted: no crash, the same primitives from a drawing's DWG
+// file and its DXF twin, and the same primitives on one thread and on all of them.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/twin_drawing_counts.hpp"
+#include "io/dwg/dwg_reader.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "scene/convert/convert_entity.hpp"
+
+namespace vorn::convert {
+namespace {
+
+namespace fs = std::filesystem;
+using zaruziru::test_support::testdata;
+
+std::optional<zaruziru::Document> read_drawing(const fs::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".dwg") {
+    auto r = zaruziru::read_dwg_file(path);
+    if (!r) return std::nullopt;
+    return std::move(r->document);
+  }
+  auto r = zaruziru::read_dxf_file(path);
+  if (!r) return std::nullopt;
+  return std::move(r->document);
+}
+
+ConvertParams params_for(const zaruziru::Document& document) {
+  ConvertParams params;
+  params.document = &document;
+  params.scale = ScaleSelection::current(document);
+  params.background = {0.13f, 0.16f, 0.19f, 1.0f};
+  return params;
+}
+
+// The converted items of every entity of the drawing in entity order, converted on the pool.
+std::vector<std::vector<WireModel>> convert_all(const zaruziru::Document& document) {
+  const ConvertParams params = params_for(document);
+  std::vector<std::vector<WireModel>> out(document.entities.size());
+  tbb::parallel_for(std::size_t{0}, document.entities.size(),
+                    [&](std::size_t i) { out[i] = convert_entity(params, *document.entities[i]); });
+  return out;
+}
+
+struct KindTotals {
+  std::size_t entities = 0;
+  std::size_t primitives = 0;
+  bool operator==(const KindTotals&) const = default;
+};
+
+std::map<std::string, KindTotals> primitive_counts(const zaruziru::Document& document,
+                                                   const std::vector<std::vector<WireModel>>& items) {
+  std::map<std::string, KindTotals> counts;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto kind = document.entities[i]->kind();
+    if (kind == zaruziru::EntityKind::Block || kind == zaruziru::EntityKind::BlockEnd) continue;
+    auto& totals = counts[std::string(zaruziru::entity_kind_name(kind))];
+    ++totals.entities;
+    totals.primitives += items[i].size();
+  }
+  return counts;
+}
+
+// Kinds that the two readers hand over in equal numbers (the DWG reader's own twin test names the
+// records the two files hold differently); only those are compared.
+void keep_common_kinds(std::map<std::string, KindTotals>& a, std::map<std::string, KindTotals>& b) {
+  std::erase_if(a, [&](const auto& entry) {
+    auto it = b.find(entry.first);
+    return it == b.end() || it->second.entities != entry.second.entities;
+  });
+  std::erase_if(b, [&](const auto& entry) { return !a.contains(entry.first); });
+}
+
+std::vector<fs::path> every_drawing() {
+  std::vector<fs::path> files = zaruziru::test_support::all_dxf_files();
+  for (auto& f : zaruziru::test_support::all_dwg_files()) files.push_back(f);
+  for (auto& f : zaruziru::test_support::damaged_files()) files.push_back(f);
+  return files;
+}
+
+TEST(ConvertTestDrawings, every_entity_of_every_drawing_converts) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  std::size_t drawings = 0, entities = 0;
+  for (const auto& file : every_drawing()) {
+    auto document = read_drawing(file);
+    if (!document) continue;
+    ++drawings;
+    const auto items = convert_all(*document);
+    entities += items.size();
+    for (const auto& list : items) {
+      for (const auto& wire : list) {
+        ASSERT_EQ(wire.points.size(), wire.points_low.size() == 0 ? wire.points.size() : wire.points_low.size()) << file;
+      }
+    }
+  }
+  EXPECT_GT(drawings, 10u);
+  EXPECT_GT(entities, 100u);
+}
+
+TEST(ConvertTestDrawings, a_drawing_and_its_dxf_twin_give_the_same_primitives_per_kind) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  for (const auto& twin : zaruziru::test_support::kTwinDrawings) {
+    const fs::path dxf_file = testdata() / "peer-a" / twin.file;
+    fs::path dwg_file = dxf_file;
+    dwg_file.replace_extension(".dwg");
+    auto dxf = read_drawing(dxf_file);
+    auto dwg = read_drawing(dwg_file);
+    ASSERT_TRUE(dxf && dwg) << twin.file;
+    auto from_dwg = primitive_counts(*dwg, convert_all(*dwg));
+    auto from_dxf = primitive_counts(*dxf, convert_all(*dxf));
+    keep_common_kinds(from_dwg, from_dxf);
+    for (const auto& [kind, totals] : from_dxf) {
+      EXPECT_EQ(from_dwg[kind].primitives, totals.primitives) << twin.file << " " << kind;
+    }
+  }
+}
+
+bool same_items(const std::vector<std::vector<WireModel>>& a, const std::vector<std::vector<WireModel>>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].size() != b[i].size()) return false;
+    for (std::size_t j = 0; j < a[i].size(); ++j) {
+      const auto& x = a[i][j];
+      const auto& y = b[i][j];
+      if (x.name != y.name || x.color != y.color || x.pattern != y.pattern || x.aci != y.aci) return false;
+      if (x.points.size() != y.points.size() || x.fill_tris.size() != y.fill_tris.size()) return false;
+      if (!x.points.empty() && std::memcmp(x.points.data(), y.points.data(), x.points.size() * sizeof(Point3f)) != 0) return false;
+      if (!x.fill_tris.empty() && std::memcmp(x.fill_tris.data(), y.fill_tris.data(), x.fill_tris.size() * sizeof(Point3f)) != 0) return false;
+    }
+  }
+  return true;
+}
+
+TEST(ConvertTestDrawings, one_thread_and_all_threads_give_the_same_primitives) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  for (const char* name : {"peer-a/example_2018.dxf", "peer-a/example_2000.dwg"}) {
+    auto document = read_drawing(testdata() / name);
+    ASSERT_TRUE(document) << name;
+    std::vector<std::vector<WireModel>> single;
+    {
+      tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+      single = convert_all(*document);
+    }
+    const auto all = convert_all(*document);
+    EXPECT_TRUE(same_items(single, all)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vorn::convert

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert_test_support.hpp"
+#include "objects/basic_objects.hpp"
+#include "objects/dictionary_objects.hpp"
+#include "scene/convert/entity_walker.hpp"
+
+namespace vorn::convert {
+namespace {
+
+using namespace zaruziru;
+
+// Records what the walk hands over.
+struct RecordingVisitor {
+  std::vector<Handle> handles;
+  std::vector<EntityWalkContext> contexts;
+  void visit(const AnyEntity& entity, const EntityWalkContext& context) {
+    handles.push_back(entity.handle());
+    contexts.push_back(context);
+  }
+};
+
+struct WalkFixture {
+  Document document;
+  EntityWalkSetup setup;
+  WalkFixture() { setup.document = &document; }
+
+  RecordingVisitor walk(const Insert& insert) {
+    RecordingVisitor visitor;
+    EntityWalk walk(setup, visitor);
+    walk.walk_reference(insert, insert.handle());
+    return visitor;
+  }
+};
+
+TEST(EntityWalker, a_block_inserting_itself_visits_its_entities_once) {
+  WalkFixture f;
+  test::add_block(f.document, "A");
+  const Handle line = test::add_to_block(f.document, "A", Line({0, 0, 0}, {1, 0, 0}));
+  test::add_to_block(f.document, "A", Insert("a", {5, 0, 0}));  // another letter case
+  const auto visitor = f.walk(Insert("A", {0, 0, 0}));
+  EXPECT_EQ(visitor.handles, std::vector<Handle>{line});
+}
+
+TEST(EntityWalker, two_blocks_inserting_each_other_are_each_walked_once) {
+  WalkFixture f;
+  test::add_block(f.document, "A");
+  test::add_block(f.document, "B");
+  const Handle a_line = test::add_to_block(f.document, "A", Line({0, 0, 0}, {1, 0, 0}));
+  test::add_to_block(f.document, "A", Insert("B", {0, 0, 0}));
+  const Handle b_line = test::add_to_block(f.document, "B", Line({0, 0, 0}, {2, 0, 0}));
+  test::add_to_block(f.document, "B", Insert("A", {0, 0, 0}));
+  const auto visitor = f.walk(Insert("A", {0, 0, 0}));
+  EXPECT_EQ(visitor.handles, (std::vector<Handle>{a_line, b_line}));
+}
+
+TEST(EntityWalker, nesting_stops_below_thirty_two_levels) {
+  WalkFixture f;
+  for (int i = 0; i < 40; ++i) test::add_block(f.document, "B" + std::to_string(i));
+  for (int i = 0; i < 40; ++i) {
+    test::add_to_block(f.document, "B" + std::to_string(i), Line({0, 0, 0}, {1, 0, 0}));
+    if (i + 1 < 40) test::add_to_block(f.document, "B" + std::to_string(i), Insert("B" + std::to_string(i + 1), {0, 0, 0}));
+  }
+  const auto visitor = f.walk(Insert("B0", {0, 0, 0}));
+  EXPECT_EQ(visitor.handles.size(), 32u);
+  EXPECT_EQ(visitor.contexts.back().nesting_depth, 32u);
+}
+
+TEST(EntityWalker, a_minsert_walks_its_grid_rows_outer_columns_inner) {
+  WalkFixture f;
+  test::add_block(f.document, "G");
+  test::add_to_block(f.document, "G", Point({0, 0, 0}));
+  Insert grid("G", {0, 0, 0});
+  grid.row_count = 3;
+  grid.column_count = 2;
+  grid.row_spacing = 10;
+  grid.column_spacing = 1;
+  const auto visitor = f.walk(grid);
+  ASSERT_EQ(visitor.contexts.size(), 6u);
+  const std::array<std::array<double, 2>, 6> expected{{{0, 0}, {1, 0}, {0, 10}, {1, 10}, {0, 20}, {1, 20}}};
+  for (std::size_t i = 0; i < 6; ++i) {
+    const Vector3 p = visitor.contexts[i].transform.transform_point({0, 0, 0});
+    EXPECT_EQ(p.x, expected[i][0]);
+    EXPECT_EQ(p.y, expected[i][1]);
+  }
+  grid.row_count = 0;
+  EXPECT_TRUE(f.walk(grid).handles.empty());
+}
+
+TEST(EntityWalker, hidden_entities_and_attribute_definitions_inside_a_block_are_skipped) {
+  WalkFixture f;
+  Layer frozen("F");
+  frozen.frozen = true;
+  frozen.handle = f.document.allocate_handle();
+  (void)f.document.layers.add(frozen);
+  test::add_block(f.document, "H");
+  Line hidden({0, 0, 0}, {1, 0, 0});
+  hidden.common.layer = "F";
+  test::add_to_block(f.document, "H", hidden);
+  test::add_to_block(f.document, "H", AttributeDefinition("TAG", "prompt", "value"));
+  const Handle shown = test::add_to_block(f.document, "H", Line({0, 0, 0}, {2, 0, 0}));
+  EXPECT_EQ(f.walk(Insert("H", {0, 0, 0})).handles, std::vector<Handle>{shown});
+  Insert on_frozen("H", {0, 0, 0});
+  on_frozen.common.layer = "F";
+  EXPECT_TRUE(f.walk(on_frozen).handles.empty());
+}
+
+TEST(EntityWalker, draw_depth_of_nested_levels) {
+  WalkFixture f;
+  test::add_block(f.document, "Outer");
+  test::add_block(f.document, "Inner");
+  for (int i = 0; i < 3; ++i) test::add_to_block(f.document, "Inner", Point({0, 0, 0}));
+  Insert inner("Inner", {0, 0, 0});
+  const Handle inner_handle = test::add_to_block(f.document, "Outer", inner);
+  test::add_to_block(f.document, "Outer", Insert("Missing", {0, 0, 0}));
+  Insert outer("Outer", {0, 0, 0});
+  outer.set_handle(Handle{0x500});
+  DrawOrderMap order{{Handle{0x500}, {0.5f, 0.25f}}, {inner_handle, {1.0f, 1.0f}}};
+  f.setup.draw_order = &order;
+  const auto visitor = f.walk(outer);
+  ASSERT_EQ(visitor.contexts.size(), 3u);
+  EXPECT_EQ(visitor.contexts[0].depth_base, 0.75f);
+  EXPECT_EQ(visitor.contexts[0].depth_span, 0.0625f);
+  EXPECT_EQ(visitor.contexts[0].root_insert, Handle{0x500});
+}
+
+TEST(EntityWalker, a_two_point_xclip_becomes_a_rectangle_at_every_level_below) {
+  WalkFixture f;
+  test::add_block(f.document, "C");
+  test::add_block(f.document, "D");
+  test::add_to_block(f.document, "C", Insert("D", {0, 0, 0}));
+  test::add_to_block(f.document, "D", Line({0, 0, 0}, {1, 0, 0}));
+  SpatialFilter filter;
+  filter.handle = f.document.allocate_handle();
+  filter.boundary = {{1, 1}, {4, 3}};
+  f.document.insert_object(filter);
+  Dictionary acad_filter;
+  acad_filter.handle = f.document.allocate_handle();
+  acad_filter.add_entry("SPATIAL", filter.handle);
+  f.document.insert_object(acad_filter);
+  Dictionary xdict;
+  xdict.handle = f.document.allocate_handle();
+  xdict.add_entry("ACAD_FILTER", acad_filter.handle);
+  f.document.insert_object(xdict);
+  Insert clipped("C", {0, 0, 0});
+  clipped.common.extra_mut().xdictionary_handle = xdict.handle;
+  const auto visitor = f.walk(clipped);
+  ASSERT_EQ(visitor.contexts.size(), 1u);
+  ASSERT_EQ(visitor.contexts[0].clip_polygons.size(), 1u);
+  EXPECT_EQ(visitor.contexts[0].clip_polygons[0], (ClipPolygon{{1, 1}, {4, 1}, {4, 3}, {1, 3}}));
+
+  // Entry names are compared exactly; a disabled filter clips nothing.
+  auto* dict = f.document.get_object_as_mut<Dictionary>(xdict.handle);
+  dict->entries[0].name = "acad_filter";
+  EXPECT_TRUE(f.walk(clipped).contexts[0].clip_polygons.empty());
+  dict->entries[0].name = "ACAD_FILTER";
+  f.document.get_object_as_mut<SpatialFilter>(filter.handle)->display_boundary = false;
+  EXPECT_TRUE(f.walk(clipped).contexts[0].clip_polygons.empty());
+}
+
+TEST(EntityWalker, byblock_content_takes_the_reference_colour) {
+  WalkFixture f;
+  test::add_block(f.document, "Inner");
+  test::add_block(f.document, "Outer");
+  Line line({0, 0, 0}, {1, 0, 0});
+  line.common.color = Color::by_block();
+  test::add_to_block(f.document, "Inner", line);
+  Insert inner("Inner", {0, 0, 0});
+  inner.common.color = Color::by_block();
+  test::add_to_block(f.document, "Outer", inner);
+  Insert outer("Outer", {0, 0, 0});
+  outer.common.color = Color::index(1);
+  const auto visitor = f.walk(outer);
+  ASSERT_EQ(visitor.contexts.size(), 1u);
+  const auto style = walked_entity_style(visitor.contexts[0], f.document, *f.document.get_entity(visitor.handles[0]));
+  EXPECT_EQ(style.color, (Rgba{1.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(style.aci, 1);
+}
+
+TEST(EntityWalker, a_multileader_block_content_of_zero_scale_is_walked_at_the_smallest_scale) {
+  Document document;
+  test::add_block(document, "Content");
+  MultiLeader leader;
+  leader.content_type = 1;
+  leader.context.has_block = true;
+  leader.block_content = document.block_records.get("Content")->handle;
+  leader.block_content_scale = {0, 2, 1};
+  const auto insert = multileader_content_insert(document, leader);
+  ASSERT_TRUE(insert);
+  EXPECT_EQ(insert->x_scale, 1e-12);
+  EXPECT_EQ(insert->y_scale, 2.0);
+}
+
+TEST(BlockHatchTest, answers_are_memoised_and_cycles_end) {
+  Document document;
+  test::add_block(document, "Lines");
+  test::add_to_block(document, "Lines", Line({0, 0, 0}, {1, 0, 0}));
+  test::add_block(document, "A");
+  test::add_block(document, "B");
+  test::add_to_block(document, "A", Insert("B", {0, 0, 0}));
+  test::add_to_block(document, "B", Insert("A", {0, 0, 0}));
+  test::add_block(document, "Self");
+  test::add_to_block(document, "Self", Insert("Self", {0, 0, 0}));
+  test::add_to_block(document, "Self", Hatch());
+  std::unordered_map<std::string, bool> memo;
+  EXPECT_FALSE(block_holds_hatch(document, "Lines", memo));
+  EXPECT_EQ(memo.at("Lines"), false);
+  EXPECT_FALSE(block_holds_hatch(document, "A", memo));
+  EXPECT_TRUE(block_holds_hatch(document, "Self", memo));
+  EXPECT_TRUE(block_holds_hatch(document, "self", memo));
+  EXPECT_EQ(memo.count("self"), 1u);
+}
+
+}  // namespace
+}  // namespace vorn::convert
