@@ -19,3 +19,8 @@ function(vorn_link_picture_bench)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL vorn_link_picture_bench)
+# The metafile players name their record kinds in anonymous enums of the same names, and the BMP and
+# DDS readers their pixel formats: such files must not share a unity batch, wherever the batches of
+# the library fall as other folders grow.
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/gdi/wmf.cpp" "${CMAKE_CURRENT_LIST_DIR}/bmp_reader.cpp"
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
