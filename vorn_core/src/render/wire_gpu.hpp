@@ -1,0 +1,150 @@
+#pragma once
+
+// The GPU forms of a wire: one instance per drawable segment, either self-contained (packed form,
+// for devices without storage buffers in their vertex stage) or indexed into a per-wire constant
+// record (storage form). The builders are pure and run from worker threads.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "document/handle.hpp"
+#include "geometry/wire_model.hpp"
+
+namespace vorn {
+
+// The draw-order step of one entity: its base depth and the step between its own wires.
+struct DrawDepth {
+  float base = 0.0f;
+  float step = 0.0f;
+};
+using DrawDepthTable = std::unordered_map<zaruziru::Handle, DrawDepth>;
+
+// The packed instance: 124 bytes that repeat the wire's look in every segment.
+struct WireInstance {
+  Point3f pos_a{};
+  Point3f pos_a_low{};
+  Point3f pos_b{};
+  Point3f pos_b_low{};
+  std::array<std::uint8_t, 4> color{};
+  // distance at the start, at the end, pixel half width, pattern length
+  std::array<float, 4> dists{};
+  std::array<float, 4> pat0{};
+  std::array<float, 4> pat1{};
+  // draw depth, align_end, align_total, world half width
+  std::array<float, 4> misc{};
+  // world half width at the start and at the end of the segment
+  std::array<float, 2> taper{};
+};
+static_assert(sizeof(WireInstance) == 124);
+static_assert(offsetof(WireInstance, pos_a_low) == 12);
+static_assert(offsetof(WireInstance, pos_b) == 24);
+static_assert(offsetof(WireInstance, pos_b_low) == 36);
+static_assert(offsetof(WireInstance, color) == 48);
+static_assert(offsetof(WireInstance, dists) == 52);
+static_assert(offsetof(WireInstance, pat0) == 68);
+static_assert(offsetof(WireInstance, pat1) == 84);
+static_assert(offsetof(WireInstance, misc) == 100);
+static_assert(offsetof(WireInstance, taper) == 116);
+
+// The storage instance: one 64-byte line per segment; the look comes from the WireConst at wire_id.
+struct IndexedWireInstance {
+  Point3f pos_a{};
+  Point3f pos_a_low{};
+  Point3f pos_b{};
+  Point3f pos_b_low{};
+  float distance_a = 0.0f;
+  float distance_b = 0.0f;
+  std::uint32_t wire_id = 0;
+  // taper widths as fractions of world_width, 0 to 65535
+  std::array<std::uint16_t, 2> taper_ratio{};
+};
+static_assert(sizeof(IndexedWireInstance) == 64);
+static_assert(offsetof(IndexedWireInstance, distance_a) == 48);
+static_assert(offsetof(IndexedWireInstance, distance_b) == 52);
+static_assert(offsetof(IndexedWireInstance, wire_id) == 56);
+static_assert(offsetof(IndexedWireInstance, taper_ratio) == 60);
+
+// The per-wire constants of the storage form (std430 array element of 80 bytes).
+struct WireConst {
+  std::array<float, 4> color{};
+  std::array<float, 4> pat0{};
+  std::array<float, 4> pat1{};
+  float half_width = 0.0f;
+  // A negative length marks a deleted slot of a wire arena: its fragments are discarded.
+  float pattern_length = 0.0f;
+  float draw_depth = 0.0f;
+  float align_end = 0.0f;
+  float align_total = 0.0f;
+  float world_half_width = 0.0f;
+  float min_elem = 0.0f;
+  float _pad1 = 0.0f;
+};
+static_assert(sizeof(WireConst) == 80);
+static_assert(offsetof(WireConst, half_width) == 48);
+static_assert(offsetof(WireConst, pattern_length) == 52);
+static_assert(offsetof(WireConst, draw_depth) == 56);
+static_assert(offsetof(WireConst, align_end) == 60);
+static_assert(offsetof(WireConst, align_total) == 64);
+static_assert(offsetof(WireConst, world_half_width) == 68);
+static_assert(offsetof(WireConst, min_elem) == 72);
+
+// Buffer limits: one instance buffer stays within 256 MiB.
+inline constexpr std::uint32_t kMaxPackedInstances = 2'164'802;
+inline constexpr std::uint32_t kMaxStorageInstances = 4'194'304;
+inline constexpr std::uint32_t kMaxWireConsts = 3'355'443;
+
+struct SegmentDistances {
+  std::vector<float> distances;  // cumulative arc length at each point
+  float align_end = 0.0f;        // solid end dash length of end-aligned patterns; 0 = none
+  float align_total = 0.0f;      // total length when aligned; 0 = none
+};
+
+// The entity handle a wire's name carries: an optional '+', then decimal digits without overflow.
+std::optional<zaruziru::Handle> wire_handle(std::string_view name);
+
+SegmentDistances wire_segment_distances(const WireModel& w);
+
+// Whether segment j (point j to point j + 1) is drawn: all six high coordinates finite.
+bool wire_segment_drawable(const WireModel& w, std::size_t j);
+// The number of drawn segments of a wire.
+std::uint32_t count_drawable_segments(const WireModel& w);
+
+// Each colour channel as a byte: above 1 is 255, otherwise trunc(c * 255 + 0.5) within 0..255.
+std::array<std::uint8_t, 4> pack_wire_color(const std::array<float, 4>& color);
+
+std::vector<WireInstance> build_packed_wire_instances(const WireModel& w, const std::array<float, 4>& color,
+                                                      float draw_depth);
+
+struct IndexedWireInstances {
+  std::vector<IndexedWireInstance> instances;
+  WireConst constants;
+};
+IndexedWireInstances build_wire_instances(const WireModel& w, std::uint32_t wire_id, const std::array<float, 4>& color,
+                                          float draw_depth);
+
+// The same builders writing into a list prepared by the caller (count_drawable_segments slots at out);
+// they return the number of instances written. Callers that build many wires into one buffer use them
+// so that no per-wire list is made and copied.
+std::uint32_t write_packed_wire_instances(const WireModel& w, const std::array<float, 4>& color, float draw_depth,
+                                          WireInstance* out);
+WireConst write_wire_instances(const WireModel& w, std::uint32_t wire_id, const std::array<float, 4>& color,
+                               float draw_depth, IndexedWireInstance* out, std::uint32_t* written);
+
+// The constant record alone (what build_wire_instances returns beside the instances).
+WireConst wire_constants(const WireModel& w, const SegmentDistances& distances, const std::array<float, 4>& color,
+                         float draw_depth);
+
+// The draw depth of a wire from the per-entity table: base, plus step times its depth_override.
+float wire_draw_depth(const WireModel& w, const DrawDepthTable& table);
+
+// The record of a deleted slot: a packed instance that draws nothing, and the constant that makes an
+// indexed instance with wire_id 0 draw nothing.
+WireInstance packed_wire_tombstone();
+WireConst wire_const_tombstone();
+
+}  // namespace vorn
