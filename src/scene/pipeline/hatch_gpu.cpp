@@ -1,0 +1,406 @@
+#include "scene/pipeline/hatch_gpu.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scene/pipeline/box_tests.hpp"
+#include "scene/pipeline/pipeline_tables.hpp"
+#include "scene/pipeline/shaders/shader_sources.hpp"
+
+namespace vorn::pipeline {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr std::uint32_t kTextureWidth = 1024;
+
+bool finite_point(const std::array<float, 2>& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
+
+const std::vector<std::array<float, 2>>& points_of(const HatchModel& model) {
+  static const std::vector<std::array<float, 2>> none;
+  return model.boundary ? *model.boundary : none;
+}
+
+struct PointBox {
+  bool any = false;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+};
+
+PointBox finite_box(const HatchModel& model) {
+  PointBox b;
+  for (const auto& p : points_of(model)) {
+    if (!finite_point(p)) continue;
+    if (!b.any) {
+      b = {true, p[0], p[1], p[0], p[1]};
+    } else {
+      b.xmin = std::min(b.xmin, p[0]);
+      b.ymin = std::min(b.ymin, p[1]);
+      b.xmax = std::max(b.xmax, p[0]);
+      b.ymax = std::max(b.ymax, p[1]);
+    }
+  }
+  return b;
+}
+
+const HatchFillKind::Gradient* gradient_of(const HatchModel& m) {
+  return std::get_if<HatchFillKind::Gradient>(&m.pattern.fill);
+}
+const HatchFillKind::Pattern* pattern_of(const HatchModel& m) {
+  return std::get_if<HatchFillKind::Pattern>(&m.pattern.fill);
+}
+
+std::array<float, 2> high_of(const std::array<double, 2>& v) {
+  return {static_cast<float>(v[0]), static_cast<float>(v[1])};
+}
+std::array<float, 2> low_of(const std::array<double, 2>& v) {
+  const std::array<float, 2> h = high_of(v);
+  return {static_cast<float>(v[0] - static_cast<double>(h[0])), static_cast<float>(v[1] - static_cast<double>(h[1]))};
+}
+
+std::array<std::array<float, 4>, 6> rectangle_vertices(const std::array<float, 4>& r) {
+  return {{{r[0], r[1], 0, 0}, {r[2], r[1], 0, 0}, {r[2], r[3], 0, 0},
+           {r[0], r[1], 0, 0}, {r[2], r[3], 0, 0}, {r[0], r[3], 0, 0}}};
+}
+
+}  // namespace
+
+std::array<float, 4> covering_rectangle(const HatchModel& model) {
+  const PointBox b = finite_box(model);
+  float k = 10.0f;
+  if (const auto* pattern = pattern_of(model)) {
+    float largest = 0.0f;
+    for (const PatFamily& f : pattern->families) largest = std::max(largest, std::fabs(f.dy));
+    k = 2.0f * largest;
+  }
+  const float w = b.xmax - b.xmin;
+  const float h = b.ymax - b.ymin;
+  const float m = std::max(k * model.scale + 0.8f * std::sqrt(w * w + h * h), 1.0f);
+  return {b.xmin - m, b.ymin - m, b.xmax + m, b.ymax + m};
+}
+
+std::uint32_t hatch_mode(const HatchFillKind& kind) {
+  if (std::holds_alternative<HatchFillKind::Solid>(kind.fill)) return 1;
+  if (const auto* g = std::get_if<HatchFillKind::Gradient>(&kind.fill))
+    return g->kind == GradientKind::Spherical || g->kind == GradientKind::Hemispherical ? 3 : 2;
+  return 0;
+}
+
+GradientParams gradient_params(const HatchModel& model) {
+  GradientParams p;
+  const auto* g = gradient_of(model);
+  if (!g) return p;
+  const auto& points = points_of(model);
+  if (g->kind == GradientKind::Spherical || g->kind == GradientKind::Hemispherical) {
+    float largest = 0.0f;
+    bool any = false;
+    for (const auto& q : points) {
+      if (!finite_point(q)) continue;
+      largest = any ? std::max(largest, std::sqrt(q[0] * q[0] + q[1] * q[1])) : std::sqrt(q[0] * q[0] + q[1] * q[1]);
+      any = true;
+    }
+    p.grad_range = any ? std::max(largest, 1.0f) : 1.0f;
+    return p;
+  }
+  const float a = g->angle_deg * kPi / 180.0f;
+  p.grad_cos = std::cos(a);
+  p.grad_sin = std::sin(a);
+  bool any = false;
+  float lo = 0.0f, hi = 0.0f;
+  for (const auto& q : points) {
+    if (!finite_point(q)) continue;
+    const float v = q[0] * p.grad_cos + q[1] * p.grad_sin;
+    lo = any ? std::min(lo, v) : v;
+    hi = any ? std::max(hi, v) : v;
+    any = true;
+  }
+  p.grad_min = any ? lo : 0.0f;
+  p.grad_range = any ? std::max(hi - lo, 1.0f) : 1.0f;
+  return p;
+}
+
+std::vector<LineFamilyGpu> hatch_families(const HatchModel& model, std::vector<float>& dashes) {
+  std::vector<LineFamilyGpu> out;
+  const auto* pattern = pattern_of(model);
+  if (!pattern) return out;
+  for (const PatFamily& f : pattern->families) {
+    LineFamilyGpu g;
+    const float a = f.angle_deg * kPi / 180.0f;
+    g.cos_a = std::cos(a);
+    g.sin_a = std::sin(a);
+    g.x0 = f.x0;
+    g.y0 = f.y0;
+    g.dx = f.dx;
+    g.dy = f.dy;
+    g.perp_step = f.dy;
+    g.along_step = f.dx;
+    g.line_width = 0.0f;
+    g.period = 0.0f;
+    for (const float d : f.dashes) g.period += std::fabs(d);
+    g.n_dashes = static_cast<std::uint32_t>(f.dashes.size());
+    g.dash_off = static_cast<std::uint32_t>(dashes.size());
+    dashes.insert(dashes.end(), f.dashes.begin(), f.dashes.end());
+    out.push_back(g);
+  }
+  return out;
+}
+
+std::vector<std::array<float, 4>> boundary_entries(const HatchModel& model) {
+  std::vector<std::array<float, 4>> out;
+  out.reserve(points_of(model).size());
+  for (const auto& p : points_of(model))
+    out.push_back(finite_point(p) ? std::array<float, 4>{p[0], p[1], 0, 0}
+                                  : std::array<float, 4>{kBoundarySeparator, kBoundarySeparator, 0, 0});
+  return out;
+}
+
+std::size_t boundary_point_count(const HatchModel& model) { return points_of(model).size(); }
+
+TexturePathData texture_path_data(const HatchModel& model) {
+  TexturePathData d;
+  HatchTextureUniforms& u = d.uniforms;
+  u.mode = hatch_mode(model.pattern);
+  if (const auto* g = gradient_of(model)) {
+    u.mode += static_cast<std::uint32_t>(g->kind) << 8;
+    u.mode += static_cast<std::uint32_t>(g->invert ? 1 : 0) << 12;
+    u.color2 = g->color2;
+  }
+  d.rectangle = covering_rectangle(model);
+  d.texels = boundary_entries(model);
+  std::vector<float> dashes;
+  const std::vector<LineFamilyGpu> families = hatch_families(model, dashes);
+  u.vcount = static_cast<std::uint32_t>(d.texels.size());
+  u.fam_off = u.vcount;
+  u.dash_off = u.fam_off + 3 * static_cast<std::uint32_t>(families.size());
+  for (const LineFamilyGpu& f : families) {
+    d.texels.push_back({f.cos_a, f.sin_a, f.x0, f.y0});
+    d.texels.push_back({f.dx, f.dy, f.perp_step, f.along_step});
+    d.texels.push_back({f.line_width, f.period, static_cast<float>(f.n_dashes), static_cast<float>(f.dash_off)});
+  }
+  for (std::size_t i = 0; i < dashes.size(); i += 4) {
+    std::array<float, 4> t{};
+    for (std::size_t k = 0; k < 4 && i + k < dashes.size(); ++k) t[k] = dashes[i + k];
+    d.texels.push_back(t);
+  }
+  if (d.texels.empty()) d.texels.push_back({});
+  d.texture_height = static_cast<std::uint32_t>((d.texels.size() + kTextureWidth - 1) / kTextureWidth);
+  d.texels.resize(static_cast<std::size_t>(d.texture_height) * kTextureWidth);
+  u.color = model.color;
+  u.angle_offset = model.angle_offset;
+  u.scale = std::max(model.scale, 1e-6f);
+  const GradientParams gp = gradient_params(model);
+  u.grad_cos = gp.grad_cos;
+  u.grad_sin = gp.grad_sin;
+  u.grad_min = gp.grad_min;
+  u.grad_range = gp.grad_range;
+  u.origin = high_of(model.world_origin);
+  u.origin_low = low_of(model.world_origin);
+  u.n_families = static_cast<std::uint32_t>(families.size());
+  u.tex_width = kTextureWidth;
+  return d;
+}
+
+HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models) {
+  HatchBatchData d;
+  for (std::size_t n = 0; n < models.size(); ++n) {
+    const HatchModel& model = *models[n];
+    HatchInstance inst;
+    inst.boundary_offset = static_cast<std::uint32_t>(d.boundary.size());
+    const std::vector<std::array<float, 4>> entries = boundary_entries(model);
+    d.boundary.insert(d.boundary.end(), entries.begin(), entries.end());
+    inst.boundary_count = static_cast<std::uint32_t>(entries.size());
+    inst.family_offset = static_cast<std::uint32_t>(d.families.size());
+    const std::vector<LineFamilyGpu> families = hatch_families(model, d.dashes);
+    d.families.insert(d.families.end(), families.begin(), families.end());
+    inst.family_count = static_cast<std::uint32_t>(families.size());
+    inst.color = model.color;
+    if (const auto* g = gradient_of(model)) {
+      inst.color2 = g->color2;
+      inst.grad_kind = static_cast<std::uint32_t>(g->kind) | (g->invert ? 16u : 0u);
+    }
+    const bool any_finite = finite_box(model).any;
+    inst.aabb = any_finite ? covering_rectangle(model) : std::array<float, 4>{0, 0, 0, 0};
+    inst.visible = any_finite ? 1 : 0;
+    inst.world_origin = high_of(model.world_origin);
+    inst.world_origin_low = low_of(model.world_origin);
+    inst.angle_offset = model.angle_offset;
+    inst.scale = std::max(model.scale, 1e-6f);
+    const GradientParams gp = gradient_params(model);
+    inst.grad_cos = gp.grad_cos;
+    inst.grad_sin = gp.grad_sin;
+    inst.grad_min = gp.grad_min;
+    inst.grad_range = gp.grad_range;
+    inst.mode = hatch_mode(model.pattern);
+    inst.draw_depth = model.draw_depth;
+    inst.poly_test = 1;
+    d.instances.push_back(inst);
+    d.visibility.push_back(inst.visible);
+    const auto& a = inst.aabb;
+    d.world_boxes.push_back({a[0] + inst.world_origin[0], a[1] + inst.world_origin[1], a[2] + inst.world_origin[0],
+                             a[3] + inst.world_origin[1]});
+    const auto index = static_cast<std::uint32_t>(n);
+    for (const auto& [x, y] : std::array<std::array<float, 2>, 6>{
+             {{a[0], a[1]}, {a[2], a[1]}, {a[0], a[3]}, {a[2], a[1]}, {a[2], a[3]}, {a[0], a[3]}}})
+      d.vertices.push_back({{x, y}, index});
+  }
+  // No storage buffer may be empty.
+  if (d.boundary.empty()) d.boundary.push_back({});
+  if (d.families.empty()) d.families.push_back(LineFamilyGpu{});
+  if (d.dashes.empty()) d.dashes.push_back(0.0f);
+  return d;
+}
+
+HatchTextureRecord texture_path_buffers(gpu::Device& device, const HatchModel& model,
+                                        const gpu::BindGroupLayoutRef& layout) {
+  const TexturePathData d = texture_path_data(model);
+  HatchTextureRecord r;
+  const auto vertices = rectangle_vertices(d.rectangle);
+  r.vertex_buffer = device.create_buffer({"hatch.texture.vbuf", sizeof(vertices), gpu::BufferUsage::Vertex},
+                                         gpu::as_bytes_of(vertices));
+  r.uniform_buffer = device.create_buffer(
+      {"hatch.texture.uniform", sizeof(HatchTextureUniforms), gpu::BufferUsage::Uniform}, gpu::as_bytes_of(d.uniforms));
+  r.data_texture = device.create_texture({"hatch.texture.data_tex", kTextureWidth, d.texture_height, false, 1, 1,
+                                          gpu::TextureFormat::Rgba32Float,
+                                          gpu::TextureUsage::CopyDst | gpu::TextureUsage::TextureBinding});
+  device.write_texture(*r.data_texture, 0, 0, 0, kTextureWidth, d.texture_height, kTextureWidth * 16,
+                       gpu::as_bytes_of(d.texels));
+  r.bind_group = device.create_bind_group("hatch.texture.bind_group1", layout,
+                                          {{0, r.uniform_buffer, 0, 0, nullptr, nullptr},
+                                           {1, nullptr, 0, 0, r.data_texture, nullptr}});
+  return r;
+}
+
+HatchBatch build_hatch_buffers(gpu::Device& device, const gpu::BindGroupLayoutRef& layout,
+                               std::span<const HatchModel* const> models) {
+  HatchBatchData d = hatch_batch_data(models);
+  HatchBatch b;
+  const auto storage = [&](const char* label, auto& list, std::uint32_t extra) {
+    return device.create_buffer({label, list.size() * sizeof(list[0]), gpu::BufferUsage::Storage | extra},
+                                gpu::as_bytes_of(list));
+  };
+  b.vertex_buffer = device.create_buffer({"hatch.vertex", d.vertices.size() * sizeof(HatchVertex), gpu::BufferUsage::Vertex},
+                                         gpu::as_bytes_of(d.vertices));
+  b.instances = storage("hatch.instances", d.instances, gpu::BufferUsage::CopyDst);
+  b.boundary = storage("hatch.boundary", d.boundary, 0);
+  b.families = storage("hatch.families", d.families, 0);
+  b.dashes = storage("hatch.dashes", d.dashes, 0);
+  std::vector<std::uint32_t> visibility = d.visibility;
+  if (visibility.empty()) visibility.push_back(0);
+  b.visibility_buffer = storage("hatch.visibility", visibility, gpu::BufferUsage::CopyDst);
+  b.bind_group = device.create_bind_group("hatch.bg", layout,
+                                          {{0, b.instances, 0, 0, nullptr, nullptr},
+                                           {1, b.boundary, 0, 0, nullptr, nullptr},
+                                           {2, b.families, 0, 0, nullptr, nullptr},
+                                           {3, b.dashes, 0, 0, nullptr, nullptr},
+                                           {4, b.visibility_buffer, 0, 0, nullptr, nullptr}});
+  b.visibility = std::move(d.visibility);
+  b.world_boxes = std::move(d.world_boxes);
+  b.vertex_count = static_cast<std::uint32_t>(d.vertices.size());
+  return b;
+}
+
+HatchGpu HatchGpu::pipelines(gpu::Device& device, const gpu::BindGroupLayoutRef& uniform_layout,
+                             gpu::TextureFormat color_format, std::uint32_t storage_buffers_per_stage) {
+  HatchGpu h;
+  h.path = storage_buffers_per_stage < 5 ? HatchPath::Texture : HatchPath::Storage;
+  const bool texture = h.path == HatchPath::Texture;
+  h.group1_layout = texture ? hatch_texture_layout() : hatch_storage_layout();
+  gpu::RenderPipelineDesc d;
+  d.label = texture ? "hatch.texture.pipeline" : "hatch.storage.pipeline";
+  d.module = texture ? program("hatch.texture.shader", shaders::hatch_texture(), true)
+                     : program("hatch.storage.shader", shaders::hatch_storage(), true);
+  d.vertex_entry = "vs_main";
+  d.fragment_entry = "fs_main";
+  d.buffers = {texture ? fill_rectangle_layout()
+                       : gpu::VertexBufferLayout{12, gpu::StepMode::Vertex,
+                                                 {{gpu::VertexFormat::Float32x2, 0, 0}, {gpu::VertexFormat::Uint32, 8, 1}}}};
+  gpu::DepthStencilState ds = gpu::standard_stencil(true, gpu::CompareFunction::LessEqual);
+  ds.bias = {1, 1.0f, 0.0f};
+  d.depth_stencil = ds;
+  d.color = gpu::ColorTargetState{color_format, gpu::kAlphaBlending, true};
+  d.sample_count = 4;
+  d.layout = {"hatch.pipeline_layout", {uniform_layout, h.group1_layout}};
+  h.pipeline = device.create_render_pipeline(std::move(d));
+  return h;
+}
+
+namespace {
+
+std::vector<const HatchModel*> drawable(std::span<const HatchModel> models) {
+  std::vector<const HatchModel*> out;
+  for (const HatchModel& m : models)
+    if (boundary_point_count(m) > 2) out.push_back(&m);
+  return out;
+}
+
+}  // namespace
+
+std::size_t HatchGpu::upload_hatches(gpu::Device& device, std::span<const HatchModel> models) {
+  const std::vector<const HatchModel*> list = drawable(models);
+  if (path == HatchPath::Texture) {
+    main_list.clear();
+    for (const HatchModel* m : list) main_list.push_back(texture_path_buffers(device, *m, group1_layout));
+  } else {
+    main_batch.reset();
+    if (!list.empty()) main_batch = build_hatch_buffers(device, group1_layout, list);
+  }
+  return list.size();
+}
+
+std::size_t HatchGpu::upload_preview_hatches(gpu::Device& device, std::span<const HatchModel> models) {
+  const std::vector<const HatchModel*> list = drawable(models);
+  if (path == HatchPath::Texture) {
+    preview_list.clear();
+    for (const HatchModel* m : list) preview_list.push_back(texture_path_buffers(device, *m, group1_layout));
+  } else {
+    preview_batch.reset();
+    if (!list.empty()) preview_batch = build_hatch_buffers(device, group1_layout, list);
+  }
+  return list.size();
+}
+
+std::size_t HatchGpu::prepare(gpu::Device& device, const Mat4f& view_proj, const std::array<double, 3>& eye,
+                              float width, float height) {
+  if (path != HatchPath::Storage || !main_batch) return 0;
+  HatchBatch& b = *main_batch;
+  std::size_t first = b.visibility.size(), last = 0;
+  for (std::size_t i = 0; i < b.visibility.size(); ++i) {
+    const FlatBox& box = b.world_boxes[i];
+    const bool hidden = box_smaller_than(box, view_proj, eye, width, height, 2.0f) ||
+                        box_offscreen(box, view_proj, eye, width, height);
+    const std::uint32_t flag = hidden ? 0 : 1;
+    if (flag == b.visibility[i]) continue;
+    b.visibility[i] = flag;
+    first = std::min(first, i);
+    last = std::max(last, i);
+  }
+  if (first <= last && first < b.visibility.size()) {
+    const std::span<const std::uint32_t> changed(b.visibility.data() + first, last + 1 - first);
+    device.write_buffer(*b.visibility_buffer, first * 4, std::as_bytes(changed));
+  }
+  return b.visibility.size();
+}
+
+void HatchGpu::draw(gpu::CommandEncoder& encoder, const gpu::BindGroupRef& uniform_group,
+                    std::uint32_t stencil_reference) const {
+  encoder.add(gpu::SetPipeline{pipeline});
+  encoder.add(gpu::SetBindGroup{0, uniform_group});
+  encoder.add(gpu::SetStencilReference{stencil_reference});
+  if (path == HatchPath::Texture) {
+    for (const auto* list : {&main_list, &preview_list}) {
+      for (const HatchTextureRecord& r : *list) {
+        encoder.add(gpu::SetBindGroup{1, r.bind_group});
+        encoder.add(gpu::SetVertexBuffer{0, r.vertex_buffer, 0});
+        encoder.add(gpu::Draw{6, 1, 0, 0});
+      }
+    }
+    return;
+  }
+  for (const auto* batch : {&main_batch, &preview_batch}) {
+    if (!*batch) continue;
+    encoder.add(gpu::SetBindGroup{1, (*batch)->bind_group});
+    encoder.add(gpu::SetVertexBuffer{0, (*batch)->vertex_buffer, 0});
+    encoder.add(gpu::Draw{(*batch)->vertex_count, 1, 0, 0});
+  }
+}
+
+}  // namespace vorn::pipeline

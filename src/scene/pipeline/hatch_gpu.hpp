@@ -1,0 +1,227 @@
+#pragma once
+
+// Hatch, solid and gradient fills on the GPU: each fill is one rectangle over its boundary, and the
+// fill programs decide per pixel whether a pixel is inside and on a pattern line. Devices with five
+// storage buffers per stage draw all fills of a list with one call (storage path); others give each
+// fill a small data texture (texture path).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "geometry/hatch_model.hpp"
+#include "geometry/uniforms.hpp"
+#include "scene/pipeline/device/command_list.hpp"
+#include "scene/pipeline/device/gpu_device.hpp"
+
+namespace vorn::pipeline {
+
+enum class HatchPath : std::uint8_t { Storage, Texture };
+
+// The separator written in place of every non-finite boundary point: loops end where |x| or |y|
+// reaches 1e29. A finite value, since some drivers fold a NaN self-comparison to true.
+inline constexpr float kBoundarySeparator = 1e30f;
+inline constexpr std::uint32_t kMaxHatchBoundaryVerts = 1024;
+inline constexpr std::uint32_t kMaxFamilies = 16;
+inline constexpr std::uint32_t kMaxDashes = 128;
+
+struct LineFamilyGpu {
+  float cos_a = 1.0f;
+  float sin_a = 0.0f;
+  float x0 = 0.0f;
+  float y0 = 0.0f;
+  float dx = 1.0f;
+  float dy = 0.0f;
+  float perp_step = 1.0f;
+  float along_step = 1.0f;
+  float line_width = 0.0f;
+  float period = 0.0f;
+  std::uint32_t n_dashes = 0;
+  std::uint32_t dash_off = 0;
+};
+static_assert(sizeof(LineFamilyGpu) == 48);
+
+// Per-fill uniforms of the uniform program (wipeouts).
+struct WipeoutUniforms {
+  std::array<float, 4> color{};
+  std::array<float, 4> color2{};
+  std::uint32_t mode = 0;
+  std::uint32_t vcount = 0;
+  float angle_offset = 0.0f;
+  float scale = 1.0f;
+  float grad_cos = 0.0f;
+  float grad_sin = 0.0f;
+  float grad_min = 0.0f;
+  float grad_range = 1.0f;
+  std::array<float, 2> origin{};
+  std::array<float, 2> origin_low{};
+  float draw_depth = 0.0f;
+  float _pad0 = 0.0f;
+  std::array<float, 2> _pad1{};
+};
+static_assert(sizeof(WipeoutUniforms) == 96);
+static_assert(offsetof(WipeoutUniforms, mode) == 32);
+static_assert(offsetof(WipeoutUniforms, grad_cos) == 48);
+static_assert(offsetof(WipeoutUniforms, origin) == 64);
+static_assert(offsetof(WipeoutUniforms, origin_low) == 72);
+static_assert(offsetof(WipeoutUniforms, draw_depth) == 80);
+
+// Per-fill uniforms of the data-texture program.
+struct HatchTextureUniforms {
+  std::array<float, 4> color{};
+  std::array<float, 4> color2{};
+  std::uint32_t mode = 0;  // base mode, gradient kind << 8, invert << 12
+  std::uint32_t vcount = 0;
+  float angle_offset = 0.0f;
+  float scale = 1.0f;
+  float grad_cos = 0.0f;
+  float grad_sin = 0.0f;
+  float grad_min = 0.0f;
+  float grad_range = 1.0f;
+  std::array<float, 2> origin{};
+  std::array<float, 2> origin_low{};
+  std::uint32_t n_families = 0;
+  std::uint32_t fam_off = 0;
+  std::uint32_t dash_off = 0;
+  std::uint32_t tex_width = 1024;
+};
+static_assert(sizeof(HatchTextureUniforms) == 96);
+static_assert(offsetof(HatchTextureUniforms, n_families) == 80);
+static_assert(offsetof(HatchTextureUniforms, tex_width) == 92);
+
+// The uniform program's pattern block: 16 families and 128 dash values.
+struct FamilyBatch {
+  std::array<LineFamilyGpu, kMaxFamilies> families{};
+  std::array<float, kMaxDashes> dash_values{};
+  std::uint32_t n_families = 0;
+  std::array<std::uint32_t, 3> _pad{};
+};
+static_assert(sizeof(FamilyBatch) == 1296);
+
+// The batched program's per-fill record.
+struct HatchInstance {
+  std::array<float, 4> color{};
+  std::array<float, 4> color2{};
+  std::array<float, 4> aabb{};
+  std::array<float, 2> world_origin{};
+  std::array<float, 2> world_origin_low{};
+  float angle_offset = 0.0f;
+  float scale = 1.0f;
+  float grad_cos = 0.0f;
+  float grad_sin = 0.0f;
+  float grad_min = 0.0f;
+  float grad_range = 1.0f;
+  std::uint32_t mode = 0;
+  std::uint32_t visible = 1;
+  std::uint32_t boundary_offset = 0;
+  std::uint32_t boundary_count = 0;
+  std::uint32_t family_offset = 0;
+  std::uint32_t family_count = 0;
+  float draw_depth = 0.0f;
+  std::uint32_t poly_test = 1;
+  std::uint32_t grad_kind = 0;
+  std::uint32_t _pad2 = 0;
+};
+static_assert(sizeof(HatchInstance) == 128);
+static_assert(offsetof(HatchInstance, aabb) == 32);
+static_assert(offsetof(HatchInstance, world_origin) == 48);
+static_assert(offsetof(HatchInstance, angle_offset) == 64);
+static_assert(offsetof(HatchInstance, mode) == 88);
+static_assert(offsetof(HatchInstance, boundary_offset) == 96);
+static_assert(offsetof(HatchInstance, draw_depth) == 112);
+static_assert(offsetof(HatchInstance, grad_kind) == 120);
+
+struct HatchVertex {
+  std::array<float, 2> local_xy{};
+  std::uint32_t instance_index = 0;
+};
+static_assert(sizeof(HatchVertex) == 12);
+
+// Gradient direction (or radial centre), start and range of one fill.
+struct GradientParams {
+  float grad_cos = 0.0f;
+  float grad_sin = 0.0f;
+  float grad_min = 0.0f;
+  float grad_range = 1.0f;
+};
+
+// Fill-local rectangle (xmin, ymin, xmax, ymax) covering the boundary with the pattern's margin.
+std::array<float, 4> covering_rectangle(const HatchModel& model);
+// Base mode: Pattern 0, Solid 1, Gradient 2 (linear kinds) or 3 (spherical, hemispherical).
+std::uint32_t hatch_mode(const HatchFillKind& kind);
+GradientParams gradient_params(const HatchModel& model);
+// The families of a pattern with their dashes appended to `dashes`.
+std::vector<LineFamilyGpu> hatch_families(const HatchModel& model, std::vector<float>& dashes);
+// The boundary as (x, y, 0, 0) entries, non-finite points as separators.
+std::vector<std::array<float, 4>> boundary_entries(const HatchModel& model);
+std::size_t boundary_point_count(const HatchModel& model);
+
+// The texture path's per-fill data: uniforms, the texel list (width 1024, padded) and its rectangle.
+struct TexturePathData {
+  HatchTextureUniforms uniforms;
+  std::vector<std::array<float, 4>> texels;
+  std::uint32_t texture_height = 1;
+  std::array<float, 4> rectangle{};
+};
+TexturePathData texture_path_data(const HatchModel& model);
+
+// The storage path's batch contents.
+struct HatchBatchData {
+  std::vector<HatchInstance> instances;
+  std::vector<std::array<float, 4>> boundary;
+  std::vector<LineFamilyGpu> families;
+  std::vector<float> dashes;
+  std::vector<HatchVertex> vertices;
+  std::vector<std::uint32_t> visibility;
+  std::vector<std::array<float, 4>> world_boxes;
+};
+HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models);
+
+struct HatchTextureRecord {
+  gpu::BufferRef vertex_buffer;   // "hatch.texture.vbuf"
+  gpu::BufferRef uniform_buffer;  // "hatch.texture.uniform"
+  gpu::TextureRef data_texture;   // "hatch.texture.data_tex"
+  gpu::BindGroupRef bind_group;   // "hatch.texture.bind_group1"
+};
+
+struct HatchBatch {
+  std::vector<std::uint32_t> visibility;
+  std::vector<std::array<float, 4>> world_boxes;
+  gpu::BufferRef vertex_buffer;  // "hatch.vertex"
+  gpu::BufferRef instances, boundary, families, dashes, visibility_buffer;
+  gpu::BindGroupRef bind_group;  // "hatch.bg"
+  std::uint32_t vertex_count = 0;
+};
+
+struct HatchGpu {
+  HatchPath path = HatchPath::Texture;
+  std::vector<HatchTextureRecord> main_list, preview_list;
+  std::optional<HatchBatch> main_batch, preview_batch;
+  gpu::RenderPipelineRef pipeline;
+  gpu::BindGroupLayoutRef group1_layout;
+
+  // An empty state with the pipeline of the path the storage-buffer limit selects.
+  static HatchGpu pipelines(gpu::Device& device, const gpu::BindGroupLayoutRef& uniform_layout,
+                            gpu::TextureFormat color_format, std::uint32_t storage_buffers_per_stage);
+
+  // Replace the main (or preview) list or batch by the fills of `models` with more than two boundary
+  // points; returns how many were prepared.
+  std::size_t upload_hatches(gpu::Device& device, std::span<const HatchModel> models);
+  std::size_t upload_preview_hatches(gpu::Device& device, std::span<const HatchModel> models);
+
+  // The visibility step of the storage path's main batch; returns its instance count.
+  std::size_t prepare(gpu::Device& device, const Mat4f& view_proj,
+                      const std::array<double, 3>& eye, float width, float height);
+
+  void draw(gpu::CommandEncoder& encoder, const gpu::BindGroupRef& uniform_group, std::uint32_t stencil_reference) const;
+};
+
+HatchTextureRecord texture_path_buffers(gpu::Device& device, const HatchModel& model,
+                                        const gpu::BindGroupLayoutRef& layout);
+HatchBatch build_hatch_buffers(gpu::Device& device, const gpu::BindGroupLayoutRef& layout,
+                               std::span<const HatchModel* const> models);
+
+}  // namespace vorn::pipeline

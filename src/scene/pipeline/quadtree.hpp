@@ -1,0 +1,52 @@
+#pragma once
+
+// A two-dimensional quadtree of item boxes: an item sits in the deepest node whose bounds hold its
+// box whole; a leaf holding more than 32 items splits into four quadrants; boxes not inside the root
+// go to a list of their own, which every query visits.
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vorn::pipeline {
+
+using Box2d = std::array<double, 4>;  // min x, min y, max x, max y
+
+class Quadtree {
+ public:
+  explicit Quadtree(const Box2d& root);
+
+  void insert(std::uint64_t id, const Box2d& box);
+  // False when the id was absent.
+  bool remove(std::uint64_t id);
+  // The ids of the items whose boxes overlap the rectangle (boundaries touching count), in no
+  // particular order.
+  std::vector<std::uint64_t> query_rect(const Box2d& rect) const;
+
+  const Box2d& root_bounds() const { return nodes_[0].bounds; }
+  const std::vector<std::pair<std::uint64_t, Box2d>>& outside() const { return outside_; }
+  std::size_t size() const { return where_.size(); }
+
+ private:
+  static constexpr std::size_t kLeafCapacity = 32;
+  static constexpr int kMaxDepth = 20;
+  static constexpr std::int32_t kOutside = -1;
+
+  struct Node {
+    Box2d bounds{};
+    std::int32_t first_child = -1;  // four children from here; -1 for a leaf
+    int depth = 0;
+    std::vector<std::pair<std::uint64_t, Box2d>> items;
+  };
+
+  void place(std::int32_t node, std::uint64_t id, const Box2d& box);
+  void split(std::int32_t node);
+
+  std::vector<Node> nodes_;
+  std::vector<std::pair<std::uint64_t, Box2d>> outside_;
+  std::unordered_map<std::uint64_t, std::int32_t> where_;
+};
+
+}  // namespace vorn::pipeline

@@ -1,0 +1,264 @@
+// The wire programs: one screen-aligned quad per segment with round ends, line weights, bands and
+// tapers, dashes applied per fragment and the draw-order bias. The packed program reads a wire's look
+// from every instance; the storage program from its WireConst record.
+
+#include "scene/pipeline/shaders/shader_sources.hpp"
+
+namespace vorn::shaders {
+
+std::string_view wire() {
+  return R"(
+#ifdef VERTEX_STAGE
+#ifdef PACKED_WIRES
+layout(location = 0) in vec3 pos_a;
+layout(location = 1) in vec3 pos_b;
+layout(location = 2) in vec4 color;
+layout(location = 3) in vec4 dists;
+layout(location = 4) in vec4 pat0;
+layout(location = 5) in vec4 pat1;
+layout(location = 6) in vec4 misc;
+layout(location = 7) in vec3 pos_a_low;
+layout(location = 8) in vec3 pos_b_low;
+layout(location = 9) in vec2 taper;
+#else
+layout(location = 0) in vec3 pos_a;
+layout(location = 1) in vec3 pos_b;
+layout(location = 2) in vec3 pos_a_low;
+layout(location = 3) in vec3 pos_b_low;
+layout(location = 4) in float distance_a;
+layout(location = 5) in float distance_b;
+layout(location = 6) in uint wire_id;
+layout(location = 7) in vec2 taper_ratio;
+struct WireConst {
+  vec4 color;
+  vec4 pat0;
+  vec4 pat1;
+  float half_width;
+  float pattern_length;
+  float draw_depth;
+  float align_end;
+  float align_total;
+  float world_half_width;
+  float min_elem;
+  float _pad1;
+};
+layout(std430, binding = 16) readonly buffer WireConsts { WireConst wire_consts[]; };
+#endif
+
+layout(location = 0) out vec4 v_color;
+layout(location = 1) out float v_distance;
+layout(location = 2) flat out float v_pattern_length;
+layout(location = 3) flat out vec4 v_pat0;
+layout(location = 4) flat out vec4 v_pat1;
+layout(location = 5) flat out float v_min_elem;
+layout(location = 6) flat out float v_align_end;
+layout(location = 7) flat out float v_align_total;
+layout(location = 8) out vec2 v_cap;
+layout(location = 9) flat out vec3 v_cap_ends;
+layout(location = 10) flat out float v_tombstone;
+
+float end_half_width(float taper_world, float world_half_width, float pixel_half_width) {
+  if (taper_world > 0.0) return max(taper_world / u.world_per_pixel, 0.5);
+  if (world_half_width > 0.0) return max(world_half_width / u.world_per_pixel, 0.5);
+  return u.lwdisplay_enable > 0.5 ? pixel_half_width : 0.5;
+}
+
+#ifdef ENTRY_vs_main
+void main() {
+  const uint ENDS[6] = uint[6](0u, 1u, 1u, 0u, 1u, 0u);
+  const float SIDES[6] = float[6](-1.0, -1.0, 1.0, -1.0, 1.0, 1.0);
+  int v = gl_VertexID % 6;
+  uint which_end = ENDS[v];
+  float side = SIDES[v];
+
+#ifdef PACKED_WIRES
+  vec4 wire_color = color;
+  float pixel_half_width = dists.z;
+  float pattern_length = dists.w;
+  vec4 e0 = pat0;
+  vec4 e1 = pat1;
+  float draw_depth = misc.x;
+  float align_end = misc.y;
+  float align_total = misc.z;
+  float world_half_width = misc.w;
+  vec2 taper_world = taper;
+  float dist_a = dists.x;
+  float dist_b = dists.y;
+#else
+  WireConst k = wire_consts[wire_id];
+  vec4 wire_color = k.color;
+  float pixel_half_width = k.half_width;
+  float pattern_length = k.pattern_length;
+  vec4 e0 = k.pat0;
+  vec4 e1 = k.pat1;
+  float draw_depth = k.draw_depth;
+  float align_end = k.align_end;
+  float align_total = k.align_total;
+  float world_half_width = k.world_half_width;
+  vec2 taper_world = taper_ratio * k.world_half_width;
+  float dist_a = distance_a;
+  float dist_b = distance_b;
+#endif
+
+  vec4 clip_a = u.view_rot * vec4(eye_relative(pos_a, pos_a_low), 1.0);
+  vec4 clip_b = u.view_rot * vec4(eye_relative(pos_b, pos_b_low), 1.0);
+  vec2 half_size = u.viewport_size * 0.5;
+  vec2 screen_a = clip_a.xy / clip_a.w * half_size;
+  vec2 screen_b = clip_b.xy / clip_b.w * half_size;
+  vec2 seg = screen_b - screen_a;
+  float seg_len = length(seg);
+  vec2 dir = seg_len > 1e-4 ? seg / seg_len : vec2(1.0, 0.0);
+  vec2 perp = vec2(-dir.y, dir.x);
+
+  vec4 clip = which_end == 0u ? clip_a : clip_b;
+  float hw_a = end_half_width(taper_world.x, world_half_width, pixel_half_width);
+  float hw_b = end_half_width(taper_world.y, world_half_width, pixel_half_width);
+  float hw = which_end == 0u ? hw_a : hw_b;
+  float ext = 2.0 * float(which_end) - 1.0;
+  vec2 offset = perp * hw * side + dir * hw * ext;
+  clip.xy += offset / half_size * clip.w;
+  clip.z -= draw_depth * DRAW_ORDER_BIAS * clip.w;
+  gl_Position = clip;
+
+  float scale = u.linetype_scale;
+  v_pat0 = e0 * scale;
+  v_pat1 = e1 * scale;
+  v_pattern_length = pattern_length * scale;
+  v_align_end = align_end * scale;
+  v_align_total = align_total;
+#ifdef PACKED_WIRES
+  float smallest = v_pattern_length;
+  for (int i = 0; i < 4; ++i) {
+    if (abs(v_pat0[i]) > 0.0) smallest = min(smallest, abs(v_pat0[i]));
+    if (abs(v_pat1[i]) > 0.0) smallest = min(smallest, abs(v_pat1[i]));
+  }
+  v_min_elem = smallest;
+#else
+  v_min_elem = k.min_elem * scale;
+#endif
+  v_tombstone = pattern_length < 0.0 ? 1.0 : 0.0;
+  v_color = wire_color;
+  v_distance = (which_end == 0u ? dist_a : dist_b) + ext * hw * u.world_per_pixel;
+  v_cap = vec2(float(which_end) * seg_len + ext * hw, hw * side);
+  v_cap_ends = vec3(seg_len, hw_a, hw_b);
+}
+#endif
+#endif
+
+#ifdef FRAGMENT_STAGE
+layout(location = 0) in vec4 v_color;
+layout(location = 1) in float v_distance;
+layout(location = 2) flat in float v_pattern_length;
+layout(location = 3) flat in vec4 v_pat0;
+layout(location = 4) flat in vec4 v_pat1;
+layout(location = 5) flat in float v_min_elem;
+layout(location = 6) flat in float v_align_end;
+layout(location = 7) flat in float v_align_total;
+layout(location = 8) in vec2 v_cap;
+layout(location = 9) flat in vec3 v_cap_ends;
+layout(location = 10) flat in float v_tombstone;
+layout(location = 0) out vec4 out_color;
+
+float element(int i) { return i < 4 ? v_pat0[i] : v_pat1[i - 4]; }
+
+bool in_dash(float dist, float period) {
+  int count = 0;
+  for (int i = 0; i < 8; ++i)
+    if (element(i) != 0.0) count = i + 1;
+  float d;
+  if (v_align_total > 0.0) {
+    if (dist <= v_align_end || dist >= v_align_total - v_align_end) return true;
+    float first = 0.0;
+    for (int i = 0; i < 8; ++i) {
+      if (element(i) > 0.0) {
+        first = element(i);
+        break;
+      }
+    }
+    d = trunc_mod(trunc_mod(dist - v_align_end + first, period) + period, period);
+  } else {
+    d = trunc_mod(trunc_mod(dist, period) + period, period);
+  }
+  float pos = 0.0;
+  float dot_half = 0.75 * u.world_per_pixel;
+  for (int i = 0; i < count; ++i) {
+    float e = element(i);
+    if (e == 0.0) {
+      float dd = abs(d - pos);
+      if (min(dd, period - dd) <= dot_half) return true;
+    } else if (e > 0.0) {
+      if (pos <= d && d < pos + e) return true;
+      pos += e;
+    } else {
+      pos -= e;
+    }
+  }
+  return false;
+}
+
+vec4 wire_fragment() {
+  // A deleted arena slot writes neither colour nor depth.
+  if (v_tombstone > 0.5) discard;
+  if (v_cap.x < 0.0 && length(v_cap) > v_cap_ends.y) discard;
+  if (v_cap.x > v_cap_ends.x && length(vec2(v_cap.x - v_cap_ends.x, v_cap.y)) > v_cap_ends.z) discard;
+  if (v_pattern_length > 0.0 && v_min_elem >= u.world_per_pixel) {
+    if (!in_dash(v_distance, v_pattern_length)) discard;
+  }
+  return vec4(v_color.rgb, u.transparency_enable > 0.5 ? v_color.a : 1.0);
+}
+
+#ifdef ENTRY_fs_main
+void main() { out_color = wire_fragment(); }
+#endif
+#ifdef ENTRY_fs_black
+void main() { out_color = vec4(vec3(0.0), wire_fragment().a); }
+#endif
+#endif
+)";
+}
+
+std::string_view text() {
+  return R"(
+#ifdef VERTEX_STAGE
+layout(location = 0) in vec3 pos;
+layout(location = 1) in vec3 pos_low;
+layout(location = 2) in vec2 uv;
+layout(location = 3) in vec4 color;
+layout(location = 4) in float draw_depth;
+layout(location = 0) out vec2 v_uv;
+layout(location = 1) out vec4 v_color;
+#ifdef ENTRY_vs_main
+void main() {
+  vec4 clip = u.view_rot * vec4(eye_relative(pos, pos_low), 1.0);
+  clip.z -= draw_depth * DRAW_ORDER_BIAS * clip.w;
+  gl_Position = clip;
+  v_uv = uv;
+  v_color = color;
+}
+#endif
+#endif
+
+#ifdef FRAGMENT_STAGE
+layout(location = 0) in vec2 v_uv;
+layout(location = 1) in vec4 v_color;
+layout(location = 0) out vec4 out_color;
+// The atlas pages are the layers of one texture; a glyph's u carries its page as an offset of 2 per
+// page.
+layout(binding = 16) uniform sampler2DArray atlas_tex;
+#ifdef ENTRY_fs_main
+void main() {
+  float page = floor(v_uv.x / 2.0);
+  // One distance field serves every size: the edge is antialiased over the screen-space width of the
+  // distance change.
+  float sd = texture(atlas_tex, vec3(v_uv.x - 2.0 * page, v_uv.y, page)).r;
+  float aa = max(fwidth(sd), 1e-4);
+  float a = smoothstep(0.5 - aa, 0.5 + aa, sd);
+  if (a <= 0.0) discard;
+  out_color = vec4(v_color.rgb, v_color.a * a);
+}
+#endif
+#endif
+)";
+}
+
+}  // namespace vorn::shaders

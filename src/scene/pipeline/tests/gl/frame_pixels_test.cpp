@@ -1,0 +1,127 @@
+// Pixels of whole frames: background, wires and their draw order, dashes, the blit crop and the reuse
+// of an unchanged frame.
+
+#include <gtest/gtest.h>
+
+#include "scene/pipeline/tests/gl/gl_fixture.hpp"
+#include "scene/pipeline/wire_runs.hpp"
+
+namespace vorn::pipeline::testing {
+namespace {
+
+using FramePixels = GlTest;
+
+WireModel line(std::string name, Point3f a, Point3f b, std::array<float, 4> color, float width_px) {
+  WireModel w;
+  w.name = std::move(name);
+  w.points = {a, b};
+  w.color = color;
+  w.line_weight_px = width_px;
+  w.aabb = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
+  return w;
+}
+
+// The wire records of a list, in the device's wire mode.
+std::vector<WireRunBuffer> runs_of(gpu::Device& device, const ViewerPipelines& r, std::span<const WireModel> wires,
+                                   const DrawDepthTable& depths = {}) {
+  return build_wire_run_buffers(device, wire_refs(wires), depths, false, r.wire_const_bgl);
+}
+
+TEST_P(FramePixels, BackgroundFillsTheViewport) {
+  PixelFrame frame(device());
+  frame.prepare(device());
+  const std::vector<std::uint8_t> px = frame.render(device());
+  for (const auto& [x, y] : std::array<std::array<std::uint32_t, 2>, 4>{{{3, 3}, {380, 3}, {3, 252}, {200, 128}}})
+    EXPECT_TRUE(near_rgb(frame.pixel(px, x, y), {51, 102, 153})) << x << "," << y;
+}
+
+TEST_P(FramePixels, FivePixelWireIsLitAtItsCentreAndDarkAway) {
+  PixelFrame frame(device());
+  frame.uniforms.viewport_background = {0, 0, 0, 1};
+  ViewerPipelines& r = frame.prepare(device());
+  // A horizontal wire across the middle row (world y 128 is image row 127.5).
+  const std::vector<WireModel> wires{line("1", {20, 128, 0}, {360, 128, 0}, {1, 1, 1, 1}, 5)};
+  r.draw.wire_records = runs_of(device(), r, wires);
+  const std::vector<std::uint8_t> px = frame.render(device());
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 190, 127), {255, 255, 255}));
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 190, 128), {255, 255, 255}));
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 190, 127 - 8), {0, 0, 0}));
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 190, 128 + 8), {0, 0, 0}));
+  // Round ends stick out by half the width, no more.
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 19, 127), {255, 255, 255}));
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 12, 127), {0, 0, 0}));
+}
+
+TEST_P(FramePixels, HigherDrawDepthWinsInBothOrders) {
+  for (const bool red_first : {true, false}) {
+    PixelFrame frame(device());
+    ViewerPipelines& r = frame.prepare(device());
+    const WireModel red = line("5", {40, 128, 0}, {340, 128, 0}, {1, 0, 0, 1}, 9);
+    const WireModel green = line("6", {190, 20, 0}, {190, 240, 0}, {0, 1, 0, 1}, 9);
+    // Red draws in front (+0.5), green behind (-0.5).
+    const DrawDepthTable depths{{zaruziru::Handle{5}, {0.5f, 0}}, {zaruziru::Handle{6}, {-0.5f, 0}}};
+    const std::vector<WireModel> wires = red_first ? std::vector<WireModel>{red, green} : std::vector<WireModel>{green, red};
+    r.draw.wire_records = runs_of(device(), r, wires, depths);
+    const std::vector<std::uint8_t> px = frame.render(device());
+    EXPECT_TRUE(near_rgb(frame.pixel(px, 190, 127), {255, 0, 0})) << "red first: " << red_first;
+    EXPECT_TRUE(near_rgb(frame.pixel(px, 190, 60), {0, 255, 0}));
+  }
+}
+
+TEST_P(FramePixels, DashesMakeRuns) {
+  PixelFrame frame(device());
+  frame.uniforms.viewport_background = {0, 0, 0, 1};
+  ViewerPipelines& r = frame.prepare(device());
+  // One pixel wide along the centre of image row 127.
+  WireModel w = line("1", {32, 128.5f, 0}, {352, 128.5f, 0}, {1, 1, 1, 1}, 1);
+  w.pattern = {20, -20};
+  w.pattern_length = 40;
+  w.dash_from_start = true;  // dashes from the first point: 8 dashes of 20 px over 320 px
+  r.draw.wire_records = runs_of(device(), r, std::vector<WireModel>{w});
+  const std::vector<std::uint8_t> px = frame.render(device());
+  int runs = 0;
+  bool lit = false;
+  for (std::uint32_t x = 3; x < frame.width - 3; ++x) {
+    const bool now = frame.pixel(px, x, 127)[0] > 128;
+    if (now && !lit) ++runs;
+    lit = now;
+  }
+  EXPECT_EQ(runs, 8);
+}
+
+TEST_P(FramePixels, UnchangedFrameRecordsNoSceneDraws) {
+  PixelFrame frame(device());
+  ViewerPipelines& r = frame.prepare(device());
+  const std::vector<WireModel> wires{line("1", {20, 128, 0}, {360, 128, 0}, {1, 1, 1, 1}, 3)};
+  r.draw.wire_records = runs_of(device(), r, wires);
+  const std::vector<std::uint8_t> first = frame.render(device());
+  EXPECT_GT(frame.last.draw_count("wire.render_pass"), 0u);
+  ViewerPipelines& again = frame.prepare(device());
+  again.flags.content_unchanged = true;
+  const std::vector<std::uint8_t> second = frame.render(device());
+  // Only the blit remains: the resolve texture still holds the last image.
+  EXPECT_EQ(frame.last.pass_labels(), std::vector<std::string>{"blit.render_pass"});
+  EXPECT_EQ(frame.last.draw_count() - frame.last.draw_count("blit.render_pass"), 0u);
+  EXPECT_EQ(first, second);
+}
+
+TEST_P(FramePixels, ViewportHalfOutsideIsCropped) {
+  PixelFrame frame(device());
+  frame.screen_rect = {-0.5f, 0, 1, 1};  // the left half sticks out of the surface
+  frame.uniforms.viewport_background = {0, 0, 0, 1};
+  ViewerPipelines& r = frame.prepare(device());
+  // A vertical wire at the viewport's x = 288 lands on the surface at x = 96.
+  const std::vector<WireModel> wires{line("1", {288, 10, 0}, {288, 246, 0}, {1, 1, 0, 1}, 5)};
+  r.draw.wire_records = runs_of(device(), r, wires);
+  const std::vector<std::uint8_t> px = frame.render(device());
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 96, 128), {255, 255, 0}));
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 150, 128), {0, 0, 0}));
+  // The right half of the surface is not covered: it keeps its clear (transparent black).
+  EXPECT_EQ(frame.pixel(px, 300, 128)[3], 0);
+  EXPECT_EQ(frame.pixel(px, 100, 128)[3], 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FramePixels, ::testing::ValuesIn(kStorageModes), mode_name);
+
+}  // namespace
+}  // namespace vorn::pipeline::testing

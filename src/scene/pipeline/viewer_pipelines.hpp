@@ -1,0 +1,195 @@
+#pragma once
+
+// Every GPU object that draws one viewport: the pipelines of all programs, the frame uniforms and its
+// bind group, placeholder, background and shadow textures, the render targets, the blit objects and
+// the draw lists the preparation steps fill. The renderer keeps one record per viewport slot.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scene/pipeline/device/gpu_device.hpp"
+#include "scene/pipeline/face3d_gpu.hpp"
+#include "scene/pipeline/hatch_gpu.hpp"
+#include "scene/pipeline/image_gpu.hpp"
+#include "scene/pipeline/mesh_gpu.hpp"
+#include "scene/pipeline/text_gpu.hpp"
+#include "scene/pipeline/viewcube.hpp"
+#include "scene/pipeline/wipeout_gpu.hpp"
+#include "scene/pipeline/wire_arena.hpp"
+#include "scene/pipeline/wire_run_buffer.hpp"
+
+namespace vorn::pipeline {
+
+enum class WireMode : std::uint8_t { Packed, Storage };
+enum class MeshInstanceMode : std::uint8_t { Storage, Uniform };
+enum class CullMode : std::uint8_t { Gpu, Cpu };
+
+// The paths the device's storage-buffer limit decides, fixed when a record is built.
+struct CapabilityModes {
+  std::uint32_t storage_buffers = 0;
+  WireMode wire = WireMode::Packed;
+  HatchPath hatch = HatchPath::Texture;
+  MeshInstanceMode mesh = MeshInstanceMode::Uniform;
+  CullMode cull = CullMode::Cpu;
+
+  static CapabilityModes from_limit(std::uint32_t storage_buffers_per_stage);
+  // "renderer pipelines: wire=... hatch=... mesh=... compute-cull=... (storage buffers/stage: N)"
+  std::string line() const;
+};
+
+// Whether the log-filter variable VQS_LOG is present (whatever its value): the capability line is then
+// written to the standard error stream.
+bool log_filter_present();
+
+struct TargetSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool operator==(const TargetSize&) const = default;
+};
+
+// The 16-byte crop of the resolve texture that the blit reads.
+struct BlitUniforms {
+  std::array<float, 2> uv_offset{0.0f, 0.0f};
+  std::array<float, 2> uv_scale{1.0f, 1.0f};
+};
+static_assert(sizeof(BlitUniforms) == 16);
+
+// Flags the prepare step sets each frame and the frame encoding reads.
+struct FrameFlags {
+  bool shadows_on = false;
+  bool preview_wires_present = false;
+  bool separate_preview_overlay = false;
+  bool skip_hatch = false;
+  bool skip_background = false;
+  bool content_unchanged = false;
+  bool preview_unchanged = false;
+};
+
+// A mesh highlight: one entity's range in a batch, drawn in the selected (0) or hover (1) colour.
+struct MeshHighlight {
+  MeshRangeRef range;
+  std::uint8_t kind = 0;
+};
+
+// What the passes draw, filled by the preparation steps.
+struct ViewDrawLists {
+  // Wire pass: the visible ranges of the arenas and every run list drawn without arena.
+  std::vector<WireRunBuffer> wire_records;
+  // The two wire arenas (main set, face-pass set) and, when an arena refused its set, its runs.
+  std::optional<WireArena> main_arena;
+  std::optional<WireArena> face_pass_arena;
+  std::array<std::vector<WireRunBuffer>, 2> fallback_runs;
+  // Shared handle-to-wire table of the resident wires.
+  std::shared_ptr<const HandleWireTable> handle_wires;
+  // Selection x-ray pass.
+  std::vector<WireRunBuffer> highlight_runs;
+  // Preview wires (wire pass, or the separate preview overlay).
+  std::vector<WireRunBuffer> preview_runs;
+  std::uint64_t preview_build_counter = 0;
+  // 3-D face edges and fills.
+  std::vector<WireRunBuffer> face_edge_runs;
+  Face3dBuffers faces;
+  // Images and wipeouts.
+  std::vector<ImageDrawRecord> images;
+  std::vector<WipeoutRecord> wipeouts;
+  std::vector<std::uint8_t> wipeout_skip;  // parallel to wipeouts; a record beyond its end is drawn
+  // Meshes.
+  MeshState meshes;
+  std::vector<MeshHighlight> mesh_highlights;
+};
+
+struct ViewerPipelines {
+  // Builds the record whole for the colour target format of the surface.
+  static std::unique_ptr<ViewerPipelines> create(gpu::Device& device, gpu::TextureFormat target_format);
+
+  gpu::TextureFormat target_format = gpu::TextureFormat::Rgba8Unorm;
+  CapabilityModes modes;
+
+  // Frame uniforms and the frame bind group (group 0 of every program but the shadow program).
+  gpu::BufferRef uniform_buffer;  // "viewer.uniform_buffer", 992 bytes
+  gpu::BindGroupLayoutRef frame_bgl;
+  gpu::BindGroupRef bind_group;  // "viewer.bind_group"
+  gpu::BindGroupLayoutRef shadow_frame_bgl;
+  gpu::BindGroupRef shadow_frame_bind_group;
+
+  gpu::TextureRef background_placeholder;
+  gpu::TextureRef environment_placeholder;
+  gpu::TextureRef background_texture;   // "background.texture" once a picture arrived
+  gpu::TextureRef environment_texture;  // "environment.texture"
+  gpu::SamplerRef background_sampler;
+  // The shadow map is 2048 x 2048 only while shadows are on; a 1 x 1 map stands in otherwise.
+  gpu::TextureRef shadow_texture;
+  gpu::SamplerRef shadow_sampler;
+
+  // Group-1 layouts.
+  gpu::BindGroupLayoutRef wire_const_bgl;  // storage wire mode only
+  gpu::BindGroupLayoutRef wipeout_bgl1;
+  gpu::BindGroupLayoutRef mesh_material_bgl;
+  gpu::BindGroupRef default_material_bind_group;
+  gpu::BindGroupLayoutRef image_bgl1;
+  gpu::BindGroupLayoutRef text_atlas_bgl;
+  gpu::BindGroupLayoutRef blit_bgl;
+
+  // Pipelines.
+  gpu::RenderPipelineRef background_pipeline;
+  gpu::RenderPipelineRef wire_pipeline;
+  gpu::RenderPipelineRef clip_mask_pipeline;
+  gpu::RenderPipelineRef wire_black_pipeline;
+  gpu::RenderPipelineRef wire_xray_pipeline;
+  gpu::RenderPipelineRef wipeout_pipeline;
+  gpu::RenderPipelineRef shadow_pipeline;
+  gpu::RenderPipelineRef mesh_pipeline;
+  gpu::RenderPipelineRef mesh_transparent_pipeline;
+  gpu::RenderPipelineRef mesh_highlight_selected_pipeline;
+  gpu::RenderPipelineRef mesh_highlight_hover_pipeline;
+  gpu::RenderPipelineRef mesh_wireframe_pipeline;
+  gpu::RenderPipelineRef mesh_edge_black_pipeline;
+  gpu::RenderPipelineRef mesh_depth_pipeline;
+  gpu::RenderPipelineRef face3d_pipeline;
+  gpu::RenderPipelineRef face3d_depth_pipeline;
+  gpu::RenderPipelineRef image_pipeline;
+  gpu::RenderPipelineRef blit_pipeline;
+  std::optional<MeshCullObjects> cull;  // GPU cull mode only
+  HatchGpu hatch;
+  TextGpu text;
+  std::unique_ptr<ViewCubeRenderer> viewcube;
+
+  // Render targets, sized in steps of 128 pixels.
+  TargetSize requested;
+  std::optional<TargetSize> allocated;
+  gpu::TextureRef depth_texture;    // "viewer.depth_texture", 4 samples
+  gpu::TextureRef msaa_texture;     // "viewer.msaa_texture", 4 samples
+  gpu::TextureRef resolve_texture;  // "viewer.resolve_texture"
+  gpu::BufferRef blit_uniform_buffer;
+  gpu::SamplerRef blit_sampler;
+  gpu::BindGroupRef blit_bind_group;
+  // The separate preview overlay's resolve target and its blit bind group.
+  gpu::TextureRef overlay_texture;
+  gpu::BindGroupRef overlay_blit_bind_group;
+  // The clip boundary as a triangle fan and its vertex count.
+  gpu::BufferRef clip_boundary;
+  std::uint32_t clip_boundary_vertices = 0;
+  // Identities (pixel data addresses) of the pictures behind the frame bind group.
+  const void* background_identity = nullptr;
+  const void* environment_identity = nullptr;
+  // Frame signatures: none is the unknown value that matches nothing.
+  std::optional<std::uint64_t> full_signature;
+  std::optional<std::uint64_t> scene_signature;
+  std::optional<std::uint64_t> served_viewport;
+  FrameFlags flags;
+
+  ViewDrawLists draw;
+};
+
+// Rebuilds "viewer.bind_group" over the current background, environment and shadow textures.
+void rebuild_frame_bind_group(ViewerPipelines& record, gpu::Device& device);
+
+// Makes the shadow map follow the shadows-on flag: the full map while shadows are on, the 1 x 1
+// stand-in otherwise (a mosaic of viewports without shadows holds no shadow memory).
+void update_shadow_map(ViewerPipelines& record, gpu::Device& device);
+
+}  // namespace vorn::pipeline

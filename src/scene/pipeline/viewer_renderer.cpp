@@ -1,0 +1,257 @@
+#include "scene/pipeline/viewer_renderer.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+namespace vorn::pipeline {
+
+namespace {
+
+std::atomic<std::uint64_t>& error_counter() {
+  static std::atomic<std::uint64_t> count{0};
+  return count;
+}
+
+bool is_power_of_two(std::uint64_t n) { return n != 0 && (n & (n - 1)) == 0; }
+
+}  // namespace
+
+std::uint64_t gpu_error_count() { return error_counter().load(); }
+
+void report_uncaptured_gpu_error(std::string_view backend, std::string_view text) {
+  const std::uint64_t n = error_counter().fetch_add(1) + 1;
+  if (!is_power_of_two(n)) return;
+  const std::string line =
+      fmt::format("[gpu] uncaptured {} error #{} (frame degraded, session kept alive): {}\n", backend, n, text);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+ViewerRenderer::ViewerRenderer(gpu::Device& device, gpu::TextureFormat target_format) : target_format_(target_format) {
+  error_counter().store(0);
+  const std::string backend(device.backend_name());
+  device.set_error_handler([backend](std::string_view text) { report_uncaptured_gpu_error(backend, text); });
+  slots_.push_back(ViewerPipelines::create(device, target_format));
+  slot_last_used_.push_back(0);
+}
+
+std::size_t ViewerRenderer::live_slot_count() const {
+  return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s != nullptr; }));
+}
+
+std::optional<std::size_t> ViewerRenderer::slot_of(std::uint64_t viewport_id) const {
+  const auto it = slot_of_viewport_.find(viewport_id);
+  if (it == slot_of_viewport_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::size_t> ViewerRenderer::new_frame_set(gpu::Device& device, std::span<const std::uint64_t> ids) {
+  frame_generation_ = frame_generation_ == UINT64_MAX ? 1 : frame_generation_ + 1;
+  const std::uint64_t g = frame_generation_;
+  const std::unordered_set<std::uint64_t> frame_ids(ids.begin(), ids.end());
+  std::vector<bool> claimed(slots_.size(), false);
+  // Which viewport each slot serves, from the table (a released slot serves none).
+  std::vector<std::optional<std::uint64_t>> serves(slots_.size());
+  for (const auto& [id, s] : slot_of_viewport_)
+    if (s < serves.size()) serves[s] = id;
+
+  std::vector<std::size_t> result;
+  result.reserve(ids.size());
+  for (const std::uint64_t id : ids) {
+    std::optional<std::size_t> chosen;
+    if (const auto it = slot_of_viewport_.find(id); it != slot_of_viewport_.end() && !claimed[it->second]) {
+      chosen = it->second;
+    } else {
+      if (it != slot_of_viewport_.end()) {
+        serves[it->second].reset();
+        slot_of_viewport_.erase(it);
+      }
+      for (std::size_t s = 0; s < slots_.size() && !chosen; ++s)
+        if (!claimed[s] && !serves[s]) chosen = s;
+      if (!chosen && slots_.size() >= kWarmSlots) {
+        for (std::size_t s = 0; s < slots_.size(); ++s) {
+          if (claimed[s] || (serves[s] && frame_ids.count(*serves[s]))) continue;
+          const std::uint64_t idle = g >= slot_last_used_[s] ? g - slot_last_used_[s] : 0;
+          if (idle <= kSlotIdleFrames) continue;
+          if (!chosen || slot_last_used_[s] < slot_last_used_[*chosen]) chosen = s;
+        }
+      }
+      if (!chosen) {
+        slots_.push_back(nullptr);
+        slot_last_used_.push_back(0);
+        claimed.push_back(false);
+        serves.emplace_back();
+        chosen = slots_.size() - 1;
+      }
+      const std::size_t s = *chosen;
+      if (serves[s]) slot_of_viewport_.erase(*serves[s]);
+      if (!slots_[s]) slots_[s] = ViewerPipelines::create(device, target_format_);
+    }
+    const std::size_t s = *chosen;
+    slot_of_viewport_[id] = s;
+    serves[s] = id;
+    claimed[s] = true;
+    slot_last_used_[s] = g;
+    result.push_back(s);
+  }
+
+  // Slots beyond the warm ones that stayed idle are released: a mosaic that shrinks gives their
+  // targets, shadow maps and caches back.
+  for (std::size_t s = kWarmSlots; s < slots_.size(); ++s) {
+    if (claimed[s] || !slots_[s]) continue;
+    const std::uint64_t idle = g >= slot_last_used_[s] ? g - slot_last_used_[s] : 0;
+    if (idle <= kSlotIdleFrames) continue;
+    if (serves[s]) slot_of_viewport_.erase(*serves[s]);
+    slots_[s].reset();
+  }
+  while (slots_.size() > 1 && !slots_.back() && !claimed[slots_.size() - 1]) {
+    slots_.pop_back();
+    slot_last_used_.pop_back();
+    claimed.pop_back();
+  }
+  return result;
+}
+
+void ViewerRenderer::release_all() {
+  slots_.clear();
+  slot_last_used_.clear();
+  slot_of_viewport_.clear();
+  pending_wire_runs.clear();
+  finished_wire_runs.clear();
+}
+
+std::uint32_t target_allocation(std::uint32_t requested) {
+  const std::uint32_t v = std::max(requested, 1u);
+  return (v + 127) / 128 * 128;
+}
+
+void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std::uint32_t width, std::uint32_t height) {
+  r.requested = {width, height};
+  const TargetSize allocation{target_allocation(width), target_allocation(height)};
+  if (r.allocated == allocation) return;
+  r.depth_texture = device.create_texture({"viewer.depth_texture", allocation.width, allocation.height, false, 1, 4,
+                                           gpu::TextureFormat::Depth24PlusStencil8, gpu::TextureUsage::RenderAttachment});
+  r.msaa_texture = device.create_texture({"viewer.msaa_texture", allocation.width, allocation.height, false, 1, 4,
+                                          r.target_format, gpu::TextureUsage::RenderAttachment});
+  r.resolve_texture = device.create_texture({"viewer.resolve_texture", allocation.width, allocation.height, false, 1, 1,
+                                             r.target_format,
+                                             gpu::TextureUsage::RenderAttachment | gpu::TextureUsage::TextureBinding});
+  r.blit_bind_group = device.create_bind_group("blit.bind_group", r.blit_bgl,
+                                               {{0, nullptr, 0, 0, r.resolve_texture, nullptr},
+                                                {1, nullptr, 0, 0, nullptr, r.blit_sampler},
+                                                {2, r.blit_uniform_buffer, 0, 0, nullptr, nullptr}});
+  r.overlay_texture.reset();
+  r.overlay_blit_bind_group.reset();
+  r.full_signature.reset();
+  r.scene_signature.reset();
+  r.flags.preview_unchanged = false;
+  r.allocated = allocation;
+}
+
+void ViewerRenderer::resize_overlay(ViewerPipelines& r, gpu::Device& device) {
+  if (!r.flags.separate_preview_overlay || r.overlay_texture) return;
+  const TargetSize size = r.allocated.value_or(TargetSize{1, 1});
+  r.overlay_texture = device.create_texture({"viewer.resolve_texture", std::max(size.width, 1u),
+                                             std::max(size.height, 1u), false, 1, 1, r.target_format,
+                                             gpu::TextureUsage::RenderAttachment | gpu::TextureUsage::TextureBinding});
+  r.overlay_blit_bind_group = device.create_bind_group("preview_overlay.blit_bind_group", r.blit_bgl,
+                                                       {{0, nullptr, 0, 0, r.overlay_texture, nullptr},
+                                                        {1, nullptr, 0, 0, nullptr, r.blit_sampler},
+                                                        {2, r.blit_uniform_buffer, 0, 0, nullptr, nullptr}});
+  r.full_signature.reset();
+  r.flags.preview_unchanged = false;
+}
+
+namespace {
+
+gpu::TextureRef picture_texture(gpu::Device& device, const char* label, const BackgroundPicture* picture,
+                                std::array<std::uint8_t, 4> fallback) {
+  const bool usable = picture && picture->pixels && picture->width > 0 && picture->height > 0 &&
+                      picture->pixels->size() >= static_cast<std::uint64_t>(picture->width) * picture->height * 4;
+  const std::uint32_t w = usable ? picture->width : 1;
+  const std::uint32_t h = usable ? picture->height : 1;
+  gpu::TextureRef t = device.create_texture({label, w, h, false, 1, 1, gpu::TextureFormat::Rgba8UnormSrgb,
+                                             gpu::TextureUsage::TextureBinding | gpu::TextureUsage::CopyDst});
+  if (usable) {
+    device.write_texture(*t, 0, 0, 0, w, h, 4 * w, std::as_bytes(std::span(*picture->pixels)));
+  } else {
+    device.write_texture(*t, 0, 0, 0, 1, 1, 4, std::as_bytes(std::span(fallback)));
+  }
+  return t;
+}
+
+const void* identity_of(const BackgroundPicture* p) { return p && p->pixels ? p->pixels.get() : nullptr; }
+
+}  // namespace
+
+void ViewerRenderer::update_background(ViewerPipelines& r, gpu::Device& device, const BackgroundPicture* background,
+                                       const BackgroundPicture* environment) {
+  const void* bg = identity_of(background);
+  const void* env = identity_of(environment);
+  if (bg == r.background_identity && env == r.environment_identity) return;
+  r.background_texture = picture_texture(device, "background.texture", background, {0, 0, 0, 255});
+  r.environment_texture = picture_texture(device, "environment.texture", environment, {128, 128, 128, 255});
+  rebuild_frame_bind_group(r, device);
+  r.background_identity = bg;
+  r.environment_identity = env;
+}
+
+std::vector<std::array<float, 2>> clip_boundary_fan(std::span<const std::array<float, 2>> points) {
+  std::vector<std::array<float, 2>> fan;
+  if (points.size() < 3) return fan;
+  fan.reserve(3 * (points.size() - 2));
+  for (std::size_t j = 1; j + 1 < points.size(); ++j) {
+    fan.push_back(points[0]);
+    fan.push_back(points[j]);
+    fan.push_back(points[j + 1]);
+  }
+  return fan;
+}
+
+void ViewerRenderer::upload_clip_boundary(ViewerPipelines& r, gpu::Device& device,
+                                          std::span<const std::array<float, 2>> points) {
+  const std::vector<std::array<float, 2>> fan = clip_boundary_fan(points);
+  if (fan.empty()) {
+    r.clip_boundary.reset();
+    r.clip_boundary_vertices = 0;
+    return;
+  }
+  r.clip_boundary = device.create_buffer({"clip_boundary.vbuf", fan.size() * 8, gpu::BufferUsage::Vertex},
+                                         gpu::as_bytes_of(fan));
+  r.clip_boundary_vertices = static_cast<std::uint32_t>(fan.size());
+}
+
+void ViewerRenderer::write_uniforms(ViewerPipelines& r, gpu::Device& device, const Uniforms& uniforms) {
+  r.flags.shadows_on = uniforms.shadow_params[0] > 0.5f;
+  update_shadow_map(r, device);
+  device.write_buffer(*r.uniform_buffer, 0, gpu::as_bytes_of(uniforms));
+}
+
+void ViewerRenderer::write_blit_uniforms(ViewerPipelines& r, gpu::Device& device, const BlitUniforms& blit) {
+  device.write_buffer(*r.blit_uniform_buffer, 0, gpu::as_bytes_of(blit));
+}
+
+BlitUniforms blit_uniforms(const std::array<float, 4>& rect, TargetSize requested, TargetSize allocated) {
+  BlitUniforms b;
+  const auto axis = [](float pos, float size, std::uint32_t req, std::uint32_t alloc, float& offset, float& scale) {
+    const float ratio = static_cast<float>(req) / static_cast<float>(std::max(alloc, 1u));
+    if (!(size > 0.0f)) {
+      offset = 0.0f;
+      scale = ratio;
+      return;
+    }
+    const float cut = std::max(-pos, 0.0f);
+    const float visible = size - cut - std::max(pos + size - 1.0f, 0.0f);
+    offset = cut / size * ratio;
+    scale = std::max(visible, 0.0f) / size * ratio;
+  };
+  axis(rect[0], rect[2], requested.width, allocated.width, b.uv_offset[0], b.uv_scale[0]);
+  axis(rect[1], rect[3], requested.height, allocated.height, b.uv_offset[1], b.uv_scale[1]);
+  return b;
+}
+
+}  // namespace vorn::pipeline

@@ -1,0 +1,93 @@
+#pragma once
+
+// The renderer state of the drawing area: one ViewerPipelines record per viewport slot, the
+// assignment of the frame's viewports to slots (a viewport keeps its slot, its caches and its last
+// image from frame to frame), and the per-slot maintenance the prepare step calls every frame.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "scene/pipeline/device/gpu_device.hpp"
+#include "scene/pipeline/viewer_pipelines.hpp"
+#include "scene/pipeline/wire_runs.hpp"
+
+namespace vorn::pipeline {
+
+// A decoded picture behind a background or environment: its identity is the address of its shared
+// pixel data.
+struct BackgroundPicture {
+  std::shared_ptr<const std::vector<std::uint8_t>> pixels;  // RGBA8, rows from the top
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// The process-wide count of errors the GPU reported outside any call.
+std::uint64_t gpu_error_count();
+// Counts one error and writes the 1st, 2nd, 4th, 8th ... of them to the standard error stream.
+void report_uncaptured_gpu_error(std::string_view backend, std::string_view text);
+
+// Slots kept warm: beyond this many, a slot idle for more than kSlotIdleFrames frames may be taken by
+// another viewport, and is released when nobody takes it.
+inline constexpr std::size_t kWarmSlots = 32;
+inline constexpr std::uint64_t kSlotIdleFrames = 8;
+
+class ViewerRenderer {
+ public:
+  ViewerRenderer(gpu::Device& device, gpu::TextureFormat target_format);
+
+  // One slot index per viewport id, in the same order.
+  std::vector<std::size_t> new_frame_set(gpu::Device& device, std::span<const std::uint64_t> viewport_ids);
+
+  static void resize_targets(ViewerPipelines& record, gpu::Device& device, std::uint32_t width, std::uint32_t height);
+  static void resize_overlay(ViewerPipelines& record, gpu::Device& device);
+  static void update_background(ViewerPipelines& record, gpu::Device& device, const BackgroundPicture* background,
+                                const BackgroundPicture* environment);
+  static void upload_clip_boundary(ViewerPipelines& record, gpu::Device& device,
+                                   std::span<const std::array<float, 2>> points);
+  // Writes the viewport's uniform block and sets the shadows-on flag from it (the shadow map follows).
+  static void write_uniforms(ViewerPipelines& record, gpu::Device& device, const Uniforms& uniforms);
+  static void write_blit_uniforms(ViewerPipelines& record, gpu::Device& device, const BlitUniforms& blit);
+
+  // The record of a slot; null for a slot that was released.
+  ViewerPipelines* slot(std::size_t index) { return index < slots_.size() ? slots_[index].get() : nullptr; }
+  std::size_t slot_count() const { return slots_.size(); }
+  std::size_t live_slot_count() const;
+  std::optional<std::size_t> slot_of(std::uint64_t viewport_id) const;
+  std::uint64_t frame_generation() const { return frame_generation_; }
+  std::uint64_t slot_last_used(std::size_t index) const { return slot_last_used_[index]; }
+  gpu::TextureFormat target_format() const { return target_format_; }
+
+  // Wire-run tables of the per-view preparation: pending incremental builds and finished runs, both
+  // keyed by wire content id.
+  std::map<std::uint64_t, WireRunBuild> pending_wire_runs;
+  std::map<std::uint64_t, FinishedWireRuns> finished_wire_runs;
+
+  // Drops every slot and table: what a closed drawing held on the GPU is released.
+  void release_all();
+
+ private:
+  std::vector<std::unique_ptr<ViewerPipelines>> slots_;
+  std::vector<std::uint64_t> slot_last_used_;
+  std::unordered_map<std::uint64_t, std::size_t> slot_of_viewport_;
+  std::uint64_t frame_generation_ = 0;
+  gpu::TextureFormat target_format_;
+};
+
+// Target size: rounded up to a multiple of 128 (0 counts as 1).
+std::uint32_t target_allocation(std::uint32_t requested);
+
+// The blit crop of a viewport's resolve texture: screen_rect (x, y, w, h, fractions of the clip
+// bounds), requested and allocated target sizes.
+BlitUniforms blit_uniforms(const std::array<float, 4>& screen_rect, TargetSize requested, TargetSize allocated);
+
+// The clip boundary as a fan of triangles around its first point; empty below 3 points.
+std::vector<std::array<float, 2>> clip_boundary_fan(std::span<const std::array<float, 2>> points);
+
+}  // namespace vorn::pipeline

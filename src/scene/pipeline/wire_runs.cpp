@@ -1,0 +1,288 @@
+#include "scene/pipeline/wire_runs.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "geometry/diagnostic_trace.hpp"
+
+namespace vorn::pipeline {
+
+namespace {
+
+constexpr std::size_t kBigList = 50'000;
+constexpr std::uint32_t kRunWireCap = 2'000'000;
+constexpr std::uint64_t kRunSegmentCap = 2'999'999;
+
+std::uint64_t whole_ms_since(std::chrono::steady_clock::time_point start) {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+template <class Instance>
+std::vector<WireRunBuffer> upload_chunks(gpu::Device& device, std::span<const Instance> instances, std::uint32_t limit,
+                                         std::string_view label, const gpu::BindGroupRef& constants, bool face_pass) {
+  std::vector<WireRunBuffer> out;
+  const std::size_t step = std::max<std::uint32_t>(limit, 1);
+  for (std::size_t start = 0; start < instances.size(); start += step) {
+    const std::span<const Instance> chunk = instances.subspan(start, std::min(step, instances.size() - start));
+    WireRunBuffer record;
+    record.instance_buffer =
+        device.create_buffer({std::string(label), std::max(chunk.size_bytes(), sizeof(Instance)), gpu::BufferUsage::Vertex},
+                             std::as_bytes(chunk));
+    record.constants = constants;
+    record.first = 0;
+    record.count = static_cast<std::uint32_t>(chunk.size());
+    record.face_pass = face_pass;
+    out.push_back(std::move(record));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<const WireModel*> wire_refs(std::span<const WireModel> wires) {
+  std::vector<const WireModel*> refs;
+  refs.reserve(wires.size());
+  for (const WireModel& w : wires) refs.push_back(&w);
+  return refs;
+}
+
+gpu::BindGroupRef write_wire_constants(gpu::Device& device, const gpu::BindGroupLayoutRef& layout,
+                                       std::span<const WireConst> constants) {
+  const WireConst zero{};
+  const std::span<const WireConst> data = constants.empty() ? std::span<const WireConst>(&zero, 1) : constants;
+  gpu::BufferRef buffer =
+      device.create_buffer({"wire_const.buf", data.size_bytes(), gpu::BufferUsage::Storage}, std::as_bytes(data));
+  return device.create_bind_group("wire_const.bg", layout, {{0, buffer, 0, 0, nullptr, nullptr}});
+}
+
+std::vector<WireRunBuffer> upload_wire_chunks(gpu::Device& device, std::span<const WireInstance> instances,
+                                              std::uint32_t limit, std::string_view label,
+                                              const gpu::BindGroupRef& constants, bool face_pass) {
+  return upload_chunks(device, instances, limit, label, constants, face_pass);
+}
+
+std::vector<WireRunBuffer> upload_wire_chunks(gpu::Device& device, std::span<const IndexedWireInstance> instances,
+                                              std::uint32_t limit, std::string_view label,
+                                              const gpu::BindGroupRef& constants, bool face_pass) {
+  return upload_chunks(device, instances, limit, label, constants, face_pass);
+}
+
+BuiltInstances build_instances(WireRefs wires, bool storage, InstanceLook look, std::uint32_t first_id) {
+  BuiltInstances out;
+  const std::size_t n = wires.size();
+  // Segment counts first, so that each wire writes its instances straight into their final place.
+  std::vector<std::uint64_t> offsets(n + 1, 0);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1024), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i != r.end(); ++i) offsets[i + 1] = count_drawable_segments(*wires[i]);
+  });
+  for (std::size_t i = 0; i < n; ++i) offsets[i + 1] += offsets[i];
+  const auto depth_of = [&](const WireModel& w) { return look.draw_depths ? wire_draw_depth(w, *look.draw_depths) : 0.0f; };
+  const auto color_of = [&](const WireModel& w) -> const std::array<float, 4>& { return look.color ? *look.color : w.color; };
+  if (storage) {
+    out.indexed.resize(offsets[n]);
+    out.constants.resize(n);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 256), [&](const tbb::blocked_range<std::size_t>& r) {
+      for (std::size_t i = r.begin(); i != r.end(); ++i) {
+        const WireModel& w = *wires[i];
+        out.constants[i] = write_wire_instances(w, first_id + static_cast<std::uint32_t>(i), color_of(w), depth_of(w),
+                                                out.indexed.data() + offsets[i], nullptr);
+      }
+    });
+  } else {
+    out.packed.resize(offsets[n]);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 256), [&](const tbb::blocked_range<std::size_t>& r) {
+      for (std::size_t i = r.begin(); i != r.end(); ++i) {
+        const WireModel& w = *wires[i];
+        write_packed_wire_instances(w, color_of(w), depth_of(w), out.packed.data() + offsets[i]);
+      }
+    });
+  }
+  return out;
+}
+
+std::uint32_t storage_chunk_wires(std::uint64_t max_storage_binding_size) {
+  return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(max_storage_binding_size / sizeof(WireConst), 1, kRunWireCap));
+}
+
+std::vector<WireRunBuffer> build_wire_run_buffers(gpu::Device& device, WireRefs wires, const DrawDepthTable& draw_depths,
+                                                  bool face_pass, const gpu::BindGroupLayoutRef& storage_layout) {
+  const auto start = std::chrono::steady_clock::now();
+  const InstanceLook look{face_pass ? nullptr : &draw_depths, nullptr};
+  std::vector<WireRunBuffer> out;
+  if (storage_layout) {
+    const std::size_t chunk = storage_chunk_wires(device.limits().max_storage_buffer_binding_size);
+    for (std::size_t first = 0; first < wires.size(); first += chunk) {
+      const WireRefs part = wires.subspan(first, std::min(chunk, wires.size() - first));
+      const BuiltInstances built = build_instances(part, true, look);
+      if (built.indexed.empty()) continue;
+      const gpu::BindGroupRef constants = write_wire_constants(device, storage_layout, built.constants);
+      std::vector<WireRunBuffer> pieces =
+          upload_wire_chunks(device, std::span<const IndexedWireInstance>(built.indexed), kMaxStorageInstances,
+                             "wire.run.ibuf", constants, face_pass);
+      std::move(pieces.begin(), pieces.end(), std::back_inserter(out));
+    }
+    if (wires.size() > kBigList)
+      diagnostic_trace("DIAG wirepack storage wires={} pack_ms={}", wires.size(), whole_ms_since(start));
+    return out;
+  }
+  const BuiltInstances built = build_instances(wires, false, look);
+  if (built.packed.empty()) return out;
+  if (wires.size() > kBigList)
+    diagnostic_trace("DIAG wirepack packed wires={} pack_ms={}", wires.size(), whole_ms_since(start));
+  return upload_wire_chunks(device, std::span<const WireInstance>(built.packed), kMaxPackedInstances,
+                            "wire.run.compat.ibuf", nullptr, face_pass);
+}
+
+std::vector<WireRunBuffer> build_highlight_wire_buffers(gpu::Device& device, WireRefs wires,
+                                                        const std::array<float, 4>& color,
+                                                        const DrawDepthTable& draw_depths,
+                                                        const gpu::BindGroupLayoutRef& storage_layout) {
+  const InstanceLook look{&draw_depths, &color};
+  if (storage_layout) {
+    const BuiltInstances built = build_instances(wires, true, look);
+    if (built.indexed.empty()) return {};
+    const gpu::BindGroupRef constants = write_wire_constants(device, storage_layout, built.constants);
+    return upload_wire_chunks(device, std::span<const IndexedWireInstance>(built.indexed), kMaxStorageInstances,
+                              "wire.highlight.ibuf", constants, false);
+  }
+  const BuiltInstances built = build_instances(wires, false, look);
+  if (built.packed.empty()) return {};
+  return upload_wire_chunks(device, std::span<const WireInstance>(built.packed), kMaxPackedInstances,
+                            "wire.highlight.compat.ibuf", nullptr, false);
+}
+
+namespace {
+
+// The face-edge form of a chunk: buffers at least one instance long, labelled with their piece number.
+template <class Instance>
+std::vector<WireRunBuffer> create_buffer_init_pieces(gpu::Device& device, std::span<const Instance> instances,
+                                                     std::uint32_t limit, std::string_view label,
+                                                     const gpu::BindGroupRef& constants) {
+  std::vector<WireRunBuffer> out;
+  std::size_t piece = 0;
+  for (std::size_t start = 0; start < instances.size(); start += limit, ++piece) {
+    const std::span<const Instance> chunk = instances.subspan(start, std::min<std::size_t>(limit, instances.size() - start));
+    WireRunBuffer record;
+    record.instance_buffer = device.create_buffer(
+        {fmt::format("{}{}", label, piece), std::max(chunk.size_bytes(), sizeof(Instance)), gpu::BufferUsage::Vertex},
+        std::as_bytes(chunk));
+    record.constants = constants;
+    record.count = static_cast<std::uint32_t>(chunk.size());
+    out.push_back(std::move(record));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<WireRunBuffer> build_wire_constants(gpu::Device& device, WireRefs wires, const DrawDepthTable& draw_depths,
+                                                const gpu::BindGroupLayoutRef& storage_layout) {
+  std::uint64_t segments = 0;
+  for (const WireModel* w : wires) segments += w->points.empty() ? 0 : w->points.size() - 1;
+  if (wires.empty() || segments == 0) return {};
+  const InstanceLook look{&draw_depths, nullptr};
+  std::vector<WireRunBuffer> out;
+  if (storage_layout) {
+    const std::size_t chunk = storage_chunk_wires(device.limits().max_storage_buffer_binding_size);
+    for (std::size_t first = 0; first < wires.size(); first += chunk) {
+      const BuiltInstances built = build_instances(wires.subspan(first, std::min(chunk, wires.size() - first)), true, look);
+      if (built.indexed.empty()) continue;
+      const gpu::BindGroupRef constants = write_wire_constants(device, storage_layout, built.constants);
+      std::vector<WireRunBuffer> pieces = create_buffer_init_pieces(
+          device, std::span<const IndexedWireInstance>(built.indexed), kMaxStorageInstances, "wire.batch.ibuf.", constants);
+      std::move(pieces.begin(), pieces.end(), std::back_inserter(out));
+    }
+    return out;
+  }
+  const BuiltInstances built = build_instances(wires, false, look);
+  return create_buffer_init_pieces(device, std::span<const WireInstance>(built.packed), kMaxPackedInstances,
+                                   "wire.batch.compat.ibuf.", nullptr);
+}
+
+bool carries_fill(const WireModel& w) { return !w.fill_tris.empty() && !w.fill_tris_low.empty(); }
+
+std::unordered_set<std::string> face_pass_names(std::span<const WireModel> wires) {
+  std::unordered_set<std::string> names;
+  for (const WireModel& w : wires)
+    if (carries_fill(w)) names.insert(w.name);
+  return names;
+}
+
+std::vector<FacePassRun> face_pass_runs(std::span<const WireModel> wires, const std::unordered_set<std::string>& names,
+                                        bool capped) {
+  const auto face_pass = [&](const WireModel& w) { return !w.points.empty() && names.count(w.name) > 0; };
+  std::vector<FacePassRun> runs;
+  std::size_t i = 0;
+  while (i < wires.size()) {
+    FacePassRun run{i, i + 1, face_pass(wires[i])};
+    std::uint64_t segments = wires[i].points.empty() ? 0 : wires[i].points.size() - 1;
+    while (run.end < wires.size()) {
+      const WireModel& next = wires[run.end];
+      if (face_pass(next) != run.face_pass) break;
+      const std::uint64_t next_segments = next.points.empty() ? 0 : next.points.size() - 1;
+      if (capped && (run.end - run.start >= kRunWireCap || segments + next_segments > kRunSegmentCap)) break;
+      segments += next_segments;
+      ++run.end;
+    }
+    runs.push_back(run);
+    i = run.end;
+  }
+  return runs;
+}
+
+void extend_handle_table(HandleWireTable& table, std::span<const WireModel> wires, std::uint32_t offset) {
+  for (std::size_t i = 0; i < wires.size(); ++i)
+    if (const std::optional<zaruziru::Handle> h = wire_handle(wires[i].name))
+      table[*h].push_back(offset + static_cast<std::uint32_t>(i));
+}
+
+FinishedWireRuns prepare_wire_runs(gpu::Device& device, std::span<const WireModel> wires,
+                                   const DrawDepthTable& draw_depths, const gpu::BindGroupLayoutRef& storage_layout) {
+  const std::unordered_set<std::string> names = face_pass_names(wires);
+  auto runs = std::make_shared<std::vector<WireRunBuffer>>();
+  for (const FacePassRun& run : face_pass_runs(wires, names, true)) {
+    const std::vector<const WireModel*> refs = wire_refs(wires.subspan(run.start, run.end - run.start));
+    std::vector<WireRunBuffer> built = build_wire_run_buffers(device, refs, draw_depths, run.face_pass, storage_layout);
+    std::move(built.begin(), built.end(), std::back_inserter(*runs));
+  }
+  auto handles = std::make_shared<HandleWireTable>();
+  extend_handle_table(*handles, wires, 0);
+  return {std::move(runs), std::move(handles)};
+}
+
+WireRunBuild start_wire_run_build(std::shared_ptr<const std::vector<WireModel>> wires,
+                                  std::shared_ptr<const DrawDepthTable> draw_depths,
+                                  const gpu::BindGroupLayoutRef& storage_layout) {
+  WireRunBuild build;
+  if (wires) build.face_pass_names = face_pass_names(*wires);
+  build.wires = std::move(wires);
+  build.draw_depths = std::move(draw_depths);
+  build.storage_layout = storage_layout;
+  return build;
+}
+
+void prepare_wire_runs_for_view(WireRunBuild& build, gpu::Device& device) {
+  if (build.done()) return;
+  const auto start = std::chrono::steady_clock::now();
+  const std::span<const WireModel> all(*build.wires);
+  const std::size_t count = std::min(kWireRunStep, all.size() - build.cursor);
+  const std::span<const WireModel> step = all.subspan(build.cursor, count);
+  static const DrawDepthTable kNoDepths;
+  const DrawDepthTable& depths = build.draw_depths ? *build.draw_depths : kNoDepths;
+  for (const FacePassRun& run : face_pass_runs(step, build.face_pass_names, false)) {
+    const std::vector<const WireModel*> refs = wire_refs(step.subspan(run.start, run.end - run.start));
+    std::vector<WireRunBuffer> built = build_wire_run_buffers(device, refs, depths, run.face_pass, build.storage_layout);
+    std::move(built.begin(), built.end(), std::back_inserter(build.runs));
+  }
+  extend_handle_table(build.handles, step, static_cast<std::uint32_t>(build.cursor));
+  build.cursor += count;
+  diagnostic_trace("DIAG stream batch {}/{} wires={} gpu_batches={} ms={}", build.cursor, all.size(), count,
+                   build.runs.size(), whole_ms_since(start));
+}
+
+}  // namespace vorn::pipeline
