@@ -213,26 +213,36 @@ std::unordered_set<std::string> face_pass_names(std::span<const WireModel> wires
   return names;
 }
 
-std::vector<FacePassRun> face_pass_runs(std::span<const WireModel> wires, const std::unordered_set<std::string>& names,
-                                        bool capped) {
-  const auto face_pass = [&](const WireModel& w) { return !w.points.empty() && names.count(w.name) > 0; };
+std::vector<FacePassRun> split_face_pass_runs(std::span<const std::uint8_t> face_pass,
+                                              std::span<const std::uint32_t> segments, bool capped) {
   std::vector<FacePassRun> runs;
   std::size_t i = 0;
-  while (i < wires.size()) {
-    FacePassRun run{i, i + 1, face_pass(wires[i])};
-    std::uint64_t segments = wires[i].points.empty() ? 0 : wires[i].points.size() - 1;
-    while (run.end < wires.size()) {
-      const WireModel& next = wires[run.end];
-      if (face_pass(next) != run.face_pass) break;
-      const std::uint64_t next_segments = next.points.empty() ? 0 : next.points.size() - 1;
-      if (capped && (run.end - run.start >= kRunWireCap || segments + next_segments > kRunSegmentCap)) break;
-      segments += next_segments;
+  while (i < face_pass.size()) {
+    FacePassRun run{i, i + 1, face_pass[i] != 0};
+    std::uint64_t run_segments = segments[i];
+    while (run.end < face_pass.size()) {
+      if ((face_pass[run.end] != 0) != run.face_pass) break;
+      if (capped && (run.end - run.start >= kRunWireCap || run_segments + segments[run.end] > kRunSegmentCap)) break;
+      run_segments += segments[run.end];
       ++run.end;
     }
     runs.push_back(run);
     i = run.end;
   }
   return runs;
+}
+
+std::vector<FacePassRun> face_pass_runs(std::span<const WireModel> wires, const std::unordered_set<std::string>& names,
+                                        bool capped) {
+  std::vector<std::uint8_t> face_pass(wires.size());
+  std::vector<std::uint32_t> segments(wires.size());
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    const WireModel& w = wires[i];
+    // A wire without points is never a face-pass wire.
+    face_pass[i] = !w.points.empty() && names.count(w.name) > 0 ? 1 : 0;
+    segments[i] = w.points.empty() ? 0 : static_cast<std::uint32_t>(w.points.size() - 1);
+  }
+  return split_face_pass_runs(face_pass, segments, capped);
 }
 
 void extend_handle_table(HandleWireTable& table, std::span<const WireModel> wires, std::uint32_t offset) {
@@ -266,11 +276,11 @@ WireRunBuild start_wire_run_build(std::shared_ptr<const std::vector<WireModel>> 
   return build;
 }
 
-void prepare_wire_runs_for_view(WireRunBuild& build, gpu::Device& device) {
+void prepare_wire_runs_for_view(WireRunBuild& build, gpu::Device& device, std::size_t step_size) {
   if (build.done()) return;
   const auto start = std::chrono::steady_clock::now();
   const std::span<const WireModel> all(*build.wires);
-  const std::size_t count = std::min(kWireRunStep, all.size() - build.cursor);
+  const std::size_t count = std::min(std::max<std::size_t>(step_size, 1), all.size() - build.cursor);
   const std::span<const WireModel> step = all.subspan(build.cursor, count);
   static const DrawDepthTable kNoDepths;
   const DrawDepthTable& depths = build.draw_depths ? *build.draw_depths : kNoDepths;

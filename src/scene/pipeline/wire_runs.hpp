@@ -79,6 +79,9 @@ struct FacePassRun {
 };
 std::vector<FacePassRun> face_pass_runs(std::span<const WireModel> wires, const std::unordered_set<std::string>& names,
                                         bool capped);
+// The same split over each wire's face-pass state and segment count.
+std::vector<FacePassRun> split_face_pass_runs(std::span<const std::uint8_t> face_pass,
+                                              std::span<const std::uint32_t> segments, bool capped);
 std::unordered_set<std::string> face_pass_names(std::span<const WireModel> wires);
 
 // Appends the positions (from `offset`) of every wire with a handle to the handle table.
@@ -107,6 +110,6 @@ WireRunBuild start_wire_run_build(std::shared_ptr<const std::vector<WireModel>> 
                                   std::shared_ptr<const DrawDepthTable> draw_depths,
                                   const gpu::BindGroupLayoutRef& storage_layout);
 inline constexpr std::size_t kWireRunStep = 500'000;
-void prepare_wire_runs_for_view(WireRunBuild& build, gpu::Device& device);
+void prepare_wire_runs_for_view(WireRunBuild& build, gpu::Device& device, std::size_t step = kWireRunStep);
 
 }  // namespace vorn::pipeline

@@ -1,0 +1,241 @@
+// Fill records: covering rectangles, modes, gradients, families, the texture and storage forms, the
+// visibility step, wipeouts and their anchors; 3-D faces; the screen-space box tests.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scene/pipeline/box_tests.hpp"
+#include "scene/pipeline/face3d_gpu.hpp"
+#include "scene/pipeline/hatch_gpu.hpp"
+#include "scene/pipeline/pipeline_tables.hpp"
+#include "scene/pipeline/tests/cpu/memory_device.hpp"
+#include "scene/pipeline/wipeout_gpu.hpp"
+
+namespace vorn::pipeline::testing {
+namespace {
+
+HatchModel square_fill(float size, HatchFillKind kind = {HatchFillKind::Solid{}}) {
+  HatchModel m;
+  m.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(
+      std::vector<std::array<float, 2>>{{0, 0}, {size, 0}, {size, size}, {0, size}});
+  m.pattern = std::move(kind);
+  m.color = {1, 0, 0, 1};
+  return m;
+}
+
+HatchFillKind pattern_of(std::vector<PatFamily> families) { return {HatchFillKind::Pattern{std::move(families)}}; }
+HatchFillKind gradient_of(GradientKind kind, bool invert = false, float angle = 0) {
+  return {HatchFillKind::Gradient{angle, {0, 0, 1, 1}, kind, invert}};
+}
+
+TEST(HatchMode, ByFillKind) {
+  EXPECT_EQ(hatch_mode({HatchFillKind::Solid{}}), 1u);
+  EXPECT_EQ(hatch_mode(pattern_of({})), 0u);
+  const std::pair<GradientKind, std::uint32_t> gradients[] = {{GradientKind::Linear, 2}, {GradientKind::Cylinder, 2},
+                                                              {GradientKind::Spherical, 3}, {GradientKind::Hemispherical, 3},
+                                                              {GradientKind::Curved, 2}};
+  for (const auto& [kind, mode] : gradients) EXPECT_EQ(hatch_mode(gradient_of(kind)), mode);
+}
+
+TEST(CoveringRectangle, MarginFromPatternAndDiagonal) {
+  const HatchModel solid = square_fill(3);  // diagonal 3 sqrt 2, k = 10
+  const float m = std::max(10.0f + 0.8f * std::sqrt(18.0f), 1.0f);
+  EXPECT_FLOAT_EQ(covering_rectangle(solid)[0], -m);
+  EXPECT_FLOAT_EQ(covering_rectangle(solid)[2], 3 + m);
+  HatchModel pattern = square_fill(3, pattern_of({{0, 0, 0, 0, 2, {}}, {45, 0, 0, 0, -5, {}}}));
+  pattern.scale = 0.5f;
+  const float mp = 2 * 5 * 0.5f + 0.8f * std::sqrt(18.0f);
+  EXPECT_FLOAT_EQ(covering_rectangle(pattern)[1], -mp);
+}
+
+TEST(GradientParams, LinearAndRadial) {
+  const HatchModel linear = square_fill(4, gradient_of(GradientKind::Linear, false, 90));
+  const GradientParams l = gradient_params(linear);
+  EXPECT_NEAR(l.grad_sin, 1.0f, 1e-6);
+  EXPECT_NEAR(l.grad_min, 0.0f, 1e-5);
+  EXPECT_NEAR(l.grad_range, 4.0f, 1e-5);
+  const GradientParams r = gradient_params(square_fill(4, gradient_of(GradientKind::Spherical)));
+  EXPECT_EQ(r.grad_cos, 0.0f);
+  EXPECT_FLOAT_EQ(r.grad_range, std::sqrt(32.0f));
+  const GradientParams tiny = gradient_params(square_fill(0.1f, gradient_of(GradientKind::Hemispherical)));
+  EXPECT_EQ(tiny.grad_range, 1.0f);
+}
+
+TEST(TexturePathData, SectionsAndModeWord) {
+  std::vector<float> dashes(200, 1.0f);
+  HatchModel m = square_fill(2, pattern_of({{0, 0, 0, 1, 2, dashes}}));
+  const TexturePathData d = texture_path_data(m);
+  EXPECT_EQ(d.uniforms.vcount, 4u);
+  EXPECT_EQ(d.uniforms.fam_off, 4u);
+  EXPECT_EQ(d.uniforms.dash_off, 7u);
+  EXPECT_EQ(d.uniforms.n_families, 1u);
+  EXPECT_EQ(d.texels[6][2], 200.0f);  // n_dashes
+  EXPECT_EQ(d.texels[7 + 49][3], 1.0f);  // the 200th dash value, all kept
+  EXPECT_EQ(d.texture_height, 1u);
+  EXPECT_EQ(d.texels.size(), 1024u);
+  const TexturePathData g = texture_path_data(square_fill(1, gradient_of(GradientKind::Hemispherical, true)));
+  EXPECT_EQ(g.uniforms.mode, 3u + (3u << 8) + (1u << 12));
+  const TexturePathData s = texture_path_data(square_fill(1));
+  EXPECT_EQ(s.uniforms.mode, 1u);
+  // A pattern texel list grows a second row after 1024 texels.
+  std::vector<std::array<float, 2>> many(1100, {0, 0});
+  HatchModel big = square_fill(1);
+  big.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(many);
+  EXPECT_EQ(texture_path_data(big).texture_height, 2u);
+}
+
+TEST(HatchBatchData, InstancesOffsetsAndPlaceholders) {
+  const HatchModel a = square_fill(2);
+  HatchModel b = square_fill(3, pattern_of({{0, 0, 0, 1, 2, {1, -1}}}));
+  b.world_origin = {1000.25, 2000.5};
+  b.scale = 0;
+  HatchModel none = square_fill(1);
+  none.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(
+      std::vector<std::array<float, 2>>{{NAN, NAN}, {NAN, 0}, {0, NAN}});
+  const std::vector<const HatchModel*> models{&a, &b, &none};
+  const HatchBatchData d = hatch_batch_data(models);
+  ASSERT_EQ(d.instances.size(), 3u);
+  EXPECT_EQ(d.instances[1].boundary_offset, 4u);
+  EXPECT_EQ(d.instances[1].family_count, 1u);
+  EXPECT_EQ(d.instances[1].scale, 1e-6f);
+  EXPECT_EQ(d.instances[1].world_origin[0], 1000.25f);
+  EXPECT_EQ(d.instances[2].visible, 0u);
+  EXPECT_EQ(d.instances[2].aabb, (std::array<float, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(d.boundary[8][0], kBoundarySeparator);
+  EXPECT_EQ(d.vertices.size(), 18u);
+  EXPECT_EQ(d.vertices[17].instance_index, 2u);
+  EXPECT_EQ(d.visibility, (std::vector<std::uint32_t>{1, 1, 0}));
+  // A list of solid fills still gets the placeholder family and dash.
+  const std::vector<const HatchModel*> solids{&a};
+  const HatchBatchData s = hatch_batch_data(solids);
+  EXPECT_EQ(s.families.size(), 1u);
+  EXPECT_EQ(s.families[0].perp_step, 1.0f);
+  EXPECT_EQ(s.dashes.size(), 1u);
+}
+
+TEST(HatchGpu, PathFollowsTheLimitAndUploadsLeaveOutTinyBoundaries) {
+  for (const std::uint32_t n : {4u, 5u}) {
+    MemoryDevice device(n);
+    HatchGpu h = HatchGpu::pipelines(device, frame_layout(), gpu::TextureFormat::Rgba8Unorm, n);
+    EXPECT_EQ(h.path, n >= 5 ? HatchPath::Storage : HatchPath::Texture);
+    HatchModel two = square_fill(1);
+    two.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(std::vector<std::array<float, 2>>{{0, 0}, {1, 1}});
+    const std::vector<HatchModel> models{square_fill(1), two, square_fill(2)};
+    EXPECT_EQ(h.upload_hatches(device, models), 2u);
+    if (n >= 5) {
+      ASSERT_TRUE(h.main_batch);
+      EXPECT_EQ(h.main_batch->vertex_count, 12u);
+      EXPECT_EQ(h.upload_hatches(device, {}), 0u);
+      EXPECT_FALSE(h.main_batch);  // an empty list releases the batch
+    } else {
+      EXPECT_EQ(h.main_list.size(), 2u);
+      EXPECT_EQ(h.main_list[0].data_texture->desc().format, gpu::TextureFormat::Rgba32Float);
+    }
+  }
+}
+
+TEST(HatchGpu, VisibilityStepWritesOnlyChanges) {
+  MemoryDevice device(16);
+  HatchGpu h = HatchGpu::pipelines(device, frame_layout(), gpu::TextureFormat::Rgba8Unorm, 16);
+  const std::vector<HatchModel> models{square_fill(100), square_fill(100)};
+  h.upload_hatches(device, models);
+  // World units per pixel: 1, then 1000 when zoomed out (the fills shrink below two pixels).
+  const auto ortho = [](float units_per_pixel) {
+    const float s = 2.0f / (384.0f * units_per_pixel);
+    const float t = 2.0f / (256.0f * units_per_pixel);
+    return Mat4f{{{s, 0, 0, 0}, {0, t, 0, 0}, {0, 0, -0.01f, 0}, {0, 0, 0.5f, 1}}};
+  };
+  const std::array<double, 3> eye{50, 50, 10};
+  const std::size_t writes = device.buffer_writes;
+  EXPECT_EQ(h.prepare(device, ortho(1), eye, 384, 256), 2u);
+  EXPECT_EQ(device.buffer_writes, writes);  // unchanged: nothing written
+  h.prepare(device, ortho(1000), eye, 384, 256);
+  EXPECT_EQ(h.main_batch->visibility, (std::vector<std::uint32_t>{0, 0}));
+  EXPECT_EQ(device.buffer_writes, writes + 1);
+  h.prepare(device, ortho(1), eye, 384, 256);
+  EXPECT_EQ(MemoryDevice::read<std::uint32_t>(h.main_batch->visibility_buffer), (std::vector<std::uint32_t>{1, 1}));
+}
+
+TEST(WipeoutData, BoundaryCapsAndModes) {
+  std::vector<std::array<float, 2>> many;
+  for (int i = 0; i < 1500; ++i) many.push_back({static_cast<float>(i), static_cast<float>(i % 7)});
+  HatchModel m = square_fill(1);
+  m.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(many);
+  const WipeoutData d = wipeout_data(m);
+  EXPECT_EQ(d.uniforms.vcount, 1024u);
+  EXPECT_EQ(d.boundary[1023][0], 1023.0f);
+  EXPECT_EQ(d.uniforms.mode, 1u);
+  const WipeoutData g = wipeout_data(square_fill(2, gradient_of(GradientKind::Spherical, false, 90)));
+  EXPECT_EQ(g.uniforms.mode, 2u);  // spherical drawn as linear along the angle
+  EXPECT_NEAR(g.uniforms.grad_sin, 1.0f, 1e-6);
+}
+
+TEST(WipeoutData, FamiliesAndDashesCapped) {
+  std::vector<PatFamily> families;
+  for (int i = 0; i < 20; ++i) families.push_back({0, 0, 0, 1, 1, std::vector<float>(10, 1.0f)});
+  const WipeoutData d = wipeout_data(square_fill(1, pattern_of(families)));
+  // 12 families fill 120 values; the 13th keeps 8 and writing stops at 128.
+  EXPECT_EQ(d.families.n_families, 13u);
+  EXPECT_EQ(d.families.families[12].n_dashes, 8u);
+  EXPECT_EQ(d.families.families[12].period, 8.0f);
+}
+
+TEST(WipeoutData, PatternAnchorSnapsToTheFirstFamilysLattice) {
+  // Two fills with the same pattern at different places: both anchors on the same lattice of
+  // horizontal lines 2 units apart.
+  for (const double y : {10.3, 27.9}) {
+    HatchModel m = square_fill(1, pattern_of({{0, 0, 0, 0, 2, {}}}));
+    m.world_origin = {5.0, y};
+    const WipeoutData d = wipeout_data(m);
+    const double anchor_y = static_cast<double>(d.uniforms.origin[1]) + d.uniforms.origin_low[1];
+    EXPECT_NEAR(std::fmod(anchor_y, 2.0), 0.0, 1e-9) << y;
+    // The local boundary moves by the difference, so the fill stays where it was.
+    EXPECT_NEAR(static_cast<double>(d.boundary[0][1]) + anchor_y, y, 1e-5);
+  }
+  const WipeoutData solid = wipeout_data(square_fill(1));
+  EXPECT_EQ(solid.boundary[1][0], 1.0f);
+}
+
+TEST(Face3dVertices, DarkenedSurfacesAndFills) {
+  WireModel face;
+  face.key_vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {9, 9, 9}};
+  face.color = {1, 1, 1, 0.5f};
+  WireModel three = face;
+  three.key_vertices.resize(3);
+  WireModel solid;
+  solid.name = "4";
+  solid.fill_tris = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  solid.fill_is_2d_solid = true;
+  solid.color = {0, 1, 0, 1};
+  WireModel wide = solid;
+  wide.fill_is_2d_solid = false;
+  WireModel tilted = wide;
+  tilted.fill_tris[2][2] = 0.5f;
+  const DrawDepthTable depths{{zaruziru::Handle{4}, {2.0f, 0}}};
+  const std::vector<WireModel> faces{face, three};
+  const std::vector<WireModel> fills{solid, wide, tilted};
+  const Face3dVertices off = face3d_vertices(faces, fills, true, false, depths);
+  ASSERT_EQ(off.faces_3d.size(), 6u);  // the 3-vertex face adds nothing; the fifth vertex is ignored
+  EXPECT_FLOAT_EQ(off.faces_3d[0].color[0], 0.45f);
+  EXPECT_FLOAT_EQ(off.faces_3d[0].color[3], 0.5f);
+  EXPECT_EQ(off.faces_3d[5].position, (Point3f{0, 1, 0}));
+  ASSERT_EQ(off.fills_2d.size(), 6u);  // the 2-D solid is left out
+  EXPECT_EQ(off.fills_2d[0].draw_depth, 2.0f);
+  EXPECT_EQ(off.fills_2d[3].draw_depth, 0.0f);  // tilted: true depth only
+  EXPECT_EQ(face3d_vertices(faces, fills, true, true, depths).fills_2d.size(), 9u);
+}
+
+TEST(BoxTests, OffscreenAndSmall) {
+  const Mat4f pixels{{{2.0f / 384, 0, 0, 0}, {0, 2.0f / 256, 0, 0}, {0, 0, -0.01f, 0}, {0, 0, 0.5f, 1}}};
+  const std::array<double, 3> eye{192, 128, 10};  // world = pixels, y up
+  EXPECT_TRUE(box_offscreen({384 * 1.4f, 0, 384 * 1.5f, 10}, pixels, eye, 384, 256));
+  EXPECT_FALSE(box_offscreen({384 * 1.2f, 0, 384 * 1.5f, 10}, pixels, eye, 384, 256));
+  EXPECT_TRUE(box_smaller_than({10, 10, 11.5f, 11.9f}, pixels, eye, 384, 256, 2.0f));
+  EXPECT_FALSE(box_smaller_than({10, 10, 12, 10.5f}, pixels, eye, 384, 256, 2.0f));
+  EXPECT_FALSE(box_offscreen({NAN, 0, 1, 1}, pixels, eye, 384, 256));
+  EXPECT_FALSE(box_smaller_than({NAN, 0, 1, 1}, pixels, eye, 384, 256, 2.0f));
+}
+
+}  // namespace
+}  // namespace vorn::pipeline::testing

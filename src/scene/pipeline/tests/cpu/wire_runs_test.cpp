@@ -1,0 +1,169 @@
+// Run buffers: the face-pass split and its caps, chunking, highlight lists, face edges, the handle
+// table and the incremental build.
+
+#include <gtest/gtest.h>
+
+#include "scene/pipeline/pipeline_tables.hpp"
+#include "scene/pipeline/tests/cpu/memory_device.hpp"
+#include "scene/pipeline/wire_highlight.hpp"
+#include "scene/pipeline/wire_runs.hpp"
+
+namespace vorn::pipeline::testing {
+namespace {
+
+WireModel run_wire(std::string name, bool filled, int points = 2) {
+  WireModel w;
+  w.name = std::move(name);
+  for (int i = 0; i < points; ++i) w.points.push_back({static_cast<float>(i), 0, 0});
+  w.color = {1, 0, 0, 1};
+  if (filled) {
+    w.fill_tris = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    w.fill_tris_low = w.fill_tris;
+  }
+  return w;
+}
+
+TEST(FacePassRuns, AlternatingStatesMakeOneRunEach) {
+  std::vector<WireModel> wires{run_wire("1", true), run_wire("2", false), run_wire("3", true), run_wire("4", false),
+                               run_wire("5", true)};
+  EXPECT_EQ(face_pass_runs(wires, face_pass_names(wires), true).size(), 5u);
+  for (WireModel& w : wires) w.fill_tris.clear();
+  EXPECT_EQ(face_pass_runs(wires, face_pass_names(wires), true).size(), 1u);
+}
+
+TEST(FacePassRuns, AWireWithoutPointsEndsAFacePassRun) {
+  const std::vector<WireModel> wires{run_wire("1", true), run_wire("1", false, 0), run_wire("1", false)};
+  const auto runs = face_pass_runs(wires, face_pass_names(wires), true);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_TRUE(runs[0].face_pass);
+  EXPECT_FALSE(runs[1].face_pass);
+  EXPECT_TRUE(runs[2].face_pass);  // the same entity's wire with points
+}
+
+TEST(FacePassRuns, TwoAndAHalfMillionWiresSplitAtTwoMillion) {
+  const std::vector<std::uint8_t> face_pass(2'500'000, 0);
+  const std::vector<std::uint32_t> segments(2'500'000, 1);
+  const auto runs = split_face_pass_runs(face_pass, segments, true);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].end - runs[0].start, 2'000'000u);
+  EXPECT_EQ(runs[1].end - runs[1].start, 500'000u);
+  EXPECT_EQ(split_face_pass_runs(face_pass, segments, false).size(), 1u);
+  // The segment cap: 2,999,999 segments at most.
+  const std::vector<std::uint8_t> two(2, 0);
+  const std::vector<std::uint32_t> big{2'000'000, 1'000'000};
+  EXPECT_EQ(split_face_pass_runs(two, big, true).size(), 2u);
+}
+
+TEST(UploadWireChunks, CutsAtTheLimit) {
+  MemoryDevice device;
+  const std::vector<IndexedWireInstance> instances(9);
+  const gpu::BindGroupRef shared = device.create_bind_group("wire_const.bg", wire_const_layout(), {});
+  const auto runs = upload_wire_chunks(device, std::span<const IndexedWireInstance>(instances), 4, "wire.run.ibuf", shared, true);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].count, 4u);
+  EXPECT_EQ(runs[2].count, 1u);
+  EXPECT_EQ(runs[2].instance_buffer->size(), 64u);
+  EXPECT_EQ(runs[1].constants, shared);
+  EXPECT_TRUE(runs[1].face_pass);
+  EXPECT_TRUE(upload_wire_chunks(device, std::span<const IndexedWireInstance>(), 4, "x", nullptr, false).empty());
+}
+
+TEST(BuildWireRunBuffers, StorageAndPackedForms) {
+  for (const bool storage : {true, false}) {
+    MemoryDevice device;
+    const std::vector<WireModel> wires{run_wire("1", false, 3), run_wire("2", false, 1), run_wire("3", false, 2)};
+    const auto runs =
+        build_wire_run_buffers(device, wire_refs(wires), {}, false, storage ? wire_const_layout() : nullptr);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].count, 3u);
+    EXPECT_EQ(runs[0].instance_buffer->label(), storage ? "wire.run.ibuf" : "wire.run.compat.ibuf");
+    EXPECT_EQ(runs[0].constants != nullptr, storage);
+    if (storage) {
+      const auto instances = MemoryDevice::read<IndexedWireInstance>(runs[0].instance_buffer);
+      // The one-point wire has no instance but keeps its place among the constants.
+      EXPECT_EQ(instances[2].wire_id, 2u);
+      EXPECT_EQ(instances[1].wire_id, 0u);
+    }
+  }
+}
+
+TEST(BuildWireRunBuffers, WiresWithoutSegmentsGiveNothing) {
+  MemoryDevice device;
+  const std::vector<WireModel> wires{run_wire("1", false, 1), run_wire("2", false, 0)};
+  EXPECT_TRUE(build_wire_run_buffers(device, wire_refs(wires), {}, false, wire_const_layout()).empty());
+  EXPECT_TRUE(build_highlight_wire_buffers(device, wire_refs(wires), {1, 1, 1, 1}, {}, nullptr).empty());
+  EXPECT_TRUE(build_wire_constants(device, wire_refs(wires), {}, wire_const_layout()).empty());
+  EXPECT_EQ(device.buffers_created, 0u);
+}
+
+TEST(BuildWireConstants, LabelsPiecesByNumber) {
+  MemoryDevice device;
+  const std::vector<WireModel> wires{run_wire("1", false, 3)};
+  const auto storage = build_wire_constants(device, wire_refs(wires), {}, wire_const_layout());
+  ASSERT_EQ(storage.size(), 1u);
+  EXPECT_EQ(storage[0].instance_buffer->label(), "wire.batch.ibuf.0");
+  const auto packed = build_wire_constants(device, wire_refs(wires), {}, nullptr);
+  EXPECT_EQ(packed[0].instance_buffer->label(), "wire.batch.compat.ibuf.0");
+  // A device whose storage binding holds fewer than 80 bytes still takes chunks of one wire.
+  EXPECT_EQ(storage_chunk_wires(10), 1u);
+  EXPECT_EQ(storage_chunk_wires(1ull << 40), 2'000'000u);
+}
+
+TEST(HighlightWires, OrderAndColours) {
+  MemoryDevice device;
+  std::vector<WireModel> wires;
+  for (int i = 0; i < 8; ++i) wires.push_back(run_wire(std::to_string(100 + (i % 2)), false));
+  HandleWireTable table;
+  table[zaruziru::Handle{7}] = {7, 2, 5, 99};  // 99 is beyond the list
+  table[zaruziru::Handle{8}] = {1};
+  const std::vector<zaruziru::Handle> selected{zaruziru::Handle{7}};
+  const std::vector<zaruziru::Handle> hovered{zaruziru::Handle{7}, zaruziru::Handle{8}};
+  WireModel context = run_wire("", false);
+  context.selected = false;
+  const std::vector<WireModel> annotation{context};
+  const HighlightLists lists = highlight_wire_lists(wires, selected, hovered, annotation, table);
+  ASSERT_EQ(lists.selected.size(), 3u);
+  EXPECT_EQ(lists.selected[0], &wires[2]);
+  EXPECT_EQ(lists.selected[1], &wires[5]);
+  EXPECT_EQ(lists.selected[2], &wires[7]);
+  ASSERT_EQ(lists.hovered.size(), 2u);  // handle 8, then the annotation-context wire
+  EXPECT_EQ(lists.hovered[0], &wires[1]);
+  EXPECT_EQ(lists.hovered[1], &annotation[0]);
+
+  std::vector<WireRunBuffer> runs;
+  prepare_draw_lists(runs, device, wires, selected, hovered, annotation, table, nullptr);
+  ASSERT_EQ(runs.size(), 2u);
+  const auto blue = MemoryDevice::read<WireInstance>(runs[0].instance_buffer);
+  EXPECT_EQ(blue[0].color, pack_wire_color({0.15f, 0.55f, 1.0f, 1.0f}));
+  prepare_draw_lists(runs, device, wires, {}, {}, {}, table, nullptr);
+  EXPECT_TRUE(runs.empty());
+}
+
+TEST(HandleTable, PositionsOfNamedWires) {
+  const std::vector<WireModel> wires{run_wire("3", false), run_wire("x", false), run_wire("+3", false), run_wire("-", false)};
+  HandleWireTable table;
+  extend_handle_table(table, wires, 10);
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[zaruziru::Handle{3}], (std::vector<std::uint32_t>{10, 12}));
+}
+
+TEST(WireRunBuild, AdvancesAStepAFrame) {
+  static_assert(kWireRunStep == 500'000);
+  MemoryDevice device;
+  // 12 wires in steps of 5 stand for 1,200,000 in steps of 500,000.
+  auto wires = std::make_shared<std::vector<WireModel>>();
+  for (int i = 0; i < 12; ++i) wires->push_back(run_wire(std::to_string(100 + i), false));
+  WireRunBuild build = start_wire_run_build(wires, nullptr, nullptr);
+  std::vector<std::size_t> cursors;
+  while (!build.done()) {
+    prepare_wire_runs_for_view(build, device, 5);
+    cursors.push_back(build.cursor);
+  }
+  EXPECT_EQ(cursors, (std::vector<std::size_t>{5, 10, 12}));
+  // Positions count from the start of the whole list.
+  EXPECT_EQ(build.handles.at(zaruziru::Handle{111}), std::vector<std::uint32_t>{11});
+  EXPECT_EQ(build.runs.size(), 3u);
+}
+
+}  // namespace
+}  // namespace vorn::pipeline::testing
