@@ -2,16 +2,16 @@
 # headers); the device layer under gl/ and the drawing-area widget are the library vorn_gpu, the only
 # code that includes OpenGL headers.
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Gui OpenGL OpenGLWidgets)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets OpenGL OpenGLWidgets)
 find_package(OpenGL REQUIRED)
 
 file(GLOB_RECURSE vorn_gpu_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/gl/*.cpp" "${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp")
 list(FILTER vorn_gpu_sources EXCLUDE REGEX "/tests/")
 add_library(vorn_gpu STATIC ${vorn_gpu_sources})
 set_target_properties(vorn_gpu PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-target_link_libraries(vorn_gpu PUBLIC vorn_viewer Qt6::Gui Qt6::OpenGL Qt6::OpenGLWidgets OpenGL::GL)
+target_link_libraries(vorn_gpu PUBLIC vorn_viewer Qt6::Gui Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets OpenGL::GL)
 
 if(VORN_TESTS)
   # Pixel tests: an OpenGL 4.5 context on the X display (scripts/test starts a virtual one).
-  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/gl" vorn_viewer vorn_gpu Qt6::Gui Qt6::OpenGL)
+  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/gl" vorn_viewer vorn_gpu Qt6::Gui Qt6::Widgets Qt6::OpenGL)
 endif()

@@ -65,12 +65,15 @@ Face3dBuffers build_face3d_buffers(gpu::Device& device, std::span<const WireMode
                                    const DrawDepthTable& draw_depths) {
   const Face3dVertices v = face3d_vertices(face_wires, fill_wires, include_3d, include_2d_solids, draw_depths);
   Face3dBuffers b;
-  if (!v.faces_3d.empty()) {
+  const auto fits = [&](const std::vector<Face3dVertex>& list) {
+    return !list.empty() && gpu::fits_buffer(device.limits(), list.size() * sizeof(Face3dVertex));
+  };
+  if (fits(v.faces_3d)) {
     b.faces_3d = device.create_buffer({"face3d.vbuf.3d", v.faces_3d.size() * sizeof(Face3dVertex), gpu::BufferUsage::Vertex},
                                       gpu::as_bytes_of(v.faces_3d));
     b.count_3d = static_cast<std::uint32_t>(v.faces_3d.size());
   }
-  if (!v.fills_2d.empty()) {
+  if (fits(v.fills_2d)) {
     b.fills_2d = device.create_buffer({"face3d.vbuf.2d", v.fills_2d.size() * sizeof(Face3dVertex), gpu::BufferUsage::Vertex},
                                       gpu::as_bytes_of(v.fills_2d));
     b.count_2d = static_cast<std::uint32_t>(v.fills_2d.size());

@@ -325,17 +325,51 @@ HatchGpu HatchGpu::pipelines(gpu::Device& device, const gpu::BindGroupLayoutRef&
 
 namespace {
 
-std::vector<const HatchModel*> drawable(std::span<const HatchModel> models) {
+std::size_t family_count(const HatchModel& m) {
+  const auto* p = std::get_if<HatchFillKind::Pattern>(&m.pattern.fill);
+  return p ? p->families.size() : 0;
+}
+
+std::size_t dash_count(const HatchModel& m) {
+  const auto* p = std::get_if<HatchFillKind::Pattern>(&m.pattern.fill);
+  std::size_t n = 0;
+  if (p)
+    for (const PatFamily& f : p->families) n += f.dashes.size();
+  return n;
+}
+
+// The fills to upload: more than two boundary points, and data that fits the device. A texture-path
+// fill must fit one data texture; a batch takes fills in order while every buffer stays within one
+// storage binding, and leaves out the rest.
+std::vector<const HatchModel*> drawable(gpu::Device& device, HatchPath path, std::span<const HatchModel> models) {
+  const gpu::Limits& limits = device.limits();
   std::vector<const HatchModel*> out;
-  for (const HatchModel& m : models)
-    if (boundary_point_count(m) > 2) out.push_back(&m);
+  std::uint64_t boundary = 0, families = 0, dashes = 0;
+  for (const HatchModel& m : models) {
+    if (boundary_point_count(m) <= 2) continue;
+    const std::uint64_t texels = boundary_point_count(m) + 3 * family_count(m) + (dash_count(m) + 3) / 4;
+    if (path == HatchPath::Texture) {
+      if ((texels + kTextureWidth - 1) / kTextureWidth > limits.max_texture_dimension) continue;
+      out.push_back(&m);
+      continue;
+    }
+    boundary += boundary_point_count(m);
+    families += family_count(m);
+    dashes += dash_count(m);
+    const std::uint64_t n = out.size() + 1;
+    if (!gpu::fits_buffer(limits, boundary * 16, true) || !gpu::fits_buffer(limits, families * sizeof(LineFamilyGpu), true) ||
+        !gpu::fits_buffer(limits, dashes * 4, true) || !gpu::fits_buffer(limits, n * sizeof(HatchInstance), true) ||
+        !gpu::fits_buffer(limits, n * 6 * sizeof(HatchVertex)))
+      break;
+    out.push_back(&m);
+  }
   return out;
 }
 
 }  // namespace
 
 std::size_t HatchGpu::upload_hatches(gpu::Device& device, std::span<const HatchModel> models) {
-  const std::vector<const HatchModel*> list = drawable(models);
+  const std::vector<const HatchModel*> list = drawable(device, path, models);
   if (path == HatchPath::Texture) {
     main_list.clear();
     for (const HatchModel* m : list) main_list.push_back(texture_path_buffers(device, *m, group1_layout));
@@ -347,7 +381,7 @@ std::size_t HatchGpu::upload_hatches(gpu::Device& device, std::span<const HatchM
 }
 
 std::size_t HatchGpu::upload_preview_hatches(gpu::Device& device, std::span<const HatchModel> models) {
-  const std::vector<const HatchModel*> list = drawable(models);
+  const std::vector<const HatchModel*> list = drawable(device, path, models);
   if (path == HatchPath::Texture) {
     preview_list.clear();
     for (const HatchModel* m : list) preview_list.push_back(texture_path_buffers(device, *m, group1_layout));

@@ -5,9 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string_view>
 
+#include "scene/model/image_model.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 
 namespace vorn::pipeline {
@@ -20,25 +19,6 @@ struct ImageParams {
 };
 static_assert(sizeof(ImageParams) == 16);
 
-// One vertex as the image program reads it: pos at 0, uv at 12, pos_low at 20.
-struct ImageVertex {
-  std::array<float, 3> pos{};
-  std::array<float, 2> uv{};
-  std::array<float, 3> pos_low{};
-};
-static_assert(sizeof(ImageVertex) == 32);
-
-// What the image pass reads of a picture primitive.
-struct ImagePicture {
-  std::string_view file_path;
-  std::span<const std::uint8_t> pixels;  // RGBA8, rows from the top
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  float opacity = 1.0f;
-  float draw_depth = 0.0f;
-  std::span<const ImageVertex> vertices;
-};
-
 struct ImageDrawRecord {
   gpu::BufferRef vertex_buffer;  // "image.vbuf"
   gpu::BufferRef params;         // "image.params"
@@ -50,7 +30,7 @@ struct ImageDrawRecord {
 
 // None for a picture without pixels, with a zero size, with fewer pixels than its size needs, or
 // without vertices.
-std::optional<ImageDrawRecord> image_gpu_resources(gpu::Device& device, const ImagePicture& picture,
+std::optional<ImageDrawRecord> image_gpu_resources(gpu::Device& device, const scene::ImageModel& picture,
                                                    const gpu::BindGroupLayoutRef& layout);
 
 }  // namespace vorn::pipeline

@@ -79,7 +79,8 @@ bool ensure_text_atlas(TextGpu& text, gpu::Device& device, const TextAtlasSource
 }
 
 TextVertexBuffer text_vertex_buffer(gpu::Device& device, std::span<const TextVertex> vertices) {
-  if (vertices.empty()) return {};
+  // A list larger than one buffer is not drawn rather than uploaded in part.
+  if (vertices.empty() || !gpu::fits_buffer(device.limits(), vertices.size_bytes())) return {};
   return {device.create_buffer({"text.vbuf", vertices.size_bytes(), gpu::BufferUsage::Vertex}, std::as_bytes(vertices)),
           static_cast<std::uint32_t>(vertices.size())};
 }

@@ -168,7 +168,7 @@ void ViewerRenderer::resize_overlay(ViewerPipelines& r, gpu::Device& device) {
 
 namespace {
 
-gpu::TextureRef picture_texture(gpu::Device& device, const char* label, const BackgroundPicture* picture,
+gpu::TextureRef picture_texture(gpu::Device& device, const char* label, const scene::DecodedImage* picture,
                                 std::array<std::uint8_t, 4> fallback) {
   const bool usable = picture && picture->pixels && picture->width > 0 && picture->height > 0 &&
                       picture->pixels->size() >= static_cast<std::uint64_t>(picture->width) * picture->height * 4;
@@ -184,12 +184,12 @@ gpu::TextureRef picture_texture(gpu::Device& device, const char* label, const Ba
   return t;
 }
 
-const void* identity_of(const BackgroundPicture* p) { return p && p->pixels ? p->pixels.get() : nullptr; }
+const void* identity_of(const scene::DecodedImage* p) { return p && p->pixels ? p->pixels.get() : nullptr; }
 
 }  // namespace
 
-void ViewerRenderer::update_background(ViewerPipelines& r, gpu::Device& device, const BackgroundPicture* background,
-                                       const BackgroundPicture* environment) {
+void ViewerRenderer::update_background(ViewerPipelines& r, gpu::Device& device, const scene::DecodedImage* background,
+                                       const scene::DecodedImage* environment) {
   const void* bg = identity_of(background);
   const void* env = identity_of(environment);
   if (bg == r.background_identity && env == r.environment_identity) return;
@@ -214,7 +214,8 @@ std::vector<std::array<float, 2>> clip_boundary_fan(std::span<const std::array<f
 
 void ViewerRenderer::upload_clip_boundary(ViewerPipelines& r, gpu::Device& device,
                                           std::span<const std::array<float, 2>> points) {
-  const std::vector<std::array<float, 2>> fan = clip_boundary_fan(points);
+  const std::vector<std::array<float, 2>> fan =
+      gpu::fits_buffer(device.limits(), 24ull * points.size()) ? clip_boundary_fan(points) : std::vector<std::array<float, 2>>{};
   if (fan.empty()) {
     r.clip_boundary.reset();
     r.clip_boundary_vertices = 0;

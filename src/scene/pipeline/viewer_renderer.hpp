@@ -14,19 +14,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scene/model/image_model.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/viewer_pipelines.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 
 namespace vorn::pipeline {
-
-// A decoded picture behind a background or environment: its identity is the address of its shared
-// pixel data.
-struct BackgroundPicture {
-  std::shared_ptr<const std::vector<std::uint8_t>> pixels;  // RGBA8, rows from the top
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
 
 // The process-wide count of errors the GPU reported outside any call.
 std::uint64_t gpu_error_count();
@@ -47,8 +40,9 @@ class ViewerRenderer {
 
   static void resize_targets(ViewerPipelines& record, gpu::Device& device, std::uint32_t width, std::uint32_t height);
   static void resize_overlay(ViewerPipelines& record, gpu::Device& device);
-  static void update_background(ViewerPipelines& record, gpu::Device& device, const BackgroundPicture* background,
-                                const BackgroundPicture* environment);
+  // The pictures' identities are the addresses of their shared pixel data.
+  static void update_background(ViewerPipelines& record, gpu::Device& device, const scene::DecodedImage* background,
+                                const scene::DecodedImage* environment);
   static void upload_clip_boundary(ViewerPipelines& record, gpu::Device& device,
                                    std::span<const std::array<float, 2>> points);
   // Writes the viewport's uniform block and sets the shadows-on flag from it (the shadow map follows).

@@ -218,4 +218,10 @@ struct Limits {
   std::uint64_t max_uniform_buffer_binding_size = 65536;
 };
 
+// Whether `bytes` fit one buffer of the device (and one storage binding, for storage buffers): counts
+// that come from a drawing are checked against this before anything is uploaded.
+inline bool fits_buffer(const Limits& limits, std::uint64_t bytes, bool storage = false) {
+  return bytes <= limits.max_buffer_size && (!storage || bytes <= limits.max_storage_buffer_binding_size);
+}
+
 }  // namespace vorn::gpu

@@ -205,7 +205,7 @@ TEST(UpdateBackground, ReplacesTexturesOnlyWhenAPictureChanges) {
   MemoryDevice device;
   const auto r = ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
   auto pixels = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(2 * 3 * 4, 9));
-  const BackgroundPicture picture{pixels, 2, 3};
+  const scene::DecodedImage picture{pixels, 2, 3};
   ViewerRenderer::update_background(*r, device, &picture, nullptr);
   ASSERT_TRUE(r->background_texture);
   EXPECT_EQ(r->background_texture->height(), 3u);
@@ -213,11 +213,11 @@ TEST(UpdateBackground, ReplacesTexturesOnlyWhenAPictureChanges) {
   ViewerRenderer::update_background(*r, device, &picture, nullptr);
   EXPECT_EQ(r->bind_group, group);
   // Same pixels in a new picture object count as a change.
-  const BackgroundPicture copy{std::make_shared<const std::vector<std::uint8_t>>(*pixels), 2, 3};
+  const scene::DecodedImage copy{std::make_shared<const std::vector<std::uint8_t>>(*pixels), 2, 3};
   ViewerRenderer::update_background(*r, device, &copy, nullptr);
   EXPECT_NE(r->bind_group, group);
   // A picture shorter than its size is not read: it draws the placeholder pixel.
-  const BackgroundPicture short_one{std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(4)), 8, 8};
+  const scene::DecodedImage short_one{std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(4)), 8, 8};
   ViewerRenderer::update_background(*r, device, &short_one, nullptr);
   EXPECT_EQ(r->background_texture->width(), 1u);
   EXPECT_TRUE(device.errors.empty());

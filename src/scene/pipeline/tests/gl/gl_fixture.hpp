@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <array>
 #include <cstdint>
@@ -18,6 +18,7 @@
 
 #include "geometry/uniforms.hpp"
 #include "scene/pipeline/frame_encoding.hpp"
+#include "scene/pipeline/gl/drawing_area.hpp"
 #include "scene/pipeline/gl/gl_device.hpp"
 #include "scene/pipeline/gl/offscreen_context.hpp"
 #include "scene/pipeline/viewer_renderer.hpp"
@@ -33,6 +34,8 @@ class GlWorld {
     return world;
   }
   bool available() const { return base_ != nullptr; }
+  // Widgets make their own contexts current: the tests' devices need theirs back.
+  bool make_current() { return context_ && context_->make_current(); }
   gl::GlDevice& device(std::uint32_t storage_buffers) {
     auto& slot = devices_[storage_buffers];
     if (!slot) slot = base_->sibling({storage_buffers});
@@ -44,11 +47,14 @@ class GlWorld {
     static int argc = 1;
     static char name[] = "pipeline_tests";
     static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc, argv);
+    if (!QCoreApplication::instance()) {
+      prepare_gl_application();
+      app_ = std::make_unique<QApplication>(argc, argv);
+    }
     context_ = gl::OffscreenContext::create();
     if (context_) base_ = gl::GlDevice::create(context_->context());
   }
-  std::unique_ptr<QGuiApplication> app_;
+  std::unique_ptr<QApplication> app_;
   std::unique_ptr<gl::OffscreenContext> context_;
   std::unique_ptr<gl::GlDevice> base_;
   std::map<std::uint32_t, std::unique_ptr<gl::GlDevice>> devices_;
@@ -61,6 +67,7 @@ class GlTest : public ::testing::TestWithParam<std::uint32_t> {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     ASSERT_TRUE(GlWorld::get().available()) << "no OpenGL 4.5 core context on the display";
+    ASSERT_TRUE(GlWorld::get().make_current());
   }
   void TearDown() override {
     if (GlWorld::get().available()) {

@@ -1,0 +1,110 @@
+#include "scene/pipeline/gl/drawing_area.hpp"
+
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QSurfaceFormat>
+
+#include <cmath>
+
+#include "scene/pipeline/label_rasterizer.hpp"
+#include "scene/pipeline/viewcube.hpp"
+
+namespace vorn::pipeline {
+
+void prepare_gl_application() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+  format.setVersion(4, 5);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  QSurfaceFormat::setDefaultFormat(format);
+  set_default_label_rasterizer(&rasterize_label);
+}
+
+std::string drawing_failure_text(const std::optional<gpu::ShaderFailure>& failure) {
+  if (!failure) return "The drawing cannot be shown: OpenGL 4.5 core is not available on this display.";
+  return "The drawing cannot be shown: the graphics driver refused the program " + failure->label + ".\n" + failure->log;
+}
+
+DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget(parent), factory_(std::move(factory)) {
+  QSurfaceFormat format;
+  format.setVersion(4, 5);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  setFormat(format);
+}
+
+DrawingArea::~DrawingArea() {
+  // GL objects go with the context current; the context's own end comes after this object's.
+  if (context()) {
+    disconnect(context(), nullptr, this, nullptr);
+    makeCurrent();
+    release_gpu();
+    doneCurrent();
+  }
+}
+
+void DrawingArea::set_frame_source(FrameSource source) {
+  source_ = std::move(source);
+  update();
+}
+
+void DrawingArea::release_gpu() {
+  renderer_.reset();
+  device_.reset();
+}
+
+void DrawingArea::context_going() {
+  makeCurrent();
+  release_gpu();
+  doneCurrent();
+}
+
+void DrawingArea::initializeGL() {
+  release_gpu();
+  failure_.reset();
+  // A context that goes (the widget moved to another window) takes the renderer with it; the next
+  // initialisation makes a new one.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &DrawingArea::context_going, Qt::UniqueConnection);
+  device_ = factory_ ? factory_(*context())
+                     : gl::GlDevice::create(*context(), {gl::storage_buffer_override_from_environment()});
+  if (!device_) {
+    failure_ = drawing_failure_text(std::nullopt);
+    return;
+  }
+  renderer_ = std::make_unique<ViewerRenderer>(*device_, gpu::TextureFormat::Rgba8Unorm);
+  if (device_->shader_failure()) {
+    failure_ = drawing_failure_text(device_->shader_failure());
+    renderer_.reset();
+  }
+}
+
+void DrawingArea::paintGL() {
+  const double scale = devicePixelRatioF();
+  const auto w = static_cast<std::uint32_t>(std::max(1.0, std::ceil(width() * scale)));
+  const auto h = static_cast<std::uint32_t>(std::max(1.0, std::ceil(height() * scale)));
+  if (failure_ || !renderer_) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    painter.setPen(palette().windowText().color());
+    painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                     QString::fromStdString(failure_.value_or(drawing_failure_text(std::nullopt))));
+    return;
+  }
+  const ClipBounds bounds{0, 0, w, h};
+  const gpu::ColorTarget surface{nullptr, gpu::SurfaceTarget{defaultFramebufferObject(), w, h}};
+  if (source_.prepare) source_.prepare(*renderer_, *device_, bounds, scale);
+  const RenderFrame frame = source_.frame ? source_.frame() : RenderFrame{};
+  gpu::CommandEncoder encoder;
+  encoder.begin_render_pass("surface.clear",
+                            gpu::ColorAttachment{surface, gpu::LoadOp::Clear,
+                                                 {frame.bg_color[0], frame.bg_color[1], frame.bg_color[2], frame.bg_color[3]},
+                                                 gpu::StoreOp::Store, nullptr},
+                            std::nullopt);
+  render_primitive(frame, *renderer_, encoder, surface, bounds);
+  device_->submit(encoder.finish());
+  // The toolkit composes the widget from its own framebuffer: bind it again.
+  context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+}
+
+}  // namespace vorn::pipeline

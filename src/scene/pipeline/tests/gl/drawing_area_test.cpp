@@ -1,0 +1,76 @@
+// The drawing area widget: a frame painted through the toolkit, and the message instead of a black
+// window when a program does not build.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "scene/pipeline/tests/gl/gl_fixture.hpp"
+
+namespace vorn::pipeline::testing {
+namespace {
+
+class DrawingAreaWidget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    ASSERT_TRUE(GlWorld::get().available());
+  }
+};
+
+TEST_F(DrawingAreaWidget, PaintsTheFrame) {
+  DrawingArea area;
+  area.resize(384, 256);
+  const std::uint64_t id = 0x1000000000000000ull;
+  area.set_frame_source({[&](ViewerRenderer& renderer, gpu::Device& device, const ClipBounds& bounds, double) {
+                           const std::size_t slot = renderer.new_frame_set(device, std::span(&id, 1)).front();
+                           ViewerPipelines& r = *renderer.slot(slot);
+                           ViewerRenderer::resize_targets(r, device, bounds.width, bounds.height);
+                           ViewerRenderer::write_blit_uniforms(r, device, blit_uniforms({0, 0, 1, 1}, r.requested, *r.allocated));
+                           ViewerRenderer::write_uniforms(r, device, pixel_uniforms(bounds.width, bounds.height, {0.2f, 0.4f, 0.6f}));
+                           const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+                           r.viewcube->resize(device, 129, 129);
+                           r.viewcube->prepare(device, identity, identity, false, 0);
+                         },
+                         [&] {
+                           RenderFrame frame;
+                           frame.viewports.push_back({id, {0, 0, 1, 1}, true, false, false, true});
+                           return frame;
+                         }});
+  area.show();
+  const QImage image = area.grabFramebuffer();
+  ASSERT_FALSE(area.failure()) << *area.failure();
+  ASSERT_FALSE(image.isNull());
+  const QColor centre = image.pixelColor(image.width() / 4, image.height() / 2);
+  EXPECT_NEAR(centre.red(), 51, 1) << centre.name().toStdString() << " " << image.width() << "x" << image.height();
+  EXPECT_NEAR(centre.green(), 102, 1);
+  EXPECT_NEAR(centre.blue(), 153, 1);
+  // The ViewCube sits in the top-right corner.
+  const QColor cube = image.pixelColor(image.width() - 72, 72 + 16);  // on the top face, below its label
+  EXPECT_NEAR(cube.red(), 158, 2);
+  ASSERT_TRUE(area.renderer());
+  EXPECT_EQ(gpu_error_count(), 0u);
+}
+
+TEST_F(DrawingAreaWidget, ShowsTheDriversLogWhenAProgramFails) {
+  DrawingArea area(nullptr, [](QOpenGLContext& context) {
+    std::unique_ptr<gl::GlDevice> device = gl::GlDevice::create(context);
+    gpu::RenderPipelineDesc broken;
+    broken.label = "broken.pipeline";
+    broken.module = std::make_shared<const gpu::ShaderModule>(gpu::ShaderModule{"broken.shader", "void main() { nope; }"});
+    broken.vertex_entry = "vs_main";
+    device->create_render_pipeline(std::move(broken));
+    return device;
+  });
+  area.resize(200, 100);
+  area.show();
+  const QImage image = area.grabFramebuffer();
+  ASSERT_TRUE(area.failure());
+  EXPECT_NE(area.failure()->find("broken.shader"), std::string::npos);
+  EXPECT_NE(area.failure()->find("nope"), std::string::npos) << *area.failure();  // the driver's log
+  EXPECT_FALSE(area.renderer());
+  EXPECT_FALSE(image.isNull());
+}
+
+}  // namespace
+}  // namespace vorn::pipeline::testing

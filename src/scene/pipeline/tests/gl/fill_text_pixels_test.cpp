@@ -1,0 +1,137 @@
+// Pixels of glyphs, fills, the clip mask and the ViewCube; GPU objects given back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scene/pipeline/tests/gl/gl_fixture.hpp"
+#include "scene/pipeline/wire_runs.hpp"
+
+namespace vorn::pipeline::testing {
+namespace {
+
+using FillTextPixels = GlTest;
+
+// A 64 x 64 distance field of a vertical bar 16 texels wide, edge at 0.5.
+std::vector<std::uint8_t> bar_field() {
+  std::vector<std::uint8_t> page(64 * 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float sd = std::clamp(0.5f + (8.0f - std::fabs(static_cast<float>(x) + 0.5f - 32.0f)) / 16.0f, 0.0f, 1.0f);
+      page[static_cast<std::size_t>(y * 64 + x)] = static_cast<std::uint8_t>(std::lround(sd * 255.0f));
+    }
+  return page;
+}
+
+TEST_P(FillTextPixels, SdfGlyphStroke) {
+  PixelFrame frame(device());
+  frame.uniforms.viewport_background = {0, 0, 0, 1};
+  ViewerPipelines& r = frame.prepare(device());
+  const std::vector<std::uint8_t> page = bar_field();
+  const TextAtlasSource source{[] { return std::uint64_t{1}; }, [] { return std::uint64_t{1}; },
+                               [&](const std::function<void(const TextAtlasPixels&, std::uint64_t)>& read) {
+                                 read(TextAtlasPixels{64, 64, {std::span<const std::uint8_t>(page)}}, 1);
+                                 return true;
+                               }};
+  // A 128 x 128 pixel quad: the bar is 32 pixels wide around x = 192.
+  const auto vertex = [](float x, float y, float u, float v) {
+    TextVertex t;
+    t.pos = {x, y, 0};
+    t.uv = {u, v};
+    t.color = {1, 1, 0, 1};
+    return t;
+  };
+  const std::vector<TextVertex> quad{vertex(128, 64, 0, 1),  vertex(256, 64, 1, 1), vertex(256, 192, 1, 0),
+                                     vertex(128, 64, 0, 1),  vertex(256, 192, 1, 0), vertex(128, 192, 0, 0)};
+  upload_text_vertices(r.text, device(), source, r.text_atlas_bgl, quad);
+  const std::vector<std::uint8_t> px = frame.render(device());
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 192, 128), {255, 255, 0}));
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 180, 100), {255, 255, 0}));
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 150, 128), {0, 0, 0}));
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 230, 128), {0, 0, 0}));
+}
+
+HatchModel square_with_island() {
+  HatchModel m;
+  const float nan = std::nanf("");
+  m.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(std::vector<std::array<float, 2>>{
+      {0, 0}, {200, 0}, {200, 200}, {0, 200}, {nan, nan}, {50, 50}, {150, 50}, {150, 150}, {50, 150}});
+  m.world_origin = {92, 28};  // the square spans x 92..292, y 28..228
+  m.pattern = {HatchFillKind::Solid{}};
+  m.color = {0, 1, 0, 1};
+  return m;
+}
+
+TEST_P(FillTextPixels, HatchWithAnIsland) {
+  PixelFrame frame(device());
+  frame.uniforms.viewport_background = {0, 0, 0, 1};
+  ViewerPipelines& r = frame.prepare(device());
+  const std::vector<HatchModel> hatches{square_with_island()};
+  r.hatch.upload_hatches(device(), hatches);
+  const std::vector<std::uint8_t> px = frame.render(device());
+  // Image rows count from the top: world y 128 is row 128.
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 110, 128), {0, 255, 0}));  // in the ring
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 192, 128), {0, 0, 0}));    // in the island
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 60, 128), {0, 0, 0}));     // outside
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 192, 40), {0, 255, 0}));
+}
+
+TEST_P(FillTextPixels, ConcaveStencilClip) {
+  PixelFrame frame(device());
+  ViewerPipelines& r = frame.prepare(device());
+  // An L: the top-right quarter of the viewport is cut out (device coordinates, y up).
+  const std::vector<std::array<float, 2>> l_shape{{-1, -1}, {1, -1}, {1, 0}, {0, 0}, {0, 1}, {-1, 1}};
+  ViewerRenderer::upload_clip_boundary(r, device(), l_shape);
+  const std::vector<std::uint8_t> px = frame.render(device());
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 96, 64), {51, 102, 153}));    // top-left: inside
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 288, 192), {51, 102, 153}));  // bottom-right: inside
+  EXPECT_EQ(frame.pixel(px, 288, 64)[3], 0);                         // the notch stays untouched
+  EXPECT_EQ(frame.pixel(px, 96, 64)[3], 255);
+}
+
+TEST_P(FillTextPixels, ViewCubeHoverColour) {
+  for (const bool hover : {false, true}) {
+    PixelFrame frame(device());
+    frame.show_viewcube = true;
+    ViewerPipelines& r = frame.prepare(device());
+    r.viewcube->resize(device(), 129, 129);
+    const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    r.viewcube->prepare(device(), identity, identity, hover, 0);
+    const std::vector<std::uint8_t> px = frame.render(device());
+    // The top face, seen from above: the cube's centre is 72.5 pixels from the right and the top;
+    // sampled 16 pixels below it, clear of the face's label.
+    const auto centre = frame.pixel(px, 384 - 72, 72 + 16);
+    if (hover) {
+      EXPECT_TRUE(near_rgb(centre, {51, 184, 168})) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+    } else {
+      EXPECT_TRUE(near_rgb(centre, {158, 194, 214})) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+    }
+    // The top face's label, rasterised with the toolkit's fonts, darkens the face's centre.
+    EXPECT_LT(frame.pixel(px, 384 - 72, 72)[1], 150);
+    // Away from the cube the background shows.
+    EXPECT_TRUE(near_rgb(frame.pixel(px, 100, 200), {51, 102, 153}));
+  }
+}
+
+TEST_P(FillTextPixels, ReleasedRendererLeavesNoGpuObjects) {
+  const std::int64_t buffers = device().counters().count(gpu::ObjectKind::Buffer);
+  const std::int64_t textures = device().counters().count(gpu::ObjectKind::Texture);
+  {
+    PixelFrame frame(device());
+    ViewerPipelines& r = frame.prepare(device());
+    const std::vector<HatchModel> hatches{square_with_island()};
+    r.hatch.upload_hatches(device(), hatches);
+    frame.render(device());
+    EXPECT_GT(device().counters().count(gpu::ObjectKind::Buffer), buffers);
+    frame.renderer->release_all();
+    frame.surface.reset();
+    frame.last = {};  // recorded commands hold what they draw
+    EXPECT_EQ(device().counters().count(gpu::ObjectKind::Buffer), buffers);
+    EXPECT_EQ(device().counters().count(gpu::ObjectKind::Texture), textures);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FillTextPixels, ::testing::ValuesIn(kStorageModes), mode_name);
+
+}  // namespace
+}  // namespace vorn::pipeline::testing
