@@ -7,12 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "document/handle.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
+
+namespace vorn::scene {
+struct MeshMaterial;
+}  // namespace vorn::scene
 
 namespace vorn::pipeline {
 
@@ -80,6 +85,7 @@ struct MeshRange {
 };
 
 struct MeshBatch {
+  std::shared_ptr<const scene::MeshMaterial> material;
   std::vector<MeshRange> ranges;
   gpu::BufferRef vertex_buffer;             // "mesh.batch.vbuf"
   gpu::BufferRef index_buffer;              // "mesh.batch.ibuf"

@@ -14,8 +14,9 @@
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/mesh_gpu.hpp"
 
-namespace vorn::pipeline {
+namespace vorn::scene {
 
+// A decoded texture picture of a material map.
 struct MaterialImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -66,6 +67,32 @@ struct MeshMaterial {
   // diffuse, specular, reflection, opacity, bump, refraction, normal
   std::array<MeshTextureMap, 7> maps{};
 };
+
+// A colour of a visual style, with whether it is set.
+struct StyleColor {
+  bool set = false;
+  std::array<float, 4> rgba{};
+};
+
+// The visual style of a mesh as the batches read it.
+struct MeshVisualStyle {
+  std::int16_t face_lighting_model = 1;  // 0 hides the faces
+  std::int16_t face_color_mode = 1;      // 0 hides the faces; 3, 4 mono; 5 tinted; 6 desaturated
+  StyleColor mono_color;
+  StyleColor edge_color;
+  std::int32_t face_modifier = 0;  // bit 0: apply face_opacity
+  float face_opacity = 1.0f;
+  std::int32_t edge_model = 1;  // 0 hides the edges
+  float edge_opacity = 1.0f;
+};
+
+}  // namespace vorn::scene
+
+namespace vorn::pipeline {
+
+using scene::MaterialImage;
+using scene::MeshMaterial;
+using scene::MeshTextureMap;
 
 // The MaterialMaps block of a material, or the defaults without one.
 MaterialMaps material_maps(const MeshMaterial* material);

@@ -90,7 +90,7 @@ void upload_text_vertices(TextGpu& text, gpu::Device& device, const TextAtlasSou
   const PerfTimer timer;
   ensure_text_atlas(text, device, source, atlas_layout);
   text.text = text_vertex_buffer(device, vertices);
-  timer.trace("[perf] text-upload {:>7.1}ms vertices={}", vertices.size());
+  timer.trace("[perf] text-upload {:>7.1f}ms vertices={}", vertices.size());
 }
 
 void upload_preview_text_vertices(TextGpu& text, gpu::Device& device, const TextAtlasSource& source,
@@ -154,7 +154,7 @@ void prepare_text(TextGpu& text, gpu::Device& device, std::span<const WireModel>
   const std::vector<TextVertex> vertices =
       highlight_text_vertices(wires, selected, hovered, annotation_context, handle_wires);
   text.highlight = text_vertex_buffer(device, vertices);
-  timer.trace("[perf] text-highlight {:>7.1}ms vertices={}", vertices.size());
+  timer.trace("[perf] text-highlight {:>7.1f}ms vertices={}", vertices.size());
 }
 
 }  // namespace vorn::pipeline

@@ -29,9 +29,10 @@ inline constexpr std::array<std::uint32_t, 3> kStorageModes{0, 4, 5};
 
 class GlWorld {
  public:
+  // Made once and kept to the end of the process, as the toolkit expects of its application.
   static GlWorld& get() {
-    static GlWorld world;
-    return world;
+    static GlWorld* world = new GlWorld;
+    return *world;
   }
   bool available() const { return base_ != nullptr; }
   // Widgets make their own contexts current: the tests' devices need theirs back.
@@ -49,12 +50,12 @@ class GlWorld {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
       prepare_gl_application();
-      app_ = std::make_unique<QApplication>(argc, argv);
+      app_ = new QApplication(argc, argv);
     }
     context_ = gl::OffscreenContext::create();
     if (context_) base_ = gl::GlDevice::create(context_->context());
   }
-  std::unique_ptr<QApplication> app_;
+  QApplication* app_ = nullptr;
   std::unique_ptr<gl::OffscreenContext> context_;
   std::unique_ptr<gl::GlDevice> base_;
   std::map<std::uint32_t, std::unique_ptr<gl::GlDevice>> devices_;
