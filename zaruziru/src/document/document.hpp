@@ -128,6 +128,12 @@ class Document {
   std::uint8_t reader_byte = 0;
 
   CadVersion version = CadVersion::AC1032;
+  // The version of the DWG file the drawing was read from, none for other drawings: the DWG writer
+  // copies data kept in that file's form (undecoded extended data, records) only into a file of a
+  // compatible version.
+  std::optional<CadVersion> source_version;
+  // The maintenance version of that file's header (AC1012 to AC1015 and AC1021 files keep it).
+  std::uint8_t maintenance_version = 0;
   // The document's handle seed; works together with header.handseed.
   Handle next_handle{16};
 

@@ -145,6 +145,8 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   reader.report_progress(20);
   DwgReadOutput out{Document::with_version(version), ReadSummary{}};
   Document& document = out.document;
+  if (version != CadVersion::Unknown) document.source_version = version;
+  document.maintenance_version = header.maintenance_version;
   const TextEncoding encoding = encoding_for_code_page_number(header.code_page);
   auto report = [&](std::string_view code, Category category, std::string_view section, std::string message) {
     DwgReader::report(reader.notifications, diagnostics, code, category, section, std::move(message));

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace zaruziru {
 
@@ -29,6 +30,18 @@ inline void store_u32le(std::uint8_t* p, std::uint32_t v) {
 inline void store_u64le(std::uint8_t* p, std::uint64_t v) {
   store_u32le(p, static_cast<std::uint32_t>(v));
   store_u32le(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
+// Appending to a byte buffer, for the writer.
+inline void append_u16le(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+inline void append_u32le(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+inline void append_u64le(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 }  // namespace zaruziru

@@ -7,6 +7,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/basic_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/image_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
+#include "io/dwg/codec/line_weight_index.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/spline_mline_entities.hpp"
 
 namespace zaruziru {
@@ -14,9 +15,6 @@ namespace zaruziru {
 namespace {
 
 namespace k = dwg::object_kind;
-
-constexpr std::array<std::int16_t, 24> kLineWeights{0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
-                                                    53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 
 template <class Map>
 std::string name_or(const Map& names, Handle h, std::string_view fallback) {
@@ -26,12 +24,7 @@ std::string name_or(const Map& names, Handle h, std::string_view fallback) {
 
 }  // namespace
 
-LineWeight line_weight_from_code(std::uint8_t code) {
-  if (code < kLineWeights.size()) return LineWeight{LineWeight::Tag::Value, kLineWeights[code]};
-  if (code == 28 || code == 29) return LineWeight::by_layer();
-  if (code == 30) return LineWeight::by_block();
-  return LineWeight::default_weight();
-}
+LineWeight line_weight_from_code(std::uint8_t code) { return line_weight_from_dwg_index(code); }
 
 std::string layer_name(const TableNameMaps& names, Handle h) { return name_or(names.layer_names, h, "0"); }
 std::string block_name(const TableNameMaps& names, Handle h) {

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <span>
 
+#include "io/dwg/codec/line_weight_index.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/tables/entry_head.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-constexpr std::array<std::int16_t, 24> kStandardLineWeights{0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
-                                                           53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
-constexpr std::int16_t kLineWeightByLayer = -1;
-constexpr std::int16_t kLineWeightByBlock = -2;
-constexpr std::int16_t kLineWeightDefault = -3;
 
 // Bits of the LAYER flag word (AC1015 and later).
 constexpr std::uint16_t kLayerFrozen = 0x1;
@@ -47,12 +43,7 @@ std::string unicode_dash_text(std::span<const std::uint8_t> area, std::uint16_t 
 
 }  // namespace
 
-std::int16_t line_weight_from_index(unsigned index) {
-  if (index < kStandardLineWeights.size()) return kStandardLineWeights[index];
-  if (index == 28 || index == 29) return kLineWeightByLayer;
-  if (index == 30) return kLineWeightByBlock;
-  return kLineWeightDefault;
-}
+std::int16_t line_weight_from_index(unsigned index) { return line_weight_from_dwg_index(index).to_number(); }
 
 DwgAppIdEntry read_appid_entry(DwgObjectReader& r, std::uint8_t family) {
   DwgAppIdEntry entry;

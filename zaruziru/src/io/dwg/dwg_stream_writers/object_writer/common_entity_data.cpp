@@ -1,0 +1,157 @@
+// The common head of every entity record.
+#include <array>
+#include <cctype>
+
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/codec/line_weight_index.hpp"
+
+#include "document/unicode_text.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+// 2 model space, 1 paper space, 0 any other owner (whose handle is then written).
+std::uint8_t entity_mode_of(const Document& d, Handle owner) {
+  for (const BlockRecord& record : d.block_records) {
+    if (record.handle != owner) continue;
+    if (ascii_iequals(record.name, "*Model_Space")) return 2;
+    if (record.name.size() >= 12 && ascii_iequals(std::string_view(record.name).substr(0, 12), "*Paper_Space") &&
+        (record.name.size() == 12 || ascii_digits_only(std::string_view(record.name).substr(12))))
+      return 1;
+    return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::uint8_t line_weight_to_dwg_index(LineWeight weight) {
+  switch (weight.tag) {
+    case LineWeight::Tag::ByLayer: return 29;
+    case LineWeight::Tag::ByBlock: return 30;
+    case LineWeight::Tag::Default: return 31;
+    case LineWeight::Tag::Value: break;
+  }
+  return dwg_line_weight_index(weight.value);
+}
+
+void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEntity& entity, Handle owner) {
+  const Document& d = *document_;
+  const CommonEntityData& c = entity.common;
+  const CommonEntityExtras& x = c.extra();
+  BitWriter& data = record_.data;
+  BitWriter& handles = record_.handles;
+  const Handle handle = c.handle;
+
+  data.write_object_type(type);
+  if (family_ >= 1 && family_ <= 3) record_.reserve_size_field();
+  data.write_handle(0, handle);
+  write_xdata(x.extended_data, x.extended_data.raw_blocks);
+
+  const bool graphics = x.proxy_graphics.has_value();
+  data.write_bit(graphics);
+  if (graphics) {
+    if (version_ >= CadVersion::AC1024)
+      data.write_bit_long_long(x.proxy_graphics->size());
+    else
+      data.write_raw_long(static_cast<std::uint32_t>(x.proxy_graphics->size()));
+    data.write_bytes(*x.proxy_graphics);
+  }
+  if (family_ == 0) record_.reserve_size_field();
+
+  const std::uint8_t mode = entity_mode_of(d, owner);
+  data.write_2bits(mode);
+  if (mode == 0) handles.write_handle(4, owner);
+  data.write_bit_long(static_cast<std::int32_t>(x.reactors.size()));
+  for (Handle r : x.reactors) handles.write_handle(4, r);
+
+  const bool xdict = x.xdictionary_handle && x.xdictionary_handle->value != 0 && object_is_writable(*x.xdictionary_handle);
+  if (family_ >= 2) data.write_bit(!xdict);
+  if (xdict)
+    write_queued_handle(3, *x.xdictionary_handle);
+  else if (family_ < 2)
+    handles.write_handle(3, Handle{});
+  if (version_ >= CadVersion::AC1027 && entity.kind() != EntityKind::MultiLeader) data.write_bit(state_.data_store_flag);
+  state_.data_store_flag = false;
+
+  // Linetype: the entry of the name, else the explicit handle.
+  const std::string_view lt_name = c.linetype;
+  const bool explicit_handle = x.linetype_handle && x.linetype_handle->value != 0;
+  Handle resolved;
+  bool resolves = false;
+  if (const LineType* lt = lt_name.empty() ? nullptr : d.linetypes.get(lt_name)) {
+    resolved = lt->handle;
+    resolves = resolved.value != 0;
+  } else if (explicit_handle) {
+    resolved = *x.linetype_handle;
+    resolves = true;
+  }
+  const bool by_layer = lt_name.empty() || ascii_iequals(lt_name, "ByLayer");
+
+  if (family_ == 0) {
+    handles.write_handle(5, layer_handle(c.layer));
+    if (by_layer && !explicit_handle) {
+      data.write_bit(true);
+    } else {
+      data.write_bit(false);
+      handles.write_handle(5, resolves ? resolved : Handle{});
+    }
+  }
+  if (family_ <= 1) {
+    const bool linked = state_.prev_entity && state_.next_entity && state_.prev_entity->value != 0 &&
+                        state_.next_entity->value != 0 && state_.prev_entity->value + 1 == handle.value &&
+                        state_.next_entity->value == handle.value + 1;
+    data.write_bit(linked);
+    if (!linked) {
+      handles.write_handle(4, state_.prev_entity.value_or(Handle{}));
+      handles.write_handle(4, state_.next_entity.value_or(Handle{}));
+    }
+  }
+
+  if (family_ == 0) {
+    data.write_bit_short(dwg_color_number(c.color));
+  } else {
+    const bool book = family_ >= 2 && x.color_book_handle && x.color_book_handle->value != 0 &&
+                      object_is_writable(*x.color_book_handle);
+    data.write_entity_color(c.color, c.transparency, book);
+    if (book) write_queued_handle(5, *x.color_book_handle);
+  }
+  data.write_bit_double(c.linetype_scale);
+  if (family_ == 0) {
+    data.write_bit_short(c.invisible ? 1 : 0);
+    return;
+  }
+
+  handles.write_handle(5, layer_handle(c.layer));
+  std::uint8_t lt_flags = 3;
+  if (by_layer) lt_flags = explicit_handle && resolves ? 3 : 0;
+  else if (ascii_iequals(lt_name, "ByBlock")) lt_flags = explicit_handle && resolves ? 3 : 1;
+  else if (ascii_iequals(lt_name, "Continuous")) lt_flags = explicit_handle && resolves ? 3 : 2;
+  data.write_2bits(lt_flags);
+  if (lt_flags == 3) handles.write_handle(5, resolves ? resolved : Handle{});
+
+  if (family_ >= 3) {
+    std::uint8_t material_flags = c.material_flags;
+    if (material_flags == 3 && !(x.material_handle && object_is_writable(*x.material_handle))) material_flags = 0;
+    data.write_2bits(material_flags);
+    if (material_flags == 3) handles.write_handle(5, *x.material_handle);
+    data.write_byte(c.shadow_flags);
+  }
+  data.write_2bits(c.plot_style_flags);
+  if (c.plot_style_flags == 3) handles.write_handle(5, x.plot_style_handle.value_or(Handle{}));
+  if (family_ >= 4) {
+    std::array<bool, 3> present{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto& h = x.visual_style_handles[i];
+      present[i] = h && h->value != 0 && object_is_writable(*h);
+      data.write_bit(present[i]);
+    }
+    for (std::size_t i = 0; i < 3; ++i)
+      if (present[i]) write_queued_handle(5, *x.visual_style_handles[i]);
+  }
+  data.write_bit_short(c.invisible ? 1 : 0);
+  data.write_byte(line_weight_to_dwg_index(c.line_weight));
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,239 @@
+// The entity records: the type code of each kind, its common head and its own fields.
+#include <fmt/format.h>
+
+#include "entities/records/blocks.hpp"
+#include "entities/records/curves.hpp"
+#include "entities/records/polylines.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr std::uint16_t kPointType = 27;
+constexpr std::uint16_t kLineType = 19;
+constexpr std::uint16_t kCircleType = 18;
+constexpr std::uint16_t kArcType = 17;
+constexpr std::uint16_t kEllipseType = 35;
+constexpr std::uint16_t kRayType = 40;
+constexpr std::uint16_t kXLineType = 41;
+constexpr std::uint16_t kLwPolylineType = 77;
+
+// LWPOLYLINE flag bits.
+constexpr std::uint16_t kLwClosed = 512;
+constexpr std::uint16_t kLwPlinegen = 256;
+constexpr std::uint16_t kLwConstantWidth = 4;
+constexpr std::uint16_t kLwElevation = 8;
+constexpr std::uint16_t kLwThickness = 2;
+constexpr std::uint16_t kLwNormal = 1;
+constexpr std::uint16_t kLwBulges = 16;
+constexpr std::uint16_t kLwIds = 1024;
+constexpr std::uint16_t kLwWidths = 32;
+
+bool is_default_normal(const Vector3& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 1.0; }
+
+void write_point(DwgObjectWriter& w, const Point& p) {
+  BitWriter& d = w.record().data;
+  d.write_3bit_double(p.location);
+  d.write_thickness(p.thickness);
+  d.write_extrusion(p.normal);
+  d.write_bit_double(p.x_axis_angle);
+}
+
+void write_line(DwgObjectWriter& w, const Line& l) {
+  BitWriter& d = w.record().data;
+  if (w.family() >= 1) {
+    const bool z_zero = l.start.z == 0.0 && l.end.z == 0.0;
+    d.write_bit(z_zero);
+    d.write_raw_double(l.start.x);
+    d.write_bit_double_with_default(l.end.x, l.start.x);
+    d.write_raw_double(l.start.y);
+    d.write_bit_double_with_default(l.end.y, l.start.y);
+    if (!z_zero) {
+      d.write_raw_double(l.start.z);
+      d.write_bit_double_with_default(l.end.z, l.start.z);
+    }
+  } else {
+    d.write_3bit_double(l.start);
+    d.write_3bit_double(l.end);
+  }
+  d.write_thickness(l.thickness);
+  d.write_extrusion(l.normal);
+}
+
+void write_circle(DwgObjectWriter& w, const Vector3& center, double radius, double thickness, const Vector3& normal) {
+  BitWriter& d = w.record().data;
+  d.write_3bit_double(center);
+  d.write_bit_double(radius);
+  d.write_thickness(thickness);
+  d.write_extrusion(normal);
+}
+
+void write_ellipse(DwgObjectWriter& w, const Ellipse& e) {
+  BitWriter& d = w.record().data;
+  d.write_3bit_double(e.center);
+  d.write_3bit_double(e.major_axis);
+  d.write_3bit_double(e.normal);
+  d.write_bit_double(e.minor_axis_ratio);
+  d.write_bit_double(e.start_parameter);
+  d.write_bit_double(e.end_parameter);
+}
+
+void write_lwpolyline(DwgObjectWriter& w, const LwPolyline& p) {
+  BitWriter& d = w.record().data;
+  const std::size_t n = p.vertices.size();
+  bool bulges = false;
+  bool ids = false;
+  bool widths = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const LwVertex v = p.vertices[i];
+    bulges = bulges || v.bulge != 0.0;
+    ids = ids || v.id != 0;
+    widths = widths || v.start_width != 0.0 || v.end_width != 0.0;
+  }
+  std::uint16_t flags = 0;
+  if (p.closed) flags |= kLwClosed;
+  if (p.plinegen) flags |= kLwPlinegen;
+  if (p.constant_width != 0.0) flags |= kLwConstantWidth;
+  if (p.elevation != 0.0) flags |= kLwElevation;
+  if (p.thickness != 0.0) flags |= kLwThickness;
+  if (!is_default_normal(p.normal)) flags |= kLwNormal;
+  if (bulges) flags |= kLwBulges;
+  if (ids) flags |= kLwIds;
+  if (widths) flags |= kLwWidths;
+  d.write_bit_short(static_cast<std::int16_t>(flags));
+  if (flags & kLwConstantWidth) d.write_bit_double(p.constant_width);
+  if (flags & kLwElevation) d.write_bit_double(p.elevation);
+  if (flags & kLwThickness) d.write_bit_double(p.thickness);
+  if (flags & kLwNormal) d.write_3bit_double(p.normal);
+  d.write_bit_long(static_cast<std::int32_t>(n));
+  if (bulges) d.write_bit_long(static_cast<std::int32_t>(n));
+  if (ids) d.write_bit_long(static_cast<std::int32_t>(n));
+  if (widths) d.write_bit_long(static_cast<std::int32_t>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    const LwVertex v = p.vertices[i];
+    if (w.family() >= 1 && i > 0) {
+      const LwVertex prev = p.vertices[i - 1];
+      d.write_bit_double_with_default(v.x, prev.x);
+      d.write_bit_double_with_default(v.y, prev.y);
+    } else {
+      d.write_raw_double(v.x);
+      d.write_raw_double(v.y);
+    }
+  }
+  if (bulges)
+    for (std::size_t i = 0; i < n; ++i) d.write_bit_double(p.vertices[i].bulge);
+  if (ids)
+    for (std::size_t i = 0; i < n; ++i) d.write_bit_long(p.vertices[i].id);
+  if (widths)
+    for (std::size_t i = 0; i < n; ++i) {
+      d.write_bit_double(p.vertices[i].start_width);
+      d.write_bit_double(p.vertices[i].end_width);
+    }
+}
+
+}  // namespace
+
+void append_owned_inner_handles(const AnyEntity& entity, std::vector<Handle>& out) {
+  switch (entity.kind()) {
+    case EntityKind::Polyline3D:
+      for (const Vertex3D& v : entity.get_if<Polyline3D>()->vertices)
+        if (v.handle && v.handle->value != 0) out.push_back(*v.handle);
+      break;
+    case EntityKind::Insert: {
+      const Insert& insert = *entity.get_if<Insert>();
+      for (const AttributeEntity& a : insert.attributes)
+        if (a.handle().value != 0) out.push_back(a.handle());
+      if (insert.seqend_handle && insert.seqend_handle->value != 0) out.push_back(*insert.seqend_handle);
+      break;
+    }
+    case EntityKind::PolyfaceMesh: {
+      const PolyfaceMesh& mesh = *entity.get_if<PolyfaceMesh>();
+      for (const PolyfaceMeshVertex& v : mesh.vertices)
+        if (v.common.handle.value != 0) out.push_back(v.common.handle);
+      for (const PolyfaceFace& f : mesh.faces)
+        if (f.common.handle.value != 0) out.push_back(f.common.handle);
+      if (mesh.seqend_handle && mesh.seqend_handle->value != 0) out.push_back(*mesh.seqend_handle);
+      break;
+    }
+    case EntityKind::PolygonMesh:
+      for (const PolygonMeshVertex& v : entity.get_if<PolygonMesh>()->vertices)
+        if (v.common.handle.value != 0) out.push_back(v.common.handle);
+      break;
+    default: break;
+  }
+}
+
+Handle highest_inner_handle(const AnyEntity& entity) {
+  std::vector<Handle> inner;
+  append_owned_inner_handles(entity, inner);
+  Handle highest;
+  for (Handle h : inner) highest = std::max(highest, h);
+  return highest;
+}
+
+void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
+  const Handle owner = entity.common.owner_handle;
+  const auto head = [&](std::uint16_t type) { write_common_entity_data(type, entity, owner); };
+  switch (entity.kind()) {
+    case EntityKind::Point:
+      head(kPointType);
+      write_point(*this, *entity.get_if<Point>());
+      break;
+    case EntityKind::Line:
+      head(kLineType);
+      write_line(*this, *entity.get_if<Line>());
+      break;
+    case EntityKind::Circle: {
+      const Circle& c = *entity.get_if<Circle>();
+      head(kCircleType);
+      write_circle(*this, c.center, c.radius, c.thickness, c.normal);
+      break;
+    }
+    case EntityKind::Arc: {
+      const Arc& a = *entity.get_if<Arc>();
+      head(kArcType);
+      write_circle(*this, a.center, a.radius, a.thickness, a.normal);
+      record_.data.write_bit_double(a.start_angle);
+      record_.data.write_bit_double(a.end_angle);
+      break;
+    }
+    case EntityKind::Ellipse:
+      head(kEllipseType);
+      write_ellipse(*this, *entity.get_if<Ellipse>());
+      break;
+    case EntityKind::Ray:
+      head(kRayType);
+      record_.data.write_3bit_double(entity.get_if<Ray>()->base_point);
+      record_.data.write_3bit_double(entity.get_if<Ray>()->direction);
+      break;
+    case EntityKind::XLine:
+      head(kXLineType);
+      record_.data.write_3bit_double(entity.get_if<XLine>()->base_point);
+      record_.data.write_3bit_double(entity.get_if<XLine>()->direction);
+      break;
+    case EntityKind::LwPolyline:
+      head(kLwPolylineType);
+      write_lwpolyline(*this, *entity.get_if<LwPolyline>());
+      break;
+    default:
+      note(entity.handle(), fmt::format("{} entities are not written to DWG yet", entity_kind_name(entity.kind())));
+      return;
+  }
+  finish_record(entity.handle());
+}
+
+void write_block_entities(DwgObjectWriter& w, std::span<const Handle> entities) {
+  const Document& d = w.document();
+  ObjectWriterState& s = w.state();
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    const AnyEntity* e = d.get_entity(entities[i]);
+    if (!e) continue;
+    s.prev_entity = i > 0 ? std::optional<Handle>(entities[i - 1]) : std::nullopt;
+    s.next_entity = i + 1 < entities.size() ? std::optional<Handle>(entities[i + 1]) : std::nullopt;
+    w.write_entity_body(*e);
+  }
+}
+
+}  // namespace zaruziru

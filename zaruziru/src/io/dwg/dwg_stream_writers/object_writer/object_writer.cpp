@@ -1,0 +1,355 @@
+// The object writer's set-up and the order of the objects section: control objects, table entries,
+// block records with their entities, then the non-graphical objects through a queue.
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "document/code_page.hpp"
+#include "entities/records/blocks.hpp"
+#include "entities/records/polylines.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
+
+#include "document/unicode_text.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr std::uint16_t kBlockControl = 0x30;
+constexpr std::uint16_t kBlockHeader = 0x31;
+constexpr std::uint16_t kLayerControl = 0x32;
+constexpr std::uint16_t kStyleControl = 0x34;
+constexpr std::uint16_t kLtypeControl = 0x38;
+constexpr std::uint16_t kViewControl = 0x3C;
+constexpr std::uint16_t kUcsControl = 0x3E;
+constexpr std::uint16_t kVportControl = 0x40;
+constexpr std::uint16_t kAppIdControl = 0x42;
+constexpr std::uint16_t kDimStyleControl = 0x44;
+constexpr std::uint16_t kVpEntHdrControl = 0x46;
+constexpr std::uint16_t kBlockEntity = 4;
+constexpr std::uint16_t kEndBlockEntity = 5;
+// The start marker of the objects section from AC1018.
+constexpr std::uint32_t kObjectsStartMarker = 0x0DCA;
+
+void raise(Handle& next, Handle h) {
+  if (h.value != 0 && h.value + 1 > next.value) next = Handle{h.value + 1};
+}
+
+// The model-space extents: the union of the boxes of the entities model space names.
+std::optional<BoundingBox3> model_space_extents(const Document& d) {
+  const BlockRecord* model = d.block_records.get("*Model_Space");
+  if (!model) return std::nullopt;
+  std::optional<BoundingBox3> extents;
+  const auto widen = [](double& lo, double& hi, double other_lo, double other_hi) {
+    lo = std::isnan(lo) ? other_lo : std::isnan(other_lo) ? lo : std::min(lo, other_lo);
+    hi = std::isnan(hi) ? other_hi : std::isnan(other_hi) ? hi : std::max(hi, other_hi);
+  };
+  for (Handle h : model->entity_handles) {
+    const AnyEntity* e = d.get_entity(h);
+    if (!e) continue;
+    const BoundingBox3 box = e->bounding_box();
+    if (!extents) {
+      extents = box;
+      continue;
+    }
+    widen(extents->min.x, extents->max.x, box.min.x, box.max.x);
+    widen(extents->min.y, extents->max.y, box.min.y, box.max.y);
+    widen(extents->min.z, extents->max.z, box.min.z, box.max.z);
+  }
+  return extents;
+}
+
+// The root dictionary: the header's, else the ownerless dictionary with the most entries (the
+// higher handle on a tie).
+Handle root_dictionary(const Document& d) {
+  if (d.header.named_objects_dictionary_handle.value != 0) return d.header.named_objects_dictionary_handle;
+  Handle best;
+  std::size_t best_count = 0;
+  for (const auto& [h, object] : d.objects) {
+    const auto* dict = object->get_if<Dictionary>();
+    if (!dict || object->owner_handle.value != 0) continue;
+    if (best.value == 0 || dict->entries.size() >= best_count) {
+      best = h;
+      best_count = dict->entries.size();
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string normalize_block_name(std::string_view name) {
+  for (std::string_view space : {"*Model_Space", "*Paper_Space"}) {
+    if (name.size() >= 12 && ascii_iequals(name.substr(0, 12), space) && (name.size() == 12 || ascii_digits_only(name.substr(12))))
+      return std::string(name.substr(0, 12));
+  }
+  if (name.size() >= 2 && name[0] == '*') {
+    std::size_t end = 1;
+    while (end < name.size() && std::isalpha(static_cast<unsigned char>(name[end]))) ++end;
+    if (ascii_digits_only(name.substr(end))) return std::string(name.substr(0, end));
+  }
+  return std::string(name);
+}
+
+DwgObjectWriter::DwgObjectWriter(const Document& document, DwgWriterVersionIndex family, TextEncoding encoding)
+    : document_(&document),
+      family_(family),
+      version_(document.version),
+      encoding_(encoding),
+      record_(family, document.version, encoding) {}
+
+CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
+  if (d.version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown"));
+  const TextEncoding encoding = encoding_for_code_page_name(d.header.dwgcodepage).value_or(TextEncoding::Windows1252);
+  DwgObjectWriter w(d, dwg_writer_version_index(d.version), encoding);
+  w.classes_ = complete_class_list(d);
+
+  // Fresh handles start above every handle the write carries, the inner records of entities and
+  // the control objects included, so that a record made here never takes one already in use.
+  Handle next = d.header.handseed;
+  for (const EntityPtr& e : d.entities) {
+    raise(next, e->handle());
+    raise(next, highest_inner_handle(*e));
+  }
+  if (!d.objects.empty()) raise(next, d.objects.rbegin()->first);
+  for (const BlockRecord& r : d.block_records) {
+    raise(next, r.handle);
+    raise(next, r.block_entity_handle);
+    raise(next, r.end_block_handle);
+  }
+  const auto scan = [&](const auto& table) {
+    raise(next, table.handle);
+    for (const auto& e : table) raise(next, e.handle);
+  };
+  scan(d.layers);
+  scan(d.linetypes);
+  scan(d.text_styles);
+  scan(d.app_ids);
+  scan(d.dim_styles);
+  scan(d.views);
+  scan(d.vports);
+  scan(d.ucss);
+  scan(d.viewport_entity_headers);
+  raise(next, d.block_records.handle);
+  w.state_.next_handle = next;
+  w.state_.stream.reserve(65536);
+  w.state_.offsets.reserve(1024);
+  return w;
+}
+
+void DwgObjectWriter::write_control_objects() {
+  const Document& d = *document_;
+  const auto control = [&](std::uint16_t type, Handle table, const auto& entries, auto listed, auto trailing) {
+    write_common_object_data(type, table, Handle{}, {}, std::nullopt);
+    std::vector<Handle> handles;
+    for (const auto& e : entries)
+      if (listed(e)) handles.push_back(e.handle);
+    record_.data.write_bit_long(static_cast<std::int32_t>(handles.size()));
+    if (type == kDimStyleControl && family_ >= 1) record_.data.write_byte(0);
+    for (Handle h : handles) record_.handles.write_handle(2, h);
+    trailing();
+    finish_record(table);
+  };
+  const auto all = [](const auto&) { return true; };
+  const auto none = [] {};
+  const auto named = [](const auto& table, std::string_view name) {
+    for (const auto& e : table)
+      if (ascii_iequals(e.name, name)) return e.handle;
+    return Handle{};
+  };
+
+  control(kBlockControl, d.block_records.handle, d.block_records,
+          [](const BlockRecord& r) { return !ascii_iequals(r.name, "*Model_Space") && !ascii_iequals(r.name, "*Paper_Space"); },
+          [&] {
+            record_.handles.write_handle(3, named(d.block_records, "*Model_Space"));
+            record_.handles.write_handle(3, named(d.block_records, "*Paper_Space"));
+          });
+  control(kLayerControl, d.layers.handle, d.layers, all, none);
+  control(kStyleControl, d.text_styles.handle, d.text_styles, all, none);
+  control(kLtypeControl, d.linetypes.handle, d.linetypes,
+          [](const LineType& l) { return !ascii_iequals(l.name, "ByLayer") && !ascii_iequals(l.name, "ByBlock"); },
+          [&] {
+            record_.handles.write_handle(3, named(d.linetypes, "ByBlock"));
+            record_.handles.write_handle(3, named(d.linetypes, "ByLayer"));
+          });
+  control(kViewControl, d.views.handle, d.views, all, none);
+  control(kUcsControl, d.ucss.handle, d.ucss, all, none);
+  control(kVportControl, d.vports.handle, d.vports, all, none);
+  control(kAppIdControl, d.app_ids.handle, d.app_ids, all, none);
+  control(kDimStyleControl, d.dim_styles.handle, d.dim_styles, all, none);
+
+  const Handle vp_control = d.viewport_entity_headers.handle;
+  if (family_ <= 1 && vp_control.value != 0) {
+    write_common_object_data(kVpEntHdrControl, vp_control, Handle{}, {}, std::nullopt);
+    std::vector<Handle> handles = d.viewport_entity_header_handles;
+    for (const ViewportEntityHeader& e : d.viewport_entity_headers)
+      if (std::find(handles.begin(), handles.end(), e.handle) == handles.end()) handles.push_back(e.handle);
+    record_.data.write_bit_short(static_cast<std::int16_t>(handles.size()));
+    for (Handle h : handles) record_.handles.write_handle(2, h);
+    finish_record(vp_control);
+  }
+}
+
+void DwgObjectWriter::write_block_record(const BlockRecord& record) {
+  const Document& d = *document_;
+  const bool external = record.is_xref || record.is_xref_overlay;
+  std::vector<Handle> top;
+  top.reserve(record.entity_handles.size());
+  for (Handle h : record.entity_handles) {
+    const AnyEntity* e = d.get_entity(h);
+    if (!e || e->kind() == EntityKind::Block || e->kind() == EntityKind::BlockEnd) continue;
+    top.push_back(h);
+  }
+  std::vector<Handle> owned;
+  if (!external) {
+    owned.reserve(top.size());
+    for (Handle h : top) {
+      owned.push_back(h);
+      append_owned_inner_handles(*d.get_entity(h), owned);
+    }
+    if (const auto stored = d.block_entities.find(record.handle); stored != d.block_entities.end()) {
+      std::vector<Handle> sorted = owned;
+      std::sort(sorted.begin(), sorted.end());
+      std::vector<Handle> kept;
+      for (Handle h : stored->second)
+        if (std::binary_search(sorted.begin(), sorted.end(), h)) kept.push_back(h);
+      if (kept.size() == owned.size()) owned = std::move(kept);
+    }
+  }
+
+  // BLOCK_HEADER.
+  write_common_object_data(kBlockHeader, record.handle, d.block_records.handle, {}, std::nullopt);
+  BitWriter& data = record_.data;
+  BitWriter& handles = record_.handles;
+  write_text(normalize_block_name(record.name), record.handle);
+  if (family_ < 3) data.write_bit(false);
+  data.write_bit_short(0);
+  if (family_ < 3) data.write_bit(false);
+  data.write_bit(record.anonymous);
+  data.write_bit(record.has_attribute_definitions);
+  data.write_bit(record.is_xref);
+  data.write_bit(record.is_xref_overlay);
+  if (family_ >= 1) data.write_bit(false);
+  if (family_ >= 2 && !external) data.write_bit_long(static_cast<std::int32_t>(owned.size()));
+  Vector3 base;
+  for (Handle h : record.entity_handles)
+    if (const auto* block = d.get_entity_as<Block>(h)) {
+      base = block->base_point;
+      break;
+    }
+  if (const auto* block = d.get_entity_as<Block>(record.block_entity_handle); block && base == Vector3{})
+    base = block->base_point;
+  data.write_3bit_double(base);
+  write_text(record.xref_path, record.handle);
+  if (family_ >= 1) {
+    // The insert count: one non-zero byte per insert, then 0.
+    for (std::size_t i = 0; i < record.insert_handles.size(); ++i) data.write_byte(1);
+    data.write_byte(0);
+    write_text(record.description, record.handle);
+    data.write_bit_long(static_cast<std::int32_t>(record.preview_data.size()));
+    data.write_bytes(record.preview_data);
+  }
+  if (family_ >= 3) {
+    data.write_bit_short(record.insertion_units);
+    data.write_bit(record.explodable);
+    data.write_byte(record.scalable);
+  }
+  handles.write_handle(5, Handle{});
+  handles.write_handle(3, record.block_entity_handle);
+  if (!external) {
+    if (family_ >= 2) {
+      for (Handle h : owned) handles.write_handle(3, h);
+    } else {
+      handles.write_handle(4, owned.empty() ? Handle{} : owned.front());
+      handles.write_handle(4, owned.empty() ? Handle{} : owned.back());
+    }
+  }
+  handles.write_handle(3, record.end_block_handle);
+  if (family_ >= 1) {
+    for (Handle h : record.insert_handles) handles.write_handle(4, h);
+    handles.write_handle(5, record.layout_handle);
+  }
+  finish_record(record.handle);
+
+  // BLOCK entity.
+  state_.prev_entity.reset();
+  state_.next_entity.reset();
+  {
+    const AnyEntity* e = d.get_entity(record.block_entity_handle);
+    const Block* block = e ? e->get_if<Block>() : nullptr;
+    if (e && !block) std::cerr << fmt::format("  BLOCK entity at idx {} is NOT Block type\n", record.block_entity_handle.value);
+    Block fallback;
+    fallback.set_handle(record.block_entity_handle);
+    fallback.name = normalize_block_name(record.name);
+    const Block& used = block ? *block : fallback;
+    write_common_entity_data(kBlockEntity, used, record.handle);
+    write_text(used.name, used.handle());
+    finish_record(used.handle());
+  }
+
+  if (!external) write_block_entities(*this, top);
+
+  state_.prev_entity.reset();
+  state_.next_entity.reset();
+  {
+    const AnyEntity* e = d.get_entity(record.end_block_handle);
+    const BlockEnd* end = e ? e->get_if<BlockEnd>() : nullptr;
+    BlockEnd fallback;
+    fallback.set_handle(record.end_block_handle);
+    const BlockEnd& used = end ? *end : fallback;
+    write_common_entity_data(kEndBlockEntity, used, record.handle);
+    finish_record(used.handle());
+  }
+}
+
+void DwgObjectWriter::write_block_records() {
+  for (const BlockRecord& record : document_->block_records) write_block_record(record);
+}
+
+void DwgObjectWriter::drain_queue(HandleSet& handled) {
+  while (state_.queue_head < state_.object_queue.size()) {
+    const Handle h = state_.object_queue[state_.queue_head++];
+    if (handled.contains(h)) continue;
+    const CadObject* object = document_->get_object(h);
+    if (!object) continue;
+    handled.insert(h);
+    write_object_body(*object);
+  }
+}
+
+ObjectsSectionOutput DwgObjectWriter::write_objects() && {
+  const Document& d = *document_;
+  ObjectsSectionOutput out;
+  out.model_space_extents = model_space_extents(d);
+  if (family_ >= 2)
+    for (int i = 0; i < 4; ++i) state_.stream.push_back(static_cast<std::uint8_t>(kObjectsStartMarker >> (8 * i)));
+  if (const Handle root = root_dictionary(d); root.value != 0) state_.object_queue.push_back(root);
+
+  write_control_objects();
+  write_table_entry_records(*this);
+  write_block_records();
+
+  HandleSet handled;
+  drain_queue(handled);
+  for (const HandleOffset& o : state_.offsets) handled.insert(o.handle);
+  for (const auto& [h, object] : d.objects) {
+    if (handled.contains(h)) continue;
+    handled.insert(h);
+    write_object_body(*object);
+    drain_queue(handled);
+  }
+
+  out.stream = std::move(state_.stream);
+  out.offsets = std::move(state_.offsets);
+  out.data_store_records = std::move(state_.data_store_records);
+  out.notes = std::move(state_.notes);
+  out.classes = std::move(classes_);
+  return out;
+}
+
+}  // namespace zaruziru

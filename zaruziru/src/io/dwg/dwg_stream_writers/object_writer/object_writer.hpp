@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/cad_error.hpp"
+#include "document/document.hpp"
+#include "document/geometry.hpp"
+#include "document/notifications.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/handle_set.hpp"
+#include "io/dwg/dwg_stream_writers/record_writer.hpp"
+
+namespace zaruziru {
+
+// Binary data of an entity kept in the data-storage section instead of its record.
+struct DataStorageRecord {
+  std::uint64_t handle = 0;
+  std::vector<std::uint8_t> data;
+};
+
+// One written record: its handle and the byte offset of its first size byte in the section.
+struct HandleOffset {
+  Handle handle;
+  std::uint32_t offset = 0;
+};
+
+// What the object writer hands to the file writer.
+struct ObjectsSectionOutput {
+  std::optional<BoundingBox3> model_space_extents;
+  std::vector<std::uint8_t> stream;
+  std::vector<HandleOffset> offsets;
+  std::vector<DataStorageRecord> data_store_records;
+  // The classes the records were numbered by (the classes section writes the same list).
+  DxfClassList classes;
+  // What the write could not carry, each with the record's handle.
+  NotificationList notes;
+};
+
+// The mutable part of an object write: the section being built and what it has written. An entity
+// batch on the work pool has one of its own (see entity batches).
+struct ObjectWriterState {
+  std::optional<Handle> prev_entity;
+  std::optional<Handle> next_entity;
+  std::vector<std::uint8_t> stream;
+  std::vector<HandleOffset> offsets;
+  std::vector<Handle> object_queue;  // first in, first out: `queue_head` is the next one
+  std::size_t queue_head = 0;
+  std::vector<DataStorageRecord> data_store_records;
+  HandleSet written_handles;
+  std::map<Handle, Handle> owner_overrides;
+  Handle next_handle;
+  bool data_store_flag = false;
+  NotificationList notes;
+};
+
+// Encodes every record of a document into the AcDb:AcDbObjects section of a DWG file.
+class DwgObjectWriter {
+ public:
+  // Fails only for the unknown version: UnsupportedVersion "Unknown".
+  static CadResult<DwgObjectWriter> create(const Document& document);
+
+  // Writes the section: start marker (AC1018 on), control objects, table entries, block records with
+  // their entities, then the non-graphical objects.
+  ObjectsSectionOutput write_objects() &&;
+
+  // --- Shared by the record writers ----------------------------------------------------------------
+  const Document& document() const { return *document_; }
+  DwgWriterVersionIndex family() const { return family_; }
+  CadVersion version() const { return version_; }
+  TextEncoding encoding() const { return encoding_; }
+  DwgRecordWriter& record() { return record_; }
+  ObjectWriterState& state() { return state_; }
+  const DxfClassList& classes() const { return classes_; }
+
+  // Closes the record under construction and appends it; a handle already written drops it.
+  void finish_record(Handle handle);
+  // Appends a record whose body is already encoded.
+  void finish_record_from_bytes(Handle handle, std::span<const std::uint8_t> body, std::uint64_t handle_bits);
+  // The common head of every record that is not an entity.
+  // `extra` replaces a stored extended-data entry of the same application or is appended.
+  void write_common_object_data(std::uint16_t type, Handle handle, Handle owner, std::span<const Handle> reactors,
+                                std::optional<Handle> xdictionary, const RawExtendedDataBlock* extra = nullptr,
+                                bool owner_relative = false);
+  // The common head of an entity record.
+  void write_common_entity_data(std::uint16_t type, const AnyEntity& entity, Handle owner);
+  void write_xdata(const ExtendedData& data, std::span<const RawExtendedDataBlock> raw);
+  bool object_is_writable(Handle handle) const;
+  void write_queued_handle(std::uint8_t code, Handle handle);
+  // A text into the record's text stream, with a note when its count cut it.
+  void write_text(std::string_view text, Handle owner);
+  void note(Handle handle, std::string message);
+  // The type code of a class-based record: its class number, or nothing when the class is missing.
+  std::optional<std::uint16_t> class_number(std::string_view dxf_name) const;
+  Handle layer_handle(std::string_view name) const;
+  Handle fresh_handle() { return Handle{state_.next_handle.value++}; }
+
+  // The record writers (entities and objects).
+  void write_entity_body(const AnyEntity& entity);
+  void write_object_body(const CadObject& object);
+
+ private:
+  DwgObjectWriter(const Document& document, DwgWriterVersionIndex family, TextEncoding encoding);
+
+  void write_control_objects();
+  void write_table_entries();
+  void write_block_records();
+  void write_block_record(const BlockRecord& record);
+  void drain_queue(HandleSet& handled);
+  void append_record(Handle handle, std::span<const std::uint8_t> body, std::uint64_t handle_bits);
+
+  const Document* document_;
+  DwgWriterVersionIndex family_;
+  CadVersion version_;
+  TextEncoding encoding_;
+  DwgRecordWriter record_;
+  ObjectWriterState state_;
+  // The document's classes completed with those the records need (see the classes section).
+  DxfClassList classes_;
+};
+
+// A line weight as the 5-bit DWG index: ByLayer 29, ByBlock 30, Default 31, a standard weight its
+// place in the list, anything else 31.
+std::uint8_t line_weight_to_dwg_index(LineWeight weight);
+
+// The block name a BLOCK_HEADER carries: the two space names without their digits, "*U12" as "*U".
+std::string normalize_block_name(std::string_view name);
+
+// True for a non-empty text of ASCII digits only.
+inline bool ascii_digits_only(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// MS and MC as the record frame writes them.
+void append_modular_short(std::vector<std::uint8_t>& out, std::uint64_t value);
+void append_modular_char(std::vector<std::uint8_t>& out, std::uint64_t value);
+
+}  // namespace zaruziru

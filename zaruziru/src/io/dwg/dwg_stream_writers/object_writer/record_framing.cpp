@@ -1,0 +1,324 @@
+// The frame of every record of the objects section, the common head of non-entity records and the
+// extended-data block.
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include <fmt/format.h>
+
+#include "document/code_page.hpp"
+#include "document/unicode_text.hpp"
+#include "io/dwg/codec/crc.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+
+#include "io/dwg/little_endian.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+// The largest extended-data entry the BS size field holds.
+constexpr std::size_t kMaxXDataEntry = 32767;
+// Binary items and string items carry an RC length.
+constexpr std::size_t kMaxXDataItem = 255;
+
+void append_double(std::vector<std::uint8_t>& out, double d) { append_u64le(out, std::bit_cast<std::uint64_t>(d)); }
+
+void append_point(std::vector<std::uint8_t>& out, const Vector3& p) {
+  append_double(out, p.x);
+  append_double(out, p.y);
+  append_double(out, p.z);
+}
+
+bool same_side_of_ac1021(CadVersion a, CadVersion b) { return (a >= CadVersion::AC1021) == (b >= CadVersion::AC1021); }
+
+}  // namespace
+
+void append_modular_short(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  do {
+    std::uint16_t word = static_cast<std::uint16_t>(value & 0x7FFF);
+    value >>= 15;
+    if (value != 0) word |= 0x8000;
+    append_u16le(out, word);
+  } while (value != 0);
+}
+
+void append_modular_char(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  do {
+    std::uint8_t byte = static_cast<std::uint8_t>(value & 0x7F);
+    value >>= 7;
+    if (value != 0) byte |= 0x80;
+    out.push_back(byte);
+  } while (value != 0);
+}
+
+void DwgObjectWriter::note(Handle handle, std::string message) {
+  state_.notes.push(NotificationType::Warning, fmt::format("0x{:X}: {}", handle.value, message));
+}
+
+void DwgObjectWriter::append_record(Handle handle, std::span<const std::uint8_t> body, std::uint64_t handle_bits) {
+  std::vector<std::uint8_t>& stream = state_.stream;
+  const std::size_t start = stream.size();
+  append_modular_short(stream, body.size());
+  if (version_ >= CadVersion::AC1024) append_modular_char(stream, handle_bits);
+  stream.insert(stream.end(), body.begin(), body.end());
+  const std::uint16_t crc = crc16_update(0xC0C1, std::span<const std::uint8_t>(stream).subspan(start));
+  append_u16le(stream, crc);
+  if (handle.value != 0) state_.offsets.push_back(HandleOffset{handle, static_cast<std::uint32_t>(start)});
+}
+
+void DwgObjectWriter::finish_record(Handle handle) {
+  if (handle.value != 0 && !state_.written_handles.insert(handle)) {
+    record_.reset();
+    return;
+  }
+  const std::span<const std::uint8_t> body = record_.merge();
+  const std::uint64_t handle_bits = body.size() * 8 - static_cast<std::uint64_t>(record_.handle_start_bits);
+  append_record(handle, body, handle_bits);
+  record_.reset();
+}
+
+void DwgObjectWriter::finish_record_from_bytes(Handle handle, std::span<const std::uint8_t> body,
+                                               std::uint64_t handle_bits) {
+  if (handle.value != 0 && !state_.written_handles.insert(handle)) return;
+  append_record(handle, body, handle_bits);
+}
+
+void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle, Handle owner,
+                                               std::span<const Handle> reactors, std::optional<Handle> xdictionary,
+                                               const RawExtendedDataBlock* extra, bool owner_relative) {
+  const Document& d = *document_;
+  BitWriter& data = record_.data;
+  BitWriter& handles = record_.handles;
+  data.write_object_type(type);
+  if (family_ >= 1 && family_ <= 3) record_.reserve_size_field();
+  data.write_handle(0, handle);
+
+  const CadObject* object = d.get_object(handle);
+  static const ExtendedData kNone;
+  const ExtendedData& records = object ? object->extended_data : kNone;
+  std::span<const RawExtendedDataBlock> raw;
+  if (const auto it = d.object_eed.find(handle); it != d.object_eed.end()) raw = it->second;
+  if (extra) {
+    std::vector<RawExtendedDataBlock> with_extra;
+    for (const RawExtendedDataBlock& b : raw)
+      if (b.application != extra->application) with_extra.push_back(b);
+    with_extra.push_back(*extra);
+    write_xdata(records, with_extra);
+  } else {
+    write_xdata(records, raw);
+  }
+
+  if (family_ == 0) record_.reserve_size_field();
+
+  std::vector<Handle> stored_reactors;
+  std::span<const Handle> written_reactors = reactors;
+  if (written_reactors.empty()) {
+    if (const auto it = d.reactors_by_handle.find(handle); it != d.reactors_by_handle.end())
+      written_reactors = it->second;
+  }
+  data.write_bit_long(static_cast<std::int32_t>(written_reactors.size()));
+
+  std::optional<Handle> xdict = xdictionary;
+  if (!xdict) {
+    if (const auto it = d.xdictionary_owners.find(handle); it != d.xdictionary_owners.end() && d.get_object(it->second))
+      xdict = it->second;
+  }
+  if (family_ >= 2) data.write_bit(!xdict.has_value());
+  if (version_ >= CadVersion::AC1027) data.write_bit(false);
+
+  Handle written_owner = owner;
+  if (const auto it = state_.owner_overrides.find(handle); it != state_.owner_overrides.end()) written_owner = it->second;
+  if (owner_relative && written_owner.value != 0)
+    handles.write_handle_reference(handle, written_owner);
+  else
+    handles.write_handle(4, written_owner);
+  for (Handle r : written_reactors) handles.write_handle(4, r);
+  if (family_ < 2)
+    handles.write_handle(3, xdict.value_or(Handle{}));
+  else if (xdict)
+    handles.write_handle(3, *xdict);
+  if (xdict && xdict->value != 0) state_.object_queue.push_back(*xdict);
+}
+
+namespace {
+
+// One application's items as the bytes of an extended-data entry; empty when nothing encodes.
+std::vector<std::uint8_t> encode_xdata_items(const ExtendedDataRecord& record, bool unicode, TextEncoding encoding,
+                                             std::uint16_t code_page, const Document& d, std::vector<std::string>& cut) {
+  std::vector<std::uint8_t> out;
+  for (const ExtendedDataValue& v : record.values) {
+    switch (v.kind) {
+      case ExtendedDataKind::String: {
+        const std::string& text = v.as_text() ? *v.as_text() : std::string();
+        if (unicode) {
+          const std::string_view kept = cut_to_utf16_units(text, 0xFFFF);
+          if (kept.size() != text.size()) cut.push_back("an extended-data string was cut to 65,535 units");
+          std::u16string units;
+          for (std::size_t pos = 0; pos < kept.size();) {
+            const char32_t c = utf8_next(kept, pos);
+            if (c >= 0x10000 && c <= 0x10FFFF) {
+              units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+              units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            } else {
+              units.push_back(static_cast<char16_t>(c > 0xFFFF ? 0xFFFD : c));
+            }
+          }
+          out.push_back(0);
+          append_u16le(out, static_cast<std::uint16_t>(units.size()));
+          for (char16_t u : units) append_u16le(out, u);
+        } else {
+          std::string bytes = encode_text(text, encoding);
+          if (bytes.size() > kMaxXDataItem) {
+            // Cut at a character boundary of the source text.
+            std::string_view t = text;
+            std::size_t keep = 0;
+            for (std::size_t pos = 0; pos < t.size();) {
+              std::size_t next = pos;
+              utf8_next(t, next);
+              if (encode_text(t.substr(0, next), encoding).size() > kMaxXDataItem) break;
+              keep = pos = next;
+            }
+            bytes = encode_text(t.substr(0, keep), encoding);
+            cut.push_back("an extended-data string was cut to 255 bytes");
+          }
+          out.push_back(0);
+          out.push_back(static_cast<std::uint8_t>(bytes.size()));
+          append_u16le(out, code_page);
+          out.insert(out.end(), bytes.begin(), bytes.end());
+        }
+        break;
+      }
+      case ExtendedDataKind::ControlString:
+        out.push_back(2);
+        out.push_back(v.as_text() && *v.as_text() == "}" ? 1 : 0);
+        break;
+      case ExtendedDataKind::LayerName: {
+        out.push_back(3);
+        Handle layer;
+        if (v.as_text())
+          if (const Layer* l = d.layers.get(*v.as_text())) layer = l->handle;
+        append_u64le(out, layer.value);
+        break;
+      }
+      case ExtendedDataKind::BinaryData: {
+        if (!v.as_bytes()) break;
+        const std::vector<std::uint8_t>& bytes = *v.as_bytes();
+        for (std::size_t at = 0; at < bytes.size(); at += kMaxXDataItem) {
+          const std::size_t n = std::min(kMaxXDataItem, bytes.size() - at);
+          out.push_back(4);
+          out.push_back(static_cast<std::uint8_t>(n));
+          out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+        }
+        break;
+      }
+      case ExtendedDataKind::Handle:
+        out.push_back(5);
+        append_u64le(out, v.as_handle() ? v.as_handle()->value : 0);
+        break;
+      case ExtendedDataKind::Point:
+      case ExtendedDataKind::WorldPosition:
+      case ExtendedDataKind::WorldDisplacement:
+      case ExtendedDataKind::WorldDirection:
+        out.push_back(static_cast<std::uint8_t>(dxf_code_of(v.kind) - 1000));
+        append_point(out, v.as_point() ? *v.as_point() : Vector3{});
+        break;
+      case ExtendedDataKind::Real:
+      case ExtendedDataKind::Distance:
+      case ExtendedDataKind::ScaleFactor:
+        out.push_back(static_cast<std::uint8_t>(dxf_code_of(v.kind) - 1000));
+        append_double(out, v.as_real() ? *v.as_real() : 0.0);
+        break;
+      case ExtendedDataKind::Integer16:
+        out.push_back(70);
+        append_u16le(out, static_cast<std::uint16_t>(v.as_int16() ? *v.as_int16() : 0));
+        break;
+      case ExtendedDataKind::Integer32:
+        out.push_back(71);
+        append_u32le(out, static_cast<std::uint32_t>(v.as_int32() ? *v.as_int32() : 0));
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void DwgObjectWriter::write_xdata(const ExtendedData& xdata, std::span<const RawExtendedDataBlock> raw) {
+  const Document& d = *document_;
+  BitWriter& data = record_.data;
+  const bool raw_usable = !d.source_version || same_side_of_ac1021(*d.source_version, version_);
+  struct Entry {
+    Handle application;
+    std::span<const std::uint8_t> bytes;
+  };
+  std::vector<Entry> entries;
+  if (raw_usable)
+    for (const RawExtendedDataBlock& b : raw) entries.push_back(Entry{b.application, b.bytes});
+  std::vector<std::vector<std::uint8_t>> encoded;
+  encoded.reserve(xdata.records.size());
+  std::vector<std::string> cut;
+  for (const ExtendedDataRecord& rec : xdata.records) {
+    const AppId* app = d.app_ids.get(rec.application_name);
+    if (!app) continue;
+    const bool has_raw = raw_usable && std::any_of(raw.begin(), raw.end(), [&](const RawExtendedDataBlock& b) {
+                           return b.application == app->handle;
+                         });
+    if (has_raw) continue;
+    encoded.push_back(encode_xdata_items(rec, version_ >= CadVersion::AC1021, encoding_,
+                                         code_page_from_name(d.header.dwgcodepage), d, cut));
+    entries.push_back(Entry{app->handle, encoded.back()});
+  }
+  for (const Entry& e : entries) {
+    if (e.bytes.empty() || e.bytes.size() > kMaxXDataEntry) {
+      cut.push_back(fmt::format("extended data of application 0x{:X} with {} bytes was left out", e.application.value,
+                                e.bytes.size()));
+      continue;
+    }
+    data.write_bit_short(static_cast<std::int16_t>(e.bytes.size()));
+    data.write_handle(5, e.application);
+    data.write_bytes(e.bytes);
+  }
+  data.write_bit_short(0);
+  for (std::string& message : cut) state_.notes.push(NotificationType::Warning, std::move(message));
+}
+
+bool DwgObjectWriter::object_is_writable(Handle handle) const {
+  const CadObject* object = document_->get_object(handle);
+  if (!object) return false;
+  const auto class_test = [&](std::string_view name) {
+    if (family_ == 1 || family_ == 2) return false;
+    if (family_ == 0 && document_->source_version != version_) return false;
+    return classes_.contains(name);
+  };
+  switch (object->kind()) {
+    case ObjectKind::TableStyle: return classes_.contains("TABLESTYLE");
+    case ObjectKind::VisualStyle: return class_test("VISUALSTYLE");
+    case ObjectKind::Material: return class_test("MATERIAL");
+    default: return true;
+  }
+}
+
+void DwgObjectWriter::write_queued_handle(std::uint8_t code, Handle handle) {
+  record_.handles.write_handle(code, handle);
+  state_.object_queue.push_back(handle);
+}
+
+void DwgObjectWriter::write_text(std::string_view text, Handle owner) {
+  if (!record_.strings().write_variable_text(text))
+    note(owner, fmt::format("a text of {} bytes was cut to the 65,535 its count holds", text.size()));
+}
+
+Handle DwgObjectWriter::layer_handle(std::string_view name) const {
+  const Layer* layer = document_->layers.get(name);
+  return layer ? layer->handle : Handle{};
+}
+
+std::optional<std::uint16_t> DwgObjectWriter::class_number(std::string_view dxf_name) const {
+  const DxfClass* c = classes_.get(dxf_name);
+  if (!c || c->class_number < 500) return std::nullopt;
+  return static_cast<std::uint16_t>(c->class_number);
+}
+
+}  // namespace zaruziru

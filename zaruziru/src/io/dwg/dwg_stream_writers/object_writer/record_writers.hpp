@@ -1,0 +1,25 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "document/document.hpp"
+
+namespace zaruziru {
+
+class DwgObjectWriter;
+
+// The table-entry records, table by table.
+void write_table_entry_records(DwgObjectWriter& w);
+// The entities of one block, in order, with their links (batched from AC1018 when long).
+void write_block_entities(DwgObjectWriter& w, std::span<const Handle> entities);
+// The handles of the records an entity writes after itself (vertices, attributes, faces, SEQEND).
+void append_owned_inner_handles(const AnyEntity& entity, std::vector<Handle>& out);
+// The highest handle among those inner records (0 when none).
+Handle highest_inner_handle(const AnyEntity& entity);
+// The document's classes, completed so that every class-based record written has a class number.
+DxfClassList complete_class_list(const Document& document);
+// The items of the "AnnotativeData" extended data: 28 bytes before AC1021, 41 from it.
+std::vector<std::uint8_t> annotative_data_payload(bool unicode, std::int16_t flag);
+
+}  // namespace zaruziru

@@ -1,0 +1,241 @@
+// The DWG writer's main sequence: the object records, the header prepared for them, the sections
+// built and handed in the version's order to the file layout of its family.
+#include "io/dwg/dwg_writer.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "document/code_page.hpp"
+#include "document/document.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/section_builders.hpp"
+#include "io/dwg/file_headers/dwg_output.hpp"
+#include "io/dwg/file_headers/file_header_ac15.hpp"
+#include "io/dwg/file_headers/file_header_ac18.hpp"
+#include "io/dwg/file_headers/file_header_ac21.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr std::uint32_t kPageSize = 0x7400;
+
+bool perf_set() { return std::getenv("PERF") != nullptr; }
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::uint8_t ac18_maintenance_byte(CadVersion v) {
+  switch (v) {
+    case CadVersion::AC1024: return 30;
+    case CadVersion::AC1027: return 29;
+    case CadVersion::AC1032: return 4;
+    default: return 0;
+  }
+}
+
+struct WriteContext {
+  const Document& document;
+  DwgOutput& out;
+  DwgWriteReport& report;
+  TextEncoding encoding;
+};
+
+// Objects, then the objects timing line.
+CadResult<ObjectsSectionOutput> write_object_records(const Document& d, std::string_view format) {
+  const auto started = std::chrono::steady_clock::now();
+  auto writer = DwgObjectWriter::create(d);
+  if (!writer) return std::unexpected(writer.error());
+  ObjectsSectionOutput objects = std::move(*writer).write_objects();
+  if (perf_set())
+    fmt::print(stderr, "[perf] dwg-write objects={:.1f}ms bytes={} handles={} format={}\n", ms_since(started),
+               objects.stream.size(), objects.offsets.size(), format);
+  return objects;
+}
+
+CadResult<void> write_ac15_family(WriteContext& c) {
+  const Document& d = c.document;
+  Ac15SectionList list(d.version);
+  list.maintenance_version = d.maintenance_version;
+  list.code_page = code_page_from_name(d.header.dwgcodepage);
+  auto objects = write_object_records(d, "ac15");
+  if (!objects) return std::unexpected(objects.error());
+  c.report.notes.append(std::move(objects->notes));
+  const HeaderVariables header = resolve_header_handles(d, objects->offsets, objects->model_space_extents);
+  const std::uint8_t maintenance = list.maintenance_version;
+  list.set_data("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding));
+  list.set_data("AcDb:Classes", write_classes_section(d.version, objects->classes, maintenance, c.encoding));
+  list.set_data("AcDb:AcDbObjects", std::move(objects->stream));
+  list.set_data("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size()));
+  list.set_data("AcDb:Template", build_template_section());
+  list.set_data("AcDb:AuxHeader", write_aux_header_section(d.version, header));
+  const std::uint64_t objects_at = list.objects_offset();
+  if (objects_at > 0xFFFFFFFFu)
+    return std::unexpected(CadError::invalid_file_format("Objects section beyond 4 GiB"));
+  list.set_data("AcDb:Handles", write_object_map_section(objects->offsets, static_cast<std::uint32_t>(objects_at)));
+  list.set_data("AcDb:Preview", build_preview_section(d.preview_image, list.file_size()));
+  return write_file_header_ac15(list, c.out);
+}
+
+CadResult<void> write_ac18_family(WriteContext& c) {
+  const Document& d = c.document;
+  const std::uint8_t maintenance = ac18_maintenance_byte(d.version);
+  auto layout = begin_file_ac18(d.version, maintenance, c.out);
+  if (!layout) return std::unexpected(layout.error());
+  layout->code_page = code_page_from_name(d.header.dwgcodepage);
+  auto objects = write_object_records(d, "ac18");
+  if (!objects) return std::unexpected(objects.error());
+  c.report.notes.append(std::move(objects->notes));
+  const HeaderVariables header = resolve_header_handles(d, objects->offsets, objects->model_space_extents);
+
+  const auto section = [&](std::string_view name, std::span<const std::uint8_t> data, bool compressed,
+                           std::uint32_t page_size) { return write_section_ac18(*layout, c.out, name, data, compressed, page_size); };
+  if (auto r = section("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding), true, kPageSize); !r) return r;
+  if (auto r = section("AcDb:Classes", write_classes_section(d.version, objects->classes, maintenance, c.encoding), true, kPageSize); !r) return r;
+  if (auto r = section("AcDb:SummaryInfo", build_summary_info_section(d.version), false, 256); !r) return r;
+  // The preview's page starts where the output stands (pages are 32-byte aligned); its data 32
+  // bytes further on.
+  const std::vector<std::uint8_t> preview = build_preview_section(d.preview_image, c.out.position() + 32);
+  const auto preview_page = static_cast<std::uint32_t>(std::max<std::size_t>(32, (preview.size() + 31) / 32 * 32));
+  if (auto r = section("AcDb:Preview", preview, false, preview_page); !r) return r;
+  if (auto r = section("AcDb:AppInfo", write_app_info_section(d.version), false, 128); !r) return r;
+  if (auto r = section("AcDb:FileDepList", build_file_dep_list_section(), false, 128); !r) return r;
+  if (auto r = section("AcDb:RevHistory", build_rev_history_section(), true, kPageSize); !r) return r;
+  if (auto r = section("AcDb:AuxHeader", write_aux_header_section(d.version, header), true, kPageSize); !r) return r;
+  if (auto r = section("AcDb:AcDbObjects", objects->stream, true, kPageSize); !r) return r;
+  if (!objects->data_store_records.empty())
+    if (auto r = section("AcDb:AcDsPrototype_1b", write_data_storage_section(d, d.version, objects->data_store_records), true, kPageSize); !r) return r;
+  if (auto r = section("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size()), true, kPageSize); !r) return r;
+  if (auto r = section("AcDb:Template", build_template_section(), true, kPageSize); !r) return r;
+  if (auto r = section("AcDb:Handles", write_object_map_section(objects->offsets, 0), true, kPageSize); !r) return r;
+  return finish_file_ac18(*layout, c.out);
+}
+
+CadResult<void> write_ac21_family(WriteContext& c) {
+  const Document& d = c.document;
+  auto layout = begin_file_ac21(c.out);
+  if (!layout) return std::unexpected(layout.error());
+  auto objects = write_object_records(d, "ac21");
+  if (!objects) return std::unexpected(objects.error());
+  c.report.notes.append(std::move(objects->notes));
+  const HeaderVariables header = resolve_header_handles(d, objects->offsets, objects->model_space_extents);
+  const std::uint8_t maintenance = d.maintenance_version;
+  const auto section = [&](std::string_view name, std::span<const std::uint8_t> data) {
+    return write_section_ac21(*layout, c.out, name, data);
+  };
+  if (auto r = section("AcDb:SummaryInfo", build_summary_info_section(d.version)); !r) return r;
+  if (auto r = section("AcDb:Preview", build_preview_section(d.preview_image, c.out.position())); !r) return r;
+  if (auto r = section("AcDb:AppInfo", write_app_info_section(d.version)); !r) return r;
+  if (auto r = section("AcDb:FileDepList", build_file_dep_list_section()); !r) return r;
+  if (auto r = section("AcDb:RevHistory", build_rev_history_section()); !r) return r;
+  if (auto r = section("AcDb:AcDbObjects", objects->stream); !r) return r;
+  if (!objects->data_store_records.empty())
+    if (auto r = section("AcDb:AcDsPrototype_1b", write_data_storage_section(d, d.version, objects->data_store_records)); !r) return r;
+  if (auto r = section("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size())); !r) return r;
+  if (auto r = section("AcDb:Template", build_template_section()); !r) return r;
+  if (auto r = section("AcDb:Handles", write_object_map_section(objects->offsets, 0)); !r) return r;
+  if (auto r = section("AcDb:Classes", write_classes_section(d.version, objects->classes, maintenance, c.encoding)); !r) return r;
+  if (auto r = section("AcDb:AuxHeader", write_aux_header_section(d.version, header)); !r) return r;
+  if (auto r = section("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding)); !r) return r;
+  return finish_file_ac21(*layout, c.out);
+}
+
+// The main sequence on an output: version check, the family's layout, the timing line.
+CadResult<DwgWriteReport> write_dwg_to(const Document& d, DwgOutput& out) {
+  const auto started = std::chrono::steady_clock::now();
+  const bool perf = perf_set();
+  if (d.version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown version"));
+  DwgWriteReport report;
+  WriteContext c{d, out, report,
+                 encoding_for_code_page_name(d.header.dwgcodepage).value_or(TextEncoding::Windows1252)};
+  CadResult<void> result;
+  switch (d.version) {
+    case CadVersion::AC1012:
+    case CadVersion::AC1014:
+    case CadVersion::AC1015: result = write_ac15_family(c); break;
+    case CadVersion::AC1021: result = write_ac21_family(c); break;
+    default: result = write_ac18_family(c); break;
+  }
+  if (perf)
+    fmt::print(stderr, "[perf] dwg-write total={:.1f}ms version={} entities={} objects={}\n", ms_since(started),
+               code_text(d.version), d.entity_count(), d.objects.size());
+  if (!result) return std::unexpected(result.error());
+  return report;
+}
+
+CadError io_error_from_errno() { return CadError::io(std::error_code(errno, std::generic_category())); }
+
+// ".<name>.<process>.<count>.tmp" beside the target.
+std::filesystem::path temporary_name(const std::filesystem::path& target, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  const unsigned n = counter.fetch_add(1) + attempt;
+  std::filesystem::path name = target;
+  name.replace_filename(fmt::format(".{}.{}.{}.tmp", target.filename().string(), ::getpid(), n));
+  return name;
+}
+
+struct TemporaryFile {
+  std::filesystem::path path;
+  int fd = -1;
+  bool kept = false;
+  ~TemporaryFile() {
+    if (fd >= 0) ::close(fd);
+    if (!kept && !path.empty()) ::unlink(path.c_str());
+  }
+};
+
+}  // namespace
+
+CadResult<std::vector<std::uint8_t>> write_dwg_bytes(const Document& document, DwgWriteReport* report) {
+  MemoryOutput out;
+  auto written = write_dwg_to(document, out);
+  if (!written) return std::unexpected(written.error());
+  if (report) *report = std::move(*written);
+  return std::move(out.bytes());
+}
+
+CadResult<DwgWriteReport> write_dwg(const Document& document, const std::filesystem::path& path) {
+  // A DWG save never replaces a file: the target must not exist.
+  struct stat existing{};
+  if (::lstat(path.c_str(), &existing) == 0) return std::unexpected(CadError::io(std::make_error_code(std::errc::file_exists)));
+  if (document.version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown version"));
+  TemporaryFile temp;
+  for (unsigned attempt = 0; temp.fd < 0; ++attempt) {
+    temp.path = temporary_name(path, attempt);
+    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (temp.fd < 0 && (errno != EEXIST || attempt > 100)) {
+      temp.path.clear();
+      return std::unexpected(io_error_from_errno());
+    }
+  }
+  DescriptorOutput out(temp.fd);
+  auto report = write_dwg_to(document, out);
+  if (!report) return report;
+  if (auto r = out.flush(); !r) return std::unexpected(r.error());
+  if (::fsync(temp.fd) != 0) return std::unexpected(io_error_from_errno());
+  const int fd = temp.fd;
+  temp.fd = -1;
+  if (::close(fd) != 0) return std::unexpected(io_error_from_errno());
+  if (::renameat2(AT_FDCWD, temp.path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
+    return std::unexpected(io_error_from_errno());
+  temp.kept = true;
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return report;
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,42 @@
+// A new document written as DWG and read back by the library's own reader.
+#include <gtest/gtest.h>
+
+#include "entities/records/curves.hpp"
+#include "round_trip_support.hpp"
+
+namespace zaruziru {
+namespace {
+
+using test_support::fault_notes;
+using test_support::write_and_read;
+
+TEST(NewDocumentRoundTrip, EmptyDrawingAsAc1018) {
+  Document d = Document::with_version(CadVersion::AC1018);
+  const auto r = write_and_read(d);
+  ASSERT_FALSE(r.bytes.empty());
+  for (const auto& n : r.read_notes) ADD_FAILURE() << n;
+  for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+  EXPECT_EQ(r.document.version, CadVersion::AC1018);
+  EXPECT_EQ(r.document.layers.size(), d.layers.size());
+  EXPECT_EQ(r.document.objects.size(), d.objects.size());
+}
+
+TEST(NewDocumentRoundTrip, LinesAndCirclesAsAc1018) {
+  Document d = Document::with_version(CadVersion::AC1018);
+  Line line(Vector3{1, 2, 0}, Vector3{3, 5, 0});
+  line.set_layer("0");
+  const Handle lh = *d.add_entity(line);
+  const Handle ch = *d.add_entity(Circle(Vector3{4, 4, 1}, 2.5));
+  const auto r = write_and_read(d);
+  for (const auto& n : fault_notes(r)) ADD_FAILURE() << n;
+  const Line* back = r.document.get_entity_as<Line>(lh);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->start, line.start);
+  EXPECT_EQ(back->end, line.end);
+  const Circle* circle = r.document.get_entity_as<Circle>(ch);
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(circle->radius, 2.5);
+}
+
+}  // namespace
+}  // namespace zaruziru
