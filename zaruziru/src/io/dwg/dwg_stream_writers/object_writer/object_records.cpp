@@ -7,6 +7,7 @@
 
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/style_records.hpp"
 
 namespace zaruziru {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr std::uint16_t kDictionaryType = 42;
 constexpr std::uint16_t kPlaceHolderType = 80;
 constexpr std::uint16_t kLayoutType = 82;
+constexpr std::uint16_t kMLineStyleType = 73;
 
 template <class Values>
 void write_plot_settings(DwgObjectWriter& w, const Values& p) {
@@ -162,6 +164,18 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     case ObjectKind::PlotSettings:
       if (!class_head("PLOTSETTINGS")) return;
       write_plot_settings(*this, object.get_if<PlotSettings>()->plot);
+      break;
+    case ObjectKind::MLineStyle:
+      head(kMLineStyleType);
+      write_mline_style_body(*this, *object.get_if<MLineStyle>());
+      break;
+    case ObjectKind::MultiLeaderStyle:
+      if (!class_head("MLEADERSTYLE")) return;
+      write_mleader_style_body(*this, *object.get_if<MultiLeaderStyle>());
+      break;
+    case ObjectKind::TableStyle:
+      if (!object_is_writable(object.handle) || !class_head("TABLESTYLE")) return;
+      write_table_style_body(*this, *object.get_if<TableStyle>());
       break;
     default:
       note(object.handle, fmt::format("{} objects are not written to DWG yet", object_kind_name(object.kind())));

@@ -1,0 +1,210 @@
+// The style records: multiline, multileader and table styles.
+#include <array>
+
+#include "document/unicode_text.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/style_records.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+// DXF flag bits of a multiline style and the record's bits: fill and miter change places, and so
+// do the round and inner-arc bits of each cap.
+constexpr std::array<std::pair<std::int32_t, std::uint16_t>, 8> kMLineFlagBits = {
+    {{1, 2}, {2, 1}, {16, 16}, {32, 64}, {64, 32}, {256, 256}, {512, 1024}, {1024, 512}}};
+
+constexpr std::int16_t kByLayerLinetypeIndex = 0x7FFF;
+
+std::int16_t mline_linetype_index(const Document& d, std::string_view name) {
+  if (name.empty() || ascii_iequals(name, "ByLayer")) return kByLayerLinetypeIndex;
+  std::int16_t counter = 0;
+  for (const LineType& lt : d.linetypes) {
+    if (ascii_iequals(lt.name, "ByLayer") || ascii_iequals(lt.name, "ByBlock")) continue;
+    if (ascii_iequals(lt.name, name)) return counter;
+    ++counter;
+  }
+  return kByLayerLinetypeIndex;
+}
+
+void write_row_style(DwgObjectWriter& w, const TableCellStyle& row) {
+  BitWriter& d = w.record().data;
+  w.record().handles.write_handle(5, row.text_style_handle);
+  d.write_bit_double(row.text_height);
+  d.write_bit_short(row.alignment);
+  d.write_enc_color(row.text_color);
+  d.write_enc_color(row.fill_color);
+  d.write_bit(row.fill_enabled);
+  for (TableCellStyle::Border b : {TableCellStyle::Top, TableCellStyle::InsideHorizontal, TableCellStyle::Bottom,
+                                   TableCellStyle::Left, TableCellStyle::InsideVertical, TableCellStyle::Right}) {
+    const TableCellBorder& border = row.borders[b];
+    d.write_bit_short(border.line_weight.to_number());
+    d.write_bit(border.hidden);
+    d.write_enc_color(border.color);
+  }
+  if (w.family() == 3) {
+    d.write_bit_long(row.data_type);
+    d.write_bit_long(row.unit_type);
+    w.write_text(row.format, Handle{});
+  }
+}
+
+// The table's own cell style of a style that keeps none: built from the data row and the margins.
+void write_default_cell_style(DwgObjectWriter& w, const TableStyle& s) {
+  BitWriter& d = w.record().data;
+  const TableCellStyle& r = s.data_cells;
+  d.write_bit_long(5);
+  d.write_bit_short(1);
+  d.write_bit_long(0);
+  d.write_bit_long(0);
+  d.write_enc_color(r.fill_color);
+  d.write_bit_long(1);
+  d.write_bit_long(0);
+  d.write_bit_long(0);
+  d.write_bit_long(r.data_type);
+  d.write_bit_long(r.unit_type);
+  w.write_text(r.format, s.handle);
+  d.write_bit_double(0.0);
+  d.write_bit_double(1.0);
+  d.write_bit_long(r.alignment);
+  d.write_enc_color(r.text_color);
+  w.record().handles.write_handle(5, r.text_style_handle);
+  d.write_bit_double(r.text_height);
+  d.write_bit_short(1);
+  const double v = s.vertical_margin;
+  const double h = s.horizontal_margin;
+  for (double m : {v, h, v, h, 3 * h, 3 * v}) d.write_bit_double(m);
+  d.write_bit_long(6);
+  constexpr std::array<std::pair<std::int32_t, TableCellStyle::Border>, 6> kEdges = {
+      {{1, TableCellStyle::Top},
+       {2, TableCellStyle::Right},
+       {4, TableCellStyle::Bottom},
+       {8, TableCellStyle::Left},
+       {16, TableCellStyle::InsideHorizontal},
+       {32, TableCellStyle::InsideVertical}}};
+  for (const auto& [edge, slot] : kEdges) {
+    const TableCellBorder& b = r.borders[slot];
+    d.write_bit_long(edge);
+    d.write_bit_long(b.value_32);
+    d.write_bit_long(b.value_16);
+    d.write_enc_color(b.color);
+    d.write_bit_long(b.line_weight.to_number());
+    w.record().handles.write_handle(5, Handle{});
+    d.write_bit_long(b.hidden ? 1 : 0);
+    d.write_bit_double(0.0);
+  }
+  d.write_bit_long(4);
+  d.write_bit_long(2);
+  w.write_text("Table", s.handle);
+}
+
+}  // namespace
+
+void write_mline_style_body(DwgObjectWriter& w, const MLineStyle& s) {
+  BitWriter& d = w.record().data;
+  w.write_text(s.name, s.handle);
+  w.write_text(s.description, s.handle);
+  std::uint16_t flags = 0;
+  for (const auto& [dxf_bit, dwg_bit] : kMLineFlagBits)
+    if (s.flags & dxf_bit) flags |= dwg_bit;
+  d.write_bit_short(static_cast<std::int16_t>(flags));
+  d.write_cmc_color(s.fill_color);
+  d.write_bit_double(s.start_angle);
+  d.write_bit_double(s.end_angle);
+  std::size_t count = s.elements.size();
+  if (count > 255) {
+    w.note(s.handle, "a multiline style of more than 255 elements keeps its first 255");
+    count = 255;
+  }
+  d.write_byte(static_cast<std::uint8_t>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    const MLineStyleElement& e = s.elements[i];
+    d.write_bit_double(e.offset);
+    d.write_cmc_color(e.color);
+    if (w.version() >= CadVersion::AC1032) {
+      const LineType* lt = w.document().linetypes.get(e.linetype);
+      w.record().handles.write_handle(5, lt ? lt->handle : Handle{});
+    } else {
+      d.write_bit_short(mline_linetype_index(w.document(), e.linetype));
+    }
+  }
+}
+
+void write_mleader_style_body(DwgObjectWriter& w, const MultiLeaderStyle& s) {
+  BitWriter& d = w.record().data;
+  BitWriter& h = w.record().handles;
+  if (w.family() >= 4) d.write_bit_short(2);
+  d.write_bit_short(s.content_type);
+  d.write_bit_short(s.mleader_draw_order);
+  d.write_bit_short(s.leader_draw_order);
+  d.write_bit_long(s.max_leader_points);
+  d.write_bit_double(s.first_segment_angle);
+  d.write_bit_double(s.second_segment_angle);
+  d.write_bit_short(s.leader_line_type);
+  d.write_cmc_color(s.leader_line_color);
+  h.write_handle(5, s.leader_linetype_handle);
+  d.write_bit_long(s.leader_line_weight.to_number());
+  d.write_bit(s.enable_landing);
+  d.write_bit_double(s.landing_gap);
+  d.write_bit(s.enable_dogleg);
+  d.write_bit_double(s.dogleg_length);
+  w.write_text(s.description, s.handle);
+  h.write_handle(5, s.arrowhead_handle.value_or(Handle{}));
+  d.write_bit_double(s.arrowhead_size);
+  w.write_text(s.default_text, s.handle);
+  h.write_handle(5, s.text_style_handle.value_or(Handle{}));
+  d.write_bit_short(s.text_left_attachment);
+  d.write_bit_short(s.text_right_attachment);
+  d.write_bit_short(s.text_angle_type);
+  d.write_bit_short(s.text_alignment);
+  d.write_cmc_color(s.text_color);
+  d.write_bit_double(s.text_height);
+  d.write_bit(s.text_frame);
+  d.write_bit(s.text_align_always_left);
+  d.write_bit_double(s.align_space);
+  h.write_handle(5, s.block_handle.value_or(Handle{}));
+  d.write_cmc_color(s.block_color);
+  d.write_bit_double(s.block_scale.x);
+  d.write_bit_double(s.block_scale.y);
+  d.write_bit_double(s.block_scale.z);
+  d.write_bit(s.enable_block_scale);
+  d.write_bit_double(s.block_rotation);
+  d.write_bit(s.enable_block_rotation);
+  d.write_bit_short(s.block_connection_type);
+  d.write_bit_double(s.scale);
+  d.write_bit(s.overwrite_property);
+  d.write_bit(s.annotative);
+  d.write_bit_double(s.break_gap);
+  if (w.family() >= 4) {
+    d.write_bit_short(s.text_attachment_direction);
+    d.write_bit_short(s.text_bottom_attachment);
+    d.write_bit_short(s.text_top_attachment);
+  }
+  if (w.version() >= CadVersion::AC1027) d.write_bit(s.text_extended_to_fit);
+}
+
+void write_table_style_body(DwgObjectWriter& w, const TableStyle& s) {
+  BitWriter& d = w.record().data;
+  if (w.family() <= 3) {
+    w.write_text(s.description, s.handle);
+    d.write_bit_short(s.flow_direction);
+    d.write_bit_short(s.flags);
+    d.write_bit_double(s.horizontal_margin);
+    d.write_bit_double(s.vertical_margin);
+    d.write_bit(s.title_suppressed);
+    d.write_bit(s.header_suppressed);
+    write_row_style(w, s.data_cells);
+    write_row_style(w, s.title_cells);
+    write_row_style(w, s.header_cells);
+    return;
+  }
+  d.write_byte(0);
+  w.write_text(s.description, s.handle);
+  d.write_bit_long(0);
+  d.write_bit_long(0);
+  w.record().handles.write_handle(3, Handle{});
+  write_default_cell_style(w, s);
+  d.write_bit_long(0);
+}
+
+}  // namespace zaruziru
