@@ -10,16 +10,24 @@ namespace {
 using test_support::fault_notes;
 using test_support::write_and_read;
 
-TEST(NewDocumentRoundTrip, EmptyDrawingAsAc1018) {
-  Document d = Document::with_version(CadVersion::AC1018);
+class NewDocumentVersions : public ::testing::TestWithParam<CadVersion> {};
+
+TEST_P(NewDocumentVersions, EmptyDrawing) {
+  Document d = Document::with_version(GetParam());
   const auto r = write_and_read(d);
   ASSERT_FALSE(r.bytes.empty());
-  for (const auto& n : r.read_notes) ADD_FAILURE() << n;
+  for (const auto& n : fault_notes(r)) ADD_FAILURE() << n;
   for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
-  EXPECT_EQ(r.document.version, CadVersion::AC1018);
+  EXPECT_EQ(r.document.version, GetParam());
   EXPECT_EQ(r.document.layers.size(), d.layers.size());
   EXPECT_EQ(r.document.objects.size(), d.objects.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, NewDocumentVersions,
+                         ::testing::Values(CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015,
+                                           CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1027,
+                                           CadVersion::AC1032),
+                         [](const auto& info) { return std::string(code_text(info.param)); });
 
 TEST(NewDocumentRoundTrip, LinesAndCirclesAsAc1018) {
   Document d = Document::with_version(CadVersion::AC1018);

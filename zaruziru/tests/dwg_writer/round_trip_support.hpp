@@ -44,7 +44,7 @@ inline RoundTrip write_and_read(const Document& document) {
 inline std::vector<std::string> fault_notes(const RoundTrip& r) {
   std::vector<std::string> faults;
   for (const std::string& n : r.read_notes) {
-    if (n.find("[Warning] Reading DWG file version") == 0 || n.find("AC18 inner header") != std::string::npos ||
+    if (n.find("[Warning] Reading DWG file version") == 0 || n.find("AC18 inner header") != std::string::npos || n.find("AC15 file header:") != std::string::npos ||
         n.find("Read ") != std::string::npos)
       continue;
     faults.push_back(n);

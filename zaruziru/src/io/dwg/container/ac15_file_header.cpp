@@ -63,15 +63,17 @@ CadResult<void> read_ac15_file_header(DwgReader& reader, DwgFileHeader& header) 
     for (std::string_view name : {"AcDb:Header", "AcDb:Classes", "AcDb:ObjFreeSpace", "AcDb:Template", "AcDb:AuxHeader"})
       if (auto it = header.section_table.find(name); it != header.section_table.end()) objects_start += it->second.size;
   }
-  // Some writers put the auxiliary header at the end of the file: the objects then follow the last
-  // section that ends before the handle map.
-  if (objects_start >= handles_address) {
-    objects_start = kSixRecordHeaderSize;
-    for (const auto& [name, location] : header.section_table) {
-      const std::int64_t end = location.address + location.size;
-      if (location.size > 0 && end <= handles_address && end > objects_start) objects_start = end;
-    }
+  // The objects follow the last section that ends before the handle map. Files that keep some small
+  // sections behind the handle map (the free-space and template sections of AC1012 and AC1014
+  // files, or the auxiliary header of some writers) would otherwise have their objects taken to
+  // start too late; a start taken too early only widens the section.
+  std::int64_t last_end = 0;
+  for (const auto& [name, location] : header.section_table) {
+    const std::int64_t end = location.address + location.size;
+    if (location.size > 0 && end <= handles_address && end > last_end) last_end = end;
   }
+  if (objects_start >= handles_address) objects_start = std::max<std::int64_t>(kSixRecordHeaderSize, last_end);
+  else if (last_end > 0) objects_start = std::min(objects_start, last_end);
   const std::int64_t objects_size = handles_address - objects_start;
   if (objects_size > 0) {
     header.section_table.insert_or_assign("AcDb:AcDbObjects", SectionLocation{objects_start, objects_size});
