@@ -165,6 +165,24 @@ void append_owned_inner_handles(const AnyEntity& entity, std::vector<Handle>& ou
   }
 }
 
+std::string_view entity_class_name(const AnyEntity& entity) {
+  switch (entity.kind()) {
+    case EntityKind::LwPolyline:
+    case EntityKind::Hatch: return {};
+    case EntityKind::MultiLeader:
+    case EntityKind::Mesh:
+    case EntityKind::RasterImage:
+    case EntityKind::Wipeout:
+    case EntityKind::Underlay:
+    case EntityKind::Surface:
+    case EntityKind::TableEntity:
+    case EntityKind::Helix:
+    case EntityKind::Light:
+    case EntityKind::SectionLine: return entity.entity_type();
+    default: return {};
+  }
+}
+
 Handle highest_inner_handle(const AnyEntity& entity) {
   std::vector<Handle> inner;
   append_owned_inner_handles(entity, inner);

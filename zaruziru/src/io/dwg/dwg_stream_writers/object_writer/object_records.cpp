@@ -8,6 +8,7 @@
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/style_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"
 
 namespace zaruziru {
 
@@ -17,6 +18,8 @@ constexpr std::uint16_t kDictionaryType = 42;
 constexpr std::uint16_t kPlaceHolderType = 80;
 constexpr std::uint16_t kLayoutType = 82;
 constexpr std::uint16_t kMLineStyleType = 73;
+constexpr std::uint16_t kGroupType = 72;
+constexpr std::uint16_t kXRecordType = 79;
 
 template <class Values>
 void write_plot_settings(DwgObjectWriter& w, const Values& p) {
@@ -114,6 +117,80 @@ void write_dictionary(DwgObjectWriter& w, const Dictionary& dict) {
   }
 }
 
+void write_group(DwgObjectWriter& w, const Group& g) {
+  BitWriter& d = w.record().data;
+  w.write_text(g.description, g.handle);
+  d.write_bit_short(g.unnamed ? 1 : 0);
+  d.write_bit_short(g.selectable ? 1 : 0);
+  d.write_bit_long(static_cast<std::int32_t>(g.entities.size()));
+  for (Handle h : g.entities) w.record().handles.write_handle(5, h);
+}
+
+void write_scale(DwgObjectWriter& w, const Scale& s) {
+  BitWriter& d = w.record().data;
+  d.write_bit_short(0);
+  w.write_text(s.name, s.handle);
+  d.write_bit_double(s.paper_units);
+  d.write_bit_double(s.drawing_units);
+  d.write_bit(s.is_unit_scale);
+}
+
+void write_sort_entities_table(DwgObjectWriter& w, const SortEntitiesTable& t) {
+  BitWriter& d = w.record().data;
+  d.write_bit_long(static_cast<std::int32_t>(t.entries.size()));
+  for (const SortEntitiesTable::Entry& e : t.entries) d.write_handle(0, e.sort);
+  w.record().handles.write_handle(4, t.block_owner);
+  for (const SortEntitiesTable::Entry& e : t.entries) w.record().handles.write_handle(4, e.entity);
+}
+
+void write_book_color(DwgObjectWriter& w, const BookColor& c) {
+  BitWriter& d = w.record().data;
+  if (w.family() < 2) {
+    d.write_bit_short(c.color.to_aci());
+    return;
+  }
+  d.write_bit_short(0);
+  std::uint32_t rgb = 0;
+  if (c.color.is_rgb()) {
+    rgb = c.color.true_color_value();
+  } else if (c.color.is_index()) {
+    const RgbTriple& p = aci_palette()[c.color.index_value()];
+    rgb = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+  }
+  d.write_bit_long(static_cast<std::int32_t>(0xC2000000u | rgb));
+  d.write_byte(static_cast<std::uint8_t>((c.color_name.empty() ? 0 : 1) | (c.book_name.empty() ? 0 : 2)));
+  if (!c.color_name.empty()) w.write_text(c.color_name, c.handle);
+  if (!c.book_name.empty()) w.write_text(c.book_name, c.handle);
+}
+
+void write_image_definition(DwgObjectWriter& w, const ImageDefinition& i) {
+  BitWriter& d = w.record().data;
+  d.write_bit_long(i.class_version);
+  d.write_raw_double(static_cast<double>(i.size_pixels[0]));
+  d.write_raw_double(static_cast<double>(i.size_pixels[1]));
+  w.write_text(i.file_name, i.handle);
+  d.write_bit(i.image_loaded);
+  d.write_byte(i.resolution_unit);
+  d.write_raw_double(i.pixel_size.x);
+  d.write_raw_double(i.pixel_size.y);
+}
+
+void write_spatial_filter(DwgObjectWriter& w, const SpatialFilter& f) {
+  BitWriter& d = w.record().data;
+  d.write_bit_short(static_cast<std::int16_t>(f.boundary.size()));
+  for (const Vector2& p : f.boundary) d.write_raw_point2(p.x, p.y);
+  d.write_3bit_double(f.normal);
+  d.write_3bit_double(f.origin);
+  d.write_bit_short(f.display_boundary ? 1 : 0);
+  for (const std::optional<double>* clip : {&f.front_clip, &f.back_clip}) {
+    d.write_bit_short(clip->has_value() ? 1 : 0);
+    if (*clip) d.write_bit_double(**clip);
+  }
+  for (const Matrix4* m : {&f.inverse_block_transform, &f.clip_transform})
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 4; ++col) d.write_bit_double(m->m[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
+}
+
 }  // namespace
 
 void DwgObjectWriter::write_object_body(const CadObject& object) {
@@ -177,12 +254,83 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       if (!object_is_writable(object.handle) || !class_head("TABLESTYLE")) return;
       write_table_style_body(*this, *object.get_if<TableStyle>());
       break;
+    case ObjectKind::XRecord:
+      head(family_ >= 1 ? kXRecordType : class_number("XRECORD").value_or(kXRecordType));
+      write_xrecord_body(*this, *object.get_if<XRecord>());
+      break;
+    case ObjectKind::Group:
+      head(kGroupType);
+      write_group(*this, *object.get_if<Group>());
+      break;
+    case ObjectKind::Scale:
+      if (!class_head("SCALE")) return;
+      write_scale(*this, *object.get_if<Scale>());
+      break;
+    case ObjectKind::SortEntitiesTable:
+      if (!class_head("SORTENTSTABLE")) return;
+      write_sort_entities_table(*this, *object.get_if<SortEntitiesTable>());
+      break;
+    case ObjectKind::BookColor:
+      if (!class_head("DBCOLOR")) return;
+      write_book_color(*this, *object.get_if<BookColor>());
+      break;
+    case ObjectKind::ImageDefinition:
+      if (!class_head("IMAGEDEF")) return;
+      write_image_definition(*this, *object.get_if<ImageDefinition>());
+      break;
+    case ObjectKind::ImageDefinitionReactor:
+      if (!class_head("IMAGEDEF_REACTOR")) return;
+      record_.data.write_bit_long(0);
+      break;
+    case ObjectKind::RasterVariables: {
+      const auto& v = *object.get_if<RasterVariables>();
+      if (!class_head("RASTERVARIABLES")) return;
+      record_.data.write_bit_long(v.class_version);
+      record_.data.write_bit_short(v.display_frame);
+      record_.data.write_bit_short(v.display_quality);
+      record_.data.write_bit_short(v.units);
+      break;
+    }
+    case ObjectKind::WipeoutVariables:
+      if (!class_head("WIPEOUTVARIABLES")) return;
+      record_.data.write_bit_short(object.get_if<WipeoutVariables>()->display_frame);
+      break;
+    case ObjectKind::UnderlayDefinition: {
+      const auto& u = *object.get_if<UnderlayDefinition>();
+      if (!class_head(u.dxf_name())) return;
+      write_text(u.file_path, u.handle);
+      write_text(u.name, u.handle);
+      break;
+    }
+    case ObjectKind::SpatialFilter:
+      if (!class_head("SPATIAL_FILTER")) return;
+      write_spatial_filter(*this, *object.get_if<SpatialFilter>());
+      break;
     default:
       note(object.handle, fmt::format("{} objects are not written to DWG yet", object_kind_name(object.kind())));
       return;
   }
   finish_record(object.handle);
 }
+
+namespace {
+
+// The class a record of the object is numbered by; empty for the kinds of fixed type codes.
+std::string_view object_class_name(const CadObject& object, CadVersion version) {
+  switch (object.kind()) {
+    case ObjectKind::Dictionary:
+    case ObjectKind::Group:
+    case ObjectKind::MLineStyle:
+    case ObjectKind::PlaceHolder:
+    case ObjectKind::ProxyObject:
+    case ObjectKind::UnknownObject: return {};
+    case ObjectKind::XRecord: return version <= CadVersion::AC1014 ? "XRECORD" : std::string_view{};
+    case ObjectKind::Layout: return version < CadVersion::AC1018 ? "LAYOUT" : std::string_view{};
+    default: return object.dxf_name();
+  }
+}
+
+}  // namespace
 
 DxfClassList complete_class_list(const Document& document) {
   DxfClassList classes;
@@ -192,6 +340,24 @@ DxfClassList complete_class_list(const Document& document) {
     if (c.class_number < 500) c.class_number = ++highest;
     classes.push(std::move(c));
   }
+  DxfClassList defaults;
+  const auto ensure = [&](std::string_view name, bool entity) {
+    if (name.empty() || classes.contains(name)) return;
+    if (defaults.empty()) defaults.add_default_classes();
+    DxfClass c;
+    if (const DxfClass* known = defaults.get(name)) {
+      c = *known;
+    } else {
+      c = DxfClass::new_named(name, name);
+      c.item_class_id = entity ? kEntityItemClassId : kObjectItemClassId;
+      c.is_an_entity = entity;
+    }
+    c.instance_count = 0;
+    c.class_number = ++highest;
+    classes.push(std::move(c));
+  };
+  for (const auto& [handle, object] : document.objects) ensure(object_class_name(*object, document.version), false);
+  for (const EntityPtr& e : document.entities) ensure(entity_class_name(*e), true);
   return classes;
 }
 

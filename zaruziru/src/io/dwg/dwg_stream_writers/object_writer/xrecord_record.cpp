@@ -1,0 +1,134 @@
+// The XRECORD record: its values as one block of group codes and values, then the handles its
+// reference values name.
+#include <fmt/format.h>
+
+#include "document/code_page.hpp"
+#include "document/unicode_text.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"
+#include "io/dwg/little_endian.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr std::size_t kMaxBinaryItem = 255;
+constexpr std::size_t kMaxTextCount = 0xFFFF;
+
+std::uint8_t handle_code_of_value_code(std::int32_t code) {
+  if (code < 340) return 4;
+  if (code < 350) return 5;
+  if (code < 360) return 2;
+  return 3;
+}
+
+std::uint8_t handle_code_of(ReferenceKind kind) {
+  switch (kind) {
+    case ReferenceKind::SoftOwner: return 2;
+    case ReferenceKind::HardOwner: return 3;
+    case ReferenceKind::HardPointer: return 5;
+    default: return 4;
+  }
+}
+
+void append_real(std::vector<std::uint8_t>& out, double v) { append_u64le(out, std::bit_cast<std::uint64_t>(v)); }
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_xrecord_values(const std::vector<GroupValue>& values, bool unicode,
+                                                TextEncoding encoding, std::uint8_t code_page, NotificationList* notes,
+                                                Handle owner) {
+  std::vector<std::uint8_t> out;
+  const auto note = [&](std::string message) {
+    if (notes) notes->push(NotificationType::Warning, fmt::format("0x{:X}: {}", owner.value, message));
+  };
+  for (const GroupValue& v : values) {
+    const auto code = static_cast<std::uint16_t>(v.code);
+    if (const auto* bytes = v.as_binary()) {
+      // Longer data goes as several items of at most 255 bytes.
+      if (bytes->size() > kMaxBinaryItem) note(fmt::format("binary data of {} bytes split into items of 255", bytes->size()));
+      std::size_t at = 0;
+      do {
+        const std::size_t n = std::min(kMaxBinaryItem, bytes->size() - at);
+        append_u16le(out, code);
+        out.push_back(static_cast<std::uint8_t>(n));
+        out.insert(out.end(), bytes->begin() + static_cast<std::ptrdiff_t>(at),
+                   bytes->begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+      } while (at < bytes->size());
+      continue;
+    }
+    append_u16le(out, code);
+    switch (v.kind()) {
+      case GroupValue::Kind::Text: {
+        const std::string& text = *v.as_text();
+        if (unicode) {
+          const std::string_view kept = cut_to_utf16_units(text, kMaxTextCount);
+          if (kept.size() != text.size()) note("a text was cut to 65,535 units");
+          std::vector<std::uint8_t> units;
+          for (std::size_t pos = 0; pos < kept.size();) {
+            const char32_t c = utf8_next(kept, pos);
+            if (c >= 0x10000 && c <= 0x10FFFF) {
+              append_u16le(units, static_cast<std::uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
+              append_u16le(units, static_cast<std::uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            } else {
+              append_u16le(units, static_cast<std::uint16_t>(c > 0xFFFF ? 0xFFFD : c));
+            }
+          }
+          append_u16le(out, static_cast<std::uint16_t>(units.size() / 2));
+          out.insert(out.end(), units.begin(), units.end());
+        } else {
+          std::string bytes = encode_text(text, encoding);
+          if (bytes.size() > kMaxTextCount) {
+            bytes.resize(kMaxTextCount);
+            note("a text was cut to 65,535 bytes");
+          }
+          append_u16le(out, static_cast<std::uint16_t>(bytes.size()));
+          out.push_back(code_page);
+          out.insert(out.end(), bytes.begin(), bytes.end());
+        }
+        break;
+      }
+      case GroupValue::Kind::Double: append_real(out, *v.as_double()); break;
+      case GroupValue::Kind::Int16: append_u16le(out, static_cast<std::uint16_t>(*v.as_int16())); break;
+      case GroupValue::Kind::Int32: append_u32le(out, static_cast<std::uint32_t>(*v.as_int32())); break;
+      case GroupValue::Kind::Int64: append_u64le(out, static_cast<std::uint64_t>(*v.as_int64())); break;
+      case GroupValue::Kind::Byte: out.push_back(*v.as_byte()); break;
+      case GroupValue::Kind::Bool: out.push_back(*v.as_bool() ? 1 : 0); break;
+      case GroupValue::Kind::Handle: append_u64le(out, v.as_handle()->value); break;
+      case GroupValue::Kind::Point:
+        append_real(out, v.as_point()->x);
+        append_real(out, v.as_point()->y);
+        append_real(out, v.as_point()->z);
+        break;
+      case GroupValue::Kind::Binary: break;
+    }
+  }
+  return out;
+}
+
+void write_xrecord_body(DwgObjectWriter& w, const XRecord& x) {
+  const Document& d = w.document();
+  const std::vector<std::uint8_t> block =
+      encode_xrecord_values(x.values, w.version() >= CadVersion::AC1021, w.encoding(),
+                            static_cast<std::uint8_t>(std::min<std::uint16_t>(code_page_from_name(d.header.dwgcodepage), 255)),
+                            &w.state().notes, x.handle);
+  BitWriter& data = w.record().data;
+  data.write_bit_long(static_cast<std::int32_t>(block.size()));
+  data.write_bytes(block);
+  if (w.family() >= 1) data.write_bit_short(x.cloning_flag);
+  std::size_t i = 0;
+  for (const GroupValue& v : x.values) {
+    if (v.code < 330 || v.code > 369) continue;
+    Handle h;
+    std::uint8_t code = handle_code_of_value_code(v.code);
+    if (const Handle* value = v.as_handle()) h = *value;
+    else if (i < x.references.size()) h = x.references[i].handle;
+    if (i < x.references.size()) code = handle_code_of(x.references[i].kind);
+    ++i;
+    w.record().handles.write_handle(code, h);
+    if (d.get_object(h)) w.state().object_queue.push_back(h);
+  }
+}
+
+}  // namespace zaruziru
