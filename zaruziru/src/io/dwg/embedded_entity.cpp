@@ -163,47 +163,6 @@ T read_infinite_line_body(BitReader& r) {
   return line;
 }
 
-void write_spline_body(BitWriter& w, const Spline& s, CadVersion version) {
-  bool fit_form = !s.fit_points.empty();
-  if (version >= CadVersion::AC1027 && fit_form && s.knot_parameterization == 15) fit_form = false;
-  const std::int32_t scenario = fit_form ? 2 : 1;
-  w.write_bit_long(scenario);
-  if (version >= CadVersion::AC1027) {
-    std::uint32_t flags = s.dwg_spline_flags & ~6u;
-    if (s.further_flag) flags |= 2u;
-    if (s.closed) flags |= 4u;
-    flags = fit_form ? (flags | 9u) : (flags & ~8u);
-    w.write_bit_long(static_cast<std::int32_t>(flags));
-    w.write_bit_long(static_cast<std::int32_t>(s.knot_parameterization));
-  }
-  w.write_bit_long(s.degree);
-  if (fit_form) {
-    w.write_bit_double(s.fit_tolerance);
-    w.write_3bit_double(s.start_tangent);
-    w.write_3bit_double(s.end_tangent);
-    w.write_bit_long(static_cast<std::int32_t>(s.fit_points.size()));
-    for (const auto& p : s.fit_points) w.write_3bit_double(p);
-    return;
-  }
-  w.write_bit(s.rational);
-  w.write_bit(s.closed);
-  w.write_bit(s.periodic);
-  w.write_bit_double(s.knot_tolerance);
-  w.write_bit_double(s.control_point_tolerance);
-  const std::vector<double> knots =
-      !s.knots.empty() ? s.knots
-                       : clamped_uniform_knot_vector(static_cast<std::uint32_t>(s.degree),
-                                                     static_cast<std::uint32_t>(s.control_points.size()));
-  const bool weighted = !s.weights.empty();
-  w.write_bit_long(static_cast<std::int32_t>(knots.size()));
-  w.write_bit_long(static_cast<std::int32_t>(s.control_points.size()));
-  w.write_bit(weighted);
-  for (double k : knots) w.write_bit_double(k);
-  for (std::size_t i = 0; i < s.control_points.size(); ++i) {
-    w.write_3bit_double(s.control_points[i]);
-    if (weighted) w.write_bit_double(i < s.weights.size() ? s.weights[i] : 1.0);
-  }
-}
 
 void write_lwpolyline_body(BitWriter& w, const LwPolyline& p) {
   const auto& v = p.vertices;
@@ -369,6 +328,48 @@ std::optional<EmbeddedEntity> read_embedded_entity_from_chunks(DwgObjectReader& 
   const auto bit_count =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(bits, std::numeric_limits<std::uint32_t>::max()));
   return read_embedded_entity(type_code, bit_count, bytes, family, version);
+}
+
+void write_spline_body(BitWriter& w, const Spline& s, CadVersion version) {
+  bool fit_form = !s.fit_points.empty();
+  if (version >= CadVersion::AC1027 && fit_form && s.knot_parameterization == 15) fit_form = false;
+  const std::int32_t scenario = fit_form ? 2 : 1;
+  w.write_bit_long(scenario);
+  if (version >= CadVersion::AC1027) {
+    std::uint32_t flags = s.dwg_spline_flags & ~6u;
+    if (s.further_flag) flags |= 2u;
+    if (s.closed) flags |= 4u;
+    flags = fit_form ? (flags | 9u) : (flags & ~8u);
+    w.write_bit_long(static_cast<std::int32_t>(flags));
+    w.write_bit_long(static_cast<std::int32_t>(s.knot_parameterization));
+  }
+  w.write_bit_long(s.degree);
+  if (fit_form) {
+    w.write_bit_double(s.fit_tolerance);
+    w.write_3bit_double(s.start_tangent);
+    w.write_3bit_double(s.end_tangent);
+    w.write_bit_long(static_cast<std::int32_t>(s.fit_points.size()));
+    for (const auto& p : s.fit_points) w.write_3bit_double(p);
+    return;
+  }
+  w.write_bit(s.rational);
+  w.write_bit(s.closed);
+  w.write_bit(s.periodic);
+  w.write_bit_double(s.knot_tolerance);
+  w.write_bit_double(s.control_point_tolerance);
+  const std::vector<double> knots =
+      !s.knots.empty() ? s.knots
+                       : clamped_uniform_knot_vector(static_cast<std::uint32_t>(s.degree),
+                                                     static_cast<std::uint32_t>(s.control_points.size()));
+  const bool weighted = !s.weights.empty();
+  w.write_bit_long(static_cast<std::int32_t>(knots.size()));
+  w.write_bit_long(static_cast<std::int32_t>(s.control_points.size()));
+  w.write_bit(weighted);
+  for (double k : knots) w.write_bit_double(k);
+  for (std::size_t i = 0; i < s.control_points.size(); ++i) {
+    w.write_3bit_double(s.control_points[i]);
+    if (weighted) w.write_bit_double(i < s.weights.size() ? s.weights[i] : 1.0);
+  }
 }
 
 EncodedEmbeddedEntity write_embedded_entity(const EmbeddedEntity& entity, std::uint8_t family, CadVersion version) {

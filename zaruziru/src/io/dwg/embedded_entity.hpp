@@ -22,6 +22,10 @@
 //
 // The types live in their own namespace because the entity model's `EmbeddedEntity` is the holder
 // that records keep; this one is the decoded value of the DWG form, Raw included.
+namespace zaruziru {
+class BitWriter;
+}
+
 namespace zaruziru::dwg {
 
 // DWG fixed type codes of the kinds the embedded form decodes.
@@ -92,5 +96,9 @@ struct EncodedEmbeddedEntity {
 // fit-point spline whose knot parameter is 15 from AC1027, and LwPolyline vertex ids only in family
 // 4). A Raw entity comes back byte for byte. Never fails.
 EncodedEmbeddedEntity write_embedded_entity(const EmbeddedEntity& entity, std::uint8_t family, CadVersion version);
+
+// The body of a SPLINE record (the same in the record and in the embedded form): its scenario, from
+// AC1027 its flags and knot parameter, the degree, then the control-point or the fit-point data.
+void write_spline_body(BitWriter& w, const Spline& spline, CadVersion version);
 
 }  // namespace zaruziru::dwg

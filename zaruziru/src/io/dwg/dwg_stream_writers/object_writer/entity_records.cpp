@@ -6,6 +6,10 @@
 #include "entities/records/polylines.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/text_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/polyline_records.hpp"
+#include "entities/records/planar.hpp"
+#include "entities/records/texts.hpp"
 
 namespace zaruziru {
 
@@ -235,6 +239,54 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
       head(kLwPolylineType);
       write_lwpolyline(*this, *entity.get_if<LwPolyline>());
       break;
+    case EntityKind::Text:
+      head(1);
+      write_text_body(*this, *entity.get_if<Text>());
+      break;
+    case EntityKind::MText:
+      head(44);
+      write_mtext_body(*this, *entity.get_if<MText>());
+      break;
+    case EntityKind::AttributeDefinition:
+      head(3);
+      write_attribute_definition_body(*this, *entity.get_if<AttributeDefinition>());
+      break;
+    case EntityKind::AttributeEntity:
+      head(2);
+      write_attribute_entity_body(*this, *entity.get_if<AttributeEntity>());
+      break;
+    case EntityKind::Polyline2D: write_polyline_2d_records(*this, *entity.get_if<Polyline2D>()); return;
+    case EntityKind::Polyline3D: write_polyline_3d_records(*this, *entity.get_if<Polyline3D>()); return;
+    case EntityKind::Polyline: write_point_polyline_records(*this, *entity.get_if<Polyline>()); return;
+    case EntityKind::PolyfaceMesh: write_polyface_mesh_records(*this, *entity.get_if<PolyfaceMesh>()); return;
+    case EntityKind::PolygonMesh: write_polygon_mesh_records(*this, *entity.get_if<PolygonMesh>()); return;
+    case EntityKind::Solid:
+      head(entity.get_if<Solid>()->trace ? 32 : 31);
+      write_solid_body(*this, *entity.get_if<Solid>());
+      break;
+    case EntityKind::Face3D:
+      head(28);
+      write_face3d_body(*this, *entity.get_if<Face3D>());
+      break;
+    case EntityKind::Shape:
+      head(33);
+      write_shape_body(*this, *entity.get_if<Shape>());
+      break;
+    case EntityKind::Tolerance:
+      head(46);
+      write_tolerance_body(*this, *entity.get_if<Tolerance>());
+      break;
+    case EntityKind::Spline:
+      head(36);
+      write_spline_record_body(*this, *entity.get_if<Spline>());
+      break;
+    case EntityKind::Helix:
+      head(class_number("HELIX").value_or(0xFFF1));
+      write_helix_body(*this, *entity.get_if<Helix>());
+      break;
+    case EntityKind::Insert:
+      write_insert_records(*this, *entity.get_if<Insert>(), 7, 8);
+      return;
     default:
       note(entity.handle(), fmt::format("{} entities are not written to DWG yet", entity_kind_name(entity.kind())));
       return;

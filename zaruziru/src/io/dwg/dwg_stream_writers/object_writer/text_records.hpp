@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "document/document.hpp"
+
+namespace zaruziru {
+
+class DwgObjectWriter;
+
+void write_text_body(DwgObjectWriter& w, const Text& text);
+void write_mtext_body(DwgObjectWriter& w, const MText& mtext);
+void write_attribute_definition_body(DwgObjectWriter& w, const AttributeDefinition& definition);
+void write_attribute_entity_body(DwgObjectWriter& w, const AttributeEntity& attribute);
+// The INSERT (or MINSERT) record, then its attributes and their SEQEND.
+void write_insert_records(DwgObjectWriter& w, const Insert& insert, std::uint16_t insert_type,
+                          std::uint16_t minsert_type);
+// A SEQEND closing the records of `owner`, the last of which is `previous`.
+void write_seqend(DwgObjectWriter& w, Handle handle, const AnyEntity& owner, Handle previous);
+
+}  // namespace zaruziru
