@@ -8,6 +8,9 @@
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/text_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/polyline_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/dimension_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/viewport_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/leader_record.hpp"
 #include "entities/records/planar.hpp"
 #include "entities/records/texts.hpp"
 
@@ -183,6 +186,10 @@ std::string_view entity_class_name(const AnyEntity& entity) {
     case EntityKind::Helix:
     case EntityKind::Light:
     case EntityKind::SectionLine: return entity.entity_type();
+    case EntityKind::Dimension: {
+      const auto index = entity.get_if<Dimension>()->data.index();
+      return index == 7 ? "ARC_DIMENSION" : index == 8 ? "LARGE_RADIAL_DIMENSION" : std::string_view{};
+    }
     default: return {};
   }
 }
@@ -283,6 +290,22 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     case EntityKind::Helix:
       head(class_number("HELIX").value_or(0xFFF1));
       write_helix_body(*this, *entity.get_if<Helix>());
+      break;
+    case EntityKind::Dimension:
+      head(dimension_type_code(*this, *entity.get_if<Dimension>()));
+      write_dimension_body(*this, *entity.get_if<Dimension>());
+      break;
+    case EntityKind::Viewport:
+      head(34);
+      write_viewport_body(*this, *entity.get_if<Viewport>());
+      break;
+    case EntityKind::Leader:
+      head(45);
+      write_leader_body(*this, *entity.get_if<Leader>());
+      break;
+    case EntityKind::MLine:
+      head(47);
+      write_mline_body(*this, *entity.get_if<MLine>());
       break;
     case EntityKind::Insert:
       write_insert_records(*this, *entity.get_if<Insert>(), 7, 8);
