@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "document/unicode_text.hpp"
-#include "io/dxf/writer/legacy_text.hpp"
+#include "io/dxf/writer/legacy_text_encoder.hpp"
 
 namespace zaruziru {
 
