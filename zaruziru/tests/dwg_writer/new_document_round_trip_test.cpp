@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "entities/records/curves.hpp"
+#include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 
 namespace zaruziru {
@@ -18,14 +19,18 @@ TEST_P(NewDocumentVersions, EmptyDrawing) {
   ASSERT_FALSE(r.bytes.empty());
   for (const auto& n : fault_notes(r)) ADD_FAILURE() << n;
   for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+  for (const auto& fault : test_support::verify_checksums(r.bytes)) ADD_FAILURE() << fault;
   EXPECT_EQ(r.document.version, GetParam());
+  // Writing what was read gives the same bytes again.
+  Document again = r.document;
+  EXPECT_EQ(*write_dwg_bytes(again), *write_dwg_bytes(again));
   EXPECT_EQ(r.document.layers.size(), d.layers.size());
   EXPECT_EQ(r.document.objects.size(), d.objects.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, NewDocumentVersions,
                          ::testing::Values(CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015,
-                                           CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1027,
+                                           CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027,
                                            CadVersion::AC1032),
                          [](const auto& info) { return std::string(code_text(info.param)); });
 

@@ -2,7 +2,9 @@
 
 // Writing a document as DWG and reading it back with the library's own reader, strictly.
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,14 +42,18 @@ inline RoundTrip write_and_read(const Document& document) {
   return out;
 }
 
-// The read notes that tell of a fault: checksum mismatches, failed records and sections.
+// The read notes that tell of a fault: checksum mismatches, failed records and sections. The reader
+// also reports what it found in the file headers and maps; those notes are not faults.
 inline std::vector<std::string> fault_notes(const RoundTrip& r) {
+  static constexpr std::string_view kInformational[] = {
+      "[Warning] Reading DWG file version", "AC18 inner header", "AC15 file header:", "Read ",
+      "AC1021 header:", "AC1021 Header CRC-64 extracted", "AC1021 CRC Seeds", "AC1021 Pages Map CRC",
+      "AC1021 Sections Map CRC", "[Warning]   Section '"};
   std::vector<std::string> faults;
   for (const std::string& n : r.read_notes) {
-    if (n.find("[Warning] Reading DWG file version") == 0 || n.find("AC18 inner header") != std::string::npos || n.find("AC15 file header:") != std::string::npos ||
-        n.find("Read ") != std::string::npos)
-      continue;
-    faults.push_back(n);
+    const bool informational = std::any_of(std::begin(kInformational), std::end(kInformational),
+                                            [&](std::string_view text) { return n.find(text) != std::string::npos; });
+    if (!informational) faults.push_back(n);
   }
   return faults;
 }

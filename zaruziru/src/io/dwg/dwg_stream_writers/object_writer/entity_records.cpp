@@ -11,6 +11,8 @@
 #include "io/dwg/dwg_stream_writers/object_writer/dimension_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/viewport_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/leader_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/hatch_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/image_records.hpp"
 #include "entities/records/planar.hpp"
 #include "entities/records/texts.hpp"
 
@@ -174,13 +176,16 @@ void append_owned_inner_handles(const AnyEntity& entity, std::vector<Handle>& ou
 
 std::string_view entity_class_name(const AnyEntity& entity) {
   switch (entity.kind()) {
-    case EntityKind::LwPolyline:
-    case EntityKind::Hatch: return {};
+    case EntityKind::LwPolyline: return {};
+    case EntityKind::Hatch: return entity.get_if<Hatch>()->is_mpolygon ? "MPOLYGON" : std::string_view{};
+    case EntityKind::Underlay: {
+      static constexpr std::string_view kNames[] = {"PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY"};
+      return kNames[std::min<std::size_t>(entity.get_if<Underlay>()->underlay_type, 2)];
+    }
     case EntityKind::MultiLeader:
     case EntityKind::Mesh:
     case EntityKind::RasterImage:
     case EntityKind::Wipeout:
-    case EntityKind::Underlay:
     case EntityKind::Surface:
     case EntityKind::TableEntity:
     case EntityKind::Helix:
@@ -307,6 +312,29 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
       head(47);
       write_mline_body(*this, *entity.get_if<MLine>());
       break;
+    case EntityKind::Hatch: {
+      const Hatch& h = *entity.get_if<Hatch>();
+      head(h.is_mpolygon ? class_number("MPOLYGON").value_or(0xFFE4) : 78);
+      write_hatch_body(*this, h);
+      break;
+    }
+    case EntityKind::RasterImage:
+      head(class_number("IMAGE").value_or(0xFFFF));
+      write_raster_image_body(*this, *entity.get_if<RasterImage>());
+      break;
+    case EntityKind::Wipeout:
+      head(class_number("WIPEOUT").value_or(0xFFFF));
+      write_wipeout_body(*this, *entity.get_if<Wipeout>());
+      break;
+    case EntityKind::Underlay: {
+      const Underlay& u = *entity.get_if<Underlay>();
+      static constexpr std::string_view kNames[] = {"PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY"};
+      static constexpr std::uint16_t kFallbacks[] = {0xFFF4, 0xFFF3, 0xFFF2};
+      const std::size_t kind = std::min<std::size_t>(u.underlay_type, 2);
+      head(class_number(kNames[kind]).value_or(kFallbacks[kind]));
+      write_underlay_body(*this, u);
+      break;
+    }
     case EntityKind::Insert:
       write_insert_records(*this, *entity.get_if<Insert>(), 7, 8);
       return;

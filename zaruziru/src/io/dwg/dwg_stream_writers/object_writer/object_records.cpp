@@ -9,6 +9,8 @@
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/style_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/visual_style_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/material_record.hpp"
 
 namespace zaruziru {
 
@@ -305,6 +307,14 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     case ObjectKind::SpatialFilter:
       if (!class_head("SPATIAL_FILTER")) return;
       write_spatial_filter(*this, *object.get_if<SpatialFilter>());
+      break;
+    case ObjectKind::VisualStyle:
+      if (!object_is_writable(object.handle) || !class_head("VISUALSTYLE")) return;
+      write_visual_style_body(*this, *object.get_if<VisualStyle>());
+      break;
+    case ObjectKind::Material:
+      if (!object_is_writable(object.handle) || !class_head("MATERIAL")) return;
+      write_material_body(*this, *object.get_if<Material>());
       break;
     default:
       note(object.handle, fmt::format("{} objects are not written to DWG yet", object_kind_name(object.kind())));

@@ -1,0 +1,112 @@
+// The MATERIAL record: colours, maps (file or procedural) and, from AC1021, the further values.
+#include "io/dwg/dwg_stream_writers/object_writer/material_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "objects/material.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr int kMaxProceduralDepth = 16;
+
+void write_material_color(BitWriter& d, const MaterialColor& c) {
+  d.write_byte(c.method);
+  d.write_bit_double(c.factor);
+  if (c.method == 1) d.write_bit_long(c.value.value_or(0));
+}
+
+void write_procedural(DwgObjectWriter& w, const ProceduralMap& p, int depth);
+
+void write_procedural_value(DwgObjectWriter& w, const ProceduralMap& p, int depth) {
+  BitWriter& d = w.record().data;
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, bool>) {
+          d.write_bit_short(1);
+          d.write_bit(v);
+        } else if constexpr (std::is_same_v<V, std::int16_t>) {
+          d.write_bit_short(2);
+          d.write_bit_short(v);
+        } else if constexpr (std::is_same_v<V, double>) {
+          d.write_bit_short(3);
+          d.write_bit_double(v);
+        } else if constexpr (std::is_same_v<V, Color>) {
+          d.write_bit_short(4);
+          d.write_cmc_color(v);
+        } else if constexpr (std::is_same_v<V, std::string>) {
+          d.write_bit_short(5);
+          w.write_text(v, Handle{});
+        } else if constexpr (std::is_same_v<V, ProceduralTable>) {
+          if (depth >= kMaxProceduralDepth) {
+            d.write_bit_short(0);
+            return;
+          }
+          d.write_bit_short(6);
+          d.write_bit_short(static_cast<std::int16_t>(v.size()));
+          for (const ProceduralEntry& e : v) {
+            w.write_text(e.name, Handle{});
+            write_procedural(w, e.value, depth + 1);
+          }
+          d.write_bit(p.table_end);
+        } else {
+          d.write_bit_short(0);
+        }
+      },
+      p.value.value);
+}
+
+void write_procedural(DwgObjectWriter& w, const ProceduralMap& p, int depth) {
+  BitWriter& d = w.record().data;
+  d.write_bit_short(p.kind);
+  if (p.kind == 0 || p.kind == 1) {
+    write_material_color(d, p.color1);
+    write_material_color(d, p.color2);
+  } else if (p.kind == 2) {
+    write_procedural_value(w, p, depth);
+  }
+}
+
+void write_material_map(DwgObjectWriter& w, const MaterialMap& m) {
+  BitWriter& d = w.record().data;
+  d.write_bit_double(m.blend_factor);
+  d.write_byte(m.projection);
+  d.write_byte(m.tiling);
+  d.write_byte(m.auto_transform);
+  for (double v : m.transform) d.write_bit_double(v);
+  // A procedural source without its data is written as none.
+  const std::uint8_t source = m.source == 2 && !m.procedural ? 0 : m.source;
+  d.write_byte(source);
+  if (source == 1) w.write_text(m.file_name, Handle{});
+  else if (source == 2) write_procedural(w, *m.procedural, 0);
+}
+
+}  // namespace
+
+void write_material_body(DwgObjectWriter& w, const Material& m) {
+  BitWriter& d = w.record().data;
+  w.write_text(m.name, m.handle);
+  w.write_text(m.description, m.handle);
+  write_material_color(d, m.ambient);
+  write_material_color(d, m.diffuse);
+  write_material_map(w, m.diffuse_map);
+  write_material_color(d, m.specular);
+  write_material_map(w, m.specular_map);
+  d.write_bit_double(m.gloss);
+  write_material_map(w, m.reflection_map);
+  d.write_bit_double(m.opacity);
+  write_material_map(w, m.opacity_map);
+  write_material_map(w, m.bump_map);
+  d.write_bit_double(m.refraction_index);
+  write_material_map(w, m.refraction_map);
+  if (w.family() >= 3) {
+    d.write_bit_double(m.translucence);
+    d.write_bit_double(m.self_illumination);
+    d.write_bit_double(m.reflectivity);
+    d.write_bit_long(m.illumination_model);
+    d.write_bit_long(m.channel_flags);
+    d.write_bit_long(m.mode);
+  }
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,205 @@
+// The encodings of the DWG writer checked against fixed byte strings, one table per subject.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/document.hpp"
+#include "entities/records/polylines.hpp"
+#include "entities/records/texts.hpp"
+#include "io/dwg/dwg_stream_writers/bit_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"
+#include "io/dwg/dwg_stream_writers/record_writer.hpp"
+#include "io/dwg/dwg_stream_writers/section_builders.hpp"
+
+namespace zaruziru {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes flushed(BitWriter& w) {
+  w.flush();
+  return w.bytes();
+}
+
+TEST(ObjectMapEncoding, Examples) {
+  EXPECT_EQ(write_object_map_section({}, 0), (Bytes{0x00, 0x02, 0x01, 0xD0, 0x00, 0x02, 0x01, 0xD0}));
+  struct Case {
+    std::vector<HandleOffset> entries;
+    Bytes chunk_body;  // the bytes after the first size word, before the CRC
+  };
+  const Case cases[] = {
+      {{{Handle{129}, 0}}, {0x81, 0x01, 0x00}},
+      {{{Handle{1}, 200}}, {0x01, 0xC8, 0x01}},
+      {{{Handle{1}, 200}, {Handle{2}, 0}}, {0x01, 0xC8, 0x01, 0x01, 0xC8, 0x41}},
+      {{{Handle{1}, 3}, {Handle{2}, 0}}, {0x01, 0x03, 0x01, 0x43}},
+      {{{Handle{1}, 64}, {Handle{2}, 0}}, {0x01, 0xC0, 0x00, 0x01, 0xC0, 0x40}},
+  };
+  for (const Case& c : cases) {
+    const Bytes out = write_object_map_section(c.entries, 0);
+    ASSERT_GE(out.size(), c.chunk_body.size() + 4);
+    EXPECT_EQ(Bytes(out.begin() + 2, out.begin() + 2 + static_cast<std::ptrdiff_t>(c.chunk_body.size())), c.chunk_body);
+  }
+}
+
+TEST(BitWriterEncoding, ValueCodes) {
+  struct Case {
+    DwgWriterVersionIndex family;
+    void (*write)(BitWriter&);
+    Bytes expected;
+  };
+  const Case cases[] = {
+      // OT from AC1024: prefix 2 and RS, prefix 1 and the value less 496.
+      {4, [](BitWriter& w) { w.write_object_type(495); }, {0x80 | (0xEF >> 2), static_cast<std::uint8_t>((0xEF << 6) | (0x01 >> 2)), 0x40}},
+      {4, [](BitWriter& w) { w.write_object_type(496); }, {0x40, 0x00}},
+      {4, [](BitWriter& w) { w.write_object_type(752); }, {0x80 | (0xF0 >> 2), static_cast<std::uint8_t>((0xF0 << 6) | (0x02 >> 2)), 0x80}},
+      {2, [](BitWriter& w) { w.write_handle(5, Handle{0x1234}); }, {0x52, 0x12, 0x34}},
+      {2, [](BitWriter& w) { w.write_handle(3, Handle{}); }, {0x30}},
+      {2, [](BitWriter& w) { w.write_handle_reference(Handle{7}, Handle{7}); }, {0xA0}},
+      {2, [](BitWriter& w) { w.write_string_stream_size(0x8000); }, {0x01, 0x00, 0x00, 0x80}},
+      {2, [](BitWriter& w) { w.write_bit_short(-1); }, {0x3F, 0xFF, 0xC0}},
+      {2, [](BitWriter& w) { w.write_bit_short(256); }, {0xC0}},
+      {2, [](BitWriter& w) { w.write_bit_long(255); }, {0x7F, 0xC0}},
+      {2, [](BitWriter& w) { w.write_bit_double(-0.0); }, {0x80}},
+      {1, [](BitWriter& w) { w.write_extrusion(Vector3{0, 0, 1}); }, {0x80}},
+  };
+  for (const Case& c : cases) {
+    BitWriter w(c.family, CadVersion::AC1018, TextEncoding::Windows1252);
+    c.write(w);
+    EXPECT_EQ(flushed(w), c.expected);
+  }
+}
+
+TEST(BitWriterEncoding, MovingBackKeepsTheBitsBehind) {
+  BitWriter w(1, CadVersion::AC1015, TextEncoding::Windows1252);
+  for (int i = 0; i < 5; ++i) w.write_bit(true);
+  w.write_raw_long(0);  // at bit 5: spreads over five bytes
+  for (int i = 0; i < 7; ++i) w.write_bit(true);
+  w.set_position_in_bits(20);
+  w.write_bit(true);
+  w.set_position_in_bits(w.bytes().size() * 8);
+  const Bytes out = w.bytes();
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[0], 0xF8);
+  EXPECT_EQ(out[2], 0x08);  // bit 20 alone among the zeros of the long
+  EXPECT_EQ(out[4] & 0x07, 0x07);
+}
+
+TEST(RecordEncoding, HandlesStartWhereTheVersionSays) {
+  // An AC1012 record without a size field starts its handles on a byte boundary, one of AC1015
+  // (with its size field) right behind the data.
+  DwgRecordWriter old_form(0, CadVersion::AC1012, TextEncoding::Windows1252);
+  for (int i = 0; i < 13; ++i) old_form.data.write_bit(true);
+  old_form.handles.write_handle(5, Handle{1});
+  old_form.merge();
+  EXPECT_EQ(old_form.handle_start_bits, 16);
+
+  DwgRecordWriter sized(1, CadVersion::AC1015, TextEncoding::Windows1252);
+  sized.has_size_field = true;
+  sized.size_position_bits = 0;
+  for (int i = 0; i < 13; ++i) sized.data.write_bit(true);
+  sized.handles.write_handle(5, Handle{1});
+  sized.merge();
+  EXPECT_EQ(sized.handle_start_bits, 13);
+
+  DwgRecordWriter later(3, CadVersion::AC1021, TextEncoding::Windows1252);
+  later.reserve_size_field();
+  const std::span<const std::uint8_t> body = later.merge();
+  // An empty text stream: one 0 bit behind the data, the size counts it.
+  ASSERT_EQ(body.size(), 5u);
+  EXPECT_EQ(body[0], 33);
+  EXPECT_EQ(body[4], 0);
+}
+
+TEST(RecordEncoding, ModularSizes) {
+  struct Case {
+    bool modular_short;
+    std::uint64_t value;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {true, 0x7FFF, {0xFF, 0x7F}},
+      {true, 0x8000, {0x00, 0x80, 0x01, 0x00}},
+      {false, 0, {0x00}},
+      {false, 200, {0xC8, 0x01}},
+  };
+  for (const Case& c : cases) {
+    Bytes out;
+    if (c.modular_short) append_modular_short(out, c.value);
+    else append_modular_char(out, c.value);
+    EXPECT_EQ(out, c.expected) << c.value;
+  }
+}
+
+TEST(RecordEncoding, LineWeightIndex) {
+  EXPECT_EQ(line_weight_to_dwg_index(LineWeight::from_number(25)), 7);
+  EXPECT_EQ(line_weight_to_dwg_index(LineWeight::from_number(17)), 31);
+  EXPECT_EQ(line_weight_to_dwg_index(LineWeight::by_layer()), 29);
+  EXPECT_EQ(line_weight_to_dwg_index(LineWeight::by_block()), 30);
+  EXPECT_EQ(line_weight_to_dwg_index(LineWeight::from_number(211)), 23);
+}
+
+TEST(RecordEncoding, XRecordValues) {
+  const std::vector<GroupValue> values = {GroupValue{1, std::string("abc")}, GroupValue{70, std::int16_t{5}}};
+  EXPECT_EQ(encode_xrecord_values(values, false, TextEncoding::Windows1252, 30, nullptr, Handle{}),
+            (Bytes{0x01, 0x00, 0x03, 0x00, 0x1E, 0x61, 0x62, 0x63, 0x46, 0x00, 0x05, 0x00}));
+  EXPECT_EQ(encode_xrecord_values(values, true, TextEncoding::Windows1252, 30, nullptr, Handle{}),
+            (Bytes{0x01, 0x00, 0x03, 0x00, 0x61, 0x00, 0x62, 0x00, 0x63, 0x00, 0x46, 0x00, 0x05, 0x00}));
+  // Binary data longer than an item holds goes as several items.
+  const std::vector<GroupValue> binary = {GroupValue{310, Bytes(600, 0xAB)}};
+  const Bytes out = encode_xrecord_values(binary, false, TextEncoding::Windows1252, 30, nullptr, Handle{});
+  ASSERT_EQ(out.size(), 3 * 3 + 600u);
+  EXPECT_EQ(out[2], 255);
+  EXPECT_EQ(out[3 + 255 + 2], 255);
+  EXPECT_EQ(out[2 * (3 + 255) + 2], 90);
+}
+
+TEST(RecordEncoding, AnnotativeDataPayload) {
+  const Bytes older = annotative_data_payload(false, 1);
+  const Bytes later = annotative_data_payload(true, 1);
+  EXPECT_EQ(older.size(), 28u);
+  EXPECT_EQ(later.size(), 41u);
+  EXPECT_EQ(Bytes(older.begin(), older.begin() + 5), (Bytes{0x00, 0x0E, 0x00, 0x00, 0x41}));
+  EXPECT_EQ(Bytes(later.begin(), later.begin() + 5), (Bytes{0x00, 0x0E, 0x00, 0x41, 0x00}));
+}
+
+TEST(SectionEncoding, PreviewDirectory) {
+  EXPECT_EQ(build_preview_section(std::nullopt, 0x1234).size(), 37u);
+  DwgPreviewImage png{PreviewImageKind::Png, Bytes(1000, 7)};
+  const Bytes out = build_preview_section(png, 0x2000);
+  ASSERT_EQ(out.size(), 1046u);
+  EXPECT_EQ(out[16] | (out[17] << 8), 1010);
+  EXPECT_EQ(out[20], 1);
+  EXPECT_EQ(out[21], 6);
+  EXPECT_EQ(out[22] | (out[23] << 8), 0x201E);
+}
+
+TEST(SectionEncoding, OneDataStorageRecord) {
+  const Document d;
+  const DataStorageRecord record{0x2A, Bytes(10, 1)};
+  const Bytes out = write_data_storage_section(d, CadVersion::AC1018, std::span(&record, 1));
+  ASSERT_EQ(out.size(), 1696u);
+  const Bytes start(out.begin() + 128 + 48, out.begin() + 128 + 48 + 16);
+  EXPECT_EQ(start, (Bytes{0x14, 0, 0, 0, 0x01, 0, 0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(SectionEncoding, SmallSectionSizes) {
+  HeaderVariables h;
+  EXPECT_EQ(write_aux_header_section(CadVersion::AC1018, h).size(), 123u);
+  EXPECT_EQ(write_aux_header_section(CadVersion::AC1032, h).size(), 129u);
+  EXPECT_EQ(build_summary_info_section(CadVersion::AC1018).size(), 58u);
+  EXPECT_EQ(build_summary_info_section(CadVersion::AC1021).size(), 66u);
+  EXPECT_EQ(build_obj_free_space_section(70000).size(), 53u);
+  EXPECT_EQ(write_app_info_section(CadVersion::AC1024)[0], 2);
+  EXPECT_EQ(write_app_info_section(CadVersion::AC1027)[0], 3);
+  const auto [days, ms] = date_days_and_milliseconds(2460000.5);
+  EXPECT_EQ(days, 2460000);
+  EXPECT_EQ(ms, 43'200'000);
+  EXPECT_EQ(date_days_and_milliseconds(-1.5), (std::pair<std::int32_t, std::int32_t>{-1, -43'200'000}));
+}
+
+}  // namespace
+}  // namespace zaruziru
