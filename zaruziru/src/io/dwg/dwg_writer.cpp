@@ -3,6 +3,7 @@
 #include "io/dwg/dwg_writer.hpp"
 
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -150,11 +151,53 @@ CadResult<void> write_ac21_family(WriteContext& c) {
   return finish_file_ac21(*layout, c.out);
 }
 
+// Every record of a DWG file is found by its handle: table entries and tables that have none (a
+// drawing read from an R12 DXF file, say) get fresh ones on a copy of the document, which shares
+// its entities and objects with the original.
+std::optional<Document> with_table_handles(const Document& d) {
+  bool missing = false;
+  const auto scan = [&](const auto& table) {
+    missing = missing || table.handle.value == 0;
+    for (const auto& e : table) missing = missing || e.handle.value == 0;
+  };
+  scan(d.layers);
+  scan(d.linetypes);
+  scan(d.text_styles);
+  scan(d.app_ids);
+  scan(d.dim_styles);
+  scan(d.views);
+  scan(d.vports);
+  scan(d.ucss);
+  scan(d.block_records);
+  if (!missing) return std::nullopt;
+  Document copy = d;
+  Handle next = d.next_handle_seed();
+  const auto give = [&](auto& table) {
+    if (table.handle.value == 0) table.handle = Handle{next.value++};
+    for (auto& e : table.entries_mut())
+      if (e.handle.value == 0) e.handle = Handle{next.value++};
+  };
+  give(copy.layers);
+  give(copy.linetypes);
+  give(copy.text_styles);
+  give(copy.app_ids);
+  give(copy.dim_styles);
+  give(copy.views);
+  give(copy.vports);
+  give(copy.ucss);
+  give(copy.block_records);
+  copy.header.handseed = next;
+  copy.next_handle = next;
+  return copy;
+}
+
 // The main sequence on an output: version check, the family's layout, the timing line.
-CadResult<DwgWriteReport> write_dwg_to(const Document& d, DwgOutput& out) {
+CadResult<DwgWriteReport> write_dwg_to(const Document& original, DwgOutput& out) {
   const auto started = std::chrono::steady_clock::now();
   const bool perf = perf_set();
-  if (d.version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown version"));
+  if (original.version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown version"));
+  const std::optional<Document> prepared = with_table_handles(original);
+  const Document& d = prepared ? *prepared : original;
   DwgWriteReport report;
   WriteContext c{d, out, report,
                  encoding_for_code_page_name(d.header.dwgcodepage).value_or(TextEncoding::Windows1252)};
