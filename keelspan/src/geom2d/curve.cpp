@@ -14,6 +14,9 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+// Spelled out for clang, which does not deduce aggregate template arguments yet.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // clamp(t, 0, 1) that lets NaN through.
 double clamp_unit(double t) {
