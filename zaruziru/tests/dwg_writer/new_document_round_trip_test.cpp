@@ -1,5 +1,6 @@
 // A new document written as DWG and read back by the library's own reader.
 #include <gtest/gtest.h>
+#include <oneapi/tbb/global_control.h>
 
 #include "entities/records/curves.hpp"
 #include "checksum_verifier.hpp"
@@ -49,6 +50,27 @@ TEST(NewDocumentRoundTrip, LinesAndCirclesAsAc1018) {
   const Circle* circle = r.document.get_entity_as<Circle>(ch);
   ASSERT_NE(circle, nullptr);
   EXPECT_EQ(circle->radius, 2.5);
+}
+
+}  // namespace
+}  // namespace zaruziru
+
+namespace zaruziru {
+namespace {
+
+// Pages are compressed and encoded on the work pool: the file is the same whatever its threads.
+TEST(NewDocumentRoundTrip, SameBytesOnOneThreadAndOnAllCores) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1032}) {
+    Document d = Document::with_version(version);
+    for (int i = 0; i < 3000; ++i)
+      (void)d.add_entity(Line(Vector3{static_cast<double>(i), 0, 0}, Vector3{static_cast<double>(i), 1.5, 0}));
+    std::vector<std::uint8_t> one;
+    {
+      tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+      one = *write_dwg_bytes(d);
+    }
+    EXPECT_EQ(*write_dwg_bytes(d), one) << code_text(version);
+  }
 }
 
 }  // namespace
