@@ -213,6 +213,33 @@ TEST(DxfTablesSection, VersionGatesOfViewportsAndDimensionStyles) {
   }
 }
 
+// A table and a table entry name their extension dictionaries only when the file holds them.
+TEST(DxfTablesSection, ExtensionDictionariesOnlyOfRecordsTheFileHolds) {
+  for (const bool held : {true, false}) {
+    Document d = Document::with_version(CadVersion::AC1015);
+    Handle xdictionary{0x9F0};
+    if (held) {
+      Dictionary dictionary;
+      dictionary.handle = xdictionary;
+      dictionary.owner_handle = d.layers.handle;
+      d.insert_object(dictionary);
+    }
+    Layer layer("Kept");
+    layer.handle = Handle{0x9F1};
+    d.layers.insert(layer);
+    d.xdictionary_owners[d.layers.handle] = xdictionary;
+    d.xdictionary_owners[layer.handle] = xdictionary;
+    const Pairs table = table_pairs(pairs_of(d), "LAYER");
+    const Pairs head(table.begin(), table.begin() + 6);
+    const Pairs entry = record_pairs(table, "LAYER", 1);
+    const std::string where = held ? "held" : "not held";
+    const std::vector<std::string> want = held ? std::vector<std::string>{"9F0"} : std::vector<std::string>{};
+    EXPECT_EQ(values_of(head, 360), want) << where;
+    EXPECT_EQ(values_of(entry, 360), want) << where;
+    EXPECT_EQ(values_of(head, 102).size(), want.size() * 2) << where;
+  }
+}
+
 TEST(DxfTablesSection, AppIdNamesAreCleaned) {
   EXPECT_EQ(clean_symbol_name("AC:AD"), "ACAD");
   EXPECT_EQ(clean_symbol_name("a<b>|c\x01"), "abc");

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -14,26 +16,21 @@
 #include "document/notifications.hpp"
 #include "entities/any_entity.hpp"
 #include "io/dxf/writer/dxf_stream_writer.hpp"
+#include "io/dxf/writer/placement_plan.hpp"
 
 namespace zaruziru {
 
 class Document;
 struct CommonEntityData;
-struct ExtendedDataRecord;
-
-// The nine symbol tables in the order of the TABLES section.
-enum class DxfTable : std::uint8_t { VPort, LType, Layer, Style, View, Ucs, AppId, DimStyle, BlockRecord };
-inline constexpr std::size_t kDxfTableCount = 9;
 
 // The state of one DXF write. Every section and record writer is an operation on it and writes
 // through its one stream writer.
 //
-// Handles. Before the first section, collect_handles works out, in the order the file is written,
-// which record goes where and under which handle: every record of the file gets a handle of its
-// own, the stored one unless it is 0 or an earlier record of the file holds it already, in which
-// case a fresh handle from next_handle is taken. Handles of the vertices and other sub-records that
-// the document holds without one are taken while they are written (fresh_handle). All fresh
-// handles stay below handle_seed, which the HEADER writes as $HANDSEED.
+// Handles. Before the first section, collect_handles gathers the handles of the file's records and
+// works out the placement plan (placement_plan.hpp): which record goes where and under which handle,
+// fresh ones taken from next_handle. Handles of the vertices and other sub-records that the document
+// holds without one are taken while they are written (fresh_handle). All fresh handles stay below
+// handle_seed, which the HEADER writes as $HANDSEED.
 class DxfSectionWriter {
  public:
   DxfSectionWriter(DxfStreamWriter& writer, Handle first_free, Handle handle_seed)
@@ -82,23 +79,23 @@ class DxfSectionWriter {
   // entry, an object): the one chosen by collect_handles when the stored one could not be used,
   // else the stored one, else (a sub-record held without a handle) a fresh one.
   Handle record_handle(const void* record, Handle stored) {
-    if (!renamed_.empty())
-      if (auto it = renamed_.find(record); it != renamed_.end()) return it->second;
+    if (!plan_.renamed.empty())
+      if (auto it = plan_.renamed.find(record); it != plan_.renamed.end()) return it->second;
     return stored.is_null() ? fresh_handle() : stored;
   }
   // Handles of the records made from the document's tables, fixed by collect_handles.
-  Handle table_handle(DxfTable table) const { return table_handles_[static_cast<std::size_t>(table)]; }
-  Handle block_record_handle(std::size_t position) const { return block_frames_[position].record; }
-  Handle block_begin_handle(std::size_t position) const { return block_frames_[position].begin; }
-  Handle block_end_handle(std::size_t position) const { return block_frames_[position].end; }
+  Handle table_handle(DxfTable table) const { return plan_.table_handles[static_cast<std::size_t>(table)]; }
+  Handle block_record_handle(std::size_t position) const { return plan_.block_frames[position].record; }
+  Handle block_begin_handle(std::size_t position) const { return plan_.block_frames[position].begin; }
+  Handle block_end_handle(std::size_t position) const { return plan_.block_frames[position].end; }
   // The entities each block record's definition holds, in write order (collect_handles).
   const std::vector<const AnyEntity*>& block_entities(std::size_t position) const {
-    return block_frames_[position].entities;
+    return plan_.block_frames[position].entities;
   }
   // Positions in the block record table of "*Model_Space" and "*Paper_Space" (letter case ignored).
-  std::size_t model_space_position() const { return model_space_position_; }
-  std::size_t paper_space_position() const { return paper_space_position_; }
-  static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+  std::size_t model_space_position() const { return plan_.model_space_position; }
+  std::size_t paper_space_position() const { return plan_.paper_space_position; }
+  static constexpr std::size_t kNoPosition = PlacementPlan::kNoPosition;
 
   bool at_least(CadVersion v) const { return version >= v; }
   // Binary modeler data of a solid written from AC1027 on, for the ACDSDATA section.
@@ -128,7 +125,7 @@ class DxfSectionWriter {
   void write_table_head(DxfTable table, std::size_t entry_count, const Document& document);
   // The frame every table entry opens with, up to and including group 2 (the name).
   void write_entry_frame(DxfTable table, Handle entry_handle, std::string_view name, const Document& document);
-  // 102 {ACAD_XDICTIONARY, 360, 102 } of a table entry, when it has one that the file holds.
+  // The extension dictionary group of a table or table entry, when it has one that the file holds.
   void write_entry_xdictionary(Handle entry_handle, const Document& document);
 
   // --- Entities --------------------------------------------------------------------------------
@@ -147,38 +144,16 @@ class DxfSectionWriter {
   // 210/220/230 when the direction is not exactly (0, 0, 1).
   void write_extrusion(const Vector3& direction);
 
+  // --- Application groups (records/application_groups.cpp) ---------------------------------
+  // The extension dictionary group when there is a dictionary and the file holds it.
+  void write_held_xdictionary(const std::optional<Handle>& xdictionary);
+  // The reactor group of the reactors the file holds; nothing when it holds none of them.
+  void write_held_reactors(std::span<const Handle> reactors);
+
   CadResult<void> status() const { return writer.status(); }
 
  private:
-  struct BlockFrame {
-    Handle record;
-    Handle begin;
-    Handle end;
-    std::vector<const AnyEntity*> entities;
-  };
-
-  // What planning learns of an entity when it first visits it.
-  enum : std::uint8_t { kFrame = 1, kRename = 2, kSubRecords = 4 };
-
-  void plan_table_handles(const Document& document);
-  void plan_entities(const Document& document);
-  void plan_entity_handles(const Document& document, const AnyEntity& entity, std::uint8_t facts);
-  Handle take_planned_handle();
-  Handle record_handle_of(const void* record, Handle stored) const;
-  Handle claim_handle(Handle stored);
-  void claim_after_entities(const Document& document, const void* record, Handle stored);
-
-  // The handles claimed by records that are not entities, while planning.
-  HandleIndex seen_;
-
-  std::array<Handle, kDxfTableCount> table_handles_{};
-  std::vector<BlockFrame> block_frames_;
-  std::unordered_map<const void*, Handle> renamed_;
-  std::size_t model_space_position_ = kNoPosition;
-  std::size_t paper_space_position_ = kNoPosition;
+  PlacementPlan plan_;
 };
-
-// The application blocks of extended data (1001 and the 1000-range groups), in stored order.
-void write_extended_data(DxfStreamWriter& w, const std::vector<ExtendedDataRecord>& records);
 
 }  // namespace zaruziru

@@ -3,6 +3,7 @@
 #include "entities/entity_visit.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
+#include "io/dxf/writer/records/extended_data_writer.hpp"
 
 namespace zaruziru {
 

@@ -11,6 +11,7 @@
 #include "document/handle.hpp"
 #include "entities/any_entity.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/records/extended_data_writer.hpp"
 #include "io/dxf/writer/records/record_values.hpp"
 
 namespace zaruziru {

@@ -99,21 +99,9 @@ class ExtendedEntityWriter {
         w_.write_handle(5, s_.record_handle(&e_, e_.handle()));
       } else if (p.code == 102) {
         if (p.value == "{ACAD_XDICTIONARY") {
-          if (extra.xdictionary_handle && !extra.xdictionary_handle->is_null() &&
-              s_.passes(*extra.xdictionary_handle)) {
-            w_.write_string(102, "{ACAD_XDICTIONARY");
-            w_.write_handle(360, *extra.xdictionary_handle);
-            w_.write_string(102, "}");
-          }
+          s_.write_held_xdictionary(extra.xdictionary_handle);
         } else if (p.value == "{ACAD_REACTORS") {
-          bool open = false;
-          for (Handle reactor : extra.reactors) {
-            if (!s_.passes(reactor)) continue;
-            if (!open) w_.write_string(102, "{ACAD_REACTORS");
-            open = true;
-            w_.write_handle(330, reactor);
-          }
-          if (open) w_.write_string(102, "}");
+          s_.write_held_reactors(extra.reactors);
         }
       } else {
         w_.write_string(p.code, p.value);

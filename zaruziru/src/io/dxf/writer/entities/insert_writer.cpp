@@ -4,6 +4,7 @@
 #include "entities/records/blocks.hpp"
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
 #include "io/dxf/writer/entities/entity_writer.hpp"
+#include "io/dxf/writer/records/extended_data_writer.hpp"
 
 namespace zaruziru {
 

@@ -11,6 +11,7 @@
 #include "entities/records/views.hpp"
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
 #include "io/dxf/writer/entities/entity_writer.hpp"
+#include "io/dxf/writer/records/extended_data_writer.hpp"
 
 namespace zaruziru {
 

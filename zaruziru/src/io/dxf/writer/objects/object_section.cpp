@@ -10,6 +10,7 @@
 #include "document/unicode_text.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
+#include "io/dxf/writer/records/symbol_names.hpp"
 
 namespace zaruziru {
 
@@ -106,8 +107,8 @@ Handle ObjectSection::layout_block_record(const Layout& layout) {
     if (const std::size_t at = section.paper_space_position(); at != DxfSectionWriter::kNoPosition)
       paper_spaces.push_back(section.block_record_handle(at));
     for (std::size_t i = 0; i < records.size(); ++i)
-      if (i != section.paper_space_position() && records[i].name.size() > 12 &&
-          ascii_iequals(std::string_view(records[i].name).substr(0, 12), "*Paper_Space"))
+      // The other paper spaces: "*Paper_Space0" and on.
+      if (i != section.paper_space_position() && records[i].name.size() > 12 && has_paper_space_prefix(records[i].name))
         paper_spaces.push_back(section.block_record_handle(i));
     for (const Layout* l : unlinked) {
       const auto& spaces = ascii_iequals(l->name, "Model") ? model_spaces : paper_spaces;

@@ -15,19 +15,8 @@ void DxfSectionWriter::write_entity_head(const CommonEntityData& common, Handle 
   w.write_handle(5, handle);
   if (!owner.is_null() && !passes(owner) && !model_space_record.is_null()) owner = model_space_record;
   w.write_handle(330, owner);
-  if (extra.xdictionary_handle && !extra.xdictionary_handle->is_null() && passes(*extra.xdictionary_handle)) {
-    w.write_string(102, "{ACAD_XDICTIONARY");
-    w.write_handle(360, *extra.xdictionary_handle);
-    w.write_string(102, "}");
-  }
-  bool reactors_open = false;
-  for (Handle reactor : extra.reactors) {
-    if (!passes(reactor)) continue;
-    if (!reactors_open) w.write_string(102, "{ACAD_REACTORS");
-    reactors_open = true;
-    w.write_handle(330, reactor);
-  }
-  if (reactors_open) w.write_string(102, "}");
+  write_held_xdictionary(extra.xdictionary_handle);
+  write_held_reactors(extra.reactors);
   w.write_string(100, "AcDbEntity");
   if (in_paper_space) w.write_i16(67, 1);
   w.write_string(8, common.layer.view());

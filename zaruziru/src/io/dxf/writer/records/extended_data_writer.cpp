@@ -1,6 +1,7 @@
 // Extended data (XData): the application blocks after a record's own groups.
+#include "io/dxf/writer/records/extended_data_writer.hpp"
+
 #include "entities/extended_data.hpp"
-#include "io/dxf/writer/dxf_section_writer.hpp"
 
 namespace zaruziru {
 

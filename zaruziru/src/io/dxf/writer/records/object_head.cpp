@@ -2,25 +2,9 @@
 // the kind's head form and the owner.
 #include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
+#include "io/dxf/writer/records/application_groups.hpp"
 
 namespace zaruziru {
-
-namespace {
-
-void write_reactors(DxfStreamWriter& w, const std::vector<Handle>& reactors) {
-  if (reactors.empty()) return;
-  w.write_string(102, "{ACAD_REACTORS");
-  for (Handle h : reactors) w.write_handle(330, h);
-  w.write_string(102, "}");
-}
-
-void write_xdictionary(DxfStreamWriter& w, Handle h) {
-  w.write_string(102, "{ACAD_XDICTIONARY");
-  w.write_handle(360, h);
-  w.write_string(102, "}");
-}
-
-}  // namespace
 
 void ObjectSection::head(std::string_view type_name, const CadObject& object, ObjectHead form) {
   w.write_string(0, type_name);
@@ -35,25 +19,16 @@ void ObjectSection::head(std::string_view type_name, const CadObject& object, Ob
         owner = section.root_dictionary;
       break;
     case ObjectHead::Full:
-      write_reactors(w, object.reactors);
-      if (object.xdictionary_handle) write_xdictionary(w, *object.xdictionary_handle);
+      write_reactor_group(w, object.reactors);
+      if (object.xdictionary_handle) write_xdictionary_group(w, *object.xdictionary_handle);
       break;
-    case ObjectHead::ReactorsOnly: write_reactors(w, object.reactors); break;
-    case ObjectHead::Layout: {
-      const auto& xdictionary = object.xdictionary_handle;
-      if (xdictionary && !xdictionary->is_null() && section.passes(*xdictionary)) write_xdictionary(w, *xdictionary);
-      bool any = false;
-      for (Handle h : object.reactors) {
-        if (!section.passes(h)) continue;
-        if (!any) w.write_string(102, "{ACAD_REACTORS");
-        any = true;
-        w.write_handle(330, h);
-      }
-      if (any) w.write_string(102, "}");
+    case ObjectHead::ReactorsOnly: write_reactor_group(w, object.reactors); break;
+    case ObjectHead::Layout:
+      section.write_held_xdictionary(object.xdictionary_handle);
+      section.write_held_reactors(object.reactors);
       break;
-    }
     case ObjectHead::OwnerAsReactor:
-      if (!owner.is_null()) write_reactors(w, {owner});
+      if (!owner.is_null()) write_reactor_group(w, std::span<const Handle>(&owner, 1));
       break;
   }
   w.write_handle(330, owner);

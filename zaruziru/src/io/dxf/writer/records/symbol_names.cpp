@@ -15,6 +15,10 @@ bool is_left_out(char32_t c) {
   }
 }
 
+bool starts_with_ignoring_case(std::string_view name, std::string_view prefix) {
+  return name.size() >= prefix.size() && ascii_iequals(name.substr(0, prefix.size()), prefix);
+}
+
 }  // namespace
 
 std::string clean_symbol_name(std::string_view name) {
@@ -27,5 +31,9 @@ std::string clean_symbol_name(std::string_view name) {
   }
   return out;
 }
+
+bool has_paper_space_prefix(std::string_view name) { return starts_with_ignoring_case(name, "*Paper_Space"); }
+
+bool has_model_space_prefix(std::string_view name) { return starts_with_ignoring_case(name, "*Model_Space"); }
 
 }  // namespace zaruziru

@@ -2,17 +2,13 @@
 // from the record itself. Model space and the main paper space are empty definitions here; their
 // entities belong to the ENTITIES section.
 #include "document/document.hpp"
-#include "document/unicode_text.hpp"
 #include "entities/records.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/records/symbol_names.hpp"
 
 namespace zaruziru {
 
 namespace {
-
-bool starts_with_ignoring_case(std::string_view name, std::string_view prefix) {
-  return name.size() >= prefix.size() && ascii_iequals(name.substr(0, prefix.size()), prefix);
-}
 
 // The base point inserts are placed by: the BLOCK entity's own when the document keeps one away from
 // the origin, else the block record's.
@@ -49,9 +45,9 @@ CadResult<void> DxfSectionWriter::write_blocks(const Document& document) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     const BlockRecord& record = records[i];
     const bool space = i == model_space_position() || i == paper_space_position();
-    const bool paper = starts_with_ignoring_case(record.name, "*Paper_Space");
+    const bool paper = has_paper_space_prefix(record.name);
     const bool anonymous = record.anonymous || (!record.name.empty() && record.name.front() == '*' && !paper &&
-                                                !starts_with_ignoring_case(record.name, "*Model_Space"));
+                                                !has_model_space_prefix(record.name));
     const Handle owner = block_record_handle(i);
 
     write_frame_head(w, "BLOCK", block_begin_handle(i), owner, paper);

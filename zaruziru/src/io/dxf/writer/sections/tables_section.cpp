@@ -38,23 +38,14 @@ void DxfSectionWriter::write_table_head(DxfTable table, std::size_t entry_count,
   w.write_string(0, "TABLE");
   w.write_string(2, kTableNames[static_cast<std::size_t>(table)].table);
   w.write_handle(5, handle);
-  if (auto xdict = document.entity_xdictionary(handle); xdict && !handle.is_null()) {
-    w.write_string(102, "{ACAD_XDICTIONARY");
-    w.write_handle(360, *xdict);
-    w.write_string(102, "}");
-  }
+  write_entry_xdictionary(handle, document);
   w.write_handle(330, Handle{});
   w.write_string(100, "AcDbSymbolTable");
   w.write_i16(70, static_cast<std::int16_t>(entry_count));
 }
 
 void DxfSectionWriter::write_entry_xdictionary(Handle entry_handle, const Document& document) {
-  if (entry_handle.is_null()) return;
-  const auto xdict = document.entity_xdictionary(entry_handle);
-  if (!xdict || xdict->is_null() || !passes(*xdict)) return;
-  writer.write_string(102, "{ACAD_XDICTIONARY");
-  writer.write_handle(360, *xdict);
-  writer.write_string(102, "}");
+  if (!entry_handle.is_null()) write_held_xdictionary(document.entity_xdictionary(entry_handle));
 }
 
 void DxfSectionWriter::write_entry_frame(DxfTable table, Handle entry_handle, std::string_view name,
