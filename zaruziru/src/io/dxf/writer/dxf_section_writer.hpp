@@ -132,6 +132,9 @@ class DxfSectionWriter {
   // One entity record of any kind, with `owner` as its owner; its extended data is written by the
   // caller through write_entity_xdata (the kinds with sub-records place it themselves).
   CadResult<void> write_entity(const AnyEntity& entity, Handle owner);
+  // The definition of the block record at `position`: BLOCK, the entities of the definition (none
+  // for model space and the main paper space) and ENDBLK.
+  CadResult<void> write_block_definition(const Document& document, std::size_t position);
   // The entities of one block record's definition, each followed by its extended data.
   CadResult<void> write_block_entities(std::size_t position, Handle owner);
   // The entity's extended data after its record, unless its kind writer placed it already.

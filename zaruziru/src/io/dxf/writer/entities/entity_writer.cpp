@@ -65,4 +65,7 @@ void write_seqend(DxfSectionWriter& s, Handle owner, std::string_view layer) {
   w.write_string(8, layer);
 }
 
+
+void write_entity_record(DxfSectionWriter& s, const Seqend& e, Handle owner) { write_record_start(s, "SEQEND", e, owner); }
+
 }  // namespace zaruziru

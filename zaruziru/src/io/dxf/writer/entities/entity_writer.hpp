@@ -16,6 +16,7 @@
 
 namespace zaruziru {
 
+struct AcisData;
 struct AttributeEntity;
 
 using dxf_record_values::kDegreesPerRadian;
@@ -54,6 +55,11 @@ void finish_polyline(DxfSectionWriter& s, const AnyEntity& e, Handle handle, Wri
   write_vertices();
   write_seqend(s, handle, e.common.layer.view());
 }
+
+// 0, the common head and the AcDbModelerGeometry part that every modeler kind shares (3DSOLID,
+// REGION, BODY and the surfaces); from AC1027 the modeler data goes to the ACDSDATA section.
+void write_modeler_frame(DxfSectionWriter& s, std::string_view record_name, const AnyEntity& e, const AcisData& acis,
+                         Handle owner);
 
 // One whole ATTRIB record with `owner` in its head, its extended data included.
 void write_attribute_record(DxfSectionWriter& s, const AttributeEntity& attribute, Handle owner);

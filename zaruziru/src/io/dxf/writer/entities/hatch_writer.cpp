@@ -1,11 +1,9 @@
 // HATCH and MPOLYGON records: boundary paths with their edges and source objects, pattern lines,
 // seed points and the gradient.
-#include <cmath>
-#include <variant>
-
 #include "entities/records/hatch.hpp"
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
 #include "io/dxf/writer/entities/entity_writer.hpp"
+#include "io/dxf/writer/entities/hatch_writing.hpp"
 
 namespace zaruziru {
 
@@ -37,77 +35,11 @@ bool any_stored_source(const std::vector<HatchBoundaryPath>& paths) {
   return false;
 }
 
-void write_flag(DxfStreamWriter& w, std::int32_t code, bool flag) { w.write_i16(code, flag ? 1 : 0); }
-
-void write_edge(DxfSectionWriter& s, const HatchLineEdge& e) {
-  DxfStreamWriter& w = s.writer;
-  w.write_i16(72, 1);
-  w.write_point2(10, e.start);
-  w.write_point2(11, e.end);
-}
-
-void write_edge(DxfSectionWriter& s, const HatchCircularArcEdge& e) {
-  DxfStreamWriter& w = s.writer;
-  w.write_i16(72, 2);
-  w.write_point2(10, e.center);
-  w.write_double(40, e.radius);
-  w.write_double(50, e.start_angle * kDegreesPerRadian);
-  w.write_double(51, e.end_angle * kDegreesPerRadian);
-  write_flag(w, 73, e.counter_clockwise);
-}
-
-// The angles of an elliptic edge are held as the file gave them.
-void write_edge(DxfSectionWriter& s, const HatchEllipticArcEdge& e) {
-  DxfStreamWriter& w = s.writer;
-  w.write_i16(72, 3);
-  w.write_point2(10, e.center);
-  w.write_point2(11, e.major_axis);
-  w.write_double(40, e.minor_axis_ratio);
-  w.write_double(50, e.start_angle);
-  w.write_double(51, e.end_angle);
-  write_flag(w, 73, e.counter_clockwise);
-}
-
-void write_edge(DxfSectionWriter& s, const HatchSplineEdge& e) {
-  DxfStreamWriter& w = s.writer;
-  w.write_i16(72, 4);
-  write_flag(w, 73, e.rational);
-  write_flag(w, 74, e.periodic);
-  w.write_i32(94, e.degree);
-  w.write_i32(95, static_cast<std::int32_t>(e.knots.size()));
-  w.write_i32(96, static_cast<std::int32_t>(e.control_points.size()));
-  for (double knot : e.knots) w.write_double(40, knot);
-  for (const HatchSplineControlPoint& p : e.control_points) {
-    w.write_point2(10, p.x, p.y);
-    if (e.rational) w.write_double(42, p.weight);
-  }
-  // Fit data came with AC1024.
-  if (!s.at_least(CadVersion::AC1024)) return;
-  w.write_i32(97, static_cast<std::int32_t>(e.fit_points.size()));
-  for (const Vector2& p : e.fit_points) w.write_point2(11, p);
-  if (e.fit_points.empty()) return;
-  w.write_point2(12, e.start_tangent);
-  w.write_point2(13, e.end_tangent);
-}
-
-void write_edge(DxfSectionWriter& s, const HatchPolylineEdge& e) {
-  DxfStreamWriter& w = s.writer;
-  bool has_bulge = false;
-  for (const HatchPolylineVertex& v : e.vertices) has_bulge = has_bulge || std::abs(v.bulge) > 1e-10;
-  write_flag(w, 72, has_bulge);
-  write_flag(w, 73, e.closed);
-  w.write_i32(93, static_cast<std::int32_t>(e.vertices.size()));
-  for (const HatchPolylineVertex& v : e.vertices) {
-    w.write_point2(10, v.x, v.y);
-    if (has_bulge) w.write_double(42, v.bulge);
-  }
-}
-
 void write_hatch_boundary_path(DxfSectionWriter& s, const HatchBoundaryPath& path) {
   DxfStreamWriter& w = s.writer;
   w.write_i32(92, static_cast<std::int32_t>(path.flags & kWrittenPathFlags));
   if ((path.flags & kPolylinePath) == 0) w.write_i32(93, static_cast<std::int32_t>(path.edges.size()));
-  for (const HatchEdge& edge : path.edges) std::visit([&](const auto& e) { write_edge(s, e); }, edge);
+  for (const HatchEdge& edge : path.edges) write_hatch_edge(s, edge);
   std::int32_t kept = 0;
   for (Handle h : path.source_handles) kept += keeps_source(s, h) ? 1 : 0;
   w.write_i32(97, kept);
@@ -126,7 +58,7 @@ void write_pattern(DxfSectionWriter& s, const Hatch& e) {
   if (e.solid_fill) return;
   w.write_double(52, e.pattern_angle * kDegreesPerRadian);
   w.write_double(41, e.pattern_scale);
-  write_flag(w, 77, e.pattern_double);
+  write_hatch_flag(w, 77, e.pattern_double);
   write_count16(s, e, 78, e.pattern_lines.size(), "pattern lines");
   for (const HatchPatternLine& line : e.pattern_lines) {
     w.write_double(53, line.angle * kDegreesPerRadian);
@@ -163,8 +95,8 @@ void write_hatch(DxfSectionWriter& s, const Hatch& e, Handle owner) {
   w.write_point3(10, Vector3{0.0, 0.0, e.elevation});
   w.write_point3(210, e.normal);
   w.write_string(2, e.pattern_name);
-  write_flag(w, 70, e.solid_fill);
-  write_flag(w, 71, e.associative && any_known_source_boundary(e.boundary_paths, s));
+  write_hatch_flag(w, 70, e.solid_fill);
+  write_hatch_flag(w, 71, e.associative && any_known_source_boundary(e.boundary_paths, s));
   write_paths(s, e);
   w.write_i16(75, e.style);
   w.write_i16(76, e.pattern_type);
@@ -183,8 +115,8 @@ void write_mpolygon(DxfSectionWriter& s, const Hatch& e, Handle owner) {
   w.write_point3(10, Vector3{0.0, 0.0, e.elevation});
   w.write_point3(210, e.normal);
   w.write_string(2, e.pattern_name);
-  write_flag(w, 70, e.solid_fill);
-  write_flag(w, 71, e.associative && any_stored_source(e.boundary_paths));
+  write_hatch_flag(w, 70, e.solid_fill);
+  write_hatch_flag(w, 71, e.associative && any_stored_source(e.boundary_paths));
   write_paths(s, e);
   w.write_i16(75, e.style);
   w.write_i16(76, e.pattern_type);

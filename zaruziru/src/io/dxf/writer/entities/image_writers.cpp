@@ -1,6 +1,9 @@
-// MLINE, MESH and IMAGE records: entities whose records carry lists.
+// Placed pictures and embedded objects: IMAGE, WIPEOUT, the three underlays and OLE2FRAME.
+#include <algorithm>
+#include <climits>
+#include <vector>
+
 #include "entities/records/images.hpp"
-#include "entities/records/planar.hpp"
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
 #include "io/dxf/writer/entities/entity_writer.hpp"
 
@@ -8,63 +11,12 @@ namespace zaruziru {
 
 namespace {
 
-// The DXF form holds vertex indices and the face list size in 32 bits.
-std::int32_t low_32_bits(std::uint64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+void write_clip_points(DxfStreamWriter& w, std::int32_t code, const std::vector<Vector2>& points) {
+  w.write_i32(91, static_cast<std::int32_t>(points.size()));
+  for (const Vector2& p : points) w.write_point2(code, p);
+}
 
 }  // namespace
-
-void write_entity_record(DxfSectionWriter& s, const MLine& e, Handle owner) {
-  DxfStreamWriter& w = s.writer;
-  write_record_start(s, "MLINE", e, owner);
-  w.write_string(100, "AcDbMline");
-  w.write_string(2, e.style_name.view());
-  w.write_handle(340, e.style_handle.value_or(Handle{}));
-  w.write_double(40, e.scale);
-  w.write_i16(70, e.justification);
-  w.write_i16(71, e.flags);
-  write_count16(s, e, 72, e.vertices.size(), "vertices");
-  w.write_i16(73, static_cast<std::int16_t>(e.style_element_count));
-  w.write_point3(10, e.start_point);
-  w.write_point3(210, e.normal);
-  for (const MLineVertex& v : e.vertices) {
-    w.write_point3(11, v.position);
-    w.write_point3(12, v.direction);
-    w.write_point3(13, v.miter_direction);
-    for (const MLineElement& element : v.elements) {
-      write_count16(s, e, 74, element.parameters.size(), "element parameters");
-      for (double p : element.parameters) w.write_double(41, p);
-      write_count16(s, e, 75, element.area_fill_parameters.size(), "area fill parameters");
-      for (double p : element.area_fill_parameters) w.write_double(42, p);
-    }
-  }
-}
-
-void write_entity_record(DxfSectionWriter& s, const Mesh& e, Handle owner) {
-  DxfStreamWriter& w = s.writer;
-  write_record_start(s, "MESH", e, owner);
-  w.write_string(100, "AcDbSubDMesh");
-  w.write_i16(71, e.version);
-  w.write_i16(72, e.blend_crease ? 1 : 0);
-  w.write_i32(91, e.subdivision_level);
-  w.write_i32(92, static_cast<std::int32_t>(e.vertices.size()));
-  for (const Vector3& v : e.vertices) w.write_point3(10, v);
-  std::uint64_t face_list_size = 0;
-  for (const auto& face : e.faces) face_list_size += face.size() + 1;
-  w.write_i32(93, low_32_bits(face_list_size));
-  for (const auto& face : e.faces) {
-    w.write_i32(90, static_cast<std::int32_t>(face.size()));
-    for (std::int64_t index : face) w.write_i32(90, low_32_bits(static_cast<std::uint64_t>(index)));
-  }
-  w.write_i32(94, static_cast<std::int32_t>(e.edges.size()));
-  for (const MeshEdge& edge : e.edges) {
-    w.write_i32(90, low_32_bits(static_cast<std::uint64_t>(edge.first)));
-    w.write_i32(90, low_32_bits(static_cast<std::uint64_t>(edge.second)));
-  }
-  w.write_i32(95, static_cast<std::int32_t>(e.edges.size()));
-  for (const MeshEdge& edge : e.edges) w.write_double(140, edge.crease.value_or(0.0));
-  // No sub-entity carries overridden properties.
-  w.write_i32(90, 0);
-}
 
 void write_entity_record(DxfSectionWriter& s, const RasterImage& e, Handle owner) {
   DxfStreamWriter& w = s.writer;
@@ -87,6 +39,60 @@ void write_entity_record(DxfSectionWriter& s, const RasterImage& e, Handle owner
   w.write_i32(91, static_cast<std::int32_t>(e.clip_boundary.size()));
   for (const Vector2& p : e.clip_boundary) w.write_point2(14, p);
   if (e.clip_mode) note_partly_written(s, e, "written without its inverted clip (the clip keeps the inside)");
+}
+
+void write_entity_record(DxfSectionWriter& s, const Wipeout& e, Handle owner) {
+  DxfStreamWriter& w = s.writer;
+  write_record_start(s, "WIPEOUT", e, owner);
+  w.write_string(100, "AcDbWipeout");
+  w.write_i32(90, e.class_version);
+  w.write_point3(10, e.insertion_point);
+  w.write_point3(11, e.u_vector);
+  w.write_point3(12, e.v_vector);
+  w.write_point2(13, e.width_pixels, e.height_pixels);
+  w.write_i16(70, e.display_flags);
+  w.write_byte(280, e.clipping);
+  w.write_byte(281, e.brightness);
+  w.write_byte(282, e.contrast);
+  w.write_byte(283, e.fade);
+  w.write_i16(71, e.clip_boundary_type);
+  write_clip_points(w, 14, e.clip_boundary);
+}
+
+void write_entity_record(DxfSectionWriter& s, const Underlay& e, Handle owner) {
+  DxfStreamWriter& w = s.writer;
+  write_record_start(s, e.entity_type(), e, owner);
+  w.write_string(100, "AcDbUnderlayReference");
+  w.write_handle(340, e.definition_handle);
+  w.write_point3(10, e.insertion_point);
+  w.write_double(41, e.x_scale);
+  w.write_double(42, e.y_scale);
+  w.write_double(43, e.z_scale);
+  w.write_double(50, e.rotation * kDegreesPerRadian);
+  w.write_point3(210, e.normal);
+  w.write_byte(280, e.flags);
+  w.write_byte(281, e.contrast);
+  w.write_byte(282, e.fade);
+  write_clip_points(w, 11, e.clip_boundary);
+}
+
+void write_entity_record(DxfSectionWriter& s, const Ole2Frame& e, Handle owner) {
+  DxfStreamWriter& w = s.writer;
+  write_record_start(s, "OLE2FRAME", e, owner);
+  w.write_string(100, "AcDbOle2Frame");
+  w.write_i16(70, static_cast<std::int16_t>(e.version));
+  if (!e.description.empty()) w.write_string(3, e.description);
+  w.write_point3(10, e.upper_left);
+  w.write_point3(11, e.lower_right);
+  w.write_i16(71, static_cast<std::int16_t>(e.object_type));
+  w.write_i16(72, e.tile_mode);
+  w.write_i16(73, e.flag);
+  const std::vector<std::uint8_t> data = e.binary_data();
+  if (!data.empty()) {
+    w.write_i32(90, static_cast<std::int32_t>(std::min<std::size_t>(data.size(), INT32_MAX)));
+    w.write_binary_chunks(310, data);
+  }
+  w.write_string(1, "OLE");
 }
 
 }  // namespace zaruziru

@@ -1,4 +1,4 @@
-// LEADER records; every group is written whatever its value.
+// LEADER and TOLERANCE records; every group is written whatever its value.
 #include "entities/records/leaders.hpp"
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
 #include "io/dxf/writer/entities/entity_writer.hpp"
@@ -23,6 +23,18 @@ void write_entity_record(DxfSectionWriter& s, const Leader& e, Handle owner) {
   w.write_point3(211, e.horizontal_direction);
   w.write_point3(212, e.block_offset);
   w.write_point3(213, e.annotation_offset);
+}
+
+
+void write_entity_record(DxfSectionWriter& s, const Tolerance& e, Handle owner) {
+  DxfStreamWriter& w = s.writer;
+  write_record_start(s, "TOLERANCE", e, owner);
+  w.write_string(100, "AcDbFcf");
+  w.write_string(3, e.dimension_style.view());
+  w.write_point3(10, e.insertion_point);
+  w.write_point3(210, e.normal);
+  w.write_point3(11, e.x_direction);
+  w.write_string(1, e.text);
 }
 
 }  // namespace zaruziru

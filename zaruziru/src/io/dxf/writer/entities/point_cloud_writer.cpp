@@ -1,20 +1,18 @@
-#include "io/dxf/writer/entities/point_cloud_writer.hpp"
+// The two point-cloud classes of extended entities.
+#include "io/dxf/writer/entities/extended_entity_writer.hpp"
 
 #include <algorithm>
 #include <limits>
 
 #include <fmt/format.h>
 
+#include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/entities/entity_writer.hpp"
 
 namespace zaruziru {
 
-namespace {
-
-}  // namespace
-
-void write_point_cloud(DxfSectionWriter& s, const ExtendedEntity& e, const PointCloudData& cloud) {
-  DxfStreamWriter& w = s.writer;
+void write_extended_class(const ExtendedClassWriter& x, const PointCloudData& cloud) {
+  DxfStreamWriter& w = x.w;
   w.write_string(100, "AcDbPointCloud");
   w.write_i16(70, cloud.flags_70);
   w.write_point3(10, cloud.location);
@@ -27,7 +25,7 @@ void write_point_cloud(DxfSectionWriter& s, const ExtendedEntity& e, const Point
   constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
   if (cloud.value_92 < kLow || cloud.value_92 > kHigh)
-    note_partly_written(s, e, fmt::format("its count {} does not fit group 92", cloud.value_92));
+    note_partly_written(x.s, x.e, fmt::format("its count {} does not fit group 92", cloud.value_92));
   w.write_i32(92, static_cast<std::int32_t>(std::clamp(cloud.value_92, kLow, kHigh)));
   w.write_string(3, cloud.text_3);
   w.write_point3(13, cloud.point_13);
@@ -44,7 +42,8 @@ void write_point_cloud(DxfSectionWriter& s, const ExtendedEntity& e, const Point
   w.write_double(43, cloud.value_43);
 }
 
-void write_point_cloud_ex(DxfStreamWriter& w, const PointCloudExData& cloud) {
+void write_extended_class(const ExtendedClassWriter& x, const PointCloudExData& cloud) {
+  DxfStreamWriter& w = x.w;
   w.write_string(100, "AcDbPointCloud");
   w.write_i16(70, cloud.flags_70);
   w.write_point3(10, cloud.location);

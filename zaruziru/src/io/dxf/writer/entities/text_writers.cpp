@@ -1,4 +1,5 @@
-// TEXT and MTEXT records.
+// TEXT, MTEXT and SHAPE records.
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,12 @@ void write_background_color(DxfStreamWriter& w, Color color) {
   }
 }
 
+
+// SHAPE leaves out the groups whose value is within this of its default.
+constexpr double kShapeDefaultTolerance = 1e-10;
+
+bool beyond_default(double value, double fallback) { return std::abs(value - fallback) > kShapeDefaultTolerance; }
+
 }  // namespace
 
 void write_entity_record(DxfSectionWriter& s, const Text& e, Handle owner) {
@@ -102,6 +109,22 @@ void write_entity_record(DxfSectionWriter& s, const MText& e, Handle owner) {
   // One column is the text as written; more are lost.
   if (e.columns.count > 1 || e.columns.heights.size() > 1)
     note_partly_written(s, e, "written as one column, without its column settings");
+}
+
+
+void write_entity_record(DxfSectionWriter& s, const Shape& e, Handle owner) {
+  DxfStreamWriter& w = s.writer;
+  write_record_start(s, "SHAPE", e, owner);
+  w.write_string(100, "AcDbShape");
+  if (beyond_default(e.thickness, 0.0)) w.write_double(39, e.thickness);
+  w.write_point3(10, e.insertion_point);
+  w.write_double(40, e.size);
+  w.write_string(2, e.name.view());
+  if (beyond_default(e.rotation, 0.0)) w.write_double(50, e.rotation * kDegreesPerRadian);
+  if (beyond_default(e.relative_x_scale, 1.0)) w.write_double(41, e.relative_x_scale);
+  if (beyond_default(e.oblique_angle, 0.0)) w.write_double(51, e.oblique_angle * kDegreesPerRadian);
+  if (beyond_default(e.normal.x, 0.0) || beyond_default(e.normal.y, 0.0) || beyond_default(e.normal.z, 1.0))
+    w.write_point3(210, e.normal);
 }
 
 }  // namespace zaruziru

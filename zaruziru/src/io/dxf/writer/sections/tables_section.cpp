@@ -1,8 +1,11 @@
 // The TABLES section: the nine symbol tables in the fixed order, the TABLE head, the frame every
-// entry opens with, and the VPORT, LTYPE, LAYER and BLOCK_RECORD entries.
+// entry opens with, and the LTYPE, LAYER, STYLE, UCS, APPID and BLOCK_RECORD entries (VIEW, VPORT
+// and DIMSTYLE in view_vport_dimstyle_entries.cpp).
 #include "document/document.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/records/record_values.hpp"
+#include "io/dxf/writer/records/shared_value_records.hpp"
+#include "io/dxf/writer/records/symbol_names.hpp"
 
 namespace zaruziru {
 
@@ -78,61 +81,6 @@ CadResult<void> DxfSectionWriter::write_tables(const Document& document) {
   return status();
 }
 
-CadResult<void> DxfSectionWriter::write_vport_table(const Document& document) {
-  DxfStreamWriter& w = writer;
-  write_table_head(DxfTable::VPort, document.vports.size(), document);
-  for (const VPort& v : document.vports) {
-    const Handle handle = record_handle(&v, v.handle);
-    write_entry_frame(DxfTable::VPort, handle, v.name, document);
-    w.write_i16(70, xref_flags(v.xref_dependent, v.xref_resolved, v.referenced));
-    w.write_point2(10, v.lower_left);
-    w.write_point2(11, v.upper_right);
-    w.write_point2(12, v.center);
-    w.write_point2(13, v.snap_base);
-    w.write_point2(14, v.snap_spacing);
-    w.write_point2(15, v.grid_spacing);
-    w.write_point3(16, v.direction);
-    w.write_point3(17, v.target);
-    w.write_double(40, v.height);
-    w.write_double(41, v.aspect_ratio);
-    w.write_double(42, v.lens_length);
-    w.write_double(43, v.front_clip);
-    w.write_double(44, v.back_clip);
-    w.write_double(50, v.snap_rotation * kDegreesPerRadian);
-    w.write_double(51, v.twist * kDegreesPerRadian);
-    w.write_i16(71, v.view_mode);
-    w.write_i16(72, v.circle_sides);
-    // The document keeps no fast-zoom setting; every current program has it on.
-    w.write_i16(73, 1);
-    w.write_i16(74, static_cast<std::int16_t>((v.ucs_icon_on ? 1 : 0) | (v.ucs_icon_at_origin ? 2 : 0)));
-    w.write_i16(75, v.snap_on ? 1 : 0);
-    w.write_i16(76, v.grid_on ? 1 : 0);
-    w.write_i16(77, v.snap_style ? 1 : 0);
-    w.write_i16(78, v.snap_isopair);
-    if (at_least(CadVersion::AC1015)) {
-      w.write_i16(281, v.render_mode);
-      w.write_i16(65, v.ucs_per_viewport ? 1 : 0);
-      w.write_point3(110, v.ucs_origin);
-      w.write_point3(111, v.ucs_x_axis);
-      w.write_point3(112, v.ucs_y_axis);
-      w.write_i16(79, v.ortho_type);
-      w.write_double(146, v.elevation);
-      write_optional_handle(w, 345, v.named_ucs_handle);
-      write_optional_handle(w, 346, v.base_ucs_handle);
-    }
-    if (at_least(CadVersion::AC1021)) {
-      w.write_i16(60, v.grid_flags);
-      w.write_i16(61, v.grid_major);
-      write_optional_handle(w, 332, v.background_handle);
-      write_lighting(w, {v.visual_style_handle, v.sun_handle, v.default_lighting, v.default_lighting_type,
-                         v.brightness, v.contrast, v.ambient_color});
-    }
-    if (!w.ok()) return status();
-  }
-  w.write_string(0, "ENDTAB");
-  return status();
-}
-
 CadResult<void> DxfSectionWriter::write_ltype_table(const Document& document) {
   DxfStreamWriter& w = writer;
   write_table_head(DxfTable::LType, document.linetypes.size(), document);
@@ -186,6 +134,63 @@ CadResult<void> DxfSectionWriter::write_layer_table(const Document& document) {
       w.write_string(1001, "AcCmTransparency");
       w.write_i32(1071, static_cast<std::int32_t>(0x02000000u + (255u - layer.transparency)));
     }
+    if (!w.ok()) return status();
+  }
+  w.write_string(0, "ENDTAB");
+  return status();
+}
+
+CadResult<void> DxfSectionWriter::write_style_table(const Document& document) {
+  DxfStreamWriter& w = writer;
+  write_table_head(DxfTable::Style, document.text_styles.size(), document);
+  for (const TextStyle& s : document.text_styles) {
+    write_entry_frame(DxfTable::Style, record_handle(&s, s.handle), s.name, document);
+    w.write_i16(70, static_cast<std::int16_t>((s.is_shape_file ? 1 : 0) | (s.is_vertical ? 4 : 0) |
+                                              (s.xref_dependent ? 16 : 0)));
+    w.write_double(40, s.height);
+    w.write_double(41, s.width_factor);
+    w.write_double(50, s.oblique_angle);
+    // The stored generation flags (backward, upside down), so that such styles keep their look.
+    w.write_i16(71, s.generation_flags);
+    w.write_double(42, s.last_height > 0.0 ? s.last_height : 2.5);
+    w.write_string(3, s.font_file);
+    w.write_string(4, s.big_font_file);
+    write_annotative_xdata(w, s.annotative);
+    if (!w.ok()) return status();
+  }
+  w.write_string(0, "ENDTAB");
+  return status();
+}
+
+CadResult<void> DxfSectionWriter::write_ucs_table(const Document& document) {
+  DxfStreamWriter& w = writer;
+  write_table_head(DxfTable::Ucs, document.ucss.size(), document);
+  for (const Ucs& u : document.ucss) {
+    write_entry_frame(DxfTable::Ucs, record_handle(&u, u.handle), u.name, document);
+    w.write_i16(70, xref_flags(u.xref_dependent, u.xref_resolved, u.referenced));
+    w.write_point3(10, u.origin);
+    w.write_point3(11, u.x_axis);
+    w.write_point3(12, u.y_axis);
+    if (at_least(CadVersion::AC1015)) {
+      w.write_i16(71, u.ortho_origin_type);
+      w.write_i16(79, u.ortho_type);
+      w.write_double(146, u.elevation);
+      write_optional_handle(w, 346, u.base_ucs_handle);
+    }
+    if (!w.ok()) return status();
+  }
+  w.write_string(0, "ENDTAB");
+  return status();
+}
+
+CadResult<void> DxfSectionWriter::write_appid_table(const Document& document) {
+  DxfStreamWriter& w = writer;
+  write_table_head(DxfTable::AppId, document.app_ids.size(), document);
+  for (const AppId& a : document.app_ids) {
+    const std::string name = clean_symbol_name(a.name);
+    if (name.empty()) continue;
+    write_entry_frame(DxfTable::AppId, record_handle(&a, a.handle), name, document);
+    w.write_i16(70, a.xref_dependent ? 16 : 0);
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");

@@ -1,5 +1,5 @@
-// The DIMSTYLE table: the dimension variables of every style under their group codes, gated by
-// version and, for a few, by their defaults.
+// The VIEW, VPORT and DIMSTYLE tables. A dimension style writes its variables under their group
+// codes, gated by version and, for a few, by their defaults.
 #include <algorithm>
 #include <span>
 
@@ -52,9 +52,109 @@ void write_ints(DxfStreamWriter& w, const DimStyle& s, std::span<const DimStyleF
   for (const auto& f : fields) w.write_i16(f.code, s.*f.member);
 }
 
-using dxf_record_values::write_optional_handle;
+using namespace dxf_record_values;
 
 }  // namespace
+
+CadResult<void> DxfSectionWriter::write_view_table(const Document& document) {
+  DxfStreamWriter& w = writer;
+  write_table_head(DxfTable::View, document.views.size(), document);
+  for (const View& v : document.views) {
+    write_entry_frame(DxfTable::View, record_handle(&v, v.handle), v.name, document);
+    w.write_i16(70, static_cast<std::int16_t>((v.paper_space ? 1 : 0) |
+                                              xref_flags(v.xref_dependent, v.xref_resolved, v.referenced)));
+    w.write_double(40, v.height);
+    w.write_point2(10, v.center);
+    w.write_double(41, v.width);
+    w.write_point3(11, v.direction);
+    w.write_point3(12, v.target);
+    w.write_double(42, v.lens_length);
+    w.write_double(43, v.front_clip);
+    w.write_double(44, v.back_clip);
+    w.write_double(50, v.twist * kDegreesPerRadian);
+    w.write_i16(71, static_cast<std::int16_t>((v.perspective ? 1 : 0) | (v.front_clipping ? 2 : 0) |
+                                              (v.back_clipping ? 4 : 0) | (v.front_clip_not_at_eye ? 16 : 0)));
+    if (at_least(CadVersion::AC1015)) {
+      w.write_i16(72, v.has_ucs ? 1 : 0);
+      w.write_i16(281, v.render_mode);
+      if (v.has_ucs) {
+        w.write_point3(110, v.ucs_origin);
+        w.write_point3(111, v.ucs_x_axis);
+        w.write_point3(112, v.ucs_y_axis);
+        w.write_double(146, v.ucs_elevation);
+        w.write_i16(79, v.ucs_ortho_type);
+        write_optional_handle(w, 345, v.named_ucs_handle);
+        write_optional_handle(w, 346, v.base_ucs_handle);
+      }
+    }
+    if (at_least(CadVersion::AC1021)) {
+      // The document keeps no camera-plottable flag: views are not plotted as cameras.
+      w.write_i16(73, 0);
+      write_optional_handle(w, 332, v.background_handle);
+      write_optional_handle(w, 334, v.live_section_handle);
+      write_lighting(w, {v.visual_style_handle, v.sun_handle, v.default_lighting, v.default_lighting_type,
+                         v.brightness, v.contrast, v.ambient_color});
+    }
+    if (!w.ok()) return status();
+  }
+  w.write_string(0, "ENDTAB");
+  return status();
+}
+
+CadResult<void> DxfSectionWriter::write_vport_table(const Document& document) {
+  DxfStreamWriter& w = writer;
+  write_table_head(DxfTable::VPort, document.vports.size(), document);
+  for (const VPort& v : document.vports) {
+    const Handle handle = record_handle(&v, v.handle);
+    write_entry_frame(DxfTable::VPort, handle, v.name, document);
+    w.write_i16(70, xref_flags(v.xref_dependent, v.xref_resolved, v.referenced));
+    w.write_point2(10, v.lower_left);
+    w.write_point2(11, v.upper_right);
+    w.write_point2(12, v.center);
+    w.write_point2(13, v.snap_base);
+    w.write_point2(14, v.snap_spacing);
+    w.write_point2(15, v.grid_spacing);
+    w.write_point3(16, v.direction);
+    w.write_point3(17, v.target);
+    w.write_double(40, v.height);
+    w.write_double(41, v.aspect_ratio);
+    w.write_double(42, v.lens_length);
+    w.write_double(43, v.front_clip);
+    w.write_double(44, v.back_clip);
+    w.write_double(50, v.snap_rotation * kDegreesPerRadian);
+    w.write_double(51, v.twist * kDegreesPerRadian);
+    w.write_i16(71, v.view_mode);
+    w.write_i16(72, v.circle_sides);
+    // The document keeps no fast-zoom setting; every current program has it on.
+    w.write_i16(73, 1);
+    w.write_i16(74, static_cast<std::int16_t>((v.ucs_icon_on ? 1 : 0) | (v.ucs_icon_at_origin ? 2 : 0)));
+    w.write_i16(75, v.snap_on ? 1 : 0);
+    w.write_i16(76, v.grid_on ? 1 : 0);
+    w.write_i16(77, v.snap_style ? 1 : 0);
+    w.write_i16(78, v.snap_isopair);
+    if (at_least(CadVersion::AC1015)) {
+      w.write_i16(281, v.render_mode);
+      w.write_i16(65, v.ucs_per_viewport ? 1 : 0);
+      w.write_point3(110, v.ucs_origin);
+      w.write_point3(111, v.ucs_x_axis);
+      w.write_point3(112, v.ucs_y_axis);
+      w.write_i16(79, v.ortho_type);
+      w.write_double(146, v.elevation);
+      write_optional_handle(w, 345, v.named_ucs_handle);
+      write_optional_handle(w, 346, v.base_ucs_handle);
+    }
+    if (at_least(CadVersion::AC1021)) {
+      w.write_i16(60, v.grid_flags);
+      w.write_i16(61, v.grid_major);
+      write_optional_handle(w, 332, v.background_handle);
+      write_lighting(w, {v.visual_style_handle, v.sun_handle, v.default_lighting, v.default_lighting_type,
+                         v.brightness, v.contrast, v.ambient_color});
+    }
+    if (!w.ok()) return status();
+  }
+  w.write_string(0, "ENDTAB");
+  return status();
+}
 
 CadResult<void> DxfSectionWriter::write_dimstyle_table(const Document& document) {
   DxfStreamWriter& w = writer;

@@ -1,0 +1,71 @@
+// ACAD_PROXY_ENTITY records: a proxy entity kept from a file, and a registered class that only this
+// library reads back as such, carried whole inside a proxy.
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/entities/extended_entity_writer.hpp"
+#include "io/dxf/writer/records/group_values.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr std::int32_t kProxyEntityClassId = 498;
+constexpr std::int32_t kProxyApplicationClassId = 499;
+
+std::int32_t bits_of(std::size_t bytes) {
+  return static_cast<std::int32_t>(
+      std::min<std::uint64_t>(std::uint64_t{bytes} * 8, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+// A proxy entity kept from a file, written back with its graphics, data and references.
+void write_extended_class(const ExtendedClassWriter& x, const ProxyEntityData& d) {
+  x.w.write_string(100, "AcDbProxyEntity");
+  x.w.write_i32(90, static_cast<std::int32_t>(d.class_id));
+  if (x.s.at_least(CadVersion::AC1032)) {
+    x.w.write_i16(71, static_cast<std::int16_t>(d.format_version));
+    x.w.write_i32(97, static_cast<std::int32_t>(d.maintenance_version));
+  } else {
+    x.w.write_i32(91, static_cast<std::int32_t>(d.application_class_id));
+    x.w.write_i32(95, static_cast<std::int32_t>((d.format_version & 0xFFFFu) | (d.maintenance_version << 16)));
+  }
+  x.w.write_i16(70, d.data_in_dxf_form ? 1 : 0);
+  const std::vector<std::uint8_t> graphics = join_binary_chunks(d.graphics);
+  x.w.write_i32(92, count_of(graphics.size()));
+  x.w.write_binary_chunks(310, graphics);
+  const std::vector<std::uint8_t> data = join_binary_chunks(d.entity_data);
+  x.w.write_i32(93, static_cast<std::int32_t>(d.entity_data.total_bit_count));
+  x.w.write_binary_chunks(310, data);
+  write_typed_handle_list(x.w, d.object_ids);
+}
+
+void write_registered_class_proxy(const ExtendedClassWriter& x, const RegisteredClassData& data) {
+  const RegisteredClassPayload& payload = data.payload;
+  const std::vector<std::uint8_t> bytes = join_binary_chunks(
+      encode_registered_class_payload(payload.first_name, payload.second_name, payload.entries, payload.data));
+  x.w.write_string(0, "ACAD_PROXY_ENTITY");
+  const Handle handle = x.s.record_handle(&x.e, x.e.handle());
+  if (x.e.common.extra().proxy_graphics) {
+    x.s.write_entity_head(x.e.common, handle, x.owner);
+  } else {
+    // A proxy says how long its graphics are, also when it has none.
+    CommonEntityData common = x.e.common;
+    common.extra_mut().proxy_graphics.emplace();
+    x.s.write_entity_head(common, handle, x.owner);
+  }
+  x.w.write_string(100, "AcDbProxyEntity");
+  x.w.write_i32(90, kProxyEntityClassId);
+  if (!x.s.at_least(CadVersion::AC1032)) x.w.write_i32(91, kProxyApplicationClassId);
+  x.w.write_i32(95, 0);
+  x.w.write_i16(70, 0);
+  x.w.write_i32(93, bits_of(bytes.size()));
+  x.w.write_binary_chunks(310, bytes);
+  write_typed_handle_list(x.w, data.object_ids);
+}
+}  // namespace zaruziru
