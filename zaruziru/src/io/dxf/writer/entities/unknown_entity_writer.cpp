@@ -10,8 +10,8 @@
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
 #include "io/dxf/writer/entities/entity_writer.hpp"
 #include "io/dxf/writer/entities/extended_entity_writer.hpp"
-#include "io/dxf/writer/records/group_values.hpp"
 #include "io/dxf/writer/records/extended_data_writer.hpp"
+#include "io/dxf/writer/records/group_values.hpp"
 
 namespace zaruziru {
 

@@ -1,4 +1,4 @@
-// DICTIONARY, ACDBDICTIONARYWDFLT, DICTIONARYVAR and ACDBPLACEHOLDER records.
+// DICTIONARY, ACDBDICTIONARYWDFLT and DICTIONARYVAR records.
 #include "document/unicode_text.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
@@ -60,7 +60,5 @@ void write_object_record(ObjectSection& o, const DictionaryVar& v) {
   w.write_byte(280, static_cast<std::uint8_t>(v.schema));
   w.write_string(1, v.value);
 }
-
-void write_object_record(ObjectSection& o, const PlaceHolder& p) { o.head("ACDBPLACEHOLDER", p, ObjectHead::Plain); }
 
 }  // namespace zaruziru

@@ -1,5 +1,4 @@
-// IMAGEDEF, IMAGEDEF_REACTOR, the underlay definitions, RASTERVARIABLES, WIPEOUTVARIABLES and
-// DBCOLOR records.
+// IMAGEDEF, IMAGEDEF_REACTOR, the underlay definitions, RASTERVARIABLES and WIPEOUTVARIABLES records.
 #include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
 
@@ -51,14 +50,6 @@ void write_object_record(ObjectSection& o, const WipeoutVariables& v) {
   o.head("WIPEOUTVARIABLES", v, ObjectHead::Plain);
   o.w.write_string(100, "AcDbWipeoutVariables");
   o.w.write_i16(70, v.display_frame);
-}
-
-void write_object_record(ObjectSection& o, const BookColor& c) {
-  DxfStreamWriter& w = o.w;
-  o.head("DBCOLOR", c, ObjectHead::Plain);
-  w.write_string(100, "AcDbColor");
-  if (!c.color_name.empty()) w.write_string(1, c.color_name);
-  if (!c.book_name.empty()) w.write_string(2, c.book_name);
 }
 
 }  // namespace zaruziru

@@ -1,9 +1,8 @@
-// Action bodies: the parameter-based part, the surface and edge bodies, the annotation bodies, the
-// array bodies and the view-representation body.
+// Action bodies: the parameter-based part, the surface and edge bodies, the annotation bodies and the
+// array bodies.
 #include <array>
 
 #include "io/dxf/writer/dxf_stream_writer.hpp"
-#include "io/dxf/writer/objects/families/assoc/assoc_actions.hpp"
 #include "io/dxf/writer/objects/families/assoc/assoc_kind_writers.hpp"
 
 namespace zaruziru {
@@ -30,11 +29,6 @@ constexpr auto kEntityBodyMarkers = std::to_array<std::string_view>({
 });
 enum EntityBodyKind : std::uint8_t { kRestoreEntityState = 0, kMLeaderBody = 1, kThreePointAngularDim = 3 };
 
-void write_action_body_head(DxfStreamWriter& w, std::int32_t body_version) {
-  w.write_string(100, "AcDbAssocActionBody");
-  w.write_i32(90, body_version);
-}
-
 // Left out entirely when it holds nothing the reader would tell apart from an absent part.
 void write_param_based_body(DxfStreamWriter& w, const AssocParamBasedActionBody& part) {
   const bool present = part.int32_1 != 0 || part.int32_2 != 0 || !part.owned_handles.empty() ||
@@ -56,6 +50,11 @@ void write_param_based_body(DxfStreamWriter& w, const AssocParamBasedActionBody&
 }
 
 }  // namespace
+
+void write_action_body_head(DxfStreamWriter& w, std::int32_t body_version) {
+  w.write_string(100, "AcDbAssocActionBody");
+  w.write_i32(90, body_version);
+}
 
 void write_assoc_matrix(DxfStreamWriter& w, const std::array<double, 16>& matrix) {
   for (double v : matrix) w.write_double(40, v);
@@ -146,15 +145,6 @@ void write_array_modify_action_body(DxfStreamWriter& w, const AssocArrayModifyAc
   w.write_i32(90, count_of(body.modified_items.size()));
   for (const auto& item : body.modified_items)
     for (std::int32_t v : item) w.write_i32(90, v);
-}
-
-void write_view_rep_action_body(DxfStreamWriter& w, const AssocViewRepActionBody& body) {
-  write_action_body_head(w, body.body_version);
-  w.write_string(100, "AcDbAssocViewRepActionBody");
-  w.write_i16(70, body.view_body_int16);
-  w.write_handle(360, body.view_body_owner);
-  w.write_i32(90, body.view_body_int32);
-  w.write_double(40, body.view_body_real);
 }
 
 }  // namespace zaruziru

@@ -1,9 +1,8 @@
 // The associative action parameters. Every kind opens with the "AcDbAssocActionParam" part; the
 // single-dependency kinds go on with the dependency they read and their own subclass, the compound
 // kinds with the parameters they own.
-#include "io/dxf/writer/objects/families/assoc/assoc_action_params.hpp"
+#include "io/dxf/writer/objects/families/assoc/assoc_kind_writers.hpp"
 
-#include <array>
 #include <string_view>
 
 #include "io/dxf/writer/dxf_stream_writer.hpp"
@@ -14,11 +13,6 @@ namespace zaruziru {
 namespace {
 
 constexpr std::string_view kObjectParamMarker = "AcDbAssocObjectActionParam";
-
-// By view parameter kind: border, view representation, symbol, style.
-constexpr std::array<std::string_view, 4> kViewParamMarkers = {
-    "AcDbAssocViewBorderActionParam", "AcDbAssocViewRepActionParam", "AcDbAssocViewSymbolActionParam",
-    "AcDbAssocViewStyleActionParam"};
 
 void write_action_param(DxfStreamWriter& w, CadVersion version, const AssocActionParam& param) {
   w.write_string(100, "AcDbAssocActionParam");
@@ -45,11 +39,6 @@ void write_single_dependency(DxfStreamWriter& w, CadVersion version, const Assoc
   write_single_dependency(w, version, p.param, p.single_int32, p.single_pointer, own_marker, p.kind_int32);
 }
 
-// The view parameters read as object parameters whose own subclass follows.
-void write_view_param_base(DxfStreamWriter& w, CadVersion version, const AssocViewParamBase& p) {
-  write_single_dependency(w, version, p.param, p.single_int32, p.single_pointer, kObjectParamMarker, p.object_int32);
-}
-
 void write_compound(DxfStreamWriter& w, CadVersion version, const AssocCompoundActionParam& p) {
   write_action_param(w, version, p.param);
   w.write_string(100, "AcDbAssocCompoundActionParam");
@@ -69,6 +58,10 @@ void write_compound(DxfStreamWriter& w, CadVersion version, const AssocCompoundA
 }
 
 }  // namespace
+
+void write_assoc_view_param_base(DxfStreamWriter& w, CadVersion version, const AssocViewParamBase& p) {
+  write_single_dependency(w, version, p.param, p.single_int32, p.single_pointer, kObjectParamMarker, p.object_int32);
+}
 
 void write_assoc_param_body(DxfStreamWriter& w, CadVersion version, const AssocActionParam& param) {
   write_action_param(w, version, param);
@@ -105,31 +98,6 @@ AcisTextForm write_assoc_asmbody_param_body(DxfStreamWriter& w, CadVersion versi
   return write_acis_text(w, p.body);
 }
 
-void write_assoc_param_body(DxfStreamWriter& w, CadVersion version, const AssocViewRepActionParam& p) {
-  write_view_param_base(w, version, p);
-  if (p.view_param_kind < kViewParamMarkers.size()) w.write_string(100, kViewParamMarkers[p.view_param_kind]);
-  w.write_i16(70, p.view_int16);
-}
-
-void write_assoc_param_body(DxfStreamWriter& w, CadVersion version, const AssocViewRepHatchActionParam& p) {
-  write_view_param_base(w, version, p);
-  w.write_string(100, "AcDbAssocViewRepHatchActionParam");
-  w.write_i16(70, p.hatch_int16);
-  w.write_point3(210, p.hatch_point);
-  w.write_i32(90, p.hatch_int32_1);
-  w.write_i32(90, p.hatch_int32_2);
-}
-
-void write_assoc_param_body(DxfStreamWriter& w, CadVersion version, const AssocViewLabelActionParam& p) {
-  write_view_param_base(w, version, p);
-  w.write_string(100, "AcDbAssocViewLabelActionParam");
-  w.write_i16(70, p.label_int16_1);
-  w.write_i16(70, p.label_int16_2);
-  w.write_double(210, p.label_real_1);
-  w.write_double(220, p.label_real_2);
-  w.write_byte(280, p.label_int8);
-}
-
 void write_assoc_param_body(DxfStreamWriter& w, CadVersion version, const AssocCompoundActionParam& p) {
   write_compound(w, version, p);
 }
@@ -151,19 +119,6 @@ void write_assoc_param_body(DxfStreamWriter& w, CadVersion version, const AssocP
   write_compound(w, version, p.compound);
   w.write_string(100, "AcDbAssocPathActionParam");
   w.write_i32(90, p.path_int32);
-}
-
-void write_assoc_param_body(DxfStreamWriter& w, CadVersion version, const AssocViewRepHatchManager& p) {
-  write_compound(w, version, p.compound);
-  w.write_string(100, "AcDbAssocViewRepHatchManager");
-  w.write_i16(70, p.manager_int16);
-  w.write_i32(90, static_cast<std::int32_t>(p.hatch_entries.size()));
-  for (const ViewRepHatchEntry& e : p.hatch_entries) {
-    w.write_i64(160, e.int64_1);
-    w.write_i64(160, e.int64_2);
-    w.write_i32(90, e.entry_int32);
-    w.write_handle(330, e.entry_pointer);
-  }
 }
 
 }  // namespace zaruziru

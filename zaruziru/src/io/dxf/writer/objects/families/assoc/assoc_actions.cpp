@@ -1,8 +1,8 @@
-// Typed values, value parameters and the action part of the associative family.
+// Actions, networks, variables, value parameters and the typed values they hold.
 //
 // A typed value carries the group code it came with, and the DXF reader takes the value's type from
 // that code: a value is written so that the reader gives it back with the same type and content.
-#include "io/dxf/writer/objects/families/assoc/assoc_actions.hpp"
+#include "io/dxf/writer/objects/families/assoc/assoc_kind_writers.hpp"
 
 #include <array>
 #include <optional>
@@ -145,6 +145,32 @@ void write_assoc_action(DxfStreamWriter& w, const AssocAction& action) {
     if (!w.ok()) return;
     write_assoc_value_param(w, param);
   }
+}
+
+
+void write_assoc_network(DxfStreamWriter& w, const AssocNetwork& n) {
+  write_assoc_action(w, n.action);
+  if (!w.ok()) return;
+  w.write_string(100, "AcDbAssocNetwork");
+  w.write_i32(90, n.network_version);
+  w.write_i32(90, n.network_int32);
+  w.write_i32(90, static_cast<std::int32_t>(n.actions.size()));
+  for (const AssocHandleRef& ref : n.actions) w.write_handle(ref.owned ? 360 : 330, ref.handle);
+  w.write_i32(90, static_cast<std::int32_t>(n.handles_330.size()));
+  for (Handle h : n.handles_330) w.write_handle(330, h);
+}
+
+void write_assoc_variable(DxfStreamWriter& w, const AssocVariable& v) {
+  write_assoc_action(w, v.action);
+  if (!w.ok()) return;
+  w.write_string(100, "AcDbAssocVariable");
+  w.write_i32(90, v.int32_1);
+  for (const std::string* text : {&v.text_1, &v.text_2, &v.text_3, &v.text_4}) w.write_escaped_string(1, *text);
+  write_assoc_typed_value_before(w, v.value, 290);
+  w.write_bool(290, v.flag_1);
+  if (v.flag_1) w.write_escaped_string(1, v.text_5);
+  w.write_bool(290, v.flag_2);
+  w.write_i32(90, v.int32_2);
 }
 
 }  // namespace zaruziru

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "io/dxf/writer/dxf_stream_writer.hpp"
-#include "io/dxf/writer/objects/families/assoc/assoc_actions.hpp"
 #include "io/dxf/writer/objects/families/assoc/assoc_kind_writers.hpp"
 
 namespace zaruziru {

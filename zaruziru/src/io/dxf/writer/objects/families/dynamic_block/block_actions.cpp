@@ -1,4 +1,5 @@
-// The grip and action kinds of the dynamic-block objects, each after the family head.
+// The action kinds of the dynamic-block objects, each after the family head: move, flip, rotate,
+// scale, array, lookup, stretch and polar stretch.
 #include <variant>
 
 #include "io/dxf/writer/objects/families/dynamic_block/dynamic_block_writer.hpp"
@@ -7,43 +8,9 @@ namespace zaruziru {
 
 namespace {
 
-struct GripAndActionKinds {
+struct ActionKinds {
   DxfStreamWriter& w;
   const DynamicBlockObject& object;
-
-  // --- Grips
-
-  void point_grip(const BlockPointGrip& g, std::string_view marker) const {
-    write_block_grip(w, g.grip);
-    w.write_string(100, marker);
-    w.write_point3(140, g.point_140);
-  }
-  bool operator()(const BlockAlignmentGrip& g) const {
-    point_grip(g, "AcDbBlockAlignmentGrip");
-    return true;
-  }
-  bool operator()(const BlockLinearGrip& g) const {
-    point_grip(g, "AcDbBlockLinearGrip");
-    return true;
-  }
-  bool operator()(const BlockFlipGrip& g) const {
-    point_grip(g, "AcDbBlockFlipGrip");
-    w.write_i32(93, g.value_93);
-    return true;
-  }
-  bool plain_grip(const BlockPlainGrip& g) const {
-    write_block_grip(w, g.grip);
-    w.write_string(100, object.subclass_marker);
-    return true;
-  }
-  bool operator()(const BlockLookupGrip& g) const { return plain_grip(g); }
-  bool operator()(const BlockPolarGrip& g) const { return plain_grip(g); }
-  bool operator()(const BlockRotationGrip& g) const { return plain_grip(g); }
-  bool operator()(const BlockVisibilityGrip& g) const { return plain_grip(g); }
-  bool operator()(const BlockXYGrip& g) const { return plain_grip(g); }
-  bool operator()(const BlockPropertiesTableGrip& g) const { return plain_grip(g); }
-
-  // --- Actions
 
   bool operator()(const BlockMoveAction& a) const {
     write_block_action(w, a.action);
@@ -136,8 +103,6 @@ struct GripAndActionKinds {
 
 }  // namespace
 
-bool write_block_grip_or_action_kind(DynamicBlockRecordWriter& r) {
-  return std::visit(GripAndActionKinds{r.w, r.object}, r.object.data);
-}
+bool write_block_action_kind(DynamicBlockRecordWriter& r) { return std::visit(ActionKinds{r.w, r.object}, r.object.data); }
 
 }  // namespace zaruziru

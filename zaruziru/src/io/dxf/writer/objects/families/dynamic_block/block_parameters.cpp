@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "io/dxf/writer/objects/families/dynamic_block/dynamic_block_writer.hpp"
+#include "io/dxf/writer/objects/object_writer.hpp"
 
 namespace zaruziru {
 
@@ -182,6 +183,28 @@ struct ParameterKinds {
 
 bool write_block_parameter_kind(DynamicBlockRecordWriter& r) {
   return std::visit(ParameterKinds{r.w, r.object}, r.object.data);
+}
+
+
+void write_block_visibility_parameter(ObjectSection& o, const CadObject& object, const VisibilityParameterData& d) {
+  DxfStreamWriter& w = o.w;
+  o.head("BLOCKVISIBILITYPARAMETER", object, ObjectHead::Plain);
+  write_block_1pt_parameter(w, d.one_point);
+  w.write_string(100, "AcDbBlockVisibilityParameter");
+  w.write_byte(281, d.flag_281 ? 1 : 0);
+  w.write_string(301, d.name);
+  w.write_string(302, d.description);
+  w.write_i32(91, d.flag_91 ? 1 : 0);
+  w.write_i32(93, static_cast<std::int32_t>(d.entity_handles.size()));
+  for (Handle h : d.entity_handles) w.write_handle(331, h);
+  w.write_i32(92, static_cast<std::int32_t>(d.states.size()));
+  for (const VisibilityState& s : d.states) {
+    w.write_string(303, s.name);
+    w.write_i32(94, static_cast<std::int32_t>(s.entity_handles.size()));
+    for (Handle h : s.entity_handles) w.write_handle(332, h);
+    w.write_i32(95, static_cast<std::int32_t>(s.parameter_handles.size()));
+    for (Handle h : s.parameter_handles) w.write_handle(333, h);
+  }
 }
 
 }  // namespace zaruziru

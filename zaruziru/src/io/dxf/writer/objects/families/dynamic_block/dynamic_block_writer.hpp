@@ -15,6 +15,8 @@
 
 namespace zaruziru {
 
+class ObjectSection;
+
 // --- Views of the stored layers, for the shared chain writers ----------------------------------------
 
 EvalExprPart eval_expr_part(const EvalExpr& expr);
@@ -50,11 +52,31 @@ struct DynamicBlockRecordWriter {
   NotificationList& notes;
 };
 
-// True when the record's data is one of the parameter, grip or action kinds, after writing what
-// follows the family head.
+// True when the record's data is one of the kinds of the writer's group, after writing what follows
+// the family head: the parameters (block_parameters.cpp), grips (block_grips.cpp), actions
+// (block_actions.cpp), the evaluation graph and the other members (eval_graph.cpp) and the
+// solid-history kinds (solid_history_kinds.cpp).
 bool write_block_parameter_kind(DynamicBlockRecordWriter& r);
-bool write_block_grip_or_action_kind(DynamicBlockRecordWriter& r);
-// Likewise for the solid-history kinds.
+bool write_block_grip_kind(DynamicBlockRecordWriter& r);
+bool write_block_action_kind(DynamicBlockRecordWriter& r);
+bool write_eval_graph_kind(DynamicBlockRecordWriter& r);
 bool write_solid_history_kind(DynamicBlockRecordWriter& r);
+
+// The visibility parameter's own record; its head has no reactors and no extension dictionary.
+void write_block_visibility_parameter(ObjectSection& o, const CadObject& object, const VisibilityParameterData& d);
+
+// --- Parts of the solid-history kinds (solid_history_node.cpp) -----------------------------------
+
+// The marker of the primitive kinds and the sweep base.
+inline constexpr std::string_view kShPrimitiveMarker = "AcDbShPrimitive";
+
+// The expression part, then "AcDbShHistoryNode" with the node's values.
+void write_sh_history_node(DxfStreamWriter& w, const ShHistoryNode& node);
+// An embedded entity: T with its DWG type code, B with its size in bits, its bytes under 310.
+// Without an entity T is 0, and B is 0 too when it has a code of its own.
+void write_sh_embedded_entity(DynamicBlockRecordWriter& r, std::int32_t t, std::int32_t b,
+                              const ShEmbeddedEntity* entity);
+// The node, the primitive marker, the sweep base and then the kind's marker.
+void write_sh_sweep_base(DynamicBlockRecordWriter& r, const ShSweepBase& base, std::string_view marker);
 
 }  // namespace zaruziru

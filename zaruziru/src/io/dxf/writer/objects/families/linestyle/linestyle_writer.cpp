@@ -1,11 +1,11 @@
-// The linestyle objects of complex linestyles and the proxy objects, written back with the values
-// and data they were kept with.
+// Linestyle definitions and their components: the linestyle objects of complex linestyles, written
+// back with the values they were kept with or from their typed records.
 #include <array>
 #include <string_view>
 #include <variant>
 
-#include "embedded/proxy_payload/chunked_data.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/objects/families/linestyle/linestyle_writer.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
 #include "io/dxf/writer/records/group_values.hpp"
 
@@ -13,65 +13,9 @@ namespace zaruziru {
 
 namespace {
 
-// What a proxy record carries, from either record that keeps one.
-struct ProxyParts {
-  std::int32_t proxy_class_id = 0;
-  std::int32_t application_class_id = 0;
-  std::uint32_t drawing_version = 0;
-  std::uint32_t maintenance_version = 0;
-  bool data_written_as_dxf = false;
-  std::uint32_t bit_count = 0;
-  std::span<const std::uint8_t> bytes;
-  std::span<const ObjectReference> references;
-};
-
-void write_proxy(ObjectSection& o, const CadObject& object, const ProxyParts& p) {
-  DxfStreamWriter& w = o.w;
-  o.head("ACAD_PROXY_OBJECT", object, ObjectHead::Plain);
-  w.write_string(100, "AcDbProxyObject");
-  w.write_i32(90, p.proxy_class_id);
-  if (o.section.at_least(CadVersion::AC1032)) {
-    w.write_i16(71, static_cast<std::int16_t>(p.drawing_version));
-    w.write_i32(97, static_cast<std::int32_t>(p.maintenance_version));
-  } else {
-    w.write_i32(91, p.application_class_id);
-    w.write_i32(95, static_cast<std::int32_t>((p.drawing_version & 0xFFFFu) | (p.maintenance_version << 16)));
-  }
-  w.write_i16(70, p.data_written_as_dxf ? 1 : 0);
-  w.write_i32(93, static_cast<std::int32_t>(p.bit_count));
-  w.write_binary_chunks(310, p.bytes);
-  write_typed_handle_list(w, p.references);
-}
-
-}  // namespace
-
-namespace {
-
 constexpr std::array<std::string_view, 5> kComponentSubclasses = {
     "AcDbLSSymbolComponent", "AcDbLSCompoundComponent", "AcDbLSStrokePatternComponent", "AcDbLSPointComponent",
     "AcDbLSInternalComponent"};
-
-void write_stroke_pattern(DxfStreamWriter& w, const LSStrokePattern& p) {
-  w.write_bool(290, p.flag_290);
-  w.write_bool(291, p.flag_291);
-  w.write_i32(92, p.int_92);
-  w.write_double(41, p.real_41);
-  w.write_double(42, p.real_42);
-  w.write_byte(281, p.byte_281);
-  w.write_i32(93, static_cast<std::int32_t>(p.strokes.size()));
-  for (const LSStroke& s : p.strokes) {
-    w.write_bool(292, s.is_dash);
-    w.write_bool(293, s.flag_293);
-    w.write_bool(294, s.flag_294);
-    w.write_bool(295, s.flag_295);
-    w.write_bool(296, s.flag_296);
-    w.write_double(43, s.length);
-    w.write_double(44, s.real_44);
-    w.write_double(45, s.real_45);
-    w.write_i32(94, s.int_94);
-    w.write_i32(95, s.int_95);
-  }
-}
 
 void write_component_data(DxfStreamWriter& w, const LSSymbolComponent& c) {
   w.write_double(41, c.real_41);
@@ -88,7 +32,7 @@ void write_component_data(DxfStreamWriter& w, const LSCompoundComponent& c) {
   }
 }
 
-void write_component_data(DxfStreamWriter& w, const LSStrokePatternComponent& c) { write_stroke_pattern(w, c.pattern); }
+void write_component_data(DxfStreamWriter& w, const LSStrokePatternComponent& c) { write_ls_stroke_pattern(w, c.pattern); }
 
 void write_component_data(DxfStreamWriter& w, const LSPointComponent& c) {
   w.write_i32(93, static_cast<std::int32_t>(c.entries.size()));
@@ -112,7 +56,7 @@ void write_component_data(DxfStreamWriter& w, const LSPointComponent& c) {
 }
 
 void write_component_data(DxfStreamWriter& w, const LSInternalComponent& c) {
-  write_stroke_pattern(w, c.pattern);
+  write_ls_stroke_pattern(w, c.pattern);
   w.write_i32(96, c.int_96);
   w.write_i32(97, c.int_97);
   w.write_bool(297, c.flag_297);
@@ -161,30 +105,6 @@ void write_object_record(ObjectSection& o, const LineStyleObject& object) {
   }
   write_group_values(o.w, object.values);
   write_typed_handle_list(o.w, object.object_references);
-}
-
-void write_object_record(ObjectSection& o, const ProxyObject& proxy) {
-  const std::vector<std::uint8_t> bytes = join_binary_chunks(proxy.data);
-  write_proxy(o, proxy,
-              ProxyParts{.proxy_class_id = proxy.proxy_class_id,
-                         .application_class_id = proxy.application_class_id,
-                         .drawing_version = proxy.drawing_version,
-                         .maintenance_version = proxy.maintenance_version,
-                         .data_written_as_dxf = proxy.data_written_as_dxf,
-                         .bit_count = proxy.data.total_bit_count,
-                         .bytes = bytes,
-                         .references = proxy.object_references});
-}
-
-// The data of a proxy kept whole bytes at a time, with the class id it names.
-void write_object_record(ObjectSection& o, const ProxyObjectData& proxy) {
-  constexpr std::int32_t kProxyClassId = 499;
-  write_proxy(o, proxy,
-              ProxyParts{.proxy_class_id = kProxyClassId,
-                         .application_class_id = proxy.class_id,
-                         .bit_count = static_cast<std::uint32_t>(proxy.data.size() * 8),
-                         .bytes = proxy.data,
-                         .references = proxy.object_references});
 }
 
 }  // namespace zaruziru

@@ -1,12 +1,12 @@
-// The named-class object family (indexes, filters, sections, the VBA project, rendering, paths,
-// point clouds, data tables and links, view representations and view styles): one record shape whose
-// kind alone chooses the DXF name, the first subclass marker and the body.
+// The render and view-representation family (indexes, filters, sections, the VBA project, rendering,
+// paths, point clouds, data tables and links, view representations and view styles): one record
+// shape whose kind alone chooses the DXF name, the first subclass marker and the body.
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <variant>
 
 #include "io/dxf/writer/dxf_section_writer.hpp"
-#include "io/dxf/writer/objects/families/render/named_class_bodies.hpp"
 #include "io/dxf/writer/objects/families/render/render_writers.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
 
@@ -14,81 +14,99 @@ namespace zaruziru {
 
 namespace {
 
-// Who writes what follows the first marker.
-enum class NamedClassBody : std::uint8_t {
-  None,  // the head is the whole record
-  IndexAndSection,
-  Render,
-  PointCloudAndMap,
-  ViewRepAndStyle,
-  DataObject,
-};
+using K = MiscObjectKind;
+
+// The record type of a kind: the alternative of the typed data at the kind's number.
+template <K kind>
+using KindRecord = std::variant_alternative_t<static_cast<std::size_t>(kind), RenderViewRepVariant>;
+
+template <K kind>
+const KindRecord<kind>* held_record(const MiscObjectRecord& object) {
+  const RenderViewRepData* data = object.value.data.get();
+  return data ? data->get_if<KindRecord<kind>>() : nullptr;
+}
+
+// The body of a kind when the object holds the kind's record; nothing otherwise.
+template <K kind>
+void write_held(DxfStreamWriter& w, CadVersion version, const MiscObjectRecord& object) {
+  if (const auto* record = held_record<kind>(object)) write_render_kind(w, version, *record);
+}
+
+// The body of a kind from the object's record of the kind; an object that holds none (none at all,
+// or one of another kind) is written from the kind's empty record, so that its file record keeps the
+// shape of its kind.
+template <K kind>
+void write_held_or_empty(DxfStreamWriter& w, CadVersion version, const MiscObjectRecord& object) {
+  static const KindRecord<kind> empty{};
+  const auto* record = held_record<kind>(object);
+  write_render_kind(w, version, record ? *record : empty);
+}
+
+using BodyWriter = void (*)(DxfStreamWriter&, CadVersion, const MiscObjectRecord&);
 
 struct NamedClassRow {
   MiscObjectKind kind;
   // Group 100 right after the owner; empty for the kinds that have none. A kind with a second
   // marker has its body write it where its data puts it.
   std::string_view marker;
-  NamedClassBody body;
+  // What follows the marker; none when the head is the whole record.
+  BodyWriter body;
 };
-
-using K = MiscObjectKind;
-using B = NamedClassBody;
 
 // One row per kind, in the order of MiscObjectKind. The DXF names are the kinds' own
 // (misc_object_dxf_name); note RAPIDRTRENDERENVIRONMENT with the marker AcDbIBLBackground.
 constexpr std::array<NamedClassRow, kMiscObjectKindCount> kNamedClassRows{{
-    {K::Other, "", B::None},
-    {K::SpatialIndex, "AcDbIndex", B::IndexAndSection},
-    {K::LayerFilter, "AcDbLayerFilter", B::IndexAndSection},
-    {K::PartialViewingIndex, "OdDbPartialViewingIndex", B::IndexAndSection},
-    {K::VbaProject, "AcDbVbaProject", B::IndexAndSection},
-    {K::SectionManager, "AcDbSectionManager", B::IndexAndSection},
-    {K::SectionSettings, "AcDbSectionSettings", B::IndexAndSection},
-    {K::LightList, "AcDbLightList", B::Render},
-    {K::Sun, "AcDbSun", B::Render},
-    {K::RenderSettings, "AcDbRenderSettings", B::Render},
-    {K::MentalRayRenderSettings, "AcDbRenderSettings", B::Render},
-    {K::RapidRtRenderSettings, "AcDbRenderSettings", B::Render},
-    {K::GradientBackground, "AcDbGradientBackground", B::Render},
-    {K::GroundPlaneBackground, "AcDbGroundPlaneBackground", B::Render},
-    {K::RapidRtRenderEnvironment, "AcDbIBLBackground", B::Render},
-    {K::ImageBackground, "AcDbImageBackground", B::Render},
-    {K::SkylightBackground, "AcDbSkyBackground", B::Render},
-    {K::SolidBackground, "AcDbSolidBackground", B::Render},
-    {K::RenderEntry, "AcDbRenderEntry", B::Render},
-    {K::RenderEnvironment, "AcDbRenderEnvironment", B::Render},
-    {K::RenderGlobal, "AcDbRenderGlobal", B::Render},
-    {K::MotionPath, "AcDbMotionPath", B::DataObject},
-    {K::CurvePath, "AcDbCurvePath", B::DataObject},
-    {K::PointPath, "AcDbPointPath", B::DataObject},
-    {K::TvDeviceProperties, "AcDbTvDeviceProperties", B::DataObject},
-    {K::PointCloudDef, "AcDbPointCloudDef", B::PointCloudAndMap},
-    {K::PointCloudDefEx, "AcDbPointCloudDefEx", B::PointCloudAndMap},
-    {K::PointCloudDefReactor, "AcDbPointCloudDefReactor", B::PointCloudAndMap},
-    {K::PointCloudDefReactorEx, "AcDbPointCloudDefReactorEx", B::PointCloudAndMap},
-    {K::PointCloudColorMap, "AcDbPointCloudColorMap", B::PointCloudAndMap},
-    {K::NavisworksModelDef, "AcDbNavisworksModelDef", B::PointCloudAndMap},
-    {K::ContextDataManager, "AcDbContextDataManager", B::DataObject},
-    {K::SunStudy, "AcDbSunStudy", B::Render},
-    {K::DataTable, "AcDbDataTable", B::DataObject},
-    {K::DataLink, "AcDbDataLink", B::DataObject},
-    {K::PersSubentManager, "AcDbPersSubentManager", B::DataObject},
-    {K::GeomapImage, "AcDbGeomapImage", B::PointCloudAndMap},
-    {K::DetailViewStyle, "AcDbModelDocViewStyle", B::ViewRepAndStyle},
-    {K::SectionViewStyle, "AcDbModelDocViewStyle", B::ViewRepAndStyle},
-    {K::CommandHistory, "AcMeCommandHistory", B::None},
-    {K::Scope, "AcMeScope", B::None},
-    {K::StateManager, "AcMeStateMgr", B::None},
-    {K::DocumentOptions, "", B::None},
-    {K::ViewRepSourceManager, "AcDbViewRepSourceMgr", B::ViewRepAndStyle},
-    {K::ViewRepStandard, "AcDbViewRepStandard", B::ViewRepAndStyle},
-    {K::ViewRepOrientationDef, "AcDbViewRepOrientationDef", B::None},
-    {K::ViewRepOrientation, "AcDbViewRepOrientation", B::ViewRepAndStyle},
-    {K::ViewRepSectionDefinition, "AcDbViewRepCutDefinition", B::ViewRepAndStyle},
-    {K::ModelSpaceViewSelectionSet, "AcDbViewRepModelSpaceViewSelSet", B::ViewRepAndStyle},
-    {K::ViewRep, "AcDbViewRep", B::ViewRepAndStyle},
-    {K::ViewRepModelSpaceSource, "AcDbViewRepSource", B::ViewRepAndStyle},
+    {K::Other, "", nullptr},
+    {K::SpatialIndex, "AcDbIndex", &write_held<K::SpatialIndex>},
+    {K::LayerFilter, "AcDbLayerFilter", &write_held<K::LayerFilter>},
+    {K::PartialViewingIndex, "OdDbPartialViewingIndex", &write_held<K::PartialViewingIndex>},
+    {K::VbaProject, "AcDbVbaProject", &write_held<K::VbaProject>},
+    {K::SectionManager, "AcDbSectionManager", &write_held<K::SectionManager>},
+    {K::SectionSettings, "AcDbSectionSettings", &write_held<K::SectionSettings>},
+    {K::LightList, "AcDbLightList", &write_held<K::LightList>},
+    {K::Sun, "AcDbSun", &write_held<K::Sun>},
+    {K::RenderSettings, "AcDbRenderSettings", &write_held<K::RenderSettings>},
+    {K::MentalRayRenderSettings, "AcDbRenderSettings", &write_held<K::MentalRayRenderSettings>},
+    {K::RapidRtRenderSettings, "AcDbRenderSettings", &write_held<K::RapidRtRenderSettings>},
+    {K::GradientBackground, "AcDbGradientBackground", &write_held<K::GradientBackground>},
+    {K::GroundPlaneBackground, "AcDbGroundPlaneBackground", &write_held<K::GroundPlaneBackground>},
+    {K::RapidRtRenderEnvironment, "AcDbIBLBackground", &write_held<K::RapidRtRenderEnvironment>},
+    {K::ImageBackground, "AcDbImageBackground", &write_held<K::ImageBackground>},
+    {K::SkylightBackground, "AcDbSkyBackground", &write_held<K::SkylightBackground>},
+    {K::SolidBackground, "AcDbSolidBackground", &write_held<K::SolidBackground>},
+    {K::RenderEntry, "AcDbRenderEntry", &write_held<K::RenderEntry>},
+    {K::RenderEnvironment, "AcDbRenderEnvironment", &write_held<K::RenderEnvironment>},
+    {K::RenderGlobal, "AcDbRenderGlobal", &write_held<K::RenderGlobal>},
+    {K::MotionPath, "AcDbMotionPath", &write_held_or_empty<K::MotionPath>},
+    {K::CurvePath, "AcDbCurvePath", &write_held_or_empty<K::CurvePath>},
+    {K::PointPath, "AcDbPointPath", &write_held_or_empty<K::PointPath>},
+    {K::TvDeviceProperties, "AcDbTvDeviceProperties", &write_held_or_empty<K::TvDeviceProperties>},
+    {K::PointCloudDef, "AcDbPointCloudDef", &write_held_or_empty<K::PointCloudDef>},
+    {K::PointCloudDefEx, "AcDbPointCloudDefEx", &write_held_or_empty<K::PointCloudDefEx>},
+    {K::PointCloudDefReactor, "AcDbPointCloudDefReactor", &write_held_or_empty<K::PointCloudDefReactor>},
+    {K::PointCloudDefReactorEx, "AcDbPointCloudDefReactorEx", &write_held_or_empty<K::PointCloudDefReactorEx>},
+    {K::PointCloudColorMap, "AcDbPointCloudColorMap", &write_held_or_empty<K::PointCloudColorMap>},
+    {K::NavisworksModelDef, "AcDbNavisworksModelDef", &write_held_or_empty<K::NavisworksModelDef>},
+    {K::ContextDataManager, "AcDbContextDataManager", &write_held_or_empty<K::ContextDataManager>},
+    {K::SunStudy, "AcDbSunStudy", &write_held<K::SunStudy>},
+    {K::DataTable, "AcDbDataTable", &write_held_or_empty<K::DataTable>},
+    {K::DataLink, "AcDbDataLink", &write_held_or_empty<K::DataLink>},
+    {K::PersSubentManager, "AcDbPersSubentManager", &write_held_or_empty<K::PersSubentManager>},
+    {K::GeomapImage, "AcDbGeomapImage", &write_held_or_empty<K::GeomapImage>},
+    {K::DetailViewStyle, "AcDbModelDocViewStyle", &write_held_or_empty<K::DetailViewStyle>},
+    {K::SectionViewStyle, "AcDbModelDocViewStyle", &write_held_or_empty<K::SectionViewStyle>},
+    {K::CommandHistory, "AcMeCommandHistory", nullptr},
+    {K::Scope, "AcMeScope", nullptr},
+    {K::StateManager, "AcMeStateMgr", nullptr},
+    {K::DocumentOptions, "", nullptr},
+    {K::ViewRepSourceManager, "AcDbViewRepSourceMgr", &write_held_or_empty<K::ViewRepSourceManager>},
+    {K::ViewRepStandard, "AcDbViewRepStandard", &write_held_or_empty<K::ViewRepStandard>},
+    {K::ViewRepOrientationDef, "AcDbViewRepOrientationDef", nullptr},
+    {K::ViewRepOrientation, "AcDbViewRepOrientation", &write_held_or_empty<K::ViewRepOrientation>},
+    {K::ViewRepSectionDefinition, "AcDbViewRepCutDefinition", &write_held_or_empty<K::ViewRepSectionDefinition>},
+    {K::ModelSpaceViewSelectionSet, "AcDbViewRepModelSpaceViewSelSet", &write_held_or_empty<K::ModelSpaceViewSelectionSet>},
+    {K::ViewRep, "AcDbViewRep", &write_held_or_empty<K::ViewRep>},
+    {K::ViewRepModelSpaceSource, "AcDbViewRepSource", &write_held_or_empty<K::ViewRepModelSpaceSource>},
 }};
 
 constexpr bool rows_in_kind_order() {
@@ -103,38 +121,14 @@ const NamedClassRow& row_of(MiscObjectKind kind) {
   return kNamedClassRows[i < kNamedClassRows.size() ? i : 0];
 }
 
-// The family's head: the full object head under the kind's DXF name, then the first marker.
-void write_named_class_head(ObjectSection& o, const MiscObjectRecord& object, std::string_view marker) {
-  o.head(object.dxf_name(), object, ObjectHead::Full);
-  if (!marker.empty()) o.w.write_string(100, marker);
-}
-
-// The record's typed data when it is of the record's kind; an object built without it (or with data
-// of another kind) is written as its head and markers alone.
-const RenderViewRepData* typed_data_of(const MiscObjectRecord& object) {
-  const RenderViewRepData* data = object.value.data.get();
-  if (!data || data->value.index() != static_cast<std::size_t>(object.value.kind)) return nullptr;
-  return data;
-}
-
 }  // namespace
 
 void write_object_record(ObjectSection& o, const MiscObjectRecord& object) {
   const NamedClassRow& row = row_of(object.value.kind);
-  write_named_class_head(o, object, row.marker);
-  const RenderViewRepData* data = typed_data_of(object);
-  switch (row.body) {
-    case B::None: return;
-    case B::IndexAndSection:
-      if (data) write_index_and_section_body(o.w, data->value);
-      return;
-    case B::Render:
-      if (data) write_render_body(o.w, o.section.version, data->value);
-      return;
-    case B::PointCloudAndMap: write_point_cloud_and_map_body(o, object); return;
-    case B::ViewRepAndStyle: write_view_rep_and_style_body(o, object); return;
-    case B::DataObject: write_data_object_body(o, object); return;
-  }
+  // The family's head: the full object head under the kind's DXF name, then the first marker.
+  o.head(object.dxf_name(), object, ObjectHead::Full);
+  if (!row.marker.empty()) o.w.write_string(100, row.marker);
+  if (row.body) row.body(o.w, o.section.version, object);
 }
 
 }  // namespace zaruziru

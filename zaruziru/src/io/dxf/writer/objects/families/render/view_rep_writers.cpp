@@ -1,9 +1,9 @@
-// Bodies of the model-documentation kinds of the named-class family: the view representation and
-// its companion objects, and the detail and section view styles.
-#include "io/dxf/writer/dxf_section_writer.hpp"
-#include "io/dxf/writer/objects/families/render/named_class_bodies.hpp"
-#include "io/dxf/writer/objects/families/render/named_class_kind_record.hpp"
-#include "io/dxf/writer/objects/object_writer.hpp"
+// The view representation and its smaller companion objects.
+#include <array>
+#include <cstdint>
+#include <variant>
+
+#include "io/dxf/writer/objects/families/render/render_writers.hpp"
 
 namespace zaruziru {
 
@@ -90,7 +90,9 @@ void write_section_path(DxfStreamWriter& w, const SectionPath& path) {
   for (Handle h : path.handles) w.write_handle(330, h);
 }
 
-void write_view_rep_data(DxfStreamWriter& w, const ViewRep& v) {
+}  // namespace
+
+void write_render_kind(DxfStreamWriter& w, CadVersion, const ViewRep& v) {
   for (std::int32_t value : v.header_values) w.write_i32(90, value);
   w.write_string(1, v.name);
   w.write_i32(90, v.scale);
@@ -152,7 +154,37 @@ void write_view_rep_data(DxfStreamWriter& w, const ViewRep& v) {
   w.write_handle(340, v.style);
 }
 
-void write_model_space_source(DxfStreamWriter& w, const ViewRepModelSpaceSource& s) {
+void write_render_kind(DxfStreamWriter& w, CadVersion, const ViewRepSourceMgr& m) {
+  w.write_bool(290, m.has_source);
+  w.write_handle(350, m.source);
+  w.write_i32(90, m.status);
+}
+
+void write_render_kind(DxfStreamWriter& w, CadVersion, const ViewRepStandard& s) {
+  for (std::int32_t value : s.values) w.write_i32(90, value);
+}
+
+void write_render_kind(DxfStreamWriter& w, CadVersion, const ViewRepOrientation& r) {
+  w.write_point3(10, r.camera);
+  w.write_point3(10, r.target);
+  w.write_point3(210, r.normal);
+}
+
+void write_render_kind(DxfStreamWriter& w, CadVersion, const ViewRepSectionDefinition& d) {
+  w.write_string(100, "AcDbViewRepSectionDefinition");
+  w.write_i32(90, d.version);
+  w.write_double(40, d.depth);
+  w.write_i32(90, d.flags[0]);
+  w.write_i32(90, d.flags[1]);
+}
+
+void write_render_kind(DxfStreamWriter& w, CadVersion, const ViewRepModelSpaceViewSelSet& s) {
+  w.write_i32(90, s.version);
+  w.write_i32(90, count_of(s.entities.size()));
+  for (Handle h : s.entities) w.write_handle(330, h);
+}
+
+void write_render_kind(DxfStreamWriter& w, CadVersion, const ViewRepModelSpaceSource& s) {
   w.write_string(100, "AcDbViewRepModelSpaceSource");
   w.write_bool(290, s.enabled);
   for (std::int32_t value : s.values) w.write_i32(90, value);
@@ -166,159 +198,6 @@ void write_model_space_source(DxfStreamWriter& w, const ViewRepModelSpaceSource&
   w.write_i32(90, s.tail[0]);
   w.write_i32(90, s.tail[1]);
   w.write_handle(350, s.orientation);
-}
-
-// The data both view styles open with, up to their own marker.
-void write_model_doc_view_style(DxfStreamWriter& w, CadVersion version, const ModelDocViewStyle& s,
-                                std::string_view own_marker) {
-  w.write_i16(70, s.base_version);
-  w.write_string(3, s.description);
-  w.write_bool(290, s.modified);
-  if (version >= CadVersion::AC1032) {
-    w.write_string(300, s.display_name);
-    w.write_i32(90, s.base_flags);
-  }
-  w.write_string(100, own_marker);
-}
-
-// Group 71 opens each section of a view style with the section's number.
-void write_style_section(DxfStreamWriter& w, std::int16_t number) { w.write_i16(71, number); }
-
-void write_detail_view_style(DxfStreamWriter& w, CadVersion version, const DetailViewStyle& s) {
-  write_model_doc_view_style(w, version, s.base, "AcDbDetailViewStyle");
-  w.write_i16(70, s.version);
-  write_style_section(w, 0);
-  w.write_i32(90, s.flags);
-  write_style_section(w, 1);
-  w.write_handle(340, s.identifier_style);
-  w.write_color(62, s.identifier_color);
-  w.write_double(40, s.identifier_height);
-  w.write_handle(340, s.arrow_symbol);
-  w.write_color(62, s.arrow_color);
-  w.write_double(40, s.arrow_size);
-  w.write_string(300, s.identifier_excluded);
-  w.write_double(40, s.identifier_offset);
-  w.write_byte(280, s.identifier_placement);
-  write_style_section(w, 2);
-  w.write_handle(340, s.boundary_linetype);
-  w.write_i32(90, s.boundary_line_weight);
-  w.write_color(62, s.boundary_color);
-  write_style_section(w, 3);
-  w.write_handle(340, s.label_style);
-  w.write_color(62, s.label_color);
-  w.write_double(40, s.label_height);
-  w.write_i32(90, s.label_attachment);
-  w.write_double(40, s.label_offset);
-  w.write_i32(90, s.label_alignment);
-  w.write_string(300, s.label_pattern);
-  write_style_section(w, 4);
-  w.write_handle(340, s.connection_linetype);
-  w.write_i32(90, s.connection_line_weight);
-  w.write_color(62, s.connection_color);
-  w.write_handle(340, s.border_linetype);
-  w.write_i32(90, s.border_line_weight);
-  w.write_color(62, s.border_color);
-  w.write_byte(280, s.model_edge);
-}
-
-void write_section_view_style(DxfStreamWriter& w, CadVersion version, const SectionViewStyle& s) {
-  write_model_doc_view_style(w, version, s.base, "AcDbSectionViewStyle");
-  w.write_i16(70, s.version);
-  write_style_section(w, 0);
-  w.write_i32(90, s.flags);
-  write_style_section(w, 1);
-  w.write_handle(340, s.identifier_style);
-  w.write_color(62, s.identifier_color);
-  w.write_double(40, s.identifier_height);
-  w.write_handle(340, s.arrow_start_symbol);
-  w.write_handle(340, s.arrow_end_symbol);
-  w.write_color(62, s.arrow_color);
-  w.write_double(40, s.arrow_size);
-  w.write_string(300, s.identifier_excluded);
-  w.write_double(40, s.arrow_extension);
-  w.write_i32(90, s.identifier_placement);
-  w.write_double(40, s.identifier_offset);
-  w.write_i32(90, s.arrow_placement);
-  write_style_section(w, 2);
-  w.write_handle(340, s.plane_linetype);
-  w.write_i32(90, s.plane_line_weight);
-  w.write_color(62, s.plane_color);
-  w.write_handle(340, s.bend_linetype);
-  w.write_i32(90, s.bend_line_weight);
-  w.write_color(62, s.bend_color);
-  w.write_double(40, s.bend_length);
-  w.write_double(40, s.end_overshoot);
-  w.write_double(40, s.end_length);
-  write_style_section(w, 3);
-  w.write_handle(340, s.label_style);
-  w.write_color(62, s.label_color);
-  w.write_double(40, s.label_height);
-  w.write_i32(90, s.label_attachment);
-  w.write_double(40, s.label_offset);
-  w.write_i32(90, s.label_alignment);
-  w.write_string(300, s.label_pattern);
-  write_style_section(w, 4);
-  w.write_color(62, s.hatch_color);
-  w.write_color(62, s.hatch_background);
-  w.write_string(300, s.hatch_pattern);
-  w.write_double(40, s.hatch_scale);
-  w.write_i32(90, s.hatch_transparency);
-  w.write_bool(290, s.first_flag);
-  w.write_bool(290, s.second_flag);
-  w.write_i32(90, count_of(s.hatch_angles.size()));
-  for (double angle : s.hatch_angles) w.write_double(40, angle);
-}
-
-}  // namespace
-
-void write_view_rep_and_style_body(ObjectSection& o, const MiscObjectRecord& object) {
-  DxfStreamWriter& w = o.w;
-  switch (object.value.kind) {
-    case MiscObjectKind::ViewRepSourceManager: {
-      const ViewRepSourceMgr& m = named_class_record<ViewRepSourceMgr>(object);
-      w.write_bool(290, m.has_source);
-      w.write_handle(350, m.source);
-      w.write_i32(90, m.status);
-      return;
-    }
-    case MiscObjectKind::ViewRepStandard:
-      for (std::int32_t value : named_class_record<ViewRepStandard>(object).values) w.write_i32(90, value);
-      return;
-    case MiscObjectKind::ViewRepOrientation: {
-      const ViewRepOrientation& r = named_class_record<ViewRepOrientation>(object);
-      w.write_point3(10, r.camera);
-      w.write_point3(10, r.target);
-      w.write_point3(210, r.normal);
-      return;
-    }
-    case MiscObjectKind::ViewRepSectionDefinition: {
-      const ViewRepSectionDefinition& d = named_class_record<ViewRepSectionDefinition>(object);
-      w.write_string(100, "AcDbViewRepSectionDefinition");
-      w.write_i32(90, d.version);
-      w.write_double(40, d.depth);
-      w.write_i32(90, d.flags[0]);
-      w.write_i32(90, d.flags[1]);
-      return;
-    }
-    case MiscObjectKind::ModelSpaceViewSelectionSet: {
-      const ViewRepModelSpaceViewSelSet& s = named_class_record<ViewRepModelSpaceViewSelSet>(object);
-      w.write_i32(90, s.version);
-      w.write_i32(90, count_of(s.entities.size()));
-      for (Handle h : s.entities) w.write_handle(330, h);
-      return;
-    }
-    case MiscObjectKind::ViewRep: write_view_rep_data(w, named_class_record<ViewRep>(object)); return;
-    case MiscObjectKind::ViewRepModelSpaceSource:
-      write_model_space_source(w, named_class_record<ViewRepModelSpaceSource>(object));
-      return;
-    case MiscObjectKind::DetailViewStyle:
-      write_detail_view_style(w, o.section.version, named_class_record<DetailViewStyle>(object));
-      return;
-    case MiscObjectKind::SectionViewStyle:
-      write_section_view_style(w, o.section.version, named_class_record<SectionViewStyle>(object));
-      return;
-    default: return;
-  }
 }
 
 }  // namespace zaruziru

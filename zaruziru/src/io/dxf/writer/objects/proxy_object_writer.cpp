@@ -1,0 +1,71 @@
+// ACAD_PROXY_OBJECT records of the proxies kept from a file, with their data and references.
+#include <span>
+#include <vector>
+
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/objects/object_writer.hpp"
+#include "io/dxf/writer/records/group_values.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+// What a proxy record carries, from either record that keeps one.
+struct ProxyParts {
+  std::int32_t proxy_class_id = 0;
+  std::int32_t application_class_id = 0;
+  std::uint32_t drawing_version = 0;
+  std::uint32_t maintenance_version = 0;
+  bool data_written_as_dxf = false;
+  std::uint32_t bit_count = 0;
+  std::span<const std::uint8_t> bytes;
+  std::span<const ObjectReference> references;
+};
+
+void write_proxy(ObjectSection& o, const CadObject& object, const ProxyParts& p) {
+  DxfStreamWriter& w = o.w;
+  o.head("ACAD_PROXY_OBJECT", object, ObjectHead::Plain);
+  w.write_string(100, "AcDbProxyObject");
+  w.write_i32(90, p.proxy_class_id);
+  if (o.section.at_least(CadVersion::AC1032)) {
+    w.write_i16(71, static_cast<std::int16_t>(p.drawing_version));
+    w.write_i32(97, static_cast<std::int32_t>(p.maintenance_version));
+  } else {
+    w.write_i32(91, p.application_class_id);
+    w.write_i32(95, static_cast<std::int32_t>((p.drawing_version & 0xFFFFu) | (p.maintenance_version << 16)));
+  }
+  w.write_i16(70, p.data_written_as_dxf ? 1 : 0);
+  w.write_i32(93, static_cast<std::int32_t>(p.bit_count));
+  w.write_binary_chunks(310, p.bytes);
+  write_typed_handle_list(w, p.references);
+}
+
+}  // namespace
+
+void write_object_record(ObjectSection& o, const ProxyObject& proxy) {
+  const std::vector<std::uint8_t> bytes = join_binary_chunks(proxy.data);
+  write_proxy(o, proxy,
+              ProxyParts{.proxy_class_id = proxy.proxy_class_id,
+                         .application_class_id = proxy.application_class_id,
+                         .drawing_version = proxy.drawing_version,
+                         .maintenance_version = proxy.maintenance_version,
+                         .data_written_as_dxf = proxy.data_written_as_dxf,
+                         .bit_count = proxy.data.total_bit_count,
+                         .bytes = bytes,
+                         .references = proxy.object_references});
+}
+
+
+// The data of a proxy kept whole bytes at a time, with the class id it names.
+void write_object_record(ObjectSection& o, const ProxyObjectData& proxy) {
+  constexpr std::int32_t kProxyClassId = 499;
+  write_proxy(o, proxy,
+              ProxyParts{.proxy_class_id = kProxyClassId,
+                         .application_class_id = proxy.class_id,
+                         .bit_count = static_cast<std::uint32_t>(proxy.data.size() * 8),
+                         .bytes = proxy.data,
+                         .references = proxy.object_references});
+}
+
+}  // namespace zaruziru
