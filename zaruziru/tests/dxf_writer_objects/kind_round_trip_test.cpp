@@ -543,6 +543,7 @@ TEST(DxfObjectKindRoundTrip, ImageUnderlayAndColourObjects) {
     EXPECT_FIELD(display_frame);
   });
   BookColor color;
+  color.color_name = "RAL 1000";
   color.book_name = "RAL CLASSIC";
   round_trip<BookColor>("DBCOLOR", color, [](const auto& want, const auto& got, CadVersion, auto& where) {
     EXPECT_FIELD(color_name);

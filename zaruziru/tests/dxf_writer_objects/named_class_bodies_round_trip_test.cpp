@@ -452,13 +452,22 @@ TEST(NamedClassBodyRoundTrip, ObjectWithoutItsRecordIsWrittenWithEmptyValues) {
       const CadObject* got = back->document.get_object(object.handle);
       ASSERT_NE(got, nullptr) << where;
       EXPECT_EQ(got->dxf_name(), misc_object_dxf_name(kind)) << where;
-      if (const auto* misc = got->get_if<MiscObjectRecord>()) {
-        ASSERT_NE(misc->value.data.get(), nullptr) << where;
-        RenderViewRepData empty;
-        empty.value = misc->value.data.get()->value;
-        std::visit([](auto& v) { v = std::decay_t<decltype(v)>{}; }, empty.value);
-        EXPECT_TRUE(*misc->value.data.get() == empty) << where;
+      if (kind == MiscObjectKind::PersSubentManager) {
+        // Read with the associative family, into the same record.
+        const auto* assoc = got->get_if<AssociativeObject>();
+        ASSERT_NE(assoc, nullptr) << where;
+        const auto* manager = std::get_if<PersSubentManager>(&assoc->data);
+        ASSERT_NE(manager, nullptr) << where;
+        EXPECT_EQ(*manager, PersSubentManager{}) << where;
+        continue;
       }
+      const auto* misc = got->get_if<MiscObjectRecord>();
+      ASSERT_NE(misc, nullptr) << where;
+      ASSERT_NE(misc->value.data.get(), nullptr) << where;
+      RenderViewRepData empty;
+      empty.value = misc->value.data.get()->value;
+      std::visit([](auto& v) { v = std::decay_t<decltype(v)>{}; }, empty.value);
+      EXPECT_TRUE(*misc->value.data.get() == empty) << where;
     }
   }
 }
