@@ -103,6 +103,8 @@ struct ActionKinds {
 
 }  // namespace
 
-bool write_block_action_kind(DynamicBlockRecordWriter& r) { return std::visit(ActionKinds{r.w, r.object}, r.object.data); }
+bool write_block_action_kind(DynamicBlockRecordWriter& r) {
+  return std::visit(ActionKinds{r.w, r.object}, r.object.data);
+}
 
 }  // namespace zaruziru

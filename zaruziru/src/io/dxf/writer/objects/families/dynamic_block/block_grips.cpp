@@ -49,6 +49,8 @@ struct GripKinds {
 
 }  // namespace
 
-bool write_block_grip_kind(DynamicBlockRecordWriter& r) { return std::visit(GripKinds{r.w, r.object}, r.object.data); }
+bool write_block_grip_kind(DynamicBlockRecordWriter& r) {
+  return std::visit(GripKinds{r.w, r.object}, r.object.data);
+}
 
 }  // namespace zaruziru

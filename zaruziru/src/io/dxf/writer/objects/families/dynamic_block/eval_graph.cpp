@@ -77,6 +77,8 @@ struct GraphKinds {
 
 }  // namespace
 
-bool write_eval_graph_kind(DynamicBlockRecordWriter& r) { return std::visit(GraphKinds{r.w, r.object}, r.object.data); }
+bool write_eval_graph_kind(DynamicBlockRecordWriter& r) {
+  return std::visit(GraphKinds{r.w, r.object}, r.object.data);
+}
 
 }  // namespace zaruziru
