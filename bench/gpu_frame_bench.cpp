@@ -114,16 +114,45 @@ void BM_UnchangedViewportPrepare(benchmark::State& state) {
     benchmark::DoNotOptimize(&r);
   }
 }
-BENCHMARK(BM_UnchangedViewportPrepare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnchangedViewportPrepare)->Unit(benchmark::kMicrosecond);
+
+// One million single-segment wires to instances (data-parallel) and into run buffers on the GPU.
+void BM_OneMillionWireInstances(benchmark::State& state) {
+  const bool storage = state.range(0) != 0;
+  const std::vector<WireModel> lines = random_lines(1'000'000, 4000, 4000);
+  const std::vector<const WireModel*> refs = wire_refs(lines);
+  const DrawDepthTable depths = depths_of(lines.size());
+  for (auto _ : state) {
+    const BuiltInstances built = build_instances(refs, storage, {&depths, nullptr});
+    benchmark::DoNotOptimize(built.indexed.data());
+    benchmark::DoNotOptimize(built.packed.data());
+  }
+}
+BENCHMARK(BM_OneMillionWireInstances)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OneMillionWireInstancesUploaded(benchmark::State& state) {
+  const std::vector<WireModel> lines = random_lines(1'000'000, 4000, 4000);
+  const std::vector<const WireModel*> refs = wire_refs(lines);
+  const DrawDepthTable depths = depths_of(lines.size());
+  Scene scene;
+  const gpu::BindGroupLayoutRef layout = scene.prepare(pixel_view(scene.w, scene.h, 0)).wire_const_bgl;
+  for (auto _ : state) {
+    std::vector<WireRunBuffer> runs = build_wire_run_buffers(*g_device, refs, depths, false, layout);
+    benchmark::DoNotOptimize(runs.data());
+  }
+}
+BENCHMARK(BM_OneMillionWireInstancesUploaded)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FirstFrameOf100kLines(benchmark::State& state) {
   const std::vector<WireModel> lines = random_lines(100'000, 1280, 720);
   const std::vector<const WireModel*> refs = wire_refs(lines);
   const DrawDepthTable depths = depths_of(lines.size());
   {
-    // Programs are compiled once per context: the first frame below is measured after it.
+    // Programs are compiled once per context (and the driver compiles its draw code on a program's
+    // first draw): the first frame below is measured after both.
     Scene warm;
-    warm.prepare(pixel_view(warm.w, warm.h, 0));
+    ViewerPipelines& r = warm.prepare(pixel_view(warm.w, warm.h, 0));
+    r.draw.wire_records = build_wire_run_buffers(*g_device, std::span(refs).first(10), depths, false, r.wire_const_bgl);
     warm.render();
     warm.finish();
   }
@@ -156,6 +185,22 @@ void BM_PanOf100kLines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PanOf100kLines)->Unit(benchmark::kMillisecond);
+
+// The fixed cost of a changed frame: background, resolve and blit at 1280 x 720 with nothing drawn.
+void BM_EmptyFrame(benchmark::State& state) {
+  Scene scene;
+  scene.prepare(pixel_view(scene.w, scene.h, 0));
+  scene.render();
+  scene.finish();
+  float pan = 0;
+  for (auto _ : state) {
+    pan += 3;
+    scene.prepare(pixel_view(scene.w, scene.h, pan));
+    scene.render();
+    scene.finish();
+  }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
 void BM_ArenaOfOneMillionInstances(benchmark::State& state) {
   const std::vector<WireModel> lines = random_lines(1'000'000, 4000, 4000);

@@ -19,6 +19,7 @@ class Quadtree {
   explicit Quadtree(const Box2d& root);
 
   void insert(std::uint64_t id, const Box2d& box);
+  void reserve(std::size_t items) { where_.reserve(items); }
   // False when the id was absent.
   bool remove(std::uint64_t id);
   // The ids of the items whose boxes overlap the rectangle (boundaries touching count), in no

@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <set>
+#include <unordered_set>
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include "scene/pipeline/perf_trace.hpp"
@@ -42,7 +43,8 @@ bool wire_gpu_patch_enabled() {
 
 std::optional<std::vector<WireRunSpan>> group_wire_runs(WireRefs wires) {
   std::vector<WireRunSpan> runs;
-  std::set<std::uint64_t> seen;
+  std::unordered_set<std::uint64_t> seen;
+  seen.reserve(wires.size());
   std::size_t j = 0;
   while (j < wires.size()) {
     const std::optional<zaruziru::Handle> h = wire_handle(wires[j]->name);
@@ -153,77 +155,87 @@ std::optional<WireArena> WireArena::build(gpu::Device& device, WireRefs wires, c
   if (!runs) return std::nullopt;
   const auto t0 = std::chrono::steady_clock::now();
   const std::uint32_t instance_limit = storage ? kMaxStorageInstances : kMaxPackedInstances;
-  std::uint64_t segments = 0;
-  for (const WireModel* w : wires) segments += count_drawable_segments(*w);
-  if (segments > instance_limit) return std::nullopt;
   if (storage && wires.size() > kMaxArenaWires) return std::nullopt;
 
-  // Constants count from 1: constant 0 is the tombstone.
-  std::vector<std::uint32_t> const_starts(runs->size(), 0);
-  std::uint32_t counter = 1;
-  for (std::size_t k = 0; k < runs->size(); ++k) {
-    const_starts[k] = counter;
-    counter += static_cast<std::uint32_t>((*runs)[k].end - (*runs)[k].start);
-  }
+  // Segment counts per wire, then each run's first slot: every wire writes its instances straight
+  // into the arena's list, on the data-parallel pool.
+  std::vector<std::uint64_t> wire_first(wires.size() + 1, 0);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, wires.size(), 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i != r.end(); ++i) wire_first[i + 1] = count_drawable_segments(*wires[i]);
+  });
+  for (std::size_t i = 0; i < wires.size(); ++i) wire_first[i + 1] += wire_first[i];
+  const std::uint64_t total = wire_first[wires.size()];
+  if (total > instance_limit) return std::nullopt;
+  const std::uint64_t constants = 1 + wires.size();  // constant 0 is the tombstone
+  if (storage && constants > kMaxWireConsts) return std::nullopt;
 
-  std::vector<PreparedRun> prepared(runs->size());
-  tbb::parallel_for(std::size_t{0}, runs->size(), [&](std::size_t k) {
-    const WireRunSpan& span = (*runs)[k];
-    const WireRefs run_wires = wires.subspan(span.start, span.end - span.start);
-    prepared[k] = storage ? build_storage_run(span.key, run_wires, draw_depths, face_pass, const_starts[k])
-                          : build_packed_run(span.key, run_wires, draw_depths, face_pass);
+  std::vector<WireInstance> packed(storage ? 0 : total);
+  std::vector<IndexedWireInstance> indexed(storage ? total : 0);
+  std::vector<WireConst> constant_list(storage ? constants : 0);
+  if (storage) constant_list[0] = wire_const_tombstone();
+  struct RunFacts {
+    std::array<float, 4> bbox{};
+    float draw_depth = 0.0f;
+    bool order_sensitive = false;
+  };
+  std::vector<RunFacts> facts(runs->size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, runs->size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t k = r.begin(); k != r.end(); ++k) {
+      const WireRunSpan& span = (*runs)[k];
+      const WireRefs run_wires = wires.subspan(span.start, span.end - span.start);
+      facts[k] = {wire_run_box(run_wires), base_depth(span.key, draw_depths, face_pass),
+                  wires_order_sensitive(run_wires, draw_depths)};
+      for (std::size_t i = span.start; i < span.end; ++i) {
+        const WireModel& w = *wires[i];
+        const float depth = face_pass ? 0.0f : wire_draw_depth(w, draw_depths);
+        if (storage) {
+          // Constants count from 1 in wire order, so a wire's constant is its position plus one.
+          constant_list[i + 1] = write_wire_instances(w, static_cast<std::uint32_t>(i + 1), w.color, depth,
+                                                      indexed.data() + wire_first[i], nullptr);
+        } else {
+          write_packed_wire_instances(w, w.color, depth, packed.data() + wire_first[i]);
+        }
+      }
+    }
   });
   const auto t1 = std::chrono::steady_clock::now();
-
-  std::uint64_t total = 0, constants = 1;
-  for (const PreparedRun& p : prepared) {
-    total += p.instance_count();
-    constants += p.constants.size();
-  }
-  if (total > instance_limit || (storage && constants > kMaxWireConsts)) return std::nullopt;
 
   WireArena arena;
   arena.form_ = storage ? Form::Storage : Form::Packed;
   arena.face_pass_ = face_pass;
   arena.used_ = static_cast<std::uint32_t>(total);
+  arena.visible_.reserve(runs->size());
   std::vector<std::pair<std::uint64_t, ItemBox>> index_items;
-  std::uint32_t start = 0;
-  for (std::size_t k = 0; k < prepared.size(); ++k) {
-    const PreparedRun& p = prepared[k];
+  index_items.reserve(runs->size());
+  for (std::size_t k = 0; k < runs->size(); ++k) {
+    const WireRunSpan& span = (*runs)[k];
     WireRun run;
-    run.bbox = p.bbox;
-    run.instance_start = start;
-    run.instance_count = p.instance_count();
-    run.const_start = storage ? const_starts[k] : 0;
-    run.const_count = storage ? static_cast<std::uint32_t>(p.constants.size()) : 0;
-    run.draw_depth = p.draw_depth;
-    arena.visible_[zaruziru::Handle{(*runs)[k].key}] = run;
-    index_items.emplace_back((*runs)[k].key, p.bbox);
-    start += run.instance_count;
+    run.bbox = facts[k].bbox;
+    run.instance_start = static_cast<std::uint32_t>(wire_first[span.start]);
+    run.instance_count = static_cast<std::uint32_t>(wire_first[span.end] - wire_first[span.start]);
+    run.const_start = storage ? static_cast<std::uint32_t>(span.start + 1) : 0;
+    run.const_count = storage ? static_cast<std::uint32_t>(span.end - span.start) : 0;
+    run.draw_depth = facts[k].draw_depth;
+    arena.visible_.emplace(zaruziru::Handle{span.key}, run);
+    index_items.emplace_back(span.key, run.bbox);
+    arena.order_sensitive_ = arena.order_sensitive_ || facts[k].order_sensitive;
   }
 
   arena.capacity_ = arena_capacity(arena.used_, kMinInstanceCapacity, instance_limit);
   if (storage) {
-    std::vector<IndexedWireInstance> all;
-    all.reserve(arena.used_);
-    arena.constant_copy_.reserve(constants);
-    arena.constant_copy_.push_back(wire_const_tombstone());
-    for (const PreparedRun& p : prepared) {
-      all.insert(all.end(), p.instances.begin(), p.instances.end());
-      arena.constant_copy_.insert(arena.constant_copy_.end(), p.constants.begin(), p.constants.end());
-    }
     arena.instance_buffer_ = device.create_buffer(
         {"wire_arena.ibuf", static_cast<std::uint64_t>(arena.capacity_) * sizeof(IndexedWireInstance),
          gpu::BufferUsage::Vertex | gpu::BufferUsage::CopyDst},
-        gpu::as_bytes_of(all));
-    arena.constants_used_ = static_cast<std::uint32_t>(arena.constant_copy_.size());
+        gpu::as_bytes_of(indexed));
+    arena.constants_used_ = static_cast<std::uint32_t>(constant_list.size());
     arena.constant_capacity_ = arena_capacity(arena.constants_used_, kMinConstantCapacity, kMaxWireConsts);
     arena.constant_buffer_ = device.create_buffer(
         {"wire_arena.cbuf", static_cast<std::uint64_t>(arena.constant_capacity_) * sizeof(WireConst),
          gpu::BufferUsage::Storage | gpu::BufferUsage::CopyDst},
-        gpu::as_bytes_of(arena.constant_copy_));
+        gpu::as_bytes_of(constant_list));
     arena.constants_bind_group_ = device.create_bind_group("wire_arena.const.bg", storage_layout,
                                                            {{0, arena.constant_buffer_, 0, 0, nullptr, nullptr}});
+    arena.constant_copy_ = std::move(constant_list);
     const auto t2 = std::chrono::steady_clock::now();
     if (perf_enabled())
       diag_trace(fmt::format("[perf] arena-build-detail total={:.1f}ms pack={:.1f} mapped-upload={:.1f} handles={} wires={} "
@@ -231,16 +243,12 @@ std::optional<WireArena> WireArena::build(gpu::Device& device, WireRefs wires, c
                              ms_between(t0, t2), ms_between(t0, t1), ms_between(t1, t2), arena.visible_.size(),
                              wires.size(), arena.used_, static_cast<std::uint64_t>(arena.used_) * 64, arena.constants_used_));
   } else {
-    std::vector<WireInstance> all;
-    all.reserve(arena.used_);
-    for (const PreparedRun& p : prepared) all.insert(all.end(), p.packed.begin(), p.packed.end());
     arena.instance_buffer_ = device.create_buffer(
         {"wire_arena.packed.ibuf", static_cast<std::uint64_t>(arena.capacity_) * sizeof(WireInstance),
          gpu::BufferUsage::Vertex | gpu::BufferUsage::CopyDst},
-        gpu::as_bytes_of(all));
+        gpu::as_bytes_of(packed));
   }
   arena.index_ = WireBoxIndex::build(index_items);
-  arena.order_sensitive_ = wires_order_sensitive(wires, draw_depths);
   return arena;
 }
 
@@ -301,7 +309,7 @@ bool WireArena::patch(gpu::Device& device, std::span<const std::pair<zaruziru::H
   };
 
   // Prepare every changed handle's run; refuse size changes that cannot grow or shrink in place.
-  std::map<zaruziru::Handle, PreparedRun> prepared;
+  std::unordered_map<zaruziru::Handle, PreparedRun> prepared;
   for (const auto& [h, kind] : changes) {
     const WireRefs wires = wires_of(h);
     if (kind == WireChange::Removed || wires.empty()) continue;

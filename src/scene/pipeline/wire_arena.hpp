@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <span>
 #include <utility>
 #include <vector>
@@ -102,8 +103,9 @@ class WireArena {
   std::uint32_t constant_capacity() const { return constant_capacity_; }
   bool face_pass() const { return face_pass_; }
   bool order_sensitive() const { return order_sensitive_; }
-  const std::map<zaruziru::Handle, WireRun>& visible_runs() const { return visible_; }
-  const std::map<zaruziru::Handle, WireRun>& hidden_runs() const { return hidden_; }
+  // Runs by handle (no order: every consumer sorts by slot or looks handles up).
+  const std::unordered_map<zaruziru::Handle, WireRun>& visible_runs() const { return visible_; }
+  const std::unordered_map<zaruziru::Handle, WireRun>& hidden_runs() const { return hidden_; }
   const WireBoxIndex& culling_index() const { return index_; }
   const gpu::BufferRef& instance_buffer() const { return instance_buffer_; }
   const gpu::BufferRef& constant_buffer() const { return constant_buffer_; }
@@ -125,8 +127,8 @@ class WireArena {
   std::uint32_t constants_used_ = 0;
   gpu::BindGroupRef constants_bind_group_;
   std::vector<WireConst> constant_copy_;
-  std::map<zaruziru::Handle, WireRun> visible_;
-  std::map<zaruziru::Handle, WireRun> hidden_;
+  std::unordered_map<zaruziru::Handle, WireRun> visible_;
+  std::unordered_map<zaruziru::Handle, WireRun> hidden_;
   WireBoxIndex index_;
   std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> live_ranges_;
   bool face_pass_ = false;

@@ -48,6 +48,7 @@ WireBoxIndex WireBoxIndex::build(const std::vector<std::pair<std::uint64_t, Item
   }
   if (!index.has_bounds) return index;
   index.tree.emplace(root_around(index.bounds_min, index.bounds_max));
+  index.tree->reserve(items.size());
   for (const auto& [id, box] : items)
     if (usable_box(box)) index.tree->insert(id, to_box2d(box));
   return index;

@@ -35,8 +35,16 @@ float first_mark_length(const std::array<float, 8>& pattern) {
 
 SegmentDistances wire_segment_distances(const WireModel& w) {
   SegmentDistances result;
+  wire_segment_distances(w, result);
+  return result;
+}
+
+void wire_segment_distances(const WireModel& w, SegmentDistances& result) {
+  result.align_end = 0.0f;
+  result.align_total = 0.0f;
+  result.distances.clear();
   const std::size_t n = w.points.size();
-  if (n == 0) return result;
+  if (n == 0) return;
   result.distances.resize(n);
   result.distances[0] = 0.0f;
   double sum = 0.0;
@@ -64,7 +72,7 @@ SegmentDistances wire_segment_distances(const WireModel& w) {
 
   const float total = result.distances.back();
   const float period = w.pattern_length;
-  if (period <= 1e-6f || has_separator || total <= 1e-6f || w.dash_from_start) return result;
+  if (period <= 1e-6f || has_separator || total <= 1e-6f || w.dash_from_start) return;
 
   const auto clamp_end = [&](float v) { return std::min(std::max(v, 1e-4f), total / 2.0f); };
   if (w.dash_align_end) {
@@ -74,12 +82,12 @@ SegmentDistances wire_segment_distances(const WireModel& w) {
       result.align_end = clamp_end(*w.dash_align_end);
       result.align_total = total;
     }
-    return result;
+    return;
   }
   if (w.pattern[0] > 0.0f && w.pattern[1] < 0.0f) {
     if (period >= total) {
       result.align_end = result.align_total = total;
-      return result;
+      return;
     }
     const float p0 = w.pattern[0];
     const float t = std::max(1.0f, std::round((total - p0) / period));
@@ -87,12 +95,12 @@ SegmentDistances wire_segment_distances(const WireModel& w) {
     if (u <= 1e-4f) u = (p0 + total - period * std::max(t - 1.0f, 0.0f)) / 2.0f;
     result.align_end = clamp_end(u);
     result.align_total = total;
-    return result;
+    return;
   }
   // A pattern that starts with a gap or a dot: centre the first mark on the wire.
   const float shift = (total + first_mark_length(w.pattern)) / 2.0f;
   for (float& d : result.distances) d += shift;
-  return result;
+  return;
 }
 
 bool wire_segment_drawable(const WireModel& w, std::size_t j) {
@@ -152,7 +160,7 @@ float smallest_dash_element(const WireModel& w) {
 // Per-wire scratch for the distances: builders run on worker threads, each with its own list.
 SegmentDistances& scratch_distances(const WireModel& w) {
   thread_local SegmentDistances scratch;
-  scratch = wire_segment_distances(w);
+  wire_segment_distances(w, scratch);
   return scratch;
 }
 

@@ -406,6 +406,8 @@ void GlDevice::submit(const gpu::CommandList& commands) {
   // ours must not leak into its painting.
   f->glBindVertexArray(0);
   f->glUseProgram(0);
+  // Sampler objects left on the units would override the filtering of the toolkit's own textures.
+  f->glBindSamplers(0, 2 * kSlotsPerGroup, nullptr);
   f->glDisable(GL_SCISSOR_TEST);
   f->glDisable(GL_STENCIL_TEST);
   f->glDisable(GL_DEPTH_TEST);
