@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
+#include "scene/pipeline/wipeout_gpu.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 
 namespace vorn::pipeline::testing {
@@ -74,6 +75,56 @@ TEST_P(FillTextPixels, HatchWithAnIsland) {
   EXPECT_TRUE(near_rgb(frame.pixel(px, 192, 128), {0, 0, 0}));    // in the island
   EXPECT_TRUE(near_rgb(frame.pixel(px, 60, 128), {0, 0, 0}));     // outside
   EXPECT_TRUE(near_rgb(frame.pixel(px, 192, 40), {0, 255, 0}));
+}
+
+TEST_P(FillTextPixels, PatternLinesEveryEightPixels) {
+  PixelFrame frame(device());
+  frame.uniforms.viewport_background = {0, 0, 0, 1};
+  ViewerPipelines& r = frame.prepare(device());
+  HatchModel m = square_with_island();
+  m.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(
+      std::vector<std::array<float, 2>>{{0, 0}, {200, 0}, {200, 200}, {0, 200}});
+  m.pattern = {HatchFillKind::Pattern{{PatFamily{0, 0, 0.5f, 0, 8, {}}}}};
+  const std::vector<HatchModel> hatches{m};
+  r.hatch.upload_hatches(device(), hatches);
+  const std::vector<std::uint8_t> px = frame.render(device());
+  // Rows 32 to 223 of one column inside the fill: a one-pixel line every 8 pixels.
+  int lines = 0;
+  bool lit = false;
+  for (std::uint32_t y = 40; y < 216; ++y) {
+    const bool now = frame.pixel(px, 190, y)[1] > 100;
+    if (now && !lit) ++lines;
+    lit = now;
+  }
+  EXPECT_EQ(lines, 22);
+}
+
+TEST_P(FillTextPixels, WipeoutHidesLowerDrawDepths) {
+  PixelFrame frame(device());
+  frame.uniforms.viewport_background = {0, 0, 0, 1};
+  ViewerPipelines& r = frame.prepare(device());
+  WireModel below;
+  below.name = "1";
+  below.points = {{20, 128, 0}, {360, 128, 0}};
+  below.color = {1, 1, 1, 1};
+  below.line_weight_px = 5;
+  const std::vector<WireModel> wires{below};
+  r.draw.wire_records = build_wire_run_buffers(device(), wire_refs(wires), {{zaruziru::Handle{1}, {-1, 0}}}, false,
+                                               r.wire_const_bgl);
+  HatchModel w = square_with_island();
+  w.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(
+      std::vector<std::array<float, 2>>{{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  w.world_origin = {150, 78};  // covers x 150..250 around the wire
+  w.color = {0, 0, 1, 1};
+  w.draw_depth = 1;
+  r.draw.wipeouts.push_back(wipeout_buffers(device(), w, r.wipeout_bgl1));
+  const std::vector<std::uint8_t> px = frame.render(device());
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 200, 127), {0, 0, 255}));  // the wipeout covers the wire
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 100, 127), {255, 255, 255}));
+  // A skip flag leaves the wipeout out.
+  r.draw.wipeout_skip = {1};
+  const std::vector<std::uint8_t> skipped = frame.render(device());
+  EXPECT_TRUE(near_rgb(frame.pixel(skipped, 200, 127), {255, 255, 255}));
 }
 
 TEST_P(FillTextPixels, ConcaveStencilClip) {
