@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "scene/pipeline/frame_encoding.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
@@ -24,6 +25,20 @@ TEST(CapabilityModes, FollowTheStorageBufferLimit) {
       {16, "renderer pipelines: wire=storage hatch=storage mesh=storage compute-cull=gpu (storage buffers/stage: 16)"},
   };
   for (const Case& c : cases) EXPECT_EQ(CapabilityModes::from_limit(c.n).line(), c.line);
+}
+
+TEST(CapabilityLine, WrittenWhileTheLogFilterIsPresent) {
+  MemoryDevice device(4);
+  unsetenv("VQS_LOG");
+  ::testing::internal::CaptureStderr();
+  ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  setenv("VQS_LOG", "", 1);  // present with an empty value
+  ::testing::internal::CaptureStderr();
+  ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "renderer pipelines: wire=storage hatch=texture mesh=storage compute-cull=cpu (storage buffers/stage: 4)\n");
+  unsetenv("VQS_LOG");
 }
 
 TEST(ViewerPipelinesRecord, PacksOrStoresAfterTheDevice) {
