@@ -107,7 +107,7 @@ struct TextStyle {
   Handle handle;
   double height = 0.0;           // 40; 0 = not fixed
   double width_factor = 1.0;     // 41
-  double oblique_angle = 0.0;    // 50, kept as read
+  double oblique_angle = 0.0;    // 50, in degrees (the DWG reader converts its radians)
   double last_height = 2.5;      // 42
   std::int16_t generation_flags = 0;  // 71 bits as read (2 backward, 4 upside down)
   bool xref_dependent = false;   // 70 bit 16

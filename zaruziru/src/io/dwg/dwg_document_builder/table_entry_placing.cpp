@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 
 #include "document/unicode_text.hpp"
 
@@ -139,7 +140,8 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgTextStyleEntry& e) {
   style.big_font_file = (e.big_font_file);
   style.height = e.fixed_height;
   style.width_factor = e.width_factor;
-  style.oblique_angle = e.oblique_angle;
+  // The file keeps radians; the document keeps the style's angle in degrees, as DXF does.
+  style.oblique_angle = e.oblique_angle * (180.0 / std::numbers::pi);
   style.last_height = e.last_height;
   style.generation_flags = e.generation_flags;
   style.backward = (e.generation_flags & 2) != 0;

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "document/unicode_text.hpp"
+#include "scene/text/builtin_fonts.hpp"
+#include "scene/text/font_source.hpp"
+#include "scene/text/sysfont.hpp"
+#include "scene/text/ttf_glyph.hpp"
+
+namespace vorn::text {
+namespace {
+
+struct ResolveCase {
+  std::string name;
+  std::optional<std::string> family;  // none: a built-in stroke font
+  std::string lff_key;                // for stroke fonts
+};
+
+TEST(ResolveFont, BuiltInWinsAndUnknownEndsAsStandard) {
+  const BuiltinFontTable& table = builtin_font_table();
+  const ResolveCase cases[] = {
+      {"txt", std::nullopt, "STANDARD"},
+      {"ROMANS.SHX", std::nullopt, "ROMANS"},  // no such file: the built-in font of its stem
+      {"nothing-like-this", std::nullopt, "STANDARD"},
+      {"DejaVu Sans", std::string("DejaVu Sans"), ""},
+      {"dejavu sans", std::string("DejaVu Sans"), ""},
+      {"dejavu", std::string("DejaVu Sans"), ""},
+      {"arial.ttf", std::string("Arial"), ""},  // stands in for Arial: DejaVu Sans
+      {"SimSun", std::string("SimSun"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FontSource s = resolve_font(c.name);
+    if (!c.family) {
+      ASSERT_TRUE(std::holds_alternative<font_source::Lff>(s));
+      EXPECT_EQ(std::get<font_source::Lff>(s).font, table.at(c.lff_key));
+    } else {
+      ASSERT_TRUE(std::holds_alternative<font_source::TrueType>(s));
+      EXPECT_EQ(std::get<font_source::TrueType>(s).family, *c.family);
+      EXPECT_GT(std::get<font_source::TrueType>(s).space_advance, 0.0f);
+    }
+  }
+}
+
+TEST(FontGlyph, MissingStrokeGlyphComesFromTheFallbackFace) {
+  const FontSource s = resolve_font("romans");
+  const GlyphRef latin = font_glyph(s, 'A');
+  ASSERT_NE(latin, nullptr);
+  EXPECT_TRUE(latin->fills.empty());
+  // U+4E2D is in no stroke font but romans' fallback: the CJK face.
+  const GlyphRef cjk = font_glyph(s, 0x4E2D);
+  ASSERT_NE(cjk, nullptr);
+  EXPECT_FALSE(cjk->fills.empty());
+  EXPECT_EQ(font_glyph(s, 0x10FFFD), nullptr);
+}
+
+TEST(SystemFonts, FamiliesOfTheTestConfiguration) {
+  const SystemFontSet& set = system_font_families();
+  EXPECT_EQ(set.families.front(), "DejaVu Sans");
+  EXPECT_NE(std::find(set.families.begin(), set.families.end(), "Noto Serif CJK SC"), set.families.end());
+  EXPECT_TRUE(std::is_sorted(set.families.begin(), set.families.end(), [](const std::string& a, const std::string& b) {
+    return zaruziru::ascii_lower(a) < zaruziru::ascii_lower(b);
+  }));
+}
+
+struct FamilyCase {
+  std::string name;
+  std::optional<std::string> family;
+};
+
+TEST(SystemFonts, LooseNamesToFamilies) {
+  const FamilyCase cases[] = {
+      {"dejavu sans", "DejaVu Sans"},          {"DEJAVU SERIF", "DejaVu Serif"},
+      {"dejavu", "DejaVu Sans"},               {"noto serif cjk", "Noto Serif CJK HK"},
+      {"ari", "Arial"},                        {"arial.ttf", "Arial"},
+      {"cour", "Courier New"},                 {"times", "Times New Roman"},
+      {"ab", std::nullopt},                    {"zzz-no-font", std::nullopt},
+      {"SimSun", "SimSun"},                    {"simsun.ttc", "SimSun"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(resolve_system_font(c.name), c.family);
+    EXPECT_EQ(resolve_system_font(c.name), c.family);  // the memo answers the same
+  }
+}
+
+TEST(SystemFonts, FacesExistOnlyForRealMatchesAndAliases) {
+  const SystemFontSet& set = system_font_families();
+  auto face_of = [&](std::string_view name) -> const SystemFace* {
+    auto id = system_font_exists(name);
+    return id ? &set.faces.at(*id) : nullptr;
+  };
+  const SystemFace* simsun = face_of("SimSun");
+  ASSERT_NE(simsun, nullptr);
+  EXPECT_EQ(simsun->families.front(), "Noto Serif CJK SC");
+  EXPECT_EQ(simsun->weight, 80);  // the regular face, not the bold one
+  const SystemFace* arial = face_of("Arial");
+  ASSERT_NE(arial, nullptr);
+  EXPECT_EQ(arial->families.front(), "DejaVu Sans");
+  EXPECT_EQ(face_of("zzz-no-font"), nullptr);
+  EXPECT_EQ(face_of("Helvetica Neue"), nullptr);  // fontconfig would offer some face; no match
+}
+
+TEST(ForcedFontName, EveryNameResolvesThroughIt) {
+  // The name can be set once per process: a child process sets it.
+  EXPECT_EXIT(
+      {
+        set_forced_font_name("SimSun");
+        set_forced_font_name("romans");  // a later name is ignored
+        const FontSource a = resolve_font("txt");
+        const FontSource b = resolve_font("romans.shx");
+        const FontSource c = resolve_font("Arial");
+        const bool same = a == b && b == c && std::holds_alternative<font_source::TrueType>(a);
+        std::exit(same ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(forced_font_name().has_value());
+}
+
+}  // namespace
+}  // namespace vorn::text

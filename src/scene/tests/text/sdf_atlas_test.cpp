@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scene/text/font_source.hpp"
+#include "scene/text/sdf_atlas.hpp"
+#include "scene/text/sdf_raster.hpp"
+#include "scene/text/ttf_glyph.hpp"
+
+namespace vorn::text {
+namespace {
+
+GlyphGeometry vertical_stroke() {
+  GlyphGeometry g;
+  g.strokes = {{{0, 0}, {0, 9}}};
+  g.advance = 0;
+  return g;
+}
+
+std::uint8_t at(const SdfRaster& r, std::uint32_t col, std::uint32_t row) { return r.pixels[row * r.width + col]; }
+
+TEST(SdfRaster, StrokeFieldValues) {
+  const auto r = rasterize_glyph_sdf(vertical_stroke(), false);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->rect, (std::array<float, 4>{-1.5f, -1.5f, 1.5f, 10.5f}));
+  EXPECT_EQ(r->width, 18u);
+  EXPECT_EQ(r->height, 72u);
+  struct Expect {
+    std::uint32_t col;
+    std::uint8_t value;
+  };
+  for (std::uint32_t row = 12; row < 60; ++row)
+    for (const Expect& e : {Expect{8, 150}, Expect{9, 150}, Expect{7, 136}, Expect{10, 136}, Expect{6, 122}, Expect{11, 122}})
+      EXPECT_EQ(at(*r, e.col, row), e.value) << "row " << row << " col " << e.col;
+  for (std::uint32_t row = 0; row < r->height; ++row)
+    for (std::uint32_t col = 0; col < r->width; ++col) {
+      const double x = -1.5 + (col + 0.5) / 6.0, y = 10.5 - (row + 0.5) / 6.0;
+      const double dy = y < 0 ? -y : (y > 9 ? y - 9 : 0);
+      if (std::sqrt(x * x + dy * dy) >= 1.85) EXPECT_EQ(at(*r, col, row), 0) << row << "," << col;
+    }
+}
+
+TEST(SdfRaster, BoldStrokeEdgeLiesFurtherOut) {
+  const auto normal = rasterize_glyph_sdf(vertical_stroke(), false);
+  const auto bold = rasterize_glyph_sdf(vertical_stroke(), true);
+  // Column 5 samples 7/12 = 0.583 units from the stroke: outside the normal edge (0.35), just
+  // inside the bold one (0.595).
+  EXPECT_EQ(at(*normal, 5, 30), 108);
+  EXPECT_EQ(at(*bold, 5, 30), 128);
+}
+
+TEST(SdfRaster, GlyphWithoutPointsHasNoRaster) {
+  EXPECT_FALSE(rasterize_glyph_sdf(GlyphGeometry{}, false));
+  GlyphGeometry space;
+  space.advance = 4.5f;
+  EXPECT_FALSE(rasterize_glyph_sdf(space, false));
+}
+
+TEST(SdfRaster, BucketedFieldEqualsTheExhaustiveOne) {
+  std::vector<std::pair<std::string, GlyphGeometry>> glyphs;
+  glyphs.emplace_back("stroke", vertical_stroke());
+  GlyphGeometry point;
+  point.strokes = {{{2, 2}}, {{0, 0}, {0, 0}}};
+  glyphs.emplace_back("points", point);
+  for (std::uint32_t cp : {std::uint32_t{'g'}, std::uint32_t{'@'}, std::uint32_t{0x4E2D}})
+    if (auto g = font_glyph(resolve_font("DejaVu Sans"), cp)) glyphs.emplace_back("ttf " + std::to_string(cp), *g);
+  if (auto g = font_glyph(resolve_font("romant"), 'W')) glyphs.emplace_back("romant W", *g);
+  // A large shape of many segments, wider than a raster may be.
+  GlyphGeometry big;
+  GlyphPolyline zig;
+  for (int i = 0; i < 400; ++i) zig.push_back({static_cast<float>(i) * 0.37f, (i % 2 ? 3.0f : -2.0f) + i * 0.05f});
+  big.strokes = {zig};
+  glyphs.emplace_back("big", big);
+  for (const auto& [name, g] : glyphs)
+    for (bool bold : {false, true}) {
+      SCOPED_TRACE(name + (bold ? " bold" : ""));
+      const auto fast = rasterize_glyph_sdf(g, bold);
+      const auto slow = rasterize_glyph_sdf_exhaustive(g, bold);
+      ASSERT_TRUE(fast && slow);
+      EXPECT_EQ(fast->pixels, slow->pixels);
+      EXPECT_EQ(fast->rect, slow->rect);
+    }
+}
+
+TEST(SdfRaster, FilledGlyphIsPositiveInside) {
+  const GlyphRef h = font_glyph(resolve_font("DejaVu Sans"), 'H');
+  ASSERT_NE(h, nullptr);
+  const auto r = rasterize_glyph_sdf(*h, false);
+  ASSERT_TRUE(r);
+  // The middle of the left stem lies inside, the middle between the stems above the bar outside.
+  const float stem_x = h->strokes[0][0][0] + 0.4f;
+  auto value_at = [&](float x, float y) {
+    const auto col = static_cast<std::uint32_t>((x - r->rect[0]) * 6.0f);
+    const auto row = static_cast<std::uint32_t>((r->rect[3] - y) * 6.0f);
+    return at(*r, col, row);
+  };
+  EXPECT_GT(value_at(stem_x, 2.0f), 128);
+  EXPECT_LT(value_at(h->advance / 2.0f, 8.0f), 128);
+}
+
+TEST(SdfAtlas, FreshAtlasAndFirstGlyph) {
+  SdfAtlas a = SdfAtlas::create(2048, 2048);
+  EXPECT_EQ(a.pixels[0], 255);
+  EXPECT_EQ(a.pixels[3 * 2048 + 3], 255);
+  EXPECT_EQ(a.pixels[4], 0);
+  EXPECT_EQ(a.pixels[4 * 2048], 0);
+  EXPECT_EQ(a.solid_uv, (std::array<float, 2>{0.0009765625f, 0.0009765625f}));
+  EXPECT_TRUE(a.dirty);
+  const auto g = a.glyph("standard", 'I', false);
+  ASSERT_TRUE(g);
+  EXPECT_FLOAT_EQ(g->uv[0], 4.0f / 2048.0f);
+  EXPECT_FLOAT_EQ(g->uv[1], 0.0f);
+  EXPECT_EQ(g->page, 0u);
+  EXPECT_FALSE(a.glyph("standard", 0x10FFFD, false));
+  EXPECT_TRUE(a.glyph_cache.contains({"standard", 0x10FFFD, false}));
+  // The bold twin is an entry of its own; another spelling of the font too.
+  EXPECT_NE(a.glyph("standard", 'I', true), g);
+  EXPECT_EQ(a.glyph_cache.size(), 3u);
+  a.glyph("STANDARD", 'I', false);
+  EXPECT_EQ(a.glyph_cache.size(), 4u);
+}
+
+TEST(SdfAtlas, ShelvesGrowthAndPages) {
+  SdfAtlas a = SdfAtlas::create(512, 64);
+  a.max_height = 256;
+  a.max_pages = 2;
+  const std::uint64_t content = atlas_content_generation();
+  const std::uint64_t layout = atlas_layout_generation();
+  std::vector<std::pair<std::uint32_t, SdfGlyph>> placed;
+  std::uint32_t grown_at = 0;
+  for (std::uint32_t cp = 'A'; cp <= 'Z' && placed.size() < 26; ++cp) {
+    const std::uint32_t before = a.height;
+    auto g = a.glyph("standard", cp, false);
+    ASSERT_TRUE(g) << cp;
+    if (a.height != before && grown_at == 0) {
+      grown_at = cp;
+      // Every earlier entry keeps u and has v scaled by old / new height.
+      for (const auto& [code, old] : placed) {
+        const auto now = a.glyph_cache.at({"standard", code, false});
+        EXPECT_EQ(now->uv[0], old.uv[0]);
+        EXPECT_FLOAT_EQ(now->uv[1], old.uv[1] * before / a.height);
+      }
+    }
+    placed.emplace_back(cp, *g);
+  }
+  EXPECT_NE(grown_at, 0u);
+  EXPECT_GT(atlas_layout_generation(), layout);
+  EXPECT_GT(atlas_content_generation(), content);
+  EXPECT_EQ(a.height, 256u);
+  // The second shelf starts under the tallest raster of the first.
+  EXPECT_GT(placed.back().second.uv[1], 0.0f);
+  // Beyond 256 rows a second page opens; beyond two pages nothing more fits.
+  std::optional<SdfGlyph> on_page_1;
+  for (std::uint32_t cp = 'a'; cp <= 'z'; ++cp)
+    if (auto g = a.glyph("standard", cp, false); g && g->page == 1 && !on_page_1) on_page_1 = g;
+  ASSERT_TRUE(on_page_1);
+  EXPECT_EQ(a.page_count(), 2u);
+  EXPECT_EQ(a.extra_pages[0].size(), 512u * 256u);
+  bool refused = false;
+  for (std::uint32_t cp = 0x30; cp < 0x7F && !refused; ++cp)
+    for (bool bold : {false, true})
+      if (!a.glyph("romant", cp, bold)) refused = true;
+  EXPECT_TRUE(refused);
+}
+
+TEST(SdfAtlas, TheProcessAtlas) {
+  auto atlas = lock_sdf_atlas();
+  EXPECT_EQ(atlas->width, 2048u);
+  EXPECT_GE(atlas->height, 2048u);
+}
+
+}  // namespace
+}  // namespace vorn::text

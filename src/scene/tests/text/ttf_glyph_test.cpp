@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "scene/text/glyph_fill.hpp"
+#include "scene/text/ttf_glyph.hpp"
+
+namespace vorn::text {
+namespace {
+
+std::vector<std::uint8_t> file_bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+TEST(OutlineCollector, SegmentCountsAndClosing) {
+  GlyphOutlineCollector c;
+  c.move_to(0, 0);
+  c.quad_to(1, 1, 2, 0);
+  EXPECT_EQ(c.current.size(), 9u);
+  c.curve_to(2, 1, 3, 1, 3, 0);
+  EXPECT_EQ(c.current.size(), 21u);
+  c.close();  // ends elsewhere: the start is appended
+  ASSERT_EQ(c.contours.size(), 1u);
+  EXPECT_EQ(c.contours[0].size(), 22u);
+  EXPECT_EQ(c.contours[0].back(), (GlyphPoint{0, 0}));
+
+  c.move_to(5, 5);
+  c.line_to(6, 5);
+  c.line_to(5, 5);
+  c.close();  // already back at its start: nothing appended
+  EXPECT_EQ(c.contours[1].size(), 3u);
+
+  c.move_to(7, 7);
+  c.move_to(8, 8);  // the single-point contour is dropped
+  c.line_to(9, 8);
+  c.finish();
+  ASSERT_EQ(c.contours.size(), 3u);
+  EXPECT_EQ(c.contours[2], (GlyphPolyline{{8, 8}, {9, 8}}));
+  EXPECT_TRUE(triangulate_contours({c.contours[2]}).empty());  // two points: no fill
+}
+
+TEST(OutlineCollector, ScaleAndOrigin) {
+  GlyphOutlineCollector c;
+  c.scale = 0.5f;
+  c.origin = {10, 20};
+  c.move_to(2, 4);
+  c.line_to(4, 4);
+  c.finish();
+  EXPECT_EQ(c.contours.at(0), (GlyphPolyline{{11, 22}, {12, 22}}));
+}
+
+TEST(FaceScale, CapHeightOrSevenTenthsOfTheEm) {
+  EXPECT_FLOAT_EQ(face_glyph_scale({2048.0f, 1434.0f}), 9.0f / 1434.0f);
+  EXPECT_FLOAT_EQ(face_glyph_scale({2048.0f, 0.7f * 2048.0f}), 9.0f / 1433.6f);
+  const auto bytes = file_bytes(kDejaVuSans);
+  ASSERT_FALSE(bytes.empty());
+  const auto m = face_metrics(0, bytes);
+  ASSERT_TRUE(m);
+  EXPECT_FLOAT_EQ(m->units_per_em, 2048.0f);
+  EXPECT_FLOAT_EQ(m->cap_height, 1433.6f);  // its OS/2 table is too old to carry a capital height
+}
+
+TEST(FaceGlyphs, OutlinesFillsAndSpaces) {
+  const auto bytes = file_bytes(kDejaVuSans);
+  const GlyphRef h = glyph_from_face_data('H', 0, bytes);
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(h->strokes.empty());
+  EXPECT_FALSE(h->fills.empty());
+  EXPECT_EQ(h->fills.size() % 3, 0u);
+  float top = 0.0f;
+  for (const auto& s : h->strokes)
+    for (const auto& p : s) top = std::max(top, p[1]);
+  EXPECT_NEAR(top, 1493.0f * 9.0f / 1433.6f, 1e-3f);  // its capitals stand 1493 units tall
+  const GlyphRef space = glyph_from_face_data(' ', 0, bytes);
+  ASSERT_NE(space, nullptr);
+  EXPECT_TRUE(space->strokes.empty());
+  EXPECT_TRUE(space->fills.empty());
+  EXPECT_GT(space->advance, 0.0f);
+  EXPECT_EQ(glyph_from_face_data(0x4E2D, 0, bytes), nullptr);
+}
+
+TEST(FaceGlyphs, DamagedFontDataGivesNoGlyph) {
+  auto bytes = file_bytes(kDejaVuSans);
+  std::vector<std::uint8_t> garbage(4096, 0x5A);
+  EXPECT_EQ(glyph_from_face_data('H', 0, garbage), nullptr);
+  EXPECT_FALSE(face_metrics(0, garbage));
+  bytes.resize(bytes.size() / 50);  // cut deep inside its tables
+  EXPECT_EQ(glyph_from_face_data('H', 0, bytes), nullptr);
+  EXPECT_EQ(glyph_from_face_data('H', 7, file_bytes(kDejaVuSans)), nullptr);  // no such face
+}
+
+TEST(SystemGlyphs, NamedFacesAndFallback) {
+  EXPECT_NE(truetype_glyph("DejaVu Sans", 'A'), nullptr);
+  EXPECT_EQ(truetype_glyph("zzz-no-font", 'A'), nullptr);
+  EXPECT_EQ(truetype_glyph("zzz-no-font", 'A'), nullptr);
+  EXPECT_EQ(truetype_glyph("DejaVu Sans", 0x4E2D), nullptr);
+  const GlyphRef cjk = fallback_glyph(0x4E2D);
+  ASSERT_NE(cjk, nullptr);
+  EXPECT_FALSE(cjk->fills.empty());
+  EXPECT_EQ(fallback_glyph(0x10FFFD), nullptr);
+}
+
+TEST(TextOutlines, StringsLinesAndFallbackFaces) {
+  EXPECT_EQ(truetype_text_outline("DejaVu Sans", ""), nullptr);
+  EXPECT_EQ(truetype_text_outline("zzz-no-font", "abc"), nullptr);
+  const auto spaces = truetype_text_outline("DejaVu Sans", "   ");
+  ASSERT_NE(spaces, nullptr);
+  EXPECT_TRUE(spaces->glyphs.empty());
+  EXPECT_GT(spaces->width, 0.0f);
+
+  const auto ab = truetype_text_outline("DejaVu Sans", "AB");
+  const auto two_lines = truetype_text_outline("DejaVu Sans", "AB\nA");
+  ASSERT_NE(ab, nullptr);
+  ASSERT_NE(two_lines, nullptr);
+  EXPECT_FLOAT_EQ(two_lines->width, ab->width);
+  ASSERT_EQ(two_lines->glyphs.size(), 3u);
+  // Both lines start at x = 0: the second line's A lies where the first line's A does.
+  EXPECT_EQ(two_lines->glyphs[2].strokes, two_lines->glyphs[0].strokes);
+
+  const auto mixed = truetype_text_outline("DejaVu Sans", "A\xE4\xB8\xAD" "B");
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_EQ(mixed->glyphs.size(), 3u);
+  EXPECT_GT(mixed->width, ab->width);
+}
+
+TEST(GlyphFill, NonZeroFillOfARing) {
+  const GlyphPolyline outer{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const GlyphPolyline inner{{3, 3}, {3, 7}, {7, 7}, {7, 3}};  // opposite winding: a hole
+  const auto tris = triangulate_contours({outer, inner});
+  ASSERT_FALSE(tris.empty());
+  auto covered = [&](float x, float y) {
+    for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+      const auto &a = tris[i], &b = tris[i + 1], &c = tris[i + 2];
+      const float d0 = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+      const float d1 = (c[0] - b[0]) * (y - b[1]) - (c[1] - b[1]) * (x - b[0]);
+      const float d2 = (a[0] - c[0]) * (y - c[1]) - (a[1] - c[1]) * (x - c[0]);
+      if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(covered(1, 1));
+  EXPECT_FALSE(covered(5, 5));
+}
+
+}  // namespace
+}  // namespace vorn::text

@@ -1,0 +1,17 @@
+# Fonts and text: FreeType for outlines, fontconfig for the installed fonts, HarfBuzz for shaping
+# and the GLU tessellator for glyph fills (one source file includes its header; no GL context).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(vorn_text_fonts REQUIRED IMPORTED_TARGET freetype2 fontconfig harfbuzz glu)
+target_link_libraries(vorn_viewer PUBLIC PkgConfig::vorn_text_fonts)
+
+# The text tests see only the fonts scripts/setup installs: their font configuration lists those
+# files alone, so results do not depend on the machine's other fonts.
+if(VORN_TESTS)
+  foreach(group scene/tests/text entities/tests/text)
+    vorn_viewer_test_folder("${PROJECT_SOURCE_DIR}/src/${group}" vorn_viewer)
+    string(REPLACE "/tests/" "_" target "${group}")
+    target_compile_definitions(${target}_tests PRIVATE
+      VORN_TEST_FONTCONFIG="${PROJECT_SOURCE_DIR}/src/scene/tests/text/fonts.conf"
+      VORN_TESTDATA_DIR="${VORN_TESTDATA_DIR}")
+  endforeach()
+endif()

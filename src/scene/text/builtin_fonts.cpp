@@ -1,0 +1,113 @@
+#include "scene/text/builtin_fonts.hpp"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "document/unicode_text.hpp"
+#include "platform/bounded_file.hpp"
+#include "scene/text/font_notes.hpp"
+
+namespace vorn::text {
+
+namespace {
+
+constexpr std::size_t kFontFileCap = 16u << 20;
+
+struct FontRow {
+  std::string_view row_name;
+  bool embedded;  // the tree's own text instead of a file of the package
+};
+
+constexpr std::array<FontRow, 27> kBuiltinRows{{
+    {"cyrillic_ii", false}, {"gothgbt", false},  {"gothgrt", false},  {"gothitt", false}, {"greekc", false},
+    {"greeks", false},      {"iso3098", false},  {"iso", false},      {"italicc", false}, {"italict", false},
+    {"ltypeshp", true},     {"romanc", false},   {"romand", false},   {"romans", false},  {"romant", false},
+    {"scriptc", false},     {"scripts", false},  {"simplex", false},  {"standard", false}, {"syastro", false},
+    {"symap", false},       {"symath", false},   {"symbol", false},   {"symeteo", false}, {"symusic", false},
+    {"unicode", false},     {"gdt", true},
+}};
+
+struct FontAlias {
+  std::string_view alias;
+  std::string_view target;
+};
+
+constexpr std::array<FontAlias, 20> kFontAliases{{
+    {"TXT", "standard"},       {"MONOTXT", "standard"},   {"ISOCP", "iso"},          {"ISOCP2", "iso"},
+    {"ISOCP3", "iso"},         {"ISOCPEUR", "iso"},       {"ISOCT", "iso3098"},      {"ISOCT2", "iso3098"},
+    {"ISOCT3", "iso3098"},     {"ISOCTEUR", "iso3098"},   {"COMPLEX", "romanc"},     {"ITALIC", "italicc"},
+    {"GOTHICE", "gothgbt"},    {"GOTHICG", "gothgrt"},    {"GOTHICI", "gothitt"},    {"CYRILLIC", "cyrillic_ii"},
+    {"CYRILTLC", "cyrillic_ii"}, {"GREEK", "greekc"},     {"BIGFONT", "unicode"},    {"EXTFONT", "unicode"},
+}};
+
+struct Table {
+  BuiltinFontTable keys;
+  std::vector<std::unique_ptr<LffFont>> fonts;  // row order
+};
+
+std::string row_text(const FontRow& row) {
+  if (row.embedded) return std::string(row.row_name == "gdt" ? embedded_gdt_lff() : embedded_ltypeshp_lff());
+  const std::string path = fmt::format("{}/{}.lff", kLffFontFolder, row.row_name);
+  auto text = platform::read_bounded_text(path, kFontFileCap);
+  if (!text) {
+    note_font_problem(fmt::format("stroke font {}: {}; texts in it use another font", path,
+                                  platform::bounded_read_error_text(text.error(), kFontFileCap)));
+    return {};
+  }
+  return std::move(*text);
+}
+
+const Table& table() {
+  static const Table* built = [] {
+    auto* t = new Table();
+    for (const FontRow& row : kBuiltinRows) {
+      std::string text = row_text(row);
+      if (text.empty() && !row.embedded) continue;
+      auto font = std::make_unique<LffFont>(parse_lff_font(text));
+      const LffFont* f = font.get();
+      t->fonts.push_back(std::move(font));
+      t->keys[zaruziru::ascii_upper(row.row_name)] = f;
+      t->keys.try_emplace(zaruziru::ascii_upper(f->name), f);
+    }
+    for (const FontAlias& a : kFontAliases) {
+      auto it = t->keys.find(zaruziru::ascii_upper(a.target));
+      if (it != t->keys.end()) t->keys[std::string(a.alias)] = it->second;
+    }
+    return t;
+  }();
+  return *built;
+}
+
+const LffFont* find_key(const BuiltinFontTable& keys, std::string_view name) {
+  const std::string key = zaruziru::ascii_upper(zaruziru::trim_unicode_whitespace(name));
+  if (auto it = keys.find(key); it != keys.end()) return it->second;
+  if (const std::size_t dot = key.rfind('.'); dot != std::string::npos)
+    if (auto it = keys.find(key.substr(0, dot)); it != keys.end()) return it->second;
+  return nullptr;
+}
+
+}  // namespace
+
+const BuiltinFontTable& builtin_font_table() { return table().keys; }
+
+const LffFont& builtin_lff_font(std::string_view name) {
+  const Table& t = table();
+  if (const LffFont* f = find_key(t.keys, name)) return *f;
+  for (std::string_view fallback : {"STANDARD", "UNICODE"})
+    if (auto it = t.keys.find(std::string(fallback)); it != t.keys.end()) return *it->second;
+  if (t.fonts.empty()) {
+    std::fputs("at least one LFF font must be embedded\n", stderr);
+    std::abort();
+  }
+  return *t.fonts.front();
+}
+
+bool is_builtin_font_name(std::string_view name) { return find_key(table().keys, name) != nullptr; }
+
+}  // namespace vorn::text

@@ -1,0 +1,254 @@
+#include "scene/text/sysfont.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <tuple>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "document/unicode_text.hpp"
+#include "scene/text/font_cache.hpp"
+
+namespace vorn::text {
+
+namespace {
+
+constexpr std::array<SystemFontAlias, 17> kAliases{{
+    {"SimSun", "Noto Serif CJK SC"},
+    {"NSimSun", "Noto Serif CJK SC"},
+    {"SimSun-ExtB", "Noto Serif CJK SC"},
+    {"\xE5\xAE\x8B\xE4\xBD\x93", "Noto Serif CJK SC"},  // the Chinese name of SimSun
+    {"Microsoft YaHei", "Noto Sans CJK SC"},
+    {"SimHei", "Noto Sans CJK SC"},
+    {"\xE9\xBB\x91\xE4\xBD\x93", "Noto Sans CJK SC"},  // the Chinese name of SimHei
+    {"MingLiU", "Noto Serif CJK TC"},
+    {"PMingLiU", "Noto Serif CJK TC"},
+    {"MS Mincho", "Noto Serif CJK JP"},
+    {"MS PMincho", "Noto Serif CJK JP"},
+    {"MS Gothic", "Noto Sans CJK JP"},
+    {"MS PGothic", "Noto Sans CJK JP"},
+    {"Batang", "Noto Serif CJK KR"},
+    {"Arial", "DejaVu Sans"},
+    {"Times New Roman", "DejaVu Serif"},
+    {"Courier New", "DejaVu Sans Mono"},
+}};
+
+std::string unicode_lower(std::string_view text) {
+  bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return zaruziru::ascii_lower(text);
+  icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  s.toLower(icu::Locale::getRoot());
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
+int pattern_int(FcPattern* p, const char* object, int fallback) {
+  int i = 0;
+  if (FcPatternGetInteger(p, object, 0, &i) == FcResultMatch) return i;
+  double d = 0.0;
+  if (FcPatternGetDouble(p, object, 0, &d) == FcResultMatch) return static_cast<int>(d);
+  return fallback;
+}
+
+std::optional<FaceId> best_face_of_family(const SystemFontSet& set, std::string_view family) {
+  std::optional<FaceId> best;
+  std::tuple<int, int, int> best_score{};
+  for (FaceId id = 0; id < set.faces.size(); ++id) {
+    const SystemFace& f = set.faces[id];
+    if (std::none_of(f.families.begin(), f.families.end(),
+                     [&](const std::string& n) { return zaruziru::ascii_iequals(n, family); }))
+      continue;
+    const std::tuple<int, int, int> score{f.slant == FC_SLANT_ROMAN ? 0 : 1, std::abs(f.weight - FC_WEIGHT_REGULAR),
+                                          std::abs(f.width - FC_WIDTH_NORMAL)};
+    if (!best || score < best_score) {
+      best = id;
+      best_score = score;
+    }
+  }
+  return best;
+}
+
+struct Database {
+  FcConfig* config = nullptr;
+  SystemFontSet set;
+  std::vector<FcCharSet*> charsets;  // per face
+  std::vector<FaceId> fallback_order;
+  // The names loose names are compared with: the families, then the aliases whose target is
+  // installed (so that arial.ttf finds Arial where DejaVu Sans stands in for it).
+  std::vector<std::string> lookup_names;
+};
+
+Database& database() {
+  static Database* db = [] {
+    auto* d = new Database();
+    d->config = FcInitLoadConfigAndFonts();
+    if (!d->config) return d;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_WIDTH, FC_SLANT,
+                                            FC_FONTFORMAT, FC_CHARSET, nullptr);
+    FcFontSet* fonts = FcFontList(d->config, pattern, objects);
+    struct Listed {
+      SystemFace face;
+      FcCharSet* charset;
+    };
+    std::vector<Listed> listed;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+      FcPattern* p = fonts->fonts[i];
+      FcChar8* format = nullptr;
+      if (FcPatternGetString(p, FC_FONTFORMAT, 0, &format) != FcResultMatch) continue;
+      const std::string_view fmt(reinterpret_cast<const char*>(format));
+      if (fmt != "TrueType" && fmt != "CFF") continue;
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+      SystemFace face;
+      face.file = reinterpret_cast<const char*>(file);
+      face.index = pattern_int(p, FC_INDEX, 0);
+      face.weight = pattern_int(p, FC_WEIGHT, FC_WEIGHT_REGULAR);
+      face.width = pattern_int(p, FC_WIDTH, FC_WIDTH_NORMAL);
+      face.slant = pattern_int(p, FC_SLANT, FC_SLANT_ROMAN);
+      FcChar8* family = nullptr;
+      for (int k = 0; FcPatternGetString(p, FC_FAMILY, k, &family) == FcResultMatch; ++k)
+        face.families.emplace_back(reinterpret_cast<const char*>(family));
+      FcCharSet* charset = nullptr;
+      FcCharSet* copy = nullptr;
+      if (FcPatternGetCharSet(p, FC_CHARSET, 0, &charset) == FcResultMatch) copy = FcCharSetCopy(charset);
+      listed.push_back({std::move(face), copy});
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+
+    // A fixed order, whatever order the configuration listed the files in.
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+      return std::tie(a.face.file, a.face.index) < std::tie(b.face.file, b.face.index);
+    });
+    std::map<std::pair<std::string, int>, FaceId> by_file;
+    for (auto& l : listed) {
+      by_file[{l.face.file, l.face.index}] = d->set.faces.size();
+      d->set.faces.push_back(std::move(l.face));
+      d->charsets.push_back(l.charset);
+    }
+
+    std::vector<std::pair<std::string, std::string>> names;  // (lower, name)
+    for (const auto& face : d->set.faces)
+      if (!face.families.empty()) names.emplace_back(unicode_lower(face.families.front()), face.families.front());
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [lower, name] : names)
+      if (d->set.families.empty() || d->set.families.back() != name) d->set.families.push_back(std::move(name));
+
+    d->lookup_names = d->set.families;
+    for (const auto& a : kAliases)
+      if (best_face_of_family(d->set, a.target)) d->lookup_names.emplace_back(a.alias);
+
+    // The generic sans-serif order, for characters a face lacks.
+    FcPattern* sans = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(sans, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(sans, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(d->config, sans, FcMatchPattern);
+    FcDefaultSubstitute(sans);
+    FcResult result = FcResultMatch;
+    FcFontSet* sorted = FcFontSort(d->config, sans, FcFalse, nullptr, &result);
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+      auto it = by_file.find({reinterpret_cast<const char*>(file), pattern_int(sorted->fonts[i], FC_INDEX, 0)});
+      if (it != by_file.end() &&
+          std::find(d->fallback_order.begin(), d->fallback_order.end(), it->second) == d->fallback_order.end())
+        d->fallback_order.push_back(it->second);
+    }
+    if (sorted) FcFontSetDestroy(sorted);
+    FcPatternDestroy(sans);
+    return d;
+  }();
+  return *db;
+}
+
+using FamilyMemo = LruByteCache<std::string, std::optional<std::string>>;
+
+FamilyMemo& family_memo() {
+  static FamilyMemo* memo = [] {
+    auto* made = new FamilyMemo(1u << 20);
+    register_font_cache_release([]() noexcept { family_memo().clear(); });
+    return made;
+  }();
+  return *memo;
+}
+
+const std::string* family_ignoring_case(const std::vector<std::string>& names, std::string_view name) {
+  for (const auto& f : names)
+    if (zaruziru::ascii_iequals(f, name)) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const SystemFontAlias> system_font_aliases() { return kAliases; }
+
+const SystemFontSet& system_font_families() { return database().set; }
+
+std::optional<FaceId> query_system_face(std::string_view family) {
+  const SystemFontSet& set = system_font_families();
+  if (auto id = best_face_of_family(set, family)) return id;
+  for (const auto& a : kAliases)
+    if (zaruziru::ascii_iequals(a.alias, family))
+      if (auto id = best_face_of_family(set, a.target)) return id;
+  return std::nullopt;
+}
+
+std::optional<std::string> resolve_system_font(std::string_view name) {
+  FamilyMemo& memo = family_memo();
+  std::string key(name);
+  if (auto hit = memo.find(key)) return *hit;
+
+  const std::vector<std::string>& names = database().lookup_names;
+  std::optional<std::string> result;
+  if (query_system_face(name)) {
+    const std::string* listed = family_ignoring_case(names, name);
+    result = listed ? *listed : std::string(name);
+  } else if (const std::string* listed = family_ignoring_case(names, name)) {
+    result = *listed;
+  } else {
+    const std::string lower = unicode_lower(name);
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kStems{{
+        {"cour", "Courier New"}, {"times", "Times New Roman"}, {"arialn", "Arial Narrow"}, {"gothic", "Century Gothic"}}};
+    for (const auto& [stem, family] : kStems)
+      if (lower == stem)
+        if (const std::string* listed = family_ignoring_case(names, family)) result = *listed;
+    if (!result && lower.size() >= 3) {
+      for (const auto& f : names) {
+        const std::string fl = unicode_lower(f);
+        const bool related = lower.starts_with(fl) || fl.starts_with(lower);
+        if (related && (!result || f < *result)) result = f;
+      }
+    }
+  }
+  memo.insert(std::move(key), result, name.size() + (result ? result->size() : 0) + 96);
+  return result;
+}
+
+std::optional<FaceId> system_font_exists(std::string_view name) {
+  system_font_families();
+  auto family = resolve_system_font(name);
+  if (!family) return std::nullopt;
+  return query_system_face(*family);
+}
+
+bool system_face_has_char(FaceId face, std::uint32_t code_point) {
+  Database& d = database();
+  if (face >= d.charsets.size() || !d.charsets[face]) return false;
+  return FcCharSetHasChar(d.charsets[face], code_point) == FcTrue;
+}
+
+std::optional<FaceId> fallback_face_for(std::uint32_t code_point) {
+  Database& d = database();
+  for (FaceId id : d.fallback_order)
+    if (system_face_has_char(id, code_point)) return id;
+  return std::nullopt;
+}
+
+}  // namespace vorn::text
