@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "document/document.hpp"
+#include "entities/text_support/text_style_font.hpp"
+#include "io/dwg/dwg_reader.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "scene/text/builtin_fonts.hpp"
+#include "support/test_drawings.hpp"
+
+namespace vorn::text {
+namespace {
+
+zaruziru::TextStyle style(std::string name, std::string file, std::string family = {}) {
+  zaruziru::TextStyle s(std::move(name));
+  s.font_file = std::move(file);
+  s.font_family = std::move(family);
+  return s;
+}
+
+struct StyleCase {
+  std::string request;
+  std::string font_name;
+};
+
+TEST(TextStyleFont, FontNameRules) {
+  const auto folder = std::filesystem::temp_directory_path() / ("vorn_style_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Romans.SHX") << "x";
+  zaruziru::Document doc = zaruziru::Document::create();
+  doc.source_path = (folder / "drawing.dwg").string();
+  doc.text_styles.insert(style("beside", "Romans.SHX"));
+  doc.text_styles.insert(style("nowhere", "Simplex.shx"));
+  doc.text_styles.insert(style("ttf", "arial.ttf"));
+  doc.text_styles.insert(style("dotted", "c:\\fonts\\my.font.ttf"));
+  doc.text_styles.insert(style("family", "txt", " DejaVu Serif "));
+  doc.text_styles.insert(style("fileless", " "));
+  const StyleCase cases[] = {
+      {"", "txt"},  // the drawing's Standard style (font txt)
+      {"  ", "txt"},
+      {"STANDARD", "txt"},
+      {"beside", (folder / "Romans.SHX").string()},
+      {"nowhere", "Simplex"},
+      {"ttf", "Arial"},  // arial, then the system lookup
+      {"dotted", "my"},
+      {"family", "DejaVu Serif"},
+      {"fileless", "fileless"},
+      {" no such style ", "no such style"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("'" + c.request + "'");
+    EXPECT_EQ(resolve_text_style_font(c.request, doc).font_name, c.font_name);
+  }
+  const TextStyleFont missing = resolve_text_style_font("no such style", doc);
+  EXPECT_EQ(missing.width_factor, 1.0f);
+  EXPECT_EQ(missing.oblique_angle, 0.0f);
+  EXPECT_FALSE(missing.backward);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(TextStyleFont, StyleValuesAndTheObliqueInRadians) {
+  zaruziru::Document doc = zaruziru::Document::create();
+  zaruziru::TextStyle s = style("slanted", "romans");
+  s.width_factor = 0.8;
+  s.oblique_angle = 15.0;  // degrees, as the document keeps it
+  s.backward = true;
+  s.upside_down = true;
+  doc.text_styles.insert(s);
+  const TextStyleFont f = resolve_text_style_font("SLANTED", doc);
+  EXPECT_EQ(f.font_name, "romans");
+  EXPECT_FLOAT_EQ(f.width_factor, 0.8f);
+  EXPECT_FLOAT_EQ(f.oblique_angle, 0.2617994f);
+  EXPECT_TRUE(f.backward);
+  EXPECT_TRUE(f.upside_down);
+}
+
+TEST(TextStyleFont, DwgAndDxfTwinsGiveTheSameFonts) {
+  namespace ts = zaruziru::test_support;
+  int compared = 0;
+  for (const auto& dwg : ts::all_dwg_files()) {
+    auto dxf = dwg;
+    dxf.replace_extension(".dxf");
+    if (!std::filesystem::exists(dxf)) continue;
+    auto a = zaruziru::read_dwg_file(dwg);
+    auto b = zaruziru::read_dxf_file(dxf);
+    if (!a || !b) continue;
+    SCOPED_TRACE(dwg.string());
+    for (const auto& entry : a->document.text_styles) {
+      if (!b->document.text_styles.get(entry.name)) continue;
+      const TextStyleFont fa = resolve_text_style_font(entry.name, a->document);
+      const TextStyleFont fb = resolve_text_style_font(entry.name, b->document);
+      EXPECT_EQ(fa.font_name, fb.font_name) << entry.name;
+      EXPECT_NEAR(fa.oblique_angle, fb.oblique_angle, 1e-6f) << entry.name;
+      EXPECT_FLOAT_EQ(fa.width_factor, fb.width_factor) << entry.name;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
+TEST(TextExtents, AbsentCases) {
+  EXPECT_FALSE(text_extents("standard", "", 2.5f, 1.0f, 0.0f));
+  EXPECT_FALSE(text_extents("standard", "   ", 2.5f, 1.0f, 0.0f));
+  EXPECT_FALSE(text_extents("standard", "A", 0.0f, 1.0f, 0.0f));
+  EXPECT_FALSE(text_extents("standard", "A", std::nanf(""), 1.0f, 0.0f));
+}
+
+TEST(TextExtents, InkBoxAndAdvance) {
+  const LffFont& f = builtin_lff_font("standard");
+  const float a = f.glyphs.at('A').advance;
+  const auto e = text_extents("standard", "A", 9.0f, 1.0f, 0.0f);
+  ASSERT_TRUE(e);
+  EXPECT_FLOAT_EQ(e->total_advance, a + 3.0f);
+  EXPECT_FLOAT_EQ(e->max_y, 9.0f);
+  // Spaces move the pen without widening the box.
+  const auto spaced = text_extents("standard", " A ", 9.0f, 1.0f, 0.0f);
+  EXPECT_FLOAT_EQ(spaced->total_advance, a + 3.0f + 2 * f.word_spacing);
+  EXPECT_FLOAT_EQ(spaced->min_x, e->min_x + f.word_spacing);
+  struct WidthCase {
+    float given, used;
+  };
+  for (const WidthCase c : {WidthCase{-2.0f, 2.0f}, WidthCase{0.0f, 0.01f}, WidthCase{1000.0f, 100.0f}})
+    EXPECT_FLOAT_EQ(text_extents("standard", "A", 9.0f, c.given, 0.0f)->total_advance, c.used * (a + 3.0f));
+  // A character missing from every font: 6 units and the letter spacing, nothing in the box.
+  const auto missing = text_extents("standard", "A\xF4\x8F\xBF\xBD", 9.0f, 1.0f, 0.0f);
+  EXPECT_FLOAT_EQ(missing->total_advance, a + 3.0f + 6.0f + 3.0f);
+  EXPECT_FLOAT_EQ(missing->max_x, e->max_x);
+  // The oblique's tangent shears the box.
+  const auto slanted = text_extents("standard", "A", 9.0f, 1.0f, std::numbers::pi_v<float> / 4);
+  float sheared = -1e9f;
+  for (const auto& stroke : f.glyphs.at('A').strokes)
+    for (const auto& p : stroke) sheared = std::max(sheared, p[0] + p[1]);
+  EXPECT_NEAR(slanted->max_x, sheared, 1e-4f);
+}
+
+}  // namespace
+}  // namespace vorn::text
