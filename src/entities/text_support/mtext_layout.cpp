@@ -351,8 +351,14 @@ MTextLayout layout_mtext(const MTextLayoutInput& input) {
   // Vertical text: the columns each line fills, the longest column, the block.
   const bool vertical = input.vertical_text;
   std::optional<std::uint64_t> column_chars;
-  if (vertical && input.reference_width > 0.0f)
-    column_chars = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::floor(input.reference_width / (1.4f * h))));
+  if (vertical && input.reference_width > 0.0f) {
+    const double places = std::floor(static_cast<double>(input.reference_width) / (1.4 * static_cast<double>(h)));
+    // A column longer than any text needs no limit (a height of 0 gives one); no number: one place.
+    if (!(places >= 1.0))
+      column_chars = 1;
+    else if (places < 1e15)
+      column_chars = static_cast<std::uint64_t>(places);
+  }
   std::vector<std::uint64_t> first_vertical_column;
   std::uint64_t vertical_columns = 0, longest = 0;
   if (vertical) {

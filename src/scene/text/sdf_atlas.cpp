@@ -38,7 +38,7 @@ SdfAtlas SdfAtlas::create(std::uint32_t width, std::uint32_t height) {
   return a;
 }
 
-std::optional<SdfGlyph> SdfAtlas::glyph(std::string_view font_name, std::uint32_t code_point, bool bold) {
+std::optional<SdfGlyph> SdfAtlas::glyph(std::string_view font_name, std::uint32_t code_point, bool bold) noexcept {
   SdfGlyphKey key{std::string(font_name), code_point, bold};
   if (auto it = glyph_cache.find(key); it != glyph_cache.end()) return it->second;
 

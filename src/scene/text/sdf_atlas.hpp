@@ -70,8 +70,10 @@ struct SdfAtlas {
   static SdfAtlas create(std::uint32_t width, std::uint32_t height);
 
   // The entry of a glyph, rasterised and packed on first request; none for a glyph with nothing
-  // to draw (remembered). Call with the atlas lock held.
-  std::optional<SdfGlyph> glyph(std::string_view font_name, std::uint32_t code_point, bool bold);
+  // to draw (remembered). Call with the atlas lock held; like every section under a font lock it
+  // cannot throw (running out of memory ends the process rather than leaving the atlas half
+  // changed).
+  std::optional<SdfGlyph> glyph(std::string_view font_name, std::uint32_t code_point, bool bold) noexcept;
 
   std::uint32_t page_count() const { return 1 + static_cast<std::uint32_t>(extra_pages.size()); }
   const std::vector<std::uint8_t>& page_pixels(std::uint32_t page) const {

@@ -36,6 +36,9 @@ std::optional<Layout> raster_layout(const GlyphGeometry& glyph) {
     for (const auto& p : s) grow(p);
   for (const auto& p : glyph.fills) grow(p);
   if (!std::isfinite(min_x) || min_x > max_x || min_y > max_y) return std::nullopt;
+  // Coordinates beyond the single-precision range (a damaged shape file can scale without end)
+  // have no field to sample.
+  if (!std::isfinite(max_x) || !std::isfinite(min_y) || !std::isfinite(max_y)) return std::nullopt;
 
   Layout out;
   SdfRaster& r = out.raster;

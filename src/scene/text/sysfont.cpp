@@ -189,15 +189,54 @@ const std::string* family_ignoring_case(const std::vector<std::string>& names, s
 
 std::span<const SystemFontAlias> system_font_aliases() { return kAliases; }
 
+}  // namespace vorn::text
+
+// fontconfig loses a few bytes of its own while it parses the system configuration: not ours to
+// free, so the leak checker of the sanitizer builds is told to pass over them.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_TEXT_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_TEXT_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef VORN_TEXT_LEAK_CHECKS
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+namespace vorn::text {
+
 const SystemFontSet& system_font_families() { return database().set; }
 
+namespace {
+
+using FaceMemo = LruByteCache<std::string, std::optional<FaceId>>;
+
+// The face of each family asked for: the lookup walks every face, and text resolves its font for
+// every word.
+FaceMemo& face_memo() {
+  static FaceMemo* memo = [] {
+    auto* made = new FaceMemo(1u << 20);
+    register_font_cache_release([]() noexcept { face_memo().clear(); });
+    return made;
+  }();
+  return *memo;
+}
+
+}  // namespace
+
 std::optional<FaceId> query_system_face(std::string_view family) {
+  FaceMemo& memo = face_memo();
+  std::string key(family);
+  if (auto hit = memo.find(key)) return *hit;
   const SystemFontSet& set = system_font_families();
-  if (auto id = best_face_of_family(set, family)) return id;
-  for (const auto& a : kAliases)
-    if (zaruziru::ascii_iequals(a.alias, family))
-      if (auto id = best_face_of_family(set, a.target)) return id;
-  return std::nullopt;
+  std::optional<FaceId> found = best_face_of_family(set, family);
+  if (!found)
+    for (const auto& a : kAliases)
+      if (zaruziru::ascii_iequals(a.alias, family))
+        if ((found = best_face_of_family(set, a.target))) break;
+  memo.insert(std::move(key), found, family.size() + 96);
+  return found;
 }
 
 std::optional<std::string> resolve_system_font(std::string_view name) {

@@ -337,7 +337,7 @@ GlyphRef glyph_from_face_data(std::uint32_t code_point, std::uint32_t face_index
   return out;
 }
 
-GlyphRef truetype_glyph(std::string_view font_name, std::uint32_t code_point) {
+GlyphRef truetype_glyph(std::string_view font_name, std::uint32_t code_point) noexcept {
   GlyphCache& cache = truetype_cache();
   NameCodeKey key{std::string(font_name), code_point};
   if (auto hit = cache.find(key)) return *hit;
@@ -353,7 +353,7 @@ GlyphRef truetype_glyph(std::string_view font_name, std::uint32_t code_point) {
   return glyph;
 }
 
-GlyphRef fallback_glyph(std::uint32_t code_point) {
+GlyphRef fallback_glyph(std::uint32_t code_point) noexcept {
   FallbackCache& cache = fallback_cache();
   if (auto hit = cache.find(code_point)) return *hit;
   GlyphRef glyph;
@@ -367,7 +367,7 @@ GlyphRef fallback_glyph(std::uint32_t code_point) {
   return glyph;
 }
 
-std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family, std::string_view text) {
+std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family, std::string_view text) noexcept {
   if (text.empty()) return nullptr;
   OutlineCache& cache = outline_cache();
   TextPairKey key{std::string(family), std::string(text)};

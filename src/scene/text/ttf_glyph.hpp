@@ -53,10 +53,10 @@ std::optional<FaceMetrics> face_metrics(std::uint32_t face_index, std::span<cons
 GlyphRef glyph_from_face_data(std::uint32_t code_point, std::uint32_t face_index, std::span<const std::uint8_t> font_bytes);
 
 // The glyph of a code point in the installed face a font name stands for.
-GlyphRef truetype_glyph(std::string_view font_name, std::uint32_t code_point);
+GlyphRef truetype_glyph(std::string_view font_name, std::uint32_t code_point) noexcept;
 
 // The glyph of a code point from the first face of the generic sans-serif order that has it.
-GlyphRef fallback_glyph(std::uint32_t code_point);
+GlyphRef fallback_glyph(std::uint32_t code_point) noexcept;
 
 struct TextOutlineGlyph {
   std::vector<GlyphPolyline> strokes;  // placed at the glyph's position in the string
@@ -70,6 +70,6 @@ struct TextOutline {
 
 // A string shaped in a family as one outline; lines of a string with line breaks share one
 // baseline. None for an empty string, a family without a face, or nothing to draw or advance.
-std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family, std::string_view text);
+std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family, std::string_view text) noexcept;
 
 }  // namespace vorn::text

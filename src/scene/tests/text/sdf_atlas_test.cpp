@@ -36,7 +36,9 @@ TEST(SdfRaster, StrokeFieldValues) {
     for (std::uint32_t col = 0; col < r->width; ++col) {
       const double x = -1.5 + (col + 0.5) / 6.0, y = 10.5 - (row + 0.5) / 6.0;
       const double dy = y < 0 ? -y : (y > 9 ? y - 9 : 0);
-      if (std::sqrt(x * x + dy * dy) >= 1.85) EXPECT_EQ(at(*r, col, row), 0) << row << "," << col;
+      if (std::sqrt(x * x + dy * dy) >= 1.85) {
+        EXPECT_EQ(at(*r, col, row), 0) << row << "," << col;
+      }
     }
 }
 
