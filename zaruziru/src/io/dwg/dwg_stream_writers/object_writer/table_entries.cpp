@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include <fmt/format.h>
 
@@ -140,7 +141,8 @@ void write_text_style(DwgObjectWriter& w, const TextStyle& style, Handle table) 
   data.write_bit(style.is_vertical);
   data.write_bit_double(style.height);
   data.write_bit_double(style.width_factor);
-  data.write_bit_double(style.oblique_angle);
+  // The document keeps the style's angle in degrees; the file keeps radians.
+  data.write_bit_double(style.oblique_angle * (std::numbers::pi / 180.0));
   std::uint8_t generation = static_cast<std::uint8_t>(style.generation_flags & ~6);
   if (style.backward) generation |= 2;
   if (style.upside_down) generation |= 4;
