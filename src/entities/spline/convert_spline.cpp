@@ -1,0 +1,84 @@
+#include "entities/spline/convert_spline.hpp"
+
+#include "entities/hatch/hatch_outline.hpp"
+#include "entities/spline/fit_splines.hpp"
+#include "geom2d/curve.hpp"
+#include "geometry/entity_curves.hpp"
+#include "geometry/kernel_vectors.hpp"
+
+namespace vorn::entities {
+
+namespace {
+
+using convert::EntityGeometry;
+using convert::GeometryShape;
+
+// The snap points of a spline's planar curve: its start and end points and the point at the middle
+// of its parameter range, unless its ends meet (within 1e-9).
+void curve_snap_points(const keelspan::PlanarCurve& planar, std::vector<SnapPoint>& out) {
+  const auto* nurbs = planar.curve.get_if<keelspan::Curve2d::Nurbs>();
+  if (!nurbs) return;
+  const keelspan::NurbsCurve2d& c = nurbs->curve;
+  const keelspan::Vector2 start = c.point(c.domain_start()), end = c.point(c.domain_end());
+  if (!((end - start).length() > 1e-9)) return;
+  const keelspan::Vector2 middle = c.point((c.domain_start() + c.domain_end()) / 2.0);
+  out.push_back(convert::snap_point(to_document(planar.frame.place(start)), SnapPointKind::Endpoint));
+  out.push_back(convert::snap_point(to_document(planar.frame.place(end)), SnapPointKind::Endpoint));
+  out.push_back(convert::snap_point(to_document(planar.frame.place(middle)), SnapPointKind::Midpoint));
+}
+
+std::vector<Vector3> planar_points(const keelspan::PlanarCurve& planar, double step, GeometryNotes* notes) {
+  auto sampled = keelspan::curve2d_points(planar, step);
+  if (sampled.budget_reached) add_note(notes, GeometryNote::PointBudget);
+  std::vector<Vector3> points;
+  points.reserve(sampled.points.size());
+  for (const auto& p : sampled.points) points.push_back(to_document(p));
+  return points;
+}
+
+void fit_point_snaps(const zaruziru::Spline& spline, std::vector<SnapPoint>& out) {
+  for (const Vector3& p : spline.fit_points) out.push_back(convert::snap_point(p, SnapPointKind::Endpoint));
+}
+
+}  // namespace
+
+EntityGeometry convert_spline(const zaruziru::Spline& spline, double step, GeometryNotes* notes) {
+  EntityGeometry g;
+  const std::size_t n = spline.control_points.size(), f = spline.fit_points.size();
+  std::vector<Vector3> points;
+  if (n >= 2 && spline.degree > kMaxSplineDegree && static_cast<std::size_t>(spline.degree) < n) {
+    add_note(notes, GeometryNote::SplineDegree);
+    g.key_vertices = f >= 1 ? spline.fit_points : spline.control_points;
+    g.shape.value = GeometryShape::Runs{spline.control_points};
+    return g;
+  }
+  if (n >= 2) {
+    const auto planar = spline_entity_to_curve2d(spline);
+    if (planar) {
+      curve_snap_points(*planar, g.snap_points);
+      fit_point_snaps(spline, g.snap_points);
+      points = planar_points(*planar, step, notes);
+    } else {
+      g.key_vertices = f >= 1 ? spline.fit_points : spline.control_points;
+      points = spline_points_3d(spline, step, notes);
+    }
+    if ((spline.closed || spline.periodic) && !points.empty() && (points.back() - points.front()).length() > 1e-6) {
+      points.push_back(points.front());
+    }
+  } else if (f >= 2) {
+    if (const auto planar = spline_entity_to_curve2d(spline)) {
+      points = planar_points(*planar, step, notes);
+      curve_snap_points(*planar, g.snap_points);
+      fit_point_snaps(spline, g.snap_points);
+    } else {
+      points = (spline.closed || spline.periodic) ? fit_spline_points_closed(spline, step, notes)
+                                                  : fit_spline_points_open(spline, step, notes);
+      fit_point_snaps(spline, g.snap_points);
+      g.key_vertices = spline.fit_points;
+    }
+  }
+  g.shape.value = GeometryShape::Runs{std::move(points)};
+  return g;
+}
+
+}  // namespace vorn::entities
