@@ -11,9 +11,12 @@
 
 #include "entities/lwpolyline/convert_lwpolyline.hpp"
 #include "entities/polyline/convert_polyline.hpp"
+#include "entities/tests/geometry/geometry_test_support.hpp"
 
 namespace vorn::entities {
 namespace {
+
+using testing::is_break;
 
 using convert::EntityGeometry;
 using convert::GeometryShape;
@@ -40,7 +43,6 @@ const GeometryShape::TaperedRuns* tapered(const EntityGeometry& g) {
   return std::get_if<GeometryShape::TaperedRuns>(&g.shape.value);
 }
 
-bool is_break(const Vector3& p) { return std::isnan(p.x) && std::isnan(p.y) && std::isnan(p.z); }
 
 TEST(ConvertLwPolyline, no_vertices_give_the_empty_result) {
   const EntityGeometry g = convert_lwpolyline(zaruziru::LwPolyline{}, kStep);
