@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entities/hatch/hatch_outline.hpp"
+#include "entities/tests/geometry/geometry_test_support.hpp"
 
 namespace vorn::entities {
 namespace {
@@ -15,7 +16,7 @@ using keelspan::Curve2d;
 using Points = std::vector<Vector3>;
 
 constexpr double kHatchStep = std::numbers::pi / 16;
-constexpr double kPi = std::numbers::pi;
+using testing::kPi;
 
 zaruziru::Hatch hatch_of(std::vector<std::vector<zaruziru::HatchEdge>> paths) {
   zaruziru::Hatch h;

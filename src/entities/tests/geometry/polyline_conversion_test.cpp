@@ -16,6 +16,8 @@
 namespace vorn::entities {
 namespace {
 
+using testing::lw_polyline;
+
 using testing::is_break;
 
 using convert::EntityGeometry;
@@ -24,12 +26,6 @@ using Points = std::vector<Vector3>;
 
 constexpr double kStep = std::numbers::pi / 16;
 
-zaruziru::LwPolyline lw(std::vector<zaruziru::LwVertex> vertices, bool closed = false) {
-  zaruziru::LwPolyline p;
-  for (const auto& v : vertices) p.vertices.push_back(v);
-  p.closed = closed;
-  return p;
-}
 
 const Points* runs(const EntityGeometry& g) {
   if (const auto* r = std::get_if<GeometryShape::Runs>(&g.shape.value)) return &r->points;
@@ -52,7 +48,7 @@ TEST(ConvertLwPolyline, no_vertices_give_the_empty_result) {
 }
 
 TEST(ConvertLwPolyline, single_open_vertex) {
-  zaruziru::LwPolyline p = lw({{2, 3}});
+  zaruziru::LwPolyline p = lw_polyline({{2, 3}});
   const EntityGeometry flat = convert_lwpolyline(p, kStep);
   ASSERT_TRUE(segment_runs(flat));
   EXPECT_TRUE(segment_runs(flat)->empty());
@@ -70,7 +66,7 @@ TEST(ConvertLwPolyline, single_open_vertex) {
 }
 
 TEST(ConvertLwPolyline, segment_runs_of_a_closed_square) {
-  const EntityGeometry g = convert_lwpolyline(lw({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true), kStep);
+  const EntityGeometry g = convert_lwpolyline(lw_polyline({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true), kStep);
   ASSERT_TRUE(segment_runs(g));
   const Points& p = *segment_runs(g);
   ASSERT_EQ(p.size(), 4u * 2 + 3);
@@ -86,19 +82,19 @@ TEST(ConvertLwPolyline, segment_runs_of_a_closed_square) {
 
 TEST(ConvertLwPolyline, thresholds) {
   // A bulge of exactly 1e-9 bends the segment: a tangent circle.
-  const EntityGeometry bent = convert_lwpolyline(lw({{0, 0, 1e-9}, {1, 0}}), kStep);
+  const EntityGeometry bent = convert_lwpolyline(lw_polyline({{0, 0, 1e-9}, {1, 0}}), kStep);
   ASSERT_EQ(bent.tangent_geoms.size(), 1u);
   EXPECT_EQ(bent.tangent_geoms[0].kind, WireTangentGeom::kCircle);
   // A width of exactly 1e-9 is no width: no pick triangles.
-  EXPECT_TRUE(convert_lwpolyline(lw({{0, 0, 0, 1e-9, 1e-9}, {1, 0}}), kStep).pick_tris.empty());
+  EXPECT_TRUE(convert_lwpolyline(lw_polyline({{0, 0, 0, 1e-9, 1e-9}, {1, 0}}), kStep).pick_tris.empty());
   // A thickness of exactly 1e-10 is flat.
-  zaruziru::LwPolyline p = lw({{0, 0}, {1, 0}});
+  zaruziru::LwPolyline p = lw_polyline({{0, 0}, {1, 0}});
   p.thickness = 1e-10;
   EXPECT_TRUE(segment_runs(convert_lwpolyline(p, kStep)));
 }
 
 TEST(ConvertLwPolyline, coincident_bulged_vertices_give_nothing_for_their_segment) {
-  const EntityGeometry g = convert_lwpolyline(lw({{0, 0}, {5, 0, 0.5}, {5, 0}}), kStep);
+  const EntityGeometry g = convert_lwpolyline(lw_polyline({{0, 0}, {5, 0, 0.5}, {5, 0}}), kStep);
   ASSERT_TRUE(segment_runs(g));
   EXPECT_EQ(g.tangent_geoms.size(), 1u);
   EXPECT_EQ(g.key_vertices, (Points{{0, 0, 0}, {5, 0, 0}}));
@@ -108,7 +104,7 @@ TEST(ConvertLwPolyline, coincident_bulged_vertices_give_nothing_for_their_segmen
 }
 
 TEST(ConvertLwPolyline, constant_width_is_not_tapered) {
-  zaruziru::LwPolyline p = lw({{0, 0}, {10, 0}, {10, 10}});
+  zaruziru::LwPolyline p = lw_polyline({{0, 0}, {10, 0}, {10, 10}});
   p.constant_width = 2;
   const EntityGeometry g = convert_lwpolyline(p, kStep);
   EXPECT_TRUE(segment_runs(g));
@@ -124,7 +120,7 @@ TEST(ConvertLwPolyline, constant_width_is_not_tapered) {
 }
 
 TEST(ConvertLwPolyline, tapered_widths) {
-  const EntityGeometry g = convert_lwpolyline(lw({{0, 0, 0, 0, 1}, {10, 0}, {20, 0}}), kStep);
+  const EntityGeometry g = convert_lwpolyline(lw_polyline({{0, 0, 0, 0, 1}, {10, 0}, {20, 0}}), kStep);
   const auto* t = tapered(g);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->widths, (std::vector<float>{0, 1, 0}));
@@ -132,11 +128,11 @@ TEST(ConvertLwPolyline, tapered_widths) {
   EXPECT_EQ(g.key_vertices.size(), 3u);
   EXPECT_FALSE(g.pick_tris.empty());
   // Start widths after the first vertex alone do not taper it.
-  EXPECT_FALSE(tapered(convert_lwpolyline(lw({{0, 0}, {10, 0, 0, 3, 0}, {20, 0}}), kStep)));
+  EXPECT_FALSE(tapered(convert_lwpolyline(lw_polyline({{0, 0}, {10, 0, 0, 3, 0}, {20, 0}}), kStep)));
 }
 
 TEST(ConvertLwPolyline, thick_and_wide_becomes_a_solid) {
-  zaruziru::LwPolyline p = lw({{0, 0}, {10, 0}});
+  zaruziru::LwPolyline p = lw_polyline({{0, 0}, {10, 0}});
   p.constant_width = 2;
   p.thickness = 3;
   const EntityGeometry g = convert_lwpolyline(p, kStep);
@@ -148,7 +144,7 @@ TEST(ConvertLwPolyline, thick_and_wide_becomes_a_solid) {
 }
 
 TEST(ConvertLwPolyline, thin_extruded_walls_and_vertical_edges) {
-  zaruziru::LwPolyline p = lw({{0, 0}, {10, 0}}, false);
+  zaruziru::LwPolyline p = lw_polyline({{0, 0}, {10, 0}}, false);
   p.thickness = 2;
   const EntityGeometry g = convert_lwpolyline(p, kStep);
   ASSERT_TRUE(runs(g));
@@ -163,7 +159,7 @@ TEST(ConvertLwPolyline, thin_extruded_walls_and_vertical_edges) {
 }
 
 TEST(ConvertLwPolyline, plane_of_the_normal) {
-  zaruziru::LwPolyline p = lw({{1, 2}, {3, 2}});
+  zaruziru::LwPolyline p = lw_polyline({{1, 2}, {3, 2}});
   p.normal = {0, 0, -1};
   p.elevation = 5;
   const EntityGeometry g = convert_lwpolyline(p, kStep);
@@ -174,11 +170,11 @@ TEST(ConvertLwPolyline, non_finite_values_give_nothing_and_a_note) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   std::vector<zaruziru::LwPolyline> cases;
-  cases.push_back(lw({{0, 0, nan}, {1, 0}}));
-  cases.push_back(lw({{0, 0, 0, inf, 0}, {1, 0}}));
-  cases.push_back(lw({{0, 0}, {1, 0}}));
+  cases.push_back(lw_polyline({{0, 0, nan}, {1, 0}}));
+  cases.push_back(lw_polyline({{0, 0, 0, inf, 0}, {1, 0}}));
+  cases.push_back(lw_polyline({{0, 0}, {1, 0}}));
   cases.back().thickness = nan;
-  cases.push_back(lw({{0, 0}, {1, 0}}));
+  cases.push_back(lw_polyline({{0, 0}, {1, 0}}));
   cases.back().constant_width = -inf;
   for (const auto& p : cases) {
     GeometryNotes notes;
