@@ -7,6 +7,7 @@
 
 #include "entities/records/texts.hpp"
 #include "geometry/wire_points.hpp"
+#include "scene/convert/single_line_text.hpp"
 
 namespace vorn::entities {
 
@@ -162,8 +163,15 @@ void box_edge_runs(std::vector<Vector3>& points, const Vector3& a, const Vector3
   for (const auto& [i, j] : kEdges) append_run(points, {c[i], c[j]});
 }
 
+TextStrokeLayout glyph_stroke_layout() {
+  return [](std::string_view font, std::string_view text, float height, float width_factor) {
+    return convert::layout_text_glyphs({0.0f, 0.0f}, height, 0.0f, width_factor, 0.0f, 1.0f, font, text).strokes;
+  };
+}
+
 OptionalGeometry convert_extended_entity(const zaruziru::ExtendedEntity& entity, const zaruziru::Document& document,
-                                         const TextStrokeLayout& layout) {
+                                         const TextStrokeLayout& given_layout) {
+  const TextStrokeLayout layout = given_layout ? given_layout : glyph_stroke_layout();
   EntityGeometry g;
   std::vector<Vector3> points;
   auto snap = [&](const Vector3& p, SnapPointKind kind) { g.snap_points.push_back(convert::snap_point(p, kind)); };

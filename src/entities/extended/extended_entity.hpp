@@ -19,13 +19,15 @@ using zaruziru::Vector3;
 
 // One line of text as glyph stroke runs in the text's own frame (x along the baseline, y up, the
 // origin at the insertion point), at a height and width factor, in the named font, with rotation
-// and obliquing 0 and letter spacing 1; nothing for an empty text or a height of 0 or less. The
-// text layout of the viewer's fonts provides it; without one, texts draw nothing.
+// and obliquing 0 and letter spacing 1; nothing for an empty text or a height of 0 or less.
 using TextStrokeLayout = std::function<std::vector<std::vector<std::array<float, 2>>>(
     std::string_view font_name, std::string_view text, float height, float width_factor)>;
 
-// The entity's wires; none for a class without a drawing rule, and for a result of fewer than two
-// points.
+// The glyph strokes of the conversion's single-line text layout.
+TextStrokeLayout glyph_stroke_layout();
+
+// The entity's wires, texts laid out by `layout` (glyph_stroke_layout() when none is given); none
+// for a class without a drawing rule, and for a result of fewer than two points.
 convert::OptionalGeometry convert_extended_entity(const zaruziru::ExtendedEntity& entity,
                                                   const zaruziru::Document& document,
                                                   const TextStrokeLayout& layout = {});

@@ -5,6 +5,7 @@
 #include "geom2d/curve.hpp"
 #include "geometry/entity_curves.hpp"
 #include "geometry/kernel_vectors.hpp"
+#include "scene/convert/entity_curves.hpp"
 
 namespace vorn::entities {
 
@@ -13,18 +14,11 @@ namespace {
 using convert::EntityGeometry;
 using convert::GeometryShape;
 
-// The snap points of a spline's planar curve: its start and end points and the point at the middle
-// of its parameter range, unless its ends meet (within 1e-9).
+// The snap points of a spline's planar curve: its ends and the middle of its parameter range,
+// unless its ends meet.
 void curve_snap_points(const keelspan::PlanarCurve& planar, std::vector<SnapPoint>& out) {
-  const auto* nurbs = planar.curve.get_if<keelspan::Curve2d::Nurbs>();
-  if (!nurbs) return;
-  const keelspan::NurbsCurve2d& c = nurbs->curve;
-  const keelspan::Vector2 start = c.point(c.domain_start()), end = c.point(c.domain_end());
-  if (!((end - start).length() > 1e-9)) return;
-  const keelspan::Vector2 middle = c.point((c.domain_start() + c.domain_end()) / 2.0);
-  out.push_back(convert::snap_point(to_document(planar.frame.place(start)), SnapPointKind::Endpoint));
-  out.push_back(convert::snap_point(to_document(planar.frame.place(end)), SnapPointKind::Endpoint));
-  out.push_back(convert::snap_point(to_document(planar.frame.place(middle)), SnapPointKind::Midpoint));
+  auto points = convert::curve_points_wcs(planar);
+  out.insert(out.end(), points.snap_points.begin(), points.snap_points.end());
 }
 
 std::vector<Vector3> planar_points(const keelspan::PlanarCurve& planar, double step, GeometryNotes* notes) {
