@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "entities/dimension/dimension_geometry.hpp"
 #include "entities/grips/dimension_points.hpp"
 #include "geom2d/bulge.hpp"
 
@@ -170,8 +171,12 @@ std::vector<GripPoint> dimension_grip_points(const zaruziru::Dimension& dimensio
     first = false;
   }
   const Vector3& stored = dimension.base().text_middle_point;
-  const bool placed = stored.length_squared() > 1e-16;
-  grips.add(placed || !text_position ? stored : text_position(dimension), true);
+  if (stored.length_squared() > 1e-16) {
+    grips.add(stored, true);
+  } else {
+    // The text position of the dimension's geometry at arrow size 2.5 and scale 1.
+    grips.add(text_position ? text_position(dimension) : dimension_geometry(dimension, nullptr, 2.5, 1.0), true);
+  }
   return grips.take();
 }
 

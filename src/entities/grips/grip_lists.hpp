@@ -36,8 +36,8 @@ std::vector<GripPoint> leader_grip_points(const zaruziru::Leader& leader);
 using DimensionTextPosition = std::function<Vector3(const zaruziru::Dimension&)>;
 
 // The definition points of the dimension's kind, then its text grip. Without a stored text position
-// (squared length 1e-16 or less) the text grip stands where `text_position` puts it, or at the
-// stored point when it is not given.
+// (squared length 1e-16 or less) the text grip stands where `text_position` puts it, by default
+// where the dimension's geometry places its text without a dimension style.
 std::vector<GripPoint> dimension_grip_points(const zaruziru::Dimension& dimension,
                                              const DimensionTextPosition& text_position = {});
 // The index of the text grip of a dimension.

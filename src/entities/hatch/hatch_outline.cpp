@@ -1,5 +1,6 @@
 #include "entities/hatch/hatch_outline.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <variant>
@@ -67,7 +68,40 @@ class HatchPlane {
 
 }  // namespace
 
+namespace {
+
+bool finite(double v) { return std::isfinite(v); }
+bool finite(const zaruziru::Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Whether every number of the edge is finite.
+bool finite_edge(const zaruziru::HatchEdge& edge) {
+  return std::visit(
+      [](const auto& e) {
+        using Edge = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<Edge, zaruziru::HatchLineEdge>) {
+          return finite(e.start) && finite(e.end);
+        } else if constexpr (std::is_same_v<Edge, zaruziru::HatchCircularArcEdge>) {
+          return finite(e.center) && finite(e.radius) && finite(e.start_angle) && finite(e.end_angle);
+        } else if constexpr (std::is_same_v<Edge, zaruziru::HatchEllipticArcEdge>) {
+          return finite(e.center) && finite(e.major_axis) && finite(e.minor_axis_ratio) && finite(e.start_angle) &&
+                 finite(e.end_angle);
+        } else if constexpr (std::is_same_v<Edge, zaruziru::HatchSplineEdge>) {
+          return std::all_of(e.knots.begin(), e.knots.end(), [](double k) { return finite(k); }) &&
+                 std::all_of(e.control_points.begin(), e.control_points.end(),
+                             [](const auto& c) { return finite(c.x) && finite(c.y) && finite(c.weight); }) &&
+                 std::all_of(e.fit_points.begin(), e.fit_points.end(), [](const auto& p) { return finite(p); });
+        } else {
+          return std::all_of(e.vertices.begin(), e.vertices.end(),
+                             [](const auto& v) { return finite(v.x) && finite(v.y) && finite(v.bulge); });
+        }
+      },
+      edge);
+}
+
+}  // namespace
+
 std::optional<Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge) {
+  if (!finite_edge(edge)) return std::nullopt;
   return std::visit(
       [](const auto& e) -> std::optional<Curve2d> {
         using Edge = std::decay_t<decltype(e)>;
@@ -111,7 +145,10 @@ OutlineGeometry hatch_outline_geometry(const zaruziru::Hatch& hatch, double angl
   for (const auto& path : hatch.boundary_paths) {
     for (const auto& edge : path.edges) {
       const auto curve = hatch_edge_curve(edge);
-      if (!curve) continue;
+      if (!curve) {
+        if (!finite_edge(edge)) add_note(notes, GeometryNote::NonFiniteValue);
+        continue;
+      }
       auto sampled = keelspan::curve2d_tessellate(*curve, coarse ? keelspan::kHalfPi : angle_step);
       if (sampled.budget_reached) add_note(notes, GeometryNote::PointBudget);
       if (out.points.size() + sampled.points.size() + 1 > budget && !sampled.points.empty()) {

@@ -42,7 +42,8 @@ inline constexpr std::int32_t kMaxSplineDegree = 32;
 
 // The edge as a curve in the hatch's object plane; none for a degenerate edge (an elliptic axis
 // below 1e-12, a spline that neither its control points nor two fit points define, a polyline of
-// fewer than two vertices). A clockwise arc or elliptic arc runs from 2 pi - end to 2 pi - start.
+// fewer than two vertices) and for an edge holding a number that is not finite. A clockwise arc or
+// elliptic arc runs from 2 pi - end to 2 pi - start.
 std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge);
 
 // The outline wires at the angle step. A hatch with nothing drawable gives one run of two points at

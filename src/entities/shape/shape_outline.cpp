@@ -6,6 +6,8 @@
 #include "entities/common/plane_mapper.hpp"
 #include "entities/common/triangulate_polygon.hpp"
 #include "geometry/wire_points.hpp"
+#include "scene/convert/referenced_paths.hpp"
+#include "scene/model/picture_primitives.hpp"
 
 namespace vorn::entities {
 
@@ -85,6 +87,14 @@ EntityGeometry underlay_geometry(const zaruziru::Underlay& underlay,
   }
   g.snap_points.push_back(convert::snap_point(p, SnapPointKind::Node));
   return g;
+}
+
+EntityGeometry convert_underlay(const zaruziru::Underlay& underlay, const zaruziru::Document& document) {
+  std::optional<std::array<Vector3, 4>> corners;
+  if (underlay.clip_boundary.empty()) {
+    corners = scene::underlay_corners(underlay, document, convert::drawing_directory(document).value_or(""));
+  }
+  return underlay_geometry(underlay, corners);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "document/document.hpp"
 #include "entities/records/images.hpp"
 #include "entities/records/texts.hpp"
 #include "entities/records/views.hpp"
@@ -35,6 +36,8 @@ std::vector<Vector3> shape_placeholder_outline(const Vector3& centre, double siz
 // corners when the page could be rasterised, else a two-unit cross at its position.
 convert::EntityGeometry underlay_geometry(const zaruziru::Underlay& underlay,
                                           const std::optional<std::array<Vector3, 4>>& page_corners);
+// The same with the page corners of a PDF underlay whose page the drawing's folder gives.
+convert::EntityGeometry convert_underlay(const zaruziru::Underlay& underlay, const zaruziru::Document& document);
 
 // The glyph of a light at glyph size s: a spot light's beam circles and cone, a distant light's
 // circle and rays, a point light's three circles and four rays.

@@ -1,5 +1,8 @@
 #include "entities/spline/convert_spline.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "entities/hatch/hatch_outline.hpp"
 #include "entities/spline/fit_splines.hpp"
 #include "geom2d/curve.hpp"
@@ -30,6 +33,18 @@ std::vector<Vector3> planar_points(const keelspan::PlanarCurve& planar, double s
   return points;
 }
 
+bool finite_point(const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Whether every number that shapes the curve is finite: a NaN or an infinity would make every piece
+// of it refine to the point budget and yield nothing drawable.
+bool has_finite_values(const zaruziru::Spline& s) {
+  auto finite = [](double v) { return std::isfinite(v); };
+  return std::all_of(s.control_points.begin(), s.control_points.end(), finite_point) &&
+         std::all_of(s.fit_points.begin(), s.fit_points.end(), finite_point) &&
+         std::all_of(s.knots.begin(), s.knots.end(), finite) && std::all_of(s.weights.begin(), s.weights.end(), finite) &&
+         finite_point(s.normal) && finite_point(s.start_tangent) && finite_point(s.end_tangent);
+}
+
 void fit_point_snaps(const zaruziru::Spline& spline, std::vector<SnapPoint>& out) {
   for (const Vector3& p : spline.fit_points) out.push_back(convert::snap_point(p, SnapPointKind::Endpoint));
 }
@@ -40,6 +55,10 @@ EntityGeometry convert_spline(const zaruziru::Spline& spline, double step, Geome
   EntityGeometry g;
   const std::size_t n = spline.control_points.size(), f = spline.fit_points.size();
   std::vector<Vector3> points;
+  if (!has_finite_values(spline)) {
+    if (n >= 2 || f >= 2) add_note(notes, GeometryNote::NonFiniteValue);
+    return g;
+  }
   if (n >= 2 && spline.degree > kMaxSplineDegree && static_cast<std::size_t>(spline.degree) < n) {
     add_note(notes, GeometryNote::SplineDegree);
     g.key_vertices = f >= 1 ? spline.fit_points : spline.control_points;

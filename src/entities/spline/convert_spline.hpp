@@ -12,7 +12,8 @@ namespace vorn::entities {
 
 // The spline at the angle step. A spline in a plane is sampled as a NURBS in that plane; one that
 // is not, in space. With fewer than two control points the fit points carry the curve; with fewer
-// than two of those as well the result is empty. A spline whose degree is above the limit of the
+// than two of those as well the result is empty. A spline with a coordinate, knot, weight or
+// tangent that is not a finite number gives the empty result and the NonFiniteValue note. A spline whose degree is above the limit of the
 // hatch edges (32) is drawn as its control polygon.
 convert::EntityGeometry convert_spline(const zaruziru::Spline& spline, double angle_step,
                                        GeometryNotes* notes = nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/dimension/dimension_geometry.hpp"
 #include "entities/grips/grip_edits.hpp"
 #include "entities/grips/grip_lists.hpp"
 #include "entities/tests/geometry/geometry_test_support.hpp"
@@ -145,6 +146,8 @@ TEST(GripPoints, dimension_grips) {
   ASSERT_EQ(placed.size(), 4u);
   EXPECT_EQ(placed[3].position, (Vector3{2, 2.5, 0}));
   EXPECT_EQ(placed[2].position, (Vector3{4, 2, 0}));
+  // Without a stored text position and without a given rule, where the dimension's geometry puts it.
+  EXPECT_EQ(dimension_grip_points(dimension)[3].position, dimension_geometry(dimension, nullptr, 2.5, 1.0));
 }
 
 TEST(GripEdits, lwpolyline_segments) {

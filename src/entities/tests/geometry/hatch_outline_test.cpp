@@ -55,6 +55,12 @@ TEST(HatchEdgeCurve, edge_kinds) {
       {"spline with nothing usable", spline_edge({{0, 0, 1}}, {{0, 0}}, 3), -1},
       {"polyline of one vertex", zaruziru::HatchPolylineEdge{{{0, 0, 0}}, false}, -1},
       {"polyline", zaruziru::HatchPolylineEdge{{{0, 0, 0}, {1, 0, 0.5}}, true}, 4},
+      {"line with a NaN end", zaruziru::HatchLineEdge{{0, 0}, {std::nan(""), 1}}, -1},
+      {"spline with an infinite knot", [] {
+         auto e = spline_edge({{0, 0, 1}, {1, 0, 1}, {2, 1, 1}}, {}, 2);
+         e.knots = {0, 0, 0, INFINITY, 1, 1};
+         return zaruziru::HatchEdge{e};
+       }(), -1},
   };
   for (const auto& c : cases) {
     const auto curve = hatch_edge_curve(c.edge);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <variant>
@@ -165,6 +166,17 @@ TEST(ConvertSpline, degree_beyond_the_limit_draws_the_control_polygon) {
   const EntityGeometry g = convert_spline(spline(control, {}, 40), kSplineStep, &notes);
   EXPECT_EQ(spline_points(g), control);
   EXPECT_TRUE(notes.has(GeometryNote::SplineDegree));
+}
+
+TEST(ConvertSpline, non_finite_values_give_nothing_and_a_note) {
+  Points control{{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}};
+  control[2].y = std::numeric_limits<double>::quiet_NaN();
+  GeometryNotes notes;
+  EXPECT_EQ(convert_spline(spline(control, {}), kSplineStep, &notes), EntityGeometry{});
+  EXPECT_TRUE(notes.has(GeometryNote::NonFiniteValue));
+  zaruziru::Spline knots = spline({{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}}, {});
+  knots.knots = {0, 0, 0, 0, std::numeric_limits<double>::infinity(), 1, 1, 1};
+  EXPECT_EQ(convert_spline(knots, kSplineStep), EntityGeometry{});
 }
 
 }  // namespace
