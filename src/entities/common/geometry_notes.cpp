@@ -8,9 +8,10 @@ namespace {
 
 constexpr std::array<std::string_view, kGeometryNoteCount> kNoteTexts = {
     "curves sampled coarser: the entity's point budget is spent",
-    "nothing drawn: a width, thickness, bulge or placement value is not a finite number",
+    "left out: a width, thickness, bulge, coordinate or placement value is not a finite number",
     "mesh face skipped: it names a vertex the mesh does not have",
     "mesh drawn at a coarser level: its triangles would pass the limit",
+    "spline drawn through its control points: its degree is above 32",
 };
 
 }  // namespace

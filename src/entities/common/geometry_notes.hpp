@@ -11,12 +11,13 @@ namespace vorn::entities {
 
 enum class GeometryNote : std::uint8_t {
   PointBudget = 0,          // curves sampled coarser than the angle step asks
-  NonFiniteValue = 1,       // a width, thickness, bulge or placement that is not a finite number
+  NonFiniteValue = 1,       // a width, thickness, bulge, curve value or placement that is not a number
   FaceIndexOutOfRange = 2,  // a mesh face naming a vertex the mesh does not have
   TriangleCap = 3,          // a mesh drawn at a coarser level than it asks for
+  SplineDegree = 4,         // a spline of too high a degree drawn through its control points
 };
 
-inline constexpr std::size_t kGeometryNoteCount = 4;
+inline constexpr std::size_t kGeometryNoteCount = 5;
 
 // The English text of a note ("curves sampled coarser: the entity's point budget is spent", ...).
 std::string_view geometry_note_text(GeometryNote note);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "entities/common/triangulate_polygon.hpp"
@@ -158,6 +159,21 @@ TEST(TriangulateContours, inner_outline_cuts_a_hole) {
     for (std::size_t i = 0; i < t.size(); i += 3) sum += signed_area_xy(t[i], t[i + 1], t[i + 2]);
     EXPECT_NEAR(sum, 16.0 - 4.0, 1e-12);
   }
+}
+
+TEST(TriangulatePolygon, threads_give_the_same_triangles) {
+  // Each thread has a tessellator of its own; what it makes does not depend on which one.
+  const Points polygon = comb(60);
+  const auto expected = triangulate_polygon(polygon);
+  std::vector<Points> results(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int repeat = 0; repeat < 5; ++repeat) results[t] = triangulate_polygon(polygon);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& r : results) EXPECT_EQ(r, expected);
 }
 
 }  // namespace

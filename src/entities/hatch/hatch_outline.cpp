@@ -1,0 +1,187 @@
+#include "entities/hatch/hatch_outline.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <variant>
+
+#include "geom2d/angles.hpp"
+#include "geom2d/nurbs.hpp"
+#include "geom2d/plane.hpp"
+#include "geom2d/sampling.hpp"
+#include "geometry/kernel_vectors.hpp"
+#include "geometry/wire_points.hpp"
+
+namespace vorn::entities {
+
+namespace {
+
+using keelspan::Curve2d;
+
+keelspan::Vector2 kv(const zaruziru::Vector2& v) { return {v.x, v.y}; }
+
+std::optional<Curve2d> spline_edge_curve(const zaruziru::HatchSplineEdge& e) {
+  const std::int32_t degree = e.degree >= 2 ? e.degree : 1;
+  std::vector<keelspan::Vector2> control;
+  control.reserve(e.control_points.size());
+  for (const auto& c : e.control_points) control.push_back({c.x, c.y});
+  if (degree > kMaxSplineDegree && control.size() > static_cast<std::size_t>(degree)) {
+    Curve2d::Polyline polygon;
+    for (const auto& c : control) polygon.vertices.push_back({c.x, c.y, 0.0});
+    return Curve2d{std::move(polygon)};
+  }
+  std::optional<std::vector<double>> weights;
+  if (e.rational) {
+    weights.emplace();
+    weights->reserve(e.control_points.size());
+    for (const auto& c : e.control_points) weights->push_back(c.weight);
+  }
+  if (auto nurbs = keelspan::NurbsCurve2d::create(static_cast<std::uint32_t>(degree), std::move(control), e.knots,
+                                                  std::move(weights))) {
+    return Curve2d{Curve2d::Nurbs{std::move(*nurbs)}};
+  }
+  std::vector<keelspan::Vector2> fit;
+  fit.reserve(e.fit_points.size());
+  for (const auto& p : e.fit_points) fit.push_back(kv(p));
+  if (auto nurbs = keelspan::nurbs_interpolate(fit, std::nullopt, std::nullopt,
+                                               keelspan::KnotParameterization::ChordLength)) {
+    return Curve2d{Curve2d::Nurbs{std::move(*nurbs)}};
+  }
+  return std::nullopt;
+}
+
+// The hatch plane in the world: x * Ax + y * Ay + elevation * N, with N as stored.
+class HatchPlane {
+ public:
+  explicit HatchPlane(const zaruziru::Hatch& hatch) : lift_(hatch.normal * hatch.elevation) {
+    const keelspan::PlaneAxes axes = keelspan::object_axes(to_kernel(hatch.normal));
+    x_axis_ = to_document(axes.x_axis);
+    y_axis_ = to_document(axes.y_axis);
+  }
+  Vector3 operator()(double x, double y) const { return x_axis_ * x + y_axis_ * y + lift_; }
+
+ private:
+  Vector3 lift_;
+  Vector3 x_axis_;
+  Vector3 y_axis_;
+};
+
+}  // namespace
+
+namespace {
+
+bool finite(double v) { return std::isfinite(v); }
+bool finite(const zaruziru::Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Whether every number of the edge is finite.
+bool finite_edge(const zaruziru::HatchEdge& edge) {
+  return std::visit(
+      [](const auto& e) {
+        using Edge = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<Edge, zaruziru::HatchLineEdge>) {
+          return finite(e.start) && finite(e.end);
+        } else if constexpr (std::is_same_v<Edge, zaruziru::HatchCircularArcEdge>) {
+          return finite(e.center) && finite(e.radius) && finite(e.start_angle) && finite(e.end_angle);
+        } else if constexpr (std::is_same_v<Edge, zaruziru::HatchEllipticArcEdge>) {
+          return finite(e.center) && finite(e.major_axis) && finite(e.minor_axis_ratio) && finite(e.start_angle) &&
+                 finite(e.end_angle);
+        } else if constexpr (std::is_same_v<Edge, zaruziru::HatchSplineEdge>) {
+          return std::all_of(e.knots.begin(), e.knots.end(), [](double k) { return finite(k); }) &&
+                 std::all_of(e.control_points.begin(), e.control_points.end(),
+                             [](const auto& c) { return finite(c.x) && finite(c.y) && finite(c.weight); }) &&
+                 std::all_of(e.fit_points.begin(), e.fit_points.end(), [](const auto& p) { return finite(p); });
+        } else {
+          return std::all_of(e.vertices.begin(), e.vertices.end(),
+                             [](const auto& v) { return finite(v.x) && finite(v.y) && finite(v.bulge); });
+        }
+      },
+      edge);
+}
+
+}  // namespace
+
+std::optional<Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge) {
+  if (!finite_edge(edge)) return std::nullopt;
+  return std::visit(
+      [](const auto& e) -> std::optional<Curve2d> {
+        using Edge = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<Edge, zaruziru::HatchLineEdge>) {
+          return Curve2d{Curve2d::Line{kv(e.start), kv(e.end)}};
+        } else if constexpr (std::is_same_v<Edge, zaruziru::HatchCircularArcEdge>) {
+          if (e.counter_clockwise) return Curve2d{Curve2d::Arc{kv(e.center), e.radius, e.start_angle, e.end_angle}};
+          return Curve2d{Curve2d::Arc{kv(e.center), e.radius, keelspan::kTwoPi - e.end_angle,
+                                      keelspan::kTwoPi - e.start_angle}};
+        } else if constexpr (std::is_same_v<Edge, zaruziru::HatchEllipticArcEdge>) {
+          const double length = std::hypot(e.major_axis.x, e.major_axis.y);
+          if (!(length >= 1e-12)) return std::nullopt;
+          Curve2d::Ellipse ellipse{kv(e.center), {e.major_axis.x / length, e.major_axis.y / length}, length,
+                                   length * e.minor_axis_ratio, e.start_angle, e.end_angle};
+          if (!e.counter_clockwise) {
+            ellipse.start_param = keelspan::kTwoPi - e.end_angle;
+            ellipse.end_param = keelspan::kTwoPi - e.start_angle;
+          }
+          return Curve2d{ellipse};
+        } else if constexpr (std::is_same_v<Edge, zaruziru::HatchSplineEdge>) {
+          return spline_edge_curve(e);
+        } else {
+          if (e.vertices.size() < 2) return std::nullopt;
+          Curve2d::Polyline polyline;
+          polyline.closed = e.closed;
+          polyline.vertices.reserve(e.vertices.size());
+          for (const auto& v : e.vertices) polyline.vertices.push_back({v.x, v.y, v.bulge});
+          return Curve2d{std::move(polyline)};
+        }
+      },
+      edge);
+}
+
+OutlineGeometry hatch_outline_geometry(const zaruziru::Hatch& hatch, double angle_step, GeometryNotes* notes) {
+  OutlineGeometry out;
+  const HatchPlane plane(hatch);
+  // The entity's point budget: once spent, edges are sampled at the coarsest step, and an edge that
+  // still does not fit is drawn as the chord between its ends.
+  const std::size_t budget = keelspan::kMaxSamplePoints;
+  bool coarse = false;
+  for (const auto& path : hatch.boundary_paths) {
+    for (const auto& edge : path.edges) {
+      const auto curve = hatch_edge_curve(edge);
+      if (!curve) {
+        if (!finite_edge(edge)) add_note(notes, GeometryNote::NonFiniteValue);
+        continue;
+      }
+      auto sampled = keelspan::curve2d_tessellate(*curve, coarse ? keelspan::kHalfPi : angle_step);
+      if (sampled.budget_reached) add_note(notes, GeometryNote::PointBudget);
+      if (out.points.size() + sampled.points.size() + 1 > budget && !sampled.points.empty()) {
+        add_note(notes, GeometryNote::PointBudget);
+        if (!coarse) {
+          coarse = true;
+          sampled = keelspan::curve2d_tessellate(*curve, keelspan::kHalfPi);
+        }
+        if (out.points.size() + sampled.points.size() + 1 > budget) {
+          sampled.points = {sampled.points.front(), sampled.points.back()};
+        }
+      }
+      if (sampled.points.size() < 2) continue;
+      if (!out.points.empty()) out.points.push_back(kBreakPoint);
+      const std::size_t run_start = out.points.size();
+      for (const auto& p : sampled.points) out.points.push_back(plane(p.x, p.y));
+      if (const auto* polyline = std::get_if<zaruziru::HatchPolylineEdge>(&edge)) {
+        for (const auto& v : polyline->vertices) out.key_vertices.push_back(plane(v.x, v.y));
+      } else {
+        out.key_vertices.push_back(out.points[run_start]);
+        out.key_vertices.push_back(out.points.back());
+      }
+      auto snap_centre = [&](const zaruziru::Vector2& c) {
+        const Vector3 w = plane(c.x, c.y);
+        out.snap_points.push_back(
+            {static_cast<float>(w.x), static_cast<float>(w.y), static_cast<float>(w.z), SnapPointKind::Center});
+      };
+      if (const auto* arc = std::get_if<zaruziru::HatchCircularArcEdge>(&edge)) snap_centre(arc->center);
+      if (const auto* ellipse = std::get_if<zaruziru::HatchEllipticArcEdge>(&edge)) snap_centre(ellipse->center);
+    }
+  }
+  if (out.points.empty()) out.points = {Vector3{}, Vector3{}};
+  return out;
+}
+
+}  // namespace vorn::entities

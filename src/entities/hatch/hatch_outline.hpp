@@ -1,0 +1,55 @@
+#pragma once
+
+// The boundary wires of a HATCH: every edge of every boundary path as a kernel curve, sampled and
+// placed in the world, with the vertices the wire marks and the centres of its arcs. The fill is
+// drawn elsewhere, from the same edge curves.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "entities/common/geometry_notes.hpp"
+#include "entities/records/hatch.hpp"
+#include "geom2d/curve.hpp"
+#include "geometry/wire_model.hpp"
+
+namespace vorn::entities {
+
+using zaruziru::Vector3;
+
+struct OutlineSnapPoint {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  SnapPointKind kind = SnapPointKind::Center;
+
+  bool operator==(const OutlineSnapPoint&) const = default;
+};
+
+struct OutlineGeometry {
+  // World points; each edge a run of its own, runs separated by a break point.
+  std::vector<Vector3> points;
+  std::vector<OutlineSnapPoint> snap_points;
+  std::vector<WireTangentGeom> tangent_geoms;  // always empty for a hatch
+  std::vector<Vector3> key_vertices;
+
+  bool operator==(const OutlineGeometry&) const = default;
+};
+
+// Splines of a higher degree are drawn through their control points: evaluating a point costs the
+// square of the degree, and no drawing program writes such splines.
+inline constexpr std::int32_t kMaxSplineDegree = 32;
+
+// The edge as a curve in the hatch's object plane; none for a degenerate edge (an elliptic axis
+// below 1e-12, a spline that neither its control points nor two fit points define, a polyline of
+// fewer than two vertices) and for an edge holding a number that is not finite. A clockwise arc or
+// elliptic arc runs from 2 pi - end to 2 pi - start.
+std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge);
+
+// The outline wires at the angle step. A hatch with nothing drawable gives one run of two points at
+// the world origin, so that every hatch has a wire. When the edges would sample into more points
+// than one entity may have, later edges are drawn coarser and the PointBudget note is added.
+OutlineGeometry hatch_outline_geometry(const zaruziru::Hatch& hatch, double angle_step,
+                                       GeometryNotes* notes = nullptr);
+
+}  // namespace vorn::entities

@@ -1,0 +1,27 @@
+#include "entities/polyline/convert_polyline.hpp"
+
+#include "entities/polyline/bulge_polyline_geometry.hpp"
+
+namespace vorn::entities {
+
+convert::EntityGeometry convert_bulged_polyline(const zaruziru::Polyline2D& polyline, double angle_step,
+                                                GeometryNotes* notes) {
+  BulgePolylineRules rules;
+  rules.continuous_linetype = true;
+  rules.extruded_wide =
+      has_stored_width(polyline.vertices, polyline.default_start_width, polyline.default_end_width);
+  rules.edges_without_segments = true;
+  return bulge_polyline_geometry(planar_polyline(polyline), rules, angle_step, notes);
+}
+
+convert::EntityGeometry convert_vertex_polyline(const zaruziru::Polyline& polyline) {
+  convert::EntityGeometry g;
+  g.key_vertices.reserve(polyline.vertices.size());
+  for (const auto& v : polyline.vertices) g.key_vertices.push_back(v.location);
+  std::vector<Vector3> points = g.key_vertices;
+  if (polyline.closed && points.size() > 1) points.push_back(points.front());
+  g.shape.value = convert::GeometryShape::Runs{std::move(points)};
+  return g;
+}
+
+}  // namespace vorn::entities

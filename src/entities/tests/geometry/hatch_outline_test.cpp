@@ -1,0 +1,150 @@
+// Hatch outlines: the edge curves of the boundary paths and the wires made of them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "entities/hatch/hatch_outline.hpp"
+#include "entities/tests/geometry/geometry_test_support.hpp"
+
+namespace vorn::entities {
+namespace {
+
+using keelspan::Curve2d;
+using Points = std::vector<Vector3>;
+
+constexpr double kHatchStep = std::numbers::pi / 16;
+using testing::kPi;
+
+zaruziru::Hatch hatch_of(std::vector<std::vector<zaruziru::HatchEdge>> paths) {
+  zaruziru::Hatch h;
+  for (auto& edges : paths) {
+    zaruziru::HatchBoundaryPath path;
+    path.edges = std::move(edges);
+    h.boundary_paths.push_back(std::move(path));
+  }
+  return h;
+}
+
+zaruziru::HatchSplineEdge spline_edge(std::vector<zaruziru::HatchSplineControlPoint> control,
+                                      std::vector<zaruziru::Vector2> fit, int degree) {
+  zaruziru::HatchSplineEdge e;
+  e.control_points = std::move(control);
+  e.fit_points = std::move(fit);
+  e.degree = degree;
+  return e;
+}
+
+struct EdgeCurveCase {
+  std::string name;
+  zaruziru::HatchEdge edge;
+  int kind;  // the Curve2d variant index, -1 for none
+};
+
+TEST(HatchEdgeCurve, edge_kinds) {
+  const std::vector<EdgeCurveCase> cases = {
+      {"line", zaruziru::HatchLineEdge{{0, 0}, {1, 1}}, 0},
+      {"arc", zaruziru::HatchCircularArcEdge{{0, 0}, 1, 0, 1, true}, 2},
+      {"ellipse", zaruziru::HatchEllipticArcEdge{{0, 0}, {2, 0}, 0.5, 0, 1, true}, 3},
+      {"ellipse with a vanishing axis", zaruziru::HatchEllipticArcEdge{{0, 0}, {1e-13, 0}, 0.5, 0, 1, true}, -1},
+      {"spline of degree 0 as degree 1", spline_edge({{0, 0, 1}, {1, 0, 1}}, {}, 0), 5},
+      {"spline without control points through its fit points", spline_edge({}, {{0, 0}, {1, 1}, {2, 0}}, 3), 5},
+      {"spline of too high a degree through its fit points", spline_edge({{0, 0, 1}, {1, 0, 1}}, {{0, 0}, {3, 3}}, 3), 5},
+      {"spline with nothing usable", spline_edge({{0, 0, 1}}, {{0, 0}}, 3), -1},
+      {"polyline of one vertex", zaruziru::HatchPolylineEdge{{{0, 0, 0}}, false}, -1},
+      {"polyline", zaruziru::HatchPolylineEdge{{{0, 0, 0}, {1, 0, 0.5}}, true}, 4},
+      {"line with a NaN end", zaruziru::HatchLineEdge{{0, 0}, {std::nan(""), 1}}, -1},
+      {"spline with an infinite knot", [] {
+         auto e = spline_edge({{0, 0, 1}, {1, 0, 1}, {2, 1, 1}}, {}, 2);
+         e.knots = {0, 0, 0, INFINITY, 1, 1};
+         return zaruziru::HatchEdge{e};
+       }(), -1},
+  };
+  for (const auto& c : cases) {
+    const auto curve = hatch_edge_curve(c.edge);
+    EXPECT_EQ(curve ? static_cast<int>(curve->shape.index()) : -1, c.kind) << c.name;
+  }
+}
+
+TEST(HatchEdgeCurve, clockwise_arcs_turn_their_angles_round) {
+  const auto arc = hatch_edge_curve(zaruziru::HatchCircularArcEdge{{0, 0}, 1, 0, kPi / 2, false});
+  ASSERT_TRUE(arc);
+  const auto* a = arc->get_if<Curve2d::Arc>();
+  ASSERT_TRUE(a);
+  EXPECT_DOUBLE_EQ(a->start_angle, 3 * kPi / 2);
+  EXPECT_DOUBLE_EQ(a->end_angle, 2 * kPi);
+  const auto ellipse = hatch_edge_curve(zaruziru::HatchEllipticArcEdge{{0, 0}, {0, 2}, 0.5, 0.25, 1, false});
+  ASSERT_TRUE(ellipse);
+  const auto* e = ellipse->get_if<Curve2d::Ellipse>();
+  ASSERT_TRUE(e);
+  EXPECT_DOUBLE_EQ(e->start_param, 2 * kPi - 1);
+  EXPECT_DOUBLE_EQ(e->end_param, 2 * kPi - 0.25);
+  EXPECT_EQ(e->major_dir, (keelspan::Vector2{0, 1}));
+  EXPECT_EQ(e->major_radius, 2.0);
+  EXPECT_EQ(e->minor_radius, 1.0);
+}
+
+TEST(HatchEdgeCurve, rational_spline_with_a_zero_weight_uses_unit_weights) {
+  zaruziru::HatchSplineEdge weighted = spline_edge({{0, 0, 1}, {1, 2, 0}, {2, 0, 1}}, {}, 2);
+  weighted.rational = true;
+  zaruziru::HatchSplineEdge plain = spline_edge({{0, 0, 5}, {1, 2, 7}, {2, 0, 9}}, {}, 2);
+  const auto a = hatch_edge_curve(weighted), b = hatch_edge_curve(plain);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(*a, *b);
+}
+
+TEST(HatchOutline, nothing_drawable_gives_a_run_at_the_origin) {
+  for (const auto& h : {hatch_of({}), hatch_of({{zaruziru::HatchPolylineEdge{{{3, 3, 0}}, false}}})}) {
+    const OutlineGeometry g = hatch_outline_geometry(h, kHatchStep);
+    EXPECT_EQ(g.points, (Points{{0, 0, 0}, {0, 0, 0}}));
+    EXPECT_TRUE(g.snap_points.empty());
+    EXPECT_TRUE(g.key_vertices.empty());
+    EXPECT_TRUE(g.tangent_geoms.empty());
+  }
+}
+
+TEST(HatchOutline, every_edge_is_a_run_of_its_own) {
+  const zaruziru::Hatch h = hatch_of({{zaruziru::HatchLineEdge{{0, 0}, {1, 0}}, zaruziru::HatchLineEdge{{1, 0}, {1, 1}},
+                                       zaruziru::HatchCircularArcEdge{{1, 2}, 1, -kPi / 2, kPi / 2, true},
+                                       zaruziru::HatchPolylineEdge{{{1, 3, 0}, {0, 3, 0}, {0, 0, 0}}, true}}});
+  const OutlineGeometry g = hatch_outline_geometry(h, kHatchStep);
+  int breaks = 0;
+  for (const Vector3& p : g.points) breaks += std::isnan(p.x) ? 1 : 0;
+  EXPECT_EQ(breaks, 3);
+  EXPECT_EQ(g.points[0], (Vector3{0, 0, 0}));
+  EXPECT_EQ(g.points[1], (Vector3{1, 0, 0}));
+  // Two key vertices for each of the line and arc edges, every vertex of the polyline edge.
+  EXPECT_EQ(g.key_vertices.size(), 2u + 2u + 2u + 3u);
+  ASSERT_EQ(g.snap_points.size(), 1u);
+  EXPECT_EQ(g.snap_points[0], (OutlineSnapPoint{1, 2, 0, SnapPointKind::Center}));
+}
+
+TEST(HatchOutline, plane_of_a_downward_normal) {
+  zaruziru::Hatch h = hatch_of({{zaruziru::HatchLineEdge{{2, 3}, {4, 5}}}});
+  h.normal = {0, 0, -1};
+  h.elevation = 7;
+  const OutlineGeometry g = hatch_outline_geometry(h, kHatchStep);
+  EXPECT_EQ(g.points, (Points{{-2, 3, -7}, {-4, 5, -7}}));
+}
+
+TEST(HatchOutline, text_box_paths_are_drawn_too) {
+  zaruziru::Hatch h = hatch_of({{zaruziru::HatchLineEdge{{0, 0}, {1, 0}}}});
+  h.boundary_paths[0].flags = 8;
+  EXPECT_EQ(hatch_outline_geometry(h, kHatchStep).points.size(), 2u);
+}
+
+TEST(HatchOutline, point_budget_spans_all_edges) {
+  std::vector<zaruziru::HatchEdge> edges;
+  // Each full circle at the finest step takes 65,537 points; 80 of them pass the budget.
+  for (int i = 0; i < 80; ++i) edges.push_back(zaruziru::HatchCircularArcEdge{{i * 3.0, 0}, 1, 0, 2 * kPi, true});
+  GeometryNotes notes;
+  const OutlineGeometry g = hatch_outline_geometry(hatch_of({edges}), 1e-9, &notes);
+  EXPECT_TRUE(notes.has(GeometryNote::PointBudget));
+  EXPECT_LE(g.points.size(), keelspan::kMaxSamplePoints);
+  EXPECT_EQ(g.key_vertices.size(), 160u);
+}
+
+}  // namespace
+}  // namespace vorn::entities

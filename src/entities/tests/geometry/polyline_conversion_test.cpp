@@ -1,0 +1,235 @@
+// Polyline conversion: the forms of LWPOLYLINE and 2-D POLYLINE (flat or extruded; thin, wide or
+// tapered; per-segment or continuous runs) and the vertex-only polyline.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "entities/lwpolyline/convert_lwpolyline.hpp"
+#include "entities/polyline/convert_polyline.hpp"
+#include "entities/tests/geometry/geometry_test_support.hpp"
+
+namespace vorn::entities {
+namespace {
+
+using testing::lw_polyline;
+
+using testing::is_break;
+
+using convert::EntityGeometry;
+using convert::GeometryShape;
+using Points = std::vector<Vector3>;
+
+constexpr double kStep = std::numbers::pi / 16;
+
+
+const Points* runs(const EntityGeometry& g) {
+  if (const auto* r = std::get_if<GeometryShape::Runs>(&g.shape.value)) return &r->points;
+  return nullptr;
+}
+const Points* segment_runs(const EntityGeometry& g) {
+  if (const auto* r = std::get_if<GeometryShape::WideRuns>(&g.shape.value)) return &r->points;
+  return nullptr;
+}
+const GeometryShape::TaperedRuns* tapered(const EntityGeometry& g) {
+  return std::get_if<GeometryShape::TaperedRuns>(&g.shape.value);
+}
+
+
+TEST(ConvertLwPolyline, no_vertices_give_the_empty_result) {
+  const EntityGeometry g = convert_lwpolyline(zaruziru::LwPolyline{}, kStep);
+  EXPECT_EQ(g, EntityGeometry{});
+  ASSERT_TRUE(runs(g));
+  EXPECT_TRUE(runs(g)->empty());
+}
+
+TEST(ConvertLwPolyline, single_open_vertex) {
+  zaruziru::LwPolyline p = lw_polyline({{2, 3}});
+  const EntityGeometry flat = convert_lwpolyline(p, kStep);
+  ASSERT_TRUE(segment_runs(flat));
+  EXPECT_TRUE(segment_runs(flat)->empty());
+  EXPECT_TRUE(flat.key_vertices.empty());
+  EXPECT_TRUE(flat.tangent_geoms.empty());
+
+  p.thickness = 4;
+  const EntityGeometry thick = convert_lwpolyline(p, kStep);
+  ASSERT_TRUE(runs(thick));
+  ASSERT_EQ(runs(thick)->size(), 3u);
+  EXPECT_EQ((*runs(thick))[0], (Vector3{2, 3, 0}));
+  EXPECT_TRUE(is_break((*runs(thick))[1]));
+  EXPECT_EQ((*runs(thick))[2], (Vector3{2, 3, 4}));
+  EXPECT_EQ(thick.key_vertices, (Points{{2, 3, 0}}));
+}
+
+TEST(ConvertLwPolyline, segment_runs_of_a_closed_square) {
+  const EntityGeometry g = convert_lwpolyline(lw_polyline({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true), kStep);
+  ASSERT_TRUE(segment_runs(g));
+  const Points& p = *segment_runs(g);
+  ASSERT_EQ(p.size(), 4u * 2 + 3);
+  EXPECT_EQ(p[0], (Vector3{0, 0, 0}));
+  EXPECT_EQ(p[1], (Vector3{1, 0, 0}));
+  EXPECT_TRUE(is_break(p[2]));
+  EXPECT_EQ(p.back(), (Vector3{0, 0, 0}));
+  EXPECT_EQ(g.key_vertices, (Points{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}));
+  EXPECT_EQ(g.tangent_geoms.size(), 4u);
+  EXPECT_TRUE(g.pick_tris.empty());
+  EXPECT_TRUE(g.snap_points.empty());
+}
+
+TEST(ConvertLwPolyline, thresholds) {
+  // A bulge of exactly 1e-9 bends the segment: a tangent circle.
+  const EntityGeometry bent = convert_lwpolyline(lw_polyline({{0, 0, 1e-9}, {1, 0}}), kStep);
+  ASSERT_EQ(bent.tangent_geoms.size(), 1u);
+  EXPECT_EQ(bent.tangent_geoms[0].kind, WireTangentGeom::kCircle);
+  // A width of exactly 1e-9 is no width: no pick triangles.
+  EXPECT_TRUE(convert_lwpolyline(lw_polyline({{0, 0, 0, 1e-9, 1e-9}, {1, 0}}), kStep).pick_tris.empty());
+  // A thickness of exactly 1e-10 is flat.
+  zaruziru::LwPolyline p = lw_polyline({{0, 0}, {1, 0}});
+  p.thickness = 1e-10;
+  EXPECT_TRUE(segment_runs(convert_lwpolyline(p, kStep)));
+}
+
+TEST(ConvertLwPolyline, coincident_bulged_vertices_give_nothing_for_their_segment) {
+  const EntityGeometry g = convert_lwpolyline(lw_polyline({{0, 0}, {5, 0, 0.5}, {5, 0}}), kStep);
+  ASSERT_TRUE(segment_runs(g));
+  EXPECT_EQ(g.tangent_geoms.size(), 1u);
+  EXPECT_EQ(g.key_vertices, (Points{{0, 0, 0}, {5, 0, 0}}));
+  const Points& p = *segment_runs(g);
+  ASSERT_EQ(p.size(), 4u);  // the first segment, a break, the start of the degenerate one
+  EXPECT_EQ(p[3], (Vector3{5, 0, 0}));
+}
+
+TEST(ConvertLwPolyline, constant_width_is_not_tapered) {
+  zaruziru::LwPolyline p = lw_polyline({{0, 0}, {10, 0}, {10, 10}});
+  p.constant_width = 2;
+  const EntityGeometry g = convert_lwpolyline(p, kStep);
+  EXPECT_TRUE(segment_runs(g));
+  EXPECT_EQ(g.pick_tris.size(), 2u * 6u);
+  double area = 0.0;
+  for (std::size_t i = 0; i < g.pick_tris.size(); i += 3) {
+    const Vector3 a = g.pick_tris[i + 1] - g.pick_tris[i], b = g.pick_tris[i + 2] - g.pick_tris[i];
+    area += std::abs(a.x * b.y - a.y * b.x) / 2;
+  }
+  EXPECT_NEAR(area, 2 * 10 * 2, 1e-9);
+  p.plinegen = true;
+  EXPECT_TRUE(runs(convert_lwpolyline(p, kStep)));
+}
+
+TEST(ConvertLwPolyline, tapered_widths) {
+  const EntityGeometry g = convert_lwpolyline(lw_polyline({{0, 0, 0, 0, 1}, {10, 0}, {20, 0}}), kStep);
+  const auto* t = tapered(g);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->widths, (std::vector<float>{0, 1, 0}));
+  EXPECT_EQ(t->points, (Points{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}));
+  EXPECT_EQ(g.key_vertices.size(), 3u);
+  EXPECT_FALSE(g.pick_tris.empty());
+  // Start widths after the first vertex alone do not taper it.
+  EXPECT_FALSE(tapered(convert_lwpolyline(lw_polyline({{0, 0}, {10, 0, 0, 3, 0}, {20, 0}}), kStep)));
+}
+
+TEST(ConvertLwPolyline, thick_and_wide_becomes_a_solid) {
+  zaruziru::LwPolyline p = lw_polyline({{0, 0}, {10, 0}});
+  p.constant_width = 2;
+  p.thickness = 3;
+  const EntityGeometry g = convert_lwpolyline(p, kStep);
+  EXPECT_FALSE(g.fill_tris.empty());
+  EXPECT_EQ(g.fill_tris, g.pick_tris);
+  ASSERT_TRUE(runs(g));
+  EXPECT_EQ(runs(g)->size(), (4u + 4u) * 3u);  // the solid's edges, not the outline
+  EXPECT_EQ(g.key_vertices, (Points{{0, 0, 0}, {10, 0, 0}}));
+}
+
+TEST(ConvertLwPolyline, thin_extruded_walls_and_vertical_edges) {
+  zaruziru::LwPolyline p = lw_polyline({{0, 0}, {10, 0}}, false);
+  p.thickness = 2;
+  const EntityGeometry g = convert_lwpolyline(p, kStep);
+  ASSERT_TRUE(runs(g));
+  const Points& r = *runs(g);
+  ASSERT_EQ(r.size(), 2u + 1 + 2 + 2 * 3);
+  EXPECT_EQ(r[3], (Vector3{0, 0, 2}));
+  EXPECT_TRUE(is_break(r[5]));
+  EXPECT_EQ(r[6], (Vector3{0, 0, 0}));
+  EXPECT_EQ(r[7], (Vector3{0, 0, 2}));
+  EXPECT_EQ(g.pick_tris.size(), 6u);
+  EXPECT_TRUE(g.fill_tris.empty());
+}
+
+TEST(ConvertLwPolyline, plane_of_the_normal) {
+  zaruziru::LwPolyline p = lw_polyline({{1, 2}, {3, 2}});
+  p.normal = {0, 0, -1};
+  p.elevation = 5;
+  const EntityGeometry g = convert_lwpolyline(p, kStep);
+  EXPECT_EQ(g.key_vertices, (Points{{-1, 2, -5}, {-3, 2, -5}}));
+}
+
+TEST(ConvertLwPolyline, non_finite_values_give_nothing_and_a_note) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<zaruziru::LwPolyline> cases;
+  cases.push_back(lw_polyline({{0, 0, nan}, {1, 0}}));
+  cases.push_back(lw_polyline({{0, 0, 0, inf, 0}, {1, 0}}));
+  cases.push_back(lw_polyline({{0, 0}, {1, 0}}));
+  cases.back().thickness = nan;
+  cases.push_back(lw_polyline({{0, 0}, {1, 0}}));
+  cases.back().constant_width = -inf;
+  for (const auto& p : cases) {
+    GeometryNotes notes;
+    EXPECT_EQ(convert_lwpolyline(p, kStep, &notes), EntityGeometry{});
+    EXPECT_TRUE(notes.has(GeometryNote::NonFiniteValue));
+  }
+}
+
+TEST(ConvertLwPolyline, point_budget_coarsens_arcs_and_notes_it) {
+  zaruziru::LwPolyline p;
+  for (int i = 0; i < 2000; ++i) p.vertices.push_back({static_cast<double>(i), 0, 1});
+  GeometryNotes notes;
+  const EntityGeometry g = convert_lwpolyline(p, 1e-9, &notes);
+  EXPECT_TRUE(notes.has(GeometryNote::PointBudget));
+  ASSERT_TRUE(segment_runs(g));
+  EXPECT_LE(segment_runs(g)->size(), keelspan::kMaxSamplePoints + 2 * p.vertices.size());
+}
+
+TEST(ConvertBulgedPolyline, fitted_polyline_uses_its_curve_vertices) {
+  zaruziru::Polyline2D p;
+  auto vertex = [](double x, double y, std::uint8_t flags) {
+    zaruziru::Vertex2D v;
+    v.location = {x, y, 0};
+    v.flags = flags;
+    return v;
+  };
+  p.vertices = {vertex(0, 0, 16), vertex(1, 1, 8), vertex(2, 0, 16), vertex(3, 1, 8), vertex(4, 0, 16)};
+  const EntityGeometry g = convert_bulged_polyline(p, kStep);
+  EXPECT_EQ(g.key_vertices, (Points{{1, 1, 0}, {3, 1, 0}}));
+  ASSERT_TRUE(runs(g));
+  EXPECT_EQ(*runs(g), (Points{{1, 1, 0}, {3, 1, 0}}));
+}
+
+TEST(ConvertBulgedPolyline, single_extruded_vertex_has_its_vertical_edge) {
+  zaruziru::Polyline2D p;
+  zaruziru::Vertex2D v;
+  v.location = {1, 1, 0};
+  p.vertices = {v};
+  p.thickness = 2;
+  const EntityGeometry g = convert_bulged_polyline(p, kStep);
+  ASSERT_TRUE(runs(g));
+  EXPECT_EQ(runs(g)->size(), 3u + 3u);
+}
+
+TEST(ConvertVertexPolyline, closed_runs_back_to_its_first_position) {
+  zaruziru::Polyline p;
+  p.vertices = {{{0, 0, 0}}, {{1, 0, 2}}, {{1, 1, 3}}};
+  p.closed = true;
+  const EntityGeometry g = convert_vertex_polyline(p);
+  ASSERT_TRUE(runs(g));
+  EXPECT_EQ(runs(g)->size(), 4u);
+  EXPECT_EQ(runs(g)->back(), (Vector3{0, 0, 0}));
+  EXPECT_EQ(g.key_vertices.size(), 3u);
+  EXPECT_EQ(convert_vertex_polyline(zaruziru::Polyline{}), EntityGeometry{});
+}
+
+}  // namespace
+}  // namespace vorn::entities

@@ -1,0 +1,183 @@
+// Spline conversion: planar splines through the kernel, splines in space through their control
+// points or fit points, and the adaptive rule that samples every piece.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "entities/spline/convert_spline.hpp"
+#include "entities/spline/fit_splines.hpp"
+
+namespace vorn::entities {
+namespace {
+
+using convert::EntityGeometry;
+using convert::GeometryShape;
+using Points = std::vector<Vector3>;
+
+constexpr double kSplineStep = std::numbers::pi / 16;
+
+const Points& spline_points(const EntityGeometry& g) { return std::get<GeometryShape::Runs>(g.shape.value).points; }
+
+zaruziru::Spline spline(Points control, Points fit, int degree = 3) {
+  zaruziru::Spline s;
+  s.control_points = std::move(control);
+  s.fit_points = std::move(fit);
+  s.degree = degree;
+  return s;
+}
+
+TEST(ConvertSpline, nothing_to_draw) {
+  for (const auto& s : {spline({}, {}), spline({}, {{1, 2, 3}}), spline({{1, 1, 1}}, {{1, 2, 3}})}) {
+    const EntityGeometry g = convert_spline(s, kSplineStep);
+    EXPECT_EQ(g, EntityGeometry{});
+  }
+}
+
+TEST(ConvertSpline, one_control_point_and_two_fit_points_draw_through_the_fit_points) {
+  const EntityGeometry g = convert_spline(spline({{5, 5, 0}}, {{0, 0, 0}, {4, 0, 0}}), kSplineStep);
+  const Points p = spline_points(g);
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_NEAR(p.front().x, 0.0, 1e-12);
+  EXPECT_NEAR(p.back().x, 4.0, 1e-12);
+  // The curve's two ends and its middle, then each fit point.
+  ASSERT_EQ(g.snap_points.size(), 5u);
+  EXPECT_EQ(g.snap_points[2].kind, SnapPointKind::Midpoint);
+  EXPECT_EQ(g.snap_points[3].position, (std::array<double, 3>{0, 0, 0}));
+  EXPECT_TRUE(g.key_vertices.empty());
+}
+
+TEST(ConvertSpline, closed_planar_spline_gets_its_first_point_again_only_when_open_ended) {
+  zaruziru::Spline open_end = spline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, 1);
+  open_end.closed = true;
+  const EntityGeometry closed = convert_spline(open_end, kSplineStep);
+  open_end.closed = false;
+  const EntityGeometry open = convert_spline(open_end, kSplineStep);
+  EXPECT_EQ(spline_points(closed).size(), spline_points(open).size() + 1);
+  EXPECT_EQ(spline_points(closed).front(), spline_points(closed).back());
+  zaruziru::Spline loop = spline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}, {}, 1);
+  loop.closed = true;
+  const auto g = convert_spline(loop, kSplineStep);
+  loop.closed = false;
+  EXPECT_EQ(spline_points(g), spline_points(convert_spline(loop, kSplineStep)));
+  EXPECT_TRUE(g.snap_points.empty());  // the curve's ends meet
+}
+
+TEST(ConvertSpline, spline_in_space_with_degree_not_below_its_points_is_its_control_polygon) {
+  const Points control{{0, 0, 0}, {1, 0, 1}, {1, 1, 0}, {0, 1, 1}};
+  const EntityGeometry g = convert_spline(spline(control, {}, 4), kSplineStep);
+  EXPECT_EQ(spline_points(g), control);
+  EXPECT_EQ(g.key_vertices, control);
+  EXPECT_TRUE(g.snap_points.empty());
+}
+
+TEST(ConvertSpline, weights_that_do_not_fit_are_ignored_and_zero_weights_count_as_one) {
+  const Points control{{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}};
+  const Points plain = spline_points(convert_spline(spline(control, {}, 2), kSplineStep));
+  zaruziru::Spline short_weights = spline(control, {}, 2);
+  short_weights.weights = {2.0};
+  EXPECT_EQ(spline_points(convert_spline(short_weights, kSplineStep)), plain);
+  zaruziru::Spline zero_weight = spline(control, {}, 2);
+  zero_weight.weights = {0.0, 1.0, 1.0, 1.0};
+  EXPECT_EQ(spline_points(convert_spline(zero_weight, kSplineStep)), plain);
+  zaruziru::Spline heavy = spline(control, {}, 2);
+  heavy.weights = {1.0, 5.0, 1.0, 1.0};
+  EXPECT_NE(spline_points(convert_spline(heavy, kSplineStep)), plain);
+}
+
+TEST(ConvertSpline, closed_fit_loop_in_space) {
+  zaruziru::Spline s = spline({}, {{0, 0, 0}, {4, 0, 1}, {0, 4, 2}});
+  s.closed = true;
+  const EntityGeometry g = convert_spline(s, kSplineStep);
+  const Points& p = spline_points(g);
+  ASSERT_GT(p.size(), 3u * 4u);
+  EXPECT_EQ(p.front(), (Vector3{0, 0, 0}));
+  EXPECT_EQ(p.back(), (Vector3{0, 0, 0}));
+  EXPECT_EQ(g.key_vertices, s.fit_points);
+  EXPECT_EQ(g.snap_points.size(), 3u);
+}
+
+TEST(ConvertSpline, knot_parameterization_of_the_open_fit_spline) {
+  auto points_with = [](std::uint32_t parameterization) {
+    zaruziru::Spline s = spline({}, {{0, 0, 0}, {1, 0, 1}, {5, 2, 0}, {6, 0, 3}});
+    s.knot_parameterization = parameterization;
+    return spline_points(convert_spline(s, kSplineStep));
+  };
+  const Points chord = points_with(0);
+  EXPECT_EQ(points_with(7), chord);
+  EXPECT_NE(points_with(1), chord);
+  EXPECT_NE(points_with(2), chord);
+  EXPECT_NE(points_with(2), points_with(1));
+}
+
+TEST(ConvertSpline, tiny_start_tangent_is_absent) {
+  zaruziru::Spline free_end = spline({}, {{0, 0, 0}, {1, 0, 1}, {5, 2, 0}});
+  zaruziru::Spline tiny = free_end;
+  tiny.start_tangent = {1e-10, 0, 0};
+  EXPECT_EQ(spline_points(convert_spline(tiny, kSplineStep)), spline_points(convert_spline(free_end, kSplineStep)));
+  zaruziru::Spline given = free_end;
+  given.start_tangent = {0, 0, 10};
+  EXPECT_NE(spline_points(convert_spline(given, kSplineStep)), spline_points(convert_spline(free_end, kSplineStep)));
+}
+
+TEST(FitSplinePoints, two_equal_points_refine_until_the_piece_allowance) {
+  // Zero derivatives everywhere: every piece counts as turning a half turn, and the refinement
+  // stops at the kernel's allowance of 16 * 32 + 64 points for one interval at pi / 16.
+  GeometryNotes notes;
+  const Points p = fit_spline_points_open(spline({}, {{1, 2, 3}, {1, 2, 3}}), kSplineStep, &notes);
+  ASSERT_EQ(p.size(), 577u);
+  for (const Vector3& q : p) EXPECT_EQ(q, (Vector3{1, 2, 3}));
+  EXPECT_TRUE(notes.has(GeometryNote::PointBudget));
+}
+
+TEST(FitSplinePoints, segment_points_between_five_and_the_depth_limit) {
+  const HermiteSegment straight{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, 1.0};
+  EXPECT_EQ(hermite_segment_points(straight, kSplineStep).size(), 5u);
+  const CatmullRomSegment bend{{0, -1, 0}, {0, 0, 0}, {1, 1, 0}, {2, 1, 0}};
+  const auto bent = catmull_rom_segment_points(bend, kSplineStep);
+  EXPECT_GT(bent.size(), 5u);
+  EXPECT_EQ(bent.front(), (Vector3{0, 0, 0}));
+  EXPECT_EQ(bent.back(), (Vector3{1, 1, 0}));
+}
+
+TEST(FitSplinePoints, many_degenerate_pieces_stay_within_the_point_budget) {
+  // 7,300 degenerate pieces of 576 points each would pass the budget of 4,194,304 points.
+  Points fit(7300, Vector3{1, 1, 1});
+  GeometryNotes notes;
+  const Points p = fit_spline_points_open(spline({}, fit), kSplineStep, &notes);
+  EXPECT_LE(p.size(), keelspan::kMaxSamplePoints);
+  EXPECT_TRUE(notes.has(GeometryNote::PointBudget));
+}
+
+TEST(ConvertSpline, helix_draws_its_spline) {
+  zaruziru::Helix helix;
+  helix.spline = spline({{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}}, {});
+  EXPECT_EQ(convert_spline(helix.spline, kSplineStep), convert_spline(spline(helix.spline.control_points, {}), kSplineStep));
+}
+
+TEST(ConvertSpline, degree_beyond_the_limit_draws_the_control_polygon) {
+  Points control;
+  for (int i = 0; i < 50; ++i) control.push_back({static_cast<double>(i), std::sin(i), 0});
+  GeometryNotes notes;
+  const EntityGeometry g = convert_spline(spline(control, {}, 40), kSplineStep, &notes);
+  EXPECT_EQ(spline_points(g), control);
+  EXPECT_TRUE(notes.has(GeometryNote::SplineDegree));
+}
+
+TEST(ConvertSpline, non_finite_values_give_nothing_and_a_note) {
+  Points control{{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}};
+  control[2].y = std::numeric_limits<double>::quiet_NaN();
+  GeometryNotes notes;
+  EXPECT_EQ(convert_spline(spline(control, {}), kSplineStep, &notes), EntityGeometry{});
+  EXPECT_TRUE(notes.has(GeometryNote::NonFiniteValue));
+  zaruziru::Spline knots = spline({{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}}, {});
+  knots.knots = {0, 0, 0, 0, std::numeric_limits<double>::infinity(), 1, 1, 1};
+  EXPECT_EQ(convert_spline(knots, kSplineStep), EntityGeometry{});
+}
+
+}  // namespace
+}  // namespace vorn::entities
