@@ -159,12 +159,10 @@ struct InstanceBatches {
   // The budget of one top-level reference: points and block instances made so far.
   std::uint64_t points = 0;
   std::uint64_t instances = 0;
+  std::uint64_t point_budget = 20'000'000;
+  std::uint64_t instance_budget = 2'000'000;
   bool budget_reached = false;
 };
-
-// Most points and block instances one top-level reference may make.
-inline constexpr std::uint64_t kInstancePointBudget = 20'000'000;
-inline constexpr std::uint64_t kInstanceBudget = 2'000'000;
 
 void instantiate_block(const CachedBlock& block, const zaruziru::Matrix4& transform, const InstanceStyle& style,
                        InstanceBatches& out, std::vector<std::string>& names, std::uint32_t depth, float depth_base,
