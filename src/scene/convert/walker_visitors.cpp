@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 #include "entities/records.hpp"
 #include "scene/convert/clip_content.hpp"
@@ -122,6 +123,25 @@ void NestedHatchVisitor::visit(const zaruziru::AnyEntity& entity, const EntityWa
     clipped->color = {kSelectionColor[0], kSelectionColor[1], kSelectionColor[2], clipped->color[3]};
   }
   out.push_back(std::move(*clipped));
+}
+
+void BlockPictureVisitor::visit(const zaruziru::AnyEntity& entity, const EntityWalkContext& context) {
+  if (!pictures) return;
+  const scene::ImageModel* cached = pictures(entity.handle());
+  if (!cached) return;
+  scene::ImageModel copy = *cached;
+  if (!context.root_insert.is_null()) {
+    auto place = [&](std::array<float, 3>& high, std::array<float, 3>& low) {
+      const zaruziru::Vector3 p = context.transform.transform_point(
+          {static_cast<double>(high[0]) + low[0], static_cast<double>(high[1]) + low[1],
+           static_cast<double>(high[2]) + low[2]});
+      std::tie(high, low) = scene::split_point(p.x, p.y, p.z);
+    };
+    for (std::size_t i = 0; i < copy.corners.size(); ++i) place(copy.corners[i], copy.corners_low[i]);
+    for (auto& v : copy.verts) place(v.pos, v.pos_low);
+  }
+  copy.draw_depth = entity_draw_depth(context, entity.handle(), draw_order);
+  out.push_back(std::move(copy));
 }
 
 void AnnotationContextFillVisitor::visit(const zaruziru::AnyEntity& entity, const EntityWalkContext& context) {

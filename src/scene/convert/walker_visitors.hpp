@@ -11,6 +11,7 @@
 
 #include "entities/records/hatch.hpp"
 #include "geometry/hatch_model.hpp"
+#include "scene/model/image_model.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/walker_support.hpp"
 
@@ -66,6 +67,18 @@ struct NestedHatchVisitor {
 
   void visit(const zaruziru::AnyEntity& entity, const EntityWalkContext& context);
   bool filter(const zaruziru::AnyEntity& entity, bool inside_block) const { return top_filter.filter(entity, inside_block); }
+};
+
+// The pictures of a walk, read from the scene's picture cache by handle and moved to world coordinates
+// inside block references.
+using PictureLookup = std::function<const scene::ImageModel*(zaruziru::Handle)>;
+
+struct BlockPictureVisitor {
+  PictureLookup pictures;
+  const DrawOrderMap* draw_order = nullptr;
+  std::vector<scene::ImageModel> out;
+
+  void visit(const zaruziru::AnyEntity& entity, const EntityWalkContext& context);
 };
 
 // The fills of the hatches in one block reference, kept under that reference's handle.
