@@ -94,7 +94,9 @@ std::string fraction_text(double value, std::int16_t unit, std::int16_t fraction
   return sign + body;
 }
 
-std::string angular_text(double value, const zaruziru::DimStyle* style) {
+}  // namespace
+
+std::string angular_dimension_text(double value, const zaruziru::DimStyle* style) {
   const std::uint16_t p = style ? decimal_places(style->dimadec) : 2;
   const std::int16_t z = style ? style->dimazin : 0;
   const std::int16_t unit = style ? style->dimaunit : 0;
@@ -117,6 +119,8 @@ std::string angular_text(double value, const zaruziru::DimStyle* style) {
   }
   return suppress_angular_zeros(fixed(value, p), z) + std::string(kDegree);
 }
+
+namespace {
 
 std::string apply_template(const std::string& post, const std::string& text) {
   if (post.empty()) return text;
@@ -233,7 +237,7 @@ std::optional<std::string> format_dimension_text(const zaruziru::Dimension& dime
   const bool angular = is_angular_dimension(dimension);
   std::string t;
   if (angular) {
-    t = angular_text(m, style);
+    t = angular_dimension_text(m, style);
   } else {
     double value = m;
     if (style) {

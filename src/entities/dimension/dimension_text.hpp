@@ -31,6 +31,9 @@ std::string format_alternate_tolerance(double value, const zaruziru::DimStyle& s
 // Decimal places as a count of 0 to 16 (negative counts are 0).
 std::uint16_t decimal_places(std::int16_t decimals);
 
+// The text of an angle in degrees in the style's angular unit.
+std::string angular_dimension_text(double degrees, const zaruziru::DimStyle* style);
+
 bool is_angular_dimension(const zaruziru::Dimension& dimension);
 
 }  // namespace vorn::entities

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <unordered_map>
 
 #include <tbb/parallel_for.h>
 
@@ -305,7 +306,24 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
   return block;
 }
 
-Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names) {
+// The corners of a nested grid's first and last cells bound every cell, since the cells are the first
+// one moved by whole steps in block coordinates.
+Rect nested_grid_rect(const Rect& inner, const NestedBlockRef& nested) {
+  Rect result = transformed_rect(inner, nested.transform);
+  if (nested.rows <= 1 && nested.columns <= 1) return result;
+  const Vector3 last{static_cast<double>(nested.columns == 0 ? 0 : nested.columns - 1) * nested.column_spacing,
+                     static_cast<double>(nested.rows == 0 ? 0 : nested.rows - 1) * nested.row_spacing, 0.0};
+  for (const Vector3& offset : {Vector3{last.x, 0.0, 0.0}, Vector3{0.0, last.y, 0.0}, last}) {
+    union_rect(result, transformed_rect(inner, Matrix4::multiply(nested.transform, Matrix4::translation(offset))));
+  }
+  return result;
+}
+
+// Each block's extent is found once and kept, so blocks that nest the same block many times over many
+// levels cost their entry count, not the number of instances they expand to.
+Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names,
+                  std::unordered_map<std::string, Rect>& known) {
+  if (const auto it = known.find(name); it != known.end()) return it->second;
   if (std::find(names.begin(), names.end(), name) != names.end()) return kZeroRect;
   const auto block = cache.get(name);
   if (!block) return kZeroRect;
@@ -316,20 +334,20 @@ Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<
       union_rect(result, primitive->bounds);
     } else {
       const auto& nested = std::get<NestedBlockRef>(entry);
-      const Rect inner = block_bounds(cache, nested.name, names);
-      if (!is_zero_rect(inner)) union_rect(result, transformed_rect(inner, nested.transform));
+      const Rect inner = block_bounds(cache, nested.name, names, known);
+      if (!is_zero_rect(inner)) union_rect(result, nested_grid_rect(inner, nested));
     }
   }
   names.pop_back();
+  known.emplace(name, result);
   return result;
 }
 
 void store_block_extents(BlockCache& cache, const std::vector<std::string>& names) {
+  std::unordered_map<std::string, Rect> known;
+  std::vector<std::string> stack;
   std::vector<Rect> bounds(names.size(), kZeroRect);
-  tbb::parallel_for(std::size_t{0}, names.size(), [&](std::size_t i) {
-    std::vector<std::string> stack;
-    bounds[i] = block_bounds(cache, names[i], stack);
-  });
+  for (std::size_t i = 0; i < names.size(); ++i) bounds[i] = block_bounds(cache, names[i], stack, known);
   for (std::size_t i = 0; i < names.size(); ++i) {
     auto it = cache.blocks.find(names[i]);
     if (it == cache.blocks.end()) continue;
@@ -555,7 +573,7 @@ void instantiate_block(const CachedBlock& block, const Matrix4& transform, const
     if (!depth_noted.exchange(true)) std::fputs("block_cache: nested-block depth > 32, truncating\n", stderr);
     return;
   }
-  if (++out.instances > kInstanceBudget || out.points > kInstancePointBudget) {
+  if (++out.instances > out.instance_budget || out.points > out.point_budget) {
     out.budget_reached = true;
     return;
   }
@@ -599,6 +617,8 @@ void instantiate_block(const CachedBlock& block, const Matrix4& transform, const
       }
     } else {
       InstanceBatches inner_batches;
+      inner_batches.point_budget = out.point_budget;
+      inner_batches.instance_budget = out.instance_budget;
       inner_batches.points = out.points;
       inner_batches.instances = out.instances;
       instantiate_block(*inner, placed, inner_style, inner_batches, names, depth + 1, inner_base, inner_span);

@@ -112,12 +112,14 @@ std::vector<BlockPrimitive> convert_walked_entity(const zaruziru::Document& docu
 NestedBlockRef nested_block_entry(const zaruziru::Document& document, const zaruziru::Insert& insert,
                                   const BlockConversionSettings& settings);
 
-// The bounds of a cached block with its nested blocks (a name on the stack, or missing, gives zero).
-Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names);
+// The bounds of a cached block with its nested blocks and their grids (a name on the stack, or missing,
+// gives zero); each block found is kept in `known` and read from there when met again.
+Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names,
+                  std::unordered_map<std::string, Rect>& known);
 
 // Converts the named blocks on the pool into the cache, then computes and stores their bounds.
 void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings);
-// The bounds of the named blocks, computed on the pool and written back (a shared block is copied).
+// The bounds of the named blocks, each block computed once and written back (a shared block is copied).
 void store_block_extents(BlockCache& cache, const std::vector<std::string>& names);
 
 // A cache of one block and every block nested in it, without shared instances.
@@ -159,12 +161,10 @@ struct InstanceBatches {
   // The budget of one top-level reference: points and block instances made so far.
   std::uint64_t points = 0;
   std::uint64_t instances = 0;
+  std::uint64_t point_budget = 20'000'000;
+  std::uint64_t instance_budget = 2'000'000;
   bool budget_reached = false;
 };
-
-// Most points and block instances one top-level reference may make.
-inline constexpr std::uint64_t kInstancePointBudget = 20'000'000;
-inline constexpr std::uint64_t kInstanceBudget = 2'000'000;
 
 void instantiate_block(const CachedBlock& block, const zaruziru::Matrix4& transform, const InstanceStyle& style,
                        InstanceBatches& out, std::vector<std::string>& names, std::uint32_t depth, float depth_base,

@@ -119,6 +119,7 @@ std::vector<WireModel> walk_owner_block(const ConvertParams& params, const zaruz
   setup.annotation_scale = params.scale;
   setup.viewport = params.viewport;
   setup.draw_order = params.draw_order;
+  setup.visit_budget = params.visit_budget;
   OwnerBlockVisitor visitor{nested, owner, selected, table, {}};
   EntityWalk walk(setup, visitor);
   walk.walk_reference(insert, owner);
@@ -320,6 +321,8 @@ std::vector<WireModel> block_reference_items(const ConvertParams& params, const 
   insert_style.is_xref = record && (record->is_xref || record->is_xref_overlay);
   insert_style.background = params.background;
   insert_style.annotation_scale = params.annotation_factor;
+  insert_style.point_budget = params.point_budget;
+  insert_style.instance_budget = params.instance_budget;
 
   std::vector<WireModel> items =
       convert_insert_via_block_cache(*cache, document, insert, insert.handle(), insert_style).value_or(std::vector<WireModel>{});

@@ -40,6 +40,11 @@ struct ConvertParams {
   // deep: a block met again, or nesting past 32 levels, is refused.
   std::vector<std::string> owner_blocks;
   std::uint32_t owner_depth = 0;
+  // Most points and block instances one top-level block reference may make, and most entities a walk
+  // of a dimension's or table's block visits; past them a reference draws its box instead.
+  std::uint64_t point_budget = 20'000'000;
+  std::uint64_t instance_budget = 2'000'000;
+  std::uint64_t visit_budget = 2'000'000;
 
   bool is_selected(zaruziru::Handle h) const { return selection && !selection->empty() && selection->contains(h); }
 };

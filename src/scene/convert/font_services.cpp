@@ -41,6 +41,10 @@ bool builtin_font_table_contains(std::string_view) { return false; }
 
 std::optional<std::string> resolve_system_font(std::string_view) { return std::nullopt; }
 
+ShapePolylines shx_shape_strokes(const std::filesystem::path&, std::uint16_t) { return nullptr; }
+
+ShapePolylines shx_shape_by_name(const std::filesystem::path&, std::string_view) { return nullptr; }
+
 MTextLayoutResult layout_mtext(const MTextLayoutRequest&) { return {}; }
 
 bool place_glyph_runs(const std::vector<const TrueTypeRun*>&,

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +67,13 @@ StyleFonts resolve_text_style_font(std::string_view style_name, const zaruziru::
 bool builtin_font_table_contains(std::string_view upper_name);
 // The installed family for a name that is not a built-in font, or none.
 std::optional<std::string> resolve_system_font(std::string_view font_name);
+
+// The polylines of one SHX shape in shape units (each of two points or more); null when none.
+using ShapePolylines = std::shared_ptr<const std::vector<std::vector<std::array<double, 2>>>>;
+// The shape of that number (1 to 65535) in the shape file at the path.
+ShapePolylines shx_shape_strokes(const std::filesystem::path& path, std::uint16_t number);
+// The shape whose name matches, ignoring ASCII case, in the shape file at the path.
+ShapePolylines shx_shape_by_name(const std::filesystem::path& path, std::string_view name);
 
 // A multi-line text layout request and its result.
 struct MTextLayoutRequest {

@@ -1,9 +1,11 @@
 #include "scene/convert/geometry_services.hpp"
 
+#include "entities/common/triangulate_polygon.hpp"
+
 namespace vorn::convert {
 
-// Multilines, lights and polygon fills take their geometry from the geometric rendering; without it a
-// multiline has no elements, a light no glyph, and a polygon is filled as a fan from its first point.
+// Multilines and lights take their geometry from the geometric rendering; without their converters a
+// multiline has no elements and a light no glyph.
 
 std::vector<std::optional<MLineElementPath>> mline_element_paths(const zaruziru::MLine&, const zaruziru::Document&) {
   return {};
@@ -12,10 +14,7 @@ std::vector<std::optional<MLineElementPath>> mline_element_paths(const zaruziru:
 OptionalGeometry light_glyph(const zaruziru::Light&, double) { return kNoGeometry; }
 
 std::vector<Vector3> triangulate_polygon(const std::vector<Vector3>& polygon) {
-  std::vector<Vector3> out;
-  if (polygon.size() < 3) return out;
-  for (std::size_t i = 1; i + 1 < polygon.size(); ++i) out.insert(out.end(), {polygon[0], polygon[i], polygon[i + 1]});
-  return out;
+  return entities::triangulate_polygon(polygon);
 }
 
 }  // namespace vorn::convert

@@ -109,6 +109,8 @@ std::vector<WireModel> instantiate_all(const BlockCache& cache, const CachedBloc
   instance.linetype_scale = style.pattern_scale;
   instance.view = style.view_clip;
   InstanceBatches batches;
+  batches.point_budget = style.point_budget;
+  batches.instance_budget = style.instance_budget;
   std::vector<std::string> names;
   const auto [rows, columns] = grid_size(insert);
   for (std::uint32_t r = 0; r < rows && !batches.budget_reached; ++r) {

@@ -31,6 +31,8 @@ struct InsertStyle {
   bool is_xref = false;
   Rgba background{0.0f, 0.0f, 0.0f, 1.0f};
   float annotation_scale = 1.0f;
+  std::uint64_t point_budget = 20'000'000;
+  std::uint64_t instance_budget = 2'000'000;
 };
 
 // None when the block is not in the cache; otherwise the reference's items, possibly none (culled).

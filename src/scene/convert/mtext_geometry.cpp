@@ -125,7 +125,14 @@ EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, 
       piece.runs = std::move(glyphs.strokes);
       piece.fills = std::move(glyphs.triangles);
       const double step = 1.4 * attribute.height * static_cast<double>(i);
-      piece.anchor = {attribute.insertion_point.x - step * s, attribute.insertion_point.y + step * c};
+      std::array<double, 2> start{attribute.insertion_point.x, attribute.insertion_point.y};
+      if (lines.size() == 1) {
+        start = justified_text_start(start, std::array<double, 2>{attribute.alignment_point.x, attribute.alignment_point.y},
+                                     attribute.horizontal_alignment, attribute.vertical_alignment, font,
+                                     zaruziru::text_codes_to_mtext(lines[i]), height, frame.rotation,
+                                     frame.width_factor, frame.oblique);
+      }
+      piece.anchor = {start[0] - step * s, start[1] + step * c};
       text.pieces.push_back(std::move(piece));
     }
   }

@@ -275,6 +275,36 @@ TextFrame text_entity_frame(const zaruziru::Text& text, const zaruziru::Document
   return frame;
 }
 
+std::array<double, 2> justified_text_start(std::array<double, 2> insertion,
+                                           std::optional<std::array<double, 2>> alignment, std::uint8_t horizontal,
+                                           std::uint8_t vertical, std::string_view font_name, std::string_view text,
+                                           float height, float rotation, float width_factor, float oblique) {
+  if (!alignment || (horizontal == 0 && vertical == 0) || horizontal == 3 || horizontal == 5) return insertion;
+  double along = 0.0;
+  switch (horizontal) {
+    case 1:
+    case 4: along = 0.5; break;
+    case 2: along = 1.0; break;
+    default: break;
+  }
+  double up = 0.0;
+  if (horizontal == 4 || vertical == 2) {
+    up = 0.5;
+  } else if (vertical == 3) {
+    up = 1.0;
+  }
+  double width = 0.0;
+  if (along != 0.0) {
+    if (auto box = text_extents(font_name, text, height, std::fabs(width_factor), oblique)) {
+      width = static_cast<double>((*box)[2] - (*box)[0]);
+    }
+    if (width_factor < 0.0f) width = -width;
+  }
+  const double dx = -along * width, dy = -up * static_cast<double>(height);
+  const double c = std::cos(static_cast<double>(rotation)), s = std::sin(static_cast<double>(rotation));
+  return {(*alignment)[0] + c * dx - s * dy, (*alignment)[1] + s * dx + c * dy};
+}
+
 bool is_builtin_font_name(std::string_view font_name) {
   const std::string upper = zaruziru::ascii_upper(trim_text(font_name));
   if (builtin_font_table_contains(upper)) return true;

@@ -3,7 +3,9 @@
 // One line of text set in one font: the decoded codes, the stroke and fill geometry, the placement
 // frame of a TEXT entity, and the note for a glyph a font lacks.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,15 @@ struct TextStyleFrame {
 TextStyleFrame text_style_frame(double width_factor, double rotation, double oblique, std::int16_t generation_flags,
                                 double style_width, double style_oblique, bool style_backward,
                                 bool style_upside_down);
+
+// Where the glyphs of a justified single line start: the alignment point moved back along the
+// rotated baseline by the measured width's share (centre, right, middle) and down by the height's
+// share (middle, top). Left-baseline text, and text aligned or fitted between two points, start at
+// the insertion point.
+std::array<double, 2> justified_text_start(std::array<double, 2> insertion, std::optional<std::array<double, 2>> alignment,
+                                           std::uint8_t horizontal, std::uint8_t vertical, std::string_view font_name,
+                                           std::string_view text, float height, float rotation, float width_factor,
+                                           float oblique);
 
 bool is_builtin_font_name(std::string_view font_name);
 

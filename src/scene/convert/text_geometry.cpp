@@ -15,7 +15,11 @@ EntityGeometry convert_text(const zaruziru::Text& text, const zaruziru::Document
   TextPiece piece;
   piece.runs = std::move(glyphs.strokes);
   piece.fills = std::move(glyphs.triangles);
-  piece.anchor = frame.local_insertion;
+  std::optional<std::array<double, 2>> alignment;
+  if (text.alignment_point) alignment = std::array<double, 2>{text.alignment_point->x, text.alignment_point->y};
+  piece.anchor = justified_text_start(frame.local_insertion, alignment, text.horizontal_alignment,
+                                      text.vertical_alignment, frame.font_name, coded, frame.height, frame.rotation,
+                                      frame.width_factor, frame.oblique);
   EntityGeometry out;
   out.snap_points.push_back(snap_point(frame.world_insertion, SnapPointKind::Insertion));
   out.shape.value = GeometryShape::Text{{std::move(piece)}};

@@ -17,7 +17,7 @@ using namespace zaruziru;
 
 const std::vector<Vector3>& runs_of(const EntityGeometry& g) { return std::get<GeometryShape::Runs>(g.shape.value).points; }
 
-bool is_break(const Vector3& p) { return std::isnan(p.x) && std::isnan(p.y) && std::isnan(p.z); }
+bool is_run_break(const Vector3& p) { return std::isnan(p.x) && std::isnan(p.y) && std::isnan(p.z); }
 
 TEST(PointDisplay, point_figures_by_display_mode) {
   struct Case {
@@ -38,8 +38,8 @@ TEST(PointDisplay, point_figures_by_display_mode) {
     EXPECT_EQ(g.key_vertices.size(), 1u) << c.pdmode;
     const auto& points = runs_of(g);
     EXPECT_EQ(points.size(), c.points) << c.pdmode;
-    if (!points.empty()) EXPECT_FALSE(is_break(points[0]));
-    if (c.pdmode == 34) EXPECT_TRUE(is_break(points[5]));
+    if (!points.empty()) EXPECT_FALSE(is_run_break(points[0]));
+    if (c.pdmode == 34) EXPECT_TRUE(is_run_break(points[5]));
   }
 }
 

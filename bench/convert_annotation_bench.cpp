@@ -1,0 +1,121 @@
+// convert_annotation_bench [benchmark flags]
+//
+// Annotation conversion: the text of a linear dimension in decimal units, of one in architectural
+// units with tolerances and alternate units, and of an angular dimension; a table of 100 rows and 20
+// columns with a text in every cell, laid out and converted with and without its grid geometry.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "document/document.hpp"
+#include "entities/dimension/dimension_text.hpp"
+#include "entities/records.hpp"
+#include "entities/table/table_conversion.hpp"
+#include "entities/table/table_geometry_conversion.hpp"
+#include "entities/table/table_layout.hpp"
+
+namespace {
+
+using namespace zaruziru;
+
+void dimension_text_decimal(benchmark::State& state) {
+  const Dimension dimension(AlignedDimension({0, 0, 0}, {123.456789, 0, 0}));
+  DimStyle style;
+  style.dimlunit = 2;
+  style.dimdec = 4;
+  style.dimzin = 8;
+  for (auto _ : state) {
+    auto text = vorn::entities::format_dimension_text(dimension, &style);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(dimension_text_decimal);
+
+void dimension_text_architectural_with_tolerances(benchmark::State& state) {
+  const Dimension dimension(AlignedDimension({0, 0, 0}, {218.5625, 0, 0}));
+  DimStyle style;
+  style.dimlunit = 4;
+  style.dimdec = 4;
+  style.dimtol = true;
+  style.dimtp = 0.125;
+  style.dimtm = 0.0625;
+  style.dimalt = true;
+  style.dimaltf = 25.4;
+  style.dimaltd = 2;
+  style.dimpost = "<> TYP";
+  for (auto _ : state) {
+    auto text = vorn::entities::format_dimension_text(dimension, &style);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(dimension_text_architectural_with_tolerances);
+
+void dimension_text_angular(benchmark::State& state) {
+  Angular3PointDimension angular;
+  const double r = 47.25 * 3.141592653589793 / 180.0;
+  angular.angle_vertex = {0, 0, 0};
+  angular.first_point = {1, 0, 0};
+  angular.second_point = {std::cos(r), std::sin(r), 0};
+  const Dimension dimension(angular);
+  DimStyle style;
+  style.dimaunit = 1;
+  style.dimadec = 2;
+  for (auto _ : state) {
+    auto text = vorn::entities::format_dimension_text(dimension, &style);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(dimension_text_angular);
+
+TableEntity table_100_by_20() {
+  TableEntity table({0, 0, 0}, 100, 20);
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
+      table.rows[r].cells[c].text = fmt::format("R{}C{}", r, c);
+    }
+  }
+  MergedRange title;
+  title.values = {0, 0, 0, 19};
+  table.merged_ranges.push_back(title);
+  return table;
+}
+
+void table_100x20_cells(benchmark::State& state) {
+  const Document document;
+  const TableEntity table = table_100_by_20();
+  std::size_t wires = 0;
+  for (auto _ : state) {
+    const auto items = vorn::entities::convert_table(table, document, false, {1, 1, 1, 1}, 1.0f, 1.0f);
+    wires = items.size();
+    benchmark::DoNotOptimize(items.data());
+  }
+  state.counters["wires"] = static_cast<double>(wires);
+}
+BENCHMARK(table_100x20_cells)->Unit(benchmark::kMillisecond);
+
+void table_100x20_layout(benchmark::State& state) {
+  const Document document;
+  const TableEntity table = table_100_by_20();
+  for (auto _ : state) {
+    const auto cells = vorn::entities::table_layout(table, document, 1.0f);
+    benchmark::DoNotOptimize(cells.data());
+  }
+}
+BENCHMARK(table_100x20_layout)->Unit(benchmark::kMillisecond);
+
+void table_100x20_geometry(benchmark::State& state) {
+  const Document document;
+  const TableEntity table = table_100_by_20();
+  for (auto _ : state) {
+    auto geometry = vorn::entities::convert_table_entity(table, document);
+    benchmark::DoNotOptimize(geometry);
+  }
+}
+BENCHMARK(table_100x20_geometry)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "entities/dimension/arrowheads.hpp"
+#include "entities/dimension/dimension_conversion.hpp"
+#include "entities/dimension/dimstyle_overrides.hpp"
+#include "entities/leader/leader_conversion.hpp"
+#include "entities/records.hpp"
+#include "scene/convert/tessellate.hpp"
+
+namespace vorn::entities {
+namespace {
+
+using namespace zaruziru;
+
+ExtendedData overrides(std::vector<ExtendedDataValue> values, std::string app = "ACAD") {
+  ExtendedData x;
+  x.records.push_back({std::move(app), std::move(values)});
+  return x;
+}
+
+TEST(DimStyleOverrides, pairs_after_the_marker_answer_by_kind) {
+  const auto x = overrides({ExtendedDataValue::string("DSTYLE"), ExtendedDataValue::control_string("{"),
+                            ExtendedDataValue::int16(41), ExtendedDataValue::real(ExtendedDataKind::Real, 0.5),
+                            ExtendedDataValue::int16(77), ExtendedDataValue::int16(1),
+                            ExtendedDataValue::control_string("}")});
+  const auto pairs = read_dimstyle_overrides(x);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(override_real(x, 41), 0.5);
+  EXPECT_EQ(override_int(x, 77), 1);
+  EXPECT_FALSE(override_int(x, 41));
+
+  // A lower-case marker is not override data; ACAD_DSTYLE is used instead.
+  ExtendedData y = overrides({ExtendedDataValue::string("dstyle"), ExtendedDataValue::int16(40),
+                              ExtendedDataValue::real(ExtendedDataKind::Real, 9.0)});
+  y.records.push_back({"ACAD_DSTYLE", {ExtendedDataValue::int16(40), ExtendedDataValue::real(ExtendedDataKind::Real, 3.0)}});
+  EXPECT_EQ(override_real(y, 40), 3.0);
+
+  // The first pair of a code decides, whatever kind a later one has; 32-bit values answer nothing.
+  const auto z = overrides({ExtendedDataValue::string("DSTYLE"), ExtendedDataValue::int16(44),
+                            ExtendedDataValue::real(ExtendedDataKind::Real, 1.0), ExtendedDataValue::int16(44),
+                            ExtendedDataValue::int16(2), ExtendedDataValue::int16(176), ExtendedDataValue::int32(5)});
+  EXPECT_FALSE(override_int(z, 44));
+  EXPECT_EQ(override_real(z, 44), 1.0);
+  EXPECT_FALSE(override_int(z, 176));
+  EXPECT_TRUE(read_dimstyle_overrides(ExtendedData{}).empty());
+}
+
+TEST(DimensionBreaks, references_cut_gaps_into_the_dimension_lines) {
+  struct Case {
+    std::string_view name;
+    Vector3 start, end;
+    std::vector<F3> expected;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"across the middle", {4, 0, 0}, {6, 0, 0}, {{0, 0, 0}, {4, 0, 0}, {nan, nan, nan}, {6, 0, 0}, {10, 0, 0}}},
+      {"away from the line", {4, 0.5, 0}, {5, 0.5, 0}, {{0, 0, 0}, {10, 0, 0}}},
+      {"covering the line", {-1, 0, 0}, {11, 0, 0}, {}},
+  };
+  for (const auto& c : cases) {
+    Document document;
+    DatabaseRecord breaks;
+    breaks.handle = document.allocate_handle();
+    breaks.record_kind = DatabaseRecordKind::BreakData;
+    breaks.associated_object = Handle{0x77};
+    BreakPointReference ref;
+    ref.first_point = c.start;
+    ref.second_point = c.end;
+    breaks.break_points.push_back(ref);
+    document.insert_object(breaks);
+    std::vector<F3> lines{{0, 0, 0}, {10, 0, 0}};
+    apply_dimension_breaks(lines, Handle{0x77}, document);
+    ASSERT_EQ(lines.size(), c.expected.size()) << c.name;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (std::isnan(c.expected[i][0])) {
+        EXPECT_TRUE(std::isnan(lines[i][0])) << c.name;
+      } else {
+        EXPECT_EQ(lines[i], c.expected[i]) << c.name;
+      }
+    }
+  }
+}
+
+TEST(DimensionBreaks, a_point_reference_cuts_a_tiny_gap) {
+  Document document;
+  DatabaseRecord breaks;
+  breaks.handle = document.allocate_handle();
+  breaks.record_kind = DatabaseRecordKind::BreakData;
+  breaks.associated_object = Handle{0x77};
+  BreakPointReference ref;
+  ref.first_point = ref.second_point = {5, 0, 0};
+  breaks.break_points.push_back(ref);
+  document.insert_object(breaks);
+  std::vector<F3> lines{{0, 0, 0}, {10, 0, 0}};
+  apply_dimension_breaks(lines, Handle{0x77}, document);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_NEAR(lines[1][0], 4.9999f, 1e-4f);
+  EXPECT_NEAR(lines[3][0], 5.0001f, 1e-4f);
+}
+
+TEST(DimensionGeometry, text_positions_of_a_linear_dimension) {
+  LinearDimension linear({0, 0, 0}, {10, 0, 0});
+  linear.definition_point_copy = {0, 5, 0};
+  linear.text = "10";
+  const Dimension dimension(linear);
+  const Vector3 p = dimension_geometry(dimension, nullptr, 2.5, 1.0);
+  EXPECT_EQ(p.x, 5.0);
+  EXPECT_EQ(p.y, 6.25);
+  DimStyle style;
+  style.dimgap = 0.0;
+  style.dimtad = 0;
+  style.dimtvp = 0.0;
+  EXPECT_EQ(dimension_geometry(dimension, &style, 2.5, 1.0).y, 5.0);
+  style.dimtad = 1;
+  style.dimjust = 1;
+  const Vector3 q = dimension_geometry(dimension, &style, 2.5, 1.0);
+  EXPECT_EQ(q.x, 0.0);
+  EXPECT_EQ(q.y, 6.25);
+}
+
+TEST(DimensionGeometry, centre_marks) {
+  DimensionWires wires;
+  append_center_mark(wires, {0, 0, 0}, 0.09f, 5.0f);
+  EXPECT_EQ(wires.dimension_lines.size(), 5u);
+  DimensionWires lines;
+  append_center_mark(lines, {0, 0, 0}, -0.09f, 5.0f);
+  EXPECT_EQ(lines.dimension_lines.size(), 5u * 3 + 2);
+  EXPECT_NEAR(lines.dimension_lines[6][0], 4.91f, 1e-6f);
+}
+
+TEST(DimensionGeometry, angular_arcs_take_the_shorter_way_without_angles) {
+  DimensionWires wires;
+  const auto none = convert::ArrowheadShape::of(convert::ArrowKind::None, 1.0f, 0.0f);
+  dimension_wire_points(wires, {0, 0, 0}, {std::cos(0.5f), std::sin(0.5f), 0}, {std::cos(-0.5f), std::sin(-0.5f), 0},
+                        {1, 0, 0}, none, none, std::nullopt);
+  ASSERT_EQ(wires.dimension_lines.size(), 33u);
+  EXPECT_NEAR(std::atan2(wires.dimension_lines[32][1], wires.dimension_lines[32][0]), -0.5f, 1e-5f);
+  EXPECT_NEAR(std::atan2(wires.dimension_lines[16][1], wires.dimension_lines[16][0]), 0.0f, 1e-5f);
+}
+
+TEST(DimensionGeometry, text_entities_by_format_codes) {
+  AlignedDimension aligned({0, 0, 0}, {10, 0, 0});
+  aligned.text = "A\\PB";
+  aligned.attachment_point = 1;
+  auto text = draw_dimension(Dimension(aligned), 2.5, nullptr, SymbolTable<TextStyle>{}, 1.0);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->kind(), EntityKind::MText);
+  aligned.text = "12.5";
+  text = draw_dimension(Dimension(aligned), 2.5, nullptr, SymbolTable<TextStyle>{}, 1.0);
+  ASSERT_TRUE(text);
+  ASSERT_EQ(text->kind(), EntityKind::Text);
+  EXPECT_EQ(text->get_if<Text>()->horizontal_alignment, 0);
+  EXPECT_EQ(text->get_if<Text>()->vertical_alignment, 3);
+}
+
+TEST(DimensionKinds, a_jogged_radius_and_a_diameter) {
+  RadiusDimension radius({0, 0, 0}, {10, 0, 0});
+  Dimension jogged(radius);
+  jogged.common.extra_mut().extended_data.records.push_back({"VQS_JOGGED", {}});
+  DimensionWires wires;
+  const auto none = convert::ArrowheadShape::of(convert::ArrowKind::None, 1.0f, 0.0f);
+  DimensionLineParams params;
+  dimension_kind_wires(wires, jogged, none, none, params, 0);
+  ASSERT_GE(wires.dimension_lines.size(), 8u);
+  EXPECT_NEAR(wires.dimension_lines[1][0], 4.4f, 1e-5f);
+  EXPECT_NEAR(wires.dimension_lines[1][1], 0.6f, 1e-5f);
+
+  DimensionWires diameter;
+  dimension_kind_wires(diameter, Dimension(DiameterDimension({0, 0, 0}, {3, 0, 0})), none, none, params, 0);
+  EXPECT_EQ(diameter.dimension_lines[0], (F3{-3, 0, 0}));
+  EXPECT_EQ(diameter.dimension_lines[1], (F3{3, 0, 0}));
+}
+
+TEST(DimensionConversion, style_weights_colours_and_names) {
+  Document document;
+  DimStyle* standard = document.dim_styles.get_mut("Standard");
+  standard->dimlwd = 13;
+  standard->dimclrd = 1;
+  AlignedDimension aligned({0, 0, 0}, {10, 0, 0});
+  aligned.definition_point_copy = {0, 5, 0};
+  convert::ConvertParams params;
+  params.document = &document;
+  const auto items = convert_dimension(params, Handle{255}, Dimension(aligned), false, {0.5f, 0.5f, 0.5f, 1.0f}, 2.0f, 1.0f);
+  ASSERT_GE(items.size(), 2u);
+  const WireModel& line = items[1];
+  EXPECT_EQ(line.name, "255");
+  EXPECT_EQ(line.line_weight_px, 1.0f);
+  EXPECT_EQ(line.color, (std::array<float, 4>{1, 0, 0, 1}));
+  standard->dimlwd = 50;
+  const auto heavier = convert_dimension(params, Handle{255}, Dimension(aligned), true, {0.5f, 0.5f, 0.5f, 1.0f}, 2.0f, 1.0f);
+  EXPECT_EQ(heavier[1].line_weight_px, 1.8897638f);
+  EXPECT_EQ(heavier[1].color, convert::kSelectionColor);
+}
+
+TEST(Arrowheads, block_names_of_the_standard_arrows) {
+  struct Case {
+    std::string_view block;
+    convert::ArrowKind kind;
+    float size;
+    float parameter;
+    std::uint8_t filled;
+  };
+  const Case cases[] = {{"  _ClosedBlank ", convert::ArrowKind::Closed, 2.5f, 1.0f, 0},
+                        {"_ARCHTICK", convert::ArrowKind::Oblique, 1.25f, 0.0f, 0},
+                        {"_DotSmall", convert::ArrowKind::Dot, 1.25f, 1.0f, 0},
+                        {"_OPEN30", convert::ArrowKind::Open, 2.5f, 0.2617994f, 0},
+                        {"_Open", convert::ArrowKind::Open, 2.5f, 0.16580628f, 0},
+                        {"_Small", convert::ArrowKind::Closed, 2.5f, 0.5f, 1}};
+  for (const auto& c : cases) {
+    Document document;
+    BlockRecord record(std::string(c.block));
+    record.handle = document.allocate_handle();
+    const Handle h = record.handle;
+    (void)document.block_records.add(record);
+    const auto shape = arrowhead_primitives(document, h, 2.5f, false);
+    EXPECT_EQ(shape.kind, c.kind) << c.block;
+    EXPECT_EQ(shape.size, c.size) << c.block;
+    EXPECT_EQ(shape.parameter, c.parameter) << c.block;
+    EXPECT_EQ(shape.filled, c.filled) << c.block;
+  }
+  Document document;
+  const auto fallback = arrowhead_primitives(document, Handle{0x999}, 2.5f, false);
+  EXPECT_EQ(fallback.kind, convert::ArrowKind::Closed);
+  EXPECT_EQ(fallback.filled, 1);
+}
+
+TEST(Arrowheads, a_user_block_is_drawn_from_its_lines) {
+  Document document;
+  BlockRecord record("MyArrow");
+  record.handle = document.allocate_handle();
+  const Handle h = record.handle;
+  (void)document.block_records.add(record);
+  (void)document.add_entity_to_block(std::make_shared<Line>(Vector3{0, 0, 0}, Vector3{1, 0, 0}), "MyArrow");
+  const auto shape = arrowhead_primitives(document, h, 2.0f, false);
+  ASSERT_EQ(shape.kind, convert::ArrowKind::Block);
+  ASSERT_EQ(shape.block_lines.size(), 2u);
+  EXPECT_EQ(shape.block_lines[1], (Point3f{1, 0, 0}));
+  EXPECT_TRUE(shape.block_fills.empty());
+}
+
+TEST(LeaderConversion, arrow_strokes_and_hooks) {
+  Leader leader;
+  leader.vertices = {{0, 0, 0}, {10, 0, 0}};
+  leader.text_height = 0.5;
+  auto g = convert_leader(leader);
+  ASSERT_TRUE(g);
+  const auto& runs = std::get<convert::GeometryShape::Runs>(g->shape.value).points;
+  ASSERT_EQ(runs.size(), 6u);
+  EXPECT_EQ(runs[3].x, 0.8660254037844387);
+  EXPECT_EQ(runs[3].y, 0.49999999999999994);
+  leader.vertices = {{0, 0, 0}};
+  g = convert_leader(leader);
+  EXPECT_EQ(std::get<convert::GeometryShape::Runs>(g->shape.value).points.size(), 1u);
+  EXPECT_FALSE(convert_leader(Leader{}));
+}
+
+TEST(LeaderWires, weights_colours_and_the_hook) {
+  Document document;
+  Leader leader;
+  leader.vertices = {{0, 0, 0}, {10, 10, 0}, {5, 10, 0}};
+  leader.has_hookline = true;
+  leader.common.extra_mut().extended_data = overrides({ExtendedDataValue::string("DSTYLE"), ExtendedDataValue::int16(371),
+                                                       ExtendedDataValue::int16(35), ExtendedDataValue::int16(176),
+                                                       ExtendedDataValue::int16(1)});
+  std::array<float, 4> color{0.3f, 0.3f, 0.3f, 1.0f};
+  const WireModel wire = dimstyle_override_primitives(leader, document, Handle{1}, false, color, 2.0f, 1.0f);
+  EXPECT_EQ(wire.line_weight_px, 3.0f);
+  EXPECT_EQ(color, (std::array<float, 4>{1, 0, 0, 1}));
+  ASSERT_GE(wire.points.size(), 3u);
+  const auto& last = wire.points.back();
+  EXPECT_LT(last[0], 5.0f);  // the hook runs towards -x
+  EXPECT_EQ(last[1], 10.0f);
+}
+
+}  // namespace
+}  // namespace vorn::entities

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "entities/records.hpp"
+#include "entities/table/table_conversion.hpp"
+#include "entities/table/table_geometry_conversion.hpp"
+#include "entities/table/table_layout.hpp"
+#include "entities/tolerance/tolerance_conversion.hpp"
+#include "objects/basic_objects.hpp"
+#include "objects/dictionary_objects.hpp"
+#include "objects/family_objects.hpp"
+#include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/single_line_text.hpp"
+#include "scene/convert/text_geometry.hpp"
+
+namespace vorn::entities {
+namespace {
+
+using namespace zaruziru;
+using convert::TextCode;
+
+TEST(SingleLineText, decoded_codes) {
+  struct Case {
+    std::string_view text;
+    std::vector<TextCode::Kind> kinds;
+    char32_t first = 0;
+  };
+  using K = TextCode::Kind;
+  const Case cases[] = {
+      {"%%176", {K::Char}, U'\u00B0'},
+      {"%%999", {K::Char}, U'\u03E7'},
+      {"%%1x", {K::Placeholder, K::Char}},
+      {"%%q", {}},
+      {"%%uA%%u", {K::Decoration, K::Char, K::Decoration}},
+      {"%%c", {K::Char}, U'\u2300'},
+      {"a b", {K::Char, K::Space, K::Char}, U'a'},
+      {"\\\\L", {K::Char, K::Decoration}, U'\\'},
+      {"\\L", {K::Decoration}},
+      {"%", {K::Char}, U'%'},
+      {"%%", {}},
+      {"%%1234", {K::Char, K::Char}, U'\u007B'},
+  };
+  for (const auto& c : cases) {
+    const auto codes = convert::decode_text_codes(c.text);
+    ASSERT_EQ(codes.size(), c.kinds.size()) << c.text;
+    for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i].kind, c.kinds[i]) << c.text;
+    if (c.first != 0) EXPECT_EQ(codes[0].code_point, c.first) << c.text;
+  }
+}
+
+TEST(SingleLineText, frames_of_text_entities) {
+  Document document;
+  Text text;
+  text.normal = {0, 0, -1};
+  text.insertion_point = {1, 2, 0};
+  text.width_factor = -2.0;
+  const auto frame = convert::text_entity_frame(text, document);
+  EXPECT_EQ(frame.world_insertion.x, -1.0);
+  EXPECT_EQ(frame.width_factor, 0.01f);
+  text.generation_flags = 2;  // backward, against a style that is not
+  EXPECT_EQ(convert::text_entity_frame(text, document).width_factor, -0.01f);
+  EXPECT_EQ(convert::missing_glyph_line("romans", U'\u4E2D'),
+            "lff: glyph U+4e2d ('\xE4\xB8\xAD') not found in font 'romans'");
+}
+
+TEST(ToleranceRuns, font_groups_of_a_line) {
+  struct Case {
+    std::string_view line;
+    std::vector<convert::TextRun> runs;
+  };
+  const Case cases[] = {
+      {"{\\Fgdt;j}0.05", {{"j", "gdt"}, {"0.05", "txt"}}},
+      {"{\\fGDT.shx;n}", {{"n", "gdt"}}},
+      {"{\\Fgdt.SHX;n}", {}},
+      {"{\\Fgdt;}", {}},
+      {"{\\Fgdt}", {}},
+      {"{\\Fromans;x}", {}},
+      {"{\\H2;x}", {}},
+      {"A}B", {{"A}B", "txt"}}},
+      {"{\\Fgdt;m", {{"m", "gdt"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(convert::tolerance_text_runs(c.line), c.runs) << c.line;
+}
+
+TEST(ToleranceCells, font_switch_groups) {
+  EXPECT_EQ(parse_tolerance_cell("{\\Fgdt;j}0.05"),
+            (std::vector<ToleranceSegment>{{"j", "gdt"}, {"0.05", "txt"}}));
+  EXPECT_EQ(parse_tolerance_cell("A{B}"), (std::vector<ToleranceSegment>{{"AB", "txt"}}));
+}
+
+TEST(ToleranceConversion, frames_rows_and_heights) {
+  Document document;
+  Tolerance tolerance;
+  tolerance.text = "{\\Fgdt;j}%%v0.05%%vA";
+  tolerance.dimension_style = "NoSuchStyle";
+  tolerance.text_height = 0.0;
+  EXPECT_EQ(tolerance_text_height(tolerance, document), 2.5);
+  const auto g = convert_tolerance(tolerance, document);
+  ASSERT_TRUE(g);
+  const auto& pieces = std::get<convert::GeometryShape::Text>(g->shape.value).pieces;
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_EQ(pieces[0].runs.size(), 3u);  // one rectangle and two dividers
+  const float h = 2.5f;
+  EXPECT_EQ(pieces[0].runs[0][0][1], -h);
+  EXPECT_EQ(pieces[0].runs[0][2][1], h);
+
+  tolerance.text = "  ^J{\\Fgdt;j}%%v0.05%%v";
+  const auto two = convert_tolerance(tolerance, document);
+  ASSERT_TRUE(two);
+  EXPECT_EQ(std::get<convert::GeometryShape::Text>(two->shape.value).pieces[0].runs.size(), 2u);
+  tolerance.text.clear();
+  EXPECT_FALSE(convert_tolerance(tolerance, document));
+}
+
+TableEntity grid_table(std::size_t rows, std::size_t columns) {
+  TableEntity table({0, 0, 0}, rows, columns);
+  return table;
+}
+
+TEST(TableLayout, merges_and_offsets) {
+  TableEntity table = grid_table(3, 3);
+  table.rows[0].cells[0].border_width = 2;
+  table.rows[1].cells[0].border_height = 5;
+  MergedRange range;
+  range.values = {2, 1, 2, 9};
+  table.merged_ranges.push_back(range);
+  const TableMergeGrid grid(table);
+  EXPECT_EQ(grid.span(0, 0), (std::array<std::size_t, 2>{0, 1}));
+  EXPECT_FALSE(grid.span(0, 1));
+  EXPECT_EQ(grid.span(1, 0), (std::array<std::size_t, 2>{2, 0}));
+  EXPECT_FALSE(grid.span(2, 0));
+  EXPECT_EQ(grid.span(2, 1), (std::array<std::size_t, 2>{2, 2}));
+  EXPECT_FALSE(grid.span(2, 2));
+  const GridOffsets offsets = table_grid_offsets(table, 2.0f);
+  EXPECT_EQ(offsets.columns.size(), 4u);
+  EXPECT_EQ(offsets.columns[1], 5.0f);
+  EXPECT_TRUE(table_layout(grid_table(0, 3), Document{}, 1.0f).empty());
+}
+
+TEST(TableConversion, an_unstyled_grid_draws_each_inner_edge_once) {
+  Document document;
+  const TableEntity table = grid_table(2, 2);
+  const auto items = convert_table(table, document, false, {0.5f, 0.5f, 0.5f, 1.0f}, 2.0f, 1.0f);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].points.size(), 12u * 2 + 11);
+  EXPECT_EQ(items[0].line_weight_px, 2.0f);
+  const auto selected = convert_table(table, document, true, {0.5f, 0.5f, 0.5f, 1.0f}, 2.0f, 1.0f);
+  EXPECT_EQ(selected[0].color, convert::kSelectionColor);
+}
+
+TEST(TableConversion, border_weights_and_value_texts) {
+  Document document;
+  TableEntity table = grid_table(1, 1);
+  TableEntityCellStyle style;
+  for (auto& b : style.borders) {
+    b.visible = true;
+    b.line_weight = LineWeight::from_number(25);
+  }
+  table.rows[0].cells[0].style = style;
+  const auto items = convert_table(table, document, false, {1, 1, 1, 1}, 2.0f, 1.0f);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].line_weight_px, 0.9448819f);
+
+  CellContent content;
+  content.value.data_kind = 1;
+  content.value.number = 42.9;
+  EXPECT_EQ(table_cell_value_text(content), "42");
+  content.value.data_kind = 16;
+  content.value.point = {1, 2.5, 0};
+  EXPECT_EQ(table_cell_value_text(content), "1, 2.5");
+  content.value.data_kind = 64;
+  content.value.handle = Handle{0x2A3};
+  EXPECT_EQ(table_cell_value_text(content), "2A3");
+  content.value.data_kind = 2;
+  content.value.number = 0.5;
+  EXPECT_EQ(table_cell_value_text(content), "0.5");
+  content.value.value_text = "12";
+  EXPECT_EQ(table_cell_value_text(content), "12");
+}
+
+TEST(TableGeometry, a_single_cell_gives_four_segments) {
+  Document document;
+  auto g = convert_table_entity(grid_table(1, 1), document);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(std::get<convert::GeometryShape::Runs>(g->shape.value).points.size(), 11u);
+  EXPECT_EQ(g->snap_points.size(), 1u);
+  EXPECT_FALSE(convert_table_entity(grid_table(0, 0), document));
+  TableEntity wide = grid_table(1, 1);
+  wide.rows[0].cells.resize(4);  // cells past the last column but one have no grid edge
+  g = convert_table_entity(wide, document);
+  EXPECT_EQ(std::get<convert::GeometryShape::Runs>(g->shape.value).points.size(), 7u * 2 + 6);
+}
+
+// An entity with contexts for two scales in its annotation-scale dictionary.
+struct AnnotativeDrawing {
+  Document document;
+  Handle scale_1, scale_2, entity;
+
+  AnnotativeDrawing() {
+    Scale one("1:1", 1, 1);
+    one.handle = document.allocate_handle();
+    scale_1 = one.handle;
+    document.insert_object(one);
+    Scale two("1:2", 1, 2);
+    two.handle = document.allocate_handle();
+    scale_2 = two.handle;
+    document.insert_object(two);
+    ObjectContextData c1;
+    c1.handle = document.allocate_handle();
+    c1.scale_handle = scale_1;
+    c1.is_default = true;
+    TextContextData t1;
+    t1.insertion_point = {1, 1};
+    c1.data = t1;
+    document.insert_object(c1);
+    ObjectContextData c2;
+    c2.handle = document.allocate_handle();
+    c2.scale_handle = scale_2;
+    TextContextData t2;
+    t2.insertion_point = {2, 2};
+    t2.rotation = 90;
+    t2.horizontal_mode = 7;
+    c2.data = t2;
+    document.insert_object(c2);
+    Dictionary scales;
+    scales.handle = document.allocate_handle();
+    scales.add_entry("*A1", c1.handle);
+    scales.add_entry("*A2", c2.handle);
+    document.insert_object(scales);
+    Dictionary manager;
+    manager.handle = document.allocate_handle();
+    manager.add_entry("ACDB_ANNOTATIONSCALES", scales.handle);
+    document.insert_object(manager);
+    Dictionary xdict;
+    xdict.handle = document.allocate_handle();
+    xdict.add_entry("AcDbContextDataManager", manager.handle);
+    document.insert_object(xdict);
+    Text text;
+    text.common.extra_mut().xdictionary_handle = xdict.handle;
+    entity = document.add_entity(text).value();
+  }
+};
+
+TEST(AnnotationScales, contexts_copies_and_factors) {
+  AnnotativeDrawing d;
+  const AnyEntity& text = *d.document.get_entity(d.entity);
+  EXPECT_TRUE(convert::is_annotative(d.document, text));
+  const auto by_two = convert::ScaleSelection::by_handle(d.scale_2);
+  const auto copy = convert::entity_at_annotation_scale(d.document, text, by_two);
+  ASSERT_TRUE(copy.copy);
+  const auto& placed = *copy->get_if<Text>();
+  EXPECT_EQ(placed.insertion_point.x, 2.0);
+  EXPECT_NEAR(placed.rotation, 3.141592653589793 / 2, 1e-12);
+  EXPECT_EQ(placed.horizontal_alignment, 0);
+  EXPECT_EQ(convert::annotation_scale_factor(d.document, text, 1.0f, by_two), 2.0f);
+  EXPECT_FALSE(convert::is_hidden_at_annotation_scale(d.document, text, by_two, false));
+  EXPECT_TRUE(convert::is_hidden_at_annotation_scale(d.document, text, convert::ScaleSelection::by_handle(Handle{1}), false));
+  EXPECT_FALSE(convert::is_hidden_at_annotation_scale(d.document, text, convert::ScaleSelection::by_handle(Handle{1}), true));
+  // Without a matching context the default one is drawn.
+  const auto fallback = convert::entity_at_annotation_scale(d.document, text, convert::ScaleSelection::by_handle(Handle{1}));
+  EXPECT_EQ(fallback->get_if<Text>()->insertion_point.x, 1.0);
+  EXPECT_TRUE(convert::style_name_matches("STANDARD", " "));
+  EXPECT_FALSE(convert::style_name_matches("Other", ""));
+}
+
+TEST(MTextGeometry, smoothing_grips_and_attribute_lines) {
+  EXPECT_EQ(convert::catmull_rom_polyline({{0, 0, 0}, {1, 0, 0}}).size(), 9u);
+  EXPECT_EQ(convert::catmull_rom_polyline({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}}).size(), 18u);
+  EXPECT_TRUE(convert::catmull_rom_polyline({{0, 0, 0}}).empty());
+  MText m;
+  m.rectangle_width = 0;
+  const auto grips = convert::mtext_grip_points(m);
+  ASSERT_EQ(grips.size(), 2u);
+  EXPECT_EQ(grips[1].position, m.insertion_point);
+  m.rectangle_width = 5;
+  convert::mtext_move_grip(m, 1, false, {-3, 0, 0});
+  EXPECT_EQ(m.rectangle_width, 0.01);
+
+  Document document;
+  AttributeEntity attribute("T", "one\\Ptwo");
+  attribute.height = 2.0;
+  const auto g = convert::convert_attribute_text(attribute, attribute.value, document);
+  const auto& pieces = std::get<convert::GeometryShape::Text>(g.shape.value).pieces;
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_NEAR(pieces[1].anchor[1], 2.8, 1e-12);
+  const auto none = convert::convert_attribute_text(attribute, "\\P", document);
+  EXPECT_TRUE(std::get<convert::GeometryShape::Text>(none.shape.value).pieces.empty());
+  EXPECT_EQ(none.snap_points.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorn::entities

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "convert_test_support.hpp"
+#include "objects/basic_objects.hpp"
+#include "objects/dictionary_objects.hpp"
+#include "scene/convert/block_cache.hpp"
+#include "scene/convert/convert_entity.hpp"
+#include "scene/convert/insert_conversion.hpp"
+
+namespace vorn::convert {
+namespace {
+
+using namespace zaruziru;
+
+ConvertParams entry_params(const Document& document) {
+  ConvertParams params;
+  params.document = &document;
+  params.background = {0, 0, 0, 1};
+  return params;
+}
+
+std::shared_ptr<BlockCache> cache_of(const Document& document, const std::string& name) {
+  BlockConversionSettings settings;
+  settings.document = &document;
+  return build_block_cache_for_block(document, name, settings);
+}
+
+TEST(InsertConversion, references_under_two_pixels_are_culled) {
+  Document document;
+  test::add_block(document, "B");
+  test::add_to_block(document, "B", Line({0, 0, 0}, {1.9, 0.5, 0}));
+  test::add_to_block(document, "B", Line({0, 0.5, 0}, {0, 0, 0}));
+  auto cache = cache_of(document, "B");
+  InsertStyle style;
+  style.cull_small = true;
+  style.pixel_size = 1.0f;
+  const Insert insert("B", {0, 0, 0});
+  auto items = convert_insert_via_block_cache(*cache, document, insert, Handle{1}, style);
+  ASSERT_TRUE(items);
+  EXPECT_TRUE(items->empty());
+  test::add_to_block(document, "C", Line({0, 0, 0}, {2.0, 0.5, 0}));
+  test::add_block(document, "C");
+  test::add_to_block(document, "C", Line({0, 0, 0}, {2.0, 0.5, 0}));
+  auto wider = cache_of(document, "C");
+  items = convert_insert_via_block_cache(*wider, document, Insert("C", {0, 0, 0}), Handle{1}, style);
+  ASSERT_TRUE(items);
+  EXPECT_FALSE(items->empty());
+  EXPECT_FALSE(convert_insert_via_block_cache(*wider, document, Insert("Other", {0, 0, 0}), Handle{1}, style));
+}
+
+TEST(InsertConversion, a_minsert_is_placed_at_every_cell) {
+  Document document;
+  test::add_block(document, "P");
+  test::add_to_block(document, "P", Line({0, 0, 0}, {0.5, 0, 0}));
+  auto cache = cache_of(document, "P");
+  Insert grid("P", {0, 0, 0});
+  grid.row_count = 3;
+  grid.column_count = 2;
+  grid.column_spacing = 10;
+  grid.row_spacing = 100;
+  grid.rotation = 3.141592653589793 / 2;
+  const auto items = convert_insert_via_block_cache(*cache, document, grid, Handle{9}, InsertStyle{});
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 1u);  // one batch of equal style
+  const auto& points = (*items)[0].points;
+  ASSERT_EQ(points.size(), 6u * 2 + 5);
+  // Offsets turn with the block: the second column lies along +y, the second row along -x.
+  EXPECT_NEAR(points[3][1], 10.0f, 1e-4f);
+  EXPECT_NEAR(points[6][0], -100.0f, 1e-4f);
+  EXPECT_EQ((*items)[0].name, "9");
+}
+
+TEST(InsertConversion, only_annotative_references_follow_the_annotation_scale) {
+  Insert insert("B", {1, 1, 0});
+  const Matrix4 plain = cached_insert_transform(insert, {0, 0, 0}, 2.0f);
+  EXPECT_EQ(plain.transform_point({1, 0, 0}).x, 2.0);
+  insert.common.extra_mut().extended_data.records.push_back({"AcAnnotativeData", {}});
+  EXPECT_EQ(cached_insert_transform(insert, {0, 0, 0}, 1.0000005f).transform_point({1, 0, 0}).x, 2.0);
+  EXPECT_EQ(cached_insert_transform(insert, {0, 0, 0}, 2.0f).transform_point({1, 0, 0}).x, 3.0);
+}
+
+TEST(InsertConversion, shared_references_reuse_one_instance) {
+  Document document;
+  test::add_block(document, "S");
+  test::add_to_block(document, "S", Line({0, 0, 0}, {1, 0, 0}));
+  auto cache = cache_of(document, "S");
+  cache->shareable_names.insert("S");
+  const auto a = convert_insert_via_block_cache(*cache, document, Insert("S", {0, 0, 0}), Handle{1}, InsertStyle{});
+  const auto b = convert_insert_via_block_cache(*cache, document, Insert("S", {100, 50, 0}), Handle{2}, InsertStyle{});
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(cache->instances.size(), 1u);
+  ASSERT_EQ(a->size(), b->size());
+  EXPECT_EQ((*b)[0].points[1][0], (*a)[0].points[1][0] + 100.0f);
+  EXPECT_EQ((*b)[0].name, "2");
+  Insert turned("S", {0, 0, 0});
+  turned.rotation = 1.0;
+  (void)convert_insert_via_block_cache(*cache, document, turned, Handle{3}, InsertStyle{});
+  EXPECT_EQ(cache->instances.size(), 2u);
+}
+
+TEST(InsertConversion, attribute_display_modes) {
+  Document document;
+  Insert insert("B", {0, 0, 0});
+  AttributeEntity visible("A", "x");
+  AttributeEntity hidden("B", "y");
+  hidden.invisible = true;
+  insert.attributes = {visible, hidden};
+  const ConvertParams params = entry_params(document);
+  for (const auto& [mode, count] : std::vector<std::pair<std::int16_t, std::size_t>>{{0, 0}, {1, 1}, {2, 2}}) {
+    document.header.attmode = mode;
+    std::vector<WireModel> out;
+    convert_insert_attributes(out, document, insert, Handle{5}, InsertStyle{}, params);
+    EXPECT_EQ(out.size(), count) << mode;
+  }
+}
+
+TEST(ConversionEntry, viewport_frames_by_status) {
+  Document document;
+  Viewport viewport;
+  viewport.set_handle(Handle{0x50});
+  ConvertParams params = entry_params(document);
+  struct Case {
+    std::int16_t status;
+    Vector3 centre;
+    bool drawn;
+  };
+  const Case cases[] = {{1, {10, 10, 0}, false}, {2, {0, 0, 0}, true}, {0, {0.2, 0.3, 0}, false}, {0, {0.2, 0.6, 0}, true}};
+  for (const auto& c : cases) {
+    viewport.status = c.status;
+    viewport.center = c.centre;
+    EXPECT_EQ(!convert_entity(params, viewport).empty(), c.drawn) << c.status;
+  }
+  viewport.status = 2;
+  params.viewport = Handle{0x50};
+  const auto active = convert_entity(params, viewport);
+  ASSERT_FALSE(active.empty());
+  EXPECT_EQ(active[0].pattern_length, 1.5f);
+  EXPECT_EQ(active[0].line_weight_px, 1.5f);
+}
+
+TEST(ConversionEntry, small_entities_become_substitutes) {
+  Document document;
+  ConvertParams params = entry_params(document);
+  params.cull_small = true;
+  params.pixel_size = 1.0f;
+  const auto small = convert_entity(params, Line({0, 0, 0}, {4.9, 0, 0}));
+  ASSERT_EQ(small.size(), 1u);
+  EXPECT_EQ(small[0].points.size(), 2u);
+  EXPECT_EQ(small[0].key_vertices.size(), 1u);
+  const auto full = convert_entity(params, Line({0, 0, 0}, {5.0, 0, 0}));
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_TRUE(full[0].key_vertices.size() == 2u);
+  params.view_clip = ViewRect{10, 10, 20, 20};
+  EXPECT_TRUE(convert_entity(params, Line({0, 0, 0}, {9.9, 9.9, 0})).empty());
+  EXPECT_FALSE(convert_entity(params, Line({0, 0, 0}, {10, 10, 0})).empty());
+}
+
+TEST(ConversionEntry, colours_against_the_background_and_locked_layers) {
+  Document document;
+  ConvertParams params = entry_params(document);
+  Line white({0, 0, 0}, {1, 0, 0});
+  white.common.color = Color::index(7);
+  params.background = {1, 1, 1, 1};
+  EXPECT_EQ(convert_entity(params, white)[0].color, (Rgba{0, 0, 0, 1}));
+  params.background = {0, 0, 0, 1};
+  Line black({0, 0, 0}, {1, 0, 0});
+  black.common.color = Color::rgb(0, 0, 0);
+  EXPECT_EQ(convert_entity(params, black)[0].color, (Rgba{1, 1, 1, 1}));
+  Layer locked("L");
+  locked.locked = true;
+  locked.color = Color::rgb(255, 0, 0);
+  (void)document.layers.add(locked);
+  Line on_locked({0, 0, 0}, {1, 0, 0});
+  on_locked.common.layer = "L";
+  params.background = {0, 0, 1, 1};
+  EXPECT_EQ(convert_entity(params, on_locked)[0].color, (Rgba{0.5f, 0, 0.5f, 1}));
+}
+
+TEST(ConversionEntry, drawing_views_and_missing_blocks) {
+  Document document;
+  ConvertParams params = entry_params(document);
+  DrawingView view;
+  view.first_corner = {0, 0};
+  view.second_corner = {0, 5};
+  EXPECT_TRUE(convert_entity(params, view).empty());
+  view.second_corner = {4, 5};
+  view.set_handle(Handle{0x30});
+  HandleSet selection{Handle{0x30}};
+  params.selection = &selection;
+  const auto items = convert_entity(params, view);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].points.size(), 5u);
+  EXPECT_EQ(items[0].pick_tris.size(), 6u);
+
+  Insert missing("Nowhere", {3, 4, 0});
+  const auto marker = convert_entity(params, missing);
+  ASSERT_EQ(marker.size(), 1u);
+  ASSERT_EQ(marker[0].snap_pts.size(), 1u);
+  EXPECT_EQ(marker[0].snap_pts[0].kind, SnapPointKind::Insertion);
+}
+
+TEST(ConversionEntry, a_clipped_reference_keeps_its_marker_and_may_show_its_frame) {
+  Document document;
+  test::add_block(document, "X");
+  test::add_to_block(document, "X", Line({-10, 0, 0}, {10, 0, 0}));
+  SpatialFilter filter;
+  filter.handle = document.allocate_handle();
+  filter.boundary = {{-1, -1}, {1, 1}};
+  document.insert_object(filter);
+  Dictionary acad_filter;
+  acad_filter.handle = document.allocate_handle();
+  acad_filter.add_entry("SPATIAL", filter.handle);
+  document.insert_object(acad_filter);
+  Dictionary xdict;
+  xdict.handle = document.allocate_handle();
+  xdict.add_entry("ACAD_FILTER", acad_filter.handle);
+  document.insert_object(xdict);
+  Insert clipped("X", {0, 0, 0});
+  clipped.set_handle(Handle{0x61});
+  clipped.common.extra_mut().xdictionary_handle = xdict.handle;
+  ConvertParams params = entry_params(document);
+  document.header.xclip_frame = 0;
+  auto items = convert_entity(params, clipped);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_NEAR(items[0].points[0][0], -1.0f, 1e-6f);
+  EXPECT_NEAR(items[0].points[1][0], 1.0f, 1e-6f);
+  document.header.xclip_frame = 1;
+  items = convert_entity(params, clipped);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1].name, "97_xclipframe");
+  EXPECT_EQ(items[2].snap_pts.size(), 1u);
+}
+
+TEST(ConversionEntry, a_dimension_block_naming_itself_ends) {
+  Document document;
+  test::add_block(document, "*D1");
+  AlignedDimension aligned({0, 0, 0}, {1, 0, 0});
+  aligned.block_name = "*D1";
+  Dimension inner(aligned);
+  test::add_to_block(document, "*D1", inner);
+  test::add_to_block(document, "*D1", Line({0, 0, 0}, {1, 1, 0}));
+  const ConvertParams params = entry_params(document);
+  const auto items = convert_entity(params, Dimension(aligned));
+  EXPECT_FALSE(items.empty());
+}
+
+}  // namespace
+}  // namespace vorn::convert

@@ -1,0 +1,126 @@
+// The scene's visitors of the walk: wipeout fills, hatches inside block references and pictures.
+
+#include <gtest/gtest.h>
+
+#include <unordered_map>
+
+#include "convert_test_support.hpp"
+#include "scene/convert/entity_walker.hpp"
+#include "scene/convert/walker_visitors.hpp"
+
+namespace vorn::convert {
+namespace {
+
+using namespace zaruziru;
+
+template <class Visitor>
+void walk_reference(Document& document, Handle insert, Visitor& visitor) {
+  EntityWalkSetup setup;
+  setup.document = &document;
+  EntityWalk walk(setup, visitor);
+  const auto* reference = document.get_entity_as<Insert>(insert);
+  ASSERT_TRUE(reference);
+  walk.walk_reference(*reference, insert);
+}
+
+Wipeout square_wipeout(double x, double y, double side) {
+  Wipeout w;
+  w.insertion_point = {x, y, 0};
+  w.u_vector = {side, 0, 0};
+  w.v_vector = {0, side, 0};
+  return w;
+}
+
+TEST(WalkerVisitorsTest, wipeouts_selected_by_their_reference_and_cut_by_its_clip) {
+  Document document;
+  test::add_block(document, "W");
+  test::add_to_block(document, "W", square_wipeout(0, 0, 2));
+  const Handle insert = test::add_to_model(document, Insert("W", {100, 0, 0}));
+  HandleSet selection{insert};
+
+  WipeoutFillVisitor visitor;
+  visitor.document = &document;
+  visitor.selection = &selection;
+  visitor.fill_color = {0.1f, 0.2f, 0.3f, 1.0f};
+  visitor.select_by_reference = true;
+  walk_reference(document, insert, visitor);
+  ASSERT_EQ(visitor.out.size(), 1u);
+  EXPECT_EQ(visitor.out[0].name, "WIPEOUT_FILL");
+  EXPECT_EQ(visitor.out[0].color, kWipeoutSelectionColor);
+  EXPECT_NEAR(visitor.out[0].world_origin[0], 100.0, 1e-9);
+
+  WipeoutFillVisitor own;
+  own.document = &document;
+  own.selection = &selection;
+  own.fill_color = {0.1f, 0.2f, 0.3f, 1.0f};
+  walk_reference(document, insert, own);
+  ASSERT_EQ(own.out.size(), 1u);
+  EXPECT_EQ(own.out[0].color, own.fill_color);
+}
+
+TEST(WalkerVisitorsTest, nested_hatches_take_the_contrast_rule_and_top_level_ones_are_left) {
+  Document document;
+  test::add_block(document, "H");
+  Hatch white;
+  white.common.color = Color::rgb(255, 255, 255);
+  white.solid_fill = true;
+  test::add_to_block(document, "H", white);
+  const Handle insert = test::add_to_model(document, Insert("H", {0, 0, 0}));
+
+  std::vector<Rgba> seen;
+  NestedHatchVisitor visitor;
+  visitor.document = &document;
+  visitor.background = {1.0f, 1.0f, 1.0f};
+  visitor.build = [&](const Hatch&, const Rgba& color) -> std::optional<HatchModel> {
+    seen.push_back(color);
+    HatchModel model;
+    model.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(
+        std::vector<std::array<float, 2>>{{0, 0}, {1, 0}, {1, 1}});
+    model.color = color;
+    return model;
+  };
+  walk_reference(document, insert, visitor);
+  ASSERT_EQ(visitor.out.size(), 1u);
+  EXPECT_EQ(visitor.out[0].color, (Rgba{0, 0, 0, 1}));  // white on a white background turns black
+
+  visitor.out.clear();
+  visitor.background = {0.0f, 0.0f, 0.0f};
+  walk_reference(document, insert, visitor);
+  ASSERT_EQ(visitor.out.size(), 1u);
+  EXPECT_EQ(visitor.out[0].color, (Rgba{1, 1, 1, 1}));
+
+  // The same hatch at the top level is not collected.
+  EntityWalkContext top;
+  visitor.out.clear();
+  visitor.visit(white, top);
+  EXPECT_TRUE(visitor.out.empty());
+}
+
+TEST(WalkerVisitorsTest, pictures_move_with_their_reference) {
+  Document document;
+  test::add_block(document, "P");
+  const Handle image = test::add_to_block(document, "P", RasterImage("a.png", {0, 0, 0}, 4, 4));
+  const Handle insert = test::add_to_model(document, Insert("P", {1.0e6, 2, 0}));
+  std::unordered_map<Handle, scene::ImageModel> cache;
+  scene::ImageModel model;
+  model.corners = {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}};
+  model.verts.resize(3);
+  model.verts[1].pos = {0.25f, 0, 0};
+  cache[image] = model;
+
+  BlockPictureVisitor visitor;
+  visitor.pictures = [&](Handle h) -> const scene::ImageModel* {
+    const auto it = cache.find(h);
+    return it == cache.end() ? nullptr : &it->second;
+  };
+  walk_reference(document, insert, visitor);
+  ASSERT_EQ(visitor.out.size(), 1u);
+  const auto& moved = visitor.out[0];
+  EXPECT_EQ(static_cast<double>(moved.corners[1][0]) + moved.corners_low[1][0], 1.0e6 + 4.0);
+  EXPECT_EQ(moved.corners[2][1], 6.0f);
+  EXPECT_EQ(static_cast<double>(moved.verts[1].pos[0]) + moved.verts[1].pos_low[0], 1.0e6 + 0.25);
+  EXPECT_EQ(cache[image].corners[1][0], 4.0f);  // the cached model is not changed
+}
+
+}  // namespace
+}  // namespace vorn::convert

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+#include "convert_test_support.hpp"
+#include "scene/convert/arrowhead_vertices.hpp"
+#include "scene/convert/dash_patterns.hpp"
+#include "scene/convert/entity_outline.hpp"
+#include "scene/convert/proxy_graphics.hpp"
+#include "scene/convert/tessellate.hpp"
+#include "scene/entity/solid_corners.hpp"
+
+namespace vorn::convert {
+namespace {
+
+using namespace zaruziru;
+
+TEST(DashPatterns, names_scales_and_element_counts) {
+  Document document;
+  LineType dashed("DASHED");
+  for (double l : {0.5, -0.25, 0.0}) {
+    LineTypeElement e;
+    e.dash_length = l;
+    dashed.elements.push_back(e);
+  }
+  (void)document.linetypes.add(dashed);
+  LineType ten("TEN");
+  for (int i = 0; i < 10; ++i) {
+    LineTypeElement e;
+    e.dash_length = i % 2 == 0 ? 1.0 : -1.0;
+    ten.elements.push_back(e);
+  }
+  (void)document.linetypes.add(ten);
+  LineType tiny("TINY");
+  LineTypeElement t;
+  t.dash_length = 1e-8;
+  tiny.elements.push_back(t);
+  (void)document.linetypes.add(tiny);
+  for (std::string_view name : {"BYLAYER", "bylayer", "ByBlock", "CONTINUOUS", "", "TINY", "UNKNOWN"}) {
+    EXPECT_EQ(linetype_dash_pattern(document.linetypes, name, 1.0f), DashPattern{}) << name;
+  }
+  const DashPattern d = linetype_dash_pattern(document.linetypes, "dashed", 2.0f);
+  EXPECT_EQ(d.pattern, (std::array<float, 8>{1, -0.5f, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(d.pattern_length, 1.5f);
+  EXPECT_EQ(linetype_dash_pattern(document.linetypes, "TEN", 1.0f).pattern_length, 8.0f);
+}
+
+TEST(DashPatterns, high_and_low_parts) {
+  const SplitPoints split = split_points_high_low({{1e9 + 0.1, 0, 0}, kRunBreak});
+  EXPECT_EQ(split.high[0][0], 1e9f);
+  EXPECT_NEAR(split.low[0][0], 0.1f, 1e-6f);
+  EXPECT_TRUE(std::isnan(split.high[1][0]));
+  EXPECT_EQ(split.low[1], (Point3f{0, 0, 0}));
+}
+
+TEST(DashPatterns, glyph_quads_become_two_triangles) {
+  struct Quad {
+    std::array<std::array<float, 2>, 4> corners;
+    std::array<float, 4> uv;
+  };
+  const std::vector<Quad> quads{{{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {0.1f, 0.2f, 0.3f, 0.4f}}};
+  std::vector<TextVertex> out;
+  push_glyph_quads(out, quads, {10, 20, 5}, 2.0, {1, 1, 1, 1}, 0.5f);
+  ASSERT_EQ(out.size(), 6u);
+  const std::array<std::array<float, 2>, 6> uv{{{0.1f, 0.4f}, {0.3f, 0.4f}, {0.3f, 0.2f}, {0.1f, 0.4f}, {0.3f, 0.2f}, {0.1f, 0.2f}}};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(out[i].uv, uv[i]);
+  EXPECT_EQ(out[2].pos, (Point3f{12, 22, 5}));
+}
+
+TEST(ArrowheadVertices, built_in_shapes) {
+  std::vector<Point3f> lines, fills;
+  arrowhead_vertices({lines, fills}, {0, 0, 0}, {1, 0, 0}, ArrowheadShape::closed(2.5f));
+  const float h = 2.5f / 6.0f;
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[1], (Point3f{2.5f, h, 0}));
+  EXPECT_TRUE(is_break(lines[2]));
+  EXPECT_EQ(lines[4], (Point3f{2.5f, -h, 0}));
+  EXPECT_EQ(fills.size(), 3u);
+
+  std::vector<Point3f> after{{0, 0, 0}}, none;
+  arrowhead_vertices({after, none}, {0, 0, 0}, {1, 0, 0}, ArrowheadShape::closed(2.5f));
+  EXPECT_TRUE(is_break(after[1]));
+
+  std::vector<Point3f> oblique, unused;
+  arrowhead_vertices({oblique, unused}, {0, 0, 0}, {1, 0, 0}, ArrowheadShape::of(ArrowKind::Oblique, 1.0f, 0.0f));
+  EXPECT_EQ(oblique[0], (Point3f{-0.70710677f, -0.70710677f, 0}));
+
+  std::vector<Point3f> dot, dot_fills;
+  arrowhead_vertices({dot, dot_fills}, {0, 0, 0}, {0, 0, 0}, ArrowheadShape::of(ArrowKind::Dot, 1.0f, 2.0f));
+  EXPECT_EQ(dot.size(), 17u);
+  EXPECT_TRUE(dot_fills.empty());
+  std::vector<Point3f> origin, origin_fills;
+  arrowhead_vertices({origin, origin_fills}, {0, 0, 0}, {1, 0, 0}, ArrowheadShape::of(ArrowKind::Origin, 1.0f, 0.0f));
+  EXPECT_EQ(origin.size(), 13u + 1 + 2);
+  EXPECT_EQ(origin_fills.size(), 36u);
+
+  ArrowheadShape block;
+  block.kind = ArrowKind::Block;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  block.block_lines = {{nan, 0, 0}, {1, 0, 0}, {nan, 0, 0}, {nan, 0, 0}, {0, 1, 0}};
+  std::vector<Point3f> placed, placed_fills;
+  arrowhead_vertices({placed, placed_fills}, {0, 0, 0}, {1, 0, 0}, block);
+  ASSERT_EQ(placed.size(), 4u);
+  EXPECT_TRUE(is_break(placed[0]));
+  EXPECT_EQ(placed[1], (Point3f{-1, 0, 0}));
+  EXPECT_EQ(placed[3], (Point3f{0, 1, 0}));
+
+  std::vector<Point3f> runs;
+  push_nan_separator(runs, {0, 0, 0}, {1, 0, 0});
+  EXPECT_EQ(runs.size(), 2u);
+  push_nan_separator(runs, {0, 0, 0}, {1, 0, 0});
+  EXPECT_EQ(runs.size(), 5u);
+}
+
+TEST(Tessellation, colours_widths_and_translation) {
+  EXPECT_EQ(contrast_color({0.97f, 0.98f, 0.99f, 0.4f}, {1, 1, 1}), (Rgba{0, 0, 0, 0.4f}));
+  EXPECT_EQ(contrast_color({0.97f, 0.98f, 0.99f, 0.4f}, {0, 0, 0}), (Rgba{0.97f, 0.98f, 0.99f, 0.4f}));
+  EXPECT_EQ(contrast_color({1, 1, 1, 1}, {0.5f / 0.299f * 0.299f, 0.5f, 0.5f}), (Rgba{1, 1, 1, 1}));
+  EXPECT_EQ(color_to_rgba(Color::index(1), {0, 0, 0, 0.5f}), (Rgba{1, 0, 0, 0.5f}));
+  EXPECT_EQ(color_to_rgba(Color::by_layer(), {0.1f, 0.2f, 0.3f, 0.5f}), (Rgba{0.1f, 0.2f, 0.3f, 0.5f}));
+  LwPolyline p;
+  p.vertices.push_back(LwVertex{0, 0, 0, 0.5, 2.0});
+  p.vertices.push_back(LwVertex{1, 0, 0, 1.0, 0.0});
+  EXPECT_EQ(polyline_world_width(p), 2.0f);
+  p.thickness = 3;
+  EXPECT_EQ(polyline_world_width(p), 0.0f);
+
+  WireModel wire;
+  wire.points = {{1, 2, 3}, {std::numeric_limits<float>::quiet_NaN(), 0, 0}};
+  wire.points_low = {{0, 0, 0}, {0, 0, 0}};
+  wire.aabb = {0, 0, 1, 1};
+  translate_wire(wire, {1e9, 0, 0});
+  EXPECT_EQ(wire.points[0][0], 1e9f);
+  EXPECT_EQ(wire.aabb[2], 1e9f);
+  EXPECT_TRUE(std::isnan(wire.points[1][0]));
+}
+
+TEST(Tessellation, wires_by_kind) {
+  Document document;
+  TessellateRequest request;
+  request.document = &document;
+  request.handle = Handle{42};
+  request.color = {0.2f, 0.3f, 0.4f, 1.0f};
+  request.pattern = {1, -1, 0, 0, 0, 0, 0, 0};
+  request.pattern_length = 2.0f;
+
+  const Line line({0, 0, 0}, {1, 0, 0});
+  request.entity = &line;
+  request.selected = true;
+  auto wires = tessellate_entity(request);
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_EQ(wires[0].name, "42");
+  EXPECT_EQ(wires[0].color, kSelectionColor);
+  EXPECT_EQ(wires[0].pattern_length, 2.0f);
+  request.selected = false;
+
+  const Hatch hatch;
+  request.entity = &hatch;
+  EXPECT_TRUE(tessellate_entity(request).empty());
+
+  const Insert insert("Missing", {5, 5, 0});
+  request.entity = &insert;
+  wires = tessellate_entity(request);
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_EQ(wires[0].points.size(), 4u);
+  ASSERT_EQ(wires[0].snap_pts.size(), 1u);
+  EXPECT_EQ(wires[0].snap_pts[0].kind, SnapPointKind::Insertion);
+
+  Viewport viewport;
+  viewport.center = {0.2, 3, 0};
+  for (const auto& [status, pick] : std::vector<std::pair<std::int16_t, std::size_t>>{{1, 0}, {2, 6}, {0, 6}}) {
+    viewport.status = status;
+    request.entity = &viewport;
+    wires = tessellate_entity(request);
+    ASSERT_EQ(wires.size(), 1u);
+    EXPECT_EQ(wires[0].points.size(), 5u);
+    EXPECT_EQ(wires[0].pick_tris.size(), pick) << status;
+  }
+  viewport.status = 0;
+  viewport.center = {0.2, 0.3, 0};
+  EXPECT_TRUE(tessellate_entity(request)[0].pick_tris.empty());
+}
+
+TEST(Tessellation, text_wires_group_by_colour_and_scale_about_the_first_piece) {
+  Document document;
+  Text text;
+  text.insertion_point = {0, 0, 5};
+  TessellateRequest request;
+  request.document = &document;
+  request.entity = &text;
+  request.color = {1, 1, 1, 1};
+  request.annotation_factor = 2.0f;
+  GeometryShape::Text shape;
+  auto piece = [](double x, bool colour, std::array<float, 3> rgb) {
+    TextPiece p;
+    p.runs = {{{0, 0}, {1, 0}}, {{5, 5}}};
+    p.anchor = {x, 0};
+    p.has_own_color = colour;
+    p.own_color = rgb;
+    return p;
+  };
+  shape.pieces = {piece(10, true, {1, 0, 0}), piece(20, true, {0, 0, 1}), piece(30, false, {})};
+  EntityGeometry geometry;
+  geometry.snap_points.push_back(snap_point({0, 0, 5}, SnapPointKind::Insertion));
+  auto wires = text_wires(request, geometry, shape, "7");
+  ASSERT_EQ(wires.size(), 3u);
+  EXPECT_EQ(wires[0].color, (Rgba{1, 0, 0, 1}));
+  EXPECT_EQ(wires[0].snap_pts.size(), 1u);
+  EXPECT_TRUE(wires[1].snap_pts.empty());
+  EXPECT_EQ(wires[0].points.size(), 2u);  // the one-point run is dropped
+  EXPECT_EQ(wires[0].points[0], (Point3f{10, 0, 5}));
+  EXPECT_EQ(wires[1].points[0], (Point3f{30, 0, 5}));  // 20 moved twice as far from 10
+  request.selected = true;
+  wires = text_wires(request, geometry, shape, "7");
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_EQ(wires[0].color, kSelectionColor);
+  const auto empty = text_wires(request, geometry, GeometryShape::Text{}, "7");
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_TRUE(empty[0].text_verts.empty());
+  EXPECT_TRUE(std::isinf(empty[0].aabb[0]));
+}
+
+TEST(SolidCorners, orders_and_placements) {
+  Solid solid;
+  solid.corners = {Vector3{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  solid.normal = {0, 0, 1 + 1e-11};
+  EXPECT_EQ(scene::solid_corners_world(solid), solid.corners);
+  EXPECT_EQ(scene::solid_corner_order(solid.corners), (std::array<int, 4>{0, 1, 2, 3}));
+  solid.corners = {Vector3{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  EXPECT_EQ(scene::solid_corner_order(solid.corners), (std::array<int, 4>{0, 1, 3, 2}));
+  EXPECT_EQ(scene::solid_corner_order({Vector3{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 0}}), (std::array<int, 4>{0, 1, 3, 2}));
+  EXPECT_EQ(scene::solid_corner_order({Vector3{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}}), (std::array<int, 4>{0, 1, 3, 2}));
+}
+
+TEST(EntityOutline, outlines_by_kind) {
+  Document document;
+  const Handle circle = test::add_to_model(document, Circle({0, 0, 0}, 1));
+  EXPECT_EQ(entity_outline_f32(document, circle, 7.0f).size(), 64u);
+  EXPECT_EQ(entity_outline_f32(document, circle, 7.0f)[0], (OutlinePoint{1, 0, 7}));
+  EXPECT_TRUE(entity_outline_f32(document, Handle{0xFFFF}, 0).empty());
+  LwPolyline square;
+  for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}) square.add_vertex(x, y);
+  square.closed = true;
+  EXPECT_EQ(entity_outline_f32(document, test::add_to_model(document, square), 0).size(), 4u);
+  std::vector<BulgeOutlineVertex> half{{0, 0, 1}, {2, 0, 0}, {2, 2, 0}};
+  EXPECT_EQ(bulge_outline_f32(half, 0, {0, 0, 1}, 0).size(), 1u + 32 + 1 + 0);
+  std::vector<BulgeOutlineVertex> small{{0, 0, 1e-6}, {2, 0, 0}, {2, 2, 0}};
+  EXPECT_EQ(bulge_outline_f32(small, 0, {0, 0, 1}, 0).size(), 1u + 4 + 1);
+  EXPECT_TRUE(bulge_outline_f32({{0, 0, 0}, {1, 0, 0}}, 0, {0, 0, 1}, 0).empty());
+}
+
+// A proxy-graphics stream written command by command.
+struct ProxyStream {
+  std::vector<std::uint8_t> bytes{0, 0, 0, 0, 0, 0, 0, 0};
+  std::uint32_t commands = 0;
+
+  void u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void f64(std::vector<std::uint8_t>& out, double v) {
+    const auto b = std::bit_cast<std::uint64_t>(v);
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(b >> (8 * i)));
+  }
+  void command(std::uint32_t type, const std::vector<std::uint8_t>& data) {
+    u32(bytes, static_cast<std::uint32_t>(8 + data.size()));
+    u32(bytes, type);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    ++commands;
+  }
+  void arc(double sweep, double nz = 1) {
+    std::vector<std::uint8_t> d;
+    for (double v : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, nz, 1.0, 0.0, 0.0, sweep}) f64(d, v);
+    command(4, d);
+  }
+  void run(std::uint32_t type, const std::vector<Vector3>& points) {
+    std::vector<std::uint8_t> d;
+    u32(d, static_cast<std::uint32_t>(points.size()));
+    for (const auto& p : points) {
+      f64(d, p.x);
+      f64(d, p.y);
+      f64(d, p.z);
+    }
+    command(type, d);
+  }
+  void value(std::uint32_t type, std::uint32_t v) {
+    std::vector<std::uint8_t> d;
+    u32(d, v);
+    command(type, d);
+  }
+  std::vector<std::uint8_t> finish() {
+    std::vector<std::uint8_t> out = bytes;
+    const auto total = static_cast<std::uint32_t>(out.size());
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(total >> (8 * i));
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(commands >> (8 * i));
+    return out;
+  }
+};
+
+TEST(ProxyGraphics, commands_and_colours) {
+  ProxyStream s;
+  s.arc(2 * 3.141592653589793);
+  s.arc(0.01);
+  s.arc(100);
+  s.run(7, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  s.run(6, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  s.run(6, {{0, 0, 0}});
+  s.run(6, {{0, 0, 0}, {1e12, 0, 0}});
+  s.value(14, 5);
+  s.value(14, 300);
+  s.run(6, {{0, 0, 0}, {1, 0, 0}});
+  s.value(22, 0xC2FF8000u);
+  s.run(6, {{0, 0, 0}, {1, 0, 0}});
+  const auto g = proxy_graphics_primitives(s.finish());
+  ASSERT_EQ(g.wires.size(), 7u);
+  EXPECT_EQ(g.wires[0].points.size(), 65u);
+  EXPECT_EQ(g.wires[1].points.size(), 3u);
+  EXPECT_EQ(g.wires[2].points.size(), 513u);
+  EXPECT_EQ(g.wires[3].points.size(), 4u);
+  EXPECT_EQ(g.wires[4].points.size(), 3u);
+  EXPECT_EQ(g.wires[5].color & 0xFFFFu, 0x0500u);  // kind 0, index byte kept at 5
+  EXPECT_EQ(g.wires[6].color, 0x0080FF02u);        // kind 2, 255, 128, 0
+}
+
+TEST(ProxyGraphics, framing_and_arc_direction) {
+  EXPECT_TRUE(proxy_graphics_primitives(std::vector<std::uint8_t>{7, 0, 0, 0, 0, 0, 0, 0}).wires.empty());
+  ProxyStream too_many;
+  too_many.arc(1.0);
+  auto bytes = too_many.finish();
+  bytes[4] = 0x41;  // 1,000,001 commands
+  bytes[5] = 0x42;
+  bytes[6] = 0x0F;
+  EXPECT_TRUE(proxy_graphics_primitives(bytes).wires.empty());
+  ProxyStream clockwise;
+  clockwise.arc(3.141592653589793 / 2, -1);
+  const auto g = proxy_graphics_primitives(clockwise.finish());
+  ASSERT_EQ(g.wires.size(), 1u);
+  EXPECT_LT(g.wires[0].points.back().y, 0.0);
+}
+
+}  // namespace
+}  // namespace vorn::convert
