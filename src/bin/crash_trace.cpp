@@ -24,6 +24,8 @@ constexpr std::size_t kRecordBytes = 16 * 1024;
 constexpr int kMaxFrames = 64;
 
 std::atomic<bool> installed{false};
+// Set once a terminate record is written: the abort that follows is the same failure.
+std::atomic<bool> terminate_recorded{false};
 std::terminate_handler previous_terminate = nullptr;
 std::array<struct sigaction, kFatalSignals.size()> previous_actions{};
 // The signal stack of the thread that installed the hook; other threads' stack overflows reach the
@@ -148,6 +150,7 @@ namespace {
     put(" without an active exception");
   }
   write_crash_trace(description);
+  terminate_recorded.store(true);
   if (previous_terminate) previous_terminate();
   std::abort();
 }
@@ -164,7 +167,7 @@ void on_fatal_signal(int signal, siginfo_t* info, void*) {
   const std::size_t n = std::min(line.size, sizeof(description) - 1);
   std::memcpy(description, line.bytes, n);
   description[n] = '\0';
-  write_crash_trace(description);
+  if (!(signal == SIGABRT && terminate_recorded.load())) write_crash_trace(description);
   // The previous handler runs as if this one had not been there: restore it and raise again.
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
     if (kFatalSignals[i] == signal) sigaction(signal, &previous_actions[i], nullptr);
