@@ -13,12 +13,17 @@
 #include "entities/any_entity.hpp"
 #include "geometry/hatch_model.hpp"
 #include "geometry/wire_model.hpp"
+#include "scene/convert/block_cache.hpp"
+#include "scene/convert/walker_support.hpp"
 #include "scene/mod/handle_hash.hpp"
 
 namespace vorn::scene {
 
 // The converted block content a space build shares between its block references.
-struct SpaceBlockContent;
+using SpaceBlockContent = convert::BlockCache;
+// One depth and span per entity, reproducing the drawing order of each block.
+using DrawDepth = convert::DrawOrderEntry;
+using DrawDepthIndex = convert::DrawOrderMap;
 
 // Everything one build hands to the conversion of each of its entities.
 struct BuildConversion {
@@ -33,6 +38,7 @@ struct BuildConversion {
   // The region a build is limited to (min x, min y, max x, max y).
   std::optional<std::array<float, 4>> region;
   bool paper = false;
+  std::shared_ptr<const DrawDepthIndex> draw_depths;
 };
 
 // The settings of a space's block content.
@@ -41,6 +47,7 @@ struct BlockContentSettings {
   bool show_all_annotative = true;
   std::array<float, 4> background{};
   std::optional<zaruziru::Handle> viewport;
+  std::shared_ptr<const DrawDepthIndex> draw_depths;
 };
 
 namespace services {

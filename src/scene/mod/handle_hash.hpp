@@ -21,6 +21,7 @@ struct HandleHasher {
 
 template <class V>
 using HandleMap = std::unordered_map<zaruziru::Handle, V, HandleHasher>;
-using HandleSet = std::unordered_set<zaruziru::Handle, HandleHasher>;
+// The handle sets are shared with the entity conversion, whose walks test them.
+using HandleSet = std::unordered_set<zaruziru::Handle>;
 
 }  // namespace vorn::scene

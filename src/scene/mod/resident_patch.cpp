@@ -67,6 +67,7 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
   conversion.annotation_scale = annotation_scale;
   conversion.paper = !model_layout;
   conversion.block_content = space_content(annotation_scale, show_all, std::nullopt);
+  conversion.draw_depths = draw_depth_index();
 
   // 5. The changed entities that belong to the build, converted on this thread.
   HandleMap<std::shared_ptr<const WireList>> new_wires;

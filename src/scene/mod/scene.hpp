@@ -47,13 +47,6 @@ using ResidentBuild = std::shared_ptr<const WireList>;
 // A progress sink: values 0 to 10000, callable from any pool thread.
 using ProgressSink = std::function<void(std::uint32_t)>;
 
-// One depth and span per entity, reproducing the drawing order of each block.
-struct DrawDepth {
-  float depth = 0.0f;
-  float span = 0.0f;
-};
-using DrawDepthIndex = HandleMap<DrawDepth>;
-
 // The per-entity models, iterated in handle order.
 using FillModels = std::map<Handle, HatchModel>;
 using ImageModels = std::map<Handle, ImageModel>;

@@ -186,6 +186,7 @@ std::shared_ptr<const SpaceBlockContent> Scene::space_content(std::optional<Hand
   settings.show_all_annotative = show_all_annotative;
   settings.background = bg;
   settings.viewport = viewport;
+  settings.draw_depths = draw_depth_index();
   auto content = services::build_space_block_content(document, settings);
   std::erase_if(space_content_cache_, [&](const auto& entry) {
     return entry.second.geometry_stamp != geometry_stamp || entry.second.atlas_generation != atlas;
@@ -234,6 +235,7 @@ WireList Scene::build_space_wires(const BuildRequest& request) {
   conversion.region = request.region;
   conversion.paper = !model_layout;
   conversion.block_content = space_content(request.annotation_scale, request.show_all_annotative, request.viewport);
+  conversion.draw_depths = draw_depth_index();
 
   const bool no_frozen = !request.frozen_layers || request.frozen_layers->empty();
   const bool plain = no_frozen && !request.annotation_factor && !request.region && request.block == model_block;

@@ -93,7 +93,7 @@ TEST(ScenePreparation, InstalledBuildIsWhatTheFirstFullBuildReturns) {
   doc.insert_object(std::move(geo));
   (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {1, 1, 0}));
   PreparedScene prepared = prepare_scene_for_document(std::move(doc), DocumentPayload{}, kModelBackground, true, true, nullptr);
-  ASSERT_EQ(prepared.build->size(), 1u);  // the location marker
+  ASSERT_EQ(prepared.build->size(), 2u);  // the line and the location marker
   const ResidentBuild build = prepared.build;
   Scene scene;
   scene.document = std::move(prepared.document);
