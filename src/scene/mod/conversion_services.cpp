@@ -8,6 +8,7 @@
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/style_resolution.hpp"
+#include "scene/mod/hatch_model.hpp"
 #include "scene/mod/scene_switches.hpp"
 
 namespace vorn::scene::services {
@@ -20,6 +21,10 @@ convert::ScaleSelection scale_selection(std::optional<zaruziru::Handle> scale) {
 
 // Until the glyph atlas is part of the viewer, no conversion rebuilds it.
 std::uint64_t text_atlas_generation() { return 0; }
+
+// The grip edits of each entity kind come with the entity editing of the viewer; until then a grip
+// drag leaves the entity as it is.
+void move_grip(zaruziru::AnyEntity&, std::uint64_t, const GripMove&) {}
 
 bool is_annotative(const zaruziru::Document& document, const zaruziru::AnyEntity& entity) {
   return convert::is_annotative(document, entity);
@@ -106,7 +111,17 @@ std::array<float, 4> entity_display_color(const zaruziru::Document& document, co
   return convert::resolve_entity_style(document, entity, std::nullopt).color;
 }
 
-std::optional<HatchModel> fill_model(const zaruziru::Document&, const zaruziru::AnyEntity&, const std::array<float, 4>&) {
+// The edge curves of hatch boundaries and the pattern catalogue come with the geometric entity
+// conversion and the hatch-pattern library; until then no boundary edge gives a curve and no
+// pattern name is found.
+std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge&) { return std::nullopt; }
+
+std::optional<HatchFillKind> hatch_pattern_fill(std::string_view) { return std::nullopt; }
+
+std::optional<HatchModel> fill_model(const zaruziru::Document&, const zaruziru::AnyEntity& entity,
+                                     const std::array<float, 4>& color) {
+  if (const auto* hatch = entity.get_if<zaruziru::Hatch>()) return build_hatch_model(*hatch, color);
+  if (const auto* solid = entity.get_if<zaruziru::Solid>()) return solid_fill_model(*solid, color);
   return std::nullopt;
 }
 

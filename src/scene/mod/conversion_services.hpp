@@ -11,6 +11,8 @@
 
 #include "document/document.hpp"
 #include "entities/any_entity.hpp"
+#include "entities/records/hatch.hpp"
+#include "geom2d/curve.hpp"
 #include "geometry/hatch_model.hpp"
 #include "geometry/wire_model.hpp"
 #include "scene/convert/block_cache.hpp"
@@ -50,9 +52,18 @@ struct BlockContentSettings {
   std::shared_ptr<const DrawDepthIndex> draw_depths;
 };
 
+// The argument of a grip edit: a target position, or an offset when `relative` is set.
+struct GripMove {
+  bool relative = false;
+  std::array<double, 3> target{};
+};
+
 namespace services {
 
 std::uint64_t text_atlas_generation();
+
+// Moves grip `grip` of the entity to the target (or by it), by the entity's kind.
+void move_grip(zaruziru::AnyEntity& entity, std::uint64_t grip, const GripMove& move);
 
 bool is_annotative(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
 bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
@@ -90,6 +101,12 @@ std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel
 
 // The display colour of an entity on its own: its resolved colour with alpha.
 std::array<float, 4> entity_display_color(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
+
+// The curve one hatch boundary edge traces in the hatch's plane; none for a degenerate edge.
+std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge);
+
+// The fill of a named pattern of the built-in hatch-pattern catalogue (names in any letter case).
+std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name);
 
 // The fill of a HATCH or SOLID in that colour; none for other kinds or without a usable boundary.
 std::optional<HatchModel> fill_model(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,

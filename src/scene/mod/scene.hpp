@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/handle_hash.hpp"
 #include "scene/model/image_model.hpp"
+#include "scene/shared_handle_set.hpp"
 
 namespace vorn::scene {
 
@@ -97,6 +99,42 @@ struct AnnotationScaleTable {
   std::uint64_t document_stamp_key = 0;
   std::uint64_t group_counter_key = 0;
   std::uint64_t object_count_key = 0;
+};
+
+// The record an operation's undo is made from: the state before of every entity and object it
+// touched, once per handle, in the order of first touch.
+struct ChangeLog {
+  std::vector<Handle> entity_handles;
+  std::vector<Handle> object_handles;
+  HandleMap<zaruziru::EntityPtr> previous_entities;
+  HandleMap<zaruziru::ObjectPtr> previous_objects;
+  bool structure_changed = false;
+};
+
+// The two lists a drained log gives: (handle, state before) of entities, then of objects.
+struct DrainedChangeLog {
+  std::vector<std::pair<Handle, zaruziru::EntityPtr>> entities;
+  std::vector<std::pair<Handle, zaruziru::ObjectPtr>> objects;
+};
+DrainedChangeLog drain_to_vec(ChangeLog log);
+
+// A grip move of a planar entity with a normal, expressed in its object coordinate system.
+GripMove grip_move_in_object_frame(const zaruziru::Vector3& normal, const GripMove& move);
+
+// One entity change of an undo step.
+struct EntityRevision {
+  Handle handle;
+  zaruziru::EntityPtr before;
+  zaruziru::EntityPtr after;
+};
+
+// The selection as the renderer reads it.
+struct SelectionSnapshot {
+  std::shared_ptr<const HandleSet> handles;
+  std::uint64_t document_stamp = 0;
+  std::uint64_t selection_generation = 0;
+  std::uint64_t digest_all = 0;
+  std::uint64_t digest_fills = 0;
 };
 
 struct SpaceSwitchTiming {
@@ -191,6 +229,21 @@ class Scene {
   std::uint64_t group_counter = 0;
   std::array<HandleSet, 3> skipped_handles;
 
+  // --- Lights, extents, overlays ------------------------------------------------------------------
+  SharedHandleSet light_handles;
+  // The renderer's computed light lists: the LIGHT handles of each.
+  std::vector<std::vector<Handle>> light_cache;
+  std::optional<std::array<float, 6>> extents_cache;
+  std::shared_ptr<const WireList> preview_items = std::make_shared<const WireList>();
+  std::shared_ptr<const std::vector<HatchModel>> drag_fills = std::make_shared<const std::vector<HatchModel>>();
+  std::uint8_t preview_flag = 0;
+  // Dimension blocks left in place by a grip edit without the change log, to be made again from
+  // their dimensions.
+  std::set<std::string> dimension_blocks_to_regenerate;
+
+  // --- Change log --------------------------------------------------------------------------------
+  std::optional<ChangeLog> change_log;
+
   // --- View settings ---------------------------------------------------------------------------
   std::array<float, 4> model_background = kModelBackground;
   std::array<float, 4> paper_background = kPaperBackground;
@@ -209,6 +262,48 @@ class Scene {
   std::optional<std::vector<EntityChange>> changes_since(std::uint64_t stamp) const;
   // Drops the handle from the per-entity wire memos.
   void drop_entity_wire_caches(Handle h);
+
+  // --- Entity edits (11.140) ------------------------------------------------------------------------
+  // The new entity's handle; none when the Document refused it.
+  std::optional<Handle> add_entity(zaruziru::EntityPtr entity);
+  bool replace_entity(zaruziru::EntityPtr entity);
+  void reload_entity(Handle h);
+  void delete_entities(const std::vector<Handle>& handles);
+  void record_removed_flags(Handle h);
+  void ensure_layer(std::string_view name);
+  bool is_on_locked_layer(Handle h) const;
+  std::optional<ImageModel> entity_image_model(const zaruziru::AnyEntity& entity) const;
+  // The style of an entity shown on its own: resolved, contrasted against the background, faded on
+  // a locked layer.
+  std::array<float, 4> entity_display_color(const zaruziru::AnyEntity& entity) const;
+
+  // --- Selection, focus and preview (11.141) ----------------------------------------------------------
+  void clear_selection();
+  void select_handle(Handle h, bool clear_first);
+  void set_selected_handles(HandleSet handles);
+  void select_with_related(const std::vector<Handle>& handles);
+  void set_focus_handle(std::optional<Handle> focus);
+  HandleSet unselected_related_handles(std::optional<Handle> h) const;
+  std::shared_ptr<const HandleSet> focus_related_handles() const;
+  SelectionSnapshot selection_cache() const;
+  std::map<Handle, HatchModel> handle_set_items(const HandleSet* handles) const;
+  void set_preview_items(WireList items);
+  void build_drag_fills(const std::vector<Handle>& handles);
+  bool is_entity_shown(Handle h) const;
+  // The handles with every member of every selectable GROUP that holds one of them.
+  HandleSet related_set(const HandleSet& handles) const;
+
+  // --- Change log (11.144) ----------------------------------------------------------------------------
+  void begin_change_log();
+  void log_changed_handle(Handle h, zaruziru::EntityPtr previous);
+  void log_changed_object(Handle h, zaruziru::ObjectPtr previous);
+
+  // --- Grip edits and undo steps (11.145) -------------------------------------------------------------
+  void apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move);
+  std::vector<EntityChange> apply_entity_changes(const std::vector<EntityRevision>& revisions, bool restore_before);
+  void reset_after_entity_changes();
+  // Stores an edited annotative entity's values under the current annotation scale.
+  bool apply_annotation_scale(Handle h);
 
   // --- Current space (11.103) -----------------------------------------------------------------------
   std::optional<Handle> model_space_block_handle() const;
@@ -286,6 +381,15 @@ class Scene {
   std::unordered_map<std::uint64_t, SpaceContentEntry> space_content_cache_;
   mutable std::shared_ptr<const AnnotationScaleTable> annotation_scale_cache_;
   mutable std::shared_ptr<DrawDepthCache> draw_depth_cache_;
+  mutable std::optional<SelectionSnapshot> selection_memo_;
+  struct FocusMemo {
+    std::uint64_t document_stamp = 0;
+    std::uint64_t group_counter = 0;
+    std::uint64_t object_count = 0;
+    std::optional<Handle> focus;
+    std::shared_ptr<const HandleSet> related;
+  };
+  mutable std::optional<FocusMemo> focus_memo_;
 
   friend class SceneBuildAccess;
   void refresh_draw_order_tables() const;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
 
@@ -11,16 +13,33 @@ Scene::Scene() : camera(std::make_shared<ViewCamera>()) {
 
 void Scene::mark_document_changed() {
   document_stamp = draw_edit_stamp();
+  light_cache.clear();
   geometry_stamp = draw_edit_stamp();
+  extents_cache.reset();
   memo_a_ = WireMemo{};
   memo_b_ = WireMemo{};
   push_change_record(document_stamp, {}, true);
 }
 
 void Scene::invalidate_handles(const std::vector<EntityChange>& changes) {
+  // A change that touches a light brings the light list up to date and drops the computed lights.
+  const auto is_light = [this](Handle h) {
+    const zaruziru::AnyEntity* e = document.get_entity(h);
+    return e && e->kind() == zaruziru::EntityKind::Light;
+  };
+  bool lights = false;
+  for (const auto& [h, kind] : changes) {
+    lights = lights || is_light(h);
+    for (const auto& list : light_cache) lights = lights || std::find(list.begin(), list.end(), h) != list.end();
+  }
+  if (lights) {
+    for (const auto& [h, kind] : changes) light_handles.insert(h, is_light(h));
+    light_cache.clear();
+  }
   document_stamp = draw_edit_stamp();
   for (const auto& [h, kind] : changes)
     if (kind != ChangeKind::Added) drop_entity_wire_caches(h);
+  extents_cache.reset();
   push_change_record(document_stamp, changes, false);
 }
 
