@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <numbers>
 
 #include "entities/records.hpp"
@@ -76,7 +78,7 @@ TEST(DrawingRead, MissingFileIsAnIoError) {
   TempFolder dir;
   auto read = read_drawing_with_recovery(dir / "absent.dxf", true, nullptr);
   ASSERT_FALSE(read.has_value());
-  EXPECT_EQ(read.error(), "IO error: No such file or directory");
+  EXPECT_EQ(read.error(), "IO error: " + std::error_code(ENOENT, std::generic_category()).message());
 }
 
 TEST(DrawingRead, FifoFailsAtOnceInsteadOfWaitingForAWriter) {

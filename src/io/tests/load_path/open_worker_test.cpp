@@ -3,7 +3,9 @@
 
 #include <pthread.h>
 
+#include <cerrno>
 #include <mutex>
+#include <system_error>
 #include <set>
 
 #include "entities/records.hpp"
@@ -61,7 +63,7 @@ TEST(OpenWorker, MissingFileFailsWithTheSystemsTextAndNoDigest) {
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   const auto* failure = std::get_if<OpenFailure>(&outcome);
   ASSERT_NE(failure, nullptr);
-  EXPECT_EQ(failure->message, "failed to open drawing: No such file or directory");
+  EXPECT_EQ(failure->message, "failed to open drawing: " + std::error_code(ENOENT, std::generic_category()).message());
   EXPECT_FALSE(failure->source_digest.has_value());
   EXPECT_FALSE(failure->recovery_details.has_value());
 }
