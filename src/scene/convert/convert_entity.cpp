@@ -12,6 +12,7 @@
 #include "entities/records.hpp"
 #include "entities/table/table_conversion.hpp"
 #include "entities/table/table_layout.hpp"
+#include "geometry/block_transforms.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/complex_linetype.hpp"

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "entities/records.hpp"
+#include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/tessellate.hpp"
 
 namespace vorn::convert {

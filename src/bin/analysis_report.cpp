@@ -1,0 +1,130 @@
+#include "bin/analysis_report.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "bin/crash_trace.hpp"
+#include "io/load_drawing.hpp"
+#include "io/path_text.hpp"
+
+namespace vorn::app {
+
+namespace {
+
+std::uint64_t file_size_following_links(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+template <class T>
+std::uint64_t capacity_bytes(const std::vector<T>& list, std::uint64_t per_element) {
+  return static_cast<std::uint64_t>(list.capacity()) * per_element;
+}
+
+}  // namespace
+
+void measure_loaded_drawing(const io::LoadedDrawing& loaded, AnalysisReport& report) {
+  const io::LoadPayload& payload = loaded.payload;
+  report.entity_count = loaded.document.entity_count();
+  report.parse_ms = payload.parse_ms;
+  report.cache_ms = payload.cache_ms;
+  report.xref_ms = payload.xref_ms;
+  report.corrupt_dropped = payload.corrupt_dropped;
+  report.xref_dropped = payload.xref_dropped;
+  report.xref_count = payload.xref_reports.size();
+  report.hatch_count = payload.scene.fill_models.size();
+  report.image_count = payload.scene.image_models.size();
+  if (payload.prepared && payload.prepared->build) {
+    for (const WireModel& w : *payload.prepared->build) {
+      ++report.wire_count;
+      report.wire_point_count += w.points.size();
+      report.fill_triangle_vertex_count += w.fill_tris.size();
+      report.pick_triangle_vertex_count += w.pick_tris.size();
+      report.text_vertex_count += w.text_verts.size();
+      report.estimated_wire_bytes += sizeof(WireModel) + w.name.capacity() + capacity_bytes(w.points, 12) +
+                                     capacity_bytes(w.points_low, 12) + capacity_bytes(w.fill_tris, 12) +
+                                     capacity_bytes(w.fill_tris_low, 12) + capacity_bytes(w.pick_tris, 12) +
+                                     capacity_bytes(w.pick_tris_low, 12) + capacity_bytes(w.taper_widths, 4) +
+                                     capacity_bytes(w.key_vertices, 24) + capacity_bytes(w.text_verts, 52);
+    }
+  }
+}
+
+std::expected<AnalysisReport, std::string> run_analysis(const std::filesystem::path& file) {
+  install_crash_trace_hook();
+  const auto start = std::chrono::steady_clock::now();
+  io::LoadRequest request;
+  request.path = file;
+  request.progress = std::make_shared<io::LoadProgress>();
+  request.build_pick_index = true;
+  request.compute_extents = true;
+  // Every open reads in recovery mode already, so a failure is final: there is no second read
+  // that could do better.
+  io::OpenOutcome outcome = io::load_drawing_and_wait(std::move(request));
+  if (auto* failure = std::get_if<io::OpenFailure>(&outcome)) return std::unexpected(std::move(failure->message));
+
+  AnalysisReport report;
+  report.path = io::path_text(file);
+  report.file_bytes = file_size_following_links(file);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - seconds);
+  report.elapsed_ms = static_cast<std::uint64_t>(seconds.count()) * 1000 + static_cast<std::uint64_t>(nanos.count()) / 1'000'000;
+  measure_loaded_drawing(std::get<io::OpenedDrawing>(outcome).loaded, report);
+  return report;
+}
+
+std::string report_json(const AnalysisReport& r) {
+  nlohmann::ordered_json j;
+  j["path"] = r.path;
+  j["file_bytes"] = r.file_bytes;
+  j["elapsed_ms"] = r.elapsed_ms;
+  j["entity_count"] = r.entity_count;
+  j["parse_ms"] = r.parse_ms;
+  j["cache_ms"] = r.cache_ms;
+  j["xref_ms"] = r.xref_ms;
+  j["corrupt_dropped"] = r.corrupt_dropped;
+  j["xref_dropped"] = r.xref_dropped;
+  j["xref_count"] = r.xref_count;
+  j["hatch_count"] = r.hatch_count;
+  j["image_count"] = r.image_count;
+  j["mesh_count"] = r.mesh_count;
+  j["block_mesh_count"] = r.block_mesh_count;
+  j["wire_count"] = r.wire_count;
+  j["wire_point_count"] = r.wire_point_count;
+  j["fill_triangle_vertex_count"] = r.fill_triangle_vertex_count;
+  j["pick_triangle_vertex_count"] = r.pick_triangle_vertex_count;
+  j["text_vertex_count"] = r.text_vertex_count;
+  j["estimated_wire_bytes"] = r.estimated_wire_bytes;
+  j["mesh_vertex_count"] = r.mesh_vertex_count;
+  j["mesh_index_count"] = r.mesh_index_count;
+  j["estimated_mesh_bytes"] = r.estimated_mesh_bytes;
+  return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::expected<void, std::string> write_report_file(const std::filesystem::path& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()).message());
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::string error = std::error_code(errno, std::generic_category()).message();
+      ::close(fd);
+      return std::unexpected(error);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return std::unexpected(std::error_code(errno, std::generic_category()).message());
+  return {};
+}
+
+}  // namespace vorn::app

@@ -1,0 +1,34 @@
+# The executable and its three roles. The roles' code is a library of its own, so that the tests of
+# src/bin/tests link it; `vorn` is that library with its entry, at build/<tree>/src/bin/vorn.
+
+find_package(CLI11 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+
+file(GLOB vorn_cli_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
+list(FILTER vorn_cli_sources EXCLUDE REGEX "/main\\.cpp$")
+add_library(vorn_cli STATIC ${vorn_cli_sources})
+target_link_libraries(vorn_cli PUBLIC vorn_viewer CLI11::CLI11 nlohmann_json::nlohmann_json ${CMAKE_DL_LIBS})
+
+add_executable(vorn "${CMAKE_CURRENT_LIST_DIR}/main.cpp")
+target_link_libraries(vorn PRIVATE vorn_cli)
+set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
+
+if(VORN_TESTS)
+  # The tests run the executable itself as well, so they know where it is and are built after it.
+  file(GLOB vorn_cli_test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/tests/*")
+  foreach(dir ${vorn_cli_test_dirs})
+    if(IS_DIRECTORY "${dir}")
+      get_filename_component(group "${dir}" NAME)
+      if(group STREQUAL "testdata_reports")
+        # Every test drawing read and prepared under the sanitizers: the longest program of this area.
+        vorn_viewer_test_folder("${dir}" vorn_cli COST 40 SHARDS 2)
+      else()
+        vorn_viewer_test_folder("${dir}" vorn_cli)
+      endif()
+      if(TARGET bin_${group}_tests)
+        target_compile_definitions(bin_${group}_tests PRIVATE VORN_EXECUTABLE="$<TARGET_FILE:vorn>")
+        add_dependencies(bin_${group}_tests vorn)
+      endif()
+    endif()
+  endforeach()
+endif()

@@ -1,0 +1,88 @@
+// The analysis report: the JSON text with its 23 members in order, and the figures of a load.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "bin/analysis_report.hpp"
+
+namespace vorn::app {
+namespace {
+
+constexpr const char* kKeys[] = {"path",
+                                 "file_bytes",
+                                 "elapsed_ms",
+                                 "entity_count",
+                                 "parse_ms",
+                                 "cache_ms",
+                                 "xref_ms",
+                                 "corrupt_dropped",
+                                 "xref_dropped",
+                                 "xref_count",
+                                 "hatch_count",
+                                 "image_count",
+                                 "mesh_count",
+                                 "block_mesh_count",
+                                 "wire_count",
+                                 "wire_point_count",
+                                 "fill_triangle_vertex_count",
+                                 "pick_triangle_vertex_count",
+                                 "text_vertex_count",
+                                 "estimated_wire_bytes",
+                                 "mesh_vertex_count",
+                                 "mesh_index_count",
+                                 "estimated_mesh_bytes"};
+
+TEST(AnalysisReport, JsonHasEveryMemberOnceInOrderWithTwoSpaces) {
+  AnalysisReport report;
+  report.path = "C:\\a \"b\"\n.dwg";
+  report.wire_count = 7;
+  const std::string text = report_json(report);
+  EXPECT_TRUE(text.starts_with("{\n  \"path\": \"C:\\\\a \\\"b\\\"\\n.dwg\",\n"));
+  EXPECT_TRUE(text.ends_with("\n  \"estimated_mesh_bytes\": 0\n}"));
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "{");
+  for (const char* key : kKeys) {
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_TRUE(line.starts_with(std::string("  \"") + key + "\": ")) << line;
+  }
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line, "}");
+  EXPECT_NE(text.find("\"wire_count\": 7,"), std::string::npos);
+}
+
+TEST(AnalysisReport, WireEstimateCountsReservedRoom) {
+  io::LoadedDrawing loaded;
+  io::LoadPayload& payload = loaded.payload;
+  payload.prepared.emplace();
+  auto wires = std::make_shared<std::vector<WireModel>>(1);
+  WireModel& w = (*wires)[0];
+  w.points.reserve(4);
+  w.points.resize(3);
+  w.pick_tris.resize(6);
+  w.text_verts.resize(2);
+  payload.prepared->build = wires;
+  AnalysisReport report;
+  measure_loaded_drawing(loaded, report);
+  EXPECT_EQ(report.wire_count, 1u);
+  EXPECT_EQ(report.wire_point_count, 3u);
+  EXPECT_EQ(report.pick_triangle_vertex_count, 6u);
+  EXPECT_EQ(report.text_vertex_count, 2u);
+  const std::uint64_t expected = sizeof(WireModel) + w.name.capacity() + 12 * w.points.capacity() +
+                                 12 * w.pick_tris.capacity() + 52 * w.text_verts.capacity();
+  EXPECT_EQ(w.points.capacity(), 4u);
+  EXPECT_EQ(report.estimated_wire_bytes, expected);
+}
+
+TEST(AnalysisReport, NoWireListGivesZeroFigures) {
+  io::LoadedDrawing loaded;
+  AnalysisReport report;
+  measure_loaded_drawing(loaded, report);
+  EXPECT_EQ(report.wire_count, 0u);
+  EXPECT_EQ(report.estimated_wire_bytes, 0u);
+}
+
+}  // namespace
+}  // namespace vorn::app

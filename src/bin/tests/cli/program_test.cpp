@@ -1,0 +1,134 @@
+// The executable as a caller sees it: exit codes, standard error texts, the report file, and the
+// crash trace that a failure leaves.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bin/crash_trace.hpp"
+
+namespace vorn::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessResult {
+  int exit_code = -1;
+  std::string err;
+};
+
+// Runs the program in `cwd` with the arguments, standard error captured.
+ProcessResult run_vorn(const std::vector<std::string>& args, const fs::path& cwd) {
+  int pipe_fds[2];
+  EXPECT_EQ(::pipe(pipe_fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipe_fds[1], 2);
+    ::close(pipe_fds[0]);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv{const_cast<char*>(VORN_EXECUTABLE)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VORN_EXECUTABLE, argv.data());
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  ProcessResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) result.err.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+class Program : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vorn-program-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+};
+
+TEST_F(Program, AnalysisWithoutDrawingExitsTwoAndWritesNothing) {
+  auto r = run_vorn({"--analyze-json", "out.json"}, dir_);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "--analyze-json requires a drawing path\n");
+  EXPECT_FALSE(fs::exists(dir_ / "out.json"));
+}
+
+TEST_F(Program, FailedLoadPrintsItsTextAndLeavesNoCrashTrace) {
+  auto r = run_vorn({"--analyze-json", "out.json", "absent.dwg"}, dir_);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "failed to open drawing: No such file or directory\n");
+  EXPECT_FALSE(fs::exists(dir_ / "out.json"));
+  EXPECT_FALSE(fs::exists(dir_ / kCrashTraceFile));
+}
+
+TEST_F(Program, ReportOfADrawingAndAnUnwritableTarget) {
+  const fs::path drawing = fs::path(VORN_TESTDATA_DIR) / "peer-a" / "2018" / "Line.dwg";
+  auto r = run_vorn({"--analyze-json", "out.json", drawing.string()}, dir_);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(r.err.empty());
+  std::ifstream in(dir_ / "out.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_TRUE(text.str().starts_with("{\n  \"path\": \"" + drawing.string() + "\","));
+  EXPECT_TRUE(text.str().ends_with("}"));
+  auto bad = run_vorn({"--analyze-json", "no/such/dir/out.json", drawing.string()}, dir_);
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.err, "cannot write no/such/dir/out.json: No such file or directory\n");
+}
+
+TEST_F(Program, HostRoleWinsAndTheInteractiveRoleSaysItIsMissing) {
+  auto host = run_vorn({"--media-viewer-host", "req.json", "--analyze-json", "out.json", "x.dwg"}, dir_);
+  EXPECT_EQ(host.exit_code, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "out.json"));
+  auto viewer = run_vorn({}, dir_);
+  EXPECT_EQ(viewer.exit_code, 1);
+  EXPECT_TRUE(viewer.err.starts_with("Error: "));
+}
+
+TEST_F(Program, FailuresOnAnyThreadAppendOneRecordEach) {
+  for (int i = 0; i < 2; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+      install_crash_trace_hook();
+      std::thread([] { throw std::runtime_error("worker broke"); }).join();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::ifstream in(dir_ / kCrashTraceFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string log = text.str();
+  std::size_t records = 0;
+  for (std::size_t at = log.find("] PANIC: "); at != std::string::npos; at = log.find("] PANIC: ", at + 1)) ++records;
+  EXPECT_EQ(records, 2u);
+  EXPECT_TRUE(log.starts_with("["));
+  EXPECT_NE(log.find("PANIC: terminate called after an exception: worker broke\n  #0 "), std::string::npos);
+  EXPECT_TRUE(log.ends_with("\n\n"));
+}
+
+}  // namespace
+}  // namespace vorn::app

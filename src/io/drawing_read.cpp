@@ -1,0 +1,147 @@
+#include "io/drawing_read.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "io/dwg/dwg_reader.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "io/dxf/reader/file_bytes.hpp"
+#include "io/path_text.hpp"
+#include "io/post_read_fixups.hpp"
+#include "io/read_summary_fields.hpp"
+
+namespace vorn::io {
+
+namespace {
+
+// An open descriptor of a regular file, or the error a reader reports for the path. Opened without
+// blocking, so that a FIFO or a device named as a drawing fails at once instead of hanging the
+// parser thread.
+class RegularFile {
+ public:
+  static std::expected<RegularFile, zaruziru::CadError> open(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(zaruziru::CadError::io(std::error_code(errno, std::generic_category())));
+    RegularFile file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::unexpected(zaruziru::CadError::io(std::error_code(errno, std::generic_category())));
+    if (S_ISDIR(st.st_mode)) return std::unexpected(zaruziru::CadError::io(std::error_code(EISDIR, std::generic_category())));
+    if (!S_ISREG(st.st_mode)) return std::unexpected(zaruziru::CadError::io("not a regular file"));
+    file.size_ = static_cast<std::uint64_t>(st.st_size);
+    return file;
+  }
+  RegularFile(RegularFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+  RegularFile& operator=(RegularFile&&) = delete;
+  ~RegularFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::uint64_t size() const { return size_; }
+
+  // Up to `n` bytes from the start, retrying interrupted reads; fewer at the end of the file.
+  std::expected<std::size_t, zaruziru::CadError> read_prefix(std::uint8_t* out, std::size_t n) const {
+    std::size_t got = 0;
+    while (got < n) {
+      const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return std::unexpected(zaruziru::CadError::io(std::error_code(errno, std::generic_category())));
+      }
+      if (r == 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    return got;
+  }
+
+ private:
+  explicit RegularFile(int fd) : fd_(fd) {}
+  int fd_;
+  std::uint64_t size_ = 0;
+};
+
+zaruziru::CadResult<DrawingRead> read_dxf(const std::filesystem::path& path, bool recover) {
+  auto file = RegularFile::open(path);
+  if (!file) return std::unexpected(std::move(file.error()));
+  auto bytes = zaruziru::FileBytes::open(path);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  const std::string_view view = (*bytes)->view();
+  auto reader = zaruziru::DxfReader::open(view, *bytes);
+  if (!reader) return std::unexpected(std::move(reader.error()));
+  reader->record_count_hint = dxf_record_count_hint(view.size());
+  zaruziru::DxfReaderOptions options;
+  options.recover = recover;
+  auto out = zaruziru::read_dxf_sections(std::move(*reader).with_options(std::move(options)));
+  if (!out) return std::unexpected(std::move(out.error()));
+  return DrawingRead{std::move(out->document), std::move(out->summary)};
+}
+
+zaruziru::CadResult<DrawingRead> read_dwg(const std::filesystem::path& path, bool recover, ReadProgress progress) {
+  {
+    auto file = RegularFile::open(path);
+    if (!file) return std::unexpected(std::move(file.error()));
+    std::array<std::uint8_t, 6> head{};
+    auto got = file->read_prefix(head.data(), head.size());
+    if (!got) return std::unexpected(std::move(got.error()));
+    if (*got < head.size()) return std::unexpected(zaruziru::invalid_dwg_header_error());
+    if (auto ok = zaruziru::check_dwg_signature(head); !ok) return std::unexpected(std::move(ok.error()));
+  }
+  auto out = zaruziru::read_dwg_file(path, recover, std::move(progress));
+  if (!out) return std::unexpected(std::move(out.error()));
+  return DrawingRead{std::move(out->document), std::move(out->summary)};
+}
+
+}  // namespace
+
+std::string drawing_format(const std::filesystem::path& path) {
+  std::string ext = lower_extension(path);
+  if (ext != "bak" && ext != "sv$") return ext;
+  std::array<std::uint8_t, 6> head{};
+  if (auto file = RegularFile::open(path)) (void)file->read_prefix(head.data(), head.size());
+  const bool dwg = head[0] == 'A' && head[1] == 'C' && head[2] == '1' && head[3] == '0';
+  return dwg ? "dwg" : "dxf";
+}
+
+std::size_t dxf_record_count_hint(std::uint64_t file_size) {
+  return static_cast<std::size_t>(std::max<std::uint64_t>(file_size / 300, 16));
+}
+
+std::expected<DrawingRead, std::string> read_drawing_with_recovery(const std::filesystem::path& path, bool recover,
+                                                                   ReadProgress progress) {
+  const std::string format = drawing_format(path);
+  zaruziru::CadResult<DrawingRead> read = std::unexpected(zaruziru::CadError{});
+  if (format == "dwg") {
+    read = read_dwg(path, recover, std::move(progress));
+  } else if (format == "dxf") {
+    read = read_dxf(path, recover);
+  } else {
+    return std::unexpected("Unsupported file format: ." + format);
+  }
+  if (!read) return std::unexpected(read.error().message());
+  return std::move(*read);
+}
+
+std::expected<DrawingRead, LoadFailure> load_drawing_file(const std::filesystem::path& path, ReadProgress progress) {
+  auto read = read_drawing_with_recovery(path, true, std::move(progress));
+  if (!read) return std::unexpected(LoadFailure{std::move(read.error()), std::nullopt});
+  if (!holds_usable_drawing_data(read->summary))
+    return std::unexpected(LoadFailure{std::string(kNoUsableDrawingData), std::move(read->summary)});
+  apply_post_read_fixups(path, read->document);
+  return std::move(*read);
+}
+
+std::expected<DrawingRead, std::string> read_drawing_quiet(const std::filesystem::path& path, ReadProgress progress) {
+  auto read = read_drawing_with_recovery(path, false, std::move(progress));
+  if (!read) return std::unexpected(std::move(read.error()));
+  if (!holds_usable_drawing_data(read->summary)) return std::unexpected(std::string(kNoSourceDrawingRecords));
+  apply_post_read_fixups(path, read->document);
+  return std::move(*read);
+}
+
+}  // namespace vorn::io

@@ -1,0 +1,142 @@
+#include "io/file_identity.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "io/dwg/codec/siphash.hpp"
+
+namespace vorn::io {
+
+namespace {
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+// A read-only descriptor opened without blocking, so that a FIFO named here fails instead of hanging.
+class Descriptor {
+ public:
+  explicit Descriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Reads until the buffer is full or the file ends; the count read, or the error.
+std::expected<std::size_t, std::error_code> read_at(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, out + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+void put_le64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> stamp_sample_offsets(std::uint64_t size) {
+  std::vector<std::uint64_t> offsets{0};
+  if (size > kStampSampleBytes) {
+    offsets.push_back(size / 2 - kStampSampleBytes / 2);
+    offsets.push_back(size - kStampSampleBytes);
+  }
+  std::sort(offsets.begin(), offsets.end());
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+  return offsets;
+}
+
+std::expected<FileStamp, std::error_code> file_stamp(const std::filesystem::path& path) {
+  Descriptor fd(path);
+  if (!fd.ok()) return std::unexpected(last_error());
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_error());
+  if (S_ISDIR(st.st_mode)) return std::unexpected(std::error_code(EISDIR, std::generic_category()));
+  FileStamp stamp;
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  if (st.st_mtim.tv_sec >= 0)
+    stamp.modified_ns = static_cast<unsigned __int128>(st.st_mtim.tv_sec) * 1'000'000'000u +
+                        static_cast<unsigned __int128>(st.st_mtim.tv_nsec);
+
+  // The hash input: the size, then per sample its offset, its length and its bytes.
+  std::vector<std::uint8_t> input;
+  input.reserve(8 + 3 * (16 + kStampSampleBytes));
+  put_le64(input, stamp.size);
+  for (std::uint64_t offset : stamp_sample_offsets(stamp.size)) {
+    const std::uint64_t want = offset < stamp.size ? std::min(kStampSampleBytes, stamp.size - offset) : 0;
+    const std::size_t head = input.size();
+    input.resize(head + 16 + static_cast<std::size_t>(want));
+    auto got = read_at(fd.get(), offset, input.data() + head + 16, static_cast<std::size_t>(want));
+    if (!got) return std::unexpected(got.error());
+    // A file that shrank since its size was read contributes its shorter sample.
+    input.resize(head + 16 + *got);
+    for (int i = 0; i < 8; ++i) input[head + i] = static_cast<std::uint8_t>(offset >> (8 * i));
+    for (int i = 0; i < 8; ++i) input[head + 8 + i] = static_cast<std::uint8_t>(std::uint64_t{*got} >> (8 * i));
+  }
+  stamp.sample_digest = zaruziru::siphash13(0, 0, input);
+  return stamp;
+}
+
+std::expected<std::string, std::string> file_sha256_hex(const std::filesystem::path& path) {
+  Descriptor fd(path);
+  if (!fd.ok()) return std::unexpected(last_error().message());
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::unexpected(std::string("SHA-256 unavailable"));
+  std::vector<std::uint8_t> block(131'072);
+  for (;;) {
+    const ssize_t r = ::read(fd.get(), block.data(), block.size());
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) return std::unexpected(std::error_code(EAGAIN, std::generic_category()).message());
+      return std::unexpected(last_error().message());
+    }
+    if (r == 0) break;
+    EVP_DigestUpdate(ctx.get(), block.data(), static_cast<std::size_t>(r));
+  }
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(ctx.get(), digest.data(), &length);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(length * 2);
+  for (unsigned int i = 0; i < length; ++i) {
+    hex.push_back(kHex[digest[i] >> 4]);
+    hex.push_back(kHex[digest[i] & 15]);
+  }
+  return hex;
+}
+
+std::optional<std::string> stable_file_digest(const std::filesystem::path& path, const std::optional<FileStamp>& expected) {
+  if (!expected) return std::nullopt;
+  const auto before = file_stamp(path);
+  if (!before || *before != *expected) return std::nullopt;
+  auto digest = file_sha256_hex(path);
+  if (!digest) return std::nullopt;
+  const auto after = file_stamp(path);
+  if (!after || *after != *before) return std::nullopt;
+  return std::move(*digest);
+}
+
+}  // namespace vorn::io

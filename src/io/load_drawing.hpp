@@ -1,0 +1,61 @@
+#pragma once
+
+// Opening a drawing without freezing the window: every open request gets a parser thread of its own
+// ("vqs-file-open", 64 MiB of stack, detached) that runs the open worker and sends exactly one
+// result back over a one-shot channel. The viewer waits for it without blocking; the headless
+// analysis waits on the calling thread.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <string_view>
+
+#include "io/load_progress.hpp"
+#include "io/open_result.hpp"
+
+namespace vorn::io {
+
+inline constexpr std::string_view kParserThreadName = "vqs-file-open";
+inline constexpr std::size_t kParserThreadStack = std::size_t{64} << 20;
+
+struct LoadRequest {
+  std::filesystem::path path;
+  SharedLoadProgress progress = std::make_shared<LoadProgress>();
+  // The viewer's background: 33, 40 and 48 of 255, opaque.
+  std::array<float, 4> background{33.0f / 255.0f, 40.0f / 255.0f, 48.0f / 255.0f, 1.0f};
+  bool build_pick_index = true;
+  bool compute_extents = true;
+};
+
+// The pending result of one open. Waiting ends when the worker sent its result or ended without one.
+class PendingOpen {
+ public:
+  explicit PendingOpen(std::future<OpenOutcome> future, std::filesystem::path path);
+  explicit PendingOpen(OpenOutcome ready);
+  bool ready() const;
+  // The outcome; blocks until it is there.
+  OpenOutcome take();
+
+ private:
+  std::future<OpenOutcome> future_;
+  std::optional<OpenOutcome> ready_;
+  std::filesystem::path path_;
+};
+
+// Starts the parser thread for the request.
+PendingOpen load_drawing(LoadRequest request);
+
+// The load run to completion on the calling thread.
+OpenOutcome load_drawing_and_wait(LoadRequest request);
+
+// The generation after `current`: wraps from the largest value to 1, never 0.
+std::uint64_t next_open_generation(std::uint64_t current);
+
+// A result of an older open, released on the pool with a timing line.
+void discard_open_result(OpenResult result, std::uint64_t current_generation);
+
+// The last component of the path as text, "unknown" when it has none.
+std::string open_file_name(const std::filesystem::path& path);
+
+}  // namespace vorn::io

@@ -1,0 +1,171 @@
+#include "io/open_worker.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <fmt/format.h>
+#include <limits>
+
+#include "document/unicode_text.hpp"
+#include "geometry/diagnostic_trace.hpp"
+#include "io/drawing_read.hpp"
+#include "io/entity_validity.hpp"
+#include "io/file_identity.hpp"
+#include "io/read_summary_fields.hpp"
+#include "io/xref_binding.hpp"
+
+namespace vorn::io {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::uint64_t elapsed_ms(Clock::time_point start) {
+  const auto d = Clock::now() - start;
+  const auto s = std::chrono::duration_cast<std::chrono::seconds>(d);
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d - s);
+  return static_cast<std::uint64_t>(s.count()) * 1000 + static_cast<std::uint64_t>(ns.count()) / 1'000'000;
+}
+
+std::uint32_t clamp32(std::uint64_t v) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(v, std::numeric_limits<std::uint32_t>::max()));
+}
+
+std::optional<std::filesystem::path> parent_of(const std::filesystem::path& path) {
+  if (!path.has_parent_path()) return std::nullopt;
+  return path.parent_path();
+}
+
+// Whether the file can be opened for reading; the system's error text when not.
+std::optional<std::string> open_error(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::error_code(errno, std::generic_category()).message();
+  ::close(fd);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::uint16_t read_progress_value(std::uint32_t per_mille) {
+  return static_cast<std::uint16_t>(200 + std::min<std::uint32_t>(per_mille, 1000) * 21 / 5);
+}
+
+std::uint16_t reference_progress_value(std::uint64_t done, std::uint64_t total) {
+  const std::uint64_t t = total == 0 ? 1 : total;
+  return static_cast<std::uint16_t>(std::min<std::uint64_t>(4600 + std::min(done, t) * 600 / t, 10000));
+}
+
+std::uint16_t cache_progress_value(std::uint32_t value) {
+  return static_cast<std::uint16_t>(5200 + std::min<std::uint32_t>(value, 10000) / 5);
+}
+
+std::uint16_t prepare_progress_value(std::uint32_t value) {
+  return static_cast<std::uint16_t>(7200 + std::min<std::uint32_t>(value, 10000) * 13 / 50);
+}
+
+std::string worker_panic_message(std::string_view text) {
+  const std::size_t bytes = zaruziru::utf8_prefix_bytes(text, 500);
+  return fmt::format("file-open worker panicked: {}", text.substr(0, bytes));
+}
+
+void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
+  const std::filesystem::path path = request.path;
+  LoadProgress& progress = *request.progress;
+  // 1. The stamp taken before the read serves the digests only.
+  std::optional<FileStamp> stamp;
+  if (auto s = file_stamp(path)) stamp = *s;
+  // 2. Under way.
+  progress.update(0, 1000, 1, 200);
+  const auto t0 = Clock::now();
+
+  std::optional<OpenFailure> failure;
+  try {
+    // 3. The file must open for reading.
+    if (auto error = open_error(path)) {
+      failure = OpenFailure{fmt::format("failed to open drawing: {}", *error), std::nullopt, std::nullopt};
+    } else {
+      // 4. The read in recovery mode.
+      ReadProgress read_sink = std::make_shared<const std::function<void(std::uint16_t)>>(
+          [&progress](std::uint16_t d) { progress.update(d, 1000, 1, read_progress_value(d)); });
+      auto read = load_drawing_file(path, read_sink);
+      if (!read) {
+        failure = OpenFailure{std::move(read.error().message), std::nullopt, std::move(read.error().recovery_details)};
+      } else {
+        LoadedDrawing loaded;
+        loaded.document = std::move(read->document);
+        LoadPayload payload;
+        // 5. Read done.
+        payload.parse_ms = clamp32(elapsed_ms(t0));
+        progress.update(1000, 1000, 1, 4400);
+        // 6. Purge.
+        const auto t1 = Clock::now();
+        payload.corrupt_dropped = purge_invalid_entities(loaded.document);
+        payload.purge_ms = clamp32(elapsed_ms(t1));
+        // 7. External references.
+        progress.update(0, 1, 2, 4600);
+        const auto t2 = Clock::now();
+        XrefBinding binding;
+        if (auto folder = parent_of(path)) {
+          XrefProgress reference_sink = [&progress](std::uint64_t a, std::uint64_t b) {
+            const std::uint64_t t = b == 0 ? 1 : b;
+            progress.update(clamp32(a), clamp32(t), 2, reference_progress_value(a, b));
+          };
+          binding = bind_external_references(loaded.document, folder, reference_sink, path);
+        }
+        payload.xref_ms = clamp32(elapsed_ms(t2));
+        // 8. The scene payload.
+        progress.update(0, 10000, 3, 5200);
+        const auto t3 = Clock::now();
+        const scene::ProgressSink cache_sink = [&progress](std::uint32_t d) {
+          progress.update(d, 10000, 3, cache_progress_value(d));
+        };
+        payload.scene = scene::collect_document_payload(loaded.document, &cache_sink, parent_of(path));
+        payload.cache_ms = clamp32(elapsed_ms(t3));
+        // 9. The worker's figures.
+        payload.xref_dropped = binding.xref_dropped;
+        payload.xref_reports = std::move(binding.reports);
+        payload.read_summary = std::move(read->summary);
+        // 10. The digest of a drawing the load changed or doubted.
+        bool doubtful = payload.corrupt_dropped > 0 || payload.xref_dropped > 0 ||
+                        (payload.read_summary && !summary_is_clean(*payload.read_summary));
+        for (const auto& report : payload.xref_reports) doubtful = doubtful || report.status == XrefStatus::NotBound;
+        if (doubtful) payload.source_digest = stable_file_digest(path, stamp);
+        // 11. Finalizing.
+        progress.update(0, 1, 4, 7200);
+        diagnostic_trace("DIAG open parse+purge+caches={}ms prepare-start entities={}",
+                         std::uint64_t{payload.parse_ms} + payload.purge_ms + payload.cache_ms, loaded.document.entity_count());
+        // 12. The render caches of the current space.
+        const auto t4 = Clock::now();
+        const scene::ProgressSink prepare_sink = [&progress](std::uint32_t d) {
+          progress.update(d, 10000, 4, prepare_progress_value(d));
+        };
+        scene::PreparedScene prepared =
+            scene::prepare_scene_for_document(std::move(loaded.document), payload.scene, request.background,
+                                              request.build_pick_index, request.compute_extents, &prepare_sink);
+        loaded.document = std::move(prepared.document);
+        prepared.document = zaruziru::Document();
+        diagnostic_trace("DIAG prepare done wires={} tess_ms={}", prepared.build ? prepared.build->size() : 0, elapsed_ms(t4));
+        payload.prepared = std::move(prepared);
+        loaded.payload = std::move(payload);
+        // 13. Done.
+        progress.update(1, 1, 4, 9800);
+        result.set_value(OpenedDrawing{open_file_name(path), path, std::move(loaded)});
+        return;
+      }
+    }
+  } catch (const std::exception& e) {
+    failure = OpenFailure{worker_panic_message(e.what()), std::nullopt, std::nullopt};
+  } catch (...) {
+    failure = OpenFailure{worker_panic_message("unknown panic payload"), std::nullopt, std::nullopt};
+  }
+  failure->source_digest = stable_file_digest(path, stamp);
+  result.set_value(std::move(*failure));
+}
+
+}  // namespace vorn::io

@@ -1,0 +1,29 @@
+#pragma once
+
+// The form every read drawing is brought into before the viewer uses it: blocks with their base
+// point at the origin, the header's current style names agreeing with the handles that designate
+// them, referenced pictures and underlays resolved against the drawing's folder, and the source path
+// recorded.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "document/document.hpp"
+
+namespace vorn::io {
+
+// Runs every fix-up on a freshly read document; cannot fail.
+void apply_post_read_fixups(const std::filesystem::path& path, zaruziru::Document& document);
+
+// The current style names taken from the entries their header handles designate; a name whose
+// source is missing stays as read.
+void sync_current_style_names(zaruziru::Document& document);
+
+// Image files and underlay definition files resolved against the folder (see resolve_referenced_path).
+void resolve_referenced_files(zaruziru::Document& document, const std::optional<std::filesystem::path>& folder);
+
+// The handle of the first entry named `name` (ASCII case ignored) of any dictionary of the document.
+std::optional<zaruziru::Handle> find_dictionary_entry(const zaruziru::Document& document, std::string_view name);
+
+}  // namespace vorn::io

@@ -1,0 +1,33 @@
+#pragma once
+
+// The read summary's counters and flags under the names the load path reasons with. The readers
+// fill the summary's generic counters in a fixed order: sections read, source records, records read,
+// failed sections; and the flags: source data present, recovery mode, stream complete.
+
+#include <cstdint>
+
+#include "document/notifications.hpp"
+
+namespace vorn::io {
+
+inline std::uint64_t sections_read(const zaruziru::ReadSummary& s) { return s.counter0; }
+inline std::uint64_t source_record_count(const zaruziru::ReadSummary& s) { return s.counter1; }
+inline std::uint64_t records_read(const zaruziru::ReadSummary& s) { return s.counter2; }
+inline std::uint64_t failed_section_count(const zaruziru::ReadSummary& s) { return s.counter3; }
+inline bool has_source_data(const zaruziru::ReadSummary& s) { return s.flag0 == 1; }
+inline bool read_in_recovery(const zaruziru::ReadSummary& s) { return s.flag1 != 0; }
+inline bool stream_complete(const zaruziru::ReadSummary& s) { return s.flag2 != 0; }
+inline bool read_from_dxf(const zaruziru::ReadSummary& s) { return s.source == 1; }
+
+// A read that found drawing data: at least one section read and records both present and read.
+inline bool holds_usable_drawing_data(const zaruziru::ReadSummary& s) {
+  return has_source_data(s) && source_record_count(s) != 0 && records_read(s) != 0;
+}
+
+// Whether a read leaves doubt about the drawing: failed sections, error notes or a stream that did
+// not reach its normal end.
+inline bool summary_is_clean(const zaruziru::ReadSummary& s) {
+  return failed_section_count(s) == 0 && s.error_count == 0 && stream_complete(s);
+}
+
+}  // namespace vorn::io

@@ -1,0 +1,145 @@
+// Reading a drawing by path: the reader chosen by extension and first bytes, the record hint, the
+// failure texts, and the line between a read that found drawing data and one that did not.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <numbers>
+
+#include "entities/records.hpp"
+#include "io/drawing_read.hpp"
+#include "io/read_summary_fields.hpp"
+#include "io_test_support.hpp"
+
+namespace vorn::io {
+namespace {
+
+using test::TempFolder;
+using test::write_drawing;
+using test::write_file;
+
+struct FormatCase {
+  const char* name;
+  std::string_view bytes;
+  const char* expected;
+};
+
+constexpr FormatCase kFormatCases[] = {
+    {"a.bak", "AC1018\0\0\0\0", "dwg"},
+    {"a.sv$", "  0\nSECTION\n", "dxf"},
+    {"short.bak", "AC1", "dxf"},
+    {"A.DWG", "AC1015", "dwg"},
+    {"b.DXF", "0\nEOF\n", "dxf"},
+    {"noext", "AC1015", ""},
+    {"photo.png", "x", "png"},
+};
+
+TEST(DrawingFormat, ChosenByExtensionAndBackupSniff) {
+  TempFolder dir;
+  for (const auto& c : kFormatCases) {
+    const auto path = write_file(dir / c.name, c.bytes);
+    EXPECT_EQ(drawing_format(path), c.expected) << c.name;
+  }
+}
+
+TEST(DrawingFormat, RecordHintIsOnePerThreeHundredBytesAtLeastSixteen) {
+  EXPECT_EQ(dxf_record_count_hint(1000), 16u);
+  EXPECT_EQ(dxf_record_count_hint(30000), 100u);
+  EXPECT_EQ(dxf_record_count_hint(0), 16u);
+}
+
+struct FailureCase {
+  const char* name;
+  std::string_view bytes;
+  const char* message_start;
+};
+
+const FailureCase kFailureCases[] = {
+    {"drawing", "AC1015", "Unsupported file format: ."},
+    {"picture.PNG", "x", "Unsupported file format: .png"},
+    {"tiny.dwg", "AC101", "Invalid file header"},
+    {"notdwg.dwg", "XY1015xxxxxxxx", "Invalid file header"},
+    {"binary.dxf", std::string_view("AutoCAD Binary DXF\r\n\x1b\x00", 22), "Parse error: Invalid binary DXF sentinel"},
+};
+
+TEST(DrawingRead, FailureTextsName) {
+  TempFolder dir;
+  for (const auto& c : kFailureCases) {
+    const auto path = write_file(dir / c.name, c.bytes);
+    auto read = read_drawing_with_recovery(path, true, nullptr);
+    ASSERT_FALSE(read.has_value()) << c.name;
+    EXPECT_TRUE(read.error().starts_with(c.message_start)) << c.name << ": " << read.error();
+  }
+}
+
+TEST(DrawingRead, MissingFileIsAnIoError) {
+  TempFolder dir;
+  auto read = read_drawing_with_recovery(dir / "absent.dxf", true, nullptr);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_EQ(read.error(), "IO error: " + std::error_code(ENOENT, std::generic_category()).message());
+}
+
+TEST(DrawingRead, FifoFailsAtOnceInsteadOfWaitingForAWriter) {
+  TempFolder dir;
+  const auto fifo = dir / "pipe.dxf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  auto read = read_drawing_with_recovery(fifo, true, nullptr);
+  EXPECT_FALSE(read.has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  auto bak = dir / "pipe.bak";
+  ASSERT_EQ(::mkfifo(bak.c_str(), 0600), 0);
+  EXPECT_EQ(drawing_format(bak), "dxf");
+}
+
+TEST(DrawingRead, NoDrawingDataFailsWithTheSummaryInTheOpenPipelineOnly) {
+  TempFolder dir;
+  const auto path = write_file(dir / "empty.dxf", "  0\nEOF\n");
+  auto open = load_drawing_file(path, nullptr);
+  ASSERT_FALSE(open.has_value());
+  EXPECT_EQ(open.error().message, "no usable drawing data");
+  EXPECT_TRUE(open.error().recovery_details.has_value());
+  auto quiet = read_drawing_quiet(path, nullptr);
+  ASSERT_FALSE(quiet.has_value());
+  EXPECT_EQ(quiet.error(), "initial read returned no source drawing records");
+}
+
+TEST(DrawingRead, WrittenDrawingReadsWithUsableDataAndItsSourcePath) {
+  TempFolder dir;
+  zaruziru::Document doc;
+  (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {10, 0, 0}));
+  const auto path = write_drawing(doc, dir / "line.dxf");
+  auto read = load_drawing_file(path, nullptr);
+  ASSERT_TRUE(read.has_value()) << read.error().message;
+  EXPECT_TRUE(holds_usable_drawing_data(read->summary));
+  EXPECT_TRUE(read_in_recovery(read->summary));
+  EXPECT_EQ(read->document.entity_count(), 1u);
+  EXPECT_EQ(read->document.source_path, path.string());
+  auto quiet = read_drawing_quiet(path, nullptr);
+  ASSERT_TRUE(quiet.has_value());
+  EXPECT_FALSE(read_in_recovery(quiet->summary));
+}
+
+TEST(DrawingRead, AttributeRotationOfADxfFileArrivesInRadiansOnce) {
+  TempFolder dir;
+  zaruziru::Document doc;
+  zaruziru::AttributeDefinition def;
+  def.tag = "TAG";
+  def.rotation = std::numbers::pi / 2.0;
+  (void)doc.add_entity(def);
+  const auto path = write_drawing(doc, dir / "attdef.dxf");
+  auto read = load_drawing_file(path, nullptr);
+  ASSERT_TRUE(read.has_value());
+  bool found = false;
+  for (const auto& e : read->document.entities)
+    if (const auto* a = e->get_if<zaruziru::AttributeDefinition>()) {
+      EXPECT_NEAR(a->rotation, std::numbers::pi / 2.0, 1e-12);
+      found = true;
+    }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace vorn::io

@@ -1,0 +1,101 @@
+// Which entities have geometry that cannot be drawn, and the purge that removes them.
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "entities/records.hpp"
+#include "io/entity_validity.hpp"
+#include "io_test_support.hpp"
+
+namespace vorn::io {
+namespace {
+
+using zaruziru::Vector3;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPi = std::numbers::pi;
+
+zaruziru::Arc arc(double radius, double start, double end, Vector3 normal = {0, 0, 1}) {
+  zaruziru::Arc a({0, 0, 0}, radius, start, end);
+  a.normal = normal;
+  return a;
+}
+
+zaruziru::Spline spline(int degree, std::vector<Vector3> points, std::vector<double> knots) {
+  zaruziru::Spline s;
+  s.degree = degree;
+  s.control_points = std::move(points);
+  s.knots = std::move(knots);
+  return s;
+}
+
+struct ValidityCase {
+  const char* what;
+  std::shared_ptr<zaruziru::AnyEntity> entity;
+  bool usable;
+};
+
+std::vector<ValidityCase> validity_cases() {
+  const std::vector<Vector3> square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  return {
+      {"line to 1e12", std::make_shared<zaruziru::Line>(Vector3{0, 0, 0}, Vector3{1e12, 0, 0}), false},
+      {"line to 999999999999", std::make_shared<zaruziru::Line>(Vector3{0, 0, 0}, Vector3{999'999'999'999.0, 0, 0}), true},
+      {"line with NaN", std::make_shared<zaruziru::Line>(Vector3{0, std::nan(""), 0}, Vector3{1, 0, 0}), false},
+      {"circle r 1e-10", std::make_shared<zaruziru::Circle>(Vector3{}, 1e-10), true},
+      {"circle r 1e10", std::make_shared<zaruziru::Circle>(Vector3{}, 1e10), true},
+      {"circle r 0", std::make_shared<zaruziru::Circle>(Vector3{}, 0.0), false},
+      {"circle r -1e-11", std::make_shared<zaruziru::Circle>(Vector3{}, -1e-11), false},
+      {"circle r 2e10", std::make_shared<zaruziru::Circle>(Vector3{}, 2e10), false},
+      {"circle r -5", std::make_shared<zaruziru::Circle>(Vector3{}, -5.0), true},
+      {"arc full turn", std::make_shared<zaruziru::Arc>(arc(1, 0, 2 * kPi)), true},
+      {"arc two turns", std::make_shared<zaruziru::Arc>(arc(1, 0, 4 * kPi)), false},
+      {"arc zero normal", std::make_shared<zaruziru::Arc>(arc(1, 0, kPi, {0, 0, 0})), false},
+      {"arc infinite angle", std::make_shared<zaruziru::Arc>(arc(1, 0, kInf)), false},
+      {"spline 4 points 8 knots", std::make_shared<zaruziru::Spline>(spline(3, square, {0, 0, 0, 0, 1, 1, 1, 1})), true},
+      {"spline 4 points 7 knots", std::make_shared<zaruziru::Spline>(spline(3, square, {0, 0, 0, 0, 1, 1, 1})), false},
+      {"spline without knots", std::make_shared<zaruziru::Spline>(spline(3, square, {})), true},
+      {"spline falling knots", std::make_shared<zaruziru::Spline>(spline(3, square, {0, 0, 0, 1, 0, 1, 1, 1})), false},
+      {"spline degree 0", std::make_shared<zaruziru::Spline>(spline(0, square, {})), false},
+      {"spline in a 1e-7 cube", std::make_shared<zaruziru::Spline>(spline(3, {{0, 0, 0}, {1e-7, 0, 0}, {0, 1e-7, 0}, {0, 0, 1e-7}}, {})), false},
+      {"single point spline", std::make_shared<zaruziru::Spline>(spline(3, {{5, 5, 0}}, {})), true},
+      {"text at infinity is not examined", [] {
+         auto t = std::make_shared<zaruziru::Text>();
+         t->insertion_point = {kInf, 0, 0};
+         return t;
+       }(), true},
+  };
+}
+
+TEST(EntityValidity, TableOfUsableAndUnusableGeometry) {
+  for (const auto& c : validity_cases()) EXPECT_EQ(entity_geometry_is_finite(*c.entity), c.usable) << c.what;
+}
+
+TEST(EntityValidity, PolylineVertexLimit) {
+  zaruziru::LwPolyline p;
+  for (std::size_t i = 0; i < kVertexLimit - 1; ++i) p.add_vertex(static_cast<double>(i), 0);
+  EXPECT_TRUE(entity_geometry_is_finite(p));
+  p.add_vertex(1, 1);
+  EXPECT_FALSE(entity_geometry_is_finite(p));
+}
+
+TEST(EntityValidity, PurgeRemovesUnusableEntitiesAndKeepsTheOrderOfTheRest) {
+  zaruziru::Document doc;
+  const auto a = *doc.add_entity(zaruziru::Line({0, 0, 0}, {1, 0, 0}));
+  const auto bad1 = *doc.add_entity(zaruziru::Line({0, 0, 0}, {kInf, 0, 0}));
+  const auto b = *doc.add_entity(zaruziru::Circle({0, 0, 0}, 2.0));
+  const auto bad2 = *doc.add_entity(zaruziru::Circle({0, 0, 0}, 0.0));
+  const auto c = *doc.add_entity(zaruziru::Line({0, 0, 0}, {0, 1, 0}));
+  EXPECT_EQ(purge_invalid_entities(doc), 2u);
+  EXPECT_EQ(doc.get_entity(bad1), nullptr);
+  EXPECT_EQ(doc.get_entity(bad2), nullptr);
+  std::vector<zaruziru::Handle> order;
+  for (const auto& e : doc.entities)
+    if (e->kind() == zaruziru::EntityKind::Line || e->kind() == zaruziru::EntityKind::Circle) order.push_back(e->handle());
+  EXPECT_EQ(order, (std::vector<zaruziru::Handle>{a, b, c}));
+  for (zaruziru::Handle h : order) EXPECT_NE(doc.get_entity(h), nullptr);
+  EXPECT_EQ(purge_invalid_entities(doc), 0u);
+}
+
+}  // namespace
+}  // namespace vorn::io

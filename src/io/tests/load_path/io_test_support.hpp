@@ -1,0 +1,55 @@
+#pragma once
+
+// Folders and files the load-path tests make: a fresh temporary folder per test, text and byte
+// files, and drawings written by the document library's DXF writer.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "document/document.hpp"
+#include "io/dxf/writer/dxf_writer.hpp"
+
+namespace vorn::io::test {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorn-io-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr);
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::filesystem::path write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+inline std::filesystem::path write_drawing(const zaruziru::Document& document, const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  auto written = zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, path);
+  EXPECT_TRUE(written.has_value()) << (written ? "" : written.error().message());
+  return path;
+}
+
+}  // namespace vorn::io::test

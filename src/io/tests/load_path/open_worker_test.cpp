@@ -1,0 +1,118 @@
+// The open worker on its parser thread: the progress bands, the failure texts and what a clean
+// open hands over.
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+#include <set>
+
+#include "entities/records.hpp"
+#include "io/load_drawing.hpp"
+#include "io/open_worker.hpp"
+#include "io_test_support.hpp"
+
+namespace vorn::io {
+namespace {
+
+using test::TempFolder;
+using test::write_drawing;
+
+TEST(OpenWorker, ProgressBands) {
+  EXPECT_EQ(read_progress_value(0), 200);
+  EXPECT_EQ(read_progress_value(1000), 4400);
+  EXPECT_EQ(read_progress_value(5000), 4400);
+  EXPECT_EQ(reference_progress_value(0, 0), 4600);
+  EXPECT_EQ(reference_progress_value(9, 0), 5200);
+  EXPECT_EQ(reference_progress_value(5000, 4000), 5200);
+  EXPECT_EQ(reference_progress_value(2000, 4000), 4900);
+  EXPECT_EQ(cache_progress_value(10000), 7200);
+  EXPECT_EQ(cache_progress_value(20000), 7200);
+  EXPECT_EQ(prepare_progress_value(0), 7200);
+  EXPECT_EQ(prepare_progress_value(10000), 9800);
+}
+
+TEST(OpenWorker, ProgressNeverMovesBack) {
+  LoadProgress p;
+  p.update(0, 1, 1, 9000);
+  p.update(5, 10, 2, 4600);
+  EXPECT_EQ(p.progress.load(), 9000);
+  EXPECT_EQ(p.done.load(), 5u);
+  EXPECT_EQ(p.phase.load(), 2);
+}
+
+TEST(OpenWorker, PanicTextIsCutAtFiveHundredCharacters) {
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += "é";
+  const std::string message = worker_panic_message(text);
+  EXPECT_TRUE(message.starts_with("file-open worker panicked: "));
+  EXPECT_EQ(message.size(), std::string("file-open worker panicked: ").size() + 500 * 2);
+}
+
+TEST(OpenWorker, GenerationsWrapToOne) {
+  EXPECT_EQ(next_open_generation(0), 1u);
+  EXPECT_EQ(next_open_generation(41), 42u);
+  EXPECT_EQ(next_open_generation(~std::uint64_t{0}), 1u);
+}
+
+TEST(OpenWorker, MissingFileFailsWithTheSystemsTextAndNoDigest) {
+  TempFolder dir;
+  LoadRequest request;
+  request.path = dir / "absent.dwg";
+  OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+  const auto* failure = std::get_if<OpenFailure>(&outcome);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->message, "failed to open drawing: " + std::error_code(ENOENT, std::generic_category()).message());
+  EXPECT_FALSE(failure->source_digest.has_value());
+  EXPECT_FALSE(failure->recovery_details.has_value());
+}
+
+TEST(OpenWorker, CleanDrawingOpensOnTheNamedParserThreadWithItsFigures) {
+  TempFolder dir;
+  zaruziru::Document doc;
+  (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {10, 0, 0}));
+  const auto path = write_drawing(doc, dir / "clean.dxf");
+  LoadRequest request;
+  request.path = path;
+  auto progress = request.progress;
+  OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+  auto* opened = std::get_if<OpenedDrawing>(&outcome);
+  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).message;
+  EXPECT_EQ(opened->file_name, "clean.dxf");
+  EXPECT_EQ(opened->loaded.document.entity_count(), 1u);
+  const LoadPayload& payload = opened->loaded.payload;
+  EXPECT_FALSE(payload.source_digest.has_value());
+  EXPECT_EQ(payload.corrupt_dropped, 0u);
+  EXPECT_EQ(payload.xref_dropped, 0u);
+  EXPECT_TRUE(payload.xref_reports.empty());
+  EXPECT_TRUE(payload.read_summary.has_value());
+  ASSERT_TRUE(payload.prepared.has_value());
+  EXPECT_TRUE(payload.prepared->build != nullptr);
+  EXPECT_EQ(progress->progress.load(), 9800);
+  EXPECT_EQ(progress->phase.load(), 4);
+}
+
+TEST(OpenWorker, PurgedDrawingCarriesItsDigest) {
+  TempFolder dir;
+  zaruziru::Document doc;
+  (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {10, 0, 0}));
+  for (int i = 0; i < 3; ++i) (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {5e12, 0, 0}));
+  const auto path = write_drawing(doc, dir / "purged.dxf");
+  LoadRequest request;
+  request.path = path;
+  OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+  auto* opened = std::get_if<OpenedDrawing>(&outcome);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->loaded.payload.corrupt_dropped, 3u);
+  EXPECT_TRUE(opened->loaded.payload.source_digest.has_value());
+  EXPECT_EQ(opened->loaded.payload.source_digest->size(), 64u);
+}
+
+TEST(OpenWorker, FileNameOfAPathWithoutOne) {
+  EXPECT_EQ(open_file_name("/"), "unknown");
+  EXPECT_EQ(open_file_name("/a/b\xff.dxf"), "b\xEF\xBF\xBD.dxf");
+}
+
+}  // namespace
+}  // namespace vorn::io

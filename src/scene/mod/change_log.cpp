@@ -1,0 +1,39 @@
+// The log of one operation's touched entities and objects, from which the application makes an
+// undo step: the state before of each, once per handle, in the order of first touch. An entity's
+// state before is a reference to its shared value (the Document copies before it changes a shared
+// entity), an object's a copy.
+
+#include "scene/mod/scene.hpp"
+
+namespace vorn::scene {
+
+void Scene::begin_change_log() { change_log = ChangeLog{}; }
+
+void Scene::log_changed_handle(Handle h, zaruziru::EntityPtr previous) {
+  if (!change_log) return;
+  if (change_log->previous_entities.contains(h)) return;
+  change_log->entity_handles.push_back(h);
+  change_log->previous_entities.emplace(h, std::move(previous));
+}
+
+void Scene::log_changed_object(Handle h, zaruziru::ObjectPtr previous) {
+  if (!change_log) return;
+  if (change_log->previous_objects.contains(h)) return;
+  change_log->object_handles.push_back(h);
+  change_log->previous_objects.emplace(h, std::move(previous));
+}
+
+DrainedChangeLog drain_to_vec(ChangeLog log) {
+  DrainedChangeLog out;
+  for (Handle h : log.entity_handles) {
+    auto it = log.previous_entities.find(h);
+    out.entities.emplace_back(h, it == log.previous_entities.end() ? nullptr : std::move(it->second));
+  }
+  for (Handle h : log.object_handles) {
+    auto it = log.previous_objects.find(h);
+    out.objects.emplace_back(h, it == log.previous_objects.end() ? nullptr : std::move(it->second));
+  }
+  return out;
+}
+
+}  // namespace vorn::scene

@@ -1,0 +1,128 @@
+#include "scene/mod/conversion_services.hpp"
+
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+
+#include "entities/records.hpp"
+#include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/convert_entity.hpp"
+#include "scene/convert/style_resolution.hpp"
+#include "scene/mod/hatch_model.hpp"
+#include "scene/mod/scene_switches.hpp"
+
+namespace vorn::scene::services {
+
+namespace {
+
+convert::ScaleSelection scale_selection(std::optional<zaruziru::Handle> scale) { return convert::ScaleSelection{scale}; }
+
+}  // namespace
+
+// Until the glyph atlas is part of the viewer, no conversion rebuilds it.
+std::uint64_t text_atlas_generation() { return 0; }
+
+// The grip edits of each entity kind come with the entity editing of the viewer; until then a grip
+// drag leaves the entity as it is.
+void move_grip(zaruziru::AnyEntity&, std::uint64_t, const GripMove&) {}
+
+bool is_annotative(const zaruziru::Document& document, const zaruziru::AnyEntity& entity) {
+  return convert::is_annotative(document, entity);
+}
+
+bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
+                                   std::optional<zaruziru::Handle> scale, bool show_all) {
+  return convert::is_hidden_at_annotation_scale(document, entity, scale_selection(scale), show_all);
+}
+
+std::vector<WireModel> convert_entity(const BuildConversion& conversion, const zaruziru::AnyEntity& entity) {
+  convert::ConvertParams params;
+  params.document = conversion.document;
+  params.selection = conversion.selection;
+  params.viewport = conversion.viewport;
+  params.background = conversion.background;
+  params.annotation_factor = conversion.annotation_factor;
+  params.scale = scale_selection(conversion.annotation_scale);
+  params.block_cache = conversion.block_content;
+  params.view_clip = conversion.region;
+  params.paper_space = conversion.paper;
+  params.draw_order = conversion.draw_depths.get();
+  return convert::convert_entity(params, entity);
+}
+
+std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruziru::Document& document,
+                                                                   const BlockContentSettings& settings) {
+  // Every block name an INSERT reaches, through the blocks' own INSERTs; last added first.
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  std::unordered_map<std::string, std::uint64_t> placements;
+  for (const auto& e : document.entities) {
+    const auto* insert = e->get_if<zaruziru::Insert>();
+    if (!insert) continue;
+    std::string name(insert->block_name.view());
+    placements[name] += std::uint64_t{insert->row_count} * insert->column_count;
+    if (seen.insert(name).second) names.push_back(std::move(name));
+  }
+  std::vector<std::string> waiting = names;
+  while (!waiting.empty()) {
+    const std::string name = std::move(waiting.back());
+    waiting.pop_back();
+    const zaruziru::BlockRecord* record = document.block_records.get(name);
+    if (!record) continue;
+    for (zaruziru::Handle h : record->entity_handles) {
+      const auto* insert = document.get_entity_as<zaruziru::Insert>(h);
+      if (!insert) continue;
+      std::string nested(insert->block_name.view());
+      if (seen.insert(nested).second) {
+        names.push_back(nested);
+        waiting.push_back(std::move(nested));
+      }
+    }
+  }
+  auto cache = std::make_shared<convert::BlockCache>();
+  for (const auto& [name, count] : placements)
+    if (count > 1) cache->shareable_names.insert(name);
+  convert::BlockConversionSettings block_settings;
+  block_settings.document = &document;
+  block_settings.scale = scale_selection(settings.annotation_scale);
+  block_settings.show_all_annotative = settings.show_all_annotative;
+  block_settings.viewport = settings.viewport;
+  block_settings.background = settings.background;
+  block_settings.annotation_factor = 1.0f;
+  block_settings.draw_order = settings.draw_depths.get();
+  convert::fill_block_cache(*cache, names, block_settings);
+  return cache;
+}
+
+void diag_trace(std::string_view line) {
+  if (!perf_enabled()) return;
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+std::shared_ptr<const InteractionIndex> build_interaction_index(const std::shared_ptr<const std::vector<WireModel>>&) {
+  return nullptr;
+}
+
+std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel>&, const zaruziru::Document&) {
+  return std::nullopt;
+}
+
+std::array<float, 4> entity_display_color(const zaruziru::Document& document, const zaruziru::AnyEntity& entity) {
+  return convert::resolve_entity_style(document, entity, std::nullopt).color;
+}
+
+// The edge curves of hatch boundaries and the pattern catalogue come with the geometric entity
+// conversion and the hatch-pattern library; until then no boundary edge gives a curve and no
+// pattern name is found.
+std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge&) { return std::nullopt; }
+
+std::optional<HatchFillKind> hatch_pattern_fill(std::string_view) { return std::nullopt; }
+
+std::optional<HatchModel> fill_model(const zaruziru::Document&, const zaruziru::AnyEntity& entity,
+                                     const std::array<float, 4>& color) {
+  if (const auto* hatch = entity.get_if<zaruziru::Hatch>()) return build_hatch_model(*hatch, color);
+  if (const auto* solid = entity.get_if<zaruziru::Solid>()) return solid_fill_model(*solid, color);
+  return std::nullopt;
+}
+
+}  // namespace vorn::scene::services

@@ -1,0 +1,115 @@
+#pragma once
+
+// What the scene takes from its neighbours: the conversion of entities and of block content, the
+// annotation-scale rules of annotative entities, and the glyph atlas's generation. Every function
+// here forwards to the code that owns it; the scene reaches its neighbours only through this file.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "document/document.hpp"
+#include "entities/any_entity.hpp"
+#include "entities/records/hatch.hpp"
+#include "geom2d/curve.hpp"
+#include "geometry/hatch_model.hpp"
+#include "geometry/wire_model.hpp"
+#include "scene/convert/block_cache.hpp"
+#include "scene/convert/walker_support.hpp"
+#include "scene/mod/handle_hash.hpp"
+
+namespace vorn::scene {
+
+// The converted block content a space build shares between its block references.
+using SpaceBlockContent = convert::BlockCache;
+// One depth and span per entity, reproducing the drawing order of each block.
+using DrawDepth = convert::DrawOrderEntry;
+using DrawDepthIndex = convert::DrawOrderMap;
+
+// Everything one build hands to the conversion of each of its entities.
+struct BuildConversion {
+  const zaruziru::Document* document = nullptr;
+  const HandleSet* selection = nullptr;
+  std::optional<zaruziru::Handle> viewport;
+  std::array<float, 4> background{};
+  float annotation_factor = 1.0f;
+  bool factor_given = false;
+  std::optional<zaruziru::Handle> annotation_scale;
+  std::shared_ptr<const SpaceBlockContent> block_content;
+  // The region a build is limited to (min x, min y, max x, max y).
+  std::optional<std::array<float, 4>> region;
+  bool paper = false;
+  std::shared_ptr<const DrawDepthIndex> draw_depths;
+};
+
+// The settings of a space's block content.
+struct BlockContentSettings {
+  std::optional<zaruziru::Handle> annotation_scale;
+  bool show_all_annotative = true;
+  std::array<float, 4> background{};
+  std::optional<zaruziru::Handle> viewport;
+  std::shared_ptr<const DrawDepthIndex> draw_depths;
+};
+
+// The argument of a grip edit: a target position, or an offset when `relative` is set.
+struct GripMove {
+  bool relative = false;
+  std::array<double, 3> target{};
+};
+
+namespace services {
+
+std::uint64_t text_atlas_generation();
+
+// Moves grip `grip` of the entity to the target (or by it), by the entity's kind.
+void move_grip(zaruziru::AnyEntity& entity, std::uint64_t grip, const GripMove& move);
+
+bool is_annotative(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
+bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
+                                   std::optional<zaruziru::Handle> scale, bool show_all);
+
+// The render items of one entity (wires named after its handle in decimal).
+std::vector<WireModel> convert_entity(const BuildConversion& conversion, const zaruziru::AnyEntity& entity);
+
+// The converted blocks of every block name the document's block references reach.
+std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruziru::Document& document,
+                                                                   const BlockContentSettings& settings);
+
+}  // namespace services
+
+}  // namespace vorn::scene
+
+namespace vorn::scene::services {
+// Writes a "[perf] " timing line while PERF is on; nothing otherwise.
+void diag_trace(std::string_view line);
+}  // namespace vorn::scene::services
+
+namespace vorn::scene {
+// The spatial index of a build's wires for interactive queries.
+struct InteractionIndex;
+struct HatchModelInput;
+}  // namespace vorn::scene
+
+namespace vorn::scene::services {
+
+// The interaction index over a build's wires, built on the pool; none where picking has no index.
+std::shared_ptr<const InteractionIndex> build_interaction_index(const std::shared_ptr<const std::vector<WireModel>>& wires);
+
+// The box (min x, y, z, max x, y, z) of a wire list, computed on the pool; none without finite points.
+std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel>& wires, const zaruziru::Document& document);
+
+// The display colour of an entity on its own: its resolved colour with alpha.
+std::array<float, 4> entity_display_color(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
+
+// The curve one hatch boundary edge traces in the hatch's plane; none for a degenerate edge.
+std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge);
+
+// The fill of a named pattern of the built-in hatch-pattern catalogue (names in any letter case).
+std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name);
+
+// The fill of a HATCH or SOLID in that colour; none for other kinds or without a usable boundary.
+std::optional<HatchModel> fill_model(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
+                                     const std::array<float, 4>& color);
+
+}  // namespace vorn::scene::services

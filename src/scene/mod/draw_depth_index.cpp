@@ -1,0 +1,202 @@
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <fmt/format.h>
+
+#include "scene/mod/scene.hpp"
+#include "scene/mod/scene_switches.hpp"
+
+namespace vorn::scene {
+
+namespace {
+
+using zaruziru::EntityKind;
+
+constexpr double kDepthUnit = 1.0 / 1073741824.0;  // 2^-30
+
+struct OrderRecord {
+  Handle entity;
+  Handle sort;
+  std::int32_t key = 0;
+  std::int32_t span = 0;
+};
+
+// Meshes are drawn with true depth and block markers not at all: neither gets a depth.
+bool has_no_depth(EntityKind kind) {
+  switch (kind) {
+    case EntityKind::Mesh:
+    case EntityKind::Solid3D:
+    case EntityKind::Region:
+    case EntityKind::Body:
+    case EntityKind::Surface:
+    case EntityKind::PolyfaceMesh:
+    case EntityKind::PolygonMesh:
+    case EntityKind::Block:
+    case EntityKind::BlockEnd: return true;
+    default: return false;
+  }
+}
+
+DrawDepth depth_of(std::int64_t key, std::int64_t span) {
+  return DrawDepth{static_cast<float>(static_cast<double>(key) * kDepthUnit),
+                   static_cast<float>(static_cast<double>(span) * kDepthUnit)};
+}
+
+bool order_before(const OrderRecord& a, const OrderRecord& b) {
+  if (a.sort != b.sort) return a.sort < b.sort;
+  return a.entity < b.entity;
+}
+
+// Key and span for a record inserted at position u of a list; none when no room is left.
+std::optional<std::pair<std::int32_t, std::int32_t>> insertion_key(const std::vector<OrderRecord>& list, std::size_t u) {
+  const std::size_t n = list.size();
+  if (n == 0) return std::pair{0, 1};
+  if (u > 0 && u < n) {
+    const std::int64_t gap = std::int64_t{list[u].key} - list[u - 1].key;
+    if (gap < 2) return std::nullopt;
+    const std::int64_t half = gap / 2;
+    const std::int64_t key = list[u - 1].key + half;
+    const std::int64_t span = std::max<std::int64_t>(1, std::min(gap - half, half) / 2);
+    return std::pair{static_cast<std::int32_t>(key), static_cast<std::int32_t>(span)};
+  }
+  if (u == n) {
+    std::int64_t step = n >= 2 ? std::int64_t{list[n - 1].key} - list[n - 2].key : 0;
+    if (step < 2) step = 1;
+    const std::int64_t key = std::int64_t{list[n - 1].key} + step;
+    if (key > INT32_MAX || key > 1'000'000'000) return std::nullopt;
+    return std::pair{static_cast<std::int32_t>(key), static_cast<std::int32_t>(std::max<std::int64_t>(1, step / 2))};
+  }
+  std::int64_t step = n >= 2 ? std::int64_t{list[1].key} - list[0].key
+                             : std::min<std::int64_t>(std::int64_t{list[0].span} * 2, INT32_MAX);
+  if (step < 2) step = 1;
+  const std::int64_t key = std::int64_t{list[0].key} - step;
+  if (key < INT32_MIN || key < -1'000'000'000) return std::nullopt;
+  return std::pair{static_cast<std::int32_t>(key), static_cast<std::int32_t>(std::max<std::int64_t>(1, step / 2))};
+}
+
+}  // namespace
+
+struct Scene::DrawDepthCache {
+  HandleMap<std::vector<OrderRecord>> order_lists;
+  HandleMap<Handle> owner_of;
+  std::shared_ptr<DrawDepthIndex> index;
+  std::uint64_t stamp = 0;
+};
+
+std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
+  auto& slot = draw_depth_cache_;
+  if (slot && slot->index && slot->stamp == document_stamp) return slot->index;
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed_ms = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  const std::optional<Handle> model_space = model_space_block_handle();
+
+  if (slot && slot->index) {
+    if (auto changes = changes_since(slot->stamp)) {
+      const bool only_modified =
+          std::all_of(changes->begin(), changes->end(), [](const EntityChange& c) { return c.second == ChangeKind::Modified; });
+      if (only_modified) {
+        slot->stamp = document_stamp;
+        return slot->index;
+      }
+      // The holders of the shared index keep their copy.
+      if (slot->index.use_count() > 1) slot->index = std::make_shared<DrawDepthIndex>(*slot->index);
+      bool abandoned = false;
+      for (const auto& [h, kind] : *changes) {
+        if (kind == ChangeKind::Removed) {
+          slot->index->erase(h);
+          continue;
+        }
+        if (kind == ChangeKind::Modified) continue;
+        const zaruziru::AnyEntity* e = document.get_entity(h);
+        if (!e || has_no_depth(e->kind())) continue;
+        Handle owner = e->common.owner_handle;
+        if (owner.value == 0 && model_space) owner = *model_space;
+        if (auto known = slot->owner_of.find(h); known != slot->owner_of.end()) {
+          auto& list = slot->order_lists[known->second];
+          auto rec = std::find_if(list.begin(), list.end(), [h](const OrderRecord& r) { return r.entity == h; });
+          if (known->second != owner || rec == list.end()) {
+            abandoned = true;
+            break;
+          }
+          (*slot->index)[h] = depth_of(rec->key, rec->span);
+          continue;
+        }
+        auto& list = slot->order_lists[owner];
+        OrderRecord fresh{h, h, 0, 0};
+        const auto at = std::upper_bound(list.begin(), list.end(), fresh, order_before);
+        const auto u = static_cast<std::size_t>(at - list.begin());
+        const auto key = insertion_key(list, u);
+        if (!key) {
+          abandoned = true;
+          break;
+        }
+        fresh.key = key->first;
+        fresh.span = key->second;
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(u), fresh);
+        slot->owner_of.emplace(h, owner);
+        (*slot->index)[h] = depth_of(fresh.key, fresh.span);
+      }
+      if (!abandoned) {
+        slot->stamp = document_stamp;
+        if (perf_enabled())
+          services::diag_trace(fmt::format("[perf] draw-depth-patch {:>7.1f}ms entries={} changes={}", elapsed_ms(),
+                                           slot->index->size(), changes->size()));
+        return slot->index;
+      }
+    }
+  }
+
+  // Build from scratch: each block's entities ordered by their sort handles and spread evenly.
+  HandleMap<HandleMap<Handle>> sort_tables;
+  for (const auto& [handle, object] : document.objects) {
+    const auto* table = object->get_if<zaruziru::SortEntitiesTable>();
+    if (!table || table->entries.empty()) continue;
+    HandleMap<Handle> map;
+    for (const auto& entry : table->entries) map.emplace(entry.entity, entry.sort);
+    sort_tables[table->block_owner] = std::move(map);
+  }
+  auto cache = std::make_shared<DrawDepthCache>();
+  std::vector<Handle> owner_order;
+  for (const auto& e : document.entities) {
+    if (has_no_depth(e->kind())) continue;
+    Handle owner = e->common.owner_handle;
+    if (owner.value == 0 && model_space) owner = *model_space;
+    Handle sort = e->handle();
+    if (auto table = sort_tables.find(owner); table != sort_tables.end())
+      if (auto s = table->second.find(e->handle()); s != table->second.end()) sort = s->second;
+    auto [it, added] = cache->order_lists.try_emplace(owner);
+    if (added) owner_order.push_back(owner);
+    it->second.push_back(OrderRecord{e->handle(), sort, 0, 0});
+    cache->owner_of[e->handle()] = owner;
+  }
+  cache->index = std::make_shared<DrawDepthIndex>();
+  cache->index->reserve(cache->owner_of.size());
+  for (Handle owner : owner_order) {
+    auto& list = cache->order_lists[owner];
+    std::sort(list.begin(), list.end(), order_before);
+    const std::uint64_t n = list.size();
+    const bool wide = n >= 100'000'000;
+    const std::int64_t range = wide ? 2'000'000'000 : 1'600'000'000;
+    const std::int64_t first = wide ? -1'000'000'000 : -800'000'000;
+    std::int64_t step = static_cast<std::uint64_t>(range) >= n + 1 ? range / static_cast<std::int64_t>(n + 1) : 0;
+    step = std::max<std::int64_t>(step, 1);
+    const std::int32_t span = step / 2 >= 2 ? static_cast<std::int32_t>(step / 2) : 1;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      // In 32-bit arithmetic, as the keys are stored.
+      const auto key = static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(first + static_cast<std::int64_t>(i + 1) * step));
+      list[i].key = key;
+      list[i].span = span;
+      (*cache->index)[list[i].entity] = depth_of(key, span);
+    }
+  }
+  cache->stamp = document_stamp;
+  if (perf_enabled())
+    services::diag_trace(fmt::format("[perf] draw-depth     {:>7.1f}ms entries={}", elapsed_ms(), cache->index->size()));
+  slot = std::move(cache);
+  return slot->index;
+}
+
+}  // namespace vorn::scene

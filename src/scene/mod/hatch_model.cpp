@@ -1,0 +1,364 @@
+#include "scene/mod/hatch_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "document/color.hpp"
+#include "document/unicode_text.hpp"
+#include "geometry/visibility.hpp"
+#include "scene/entity/solid_corners.hpp"
+#include "scene/mod/conversion_services.hpp"
+#include "scene/mod/scene_switches.hpp"
+
+namespace vorn::scene {
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool is_hatch_separator(const Point2d& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); }
+
+// The hatch's object frame: boundary points (x, y) to world x, y.
+struct HatchFrame {
+  Point2d x_axis{1, 0};
+  Point2d y_axis{0, 1};
+  Point2d offset{0, 0};
+
+  explicit HatchFrame(const zaruziru::Hatch& hatch) {
+    const auto& n = hatch.normal;
+    offset = {hatch.elevation * n.x, hatch.elevation * n.y};
+    if (std::fabs(n.x) < 1e-10 && std::fabs(n.y) < 1e-10 && std::fabs(n.z - 1.0) < 1e-10) return;
+    zaruziru::Vector3 ax = (std::fabs(n.x) < 1.0 / 64.0 && std::fabs(n.y) < 1.0 / 64.0) ? zaruziru::Vector3{n.z, 0, -n.x}
+                                                                                       : zaruziru::Vector3{-n.y, n.x, 0};
+    const double len = std::max(std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z), 1e-12);
+    ax = {ax.x / len, ax.y / len, ax.z / len};
+    const zaruziru::Vector3 ay{n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x};
+    x_axis = {ax.x, ax.y};
+    y_axis = {ay.x, ay.y};
+  }
+  Point2d map(const Point2d& p) const {
+    return {p.x * x_axis.x + p.y * y_axis.x + offset.x, p.x * x_axis.y + p.y * y_axis.y + offset.y};
+  }
+};
+
+double squared(const Point2d& a, const Point2d& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+double segment_distance2(const Point2d& p, const Point2d& a, const Point2d& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  if (len2 <= 1e-30) return squared(p, a);
+  const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
+  return squared(p, {a.x + t * dx, a.y + t * dy});
+}
+
+double run_extent(const std::vector<Point2d>& run) {
+  double lo_x = run[0].x, hi_x = run[0].x, lo_y = run[0].y, hi_y = run[0].y;
+  for (const auto& p : run) {
+    lo_x = std::min(lo_x, p.x);
+    hi_x = std::max(hi_x, p.x);
+    lo_y = std::min(lo_y, p.y);
+    hi_y = std::max(hi_y, p.y);
+  }
+  return std::hypot(hi_x - lo_x, hi_y - lo_y);
+}
+
+bool has_non_finite(const std::vector<Point2d>& run) {
+  return std::any_of(run.begin(), run.end(), [](const Point2d& p) { return is_hatch_separator(p); });
+}
+
+std::array<float, 4> decoded_gradient_color(const zaruziru::Color& c, bool& usable) {
+  usable = true;
+  if (c.is_rgb()) return {c.r() / 255.0f, c.g() / 255.0f, c.b() / 255.0f, 1.0f};
+  if (c.is_index() && c.index_value() != 0) {
+    const auto& rgb = zaruziru::aci_palette()[c.index_value()];
+    return {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f};
+  }
+  usable = false;
+  return {};
+}
+
+// The boundary of the hatch from the sampled runs of its paths: a separator between paths, every
+// path closed. `level` 0 thins as usual; higher levels thin every run harder.
+std::vector<Point2d> assemble_boundary(const std::vector<std::vector<std::vector<Point2d>>>& paths, int level) {
+  std::vector<Point2d> boundary;
+  for (const auto& runs : paths) {
+    std::vector<std::vector<Point2d>> thinned;
+    thinned.reserve(runs.size());
+    for (const auto& run : runs) {
+      if (level == 0 || run.size() < 3 || has_non_finite(run)) {
+        thinned.push_back(level == 0 ? simplify_point_run(run) : run);
+      } else {
+        thinned.push_back(douglas_peucker(run, 1e-4 * run_extent(run) * std::pow(4.0, level - 1)));
+      }
+    }
+    std::vector<Point2d> loop = chain_point_runs(std::move(thinned));
+    if (loop.empty()) continue;
+    if (!boundary.empty()) boundary.push_back({kNaN, kNaN});
+    if (loop.size() >= 3 &&
+        (std::fabs(loop.front().x - loop.back().x) > 1e-5 || std::fabs(loop.front().y - loop.back().y) > 1e-5))
+      loop.push_back(loop.front());
+    boundary.insert(boundary.end(), loop.begin(), loop.end());
+  }
+  return boundary;
+}
+
+}  // namespace
+
+std::pair<GradientKind, bool> gradient_name_kind(std::string_view name) {
+  std::string upper = zaruziru::ascii_upper(zaruziru::trim_unicode_whitespace(name));
+  const bool invert = upper.starts_with("INV");
+  std::string_view rest(upper);
+  while (rest.starts_with("INV")) rest.remove_prefix(3);
+  if (rest.find("CYL") != std::string_view::npos) return {GradientKind::Cylinder, invert};
+  if (rest.find("HEMI") != std::string_view::npos) return {GradientKind::Hemispherical, invert};
+  if (rest.find("SPHER") != std::string_view::npos) return {GradientKind::Spherical, invert};
+  if (rest.find("CURV") != std::string_view::npos) return {GradientKind::Curved, invert};
+  return {GradientKind::Linear, invert};
+}
+
+std::vector<Point2d> douglas_peucker(const std::vector<Point2d>& run, double tolerance) {
+  if (run.size() < 3) return run;
+  std::vector<bool> keep(run.size(), false);
+  keep.front() = keep.back() = true;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, run.size() - 1}};
+  const double t2 = tolerance * tolerance;
+  while (!ranges.empty()) {
+    const auto [s, e] = ranges.back();
+    ranges.pop_back();
+    if (e <= s + 1) continue;
+    double best = -1.0;
+    std::size_t at = s + 1;
+    for (std::size_t i = s + 1; i < e; ++i) {
+      const double d = segment_distance2(run[i], run[s], run[e]);
+      if (d > best) {
+        best = d;
+        at = i;
+      }
+    }
+    if (best > t2) {
+      keep[at] = true;
+      ranges.emplace_back(s, at);
+      ranges.emplace_back(at, e);
+    }
+  }
+  std::vector<Point2d> out;
+  for (std::size_t i = 0; i < run.size(); ++i)
+    if (keep[i]) out.push_back(run[i]);
+  return out;
+}
+
+std::vector<Point2d> simplify_point_run(const std::vector<Point2d>& run) {
+  if (run.size() <= kHatchRunPoints || has_non_finite(run)) return run;
+  const double h = run_extent(run);
+  if (!(h > 1e-12) || !std::isfinite(h)) return {run.front(), run.back()};
+  double t = std::max(1e-9 * h, 1e-10);
+  const double ceiling = 1e-4 * h;
+  for (;;) {
+    std::vector<Point2d> out = douglas_peucker(run, t);
+    if (t >= ceiling || out.size() <= kHatchRunPoints) return out;
+    t = std::min(4.0 * t, ceiling);
+  }
+}
+
+std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
+  std::erase_if(runs, [](const auto& r) { return r.empty(); });
+  if (runs.empty()) return {};
+  std::vector<Point2d> chain = std::move(runs.front());
+  runs.front() = std::move(runs.back());
+  runs.pop_back();
+  while (!runs.empty()) {
+    const Point2d f = chain.front();
+    const Point2d b = chain.back();
+    double best = std::numeric_limits<double>::max();
+    std::size_t best_run = 0;
+    int best_how = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const double candidates[4] = {squared(b, runs[i].front()), squared(b, runs[i].back()), squared(f, runs[i].back()),
+                                    squared(f, runs[i].front())};
+      for (int how = 0; how < 4; ++how)
+        if (candidates[how] < best) {
+          best = candidates[how];
+          best_run = i;
+          best_how = how;
+        }
+    }
+    std::vector<Point2d> run = std::move(runs[best_run]);
+    runs[best_run] = std::move(runs.back());
+    runs.pop_back();
+    if (best_how == 1 || best_how == 3) std::reverse(run.begin(), run.end());
+    if (best_how <= 1) {
+      auto first = run.begin();
+      if (squared(*first, chain.back()) <= 1e-18) ++first;
+      chain.insert(chain.end(), first, run.end());
+    } else {
+      auto last = run.end();
+      if (squared(run.back(), chain.front()) <= 1e-18) --last;
+      chain.insert(chain.begin(), run.begin(), last);
+    }
+  }
+  return chain;
+}
+
+std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const std::array<float, 4>& color) {
+  if (hatch.boundary_paths.empty()) return std::nullopt;
+  const HatchFrame frame(hatch);
+  const double step = tess_angle();
+  // The sampled runs of every path, one run per edge, in world x and y.
+  std::vector<std::vector<std::vector<Point2d>>> paths;
+  for (const auto& path : hatch.boundary_paths) {
+    if (path.flags & 8) continue;  // a text box
+    std::vector<std::vector<Point2d>> runs;
+    for (const auto& edge : path.edges) {
+      auto curve = services::hatch_edge_curve(edge);
+      if (!curve) continue;
+      auto sampled = keelspan::curve2d_tessellate(*curve, step);
+      std::vector<Point2d> run;
+      run.reserve(sampled.points.size());
+      for (const auto& p : sampled.points) run.push_back(frame.map({p.x, p.y}));
+      runs.push_back(std::move(run));
+    }
+    if (!runs.empty()) paths.push_back(std::move(runs));
+  }
+
+  std::vector<Point2d> boundary = assemble_boundary(paths, 0);
+  // A boundary too dense for the GPU is thinned harder, never cut: cutting it would drop loops and
+  // fill their holes.
+  for (int level = 1; boundary.size() > kHatchBoundaryCap && level <= 16; ++level) boundary = assemble_boundary(paths, level);
+  if (boundary.empty() || boundary.size() > kHatchBoundaryCap) return std::nullopt;
+  if (!finite_point_runs(boundary)) return std::nullopt;
+
+  HatchModel model;
+  model.color = color;
+  if (hatch.gradient) {
+    const auto [kind, invert] = gradient_name_kind(hatch.gradient_name);
+    HatchFillKind::Gradient g;
+    g.angle_deg = static_cast<float>(hatch.pattern_angle * kRadToDeg);
+    g.kind = kind;
+    g.invert = invert;
+    g.color2 = color;
+    bool usable = false;
+    if (!hatch.gradient_colors.empty()) {
+      const auto first = decoded_gradient_color(hatch.gradient_colors[0].color, usable);
+      if (usable) model.color = first;
+    }
+    if (hatch.gradient_colors.size() >= 2) {
+      const auto second = decoded_gradient_color(hatch.gradient_colors[1].color, usable);
+      if (usable) g.color2 = second;
+    }
+    model.pattern.fill = g;
+    model.name = hatch.gradient_name;
+  } else if (hatch.solid_fill) {
+    model.pattern.fill = HatchFillKind::Solid{};
+    model.name = "SOLID";
+  } else if (!hatch.pattern_lines.empty()) {
+    HatchFillKind::Pattern pattern;
+    for (const auto& line : hatch.pattern_lines) {
+      PatFamily family;
+      for (double d : line.dash_lengths) family.dashes.push_back(static_cast<float>(d));
+      family.angle_deg = static_cast<float>(line.angle * kRadToDeg);
+      const double c = std::cos(line.angle), s = std::sin(line.angle);
+      family.dx = static_cast<float>(c * line.offset.x + s * line.offset.y);
+      family.dy = static_cast<float>(c * line.offset.y - s * line.offset.x);
+      pattern.families.push_back(std::move(family));
+    }
+    model.pattern.fill = std::move(pattern);
+    model.name = hatch.pattern_name;
+  } else {
+    if (auto catalogue = services::hatch_pattern_fill(hatch.pattern_name)) {
+      model.pattern = std::move(*catalogue);
+    } else {
+      HatchFillKind::Pattern pattern;
+      PatFamily family;
+      family.dy = hatch.pattern_type != 0 ? static_cast<float>(hatch.pattern_scale) * 5.0f : 1.0f;
+      pattern.families.push_back(family);
+      if (hatch.pattern_type == 0 && hatch.pattern_double) {
+        PatFamily cross;
+        cross.angle_deg = 90.0f;
+        cross.dy = 1.0f;
+        pattern.families.push_back(cross);
+      }
+      model.pattern.fill = std::move(pattern);
+    }
+    model.name = hatch.pattern_name;
+  }
+  const bool own_lines = !hatch.gradient && !hatch.solid_fill && !hatch.pattern_lines.empty();
+  if (!own_lines) {
+    model.angle_offset = static_cast<float>(hatch.pattern_angle);
+    model.scale = static_cast<float>(hatch.pattern_scale);
+  }
+
+  // The origin: the centre of the box of the finite points.
+  double lo_x = std::numeric_limits<double>::infinity(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
+  for (const auto& p : boundary) {
+    if (is_hatch_separator(p)) continue;
+    lo_x = std::min(lo_x, p.x);
+    lo_y = std::min(lo_y, p.y);
+    hi_x = std::max(hi_x, p.x);
+    hi_y = std::max(hi_y, p.y);
+  }
+  const double cx = lo_x <= hi_x ? (lo_x + hi_x) * 0.5 : 0.0;
+  const double cy = lo_y <= hi_y ? (lo_y + hi_y) * 0.5 : 0.0;
+  model.world_origin = {cx, cy};
+
+  if (own_lines) {
+    auto& families = std::get<HatchFillKind::Pattern>(model.pattern.fill).families;
+    double c = 0.0;
+    for (const auto& line : hatch.pattern_lines) {
+      const double len = std::hypot(line.offset.x, line.offset.y);
+      if (!std::isnan(len)) c = std::max(c, len);
+    }
+    const double w = std::max(c, 1e-6) * 64.0;
+    const double kx = std::round((hatch.pattern_lines[0].base_point.x - cx) / w);
+    const double ky = std::round((hatch.pattern_lines[0].base_point.y - cy) / w);
+    for (std::size_t i = 0; i < std::min(hatch.pattern_lines.size(), families.size()); ++i) {
+      families[i].x0 = static_cast<float>(hatch.pattern_lines[i].base_point.x - cx - kx * w);
+      families[i].y0 = static_cast<float>(hatch.pattern_lines[i].base_point.y - cy - ky * w);
+    }
+  }
+
+  auto points = std::make_shared<std::vector<std::array<float, 2>>>();
+  points->reserve(boundary.size());
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const auto& p : boundary) {
+    if (is_hatch_separator(p)) {
+      points->push_back({nan, nan});
+    } else {
+      points->push_back({static_cast<float>(p.x - cx), static_cast<float>(p.y - cy)});
+    }
+  }
+  model.boundary = std::move(points);
+  model.aci = 0;
+  model.line_weight_px = 1.0f;
+  model.draw_depth = 0.0f;
+  return model;
+}
+
+std::optional<HatchModel> solid_fill_model(const zaruziru::Solid& solid, const std::array<float, 4>& color) {
+  const auto corners = solid_corners_world(solid);
+  const auto order = solid_corner_order(corners);
+  double lo_x = corners[0].x, hi_x = corners[0].x, lo_y = corners[0].y, hi_y = corners[0].y;
+  for (const auto& c : corners) {
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return std::nullopt;
+    lo_x = std::min(lo_x, c.x);
+    hi_x = std::max(hi_x, c.x);
+    lo_y = std::min(lo_y, c.y);
+    hi_y = std::max(hi_y, c.y);
+  }
+  HatchModel model;
+  model.world_origin = {(lo_x + hi_x) * 0.5, (lo_y + hi_y) * 0.5};
+  auto points = std::make_shared<std::vector<std::array<float, 2>>>();
+  for (int i : order)
+    points->push_back({static_cast<float>(corners[i].x - model.world_origin[0]), static_cast<float>(corners[i].y - model.world_origin[1])});
+  model.boundary = std::move(points);
+  model.pattern.fill = HatchFillKind::Solid{};
+  model.name = "SOLID";
+  model.color = color;
+  return model;
+}
+
+}  // namespace vorn::scene

@@ -1,0 +1,45 @@
+#pragma once
+
+// The fill primitive of a HATCH: its boundary paths sampled and chained into closed loops around a
+// double-precision origin, the fill kind (solid, pattern line families or gradient), the colour, and
+// the rotation and scale the renderer applies to catalogue patterns.
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "document/geometry.hpp"
+#include "entities/records/hatch.hpp"
+#include "entities/records/planar.hpp"
+#include "geometry/hatch_model.hpp"
+
+namespace vorn::scene {
+
+using Point2d = zaruziru::Vector2;
+
+// Runs of more than this many points are thinned; a boundary is kept below the cap.
+inline constexpr std::size_t kHatchRunPoints = 1024;
+inline constexpr std::size_t kHatchBoundaryCap = 16384;
+
+// The fill model of the hatch in that colour; none without a boundary that encloses an area.
+std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const std::array<float, 4>& color);
+
+// The fill model of a SOLID: its four corners in drawing order around the centre of their box,
+// filled solid.
+std::optional<HatchModel> solid_fill_model(const zaruziru::Solid& solid, const std::array<float, 4>& color);
+
+// The kind and the invert flag of a gradient name ("INVSPHERICAL", "cylinder", ...).
+std::pair<GradientKind, bool> gradient_name_kind(std::string_view name);
+
+// Douglas-Peucker thinning of a dense run, the tolerance growing fourfold up to 1e-4 of its extent
+// until at most 1,024 points remain (or the ceiling is reached).
+std::vector<Point2d> simplify_point_run(const std::vector<Point2d>& run);
+// Douglas-Peucker with one tolerance.
+std::vector<Point2d> douglas_peucker(const std::vector<Point2d>& run, double tolerance);
+
+// The runs of one boundary path joined into one run: each next run is the nearest by its ends.
+std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs);
+
+}  // namespace vorn::scene

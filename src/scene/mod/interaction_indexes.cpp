@@ -1,0 +1,46 @@
+// Which block the current view shows and the interaction indexes kept for builds.
+
+#include <bit>
+
+#include "entities/records.hpp"
+#include "scene/mod/scene.hpp"
+
+namespace vorn::scene {
+
+std::optional<Handle> Scene::active_layout_block() const {
+  if (layout_name == "Model") return model_space_block_handle();
+  for (const auto& [handle, object] : document.objects)
+    if (const auto* layout = object->get_if<zaruziru::Layout>(); layout && layout->name == layout_name)
+      if (layout->block_record.value != 0) return layout->block_record;
+  return std::nullopt;
+}
+
+std::optional<Handle> Scene::view_space_block() const {
+  if (space_block || !active_viewport) return active_layout_block();
+  return model_space_block_handle();
+}
+
+std::uint64_t Scene::current_view_key() const {
+  const std::uint64_t block = view_space_block().value_or(Handle{}).value;
+  std::uint64_t viewport = 0;
+  std::uint64_t frozen = 0;
+  if (!space_block && active_viewport) {
+    viewport = active_viewport->value;
+    if (const auto* vp = document.get_entity_as<zaruziru::Viewport>(*active_viewport); vp && !vp->frozen_layers.empty()) {
+      frozen = vp->frozen_layers.size();
+      for (Handle h : vp->frozen_layers) frozen ^= h.value * 0x9e3779b97f4a7c15ull;
+    }
+  }
+  return block ^ std::rotl(viewport, 29) ^ std::rotl(frozen, 47);
+}
+
+void Scene::install_interaction_index(const ResidentBuild& build, std::shared_ptr<const InteractionIndex> index) {
+  std::erase_if(installed_indexes, [&](const InstalledIndex& e) {
+    return e.stamp != document_stamp || e.build.expired() || (e.identity == build.get() && e.stamp == document_stamp);
+  });
+  installed_indexes.push_back(InstalledIndex{build, document_stamp, build.get(), index});
+  if (installed_indexes.size() > 4) installed_indexes.erase(installed_indexes.begin());
+  if (layout_name == "Model") current_model_index = RememberedIndex{std::move(index), document_stamp, current_view_key()};
+}
+
+}  // namespace vorn::scene

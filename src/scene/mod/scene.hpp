@@ -1,0 +1,409 @@
+#pragma once
+
+// The renderable state of one opened drawing. The Scene owns the Document and keeps next to it
+// everything the viewer derives from it: the current space and layout, the camera and the model
+// viewports, the resident wire builds per space, the per-entity fill and picture models, the
+// annotation scales, the draw-depth index, the selection, and the change stamps and history through
+// which every derived cache decides whether it may be reused. The Scene lives on the main thread;
+// the loading worker builds a temporary one of its own and hands only its results over.
+//
+// Names of this folder and their counterparts elsewhere in the viewer:
+//   DocumentPayload        the scene's part of the open worker's LoadPayload
+//   ResidentBuild          the shared wire list of one space build
+//   DrawDepthIndex         the draw-order table of the entity walker (depth and span per handle)
+//   SpaceBlockContent      the BlockCache of a space
+//   Scene::full_build      the whole-space build behind every frame, pick and zoom
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "document/document.hpp"
+#include "geometry/camera.hpp"
+#include "geometry/hatch_model.hpp"
+#include "geometry/wire_gpu_patch.hpp"
+#include "geometry/wire_model.hpp"
+#include "scene/mod/change_history.hpp"
+#include "scene/mod/conversion_services.hpp"
+#include "scene/mod/handle_hash.hpp"
+#include "scene/model/image_model.hpp"
+#include "scene/shared_handle_set.hpp"
+
+namespace vorn::scene {
+
+using zaruziru::Handle;
+
+// The shared, immutable wire list of one space build, in drawing order.
+using WireList = std::vector<WireModel>;
+using ResidentBuild = std::shared_ptr<const WireList>;
+
+// A progress sink: values 0 to 10000, callable from any pool thread.
+using ProgressSink = std::function<void(std::uint32_t)>;
+
+// The per-entity models, iterated in handle order.
+using FillModels = std::map<Handle, HatchModel>;
+using ImageModels = std::map<Handle, ImageModel>;
+
+struct ModelViewport {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 1.0f;
+  float height = 1.0f;
+  ViewCamera saved_view;
+  std::uint16_t flags = 0;
+  std::uint8_t flag = 0;
+};
+
+// A memoised whole-space build and the index of its entity wires.
+struct ResidentMemoEntry {
+  struct Range {
+    std::uint64_t start = 0;
+    std::uint64_t count = 0;
+  };
+  std::optional<std::vector<Handle>> handle_order;
+  HandleMap<Range> live_ranges;
+  HandleMap<Range> blank_ranges;
+  std::uint64_t blank_wire_count = 0;
+  std::uint64_t indexed_prefix = 0;
+  ResidentBuild build;
+  std::uint64_t document_stamp = 0;
+  std::uint64_t atlas_generation = 0;
+  std::uint64_t build_generation = 0;
+  // The glyph atlas kept moving while the build was made: its text quads may point at old places.
+  bool text_stale = false;
+};
+
+// The last patch of the model-space build, for the renderer's wire arena.
+struct PendingWirePatch {
+  std::uint64_t from_generation = 0;
+  std::uint64_t to_generation = 0;
+  std::shared_ptr<const WireGpuPatch> patch;
+};
+
+// The drawing's annotation scales as the Scene found them at one document state.
+struct AnnotationScaleTable {
+  std::optional<Handle> layout_object;
+  std::optional<Handle> unit_scale;
+  std::string layout_name_key;
+  std::string cannoscale_key;
+  std::unordered_map<std::string, Handle> by_name;
+  std::uint64_t document_stamp_key = 0;
+  std::uint64_t group_counter_key = 0;
+  std::uint64_t object_count_key = 0;
+};
+
+// The record an operation's undo is made from: the state before of every entity and object it
+// touched, once per handle, in the order of first touch.
+struct ChangeLog {
+  std::vector<Handle> entity_handles;
+  std::vector<Handle> object_handles;
+  HandleMap<zaruziru::EntityPtr> previous_entities;
+  HandleMap<zaruziru::ObjectPtr> previous_objects;
+  bool structure_changed = false;
+};
+
+// The two lists a drained log gives: (handle, state before) of entities, then of objects.
+struct DrainedChangeLog {
+  std::vector<std::pair<Handle, zaruziru::EntityPtr>> entities;
+  std::vector<std::pair<Handle, zaruziru::ObjectPtr>> objects;
+};
+DrainedChangeLog drain_to_vec(ChangeLog log);
+
+// A grip move of a planar entity with a normal, expressed in its object coordinate system.
+GripMove grip_move_in_object_frame(const zaruziru::Vector3& normal, const GripMove& move);
+
+// One entity change of an undo step.
+struct EntityRevision {
+  Handle handle;
+  zaruziru::EntityPtr before;
+  zaruziru::EntityPtr after;
+};
+
+// The selection as the renderer reads it.
+struct SelectionSnapshot {
+  std::shared_ptr<const HandleSet> handles;
+  std::uint64_t document_stamp = 0;
+  std::uint64_t selection_generation = 0;
+  std::uint64_t digest_all = 0;
+  std::uint64_t digest_fills = 0;
+};
+
+struct SpaceSwitchTiming {
+  std::optional<std::chrono::steady_clock::time_point> start;
+  std::string layout_label;
+  std::string space_label;
+  double elapsed_ms = 0.0;
+  std::uint64_t counter = 0;
+  bool caller_flag = false;
+};
+
+// What a build is asked for.
+struct BuildRequest {
+  Handle block;
+  std::optional<std::array<float, 4>> region;
+  const HandleSet* frozen_layers = nullptr;
+  std::optional<float> annotation_factor;
+  std::optional<Handle> annotation_scale;
+  bool show_all_annotative = true;
+  std::optional<Handle> viewport;
+  const ProgressSink* progress = nullptr;
+};
+
+inline constexpr std::array<float, 4> kModelBackground{33.0f / 255.0f, 40.0f / 255.0f, 48.0f / 255.0f, 1.0f};
+inline constexpr std::array<float, 4> kPaperBackground{1.0f, 1.0f, 1.0f, 1.0f};
+// "No robust extent known" as the half height of the first view.
+inline constexpr float kUnknownViewHalfHeight = 1e9f;
+
+class Scene {
+ public:
+  Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // --- Document and current space --------------------------------------------------------------
+  zaruziru::Document document;
+  std::optional<std::filesystem::path> drawing_dir;
+  std::optional<Handle> space_block;
+  std::optional<Handle> active_viewport;
+  std::string layout_name = "Model";
+
+  // --- Camera and model viewports --------------------------------------------------------------
+  std::shared_ptr<ViewCamera> camera;
+  std::vector<ModelViewport> model_viewports;
+  std::size_t active_model_viewport = 0;
+  std::uint32_t mosaic_rows = 1;
+  std::uint32_t mosaic_columns = 1;
+  std::array<float, 16> view_transform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float aspect_ratio = 16.0f / 9.0f;
+
+  // --- Change stamps and history ---------------------------------------------------------------
+  std::uint64_t document_stamp = 0;
+  std::uint64_t geometry_stamp = 0;
+  ChangeHistory change_history;
+  HandleMap<std::uint8_t> removed_flags;
+  std::uint64_t history_floor() const { return change_history.floor(); }
+
+  // --- Render builds ---------------------------------------------------------------------------
+  mutable std::unordered_map<std::uint64_t, ResidentMemoEntry> resident_memo;
+  std::uint64_t view_revision = 0;
+  std::uint64_t last_wire_count = 0;
+  std::uint64_t last_build_generation = 0;
+  float last_build_ms = 0.0f;
+  bool resident_memo_allowed = true;
+  SpaceSwitchTiming space_switch_timing;
+  PendingWirePatch pending_wire_patch;
+  std::uint64_t patch_count = 0;
+
+  // --- Per-entity models -----------------------------------------------------------------------
+  FillModels fill_models;
+  ImageModels image_models;
+
+  // --- Interaction indexes installed for builds -------------------------------------------------
+  struct InstalledIndex {
+    std::weak_ptr<const WireList> build;
+    std::uint64_t stamp = 0;
+    const WireList* identity = nullptr;
+    std::shared_ptr<const InteractionIndex> index;
+  };
+  struct RememberedIndex {
+    std::shared_ptr<const InteractionIndex> index;
+    std::uint64_t stamp = 0;
+    std::uint64_t view_key = 0;
+  };
+  std::vector<InstalledIndex> installed_indexes;
+  std::optional<RememberedIndex> current_model_index;
+
+  // --- Selection and skipped handles -----------------------------------------------------------
+  HandleSet selected_handles;
+  std::uint64_t selection_generation = 0;
+  std::optional<Handle> focus_handle;
+  std::uint64_t group_counter = 0;
+  std::array<HandleSet, 3> skipped_handles;
+
+  // --- Lights, extents, overlays ------------------------------------------------------------------
+  SharedHandleSet light_handles;
+  // The renderer's computed light lists: the LIGHT handles of each.
+  std::vector<std::vector<Handle>> light_cache;
+  std::optional<std::array<float, 6>> extents_cache;
+  std::shared_ptr<const WireList> preview_items = std::make_shared<const WireList>();
+  std::shared_ptr<const std::vector<HatchModel>> drag_fills = std::make_shared<const std::vector<HatchModel>>();
+  std::uint8_t preview_flag = 0;
+  // Dimension blocks left in place by a grip edit without the change log, to be made again from
+  // their dimensions.
+  std::set<std::string> dimension_blocks_to_regenerate;
+
+  // --- Change log --------------------------------------------------------------------------------
+  std::optional<ChangeLog> change_log;
+
+  // --- View settings ---------------------------------------------------------------------------
+  std::array<float, 4> model_background = kModelBackground;
+  std::array<float, 4> paper_background = kPaperBackground;
+  std::array<double, 2> view_center{0.0, 0.0};
+  float view_half_height = kUnknownViewHalfHeight;
+  float annotation_scale_factor = 1.0f;
+
+  // --- Change stamps (11.101) -------------------------------------------------------------------
+  // The whole document changed: new stamps, every per-entity cache dropped, a record with `all`.
+  void mark_document_changed();
+  // Entities changed one by one: a new stamp and a record of the changes.
+  void invalidate_handles(const std::vector<EntityChange>& changes);
+  void push_change_record(std::uint64_t stamp, std::vector<EntityChange> changes, bool all);
+  bool stamp_is_current(std::uint64_t stamp) const;
+  bool handle_unchanged_since(std::uint64_t stamp) const;
+  std::optional<std::vector<EntityChange>> changes_since(std::uint64_t stamp) const;
+  // Drops the handle from the per-entity wire memos.
+  void drop_entity_wire_caches(Handle h);
+
+  // --- Entity edits (11.140) ------------------------------------------------------------------------
+  // The new entity's handle; none when the Document refused it.
+  std::optional<Handle> add_entity(zaruziru::EntityPtr entity);
+  bool replace_entity(zaruziru::EntityPtr entity);
+  void reload_entity(Handle h);
+  void delete_entities(const std::vector<Handle>& handles);
+  void record_removed_flags(Handle h);
+  void ensure_layer(std::string_view name);
+  bool is_on_locked_layer(Handle h) const;
+  std::optional<ImageModel> entity_image_model(const zaruziru::AnyEntity& entity) const;
+  // The style of an entity shown on its own: resolved, contrasted against the background, faded on
+  // a locked layer.
+  std::array<float, 4> entity_display_color(const zaruziru::AnyEntity& entity) const;
+
+  // --- Selection, focus and preview (11.141) ----------------------------------------------------------
+  void clear_selection();
+  void select_handle(Handle h, bool clear_first);
+  void set_selected_handles(HandleSet handles);
+  void select_with_related(const std::vector<Handle>& handles);
+  void set_focus_handle(std::optional<Handle> focus);
+  HandleSet unselected_related_handles(std::optional<Handle> h) const;
+  std::shared_ptr<const HandleSet> focus_related_handles() const;
+  SelectionSnapshot selection_cache() const;
+  std::map<Handle, HatchModel> handle_set_items(const HandleSet* handles) const;
+  void set_preview_items(WireList items);
+  void build_drag_fills(const std::vector<Handle>& handles);
+  bool is_entity_shown(Handle h) const;
+  // The handles with every member of every selectable GROUP that holds one of them.
+  HandleSet related_set(const HandleSet& handles) const;
+
+  // --- Change log (11.144) ----------------------------------------------------------------------------
+  void begin_change_log();
+  void log_changed_handle(Handle h, zaruziru::EntityPtr previous);
+  void log_changed_object(Handle h, zaruziru::ObjectPtr previous);
+
+  // --- Grip edits and undo steps (11.145) -------------------------------------------------------------
+  void apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move);
+  std::vector<EntityChange> apply_entity_changes(const std::vector<EntityRevision>& revisions, bool restore_before);
+  void reset_after_entity_changes();
+  // Stores an edited annotative entity's values under the current annotation scale.
+  bool apply_annotation_scale(Handle h);
+
+  // --- Current space (11.103) -----------------------------------------------------------------------
+  std::optional<Handle> model_space_block_handle() const;
+  std::optional<Handle> current_space_block_handle() const;
+  ResidentBuild current_space_build(const ProgressSink* progress);
+  // The block record of the current layout: "*Model_Space" for "Model", else the block of the
+  // LAYOUT of that name.
+  std::optional<Handle> active_layout_block() const;
+  std::optional<Handle> view_space_block() const;
+  // The view's block mixed with the active paper viewport and its frozen layers.
+  std::uint64_t current_view_key() const;
+  // Keeps a prepared interaction index for its build (at most four are kept).
+  void install_interaction_index(const ResidentBuild& build, std::shared_ptr<const InteractionIndex> index);
+
+  // --- Resident builds (11.110, 11.111) -------------------------------------------------------------
+  ResidentBuild full_build(Handle block, std::optional<float> annotation_factor, std::optional<Handle> annotation_scale,
+                           const HandleSet* frozen_layers, std::optional<Handle> viewport, const ProgressSink* progress);
+  WireList build_space_wires(const BuildRequest& request);
+  std::shared_ptr<const SpaceBlockContent> space_content(std::optional<Handle> annotation_scale, bool show_all_annotative,
+                                                         std::optional<Handle> viewport);
+  bool entity_passes_filters(const zaruziru::AnyEntity& entity, Handle block, const HandleSet* frozen_layers,
+                             std::optional<Handle> annotation_scale, bool show_all_annotative) const;
+  bool is_entity_in_block(Handle h, Handle owner, Handle block) const;
+  bool is_skipped_handle(Handle h) const;
+  // The build key of a space build, which installation computes the same way.
+  static std::uint64_t build_key(Handle block, const std::array<float, 4>& background, std::optional<float> factor,
+                                 std::optional<Handle> scale, bool show_all, std::optional<Handle> viewport,
+                                 const HandleSet* frozen_layers);
+  const std::array<float, 4>& current_background() const;
+  // Patches the memoised build of the key after small edits; none sends the caller to a full build.
+  ResidentBuild patch_resident_build(std::uint64_t key, Handle block, const HandleSet* frozen_layers,
+                                     std::optional<float> factor, std::optional<Handle> annotation_scale, bool show_all);
+  bool annotative_presence();
+
+  // --- Annotation scales (11.150) -------------------------------------------------------------------
+  std::shared_ptr<const AnnotationScaleTable> annotation_scales() const;
+  std::optional<Handle> annotation_scale_by_name(std::string_view name) const;
+  std::optional<Handle> default_annotation_scale() const;
+  std::optional<Handle> active_viewport_handle() const;
+  std::optional<Handle> viewport_annotation_scale(Handle viewport) const;
+  std::optional<Handle> active_annotation_scale() const;
+  bool annotation_show_all() const;
+
+  // --- Draw-depth index (11.153) --------------------------------------------------------------------
+  std::shared_ptr<const DrawDepthIndex> draw_depth_index() const;
+
+ private:
+  struct DrawOrderTables {
+    std::uint64_t stamp = 0;
+    bool built = false;
+    HandleMap<HandleMap<Handle>> by_block;
+  };
+  struct MembershipMap {
+    std::uint64_t stamp = 0;
+    bool built = false;
+    HandleMap<Handle> owner_of;
+  };
+  struct WireMemo {
+    HandleMap<std::shared_ptr<const WireList>> wires;
+    std::uint64_t digest = 0;
+  };
+  struct SpaceContentEntry {
+    std::uint64_t geometry_stamp = 0;
+    std::uint64_t atlas_generation = 0;
+    std::shared_ptr<const SpaceBlockContent> content;
+  };
+  struct DrawDepthCache;
+
+  std::optional<bool> annotative_flag_;
+  std::uint64_t annotative_flag_stamp_ = 0;
+  mutable DrawOrderTables draw_order_tables_;
+  mutable MembershipMap membership_;
+  WireMemo memo_a_;
+  WireMemo memo_b_;
+  std::unordered_map<std::uint64_t, SpaceContentEntry> space_content_cache_;
+  mutable std::shared_ptr<const AnnotationScaleTable> annotation_scale_cache_;
+  mutable std::shared_ptr<DrawDepthCache> draw_depth_cache_;
+  mutable std::optional<SelectionSnapshot> selection_memo_;
+  struct FocusMemo {
+    std::uint64_t document_stamp = 0;
+    std::uint64_t group_counter = 0;
+    std::uint64_t object_count = 0;
+    std::optional<Handle> focus;
+    std::shared_ptr<const HandleSet> related;
+  };
+  mutable std::optional<FocusMemo> focus_memo_;
+
+  friend class SceneBuildAccess;
+  void refresh_draw_order_tables() const;
+  void index_and_memoise(std::uint64_t key, const ResidentBuild& build, std::uint64_t atlas_generation,
+                         std::uint64_t build_generation, bool indexed);
+  WireList convert_memo_path(const std::vector<const zaruziru::AnyEntity*>& candidates, const BuildConversion& conversion,
+                             const BuildRequest& request, bool plain, const ProgressSink* progress);
+};
+
+// A wire name that parses as a handle: an unsigned 64-bit decimal number with an optional leading
+// "+", nothing else.
+std::optional<std::uint64_t> parse_wire_handle(std::string_view name);
+
+// The two markers that stand for no entity: the geographic location and the saved perspective views.
+void append_location_and_camera_markers(const zaruziru::Document& document, WireList& wires);
+
+}  // namespace vorn::scene

@@ -1,0 +1,137 @@
+#include "scene/mod/scene_loops.hpp"
+
+#include <tbb/parallel_for.h>
+
+#include <exception>
+#include <fmt/format.h>
+
+namespace vorn::scene {
+
+namespace {
+
+// Runs the conversion of one entity, turning an exception into a note text.
+std::vector<WireModel> convert_guarded(const BuildConversion& conversion, const zaruziru::AnyEntity& entity,
+                                       std::string& failure) {
+  try {
+    return services::convert_entity(conversion, entity);
+  } catch (const std::exception& e) {
+    failure = fmt::format("conversion of entity {:X} failed: {}", entity.handle().value, e.what());
+  } catch (...) {
+    failure = fmt::format("conversion of entity {:X} failed", entity.handle().value);
+  }
+  return {};
+}
+
+void push_failures(std::vector<std::string>& failures, zaruziru::NotificationList& notes) {
+  for (auto& f : failures)
+    if (!f.empty()) notes.push(zaruziru::NotificationType::Warning, std::move(f));
+}
+
+}  // namespace
+
+void LoopProgress::conversion_item_done() {
+  const std::uint64_t before = done_.fetch_add(1);
+  if (!sink_ || !*sink_) return;
+  if ((before & 0xF) == 0xF) (*sink_)(static_cast<std::uint32_t>(std::min<std::uint64_t>(10000, (before + 1) * 10000 / total_)));
+}
+
+void LoopProgress::loading_item_done() {
+  const std::uint64_t before = done_.fetch_add(1);
+  const std::uint64_t now = before + 1;
+  if (!sink_ || !*sink_) return;
+  if ((before & 0xFF) == 0xFF || now == total_)
+    (*sink_)(static_cast<std::uint32_t>(std::min<std::uint64_t>(10000, 4000 + now * 6000 / total_)));
+}
+
+ProgressSink space_build_progress(const ProgressSink* caller) {
+  if (!caller || !*caller) return [](std::uint32_t) {};
+  return [sink = *caller](std::uint32_t p) { sink(std::min<std::uint32_t>(p, 10000) * 7 / 10); };
+}
+
+WireList convert_space(const std::vector<const zaruziru::AnyEntity*>& entities, const BuildConversion& conversion,
+                       bool compact, const ProgressSink* progress, zaruziru::NotificationList& notes) {
+  std::vector<std::vector<WireModel>> per_entity(entities.size());
+  std::vector<std::string> failures(entities.size());
+  LoopProgress counter(progress, entities.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entities.size(), 64), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) {
+      per_entity[i] = convert_guarded(conversion, *entities[i], failures[i]);
+      if (compact)
+        for (auto& wire : per_entity[i]) wire.shrink_buffers();
+      counter.conversion_item_done();
+    }
+  });
+  push_failures(failures, notes);
+  std::size_t total = 0;
+  for (const auto& items : per_entity) total += items.size();
+  WireList wires;
+  wires.reserve(total);
+  for (auto& items : per_entity)
+    for (auto& wire : items) wires.push_back(std::move(wire));
+  return wires;
+}
+
+std::vector<std::pair<Handle, std::shared_ptr<const WireList>>> convert_entities(
+    const std::vector<const zaruziru::AnyEntity*>& entities, const BuildConversion& conversion,
+    const ProgressSink* progress, zaruziru::NotificationList& notes) {
+  std::vector<std::pair<Handle, std::shared_ptr<const WireList>>> out(entities.size());
+  std::vector<std::string> failures(entities.size());
+  LoopProgress counter(progress, entities.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entities.size(), 64), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) {
+      out[i] = {entities[i]->handle(), std::make_shared<const WireList>(convert_guarded(conversion, *entities[i], failures[i]))};
+      counter.conversion_item_done();
+    }
+  });
+  push_failures(failures, notes);
+  return out;
+}
+
+std::uint64_t wire_draw_order_key(const WireModel& wire, const HandleMap<Handle>& table) {
+  const auto h = parse_wire_handle(wire.name);
+  const std::uint64_t number = h ? *h : ~std::uint64_t{0};
+  if (auto it = table.find(Handle{number}); it != table.end()) return it->second.value;
+  return number;
+}
+
+void sort_wires_by_draw_order(WireList& wires, const HandleMap<Handle>& table) {
+  const std::size_t n = wires.size();
+  std::vector<std::uint64_t> keys(n);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) keys[i] = wire_draw_order_key(wires[i], table);
+  });
+  std::vector<std::uint32_t> order(n);
+  std::vector<std::uint32_t> scratch(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  for (int pass = 0; pass < 8; ++pass) {
+    const int shift = pass * 8;
+    std::array<std::size_t, 257> count{};
+    for (std::uint32_t idx : order) ++count[((keys[idx] >> shift) & 0xFF) + 1];
+    if (count[1 + ((keys[order[0]] >> shift) & 0xFF)] == n) continue;  // every key has this digit
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (std::uint32_t idx : order) scratch[count[(keys[idx] >> shift) & 0xFF]++] = idx;
+    order.swap(scratch);
+  }
+  // Position i takes the wire at order[i]: follow each cycle once.
+  std::vector<bool> placed(n, false);
+  for (std::size_t start = 0; start < n; ++start) {
+    if (placed[start] || order[start] == start) {
+      placed[start] = true;
+      continue;
+    }
+    WireModel held = std::move(wires[start]);
+    std::size_t at = start;
+    for (;;) {
+      const std::size_t from = order[at];
+      placed[at] = true;
+      if (from == start) {
+        wires[at] = std::move(held);
+        break;
+      }
+      wires[at] = std::move(wires[from]);
+      at = from;
+    }
+  }
+}
+
+}  // namespace vorn::scene

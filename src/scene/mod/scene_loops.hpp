@@ -1,0 +1,56 @@
+#pragma once
+
+// The scene's data-parallel loops over entities. Each loop produces one result per input item,
+// indexed by the item's position and joined in input order, so that the output never depends on how
+// the pool split the work or on the number of threads. An exception inside one item is caught there
+// and becomes a note of the document.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "document/notifications.hpp"
+#include "entities/any_entity.hpp"
+#include "scene/mod/scene.hpp"
+
+namespace vorn::scene {
+
+// Progress of a loop: items done against the total (at least 1), reported to an optional sink.
+class LoopProgress {
+ public:
+  LoopProgress(const ProgressSink* sink, std::uint64_t total) : sink_(sink), total_(std::max<std::uint64_t>(total, 1)) {}
+  // After one item of a conversion loop: every 16th item, min(10000, done x 10000 / total).
+  void conversion_item_done();
+  // After one item of a loading loop: every 256th item and the last, min(10000, 4000 + done x 6000 / total).
+  void loading_item_done();
+
+ private:
+  const ProgressSink* sink_;
+  std::uint64_t total_;
+  std::atomic<std::uint64_t> done_{0};
+};
+
+// The progress adapter of a space build: the conversion fills 0 to 7000 of the caller's scale.
+ProgressSink space_build_progress(const ProgressSink* caller);
+
+// Every entity converted on the pool, the items in entity order; with `compact`, every list of every
+// item shrunk to its length.
+WireList convert_space(const std::vector<const zaruziru::AnyEntity*>& entities, const BuildConversion& conversion,
+                       bool compact, const ProgressSink* progress, zaruziru::NotificationList& notes);
+
+// Every entity converted on the pool, as (handle, shared items) in entity order.
+std::vector<std::pair<Handle, std::shared_ptr<const WireList>>> convert_entities(
+    const std::vector<const zaruziru::AnyEntity*>& entities, const BuildConversion& conversion,
+    const ProgressSink* progress, zaruziru::NotificationList& notes);
+
+// The sort key of a wire: the sort handle of the handle its name gives, else that handle, and all
+// bits set for a name that is no handle.
+std::uint64_t wire_draw_order_key(const WireModel& wire, const HandleMap<Handle>& table);
+
+// Stable sort of the wires by their draw-order keys: a least-significant-digit radix sort of eight
+// passes over the keys, then the wires permuted in place along the cycles.
+void sort_wires_by_draw_order(WireList& wires, const HandleMap<Handle>& table);
+
+}  // namespace vorn::scene

@@ -1,0 +1,312 @@
+#include "scene/mod/scene_preparation.hpp"
+
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <fmt/format.h>
+#include <unordered_set>
+
+#include "entities/records.hpp"
+#include "geometry/diagnostic_trace.hpp"
+#include "scene/inspector/object_property_list.hpp"
+#include "scene/mod/process_counters.hpp"
+#include "scene/mod/scene_loops.hpp"
+#include "scene/model/picture_caches.hpp"
+#include "scene/model/picture_primitives.hpp"
+
+namespace vorn::scene {
+
+namespace {
+
+using zaruziru::AnyEntity;
+using zaruziru::EntityKind;
+
+// A preparation whose glyph atlas keeps moving under it keeps its build after this many retries.
+constexpr int kPreparationAtlasRetries = 3;
+
+std::uint64_t whole_ms(std::chrono::steady_clock::time_point start) {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+void report_preparation(const ProgressSink* progress, std::uint32_t value) {
+  if (progress && *progress) (*progress)(value);
+}
+
+bool is_block_marker_entity(const AnyEntity& e) { return e.kind() == EntityKind::Block || e.kind() == EntityKind::BlockEnd; }
+
+bool is_fill_kind(EntityKind k) { return k == EntityKind::Hatch || k == EntityKind::Solid; }
+bool is_picture_kind(EntityKind k) {
+  return k == EntityKind::RasterImage || k == EntityKind::Underlay || k == EntityKind::Ole2Frame;
+}
+
+// The model space's membership: its block record's list, or, when that lists nothing, whatever the
+// other block records list (which then is not model space).
+struct Membership {
+  std::optional<Handle> model_block;
+  std::unordered_set<Handle> model_set;
+  bool have_model_set = false;
+  std::unordered_set<Handle> listed_elsewhere;
+  bool any_listing = false;
+
+  bool in_model_space(const AnyEntity& e) const {
+    if (have_model_set) return model_set.contains(e.handle());
+    const Handle owner = e.common.owner_handle;
+    if (owner.value != 0) return model_block && owner == *model_block;
+    if (!model_block) return true;
+    return !listed_elsewhere.contains(e.handle()) && !any_listing;
+  }
+};
+
+Membership model_space_membership(const zaruziru::Document& document) {
+  Membership m;
+  for (const auto& [handle, object] : document.objects)
+    if (const auto* layout = object->get_if<zaruziru::Layout>(); layout && layout->name == "Model" && layout->block_record.value != 0) {
+      m.model_block = layout->block_record;
+      break;
+    }
+  if (!m.model_block)
+    if (const auto* record = document.block_records.get("*Model_Space")) m.model_block = record->handle;
+  for (const auto& record : document.block_records) m.any_listing = m.any_listing || !record.entity_handles.empty();
+  const zaruziru::BlockRecord* model_record = nullptr;
+  if (m.model_block)
+    for (const auto& record : document.block_records)
+      if (record.handle == *m.model_block) {
+        model_record = &record;
+        break;
+      }
+  if (model_record && !model_record->entity_handles.empty()) {
+    m.model_set.insert(model_record->entity_handles.begin(), model_record->entity_handles.end());
+    m.have_model_set = true;
+  } else {
+    for (const auto& record : document.block_records) m.listed_elsewhere.insert(record.entity_handles.begin(), record.entity_handles.end());
+  }
+  return m;
+}
+
+std::optional<std::array<double, 2>> usable_center(const AnyEntity& e) {
+  zaruziru::Vector3 c;
+  if (const auto* insert = e.get_if<zaruziru::Insert>()) {
+    c = insert->insertion_point;
+    if (c.x == 0.0 && c.y == 0.0 && c.z == 0.0) return std::nullopt;
+  } else {
+    const zaruziru::BoundingBox3 box = e.bounding_box();
+    if (box.min.x == 0.0 && box.min.y == 0.0 && box.min.z == 0.0 && box.max.x == 0.0 && box.max.y == 0.0 && box.max.z == 0.0)
+      return std::nullopt;
+    c = {(box.min.x + box.max.x) / 2.0, (box.min.y + box.max.y) / 2.0, (box.min.z + box.max.z) / 2.0};
+  }
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return std::nullopt;
+  if (std::fabs(c.x) > 1e8 || std::fabs(c.y) > 1e8) return std::nullopt;
+  return std::array<double, 2>{c.x, c.y};
+}
+
+std::optional<ImageModel> picture_model(const zaruziru::Document& document, const AnyEntity& e,
+                                        const std::filesystem::path& folder) {
+  if (const auto* image = e.get_if<zaruziru::RasterImage>()) return image_entity_item(*image, folder);
+  if (const auto* frame = e.get_if<zaruziru::Ole2Frame>()) return ole_frame_item(*frame);
+  if (const auto* underlay = e.get_if<zaruziru::Underlay>()) {
+    if (const auto* definition = document.get_object_as<zaruziru::UnderlayDefinition>(underlay->definition_handle))
+      return decode_image_for_entity(*underlay, *definition, folder);
+  }
+  return std::nullopt;
+}
+
+// The loading loops' colour: a colour near black is drawn white on the dark model background.
+std::array<float, 4> loading_color(const zaruziru::Document& document, const AnyEntity& e) {
+  std::array<float, 4> c = services::entity_display_color(document, e);
+  if (c[0] < 0.05f && c[1] < 0.05f && c[2] < 0.05f) c = {1.0f, 1.0f, 1.0f, c[3]};
+  return c;
+}
+
+}  // namespace
+
+FirstView robust_first_view(const std::vector<std::array<double, 2>>& centers, const zaruziru::Document& document) {
+  FirstView view;
+  const std::size_t n = centers.size();
+  if (n == 0) {
+    const auto& lo = document.header.extmin;
+    const auto& hi = document.header.extmax;
+    if (std::fabs(lo.x) < 1e8 && std::fabs(lo.y) < 1e8 && std::fabs(hi.x) < 1e8 && std::fabs(hi.y) < 1e8 && hi.x > lo.x &&
+        hi.y > lo.y) {
+      view.center = {(lo.x + hi.x) / 2.0, (lo.y + hi.y) / 2.0};
+      const float hx = static_cast<float>((hi.x - lo.x) / 2.0);
+      const float hy = static_cast<float>((hi.y - lo.y) / 2.0);
+      const float hz = std::max(static_cast<float>((hi.z - lo.z) / 2.0), 1.0f);
+      view.half_height = 10.0f * std::max({hx, hy, hz});
+    }
+    return view;
+  }
+  std::vector<double> xs(n), ys(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    xs[i] = centers[i][0];
+    ys[i] = centers[i][1];
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  const double cx = xs[n / 2];
+  const double cy = ys[n / 2];
+  std::vector<double> dx(n), dy(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    dx[i] = std::fabs(centers[i][0] - cx);
+    dy[i] = std::fabs(centers[i][1] - cy);
+  }
+  std::sort(dx.begin(), dx.end());
+  std::sort(dy.begin(), dy.end());
+  const auto k = static_cast<std::size_t>(std::round(static_cast<double>(n - 1) * 0.95));
+  const double spread = std::isnan(dy[k]) ? dx[k] : std::max(dx[k], dy[k]);
+  view.center = {cx, cy};
+  view.half_height = static_cast<float>(std::max(2.0 * spread, 1.0));
+  return view;
+}
+
+DocumentPayload collect_document_payload(const zaruziru::Document& document, const ProgressSink* progress,
+                                         const std::optional<std::filesystem::path>& drawing_folder) {
+  clear_picture_caches();
+  DocumentPayload payload;
+  payload.object_properties = object_property_list(document);
+
+  const Membership membership = model_space_membership(document);
+  std::vector<const AnyEntity*> fills;
+  std::vector<const AnyEntity*> pictures;
+  std::vector<std::array<double, 2>> centers;
+  const std::uint64_t total = std::max<std::uint64_t>(document.entity_count(), 1);
+  std::uint64_t position = 0;
+  for (const auto& entry : document.entities) {
+    const AnyEntity& e = *entry;
+    if (is_block_marker_entity(e)) continue;
+    if (is_fill_kind(e.kind())) fills.push_back(&e);
+    if (is_picture_kind(e.kind())) pictures.push_back(&e);
+    if (e.kind() != EntityKind::AttributeDefinition && membership.in_model_space(e))
+      if (auto c = usable_center(e)) centers.push_back(*c);
+    if (position % 8192 == 0) report_preparation(progress, static_cast<std::uint32_t>(position * 4000 / total));
+    ++position;
+  }
+  report_preparation(progress, 4000);
+  const FirstView first = robust_first_view(centers, document);
+  payload.view_center = first.center;
+  payload.view_half_height = first.half_height;
+
+  const std::filesystem::path folder = drawing_folder.value_or(std::filesystem::path{});
+  LoopProgress loop(progress, fills.size() + pictures.size());
+  std::vector<std::optional<HatchModel>> fill_results(fills.size());
+  std::vector<std::optional<ImageModel>> picture_results(pictures.size());
+  std::vector<std::string> failures(fills.size() + pictures.size());
+  tbb::parallel_for(std::size_t{0}, fills.size() + pictures.size(), [&](std::size_t i) {
+    const AnyEntity& e = i < fills.size() ? *fills[i] : *pictures[i - fills.size()];
+    try {
+      if (i < fills.size()) {
+        fill_results[i] = services::fill_model(document, e, loading_color(document, e));
+      } else {
+        picture_results[i - fills.size()] = picture_model(document, e, folder);
+      }
+    } catch (const std::exception& ex) {
+      failures[i] = fmt::format("the fill or picture of entity {:X} failed: {}", e.handle().value, ex.what());
+    }
+    loop.loading_item_done();
+  });
+  for (std::size_t i = 0; i < fills.size(); ++i)
+    if (fill_results[i]) payload.fill_models.emplace(fills[i]->handle(), std::move(*fill_results[i]));
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    if (picture_results[i]) payload.image_models.emplace(pictures[i]->handle(), std::move(*picture_results[i]));
+  report_preparation(progress, 10000);
+  return payload;
+}
+
+bool scene_needs_worker_index(const Scene& scene, const WireList& wires) {
+  if (wires.size() > 3999) return true;
+  std::uint64_t weight = 0;
+  for (const auto& w : wires) {
+    const std::uint64_t part = w.points.size() + w.key_vertices.size() + 2 * w.snap_pts.size() + w.fill_tris.size() +
+                               w.pick_tris.size() + w.text_verts.size() / 2;
+    weight = zaruziru::saturating_add(weight, part);
+  }
+  if (weight > 19999) return true;
+  if (scene.fill_models.size() > 3999) return true;
+  for (const auto& [h, model] : scene.fill_models)
+    if (model.boundary && model.boundary->size() > 19999) return true;
+  return false;
+}
+
+PreparedScene prepare_scene_for_document(zaruziru::Document document, const DocumentPayload& payload,
+                                         const std::array<float, 4>& model_background, bool build_index, bool fit,
+                                         const ProgressSink* progress) {
+  Scene scene;
+  scene.document = std::move(document);
+  scene.view_half_height = payload.view_half_height;
+  scene.view_center = payload.view_center;
+  scene.model_background = model_background;
+  const double cannoscale = scene.document.header.cannoscalevalue;
+  scene.annotation_scale_factor = cannoscale > 1e-9 ? static_cast<float>(1.0 / cannoscale) : 1.0f;
+  scene.layout_name = "Model";
+  scene.fill_models = payload.fill_models;
+
+  auto start = std::chrono::steady_clock::now();
+  ResidentBuild build;
+  std::uint64_t g1 = 0;
+  for (int attempt = 0;; ++attempt) {
+    const std::uint64_t g0 = current_text_atlas_generation();
+    build = scene.current_space_build(progress);
+    g1 = current_text_atlas_generation();
+    if (g0 == g1) break;
+    diagnostic_trace("DIAG prep atlas-rebuild generation={}->{}", g0, g1);
+    // Past the retries the build is handed on as it is; the install finds the atlas moved and the
+    // first frame rebuilds the space.
+    if (attempt == kPreparationAtlasRetries) break;
+    scene.resident_memo.clear();
+    build.reset();
+  }
+  diagnostic_trace("DIAG prep phase=wires wires={} ms={}", build->size(), whole_ms(start));
+  report_preparation(progress, 7000);
+
+  PreparedScene prepared;
+  start = std::chrono::steady_clock::now();
+  if (build_index && scene_needs_worker_index(scene, *build)) {
+    prepared.interaction_index = services::build_interaction_index(build);
+    diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
+  }
+  report_preparation(progress, 8000);
+  if (fit) {
+    start = std::chrono::steady_clock::now();
+    prepared.fit = services::extents_parallel(*build, scene.document);
+    diagnostic_trace("DIAG prep phase=fit ms={}", whole_ms(start));
+  }
+  report_preparation(progress, 10000);
+  prepared.document = std::move(scene.document);
+  scene.document = zaruziru::Document();
+  prepared.build = std::move(build);
+  prepared.atlas_generation = g1;
+  return prepared;
+}
+
+std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared) {
+  const std::uint64_t current = current_text_atlas_generation();
+  if (current != prepared.atlas_generation) {
+    diagnostic_trace("DIAG install atlas-stale prepared={} current={} (rebuild required)", prepared.atlas_generation, current);
+    return prepared.fit;
+  }
+  const Handle block = scene.model_space_block_handle().value_or(Handle{});
+  const std::optional<Handle> scale = scene.annotation_scale_by_name(scene.document.header.cannoscale);
+  const bool show_all = scene.annotation_show_all();
+  const std::uint64_t key =
+      Scene::build_key(block, scene.model_background, std::nullopt, scale, show_all, std::nullopt, nullptr);
+  const std::uint64_t generation = draw_build_generation();
+  scene.last_build_generation = generation;
+  const auto& bg = scene.model_background;
+  diagnostic_trace("DIAG install key={:#x} epoch={} wires={} gen={} bg={},{},{},{} allvis={} scale={} block={}", key,
+                   scene.document_stamp, prepared.build ? prepared.build->size() : 0, generation, bg[0], bg[1], bg[2], bg[3],
+                   show_all, scale ? scale->value : 0, block.value);
+  ResidentMemoEntry entry;
+  entry.build = prepared.build;
+  entry.document_stamp = scene.document_stamp;
+  entry.atlas_generation = prepared.atlas_generation;
+  entry.build_generation = generation;
+  scene.resident_memo[key] = std::move(entry);
+  if (prepared.interaction_index) scene.install_interaction_index(prepared.build, prepared.interaction_index);
+  return prepared.fit;
+}
+
+}  // namespace vorn::scene

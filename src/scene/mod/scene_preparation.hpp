@@ -1,0 +1,66 @@
+#pragma once
+
+// Preparing a freshly read drawing on the loading worker, so that opening it does not freeze the
+// window: the per-entity fill and picture models and the robust first view are gathered, and the
+// current space is built in a throw-away Scene. Only the results cross to the main thread, where a
+// new Scene installs the build under the same memo key its own full build would use.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "document/document.hpp"
+#include "scene/inspector/object_property.hpp"
+#include "scene/mod/scene.hpp"
+
+namespace vorn::scene {
+
+// What the loading worker gathers right after reading.
+struct DocumentPayload {
+  FillModels fill_models;
+  ImageModels image_models;
+  DocumentObjectData object_properties;
+  std::array<double, 2> view_center{0.0, 0.0};
+  float view_half_height = kUnknownViewHalfHeight;
+};
+
+// The box of the visible content: minimum and maximum x, y, z.
+using ContentBox = std::array<float, 6>;
+
+// What the worker's preparation hands to the main thread besides the document.
+struct PreparedScene {
+  zaruziru::Document document;
+  ResidentBuild build;
+  std::shared_ptr<const InteractionIndex> interaction_index;
+  std::uint64_t atlas_generation = 0;
+  std::optional<ContentBox> fit;
+};
+
+// The robust first view of a set of entity centres: medians and the 95th percentile of the
+// distances, so that stray far-away entities do not move it; the header extents without centres.
+struct FirstView {
+  std::array<double, 2> center{0.0, 0.0};
+  float half_height = kUnknownViewHalfHeight;
+};
+FirstView robust_first_view(const std::vector<std::array<double, 2>>& centers, const zaruziru::Document& document);
+
+// Gathers the payload (fills, pictures, object properties, first view) on the pool.
+DocumentPayload collect_document_payload(const zaruziru::Document& document, const ProgressSink* progress,
+                                         const std::optional<std::filesystem::path>& drawing_folder);
+
+// Builds the current space in a Scene of its own (again while the glyph atlas is rebuilt under it),
+// optionally the interaction index and the content box.
+PreparedScene prepare_scene_for_document(zaruziru::Document document, const DocumentPayload& payload,
+                                         const std::array<float, 4>& model_background, bool build_index, bool fit,
+                                         const ProgressSink* progress);
+
+// Whether the interaction index is worth building on the worker.
+bool scene_needs_worker_index(const Scene& scene, const WireList& wires);
+
+// Installs a prepared build into a Scene that has just received the document; returns the fit box.
+std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared);
+
+}  // namespace vorn::scene

@@ -1,0 +1,85 @@
+#include <algorithm>
+
+#include "scene/mod/process_counters.hpp"
+#include "scene/mod/scene.hpp"
+
+namespace vorn::scene {
+
+Scene::Scene() : camera(std::make_shared<ViewCamera>()) {
+  model_viewports.push_back(ModelViewport{});
+  document_stamp = draw_edit_stamp();
+  geometry_stamp = draw_edit_stamp();
+}
+
+void Scene::mark_document_changed() {
+  document_stamp = draw_edit_stamp();
+  light_cache.clear();
+  geometry_stamp = draw_edit_stamp();
+  extents_cache.reset();
+  memo_a_ = WireMemo{};
+  memo_b_ = WireMemo{};
+  push_change_record(document_stamp, {}, true);
+}
+
+void Scene::invalidate_handles(const std::vector<EntityChange>& changes) {
+  // A change that touches a light brings the light list up to date and drops the computed lights.
+  const auto is_light = [this](Handle h) {
+    const zaruziru::AnyEntity* e = document.get_entity(h);
+    return e && e->kind() == zaruziru::EntityKind::Light;
+  };
+  bool lights = false;
+  for (const auto& [h, kind] : changes) {
+    lights = lights || is_light(h);
+    for (const auto& list : light_cache) lights = lights || std::find(list.begin(), list.end(), h) != list.end();
+  }
+  if (lights) {
+    for (const auto& [h, kind] : changes) light_handles.insert(h, is_light(h));
+    light_cache.clear();
+  }
+  document_stamp = draw_edit_stamp();
+  for (const auto& [h, kind] : changes)
+    if (kind != ChangeKind::Added) drop_entity_wire_caches(h);
+  extents_cache.reset();
+  push_change_record(document_stamp, changes, false);
+}
+
+void Scene::drop_entity_wire_caches(Handle h) {
+  memo_a_.wires.erase(h);
+  memo_b_.wires.erase(h);
+}
+
+void Scene::push_change_record(std::uint64_t stamp, std::vector<EntityChange> changes, bool all) {
+  HandleMap<std::uint8_t> taken = std::move(removed_flags);
+  removed_flags = {};
+  ChangeRecord record;
+  if (!all) {
+    for (const auto& [h, kind] : changes)
+      if (kind == ChangeKind::Removed)
+        if (auto it = taken.find(h); it != taken.end()) record.removed_flags.emplace(h, it->second);
+  }
+  record.changes = std::move(changes);
+  record.stamp = stamp;
+  record.all = all;
+  change_history.push(std::move(record));
+}
+
+std::optional<std::vector<EntityChange>> Scene::changes_since(std::uint64_t stamp) const {
+  return change_history.changes_since(stamp);
+}
+
+bool Scene::stamp_is_current(std::uint64_t stamp) const {
+  return change_history.still_valid(stamp, document_stamp, [this](Handle h, ChangeKind kind, std::optional<std::uint8_t> flags) {
+    if (kind == ChangeKind::Removed) return !flags || (*flags & removed_flag::kImage) != 0;
+    return image_models.contains(h);
+  });
+}
+
+bool Scene::handle_unchanged_since(std::uint64_t stamp) const {
+  return change_history.still_valid(stamp, document_stamp, [this](Handle h, ChangeKind kind, std::optional<std::uint8_t> flags) {
+    if (kind == ChangeKind::Removed) return !flags || (*flags & removed_flag::kWipeout) != 0;
+    const zaruziru::AnyEntity* e = document.get_entity(h);
+    return e && e->kind() == zaruziru::EntityKind::Wipeout;
+  });
+}
+
+}  // namespace vorn::scene

@@ -1,0 +1,71 @@
+#include "scene/mod/scene_switches.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "document/unicode_text.hpp"
+
+namespace vorn::scene {
+
+namespace {
+
+std::optional<std::string_view> variable(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v) return std::nullopt;
+  return std::string_view(v);
+}
+
+}  // namespace
+
+bool hatch_lod_enabled() {
+  static const bool on = variable("VQS_HATCH_LOD").has_value();
+  return on;
+}
+
+bool perf_enabled() {
+  static const bool on = variable("PERF").has_value();
+  return on;
+}
+
+bool text_box_enabled() {
+  static const bool on = variable("VQS_TEXT_BOX").has_value();
+  return on;
+}
+
+bool wire_gpu_patch_from(std::optional<std::string_view> value) {
+  if (!value) return true;
+  return !(*value == "0" || *value == "no" || *value == "off" || *value == "false");
+}
+
+bool wire_gpu_patch_enabled() {
+  static const bool on = wire_gpu_patch_from(variable("VQS_WIRE_GPU_PATCH"));
+  return on;
+}
+
+bool resident_memo_allowed_from(std::optional<std::string_view> value) {
+  return !value || !zaruziru::is_valid_utf8(*value);
+}
+
+bool resident_memo_switch_allows() {
+  static const bool allowed = resident_memo_allowed_from(variable("VQS_NO_RESIDENT_MEMO"));
+  return allowed;
+}
+
+double tess_angle_from(std::optional<std::string_view> value) {
+  if (!value || value->empty()) return kDefaultTessAngle;
+  double degrees = 0.0;
+  const char* first = value->data();
+  const char* last = first + value->size();
+  const auto [end, ec] = std::from_chars(first, last, degrees);
+  if (ec != std::errc{} || end != last) return kDefaultTessAngle;
+  if (!std::isfinite(degrees) || !(degrees > 0.0) || degrees > 90.0) return kDefaultTessAngle;
+  return degrees * 0.017453292519943295;
+}
+
+double tess_angle() {
+  static const double angle = tess_angle_from(variable("VQS_TESS_ANGLE"));
+  return angle;
+}
+
+}  // namespace vorn::scene

@@ -1,0 +1,426 @@
+// The resident build of a space: which entities belong to it, their conversion on the pool with
+// per-entity reuse, the block's draw order, the memo of whole builds and the index of their wires.
+
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <charconv>
+#include <chrono>
+#include <fmt/format.h>
+
+#include "entities/records.hpp"
+#include "geometry/diagnostic_trace.hpp"
+#include "scene/mod/process_counters.hpp"
+#include "scene/mod/scene.hpp"
+#include "scene/mod/scene_loops.hpp"
+#include "scene/mod/scene_switches.hpp"
+
+namespace vorn::scene {
+
+namespace {
+
+using zaruziru::AnyEntity;
+using zaruziru::EntityKind;
+
+constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
+
+std::uint32_t float_bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+double elapsed_ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Atlas rebuilds during one build are retried at most this often; then the build is kept and its
+// text marked stale, so that a drawing whose glyphs keep growing the atlas cannot stall every build.
+constexpr int kAtlasRetries = 3;
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_wire_handle(std::string_view name) {
+  if (!name.empty() && name.front() == '+') name.remove_prefix(1);
+  if (name.empty()) return std::nullopt;
+  for (char c : name)
+    if (c < '0' || c > '9') return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), value);
+  if (ec != std::errc{} || end != name.data() + name.size()) return std::nullopt;
+  return value;
+}
+
+// --- Current space ------------------------------------------------------------------------------
+
+std::optional<Handle> Scene::model_space_block_handle() const {
+  for (const auto& [handle, object] : document.objects)
+    if (const auto* layout = object->get_if<zaruziru::Layout>(); layout && layout->name == "Model" && layout->block_record.value != 0)
+      return layout->block_record;
+  if (const auto* record = document.block_records.get("*Model_Space")) return record->handle;
+  return std::nullopt;
+}
+
+std::optional<Handle> Scene::current_space_block_handle() const {
+  if (space_block) return space_block;
+  return model_space_block_handle();
+}
+
+ResidentBuild Scene::current_space_build(const ProgressSink* progress) {
+  const Handle block = current_space_block_handle().value_or(Handle{});
+  const std::optional<Handle> scale = annotation_scale_by_name(document.header.cannoscale);
+  return full_build(block, std::nullopt, scale, nullptr, std::nullopt, progress);
+}
+
+const std::array<float, 4>& Scene::current_background() const {
+  return layout_name == "Model" ? model_background : paper_background;
+}
+
+// --- Filters ------------------------------------------------------------------------------------
+
+bool Scene::is_skipped_handle(Handle h) const {
+  for (const auto& set : skipped_handles)
+    if (set.contains(h)) return true;
+  return false;
+}
+
+bool Scene::is_entity_in_block(Handle h, Handle owner, Handle block) const {
+  if (block.value == 0 || owner == block) return true;
+  if (owner.value != 0) return false;
+  for (const auto& record : document.block_records)
+    if (record.handle == block && !record.entity_handles.empty())
+      return std::find(record.entity_handles.begin(), record.entity_handles.end(), h) != record.entity_handles.end();
+  if (!membership_.built || membership_.stamp != document_stamp) {
+    membership_.owner_of.clear();
+    for (const auto& record : document.block_records)
+      for (Handle member : record.entity_handles) membership_.owner_of.emplace(member, record.handle);
+    membership_.stamp = document_stamp;
+    membership_.built = true;
+  }
+  if (membership_.owner_of.empty()) return true;
+  auto it = membership_.owner_of.find(h);
+  return it != membership_.owner_of.end() && it->second == block;
+}
+
+bool Scene::entity_passes_filters(const AnyEntity& entity, Handle block, const HandleSet* frozen_layers,
+                                  std::optional<Handle> annotation_scale, bool show_all_annotative) const {
+  const auto& c = entity.common;
+  if (c.invisible) return false;
+  if (is_skipped_handle(c.handle)) return false;
+  if (entity.kind() == EntityKind::Block || entity.kind() == EntityKind::BlockEnd) return false;
+  const zaruziru::Layer* layer = document.layers.get(c.layer.view());
+  if (layer && (layer->frozen || layer->off)) return false;
+  if (frozen_layers && !frozen_layers->empty() && layer && frozen_layers->contains(layer->handle)) return false;
+  if (services::is_hidden_at_annotation_scale(document, entity, annotation_scale, show_all_annotative)) return false;
+  return is_entity_in_block(c.handle, c.owner_handle, block);
+}
+
+// --- Annotative presence ------------------------------------------------------------------------
+
+bool Scene::annotative_presence() {
+  const auto scan = [this] {
+    for (const auto& e : document.entities) {
+      if (e->kind() == EntityKind::Block || e->kind() == EntityKind::BlockEnd) continue;
+      if (services::is_annotative(document, *e)) return true;
+    }
+    return false;
+  };
+  bool rescan = !annotative_flag_ || annotative_flag_stamp_ < history_floor();
+  if (!rescan && annotative_flag_stamp_ != document_stamp) {
+    for (const ChangeRecord& record : change_history.records()) {
+      if (record.stamp <= annotative_flag_stamp_) continue;
+      if (record.all) {
+        rescan = true;
+        break;
+      }
+      for (const auto& [h, kind] : record.changes) {
+        if (kind == ChangeKind::Removed) {
+          auto flags = record.removed_flags.find(h);
+          if (flags == record.removed_flags.end() || (flags->second & removed_flag::kAnnotative) != 0) rescan = true;
+        } else if (const AnyEntity* e = document.get_entity(h); e && services::is_annotative(document, *e)) {
+          rescan = true;
+        }
+        if (rescan) break;
+      }
+      if (rescan) break;
+    }
+  }
+  if (rescan) annotative_flag_ = scan();
+  annotative_flag_stamp_ = document_stamp;
+  return *annotative_flag_;
+}
+
+// --- Build key ----------------------------------------------------------------------------------
+
+std::uint64_t Scene::build_key(Handle block, const std::array<float, 4>& background, std::optional<float> factor,
+                               std::optional<Handle> scale, bool show_all, std::optional<Handle> viewport,
+                               const HandleSet* frozen_layers) {
+  std::uint64_t h = (block.value * kMix) ^ 0x39c90844464b97e5ull;
+  for (float c : background) h = std::rotl(h, 17) ^ (std::uint64_t{float_bits(c)} * kMix);
+  h = std::rotl(h, 17) ^ (factor ? std::uint64_t{float_bits(*factor)} * kMix : 0x61c8864680b583ebull);
+  h = std::rotl(h, 17) ^ (scale ? scale->value * kMix : 0);
+  h = std::rotl(h, 17) ^ (show_all ? kMix : 0);
+  h = std::rotl(h, 17) ^ (viewport ? viewport->value * kMix : 0);
+  if (!frozen_layers) return std::rotl(h, 17) ^ 0xc3910c8d016b07d6ull;
+  std::uint64_t x = 0;
+  for (Handle layer : *frozen_layers) x ^= layer.value * kMix;
+  return std::rotl(std::rotl(h, 17) ^ (x * kMix), 17) ^ (frozen_layers->size() * kMix);
+}
+
+// --- Space content ------------------------------------------------------------------------------
+
+std::shared_ptr<const SpaceBlockContent> Scene::space_content(std::optional<Handle> annotation_scale,
+                                                              bool show_all_annotative, std::optional<Handle> viewport) {
+  const auto& bg = current_background();
+  const auto rotl13 = [](std::uint64_t v) { return std::rotl(v, 13); };
+  std::uint64_t k = std::uint64_t{float_bits(bg[0])} ^ (annotation_scale ? rotl13(annotation_scale->value) : 0);
+  k = rotl13(k) ^ float_bits(bg[1]);
+  k = rotl13(k) ^ float_bits(bg[2]);
+  k = rotl13(k) ^ float_bits(bg[3]);
+  k = rotl13(k) ^ (show_all_annotative ? 1u : 0u);
+  const std::uint64_t key = rotl13(k) ^ (viewport ? viewport->value : 0);
+  const std::uint64_t atlas = current_text_atlas_generation();
+  if (auto it = space_content_cache_.find(key);
+      it != space_content_cache_.end() && it->second.geometry_stamp == geometry_stamp && it->second.atlas_generation == atlas)
+    return it->second.content;
+  BlockContentSettings settings;
+  settings.annotation_scale = annotation_scale;
+  settings.show_all_annotative = show_all_annotative;
+  settings.background = bg;
+  settings.viewport = viewport;
+  settings.draw_depths = draw_depth_index();
+  auto content = services::build_space_block_content(document, settings);
+  std::erase_if(space_content_cache_, [&](const auto& entry) {
+    return entry.second.geometry_stamp != geometry_stamp || entry.second.atlas_generation != atlas;
+  });
+  space_content_cache_[key] = SpaceContentEntry{geometry_stamp, atlas, content};
+  return content;
+}
+
+// --- Draw order ---------------------------------------------------------------------------------
+
+void Scene::refresh_draw_order_tables() const {
+  if (draw_order_tables_.built && draw_order_tables_.stamp == document_stamp) return;
+  draw_order_tables_.by_block.clear();
+  for (const auto& [handle, object] : document.objects) {
+    const auto* table = object->get_if<zaruziru::SortEntitiesTable>();
+    if (!table || table->entries.empty()) continue;
+    HandleMap<Handle> map;
+    for (const auto& entry : table->entries) map.emplace(entry.entity, entry.sort);
+    draw_order_tables_.by_block[table->block_owner] = std::move(map);
+  }
+  draw_order_tables_.stamp = document_stamp;
+  draw_order_tables_.built = true;
+}
+
+// --- Space wires --------------------------------------------------------------------------------
+
+WireList Scene::build_space_wires(const BuildRequest& request) {
+  refresh_draw_order_tables();
+  std::vector<const AnyEntity*> candidates;
+  candidates.reserve(document.entities.size());
+  for (const auto& e : document.entities)
+    if (entity_passes_filters(*e, request.block, request.frozen_layers, request.annotation_scale, request.show_all_annotative))
+      candidates.push_back(e.get());
+
+  const std::optional<Handle> model_space = model_space_block_handle();
+  const Handle model_block = model_space.value_or(Handle{});
+  const bool model_layout = layout_name == "Model";
+  BuildConversion conversion;
+  conversion.document = &document;
+  conversion.selection = &selected_handles;
+  conversion.viewport = request.viewport ? request.viewport : active_viewport;
+  conversion.background = current_background();
+  conversion.factor_given = request.annotation_factor.has_value();
+  conversion.annotation_factor = request.annotation_factor.value_or(model_layout ? annotation_scale_factor : 1.0f);
+  conversion.annotation_scale = request.annotation_scale;
+  conversion.region = request.region;
+  conversion.paper = !model_layout;
+  conversion.block_content = space_content(request.annotation_scale, request.show_all_annotative, request.viewport);
+  conversion.draw_depths = draw_depth_index();
+
+  const bool no_frozen = !request.frozen_layers || request.frozen_layers->empty();
+  const bool plain = no_frozen && !request.annotation_factor && !request.region && request.block == model_block;
+  const ProgressSink progress = space_build_progress(request.progress);
+  WireList wires;
+  if (plain && resident_memo_allowed && resident_memo_switch_allows()) {
+    wires = convert_memo_path(candidates, conversion, request, true, &progress);
+  } else if (!plain && request.region && !request.frozen_layers && request.block == model_block) {
+    wires = convert_memo_path(candidates, conversion, request, false, &progress);
+  } else {
+    const bool compact = no_frozen && !request.region && request.block == model_block && !resident_memo_allowed &&
+                         !request.annotation_factor;
+    wires = convert_space(candidates, conversion, compact, &progress, document.notifications);
+    progress(10000);
+  }
+
+  if (auto table = draw_order_tables_.by_block.find(request.block);
+      table != draw_order_tables_.by_block.end() && wires.size() >= 2)
+    sort_wires_by_draw_order(wires, table->second);
+  return wires;
+}
+
+WireList Scene::convert_memo_path(const std::vector<const AnyEntity*>& candidates, const BuildConversion& conversion,
+                                  const BuildRequest& request, bool plain, const ProgressSink* progress) {
+  // The context digest: every input of the conversion that all entities share.
+  const auto mix = [](std::uint64_t h, std::uint64_t v) { return std::rotl(h, 23) ^ (v * kMix); };
+  std::uint64_t digest = 0x5bd1e9955bd1e995ull;
+  digest = mix(digest, conversion.annotation_scale ? conversion.annotation_scale->value + 1 : 0);
+  digest = mix(digest, float_bits(conversion.annotation_factor));
+  digest = mix(digest, request.show_all_annotative ? 1 : 2);
+  for (float c : conversion.background) digest = mix(digest, float_bits(c));
+  digest = mix(digest, conversion.viewport ? conversion.viewport->value + 1 : 0);
+  digest = mix(digest, current_text_atlas_generation());
+  const std::uint64_t plain_digest = digest;
+  if (!plain) {
+    digest = mix(digest, conversion.factor_given ? 1 : 2);
+    if (conversion.factor_given) digest = mix(digest, float_bits(conversion.annotation_factor));
+    if (conversion.region)
+      for (float c : *conversion.region) digest = mix(digest, float_bits(c));
+  }
+  WireMemo& memo = plain ? memo_b_ : memo_a_;
+  if (memo.digest != digest) {
+    memo.wires.clear();
+    memo.digest = digest;
+  }
+  const bool may_read_b = !plain && !request.frozen_layers && memo_b_.digest == plain_digest;
+
+  std::vector<std::shared_ptr<const WireList>> reused;
+  std::vector<const AnyEntity*> to_convert;
+  for (const AnyEntity* e : candidates) {
+    const Handle h = e->handle();
+    if (auto it = memo.wires.find(h); it != memo.wires.end()) {
+      reused.push_back(it->second);
+    } else if (auto b = may_read_b ? memo_b_.wires.find(h) : memo_b_.wires.end(); may_read_b && b != memo_b_.wires.end()) {
+      reused.push_back(b->second);
+    } else {
+      to_convert.push_back(e);
+    }
+  }
+  auto converted = convert_entities(to_convert, conversion, progress, document.notifications);
+  if (progress) (*progress)(10000);
+  WireList wires;
+  std::size_t total = 0;
+  for (const auto& list : reused) total += list->size();
+  for (const auto& [h, list] : converted) total += list->size();
+  wires.reserve(total);
+  for (const auto& list : reused) wires.insert(wires.end(), list->begin(), list->end());
+  for (auto& [h, list] : converted) {
+    wires.insert(wires.end(), list->begin(), list->end());
+    memo.wires[h] = std::move(list);
+  }
+  return wires;
+}
+
+// --- Full build ---------------------------------------------------------------------------------
+
+ResidentBuild Scene::full_build(Handle block, std::optional<float> annotation_factor, std::optional<Handle> annotation_scale,
+                                const HandleSet* frozen_layers, std::optional<Handle> viewport,
+                                const ProgressSink* progress) {
+  const bool annotative = annotative_presence();
+  const std::optional<float> factor = annotative ? annotation_factor : std::nullopt;
+  const std::array<float, 4> background = current_background();
+  const bool show_all = annotation_show_all();
+  const std::uint64_t key = build_key(block, background, factor, annotation_scale, show_all, viewport, frozen_layers);
+
+  if (auto it = resident_memo.find(key); it != resident_memo.end() && it->second.document_stamp == document_stamp &&
+                                        it->second.atlas_generation == current_text_atlas_generation()) {
+    const ResidentMemoEntry& entry = it->second;
+    last_build_generation = entry.build_generation;
+    diagnostic_trace("DIAG resident CACHE-HIT key={:#x} block={} epoch={} wires={} gen={}", key, block.value,
+                     entry.document_stamp, entry.build->size(), entry.build_generation);
+    return entry.build;
+  }
+
+  if (!viewport)
+    if (auto patched = patch_resident_build(key, block, frozen_layers, factor, annotation_scale, show_all)) return patched;
+
+  diagnostic_trace("DIAG resident FULLBUILD-enter key={:#x} epoch={} block={} allvis={}", key, document_stamp, block.value,
+                   show_all);
+  const auto start = std::chrono::steady_clock::now();
+  BuildRequest request;
+  request.block = block;
+  request.frozen_layers = frozen_layers;
+  request.annotation_factor = factor;
+  request.annotation_scale = annotation_scale;
+  request.show_all_annotative = show_all;
+  request.viewport = viewport;
+  request.progress = progress;
+  WireList wires;
+  std::uint64_t g1 = 0;
+  bool text_stale = false;
+  for (int attempt = 0;; ++attempt) {
+    const std::uint64_t g0 = current_text_atlas_generation();
+    wires = build_space_wires(request);
+    g1 = current_text_atlas_generation();
+    if (g0 == g1) break;
+    diagnostic_trace("DIAG resident atlas-rebuild generation={}->{}", g0, g1);
+    if (attempt == kAtlasRetries) {
+      text_stale = true;
+      break;
+    }
+    memo_b_ = WireMemo{};
+  }
+  const Handle model_block = model_space_block_handle().value_or(Handle{});
+  const bool model_space = block == model_block;
+  if (model_space) append_location_and_camera_markers(document, wires);
+
+  last_build_ms = static_cast<float>(elapsed_ms_since(start));
+  last_wire_count = wires.size();
+  diagnostic_trace("DIAG resident FULLBUILD-done wires={} ms={:.1f}", wires.size(), static_cast<float>(elapsed_ms_since(start)));
+  ResidentBuild build = std::make_shared<WireList>(std::move(wires));
+  last_build_generation = draw_build_generation();
+  if (model_space) pending_wire_patch = PendingWirePatch{};
+  index_and_memoise(key, build, g1, last_build_generation, true);
+  resident_memo[key].text_stale = text_stale;
+  return build;
+}
+
+void Scene::index_and_memoise(std::uint64_t key, const ResidentBuild& build, std::uint64_t atlas_generation,
+                              std::uint64_t build_generation, bool indexed) {
+  ResidentMemoEntry entry;
+  entry.build = build;
+  entry.document_stamp = document_stamp;
+  entry.atlas_generation = atlas_generation;
+  entry.build_generation = build_generation;
+  if (indexed) {
+    const WireList& wires = *build;
+    std::vector<Handle> order;
+    bool abandoned = false;
+    std::size_t i = 0;
+    while (i < wires.size()) {
+      const auto h = parse_wire_handle(wires[i].name);
+      if (!h) break;
+      std::size_t j = i + 1;
+      while (j < wires.size() && wires[j].name == wires[i].name) ++j;
+      // Another name of the same handle ("+12" beside "12") continues the run.
+      while (j < wires.size()) {
+        const auto next = parse_wire_handle(wires[j].name);
+        if (!next || *next != *h) break;
+        ++j;
+      }
+      if (!entry.live_ranges.emplace(Handle{*h}, ResidentMemoEntry::Range{i, j - i}).second) {
+        abandoned = true;
+        break;
+      }
+      order.push_back(Handle{*h});
+      i = j;
+    }
+    entry.indexed_prefix = i;
+    if (!abandoned)
+      for (std::size_t k = i; k < wires.size(); ++k)
+        if (parse_wire_handle(wires[k].name)) {
+          abandoned = true;
+          break;
+        }
+    if (abandoned) {
+      entry.live_ranges.clear();
+      entry.handle_order.reset();
+    } else {
+      entry.handle_order = std::move(order);
+    }
+  }
+  std::erase_if(resident_memo, [this](const auto& e) { return e.second.document_stamp != document_stamp; });
+  if (resident_memo.size() > 8) resident_memo.clear();
+  resident_memo[key] = std::move(entry);
+}
+
+}  // namespace vorn::scene

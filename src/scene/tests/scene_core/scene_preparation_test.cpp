@@ -1,0 +1,116 @@
+// Preparation on the loading worker: the robust first view, the worker index thresholds, the
+// progress of the loading loops and the installation under the full build's memo key.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "entities/records.hpp"
+#include "scene/mod/scene_loops.hpp"
+#include "scene/mod/scene_preparation.hpp"
+
+namespace vorn::scene {
+namespace {
+
+TEST(FirstView, ClusterWithAStrayIgnoresTheStray) {
+  std::vector<std::array<double, 2>> centres;
+  for (int i = 0; i < 100; ++i) centres.push_back({static_cast<double>(i % 10), static_cast<double>(i / 10)});
+  const FirstView cluster = robust_first_view(centres, zaruziru::Document());
+  centres.push_back({1e7, 1e7});
+  const FirstView with_stray = robust_first_view(centres, zaruziru::Document());
+  EXPECT_EQ(with_stray.center, cluster.center);
+  EXPECT_EQ(cluster.center, (std::array<double, 2>{5.0, 5.0}));
+  EXPECT_FLOAT_EQ(cluster.half_height, 10.0f);
+  EXPECT_FLOAT_EQ(with_stray.half_height, cluster.half_height);
+}
+
+TEST(FirstView, WithoutCentresTheHeaderExtentsOrTheOrigin) {
+  zaruziru::Document doc;
+  const FirstView none = robust_first_view({}, doc);
+  EXPECT_EQ(none.center, (std::array<double, 2>{0.0, 0.0}));
+  EXPECT_EQ(none.half_height, 1e9f);
+  doc.header.extmin = {0, 0, 0};
+  doc.header.extmax = {100, 40, 0};
+  const FirstView header = robust_first_view({}, doc);
+  EXPECT_EQ(header.center, (std::array<double, 2>{50.0, 20.0}));
+  EXPECT_FLOAT_EQ(header.half_height, 500.0f);
+  doc.header.extmax = {1e9, 40, 0};
+  EXPECT_EQ(robust_first_view({}, doc).half_height, 1e9f);
+}
+
+TEST(WorkerIndex, FourThousandWiresNeedItThreeThousandNineHundredNinetyNineDoNot) {
+  Scene scene;
+  WireList wires(3999);
+  EXPECT_FALSE(scene_needs_worker_index(scene, wires));
+  wires.resize(4000);
+  EXPECT_TRUE(scene_needs_worker_index(scene, wires));
+  WireList heavy(1);
+  heavy[0].points.resize(20000);
+  EXPECT_TRUE(scene_needs_worker_index(scene, heavy));
+  heavy[0].points.resize(19999);
+  EXPECT_FALSE(scene_needs_worker_index(scene, heavy));
+}
+
+TEST(LoopProgress, LoadingLoopsReportEvery256thItemAndTheLast) {
+  std::vector<std::uint32_t> seen;
+  std::mutex m;
+  const ProgressSink sink = [&](std::uint32_t v) {
+    std::lock_guard lock(m);
+    seen.push_back(v);
+  };
+  LoopProgress progress(&sink, 1000);
+  for (int i = 0; i < 1000; ++i) progress.loading_item_done();
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{4000 + 256 * 6, 4000 + 512 * 6, 4000 + 768 * 6, 10000}));
+}
+
+TEST(LoopProgress, SpaceBuildFillsSeventyPerCent) {
+  std::uint32_t last = 0;
+  const ProgressSink caller = [&](std::uint32_t v) { last = v; };
+  const ProgressSink adapter = space_build_progress(&caller);
+  adapter(10000);
+  EXPECT_EQ(last, 7000u);
+  adapter(9999);
+  EXPECT_EQ(last, 6999u);
+  adapter(20000);
+  EXPECT_EQ(last, 7000u);
+}
+
+TEST(ScenePreparation, ProgressPassesSevenEightAndTenThousandWithoutAnIndex) {
+  std::vector<std::uint32_t> seen;
+  const ProgressSink sink = [&](std::uint32_t v) { seen.push_back(v); };
+  zaruziru::Document doc;
+  PreparedScene prepared = prepare_scene_for_document(std::move(doc), DocumentPayload{}, kModelBackground, false, false, &sink);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(std::vector<std::uint32_t>(seen.end() - 3, seen.end()), (std::vector<std::uint32_t>{7000, 8000, 10000}));
+  EXPECT_TRUE(prepared.build != nullptr);
+  EXPECT_FALSE(prepared.fit.has_value());
+}
+
+TEST(ScenePreparation, InstalledBuildIsWhatTheFirstFullBuildReturns) {
+  zaruziru::Document doc;
+  zaruziru::GeoData geo;
+  geo.handle = doc.allocate_handle();
+  doc.insert_object(std::move(geo));
+  (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {1, 1, 0}));
+  PreparedScene prepared = prepare_scene_for_document(std::move(doc), DocumentPayload{}, kModelBackground, true, true, nullptr);
+  ASSERT_EQ(prepared.build->size(), 2u);  // the line and the location marker
+  const ResidentBuild build = prepared.build;
+  Scene scene;
+  scene.document = std::move(prepared.document);
+  scene.mark_document_changed();
+  install_resident(scene, std::move(prepared));
+  EXPECT_EQ(scene.current_space_build(nullptr), build);
+}
+
+TEST(ScenePreparation, DocumentPayloadCountsOnlyModelSpaceEntitiesForTheFirstView) {
+  zaruziru::Document doc;
+  (void)doc.add_entity(zaruziru::Line({10, 10, 0}, {12, 12, 0}));
+  (void)doc.add_entity_to_layout(std::make_shared<zaruziru::Line>(zaruziru::Vector3{500, 500, 0}, zaruziru::Vector3{501, 501, 0}),
+                                 "Layout1");
+  const DocumentPayload payload = collect_document_payload(doc, nullptr, std::nullopt);
+  EXPECT_EQ(payload.view_center, (std::array<double, 2>{11.0, 11.0}));
+  EXPECT_FLOAT_EQ(payload.view_half_height, 1.0f);
+}
+
+}  // namespace
+}  // namespace vorn::scene

@@ -1,0 +1,76 @@
+// The fill model's parts that need no boundary curves: gradient names, run thinning and chaining,
+// and the fill of a SOLID.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "scene/mod/hatch_model.hpp"
+
+namespace vorn::scene {
+namespace {
+
+TEST(HatchModel, GradientNames) {
+  struct Case {
+    const char* name;
+    GradientKind kind;
+    bool invert;
+  };
+  const Case cases[] = {{"INVSPHERICAL", GradientKind::Spherical, true},
+                        {"cylinder", GradientKind::Cylinder, false},
+                        {"HEMISPHERICAL", GradientKind::Hemispherical, false},
+                        {"LINEAR", GradientKind::Linear, false},
+                        {"  invinvcurved ", GradientKind::Curved, true},
+                        {"INVCYLINDER", GradientKind::Cylinder, true}};
+  for (const auto& c : cases) {
+    const auto [kind, invert] = gradient_name_kind(c.name);
+    EXPECT_EQ(kind, c.kind) << c.name;
+    EXPECT_EQ(invert, c.invert) << c.name;
+  }
+}
+
+TEST(HatchModel, FourEdgesOutOfOrderChainIntoOneLoop) {
+  std::vector<std::vector<Point2d>> runs{{{1, 0}, {1, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {0, 1}}, {{1, 0}, {0, 0}}};
+  const auto loop = chain_point_runs(runs);
+  ASSERT_EQ(loop.size(), 5u);
+  EXPECT_EQ(loop.front().x, loop.back().x);
+  EXPECT_EQ(loop.front().y, loop.back().y);
+  const auto joined = chain_point_runs({{{0, 0}, {1, 0}}, {{1.0 + 1e-10, 0}, {2, 0}}});
+  EXPECT_EQ(joined.size(), 3u);
+}
+
+TEST(HatchModel, DenseRunsAreThinned) {
+  std::vector<Point2d> arc;
+  for (int i = 0; i < 5000; ++i) {
+    const double a = i * std::numbers::pi / 4999;
+    arc.push_back({std::cos(a), std::sin(a)});
+  }
+  const auto thin = simplify_point_run(arc);
+  EXPECT_LE(thin.size(), kHatchRunPoints);
+  EXPECT_EQ(thin.front().x, arc.front().x);
+  EXPECT_EQ(thin.back().y, arc.back().y);
+  const std::vector<Point2d> small(arc.begin(), arc.begin() + 100);
+  EXPECT_EQ(simplify_point_run(small).size(), 100u);
+  const std::vector<Point2d> flat(2000, Point2d{3, 3});
+  EXPECT_EQ(simplify_point_run(flat).size(), 2u);
+}
+
+TEST(HatchModel, SolidFillsItsCornersAroundTheirCentre) {
+  zaruziru::Solid solid;
+  solid.corners = {zaruziru::Vector3{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
+  const auto model = solid_fill_model(solid, {1, 0, 0, 1});
+  ASSERT_TRUE(model.has_value());
+  EXPECT_EQ(model->world_origin, (std::array<double, 2>{1.0, 1.0}));
+  EXPECT_EQ(model->boundary->size(), 4u);
+  EXPECT_EQ(model->name, "SOLID");
+  EXPECT_TRUE(std::holds_alternative<HatchFillKind::Solid>(model->pattern.fill));
+}
+
+TEST(HatchModel, HatchWithoutPathsHasNoModel) {
+  zaruziru::Hatch hatch;
+  EXPECT_FALSE(build_hatch_model(hatch, {1, 1, 1, 1}).has_value());
+}
+
+}  // namespace
+}  // namespace vorn::scene
