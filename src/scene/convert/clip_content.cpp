@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "entities/common/triangulate_polygon.hpp"
 #include "scene/convert/dash_patterns.hpp"
 
 namespace vorn::convert {
@@ -96,41 +97,84 @@ bool is_convex(const ClipPolygon& polygon) {
   return sign != 0;
 }
 
-// Triangles cut by a convex polygon (each triangle's part fanned again), or, for other polygons,
-// kept whole when their centre lies inside.
-void clip_triangles(std::vector<Point3f>& high, std::vector<Point3f>& low, const ClipPolygon& polygon, bool convex,
-                    double orientation) {
+double polygon_orientation(const ClipPolygon& polygon);
+
+// The triangle's part inside a convex polygon of that orientation, as a polygon.
+std::vector<Vector3> clip_to_convex(std::vector<Vector3> poly, const ClipPolygon& convex, double orientation) {
+  const std::size_t n = convex.size();
+  for (std::size_t e = 0; e < n && !poly.empty(); ++e) {
+    const P2& c = convex[e];
+    const P2& d = convex[(e + 1) % n];
+    auto side = [&](const Vector3& p) { return orientation * ((d[0] - c[0]) * (p.y - c[1]) - (d[1] - c[1]) * (p.x - c[0])); };
+    std::vector<Vector3> next;
+    for (std::size_t k = 0; k < poly.size(); ++k) {
+      const Vector3& p = poly[k];
+      const Vector3& q = poly[(k + 1) % poly.size()];
+      const double sp = side(p), sq = side(q);
+      if (sp >= 0.0) next.push_back(p);
+      if ((sp >= 0.0) != (sq >= 0.0)) next.push_back(p + (q - p) * (sp / (sp - sq)));
+    }
+    poly = std::move(next);
+  }
+  return poly;
+}
+
+// The boundary as convex pieces with their orientations: itself when convex, else its triangles.
+// Each edge of a concave boundary taken as a half-plane would cut away fill that lies inside it;
+// the pieces do not overlap, so the union of the parts inside each is the part inside the boundary.
+std::vector<std::pair<ClipPolygon, double>> convex_pieces(const ClipPolygon& polygon, bool convex) {
+  std::vector<std::pair<ClipPolygon, double>> pieces;
+  if (convex) {
+    pieces.emplace_back(polygon, polygon_orientation(polygon));
+    return pieces;
+  }
+  std::vector<Vector3> corners;
+  corners.reserve(polygon.size());
+  for (const P2& p : polygon) corners.push_back({p[0], p[1], 0.0});
+  const std::vector<Vector3> triangles = entities::triangulate_polygon(corners);
+  for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+    ClipPolygon piece{{triangles[i].x, triangles[i].y}, {triangles[i + 1].x, triangles[i + 1].y},
+                      {triangles[i + 2].x, triangles[i + 2].y}};
+    const double orientation = polygon_orientation(piece);
+    pieces.emplace_back(std::move(piece), orientation);
+  }
+  return pieces;
+}
+
+// Each triangle cut by every convex piece of the boundary, each piece's part fanned again.
+void clip_triangles(std::vector<Point3f>& high, std::vector<Point3f>& low,
+                    const std::vector<std::pair<ClipPolygon, double>>& pieces) {
   std::vector<Point3f> out_high, out_low;
   for (std::size_t i = 0; i + 2 < high.size(); i += 3) {
-    std::vector<Vector3> poly{joined_point(high, low, i), joined_point(high, low, i + 1), joined_point(high, low, i + 2)};
-    if (!convex) {
-      const Vector3 c = (poly[0] + poly[1] + poly[2]) / 3.0;
-      if (point_in_polygon(polygon, c.x, c.y)) {
-        for (const auto& p : poly) push_split_point(out_high, out_low, p);
+    const std::vector<Vector3> triangle{joined_point(high, low, i), joined_point(high, low, i + 1),
+                                        joined_point(high, low, i + 2)};
+    for (const auto& [piece, orientation] : pieces) {
+      const std::vector<Vector3> poly = clip_to_convex(triangle, piece, orientation);
+      for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+        for (const auto& p : {poly[0], poly[k], poly[k + 1]}) push_split_point(out_high, out_low, p);
       }
-      continue;
-    }
-    const std::size_t n = polygon.size();
-    for (std::size_t e = 0; e < n && !poly.empty(); ++e) {
-      const P2& c = polygon[e];
-      const P2& d = polygon[(e + 1) % n];
-      auto side = [&](const Vector3& p) { return orientation * ((d[0] - c[0]) * (p.y - c[1]) - (d[1] - c[1]) * (p.x - c[0])); };
-      std::vector<Vector3> next;
-      for (std::size_t k = 0; k < poly.size(); ++k) {
-        const Vector3& p = poly[k];
-        const Vector3& q = poly[(k + 1) % poly.size()];
-        const double sp = side(p), sq = side(q);
-        if (sp >= 0.0) next.push_back(p);
-        if ((sp >= 0.0) != (sq >= 0.0)) next.push_back(p + (q - p) * (sp / (sp - sq)));
-      }
-      poly = std::move(next);
-    }
-    for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
-      for (const auto& p : {poly[0], poly[k], poly[k + 1]}) push_split_point(out_high, out_low, p);
     }
   }
   high = std::move(out_high);
   low = std::move(out_low);
+}
+
+// The box of what is left of a clipped wire: its points, fills and glyph corners. A wire whose box
+// was unbounded keeps it, and so does one with nothing finite left.
+void clipped_box(WireModel& wire) {
+  const auto& old = wire.aabb;
+  if (!std::isfinite(old[0]) || !std::isfinite(old[1]) || !std::isfinite(old[2]) || !std::isfinite(old[3])) return;
+  std::array<float, 4> box{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+  auto include = [&](const Point3f& p) {
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return;
+    box = {std::min(box[0], p[0]), std::min(box[1], p[1]), std::max(box[2], p[0]), std::max(box[3], p[1])};
+  };
+  for (const auto& p : wire.points) include(p);
+  for (const auto& p : wire.fill_tris) include(p);
+  for (const auto& p : wire.pick_tris) include(p);
+  for (const auto& v : wire.text_verts) include(v.pos);
+  if (box[0] <= box[2] && box[1] <= box[3]) wire.aabb = box;
 }
 
 double polygon_orientation(const ClipPolygon& polygon) {
@@ -158,12 +202,11 @@ bool point_in_polygon(const ClipPolygon& polygon, double x, double y) {
 
 void clip_block_content(std::vector<WireModel>& wires, const ClipPolygon& polygon) {
   if (polygon.size() < 3) return;
-  const bool convex = is_convex(polygon);
-  const double orientation = polygon_orientation(polygon);
+  const auto pieces = convex_pieces(polygon, is_convex(polygon));
   for (auto& wire : wires) {
     clip_lines(wire.points, wire.points_low, polygon);
-    clip_triangles(wire.fill_tris, wire.fill_tris_low, polygon, convex, orientation);
-    clip_triangles(wire.pick_tris, wire.pick_tris_low, polygon, convex, orientation);
+    clip_triangles(wire.fill_tris, wire.fill_tris_low, pieces);
+    clip_triangles(wire.pick_tris, wire.pick_tris_low, pieces);
     std::vector<TextVertex> kept;
     for (std::size_t i = 0; i + 5 < wire.text_verts.size(); i += 6) {
       double cx = 0.0, cy = 0.0;
@@ -178,6 +221,9 @@ void clip_block_content(std::vector<WireModel>& wires, const ClipPolygon& polygo
     }
     wire.text_verts = std::move(kept);
     std::erase_if(wire.snap_pts, [&](const SnapPoint& s) { return !point_in_polygon(polygon, s.position[0], s.position[1]); });
+    // Key vertices are end-point snaps: none may stay in the part cut away.
+    std::erase_if(wire.key_vertices, [&](const std::array<double, 3>& k) { return !point_in_polygon(polygon, k[0], k[1]); });
+    clipped_box(wire);
   }
   std::erase_if(wires, [](const WireModel& w) {
     return w.points.empty() && w.fill_tris.empty() && w.pick_tris.empty() && w.text_verts.empty() && w.snap_pts.empty();

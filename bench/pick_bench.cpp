@@ -1,0 +1,180 @@
+// Picking over the model space of the 100,000-entity drawing: the interaction index build on one
+// thread and on all, a pick at a point (the overlay of the cursor, then the wire, hatch and mesh
+// cascade) and a snap search, each over pointer positions spread across the drawing.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "scene/convert/convert_entity.hpp"
+#include "scene/pick/interaction_index.hpp"
+#include "scene/pick/point_pick.hpp"
+#include "scene/pick/rect_select.hpp"
+#include "snap/object_snap.hpp"
+
+namespace {
+
+using namespace vorn;
+
+struct Drawing {
+  std::shared_ptr<const std::vector<WireModel>> wires;
+  std::array<double, 4> extent{};
+};
+
+const Drawing& drawing() {
+  static const Drawing loaded = [] {
+    Drawing d;
+    const std::filesystem::path path = std::filesystem::path(VORN_TESTDATA_DIR) / "bench" / "mixed-100k.dxf";
+    auto read = zaruziru::read_dxf_file(path);
+    if (!read) return d;
+    const zaruziru::Document& document = read->document;
+    const auto* model = document.block_records.get("*Model_Space");
+    convert::ConvertParams params;
+    params.document = &document;
+    params.scale = convert::ScaleSelection::current(document);
+    std::vector<const zaruziru::AnyEntity*> entities;
+    for (const auto& e : document.entities) {
+      if (model && e->common.owner_handle == model->handle) entities.push_back(e.get());
+    }
+    std::vector<std::vector<WireModel>> parts(entities.size());
+    tbb::parallel_for(std::size_t{0}, entities.size(),
+                      [&](std::size_t i) { parts[i] = convert::convert_entity(params, *entities[i]); });
+    auto wires = std::make_shared<std::vector<WireModel>>();
+    for (auto& list : parts) {
+      for (auto& w : list) wires->push_back(std::move(w));
+    }
+    d.extent = {1e300, 1e300, -1e300, -1e300};
+    for (const auto& w : *wires) {
+      if (!std::isfinite(w.aabb[0]) || !std::isfinite(w.aabb[2])) continue;
+      d.extent = {std::min(d.extent[0], double{w.aabb[0]}), std::min(d.extent[1], double{w.aabb[1]}),
+                  std::max(d.extent[2], double{w.aabb[2]}), std::max(d.extent[3], double{w.aabb[3]})};
+    }
+    d.wires = std::move(wires);
+    return d;
+  }();
+  return loaded;
+}
+
+// A plan view of 1920 x 1080 pixels zoomed to a tenth of the drawing's width around a point.
+pick::PickView view_around(const std::array<double, 2>& centre) {
+  const auto& e = drawing().extent;
+  const float scale = static_cast<float>(1920.0 / std::max((e[2] - e[0]) / 10.0, 1e-6));
+  pick::PickView view;
+  view.matrix = {2.0f * scale / 1920, 0, 0, 0, 0, 2.0f * scale / 1080, 0, 0, 0, 0, 1e-6f, 0, 0, 0, 0.5f, 1.0f};
+  view.origin = {centre[0], centre[1], 0};
+  view.viewport = {0, 0, 1920, 1080};
+  return view;
+}
+
+// Pointer positions on a grid across the drawing, each the centre of its own view.
+std::vector<std::array<double, 2>> pointer_positions() {
+  const auto& e = drawing().extent;
+  std::vector<std::array<double, 2>> out;
+  for (int i = 0; i < 16; ++i) {
+    for (int j = 0; j < 16; ++j) {
+      out.push_back({e[0] + (e[2] - e[0]) * (i + 0.5) / 16, e[1] + (e[3] - e[1]) * (j + 0.5) / 16});
+    }
+  }
+  return out;
+}
+
+// Times each pointer position on its own and reports the median and the 90th percentile.
+template <class PerPosition>
+void time_positions(benchmark::State& state, const PerPosition& run) {
+  const auto positions = pointer_positions();
+  std::vector<double> micros;
+  for (auto _ : state) {
+    for (const auto& centre : positions) {
+      const auto start = std::chrono::steady_clock::now();
+      run(centre);
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = micros[micros.size() / 2];
+  state.counters["p90_us"] = micros[micros.size() * 9 / 10];
+}
+
+const pick::InteractionIndex& index() {
+  static const pick::InteractionIndex built = pick::InteractionIndex::build(*drawing().wires);
+  return built;
+}
+
+void BM_IndexBuild(benchmark::State& state) {
+  if (!drawing().wires) {
+    state.SkipWithError("mixed-100k.dxf not readable");
+    return;
+  }
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    pick::InteractionIndex built = pick::InteractionIndex::build(*drawing().wires, {});
+    benchmark::DoNotOptimize(built.wires.items.data());
+  }
+  state.counters["wires"] = static_cast<double>(drawing().wires->size());
+}
+BENCHMARK(BM_IndexBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_PickAtPoint(benchmark::State& state) {
+  if (!drawing().wires) {
+    state.SkipWithError("mixed-100k.dxf not readable");
+    return;
+  }
+  index();
+  std::size_t tried = 0, found = 0;
+  time_positions(state, [&](const std::array<double, 2>& centre) {
+    const pick::PickView view = view_around(centre);
+    const pick::WindowPoint cursor{960, 540};
+    // The pointer handler's cascade: the overlay of the cursor, its candidate set, then the wires,
+    // and the hatches of the candidates.
+    const pick::InteractionOverlay overlay =
+        pick::overlay_at_cursor(index(), drawing().wires, view, {centre[0], centre[1], 0}, 16);
+    const auto candidates = pick::candidate_handles_in_rect(overlay, nullptr, nullptr);
+    const std::string* name = pick::pick_at_point(cursor, overlay, view, false, 8);
+    if (!name) {
+      static const pick::HatchByHandle no_hatches;
+      benchmark::DoNotOptimize(pick::point_hits_any(cursor, no_hatches, view, candidates ? &*candidates : nullptr));
+    }
+    ++tried;
+    found += name != nullptr;
+  });
+  state.counters["hit_ratio"] = static_cast<double>(found) / static_cast<double>(std::max<std::size_t>(tried, 1));
+}
+BENCHMARK(BM_PickAtPoint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SnapSearch(benchmark::State& state) {
+  if (!drawing().wires) {
+    state.SkipWithError("mixed-100k.dxf not readable");
+    return;
+  }
+  index();
+  const snap::ObjectSnapSettings settings = snap::startup_snap_settings();
+  std::size_t tried = 0, found = 0;
+  time_positions(state, [&](const std::array<double, 2>& centre) {
+    const pick::PickView view = view_around(centre);
+    snap::SnapQuery query;
+    query.plane_point = {centre[0], centre[1], 0};
+    query.cursor = {960, 540};
+    query.view_projection = view.matrix;
+    query.eye = view.origin;
+    query.viewport = view.viewport;
+    const auto overlay = pick::overlay_at_cursor(index(), drawing().wires, view, query.plane_point, 2 * settings.aperture);
+    const auto result = snap::find_object_snap(settings, query, snap::InteractionHits::from_overlay(overlay));
+    ++tried;
+    found += result.has_value();
+  });
+  state.counters["snap_ratio"] = static_cast<double>(found) / static_cast<double>(std::max<std::size_t>(tried, 1));
+}
+BENCHMARK(BM_SnapSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,277 @@
+#include "scene/pick/interaction_index.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include <fmt/format.h>
+#include <tbb/parallel_for.h>
+
+#include "scene/pick/handle_name.hpp"
+
+namespace vorn::pick {
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+bool finite_point(const Point& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+struct BoxSpan {
+  Box3 box{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+           -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  void add(const Point& p) {
+    for (int a = 0; a < 3; ++a) {
+      box[a] = std::min(box[a], p[a]);
+      box[a + 3] = std::max(box[a + 3], p[a]);
+    }
+  }
+};
+
+Point text_vertex(const TextVertex& v) {
+  return {static_cast<double>(v.pos[0]) + v.pos_low[0], static_cast<double>(v.pos[1]) + v.pos_low[1],
+          static_cast<double>(v.pos[2]) + v.pos_low[2]};
+}
+
+// Walks the pieces of one wire in part order and hands each finite one to the sink; also widens the
+// wire's own box by every finite vertex.
+template <class Sink>
+void visit_pieces(const WireModel& wire, std::uint32_t w, Sink& sink, BoxSpan& vertices, bool& any_vertex) {
+  auto seen = [&](const Point& p) {
+    vertices.add(p);
+    any_vertex = true;
+  };
+  auto emit_span = [&](PieceKind kind, std::uint32_t part, std::initializer_list<Point> points) {
+    BoxSpan span;
+    for (const Point& p : points) span.add(p);
+    sink.add(kind, InteractionItem{span.box, pack_wire_part(w, part)});
+  };
+
+  const std::span<const Point3f> points(wire.points), points_low(wire.points_low);
+  std::optional<Point> previous;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point p = wire_vertex(points, points_low, i);
+    const bool finite = finite_point(p);
+    if (finite) {
+      seen(p);
+      if (previous) emit_span(PieceKind::Segments, static_cast<std::uint32_t>(i - 1), {*previous, p});
+    }
+    previous = finite ? std::optional<Point>(p) : std::nullopt;
+  }
+  for (std::size_t i = 0; i < wire.snap_pts.size(); ++i) {
+    const Point& p = wire.snap_pts[i].position;
+    if (!finite_point(p)) continue;
+    seen(p);
+    emit_span(PieceKind::SnapPoints, static_cast<std::uint32_t>(i), {p});
+  }
+  previous.reset();
+  for (std::size_t i = 0; i < wire.key_vertices.size(); ++i) {
+    const Point& p = wire.key_vertices[i];
+    const bool finite = finite_point(p);
+    if (finite) {
+      seen(p);
+      emit_span(PieceKind::KeyVertices, static_cast<std::uint32_t>(i), {p});
+      if (previous) emit_span(PieceKind::KeyEdges, static_cast<std::uint32_t>(i - 1), {*previous, p});
+    }
+    previous = finite ? std::optional<Point>(p) : std::nullopt;
+  }
+  auto triangles = [&](PieceKind kind, std::span<const Point3f> high, std::span<const Point3f> low) {
+    for (std::size_t i = 0; i < high.size(); ++i) {
+      const Point p = wire_vertex(high, low, i);
+      if (finite_point(p)) seen(p);
+    }
+    for (std::size_t i = 0; i + 3 <= high.size(); i += 3) {
+      const Point a = wire_vertex(high, low, i), b = wire_vertex(high, low, i + 1), c = wire_vertex(high, low, i + 2);
+      if (finite_point(a) && finite_point(b) && finite_point(c)) emit_span(kind, static_cast<std::uint32_t>(i), {a, b, c});
+    }
+  };
+  triangles(PieceKind::FillTris, wire.fill_tris, wire.fill_tris_low);
+  triangles(PieceKind::PickTris, wire.pick_tris, wire.pick_tris_low);
+  const auto& text = wire.text_verts;
+  for (const auto& v : text) {
+    const Point p = text_vertex(v);
+    if (finite_point(p)) seen(p);
+  }
+  for (std::size_t i = 0; i + 6 <= text.size(); i += 6) {
+    BoxSpan span;
+    bool finite = true;
+    for (std::size_t k = 0; k < 6 && finite; ++k) {
+      const Point p = text_vertex(text[i + k]);
+      finite = finite_point(p);
+      span.add(p);
+    }
+    if (finite) sink.add(PieceKind::TextQuads, InteractionItem{span.box, pack_wire_part(w, static_cast<std::uint32_t>(i))});
+  }
+}
+
+// The wire's own item and half width, from its box and its vertices.
+struct WireSummary {
+  std::optional<InteractionItem> item;
+  float half_width = 0.0f;
+  bool no_box = false;
+};
+
+template <class Sink>
+WireSummary summarise_wire(const WireModel& wire, std::uint32_t w, Sink& sink) {
+  WireSummary summary;
+  BoxSpan vertices;
+  bool any_vertex = false;
+  visit_pieces(wire, w, sink, vertices, any_vertex);
+  const auto& a = wire.aabb;
+  if (!(std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]) && std::isfinite(a[3]))) {
+    summary.no_box = true;
+  } else {
+    // Twice the single-precision rounding step at the largest coordinate of the box.
+    const float largest = std::max({std::fabs(a[0]), std::fabs(a[1]), std::fabs(a[2]), std::fabs(a[3])});
+    const float e = 2.0f * 0x1p-23f * largest;
+    Box3 box{static_cast<double>(a[0]) - e, static_cast<double>(a[1]) - e, std::numeric_limits<double>::infinity(),
+             static_cast<double>(a[2]) + e, static_cast<double>(a[3]) + e, -std::numeric_limits<double>::infinity()};
+    if (any_vertex) {
+      for (int k = 0; k < 3; ++k) {
+        box[k] = std::min(box[k], vertices.box[k]);
+        box[k + 3] = std::max(box[k + 3], vertices.box[k + 3]);
+      }
+    } else {
+      box[2] = box[5] = 0.0;
+    }
+    summary.item = InteractionItem{box, pack_wire_part(w, 0)};
+  }
+  const float half = wire.line_weight_px * 0.5f;
+  summary.half_width = std::isfinite(wire.line_weight_px) && half > 0.0f ? half : 0.0f;
+  return summary;
+}
+
+struct VectorSink {
+  std::array<std::vector<InteractionItem>, kPieceKindCount>* out;
+  void add(PieceKind kind, const InteractionItem& item) { (*out)[static_cast<std::size_t>(kind)].push_back(item); }
+};
+
+struct CountSink {
+  std::array<std::uint32_t, kPieceKindCount> counts{};
+  void add(PieceKind kind, const InteractionItem&) { ++counts[static_cast<std::size_t>(kind)]; }
+};
+
+// Writes each piece at the next slot of its kind's flat list.
+struct WriteSink {
+  std::array<std::vector<InteractionItem>, kPieceKindCount>* lists;
+  std::array<std::uint32_t, kPieceKindCount> cursor{};
+  void add(PieceKind kind, const InteractionItem& item) {
+    const auto k = static_cast<std::size_t>(kind);
+    (*lists)[k][cursor[k]++] = item;
+  }
+};
+
+double milliseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+}  // namespace
+
+WireItems collect_wire_items(const WireModel& wire, std::uint32_t wire_number) {
+  WireItems items;
+  VectorSink sink{&items.pieces};
+  const WireSummary summary = summarise_wire(wire, wire_number, sink);
+  items.wire_item = summary.item;
+  items.half_width = summary.half_width;
+  items.no_box = summary.no_box;
+  return items;
+}
+
+void collect_triangle_items(std::uint32_t wire_number, std::span<const Point3f> vertices,
+                            std::span<const Point3f> low_parts, std::vector<InteractionItem>& out) {
+  for (std::size_t i = 0; i + 3 <= vertices.size(); i += 3) {
+    BoxSpan span;
+    bool finite = true;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Point p = wire_vertex(vertices, low_parts, i + k);
+      finite = finite && finite_point(p);
+      span.add(p);
+    }
+    if (finite) out.push_back({span.box, pack_wire_part(wire_number, static_cast<std::uint32_t>(i))});
+  }
+}
+
+void merge_pair_hits(std::optional<std::vector<WirePart>>& accumulated, std::optional<std::vector<WirePart>> added) {
+  if (!accumulated || !added) return;
+  accumulated->insert(accumulated->end(), added->begin(), added->end());
+  std::sort(accumulated->begin(), accumulated->end());
+  accumulated->erase(std::unique(accumulated->begin(), accumulated->end()), accumulated->end());
+}
+
+InteractionIndex InteractionIndex::build(std::span<const WireModel> wires) {
+  return build(wires, process_perf_trace());
+}
+
+InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const PerfTrace& trace) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const std::size_t n = wires.size();
+  InteractionIndex index;
+
+  // Handles phase.
+  index.wire_handles.resize(n);
+  index.wire_ordinals.resize(n);
+  std::unordered_map<std::uint64_t, std::uint32_t> seen_handles;
+  for (std::size_t w = 0; w < n; ++w) {
+    index.wire_handles[w] = handle_from_name(wires[w].name);
+    if (!index.wire_handles[w]) continue;
+    std::uint32_t& count = seen_handles[*index.wire_handles[w]];
+    index.wire_ordinals[w] = count++;
+  }
+  const Clock::time_point handles_done = Clock::now();
+
+  // Collect phase: the wire items and the number of pieces of each kind, per wire.
+  std::vector<WireSummary> summaries(n);
+  std::vector<std::array<std::uint32_t, kPieceKindCount>> counts(n);
+  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t w) {
+    CountSink sink;
+    summaries[w] = summarise_wire(wires[w], static_cast<std::uint32_t>(w), sink);
+    counts[w] = sink.counts;
+  });
+  const Clock::time_point collect_done = Clock::now();
+
+  // Flatten phase: in wire order, so that every layer lists its items by wire and then by part.
+  std::vector<InteractionItem> wire_items;
+  std::vector<std::array<std::uint32_t, kPieceKindCount>> offsets(n);
+  std::array<std::uint32_t, kPieceKindCount> totals{};
+  for (std::size_t w = 0; w < n; ++w) {
+    if (summaries[w].item) wire_items.push_back(*summaries[w].item);
+    if (summaries[w].no_box) index.unboxed_wires.push_back(static_cast<std::uint32_t>(w));
+    index.max_half_width_px = std::max(index.max_half_width_px, summaries[w].half_width);
+    offsets[w] = totals;
+    for (std::size_t k = 0; k < kPieceKindCount; ++k) totals[k] += counts[w][k];
+  }
+  std::array<std::vector<InteractionItem>, kPieceKindCount> lists;
+  for (std::size_t k = 0; k < kPieceKindCount; ++k) lists[k].resize(totals[k]);
+  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t w) {
+    WriteSink sink{&lists, offsets[w]};
+    BoxSpan unused;
+    bool any = false;
+    visit_pieces(wires[w], static_cast<std::uint32_t>(w), sink, unused, any);
+  });
+  const Clock::time_point flatten_done = Clock::now();
+
+  // Spatial phase: the eight layers at once.
+  tbb::parallel_for(std::size_t{0}, kPieceKindCount + 1, [&](std::size_t k) {
+    if (k == 0) {
+      index.wires = build_bvh_from_items(std::move(wire_items));
+    } else {
+      index.pieces[k - 1] = build_bvh_from_items(std::move(lists[k - 1]));
+    }
+  });
+  const Clock::time_point done = Clock::now();
+
+  if (trace.on && trace.sink) {
+    trace.sink(fmt::format("[perf] interaction-index-detail total={:.1f}ms handles={:.1f} collect={:.1f} "
+                           "flatten={:.1f} spatial={:.1f}",
+                           milliseconds(start, done), milliseconds(start, handles_done),
+                           milliseconds(handles_done, collect_done), milliseconds(collect_done, flatten_done),
+                           milliseconds(flatten_done, done)));
+  }
+  return index;
+}
+
+}  // namespace vorn::pick

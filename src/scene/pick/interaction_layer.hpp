@@ -1,0 +1,119 @@
+#pragma once
+
+// One searchable set of boxes with a small payload each, built once and then only read: a uniform
+// grid over the plan extent for the items that cover at most 64 cells, a plan tree over the larger
+// ones, and a three-dimensional tree over all items that is built the first time it is asked for.
+
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace vorn::pick {
+
+// min x, min y, min z, max x, max y, max z in drawing units.
+using Box3 = std::array<double, 6>;
+
+// One entry of a layer. In the layers of the interaction index the payload is the wire number in
+// its upper 32 bits and the part number in its lower 32 bits; in a layer of keyed records it is the
+// record's key (an entity handle). Every coordinate is finite and max >= min on each axis.
+struct InteractionItem {
+  Box3 box{};
+  std::uint64_t payload = 0;
+
+  bool operator==(const InteractionItem&) const = default;
+};
+
+// A record handed to build_bvh: a key and its box, checked before it becomes an item.
+struct KeyedBox {
+  std::uint64_t key = 0;
+  Box3 box{};
+};
+
+struct BvhNode2d {
+  double min_x = 0.0, min_y = 0.0, max_x = 0.0, max_y = 0.0;
+  std::int32_t left = -1, right = -1;  // both -1 in a leaf
+  std::uint32_t first = 0;             // the node's run in large_items
+  std::uint32_t count = 0;
+
+  bool operator==(const BvhNode2d&) const = default;
+};
+
+struct BvhNode3d {
+  Box3 box{};
+  std::int32_t left = -1, right = -1;
+  std::uint32_t first = 0;  // the node's run in the tree's order array
+  std::uint32_t count = 0;
+
+  bool operator==(const BvhNode3d&) const = default;
+};
+
+struct Bvh3d {
+  std::vector<BvhNode3d> nodes;     // node 0 is the root; empty for a layer without items
+  std::vector<std::uint32_t> order;  // item positions, each node covering one run of it
+
+  bool operator==(const Bvh3d&) const = default;
+};
+
+// Nodes hold at most this many items before they are split.
+inline constexpr std::uint32_t kBvhLeafSize = 16;
+// An item that covers more grid cells than this lives in the plan tree instead.
+inline constexpr std::uint64_t kMaxGridCellsPerItem = 64;
+inline constexpr std::uint32_t kMaxGridCellsPerAxis = 8192;
+
+struct InteractionLayer {
+  std::vector<InteractionItem> items;
+  double origin_x = 0.0;  // smallest min x and min y of the items
+  double origin_y = 0.0;
+  double cell_size = 1.0;
+  std::uint32_t cols = 1;
+  std::uint32_t rows = 1;
+  // Cell c = row * cols + col holds cell_items[cell_start[c] .. cell_start[c + 1]), ascending.
+  std::vector<std::uint32_t> cell_start{0, 0};
+  std::vector<std::uint32_t> cell_items;
+  std::vector<std::uint32_t> large_items;  // rearranged by the plan tree into one run per node
+  std::vector<BvhNode2d> nodes;
+
+  InteractionLayer() = default;
+  InteractionLayer(InteractionLayer&&) noexcept = default;
+  InteractionLayer& operator=(InteractionLayer&&) noexcept = default;
+
+  // The three-dimensional tree over all items, built by the first call; calls arriving from other
+  // threads meanwhile wait for it and get the same tree.
+  const Bvh3d& tree3d() const;
+  bool has_tree3d() const { return tree3d_->built.load(std::memory_order_acquire); }
+
+ private:
+  struct Tree3dCell {
+    std::once_flag once;
+    std::atomic<bool> built{false};
+    Bvh3d tree;
+  };
+  std::unique_ptr<Tree3dCell> tree3d_ = std::make_unique<Tree3dCell>();
+};
+
+// A layer from keyed records: records with a coordinate that is not finite, or with max below min
+// on an axis, are left out; the others become items in the given order with the key as payload.
+InteractionLayer build_bvh(std::span<const KeyedBox> records);
+// A layer from items that already keep the item invariant.
+InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items);
+Bvh3d build_bvh3d(std::span<const InteractionItem> items);
+
+// The grid cell range of a plan box: columns c0..c1 and rows r0..r1, clamped to the grid.
+struct CellRange {
+  std::uint32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  std::uint64_t cell_count() const { return std::uint64_t{c1 - c0 + 1} * (r1 - r0 + 1); }
+};
+CellRange cell_range(const InteractionLayer& layer, double min_x, double min_y, double max_x, double max_y);
+
+// Doubles mapped to integers of the same total order (-0 before +0), for sorting by box centres.
+inline std::int64_t total_order_key(double v) {
+  const auto bits = std::bit_cast<std::int64_t>(v);
+  return bits < 0 ? bits ^ std::int64_t{0x7fffffffffffffff} : bits;
+}
+
+}  // namespace vorn::pick

@@ -1,0 +1,164 @@
+#include "scene/pick/layer_queries.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vorn::pick {
+
+namespace {
+
+bool plan_overlap(const WorldRect& q, double min_x, double min_y, double max_x, double max_y) {
+  return max_x >= q[0] && q[2] >= min_x && max_y >= q[1] && q[3] >= min_y;
+}
+
+template <class T>
+void sort_unique(std::vector<T>& values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+// The grid cells and the plan tree give candidate item positions; each distinct candidate is then
+// tested exactly and read as a payload.
+template <class Read>
+auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read read) {
+  using Payload = decltype(read(std::uint64_t{}));
+  std::vector<std::uint32_t> candidates;
+  if (!layer.nodes.empty()) {
+    std::vector<std::uint32_t> stack{0};
+    while (!stack.empty()) {
+      const BvhNode2d& node = layer.nodes[stack.back()];
+      if (!plan_overlap(q, node.min_x, node.min_y, node.max_x, node.max_y)) {
+        stack.pop_back();
+        continue;
+      }
+      if (node.left >= 0) {
+        stack.back() = static_cast<std::uint32_t>(node.left);
+        stack.push_back(static_cast<std::uint32_t>(node.right));
+        continue;
+      }
+      stack.pop_back();
+      for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+        const std::uint32_t item = layer.large_items[k];
+        const Box3& b = layer.items[item].box;
+        if (plan_overlap(q, b[0], b[1], b[3], b[4])) candidates.push_back(item);
+      }
+    }
+  }
+  const double grid_max_x = layer.origin_x + static_cast<double>(layer.cols) * layer.cell_size;
+  const double grid_max_y = layer.origin_y + static_cast<double>(layer.rows) * layer.cell_size;
+  if (q[2] >= layer.origin_x && q[3] >= layer.origin_y && grid_max_x >= q[0] && grid_max_y >= q[1]) {
+    const CellRange r = cell_range(layer, q[0], q[1], q[2], q[3]);
+    for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
+      for (std::uint32_t col = r.c0; col <= r.c1; ++col) {
+        const std::size_t cell = std::size_t{row} * layer.cols + col;
+        candidates.insert(candidates.end(), layer.cell_items.begin() + layer.cell_start[cell],
+                          layer.cell_items.begin() + layer.cell_start[cell + 1]);
+      }
+    }
+  }
+  sort_unique(candidates);
+  std::vector<Payload> out;
+  for (const std::uint32_t item : candidates) {
+    if (item >= layer.items.size()) continue;
+    const Box3& b = layer.items[item].box;
+    if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(read(layer.items[item].payload));
+  }
+  sort_unique(out);
+  return out;
+}
+
+template <class Read>
+auto query_window_rect(const InteractionLayer& layer, const WindowRect& rect, const WindowQuery& view, Read read) {
+  using Payload = decltype(read(std::uint64_t{}));
+  std::vector<Payload> out;
+  const Bvh3d& tree = layer.tree3d();
+  if (tree.nodes.empty()) return out;
+  std::vector<std::uint32_t> stack{0};
+  while (!stack.empty()) {
+    const BvhNode3d& node = tree.nodes[stack.back()];
+    if (!box_overlaps_window(node.box, rect, view)) {
+      stack.pop_back();
+      continue;
+    }
+    if (node.left >= 0) {
+      stack.back() = static_cast<std::uint32_t>(node.left);
+      stack.push_back(static_cast<std::uint32_t>(node.right));
+      continue;
+    }
+    stack.pop_back();
+    for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+      const InteractionItem& item = layer.items[tree.order[k]];
+      if (box_overlaps_window(item.box, rect, view)) out.push_back(read(item.payload));
+    }
+  }
+  sort_unique(out);
+  return out;
+}
+
+std::uint32_t read_wire(std::uint64_t payload) { return static_cast<std::uint32_t>(payload >> 32); }
+WirePart read_pair(std::uint64_t payload) { return unpack_wire_part(payload); }
+std::uint64_t read_handle(std::uint64_t payload) { return payload; }
+
+}  // namespace
+
+bool box_overlaps_window(const Box3& box, const WindowRect& rect, const WindowQuery& view) {
+  const ViewMatrix& m = view.matrix;
+  float lo_x = std::numeric_limits<float>::infinity(), lo_y = lo_x;
+  float hi_x = -std::numeric_limits<float>::infinity(), hi_y = hi_x;
+  for (int corner = 0; corner < 8; ++corner) {
+    const auto x = static_cast<float>(box[(corner & 1) ? 3 : 0] - view.origin[0]);
+    const auto y = static_cast<float>(box[(corner & 2) ? 4 : 1] - view.origin[1]);
+    const auto z = static_cast<float>(box[(corner & 4) ? 5 : 2] - view.origin[2]);
+    std::array<float, 4> clip{};
+    for (int r = 0; r < 4; ++r) clip[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+    for (const float c : clip) {
+      if (!std::isfinite(c)) return true;
+    }
+    // A corner at or behind the eye plane cannot be placed on the window: keep the box.
+    if (clip[3] <= 0.000001f) return true;
+    const float nx = clip[0] / clip[3];
+    const float ny = clip[1] / clip[3];
+    const float wx = (nx + 1.0f) * 0.5f * view.width;
+    const float wy = (1.0f - ny) * 0.5f * view.height;
+    if (!std::isnan(wx)) {
+      lo_x = std::min(lo_x, wx);
+      hi_x = std::max(hi_x, wx);
+    }
+    if (!std::isnan(wy)) {
+      lo_y = std::min(lo_y, wy);
+      hi_y = std::max(hi_y, wy);
+    }
+  }
+  // Written as "not apart" so that a NaN bound also answers false.
+  return rect[0] <= hi_x && rect[1] <= hi_y && rect[2] >= lo_x && rect[3] >= lo_y;
+}
+
+std::vector<std::uint32_t> query_cells(const InteractionLayer& wires_layer, const WorldRect& rect) {
+  return query_world_rect(wires_layer, rect, read_wire);
+}
+
+std::vector<WirePart> query_rect_pairs(const InteractionLayer& layer, const WorldRect& rect) {
+  return query_world_rect(layer, rect, read_pair);
+}
+
+std::vector<std::uint64_t> query_rect(const InteractionLayer& handle_layer, const WorldRect& rect) {
+  return query_world_rect(handle_layer, rect, read_handle);
+}
+
+std::vector<std::uint32_t> interaction_query_instance(const InteractionLayer& wires_layer, const WindowRect& rect,
+                                                      const WindowQuery& view) {
+  return query_window_rect(wires_layer, rect, view, read_wire);
+}
+
+std::vector<WirePart> query_window_pairs(const InteractionLayer& layer, const WindowRect& rect,
+                                         const WindowQuery& view) {
+  return query_window_rect(layer, rect, view, read_pair);
+}
+
+std::vector<std::uint64_t> query_window_handles(const InteractionLayer& handle_layer, const WindowRect& rect,
+                                                const WindowQuery& view) {
+  return query_window_rect(handle_layer, rect, view, read_handle);
+}
+
+}  // namespace vorn::pick

@@ -1,0 +1,189 @@
+#include "scene/pick/interaction_index.hpp"
+
+#include <limits>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <tbb/global_control.h>
+
+#include "pick_test_support.hpp"
+#include "scene/pick/handle_name.hpp"
+
+namespace vorn::pick {
+namespace {
+
+constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+TEST(HandleName, ReadsUnsignedDecimalNames) {
+  struct Case {
+    const char* name;
+    std::optional<std::uint64_t> handle;
+  };
+  const Case cases[] = {
+      {"+42", 42}, {"42", 42}, {"007", 7}, {"18446744073709551615", 18446744073709551615ull},
+      {"42a", std::nullopt}, {"-42", std::nullopt}, {"+", std::nullopt}, {"", std::nullopt},
+      {"18446744073709551616", std::nullopt}, {"++1", std::nullopt}, {" 1", std::nullopt}, {"1_xclipframe", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(handle_from_name(c.name), c.handle) << c.name;
+}
+
+TEST(InteractionIndex, HandlesAndOrdinalsFollowTheNames) {
+  std::vector<WireModel> wires(4);
+  wires[0].name = "7";
+  wires[1].name = "9";
+  wires[2].name = "+7";
+  wires[3].name = "seven";
+  const InteractionIndex index = InteractionIndex::build(wires);
+  EXPECT_EQ(index.wire_handles, (std::vector<std::optional<std::uint64_t>>{7, 9, 7, std::nullopt}));
+  EXPECT_EQ(index.wire_ordinals, (std::vector<std::optional<std::uint32_t>>{0, 0, 1, std::nullopt}));
+}
+
+TEST(InteractionIndex, WiresWithoutABoxAreListedApartButStillIndexed) {
+  WireModel wire = test::polyline("1", {{0, 0, 0}, {1, 0, 0}});
+  wire.aabb = {0, 0, kInf, 1};
+  wire.snap_pts.push_back({{0.5, 0, 0}, SnapPointKind::Midpoint});
+  const InteractionIndex index = InteractionIndex::build(std::vector<WireModel>{wire});
+  EXPECT_EQ(index.unboxed_wires, (std::vector<std::uint32_t>{0}));
+  EXPECT_TRUE(index.wires.items.empty());
+  EXPECT_EQ(index.layer(PieceKind::Segments).items.size(), 1u);
+  EXPECT_EQ(index.layer(PieceKind::SnapPoints).items.size(), 1u);
+}
+
+TEST(InteractionIndex, PiecesAreNamedByTheirPositionInTheWire) {
+  WireModel wire = test::polyline("5", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
+  wire.points[1][0] = kNaNf;  // no segment 0 or 1
+  wire.key_vertices = {{0, 0, 0}, {std::numeric_limits<double>::infinity(), 0, 0}, {2, 0, 0}, {3, 0, 0}};
+  for (int i = 0; i < 7; ++i) wire.fill_tris.push_back({float(i), float(i % 2), 0});
+  for (int q = 0; q < 11; ++q) wire.text_verts.push_back(TextVertex{{float(q), 1, 0}});
+  const auto items = collect_wire_items(wire, 3);
+  auto parts = [&](PieceKind k) {
+    std::vector<std::uint32_t> out;
+    for (const auto& item : items.pieces[static_cast<std::size_t>(k)]) {
+      EXPECT_EQ(unpack_wire_part(item.payload).wire, 3u);
+      out.push_back(unpack_wire_part(item.payload).part);
+    }
+    return out;
+  };
+  EXPECT_EQ(parts(PieceKind::Segments), (std::vector<std::uint32_t>{2, 3}));
+  EXPECT_EQ(parts(PieceKind::KeyVertices), (std::vector<std::uint32_t>{0, 2, 3}));
+  EXPECT_EQ(parts(PieceKind::KeyEdges), (std::vector<std::uint32_t>{2}));
+  EXPECT_EQ(parts(PieceKind::FillTris), (std::vector<std::uint32_t>{0, 3}));
+  EXPECT_EQ(parts(PieceKind::TextQuads), (std::vector<std::uint32_t>{0}));
+  ASSERT_TRUE(items.wire_item);
+  // Widened by the vertices, z from the points.
+  EXPECT_EQ(items.wire_item->box[4], 1.0);
+  EXPECT_EQ(items.wire_item->box[2], 0.0);
+}
+
+TEST(InteractionIndex, ABoxWithoutFiniteVerticesLiesAtHeightZero) {
+  WireModel wire;
+  wire.name = "1";
+  wire.aabb = {1, 2, 3, 4};
+  const auto items = collect_wire_items(wire, 0);
+  ASSERT_TRUE(items.wire_item);
+  EXPECT_EQ(items.wire_item->box[2], 0.0);
+  EXPECT_EQ(items.wire_item->box[5], 0.0);
+  // Widened by twice the rounding step at the largest coordinate.
+  EXPECT_EQ(items.wire_item->box[3], 3.0 + 2.0 * 0x1p-23 * 4.0);
+}
+
+TEST(InteractionIndex, HalfWidthsOfLineWeights) {
+  struct Case {
+    float weight, half;
+  };
+  const Case cases[] = {{kNaNf, 0}, {kInf, 0}, {0, 0}, {-2, 0}, {3, 1.5f}};
+  for (const auto& c : cases) {
+    WireModel wire;
+    wire.line_weight_px = c.weight;
+    EXPECT_EQ(collect_wire_items(wire, 0).half_width, c.half) << c.weight;
+  }
+  std::vector<WireModel> wires(2);
+  wires[1].line_weight_px = 7;
+  EXPECT_EQ(InteractionIndex::build(wires).max_half_width_px, 3.5f);
+}
+
+TEST(InteractionIndex, TimingLineOnlyWithTheSwitch) {
+  std::vector<std::string> lines;
+  const PerfTrace off{false, [&](std::string_view line) { lines.emplace_back(line); }};
+  const PerfTrace on{true, off.sink};
+  const std::vector<WireModel> wires(3);
+  InteractionIndex::build(wires, off);
+  EXPECT_TRUE(lines.empty());
+  InteractionIndex::build(wires, on);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("[perf] interaction-index-detail total=")) << lines[0];
+  EXPECT_NE(lines[0].find("ms handles="), std::string::npos);
+  EXPECT_NE(lines[0].find(" spatial="), std::string::npos);
+}
+
+TEST(InteractionIndex, MergingPairHitsKeepsAbsentListsAbsent) {
+  std::optional<std::vector<WirePart>> absent;
+  merge_pair_hits(absent, std::vector<WirePart>{{1, 1}});
+  EXPECT_FALSE(absent);
+  std::optional<std::vector<WirePart>> list = std::vector<WirePart>{{1, 4}, {2, 0}};
+  merge_pair_hits(list, std::nullopt);
+  EXPECT_EQ(*list, (std::vector<WirePart>{{1, 4}, {2, 0}}));
+  merge_pair_hits(list, std::vector<WirePart>{{2, 0}, {0, 9}});
+  EXPECT_EQ(*list, (std::vector<WirePart>{{0, 9}, {1, 4}, {2, 0}}));
+}
+
+// Wires of every piece kind at random places, some broken by NaN points.
+std::vector<WireModel> random_wires(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> coordinate(-500.0, 500.0);
+  std::vector<WireModel> wires;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::vector<std::array<double, 3>> points;
+    const double x = coordinate(random), y = coordinate(random);
+    for (int k = 0; k < 1 + int(random() % 6); ++k) points.push_back({x + coordinate(random) * 0.01, y + coordinate(random) * 0.01, 0});
+    WireModel wire = test::polyline(std::to_string(1 + random() % (count / 2 + 1)), points);
+    if (random() % 7 == 0) wire.points[random() % wire.points.size()][0] = kNaNf;
+    if (random() % 3 == 0) test::add_triangle(wire.fill_tris, points[0], {x + 1, y, 0}, {x, y + 1, 0});
+    if (random() % 5 == 0) test::add_glyph(wire, float(x), float(y), float(x) + 2, float(y) + 3);
+    wire.key_vertices.assign(points.begin(), points.end());
+    wire.snap_pts.push_back({points.back(), SnapPointKind::Endpoint});
+    if (random() % 11 == 0) wire.aabb[2] = kInf;
+    wires.push_back(std::move(wire));
+  }
+  return wires;
+}
+
+void expect_same_layer(const InteractionLayer& a, const InteractionLayer& b) {
+  EXPECT_EQ(a.items, b.items);
+  EXPECT_EQ(a.cell_start, b.cell_start);
+  EXPECT_EQ(a.cell_items, b.cell_items);
+  EXPECT_EQ(a.large_items, b.large_items);
+  EXPECT_EQ(a.nodes, b.nodes);
+  EXPECT_EQ(a.tree3d(), b.tree3d());
+}
+
+TEST(InteractionIndex, OneThreadAndAllCoresBuildTheSameIndex) {
+  const std::vector<WireModel> wires = random_wires(6000, 7);
+  const InteractionIndex all = InteractionIndex::build(wires);
+  InteractionIndex one;
+  {
+    tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+    one = InteractionIndex::build(wires);
+  }
+  expect_same_layer(all.wires, one.wires);
+  for (std::size_t k = 0; k < kPieceKindCount; ++k) expect_same_layer(all.pieces[k], one.pieces[k]);
+  EXPECT_EQ(all.unboxed_wires, one.unboxed_wires);
+  EXPECT_EQ(all.wire_ordinals, one.wire_ordinals);
+  // Items run by wire, then by part.
+  for (const auto& layer : all.pieces) {
+    EXPECT_TRUE(std::is_sorted(layer.items.begin(), layer.items.end(),
+                               [](const auto& a, const auto& b) { return a.payload < b.payload; }));
+  }
+}
+
+TEST(InteractionIndex, EmptyWireListGivesEmptyLayers) {
+  const InteractionIndex index = InteractionIndex::build(std::vector<WireModel>{});
+  EXPECT_TRUE(index.wires.items.empty());
+  for (const auto& layer : index.pieces) EXPECT_TRUE(layer.items.empty());
+  EXPECT_TRUE(index.wire_handles.empty());
+}
+
+}  // namespace
+}  // namespace vorn::pick

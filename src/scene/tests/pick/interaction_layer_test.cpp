@@ -1,0 +1,164 @@
+#include "scene/pick/interaction_layer.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+#include <tbb/global_control.h>
+
+#include "scene/pick/layer_queries.hpp"
+
+namespace vorn::pick {
+namespace {
+
+InteractionItem flat_item(double x0, double y0, double x1, double y1, std::uint64_t payload) {
+  return {{x0, y0, 0.0, x1, y1, 0.0}, payload};
+}
+
+TEST(InteractionLayer, EmptyLayerHasTheDefaultGrid) {
+  const InteractionLayer layer = build_bvh_from_items({});
+  EXPECT_EQ(layer.origin_x, 0.0);
+  EXPECT_EQ(layer.origin_y, 0.0);
+  EXPECT_EQ(layer.cell_size, 1.0);
+  EXPECT_EQ(layer.cols, 1u);
+  EXPECT_EQ(layer.rows, 1u);
+  EXPECT_EQ(layer.cell_start, (std::vector<std::uint32_t>{0, 0}));
+  EXPECT_TRUE(layer.cell_items.empty());
+  EXPECT_TRUE(layer.large_items.empty());
+  EXPECT_TRUE(layer.nodes.empty());
+  EXPECT_TRUE(layer.tree3d().nodes.empty());
+  EXPECT_TRUE(layer.tree3d().order.empty());
+}
+
+TEST(InteractionLayer, GridIsSizedFromTheItems) {
+  // One item: its plan area's square root.
+  const InteractionLayer one = build_bvh_from_items({flat_item(0, 0, 4, 9, 0)});
+  EXPECT_EQ(one.cell_size, 6.0);
+  EXPECT_EQ(one.cols, 2u);  // ceil(4 / 6) + 1
+  EXPECT_EQ(one.rows, 3u);  // ceil(9 / 6) + 1
+
+  // All items at one point: both extents 1e-9, a 2 x 2 grid.
+  std::vector<InteractionItem> same(5, flat_item(3, 3, 3, 3, 0));
+  const InteractionLayer point = build_bvh_from_items(same);
+  EXPECT_EQ(point.cell_size, 1e-9);
+  EXPECT_EQ(point.cols, 2u);
+  EXPECT_EQ(point.rows, 2u);
+
+  // Long and thin: at most 8192 columns.
+  std::vector<InteractionItem> thin;
+  for (int i = 0; i < 2000; ++i) thin.push_back(flat_item(i * 1e6, 0, i * 1e6, 0, static_cast<std::uint64_t>(i)));
+  const InteractionLayer line = build_bvh_from_items(thin);
+  EXPECT_LE(line.cols, 8192u);
+  EXPECT_GE(line.cell_size, (1999 * 1e6) / 8191);
+}
+
+TEST(InteractionLayer, ItemsOfMoreThan64CellsGoToThePlanTree) {
+  struct Case {
+    double width, height;
+    bool large;
+  };
+  // 8 x 8 cells stay in the grid, 5 x 13 do not.
+  const Case cases[] = {{7.5, 7.5, false}, {4.5, 12.5, true}, {0.5, 15.5, false}, {7.5, 8.5, true}};
+  for (const auto& c : cases) {
+    // 3199 points over (0, 0)-(20, 20) and the item under test: 3200 items, 400 a cell, unit cells.
+    std::vector<InteractionItem> items;
+    for (int i = 0; i < 3199; ++i) {
+      const double x = (i % 57) * 20.0 / 56, y = (i / 57) * 20.0 / 56;
+      items.push_back(flat_item(x, y, x, y, 0));
+    }
+    items.push_back(flat_item(0.25, 0.25, 0.25 + c.width, 0.25 + c.height, 99));
+    const InteractionLayer layer = build_bvh_from_items(items);
+    ASSERT_EQ(layer.cell_size, 1.0);
+    const bool large = std::find(layer.large_items.begin(), layer.large_items.end(), 3199u) != layer.large_items.end();
+    EXPECT_EQ(large, c.large) << c.width << " x " << c.height;
+  }
+}
+
+TEST(InteractionLayer, EveryCellListsItsItemsAscending) {
+  std::vector<InteractionItem> items;
+  for (int i = 0; i < 5000; ++i) {
+    const double x = (i * 7919) % 1000, y = (i * 104729) % 1000;
+    items.push_back(flat_item(x, y, x + (i % 13), y + (i % 7), static_cast<std::uint64_t>(i)));
+  }
+  const InteractionLayer layer = build_bvh_from_items(items);
+  for (std::size_t c = 0; c + 1 < layer.cell_start.size(); ++c) {
+    EXPECT_TRUE(std::is_sorted(layer.cell_items.begin() + layer.cell_start[c],
+                               layer.cell_items.begin() + layer.cell_start[c + 1]));
+  }
+  InteractionLayer single;
+  {
+    tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
+    single = build_bvh_from_items(items);
+  }
+  EXPECT_EQ(single.cell_items, layer.cell_items);
+  EXPECT_EQ(single.cell_start, layer.cell_start);
+  EXPECT_EQ(single.large_items, layer.large_items);
+  EXPECT_EQ(single.nodes, layer.nodes);
+}
+
+TEST(InteractionLayer, PlanTreeSplitsAtSeventeenLargeItemsAlongTheWiderAxis) {
+  auto large_items = [](int count, double height) {
+    // Small items first, so that the grid is fine enough for the big ones to cover many cells.
+    std::vector<InteractionItem> items;
+    for (int i = 0; i < 3200; ++i) {
+      const double x = (i % 57) * 1000.0 / 56, y = (i / 57) * 1000.0 / 56;
+      items.push_back(flat_item(x, y, x, y, 0));
+    }
+    for (int i = 0; i < count; ++i) items.push_back(flat_item(i, 0, i + 1000, height, static_cast<std::uint64_t>(i)));
+    return items;
+  };
+  const InteractionLayer sixteen = build_bvh_from_items(large_items(16, 1000));
+  ASSERT_EQ(sixteen.nodes.size(), 1u);
+  EXPECT_EQ(sixteen.nodes[0].left, -1);
+  EXPECT_EQ(sixteen.nodes[0].count, 16u);
+
+  const InteractionLayer seventeen = build_bvh_from_items(large_items(17, 1016));
+  ASSERT_EQ(seventeen.large_items.size(), 17u);
+  ASSERT_EQ(seventeen.nodes.size(), 3u);
+  EXPECT_EQ(seventeen.nodes[1].count, 8u);
+  EXPECT_EQ(seventeen.nodes[2].count, 9u);
+  EXPECT_EQ(seventeen.nodes[0].left, 1);
+  EXPECT_EQ(seventeen.nodes[0].right, 2);
+  // Box 0..1016 square: the split is along x, so the left half holds the eight smallest x.
+  for (std::uint32_t k = 0; k < 8; ++k) EXPECT_LT(seventeen.items[seventeen.large_items[k]].box[0], 8.0);
+}
+
+TEST(InteractionLayer, BuildBvhDropsUnusableRecords) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const KeyedBox records[] = {
+      {1, {0, 0, 0, 1, 1, 1}}, {2, {2, 0, 0, 1, 1, 1}}, {3, {nan, 0, 0, 1, 1, 1}},
+      {4, {0, 0, 0, inf, 1, 1}}, {5, {3, 3, 3, 3, 3, 3}}, {6, {0, 0, 0, 4, 4, 0}},
+  };
+  const InteractionLayer layer = build_bvh(records);
+  ASSERT_EQ(layer.items.size(), 3u);
+  EXPECT_EQ(layer.items[0].payload, 1u);
+  EXPECT_EQ(layer.items[1].payload, 5u);
+  EXPECT_EQ(layer.items[2].payload, 6u);
+}
+
+TEST(InteractionLayer, ThreeDimensionalTreeIsBuiltOnceOnFirstUse) {
+  std::vector<InteractionItem> items;
+  for (int i = 0; i < 40; ++i) items.push_back({{0, 0, double(i), 1, 1, double(i) + 0.5}, static_cast<std::uint64_t>(i)});
+  const InteractionLayer layer = build_bvh_from_items(items);
+  EXPECT_FALSE(layer.has_tree3d());
+  const Bvh3d& tree = layer.tree3d();
+  EXPECT_TRUE(layer.has_tree3d());
+  EXPECT_EQ(&tree, &layer.tree3d());
+  ASSERT_GE(tree.nodes.size(), 3u);
+  // Tall along z: the root splits along z, the twenty lowest go left.
+  for (std::uint32_t k = 0; k < tree.nodes[1].count; ++k) EXPECT_LT(items[tree.order[k]].box[2], 20.0);
+  std::vector<std::uint32_t> order = tree.order;
+  std::sort(order.begin(), order.end());
+  for (std::uint32_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+}
+
+TEST(InteractionLayer, TotalOrderPutsNegativeZeroFirst) {
+  EXPECT_LT(total_order_key(-0.0), total_order_key(0.0));
+  EXPECT_LT(total_order_key(-2.0), total_order_key(-1.0));
+  EXPECT_LT(total_order_key(-1.0), total_order_key(-0.0));
+  EXPECT_LT(total_order_key(1.0), total_order_key(2.0));
+}
+
+}  // namespace
+}  // namespace vorn::pick

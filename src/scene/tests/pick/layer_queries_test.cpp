@@ -1,0 +1,110 @@
+#include "scene/pick/layer_queries.hpp"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "pick_test_support.hpp"
+
+namespace vorn::pick {
+namespace {
+
+InteractionItem pair_item(Box3 box, std::uint32_t wire, std::uint32_t part) { return {box, pack_wire_part(wire, part)}; }
+
+InteractionLayer queried_layer() {
+  std::vector<InteractionItem> items{
+      pair_item({0, 0, 0, 10, 10, 0}, 2, 0),    pair_item({20, 20, 0, 30, 30, 0}, 1, 5),
+      pair_item({5, 5, 0, 5, 5, 0}, 3, 7),      pair_item({-100, -100, 0, 100, 100, 0}, 4, 0),
+      pair_item({40, 0, 0, 41, 1, 0}, 2, 1),
+  };
+  // Many small items make the grid fine, so that the big one lives in the plan tree.
+  for (std::uint32_t i = 0; i < 4000; ++i) {
+    const double x = -100.0 + (i % 63) * (195.0 / 62), y = -100.0 + (i / 63) * (195.0 / 62);
+    items.push_back(pair_item({x, y, 0, x + 0.5, y + 0.5, 0}, 100 + i, 0));
+  }
+  return build_bvh_from_items(std::move(items));
+}
+
+TEST(LayerQueries, WorldRectanglesAreClosedAndSorted) {
+  const InteractionLayer layer = queried_layer();
+  ASSERT_FALSE(layer.nodes.empty());
+  struct Case {
+    WorldRect rect;
+    std::vector<WirePart> expected;
+  };
+  const Case cases[] = {
+      // Touching an edge or a corner finds the item.
+      {{10, 10, 15, 15}, {{2, 0}, {4, 0}}},
+      {{30, 30, 35, 35}, {{1, 5}, {4, 0}}},
+      // A point item on the border.
+      {{5, 0, 6, 1}, {{2, 0}, {3, 7}, {4, 0}}},
+      // Ordered by wire, then part: (1, 5) before (2, 0).
+      {{9, 9, 21, 21}, {{1, 5}, {2, 0}, {4, 0}}},
+      {{200, 200, 300, 300}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<WirePart> found = query_rect_pairs(layer, c.rect);
+    std::erase_if(found, [](const WirePart& p) { return p.wire >= 100; });
+    EXPECT_EQ(found, c.expected) << c.rect[0] << " " << c.rect[1];
+  }
+}
+
+TEST(LayerQueries, InfiniteRectangleFindsAllAndNaNNothing) {
+  const InteractionLayer layer = queried_layer();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(query_rect_pairs(layer, {-inf, -inf, inf, inf}).size(), layer.items.size());
+  EXPECT_TRUE(query_rect_pairs(layer, {std::numeric_limits<double>::quiet_NaN(), 0, 10, 10}).empty());
+  // An item spread over many cells is reported once.
+  const auto wires = query_cells(layer, {-inf, -inf, inf, inf});
+  EXPECT_TRUE(std::is_sorted(wires.begin(), wires.end()));
+  EXPECT_EQ(std::adjacent_find(wires.begin(), wires.end()), wires.end());
+}
+
+TEST(LayerQueries, EmptyLayerAnswersNothing) {
+  const InteractionLayer layer = build_bvh_from_items({});
+  EXPECT_TRUE(query_rect_pairs(layer, {-1, -1, 1, 1}).empty());
+  const PickView view = test::plan_view(100, 100, 1);
+  EXPECT_TRUE(query_window_pairs(layer, {0, 0, 100, 100}, view.window_query()).empty());
+}
+
+TEST(LayerQueries, HandleLayersSortAsUnsignedNumbers) {
+  const KeyedBox records[] = {{0xffffffffffffffffull, {0, 0, 0, 1, 1, 0}}, {3, {0, 0, 0, 1, 1, 0}}, {3, {0, 0, 0, 2, 2, 0}}};
+  const InteractionLayer layer = build_bvh(records);
+  EXPECT_EQ(query_rect(layer, {0, 0, 1, 1}), (std::vector<std::uint64_t>{3, 0xffffffffffffffffull}));
+}
+
+TEST(LayerQueries, WindowQueriesProjectBoxes) {
+  const InteractionLayer layer = queried_layer();
+  // 1 px a unit, the origin at the window's centre (50, 50).
+  const PickView view = test::plan_view(100, 100, 1);
+  const WindowQuery q = view.window_query();
+  // Window (50..60, 40..50) is world (0..10, 0..10).
+  std::vector<WirePart> found = query_window_pairs(layer, {50, 40, 60, 50}, q);
+  std::erase_if(found, [](const WirePart& p) { return p.wire >= 100; });
+  EXPECT_EQ(found, (std::vector<WirePart>{{2, 0}, {3, 7}, {4, 0}}));
+  EXPECT_TRUE(layer.has_tree3d());
+  // Twice the same answer; the tree stays the one built first.
+  const Bvh3d* tree = &layer.tree3d();
+  std::vector<WirePart> again = query_window_pairs(layer, {50, 40, 60, 50}, q);
+  std::erase_if(again, [](const WirePart& p) { return p.wire >= 100; });
+  EXPECT_EQ(again, found);
+  EXPECT_EQ(tree, &layer.tree3d());
+  // A point item exactly on the window rectangle's corner.
+  EXPECT_TRUE(box_overlaps_window({5, 5, 0, 5, 5, 0}, {55, 45, 56, 46}, q));
+  EXPECT_FALSE(box_overlaps_window({5, 5, 0, 5, 5, 0}, {55.5f, 45, 56, 46}, q));
+}
+
+TEST(LayerQueries, BoxesReachingBehindTheEyeAreAlwaysKept) {
+  const PickView view = test::perspective_view(100, 100, {0, 0, 10});
+  const WindowQuery q = view.window_query();
+  // In front of the eye and far off to the side: not in a small window at the centre.
+  EXPECT_FALSE(box_overlaps_window({50, 50, 0, 51, 51, 0}, {45, 45, 55, 55}, q));
+  // One corner behind the eye (z above 10): kept whatever the rectangle.
+  EXPECT_TRUE(box_overlaps_window({50, 50, 0, 51, 51, 20}, {45, 45, 55, 55}, q));
+  EXPECT_TRUE(box_overlaps_window({50, 50, 0, 51, 51, 20}, {-1000, -1000, -999, -999}, q));
+  const InteractionLayer layer = build_bvh_from_items({pair_item({50, 50, 0, 51, 51, 20}, 9, 0)});
+  EXPECT_EQ(query_window_pairs(layer, {0, 0, 1, 1}, q), (std::vector<WirePart>{{9, 0}}));
+}
+
+}  // namespace
+}  // namespace vorn::pick

@@ -1,0 +1,21 @@
+# Object snapping: the settings, the search over the render wires near the cursor and the marker
+# shapes. The library's sources compile one by one, outside the unity batches, so that adding them
+# moves no other area's batch borders.
+file(GLOB vorn_snap_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
+set_source_files_properties(${vorn_snap_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# The snap marker and selection rectangle painted with the toolkit over the drawing widget.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
+file(GLOB vorn_snap_qt_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp")
+add_library(vorn_snap_qt STATIC ${vorn_snap_qt_sources})
+target_link_libraries(vorn_snap_qt PUBLIC vorn_viewer Qt6::Gui Qt6::Widgets)
+
+if(VORN_TESTS)
+  # Pixels read back from a real window over the GL drawing area (the tests run under Xvfb).
+  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/qt_overlay" vorn_viewer vorn_snap_qt vorn_gpu Qt6::Widgets)
+  # The toolkit's libraries keep allocations for the whole process: the pixel tests' leak
+  # suppressions serve this program too.
+  if(TARGET snap_qt_overlay_tests)
+    target_sources(snap_qt_overlay_tests PRIVATE "${PROJECT_SOURCE_DIR}/src/scene/pipeline/tests/gl/lsan_suppressions.cpp")
+  endif()
+endif()
