@@ -37,7 +37,7 @@ TEST(LayerQueries, WorldRectanglesAreClosedAndSorted) {
       {{10, 10, 15, 15}, {{2, 0}, {4, 0}}},
       {{30, 30, 35, 35}, {{1, 5}, {4, 0}}},
       // A point item on the border.
-      {{5, 0, 6, 1}, {{2, 0}, {3, 7}, {4, 0}}},
+      {{5, 5, 6, 6}, {{2, 0}, {3, 7}, {4, 0}}},
       // Ordered by wire, then part: (1, 5) before (2, 0).
       {{9, 9, 21, 21}, {{1, 5}, {2, 0}, {4, 0}}},
       {{200, 200, 300, 300}, {}},
