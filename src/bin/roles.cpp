@@ -1,13 +1,13 @@
 #include "bin/roles.hpp"
 
 #include "bin/crash_trace.hpp"
+#include "previewer/qt/shell_runtime.hpp"
 
 namespace vorn::app {
 
-std::string run_application(const std::optional<std::string>&) {
+std::string run_application(const std::optional<std::string>& file) {
   install_crash_trace_hook();
-  // The window, its drawing area and the product application are not part of this build yet.
-  return "the interactive viewer is not available in this build; use --analyze-json";
+  return previewer::run_previewer(file);
 }
 
 std::string run_media_viewer_host(const std::string&) {

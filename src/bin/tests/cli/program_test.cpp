@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -96,13 +97,23 @@ TEST_F(Program, ReportOfADrawingAndAnUnwritableTarget) {
   EXPECT_EQ(bad.err, "cannot write no/such/dir/out.json: No such file or directory\n");
 }
 
-TEST_F(Program, HostRoleWinsAndTheInteractiveRoleSaysItIsMissing) {
+TEST_F(Program, HostRoleWinsAndTheInteractiveRoleNeedsADisplay) {
   auto host = run_vorn({"--media-viewer-host", "req.json", "--analyze-json", "out.json", "x.dwg"}, dir_);
   EXPECT_EQ(host.exit_code, 1);
   EXPECT_FALSE(fs::exists(dir_ / "out.json"));
+  // Without an X display the window cannot open: the role says so and fails.
+  const char* display = std::getenv("DISPLAY");
+  const std::optional<std::string> saved = display ? std::optional<std::string>(display) : std::nullopt;
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::optional<std::string> saved_platform = platform ? std::optional<std::string>(platform) : std::nullopt;
+  ::unsetenv("DISPLAY");
+  ::unsetenv("QT_QPA_PLATFORM");
   auto viewer = run_vorn({}, dir_);
+  if (saved) ::setenv("DISPLAY", saved->c_str(), 1);
+  if (saved_platform) ::setenv("QT_QPA_PLATFORM", saved_platform->c_str(), 1);
   EXPECT_EQ(viewer.exit_code, 1);
   EXPECT_TRUE(viewer.err.starts_with("Error: "));
+  EXPECT_NE(viewer.err.find("X display"), std::string::npos);
 }
 
 TEST_F(Program, FailuresOnAnyThreadAppendOneRecordEach) {

@@ -1,0 +1,36 @@
+#include "previewer/app_data.hpp"
+
+#include <algorithm>
+
+namespace vorn::previewer {
+
+void ensure_app_id(zaruziru::Document& document, zaruziru::Handle entity, std::string_view application,
+                   const std::optional<std::vector<zaruziru::ExtendedDataValue>>& values) {
+  using zaruziru::Handle;
+  if (values && document.app_ids.get(application) == nullptr) {
+    // A new table entry takes the larger of the two handle counters; both move past it.
+    const Handle handle{std::max(document.next_handle.value, document.header.handseed.value)};
+    zaruziru::AppId id{std::string(application)};
+    id.handle = handle;
+    if (document.app_ids.add(std::move(id))) {
+      document.next_handle = Handle{handle.value + 1};
+      document.header.handseed = Handle{handle.value + 1};
+    }
+  }
+  std::optional<Handle> id_handle;
+  if (const zaruziru::AppId* id = document.app_ids.get(application)) id_handle = id->handle;
+  zaruziru::AnyEntity* target = document.get_entity_mut(entity);
+  if (!target) return;
+  zaruziru::ExtendedData& data = target->common.extra_mut().extended_data;
+  std::vector<zaruziru::ExtendedDataRecord> kept;
+  for (zaruziru::ExtendedDataRecord& record : data.records) {
+    if (record.application_name != application) kept.push_back(std::move(record));
+  }
+  if (values) kept.push_back(zaruziru::ExtendedDataRecord{std::string(application), *values});
+  data.records = std::move(kept);
+  if (id_handle) {
+    std::erase_if(data.raw_blocks, [&](const zaruziru::RawExtendedDataBlock& b) { return b.application == *id_handle; });
+  }
+}
+
+}  // namespace vorn::previewer

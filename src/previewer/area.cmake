@@ -1,0 +1,27 @@
+# The interactive application: its state, messages, update and subscription, and the shell over the
+# GUI toolkit (qt/) that runs them. A library of its own, linked by the executable's interactive role;
+# vorn_viewer stays free of the toolkit.
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
+
+file(GLOB_RECURSE vorn_previewer_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
+list(FILTER vorn_previewer_sources EXCLUDE REGEX "/tests/")
+add_library(vorn_previewer STATIC ${vorn_previewer_sources})
+set_target_properties(vorn_previewer PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+target_link_libraries(vorn_previewer PUBLIC vorn_viewer vorn_gpu vorn_keys_qt Qt6::Gui Qt6::Widgets)
+# The toolkit's keyword macros (slots, signals, emit) would rewrite names of the document library's
+# headers in the same unity batches.
+target_compile_definitions(vorn_previewer PUBLIC QT_NO_KEYWORDS)
+
+if(VORN_TESTS)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+  # The state and its update without windows.
+  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/core" vorn_previewer)
+  # The application in a real window under the X display (scripts/test starts Xvfb), and the
+  # executable driven from outside.
+  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/window" vorn_previewer Qt6::Test)
+  if(TARGET previewer_window_tests)
+    target_compile_definitions(previewer_window_tests PRIVATE VORN_EXECUTABLE="$<TARGET_FILE:vorn>")
+    add_dependencies(previewer_window_tests vorn)
+  endif()
+endif()

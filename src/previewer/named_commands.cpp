@@ -1,0 +1,206 @@
+#include "previewer/named_commands.hpp"
+
+#include "previewer/shell_seams.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+constexpr auto kTypedCommandPause = std::chrono::seconds(2);
+
+void clear_typed_command(PreviewerApp& app) {
+  app.typed_code.clear();
+  app.last_code_key.reset();
+}
+
+Task ready_path(PathMessage message) { return Task::ready(message::Path{std::move(message)}); }
+
+}  // namespace
+
+bool cancel_grip_drag(PreviewerApp& app) {
+  if (!app.grip_drag) return false;
+  app.grip_drag.reset();
+  app.snap_hit.reset();
+  app.object_snap.base_point.reset();
+  app.view_generation += 1;
+  app.preview_overlay.reset();
+  return true;
+}
+
+void refresh_scene(PreviewerApp& app) {
+  cancel_grip_drag(app);
+  app.saved_selection.reset();
+  app.scene->change_log.reset();
+  app.path_drawing = false;
+  app.path_points.clear();
+  app.path_segments.clear();
+  app.path_preview_point.reset();
+  if (app.path_temp_entity) {
+    app.scene->document.take_entity(*app.path_temp_entity);
+    app.scene->mark_document_changed();
+    app.path_temp_entity.reset();
+  }
+  app.text_pick_active = app.branch_pick_active = app.batch_pick_active = app.batch_point_active = false;
+  app.selection_corner.reset();
+  app.selection_band.reset();
+  app.picked_texts.clear();
+  app.picked_text_set.clear();
+  app.picked_paths.clear();
+  app.picked_path_set.clear();
+  app.sleeve_texts.clear();
+  app.sleeve_text_set.clear();
+  app.pending_batch_blocks.clear();
+  app.circuit_marking_active = false;
+  app.picked_number_texts.clear();
+  app.origin_pick_active = false;
+  app.serial_placement.reset();
+  app.media_insert_url.reset();
+  app.media_pick_url.reset();
+  app.serial_scale_pick_active = false;
+  app.position_pick_active = false;
+  app.snap_hit.reset();
+  app.scene->set_preview_items({});
+  if (!app.scene->selected_handles.empty()) app.scene->selected_handles.clear();
+  app.scene->selection_generation += 2;
+}
+
+Task handle_cancel(PreviewerApp& app) {
+  using namespace path_message;
+  clear_typed_command(app);
+  if (cancel_grip_drag(app)) {
+    place_media_viewers(app);
+    return Task::none();
+  }
+  if (app.origin_pick_active) {
+    app.origin_pick_active = false;
+    app.snap_hit.reset();
+    app.scene->clear_selection();
+    return Task::none();
+  }
+  if (app.erase_state != 0) {
+    app.erase_state = 0;
+    return Task::none();
+  }
+  if (app.circuit_marking_active) return Task::ready(message::Circuit{circuit_message::CancelMarking{}});
+  if (app.media_pick_url) {
+    app.media_pick_url.reset();
+    app.scene->clear_selection();
+    app.status_text = app.ui_text.get("message.cancelled");
+    return Task::none();
+  }
+  if (app.media_insert_url) {
+    app.media_insert_url.reset();
+    app.snap_hit.reset();
+    app.status_text = app.ui_text.get("viewer.insertCancelled");
+    return Task::none();
+  }
+  if (app.serial_placement) {
+    app.serial_placement.reset();
+    app.snap_hit.reset();
+    app.serial_status_text = app.ui_text.get("serial.placementCancelled");
+    return Task::none();
+  }
+  if (app.serial_scale_pick_active) {
+    app.serial_scale_pick_active = false;
+    app.scene->clear_selection();
+    app.serial_status_text = app.ui_text.get("serial.placementCancelled");
+    return Task::none();
+  }
+  if (app.position_pick_active) {
+    app.position_pick_active = false;
+    app.status_text = app.ui_text.get("message.cancelled");
+    return Task::none();
+  }
+  if (app.text_pick_active) return ready_path(CancelTextPick{});
+  if (app.branch_pick_active) return ready_path(CancelBranchPick{});
+  if (app.batch_point_active) return ready_path(SkipBatchPoint{});
+  if (app.batch_pick_active) return ready_path(CancelBatchPick{});
+  if (app.path_drawing) return ready_path(CancelDrawing{});
+  app.selection_corner.reset();
+  app.selection_band.reset();
+  app.hover_probe.reset();
+  app.scene->set_focus_handle(std::nullopt);
+  app.scene->clear_selection();
+  return Task::none();
+}
+
+Task handle_confirm(PreviewerApp& app) {
+  using namespace path_message;
+  clear_typed_command(app);
+  if (app.erase_state != 0) {
+    const std::vector<Handle> selected = sorted_selection(*app.scene);
+    if (!selected.empty()) {
+      app.erase_state = 0;
+      delete_with_history(app, selected);
+    } else {
+      app.erase_state = app.erase_state == 1 ? 2 : 0;
+    }
+    return Task::none();
+  }
+  if (app.media_pick_url) return Task::none();
+  if (app.branch_pick_active) return ready_path(FinishBranchPick{});
+  if (app.batch_point_active) return ready_path(SkipBatchPoint{});
+  if (app.batch_pick_active) return ready_path(FinishBatchPick{});
+  if (app.serial_scale_pick_active) return Task::none();
+  if (app.path_drawing) return ready_path(FinishDrawing{});
+  if (app.text_pick_active) return ready_path(FinishTextPick{});
+  if (!app.circuits.empty()) return Task::ready(message::Circuit{circuit_message::NextCircuit{}});
+  return Task::none();
+}
+
+Task handle_select_all(PreviewerApp& app) {
+  if (app.in_interactive_mode()) return Task::none();
+  scene::HandleSet all;
+  for (const zaruziru::EntityPtr& entity : app.scene->document.entities) {
+    if (!entity) continue;
+    const zaruziru::EntityKind kind = entity->kind();
+    if (kind == zaruziru::EntityKind::Block || kind == zaruziru::EntityKind::BlockEnd) continue;
+    all.insert(entity->handle());
+  }
+  app.scene->set_selected_handles(std::move(all));
+  app.scene->selection_generation += 1;
+  return Task::none();
+}
+
+Task handle_erase(PreviewerApp& app) {
+  if (app.text_pick_active || app.branch_pick_active || app.batch_pick_active || app.batch_point_active ||
+      app.position_pick_active || app.path_drawing || app.circuit_marking_active || app.media_insert_url ||
+      app.serial_placement || app.serial_scale_pick_active) {
+    return Task::none();
+  }
+  app.erase_state = 1;
+  return Task::none();
+}
+
+Task handle_typed_key_timeout(PreviewerApp& app, Clock::time_point now) {
+  if (app.last_code_key && now - *app.last_code_key > kTypedCommandPause) clear_typed_command(app);
+  return Task::none();
+}
+
+Task handle_path_draw_key(PreviewerApp& app, char32_t character) {
+  if (!app.path_drawing) return Task::none();
+  const char32_t lower = (character >= U'A' && character <= U'Z') ? character - U'A' + U'a' : character;
+  if (lower == U'a') return ready_path(path_message::ArcMode{});
+  if (lower == U'l') return ready_path(path_message::LineMode{});
+  if (lower == U'u') return ready_path(path_message::UndoPoint{});
+  return Task::none();
+}
+
+Task handle_canvas_exited(PreviewerApp& app) {
+  app.canvas_cursor.reset();
+  app.snap_hit.reset();
+  app.hover_probe.reset();
+  app.scene->set_focus_handle(std::nullopt);
+  return Task::none();
+}
+
+bool delete_with_history(PreviewerApp& app, const std::vector<Handle>& handles) {
+  std::optional<std::vector<Handle>> before = sorted_selection(*app.scene);
+  app.scene->change_log.reset();
+  app.scene->begin_change_log();
+  app.scene->delete_entities(handles);
+  if (!commit_edit_to_history(*app.scene, app.undo_history, before)) return false;
+  app.edit_revision += 1;
+  return true;
+}
+
+}  // namespace vorn::previewer

@@ -1,0 +1,151 @@
+#include "previewer/open_flow.hpp"
+
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "io/load_drawing.hpp"
+#include "io/path_text.hpp"
+#include "io/read_summary_fields.hpp"
+#include "previewer/shell_seams.hpp"
+#include "scene/mod/conversion_services.hpp"
+#include "scene/mod/scene_switches.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+bool is_clean(const io::LoadPayload& payload) {
+  for (const io::XrefReport& report : payload.xref_reports) {
+    if (report.status != io::XrefStatus::Bound) return false;
+  }
+  if (payload.read_summary && !io::summary_is_clean(*payload.read_summary)) return false;
+  return payload.corrupt_dropped == 0 && payload.xref_dropped == 0;
+}
+
+// The name shown before a failure: the last component of the path, "drawing" without one.
+std::string failure_name(const std::filesystem::path& path) {
+  const std::filesystem::path name = path.filename();
+  return name.empty() ? std::string("drawing") : io::path_text(name);
+}
+
+}  // namespace
+
+std::vector<std::string> open_dialog_filters() {
+  return {"CAD Files (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)", "DWG Files (*.dwg *.DWG)", "DXF Files (*.dxf *.DXF)",
+          "Backup / Autosave (*.bak *.sv$ *.BAK)", "All Files (*)"};
+}
+
+bool is_openable_drawing(const std::filesystem::path& path) {
+  const std::string ext = io::lower_extension(path);
+  return ext == "dwg" || ext == "dxf" || ext == "bak" || ext == "sv$";
+}
+
+Task handle_open(PreviewerApp& app) {
+  if (app.open_dialog_open) return Task::none();
+  app.open_dialog_open = true;
+  return Task{task::FileDialog{std::string(kOpenDialogTitle), open_dialog_filters(),
+                               [](std::optional<std::filesystem::path> chosen) -> PreviewerMessage {
+                                 message::OpenDialogClosed closed;
+                                 if (chosen) {
+                                   std::error_code ec;
+                                   const std::uintmax_t size = std::filesystem::file_size(*chosen, ec);
+                                   closed.chosen.emplace(*chosen, ec ? 0 : static_cast<std::uint64_t>(size));
+                                 }
+                                 return closed;
+                               }}};
+}
+
+Task handle_open_dialog_closed(PreviewerApp& app, message::OpenDialogClosed closed) {
+  app.open_dialog_open = false;
+  if (!closed.chosen) return Task::none();
+  return Task::ready(message::OpenPath{std::move(closed.chosen->first)});
+}
+
+Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& path) {
+  app.open_generation = io::next_open_generation(app.open_generation);
+  close_media_viewers(app);
+  if (!is_openable_drawing(path)) {
+    app.load_status = load_status::Failed{"Unsupported file type: " + io::path_text(path)};
+    return Task::none();
+  }
+  app.save_dialog_generation += 1;
+  app.save_dialog_open = false;
+  app.save_generation.reset();
+  app.document_path.reset();
+  app.document_file_state.reset();
+  app.document_recovered = false;
+  app.save_status.reset();
+  auto progress = std::make_shared<io::LoadProgress>();
+  app.load_status = load_status::Loading{path, progress};
+  const std::uint64_t generation = app.open_generation;
+  return Task::background([generation, path, progress]() -> PreviewerMessage {
+    io::LoadRequest request;
+    request.path = path;
+    request.progress = progress;
+    io::PendingOpen pending = io::load_drawing(std::move(request));
+    return message::DrawingLoaded{io::OpenResult{generation, pending.take()}};
+  });
+}
+
+void PreviewerApp::adopt_opened_file(const std::filesystem::path& path, const io::LoadPayload& payload) {
+  auto stamp = io::file_stamp(path);
+  document_file_state = stamp ? std::optional(*stamp) : std::nullopt;
+  const std::string ext = io::lower_extension(path);
+  document_recovered = !stamp || !is_clean(payload) || !(ext == "dwg" || ext == "dxf");
+  document_path = path;
+  save_dialog_generation += 1;
+  save_dialog_open = false;
+  save_generation.reset();
+  save_status.reset();
+}
+
+Task discard_stale_open_result(std::uint64_t generation, std::uint64_t current, io::OpenResult result) {
+  scene::services::diag_trace(fmt::format("[perf] open-result-discard generation={} current={} success={}", generation,
+                                          current, std::holds_alternative<io::OpenedDrawing>(result.outcome)));
+  // The result travels into the work whole: the GUI thread never frees a stale document.
+  auto held = std::make_shared<std::optional<io::OpenResult>>(std::move(result));
+  return Task::background([held, current]() mutable -> PreviewerMessage {
+    io::discard_open_result(std::move(**held), current);
+    held->reset();
+    return message::TaskFinished{};
+  });
+}
+
+Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
+  io::OpenResult& result = loaded.result;
+  const auto* loading = std::get_if<load_status::Loading>(&app.load_status);
+  if (!loading || result.generation != app.open_generation) {
+    return discard_stale_open_result(result.generation, app.open_generation, std::move(result));
+  }
+  if (auto* failure = std::get_if<io::OpenFailure>(&result.outcome)) {
+    app.load_status = load_status::Failed{failure_name(loading->path) + ": " + failure->message};
+    return Task::none();
+  }
+  io::OpenedDrawing& opened = std::get<io::OpenedDrawing>(result.outcome);
+  const std::filesystem::path path = opened.path;
+  app.adopt_opened_file(path, opened.loaded.payload);
+  load_marker_templates(app, std::move(opened.loaded.document), std::move(opened.loaded.payload), path);
+  app.serial_markers = collect_serial_markers(*app.scene);
+  app.load_status = load_status::Loaded{path};
+  const std::uint64_t generation = result.generation;
+  return Task::window(task::WindowOp::SizeQuery, app.main_window,
+                      [generation, window = app.main_window](const task::WindowAnswer& answer) -> std::optional<PreviewerMessage> {
+                        return message::LoadStageResult{generation, window, answer.size};
+                      });
+}
+
+Task handle_load_stage_result(PreviewerApp&, const message::LoadStageResult& stage) {
+  return Task::window(task::WindowOp::ScaleFactorQuery, stage.window,
+                      [stage](const task::WindowAnswer& answer) -> std::optional<PreviewerMessage> {
+                        return message::ViewportGridReady{stage.open_generation, stage.size, answer.scale_factor};
+                      });
+}
+
+Task handle_viewport_grid_ready(PreviewerApp& app, const message::ViewportGridReady& ready) {
+  if (ready.open_generation != app.open_generation) return Task::none();
+  if (!std::holds_alternative<load_status::Loaded>(app.load_status)) return Task::none();
+  lay_out_loaded_views(app, ready.area, ready.scale_factor);
+  return Task::none();
+}
+
+}  // namespace vorn::previewer

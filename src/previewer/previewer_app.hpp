@@ -1,0 +1,242 @@
+#pragma once
+
+// The one state record of the interactive viewer. It is built once by `boot`, read by the view and
+// the subscription, and changed only by `update`, on the GUI thread. It owns everything it refers
+// to, the opened drawing's scene among it.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "i18n/ui_text.hpp"
+#include "io/file_identity.hpp"
+#include "io/load_progress.hpp"
+#include "keyboard/keyboard_shortcuts.hpp"
+#include "previewer/display_settings.hpp"
+#include "previewer/edit_history.hpp"
+#include "previewer/previewer_message.hpp"
+#include "previewer/task.hpp"
+#include "scene/mod/scene.hpp"
+#include "scene/shared_handle_set.hpp"
+#include "snap/snap_settings.hpp"
+
+namespace vorn::previewer {
+
+using zaruziru::Handle;
+
+// The side panel's tabs, in the order they are shown.
+enum class PanelTab : std::uint8_t { OneToOne, Path, Circuit, Media, Settings, Serial };
+
+namespace load_status {
+struct Idle {};
+struct Loading {
+  std::filesystem::path path;
+  io::SharedLoadProgress progress;
+};
+struct Failed {
+  std::string message;
+};
+struct Loaded {
+  std::filesystem::path path;
+};
+}  // namespace load_status
+
+using LoadStatus = std::variant<load_status::Idle, load_status::Loading, load_status::Failed, load_status::Loaded>;
+
+enum class SaveStatus : std::uint8_t { Saving, Saved, Failed };
+
+// The saved-state stamp of a save in progress: the save's generation and the edit revision it writes.
+struct SavingRevision {
+  std::uint64_t generation = 0;
+  std::uint64_t revision = 0;
+};
+
+struct OneToOnePosition {
+  bool set = false;
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+// What the serial panel found in the drawing: marker and counter entities by serial number.
+struct SerialMarkers {
+  std::vector<std::pair<std::string, Handle>> markers;
+  std::vector<std::pair<std::string, Handle>> counters;
+};
+
+// One open media viewer window of the media panel.
+struct MediaViewer {
+  Handle marker;
+  std::string url;
+  bool placement_pending = false;
+};
+
+// The pointer resting in the drawing area: when it moved last, where, and the area's size.
+struct HoverProbe {
+  std::chrono::steady_clock::time_point time;
+  Size2 cursor{0.0f, 0.0f};
+  Size2 canvas_size{0.0f, 0.0f};
+};
+
+struct PreviewerApp {
+  // --- Opened file and saving ----------------------------------------------------------------
+  std::optional<std::filesystem::path> document_path;
+  std::optional<io::FileStamp> document_file_state;
+  bool document_recovered = false;
+  std::optional<std::uint64_t> save_generation;
+  std::uint64_t save_generation_counter = 0;
+  std::optional<SavingRevision> saving_revision;
+  std::uint64_t saved_revision = 0;
+  std::uint64_t edit_revision = 0;
+  bool save_dialog_open = false;
+  std::uint64_t save_dialog_generation = 0;
+  std::optional<SaveStatus> save_status;
+  std::optional<std::filesystem::path> startup_path;
+  bool no_startup_path = true;
+  // A save the media panel asked for, run by the next hover tick.
+  bool autosave_pending = false;
+
+  // --- Opened drawing ----------------------------------------------------------------------------
+  std::unique_ptr<scene::Scene> scene = std::make_unique<scene::Scene>();
+  LoadStatus load_status = load_status::Idle{};
+  std::uint64_t open_generation = 0;
+  EditHistory undo_history;
+  snap::ObjectSnapSettings object_snap;
+  scene::SharedHandleSet highlight_set;
+  bool highlight_active = false;
+  bool blink_phase_on = true;
+  SerialMarkers serial_markers;
+
+  // --- Texts, keys and window --------------------------------------------------------------------
+  i18n::UiText ui_text;
+  keyboard::KeyboardShortcuts key_bindings;
+  WindowId main_window;
+  std::optional<NativeHandle> main_hwnd;
+  std::vector<MonitorPreset> monitor_presets;
+  MonitorPreset fullscreen_target;
+  PanelTab active_tab = PanelTab::OneToOne;
+  std::uint8_t visible_panel_mask = 0x3F;
+  float spinner_angle = 0.0f;
+  Size2 one_to_one_window_size{404.0f, 884.0f};
+
+  // --- Settings as edited in the settings tab ----------------------------------------------------
+  std::string monitor_height_text, vertical_pixels_text, correction_text, offset_step_text;
+  std::uint64_t grid_rows = 1, grid_cols = 1;
+  std::string grid_rows_text, grid_cols_text;
+  std::string col_frame_text, row_frame_text, line_weight_text, highlight_weight_text;
+  std::string media_viewer_width_text, media_viewer_height_text, media_viewer_offset_x_text, media_viewer_offset_y_text;
+  std::string serial_marker_scale_text;
+  Size2 panel_offset{0.0f, 0.0f};
+  std::int32_t speech_rate = 0;
+  OneToOnePosition one_to_one_position;
+  bool start_fullscreen = false, panel_dock_right = true, independent_viewports = false, highlight_blink = false,
+       show_serial_panel = true, media_viewer_autoplay = false, serial_default_open = false;
+  std::string serial_port_name;
+  bool serial_open = false;
+  std::uint8_t startup_tick_count = 255;
+
+  // --- Start-up and open -------------------------------------------------------------------------
+  bool open_dialog_open = false;
+  bool serial_detect_running = true;
+  std::uint32_t fullscreen_hold = 0;
+  bool fullscreen_active = false;
+  bool place_after_hold = false;
+  bool startup_place_windows = false;
+  bool startup_continued = false;
+
+  // --- Pointer and view --------------------------------------------------------------------------
+  std::size_t pan_viewport = 0;
+  std::optional<Size2> pan_anchor;
+  double pan_scale = 1.0;
+  bool panning = false;
+  std::optional<std::chrono::steady_clock::time_point> last_middle_press;
+  std::optional<HoverProbe> hover_probe;
+  Size2 canvas_size{0.0f, 0.0f};
+  std::optional<Size2> canvas_cursor;
+  Size2 window_cursor{0.0f, 0.0f};
+  Size2 tab_press_position{0.0f, 0.0f};
+  std::optional<std::size_t> pressed_tab;
+  bool tab_dragged = false;
+  bool shift_held = false;
+  std::optional<Size2> selection_corner;
+  std::optional<std::array<Size2, 2>> selection_band;
+  std::optional<std::pair<Handle, std::uint64_t>> grip_drag;
+  std::optional<std::vector<Handle>> saved_selection;
+  std::optional<std::array<double, 3>> snap_hit;
+  std::shared_ptr<std::optional<scene::WireList>> preview_overlay;
+  std::uint64_t view_generation = 0;
+  std::size_t active_viewport = 0;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> saved_tile_layout;
+  double view_scale = 1.0;
+
+  // --- Typed commands and prompts ----------------------------------------------------------------
+  std::string typed_code;
+  std::optional<std::chrono::steady_clock::time_point> last_code_key;
+  std::optional<std::chrono::steady_clock::time_point> exit_pressed_at;
+  // 0 off, 1 erase armed, 2 armed and the last confirmation found nothing selected.
+  std::uint8_t erase_state = 0;
+  bool origin_pick_active = false;
+  bool position_pick_active = false;
+  std::optional<std::string> status_text;
+
+  // --- Panels ------------------------------------------------------------------------------------
+  bool path_drawing = false;
+  std::optional<std::array<double, 3>> path_preview_point;
+  std::optional<Handle> path_temp_entity;
+  std::vector<std::array<double, 3>> path_points;
+  std::vector<std::uint8_t> path_segments;
+  std::vector<Handle> picked_texts, picked_paths, sleeve_texts;
+  std::set<Handle> picked_text_set, picked_path_set, sleeve_text_set;
+  std::vector<Handle> pending_batch_blocks, picked_number_texts;
+  std::vector<std::vector<Handle>> circuits;
+  bool text_pick_active = false, branch_pick_active = false, batch_pick_active = false, batch_point_active = false,
+       circuit_marking_active = false;
+  std::optional<std::string> pick_status_text;
+  std::vector<MediaViewer> media_viewers;
+  std::vector<Handle> media_marker_handles;
+  std::optional<std::pair<Handle, std::chrono::steady_clock::time_point>> last_marker_click;
+  std::optional<std::string> media_insert_url;
+  std::optional<std::string> media_pick_url;
+  std::optional<std::string> serial_status_text;
+  bool serial_scale_pick_active = false;
+  std::optional<std::string> serial_placement;
+  std::vector<std::string> serial_ports;
+
+  // --- Secondary window --------------------------------------------------------------------------
+  std::optional<WindowId> one_to_one_window;
+  std::optional<NativeHandle> one_to_one_hwnd;
+
+  // --- Operations --------------------------------------------------------------------------------
+  // Builds the state from the settings file, the texts and the shortcut file, with the start-up task.
+  static std::pair<PreviewerApp, Task> boot(const std::optional<std::filesystem::path>& startup_path);
+  // The same from a settings record already read (tests give their own).
+  static std::pair<PreviewerApp, Task> boot_with(const DisplayCalibration& settings,
+                                                 const std::optional<std::filesystem::path>& startup_path);
+
+  // One message, on the GUI thread; the task of its handling.
+  Task update(PreviewerMessage message);
+
+  // Once after the boot: the command-line drawing (and the start-up fullscreen) as messages.
+  Task start_up_continuation();
+
+  // A pick, placement or drawing mode of the panels waits for pointer input.
+  bool in_interactive_mode() const;
+
+  // The document fields after a drawing was taken over.
+  void adopt_opened_file(const std::filesystem::path& path, const io::LoadPayload& payload);
+};
+
+// The text an input field shows for a number: ten decimals, then trailing zeros and point removed.
+std::string format_number(double value);
+
+// The window's title for the state: the product name, the drawing, the save state.
+std::string window_title(const PreviewerApp& app);
+
+}  // namespace vorn::previewer

@@ -1,0 +1,115 @@
+#include "previewer/qt/main_window.hpp"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "scene/pipeline/gl/drawing_area.hpp"
+
+namespace vorn::previewer {
+
+MainWindow::MainWindow(WindowId id, Sink sink) : id_(id), sink_(std::move(sink)) {
+  setAcceptDrops(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  area_ = new pipeline::DrawingArea(this);
+  area_->setMouseTracking(true);
+  area_->installEventFilter(this);
+  layout->addWidget(area_);
+  status_ = new QLabel(this);
+  status_->setStyleSheet("QLabel { color: #e6e6e6; background: rgba(0, 0, 0, 140); padding: 4px 8px; }");
+  status_->move(8, 8);
+  status_->hide();
+}
+
+Size2 MainWindow::area_size() const {
+  return {static_cast<float>(area_->width()), static_cast<float>(area_->height())};
+}
+
+void MainWindow::set_status_line(const std::string& text) {
+  const QString shown = QString::fromStdString(text);
+  if (status_->text() != shown) {
+    status_->setText(shown);
+    status_->adjustSize();
+  }
+  status_->setVisible(!text.empty());
+  if (!text.empty()) status_->raise();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != area_) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      const QPointF p = static_cast<QMouseEvent*>(event)->position();
+      sink_(message::CursorMoved{id_, {static_cast<float>(p.x()), static_cast<float>(p.y())}});
+      break;
+    }
+    case QEvent::MouseButtonPress: {
+      const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+      if (button == Qt::LeftButton) sink_(message::CanvasEvent{});
+      if (button == Qt::RightButton) sink_(message::CanvasRightPressed{});
+      if (button == Qt::MiddleButton) sink_(message::PanPressed{});
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+      if (button == Qt::LeftButton) sink_(message::CanvasReleased{});
+      if (button == Qt::MiddleButton) sink_(message::PanReleased{});
+      break;
+    }
+    case QEvent::Wheel: {
+      const auto* wheel = static_cast<QWheelEvent*>(event);
+      // One notch of a wheel is 120 eighths of a degree: a line step of 1.
+      const float lines = static_cast<float>(wheel->angleDelta().y()) / 120.0f;
+      sink_(message::CanvasScrolled{lines, area_size()});
+      break;
+    }
+    case QEvent::Leave:
+      sink_(message::CanvasExited{});
+      sink_(message::PointerEvent{PointerEventKind::PointerLeft, id_});
+      break;
+    default: break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Closing asks first; the answer decides.
+  event->ignore();
+  sink_(message::CloseRequested{});
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Resized, area_size(), {}}, id_});
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      sink_(message::OpenDroppedFile{std::filesystem::path(url.toLocalFile().toStdString())});
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+    sink_(message::PointerEvent{PointerEventKind::FocusLost, id_});
+    sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Unfocused, area_size(), {}}, id_});
+  }
+}
+
+}  // namespace vorn::previewer

@@ -1,0 +1,277 @@
+#include "previewer/qt/shell_runtime.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include <fmt/format.h>
+
+#include "i18n/qt/qt_key_events.hpp"
+#include "io/path_text.hpp"
+#include "keyboard/key_events.hpp"
+#include "previewer/qt/main_window.hpp"
+#include "scene/pipeline/gl/drawing_area.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+// The text over the drawing area while an open runs or after it failed.
+std::string status_line(const PreviewerApp& app) {
+  if (const auto* loading = std::get_if<load_status::Loading>(&app.load_status)) {
+    const unsigned permyriad = loading->progress ? loading->progress->progress.load() : 0;
+    return fmt::format("{} {}%", io::path_text(loading->path.filename()), permyriad / 100);
+  }
+  if (const auto* failed = std::get_if<load_status::Failed>(&app.load_status)) return failed->message;
+  return app.status_text.value_or(std::string());
+}
+
+// Hands a message made on a worker thread to the receiver, unless it is gone.
+void post_to(const std::shared_ptr<Mailbox>& mailbox, PreviewerMessage message) {
+  auto held = std::make_shared<PreviewerMessage>(std::move(message));
+  std::lock_guard guard(mailbox->lock);
+  if (!mailbox->receiver) return;
+  auto* runtime = static_cast<ShellRuntime*>(mailbox->receiver);
+  QMetaObject::invokeMethod(
+      runtime, [runtime, held] { runtime->deliver(std::move(*held)); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, std::optional<DisplayCalibration> settings)
+    : mailbox_(std::make_shared<Mailbox>()) {
+  mailbox_->receiver = this;
+  auto [app, boot_task] =
+      settings ? PreviewerApp::boot_with(*settings, startup_path) : PreviewerApp::boot(startup_path);
+  app_ = std::move(app);
+  window_ = std::make_unique<MainWindow>(app_.main_window, [this](PreviewerMessage m) { deliver(std::move(m)); });
+  window_->drawing_area()->set_frame_source(pipeline::FrameSource{
+      {}, [this] {
+        pipeline::RenderFrame frame;
+        frame.bg_color = app_.scene->model_background;
+        return frame;
+      }});
+  // Key presses of every window of the application, with whether a text field took them.
+  keys_ = std::make_unique<i18n::KeyboardEventFilter>([this](const keyboard::KeyboardEvent& event) {
+    const std::optional<keyboard::KeyboardMessage> converted = keyboard::shortcut_for_key_event(event);
+    if (!converted) return;
+    if (const auto* press = std::get_if<keyboard::KeyPressed>(&*converted)) {
+      post(message::KeyPressed{*press, app_.main_window});
+    } else if (const auto* mods = std::get_if<keyboard::ModifiersChanged>(&*converted)) {
+      post(message::ModifiersChanged{mods->modifiers});
+    }
+  });
+  qApp->installEventFilter(keys_.get());
+  run(std::move(boot_task));
+  run(app_.start_up_continuation());
+  sync_window();
+  resubscribe();
+}
+
+ShellRuntime::~ShellRuntime() {
+  {
+    std::lock_guard guard(mailbox_->lock);
+    mailbox_->receiver = nullptr;
+  }
+  if (keys_) qApp->removeEventFilter(keys_.get());
+  for (QTimer*& timer : timers_) {
+    delete timer;
+    timer = nullptr;
+  }
+  pool_.waitForDone();
+}
+
+void ShellRuntime::post(PreviewerMessage message) {
+  auto held = std::make_shared<PreviewerMessage>(std::move(message));
+  QMetaObject::invokeMethod(
+      this, [this, held] { deliver(std::move(*held)); }, Qt::QueuedConnection);
+}
+
+void ShellRuntime::deliver(PreviewerMessage message) {
+  if (observer_) observer_(message);
+  const std::size_t index = message.index();
+  const auto start = std::chrono::steady_clock::now();
+  Task task = app_.update(std::move(message));
+  if (timing_observer_) timing_observer_(index, std::chrono::steady_clock::now() - start);
+  run(std::move(task));
+  sync_window();
+  resubscribe();
+}
+
+task::WindowAnswer ShellRuntime::answer_for(WindowId window) const {
+  task::WindowAnswer answer;
+  if (window == app_.main_window && window_) {
+    answer.size = window_->area_size();
+    answer.scale_factor = static_cast<float>(window_->devicePixelRatioF());
+    answer.handle = static_cast<NativeHandle>(window_->winId());
+  }
+  return answer;
+}
+
+void ShellRuntime::run_window_action(task::WindowAction action) {
+  using task::WindowOp;
+  switch (action.op) {
+    case WindowOp::OpenMain:
+      if (action.placement) {
+        const auto& r = *action.placement;
+        window_->setGeometry(r[0], r[1], r[2], r[3]);
+      } else {
+        window_->resize(static_cast<int>(action.size[0]), static_cast<int>(action.size[1]));
+      }
+      window_->show();
+      break;
+    case WindowOp::Exit:
+      QApplication::exit(0);
+      break;
+    case WindowOp::Close:
+      if (action.window == app_.main_window) window_->hide();
+      break;
+    case WindowOp::SetHidden:
+      if (action.window == app_.main_window) window_->hide();
+      break;
+    case WindowOp::SetWindowed:
+      if (action.window == app_.main_window) window_->showNormal();
+      break;
+    case WindowOp::Drag:
+      if (action.window == app_.main_window && window_->windowHandle()) window_->windowHandle()->startSystemMove();
+      break;
+    case WindowOp::SizeQuery:
+    case WindowOp::ScaleFactorQuery:
+    case WindowOp::NativeHandle:
+      break;
+  }
+  if (action.then) {
+    if (std::optional<PreviewerMessage> next = action.then(answer_for(action.window))) post(std::move(*next));
+  }
+}
+
+void ShellRuntime::run(Task task) {
+  std::visit(
+      [this](auto& kind) {
+        using Kind = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<Kind, task::None>) {
+        } else if constexpr (std::is_same_v<Kind, task::Ready>) {
+          post(std::move(*kind.message));
+        } else if constexpr (std::is_same_v<Kind, task::Batch>) {
+          for (Task& t : kind.tasks) run(std::move(t));
+        } else if constexpr (std::is_same_v<Kind, task::Background>) {
+          auto work = std::make_shared<task::Background>(std::move(kind));
+          pool_.start([work, mailbox = mailbox_]() mutable {
+            PreviewerMessage result = work->work();
+            // What the work held (a stale drawing among it) is released here, off the GUI thread.
+            work.reset();
+            post_to(mailbox, std::move(result));
+          });
+        } else if constexpr (std::is_same_v<Kind, task::WindowAction>) {
+          run_window_action(std::move(kind));
+        } else if constexpr (std::is_same_v<Kind, task::FileDialog>) {
+          auto answer = std::make_shared<decltype(kind.answer)>(std::move(kind.answer));
+          auto* dialog = new QFileDialog(window_.get(), QString::fromStdString(kind.title));
+          QStringList filters;
+          for (const std::string& f : kind.filters) filters << QString::fromStdString(f);
+          dialog->setNameFilters(filters);
+          dialog->setFileMode(QFileDialog::ExistingFile);
+          dialog->setAcceptMode(QFileDialog::AcceptOpen);
+          dialog->setAttribute(Qt::WA_DeleteOnClose);
+          QObject::connect(dialog, &QFileDialog::finished, this, [this, dialog, answer](int result) {
+            std::optional<std::filesystem::path> chosen;
+            const QStringList files = dialog->selectedFiles();
+            if (result == QDialog::Accepted && !files.isEmpty()) {
+              chosen = std::filesystem::path(files.front().toStdString());
+            }
+            post((*answer)(std::move(chosen)));
+          });
+          dialog->open();
+        } else if constexpr (std::is_same_v<Kind, task::QuestionBox>) {
+          auto yes = std::shared_ptr<PreviewerMessage>(std::move(kind.yes));
+          auto no = std::shared_ptr<PreviewerMessage>(std::move(kind.no));
+          auto* box = new QMessageBox(QMessageBox::Question, QString::fromStdString(kind.caption),
+                                      QString::fromStdString(kind.text), QMessageBox::Yes | QMessageBox::No,
+                                      window_.get());
+          box->setDefaultButton(QMessageBox::No);
+          box->setWindowFlag(Qt::WindowStaysOnTopHint);
+          box->setAttribute(Qt::WA_DeleteOnClose);
+          QObject::connect(box, &QMessageBox::finished, this, [this, box, yes, no](int) {
+            const bool accepted = box->clickedButton() == box->button(QMessageBox::Yes);
+            if (accepted && yes) post(std::move(*yes));
+            if (!accepted && no) post(std::move(*no));
+          });
+          box->open();
+        } else if constexpr (std::is_same_v<Kind, task::NoticeBox>) {
+          auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(kind.caption),
+                                      QString::fromStdString(kind.text), QMessageBox::Ok, window_.get());
+          box->setWindowFlag(Qt::WindowStaysOnTopHint);
+          box->setAttribute(Qt::WA_DeleteOnClose);
+          QObject::connect(box, &QMessageBox::finished, this, [this](int) { post(message::MessageDialogClosed{}); });
+          box->open();
+        } else if constexpr (std::is_same_v<Kind, task::OpenUrl>) {
+          const QUrl url = kind.url.empty() ? QUrl::fromLocalFile(QString::fromStdString(kind.local_file.string()))
+                                            : QUrl(QString::fromStdString(kind.url));
+          if (!QDesktopServices::openUrl(url) && !kind.failure_text.empty()) {
+            run(Task{task::NoticeBox{std::move(kind.failure_caption), std::move(kind.failure_text), 0}});
+          }
+        }
+      },
+      task.kind);
+}
+
+void ShellRuntime::resubscribe() {
+  const Subscriptions wanted = subscription(app_, std::chrono::steady_clock::now());
+  for (std::size_t i = 0; i < kSubscriptionCount; ++i) {
+    const SubscriptionEntry& entry = wanted[i];
+    if (running_[i].same_source(entry)) continue;
+    delete timers_[i];
+    timers_[i] = nullptr;
+    if ((entry.kind == SourceKind::Frames || entry.kind == SourceKind::Timer) && entry.tick) {
+      auto* timer = new QTimer();
+      timer->setInterval(static_cast<int>(entry.period.count()));
+      QObject::connect(timer, &QTimer::timeout, this, [this, tick = entry.tick] { deliver(tick()); });
+      timer->start();
+      timers_[i] = timer;
+    }
+    // The input and window listeners run for the whole life of the window; the serial stream comes
+    // with the serial tools.
+    running_[i] = entry;
+  }
+}
+
+void ShellRuntime::sync_window() {
+  if (!window_) return;
+  const QString title = QString::fromStdString(window_title(app_));
+  if (window_->windowTitle() != title) window_->setWindowTitle(title);
+  window_->set_status_line(status_line(app_));
+  window_->drawing_area()->update();
+}
+
+std::string run_previewer(const std::optional<std::string>& file) {
+  // Windows are placed by the program (fullscreen over chosen monitors): that needs X11.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || std::string_view(platform).starts_with("wayland")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  if (std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb") {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return "the interactive viewer needs an X display (DISPLAY is not set)";
+  }
+  pipeline::prepare_gl_application();
+  static int argc = 1;
+  static char name[] = "vorn";
+  static char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  int code = 0;
+  {
+    std::optional<std::filesystem::path> startup;
+    if (file) startup = std::filesystem::path(*file);
+    ShellRuntime runtime(std::move(startup));
+    code = QApplication::exec();
+  }
+  return code == 0 ? std::string() : fmt::format("the viewer ended with code {}", code);
+}
+
+}  // namespace vorn::previewer

@@ -1,0 +1,83 @@
+#pragma once
+
+// The application over the GUI toolkit: it owns the state, hands every message to `update` on the
+// GUI thread, runs the returned tasks (background work on a thread pool whose results come back as
+// queued calls to a guarded receiver; dialogs and boxes opened without blocking), keeps the timers
+// of the subscription running, and brings the window up to date after each update.
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <QObject>
+#include <QThreadPool>
+
+#include "previewer/previewer_app.hpp"
+#include "previewer/subscription.hpp"
+
+class QTimer;
+class QWidget;
+
+namespace vorn::i18n {
+class KeyboardEventFilter;
+}
+
+namespace vorn::previewer {
+
+class MainWindow;
+
+// The receiver of results posted from worker threads; cleared when the runtime goes, after which
+// late results are dropped where they arrive.
+struct Mailbox {
+  std::mutex lock;
+  QObject* receiver = nullptr;
+};
+
+class ShellRuntime : public QObject {
+ public:
+  // Boots the state from the settings file (or from the given record) and opens the window.
+  explicit ShellRuntime(std::optional<std::filesystem::path> startup_path,
+                        std::optional<DisplayCalibration> settings = std::nullopt);
+  ~ShellRuntime() override;
+
+  // Hands one message to the update and runs what it returns.
+  void deliver(PreviewerMessage message);
+  // The same at the next turn of the event loop.
+  void post(PreviewerMessage message);
+
+  const PreviewerApp& state() const { return app_; }
+  MainWindow* window() const { return window_.get(); }
+  // Called with each message before it is handled (tests wait on it).
+  void set_observer(std::function<void(const PreviewerMessage&)> observer) { observer_ = std::move(observer); }
+  // Called after each update with the message's variant index and the time the update took.
+  void set_timing_observer(std::function<void(std::size_t, std::chrono::nanoseconds)> observer) {
+    timing_observer_ = std::move(observer);
+  }
+  // The entries of the subscription now running.
+  const Subscriptions& running_subscriptions() const { return running_; }
+
+ private:
+  void run(Task task);
+  void run_window_action(task::WindowAction action);
+  void resubscribe();
+  void sync_window();
+  task::WindowAnswer answer_for(WindowId window) const;
+
+  PreviewerApp app_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<i18n::KeyboardEventFilter> keys_;
+  std::shared_ptr<Mailbox> mailbox_;
+  QThreadPool pool_;
+  Subscriptions running_{};
+  std::array<QTimer*, kSubscriptionCount> timers_{};
+  std::function<void(const PreviewerMessage&)> observer_;
+  std::function<void(std::size_t, std::chrono::nanoseconds)> timing_observer_;
+};
+
+// Runs the interactive viewer until it quits; an empty text, or why it could not start.
+std::string run_previewer(const std::optional<std::string>& file);
+
+}  // namespace vorn::previewer

@@ -1,0 +1,73 @@
+#include "previewer/shell_seams.hpp"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "scene/mod/scene_preparation.hpp"
+
+namespace vorn::previewer {
+
+std::vector<MonitorPreset> monitor_presets_text(const i18n::UiText& texts) {
+  const std::array<std::pair<std::string_view, std::string_view>, 1> count{{{"count", "1"}}};
+  return {MonitorPreset{"all", texts.format("monitor.all", count)}};
+}
+
+std::optional<std::array<int, 4>> monitors_bounding_rect(const MonitorPreset&) { return std::nullopt; }
+
+std::vector<std::string> list_serial_ports() { return {}; }
+
+void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::LoadPayload payload,
+                           const std::filesystem::path& path) {
+  auto scene = std::make_unique<scene::Scene>();
+  scene->document = std::move(document);
+  scene->drawing_dir = path.has_parent_path() ? std::optional(path.parent_path()) : std::nullopt;
+  scene->mark_document_changed();
+  scene->fill_models = std::move(payload.scene.fill_models);
+  scene->image_models = std::move(payload.scene.image_models);
+  scene->view_center = payload.scene.view_center;
+  scene->view_half_height = payload.scene.view_half_height;
+  if (payload.prepared) {
+    const std::optional<scene::ContentBox> fit = scene::install_resident(*scene, std::move(*payload.prepared));
+    if (fit) scene->extents_cache = *fit;
+  }
+  // The previous drawing goes as a whole, with everything that pointed into it.
+  app.scene = std::move(scene);
+  app.undo_history.clear();
+  app.saved_selection.reset();
+  app.grip_drag.reset();
+  app.hover_probe.reset();
+  app.selection_corner.reset();
+  app.selection_band.reset();
+  app.snap_hit.reset();
+  app.path_drawing = false;
+  app.text_pick_active = app.branch_pick_active = app.batch_pick_active = app.batch_point_active = false;
+  app.circuit_marking_active = false;
+  app.origin_pick_active = app.position_pick_active = false;
+  app.media_insert_url.reset();
+  app.media_pick_url.reset();
+  app.serial_placement.reset();
+  app.serial_scale_pick_active = false;
+}
+
+SerialMarkers collect_serial_markers(const scene::Scene&) { return {}; }
+
+void close_media_viewers(PreviewerApp& app) {
+  place_media_viewers(app);
+  app.media_viewers.clear();
+}
+
+void place_media_viewers(PreviewerApp&) {}
+
+void preview_path_at_cursor(PreviewerApp&, Size2, Size2) {}
+
+Task read_typed_command(PreviewerApp&, char32_t) { return Task::none(); }
+
+Task path_panel_update(PreviewerApp&, PathMessage) { return Task::none(); }
+Task circuit_panel_update(PreviewerApp&, CircuitMessage) { return Task::none(); }
+Task media_panel_update(PreviewerApp&, MediaMessage) { return Task::none(); }
+Task serial_panel_update(PreviewerApp&, SerialMessage) { return Task::none(); }
+
+void lay_out_loaded_views(PreviewerApp&, Size2, float) {}
+
+}  // namespace vorn::previewer

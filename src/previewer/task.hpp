@@ -1,0 +1,117 @@
+#pragma once
+
+// The work that does not finish inside one update. `update` returns one Task per message; the
+// toolkit side (qt/shell_runtime) runs it and hands every message it yields back to `update` on the
+// GUI thread. The application never waits for a task.
+//
+//   None          nothing to do
+//   Ready         a message delivered at the next turn of the event loop
+//   Batch         several tasks started together; their messages arrive as they come
+//   Background    work off the GUI thread (a worker of the pool); its message is posted back
+//   WindowAction  an operation of the toolkit on a window (size, scale factor, native handle, close,
+//                 exit), optionally followed by a message made from its answer
+//   FileDialog    the open dialog, shown without blocking; the answer comes back as a message
+//   QuestionBox   a stay-on-top yes/no box, shown without blocking
+//   NoticeBox     a stay-on-top notice box; closing it delivers MessageDialogClosed
+//   OpenUrl       a local file or address handed to the desktop's opener
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "previewer/previewer_message.hpp"
+
+namespace vorn::previewer {
+
+struct Task;
+
+namespace task {
+
+struct None {};
+
+struct Ready {
+  std::unique_ptr<PreviewerMessage> message;
+};
+
+struct Batch {
+  std::vector<Task> tasks;
+};
+
+struct Background {
+  std::move_only_function<PreviewerMessage()> work;
+};
+
+enum class WindowOp : std::uint8_t { OpenMain, SizeQuery, ScaleFactorQuery, NativeHandle, Close, Exit, SetWindowed, SetHidden, Drag };
+
+// What the toolkit answers to a window operation.
+struct WindowAnswer {
+  Size2 size{0.0f, 0.0f};
+  float scale_factor = 1.0f;
+  NativeHandle handle = 0;
+};
+
+struct WindowAction {
+  WindowOp op = WindowOp::SizeQuery;
+  WindowId window;
+  // For OpenMain: the window's size, and its rectangle (x, y, width, height) when it is placed.
+  Size2 size{0.0f, 0.0f};
+  std::optional<std::array<int, 4>> placement;
+  // The message made from the answer; none delivers nothing.
+  std::move_only_function<std::optional<PreviewerMessage>(const WindowAnswer&)> then;
+};
+
+struct FileDialog {
+  std::string title;
+  // Filter lines as the toolkit writes them: "Name (*.a *.b)".
+  std::vector<std::string> filters;
+  std::move_only_function<PreviewerMessage(std::optional<std::filesystem::path>)> answer;
+};
+
+struct QuestionBox {
+  std::string caption;
+  std::string text;
+  NativeHandle owner = 0;
+  std::unique_ptr<PreviewerMessage> yes;
+  std::unique_ptr<PreviewerMessage> no;
+};
+
+struct NoticeBox {
+  std::string caption;
+  std::string text;
+  NativeHandle owner = 0;
+};
+
+struct OpenUrl {
+  // An address, or (when `url` is empty) a local file.
+  std::string url;
+  std::filesystem::path local_file;
+  // The notice box shown when the desktop refuses to open it.
+  std::string failure_caption;
+  std::string failure_text;
+};
+
+}  // namespace task
+
+struct Task {
+  using Kind = std::variant<task::None, task::Ready, task::Batch, task::Background, task::WindowAction,
+                            task::FileDialog, task::QuestionBox, task::NoticeBox, task::OpenUrl>;
+  Kind kind;
+  // The pieces of work it stands for: 0 for none, the sum for a batch, 1 for everything else.
+  std::size_t units() const;
+  bool is_none() const { return std::holds_alternative<task::None>(kind); }
+
+  static Task none() { return Task{task::None{}}; }
+  static Task ready(PreviewerMessage message);
+  static Task batch(std::vector<Task> tasks);
+  static Task background(std::move_only_function<PreviewerMessage()> work);
+  static Task window(task::WindowOp op, WindowId window,
+                     std::move_only_function<std::optional<PreviewerMessage>(const task::WindowAnswer&)> then = {});
+};
+
+}  // namespace vorn::previewer

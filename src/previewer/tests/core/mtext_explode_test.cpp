@@ -1,0 +1,68 @@
+// The typed command "X": selected MTEXT entities into TEXT entities, one per line, undoable.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "entities/records/texts.hpp"
+#include "previewer/mtext_explode.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+TEST(MTextLines, EmptyLinesGiveNothingAndTheNormalPlacesTheOrigin) {
+  zaruziru::MText mtext;
+  mtext.height = 2.5;
+  mtext.rotation = 0.25;
+  mtext.style = "Standard";
+  EXPECT_FALSE(text_from_layout_line(mtext, "  \t", {1, 2, 0}, 1.0, 0.0));
+  auto plain = text_from_layout_line(mtext, "Pump 3  ", {1, 2, 0}, 0.8, 0.1);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->value, "Pump 3");
+  EXPECT_EQ(plain->insertion_point, (zaruziru::Vector3{1, 2, 0}));
+  EXPECT_EQ(plain->height, 2.5);
+  EXPECT_EQ(plain->rotation, 0.25);
+  EXPECT_EQ(plain->width_factor, 0.8);
+  EXPECT_EQ(plain->oblique_angle, 0.1);
+  mtext.normal = {0, 0, -1};
+  auto flipped = text_from_layout_line(mtext, "x", {2, 3, 0}, 1.0, 0.0);
+  ASSERT_TRUE(flipped);
+  EXPECT_EQ(flipped->insertion_point, (zaruziru::Vector3{-2, 3, 0}));
+}
+
+TEST(MTextExplode, EachLineBecomesATextAndUndoBringsTheMTextBack) {
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
+  zaruziru::MText two = zaruziru::MText::from_text("first\\Psecond", {0, 0, 0});
+  zaruziru::MText blank = zaruziru::MText::from_text("   ", {5, 5, 0});
+  const Handle a = *app.scene->add_entity(std::make_shared<zaruziru::MText>(two));
+  const Handle b = *app.scene->add_entity(std::make_shared<zaruziru::MText>(blank));
+  const std::size_t before = app.scene->document.entity_count();
+
+  // Nothing selected: no edit.
+  app.update(message::ExplodeSelection{});
+  EXPECT_TRUE(app.undo_history.undo_list().empty());
+
+  app.scene->set_selected_handles({a, b});
+  app.update(message::ExplodeSelection{});
+  EXPECT_EQ(app.scene->document.get_entity(a), nullptr);
+  EXPECT_NE(app.scene->document.get_entity(b), nullptr) << "a blank MTEXT stays";
+  // The lines are added in their order: their handles follow it.
+  std::map<Handle, std::string> by_handle;
+  for (const zaruziru::EntityPtr& e : app.scene->document.entities) {
+    if (e && e->kind() == zaruziru::EntityKind::Text) by_handle[e->handle()] = static_cast<const zaruziru::Text&>(*e).value;
+  }
+  std::vector<std::string> values;
+  for (const auto& [h, v] : by_handle) values.push_back(v);
+  EXPECT_EQ(values, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(app.scene->document.entity_count(), before + 1);
+  EXPECT_TRUE(app.scene->selected_handles.empty());
+  EXPECT_EQ(app.edit_revision, 1u);
+
+  app.update(message::Undo{});
+  EXPECT_NE(app.scene->document.get_entity(a), nullptr);
+  EXPECT_EQ(app.scene->document.entity_count(), before);
+}
+
+}  // namespace
+}  // namespace vorn::previewer

@@ -1,0 +1,304 @@
+// The application in a real window: the open dialog accepted, a drawing loaded through the parser
+// thread, two quick opens, and the program itself driven by key presses through the X server.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include "i18n/executable_dir.hpp"
+#include "io/drawing_read.hpp"
+#include "previewer/qt/main_window.hpp"
+#include "previewer/qt/shell_runtime.hpp"
+#include "scene/pipeline/gl/drawing_area.hpp"
+
+// The toolkit's and the window system's libraries keep some allocations for the life of the process;
+// the list lies beside this file (the viewer library already names its own default suppressions).
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0:suppressions=" VORN_TEST_FOLDER "/lsan.supp";
+}
+
+namespace vorn::previewer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kExample = fs::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dxf";
+
+DisplayCalibration windowed_settings() {
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  return settings;
+}
+
+// Runs the event loop until the condition holds or the time is up.
+template <class Condition>
+bool wait_for(Condition condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+class ShellWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "previewer_window_tests";
+    static char* argv[] = {name, nullptr};
+    // No settings or languages of the user's: a folder of the test's own.
+    static const fs::path home = fs::temp_directory_path() / "vorn-previewer-window";
+    fs::create_directories(home);
+    ::setenv("LOCALAPPDATA", home.c_str(), 1);
+    ::setenv("APPDATA", home.c_str(), 1);
+    if (!QApplication::instance() && std::getenv("DISPLAY")) {
+      pipeline::prepare_gl_application();
+      new QApplication(argc, argv);
+    }
+  }
+
+  void SetUp() override {
+    if (!QApplication::instance()) GTEST_FAIL() << "these tests need an X display (scripts/test starts Xvfb)";
+  }
+};
+
+TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
+  ShellRuntime runtime(std::nullopt, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "Tavrostel");
+  std::vector<std::uint16_t> seen_progress;
+  io::SharedLoadProgress progress;
+  int loaded_messages = 0;
+  runtime.set_observer([&](const PreviewerMessage& m) {
+    if (std::holds_alternative<message::DrawingLoaded>(m)) ++loaded_messages;
+  });
+  runtime.post(message::Open{});
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for(
+      [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        }
+        return dialog != nullptr;
+      },
+      10s));
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Open CAD file");
+  // The path typed into the dialog's name field, then Enter, as a user does.
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromStdString(kExample.string()));
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
+  ASSERT_TRUE(wait_for(
+      [&] {
+        if (const auto* loading = std::get_if<load_status::Loading>(&runtime.state().load_status)) {
+          progress = loading->progress;
+          const std::uint16_t now = progress->progress.load();
+          if (seen_progress.empty() || seen_progress.back() != now) seen_progress.push_back(now);
+        }
+        return loaded_messages > 0 && !std::holds_alternative<load_status::Loading>(runtime.state().load_status);
+      },
+      120s));
+  const PreviewerApp& app = runtime.state();
+  ASSERT_TRUE(std::holds_alternative<load_status::Loaded>(app.load_status));
+  EXPECT_EQ(app.document_path, fs::canonical(kExample));
+  EXPECT_FALSE(app.document_recovered);
+  EXPECT_TRUE(app.document_file_state.has_value());
+  EXPECT_FALSE(app.open_dialog_open);
+  const auto read = io::load_drawing_file(kExample, {});
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(app.scene->document.entity_count(), read->document.entity_count());
+  EXPECT_GT(app.scene->document.entity_count(), 0u);
+  // The bar never went back and ended where the worker finishes.
+  ASSERT_TRUE(progress);
+  EXPECT_EQ(progress->progress.load(), 9800);
+  EXPECT_EQ(progress->phase.load(), 4);
+  for (std::size_t i = 1; i < seen_progress.size(); ++i) EXPECT_LE(seen_progress[i - 1], seen_progress[i]);
+  EXPECT_TRUE(wait_for([&] { return runtime.window()->windowTitle().toStdString() == "Tavrostel \xE2\x80\x94 example_2018.dxf"; }, 5s));
+}
+
+TEST_F(ShellWindow, TwoQuickOpensInstallTheNewerAndDropTheOlderOffTheGuiThread) {
+  ShellRuntime runtime(std::nullopt, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  int finished = 0;
+  int loaded = 0;
+  std::chrono::nanoseconds longest_loaded_update{0};
+  runtime.set_observer([&](const PreviewerMessage& m) {
+    if (std::holds_alternative<message::TaskFinished>(m)) ++finished;
+  });
+  const std::size_t loaded_index = PreviewerMessage(message::DrawingLoaded{}).index();
+  runtime.set_timing_observer([&](std::size_t index, std::chrono::nanoseconds took) {
+    if (index != loaded_index) return;
+    ++loaded;
+    longest_loaded_update = std::max(longest_loaded_update, took);
+  });
+  runtime.post(message::OpenPath{kExample});
+  runtime.post(message::OpenPath{kExample});
+  ASSERT_TRUE(wait_for([&] { return loaded == 2 && finished == 1; }, 120s));
+  EXPECT_EQ(runtime.state().open_generation, 2u);
+  EXPECT_TRUE(std::holds_alternative<load_status::Loaded>(runtime.state().load_status));
+  // Nothing more arrives for the dropped one.
+  QTest::qWait(200);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(loaded, 2);
+}
+
+TEST_F(ShellWindow, ADroppedFileOfAnotherKindIsRefused) {
+  ShellRuntime runtime(std::nullopt, windowed_settings());
+  runtime.deliver(message::OpenDroppedFile{"/tmp/notes.pdf"});
+  ASSERT_TRUE(std::holds_alternative<load_status::Failed>(runtime.state().load_status));
+  EXPECT_EQ(std::get<load_status::Failed>(runtime.state().load_status).message, "Unsupported file type: /tmp/notes.pdf");
+  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "Tavrostel - Open failed: Unsupported file type: /tmp/notes.pdf");
+}
+
+TEST_F(ShellWindow, TimersFollowTheSubscription) {
+  ShellRuntime runtime(std::nullopt, windowed_settings());
+  EXPECT_EQ(runtime.running_subscriptions()[0].kind, SourceKind::Off);
+  runtime.deliver(message::OpenPath{kExample});
+  EXPECT_EQ(runtime.running_subscriptions()[0].kind, SourceKind::Frames);
+  int ticks = 0;
+  runtime.set_observer([&](const PreviewerMessage& m) {
+    if (std::holds_alternative<message::StartupTick>(m)) ++ticks;
+  });
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  EXPECT_GT(ticks, 0);
+  EXPECT_EQ(runtime.running_subscriptions()[0].kind, SourceKind::Off);
+}
+
+// --- The program driven from outside -------------------------------------------------------------
+
+// Runs a command with its arguments (no shell) and returns its standard output and exit code.
+std::pair<int, std::string> run_tool(const std::vector<std::string>& args) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {-1, {}};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::close(fds[0]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buffer[1024];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// The id of the first window whose name matches, polled until the time is up.
+std::string find_window(const std::string& name, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    auto [code, out] = run_tool({"xdotool", "search", "--onlyvisible", "--name", name});
+    if (code == 0 && !out.empty()) return out.substr(0, out.find('\n'));
+    ::usleep(100'000);
+  }
+  return {};
+}
+
+TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
+  if (!std::getenv("DISPLAY")) GTEST_FAIL() << "this test needs an X display";
+  if (run_tool({"xdotool", "version"}).first != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+  const fs::path home = fs::temp_directory_path() / "vorn-previewer-program";
+  fs::create_directories(home);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("LOCALAPPDATA", home.c_str(), 1);
+    ::setenv("APPDATA", home.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::execl(VORN_EXECUTABLE, VORN_EXECUTABLE, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The program ends with the test, whatever the test's outcome.
+  struct EndsWithTest {
+    pid_t pid;
+    fs::path home;
+    ~EndsWithTest() {
+      ::kill(pid, SIGTERM);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      std::error_code ec;
+      fs::remove_all(home, ec);
+    }
+  } program{pid, home};
+  const std::string main = find_window("^Tavrostel$", 60s);
+  ASSERT_FALSE(main.empty()) << "the main window did not appear";
+  run_tool({"xdotool", "windowfocus", "--sync", main});
+  run_tool({"xdotool", "key", "--clearmodifiers", "ctrl+o"});
+  const std::string dialog = find_window("^Open CAD file$", 30s);
+  ASSERT_FALSE(dialog.empty()) << "Ctrl+O did not open the dialog";
+  run_tool({"xdotool", "windowfocus", "--sync", dialog});
+  run_tool({"xdotool", "type", "--delay", "2", kExample.string()});
+  run_tool({"xdotool", "key", "Return"});
+  const std::string opened = find_window("^Tavrostel .* example_2018\\.dxf$", 120s);
+  ASSERT_FALSE(opened.empty()) << "the title did not name the drawing";
+  auto [code, title] = run_tool({"xdotool", "getwindowname", opened});
+  EXPECT_EQ(title, "Tavrostel \xE2\x80\x94 example_2018.dxf\n");
+  // The screen as the test left it, kept beside the test's output.
+  run_tool({"import", "-window", "root", (fs::current_path() / "previewer-open-example_2018.png").string()});
+}
+
+}  // namespace
+}  // namespace vorn::previewer
+
+namespace vorn::previewer {
+namespace {
+
+// F1's page goes to the desktop's opener: a recording xdg-open first on PATH stands in for it.
+TEST_F(ShellWindow, HelpOpensTheQuickStartPageThroughTheDesktopOpener) {
+  auto program = i18n::executable_dir();
+  ASSERT_TRUE(program.has_value());
+  const fs::path help = *program / "help";
+  ASSERT_FALSE(fs::exists(help)) << "a help folder is already beside the test program";
+  fs::create_directories(help / "tvl" / "topics");
+  for (const char* page : {"tvl/index.html", "tvl/topics/quick-start.html"}) {
+    std::ofstream(help / page) << "<html></html>";
+  }
+  const fs::path bin = fs::temp_directory_path() / "vorn-previewer-opener";
+  fs::create_directories(bin);
+  const fs::path record = bin / "opened.txt";
+  fs::remove(record);
+  {
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << "'\n";
+  }
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+
+  ShellRuntime runtime(std::nullopt, windowed_settings());
+  runtime.deliver(message::Help{runtime.state().main_window});
+  const bool opened = wait_for([&] { return fs::exists(record) && fs::file_size(record) > 0; }, 10s);
+  ::setenv("PATH", old_path.c_str(), 1);
+  fs::remove_all(help);
+  ASSERT_TRUE(opened) << "the opener was not run";
+  std::ifstream in(record);
+  std::string url;
+  std::getline(in, url);
+  EXPECT_TRUE(url.ends_with("/help/tvl/topics/quick-start.html")) << url;
+  fs::remove_all(bin);
+}
+
+}  // namespace
+}  // namespace vorn::previewer

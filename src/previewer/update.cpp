@@ -1,0 +1,177 @@
+#include <chrono>
+#include <cmath>
+
+#include "i18n/executable_dir.hpp"
+#include "keyboard/key_dispatch.hpp"
+#include "previewer/local_help.hpp"
+#include "previewer/mtext_explode.hpp"
+#include "previewer/named_commands.hpp"
+#include "previewer/open_flow.hpp"
+#include "previewer/previewer_app.hpp"
+#include "previewer/shell_seams.hpp"
+#include "previewer/window_messages.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// The message a bound action stands for.
+PreviewerMessage action_message(keyboard::ShortcutAction action, WindowId window) {
+  using keyboard::ShortcutAction;
+  switch (action) {
+    case ShortcutAction::Help: return message::Help{window};
+    case ShortcutAction::Undo: return message::Undo{};
+    case ShortcutAction::Redo: return message::Redo{};
+    case ShortcutAction::Open: return message::Open{};
+    case ShortcutAction::Save: return message::Save{false};
+    case ShortcutAction::SaveAs: return message::Save{true};
+    case ShortcutAction::Cancel: return message::Cancel{};
+    case ShortcutAction::Confirm: return message::Confirm{};
+    case ShortcutAction::SelectAll: return message::SelectAll{};
+    case ShortcutAction::NextCircuit: return message::Circuit{circuit_message::NextCircuit{}};
+    case ShortcutAction::PreviousCircuit: return message::Circuit{circuit_message::PreviousCircuit{}};
+  }
+  return message::TaskFinished{};
+}
+
+// Ends a middle-button pan; true when one was running. The path's rubber band and the media
+// viewers follow the view again afterwards.
+bool end_pan(PreviewerApp& app) {
+  const bool was = app.panning;
+  app.pan_viewport = 0;
+  app.pan_anchor.reset();
+  app.pan_scale = 1.0;
+  app.panning = false;
+  if (was) {
+    if (app.path_drawing && app.canvas_cursor) preview_path_at_cursor(app, *app.canvas_cursor, app.canvas_size);
+    place_media_viewers(app);
+  }
+  return was;
+}
+
+}  // namespace
+
+std::optional<PreviewerMessage> convert_key_press(const keyboard::KeyboardShortcuts& bindings,
+                                                  const message::KeyPressed& key) {
+  const keyboard::KeyPressOutcome outcome = keyboard::dispatch_key_press(bindings, key.press);
+  if (const auto* typed = std::get_if<keyboard::TypedCharacter>(&outcome)) return message::TypedKey{typed->character};
+  if (const auto* action = std::get_if<keyboard::ShortcutAction>(&outcome)) return action_message(*action, key.window);
+  return std::nullopt;
+}
+
+bool PreviewerApp::in_interactive_mode() const {
+  if (position_pick_active || origin_pick_active || path_drawing || text_pick_active || branch_pick_active ||
+      batch_pick_active || batch_point_active || circuit_marking_active || media_insert_url || media_pick_url ||
+      serial_placement) {
+    return true;
+  }
+  return serial_scale_pick_active;
+}
+
+Task PreviewerApp::update(PreviewerMessage incoming) {
+  PreviewerMessage msg = std::move(incoming);
+  // 1. A key press becomes the command it is bound to, a typed character, or nothing.
+  if (const auto* key = std::get_if<message::KeyPressed>(&msg)) {
+    std::optional<PreviewerMessage> converted = convert_key_press(key_bindings, *key);
+    if (!converted) return Task::none();
+    msg = std::move(*converted);
+  }
+  // 2. The events that end a middle-button pan.
+  if (std::holds_alternative<message::PanReleased>(msg)) {
+    end_pan(*this);
+    return Task::none();
+  }
+  if (const auto* pointer = std::get_if<message::PointerEvent>(&msg)) {
+    if (pointer->window == main_window) {
+      if (pointer->kind == PointerEventKind::PointerLeft) {
+        canvas_cursor.reset();
+        end_pan(*this);
+      } else if (pointer->kind == PointerEventKind::MiddleReleased || pointer->kind == PointerEventKind::FocusLost) {
+        end_pan(*this);
+      }
+    } else if (pointer->kind == PointerEventKind::MiddleReleased) {
+      end_pan(*this);
+    }
+    return Task::none();
+  }
+  if (const auto* window = std::get_if<message::WindowEvent>(&msg)) {
+    if (window->window == main_window && window->event.kind == WindowEventKind::Unfocused) end_pan(*this);
+  }
+  // 3. The dispatch.
+  PreviewerApp& app = *this;
+  return std::visit(
+      Overloaded{
+          [&](message::Open&) { return handle_open(app); },
+          [&](message::OpenDialogClosed& m) { return handle_open_dialog_closed(app, std::move(m)); },
+          [&](message::OpenPath& m) { return open_drawing_path(app, m.path); },
+          [&](message::OpenDroppedFile& m) { return open_drawing_path(app, m.path); },
+          [&](message::DrawingLoaded& m) { return handle_drawing_loaded(app, std::move(m)); },
+          [&](message::LoadStageResult& m) { return handle_load_stage_result(app, m); },
+          [&](message::ViewportGridReady& m) { return handle_viewport_grid_ready(app, m); },
+          [&](message::Help& m) {
+            auto dir = i18n::executable_dir();
+            return help_task(app, m.window, dir ? std::optional(*dir) : std::nullopt);
+          },
+          [&](message::CursorMoved& m) { return handle_cursor_moved(app, m); },
+          [&](message::Cancel&) { return handle_cancel(app); },
+          [&](message::Confirm&) { return handle_confirm(app); },
+          [&](message::SelectAll&) { return handle_select_all(app); },
+          [&](message::Erase&) { return handle_erase(app); },
+          [&](message::ExplodeSelection&) { return handle_explode_selection(app); },
+          [&](message::TypedKeyTimeout&) { return handle_typed_key_timeout(app, Clock::now()); },
+          [&](message::PathDrawKey& m) { return handle_path_draw_key(app, m.character); },
+          [&](message::CanvasExited&) { return handle_canvas_exited(app); },
+          [&](message::ModifiersChanged& m) {
+            app.shift_held = m.modifiers.shift;
+            return Task::none();
+          },
+          [&](message::TypedKey& m) { return read_typed_command(app, m.character); },
+          [&](message::Undo&) { return handle_undo_redo(app, HistoryDirection::Undo); },
+          [&](message::Redo&) { return handle_undo_redo(app, HistoryDirection::Redo); },
+          [&](message::CanvasRightPressed&) { return handle_right_press(app); },
+          [&](message::TabPressed& m) { return handle_tab_pressed(app, m.tab); },
+          [&](message::TabReleased& m) { return handle_tab_released(app, m.tab); },
+          [&](message::DragWindow&) { return handle_drag_window(app); },
+          [&](message::SelectTab& m) { return handle_select_tab(app, m.tab); },
+          [&](message::CloseRequested&) { return quit_prompt(app); },
+          [&](message::ExitPressed&) { return handle_exit_pressed(app, std::chrono::steady_clock::now()); },
+          [&](message::ExitConfirmTimeout&) { return handle_exit_timeout(app, std::chrono::steady_clock::now()); },
+          [&](message::Exit&) { return handle_exit(app); },
+          [&](message::FetchMainWindowHandle&) { return fetch_main_window_handle(app); },
+          [&](message::MainWindowHandle& m) { return handle_main_window_handle(app, m.handle); },
+          [&](message::FetchOneToOneWindowHandle& m) { return fetch_one_to_one_handle(m.window); },
+          [&](message::OneToOneWindowHandle& m) { return handle_one_to_one_handle(app, m); },
+          [&](message::CloseOneToOne&) { return handle_close_one_to_one(app); },
+          [&](message::StartupTick&) { return handle_startup_tick(app); },
+          [&](message::HoverTick&) { return handle_hover_tick(app, std::chrono::steady_clock::now()); },
+          [&](message::GridRowsChanged& m) {
+            app.grid_rows_text = std::move(m.text);
+            return Task::none();
+          },
+          [&](message::GridColsChanged& m) {
+            app.grid_cols_text = std::move(m.text);
+            return Task::none();
+          },
+          [&](message::SerialPorts& m) {
+            app.serial_detect_running = false;
+            app.serial_ports = std::move(m.ports);
+            return Task::none();
+          },
+          [&](message::Path& m) { return path_panel_update(app, std::move(m.message)); },
+          [&](message::Circuit& m) { return circuit_panel_update(app, std::move(m.message)); },
+          [&](message::Media& m) { return media_panel_update(app, std::move(m.message)); },
+          [&](message::Serial& m) { return serial_panel_update(app, std::move(m.message)); },
+          [&](message::WindowEvent& m) { return handle_window_event(app, m); },
+          // Messages without an effect of their own, and those whose tools are not in the program.
+          [&](auto&) { return Task::none(); },
+      },
+      msg);
+}
+
+}  // namespace vorn::previewer

@@ -1,0 +1,237 @@
+#include "previewer/window_messages.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "previewer/shell_seams.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+constexpr std::int64_t kExitConfirmMs = 10'000;
+constexpr std::int64_t kHoverRestMs = 300;
+constexpr std::uint8_t kStartupTickLimit = 30;
+
+}  // namespace
+
+std::int64_t whole_ms_between(Clock::time_point from, Clock::time_point to) {
+  if (to <= from) return 0;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+bool second_press_within(std::optional<Clock::time_point>& stored, Clock::time_point now) {
+  if (stored && now >= *stored && now - *stored <= std::chrono::seconds(10)) {
+    stored.reset();
+    return true;
+  }
+  stored = now;
+  return false;
+}
+
+Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
+  if (moved.window != app.main_window) return Task::none();
+  const auto [x, y] = moved.position;
+  app.window_cursor = moved.position;
+  // The drawing area fills the main window.
+  const auto [w, h] = app.canvas_size;
+  if (w > 0.0f && h > 0.0f) {
+    app.canvas_cursor = moved.position;
+    if (app.panning) {
+      app.hover_probe.reset();
+      app.scene->set_focus_handle(std::nullopt);
+      if (!app.pan_anchor) {
+        app.pan_anchor = moved.position;
+      } else {
+        const float dx = x - (*app.pan_anchor)[0];
+        const float dy = y - (*app.pan_anchor)[1];
+        if (app.scene->camera) app.scene->camera->pan_pixels(dx, dy, static_cast<float>(app.pan_scale));
+        app.scene->view_revision += 1;
+        app.pan_anchor = moved.position;
+      }
+    } else if (!app.selection_corner && (app.text_pick_active || app.branch_pick_active || app.batch_pick_active ||
+                                         !app.in_interactive_mode())) {
+      app.hover_probe = HoverProbe{Clock::now(), moved.position, app.canvas_size};
+    }
+  }
+  if (app.pressed_tab && !app.tab_dragged) {
+    const float dx = x - app.tab_press_position[0];
+    const float dy = y - app.tab_press_position[1];
+    if (dx * dx + dy * dy > 25.0f) {
+      app.tab_dragged = true;
+      return Task::ready(message::DragWindow{});
+    }
+  }
+  return Task::none();
+}
+
+Task handle_undo_redo(PreviewerApp& app, HistoryDirection direction) {
+  app.erase_state = 0;
+  app.hover_probe.reset();
+  app.scene->set_focus_handle(std::nullopt);
+  if (direction == HistoryDirection::Undo && app.path_drawing) {
+    return Task::ready(message::Path{path_message::UndoPoint{}});
+  }
+  if (app.in_interactive_mode()) return Task::none();
+  const bool done = direction == HistoryDirection::Undo ? app.undo_history.undo(*app.scene)
+                                                        : app.undo_history.redo(*app.scene);
+  if (done) app.edit_revision += 1;
+  place_media_viewers(app);
+  return Task::none();
+}
+
+Task handle_right_press(PreviewerApp& app) {
+  using namespace path_message;
+  if (app.media_pick_url) return Task::none();
+  if (app.branch_pick_active) return Task::ready(message::Path{FinishBranchPick{}});
+  if (app.batch_point_active) return Task::ready(message::Path{SkipBatchPoint{}});
+  if (app.batch_pick_active) return Task::ready(message::Path{FinishBatchPick{}});
+  if (app.text_pick_active) return Task::ready(message::Path{FinishTextPick{}});
+  if (app.path_drawing) return Task::ready(message::Path{FinishDrawing{}});
+  return Task::none();
+}
+
+Task handle_tab_pressed(PreviewerApp& app, std::size_t tab) {
+  app.pressed_tab = tab;
+  app.tab_press_position = app.window_cursor;
+  app.tab_dragged = false;
+  return Task::none();
+}
+
+Task handle_tab_released(PreviewerApp& app, std::size_t tab) {
+  if (!app.pressed_tab) return Task::none();
+  const std::size_t pressed = *app.pressed_tab;
+  const bool dragged = app.tab_dragged;
+  app.pressed_tab.reset();
+  app.tab_dragged = false;
+  if (pressed == tab && !dragged) return Task::ready(message::SelectTab{tab});
+  return Task::none();
+}
+
+Task handle_drag_window(PreviewerApp& app) {
+  app.pressed_tab.reset();
+  app.tab_dragged = false;
+  return Task::window(task::WindowOp::Drag, app.main_window);
+}
+
+Task handle_select_tab(PreviewerApp& app, std::size_t tab) {
+  static constexpr PanelTab kOrder[] = {PanelTab::OneToOne, PanelTab::Path,     PanelTab::Circuit,
+                                        PanelTab::Media,    PanelTab::Settings, PanelTab::Serial};
+  if (tab < std::size(kOrder)) app.active_tab = kOrder[tab];
+  return Task::none();
+}
+
+Task quit_prompt(PreviewerApp& app) {
+  task::QuestionBox box;
+  box.caption = "Tavrostel";
+  box.text = app.ui_text.get("dialog.exitPrompt");
+  box.owner = app.main_hwnd.value_or(0);
+  box.yes = std::make_unique<PreviewerMessage>(message::Exit{});
+  box.no = std::make_unique<PreviewerMessage>(message::ExitCancelled{});
+  return Task{std::move(box)};
+}
+
+Task handle_exit_pressed(PreviewerApp& app, Clock::time_point now) {
+  if (!second_press_within(app.exit_pressed_at, now)) return Task::none();
+  // Quitting by a double press would lose edits that were never saved: ask first.
+  if (app.edit_revision != app.saved_revision) return quit_prompt(app);
+  return Task::ready(message::Exit{});
+}
+
+Task handle_exit_timeout(PreviewerApp& app, Clock::time_point now) {
+  if (app.exit_pressed_at && now - *app.exit_pressed_at > std::chrono::seconds(kExitConfirmMs / 1000)) {
+    app.exit_pressed_at.reset();
+  }
+  return Task::none();
+}
+
+Task handle_exit(PreviewerApp& app) {
+  app.serial_open = false;
+  close_media_viewers(app);
+  return Task::window(task::WindowOp::Exit, app.main_window);
+}
+
+Task fetch_main_window_handle(const PreviewerApp& app) {
+  return Task::window(task::WindowOp::NativeHandle, app.main_window,
+                      [](const task::WindowAnswer& answer) -> std::optional<PreviewerMessage> {
+                        // Every window of this window system has a handle of its own.
+                        if (answer.handle == 0) return message::StartupTick{};
+                        return message::MainWindowHandle{answer.handle};
+                      });
+}
+
+Task handle_main_window_handle(PreviewerApp& app, NativeHandle handle) {
+  app.main_hwnd = handle;
+  if (app.start_fullscreen) return Task::ready(message::EnterFullscreen{});
+  return Task::none();
+}
+
+Task fetch_one_to_one_handle(WindowId window) {
+  return Task::window(task::WindowOp::NativeHandle, window,
+                      [window](const task::WindowAnswer& answer) -> std::optional<PreviewerMessage> {
+                        return message::OneToOneWindowHandle{window, answer.handle};
+                      });
+}
+
+Task handle_one_to_one_handle(PreviewerApp& app, const message::OneToOneWindowHandle& handle) {
+  if (!app.one_to_one_window || *app.one_to_one_window != handle.window) return Task::none();
+  app.one_to_one_hwnd = handle.handle == 0 ? std::nullopt : std::optional(handle.handle);
+  return Task::none();
+}
+
+Task handle_close_one_to_one(PreviewerApp& app) {
+  app.exit_pressed_at.reset();
+  const std::optional<WindowId> window = app.one_to_one_window;
+  app.one_to_one_window.reset();
+  if (!window) return Task::none();
+  app.one_to_one_hwnd.reset();
+  return Task::window(task::WindowOp::Close, *window);
+}
+
+Task handle_startup_tick(PreviewerApp& app) {
+  app.spinner_angle = std::fmod(app.spinner_angle + 6.0f, 360.0f);
+  if (app.fullscreen_hold != 0) {
+    app.fullscreen_hold -= 1;
+    if (app.fullscreen_hold == 0 && app.place_after_hold) {
+      app.place_after_hold = false;
+      place_media_viewers(app);
+    }
+    return Task::none();
+  }
+  if (app.startup_tick_count < kStartupTickLimit) {
+    // The fullscreen placement of the monitors comes with the monitor tools; until it succeeds the
+    // attempts are counted up to the limit.
+    app.startup_tick_count += 1;
+  }
+  place_media_viewers(app);
+  return Task::none();
+}
+
+Task handle_hover_tick(PreviewerApp& app, Clock::time_point now) {
+  if (app.hover_probe && whole_ms_between(app.hover_probe->time, now) >= kHoverRestMs) {
+    app.hover_probe.reset();
+  }
+  const bool placement_pending = std::any_of(app.media_viewers.begin(), app.media_viewers.end(),
+                                             [](const MediaViewer& v) { return v.placement_pending; });
+  if (placement_pending || app.autosave_pending) place_media_viewers(app);
+  if (app.autosave_pending && !app.save_generation && !app.save_dialog_open) {
+    // Saving in place needs the save commands; without them the request is dropped, as it is for a
+    // drawing that may not be written over.
+    app.autosave_pending = false;
+  }
+  return Task::none();
+}
+
+Task handle_window_event(PreviewerApp& app, const message::WindowEvent& event) {
+  if (event.window != app.main_window) return Task::none();
+  switch (event.event.kind) {
+    case WindowEventKind::Resized:
+    case WindowEventKind::Opened:
+      app.canvas_size = event.event.size;
+      return Task::none();
+    case WindowEventKind::CloseRequested: return quit_prompt(app);
+    case WindowEventKind::FileDropped: return Task::ready(message::OpenDroppedFile{event.event.dropped});
+    default: return Task::none();
+  }
+}
+
+}  // namespace vorn::previewer

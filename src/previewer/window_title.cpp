@@ -1,0 +1,26 @@
+#include "io/path_text.hpp"
+#include "previewer/previewer_app.hpp"
+
+namespace vorn::previewer {
+
+std::string window_title(const PreviewerApp& app) {
+  std::string title = "Tavrostel";
+  const auto name_of = [](const std::filesystem::path& path) { return io::path_text(path.filename()); };
+  if (const auto* loading = std::get_if<load_status::Loading>(&app.load_status)) {
+    title += " \xE2\x80\x94 " + name_of(loading->path);
+  } else if (const auto* loaded = std::get_if<load_status::Loaded>(&app.load_status)) {
+    title += " \xE2\x80\x94 " + name_of(loaded->path);
+  } else if (const auto* failed = std::get_if<load_status::Failed>(&app.load_status)) {
+    title += " - Open failed: " + failed->message;
+  }
+  if (app.save_status) {
+    switch (*app.save_status) {
+      case SaveStatus::Saving: title += " - " + app.ui_text.get("save.statusSaving"); break;
+      case SaveStatus::Saved: title += " - " + app.ui_text.get("save.statusSaved"); break;
+      case SaveStatus::Failed: title += " - " + app.ui_text.get("save.statusFailed"); break;
+    }
+  }
+  return title;
+}
+
+}  // namespace vorn::previewer
