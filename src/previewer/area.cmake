@@ -23,5 +23,8 @@ if(VORN_TESTS)
   if(TARGET previewer_window_tests)
     target_compile_definitions(previewer_window_tests PRIVATE VORN_EXECUTABLE="$<TARGET_FILE:vorn>")
     add_dependencies(previewer_window_tests vorn)
+    # Both runs (the two locales) put the help folder beside the same test program and type into
+    # windows of the same display: one at a time.
+    set_tests_properties(previewer_window_tests locale_tr.previewer_window_tests PROPERTIES RESOURCE_LOCK previewer_window)
   endif()
 endif()

@@ -1,6 +1,8 @@
 // The start-up state: settings spread into the fields, the text of numbers, the settings file's rules.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -142,7 +144,7 @@ TEST(SettingsFile, StrictReadingFallsBackWhole) {
 }
 
 TEST(SettingsFile, ByteOrderMarkIsDroppedAndTrailingTextGivesDefaults) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn-previewer-settings";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vorn-previewer-settings-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "display-calibration.json";
   {

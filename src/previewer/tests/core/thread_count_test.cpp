@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <tbb/global_control.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,7 +54,7 @@ OpenedState open_through_the_application(const fs::path& drawing, const fs::path
 
 TEST(ThreadCount, OneThreadAndAllCoresOpenTheSameDrawing) {
   const fs::path drawing = fs::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dxf";
-  const fs::path dir = fs::temp_directory_path() / "vorn-previewer-threads";
+  const fs::path dir = fs::temp_directory_path() / ("vorn-previewer-threads-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   OpenedState single;
   {

@@ -62,7 +62,7 @@ class ShellWindow : public ::testing::Test {
     static char name[] = "previewer_window_tests";
     static char* argv[] = {name, nullptr};
     // No settings or languages of the user's: a folder of the test's own.
-    static const fs::path home = fs::temp_directory_path() / "vorn-previewer-window";
+    static const fs::path home = fs::temp_directory_path() / ("vorn-previewer-window-" + std::to_string(::getpid()));
     fs::create_directories(home);
     ::setenv("LOCALAPPDATA", home.c_str(), 1);
     ::setenv("APPDATA", home.c_str(), 1);
@@ -207,10 +207,10 @@ std::pair<int, std::string> run_tool(const std::vector<std::string>& args) {
 }
 
 // The id of the first window whose name matches, polled until the time is up.
-std::string find_window(const std::string& name, std::chrono::seconds limit) {
+std::string find_window(pid_t pid, const std::string& name, std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
-    auto [code, out] = run_tool({"xdotool", "search", "--onlyvisible", "--name", name});
+    auto [code, out] = run_tool({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", name});
     if (code == 0 && !out.empty()) return out.substr(0, out.find('\n'));
     ::usleep(100'000);
   }
@@ -220,7 +220,7 @@ std::string find_window(const std::string& name, std::chrono::seconds limit) {
 TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   if (!std::getenv("DISPLAY")) GTEST_FAIL() << "this test needs an X display";
   if (run_tool({"xdotool", "version"}).first != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-  const fs::path home = fs::temp_directory_path() / "vorn-previewer-program";
+  const fs::path home = fs::temp_directory_path() / ("vorn-previewer-program-" + std::to_string(::getpid()));
   fs::create_directories(home);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -242,16 +242,16 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
       fs::remove_all(home, ec);
     }
   } program{pid, home};
-  const std::string main = find_window("^Tavrostel$", 60s);
+  const std::string main = find_window(pid, "^Tavrostel$", 60s);
   ASSERT_FALSE(main.empty()) << "the main window did not appear";
   run_tool({"xdotool", "windowfocus", "--sync", main});
   run_tool({"xdotool", "key", "--clearmodifiers", "ctrl+o"});
-  const std::string dialog = find_window("^Open CAD file$", 30s);
+  const std::string dialog = find_window(pid, "^Open CAD file$", 30s);
   ASSERT_FALSE(dialog.empty()) << "Ctrl+O did not open the dialog";
   run_tool({"xdotool", "windowfocus", "--sync", dialog});
   run_tool({"xdotool", "type", "--delay", "2", kExample.string()});
   run_tool({"xdotool", "key", "Return"});
-  const std::string opened = find_window("^Tavrostel .* example_2018\\.dxf$", 120s);
+  const std::string opened = find_window(pid, "^Tavrostel .* example_2018\\.dxf$", 120s);
   ASSERT_FALSE(opened.empty()) << "the title did not name the drawing";
   auto [code, title] = run_tool({"xdotool", "getwindowname", opened});
   EXPECT_EQ(title, "Tavrostel \xE2\x80\x94 example_2018.dxf\n");
@@ -275,7 +275,7 @@ TEST_F(ShellWindow, HelpOpensTheQuickStartPageThroughTheDesktopOpener) {
   for (const char* page : {"tvl/index.html", "tvl/topics/quick-start.html"}) {
     std::ofstream(help / page) << "<html></html>";
   }
-  const fs::path bin = fs::temp_directory_path() / "vorn-previewer-opener";
+  const fs::path bin = fs::temp_directory_path() / ("vorn-previewer-opener-" + std::to_string(::getpid()));
   fs::create_directories(bin);
   const fs::path record = bin / "opened.txt";
   fs::remove(record);
