@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "entities/records.hpp"
+#include "platform/diag_trace.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/style_resolution.hpp"
@@ -94,10 +95,7 @@ std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruzir
   return cache;
 }
 
-void diag_trace(std::string_view line) {
-  if (!perf_enabled()) return;
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-}
+void diag_trace(std::string_view line) { platform::diag_trace(line); }
 
 std::shared_ptr<const InteractionIndex> build_interaction_index(const std::shared_ptr<const std::vector<WireModel>>&) {
   return nullptr;
