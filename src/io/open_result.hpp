@@ -12,6 +12,7 @@
 
 #include "document/document.hpp"
 #include "document/notifications.hpp"
+#include "io/file_identity.hpp"
 #include "io/xref_binding.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
@@ -23,6 +24,9 @@ struct LoadPayload {
   std::vector<XrefReport> xref_reports;
   std::optional<zaruziru::ReadSummary> read_summary;
   std::optional<std::string> source_digest;
+  // The file's stamp taken before the read: what was read is what a later save compares against
+  // (a stamp taken after the read could already describe a newer file). None when it failed.
+  std::optional<FileStamp> source_stamp;
   // The prepared build of the current space (its document travels in LoadedDrawing).
   std::optional<scene::PreparedScene> prepared;
   std::uint64_t corrupt_dropped = 0;

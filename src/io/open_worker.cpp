@@ -77,7 +77,7 @@ std::string worker_panic_message(std::string_view text) {
 void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
   const std::filesystem::path path = request.path;
   LoadProgress& progress = *request.progress;
-  // 1. The stamp taken before the read serves the digests only.
+  // 1. The stamp taken before the read: for the digests, and as the opened file's identity.
   std::optional<FileStamp> stamp;
   if (auto s = file_stamp(path)) stamp = *s;
   // 2. Under way.
@@ -131,6 +131,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         payload.xref_dropped = binding.xref_dropped;
         payload.xref_reports = std::move(binding.reports);
         payload.read_summary = std::move(read->summary);
+        payload.source_stamp = stamp;
         // 10. The digest of a drawing the load changed or doubted.
         bool doubtful = payload.corrupt_dropped > 0 || payload.xref_dropped > 0 ||
                         (payload.read_summary && !summary_is_clean(*payload.read_summary));

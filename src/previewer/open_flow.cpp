@@ -88,8 +88,10 @@ Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& path) {
 }
 
 void PreviewerApp::adopt_opened_file(const std::filesystem::path& path, const io::LoadPayload& payload) {
-  auto stamp = io::file_stamp(path);
-  document_file_state = stamp ? std::optional(*stamp) : std::nullopt;
+  // The identity of what was read, taken before the read: a file changed since then must count as
+  // changed when the drawing is saved over it.
+  const std::optional<io::FileStamp>& stamp = payload.source_stamp;
+  document_file_state = stamp;
   const std::string ext = io::lower_extension(path);
   document_recovered = !stamp || !is_clean(payload) || !(ext == "dwg" || ext == "dxf");
   document_path = path;

@@ -2,7 +2,10 @@
 // quitting, undo limits, the open flow's generations, and random message sequences.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <limits>
 #include <random>
 
@@ -396,6 +399,38 @@ TEST(UpdateProperty, RandomSequencesKeepTheStateSound) {
     // No save answer is taken while no save runs.
     EXPECT_FALSE(app.save_status.has_value());
   }
+}
+
+}  // namespace
+}  // namespace vorn::previewer
+
+namespace vorn::previewer {
+namespace {
+
+// The opened file's identity is the one taken before the read, also when the file changed since.
+TEST(OpenFlow, AdoptedStampIsTheOneTakenBeforeTheRead) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / ("vorn-previewer-adopt-" + std::to_string(::getpid()) + ".dxf");
+  { std::ofstream(file) << "first"; }
+  const auto before = io::file_stamp(file);
+  ASSERT_TRUE(before.has_value());
+  { std::ofstream(file) << "second and longer"; }
+  PreviewerApp app = windowed_app();
+  io::LoadPayload payload;
+  payload.source_stamp = *before;
+  app.adopt_opened_file(file, payload);
+  EXPECT_EQ(app.document_file_state, *before);
+  EXPECT_FALSE(app.document_recovered);
+  EXPECT_EQ(app.document_path, file);
+
+  // Without a stamp, or from a backup file, the drawing counts as recovered.
+  app.adopt_opened_file(file, io::LoadPayload{});
+  EXPECT_TRUE(app.document_recovered);
+  app.adopt_opened_file(std::filesystem::path("/x/plan.bak"), payload);
+  EXPECT_TRUE(app.document_recovered);
+  payload.corrupt_dropped = 2;
+  app.adopt_opened_file(file, payload);
+  EXPECT_TRUE(app.document_recovered);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
