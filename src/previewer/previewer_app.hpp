@@ -212,6 +212,8 @@ struct PreviewerApp {
   // --- Secondary window --------------------------------------------------------------------------
   std::optional<WindowId> one_to_one_window;
   std::optional<NativeHandle> one_to_one_hwnd;
+  // Measurements of the 1:1 panel asked for; answers of older ones are ignored.
+  std::uint64_t one_to_one_measure_count = 0;
 
   // --- Operations --------------------------------------------------------------------------------
   // Builds the state from the settings file, the texts and the shortcut file, with the start-up task.

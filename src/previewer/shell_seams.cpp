@@ -70,4 +70,8 @@ Task serial_panel_update(PreviewerApp&, SerialMessage) { return Task::none(); }
 
 void lay_out_loaded_views(PreviewerApp&, Size2, float) {}
 
+void save_settings(PreviewerApp&) {}
+
+Task apply_calibration(PreviewerApp&, Size2, float, bool) { return Task::none(); }
+
 }  // namespace vorn::previewer

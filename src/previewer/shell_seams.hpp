@@ -49,6 +49,12 @@ Task circuit_panel_update(PreviewerApp& app, CircuitMessage message);
 Task media_panel_update(PreviewerApp& app, MediaMessage message);
 Task serial_panel_update(PreviewerApp& app, SerialMessage message);
 
+// The settings record made from the state and written; nothing is written while a field does not
+// parse.
+void save_settings(PreviewerApp& app);
+// The true-size view for the drawing area (pick false), or the pick of its anchor point (pick true).
+Task apply_calibration(PreviewerApp& app, Size2 area, float scale_factor, bool pick);
+
 // The views of a newly loaded drawing laid out for the drawing area and the window's scale factor.
 void lay_out_loaded_views(PreviewerApp& app, Size2 area, float scale_factor);
 

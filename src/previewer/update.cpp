@@ -6,6 +6,7 @@
 #include "previewer/local_help.hpp"
 #include "previewer/mtext_explode.hpp"
 #include "previewer/named_commands.hpp"
+#include "previewer/settings_commands.hpp"
 #include "previewer/open_flow.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/shell_seams.hpp"
@@ -150,14 +151,19 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::CloseOneToOne&) { return handle_close_one_to_one(app); },
           [&](message::StartupTick&) { return handle_startup_tick(app); },
           [&](message::HoverTick&) { return handle_hover_tick(app, std::chrono::steady_clock::now()); },
-          [&](message::GridRowsChanged& m) {
-            app.grid_rows_text = std::move(m.text);
-            return Task::none();
-          },
-          [&](message::GridColsChanged& m) {
-            app.grid_cols_text = std::move(m.text);
-            return Task::none();
-          },
+          [&](message::GridRowsChanged&) { return handle_settings_edit(app, msg); },
+          [&](message::GridColsChanged&) { return handle_settings_edit(app, msg); },
+          [&](message::MonitorHeightChanged&) { return handle_settings_edit(app, msg); },
+          [&](message::VerticalPixelsChanged&) { return handle_settings_edit(app, msg); },
+          [&](message::CorrectionChanged&) { return handle_settings_edit(app, msg); },
+          [&](message::OffsetStepChanged&) { return handle_settings_edit(app, msg); },
+          [&](message::StartFullscreenToggled&) { return handle_settings_edit(app, msg); },
+          [&](message::FullscreenPresetSelected&) { return handle_settings_edit(app, msg); },
+          [&](message::PanelDockToggled&) { return handle_settings_edit(app, msg); },
+          [&](message::LanguageSelected& m) { return handle_language_selected(app, m.choice); },
+          [&](message::MoveToOriginKey&) { return handle_move_to_origin_key(app); },
+          [&](message::PositionRequested& m) { return handle_position_requested(app, m); },
+          [&](message::ApplyCalibration& m) { return handle_apply_calibration(app, m); },
           [&](message::SerialPorts& m) {
             app.serial_detect_running = false;
             app.serial_ports = std::move(m.ports);
