@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,21 +138,28 @@ TEST_F(ShellWindow, TwoQuickOpensInstallTheNewerAndDropTheOlderOffTheGuiThread) 
   ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
   int finished = 0;
   int loaded = 0;
-  std::chrono::nanoseconds longest_loaded_update{0};
+  bool stale = false;
+  std::optional<std::chrono::nanoseconds> stale_update;
   runtime.set_observer([&](const PreviewerMessage& m) {
     if (std::holds_alternative<message::TaskFinished>(m)) ++finished;
+    if (const auto* result = std::get_if<message::DrawingLoaded>(&m)) {
+      stale = result->result.generation != runtime.state().open_generation;
+    }
   });
   const std::size_t loaded_index = PreviewerMessage(message::DrawingLoaded{}).index();
   runtime.set_timing_observer([&](std::size_t index, std::chrono::nanoseconds took) {
     if (index != loaded_index) return;
     ++loaded;
-    longest_loaded_update = std::max(longest_loaded_update, took);
+    if (stale) stale_update = took;
   });
   runtime.post(message::OpenPath{kExample});
   runtime.post(message::OpenPath{kExample});
   ASSERT_TRUE(wait_for([&] { return loaded == 2 && finished == 1; }, 120s));
   EXPECT_EQ(runtime.state().open_generation, 2u);
   EXPECT_TRUE(std::holds_alternative<load_status::Loaded>(runtime.state().load_status));
+  // The stale result only changed hands on the GUI thread: it was released on the pool.
+  ASSERT_TRUE(stale_update.has_value());
+  EXPECT_LT(*stale_update, 5ms);
   // Nothing more arrives for the dropped one.
   QTest::qWait(200);
   EXPECT_EQ(finished, 1);
