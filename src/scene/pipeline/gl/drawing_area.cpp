@@ -49,6 +49,14 @@ void DrawingArea::set_frame_source(FrameSource source) {
   update();
 }
 
+void DrawingArea::release_drawing() {
+  if (!renderer_ || !context()) return;
+  makeCurrent();
+  renderer_->release_all();
+  doneCurrent();
+  update();
+}
+
 void DrawingArea::release_gpu() {
   renderer_.reset();
   device_.reset();

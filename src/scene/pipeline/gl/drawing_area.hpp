@@ -3,6 +3,29 @@
 // The drawing area: a GL widget asking for OpenGL 4.5 core, whose paint is the frame's prepare step
 // followed by the render step. When the GPU interface cannot be set up or a program does not build,
 // it paints the reason instead of a black window.
+//
+// How the application and the views use it (everything on the GUI thread):
+// - Call prepare_gl_application() once, before the QApplication is made.
+// - Make a DrawingArea like any widget and give it a FrameSource. Each paint (ask for one with
+//   update()) runs, with the widget's context current:
+//     1. `prepare(renderer, device, bounds, scale)`: the views bring the renderer up to date for the
+//        frame: ViewerRenderer::new_frame_set with the frame's viewport keys, then per viewport slot
+//        resize_targets, resize_overlay, write_blit_uniforms (blit_uniforms), update_background,
+//        write_uniforms, upload_clip_boundary and the uploads of the draw lists (ViewDrawLists, the
+//        hatch, text and ViewCube objects of the record). `bounds` is the whole widget in device
+//        pixels (x, y = 0), `scale` the device pixels per widget pixel (devicePixelRatioF).
+//     2. `frame()`: the RenderFrame to record: the viewports in drawing order (each with the
+//        key given to new_frame_set and its screen_rect in fractions of the bounds), the clear colour
+//        and the navigation timing sample, when a gesture caused the frame.
+//   The widget then clears its framebuffer to the frame's clear colour and records every viewport's
+//   passes (render_primitive).
+// - The renderer, its slots and every GPU object live as long as the widget's context: when the
+//   context goes (the widget moves to another top-level window) they go with it and the next paint
+//   starts from a new renderer, whose slots hold no caches; the prepare step must not keep GPU objects
+//   of its own across frames. renderer() is null until the first paint and while drawing failed.
+// - release_drawing() drops every slot and table, so that a closed drawing leaves nothing on the GPU.
+// - failure() holds the text the widget shows instead of the drawing (no OpenGL 4.5 core, or a
+//   program the driver refused, with the driver's log).
 
 #include <QOpenGLWidget>
 
@@ -46,6 +69,9 @@ class DrawingArea : public QOpenGLWidget {
   ViewerRenderer* renderer() { return renderer_.get(); }
   // Why the area cannot draw, if it cannot.
   const std::optional<std::string>& failure() const { return failure_; }
+  // Frees every viewport slot and the renderer's tables (the drawing was closed); the next paint
+  // builds what it needs again.
+  void release_drawing();
 
  protected:
   void initializeGL() override;
