@@ -2,7 +2,8 @@
 //
 // The renderer on an X display with whatever OpenGL 4.5 driver it offers (Mesa's llvmpipe on a
 // machine without GPU): the prepare of an unchanged viewport, the first frame and a pan of 100,000
-// LINEs at 1280 x 720, a wire arena of one million instances, and an arena patch of one entity. Each
+// LINEs at 1280 x 720 (the pan also with lines of a few pixels, which shows the cost per segment apart
+// from the cost per pixel), a wire arena of one million instances, and an arena patch of one entity. Each
 // frame is finished on the GPU (a pixel is read back) before its time is taken. The GL renderer's
 // name goes into the benchmark context.
 #include <benchmark/benchmark.h>
@@ -49,9 +50,9 @@ Uniforms pixel_view(std::uint32_t w, std::uint32_t h, float pan_x) {
 }
 
 // n LINEs scattered over a w x h area, each with its own handle.
-std::vector<WireModel> random_lines(std::size_t n, float w, float h) {
+std::vector<WireModel> random_lines(std::size_t n, float w, float h, float reach = 40) {
   std::mt19937 random(7);
-  std::uniform_real_distribution<float> x(0, w), y(0, h), d(-40, 40);
+  std::uniform_real_distribution<float> x(0, w), y(0, h), d(-reach, reach);
   std::vector<WireModel> wires(n);
   for (std::size_t i = 0; i < n; ++i) {
     WireModel& l = wires[i];
@@ -168,7 +169,7 @@ void BM_FirstFrameOf100kLines(benchmark::State& state) {
 BENCHMARK(BM_FirstFrameOf100kLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PanOf100kLines(benchmark::State& state) {
-  const std::vector<WireModel> lines = random_lines(100'000, 1280, 720);
+  const std::vector<WireModel> lines = random_lines(100'000, 1280, 720, static_cast<float>(state.range(0)));
   const std::vector<const WireModel*> refs = wire_refs(lines);
   Scene scene;
   ViewerPipelines& r = scene.prepare(pixel_view(scene.w, scene.h, 0));
@@ -184,7 +185,7 @@ void BM_PanOf100kLines(benchmark::State& state) {
     scene.finish();
   }
 }
-BENCHMARK(BM_PanOf100kLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanOf100kLines)->Arg(40)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The fixed cost of a changed frame: background, resolve and blit at 1280 x 720 with nothing drawn.
 void BM_EmptyFrame(benchmark::State& state) {
