@@ -6,6 +6,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "i18n/tr.hpp"
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/shaders/shader_sources.hpp"
@@ -288,8 +289,9 @@ LabelRasterizer& default_rasterizer() {
   static LabelRasterizer r;
   return r;
 }
+// The interface language's texts unless the application installs another translation.
 Translator& default_translator() {
-  static Translator t;
+  static Translator t = [](const std::string& english) { return i18n::tr(english); };
   return t;
 }
 

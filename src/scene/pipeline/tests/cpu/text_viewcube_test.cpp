@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "i18n/tr.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
 #include "scene/pipeline/text_gpu.hpp"
@@ -182,6 +183,19 @@ TEST(ViewCubeLabels, FaceNamesAreTranslated) {
   const auto names = view_cube_face_labels([](const std::string& s) { return "x" + s; });
   EXPECT_EQ(names[0], "xViewCube Top");
   EXPECT_EQ(view_cube_face_labels({})[5], "ViewCube Left");
+}
+
+TEST(ViewCubeLabels, RendererWithoutItsOwnTranslationUsesTheInterfaceLanguage) {
+  MemoryDevice device;
+  std::vector<std::string> asked;
+  const ViewCubeRenderer cube(device, gpu::TextureFormat::Rgba8Unorm, [&](const std::string& text) {
+    asked.push_back(text);
+    return std::optional<LabelImage>{LabelImage{{255}, 1, 1}};
+  });
+  ASSERT_EQ(asked.size(), 10u);
+  EXPECT_EQ(asked[0], i18n::tr("ViewCube Top"));
+  EXPECT_NE(asked[0], "ViewCube Top");
+  EXPECT_EQ(asked[6], "N");
 }
 
 TEST(ViewCubeRenderer, ResizeAndHoverUniforms) {
