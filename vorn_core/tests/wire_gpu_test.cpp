@@ -187,12 +187,26 @@ TEST(WireDrawDepth, FromTheTable) {
   };
   const Case cases[] = {{"5", std::nullopt, 2.0f}, {"5", 3.0f, 3.5f}, {"6", std::nullopt, 0}, {"12a", std::nullopt, 0},
                         {"", std::nullopt, 0}};
+  // A cursor keeps its last entity between wires: visiting the cases in order, and again in reverse,
+  // gives what each wire gives alone.
+  DrawDepthCursor cursor(table);
+  const DrawDepthTable empty;
+  DrawDepthCursor empty_cursor(empty);
   for (const Case& c : cases) {
     WireModel w = wire_of({}, c.name);
     w.depth_override = c.depth_override;
     EXPECT_EQ(wire_draw_depth(w, table), c.depth) << c.name;
     EXPECT_EQ(wire_draw_depth(w, {}), 0.0f) << c.name;
+    EXPECT_EQ(cursor.depth(w), c.depth) << c.name;
+    EXPECT_EQ(empty_cursor.depth(w), 0.0f) << c.name;
   }
+  for (auto it = std::rbegin(cases); it != std::rend(cases); ++it) {
+    WireModel w = wire_of({}, it->name);
+    w.depth_override = it->depth_override;
+    EXPECT_EQ(cursor.depth(w), it->depth) << it->name;
+  }
+  EXPECT_EQ(cursor.entry(zaruziru::Handle{5})->base, 2.0f);
+  EXPECT_EQ(cursor.entry(zaruziru::Handle{6}), nullptr);
 }
 
 TEST(Tombstones, DrawNothing) {

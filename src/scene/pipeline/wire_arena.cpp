@@ -66,13 +66,21 @@ std::optional<std::vector<WireRunSpan>> group_wire_runs(WireRefs wires) {
   return runs;
 }
 
-bool wires_order_sensitive(WireRefs wires, const DrawDepthTable& draw_depths) {
+namespace {
+
+bool run_order_sensitive(WireRefs wires, DrawDepthCursor& depths) {
   for (const WireModel* w : wires) {
     if (w->color[3] < 1.0f) return true;
-    const std::optional<zaruziru::Handle> h = wire_handle(w->name);
-    if (!h || !draw_depths.count(*h)) return true;
+    if (!depths.entry(*w)) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool wires_order_sensitive(WireRefs wires, const DrawDepthTable& draw_depths) {
+  DrawDepthCursor depths(draw_depths);
+  return run_order_sensitive(wires, depths);
 }
 
 std::array<float, 4> wire_run_box(WireRefs wires) {
@@ -96,18 +104,19 @@ std::array<float, 4> wire_run_box(WireRefs wires) {
 
 namespace {
 
-float base_depth(std::uint64_t key, const DrawDepthTable& draw_depths, bool face_pass) {
+float base_depth(std::uint64_t key, DrawDepthCursor& depths, bool face_pass) {
   if (face_pass) return 0.0f;
-  const auto it = draw_depths.find(zaruziru::Handle{key});
-  return it == draw_depths.end() ? 0.0f : it->second.base;
+  const DrawDepth* entry = depths.entry(zaruziru::Handle{key});
+  return entry ? entry->base : 0.0f;
 }
 
 PreparedRun prepare_run(std::uint64_t key, WireRefs wires, const DrawDepthTable& draw_depths, bool face_pass,
                         bool storage, std::uint32_t first_constant) {
   PreparedRun run;
-  run.draw_depth = base_depth(key, draw_depths, face_pass);
+  DrawDepthCursor depths(draw_depths);
+  run.draw_depth = base_depth(key, depths, face_pass);
   run.bbox = wire_run_box(wires);
-  run.order_sensitive = wires_order_sensitive(wires, draw_depths);
+  run.order_sensitive = run_order_sensitive(wires, depths);
   std::size_t segments = 0;
   for (const WireModel* w : wires) segments += count_drawable_segments(*w);
   if (storage) {
@@ -119,7 +128,7 @@ PreparedRun prepare_run(std::uint64_t key, WireRefs wires, const DrawDepthTable&
   std::size_t at = 0;
   for (std::size_t i = 0; i < wires.size(); ++i) {
     const WireModel& w = *wires[i];
-    const float depth = face_pass ? 0.0f : wire_draw_depth(w, draw_depths);
+    const float depth = face_pass ? 0.0f : depths.depth(w);
     if (storage) {
       std::uint32_t written = 0;
       run.constants.push_back(write_wire_instances(w, first_constant + static_cast<std::uint32_t>(i), w.color, depth,
@@ -180,14 +189,15 @@ std::optional<WireArena> WireArena::build(gpu::Device& device, WireRefs wires, c
   };
   std::vector<RunFacts> facts(runs->size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, runs->size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
+    DrawDepthCursor depths(draw_depths);
     for (std::size_t k = r.begin(); k != r.end(); ++k) {
       const WireRunSpan& span = (*runs)[k];
       const WireRefs run_wires = wires.subspan(span.start, span.end - span.start);
-      facts[k] = {wire_run_box(run_wires), base_depth(span.key, draw_depths, face_pass),
-                  wires_order_sensitive(run_wires, draw_depths)};
+      facts[k] = {wire_run_box(run_wires), base_depth(span.key, depths, face_pass),
+                  run_order_sensitive(run_wires, depths)};
       for (std::size_t i = span.start; i < span.end; ++i) {
         const WireModel& w = *wires[i];
-        const float depth = face_pass ? 0.0f : wire_draw_depth(w, draw_depths);
+        const float depth = face_pass ? 0.0f : depths.depth(w);
         if (storage) {
           // Constants count from 1 in wire order, so a wire's constant is its position plus one.
           constant_list[i + 1] = write_wire_instances(w, static_cast<std::uint32_t>(i + 1), w.color, depth,

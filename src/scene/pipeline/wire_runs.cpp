@@ -81,24 +81,27 @@ BuiltInstances build_instances(WireRefs wires, bool storage, InstanceLook look, 
     for (std::size_t i = r.begin(); i != r.end(); ++i) offsets[i + 1] = count_drawable_segments(*wires[i]);
   });
   for (std::size_t i = 0; i < n; ++i) offsets[i + 1] += offsets[i];
-  const auto depth_of = [&](const WireModel& w) { return look.draw_depths ? wire_draw_depth(w, *look.draw_depths) : 0.0f; };
+  static const DrawDepthTable kNoDepths;
+  const DrawDepthTable& depth_table = look.draw_depths ? *look.draw_depths : kNoDepths;
   const auto color_of = [&](const WireModel& w) -> const std::array<float, 4>& { return look.color ? *look.color : w.color; };
   if (storage) {
     out.indexed.resize(offsets[n]);
     out.constants.resize(n);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 256), [&](const tbb::blocked_range<std::size_t>& r) {
+      DrawDepthCursor depths(depth_table);
       for (std::size_t i = r.begin(); i != r.end(); ++i) {
         const WireModel& w = *wires[i];
-        out.constants[i] = write_wire_instances(w, first_id + static_cast<std::uint32_t>(i), color_of(w), depth_of(w),
+        out.constants[i] = write_wire_instances(w, first_id + static_cast<std::uint32_t>(i), color_of(w), depths.depth(w),
                                                 out.indexed.data() + offsets[i], nullptr);
       }
     });
   } else {
     out.packed.resize(offsets[n]);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 256), [&](const tbb::blocked_range<std::size_t>& r) {
+      DrawDepthCursor depths(depth_table);
       for (std::size_t i = r.begin(); i != r.end(); ++i) {
         const WireModel& w = *wires[i];
-        write_packed_wire_instances(w, color_of(w), depth_of(w), out.packed.data() + offsets[i]);
+        write_packed_wire_instances(w, color_of(w), depths.depth(w), out.packed.data() + offsets[i]);
       }
     });
   }

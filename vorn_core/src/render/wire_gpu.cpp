@@ -241,14 +241,38 @@ IndexedWireInstances build_wire_instances(const WireModel& w, std::uint32_t wire
   return result;
 }
 
+namespace {
+
+float depth_from(const WireModel& w, const DrawDepth* entry) {
+  if (!entry) return 0.0f;
+  return w.depth_override ? entry->base + entry->step * *w.depth_override : entry->base;
+}
+
+}  // namespace
+
 float wire_draw_depth(const WireModel& w, const DrawDepthTable& table) {
   if (table.empty()) return 0.0f;
   const std::optional<zaruziru::Handle> handle = wire_handle(w.name);
   if (!handle) return 0.0f;
   const auto it = table.find(*handle);
-  if (it == table.end()) return 0.0f;
-  return w.depth_override ? it->second.base + it->second.step * *w.depth_override : it->second.base;
+  return depth_from(w, it == table.end() ? nullptr : &it->second);
 }
+
+const DrawDepth* DrawDepthCursor::entry(zaruziru::Handle handle) {
+  if (last_ == handle) return last_entry_;
+  const auto it = table_.find(handle);
+  last_ = handle;
+  last_entry_ = it == table_.end() ? nullptr : &it->second;
+  return last_entry_;
+}
+
+const DrawDepth* DrawDepthCursor::entry(const WireModel& w) {
+  if (table_.empty()) return nullptr;
+  const std::optional<zaruziru::Handle> handle = wire_handle(w.name);
+  return handle ? entry(*handle) : nullptr;
+}
+
+float DrawDepthCursor::depth(const WireModel& w) { return depth_from(w, entry(w)); }
 
 WireInstance packed_wire_tombstone() {
   WireInstance t{};

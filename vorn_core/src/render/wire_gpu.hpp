@@ -144,6 +144,23 @@ WireConst wire_constants(const WireModel& w, const SegmentDistances& distances, 
 // The draw depth of a wire from the per-entity table: base, plus step times its depth_override.
 float wire_draw_depth(const WireModel& w, const DrawDepthTable& table);
 
+// Draw depths of wires visited in drawing order, where the wires of one entity come one after
+// another: the table is searched once per entity, not once per wire. One cursor per thread.
+class DrawDepthCursor {
+ public:
+  explicit DrawDepthCursor(const DrawDepthTable& table) : table_(table) {}
+  // The table's entry of the entity, or of the entity the wire's name gives; none without one.
+  const DrawDepth* entry(zaruziru::Handle handle);
+  const DrawDepth* entry(const WireModel& w);
+  // The same value as wire_draw_depth.
+  float depth(const WireModel& w);
+
+ private:
+  const DrawDepthTable& table_;
+  std::optional<zaruziru::Handle> last_;
+  const DrawDepth* last_entry_ = nullptr;
+};
+
 // The record of a deleted slot: a packed instance that draws nothing, and the constant that makes an
 // indexed instance with wire_id 0 draw nothing.
 WireInstance packed_wire_tombstone();
