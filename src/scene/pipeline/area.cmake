@@ -14,4 +14,7 @@ target_link_libraries(vorn_gpu PUBLIC vorn_viewer Qt6::Gui Qt6::Widgets Qt6::Ope
 if(VORN_TESTS)
   # Pixel tests: an OpenGL 4.5 context on the X display (scripts/test starts a virtual one).
   vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/gl" vorn_viewer vorn_gpu Qt6::Gui Qt6::Widgets Qt6::OpenGL)
+  # The pixel tests read drawings through the document library, whose names (slots, signals) the
+  # toolkit's keyword macros would otherwise rewrite.
+  target_compile_definitions(scene_pipeline_gl_tests PRIVATE QT_NO_KEYWORDS)
 endif()
