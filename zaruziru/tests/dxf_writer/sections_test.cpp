@@ -152,9 +152,11 @@ TEST(DxfHeaderSection, TheFixedVariables) {
   EXPECT_EQ(header_value(pairs, "$DIMPOST"), "");
   EXPECT_EQ(header_value(pairs, "$LWDISPLAY"), "     0");
   EXPECT_EQ(header_value(pairs, "$CTABLESTYLE"), "Standard");
+  // The fixed list, then the further variables of the newest version (an unknown version is
+  // written as the newest).
   std::size_t variables = 0;
   for (const auto& [code, value] : pairs) variables += code == 9;
-  EXPECT_EQ(variables, 120u);
+  EXPECT_EQ(variables, 120u + 93u);
 }
 
 TEST(DxfClassesSection, ClassRecords) {
