@@ -301,7 +301,10 @@ ObjectPtr Document::remove_object(Handle h) {
 // --- Seeds and counts ------------------------------------------------------------------------
 
 Handle Document::next_handle_seed() const {
-  std::uint64_t s = next_handle.value;
+  // Never below the seed the file stored: handles of records deleted before the file was written
+  // may still be named elsewhere (in other drawings, in a program's records), so they are not given
+  // out again.
+  std::uint64_t s = std::max(next_handle, header.handseed).value;
   auto raise = [&s](Handle h) {
     if (h.value >= s) s = h.value == UINT64_MAX ? h.value : h.value + 1;
   };
