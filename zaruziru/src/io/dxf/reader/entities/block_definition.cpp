@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "document/document.hpp"
+#include "document/unicode_text.hpp"
 #include "io/dxf/reader/entities/core_entity_readers.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
@@ -144,7 +145,16 @@ class BlockHandles {
   std::size_t attributes_without_handle_ = 0;
 };
 
+// R12 files name the spaces' blocks $MODEL_SPACE and $PAPER_SPACE; they are the drawing's
+// *Model_Space and *Paper_Space, not two more blocks beside them.
+std::string space_block_name(std::string name) {
+  if (ascii_iequals(name, "$MODEL_SPACE")) return "*Model_Space";
+  if (ascii_iequals(name, "$PAPER_SPACE")) return "*Paper_Space";
+  return name;
+}
+
 void store_block(Document& document, BlockHead& head, std::vector<EntityPtr>& entities, Handle end_handle) {
+  head.name = space_block_name(std::move(head.name));
   BlockHandles handles(document, head.name);
   handles.raise_seed(entities);
   std::vector<Handle> listed;
@@ -164,7 +174,13 @@ void store_block(Document& document, BlockHead& head, std::vector<EntityPtr>& en
     document.block_records.insert(std::move(created));
   }
   BlockRecord& record = *document.block_records.get_mut(head.name);
-  record.entity_handles = std::move(listed);
+  // A space may come twice (an R12 file with both $MODEL_SPACE and *Model_Space): its record keeps
+  // what it lists already. A second definition of any other block replaces the first.
+  const bool space = ascii_iequals(head.name, "*Model_Space") || ascii_iequals(head.name, "*Paper_Space");
+  if (space && !record.entity_handles.empty())
+    record.entity_handles.insert(record.entity_handles.end(), listed.begin(), listed.end());
+  else
+    record.entity_handles = std::move(listed);
   record.xref_path = std::move(head.xref_path);
   record.anonymous = (head.flags & 1) != 0;
   record.has_attribute_definitions = (head.flags & 2) != 0;
