@@ -51,6 +51,8 @@ void write_extended_class(const ExtendedClassWriter& x, const PositionMarkerData
 // proxy_entity_writer.cpp
 // A proxy entity kept from a file, written back with its graphics, data and references.
 void write_extended_class(const ExtendedClassWriter& x, const ProxyEntityData& d);
+// The groups of a proxy after its common head, from 100 AcDbProxyEntity on.
+void write_proxy_groups(DxfSectionWriter& s, const ProxyEntityData& d);
 // The whole record of a registered class as an ACAD_PROXY_ENTITY that carries the class's data.
 void write_registered_class_proxy(const ExtendedClassWriter& x, const RegisteredClassData& data);
 

@@ -25,24 +25,27 @@ std::int32_t bits_of(std::size_t bytes) {
 }  // namespace
 
 // A proxy entity kept from a file, written back with its graphics, data and references.
-void write_extended_class(const ExtendedClassWriter& x, const ProxyEntityData& d) {
-  x.w.write_string(100, "AcDbProxyEntity");
-  x.w.write_i32(90, static_cast<std::int32_t>(d.class_id));
-  if (x.s.at_least(CadVersion::AC1032)) {
-    x.w.write_i16(71, static_cast<std::int16_t>(d.format_version));
-    x.w.write_i32(97, static_cast<std::int32_t>(d.maintenance_version));
+void write_extended_class(const ExtendedClassWriter& x, const ProxyEntityData& d) { write_proxy_groups(x.s, d); }
+
+void write_proxy_groups(DxfSectionWriter& s, const ProxyEntityData& d) {
+  DxfStreamWriter& w = s.writer;
+  w.write_string(100, "AcDbProxyEntity");
+  w.write_i32(90, static_cast<std::int32_t>(d.class_id));
+  if (s.at_least(CadVersion::AC1032)) {
+    w.write_i16(71, static_cast<std::int16_t>(d.format_version));
+    w.write_i32(97, static_cast<std::int32_t>(d.maintenance_version));
   } else {
-    x.w.write_i32(91, static_cast<std::int32_t>(d.application_class_id));
-    x.w.write_i32(95, static_cast<std::int32_t>((d.format_version & 0xFFFFu) | (d.maintenance_version << 16)));
+    w.write_i32(91, static_cast<std::int32_t>(d.application_class_id));
+    w.write_i32(95, static_cast<std::int32_t>((d.format_version & 0xFFFFu) | (d.maintenance_version << 16)));
   }
-  x.w.write_i16(70, d.data_in_dxf_form ? 1 : 0);
+  w.write_i16(70, d.data_in_dxf_form ? 1 : 0);
   const std::vector<std::uint8_t> graphics = join_binary_chunks(d.graphics);
-  x.w.write_i32(92, count_of(graphics.size()));
-  x.w.write_binary_chunks(310, graphics);
+  w.write_i32(92, count_of(graphics.size()));
+  w.write_binary_chunks(310, graphics);
   const std::vector<std::uint8_t> data = join_binary_chunks(d.entity_data);
-  x.w.write_i32(93, static_cast<std::int32_t>(d.entity_data.total_bit_count));
-  x.w.write_binary_chunks(310, data);
-  write_typed_handle_list(x.w, d.object_ids);
+  w.write_i32(93, static_cast<std::int32_t>(d.entity_data.total_bit_count));
+  w.write_binary_chunks(310, data);
+  write_typed_handle_list(w, d.object_ids);
 }
 
 void write_registered_class_proxy(const ExtendedClassWriter& x, const RegisteredClassData& data) {

@@ -1,11 +1,14 @@
 // The entities of kinds this library does not model, which go back out with the groups kept from
 // reading, and the registered classes that go out under their own names.
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "embedded/proxy_payload/chunked_data.hpp"
 #include "entities/records/extended.hpp"
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
 #include "io/dxf/writer/entities/entity_writer.hpp"
@@ -24,6 +27,10 @@ std::optional<std::int16_t> int16_of_text(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return v;
+}
+
+std::uint32_t record_bits(std::size_t bytes) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{bytes} * 8, INT32_MAX));
 }
 
 // The reader keeps an unknown entity's layer, colour, line weight and AcDbEntity marker among its
@@ -56,10 +63,33 @@ std::vector<bool> take_head_groups(const std::vector<std::pair<std::int32_t, std
   return in_head;
 }
 
+// An entity of a class this library does not model, read from a DWG file: DXF has a record for
+// exactly that, the proxy entity, which carries the class number, the graphics the drawing program
+// stored for it and the record's data, so that the entity survives a save as DXF.
+void write_dwg_record_as_proxy(DxfSectionWriter& s, const UnknownEntity& e, Handle owner) {
+  ProxyEntityData proxy;
+  proxy.application_class_id = e.further_u16;
+  CommonEntityData common = e.common;
+  if (auto& graphics = common.extra_mut().proxy_graphics) {
+    proxy.graphics = split_binary_chunks(*graphics, record_bits(graphics->size()), 0);
+    graphics.reset();
+  }
+  proxy.entity_data = split_binary_chunks(e.raw_record, record_bits(e.raw_record.size()), 1);
+  DxfStreamWriter& w = s.writer;
+  w.write_string(0, "ACAD_PROXY_ENTITY");
+  s.write_entity_head(common, s.record_handle(&e, e.handle()), owner);
+  write_proxy_groups(s, proxy);
+  write_extended_data(w, e.common.extra().extended_data.records);
+}
+
 }  // namespace
 
 void write_entity_record(DxfSectionWriter& s, const UnknownEntity& e, Handle owner) {
   if (!e.raw_pairs) {
+    if (!e.raw_record.empty()) {
+      write_dwg_record_as_proxy(s, e, owner);
+      return;
+    }
     note_partly_written(s, e,
                         fmt::format("left out of the file: no groups of its {} record were kept to write back",
                                     e.dxf_name));
