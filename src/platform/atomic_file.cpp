@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,9 +27,9 @@ struct Temporary {
   }
 };
 
-}  // namespace
-
-std::error_code write_file_atomically(const std::filesystem::path& path, std::span<const char> bytes) {
+// Replaces `path` whole with what `fill` writes into a temporary beside it: made exclusively and
+// never through a symbolic link, filled, synced and renamed over the target, then the folder synced.
+std::error_code replace_whole(const std::filesystem::path& path, const std::function<std::error_code(int)>& fill) {
   static std::atomic<unsigned> counter{0};
   Temporary temp;
   for (unsigned attempt = 0; temp.fd < 0; ++attempt) {
@@ -44,15 +46,7 @@ std::error_code write_file_atomically(const std::filesystem::path& path, std::sp
   struct stat existing{};
   if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(temp.fd, existing.st_mode & 07777);
 
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(temp.fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return last_error();
-    }
-    written += static_cast<std::size_t>(n);
-  }
+  if (const std::error_code error = fill(temp.fd)) return error;
   if (::fsync(temp.fd) != 0) return last_error();
   const int fd = temp.fd;
   temp.fd = -1;
@@ -66,6 +60,48 @@ std::error_code write_file_atomically(const std::filesystem::path& path, std::sp
     ::close(dir);
   }
   return {};
+}
+
+std::error_code write_all(int fd, std::span<const char> bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return last_error();
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::error_code write_file_atomically(const std::filesystem::path& path, std::span<const char> bytes) {
+  return replace_whole(path, [&](int fd) { return write_all(fd, bytes); });
+}
+
+std::error_code copy_file_atomically(const std::filesystem::path& source, const std::filesystem::path& target) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return last_error();
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{in};
+  struct stat info{};
+  if (::fstat(in, &info) != 0) return last_error();
+  if (!S_ISREG(info.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+  return replace_whole(target, [&](int out) -> std::error_code {
+    off_t offset = 0;
+    for (;;) {
+      const ssize_t n = ::sendfile(out, in, &offset, std::size_t{1} << 30);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return last_error();
+      }
+      if (n == 0) return {};
+    }
+  });
 }
 
 }  // namespace vorn::platform

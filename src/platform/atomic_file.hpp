@@ -18,4 +18,8 @@ inline std::error_code write_file_atomically(const std::filesystem::path& path, 
   return write_file_atomically(path, std::span<const char>(text.data(), text.size()));
 }
 
+// Copies the regular file `source` to `target` the same way (the copy is whole or absent); a
+// source that is no regular file fails at once.
+std::error_code copy_file_atomically(const std::filesystem::path& source, const std::filesystem::path& target);
+
 }  // namespace vorn::platform
