@@ -1,0 +1,164 @@
+#include "io/save/save_verification.hpp"
+
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "document/hex_text.hpp"
+#include "document/text_encoding.hpp"
+#include "document/unicode_text.hpp"
+
+namespace vorn::io {
+
+namespace {
+
+// The lines of the text one by one: split at line feeds, one carriage return before a line feed
+// dropped, and no empty line after a final line feed.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : text_(text) {}
+
+  std::optional<std::string_view> next() {
+    if (pos_ >= text_.size()) return std::nullopt;
+    const char* start = text_.data() + pos_;
+    const void* found = std::memchr(start, '\n', text_.size() - pos_);
+    std::size_t length = found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : text_.size() - pos_;
+    pos_ += length + (found ? 1 : 0);
+    if (found && length > 0 && start[length - 1] == '\r') --length;
+    return std::string_view(start, length);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// A signed 32-bit decimal group code with an optional sign.
+std::optional<std::int32_t> parse_group_code(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > std::int64_t{1} << 31) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+bool is_checked_section(std::string_view section) {
+  return section == "TABLES" || section == "BLOCKS" || section == "ENTITIES" || section == "OBJECTS";
+}
+
+std::expected<void, std::string> verify_text(std::string_view text) {
+  LineCursor lines(text);
+  std::string_view record;
+  std::optional<std::string_view> section;
+  bool end_record = false;
+  bool at_handle_seed = false;
+  std::optional<std::uint64_t> handle_seed;
+  std::unordered_map<std::uint64_t, std::string_view> handles;
+  handles.reserve(text.size() / 256 + 16);
+  std::vector<std::pair<std::uint64_t, std::string_view>> owners;
+
+  for (;;) {
+    const std::optional<std::string_view> code_line = lines.next();
+    if (!code_line) break;
+    const std::optional<std::string_view> value_line = lines.next();
+    if (!value_line) return std::unexpected(std::string(kVerifyIncompleteRecord));
+    const std::optional<std::int32_t> code = parse_group_code(zaruziru::trim_unicode_whitespace(*code_line));
+    if (!code) return std::unexpected(std::string(kVerifyBadGroupCode));
+    const std::string_view value = zaruziru::trim_unicode_whitespace(*value_line);
+
+    if (*code == 0) {
+      record = value;
+      if (value == "EOF") end_record = true;
+      if (value == "ENDSEC") section.reset();
+      continue;
+    }
+    if (*code == 2 && record == "SECTION") {
+      section = value;
+      continue;
+    }
+    if (!section) continue;
+    if (*section == "HEADER") {
+      if (*code == 9) {
+        at_handle_seed = value == "$HANDSEED";
+      } else if (*code == 5 && at_handle_seed) {
+        auto seed = parse_handle_hex(value);
+        if (!seed) return std::unexpected(std::move(seed.error()));
+        handle_seed = *seed;
+      }
+      continue;
+    }
+    if (!is_checked_section(*section)) continue;
+    if (*code == 5 || (*code == 105 && record == "DIMSTYLE")) {
+      auto handle = parse_handle_hex(value);
+      if (!handle) return std::unexpected(std::move(handle.error()));
+      if (*handle == 0) return std::unexpected(verify_zero_handle_text(record));
+      const auto [it, inserted] = handles.try_emplace(*handle, record);
+      if (!inserted) return std::unexpected(verify_duplicate_handle_text(it->second, record));
+    } else if (*code == 330) {
+      auto owner = parse_handle_hex(value);
+      if (!owner) return std::unexpected(std::move(owner.error()));
+      if (*owner != 0) owners.emplace_back(*owner, record);
+    }
+  }
+
+  if (!end_record) return std::unexpected(std::string(kVerifyMissingEof));
+  for (const auto& [owner, in_record] : owners)
+    if (!handles.contains(owner)) return std::unexpected(verify_bad_owner_text(in_record));
+  if (handle_seed && !handles.empty()) {
+    std::uint64_t largest = 0;
+    for (const auto& entry : handles) largest = std::max(largest, entry.first);
+    if (largest >= *handle_seed) return std::unexpected(std::string(kVerifyBadHandleSeed));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string verify_zero_handle_text(std::string_view record) {
+  return fmt::format("DXF {} 句柄为零，原文件未替换", record);
+}
+
+std::string verify_duplicate_handle_text(std::string_view first, std::string_view second) {
+  return fmt::format("DXF {}/{} 句柄重复，原文件未替换", first, second);
+}
+
+std::string verify_bad_owner_text(std::string_view record) {
+  return fmt::format("DXF {} 所属对象引用无效，原文件未替换", record);
+}
+
+std::expected<std::uint64_t, std::string> parse_handle_hex(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::unexpected(std::string(kVerifyBadHandle));
+  std::uint64_t value = 0;
+  for (char c : text) {
+    const int digit = zaruziru::hex_digit_value(c);
+    if (digit < 0 || value > (UINT64_MAX >> 4)) return std::unexpected(std::string(kVerifyBadHandle));
+    value = (value << 4) | static_cast<std::uint64_t>(digit);
+  }
+  return value;
+}
+
+std::expected<void, std::string> verify_saved_dxf(std::span<const std::uint8_t> bytes) {
+  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // Valid UTF-8 is checked where it lies; only a file with invalid sequences is copied with them
+  // replaced.
+  if (zaruziru::is_valid_utf8(raw)) return verify_text(raw);
+  const std::string text = zaruziru::decode_text(raw, zaruziru::TextEncoding::Utf8);
+  return verify_text(text);
+}
+
+}  // namespace vorn::io
