@@ -1,0 +1,434 @@
+#include "scene/view/render/prepare_viewport_gpu.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "scene/pipeline/box_tests.hpp"
+#include "scene/pipeline/face3d_gpu.hpp"
+#include "scene/pipeline/image_gpu.hpp"
+#include "scene/pipeline/perf_trace.hpp"
+#include "scene/pipeline/wipeout_gpu.hpp"
+#include "scene/pipeline/wire_highlight.hpp"
+#include "scene/view/render/frame_signature.hpp"
+#include "scene/view/render/view_culling.hpp"
+
+namespace vorn::scene {
+
+namespace {
+
+using pipeline::ViewerPipelines;
+using pipeline::ViewerRenderer;
+
+// Float to u32 after ceil: negative to 0, above 4294967040 to the largest u32.
+std::uint32_t target_extent(double v) {
+  v = std::ceil(v);
+  if (!(v > 0.0)) return 0;
+  if (v > 4294967040.0) return 0xffffffffu;
+  return static_cast<std::uint32_t>(v);
+}
+
+double prepare_ms_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// A weak reference that was never set stands for an empty table; one whose table is gone does not.
+template <class T>
+bool never_set(const std::weak_ptr<T>& w) {
+  return !w.owner_before(std::weak_ptr<T>{}) && !std::weak_ptr<T>{}.owner_before(w);
+}
+
+// Kept for the whole process, so that the slots' weak references to it stay valid.
+const std::shared_ptr<const DrawDepthTable>& no_depths() {
+  static const auto* empty = new std::shared_ptr<const DrawDepthTable>(std::make_shared<const DrawDepthTable>());
+  return *empty;
+}
+
+std::shared_ptr<const DrawDepthTable> upgrade_depths(const std::weak_ptr<const DrawDepthTable>& w, bool& ok) {
+  if (never_set(w)) {
+    ok = true;
+    return no_depths();
+  }
+  std::shared_ptr<const DrawDepthTable> table = w.lock();
+  ok = table != nullptr;
+  return table;
+}
+
+template <class T>
+const T& shared_or_empty(const std::shared_ptr<const T>& list) {
+  static const T* empty = new T;
+  return list ? *list : *empty;
+}
+
+void instance_reset(ViewFrameCache& cache) {
+  WireUploadState wires = std::move(cache.wires);
+  const ViewerPipelines* record = cache.record;
+  std::shared_ptr<const WireList> annotation = std::move(cache.annotation_src);
+  const std::pair<const void*, std::uint64_t> highlight = cache.mesh_highlight_key;
+  const bool fill = cache.last_fill_mode;
+  cache = ViewFrameCache{};
+  cache.record = record;
+  cache.annotation_src = std::move(annotation);
+  cache.mesh_highlight_key = highlight;
+  cache.last_fill_mode = fill;
+  // The arenas survive: a later patch whose base is the held content can still be applied.
+  cache.wires.held_content = wires.held_content;
+  cache.wires.fallback_runs = std::move(wires.fallback_runs);
+  cache.wires.fallback_part = wires.fallback_part;
+  cache.wires.fallback_handles = std::move(wires.fallback_handles);
+}
+
+void upload_hatches(ViewerPipelines& record, gpu::Device& device, const HatchList& list) {
+  const pipeline::PerfTimer timer;
+  std::size_t models = 0;
+  for (const HatchModel& h : list) models += h.boundary && h.boundary->size() > 2 ? 1 : 0;
+  record.hatch.upload_hatches(device, list);
+  timer.trace("[perf] hatch-upload {:>7.1f}ms models={}", models);
+}
+
+void upload_wipeouts(ViewerPipelines& record, gpu::Device& device, const HatchList& list) {
+  record.draw.wipeouts.clear();
+  record.draw.wipeout_skip.clear();
+  for (const HatchModel& h : list) {
+    if (!h.boundary || h.boundary->size() <= 2) continue;
+    record.draw.wipeouts.push_back(pipeline::wipeout_buffers(device, h, record.wipeout_bgl1));
+  }
+}
+
+void upload_images(ViewerPipelines& record, gpu::Device& device, const ImageList& list) {
+  record.draw.images.clear();
+  for (const ImageModel& image : list) {
+    if (std::optional<pipeline::ImageDrawRecord> r = pipeline::image_gpu_resources(device, image, record.image_bgl1)) {
+      record.draw.images.push_back(std::move(*r));
+    }
+  }
+}
+
+std::array<double, 3> uniforms_eye(const Uniforms& u) {
+  return {double{u.eye_high[0]} + double{u.eye_low[0]}, double{u.eye_high[1]} + double{u.eye_low[1]},
+          double{u.eye_high[2]} + double{u.eye_low[2]}};
+}
+
+void cull_mesh_batches(ViewerPipelines& record, const Mat4f& view_rot, const std::array<double, 3>& eye, float width,
+                       float height) {
+  pipeline::MeshState& m = record.draw.meshes;
+  const bool gpu_cull = record.cull && record.cull->item_count > 0;
+  const auto culled = [&](const pipeline::MeshBatch& b) {
+    return !gpu_cull && mesh_batch_culled(b.bounds, view_rot, eye, width, height);
+  };
+  for (std::size_t i = 0; i < m.batches.size(); ++i) m.batches[i].visible = !m.retired.count(i) && !culled(m.batches[i]);
+  for (pipeline::MeshBatch& b : m.dynamic_batches) b.visible = !culled(b);
+}
+
+bool has_wires(const std::shared_ptr<const WireList>& a) { return a && !a->empty(); }
+
+}  // namespace
+
+std::vector<pipeline::MeshHighlight> collect_mesh_highlights(const pipeline::MeshState& meshes,
+                                                             const SortedHandles& selected,
+                                                             const SortedHandles& hovered) {
+  std::vector<pipeline::MeshHighlight> out;
+  for (const zaruziru::Handle h : selected)
+    if (const auto it = meshes.ranges.find(h); it != meshes.ranges.end())
+      for (const pipeline::MeshRangeRef& r : it->second) out.push_back({r, 0});
+  for (const zaruziru::Handle h : hovered) {
+    if (std::binary_search(selected.begin(), selected.end(), h)) continue;
+    if (const auto it = meshes.ranges.find(h); it != meshes.ranges.end())
+      for (const pipeline::MeshRangeRef& r : it->second) out.push_back({r, 1});
+  }
+  return out;
+}
+
+void upload_face3d(ViewerPipelines& record, gpu::Device& device, const WireList& face_wires, const WireList& wires,
+                   bool unfilled, bool show_2d_solid_fills, const DrawDepthTable& depths) {
+  const pipeline::PerfTimer timer;
+  const gpu::BindGroupLayoutRef layout =
+      record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
+  const std::vector<const WireModel*> refs = pipeline::wire_refs(face_wires);
+  record.draw.face_edge_runs = pipeline::build_wire_constants(device, refs, depths, layout);
+  bool fill_2d = false, fill_3d = false;
+  for (const WireModel& w : wires) {
+    if (!pipeline::carries_fill(w)) continue;
+    if (w.fill_is_3d) {
+      fill_3d = true;
+    } else if (show_2d_solid_fills || !w.fill_is_2d_solid) {
+      fill_2d = true;
+    }
+  }
+  const bool filled = !unfilled;
+  const bool build = face_wires.empty() ? (fill_2d || (filled && fill_3d)) : (filled || fill_2d);
+  record.draw.faces = build ? pipeline::build_face3d_buffers(device, face_wires, wires, filled, show_2d_solid_fills, depths)
+                            : pipeline::Face3dBuffers{};
+  timer.trace("[perf] face3d-upload {:>7.1f}ms face-wires={} all-wires={}", face_wires.size(), wires.size());
+}
+
+void ViewPreparer::upload_preview_wires(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
+                                        const std::shared_ptr<const WireList>& preview,
+                                        const std::shared_ptr<const DrawDepthTable>& depths) {
+  const bool present = preview && !preview->empty();
+  record.flags.preview_wires_present = present;
+  if (present) {
+    if (cache.preview_src == preview && cache.preview_depths_known && cache.preview_depths.lock() == depths) return;
+    const gpu::BindGroupLayoutRef layout =
+        record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
+    record.draw.preview_runs =
+        pipeline::build_wire_run_buffers(device, pipeline::wire_refs(*preview), *depths, false, layout);
+    cache.preview_src = preview;
+    ++record.draw.preview_build_counter;
+  } else if (cache.preview_depths_known && cache.preview_depths.lock() != depths) {
+    record.draw.preview_runs.clear();
+    cache.preview_src.reset();
+  }
+  cache.preview_depths = depths;
+  cache.preview_depths_known = true;
+}
+
+pipeline::RenderFrame ViewPreparer::render_frame_of(const Primitive& frame) {
+  pipeline::RenderFrame out;
+  out.bg_color = frame.bg_color;
+  for (const ViewportData& vd : frame.viewports) {
+    out.viewports.push_back({vd.instance_id, vd.screen_rect, vd.mesh_fill, vd.hidden_line, vd.show_3d_edges,
+                             vd.show_viewcube});
+  }
+  if (frame.nav_perf) {
+    static constexpr std::string_view kNames[] = {"Pan", "Zoom", "Rotate"};
+    out.nav_perf = pipeline::RenderNavSample{kNames[static_cast<std::size_t>(frame.nav_perf->op)],
+                                             frame.nav_perf->space, frame.nav_perf->mode, frame.nav_perf->started};
+  }
+  return out;
+}
+
+void ViewPreparer::prepare(const Primitive& frame, ViewerRenderer& renderer, gpu::Device& device,
+                           const std::array<float, 4>& bounds, double scale) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<std::uint64_t> ids;
+  ids.reserve(frame.viewports.size());
+  for (const ViewportData& vd : frame.viewports) ids.push_back(vd.instance_id);
+  const std::vector<std::size_t> slots = renderer.new_frame_set(device, ids);
+  const std::uint32_t cube = std::max<std::uint32_t>(1, target_extent(129.0 * scale));
+  outcomes_.assign(frame.viewports.size(), 0);
+  routes_.assign(frame.viewports.size(), WireRoute::SharedFullUpload);
+  for (std::size_t i = 0; i < frame.viewports.size(); ++i) {
+    ViewerPipelines* record = renderer.slot(slots[i]);
+    if (!record) continue;
+    if (slots_.size() <= slots[i]) slots_.resize(slots[i] + 1);
+    prepare_viewport(i, frame, *record, slots_[slots[i]], renderer, device, bounds, scale, cube);
+  }
+  const double ms = prepare_ms_since(t0);
+  if (frame.nav_perf) {
+    const NavPerfSample& n = *frame.nav_perf;
+    pipeline::diag_trace(fmt::format(
+        "[perf] nav-prepare op={} space={} mode={} input={:.2f}ms build={:.2f}ms prepare={:.2f}ms elapsed={:.2f}ms "
+        "viewports={}",
+        navigation_mode_name(n.op), n.space, n.mode, n.input_ms, n.build_ms, ms, prepare_ms_since(n.started),
+        frame.viewports.size()));
+  } else if (pipeline::perf_enabled() && ms >= 5.0) {
+    pipeline::diag_trace(fmt::format("[perf] frame-prepare {:>7.1f}ms viewports={}", ms, frame.viewports.size()));
+  }
+}
+
+void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, ViewerPipelines& record,
+                                    ViewFrameCache& cache, ViewerRenderer& renderer, gpu::Device& device,
+                                    const std::array<float, 4>& bounds, double scale, std::uint32_t cube) {
+  const ViewportData& vd = frame.viewports[index];
+  // A record made anew has served no viewport: nothing of an earlier record carries over.
+  if (cache.record != &record || !record.served_viewport) {
+    cache = ViewFrameCache{};
+    cache.record = &record;
+  }
+  if (record.served_viewport != vd.instance_id) {
+    record.served_viewport = vd.instance_id;
+    instance_reset(cache);
+    record.text.preview_list.reset();
+    record.text.preview_epoch.reset();
+  }
+  const std::uint32_t width = std::max<std::uint32_t>(1, target_extent(double{bounds[2]} * vd.screen_rect[2] * scale));
+  const std::uint32_t height = std::max<std::uint32_t>(1, target_extent(double{bounds[3]} * vd.screen_rect[3] * scale));
+  ViewerRenderer::resize_targets(record, device, width, height);
+  record.flags.separate_preview_overlay = vd.separate_preview_overlay;
+  ViewerRenderer::resize_overlay(record, device);
+  if (record.viewcube) record.viewcube->resize(device, cube, cube);
+  ViewerRenderer::write_blit_uniforms(
+      record, device, pipeline::blit_uniforms(vd.screen_rect, record.requested, record.allocated.value_or(record.requested)));
+  ViewerRenderer::update_background(record, device, vd.background_image ? &*vd.background_image : nullptr,
+                                    vd.environment_image ? &*vd.environment_image : nullptr);
+  ViewerRenderer::write_uniforms(record, device, vd.uniforms);
+  if (pipeline::ensure_text_atlas(record.text, device, atlas_, record.text_atlas_bgl)) cache.frame_sig.reset();
+
+  const std::uint64_t full = frame_signature(vd, width, height, true);
+  const std::uint64_t base = vd.separate_preview_overlay ? frame_signature(vd, width, height, false) : full;
+  bool frame_same = false, base_same = false;
+  if (!vd.force_rasterize && cache.frame_sig) {
+    base_same = cache.base_sig == base;
+    frame_same = base_same && cache.frame_sig == full;
+  }
+  record.flags.content_unchanged = base_same;
+  record.flags.preview_unchanged = frame_same;
+  cache.frame_sig = full;
+  cache.base_sig = base;
+  record.flags.skip_hatch = vd.skip_hatch;
+  record.flags.skip_background = vd.skip_background;
+
+  if (base_same) {
+    outcomes_[index] = frame_same ? 0 : 1;
+    bool ok = false;
+    const std::shared_ptr<const DrawDepthTable> depths = upgrade_depths(vd.draw_depths, ok);
+    if (vd.separate_preview_overlay && !frame_same && ok) {
+      upload_preview_wires(record, cache, device, vd.preview_wires, depths);
+    }
+    if (vd.show_viewcube && record.viewcube) {
+      record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
+                               vd.hover_region.value_or(0));
+    }
+    return;
+  }
+  outcomes_[index] = 2;
+  full_preparation(index, frame, record, cache, renderer, device, width, height);
+}
+
+void ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, ViewerPipelines& record,
+                                    ViewFrameCache& cache, ViewerRenderer& renderer, gpu::Device& device,
+                                    std::uint32_t width, std::uint32_t height) {
+  const ViewportData& vd = frame.viewports[index];
+  const std::shared_ptr<const WireList> wires = vd.wires.lock();
+  bool depths_ok = false;
+  const std::shared_ptr<const DrawDepthTable> depths = upgrade_depths(vd.draw_depths, depths_ok);
+  if (!wires || !depths_ok) return;  // the scene dropped this content: nothing to draw from
+
+  const bool fill = vd.fill_mode;
+  const bool face_fill = vd.fill_mode && !vd.view_wireframe;
+  if (!(fill == cache.last_fill_mode && cache.hatches_src == vd.hatches)) {
+    upload_hatches(record, device, fill ? shared_or_empty(vd.hatches) : HatchList{});
+    cache.hatches_src = vd.hatches;
+  }
+  if (!(cache.preview_hatches_src == vd.preview_hatches && fill == cache.last_fill_mode)) {
+    record.hatch.upload_preview_hatches(device, shared_or_empty(vd.preview_hatches));
+    cache.preview_hatches_src = vd.preview_hatches;
+  }
+  if (fill != cache.last_fill_mode || cache.wipeouts_src != vd.wipeout_hatches) {
+    upload_wipeouts(record, device, fill ? shared_or_empty(vd.wipeout_hatches) : HatchList{});
+    cache.wipeouts_src = vd.wipeout_hatches;
+    cache.wipeout_view_key = ViewKey{};
+  }
+  if (cache.images_src != vd.images) {
+    upload_images(record, device, shared_or_empty(vd.images));
+    cache.images_src = vd.images;
+  }
+  if (cache.text_src != vd.text_verts) {
+    pipeline::upload_text_vertices(record.text, device, atlas_, record.text_atlas_bgl, shared_or_empty(vd.text_verts));
+    cache.text_src = vd.text_verts;
+  }
+  cache.last_fill_mode = fill;
+
+  // Face pass: a new wire content counts only when it may have changed the faces.
+  const bool content_moved = vd.wire_content_id != cache.face3d_key.content &&
+                             (!vd.wire_patch || !vd.wire_patch->second || vd.wire_patch->second->face_pass_changed);
+  const bool face_same = cache.face3d_src && cache.face3d_src == vd.face3d_wires &&
+                         cache.face3d_depths.lock() == depths && !content_moved &&
+                         face_fill == cache.face3d_key.face_fill && vd.show_2d_solid_fills == cache.face3d_key.solids;
+  if (!face_same) {
+    upload_face3d(record, device, shared_or_empty(vd.face3d_wires), *wires, !face_fill, vd.show_2d_solid_fills, *depths);
+    cache.face3d_src = vd.face3d_wires;
+    cache.face3d_depths = depths;
+  }
+  cache.face3d_key = {vd.wire_content_id, face_fill, vd.show_2d_solid_fills};
+
+  if (vd.wire_content_id != cache.wires.last_wire_content) {
+    bool shared_earlier = false;
+    for (std::size_t j = 0; j < index; ++j) shared_earlier |= frame.viewports[j].wire_content_id == vd.wire_content_id;
+    routes_[index] = upload_wire_content(renderer, record, cache.wires, device,
+                                         {*wires, *depths, vd.wire_content_id, vd.wire_patch, shared_earlier});
+  }
+
+  // Highlight lists of selected and hovered entities.
+  const SortedHandles& selected = shared_or_empty(vd.selected_handles);
+  const SortedHandles& hovered = shared_or_empty(vd.hover_handles);
+  bool touched = false;
+  if (!selected.empty() || !hovered.empty()) {
+    touched = true;
+    if (vd.wire_patch && vd.wire_patch->second && vd.wire_patch->first == cache.draw_list_key.first) {
+      touched = false;
+      if (vd.wire_patch->second->changes) {
+        for (const auto& [h, kind] : *vd.wire_patch->second->changes) {
+          touched = touched || std::binary_search(selected.begin(), selected.end(), h) ||
+                    std::binary_search(hovered.begin(), hovered.end(), h);
+        }
+      }
+    }
+  }
+  const bool annotation_changed =
+      (!cache.annotation_src && has_wires(vd.annotation_context_wires)) ||
+      (cache.annotation_src && cache.annotation_src != vd.annotation_context_wires &&
+       (has_wires(cache.annotation_src) || has_wires(vd.annotation_context_wires)));
+  if (vd.selection_generation != cache.draw_list_key.second ||
+      (touched && vd.wire_content_id != cache.draw_list_key.first) || annotation_changed) {
+    const gpu::BindGroupLayoutRef layout =
+        record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
+    const pipeline::HandleWireTable& table = shared_or_empty(record.draw.handle_wires);
+    const WireList& annotation = shared_or_empty(vd.annotation_context_wires);
+    pipeline::prepare_draw_lists(record.draw.highlight_runs, device, *wires, selected, hovered, annotation, table,
+                                 layout, *depths);
+    pipeline::prepare_text(record.text, device, *wires, selected, hovered, annotation, table);
+    cache.annotation_src = vd.annotation_context_wires;
+  }
+  cache.draw_list_key = {vd.wire_content_id, vd.selection_generation};
+
+  if (cache.meshes_src != vd.meshes) {
+    const WireGpuPatch* patch = vd.wire_patch && vd.wire_patch->first == cache.mesh_content ? vd.wire_patch->second.get() : nullptr;
+    bool applied = false;
+    if (patch && vd.meshes && meshes_.prepare_meshes) applied = meshes_.prepare_meshes(record, device, *vd.meshes, *patch);
+    if (!applied && meshes_.prepare_mesh_batch) meshes_.prepare_mesh_batch(record, device, vd.meshes.get());
+    cache.meshes_src = vd.meshes;
+  }
+  cache.mesh_content = vd.wire_content_id;
+  const std::pair<const void*, std::uint64_t> highlight_key{vd.meshes.get(), vd.selection_generation};
+  if (cache.mesh_highlight_key != highlight_key) {
+    record.draw.mesh_highlights = collect_mesh_highlights(record.draw.meshes, selected, hovered);
+    cache.mesh_highlight_key = highlight_key;
+  }
+
+  upload_preview_wires(record, cache, device, vd.preview_wires, depths);
+  pipeline::upload_preview_text_vertices(record.text, device, atlas_, record.text_atlas_bgl, vd.preview_text_verts);
+  if (meshes_.upload_silhouettes) {
+    const bool silhouettes = vd.display_silhouette && (vd.view_wireframe || vd.show_3d_edges);
+    meshes_.upload_silhouettes(record, device, silhouettes ? vd.meshes.get() : nullptr, vd.view_dir);
+  }
+  ViewerRenderer::upload_clip_boundary(record, device, shared_or_empty(vd.clip_boundary_ndc));
+
+  const std::array<double, 3> eye = uniforms_eye(vd.uniforms);
+  const Mat4f& view_rot = vd.uniforms.view_rot;
+  const auto w = static_cast<float>(width);
+  const auto h = static_cast<float>(height);
+  const ViewKey hatch_key{vd.hatches.get(), vd.camera_generation, width, height, fill};
+  if (cache.hatch_view_key != hatch_key) {
+    const pipeline::PerfTimer timer;
+    const std::size_t instances = record.hatch.prepare(device, view_rot, eye, w, h);
+    if (instances > 0) timer.trace("[perf] hatch-lod {:>7.1f}ms instances={}", instances);
+    cache.hatch_view_key = hatch_key;
+  }
+  const ViewKey wipeout_key{vd.wipeout_hatches.get(), vd.camera_generation, width, height, fill};
+  if (cache.wipeout_view_key != wipeout_key) {
+    record.draw.wipeout_skip.assign(record.draw.wipeouts.size(), 0);
+    for (std::size_t k = 0; k < record.draw.wipeouts.size(); ++k) {
+      const std::optional<std::array<float, 4>>& box = record.draw.wipeouts[k].world_box;
+      if (box && pipeline::box_offscreen(*box, view_rot, eye, w, h)) record.draw.wipeout_skip[k] = 1;
+    }
+    cache.wipeout_view_key = wipeout_key;
+  }
+  const ViewKey mesh_key{vd.meshes.get(), vd.camera_generation, width, height, false};
+  if (cache.mesh_view_key != mesh_key) {
+    cull_mesh_batches(record, view_rot, eye, w, h);
+    cache.mesh_view_key = mesh_key;
+  }
+  cull_wire_content(record, cache.wires, view_rot, eye, width, height, vd.camera_generation, vd.wire_content_id,
+                    vd.uniforms);
+
+  if (vd.show_viewcube && record.viewcube) {
+    record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
+                             vd.hover_region.value_or(0));
+  }
+}
+
+}  // namespace vorn::scene

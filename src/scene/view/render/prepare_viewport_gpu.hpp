@@ -1,0 +1,115 @@
+#pragma once
+
+// The prepare step of the drawing area: each frame it brings every viewport's GPU state up to date
+// before the render step records the passes. What did not change is skipped at the cost of a
+// comparison: lists by identity, camera work by camera generation and target size, selection work by
+// selection generation, wires by content id, and a whole viewport by its frame signature.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "scene/pipeline/device/gpu_device.hpp"
+#include "scene/pipeline/frame_encoding.hpp"
+#include "scene/pipeline/text_gpu.hpp"
+#include "scene/pipeline/viewer_renderer.hpp"
+#include "scene/view/frame_data.hpp"
+#include "scene/view/render/wire_upload.hpp"
+
+namespace vorn::scene {
+
+// Identity and scalar keys of the per-view updates; the unknown key matches no frame.
+struct ViewKey {
+  const void* identity = nullptr;
+  std::uint64_t generation = kNoKey;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool fill = false;
+  bool operator==(const ViewKey&) const = default;
+};
+
+// What the prepare step remembers of one viewport slot between frames.
+struct ViewFrameCache {
+  const pipeline::ViewerPipelines* record = nullptr;
+  std::optional<std::uint64_t> frame_sig;
+  std::optional<std::uint64_t> base_sig;
+  bool last_fill_mode = false;
+  std::shared_ptr<const HatchList> hatches_src, preview_hatches_src, wipeouts_src;
+  std::shared_ptr<const ImageList> images_src;
+  std::shared_ptr<const TextVertexList> text_src;
+  std::shared_ptr<const WireList> face3d_src, annotation_src;
+  std::shared_ptr<const MeshList> meshes_src;
+  std::weak_ptr<const DrawDepthTable> face3d_depths;
+  struct FaceKey {
+    std::uint64_t content = kNoKey;
+    bool face_fill = false;
+    bool solids = false;
+  } face3d_key;
+  std::pair<std::uint64_t, std::uint64_t> draw_list_key{kNoKey, kNoKey};
+  std::uint64_t mesh_content = kNoKey;
+  std::pair<const void*, std::uint64_t> mesh_highlight_key{nullptr, kNoKey};
+  ViewKey hatch_view_key, wipeout_view_key, mesh_view_key;
+  // The preview wires last uploaded and the draw-depth table they were built with.
+  std::shared_ptr<const WireList> preview_src;
+  std::weak_ptr<const DrawDepthTable> preview_depths;
+  bool preview_depths_known = false;
+  WireUploadState wires;
+};
+
+// GPU steps of the mesh path that the renderer does not offer yet; each is optional.
+struct MeshSteps {
+  // A null list stands for no meshes.
+  std::function<void(pipeline::ViewerPipelines&, gpu::Device&, const MeshList*)> prepare_mesh_batch;
+  std::function<bool(pipeline::ViewerPipelines&, gpu::Device&, const MeshList&, const WireGpuPatch&)> prepare_meshes;
+  std::function<void(pipeline::ViewerPipelines&, gpu::Device&, const MeshList*, const std::array<float, 3>&)>
+      upload_silhouettes;
+};
+
+class ViewPreparer {
+ public:
+  explicit ViewPreparer(pipeline::TextAtlasSource atlas = {}, MeshSteps meshes = {})
+      : atlas_(std::move(atlas)), meshes_(std::move(meshes)) {}
+
+  // Called once per frame before the render step; scale: physical pixels per widget pixel.
+  void prepare(const Primitive& frame, pipeline::ViewerRenderer& renderer, gpu::Device& device,
+               const std::array<float, 4>& bounds, double scale);
+
+  // The frame for the render step.
+  static pipeline::RenderFrame render_frame_of(const Primitive& frame);
+
+  // The cache of a slot (for tests); null when the slot was never prepared.
+  const ViewFrameCache* cache_of(std::size_t slot) const { return slot < slots_.size() ? &slots_[slot] : nullptr; }
+  // What the last frame did per viewport: 0 unchanged, 1 preview only, 2 full.
+  const std::vector<std::uint8_t>& last_outcomes() const { return outcomes_; }
+  const std::vector<WireRoute>& last_routes() const { return routes_; }
+
+ private:
+  void prepare_viewport(std::size_t index, const Primitive& frame, pipeline::ViewerPipelines& record,
+                        ViewFrameCache& cache, pipeline::ViewerRenderer& renderer, gpu::Device& device,
+                        const std::array<float, 4>& bounds, double scale, std::uint32_t cube);
+  void full_preparation(std::size_t index, const Primitive& frame, pipeline::ViewerPipelines& record,
+                        ViewFrameCache& cache, pipeline::ViewerRenderer& renderer, gpu::Device& device,
+                        std::uint32_t width, std::uint32_t height);
+  void upload_preview_wires(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
+                            const std::shared_ptr<const WireList>& preview, const std::shared_ptr<const DrawDepthTable>& depths);
+
+  pipeline::TextAtlasSource atlas_;
+  MeshSteps meshes_;
+  std::vector<ViewFrameCache> slots_;
+  std::vector<std::uint8_t> outcomes_;
+  std::vector<WireRoute> routes_;
+};
+
+// Collects the selected ranges (kind 0), then the hovered ones not selected (kind 1), in handle order.
+std::vector<pipeline::MeshHighlight> collect_mesh_highlights(const pipeline::MeshState& meshes,
+                                                             const SortedHandles& selected,
+                                                             const SortedHandles& hovered);
+
+// The face pass of a viewport: the edge runs of the 3DFACE wires and the fill triangles of faces,
+// 3-D fills and 2-D solids.
+void upload_face3d(pipeline::ViewerPipelines& record, gpu::Device& device, const WireList& face_wires,
+                   const WireList& wires, bool unfilled, bool show_2d_solid_fills, const DrawDepthTable& depths);
+
+}  // namespace vorn::scene

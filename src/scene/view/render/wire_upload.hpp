@@ -1,0 +1,83 @@
+#pragma once
+
+// Brings one viewport's wires on the GPU to a new content: by patching its two wire arenas in place
+// (an edit of a few entities), by building them again (a part that no arena takes is uploaded as
+// plain run buffers), or through a full upload shared with every viewport of the same content. Camera
+// moves only re-cull the arenas.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+#include "geometry/wire_gpu_patch.hpp"
+#include "geometry/wire_model.hpp"
+#include "render/wire_gpu.hpp"
+#include "scene/pipeline/device/gpu_device.hpp"
+#include "scene/pipeline/viewer_pipelines.hpp"
+#include "scene/pipeline/viewer_renderer.hpp"
+#include "scene/pipeline/wire_run_buffer.hpp"
+#include "scene/pipeline/wire_runs.hpp"
+
+namespace vorn::scene {
+
+inline constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+using RunList = std::vector<pipeline::WireRunBuffer>;
+
+// The wire state of a viewport slot beside the arenas its record holds.
+struct WireUploadState {
+  std::uint64_t held_content = kNoKey;  // the content the arenas (with the fallback) hold
+  std::shared_ptr<const RunList> fallback_runs = std::make_shared<const RunList>();
+  std::optional<bool> fallback_part;  // true: the filled part
+  std::set<std::uint64_t> fallback_handles;
+  std::uint64_t last_wire_content = kNoKey;
+  struct CullKey {
+    std::uint64_t content = kNoKey;
+    std::uint64_t generation = kNoKey;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool operator==(const CullKey&) const = default;
+  } wire_cull_key;
+};
+
+// How an upload went, for the timing line and the tests.
+enum class WireRoute : std::uint8_t { SharedFullUpload, ArenaPatch, ArenaBuild, ArenaHybrid };
+std::string_view wire_route_label(WireRoute route);
+
+struct WireUploadInput {
+  const std::vector<WireModel>& wires;
+  const DrawDepthTable& draw_depths;
+  std::uint64_t wire_content_id = 0;
+  const std::optional<std::pair<std::uint64_t, std::shared_ptr<const WireGpuPatch>>>& wire_patch;
+  bool shared_earlier = false;  // an earlier viewport of the frame shows the same content
+};
+
+WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::ViewerPipelines& record,
+                              WireUploadState& state, gpu::Device& device, const WireUploadInput& in);
+
+// Re-culls the arenas for the view when they hold the current content and the key moved.
+void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state, const Mat4f& view_rot,
+                       const std::array<double, 3>& eye, std::uint32_t width, std::uint32_t height,
+                       std::uint64_t camera_generation, std::uint64_t wire_content_id, const Uniforms& uniforms);
+
+// Drops both arenas and the fallback.
+void reset_wire_arenas(pipeline::ViewerPipelines& record, WireUploadState& state);
+
+// The handles of the wires that carry fill triangles.
+std::unordered_set<std::uint64_t> filled_wire_handles(std::span<const WireModel> wires);
+
+// The run buffers of a wire set that no arena took: hybrid chunks (storage layout given) or packed
+// chunks, each within 256 MiB.
+RunList build_fallback_wire_runs(gpu::Device& device, pipeline::WireRefs wires, const DrawDepthTable& draw_depths,
+                                 bool face_pass, const gpu::BindGroupLayoutRef& storage_layout);
+
+std::shared_ptr<const pipeline::HandleWireTable> build_wire_handle_index(std::span<const WireModel> wires);
+// Applies the slot moves of a patch; a shared table is copied first.
+void patch_wire_handle_index(std::shared_ptr<const pipeline::HandleWireTable>& table,
+                             std::span<const WireIndexEdit> edits);
+
+}  // namespace vorn::scene

@@ -1,0 +1,30 @@
+#pragma once
+
+// The mouse wheel over the drawing area: the tile under the cursor (or the one a drag holds) becomes
+// active and zooms about the cursor, so that the drawing point under the cursor stays there; in the
+// mosaic the whole picture zooms as one.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "scene/viewport_navigation/view_state.hpp"
+
+namespace vorn::scene {
+
+struct WheelZoomResult {
+  bool handled = false;
+  std::size_t index = 0;  // the zoomed tile, meaningful only when handled
+};
+
+// steps: positive zooms in (twice the wheel's lines, or twice a hundredth of its pixels).
+WheelZoomResult activate_viewport_at_cursor(ViewState& view, std::string_view layout_name, float x, float y,
+                                            float width, float height, float steps,
+                                            std::optional<std::size_t> held_index);
+
+// The centre of the active tile, where a wheel event without cursor position zooms.
+std::array<float, 2> active_viewport_center(const ViewState& view, std::string_view layout_name, float width,
+                                            float height);
+
+}  // namespace vorn::scene
