@@ -10,12 +10,12 @@ std::array<float, 4> tile_pixel_rect(const std::array<float, 4>& fractions, floa
           std::fmax(fractions[3] * height, 1.0f)};
 }
 
-ViewportPlacement model_viewport_placement(const ModelViewport& tile, std::size_t index, float width, float height,
+ViewportPlacement model_viewport_placement(const ModelTile& tile, std::size_t index, float width, float height,
                                            std::size_t active_index, const ViewCamera& live_camera) {
   return {tile_pixel_rect(tile.rect, width, height), index, index == active_index ? live_camera : tile.saved_view};
 }
 
-void model_viewport_placements(std::span<const ModelViewport> tiles, float width, float height,
+void model_viewport_placements(std::span<const ModelTile> tiles, float width, float height,
                                std::size_t active_index, const ViewCamera& live_camera,
                                std::vector<ViewportPlacement>& out) {
   out.reserve(out.size() + tiles.size());

@@ -16,11 +16,11 @@ namespace vorn::scene {
 // A tile's fraction rectangle in pixels: width and height at least 1 (a NaN product counts as 1).
 std::array<float, 4> tile_pixel_rect(const std::array<float, 4>& fractions, float width, float height);
 
-ViewportPlacement model_viewport_placement(const ModelViewport& tile, std::size_t index, float width, float height,
+ViewportPlacement model_viewport_placement(const ModelTile& tile, std::size_t index, float width, float height,
                                            std::size_t active_index, const ViewCamera& live_camera);
 
 // Appends one placement per tile, in list order.
-void model_viewport_placements(std::span<const ModelViewport> tiles, float width, float height,
+void model_viewport_placements(std::span<const ModelTile> tiles, float width, float height,
                                std::size_t active_index, const ViewCamera& live_camera,
                                std::vector<ViewportPlacement>& out);
 

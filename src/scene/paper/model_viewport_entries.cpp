@@ -2,12 +2,12 @@
 
 namespace vorn::scene {
 
-void model_viewport_entries(std::span<const ModelViewport> tiles, float width, float height, std::size_t active_index,
+void model_viewport_entries(std::span<const ModelTile> tiles, float width, float height, std::size_t active_index,
                             const ViewCamera& live_camera, std::uint8_t active_render_mode,
                             std::vector<ViewportRequest>& out) {
   out.reserve(out.size() + tiles.size());
   for (std::size_t i = 0; i < tiles.size(); ++i) {
-    const ModelViewport& t = tiles[i];
+    const ModelTile& t = tiles[i];
     const bool active = i == active_index;
     ViewportRequest request;
     request.tile = i;

@@ -14,7 +14,7 @@ namespace vorn::scene {
 
 // Appends one request per tile, in list order. `active_index` is already limited to the last tile;
 // `active_render_mode` is the render mode of the active tile.
-void model_viewport_entries(std::span<const ModelViewport> tiles, float width, float height, std::size_t active_index,
+void model_viewport_entries(std::span<const ModelTile> tiles, float width, float height, std::size_t active_index,
                             const ViewCamera& live_camera, std::uint8_t active_render_mode,
                             std::vector<ViewportRequest>& out);
 

@@ -26,7 +26,7 @@ void set_mosaic_grid(ViewState& view, std::uint32_t rows, std::uint32_t cols) {
   cols = std::clamp(cols, 1u, 16u);
   const std::uint8_t render_mode =
       view.model_viewports.empty() ? 0 : view.model_viewports[view.active_index()].render_mode;
-  std::vector<ModelViewport> tiles;
+  std::vector<ModelTile> tiles;
   for (const std::array<float, 4>& rect : mosaic_tiles(rows, cols)) {
     tiles.push_back({rect, view.camera, render_mode, 0, 0});
   }
@@ -171,7 +171,7 @@ void set_model_viewport_view_value(ViewState& view, float distance) {
 std::optional<MaximizedLayout> maximize_model_viewport(ViewState& view, std::string_view layout_name,
                                                        std::size_t index) {
   if (!is_model_layout(layout_name) || view.model_viewports.size() <= 1) return std::nullopt;
-  std::vector<ModelViewport> saved = view.model_viewports;
+  std::vector<ModelTile> saved = view.model_viewports;
   if (view.active_viewport < saved.size()) saved[view.active_viewport].saved_view = view.camera;
   if (index >= saved.size()) return std::nullopt;
   const float f = saved[index].rect[3];
@@ -179,9 +179,9 @@ std::optional<MaximizedLayout> maximize_model_viewport(ViewState& view, std::str
   ViewCamera camera = saved[index].saved_view;
   camera.distance = camera.distance / f;
   view.camera = camera;
-  const ModelViewport& chosen = saved[index];
+  const ModelTile& chosen = saved[index];
   view.model_viewports = {
-      ModelViewport{{0.0f, 0.0f, 1.0f, 1.0f}, camera, chosen.render_mode, chosen.grid, chosen.reserved_flag}};
+      ModelTile{{0.0f, 0.0f, 1.0f, 1.0f}, camera, chosen.render_mode, chosen.grid, chosen.reserved_flag}};
   MaximizedLayout layout{std::move(saved), view.active_viewport, index, view.mosaic_rows, view.mosaic_cols,
                          view.mosaic_gap_x, view.mosaic_gap_y, f, camera.distance, view.mosaic_on};
   view.active_viewport = 0;
@@ -194,7 +194,7 @@ std::optional<MaximizedLayout> maximize_model_viewport(ViewState& view, std::str
 }
 
 std::size_t restore_maximized(const MaximizedLayout& layout, ViewState& view) {
-  std::vector<ModelViewport> tiles = layout.tiles;
+  std::vector<ModelTile> tiles = layout.tiles;
   std::size_t index = layout.index;
   if (layout.mosaic_on) {
     // The navigation done while maximised is dropped: the grid comes back as it was.

@@ -20,15 +20,17 @@ namespace vorn::scene {
 
 inline constexpr std::string_view kModelLayout = "Model";
 
-// One tile of the "Model" layout.
-struct ModelViewport {
+// One tile of the "Model" layout. The views keep their tiles here, in the view state, rather than in
+// the Scene's record of the drawing's viewports: a tile carries its render mode and grid switch,
+// which frames and the navigation read.
+struct ModelTile {
   std::array<float, 4> rect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height: fractions, origin top left
   ViewCamera saved_view;  // the tile's camera while it is not the active tile
   std::uint8_t render_mode = 0;  // 0 2-D optimised ... 6 Gouraud shaded with edges
   std::uint8_t grid = 0;
   std::uint8_t reserved_flag = 0;  // only carried along
 
-  bool operator==(const ModelViewport&) const = default;
+  bool operator==(const ModelTile&) const = default;
 };
 
 // A tile as seen in a drawing area of a given size.
@@ -42,7 +44,7 @@ struct ViewState {
   ViewCamera camera;  // the live camera: the active tile's, or the sheet's in a paper layout
   std::array<float, 2> window_size{0.0f, 0.0f};
   float aspect = 16.0f / 9.0f;
-  std::vector<ModelViewport> model_viewports{ModelViewport{}};  // never empty
+  std::vector<ModelTile> model_viewports{ModelTile{}};  // never empty
   std::size_t active_viewport = 0;  // clamped to the last tile by every reader
   std::uint32_t mosaic_rows = 1;
   std::uint32_t mosaic_cols = 1;
@@ -70,7 +72,7 @@ struct ViewState {
 
 // What undoes a maximised tile.
 struct MaximizedLayout {
-  std::vector<ModelViewport> tiles;
+  std::vector<ModelTile> tiles;
   std::size_t active_before = 0;
   std::size_t index = 0;
   std::uint32_t rows = 1;

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Placements, OneTileCoveringAOnePixelArea) {
   std::vector<ViewportPlacement> placements;
-  const std::vector<ModelViewport> tiles{ModelViewport{}};
+  const std::vector<ModelTile> tiles{ModelTile{}};
   model_viewport_placements(tiles, 1.0f, 1.0f, 0, ViewCamera{}, placements);
   ASSERT_EQ(placements.size(), 1u);
   EXPECT_EQ(placements[0].rect, (std::array<float, 4>{0, 0, 1, 1}));
@@ -21,7 +21,7 @@ TEST(Placements, OneTileCoveringAOnePixelArea) {
 }
 
 TEST(Placements, NarrowTileIsOnePixelWideButItsEntryIsNot) {
-  std::vector<ModelViewport> tiles(1);
+  std::vector<ModelTile> tiles(1);
   tiles[0].rect = {0.0f, 0.0f, 0.0001f, 1.0f};
   std::vector<ViewportPlacement> placements;
   model_viewport_placements(tiles, 1000.0f, 10.0f, 0, ViewCamera{}, placements);
@@ -32,7 +32,7 @@ TEST(Placements, NarrowTileIsOnePixelWideButItsEntryIsNot) {
 }
 
 TEST(Placements, TheActiveTileCarriesTheLiveCamera) {
-  std::vector<ModelViewport> tiles(2);
+  std::vector<ModelTile> tiles(2);
   tiles[0].saved_view.distance = 5.0f;
   tiles[0].render_mode = 2;
   tiles[0].grid = 1;
