@@ -125,6 +125,23 @@ TEST_P(Prepare, SeparatePreviewChangeUploadsOnlyThePreview) {
   EXPECT_EQ(preparer.last_outcomes(), std::vector<std::uint8_t>{2});
 }
 
+TEST_P(Prepare, HoverOnlyChangesRedrawTheViewport) {
+  const Content content;
+  ViewportData vd = content.viewport();
+  run(frame_of({vd}));
+  run(frame_of({vd}));
+  ASSERT_EQ(preparer.last_outcomes(), std::vector<std::uint8_t>{0});
+  // Another hovered entity, nothing else changed.
+  vd.hover_handles = std::make_shared<const SortedHandles>(SortedHandles{zaruziru::Handle{2}});
+  run(frame_of({vd}));
+  EXPECT_NE(preparer.last_outcomes(), std::vector<std::uint8_t>{0});
+  // The pointer moved onto another ViewCube region.
+  run(frame_of({vd}));
+  vd.hover_region = 3;
+  run(frame_of({vd}));
+  EXPECT_NE(preparer.last_outcomes(), std::vector<std::uint8_t>{0});
+}
+
 TEST_P(Prepare, ForcedViewportsArePreparedEveryFrame) {
   const Content content;
   ViewportData vd = content.viewport();

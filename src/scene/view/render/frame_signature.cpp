@@ -72,6 +72,10 @@ std::uint64_t frame_signature(const ViewportData& vd, std::uint32_t width, std::
   s.add(vd.geometry_epoch);
   s.add(vd.selection_generation);
   s.add(vd.selected_sig);
+  // A change of the hovered entity or of the ViewCube region under the pointer alone must redraw too.
+  s.add_identity(vd.hover_handles.get());
+  s.add(vd.hover_region.has_value());
+  s.add(vd.hover_region.value_or(0));
   s.add(vd.wire_content_id);
   s.add_identity(vd.draw_depths.lock().get());
   for (const bool flag : {vd.fill_mode, vd.view_wireframe, vd.show_2d_solid_fills, vd.mesh_fill, vd.show_3d_edges,
