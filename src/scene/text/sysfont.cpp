@@ -192,7 +192,8 @@ std::span<const SystemFontAlias> system_font_aliases() { return kAliases; }
 }  // namespace vorn::text
 
 // fontconfig loses a few bytes of its own while it parses the system configuration: not ours to
-// free, so the leak checker of the sanitizer builds is told to pass over them.
+// free, so the leak checker of the sanitizer builds is told to pass over them. Weak, so that a test
+// program with suppressions of its own (which then must name fontconfig too) keeps its list.
 #if defined(__SANITIZE_ADDRESS__)
 #define VORN_TEXT_LEAK_CHECKS 1
 #elif defined(__has_feature)
@@ -201,7 +202,7 @@ std::span<const SystemFontAlias> system_font_aliases() { return kAliases; }
 #endif
 #endif
 #ifdef VORN_TEXT_LEAK_CHECKS
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
 namespace vorn::text {
