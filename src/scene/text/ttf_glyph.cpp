@@ -353,6 +353,16 @@ GlyphRef truetype_glyph(std::string_view font_name, std::uint32_t code_point) no
   return glyph;
 }
 
+std::optional<std::array<float, 2>> truetype_em_metrics(std::string_view font_name) noexcept {
+  const auto face_id = system_font_exists(font_name);
+  if (!face_id) return std::nullopt;
+  std::lock_guard lock(face_mutex());
+  const OpenFace* face = open_face(*face_id);
+  if (!face) return std::nullopt;
+  const float em = face->metrics.units_per_em;
+  return std::array<float, 2>{static_cast<float>(face->face->ascender) / em, face->metrics.cap_height / em};
+}
+
 GlyphRef fallback_glyph(std::uint32_t code_point) noexcept {
   FallbackCache& cache = fallback_cache();
   if (auto hit = cache.find(code_point)) return *hit;

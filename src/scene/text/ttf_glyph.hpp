@@ -5,6 +5,7 @@
 // height is 9); single glyphs, glyphs of whatever face covers a character, and whole strings
 // shaped with kerning, ligatures and per-character fallback faces.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,6 +55,10 @@ GlyphRef glyph_from_face_data(std::uint32_t code_point, std::uint32_t face_index
 
 // The glyph of a code point in the installed face a font name stands for.
 GlyphRef truetype_glyph(std::string_view font_name, std::uint32_t code_point) noexcept;
+
+// The ascent and the capital height of the face a font name stands for, as fractions of its em;
+// none when no face exists for the name or it cannot be read.
+std::optional<std::array<float, 2>> truetype_em_metrics(std::string_view font_name) noexcept;
 
 // The glyph of a code point from the first face of the generic sans-serif order that has it.
 GlyphRef fallback_glyph(std::uint32_t code_point) noexcept;

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <numbers>
 
+#include "scene/text/metafile_fonts.hpp"
+
 namespace vorn::scene::gdi {
 
 namespace {
@@ -12,7 +14,9 @@ namespace {
 constexpr float kDefaultAscent = 0.9f, kDefaultCapHeight = 0.7f;
 
 std::mutex services_mutex;
-std::shared_ptr<const MetafileFontServices> installed_services = std::make_shared<MetafileFontServices>();
+// The installed TrueType faces until a caller (a test) puts others in their place.
+std::shared_ptr<const MetafileFontServices> installed_services =
+    std::make_shared<MetafileFontServices>(text::metafile_font_services_of_text_library());
 
 std::shared_ptr<const MetafileFontServices> services() {
   std::lock_guard lock(services_mutex);

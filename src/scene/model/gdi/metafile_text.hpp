@@ -36,7 +36,7 @@ struct MetafileFontServices {
   std::function<SharedGlyph(const std::string& family, const std::u32string& text)> truetype_text_outline;
 };
 
-// The services in use (none installed until the font subsystem provides them).
+// The services in use: the installed TrueType faces unless others are set.
 MetafileFontServices metafile_font_services();
 void set_metafile_font_services(MetafileFontServices services);
 
