@@ -1,5 +1,6 @@
 #include "scene/convert/font_services.hpp"
 
+#include "entities/multileader/multileader_content.hpp"
 #include "scene/convert/text_compare.hpp"
 
 namespace vorn::convert {
@@ -66,10 +67,18 @@ std::vector<WireModel> layout_text_primitives(const std::string&, const std::vec
 
 namespace vorn::convert {
 
-std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader&, const zaruziru::Document&,
-                                                   zaruziru::Handle, bool, const std::array<float, 4>&, float, float,
-                                                   bool, float, const std::array<float, 4>&) {
-  return {};
+// The multileader's own converter; its block content is not walked from here yet.
+std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& leader, const zaruziru::Document& document,
+                                                   zaruziru::Handle handle, bool selected,
+                                                   const std::array<float, 4>& color, float line_weight_px,
+                                                   float annotation_factor, bool, float, const std::array<float, 4>&) {
+  entities::MultiLeaderContentRequest request;
+  request.key = handle.value;
+  request.selected = selected;
+  request.color = color;
+  request.line_weight_px = line_weight_px;
+  request.annotation_factor = annotation_factor;
+  return entities::convert_multileader_content(leader, document, request);
 }
 
 }  // namespace vorn::convert

@@ -1,0 +1,265 @@
+// Multileaders drawn both ways: as uncoloured geometry for the conversion by kind and as finished
+// wires with arrowheads, landings, block content, text quads, underlines, background and frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "document/document.hpp"
+#include "entities/multileader/multileader_content.hpp"
+#include "entities/multileader/multileader_geometry.hpp"
+
+namespace vorn::entities {
+namespace {
+
+using zaruziru::Vector3;
+
+zaruziru::MLeaderLine leader_line(std::vector<Vector3> vertices) {
+  zaruziru::MLeaderLine line;
+  line.vertices = std::move(vertices);
+  return line;
+}
+
+zaruziru::MLeaderBranch root(Vector3 last, std::vector<zaruziru::MLeaderLine> lines, Vector3 dogleg = {1, 0, 0},
+                             double dogleg_length = 2.0) {
+  zaruziru::MLeaderBranch r;
+  r.connection_point = last;
+  r.lines = std::move(lines);
+  r.dogleg_vector = dogleg;
+  r.dogleg_length = dogleg_length;
+  return r;
+}
+
+// A text multileader: one root from (0, 0) to (10, 5), text at (12, 5) reading "AB".
+zaruziru::MultiLeader text_leader() {
+  zaruziru::MultiLeader m;
+  m.context.leaders.push_back(root({10, 5, 0}, {leader_line({{0, 0, 0}, {10, 5, 0}})}));
+  m.context.text_location = {12, 5, 0};
+  m.context.text_contents = "AB";
+  m.context.text_height = 1.0;
+  m.context.arrowhead_size = 1.0;
+  m.content_type = 2;
+  return m;
+}
+
+std::size_t count_nan(const std::vector<Point3f>& points) {
+  return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), [](const Point3f& p) { return std::isnan(p[0]); }));
+}
+
+std::size_t count_nan(const std::vector<Vector3>& points) {
+  return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), [](const Vector3& p) { return std::isnan(p.x); }));
+}
+
+const std::vector<Vector3>& runs_of(const convert::EntityGeometry& g) {
+  return std::get<convert::GeometryShape::Runs>(g.shape.value).points;
+}
+
+TEST(MultiLeaderGeometry, LeadersOpenArrowheadsLandingAndText) {
+  const zaruziru::Document doc = zaruziru::Document::create();
+  zaruziru::MultiLeader m = text_leader();
+  auto g = convert_multileader(m, doc);
+  ASSERT_TRUE(g);
+  const auto& points = runs_of(*g);
+  // The leader runs to the landing start: the text lies ahead of the leader end, 2 units back.
+  ASSERT_GE(points.size(), 3u);
+  EXPECT_EQ(points[0], (Vector3{0, 0, 0}));
+  EXPECT_EQ(points[1], (Vector3{10, 5, 0}));
+  EXPECT_TRUE(std::isnan(points[2].x));  // the landing start T - 2u = (10, 5) is the last vertex: not added again
+  // Key vertices and node snaps of the leader; snaps of the root and of the text location too.
+  EXPECT_EQ(g->key_vertices.size(), 2u);
+  EXPECT_EQ(g->tangent_geoms.size(), 1u);
+  // The arrowhead arms lie 30 degrees either side of the leader, one unit from the tip.
+  const Vector3 d{10 / std::hypot(10.0, 5.0), 5 / std::hypot(10.0, 5.0), 0};
+  std::size_t arm = 0;
+  for (std::size_t i = 0; i + 3 < points.size(); ++i)
+    if (std::isnan(points[i].x) && points[i + 2] == Vector3{0, 0, 0}) arm = i + 1;
+  ASSERT_GT(arm, 0u);
+  for (const Vector3& p : {points[arm], points[arm + 2]}) {
+    EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 1e-12);
+    EXPECT_NEAR((p.x * d.x + p.y * d.y), std::cos(std::numbers::pi / 6), 1e-12);
+  }
+  EXPECT_TRUE(g->pick_tris.empty());
+
+  // Without text, leaders or arrowheads there is nothing: no geometry.
+  zaruziru::MultiLeader empty;
+  empty.content_type = 1;
+  EXPECT_FALSE(convert_multileader(empty, doc));
+}
+
+struct ArrowCase {
+  const char* what;
+  std::int16_t leader_line_type;
+  double arrowhead_size;
+  bool arrow_drawn;
+};
+
+TEST(MultiLeaderGeometry, ArrowheadsFollowTheirSizeNotTheLineType) {
+  constexpr ArrowCase cases[] = {
+      {"straight leader", 1, 1.0, true},
+      {"invisible leader keeps its arrowhead", 0, 1.0, true},
+      {"arrowhead size 0", 1, 0.0, false},
+  };
+  const zaruziru::Document doc = zaruziru::Document::create();
+  for (const auto& c : cases) {
+    zaruziru::MultiLeader m = text_leader();
+    m.content_type = 1;  // no text
+    m.leader_line_type = c.leader_line_type;
+    m.context.arrowhead_size = c.arrowhead_size;
+    m.enable_landing = false;
+    auto g = convert_multileader(m, doc);
+    const auto content = convert_multileader_content(m, doc, {.key = 7, .color = {1, 1, 1, 1}});
+    ASSERT_FALSE(content.empty()) << c.what;
+    EXPECT_EQ(content[0].name, "7");
+    const bool leader_drawn = c.leader_line_type != 0;
+    if (!c.arrow_drawn && !leader_drawn) {
+      EXPECT_FALSE(g) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(g) << c.what;
+    EXPECT_EQ(count_nan(runs_of(*g)), c.arrow_drawn ? 1u : 0u) << c.what;
+    // The default arrowhead of the wires is a filled triangle.
+    EXPECT_EQ(content[0].fill_tris.empty(), !c.arrow_drawn) << c.what;
+  }
+}
+
+TEST(MultiLeaderGeometry, OneVertexLinePointsAtTheRootsLastPoint) {
+  const zaruziru::Document doc = zaruziru::Document::create();
+  zaruziru::MultiLeader m = text_leader();
+  m.content_type = 1;
+  m.enable_landing = false;
+  m.context.leaders = {root({0, 4, 0}, {leader_line({{0, 0, 0}})})};
+  m.context.text_location = {5, 4, 0};  // the leader runs on to the text location
+  auto g = convert_multileader(m, doc);
+  ASSERT_TRUE(g);
+  const auto& points = runs_of(*g);
+  // Leader (0,0)-(5,4), then the arms around +y, towards the root's last point.
+  ASSERT_EQ(points.size(), 6u);
+  EXPECT_EQ(points[1], (Vector3{5, 4, 0}));
+  EXPECT_NEAR(points[3].y, std::cos(std::numbers::pi / 6), 1e-12);
+  EXPECT_NEAR(points[3].x, -0.5, 1e-12);
+  EXPECT_NEAR(points[5].x, 0.5, 1e-12);
+}
+
+TEST(MultiLeaderContent, LandingsOfTwoRootsFollowTheFirstDoglegVector) {
+  const zaruziru::Document doc = zaruziru::Document::create();
+  zaruziru::MultiLeader m = text_leader();
+  m.content_type = 1;
+  m.context.arrowhead_size = 0.0;
+  m.context.leaders = {root({10, 5, 0}, {leader_line({{0, 0, 0}})}, {0, 2, 0}, 2.0),
+                       root({20, 5, 0}, {leader_line({{30, 0, 0}})}, {-1, 0, 0}, 3.0)};
+  const auto wires = convert_multileader_content(m, doc, {.key = 1});
+  ASSERT_EQ(wires.size(), 1u);
+  const auto& p = wires[0].points;
+  // (0,0)-(10,5) | (10,5)-(10,7) | (30,0)-(20,5) | (20,5)-(20,8)
+  ASSERT_EQ(p.size(), 11u);
+  EXPECT_EQ(p[4], (Point3f{10, 7, 0}));
+  EXPECT_EQ(p[10], (Point3f{20, 8, 0}));
+  EXPECT_EQ(wires[0].snap_pts.front().position, (std::array<double, 3>{10, 5, 0}));
+}
+
+TEST(MultiLeaderContent, NoRootsStillLaysTheTextOut) {
+  const zaruziru::Document doc = zaruziru::Document::create();
+  zaruziru::MultiLeader m = text_leader();
+  m.context.leaders.clear();
+  const auto wires = convert_multileader_content(m, doc, {.key = 3, .color = {0.5f, 0.5f, 0.5f, 0.25f}});
+  ASSERT_EQ(wires.size(), 2u);
+  EXPECT_TRUE(wires[0].points.empty());
+  EXPECT_FALSE(wires[1].text_verts.empty());
+  EXPECT_EQ(wires[1].text_verts.size() % 6, 0u);
+  EXPECT_EQ(wires[1].color, (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.25f}));
+  EXPECT_LE(wires[1].aabb[0], 12.0f);
+  EXPECT_LT(wires[1].aabb[0], wires[1].aabb[2]);
+  auto g = convert_multileader(m, doc);
+  ASSERT_TRUE(g);  // stroke-font text gives points
+  EXPECT_EQ(g->snap_points.size(), 1u);
+}
+
+struct UnderlineCase {
+  std::int16_t attachment;
+  std::size_t segments;
+  std::vector<std::uint64_t> lines;  // which lines, top first
+};
+
+TEST(MultiLeaderContent, UnderlinesByAttachment) {
+  const std::vector<UnderlineCase> cases = {
+      {8, 3, {0, 1, 2}}, {7, 1, {0}}, {6, 1, {2}}, {5, 1, {2}}, {4, 0, {}}, {0, 0, {}}, {11, 0, {}},
+  };
+  const zaruziru::Document doc = zaruziru::Document::create();
+  for (const auto& c : cases) {
+    zaruziru::MultiLeader m = text_leader();
+    m.context.text_contents = "A\\PB\\PC";
+    m.context.left_attachment = c.attachment;
+    m.context.text_direction = {1, 0, 0};
+    const auto wires = convert_multileader_content(m, doc, {.key = 1});
+    const std::size_t expected_records = 2 + (c.segments > 0 ? 1 : 0);
+    ASSERT_EQ(wires.size(), expected_records) << c.attachment;
+    if (!c.segments) continue;
+    const auto& p = wires[2].points;
+    EXPECT_EQ(p.size(), c.segments * 3 - 1) << c.attachment;
+    EXPECT_EQ(count_nan(p), c.segments - 1) << c.attachment;
+    // Lines further down lie lower.
+    if (c.segments == 3) {
+      EXPECT_GT(p[0][1], p[3][1]);
+      EXPECT_GT(p[3][1], p[6][1]);
+    }
+  }
+}
+
+TEST(MultiLeaderContent, SelectionColoursWeightsBlockBackgroundAndFrame) {
+  zaruziru::Document doc = zaruziru::Document::create();
+  zaruziru::BlockRecord record("CONTENT");
+  record.handle = zaruziru::Handle(0x77);
+  doc.block_records.insert(record);
+
+  zaruziru::MultiLeader m = text_leader();
+  m.leader_line_weight = zaruziru::LineWeight::from_number(50);
+  m.context.left_attachment = 8;
+  m.context.background_color_on = true;
+  m.context.background_color = zaruziru::Color::index(1);
+  m.context.text_color = zaruziru::Color::rgb(0, 255, 0);
+  m.enable_frame_text = true;
+
+  const auto plain = convert_multileader_content(m, doc, {.key = 9, .color = {1, 1, 1, 0.5f}, .line_weight_px = 2});
+  ASSERT_EQ(plain.size(), 5u);  // leader, text, underline, background, frame
+  EXPECT_FLOAT_EQ(plain[0].line_weight_px, 1.8897638f);
+  EXPECT_EQ(plain[1].color, (std::array<float, 4>{0, 1, 0, 0.5f}));
+  EXPECT_EQ(plain[3].color, (std::array<float, 4>{1, 0, 0, 0.5f}));
+  EXPECT_EQ(plain[3].fill_tris.size(), 6u);
+  EXPECT_FLOAT_EQ(plain[3].line_weight_px, 1.0f);
+  EXPECT_EQ(plain[4].points.size(), 5u);
+  EXPECT_EQ(plain[4].points.front(), plain[4].points.back());
+  EXPECT_EQ(plain[4].color, plain[1].color);  // the frame takes the text colour
+
+  const std::array<float, 4> highlight{0.15f, 0.55f, 1.0f, 1.0f};
+  const auto selected = convert_multileader_content(m, doc, {.key = 9, .selected = true, .color = {1, 1, 1, 0.5f}});
+  ASSERT_EQ(selected.size(), 5u);
+  for (std::size_t i : {0u, 2u, 3u, 4u}) EXPECT_EQ(selected[i].color, highlight) << i;
+  EXPECT_EQ(selected[1].color, (std::array<float, 4>{0, 1, 0, 0.5f}));
+  EXPECT_TRUE(selected[1].selected);
+
+  // Block content: a zero scale is drawn at 1e-12, in the highlight colour when selected.
+  m.content_type = 1;
+  m.context.has_block = true;
+  m.block_content = zaruziru::Handle(0x77);
+  m.block_content_scale = {0, 2, 1};
+  zaruziru::Insert seen;
+  std::array<float, 4> seen_color{};
+  MultiLeaderContentRequest request{.key = 9, .selected = true};
+  request.walk_block = [&](const zaruziru::Insert& reference, const std::array<float, 4>& color,
+                           const convert::DashPattern&, float) {
+    seen = reference;
+    seen_color = color;
+    WireModel wire;
+    wire.name = "inner";
+    return std::vector<WireModel>{wire};
+  };
+  const auto with_block = convert_multileader_content(m, doc, request);
+  ASSERT_EQ(with_block.size(), 2u);
+  EXPECT_EQ(with_block[1].name, "9");
+  EXPECT_EQ(seen.block_name, "CONTENT");
+  EXPECT_EQ(seen.x_scale, 1e-12);
+  EXPECT_EQ(seen.y_scale, 2.0);
+  EXPECT_EQ(seen_color, highlight);
+}
+
+}  // namespace
+}  // namespace vorn::entities
