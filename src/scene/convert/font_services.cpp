@@ -1,71 +1,255 @@
 #include "scene/convert/font_services.hpp"
 
+#include <cmath>
+#include <limits>
+#include <variant>
+
 #include "entities/multileader/multileader_content.hpp"
-#include "scene/convert/text_compare.hpp"
+#include "entities/text_support/mtext_layout.hpp"
+#include "entities/text_support/text_style_font.hpp"
+#include "scene/convert/complex_linetype.hpp"
+#include "scene/text/builtin_fonts.hpp"
+#include "scene/text/complex_linetype.hpp"
+#include "scene/text/font_source.hpp"
+#include "scene/text/glyph_run.hpp"
+#include "scene/text/sdf_atlas.hpp"
+#include "scene/text/shx_font.hpp"
+#include "scene/text/sysfont.hpp"
+#include "scene/text/ttf_glyph.hpp"
 
 namespace vorn::convert {
 
-// The font library is not linked yet: no font resolves, nothing is measured or laid out, and the
-// text style lookup reads the style table directly.
+// The conversion's font services are the text library's: fonts resolved by name, glyphs in glyph
+// units (capital height 9), whole TrueType lines shaped at once, the multi-line layout engine, glyph
+// quads of the process's atlas and complex linetypes.
 
-std::optional<TextFont> resolve_text_font(std::string_view) { return std::nullopt; }
+namespace {
 
-std::optional<StrokeGlyph> text_font_glyph(const TextFont&, char32_t) { return std::nullopt; }
+const text::FontSource* source_of(const TextFont& font) { return static_cast<const text::FontSource*>(font.source.get()); }
 
-bool truetype_string_outlines(const TextFont&, std::string_view, float&, std::vector<std::vector<TextPoint>>&,
-                              std::vector<TextPoint>&) {
-  return false;
-}
-
-std::optional<std::array<float, 4>> text_extents(std::string_view, std::string_view, float, float, float) {
-  return std::nullopt;
-}
-
-StyleFonts resolve_text_style_font(std::string_view style_name, const zaruziru::Document& document) {
-  StyleFonts out;
-  const std::string_view wanted = trim_text(style_name);
-  for (const auto& style : document.text_styles.entries()) {
-    const bool match = wanted.empty() ? equals_ascii_ci(style.name, "standard") : equals_ascii_ci(style.name, wanted);
-    if (!match) continue;
-    out.font_file = style.font_file.empty() ? std::string("txt") : style.font_file;
-    out.family = style.font_family;
-    out.width_factor = style.width_factor;
-    out.oblique = style.oblique_angle;
-    out.backward = style.backward;
-    out.upside_down = style.upside_down;
-    break;
-  }
+text::TextStyleFont layout_style_font(const StyleFonts& fonts, bool mirrored) {
+  text::TextStyleFont out;
+  out.font_name = fonts.font_name();
+  out.width_factor = static_cast<float>(fonts.width_factor);
+  out.oblique_angle = static_cast<float>(fonts.oblique);
+  out.backward = fonts.backward || mirrored;
+  out.upside_down = fonts.upside_down;
   return out;
 }
 
-bool builtin_font_table_contains(std::string_view) { return false; }
-
-std::optional<std::string> resolve_system_font(std::string_view) { return std::nullopt; }
-
-ShapePolylines shx_shape_strokes(const std::filesystem::path&, std::uint16_t) { return nullptr; }
-
-ShapePolylines shx_shape_by_name(const std::filesystem::path&, std::string_view) { return nullptr; }
-
-MTextLayoutResult layout_mtext(const MTextLayoutRequest&) { return {}; }
-
-bool place_glyph_runs(const std::vector<const TrueTypeRun*>&,
-                      const std::function<void(std::size_t, const std::vector<GlyphQuad>&)>&) {
-  return false;
+text::VerticalAnchor anchor_of(std::uint8_t kind) {
+  switch (kind) {
+    case 1: return text::VerticalAnchor::Middle;
+    case 2: return text::VerticalAnchor::Bottom;
+    default: return text::VerticalAnchor::Top;
+  }
 }
 
-}  // namespace vorn::convert
-
-namespace vorn::convert {
-
-std::vector<WireModel> layout_text_primitives(const std::string&, const std::vector<Point3f>&,
-                                              const std::vector<ComplexLinetypeItem>&, float,
-                                              const std::array<float, 4>&, bool, float, std::uint32_t, float) {
-  return {};
+bool is_truetype_font(const std::string& font_name) {
+  return std::holds_alternative<text::font_source::TrueType>(text::resolve_font(font_name));
 }
 
-}  // namespace vorn::convert
+}  // namespace
 
-namespace vorn::convert {
+std::optional<TextFont> resolve_text_font(std::string_view font_name) {
+  auto source = std::make_shared<const text::FontSource>(text::resolve_font(font_name));
+  TextFont font;
+  if (const text::LffFont* lff = text::lff_of(*source)) {
+    font.kind = TextFontKind::Lff;
+    font.letter_spacing = lff->letter_spacing;
+    font.word_spacing = lff->word_spacing;
+  } else {
+    font.kind = std::holds_alternative<text::font_source::TrueType>(*source) ? TextFontKind::TrueType : TextFontKind::Shx;
+    font.space_advance = text::space_advance_of(*source);
+  }
+  font.source = std::move(source);
+  return font;
+}
+
+std::optional<StrokeGlyph> text_font_glyph(const TextFont& font, char32_t code_point) {
+  const text::FontSource* source = source_of(font);
+  if (!source) return std::nullopt;
+  const text::GlyphRef glyph = text::font_glyph(*source, static_cast<std::uint32_t>(code_point));
+  if (!glyph) return std::nullopt;
+  StrokeGlyph out;
+  out.strokes = glyph->strokes;
+  out.fills = glyph->fills;
+  out.advance = glyph->advance;
+  return out;
+}
+
+bool truetype_string_outlines(const TextFont& font, std::string_view text, float& pen,
+                              std::vector<std::vector<TextPoint>>& strokes, std::vector<TextPoint>& fills) {
+  const text::FontSource* source = source_of(font);
+  const auto* truetype = source ? std::get_if<text::font_source::TrueType>(source) : nullptr;
+  if (!truetype) return false;
+  const auto outline = text::truetype_text_outline(truetype->family, text);
+  if (!outline) return false;
+  for (const text::TextOutlineGlyph& glyph : outline->glyphs) {
+    for (const auto& stroke : glyph.strokes) {
+      if (stroke.size() < 2) continue;
+      std::vector<TextPoint>& placed = strokes.emplace_back();
+      placed.reserve(stroke.size());
+      for (const auto& p : stroke) placed.push_back({p[0] + pen, p[1]});
+    }
+    for (const auto& p : glyph.fills) fills.push_back({p[0] + pen, p[1]});
+  }
+  pen += outline->width;
+  return true;
+}
+
+std::optional<std::array<float, 4>> text_extents(std::string_view font_name, std::string_view text, float height,
+                                                 float width_factor, float oblique) {
+  const auto e = text::text_extents(font_name, text, height, width_factor, oblique);
+  if (!e) return std::nullopt;
+  return std::array<float, 4>{e->min_x, e->min_y, e->max_x, e->max_y};
+}
+
+StyleFonts resolve_text_style_font(std::string_view style_name, const zaruziru::Document& document) {
+  const text::TextStyleFont font = text::resolve_text_style_font(style_name, document);
+  StyleFonts out;
+  out.font_file = font.font_name;
+  out.family.clear();
+  out.width_factor = font.width_factor;
+  out.oblique = font.oblique_angle;  // radians
+  out.backward = font.backward;
+  out.upside_down = font.upside_down;
+  return out;
+}
+
+ShapePolylines shx_shape_strokes(const std::filesystem::path& path, std::uint16_t number) {
+  return text::shx_shape_strokes(path.string(), number).polylines;
+}
+
+ShapePolylines shx_shape_by_name(const std::filesystem::path& path, std::string_view name) {
+  return text::shx_shape_by_name(path.string(), name);
+}
+
+bool builtin_font_table_contains(std::string_view upper_name) {
+  return text::builtin_font_table().contains(std::string(upper_name));
+}
+
+std::optional<std::string> resolve_system_font(std::string_view font_name) { return text::resolve_system_font(font_name); }
+
+MTextLayoutResult layout_mtext(const MTextLayoutRequest& request) {
+  text::MTextLayoutInput input;
+  if (request.columns) {
+    const float count = (*request.columns)[0];
+    input.column_count = count >= 1.0f && count < 1e18f ? static_cast<std::uint64_t>(count) : 0;
+    input.column_width = (*request.columns)[1];
+    input.column_gutter = (*request.columns)[2];
+  }
+  input.text = request.text;
+  input.insertion = {request.insertion.x, request.insertion.y, request.insertion.z};
+  input.style_font = layout_style_font(request.fonts, request.mirrored);
+  input.height = request.height;
+  input.reference_width = request.wrap_width;
+  input.rotation = request.rotation;
+  input.attachment_x = request.anchor_fraction;
+  input.line_spacing_factor = request.line_spacing;
+  input.vertical_anchor = anchor_of(request.vertical_kind);
+  input.vertical_text = request.vertical;
+  const text::MTextLayout layout = text::layout_mtext(input);
+
+  MTextLayoutResult out;
+  out.pieces.reserve(layout.items.size());
+  std::optional<std::pair<std::string, bool>> last_font;  // one font lookup per run of equal fonts
+  for (const text::TextItem& item : layout.items) {
+    TextPiece piece;
+    piece.runs = item.strokes;
+    piece.fills = item.fills;
+    if (item.run) {
+      if (!last_font || last_font->first != item.run->font_name)
+        last_font = std::pair{item.run->font_name, is_truetype_font(item.run->font_name)};
+      if (last_font->second) {
+        const text::TextItemRun& run = *item.run;
+        piece.truetype_run = TrueTypeRun{run.font_name, run.text,   run.height,   run.rotation,
+                                         run.width_factor, run.oblique, run.tracking, run.bold};
+      }
+    }
+    if (item.color) {
+      piece.has_own_color = true;
+      piece.own_color = *item.color;
+    }
+    piece.anchor = item.position;
+    out.pieces.push_back(std::move(piece));
+  }
+  if (layout.bounds[0] <= layout.bounds[2]) out.box = layout.bounds;
+  return out;
+}
+
+bool place_glyph_runs(const std::vector<const TrueTypeRun*>& runs,
+                      const std::function<void(std::size_t, const std::vector<GlyphQuad>&)>& place) {
+  text::LockedSdfAtlas atlas = text::lock_sdf_atlas();
+  std::vector<GlyphQuad> quads;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const TrueTypeRun& run = *runs[i];
+    const auto placed = text::place_glyph_run(*atlas, run.height, run.rotation, run.width_factor, run.oblique,
+                                              run.tracking, run.font_name, run.bold, run.text);
+    quads.clear();
+    quads.reserve(placed.size());
+    for (const text::GlyphQuad& q : placed) quads.push_back(GlyphQuad{q.corners, q.uv});
+    place(i, quads);
+  }
+  return true;
+}
+
+std::vector<WireModel> layout_text_primitives(const std::string& name, const std::vector<Point3f>& path,
+                                              const std::vector<ComplexLinetypeItem>& items, float scale,
+                                              const std::array<float, 4>& color, bool flag, float line_weight_px,
+                                              std::uint32_t, float total_length) {
+  std::vector<text::LinetypeElement> elements;
+  elements.reserve(items.size());
+  for (const ComplexLinetypeItem& item : items) {
+    if (const auto* dash = std::get_if<ComplexLinetypeItem::Dash>(&item.value)) {
+      elements.emplace_back(text::linetype_element::Dash{dash->length});
+    } else if (const auto* gap = std::get_if<ComplexLinetypeItem::Gap>(&item.value)) {
+      elements.emplace_back(text::linetype_element::Gap{gap->length});
+    } else if (std::holds_alternative<ComplexLinetypeItem::Dot>(item.value)) {
+      elements.emplace_back(text::linetype_element::Dot{});
+    } else if (const auto* shape = std::get_if<ComplexLinetypeItem::Shape>(&item.value)) {
+      text::linetype_element::Shape s;
+      s.name = shape->name;
+      s.file = shape->font_path;
+      s.offset_x = shape->offset_x;
+      s.offset_y = shape->offset_y;
+      s.scale = shape->scale;
+      s.rotation = shape->rotation;
+      s.code = shape->number > 0 ? static_cast<std::uint16_t>(shape->number) : 0;
+      elements.emplace_back(std::move(s));
+    } else if (const auto* label = std::get_if<ComplexLinetypeItem::Text>(&item.value)) {
+      text::linetype_element::Text t;
+      t.text = label->text;
+      t.font_name = label->font.font_name();
+      t.offset_x = label->offset_x;
+      t.offset_y = label->offset_y;
+      t.height = label->scale;
+      t.rotation = label->rotation;
+      elements.emplace_back(std::move(t));
+    }
+  }
+
+  // One polyline at a time: the path holds runs separated by points that are not numbers.
+  std::vector<WireModel> out;
+  std::vector<Point3f> run;
+  auto flush = [&] {
+    if (run.size() >= 2) {
+      auto wires = text::apply_complex_linetype(name, run, elements, scale, color, flag, line_weight_px,
+                                                total_length > 0.0f ? std::optional<float>(total_length) : std::nullopt);
+      for (auto& wire : wires) out.push_back(std::move(wire));
+    }
+    run.clear();
+  };
+  for (const Point3f& p : path) {
+    if (std::isnan(p[0])) {
+      flush();
+      continue;
+    }
+    run.push_back(p);
+  }
+  flush();
+  return out;
+}
 
 // The multileader's own converter; its block content is not walked from here yet.
 std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& leader, const zaruziru::Document& document,

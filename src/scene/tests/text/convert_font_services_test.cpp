@@ -1,0 +1,132 @@
+// The conversion's font services answered by the text library: stroke and TrueType fonts, shaped
+// lines, style fonts with the oblique angle in radians, the multi-line layout as text pieces, glyph
+// quads of the atlas and complex linetypes along runs of a path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "document/document.hpp"
+#include "scene/convert/complex_linetype.hpp"
+#include "scene/convert/font_services.hpp"
+#include "scene/tests/text/shx_test_files.hpp"
+
+namespace vorn::convert {
+namespace {
+
+TEST(ConvertFontServices, StrokeAndTrueTypeFonts) {
+  const auto lff = resolve_text_font("txt");
+  ASSERT_TRUE(lff);
+  EXPECT_EQ(lff->kind, TextFontKind::Lff);
+  EXPECT_FLOAT_EQ(lff->letter_spacing, 3.0f);
+  EXPECT_FLOAT_EQ(lff->word_spacing, 6.75f);
+  const auto a = text_font_glyph(*lff, U'A');
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(a->strokes.empty());
+  EXPECT_TRUE(a->fills.empty());
+  EXPECT_GT(a->advance, 0.0f);
+
+  const auto tt = resolve_text_font("DejaVu Sans");
+  ASSERT_TRUE(tt);
+  EXPECT_EQ(tt->kind, TextFontKind::TrueType);
+  float pen = 10.0f;
+  std::vector<std::vector<TextPoint>> strokes;
+  std::vector<TextPoint> fills;
+  ASSERT_TRUE(truetype_string_outlines(*tt, "AB", pen, strokes, fills));
+  EXPECT_GT(pen, 10.0f);
+  EXPECT_FALSE(fills.empty());
+  for (const auto& stroke : strokes)
+    for (const auto& p : stroke) EXPECT_GE(p[0], 9.5f);  // placed from the pen on
+  // A stroke font has no string outline: the caller places it glyph by glyph.
+  float lff_pen = 0.0f;
+  EXPECT_FALSE(truetype_string_outlines(*lff, "AB", lff_pen, strokes, fills));
+  EXPECT_EQ(lff_pen, 0.0f);
+
+  EXPECT_TRUE(builtin_font_table_contains("ROMANS"));
+  EXPECT_FALSE(builtin_font_table_contains("NO SUCH FONT"));
+  EXPECT_EQ(resolve_system_font("dejavu sans"), std::optional<std::string>("DejaVu Sans"));
+  const auto box = text_extents("standard", "A", 9.0f, 1.0f, 0.0f);
+  ASSERT_TRUE(box);
+  EXPECT_LT((*box)[0], (*box)[2]);
+}
+
+TEST(ConvertFontServices, StyleFontsKeepTheObliqueInRadians) {
+  zaruziru::Document doc = zaruziru::Document::create();
+  zaruziru::TextStyle slanted("SLANTED");
+  slanted.font_file = "romans.shx";
+  slanted.oblique_angle = 15.0;  // degrees, as the drawing keeps it
+  slanted.width_factor = 0.8;
+  doc.text_styles.insert(slanted);
+  const StyleFonts fonts = resolve_text_style_font("slanted", doc);
+  EXPECT_EQ(fonts.font_name(), "romans");  // no such file beside the drawing: the built-in font
+  EXPECT_NEAR(fonts.oblique, 15.0 * 3.14159265358979 / 180.0, 1e-6);
+  EXPECT_FLOAT_EQ(static_cast<float>(fonts.width_factor), 0.8f);
+}
+
+TEST(ConvertFontServices, MultiLineLayoutAsTextPieces) {
+  MTextLayoutRequest request;
+  request.text = "AB\\PCD";
+  request.insertion = {100, 50, 0};
+  request.height = 2.0f;
+  const MTextLayoutResult stroke = layout_mtext(request);
+  ASSERT_EQ(stroke.pieces.size(), 2u);
+  EXPECT_FALSE(stroke.pieces[0].runs.empty());
+  EXPECT_FALSE(stroke.pieces[0].truetype_run);  // stroke text is drawn from its strokes
+  EXPECT_EQ(stroke.pieces[0].anchor[0], 100.0);
+  EXPECT_GT(stroke.pieces[0].anchor[1], stroke.pieces[1].anchor[1]);  // the second line lies lower
+  ASSERT_TRUE(stroke.box);
+  EXPECT_LT((*stroke.box)[0], (*stroke.box)[2]);
+
+  request.fonts.font_file = "DejaVu Sans";
+  const MTextLayoutResult truetype = layout_mtext(request);
+  ASSERT_EQ(truetype.pieces.size(), 2u);
+  ASSERT_TRUE(truetype.pieces[0].truetype_run);
+  EXPECT_EQ(truetype.pieces[0].truetype_run->text, "AB");
+  EXPECT_EQ(truetype.pieces[0].truetype_run->font_name, "DejaVu Sans");
+
+  std::vector<std::size_t> quads_per_run;
+  const std::vector<const TrueTypeRun*> runs{&*truetype.pieces[0].truetype_run, &*truetype.pieces[1].truetype_run};
+  ASSERT_TRUE(place_glyph_runs(runs, [&](std::size_t i, const std::vector<GlyphQuad>& quads) {
+    EXPECT_EQ(i, quads_per_run.size());
+    quads_per_run.push_back(quads.size());
+  }));
+  EXPECT_EQ(quads_per_run, (std::vector<std::size_t>{2, 2}));
+
+  EXPECT_FALSE(layout_mtext(MTextLayoutRequest{}).box);  // an empty text has empty bounds
+}
+
+TEST(ConvertFontServices, ComplexLinetypesAlongEachRunOfThePath) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<ComplexLinetypeItem> items{{ComplexLinetypeItem::Dash{1.0f}}, {ComplexLinetypeItem::Gap{1.0f}}};
+  const std::vector<Point3f> one{{0, 0, 0}, {10, 0, 0}};
+  EXPECT_EQ(layout_text_primitives("5", one, items, 1.0f, {1, 1, 1, 1}, false, 1.0f, 1, 0.0f).size(), 5u);
+  const std::vector<Point3f> two{{0, 0, 0}, {10, 0, 0}, {nan, nan, nan}, {0, 5, 0}, {4, 5, 0}};
+  const auto wires = layout_text_primitives("5", two, items, 1.0f, {1, 1, 1, 1}, false, 1.0f, 1, 0.0f);
+  ASSERT_EQ(wires.size(), 7u);
+  EXPECT_EQ(wires[5].points.front(), (Point3f{0, 5, 0}));
+  EXPECT_EQ(wires[0].name, "5");
+
+  ComplexLinetypeItem::Text label;
+  label.text = "GAS";
+  label.scale = 1.0f;
+  const std::vector<ComplexLinetypeItem> with_text{{ComplexLinetypeItem::Dash{2.0f}}, {label}, {ComplexLinetypeItem::Gap{3.0f}}};
+  const auto texted = layout_text_primitives("6", one, with_text, 1.0f, {1, 1, 1, 1}, false, 1.0f, 1, 0.0f);
+  ASSERT_FALSE(texted.empty());
+  EXPECT_FALSE(texted.back().text_verts.empty());
+}
+
+TEST(ConvertFontServices, ShapesOfShapeFilesByNumberAndName) {
+  const text::test::TempFolder folder;
+  const std::string file = folder.write("shapes.shx", text::test::shx_bytes({{0, "", {6, 2, 0, 0}},
+                                                                              {1, "BOX", {0x10, 0x14, 0x00}}}));
+  const ShapePolylines by_number = shx_shape_strokes(file, 1);
+  ASSERT_TRUE(by_number);
+  ASSERT_EQ(by_number->size(), 1u);
+  EXPECT_EQ((*by_number)[0], (std::vector<std::array<double, 2>>{{0, 0}, {1, 0}, {1, 1}}));
+  EXPECT_EQ(shx_shape_by_name(file, "box"), by_number);
+  EXPECT_FALSE(shx_shape_strokes(file, 2));
+  EXPECT_FALSE(shx_shape_by_name(folder.path() / "missing.shx", "BOX"));
+}
+
+}  // namespace
+}  // namespace vorn::convert
