@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "scene/text/atlas_source.hpp"
 #include "scene/text/font_source.hpp"
 #include "scene/text/sdf_atlas.hpp"
 #include "scene/text/sdf_raster.hpp"
@@ -169,6 +170,29 @@ TEST(SdfAtlas, TheProcessAtlas) {
   auto atlas = lock_sdf_atlas();
   EXPECT_EQ(atlas->width, 2048u);
   EXPECT_GE(atlas->height, 2048u);
+}
+
+TEST(SdfAtlas, TheRenderersSourceReadsEveryPageUnderTheLock) {
+  const pipeline::TextAtlasSource source = process_text_atlas_source();
+  {
+    LockedSdfAtlas atlas = lock_sdf_atlas();
+    atlas->glyph("standard", U'Q', false);
+    EXPECT_TRUE(atlas->dirty);
+  }
+  const std::uint64_t generation = source.generation();
+  EXPECT_EQ(generation, atlas_content_generation());
+  EXPECT_EQ(source.layout_epoch(), atlas_layout_generation());
+  bool called = false;
+  EXPECT_TRUE(source.read_locked([&](const pipeline::TextAtlasPixels& pixels, std::uint64_t seen) {
+    called = true;
+    EXPECT_EQ(seen, generation);
+    EXPECT_EQ(pixels.width, 2048u);
+    ASSERT_FALSE(pixels.pages.empty());
+    EXPECT_EQ(pixels.pages[0].size(), std::size_t{pixels.width} * pixels.height);
+    EXPECT_EQ(pixels.pages[0][0], 255);  // the solid block
+  }));
+  EXPECT_TRUE(called);
+  EXPECT_FALSE(lock_sdf_atlas()->dirty);
 }
 
 }  // namespace
