@@ -12,3 +12,23 @@ file(GLOB_RECURSE vorn_views_sources CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/src/scene/preview/*.cpp")
 list(FILTER vorn_views_sources EXCLUDE REGEX "/tests/|/gl/|/qt/")
 set_source_files_properties(${vorn_views_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# The drawing area's frame source over the views: code over the GUI toolkit, outside vorn_viewer.
+file(GLOB vorn_views_qt_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp")
+add_library(vorn_views_gl STATIC ${vorn_views_qt_sources})
+target_link_libraries(vorn_views_gl PUBLIC vorn_gpu)
+# The document library names a variable `slots`: the toolkit's keyword macros stay off here.
+target_compile_definitions(vorn_views_gl PRIVATE QT_NO_KEYWORDS)
+
+if(VORN_TESTS)
+  # Whole drawings on screen: read, fitted, drawn offscreen and compared with an independent renderer
+  # (python3 with ezdxf); needs an X display.
+  set(view_drawings "${PROJECT_SOURCE_DIR}/src/scene/tests/view_drawings")
+  vorn_viewer_test_folder("${view_drawings}" vorn_viewer vorn_views_gl vorn_gpu Qt6::Gui Qt6::Widgets Qt6::OpenGL
+                          COST 60)
+  if(TARGET scene_view_drawings_tests)
+    target_sources(scene_view_drawings_tests PRIVATE "${PROJECT_SOURCE_DIR}/src/scene/pipeline/tests/gl/lsan_suppressions.cpp")
+    target_compile_definitions(scene_view_drawings_tests PRIVATE VORN_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples"
+                               QT_NO_KEYWORDS)
+  endif()
+endif()

@@ -1,0 +1,136 @@
+#include "scene/camera_ops/zoom_extents.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "geometry/diagnostic_trace.hpp"
+#include "scene/camera_ops/extents.hpp"
+#include "scene/layout/paper_view.hpp"
+#include "scene/layout/space_contents.hpp"
+#include "scene/view/viewport_build.hpp"
+#include "scene/viewport_navigation/model_tiles.hpp"
+
+namespace vorn::scene {
+namespace {
+
+using zaruziru::Handle;
+
+std::int64_t whole_ms(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool usable(const FittedBox& b) {
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(b.min[i]) || !std::isfinite(b.max[i])) return false;
+  return true;
+}
+
+SpaceContents layout_contents(Scene& scene, DrawingViews& views, Handle block) {
+  SpaceContentRequest request;
+  request.block = block;
+  request.annotation_scale = scene.layout_name == kModelLayout
+                                 ? scene.annotation_scale_by_name(scene.document.header.cannoscale)
+                                 : scene.default_annotation_scale();
+  request.show_all_annotative = scene.annotation_show_all();
+  request.background = scene.layout_name == kModelLayout ? scene.model_background : scene.paper_background;
+  request.sheet = paper_sheet_rect(scene);
+  return space_contents(scene, views.caches, request);
+}
+
+void fit_live_camera(Scene& scene, DrawingViews& views, const FittedBox& box, float aspect) {
+  views.view.camera.fit_box(box.min, box.max, aspect);
+  views.view.bump_generation();
+  push_live_camera(scene, views);
+}
+
+}  // namespace
+
+std::optional<FittedBox> current_space_extents(Scene& scene, DrawingViews& views) {
+  const auto start = std::chrono::steady_clock::now();
+  if (scene.layout_name == kModelLayout) {
+    const ResidentBuild build = scene.current_space_build(nullptr);
+    const std::size_t count = build ? build->size() : 0;
+    diagnostic_trace("DIAG fit_all wires={} ms={}", count, whole_ms(start));
+    const Handle block = scene.active_layout_block().value_or(Handle{});
+    const SpaceContents contents = layout_contents(scene, views, block);
+    ExtentsInputs inputs;
+    if (build) inputs.wires = *build;
+    inputs.document = &scene.document;
+    inputs.hatches = *contents.fills;
+    inputs.wipeouts = *contents.wipeouts;
+    inputs.images = *contents.images;
+    return extents_parallel(inputs);
+  }
+  // A paper layout: its sheet and everything on it.
+  ExtentsBox box;
+  if (const std::optional<std::array<double, 4>> sheet = paper_sheet_rect(scene)) {
+    box.add({static_cast<float>((*sheet)[0]), static_cast<float>((*sheet)[1]), 0.0f});
+    box.add({static_cast<float>((*sheet)[2]), static_cast<float>((*sheet)[3]), 0.0f});
+  }
+  const Handle block = scene.active_layout_block().value_or(Handle{});
+  const ResidentBuild build =
+      scene.full_build(block, std::nullopt, scene.default_annotation_scale(), nullptr, std::nullopt, nullptr);
+  if (build) {
+    if (const std::optional<Box3d> wires = wire_models_extents(*build, 0.0)) {
+      box.add({static_cast<float>(wires->min[0]), static_cast<float>(wires->min[1]), static_cast<float>(wires->min[2])});
+      box.add({static_cast<float>(wires->max[0]), static_cast<float>(wires->max[1]), static_cast<float>(wires->max[2])});
+    }
+  }
+  const SpaceContents contents = layout_contents(scene, views, block);
+  extend_extents(box, {}, *contents.fills, *contents.wipeouts, *contents.images);
+  diagnostic_trace("DIAG fit_all paper ms={}", whole_ms(start));
+  if (box.empty()) return std::nullopt;
+  FittedBox fitted{box.min, box.max};
+  if (fitted.min == fitted.max)
+    for (float& v : fitted.max) v += 1.0f;
+  if (!usable(fitted)) return std::nullopt;
+  return fitted;
+}
+
+bool zoom_extents(Scene& scene, DrawingViews& views) {
+  const auto start = std::chrono::steady_clock::now();
+  pull_live_camera(scene, views);
+  ViewState& view = views.view;
+  const bool model_layout = scene.layout_name == kModelLayout;
+  if (model_layout && view.extents_cache && view.extents_cache->first == scene.document_stamp) {
+    fit_live_camera(scene, views, view.extents_cache->second, view_aspect_ratio(view, scene.layout_name));
+    view.fit_stamp = scene.document_stamp;
+    diagnostic_trace("DIAG fit_all CACHED ms={}", whole_ms(start));
+    return true;
+  }
+  const std::optional<FittedBox> box = current_space_extents(scene, views);
+  if (!box || !usable(*box)) return false;
+  if (model_layout) {
+    view.extents_cache = std::make_pair(scene.document_stamp, *box);
+    fit_live_camera(scene, views, *box, view_aspect_ratio(view, scene.layout_name));
+    view.fit_stamp = scene.document_stamp;
+    diagnostic_trace("DIAG fit_all total ms={}", whole_ms(start));
+  } else {
+    fit_live_camera(scene, views, *box, std::max(view.aspect, 0.01f));
+  }
+  return true;
+}
+
+bool zoom_to_prepared_extents(Scene& scene, DrawingViews& views, const std::optional<std::array<float, 6>>& prepared) {
+  if (views.active_paper_viewport || scene.layout_name != kModelLayout || !prepared) return zoom_extents(scene, views);
+  pull_live_camera(scene, views);
+  const FittedBox given{{(*prepared)[0], (*prepared)[1], (*prepared)[2]}, {(*prepared)[3], (*prepared)[4], (*prepared)[5]}};
+  if (!usable(given)) return zoom_extents(scene, views);
+  const Handle block = scene.active_layout_block().value_or(Handle{});
+  const SpaceContents contents = layout_contents(scene, views, block);
+  const FittedBox merged = merge_prepared_extents(given, {}, *contents.fills, *contents.wipeouts, *contents.images);
+  ViewState& view = views.view;
+  view.extents_cache = std::make_pair(scene.document_stamp, merged);
+  fit_live_camera(scene, views, merged, view_aspect_ratio(view, scene.layout_name));
+  const ViewCamera& c = view.camera;
+  diagnostic_trace("DIAG applied-prepared-fit min=({:.2f},{:.2f},{:.2f}) max=({:.2f},{:.2f},{:.2f}) target={}",
+                               merged.min[0], merged.min[1], merged.min[2], merged.max[0], merged.max[1], merged.max[2],
+                               debug_point(c.target));
+  view.fit_stamp = scene.document_stamp;
+  return true;
+}
+
+}  // namespace vorn::scene

@@ -1,0 +1,142 @@
+#include "scene/layout/paper_view.hpp"
+
+#include <cmath>
+
+#include "entities/records/views.hpp"
+#include "scene/camera_ops/viewport_camera.hpp"
+#include "scene/paper/model_viewport_entries.hpp"
+
+namespace vorn::scene {
+namespace {
+
+using zaruziru::Handle;
+
+constexpr float kHalfPi = 1.5707964f;
+
+bool finite_rect(const std::array<double, 4>& r) {
+  for (const double v : r)
+    if (!std::isfinite(v) || std::fabs(v) >= 1e16) return false;
+  return r[2] > r[0] && r[3] > r[1];
+}
+
+}  // namespace
+
+const zaruziru::Layout* current_layout_object(const Scene& scene) {
+  for (const auto& [handle, object] : scene.document.objects)
+    if (const auto* layout = object->get_if<zaruziru::Layout>(); layout && layout->name == scene.layout_name)
+      return layout;
+  return nullptr;
+}
+
+std::optional<Handle> layout_own_viewport(const Scene& scene) {
+  const zaruziru::Layout* layout = current_layout_object(scene);
+  if (!layout || layout->last_active_viewport.is_null()) return std::nullopt;
+  if (!scene.document.get_entity_as<zaruziru::Viewport>(layout->last_active_viewport)) return std::nullopt;
+  return layout->last_active_viewport;
+}
+
+std::optional<std::array<double, 4>> paper_sheet_rect(const Scene& scene) {
+  if (scene.layout_name == kModelLayout) return std::nullopt;
+  const zaruziru::Layout* layout = current_layout_object(scene);
+  if (!layout) return std::nullopt;
+  const std::array<double, 4> limits{layout->limits_min.x, layout->limits_min.y, layout->limits_max.x,
+                                     layout->limits_max.y};
+  if (finite_rect(limits)) return limits;
+  const std::array<double, 4> extents{layout->extents_min.x, layout->extents_min.y, layout->extents_max.x,
+                                      layout->extents_max.y};
+  if (finite_rect(extents)) return extents;
+  return std::nullopt;
+}
+
+std::vector<Handle> paper_layout_viewports(const Scene& scene) {
+  std::vector<Handle> out;
+  const std::optional<Handle> block = scene.active_layout_block();
+  if (!block) return out;
+  const std::optional<Handle> own = layout_own_viewport(scene);
+  const zaruziru::Document& document = scene.document;
+  std::vector<Handle> candidates;
+  bool found_record = false;
+  for (const auto& record : document.block_records) {
+    if (record.handle != *block) continue;
+    found_record = true;
+    candidates = record.entity_handles;
+    break;
+  }
+  if (!found_record) {
+    for (const auto& e : document.entities)
+      if (e->common.owner_handle == *block) candidates.push_back(e->handle());
+  }
+  for (const Handle h : candidates) {
+    const auto* vp = document.get_entity_as<zaruziru::Viewport>(h);
+    if (!vp) continue;
+    if (own) {
+      if (h == *own) continue;
+    } else if (vp->status == 1 ||
+               (vp->status <= 0 && std::fabs(vp->center.x) <= 0.5 && std::fabs(vp->center.y) <= 0.5)) {
+      continue;
+    }
+    out.push_back(h);
+  }
+  return out;
+}
+
+std::optional<std::array<float, 4>> paper_viewport_pixel_rect(const Scene& scene, const ViewCamera& sheet_camera,
+                                                              Handle viewport, float width, float height) {
+  const auto* vp = scene.document.get_entity_as<zaruziru::Viewport>(viewport);
+  if (!vp || !(width >= 1.0f) || !(height >= 1.0f)) return std::nullopt;
+  const double h = sheet_camera.view_half_height();
+  const double w = static_cast<double>(width) / height * h;
+  const double tx = sheet_camera.target.x, ty = sheet_camera.target.y;
+  const double cx = vp->center.x, cy = vp->center.y, hw = vp->width / 2.0, hh = vp->height / 2.0;
+  const double left = (cx - hw - tx + w) / (2.0 * w) * width;
+  const double right = (cx + hw - tx + w) / (2.0 * w) * width;
+  const double top = (ty + h - (cy + hh)) / (2.0 * h) * height;
+  const double bottom = (ty + h - (cy - hh)) / (2.0 * h) * height;
+  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
+    return std::nullopt;
+  return std::array<float, 4>{static_cast<float>(left), static_cast<float>(top),
+                              std::max(static_cast<float>(right - left), 1.0f),
+                              std::max(static_cast<float>(bottom - top), 1.0f)};
+}
+
+ViewCamera sheet_camera_of(const ViewCamera& live) {
+  ViewCamera c = live;
+  c.rotation = quat_from_euler(0.0f, kHalfPi, 0.0f);
+  c.azimuth = 0.0f;
+  c.elevation = kHalfPi;
+  c.perspective = false;
+  return c;
+}
+
+std::vector<ViewportRequest> paper_view(const Scene& scene, const DrawingViews& views, float width, float height,
+                                        std::uint8_t render_mode) {
+  std::vector<ViewportRequest> out;
+  const ViewState& view = views.view;
+  if (scene.layout_name == kModelLayout) {
+    model_viewport_entries(view.model_viewports, width, height, view.active_index(), view.camera, render_mode, out);
+    return out;
+  }
+  ViewportRequest sheet;
+  sheet.camera = sheet_camera_of(view.camera);
+  sheet.rect = {0.0f, 0.0f, width, height};
+  sheet.paper_sheet = true;
+  out.push_back(sheet);
+  for (const Handle h : paper_layout_viewports(scene)) {
+    const auto* vp = scene.document.get_entity_as<zaruziru::Viewport>(h);
+    // The first status bit is the switch that turns the viewport on.
+    if (!vp || !vp->status_flags[0] || !scene.is_entity_shown(h)) continue;
+    const std::optional<std::array<float, 4>> rect = paper_viewport_pixel_rect(scene, sheet.camera, h, width, height);
+    const std::optional<ViewCamera> camera = viewport_camera(scene, h);
+    if (!rect || !camera) continue;
+    ViewportRequest request;
+    request.camera = *camera;
+    request.rect = *rect;
+    request.viewport = h;
+    request.active = views.active_paper_viewport == h;
+    request.render_mode = request.active ? render_mode : vp->render_mode;
+    out.push_back(request);
+  }
+  return out;
+}
+
+}  // namespace vorn::scene

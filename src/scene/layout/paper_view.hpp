@@ -1,0 +1,48 @@
+#pragma once
+
+// The views a frame draws for the current layout: in "Model" one per tile; in a paper layout the
+// sheet first (seen as a plan view by the live camera), then every shown paper-space viewport of the
+// layout with the camera its view data describes and its place on the screen. Also the lookups of
+// the paper layout these need: its own (overall) viewport, its sheet rectangle and its viewports.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "document/handle.hpp"
+#include "scene/mod/scene.hpp"
+#include "scene/view/drawing_views.hpp"
+#include "scene/view/viewport_request.hpp"
+
+namespace vorn::scene {
+
+// The LAYOUT object of the current layout; null when there is none.
+const zaruziru::Layout* current_layout_object(const Scene& scene);
+
+// The layout's own (overall) VIEWPORT, when its LAYOUT names one.
+std::optional<zaruziru::Handle> layout_own_viewport(const Scene& scene);
+
+// The sheet of the current paper layout (min x, min y, max x, max y): its limits, else its extents
+// when those are a usable rectangle; none in "Model" and for a layout without a usable sheet.
+std::optional<std::array<double, 4>> paper_sheet_rect(const Scene& scene);
+
+// The paper-space viewports of the current layout in the order of its block's entity list, without
+// the layout's own viewport (the one its LAYOUT names; else every viewport of status 1 and those of
+// status 0 or less centred within 0.5 of the origin).
+std::vector<zaruziru::Handle> paper_layout_viewports(const Scene& scene);
+
+// Where a paper-space viewport lies in a drawing area of that size under the sheet camera (x, y,
+// width, height in pixels; width and height at least 1); none without such a VIEWPORT or window.
+std::optional<std::array<float, 4>> paper_viewport_pixel_rect(const Scene& scene, const ViewCamera& sheet_camera,
+                                                              zaruziru::Handle viewport, float width, float height);
+
+// The sheet's camera: the live camera turned to a plan view.
+ViewCamera sheet_camera_of(const ViewCamera& live);
+
+// The requests of the current layout at that window size; `render_mode` is the application's mode
+// for the active view.
+std::vector<ViewportRequest> paper_view(const Scene& scene, const DrawingViews& views, float width, float height,
+                                        std::uint8_t render_mode);
+
+}  // namespace vorn::scene

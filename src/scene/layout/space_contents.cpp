@@ -1,0 +1,187 @@
+#include "scene/layout/space_contents.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "scene/convert/entity_walker.hpp"
+#include "scene/convert/style_resolution.hpp"
+#include "scene/convert/walker_visitors.hpp"
+
+namespace vorn::scene {
+namespace {
+
+using zaruziru::AnyEntity;
+using zaruziru::Handle;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0xff51afd7ed558ccdull;
+}
+
+// One walk hands every entity to the three visitors.
+struct ContentVisitor {
+  convert::NestedHatchVisitor* fills;
+  convert::WipeoutFillVisitor* wipeouts;
+  convert::BlockPictureVisitor* pictures;
+
+  void visit(const AnyEntity& entity, const convert::EntityWalkContext& context) {
+    fills->visit(entity, context);
+    wipeouts->visit(entity, context);
+    pictures->visit(entity, context);
+  }
+};
+
+std::size_t hatch_bytes(const HatchModel& h) {
+  std::size_t n = sizeof(HatchModel) + h.name.size();
+  if (h.boundary) n += h.boundary->size() * sizeof(std::array<float, 2>);
+  if (h.boundary_wcs) n += h.boundary_wcs->size() * sizeof(zaruziru::Vector3);
+  return n;
+}
+
+}  // namespace
+
+std::uint64_t space_content_key(const SpaceContentRequest& request) {
+  std::uint64_t h = mix(0x5ce11, request.block.value);
+  h = mix(h, request.viewport ? request.viewport->value : 0);
+  h = mix(h, request.annotation_scale ? request.annotation_scale->value + 1 : 0);
+  h = mix(h, request.show_all_annotative ? 1 : 2);
+  for (const float c : request.background) h = mix(h, std::bit_cast<std::uint32_t>(c));
+  if (request.sheet)
+    for (const double v : *request.sheet) h = mix(h, std::bit_cast<std::uint64_t>(v));
+  if (request.frozen_layers) {
+    // Combined independently of the set's order.
+    std::uint64_t layers = 0;
+    for (const Handle layer : *request.frozen_layers) layers += mix(0x1a7e5, layer.value);
+    h = mix(h, layers);
+  }
+  return h;
+}
+
+HatchModel sheet_fill(const std::array<double, 4>& sheet, const std::array<float, 4>& color) {
+  const auto x0 = static_cast<float>(sheet[0]), y0 = static_cast<float>(sheet[1]);
+  const auto x1 = static_cast<float>(sheet[2]), y1 = static_cast<float>(sheet[3]);
+  HatchModel fill;
+  fill.name = "SOLID";
+  fill.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(
+      std::vector<std::array<float, 2>>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+  fill.pattern = HatchFillKind{HatchFillKind::Solid{}};
+  fill.color = color;
+  fill.line_weight_px = 1.0f;
+  fill.scale = 1.0f;
+  fill.draw_depth = -2.0f;
+  return fill;
+}
+
+std::size_t space_contents_bytes(const SpaceContents& contents) {
+  std::size_t n = 0;
+  if (contents.fills)
+    for (const HatchModel& h : *contents.fills) n += hatch_bytes(h);
+  if (contents.wipeouts)
+    for (const HatchModel& h : *contents.wipeouts) n += hatch_bytes(h);
+  if (contents.images)
+    for (const ImageModel& i : *contents.images)
+      n += sizeof(ImageModel) + i.verts.size() * sizeof(i.verts[0]) + i.file_path.size();
+  return n;
+}
+
+SpaceContents walk_space_contents(Scene& scene, const SpaceContentRequest& request) {
+  const zaruziru::Document& document = scene.document;
+  const std::shared_ptr<const DrawDepthIndex> depths = scene.draw_depth_index();
+  const SelectionSnapshot selection = scene.selection_cache();
+  const convert::Rgb background = convert::rgb_of(request.background);
+
+  // The space's own fills, in handle order, in the colour each entity shows on its own.
+  auto fills = std::make_shared<HatchList>();
+  if (request.sheet) fills->push_back(sheet_fill(*request.sheet, request.background));
+  for (const auto& [handle, model] : scene.fill_models) {
+    const AnyEntity* entity = document.get_entity(handle);
+    if (!entity || entity->kind() == zaruziru::EntityKind::Wipeout) continue;
+    if (!scene.is_entity_shown(handle)) continue;
+    if (!scene.is_entity_in_block(handle, entity->common.owner_handle, request.block)) continue;
+    if (!scene.entity_passes_filters(*entity, request.block, request.frozen_layers, request.annotation_scale,
+                                     request.show_all_annotative))
+      continue;
+    HatchModel fill = model;
+    const std::array<float, 4> color = scene.entity_display_color(*entity);
+    fill.color = color;
+    if (selection.handles && selection.handles->contains(handle)) {
+      fill.color = {convert::kSelectionColor[0], convert::kSelectionColor[1], convert::kSelectionColor[2], color[3]};
+    }
+    if (depths) {
+      if (auto it = depths->find(handle); it != depths->end()) fill.draw_depth = it->second.depth;
+    }
+    fills->push_back(std::move(fill));
+  }
+
+  // Hatches inside block references, wipeouts and pictures come from one walk of the space.
+  convert::EntityWalkSetup setup;
+  setup.document = &document;
+  setup.draw_order = depths.get();
+  setup.frozen_layers = request.frozen_layers;
+  setup.show_all_annotative = request.show_all_annotative;
+  setup.viewport = request.viewport;
+  if (request.annotation_scale) setup.annotation_scale = convert::ScaleSelection::by_handle(*request.annotation_scale);
+
+  convert::NestedHatchVisitor nested;
+  nested.document = &document;
+  nested.background = background;
+  nested.draw_order = depths.get();
+  nested.highlight_selection = true;
+  nested.selection = selection.handles.get();
+  nested.build = [&document](const zaruziru::Hatch& hatch, const convert::Rgba& color) -> std::optional<HatchModel> {
+    return services::fill_model(document, hatch, color);
+  };
+  nested.top_filter.document = &document;
+  std::unordered_map<std::string, bool> memo;
+  nested.top_filter.memo = &memo;
+  nested.top_filter.skipped.sets = {&scene.skipped_handles[0], &scene.skipped_handles[1], &scene.skipped_handles[2]};
+
+  convert::WipeoutFillVisitor wipeouts;
+  wipeouts.document = &document;
+  wipeouts.selection = selection.handles.get();
+  wipeouts.draw_order = depths.get();
+  wipeouts.fill_color = request.background;
+  wipeouts.select_by_reference = true;
+
+  convert::BlockPictureVisitor pictures;
+  pictures.draw_order = depths.get();
+  pictures.pictures = [&scene](Handle h) -> const ImageModel* {
+    const auto it = scene.image_models.find(h);
+    return it == scene.image_models.end() ? nullptr : &it->second;
+  };
+
+  ContentVisitor visitor{&nested, &wipeouts, &pictures};
+  const convert::SkippedHandles skipped{{&scene.skipped_handles[0], &scene.skipped_handles[1], &scene.skipped_handles[2]}};
+  convert::EntityWalk<ContentVisitor> walk(setup, visitor, convert::TopFilter::SkippedHandles, &skipped);
+  walk.walk_block(request.block, request.viewport);
+
+  for (HatchModel& h : nested.out) fills->push_back(std::move(h));
+  SpaceContents out;
+  out.fills = std::move(fills);
+  out.wipeouts = std::make_shared<const HatchList>(std::move(wipeouts.out));
+  out.images = std::make_shared<const ImageList>(std::move(pictures.out));
+  out.bytes = space_contents_bytes(out);
+  return out;
+}
+
+SpaceContents space_contents(Scene& scene, ViewContentCaches& caches, const SpaceContentRequest& request) {
+  const std::uint64_t key = space_content_key(request);
+  if (auto it = caches.contents.find(key); it != caches.contents.end()) {
+    if (it->second.document_stamp == scene.document_stamp &&
+        it->second.selection_generation == scene.selection_generation)
+      return it->second.contents;
+    caches.content_bytes -= std::min(caches.content_bytes, it->second.contents.bytes);
+    caches.contents.erase(it);
+  }
+  SpaceContents contents = walk_space_contents(scene, request);
+  if (caches.content_bytes + contents.bytes > kContentCacheBytes) {
+    caches.contents.clear();
+    caches.content_bytes = 0;
+  }
+  caches.contents[key] = {scene.document_stamp, scene.selection_generation, contents};
+  caches.content_bytes += contents.bytes;
+  return contents;
+}
+
+}  // namespace vorn::scene

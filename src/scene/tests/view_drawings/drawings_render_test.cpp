@@ -1,0 +1,237 @@
+// Drawings on screen: test drawings read, fitted and drawn offscreen at 1280 x 960 through the whole
+// frame path (frame builder, prepare step, render step), compared with an independent renderer of
+// the same drawing over the same view rectangle, and drawn twice (and on one thread) to the same
+// pixels.
+
+#include <gtest/gtest.h>
+
+#include <oneapi/tbb/global_control.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
+
+#include "io/load_drawing.hpp"
+#include "scene/camera_ops/zoom_extents.hpp"
+#include "scene/mod/scene_preparation.hpp"
+#include "scene/model/child_process.hpp"
+#include "scene/pipeline/tests/gl/gl_fixture.hpp"
+#include "scene/view/frame_builder.hpp"
+#include "scene/view/render/prepare_viewport_gpu.hpp"
+#include "scene/view/text_atlas_source.hpp"
+
+namespace vorn::scene {
+namespace {
+
+namespace fs = std::filesystem;
+using pipeline::testing::GlWorld;
+
+constexpr std::uint32_t kWidth = 1280;
+constexpr std::uint32_t kHeight = 960;
+
+const fs::path kTestdata = VORN_TESTDATA_DIR;
+
+// A drawing read as the viewer reads it, with the Scene the viewer makes of it.
+struct LoadedScene {
+  std::unique_ptr<Scene> scene;
+  std::optional<ContentBox> fit;
+};
+
+std::optional<LoadedScene> load_scene(const fs::path& path) {
+  io::LoadRequest request;
+  request.path = path;
+  request.build_pick_index = false;
+  request.compute_extents = true;
+  io::OpenOutcome outcome = io::load_drawing_and_wait(std::move(request));
+  auto* opened = std::get_if<io::OpenedDrawing>(&outcome);
+  if (!opened) return std::nullopt;
+  LoadedScene out;
+  out.scene = std::make_unique<Scene>();
+  Scene& scene = *out.scene;
+  io::LoadPayload& payload = opened->loaded.payload;
+  scene.document = std::move(opened->loaded.document);
+  scene.drawing_dir = path.parent_path();
+  scene.mark_document_changed();
+  scene.fill_models = std::move(payload.scene.fill_models);
+  scene.image_models = std::move(payload.scene.image_models);
+  scene.view_center = payload.scene.view_center;
+  scene.view_half_height = payload.scene.view_half_height;
+  if (payload.prepared) {
+    out.fit = install_resident(scene, std::move(*payload.prepared));
+    if (out.fit) scene.extents_cache = *out.fit;
+  }
+  return out;
+}
+
+struct Rendered {
+  std::vector<std::uint8_t> rgba;  // rows from the top
+  std::array<double, 4> world{};   // the view's rectangle: min x, min y, max x, max y
+};
+
+// Fits the drawing (the prepared fit in "Model", zoom extents in a paper layout) and draws one frame.
+Rendered render(Scene& scene, std::string_view layout) {
+  gl::GlDevice& device = GlWorld::get().device(0);
+  DrawingViews views;
+  scene.layout_name = std::string(layout);
+  views.view.window_size = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+  views.view.aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+  if (layout == kModelLayout) {
+    zoom_to_prepared_extents(scene, views, scene.extents_cache);
+  } else {
+    zoom_extents(scene, views);
+  }
+  const Primitive frame = build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
+  // VORN_VIEW_DEBUG (any value) prints what each viewport carries and keeps the sample's frame.
+  if (std::getenv("VORN_VIEW_DEBUG")) {
+    for (const ViewportData& vd : frame.viewports) {
+      std::printf("fills=%zu wipeouts=%zu images=%zu text=%zu faces=%zu fillmode=%d solids=%d fills_in_scene=%zu\n",
+                  vd.hatches->size(), vd.wipeout_hatches->size(), vd.images->size(), vd.text_verts->size(),
+                  vd.face3d_wires->size(), vd.fill_mode, vd.show_2d_solid_fills, scene.fill_models.size());
+      if (!vd.hatches->empty()) {
+        const HatchModel& h = vd.hatches->front();
+        std::printf("first: color=%f %f %f %f points=%zu depth=%f origin=%f %f\n", h.color[0], h.color[1], h.color[2],
+                    h.color[3], h.boundary ? h.boundary->size() : 0, h.draw_depth, h.world_origin[0], h.world_origin[1]);
+      }
+    }
+  }
+  pipeline::ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+  ViewPreparer preparer(glyph_atlas_source());
+  preparer.prepare(frame, renderer, device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0);
+  gpu::TextureRef surface =
+      device.create_texture({"test.surface", kWidth, kHeight, false, 1, 1, gpu::TextureFormat::Rgba8Unorm,
+                             gpu::TextureUsage::RenderAttachment | gpu::TextureUsage::TextureBinding});
+  gpu::CommandEncoder encoder;
+  pipeline::render_primitive(ViewPreparer::render_frame_of(frame), renderer, encoder, {surface, std::nullopt},
+                             {0, 0, kWidth, kHeight});
+  device.submit(encoder.finish());
+  Rendered out;
+  out.rgba = device.read_texture(*surface);
+  const ViewCamera& c = views.view.camera;
+  const double hh = c.view_half_height();
+  const double hw = hh * static_cast<double>(kWidth) / kHeight;
+  out.world = {c.target.x - hw, c.target.y - hh, c.target.x + hw, c.target.y + hh};
+  return out;
+}
+
+void write_ppm(const fs::path& path, const std::vector<std::uint8_t>& rgba) {
+  std::ofstream out(path, std::ios::binary);
+  const std::string head = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+  out.write(head.data(), static_cast<std::streamsize>(head.size()));
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&rgba[i]), 3);
+}
+
+std::string number(double v) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
+struct DrawingCase {
+  const char* file;
+  const char* layout;
+  double min_iou;
+};
+
+// Line drawings at 0.9; drawings with texts (glyph shapes of other fonts) or filled areas at the
+// figure noted.
+constexpr DrawingCase kDrawings[] = {
+    {"peer-b/custom_blocks.dxf", "Model", 0.9},
+    {"peer-a/example_2018.dxf", "Model", 0.6},
+    {"peer-b/text.dxf", "Model", 0.5},
+    // The outlines of these land exactly on the reference's; their areas (hatch fills, wide polyline
+    // and 3-D face fills) are not drawn yet, which leaves the masks this far apart.
+    {"peer-b/hatches_1.dxf", "Model", 0.35},
+    {"peer-b/3dface.dxf", "Model", 0.4},
+    {"peer-b/POLI-ALL210_12.DXF", "Model", 0.12},
+};
+
+class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    ASSERT_TRUE(GlWorld::get().available()) << "no OpenGL 4.5 core context on the display";
+    ASSERT_TRUE(GlWorld::get().make_current());
+  }
+};
+
+TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
+  const DrawingCase& c = GetParam();
+  const fs::path drawing = kTestdata / c.file;
+  ASSERT_TRUE(fs::exists(drawing)) << drawing;
+  std::optional<LoadedScene> loaded = load_scene(drawing);
+  ASSERT_TRUE(loaded) << "the drawing did not load";
+  const Rendered ours = render(*loaded->scene, c.layout);
+
+  const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
+  fs::create_directories(out_dir);
+  const fs::path ppm = out_dir / (drawing.stem().string() + ".vorn.ppm");
+  write_ppm(ppm, ours.rgba);
+  const fs::path script = fs::path(VORN_TEST_FOLDER) / "reference_compare.py";
+  ChildLimits limits;
+  limits.time = std::chrono::milliseconds(180000);
+  limits.address_space = std::uint64_t{8} << 30;
+  const auto result = run_child("/usr/bin/python3",
+                                {script.string(), drawing.string(), ppm.string(), number(ours.world[0]),
+                                 number(ours.world[1]), number(ours.world[2]), number(ours.world[3]), c.layout,
+                                 out_dir.string()},
+                                limits);
+  ASSERT_TRUE(result) << result.error();
+  ASSERT_EQ(result->exit_status, 0) << result->output;
+  const auto at = result->output.find("iou=");
+  ASSERT_NE(at, std::string::npos) << result->output;
+  double iou = 0.0;
+  std::from_chars(result->output.data() + at + 4, result->output.data() + result->output.size(), iou);
+  RecordProperty("iou", result->output);
+  std::printf("%s: %s", c.file, result->output.c_str());
+  EXPECT_GE(iou, c.min_iou) << result->output << " (pictures kept in " << out_dir << ")";
+  if (iou >= c.min_iou) {
+    // Only the pictures of a failed comparison are kept.
+    const std::string stem = drawing.stem().string();
+    fs::remove(ppm);
+    fs::remove(out_dir / (stem + ".vorn.png"));
+    fs::remove(out_dir / (stem + ".reference.png"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TestDrawings, DrawingsOnScreen, ::testing::ValuesIn(kDrawings),
+                         [](const ::testing::TestParamInfo<DrawingCase>& info) {
+                           std::string name = fs::path(info.param.file).stem().string();
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+TEST_F(DrawingsOnScreen, SameDrawingGivesTheSamePixelsTwiceAndOnOneThread) {
+  const fs::path drawing = kTestdata / "peer-b/hatches_1.dxf";
+  std::optional<LoadedScene> first = load_scene(drawing);
+  ASSERT_TRUE(first);
+  const Rendered a = render(*first->scene, "Model");
+  const Rendered b = render(*first->scene, "Model");
+  EXPECT_TRUE(a.rgba == b.rgba) << "a second frame of the same camera differs";
+  tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
+  std::optional<LoadedScene> second = load_scene(drawing);
+  ASSERT_TRUE(second);
+  const Rendered c = render(*second->scene, "Model");
+  EXPECT_TRUE(a.rgba == c.rgba) << "one thread and all cores draw different pixels";
+}
+
+TEST_F(DrawingsOnScreen, BundledSampleShowsItsDrawing) {
+  std::optional<LoadedScene> loaded = load_scene(fs::path(VORN_SAMPLES_DIR) / "sample.dxf");
+  ASSERT_TRUE(loaded);
+  const Rendered frame = render(*loaded->scene, "Model");
+  const std::array<std::uint8_t, 3> background{33, 40, 48};
+  std::size_t drawn = 0;
+  for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+    if (frame.rgba[i] != background[0] || frame.rgba[i + 1] != background[1] || frame.rgba[i + 2] != background[2]) ++drawn;
+  if (std::getenv("VORN_VIEW_DEBUG")) write_ppm(fs::current_path() / "sample.vorn.ppm", frame.rgba);
+  // The plan's walls, furniture, dimensions and texts cover a good part of the frame, not a few
+  // pixels.
+  EXPECT_GT(drawn, kWidth * kHeight / 100);
+  EXPECT_LT(drawn, kWidth * kHeight / 2);
+}
+
+}  // namespace
+}  // namespace vorn::scene

@@ -1,0 +1,34 @@
+#include "scene/view/drawing_views.hpp"
+
+#include "scene/mod/scene.hpp"
+
+namespace vorn::scene {
+
+void DrawingViews::reset_for_new_drawing() {
+  caches = ViewContentCaches{};
+  rebuild_keys.clear();
+  hover_region.reset();
+  active_paper_viewport.reset();
+  nav_perf.reset();
+  view.extents_cache.reset();
+  view.fit_stamp.reset();
+  view.bump_generation();
+}
+
+void pull_live_camera(const Scene& scene, DrawingViews& views) {
+  if (scene.camera && !(*scene.camera == views.view.camera)) {
+    views.view.camera = *scene.camera;
+    // A camera moved outside the views (the application's pan) is a camera change all the same.
+    views.view.bump_generation();
+  }
+}
+
+void push_live_camera(Scene& scene, const DrawingViews& views) {
+  if (scene.camera) {
+    *scene.camera = views.view.camera;
+  } else {
+    scene.camera = std::make_shared<ViewCamera>(views.view.camera);
+  }
+}
+
+}  // namespace vorn::scene

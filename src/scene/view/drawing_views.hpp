@@ -1,0 +1,128 @@
+#pragma once
+
+// What the views keep for one opened drawing beside its Scene: the view state (tiles, mosaic,
+// window size, generation), the paper-layout state, the ViewCube hover and orientation, the set of
+// viewports to rebuild from scratch, and the small caches through which an unchanged frame costs
+// next to nothing. The application holds one DrawingViews per drawing and makes a new one (or calls
+// reset_for_new_drawing) when a drawing is loaded, so that nothing of the old drawing stays cached.
+//
+// The live camera is the Scene's `camera`: every operation here reads it first and writes it back,
+// so that panning through the Scene and fitting through the views act on one camera.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/handle.hpp"
+#include "geometry/uniforms.hpp"
+#include "render/wire_gpu.hpp"
+#include "scene/view/background.hpp"
+#include "scene/view/frame_data.hpp"
+#include "scene/viewport_navigation/view_state.hpp"
+
+namespace vorn::scene {
+
+class Scene;
+
+// The fills, wipeouts and pictures one viewport shows, shared by the frames while valid.
+struct SpaceContents {
+  std::shared_ptr<const HatchList> fills;
+  std::shared_ptr<const HatchList> wipeouts;
+  std::shared_ptr<const ImageList> images;
+  std::size_t bytes = 0;
+};
+
+// Caches of the frame build. Each is bounded: the small ones by entry count, the content lists by
+// bytes; all are emptied when a drawing is loaded.
+struct ViewContentCaches {
+  // The space build split into the 3DFACE wires and the others, by wire generation.
+  struct FaceSplit {
+    std::uint64_t generation = 0;
+    std::shared_ptr<const WireList> faces;
+    std::shared_ptr<const WireList> others;  // null: the build itself holds no 3DFACE wire
+  };
+  std::vector<FaceSplit> face_splits;
+
+  // Glyph vertices by text key (the content id).
+  struct TextEntry {
+    std::uint64_t key = 0;
+    std::uint64_t atlas_generation = 0;
+    std::shared_ptr<const TextVertexList> verts;
+  };
+  std::vector<TextEntry> texts;
+
+  // Fills, wipeouts and pictures per (space block, layout, viewport filter) key.
+  struct ContentEntry {
+    std::uint64_t document_stamp = 0;
+    std::uint64_t selection_generation = 0;
+    SpaceContents contents;
+  };
+  std::map<std::uint64_t, ContentEntry> contents;
+  std::size_t content_bytes = 0;
+
+  // The view environments (visual style, background, tone) by source key and document stamp.
+  struct EnvironmentEntry {
+    std::uint64_t key = 0;
+    std::uint64_t document_stamp = 0;
+    std::shared_ptr<const ViewEnvironment> environment;
+  };
+  std::vector<EnvironmentEntry> environments;
+
+  // The selection and the focus-related handles as sorted lists, kept while their sources stay.
+  std::shared_ptr<const void> selected_source, hover_source;
+  std::shared_ptr<const SortedHandles> selected_sorted, hover_sorted;
+
+  // The draw-depth table in the form the GPU wire paths read, made from the Scene's index.
+  std::shared_ptr<const void> depth_source;
+  std::shared_ptr<const DrawDepthTable> depths = std::make_shared<const DrawDepthTable>();
+
+  // Wire generations of builds the Scene does not number itself (builds through a viewport).
+  struct BuildNumber {
+    std::weak_ptr<const WireList> build;
+    std::uint64_t generation = 0;
+  };
+  std::vector<BuildNumber> build_numbers;
+  std::uint64_t next_build_number = 1ull << 62;
+};
+
+inline constexpr std::size_t kFaceSplitEntries = 8;
+inline constexpr std::size_t kTextEntries = 8;
+inline constexpr std::size_t kBuildNumberEntries = 16;
+inline constexpr std::size_t kEnvironmentEntries = 16;
+// The content lists of all viewports together stay within this many bytes; past it the cache is
+// emptied before the next list is stored.
+inline constexpr std::size_t kContentCacheBytes = std::size_t{256} << 20;
+
+struct DrawingViews {
+  ViewState view;
+  // Set while the user works in model space through this VIEWPORT of a paper layout.
+  std::optional<zaruziru::Handle> active_paper_viewport;
+  // The ViewCube region under the pointer, as the application last reported it.
+  std::optional<std::uint64_t> hover_region;
+  // The ViewCube's orientation in model space.
+  Mat4f viewcube_orientation{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  // Transparency is drawn.
+  bool transparency = true;
+  // Viewport keys whose GPU state must be rebuilt from scratch by the next frame that shows them.
+  std::set<std::uint64_t> rebuild_keys;
+  // The world size of one pixel of the active view, kept by every frame.
+  float world_per_pixel = 0.0f;
+  // The pending navigation timing sample, consumed by the next frame.
+  std::optional<NavPerfSample> nav_perf;
+  ViewContentCaches caches;
+
+  // Forgets everything cached for the previous drawing; the tiles and the camera stay.
+  void reset_for_new_drawing();
+};
+
+// The live camera of the Scene copied into the view state, and back.
+void pull_live_camera(const Scene& scene, DrawingViews& views);
+void push_live_camera(Scene& scene, const DrawingViews& views);
+
+}  // namespace vorn::scene

@@ -1,0 +1,136 @@
+#include "scene/view/frame_builder.hpp"
+
+#include <chrono>
+#include <cmath>
+
+#include "scene/layout/paper_view.hpp"
+#include "scene/view/viewcube_regions.hpp"
+#include "scene/view/viewport_build.hpp"
+
+namespace vorn::scene {
+namespace {
+
+double milliseconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The aspect and the world size of a pixel of the active view, kept when usable.
+void store_view_scale(Scene& scene, DrawingViews& views, float w, float h) {
+  if (!(h > 0.0f)) return;
+  const float aspect = w / h;
+  if (aspect > 0.0f && std::isfinite(aspect)) {
+    views.view.aspect = aspect;
+    scene.aspect_ratio = aspect;
+  }
+  if (std::isfinite(w) && std::isfinite(h)) {
+    const float wpp = 2.0f * views.view.camera.view_half_height() / h;
+    if (wpp > 0.0f && std::isfinite(wpp)) views.world_per_pixel = wpp;
+  }
+}
+
+Primitive empty_primitive(const FrameSettings& settings) {
+  Primitive p;
+  p.viewcube_text_color = settings.viewcube_text_color;
+  return p;
+}
+
+Mat4f multiply(const Mat4f& a, const Mat4f& b) {
+  Mat4f out{};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += a[k][r] * b[c][k];
+      out[c][r] = sum;
+    }
+  return out;
+}
+
+}  // namespace
+
+Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<float, 2> size,
+                                 const FrameSettings& settings) {
+  const auto start = std::chrono::steady_clock::now();
+  pull_live_camera(scene, views);
+  std::optional<NavPerfSample> sample = std::exchange(views.nav_perf, std::nullopt);
+  const std::optional<std::uint64_t> hover = views.hover_region;
+  views.view.window_size = size;
+  store_view_scale(scene, views, size[0], size[1]);
+  const float w = std::max(size[0], 1.0f);
+  const float h = std::max(size[1], 1.0f);
+
+  Primitive frame = empty_primitive(settings);
+  const std::vector<ViewportRequest> requests = paper_view(scene, views, w, h, settings.render_mode);
+  for (const ViewportRequest& request : requests) {
+    const bool force = views.rebuild_keys.erase(viewport_key(request)) > 0;
+    std::optional<ViewportData> vd =
+        build_viewport_data(scene, views, request, {w, h, hover, settings.show_viewcube, force});
+    if (vd) frame.viewports.push_back(std::move(*vd));
+  }
+  if (sample) {
+    sample->build_ms = milliseconds_since(start);
+    frame.nav_perf = sample;
+  }
+  return frame;
+}
+
+Primitive build_frame_primitive(Scene& scene, DrawingViews& views, std::array<float, 2> size, std::size_t tile,
+                                const FrameSettings& settings) {
+  pull_live_camera(scene, views);
+  ViewState& view = views.view;
+  if (tile >= view.model_viewports.size()) return empty_primitive(settings);
+  const float w = std::max(size[0], 1.0f);
+  const float h = std::max(size[1], 1.0f);
+  const bool active = tile == view.active_viewport;
+  if (active) store_view_scale(scene, views, w, h);
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<NavPerfSample> sample;
+  ViewportRequest request;
+  request.tile = tile;
+  if (active) {
+    sample = std::exchange(views.nav_perf, std::nullopt);
+    request.camera = view.camera;
+    request.render_mode = settings.render_mode;
+  } else {
+    request.camera = view.model_viewports[tile].saved_view;
+    request.render_mode = view.model_viewports[tile].render_mode;
+  }
+  request.rect = {0.0f, 0.0f, w, h};
+  request.active = active;
+  const bool force = views.rebuild_keys.erase(viewport_key(request)) > 0;
+  Primitive frame = empty_primitive(settings);
+  if (std::optional<ViewportData> vd =
+          build_viewport_data(scene, views, request, {w, h, views.hover_region, settings.show_viewcube, force})) {
+    frame.viewports.push_back(std::move(*vd));
+  }
+  if (sample) {
+    sample->build_ms = milliseconds_since(start);
+    frame.nav_perf = sample;
+  }
+  return frame;
+}
+
+std::optional<std::uint64_t> viewcube_hover(const Scene& scene, const DrawingViews& views, std::array<float, 2> size,
+                                            std::optional<std::array<float, 2>> pointer) {
+  if (!pointer) return std::nullopt;
+  const ViewCamera& camera = scene.camera ? *scene.camera : views.view.camera;
+  const bool model_layout = scene.layout_name == kModelLayout;
+  Mat4f orientation = quat_to_matrix3(camera.rotation);
+  if (model_layout || views.active_paper_viewport) orientation = multiply(orientation, views.viewcube_orientation);
+  std::array<float, 2> origin{0.0f, 0.0f};
+  std::array<float, 2> extent = size;
+  if (model_layout) {
+    const ViewState& view = views.view;
+    extent = {std::max(size[0], 1.0f), std::max(size[1], 1.0f)};
+    if (!view.model_viewports.empty()) {
+      const ModelTile& t = view.model_viewports[view.active_index()];
+      origin = {size[0] * t.rect[0], size[1] * t.rect[1]};
+      extent = {std::max(t.rect[2] * size[0], 1.0f), std::max(t.rect[3] * size[1], 1.0f)};
+    }
+  }
+  const std::optional<ViewCubeHit> hit = viewcube_region_at((*pointer)[0] - origin[0], (*pointer)[1] - origin[1],
+                                                            extent[0], extent[1], orientation, kViewCubeSize);
+  if (!hit) return std::nullopt;
+  return hit->index;
+}
+
+}  // namespace vorn::scene

@@ -1,0 +1,49 @@
+#include "scene/view/qt/views_frame_source.hpp"
+
+#include "scene/view/render/prepare_viewport_gpu.hpp"
+#include "scene/view/text_atlas_source.hpp"
+
+namespace vorn::scene {
+namespace {
+
+// What one drawing area keeps between its prepare and its render step.
+struct AreaFrames {
+  ViewPreparer preparer{glyph_atlas_source()};
+  Primitive frame;
+  // The renderer the preparer's caches belong to; a new one (the widget's context was made anew)
+  // starts the preparer afresh.
+  const pipeline::ViewerRenderer* renderer = nullptr;
+  std::uint64_t renderer_generation = 0;
+};
+
+}  // namespace
+
+pipeline::FrameSource views_frame_source(SceneAccess scene, ViewsAccess views, SettingsAccess settings) {
+  auto state = std::make_shared<AreaFrames>();
+  pipeline::FrameSource source;
+  source.prepare = [state, scene = std::move(scene), views = std::move(views), settings = std::move(settings)](
+                       pipeline::ViewerRenderer& renderer, gpu::Device& device, const pipeline::ClipBounds& bounds,
+                       double scale) {
+    // The prepare step multiplies by the scale itself: it is handed the area in widget pixels.
+    const double k = scale > 0.0 ? scale : 1.0;
+    const float width = static_cast<float>(bounds.width / k), height = static_cast<float>(bounds.height / k);
+    Scene* s = scene ? scene() : nullptr;
+    DrawingViews* v = views ? views() : nullptr;
+    if (state->renderer != &renderer || renderer.frame_generation() < state->renderer_generation) {
+      state->preparer = ViewPreparer{glyph_atlas_source()};
+      state->renderer = &renderer;
+    }
+    state->renderer_generation = renderer.frame_generation();
+    state->frame = Primitive{};
+    if (s && v) {
+      const FrameSettings frame_settings = settings ? settings() : FrameSettings{};
+      state->frame = build_layout_primitive(*s, *v, {width, height}, frame_settings);
+    }
+    state->preparer.prepare(state->frame, renderer, device,
+                            {static_cast<float>(bounds.x / k), static_cast<float>(bounds.y / k), width, height}, k);
+  };
+  source.frame = [state] { return ViewPreparer::render_frame_of(state->frame); };
+  return source;
+}
+
+}  // namespace vorn::scene

@@ -1,0 +1,97 @@
+#pragma once
+
+// One viewport of one frame: build_viewport_data turns a ViewportRequest into the ViewportData the
+// GPU pipelines draw, or into nothing when the viewport has no visible pixel. It reads the Scene's
+// resident builds and the views' caches and copies no primitive list the Scene already holds; the
+// identifiers it hands on (content id, generations, selection signature) let the GPU side skip
+// every upload an unchanged frame would repeat.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "scene/mod/scene.hpp"
+#include "scene/view/background.hpp"
+#include "scene/view/drawing_views.hpp"
+#include "scene/view/frame_data.hpp"
+#include "scene/view/viewport_request.hpp"
+
+namespace vorn::scene {
+
+// The grey around the sheet of a paper layout.
+inline constexpr std::array<float, 4> kPaperSurroundColor{138.0f / 255.0f, 138.0f / 255.0f, 138.0f / 255.0f, 1.0f};
+
+// The display switches of a render mode, with the visual style's say for the shaded modes.
+struct DisplaySwitches {
+  bool mesh_fill = false;
+  bool view_wireframe = true;
+  bool show_2d_solid_fills = true;
+  bool show_3d_edges = true;
+  bool hidden_line = false;
+  bool flat_shading = false;
+
+  bool operator==(const DisplaySwitches&) const = default;
+};
+DisplaySwitches display_switches(std::uint8_t render_mode, const std::optional<DecodedVisualStyle>& style);
+
+// The visible part of a viewport rectangle inside a drawing area: its top-left corner and size in
+// pixels; none when less than one pixel of it is visible.
+struct VisiblePart {
+  std::array<float, 2> lo{};
+  std::array<float, 2> size{};
+};
+std::optional<VisiblePart> visible_part(const std::array<float, 4>& rect, float width, float height);
+
+// The matrix that maps the visible part of the viewport's device square onto the whole square.
+struct VisibleTransform {
+  float scale_x = 1.0f, translate_x = 0.0f, scale_y = 1.0f, translate_y = 0.0f;
+};
+VisibleTransform visible_transform(const std::array<float, 4>& rect, const VisiblePart& visible);
+
+// The uniform block, orientation matrices, view direction and screen rectangle of a viewport.
+struct ViewportCamera {
+  Uniforms uniforms{};
+  std::array<float, 3> view_dir{0.0f, 0.0f, -1.0f};
+  Mat4f cam_rotation{};
+  Mat4f compass_rotation{};
+  std::array<float, 4> screen_rect{};
+  std::optional<DecodedImage> background_image;
+  std::optional<DecodedImage> environment_image;
+};
+struct CameraInputs {
+  const ViewCamera* camera = nullptr;
+  std::array<float, 4> rect{};
+  VisiblePart visible;
+  float width = 1.0f, height = 1.0f;
+  bool lwdisplay = false;
+  bool flat_shading = false;
+  bool transparency = true;
+  std::optional<float> linetype_scale;  // paper-space viewports with PSLTSCALE
+  const ViewEnvironment* environment = nullptr;
+  Mat4f cube_orientation{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+};
+ViewportCamera viewport_camera_block(const CameraInputs& in);
+
+// The viewing direction of a rotation: its -Z axis; (0, 0, -1) when it cannot be normalised.
+std::array<float, 3> view_direction(const Quat& q);
+
+// The linetype scale of a paper-space viewport seen at its scale, when PSLTSCALE applies.
+std::optional<float> paper_linetype_scale(double view_height, double paper_height, double stored_scale);
+
+// What the frame builder hands to each viewport build.
+struct ViewportBuildInputs {
+  float width = 1.0f;
+  float height = 1.0f;
+  std::optional<std::uint64_t> hover_region;
+  bool show_viewcube = false;
+  bool force = false;
+};
+
+// A point as the diagnostic lines write it: "(x, y, z)", each number in its shortest exact form.
+std::string debug_point(const zaruziru::Vector3& p);
+
+std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& views, const ViewportRequest& request,
+                                                const ViewportBuildInputs& inputs);
+
+}  // namespace vorn::scene
