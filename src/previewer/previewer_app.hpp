@@ -25,6 +25,7 @@
 #include "previewer/previewer_message.hpp"
 #include "previewer/task.hpp"
 #include "scene/mod/scene.hpp"
+#include "scene/view/drawing_views.hpp"
 #include "scene/shared_handle_set.hpp"
 #include "snap/snap_settings.hpp"
 
@@ -105,6 +106,8 @@ struct PreviewerApp {
 
   // --- Opened drawing ----------------------------------------------------------------------------
   std::unique_ptr<scene::Scene> scene = std::make_unique<scene::Scene>();
+  // The views of the drawing: tiles, fits and the frame caches (the live camera is the scene's).
+  scene::DrawingViews views;
   LoadStatus load_status = load_status::Idle{};
   std::uint64_t open_generation = 0;
   EditHistory undo_history;

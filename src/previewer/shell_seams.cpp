@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
 namespace vorn::previewer {
@@ -68,7 +69,14 @@ Task circuit_panel_update(PreviewerApp&, CircuitMessage) { return Task::none(); 
 Task media_panel_update(PreviewerApp&, MediaMessage) { return Task::none(); }
 Task serial_panel_update(PreviewerApp&, SerialMessage) { return Task::none(); }
 
-void lay_out_loaded_views(PreviewerApp&, Size2, float) {}
+void lay_out_loaded_views(PreviewerApp& app, Size2 area, float) {
+  // Nothing the views cached for the previous drawing stays; the new one is fitted to the extents
+  // its loading prepared.
+  app.views.reset_for_new_drawing();
+  app.views.view.window_size = area;
+  if (area[1] > 0.0f) app.views.view.aspect = area[0] / area[1];
+  scene::zoom_to_prepared_extents(*app.scene, app.views, app.scene->extents_cache);
+}
 
 void save_settings(PreviewerApp&) {}
 

@@ -19,6 +19,7 @@
 #include "keyboard/key_events.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
+#include "scene/view/qt/views_frame_source.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -52,12 +53,8 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
       settings ? PreviewerApp::boot_with(*settings, startup_path) : PreviewerApp::boot(startup_path);
   app_ = std::move(app);
   window_ = std::make_unique<MainWindow>(app_.main_window, [this](PreviewerMessage m) { deliver(std::move(m)); });
-  window_->drawing_area()->set_frame_source(pipeline::FrameSource{
-      {}, [this] {
-        pipeline::RenderFrame frame;
-        frame.bg_color = app_.scene->model_background;
-        return frame;
-      }});
+  window_->drawing_area()->set_frame_source(
+      scene::views_frame_source([this] { return app_.scene.get(); }, [this] { return &app_.views; }));
   // Key presses of every window of the application, with whether a text field took them.
   keys_ = std::make_unique<i18n::KeyboardEventFilter>([this](const keyboard::KeyboardEvent& event) {
     const std::optional<keyboard::KeyboardMessage> converted = keyboard::shortcut_for_key_event(event);
