@@ -21,7 +21,7 @@
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
 #include "scene/view/frame_builder.hpp"
 #include "scene/view/render/prepare_viewport_gpu.hpp"
-#include "scene/view/text_atlas_source.hpp"
+#include "scene/text/atlas_source.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -98,7 +98,7 @@ Rendered render(Scene& scene, std::string_view layout) {
     }
   }
   pipeline::ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
-  ViewPreparer preparer(glyph_atlas_source());
+  ViewPreparer preparer(text::process_text_atlas_source());
   preparer.prepare(frame, renderer, device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0);
   gpu::TextureRef surface =
       device.create_texture({"test.surface", kWidth, kHeight, false, 1, 1, gpu::TextureFormat::Rgba8Unorm,

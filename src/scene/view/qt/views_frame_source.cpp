@@ -1,14 +1,14 @@
 #include "scene/view/qt/views_frame_source.hpp"
 
 #include "scene/view/render/prepare_viewport_gpu.hpp"
-#include "scene/view/text_atlas_source.hpp"
+#include "scene/text/atlas_source.hpp"
 
 namespace vorn::scene {
 namespace {
 
 // What one drawing area keeps between its prepare and its render step.
 struct AreaFrames {
-  ViewPreparer preparer{glyph_atlas_source()};
+  ViewPreparer preparer{text::process_text_atlas_source()};
   Primitive frame;
   // The renderer the preparer's caches belong to; a new one (the widget's context was made anew)
   // starts the preparer afresh.
@@ -30,7 +30,7 @@ pipeline::FrameSource views_frame_source(SceneAccess scene, ViewsAccess views, S
     Scene* s = scene ? scene() : nullptr;
     DrawingViews* v = views ? views() : nullptr;
     if (state->renderer != &renderer || renderer.frame_generation() < state->renderer_generation) {
-      state->preparer = ViewPreparer{glyph_atlas_source()};
+      state->preparer = ViewPreparer{text::process_text_atlas_source()};
       state->renderer = &renderer;
     }
     state->renderer_generation = renderer.frame_generation();
