@@ -285,6 +285,43 @@ std::array<float, 3> view_direction(const Quat& q) {
   return {d[0] * inv, d[1] * inv, d[2] * inv};
 }
 
+ViewCamera usable_camera(const ViewCamera& camera, std::string* reason) {
+  const ViewCamera defaults;
+  ViewCamera out = camera;
+  std::string why;
+  const zaruziru::Vector3& t = camera.target;
+  if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.z)) {
+    out.target = defaults.target;
+    why += " target";
+  }
+  if (!std::isfinite(camera.distance) || !(camera.distance > 0.0f)) {
+    out.distance = defaults.distance;
+    why += " distance";
+  }
+  if (!std::isfinite(camera.fov) || !(camera.fov > 0.0f) || !(camera.fov < 3.14159f)) {
+    out.fov = defaults.fov;
+    why += " field-of-view";
+  }
+  const Quat& q = camera.rotation;
+  const float norm = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  if (!std::isfinite(norm) || !(norm > 1e-12f)) {
+    out.rotation = defaults.rotation;
+    out.azimuth = defaults.azimuth;
+    out.elevation = defaults.elevation;
+    why += " rotation";
+  }
+  if (out.fitted_box) {
+    for (int i = 0; i < 3; ++i)
+      if (!std::isfinite(out.fitted_box->min[i]) || !std::isfinite(out.fitted_box->max[i])) {
+        out.fitted_box.reset();
+        why += " fitted-box";
+        break;
+      }
+  }
+  if (reason) *reason = why;
+  return out;
+}
+
 std::optional<float> paper_linetype_scale(double view_height, double paper_height, double stored_scale) {
   double s = 1.0;
   if (std::fabs(view_height) > 1e-9) {
@@ -424,7 +461,6 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
 
   // 7. Camera and uniforms.
   CameraInputs camera_in;
-  camera_in.camera = &request.camera;
   camera_in.rect = request.rect;
   camera_in.visible = *visible;
   camera_in.width = inputs.width;
@@ -437,6 +473,12 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   if (paper_vp && !request.tile && !request.paper_sheet && document.header.psltscale) {
     camera_in.linetype_scale = paper_linetype_scale(paper_vp->view_height, paper_vp->height, 0.0);
   }
+  // A camera the frame cannot use (not finite, no view height) is drawn as the default view, with a
+  // note, rather than as an empty frame.
+  std::string camera_note;
+  const ViewCamera camera = usable_camera(request.camera, &camera_note);
+  if (!camera_note.empty()) diagnostic_trace("DIAG build_vp unusable camera:{} replaced by the default", camera_note);
+  camera_in.camera = &camera;
   ViewportCamera cam = viewport_camera_block(camera_in);
   vd.uniforms = cam.uniforms;
   vd.view_dir = cam.view_dir;

@@ -73,6 +73,11 @@ struct CameraInputs {
 };
 ViewportCamera viewport_camera_block(const CameraInputs& in);
 
+// A camera every number of which the frame can use: a target, distance, opening angle or rotation
+// that is not finite (or a distance or angle not above zero, or a zero rotation) is replaced by the
+// default camera's; the reason is returned when anything was replaced.
+ViewCamera usable_camera(const ViewCamera& camera, std::string* reason = nullptr);
+
 // The viewing direction of a rotation: its -Z axis; (0, 0, -1) when it cannot be normalised.
 std::array<float, 3> view_direction(const Quat& q);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "scene/layout/space_contents.hpp"
 #include "scene/view/viewport_build.hpp"
@@ -80,6 +82,40 @@ TEST(ViewportCameraBlock, WorldPerPixelAndScreenRect) {
   EXPECT_EQ(out.screen_rect, (std::array<float, 4>{0, 0, 0.5f, 0.5f}));
   camera.distance = 0.0f;
   EXPECT_EQ(viewport_camera_block(in).uniforms.world_per_pixel, 0.0f);
+}
+
+TEST(UsableCamera, BadNumbersFallBackToTheDefaultView) {
+  struct Case {
+    const char* what;
+    void (*spoil)(ViewCamera&);
+  };
+  const Case cases[] = {
+      {"target", [](ViewCamera& c) { c.target.x = std::numeric_limits<double>::infinity(); }},
+      {"distance", [](ViewCamera& c) { c.distance = 0.0f; }},
+      {"distance", [](ViewCamera& c) { c.distance = std::numeric_limits<float>::quiet_NaN(); }},
+      {"field-of-view", [](ViewCamera& c) { c.fov = -1.0f; }},
+      {"rotation", [](ViewCamera& c) { c.rotation = Quat{0, 0, 0, 0}; }},
+  };
+  for (const Case& c : cases) {
+    ViewCamera camera;
+    c.spoil(camera);
+    std::string reason;
+    const ViewCamera fixed = usable_camera(camera, &reason);
+    EXPECT_NE(reason.find(c.what), std::string::npos) << c.what;
+    CameraInputs in;
+    in.camera = &fixed;
+    in.rect = {0, 0, 100, 100};
+    in.visible = {{0, 0}, {100, 100}};
+    in.width = 100;
+    in.height = 100;
+    const Uniforms u = viewport_camera_block(in).uniforms;
+    for (const auto& column : u.view_rot)
+      for (const float v : column) EXPECT_TRUE(std::isfinite(v)) << c.what;
+    EXPECT_GT(u.world_per_pixel, 0.0f) << c.what;
+  }
+  std::string reason;
+  EXPECT_EQ(usable_camera(ViewCamera{}, &reason), ViewCamera{});
+  EXPECT_TRUE(reason.empty());
 }
 
 TEST(ViewDirection, DefaultAndDegenerateRotations) {
