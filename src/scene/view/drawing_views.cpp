@@ -1,6 +1,7 @@
 #include "scene/view/drawing_views.hpp"
 
 #include "scene/mod/scene.hpp"
+#include "scene/view/material_textures.hpp"
 
 namespace vorn::scene {
 
@@ -13,6 +14,8 @@ void DrawingViews::reset_for_new_drawing() {
   view.extents_cache.reset();
   view.fit_stamp.reset();
   view.bump_generation();
+  // Material pictures belong to the drawing that named them.
+  clear_material_texture_cache();
 }
 
 void pull_live_camera(const Scene& scene, DrawingViews& views) {

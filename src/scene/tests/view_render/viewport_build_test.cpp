@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scene/layout/space_contents.hpp"
+#include "scene/view/material_textures.hpp"
 #include "scene/view/viewport_build.hpp"
 
 namespace vorn::scene {
@@ -145,6 +146,32 @@ TEST(SheetFill, ClosedRectangleBehindEverything) {
   EXPECT_EQ(fill.boundary->front(), fill.boundary->back());
   EXPECT_EQ((*fill.boundary)[2], (std::array<float, 2>{420, 297}));
   EXPECT_EQ(fill.draw_depth, -2.0f);
+}
+
+}  // namespace
+}  // namespace vorn::scene
+
+namespace vorn::scene {
+namespace {
+
+TEST(DrawingViewsReset, NothingOfThePreviousDrawingStaysCached) {
+  DrawingViews views;
+  views.caches.contents[7] = {1, 1, SpaceContents{empty_hatches(), empty_hatches(), empty_images(), 100}};
+  views.caches.content_bytes = 100;
+  views.caches.texts.push_back({3, 0, empty_text_verts()});
+  views.rebuild_keys.insert(kModelTileKey);
+  views.hover_region = 4;
+  views.view.extents_cache = std::make_pair(std::uint64_t{5}, FittedBox{});
+  const std::uint64_t generation = views.view.viewport_generation;
+  views.reset_for_new_drawing();
+  EXPECT_TRUE(views.caches.contents.empty());
+  EXPECT_EQ(views.caches.content_bytes, 0u);
+  EXPECT_TRUE(views.caches.texts.empty());
+  EXPECT_TRUE(views.rebuild_keys.empty());
+  EXPECT_FALSE(views.hover_region);
+  EXPECT_FALSE(views.view.extents_cache);
+  EXPECT_NE(views.view.viewport_generation, generation);
+  EXPECT_EQ(material_texture_cache_count(), 0u);
 }
 
 }  // namespace
