@@ -1,5 +1,5 @@
 // Whole drawings through the renderer: a test drawing read, converted into the model space's wires,
-// built into a wire arena and drawn fitted into the frame. Where the drawing lands must match its
+// built into a wire arena with its fills and glyph quads and drawn fitted into the frame. Where the drawing lands must match its
 // extents, and nothing may raise a GL error. With VORN_PIXEL_DUMP_DIR set, each frame is also written
 // there as a PNG (for comparing with another program's rendering by eye or by mask).
 
@@ -18,6 +18,7 @@
 #include "scene/pipeline/face3d_gpu.hpp"
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
 #include "scene/pipeline/wire_arena.hpp"
+#include "scene/text/atlas_source.hpp"
 
 namespace vorn::pipeline::testing {
 namespace {
@@ -43,6 +44,7 @@ Extents extents_of(const std::vector<WireModel>& wires) {
   for (const WireModel& w : wires) {
     for (const Point3f& p : w.points) add(p);
     for (const Point3f& p : w.fill_tris) add(p);
+    for (const TextVertex& v : w.text_verts) add(v.pos);
   }
   return e;
 }
@@ -90,7 +92,7 @@ struct DrawingCase {
   std::size_t min_wires;
 };
 
-// Drawings of line work (lines, polylines, arcs, blocks, 3-D faces, fills), whose wires give the picture.
+// Drawings of line work (lines, polylines, arcs, blocks, 3-D faces, fills) and texts.
 constexpr DrawingCase kDrawings[] = {
     {"peer-b/POLI-ALL210_12.DXF", 30}, {"peer-b/custom_blocks.dxf", 5}, {"peer-b/Leica_Disto_S910.dxf", 10},
     {"peer-b/colors.dxf", 20},         {"peer-b/3dface.dxf", 20},       {"peer-a/example_2018.dxf", 50},
@@ -119,6 +121,11 @@ TEST_P(DrawingPixels, DrawingsLandOnTheirExtents) {
     r.draw.wire_records = r.draw.main_arena->draw_records();
     // Wide polylines, solids and filled outlines arrive as the wires' fill triangles.
     r.draw.faces = build_face3d_buffers(device(), {}, wires, true, true, {});
+    // Texts arrive as glyph quads over the process's glyph atlas.
+    std::vector<TextVertex> glyphs;
+    for (const WireModel& w : wires) glyphs.insert(glyphs.end(), w.text_verts.begin(), w.text_verts.end());
+    upload_text_vertices(r.text, device(), text::process_text_atlas_source(), r.text_atlas_bgl, glyphs);
+    if (!glyphs.empty()) EXPECT_TRUE(r.text.atlas);
     const std::vector<std::uint8_t> px = frame.render(device());
 
     if (const char* dir = std::getenv("VORN_PIXEL_DUMP_DIR")) {
