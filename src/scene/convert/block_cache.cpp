@@ -19,6 +19,7 @@
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_compare.hpp"
+#include "scene/convert/wire_pieces.hpp"
 
 namespace vorn::convert {
 
@@ -209,8 +210,12 @@ std::vector<BlockPrimitive> convert_walked_entity(const Document& document, cons
     wires = tessellate_entity(request);
   }
   const float depth = draw_fraction(settings.draw_order, entity.handle());
-  for (auto& wire : wires) {
-    if (wire.points.size() > 100000) continue;
+  // A wire too long for one piece of a cached block is cut into pieces, each a primitive of its own.
+  std::vector<WireModel> pieces;
+  pieces.reserve(wires.size());
+  for (auto& wire : wires)
+    for (auto& piece : split_wire_points(std::move(wire))) pieces.push_back(std::move(piece));
+  for (auto& wire : pieces) {
     BlockPrimitive primitive;
     primitive.bounds = wire_bounds(wire);
     const bool own_color = wire.color == style.color;
