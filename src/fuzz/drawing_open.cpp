@@ -1,0 +1,57 @@
+// Fuzzes the whole open of a drawing as the viewer and the analysis run it: the read in recovery mode
+// (DWG or DXF, told apart by the first bytes, as for backup files), the purge, the reference binding,
+// the payload and the preparation of the first space. Inputs are kept small so that one run stays
+// short.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <variant>
+
+#include "io/load_drawing.hpp"
+
+namespace {
+
+constexpr std::size_t kLargestInput = std::size_t{256} << 10;
+
+// One file per process, rewritten for every input; the ".bak" name lets the content choose the reader.
+const std::string& input_path() {
+  static const std::string path = [] {
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/vorn-open-fuzz-XXXXXX.bak";
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0) std::abort();
+    ::close(fd);
+    return name;
+  }();
+  static const bool cleaned_at_exit = (std::atexit([] { ::unlink(input_path().c_str()); }), true);
+  (void)cleaned_at_exit;
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kLargestInput) return 0;
+  const std::string& path = input_path();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t n = ::write(fd, data + written, size - written);
+    if (n <= 0) std::abort();
+    written += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+
+  vorn::io::LoadRequest request;
+  request.path = path;
+  const vorn::io::OpenOutcome outcome = vorn::io::load_drawing_and_wait(std::move(request));
+  if (const auto* failure = std::get_if<vorn::io::OpenFailure>(&outcome)) {
+    if (failure->message.empty()) __builtin_trap();  // a failure always says why
+  }
+  return 0;
+}
