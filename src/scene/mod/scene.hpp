@@ -35,6 +35,7 @@
 #include "scene/mod/change_history.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/handle_hash.hpp"
+#include "scene/mod/paper_layouts.hpp"
 #include "scene/model/image_model.hpp"
 #include "scene/shared_handle_set.hpp"
 
@@ -251,7 +252,7 @@ class Scene {
   float view_half_height = kUnknownViewHalfHeight;
   float annotation_scale_factor = 1.0f;
 
-  // --- Change stamps (11.101) -------------------------------------------------------------------
+  // --- Change stamps ---------------------------------------------------------------
   // The whole document changed: new stamps, every per-entity cache dropped, a record with `all`.
   void mark_document_changed();
   // Entities changed one by one: a new stamp and a record of the changes.
@@ -263,7 +264,7 @@ class Scene {
   // Drops the handle from the per-entity wire memos.
   void drop_entity_wire_caches(Handle h);
 
-  // --- Entity edits (11.140) ------------------------------------------------------------------------
+  // --- Entity edits ---------------------------------------------------------------
   // The new entity's handle; none when the Document refused it.
   std::optional<Handle> add_entity(zaruziru::EntityPtr entity);
   bool replace_entity(zaruziru::EntityPtr entity);
@@ -277,7 +278,7 @@ class Scene {
   // a locked layer.
   std::array<float, 4> entity_display_color(const zaruziru::AnyEntity& entity) const;
 
-  // --- Selection, focus and preview (11.141) ----------------------------------------------------------
+  // --- Selection, focus and preview ---------------------------------------------------------------
   void clear_selection();
   void select_handle(Handle h, bool clear_first);
   void set_selected_handles(HandleSet handles);
@@ -293,19 +294,19 @@ class Scene {
   // The handles with every member of every selectable GROUP that holds one of them.
   HandleSet related_set(const HandleSet& handles) const;
 
-  // --- Change log (11.144) ----------------------------------------------------------------------------
+  // --- Change log ---------------------------------------------------------------
   void begin_change_log();
   void log_changed_handle(Handle h, zaruziru::EntityPtr previous);
   void log_changed_object(Handle h, zaruziru::ObjectPtr previous);
 
-  // --- Grip edits and undo steps (11.145) -------------------------------------------------------------
+  // --- Grip edits and undo steps ---------------------------------------------------------------
   void apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move);
   std::vector<EntityChange> apply_entity_changes(const std::vector<EntityRevision>& revisions, bool restore_before);
   void reset_after_entity_changes();
   // Stores an edited annotative entity's values under the current annotation scale.
   bool apply_annotation_scale(Handle h);
 
-  // --- Current space (11.103) -----------------------------------------------------------------------
+  // --- Current space ---------------------------------------------------------------
   std::optional<Handle> model_space_block_handle() const;
   std::optional<Handle> current_space_block_handle() const;
   ResidentBuild current_space_build(const ProgressSink* progress);
@@ -318,7 +319,7 @@ class Scene {
   // Keeps a prepared interaction index for its build (at most four are kept).
   void install_interaction_index(const ResidentBuild& build, std::shared_ptr<const InteractionIndex> index);
 
-  // --- Resident builds (11.110, 11.111) -------------------------------------------------------------
+  // --- Resident builds ---------------------------------------------------------------
   ResidentBuild full_build(Handle block, std::optional<float> annotation_factor, std::optional<Handle> annotation_scale,
                            const HandleSet* frozen_layers, std::optional<Handle> viewport, const ProgressSink* progress);
   WireList build_space_wires(const BuildRequest& request);
@@ -338,7 +339,7 @@ class Scene {
                                      std::optional<float> factor, std::optional<Handle> annotation_scale, bool show_all);
   bool annotative_presence();
 
-  // --- Annotation scales (11.150) -------------------------------------------------------------------
+  // --- Annotation scales ---------------------------------------------------------------
   std::shared_ptr<const AnnotationScaleTable> annotation_scales() const;
   std::optional<Handle> annotation_scale_by_name(std::string_view name) const;
   std::optional<Handle> default_annotation_scale() const;
@@ -347,7 +348,22 @@ class Scene {
   std::optional<Handle> active_annotation_scale() const;
   bool annotation_show_all() const;
 
-  // --- Draw-depth index (11.153) --------------------------------------------------------------------
+  // --- Paper layouts ------------------------------------------------------------------------------
+  struct PaperWireEntry {
+    std::uint64_t stamp = 0;
+    std::uint64_t build_generation = 0;
+    std::shared_ptr<const WireList> wires;
+  };
+  // The wires of each paper layout at the current document stamp.
+  std::map<std::string, PaperWireEntry> paper_wire_cache;
+  // None in the Model layout; else the sheet of the current layout.
+  std::optional<PaperSheet> paper_layout_info() const;
+  // Drawing units per paper millimetre of the current layout; 1.0 in the Model layout.
+  double paper_unit_scale() const;
+  // The current layout's block with the printable-area frame, without the last active viewport.
+  std::shared_ptr<const WireList> paper_layout_wires();
+
+  // --- Draw-depth index ---------------------------------------------------------------
   std::shared_ptr<const DrawDepthIndex> draw_depth_index() const;
 
  private:
