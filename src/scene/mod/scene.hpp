@@ -348,6 +348,15 @@ class Scene {
   std::optional<Handle> active_annotation_scale() const;
   bool annotation_show_all() const;
 
+  // --- Single entities, handle lists and extents ------------------------------------------------
+  // The wires of one entity in the current display context (background, annotation scale, paper).
+  std::vector<WireModel> entity_wires(const zaruziru::AnyEntity& entity);
+  // The wires of the handles as highlights draw them: a HATCH by its fill model's outline.
+  std::vector<WireModel> collect_handle_wires(const std::vector<Handle>& handles);
+  // The box (min x, y, z, max x, y, z) of what model space draws, kept per document stamp.
+  std::optional<std::array<float, 6>> model_space_extents();
+  std::optional<std::pair<std::uint64_t, std::optional<std::array<float, 6>>>> model_extents_cache;
+
   // --- Paper layouts ------------------------------------------------------------------------------
   struct PaperWireEntry {
     std::uint64_t stamp = 0;
@@ -418,6 +427,10 @@ class Scene {
 // A wire name that parses as a handle: an unsigned 64-bit decimal number with an optional leading
 // "+", nothing else.
 std::optional<std::uint64_t> parse_wire_handle(std::string_view name);
+
+// The outline of a fill model as one wire named after the handle, its loops apart; none with fewer
+// than two points.
+std::optional<WireModel> hatch_outline_wire(Handle handle, const HatchModel& model);
 
 // The two markers that stand for no entity: the geographic location and the saved perspective views.
 void append_location_and_camera_markers(const zaruziru::Document& document, WireList& wires);

@@ -1,0 +1,92 @@
+// The box around everything drawn in model space, for zooming to the drawing's extents: from the
+// memoised model-space build when it is current, else from the model-space entities' wires, and from
+// the header's extents when nothing drawn has a usable point. Kept until the document changes.
+
+#include <cmath>
+#include <limits>
+
+#include "entities/records.hpp"
+#include "scene/mod/scene.hpp"
+
+namespace vorn::scene {
+
+namespace {
+
+struct BoxGrowth {
+  std::array<float, 6> box{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  bool grown = false;
+
+  void add(float x, float y, float z) {
+    box[0] = std::min(box[0], x);
+    box[1] = std::min(box[1], y);
+    box[2] = std::min(box[2], z);
+    box[3] = std::max(box[3], x);
+    box[4] = std::max(box[4], y);
+    box[5] = std::max(box[5], z);
+    grown = true;
+  }
+};
+
+bool is_block_marker(const zaruziru::AnyEntity& entity) {
+  return entity.kind() == zaruziru::EntityKind::Block || entity.kind() == zaruziru::EntityKind::BlockEnd;
+}
+
+// The header's EXTMIN and EXTMAX when they describe a real rectangle.
+std::optional<std::array<float, 6>> header_extents(const zaruziru::Document& document) {
+  const auto& lo = document.header.extmin;
+  const auto& hi = document.header.extmax;
+  for (const double v : {lo.x, lo.y, hi.x, hi.y})
+    if (!(std::fabs(v) < 1e16)) return std::nullopt;
+  if (!(hi.x > lo.x) || !(hi.y > lo.y)) return std::nullopt;
+  const auto f = [](double v) { return static_cast<float>(v); };
+  return std::array<float, 6>{f(lo.x), f(lo.y), f(lo.z), f(hi.x), f(hi.y), f(hi.z)};
+}
+
+}  // namespace
+
+std::optional<std::array<float, 6>> Scene::model_space_extents() {
+  if (model_extents_cache && model_extents_cache->first == document_stamp) return model_extents_cache->second;
+  const auto store = [&](std::optional<std::array<float, 6>> result) {
+    model_extents_cache = std::make_pair(document_stamp, result);
+    return result;
+  };
+  const std::optional<Handle> block = model_space_block_handle();
+  if (!block) return store(std::nullopt);
+
+  BoxGrowth growth;
+  const ResidentMemoEntry* memo = nullptr;
+  if (layout_name == "Model") {
+    const std::uint64_t key = build_key(*block, model_background, std::nullopt,
+                                       annotation_scale_by_name(document.header.cannoscale), annotation_show_all(),
+                                       std::nullopt, nullptr);
+    if (const auto it = resident_memo.find(key);
+        it != resident_memo.end() && it->second.document_stamp == document_stamp && it->second.build)
+      memo = &it->second;
+  }
+  if (memo) {
+    for (const WireModel& wire : *memo->build) {
+      const auto& b = wire.aabb;
+      if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !std::isfinite(b[2]) || !std::isfinite(b[3])) continue;
+      growth.add(b[0], b[1], 0.0f);
+      growth.add(b[2], b[3], 0.0f);
+    }
+  } else {
+    for (const auto& entity : document.entities) {
+      const Handle h = entity->handle();
+      if (is_block_marker(*entity) || entity->common.invisible || is_skipped_handle(h) ||
+          !is_entity_in_block(h, entity->common.owner_handle, *block))
+        continue;
+      for (const WireModel& wire : entity_wires(*entity))
+        for (const auto& k : wire.key_vertices) {
+          const float x = static_cast<float>(k[0]), y = static_cast<float>(k[1]), z = static_cast<float>(k[2]);
+          if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) growth.add(x, y, z);
+        }
+    }
+  }
+  if (growth.grown) return store(growth.box);
+  return store(header_extents(document));
+}
+
+}  // namespace vorn::scene
