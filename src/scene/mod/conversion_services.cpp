@@ -105,6 +105,10 @@ std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel
   return std::nullopt;
 }
 
+// The projection of model space through a layout's viewports comes with the views of the viewer;
+// until then a paper layout shows its own block only.
+std::vector<WireModel> project_current_space(const Scene&, zaruziru::Handle) { return {}; }
+
 std::array<float, 4> entity_display_color(const zaruziru::Document& document, const zaruziru::AnyEntity& entity) {
   return convert::resolve_entity_style(document, entity, std::nullopt).color;
 }

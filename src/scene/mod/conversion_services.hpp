@@ -86,6 +86,7 @@ void diag_trace(std::string_view line);
 }  // namespace vorn::scene::services
 
 namespace vorn::scene {
+class Scene;
 // The spatial index of a build's wires for interactive queries.
 struct InteractionIndex;
 struct HatchModelInput;
@@ -99,6 +100,8 @@ std::shared_ptr<const InteractionIndex> build_interaction_index(const std::share
 // The box (min x, y, z, max x, y, z) of a wire list, computed on the pool; none without finite points.
 std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel>& wires, const zaruziru::Document& document);
 
+// The wires that the viewports of a paper layout's block project of model space.
+std::vector<WireModel> project_current_space(const Scene& scene, zaruziru::Handle layout_block);
 // The display colour of an entity on its own: its resolved colour with alpha.
 std::array<float, 4> entity_display_color(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
 

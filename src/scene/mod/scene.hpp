@@ -357,6 +357,18 @@ class Scene {
   std::optional<std::array<float, 6>> model_space_extents();
   std::optional<std::pair<std::uint64_t, std::optional<std::array<float, 6>>>> model_extents_cache;
 
+  // The build of the current layout; a paper layout's is kept until the document or the view moves.
+  ResidentBuild ensure_current_space();
+  // Records the switch of space for the frame's timing line while PERF is on.
+  void log_current_space(bool caller_flag, std::chrono::steady_clock::time_point start);
+  struct PaperBuild {
+    std::uint64_t stamp = 0;
+    std::uint64_t view_revision = 0;
+    std::uint64_t build_generation = 0;
+    ResidentBuild build;
+  };
+  PaperBuild paper_build;
+
   // --- Paper layouts ------------------------------------------------------------------------------
   struct PaperWireEntry {
     std::uint64_t stamp = 0;

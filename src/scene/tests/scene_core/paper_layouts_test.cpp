@@ -9,6 +9,7 @@
 #include "entities/records.hpp"
 #include "objects/layout_objects.hpp"
 #include "scene/mod/scene.hpp"
+#include "scene/mod/scene_switches.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -166,6 +167,53 @@ TEST(PaperLayouts, RemoveWiresNamedKeepsOrder) {
   ASSERT_EQ(wires.size(), 2u);
   EXPECT_EQ(wires[0].name, "2");
   EXPECT_EQ(wires[1].name, "3");
+}
+
+}  // namespace
+}  // namespace vorn::scene
+
+namespace vorn::scene {
+namespace {
+
+TEST(CurrentSpace, PaperBuildIsKeptUntilTheViewOrTheDocumentMoves) {
+  Scene scene;
+  zaruziru::BlockRecord record("*Paper_Space");
+  record.handle = scene.document.allocate_handle();
+  const zaruziru::Handle block = record.handle;
+  (void)scene.document.block_records.add(std::move(record));
+  (void)scene.document.add_entity_to_block(
+      std::make_shared<zaruziru::Line>(zaruziru::Vector3{0, 0, 0}, zaruziru::Vector3{5, 5, 0}), "*Paper_Space");
+  zaruziru::Layout layout("Layout1");
+  layout.handle = scene.document.allocate_handle();
+  layout.block_record = block;
+  scene.document.insert_object(layout);
+  scene.mark_document_changed();
+
+  // The Model layout goes to the model-space build.
+  EXPECT_EQ(scene.ensure_current_space(), scene.current_space_build(nullptr));
+
+  scene.layout_name = "Layout1";
+  const ResidentBuild first = scene.ensure_current_space();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->empty());
+  const std::uint64_t generation = scene.last_build_generation;
+  EXPECT_EQ(scene.ensure_current_space(), first);
+  EXPECT_EQ(scene.last_build_generation, generation);
+  ++scene.view_revision;
+  const ResidentBuild zoomed = scene.ensure_current_space();
+  EXPECT_NE(zoomed, first);
+  EXPECT_NE(scene.last_build_generation, generation);
+  scene.mark_document_changed();
+  EXPECT_NE(scene.ensure_current_space(), zoomed);
+}
+
+TEST(CurrentSpace, SpaceSwitchTimingStaysWithoutThePerfSwitch) {
+  if (perf_enabled()) GTEST_SKIP() << "PERF is set";
+  Scene scene;
+  scene.space_switch_timing.layout_label = "before";
+  scene.log_current_space(true, std::chrono::steady_clock::now());
+  EXPECT_EQ(scene.space_switch_timing.layout_label, "before");
+  EXPECT_FALSE(scene.space_switch_timing.start);
 }
 
 }  // namespace
