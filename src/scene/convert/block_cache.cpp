@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <string_view>
 #include <unordered_map>
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include "entities/dimension/dimension_conversion.hpp"
@@ -324,35 +327,106 @@ Rect nested_grid_rect(const Rect& inner, const NestedBlockRef& nested) {
   return result;
 }
 
-// Each block's extent is found once and kept, so blocks that nest the same block many times over many
-// levels cost their entry count, not the number of instances they expand to.
-Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names,
-                  std::unordered_map<std::string, Rect>& known) {
-  if (const auto it = known.find(name); it != known.end()) return it->second;
-  if (std::find(names.begin(), names.end(), name) != names.end()) return kZeroRect;
-  const auto block = cache.get(name);
-  if (!block) return kZeroRect;
-  names.push_back(name);
-  Rect result = kZeroRect;
-  for (const auto& entry : block->entries) {
-    if (const auto* primitive = std::get_if<BlockPrimitive>(&entry)) {
-      union_rect(result, primitive->bounds);
-    } else {
+namespace {
+
+struct BoundsFrame {
+  std::shared_ptr<const CachedBlock> block;
+  const std::string* name = nullptr;
+  std::size_t depth = 0;
+  std::size_t next = 0;
+  Rect acc = kZeroRect;
+  // Nesting levels below this block that were measured.
+  std::size_t height = 0;
+  // The result depends on the path: a name met again below, or the nesting limit reached below.
+  bool cycle_cut = false;
+  bool depth_cut = false;
+  // The reference that placed this block in its parent.
+  const NestedBlockRef* via = nullptr;
+};
+
+struct MeasuredBounds {
+  Rect rect = kZeroRect;
+  std::size_t height = 0;
+  bool cycle_cut = false;
+  bool depth_cut = false;
+};
+
+}  // namespace
+
+Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names, BoundsMemo& memo) {
+  // Walked with a stack of our own rather than by recursion, so that a chain of a hundred thousand
+  // nested blocks cannot exhaust the thread's stack; nesting deeper than instantiation draws adds
+  // nothing. Results are kept when they do not depend on the names above them: whole ones with
+  // the height of their nesting (valid wherever that height fits under the limit), and ones cut
+  // only by the limit for the depth they were measured at. A block placed many times over many
+  // levels is so measured once per depth instead of once per path.
+  std::unordered_map<std::string_view, int> on_stack;
+  for (const auto& n : names) ++on_stack[n];
+  std::vector<BoundsFrame> stack;
+  const auto enter = [&](const std::string& n, const NestedBlockRef* via) -> std::optional<MeasuredBounds> {
+    const std::size_t depth = names.size() + stack.size();
+    if (const auto it = on_stack.find(n); it != on_stack.end() && it->second > 0)
+      return MeasuredBounds{kZeroRect, 0, true, false};
+    if (const auto m = memo.whole.find(n); m != memo.whole.end() && depth + m->second.second <= kBlockBoundsDepth)
+      return MeasuredBounds{m->second.first, m->second.second, false, false};
+    if (const auto m = memo.at_depth.find({n, depth}); m != memo.at_depth.end())
+      return MeasuredBounds{m->second, 0, false, true};
+    auto block = cache.get(n);
+    if (!block) return MeasuredBounds{};
+    if (depth > kBlockBoundsDepth) return MeasuredBounds{kZeroRect, 0, false, true};
+    ++on_stack[n];
+    BoundsFrame frame;
+    frame.block = std::move(block);
+    frame.name = &n;
+    frame.depth = depth;
+    frame.via = via;
+    stack.push_back(std::move(frame));
+    return std::nullopt;
+  };
+  const auto take = [](BoundsFrame& parent, const MeasuredBounds& child, const NestedBlockRef& via) {
+    parent.cycle_cut = parent.cycle_cut || child.cycle_cut;
+    parent.depth_cut = parent.depth_cut || child.depth_cut;
+    parent.height = std::max(parent.height, child.height + 1);
+    if (!is_zero_rect(child.rect)) union_rect(parent.acc, nested_grid_rect(child.rect, via));
+  };
+  if (const auto immediate = enter(name, nullptr)) return immediate->rect;
+  for (;;) {
+    BoundsFrame& frame = stack.back();
+    if (frame.next < frame.block->entries.size()) {
+      const BlockCacheEntry& entry = frame.block->entries[frame.next++];
+      if (const auto* primitive = std::get_if<BlockPrimitive>(&entry)) {
+        union_rect(frame.acc, primitive->bounds);
+        continue;
+      }
       const auto& nested = std::get<NestedBlockRef>(entry);
-      const Rect inner = block_bounds(cache, nested.name, names, known);
-      if (!is_zero_rect(inner)) union_rect(result, nested_grid_rect(inner, nested));
+      if (const auto inner = enter(nested.name, &nested)) take(stack.back(), *inner, nested);
+      continue;
     }
+    BoundsFrame done = std::move(stack.back());
+    stack.pop_back();
+    --on_stack[*done.name];
+    if (!done.cycle_cut) {
+      if (!done.depth_cut)
+        memo.whole[*done.name] = {done.acc, done.height};
+      else
+        memo.at_depth[{*done.name, done.depth}] = done.acc;
+    }
+    if (stack.empty()) return done.acc;
+    take(stack.back(), MeasuredBounds{done.acc, done.height, done.cycle_cut, done.depth_cut}, *done.via);
   }
-  names.pop_back();
-  known.emplace(name, result);
-  return result;
 }
 
 void store_block_extents(BlockCache& cache, const std::vector<std::string>& names) {
-  std::unordered_map<std::string, Rect> known;
-  std::vector<std::string> stack;
   std::vector<Rect> bounds(names.size(), kZeroRect);
-  for (std::size_t i = 0; i < names.size(); ++i) bounds[i] = block_bounds(cache, names[i], stack, known);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, names.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+    // One memo per task: a block measured for one name serves the others of the task. Kept results
+    // do not depend on the path, so the split of the names does not change any bound.
+    BoundsMemo memo;
+    for (std::size_t i = r.begin(); i < r.end(); ++i) {
+      std::vector<std::string> stack;
+      bounds[i] = block_bounds(cache, names[i], stack, memo);
+    }
+  });
   for (std::size_t i = 0; i < names.size(); ++i) {
     auto it = cache.blocks.find(names[i]);
     if (it == cache.blocks.end()) continue;

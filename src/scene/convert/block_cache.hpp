@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -112,10 +113,17 @@ std::vector<BlockPrimitive> convert_walked_entity(const zaruziru::Document& docu
 NestedBlockRef nested_block_entry(const zaruziru::Document& document, const zaruziru::Insert& insert,
                                   const BlockConversionSettings& settings);
 
+// Bounds measured before: whole results with the height of their nesting, and results cut by the
+// nesting limit for the depth they were measured at.
+struct BoundsMemo {
+  std::unordered_map<std::string, std::pair<Rect, std::size_t>> whole;
+  std::map<std::pair<std::string, std::size_t>, Rect> at_depth;
+};
+// Nesting deeper than this adds nothing to a block's bounds, as instantiation draws depths 0 to 32.
+inline constexpr std::size_t kBlockBoundsDepth = 32;
 // The bounds of a cached block with its nested blocks and their grids (a name on the stack, or missing,
-// gives zero); each block found is kept in `known` and read from there when met again.
-Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names,
-                  std::unordered_map<std::string, Rect>& known);
+// gives zero), measured without recursion and kept in the memo where they do not depend on the path.
+Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names, BoundsMemo& memo);
 
 // Converts the named blocks on the pool into the cache, then computes and stores their bounds.
 void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings);

@@ -101,3 +101,76 @@ TEST(BlockCacheLimits, BlockPolylineOfQuarterMillionPointsIsKeptInPieces) {
 
 }  // namespace
 }  // namespace vorn::convert
+
+namespace vorn::convert {
+namespace {
+
+std::shared_ptr<const CachedBlock> block_of(Rect primitive_bounds, std::vector<NestedBlockRef> nested) {
+  auto block = std::make_shared<CachedBlock>();
+  BlockPrimitive primitive;
+  primitive.bounds = primitive_bounds;
+  block->entries.emplace_back(std::move(primitive));
+  for (auto& ref : nested) block->entries.emplace_back(std::move(ref));
+  block->entity_count = block->entries.size();
+  return block;
+}
+
+NestedBlockRef reference_to(const std::string& name, double dx) {
+  NestedBlockRef ref;
+  ref.name = name;
+  ref.transform = zaruziru::Matrix4::translation({dx, 0.0, 0.0});
+  return ref;
+}
+
+Rect measured(const BlockCache& cache, const std::string& name) {
+  std::vector<std::string> stack;
+  BoundsMemo memo;
+  return block_bounds(cache, name, stack, memo);
+}
+
+TEST(BlockBounds, ChainOfHundredThousandIsMeasuredToTheNestingLimit) {
+  BlockCache cache;
+  constexpr int kLevels = 100'000;
+  for (int i = 0; i < kLevels; ++i) {
+    std::vector<NestedBlockRef> next;
+    if (i + 1 < kLevels) next.push_back(reference_to("C" + std::to_string(i + 1), 1.0));
+    cache.blocks["C" + std::to_string(i)] = block_of({0, 0, 1, 1}, std::move(next));
+  }
+  // Levels 0 to 32, each moved one further.
+  EXPECT_EQ(measured(cache, "C0"), (Rect{0, 0, 33, 1}));
+  EXPECT_EQ(measured(cache, "C99990"), (Rect{0, 0, 10, 1}));
+}
+
+TEST(BlockBounds, DiamondNestingIsMeasuredOncePerBlock) {
+  // Each level places the next twice: without a memo 2^30 walks.
+  BlockCache cache;
+  constexpr int kLevels = 31;
+  for (int i = 0; i < kLevels; ++i) {
+    std::vector<NestedBlockRef> next;
+    if (i + 1 < kLevels) {
+      next.push_back(reference_to("D" + std::to_string(i + 1), 0.0));
+      next.push_back(reference_to("D" + std::to_string(i + 1), 1.0));
+    }
+    cache.blocks["D" + std::to_string(i)] = block_of({0, 0, 1, 1}, std::move(next));
+  }
+  EXPECT_EQ(measured(cache, "D0"), (Rect{0, 0, 31, 1}));
+}
+
+TEST(BlockBounds, BlocksThatNestEachOtherCountTheOtherOnce) {
+  BlockCache cache;
+  cache.blocks["A"] = block_of({0, 0, 1, 1}, {reference_to("B", 10.0)});
+  cache.blocks["B"] = block_of({0, 0, 1, 1}, {reference_to("A", 10.0)});
+  cache.blocks["SELF"] = block_of({0, 0, 1, 1}, {reference_to("SELF", 5.0)});
+  EXPECT_EQ(measured(cache, "A"), (Rect{0, 0, 11, 1}));
+  EXPECT_EQ(measured(cache, "B"), (Rect{0, 0, 11, 1}));
+  EXPECT_EQ(measured(cache, "SELF"), (Rect{0, 0, 1, 1}));
+  EXPECT_EQ(measured(cache, "MISSING"), (Rect{0, 0, 0, 0}));
+
+  // Stored for every name, the same whatever the split of the names between tasks.
+  store_block_extents(cache, {"A", "B", "SELF"});
+  EXPECT_EQ(cache.get("A")->bounds, (Rect{0, 0, 11, 1}));
+  EXPECT_EQ(cache.get("SELF")->bounds, (Rect{0, 0, 1, 1}));
+}
+
+}  // namespace
+}  // namespace vorn::convert
