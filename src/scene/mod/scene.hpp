@@ -34,6 +34,7 @@
 #include "geometry/wire_model.hpp"
 #include "scene/mod/change_history.hpp"
 #include "scene/mod/conversion_services.hpp"
+#include "scene/mod/entity_box_index.hpp"
 #include "scene/mod/handle_hash.hpp"
 #include "scene/mod/paper_layouts.hpp"
 #include "scene/model/image_model.hpp"
@@ -369,6 +370,9 @@ class Scene {
   };
   PaperBuild paper_build;
 
+  // The box index of the document's entities, brought up to date.
+  const EntityBoxIndex& entity_boxes();
+
   // --- Paper layouts ------------------------------------------------------------------------------
   struct PaperWireEntry {
     std::uint64_t stamp = 0;
@@ -409,6 +413,7 @@ class Scene {
   };
   struct DrawDepthCache;
 
+  EntityBoxIndex entity_box_index_;
   std::optional<bool> annotative_flag_;
   std::uint64_t annotative_flag_stamp_ = 0;
   mutable DrawOrderTables draw_order_tables_;
