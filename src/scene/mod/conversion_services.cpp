@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "entities/hatch/hatch_outline.hpp"
 #include "entities/records.hpp"
 #include "platform/diag_trace.hpp"
 #include "scene/convert/annotation_scales.hpp"
@@ -11,6 +12,7 @@
 #include "scene/convert/style_resolution.hpp"
 #include "scene/mod/hatch_model.hpp"
 #include "scene/mod/scene_switches.hpp"
+#include "scene/pick/interaction_index.hpp"
 
 namespace vorn::scene::services {
 
@@ -97,8 +99,9 @@ std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruzir
 
 void diag_trace(std::string_view line) { platform::diag_trace(line); }
 
-std::shared_ptr<const InteractionIndex> build_interaction_index(const std::shared_ptr<const std::vector<WireModel>>&) {
-  return nullptr;
+std::shared_ptr<const InteractionIndex> build_interaction_index(const std::shared_ptr<const std::vector<WireModel>>& wires) {
+  if (!wires) return nullptr;
+  return std::make_shared<const InteractionIndex>(pick::InteractionIndex::build(*wires));
 }
 
 std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel>&, const zaruziru::Document&) {
@@ -113,11 +116,9 @@ std::array<float, 4> entity_display_color(const zaruziru::Document& document, co
   return convert::resolve_entity_style(document, entity, std::nullopt).color;
 }
 
-// The edge curves of hatch boundaries and the pattern catalogue come with the geometric entity
-// conversion and the hatch-pattern library; until then no boundary edge gives a curve and no
-// pattern name is found.
-std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge&) { return std::nullopt; }
+std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge) { return entities::hatch_edge_curve(edge); }
 
+// The pattern catalogue comes with the hatch-pattern library; until then no pattern name is found.
 std::optional<HatchFillKind> hatch_pattern_fill(std::string_view) { return std::nullopt; }
 
 std::optional<HatchModel> fill_model(const zaruziru::Document&, const zaruziru::AnyEntity& entity,

@@ -85,10 +85,14 @@ namespace vorn::scene::services {
 void diag_trace(std::string_view line);
 }  // namespace vorn::scene::services
 
+namespace vorn::pick {
+struct InteractionIndex;
+}
+
 namespace vorn::scene {
 class Scene;
 // The spatial index of a build's wires for interactive queries.
-struct InteractionIndex;
+using InteractionIndex = pick::InteractionIndex;
 struct HatchModelInput;
 }  // namespace vorn::scene
 

@@ -1,5 +1,5 @@
-// The fill model's parts that need no boundary curves: gradient names, run thinning and chaining,
-// and the fill of a SOLID.
+// The fill model: gradient names, run thinning and chaining, boundaries of line and arc edges with
+// their holes, and the fill of a SOLID.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +65,29 @@ TEST(HatchModel, SolidFillsItsCornersAroundTheirCentre) {
   EXPECT_EQ(model->boundary->size(), 4u);
   EXPECT_EQ(model->name, "SOLID");
   EXPECT_TRUE(std::holds_alternative<HatchFillKind::Solid>(model->pattern.fill));
+}
+
+TEST(HatchModel, SquareOfLineEdgesAndACircleHoleFill) {
+  zaruziru::Hatch hatch;
+  zaruziru::HatchBoundaryPath outer;
+  const zaruziru::Vector2 corners[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (int i = 0; i < 4; ++i) outer.edges.push_back(zaruziru::HatchLineEdge{corners[i], corners[(i + 1) % 4]});
+  zaruziru::HatchBoundaryPath hole;
+  zaruziru::HatchCircularArcEdge circle;
+  circle.center = {5, 5};
+  circle.radius = 2;
+  circle.end_angle = 2.0 * std::numbers::pi;
+  hole.edges.push_back(circle);
+  hatch.boundary_paths = {outer, hole};
+  const auto model = build_hatch_model(hatch, {0, 1, 0, 1});
+  ASSERT_TRUE(model.has_value());
+  ASSERT_TRUE(model->boundary);
+  // Two loops apart: the square's corners and the sampled circle.
+  std::size_t separators = 0;
+  for (const auto& p : *model->boundary) separators += std::isnan(p[0]) ? 1 : 0;
+  EXPECT_EQ(separators, 1u);
+  EXPECT_GT(model->boundary->size(), 4u + 8u);
+  EXPECT_EQ(model->color, (std::array<float, 4>{0, 1, 0, 1}));
 }
 
 TEST(HatchModel, HatchWithoutPathsHasNoModel) {
