@@ -216,10 +216,28 @@ void Scene::refresh_draw_order_tables() const {
 WireList Scene::build_space_wires(const BuildRequest& request) {
   refresh_draw_order_tables();
   std::vector<const AnyEntity*> candidates;
-  candidates.reserve(document.entities.size());
-  for (const auto& e : document.entities)
-    if (entity_passes_filters(*e, request.block, request.frozen_layers, request.annotation_scale, request.show_all_annotative))
-      candidates.push_back(e.get());
+  const auto passes = [&](const AnyEntity& e) {
+    return entity_passes_filters(e, request.block, request.frozen_layers, request.annotation_scale,
+                                 request.show_all_annotative);
+  };
+  if (request.region) {
+    // The entities whose box meets the region, those without a box, then every block reference and
+    // viewport, whose extent the box index cannot know.
+    const auto& r = *request.region;
+    const EntityBoxIndex& boxes = entity_boxes();
+    std::vector<std::uint64_t> ids = boxes.tree->query_rect({r[0], r[1], r[2], r[3]});
+    for (const Handle h : boxes.unboxed) ids.push_back(h.value);
+    for (const auto& e : document.entities)
+      if (e->kind() == zaruziru::EntityKind::Insert || e->kind() == zaruziru::EntityKind::Viewport)
+        ids.push_back(e->handle().value);
+    candidates.reserve(ids.size());
+    for (const std::uint64_t id : ids)
+      if (const AnyEntity* e = document.get_entity(Handle{id}); e && passes(*e)) candidates.push_back(e);
+  } else {
+    candidates.reserve(document.entities.size());
+    for (const auto& e : document.entities)
+      if (passes(*e)) candidates.push_back(e.get());
+  }
 
   const std::optional<Handle> model_space = model_space_block_handle();
   const Handle model_block = model_space.value_or(Handle{});

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "entities/records.hpp"
 #include "scene/mod/scene.hpp"
@@ -84,6 +86,31 @@ TEST(EntityBoxIndex, BuildThenPatchAfterEdits) {
   // A new entity is placed by the patch.
   const Handle b = scene.add_entity(std::make_shared<zaruziru::Line>(Vector3{3, 3, 0}, Vector3{4, 3, 0})).value();
   EXPECT_TRUE(found_in(scene.entity_boxes(), b, {3.5, 2.9, 3.6, 3.1}));
+}
+
+}  // namespace
+}  // namespace vorn::scene
+
+namespace vorn::scene {
+namespace {
+
+TEST(EntityBoxIndex, RegionBuildTakesNearbyEntitiesUnboxedOnesAndEveryReference) {
+  Scene scene;
+  const Handle near = scene.document.add_entity(zaruziru::Line({0, 0, 0}, {1, 1, 0})).value();
+  const Handle far = scene.document.add_entity(zaruziru::Line({500, 500, 0}, {501, 501, 0})).value();
+  (void)scene.document.add_entity(zaruziru::Point(Vector3{900, 900, 0}));
+  scene.mark_document_changed();
+  BuildRequest request;
+  request.block = scene.model_space_block_handle().value_or(Handle{});
+  request.region = std::array<float, 4>{-1, -1, 2, 2};
+  std::set<std::string> names;
+  for (const auto& wire : scene.build_space_wires(request)) names.insert(wire.name);
+  EXPECT_TRUE(names.contains(std::to_string(near.value)));
+  EXPECT_FALSE(names.contains(std::to_string(far.value)));
+  request.region.reset();
+  names.clear();
+  for (const auto& wire : scene.build_space_wires(request)) names.insert(wire.name);
+  EXPECT_TRUE(names.contains(std::to_string(far.value)));
 }
 
 }  // namespace
