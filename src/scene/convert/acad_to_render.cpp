@@ -1,6 +1,7 @@
 #include "scene/convert/acad_to_render.hpp"
 
 #include "entities/leader/leader_conversion.hpp"
+#include "entities/multileader/multileader_geometry.hpp"
 #include "entities/table/table_geometry_conversion.hpp"
 #include "entities/tolerance/tolerance_conversion.hpp"
 #include "geometry/entity_curves.hpp"
@@ -188,6 +189,8 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
       return convert_ole_frame(*entity.get_if<zaruziru::Ole2Frame>());
     case EntityKind::PolygonMesh:
       return polygon_mesh_placeholder(*entity.get_if<zaruziru::PolygonMesh>());
+    case EntityKind::MultiLeader:
+      return entities::convert_multileader(*entity.get_if<zaruziru::MultiLeader>(), document);
     // Kinds without a converter here: the wire tessellation draws their fallback outline.
     case EntityKind::Polyline:
     case EntityKind::Polyline2D:
@@ -195,7 +198,6 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
     case EntityKind::Spline:
     case EntityKind::Helix:
     case EntityKind::Solid:
-    case EntityKind::MultiLeader:
     case EntityKind::MLine:
     case EntityKind::Shape:
     case EntityKind::Underlay:

@@ -8,6 +8,9 @@
 #include "entities/text_support/mtext_layout.hpp"
 #include "entities/text_support/text_style_font.hpp"
 #include "scene/convert/complex_linetype.hpp"
+#include "scene/convert/entity_walker.hpp"
+#include "scene/convert/tessellate.hpp"
+#include "scene/convert/walker_visitors.hpp"
 #include "scene/text/builtin_fonts.hpp"
 #include "scene/text/complex_linetype.hpp"
 #include "scene/text/font_source.hpp"
@@ -251,17 +254,39 @@ std::vector<WireModel> layout_text_primitives(const std::string& name, const std
   return out;
 }
 
-// The multileader's own converter; its block content is not walked from here yet.
+// The multileader's own converter; its block content is walked here, entity by entity, in the
+// content's colour with the leader's dash pattern and weight (annotation scale chosen by name).
 std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& leader, const zaruziru::Document& document,
                                                    zaruziru::Handle handle, bool selected,
                                                    const std::array<float, 4>& color, float line_weight_px,
-                                                   float annotation_factor, bool, float, const std::array<float, 4>&) {
+                                                   float annotation_factor, bool cull_small, float pixel_size,
+                                                   const std::array<float, 4>& background) {
   entities::MultiLeaderContentRequest request;
   request.key = handle.value;
   request.selected = selected;
   request.color = color;
   request.line_weight_px = line_weight_px;
   request.annotation_factor = annotation_factor;
+  request.walk_block = [&](const zaruziru::Insert& reference, const std::array<float, 4>& content_color,
+                           const DashPattern& dash, float weight) {
+    MultileaderContentVisitor visitor;
+    visitor.name = handle_name(handle);
+    visitor.style.document = &document;
+    visitor.style.selected = selected;
+    visitor.style.color = content_color;
+    visitor.style.pattern = dash.pattern;
+    visitor.style.pattern_length = dash.pattern_length;
+    visitor.style.line_weight_px = weight;
+    visitor.style.annotation_factor = 1.0f;
+    visitor.style.view_dependent = cull_small;
+    visitor.style.world_per_pixel = pixel_size;
+    visitor.style.window_color = background;
+    EntityWalkSetup setup;
+    setup.document = &document;
+    EntityWalk walk(setup, visitor);
+    walk.walk_reference(reference, handle);
+    return std::move(visitor.out);
+  };
   return entities::convert_multileader_content(leader, document, request);
 }
 

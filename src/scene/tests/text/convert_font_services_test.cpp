@@ -7,8 +7,10 @@
 #include <limits>
 
 #include "document/document.hpp"
+#include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/complex_linetype.hpp"
 #include "scene/convert/font_services.hpp"
+#include "scene/tests/convert_parts/convert_test_support.hpp"
 #include "scene/tests/text/shx_test_files.hpp"
 
 namespace vorn::convert {
@@ -126,6 +128,46 @@ TEST(ConvertFontServices, ShapesOfShapeFilesByNumberAndName) {
   EXPECT_EQ(shx_shape_by_name(file, "box"), by_number);
   EXPECT_FALSE(shx_shape_strokes(file, 2));
   EXPECT_FALSE(shx_shape_by_name(folder.path() / "missing.shx", "BOX"));
+}
+
+TEST(ConvertFontServices, MultiLeaderBlockContentIsWalked) {
+  zaruziru::Document doc = zaruziru::Document::create();
+  const zaruziru::Handle block = test::add_block(doc, "CALLOUT");
+  test::add_to_block(doc, "CALLOUT", zaruziru::Line({0, 0, 0}, {1, 0, 0}));
+  zaruziru::MultiLeader leader;
+  leader.content_type = 1;
+  leader.context.has_block = true;
+  leader.block_content = block;
+  leader.context.block_position = {10, 20, 0};
+  leader.block_content_scale = {2, 2, 2};
+  leader.block_content_color = zaruziru::Color::index(1);
+  const auto wires = convert_multileader_content(leader, doc, zaruziru::Handle(0x2A), false, {1, 1, 1, 1}, 1.0f, 1.0f,
+                                                 false, 0.0f, {0, 0, 0, 1});
+  ASSERT_EQ(wires.size(), 2u);  // the leader record, then the line of the block
+  EXPECT_EQ(wires[1].name, "42");
+  ASSERT_GE(wires[1].points.size(), 2u);
+  EXPECT_EQ(wires[1].points[0], (Point3f{10, 20, 0}));
+  EXPECT_EQ(wires[1].points[1], (Point3f{12, 20, 0}));
+  EXPECT_EQ(wires[1].color, (std::array<float, 4>{1, 0, 0, 1}));
+}
+
+TEST(ConvertFontServices, MultiLeaderByKindGivesItsGeometry) {
+  const zaruziru::Document doc = zaruziru::Document::create();
+  zaruziru::MultiLeader leader;
+  leader.content_type = 1;
+  zaruziru::MLeaderBranch root;
+  root.connection_point = {5, 5, 0};
+  zaruziru::MLeaderLine line;
+  line.vertices = {{0, 0, 0}};
+  root.lines.push_back(line);
+  leader.context.leaders.push_back(root);
+  leader.context.text_location = {5, 5, 0};
+  leader.enable_landing = false;
+  const auto g = convert_by_kind(leader, doc);
+  ASSERT_TRUE(g);
+  const auto& points = std::get<GeometryShape::Runs>(g->shape.value).points;
+  ASSERT_GE(points.size(), 2u);
+  EXPECT_EQ(points[1], (Vector3{5, 5, 0}));
 }
 
 }  // namespace
