@@ -7,7 +7,10 @@ namespace vorn::entities {
 zaruziru::Matrix4 mirror_matrix(const Vector3& first, const Vector3& second, const Vector3& normal) {
   const Vector3 along = second - first;
   if (along.length_squared() < 1e-12) return zaruziru::Matrix4::identity();
-  const Vector3 across = along.cross(normal);
+  // A zero or non-finite normal means the drawing plane: the mirror line then lies in it.
+  const double inverse = 1.0 / normal.length();
+  const Vector3 plane_normal = std::isfinite(inverse) && inverse > 0.0 ? normal * inverse : Vector3{0.0, 0.0, 1.0};
+  const Vector3 across = along.cross(plane_normal);
   const double length = across.length();
   if (!(length > 0.0) || !std::isfinite(length)) return zaruziru::Matrix4::identity();
   const Vector3 m = across / length;

@@ -12,6 +12,7 @@
 #include "scene/convert/style_resolution.hpp"
 #include "scene/mod/hatch_model.hpp"
 #include "scene/mod/scene_switches.hpp"
+#include "scene/modify/hatch_pattern_list.hpp"
 #include "scene/pick/interaction_index.hpp"
 
 namespace vorn::scene::services {
@@ -118,8 +119,10 @@ std::array<float, 4> entity_display_color(const zaruziru::Document& document, co
 
 std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge) { return entities::hatch_edge_curve(edge); }
 
-// The pattern catalogue comes with the hatch-pattern library; until then no pattern name is found.
-std::optional<HatchFillKind> hatch_pattern_fill(std::string_view) { return std::nullopt; }
+std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name) {
+  if (const modify::HatchPatternEntry* entry = modify::find_hatch_pattern(name)) return entry->fill;
+  return std::nullopt;
+}
 
 std::optional<HatchModel> fill_model(const zaruziru::Document&, const zaruziru::AnyEntity& entity,
                                      const std::array<float, 4>& color) {

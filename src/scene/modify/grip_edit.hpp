@@ -1,0 +1,43 @@
+#pragma once
+
+// Dragging one grip of an entity: a target point (To) or a delta (By) for a grip index, in the
+// numbering of the entity's grip list. An index a kind does not have, or a variant a grip does not
+// take, leaves the entity as it was.
+
+#include <cstdint>
+#include <limits>
+
+#include "entities/any_entity.hpp"
+#include "entities/grips/grip_point.hpp"
+#include "entities/records.hpp"
+
+namespace vorn::modify {
+
+using entities::GripTarget;
+
+// The grip index that moves a whole MULTILEADER.
+inline constexpr std::uint64_t kWholeEntityGrip = std::numeric_limits<std::uint64_t>::max();
+
+void move_grip(zaruziru::AnyEntity& entity, std::uint64_t index, const GripTarget& target);
+
+// The same with the target in world coordinates: for the kinds that store their points in the
+// object coordinate system of a normal other than exactly +Z, the point (or delta) is taken there
+// first.
+void move_grip_world(zaruziru::AnyEntity& entity, std::uint64_t index, const GripTarget& target);
+
+void ellipse_move_grip(zaruziru::Ellipse& ellipse, std::uint64_t index, const GripTarget& target);
+void insert_move_grip(zaruziru::Insert& insert, std::uint64_t index, const GripTarget& target);
+// Grip 0 is the pattern origin when the hatch has pattern lines (To moves the pattern by the target
+// minus the grip's shown centre); the boundary's points follow.
+void hatch_move_grip(zaruziru::Hatch& hatch, std::uint64_t index, const GripTarget& target);
+void multileader_move_grip(zaruziru::MultiLeader& leader, std::uint64_t index, const GripTarget& target);
+void extended_entity_move_grip(zaruziru::ExtendedEntity& entity, std::uint64_t index, const GripTarget& target);
+// Grip 0 and 1 the corners of a point cloud's box, 2 the whole box; gives the move of the box centre.
+zaruziru::Vector3 extents_box_move_grip(zaruziru::Vector3& first, zaruziru::Vector3& second, std::uint64_t index,
+                                        const GripTarget& target);
+
+// The shown centre of a hatch's pattern grip: the mean of its boundary's grip points, or the first
+// pattern line's base point when the boundary has none.
+zaruziru::Vector2 hatch_pattern_centre(const zaruziru::Hatch& hatch);
+
+}  // namespace vorn::modify

@@ -1,0 +1,228 @@
+// Edits of every entity of the test drawings: transformed and back, or grip-moved and back, each
+// entity is what it was; an edit's logged states restore the drawing byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
+#include "entities/records.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "io/dxf/writer/dxf_writer.hpp"
+#include "scene/modify/grip_edit.hpp"
+#include "scene/modify/transform_entities.hpp"
+
+namespace vorn::modify {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zaruziru;
+
+// The drawing as our DXF writer writes it.
+std::string dxf_text(const Document& document) {
+  const int fd = ::memfd_create("vorn-modify-test", 0);
+  if (fd < 0) return {};
+  std::string out;
+  if (write_dxf_to_descriptor(DxfWriter{document}, fd)) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    out.resize(static_cast<std::size_t>(std::max<off_t>(size, 0)));
+    if (::pread(fd, out.data(), out.size(), 0) != static_cast<ssize_t>(out.size())) out.clear();
+  }
+  ::close(fd);
+  return out;
+}
+
+bool same_box(const BoundingBox3& a, const BoundingBox3& b) {
+  auto close = [](double x, double y) {
+    if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
+    if (std::isinf(x) || std::isinf(y)) return x == y;
+    return std::fabs(x - y) <= 1e-9 * std::max({1.0, std::fabs(x), std::fabs(y)});
+  };
+  return close(a.min.x, b.min.x) && close(a.min.y, b.min.y) && close(a.min.z, b.min.z) && close(a.max.x, b.max.x) &&
+         close(a.max.y, b.max.y) && close(a.max.z, b.max.z);
+}
+
+std::vector<Document> test_documents() {
+  std::vector<Document> out;
+  for (const auto& file : zaruziru::test_support::all_dxf_files()) {
+    auto read = read_dxf_file(file);
+    if (read) out.push_back(std::move(read->document));
+  }
+  return out;
+}
+
+TEST(TransformDrawings, EveryEntityTransformedAndBackIsUnchanged) {
+  if (!fs::exists(zaruziru::test_support::testdata())) GTEST_SKIP() << "no test drawings";
+  const Vector3 base{3.5, -2.25, 0.0};
+  const std::pair<EntityTransform, EntityTransform> round_trips[] = {
+      {{EntityTransform::Move{{12.5, -7.25, 3.0}}}, {EntityTransform::Move{{-12.5, 7.25, -3.0}}}},
+      {{EntityTransform::Rotate{base, {0, 0, 1}, 0.7}}, {EntityTransform::Rotate{base, {0, 0, 1}, -0.7}}},
+      {{EntityTransform::Scale{base, 2.0}}, {EntityTransform::Scale{base, 0.5}}},
+      {{EntityTransform::Mirror{{1, 2, 0}, {4, 6, 0}, {0, 0, 1}}}, {EntityTransform::Mirror{{1, 2, 0}, {4, 6, 0}, {0, 0, 1}}}},
+      {{EntityTransform::Mirror{{1, 2, 0}, {4, 6, 0}, {0, 1, 0}}}, {EntityTransform::Mirror{{1, 2, 0}, {4, 6, 0}, {0, 1, 0}}}},
+  };
+  std::size_t checked = 0;
+  std::map<std::string, std::size_t> differing;
+  for (const Document& document : test_documents()) {
+    for (const auto& entity : document.entities) {
+      const BoundingBox3 before = entity->bounding_box();
+      for (const auto& [there, back] : round_trips) {
+        const EntityPtr copy = entity->clone();
+        transform_by_kind(*copy, there);
+        transform_by_kind(*copy, back);
+        if (!same_box(copy->bounding_box(), before)) ++differing[std::string(entity_kind_name(entity->kind()))];
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000u);
+  for (const auto& [kind, count] : differing) ADD_FAILURE() << kind << ": " << count << " round trips differ";
+}
+
+TEST(TransformDrawings, EveryEntityGripMovedAndBackIsUnchanged) {
+  if (!fs::exists(zaruziru::test_support::testdata())) GTEST_SKIP() << "no test drawings";
+  const Vector3 d{1.25, -0.5, 0.75};
+  std::size_t checked = 0;
+  std::map<std::string, std::size_t> differing;
+  for (const Document& document : test_documents()) {
+    for (const auto& entity : document.entities) {
+      const BoundingBox3 before = entity->bounding_box();
+      // An arc segment of a light polyline is refitted through its moved middle, which a move back
+      // does not undo exactly: only its vertex grips are moved here.
+      std::uint64_t grips = 8;
+      if (const auto* poly = entity->get_if<LwPolyline>()) grips = poly->vertices.size();
+      for (std::uint64_t i = 0; i < grips; ++i) {
+        const EntityPtr copy = entity->clone();
+        move_grip(*copy, i, {true, d});
+        move_grip(*copy, i, {true, Vector3{} - d});
+        if (!same_box(copy->bounding_box(), before)) ++differing[std::string(entity_kind_name(entity->kind()))];
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000u);
+  for (const auto& [kind, count] : differing) ADD_FAILURE() << kind << ": " << count << " grip round trips differ";
+}
+
+TEST(TransformDrawings, LoggedStatesUndoAnEditAndTheEditedOnesRedoIt) {
+  if (!fs::exists(zaruziru::test_support::testdata())) GTEST_SKIP() << "no test drawings";
+  auto read = read_dxf_file(zaruziru::test_support::testdata() / "peer-a" / "example_2018.dxf");
+  ASSERT_TRUE(read);
+  Document& document = read->document;
+  const std::string original = dxf_text(document);
+  ASSERT_FALSE(original.empty());
+  std::vector<Handle> handles;
+  for (const auto& e : document.entities) {
+    if (e->kind() != EntityKind::Block && e->kind() != EntityKind::BlockEnd) handles.push_back(e->common.handle);
+    if (handles.size() == 40) break;
+  }
+  handles.push_back(handles.front());  // one handle twice: logged once, with its state before the first change
+
+  const EntityTransform edits[] = {{EntityTransform::Move{{5, 6, 0}}},
+                                   {EntityTransform::Rotate{{1, 1, 0}, {0, 0, 1}, 0.3}},
+                                   {EntityTransform::Mirror{{0, 0, 0}, {1, 1, 0}, {0, 0, 1}}}};
+  for (const auto& edit : edits) {
+    // One history entry: every touched handle once, with its state before.
+    std::vector<std::pair<Handle, EntityPtr>> entry;
+    std::size_t invalidations = 0;
+    TransformScene scene{document, {}, [&](Handle h, EntityPtr before) {
+                           for (const auto& [logged, _] : entry) {
+                             if (logged == h) return;
+                           }
+                           entry.emplace_back(h, std::move(before));
+                         },
+                         {}, {}, {}, [&](const std::vector<HandleChange>& changes) { invalidations += changes.size(); }};
+    transform_entities(scene, handles, edit);
+    EXPECT_EQ(invalidations, handles.size());
+    const std::string edited = dxf_text(document);
+    EXPECT_NE(edited, original);
+    std::vector<std::pair<Handle, EntityPtr>> after;
+    for (const auto& [h, state] : entry) {
+      after.emplace_back(h, document.get_entity_shared(h)->clone());
+      document.replace_entity(h, state->clone());
+    }
+    EXPECT_EQ(dxf_text(document), original) << "undo";
+    for (const auto& [h, state] : after) document.replace_entity(h, state->clone());
+    EXPECT_EQ(dxf_text(document), edited) << "redo";
+    for (const auto& [h, state] : entry) document.replace_entity(h, state->clone());
+  }
+
+  // A grip drag is one entry as well: its entity's state before.
+  const Handle dragged = handles[1];
+  const EntityPtr before = document.get_entity_shared(dragged)->clone();
+  move_grip_world(*document.get_entity_mut(dragged), 0, {true, {1, 1, 0}});
+  move_grip_world(*document.get_entity_mut(dragged), 0, {true, {1, 1, 0}});
+  document.replace_entity(dragged, before->clone());
+  EXPECT_EQ(dxf_text(document), original);
+}
+
+TEST(TransformDrawings, LockedLayersTextAndDimensionBlocks) {
+  Document document = Document::create();
+  Layer locked;
+  locked.name = "Locked";
+  locked.locked = true;
+  (void)document.layers.add(locked);
+  Line on_locked({0, 0, 0}, {1, 0, 0});
+  on_locked.common.layer = "Locked";
+  const Handle locked_line = *document.add_entity(on_locked);
+  Text left;
+  left.insertion_point = {1, 1, 0};
+  left.rotation = 0.5;
+  left.oblique_angle = 0.2;
+  const Handle left_text = *document.add_entity(left);
+  Text right = left;
+  right.horizontal_alignment = 2;
+  right.alignment_point = Vector3{2, 1, 0};
+  const Handle right_text = *document.add_entity(right);
+  Text centred = left;
+  centred.horizontal_alignment = 1;
+  centred.alignment_point = Vector3{2, 1, 0};
+  const Handle centred_text = *document.add_entity(centred);
+
+  std::vector<Handle> logged, invalidated;
+  TransformScene scene{document,
+                       [&](Handle h) { return h == locked_line; },
+                       [&](Handle h, EntityPtr) { logged.push_back(h); },
+                       {},
+                       {},
+                       {},
+                       [&](const std::vector<HandleChange>& changes) {
+                         for (const auto& c : changes) invalidated.push_back(c.first);
+                       }};
+  const EntityTransform mirror{EntityTransform::Mirror{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}};
+  const std::vector<Handle> all{locked_line, left_text, right_text, centred_text};
+  transform_entities(scene, all, mirror);
+  EXPECT_EQ(document.get_entity_as<Line>(locked_line)->start, (Vector3{0, 0, 0}));
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), locked_line), 0);
+  EXPECT_EQ(std::count(invalidated.begin(), invalidated.end(), locked_line), 0);
+
+  const auto* l = document.get_entity_as<Text>(left_text);
+  EXPECT_EQ(l->rotation, 0.5);
+  EXPECT_EQ(l->oblique_angle, 0.2);
+  EXPECT_EQ(l->insertion_point, (Vector3{1, -1, 0}));
+  EXPECT_EQ(l->horizontal_alignment, 2);
+  ASSERT_TRUE(l->alignment_point);
+  EXPECT_EQ(*l->alignment_point, (Vector3{1, -1, 0}));
+  const auto* r = document.get_entity_as<Text>(right_text);
+  EXPECT_EQ(r->horizontal_alignment, 0);
+  EXPECT_FALSE(r->alignment_point);
+  EXPECT_EQ(document.get_entity_as<Text>(centred_text)->horizontal_alignment, 1);
+
+  // With MIRRTEXT the generation flags turn: 0 becomes 6, 2 becomes 4.
+  document.header.mirrtext = true;
+  document.get_entity_mut(right_text)->get_if<Text>()->generation_flags = 2;
+  transform_entities(scene, all, mirror);
+  EXPECT_EQ(document.get_entity_as<Text>(left_text)->generation_flags, 6);
+  EXPECT_EQ(document.get_entity_as<Text>(right_text)->generation_flags, 4);
+}
+
+}  // namespace
+}  // namespace vorn::modify
