@@ -51,6 +51,13 @@ EntityGeometry shape_geometry(const zaruziru::Shape& shape, std::span<const Shap
   return g;
 }
 
+EntityGeometry convert_shape(const zaruziru::Shape& shape, const zaruziru::Document& document,
+                             const ShapeStrokeSource& source) {
+  const ShapeStrokes strokes = source ? source(shape, document) : nullptr;
+  if (!strokes) return shape_geometry(shape, {});
+  return shape_geometry(shape, *strokes);
+}
+
 std::vector<Vector3> shape_placeholder_outline(const Vector3& centre, double size, double rotation, double width_factor,
                                                double oblique_angle) {
   const double h = std::max(std::abs(size), 0.001) * 0.5;
