@@ -7,6 +7,7 @@
 #include "entities/common/triangulate_polygon.hpp"
 #include "geometry/wire_points.hpp"
 #include "scene/convert/referenced_paths.hpp"
+#include "scene/convert/shape_lookup.hpp"
 #include "scene/model/picture_primitives.hpp"
 
 namespace vorn::entities {
@@ -53,7 +54,7 @@ EntityGeometry shape_geometry(const zaruziru::Shape& shape, std::span<const Shap
 
 EntityGeometry convert_shape(const zaruziru::Shape& shape, const zaruziru::Document& document,
                              const ShapeStrokeSource& source) {
-  const ShapeStrokes strokes = source ? source(shape, document) : nullptr;
+  const ShapeStrokes strokes = source ? source(shape, document) : convert::shape_for_entity(shape, document);
   if (!strokes) return shape_geometry(shape, {});
   return shape_geometry(shape, *strokes);
 }

@@ -34,8 +34,8 @@ convert::EntityGeometry shape_geometry(const zaruziru::Shape& shape, std::span<c
 using ShapeStrokes = std::shared_ptr<const std::vector<ShapeStroke>>;
 using ShapeStrokeSource = std::function<ShapeStrokes(const zaruziru::Shape&, const zaruziru::Document&)>;
 
-// The SHAPE as the conversion draws it: the strokes `source` finds for it, or the placeholder
-// diamond when it finds none or there is no source to ask.
+// The SHAPE as the conversion draws it: the strokes `source` finds for it (by default the shape
+// files of the drawing's text styles), or the placeholder diamond when none are found.
 convert::EntityGeometry convert_shape(const zaruziru::Shape& shape, const zaruziru::Document& document,
                                       const ShapeStrokeSource& source = {});
 

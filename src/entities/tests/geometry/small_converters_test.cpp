@@ -74,7 +74,8 @@ TEST(ShapeGeometry, conversion_asks_the_stroke_source_of_the_drawing) {
   zaruziru::Shape shape;
   shape.insertion_point = {1, 2, 0};
   shape.name = "BOX";
-  // Without a source, and with one that finds nothing, the placeholder diamond.
+  // Without a shape file among the drawing's styles, and with a source that finds nothing, the
+  // placeholder diamond.
   EXPECT_EQ(drawn(convert_shape(shape, document)).size(), 6u);
   const ShapeStrokeSource none = [](const zaruziru::Shape&, const zaruziru::Document&) { return ShapeStrokes{}; };
   EXPECT_EQ(drawn(convert_shape(shape, document, none)).size(), 6u);
