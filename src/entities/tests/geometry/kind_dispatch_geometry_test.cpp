@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "entities/extended/extended_entity.hpp"
+#include "entities/hatch/hatch_outline.hpp"
 #include "entities/lwpolyline/convert_lwpolyline.hpp"
 #include "entities/mline/mline_geometry.hpp"
 #include "entities/polyline/convert_polyline.hpp"
@@ -19,6 +20,7 @@
 #include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/geometry_services.hpp"
 #include "scene/convert/tess_angle.hpp"
+#include "scene/mod/conversion_services.hpp"
 
 namespace vorn::entities {
 namespace {
@@ -119,6 +121,20 @@ TEST(KindDispatchGeometry, tessellation_services_take_multiline_paths_and_light_
   const auto glyph = convert::light_glyph(light, 16.0);
   ASSERT_TRUE(glyph);
   EXPECT_EQ(breaks_marked(*glyph), breaks_marked(convert_light_glyph(light, 16.0)));
+}
+
+TEST(KindDispatchGeometry, hatch_fills_trace_the_edge_curves_of_the_outline) {
+  zaruziru::HatchBoundaryPath path;
+  path.edges = {zaruziru::HatchLineEdge{{0, 0}, {4, 0}}, zaruziru::HatchLineEdge{{4, 0}, {4, 3}},
+                zaruziru::HatchLineEdge{{4, 3}, {0, 0}}};
+  for (const auto& edge : path.edges) EXPECT_EQ(scene::services::hatch_edge_curve(edge), hatch_edge_curve(edge));
+  zaruziru::Hatch hatch;
+  hatch.boundary_paths.push_back(path);
+  const zaruziru::Document document;
+  const auto model = scene::services::fill_model(document, hatch, {1, 1, 1, 1});
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(model->boundary);
+  EXPECT_GE(model->boundary->size(), 3u);
 }
 
 }  // namespace
