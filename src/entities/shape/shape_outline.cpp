@@ -7,6 +7,7 @@
 #include "entities/common/triangulate_polygon.hpp"
 #include "geometry/wire_points.hpp"
 #include "scene/convert/referenced_paths.hpp"
+#include "scene/convert/shape_lookup.hpp"
 #include "scene/model/picture_primitives.hpp"
 
 namespace vorn::entities {
@@ -49,6 +50,13 @@ EntityGeometry shape_geometry(const zaruziru::Shape& shape, std::span<const Shap
   g.snap_points.push_back(convert::snap_point(insertion, SnapPointKind::Insertion));
   g.key_vertices.push_back(insertion);
   return g;
+}
+
+EntityGeometry convert_shape(const zaruziru::Shape& shape, const zaruziru::Document& document,
+                             const ShapeStrokeSource& source) {
+  const ShapeStrokes strokes = source ? source(shape, document) : convert::shape_for_entity(shape, document);
+  if (!strokes) return shape_geometry(shape, {});
+  return shape_geometry(shape, *strokes);
 }
 
 std::vector<Vector3> shape_placeholder_outline(const Vector3& centre, double size, double rotation, double width_factor,

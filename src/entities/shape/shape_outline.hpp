@@ -4,6 +4,8 @@
 // as a few strokes.
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,6 +27,17 @@ using ShapeStroke = std::vector<std::array<double, 2>>;
 // in the plane of its extrusion; the placeholder diamond when no stroke of two points is given.
 // Snap point and key vertex: the world insertion point.
 convert::EntityGeometry shape_geometry(const zaruziru::Shape& shape, std::span<const ShapeStroke> strokes);
+
+// The strokes of a SHAPE's shape in shape units, shared with the shape file they were read from:
+// found through the drawing's text styles and their shape files; none when no style, file or
+// shape is found.
+using ShapeStrokes = std::shared_ptr<const std::vector<ShapeStroke>>;
+using ShapeStrokeSource = std::function<ShapeStrokes(const zaruziru::Shape&, const zaruziru::Document&)>;
+
+// The SHAPE as the conversion draws it: the strokes `source` finds for it (by default the shape
+// files of the drawing's text styles), or the placeholder diamond when none are found.
+convert::EntityGeometry convert_shape(const zaruziru::Shape& shape, const zaruziru::Document& document,
+                                      const ShapeStrokeSource& source = {});
 
 // The closed diamond of half-height max(|size|, 0.001) / 2 (wider by the width factor, slanted by
 // the oblique angle, turned by the rotation) about the centre in the world XY plane, ending in a

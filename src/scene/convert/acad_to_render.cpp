@@ -1,7 +1,14 @@
 #include "scene/convert/acad_to_render.hpp"
 
+#include "entities/extended/extended_entity.hpp"
 #include "entities/leader/leader_conversion.hpp"
+#include "entities/lwpolyline/convert_lwpolyline.hpp"
+#include "entities/mline/mline_geometry.hpp"
 #include "entities/multileader/multileader_geometry.hpp"
+#include "entities/polyline/convert_polyline.hpp"
+#include "entities/shape/shape_outline.hpp"
+#include "entities/solid/solid_outline.hpp"
+#include "entities/spline/convert_spline.hpp"
 #include "entities/table/table_geometry_conversion.hpp"
 #include "entities/tolerance/tolerance_conversion.hpp"
 #include "geometry/entity_curves.hpp"
@@ -191,19 +198,28 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
       return polygon_mesh_placeholder(*entity.get_if<zaruziru::PolygonMesh>());
     case EntityKind::MultiLeader:
       return entities::convert_multileader(*entity.get_if<zaruziru::MultiLeader>(), document);
-    // Kinds without a converter here: the wire tessellation draws their fallback outline.
     case EntityKind::Polyline:
+      return entities::convert_vertex_polyline(*entity.get_if<zaruziru::Polyline>());
     case EntityKind::Polyline2D:
+      return entities::convert_bulged_polyline(*entity.get_if<zaruziru::Polyline2D>(), tessellation_angle());
     case EntityKind::LwPolyline:
+      return entities::convert_lwpolyline(*entity.get_if<zaruziru::LwPolyline>(), tessellation_angle());
     case EntityKind::Spline:
+      return entities::convert_spline(*entity.get_if<zaruziru::Spline>(), tessellation_angle());
     case EntityKind::Helix:
+      return entities::convert_spline(entity.get_if<zaruziru::Helix>()->spline, tessellation_angle());
     case EntityKind::Solid:
+      return entities::convert_solid_outline(*entity.get_if<zaruziru::Solid>());
     case EntityKind::MLine:
+      return entities::convert_mline(*entity.get_if<zaruziru::MLine>(), document);
     case EntityKind::Shape:
+      return entities::convert_shape(*entity.get_if<zaruziru::Shape>(), document);
     case EntityKind::Underlay:
+      return entities::convert_underlay(*entity.get_if<zaruziru::Underlay>(), document);
     case EntityKind::Light:
+      return entities::convert_light_glyph(*entity.get_if<zaruziru::Light>(), 2.0);
     case EntityKind::ExtendedEntity:
-      return kNoGeometry;
+      return entities::convert_extended_entity(*entity.get_if<zaruziru::ExtendedEntity>(), document);
     // Drawn by their own routes.
     case EntityKind::Dimension:
     case EntityKind::Hatch:

@@ -1,17 +1,20 @@
 #include "scene/convert/geometry_services.hpp"
 
 #include "entities/common/triangulate_polygon.hpp"
+#include "entities/shape/shape_outline.hpp"
 
 namespace vorn::convert {
 
-// Multilines and lights take their geometry from the geometric rendering; without their converters a
-// multiline has no elements and a light no glyph.
-
-std::vector<std::optional<MLineElementPath>> mline_element_paths(const zaruziru::MLine&, const zaruziru::Document&) {
-  return {};
+std::vector<std::optional<MLineElementPath>> mline_element_paths(const zaruziru::MLine& mline,
+                                                                 const zaruziru::Document& document) {
+  std::vector<std::optional<MLineElementPath>> out;
+  for (auto& path : entities::mline_geometry(mline, document)) out.emplace_back(std::move(path));
+  return out;
 }
 
-OptionalGeometry light_glyph(const zaruziru::Light&, double) { return kNoGeometry; }
+OptionalGeometry light_glyph(const zaruziru::Light& light, double size) {
+  return entities::convert_light_glyph(light, size);
+}
 
 std::vector<Vector3> triangulate_polygon(const std::vector<Vector3>& polygon) {
   return entities::triangulate_polygon(polygon);

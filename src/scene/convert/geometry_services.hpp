@@ -9,6 +9,7 @@
 
 #include "document/color.hpp"
 #include "document/document.hpp"
+#include "entities/mline/mline_geometry.hpp"
 #include "entities/records/planar.hpp"
 #include "entities/records/views.hpp"
 #include "scene/convert/entity_geometry.hpp"
@@ -16,11 +17,7 @@
 namespace vorn::convert {
 
 // One element of a multiline: its offset polyline, linetype name and colour.
-struct MLineElementPath {
-  std::vector<Vector3> points;
-  std::string linetype;
-  zaruziru::Color color;
-};
+using MLineElementPath = entities::MLineElementPath;
 
 // The elements of the multiline's style, in order; an absent element ends the list.
 std::vector<std::optional<MLineElementPath>> mline_element_paths(const zaruziru::MLine& mline,

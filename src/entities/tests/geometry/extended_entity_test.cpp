@@ -120,7 +120,9 @@ TEST(ExtendedEntity, reactive_text_direction) {
   EXPECT_EQ(layout.fonts.back(), "standard");
   // The conversion's own text layout stands in when none is given (what it draws depends on the
   // fonts it finds).
-  if (const auto drawn = convert_extended_entity(extended(data), document)) EXPECT_GE(runs_of(*drawn).size(), 2u);
+  if (const auto drawn = convert_extended_entity(extended(data), document)) {
+    EXPECT_GE(runs_of(*drawn).size(), 2u);
+  }
 }
 
 TEST(ExtendedEntity, position_marker) {

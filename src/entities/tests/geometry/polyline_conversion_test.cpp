@@ -22,6 +22,7 @@ using testing::is_break;
 
 using convert::EntityGeometry;
 using convert::GeometryShape;
+using zaruziru::Vector3;
 using Points = std::vector<Vector3>;
 
 constexpr double kStep = std::numbers::pi / 16;

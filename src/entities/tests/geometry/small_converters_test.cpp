@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -66,6 +67,25 @@ TEST(ShapeGeometry, strokes_are_scaled_slanted_turned_and_placed) {
   shape.size = 1;
   shape.normal = {0, 0, -1};  // mirrored in x
   EXPECT_EQ(drawn(shape_geometry(shape, strokes))[1], (Vector3{-2, 2, 0}));
+}
+
+TEST(ShapeGeometry, conversion_asks_the_stroke_source_of_the_drawing) {
+  zaruziru::Document document;
+  zaruziru::Shape shape;
+  shape.insertion_point = {1, 2, 0};
+  shape.name = "BOX";
+  // Without a shape file among the drawing's styles, and with a source that finds nothing, the
+  // placeholder diamond.
+  EXPECT_EQ(drawn(convert_shape(shape, document)).size(), 6u);
+  const ShapeStrokeSource none = [](const zaruziru::Shape&, const zaruziru::Document&) { return ShapeStrokes{}; };
+  EXPECT_EQ(drawn(convert_shape(shape, document, none)).size(), 6u);
+  std::string asked;
+  const ShapeStrokeSource found = [&](const zaruziru::Shape& s, const zaruziru::Document&) {
+    asked = std::string(s.name);
+    return std::make_shared<const std::vector<ShapeStroke>>(std::vector<ShapeStroke>{{{0, 0}, {1, 0}}});
+  };
+  EXPECT_EQ(drawn(convert_shape(shape, document, found)), (Points{{1, 2, 0}, {2, 2, 0}}));
+  EXPECT_EQ(asked, "BOX");
 }
 
 TEST(SolidOutline, both_corner_orders_give_the_square) {
