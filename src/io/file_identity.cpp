@@ -76,6 +76,8 @@ std::expected<FileStamp, std::error_code> file_stamp(const std::filesystem::path
   if (S_ISDIR(st.st_mode)) return std::unexpected(std::error_code(EISDIR, std::generic_category()));
   FileStamp stamp;
   stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
   if (st.st_mtim.tv_sec >= 0)
     stamp.modified_ns = static_cast<unsigned __int128>(st.st_mtim.tv_sec) * 1'000'000'000u +
                         static_cast<unsigned __int128>(st.st_mtim.tv_nsec);

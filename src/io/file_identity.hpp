@@ -20,6 +20,10 @@ struct FileStamp {
   std::optional<unsigned __int128> modified_ns;
   // SipHash-1-3 (key 0, 0) over the size and the samples.
   std::uint64_t sample_digest = 0;
+  // The file's device and inode: a file that another program put in place under the same name (a
+  // save through a renamed temporary file) is another file, even with the same bytes and time.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 
   bool operator==(const FileStamp&) const = default;
 };

@@ -27,15 +27,26 @@ struct Temporary {
   }
 };
 
-// Replaces `path` whole with what `fill` writes into a temporary beside it: made exclusively and
-// never through a symbolic link, filled, synced and renamed over the target, then the folder synced.
-std::error_code replace_whole(const std::filesystem::path& path, const std::function<std::error_code(int)>& fill) {
+// The hidden name of a temporary beside `path`.
+std::filesystem::path temporary_name(const std::filesystem::path& path) {
   static std::atomic<unsigned> counter{0};
+  std::filesystem::path name = path;
+  name.replace_filename(fmt::format(".{}.{}.{}.tmp", path.filename().string(), ::getpid(), counter.fetch_add(1)));
+  return name;
+}
+
+// Replaces `path` whole with what `fill` writes into a temporary beside it, synced and renamed
+// over the target, then the folder synced. The temporary is an unnamed file while it is filled, so
+// that a program killed meanwhile leaves nothing behind; it gets its hidden name only for the
+// rename. Where the file system has no unnamed files it is named from the start. Names are made
+// exclusively and never through a symbolic link.
+std::error_code replace_whole(const std::filesystem::path& path, const std::function<std::error_code(int)>& fill) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
   Temporary temp;
+  temp.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   for (unsigned attempt = 0; temp.fd < 0; ++attempt) {
-    temp.path = path;
-    temp.path.replace_filename(
-        fmt::format(".{}.{}.{}.tmp", path.filename().string(), ::getpid(), counter.fetch_add(1)));
+    temp.path = temporary_name(path);
     temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (temp.fd < 0 && (errno != EEXIST || attempt > 100)) {
       const auto error = last_error();
@@ -48,13 +59,23 @@ std::error_code replace_whole(const std::filesystem::path& path, const std::func
 
   if (const std::error_code error = fill(temp.fd)) return error;
   if (::fsync(temp.fd) != 0) return last_error();
+  if (temp.path.empty()) {
+    const std::string unnamed = fmt::format("/proc/self/fd/{}", temp.fd);
+    for (unsigned attempt = 0;; ++attempt) {
+      temp.path = temporary_name(path);
+      if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, temp.path.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+      if (errno != EEXIST || attempt > 100) {
+        const auto error = last_error();
+        temp.path.clear();
+        return error;
+      }
+    }
+  }
   const int fd = temp.fd;
   temp.fd = -1;
   if (::close(fd) != 0) return last_error();
   if (::rename(temp.path.c_str(), path.c_str()) != 0) return last_error();
   temp.kept = true;
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
   if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::fsync(dir);
     ::close(dir);

@@ -11,11 +11,7 @@
 
 namespace vorn::io {
 
-namespace {
-
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
-}  // namespace
+std::error_code last_os_error() { return {errno, std::generic_category()}; }
 
 std::expected<TempSaveFile, std::error_code> create_temp_save_file(const std::filesystem::path& target) {
   const auto pid = static_cast<std::uint64_t>(::getpid());
@@ -24,7 +20,7 @@ std::expected<TempSaveFile, std::error_code> create_temp_save_file(const std::fi
     temp.path = temp_save_path(target, pid, next_temp_save_counter());
     temp.fd = ::open(temp.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (temp.fd >= 0) return temp;
-    if (errno != EEXIST || attempt >= 1000) return std::unexpected(last_error());
+    if (errno != EEXIST || attempt >= 1000) return std::unexpected(last_os_error());
   }
 }
 
@@ -39,15 +35,15 @@ void take_mode_and_owner(int temp_fd, const std::filesystem::path& target) {
 }
 
 std::error_code replace_file(const std::filesystem::path& temp, const std::filesystem::path& target) {
-  if (::rename(temp.c_str(), target.c_str()) != 0) return last_error();
+  if (::rename(temp.c_str(), target.c_str()) != 0) return last_os_error();
   return {};
 }
 
 std::error_code move_file(const std::filesystem::path& temp, const std::filesystem::path& target) {
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS) return last_error();
+  if (errno != EINVAL && errno != ENOSYS) return last_os_error();
   // A file system without the no-replace rename: a hard link also fails when the name is taken.
-  if (::link(temp.c_str(), target.c_str()) != 0) return last_error();
+  if (::link(temp.c_str(), target.c_str()) != 0) return last_os_error();
   ::unlink(temp.c_str());
   return {};
 }
@@ -56,9 +52,9 @@ std::error_code sync_folder_of(const std::filesystem::path& path) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return last_error();
+  if (fd < 0) return last_os_error();
   std::error_code result;
-  if (::fsync(fd) != 0) result = last_error();
+  if (::fsync(fd) != 0) result = last_os_error();
   ::close(fd);
   return result;
 }

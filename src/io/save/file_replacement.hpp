@@ -39,6 +39,9 @@ std::error_code sync_folder_of(const std::filesystem::path& path);
 // beside its real file and the link stays a link. Anything else stays as given.
 std::filesystem::path real_save_target(const std::filesystem::path& target);
 
+// The error the last failed system call left in errno.
+std::error_code last_os_error();
+
 // The text of an operating-system error, as the save messages show it.
 std::string os_error_text(const std::error_code& error);
 

@@ -66,6 +66,9 @@ std::expected<void, std::string> verify_text(std::string_view text) {
   std::optional<std::string_view> section;
   bool end_record = false;
   bool at_handle_seed = false;
+  // A draw-order table lists its entries as pairs of an entity (331) and the handle it sorts as
+  // (5): only its first code 5 is its own handle; the others name handles of other records.
+  bool record_has_handle = false;
   std::optional<std::uint64_t> handle_seed;
   std::unordered_map<std::uint64_t, std::string_view> handles;
   handles.reserve(text.size() / 256 + 16);
@@ -82,6 +85,7 @@ std::expected<void, std::string> verify_text(std::string_view text) {
 
     if (*code == 0) {
       record = value;
+      record_has_handle = false;
       if (value == "EOF") end_record = true;
       if (value == "ENDSEC") section.reset();
       continue;
@@ -102,12 +106,16 @@ std::expected<void, std::string> verify_text(std::string_view text) {
       continue;
     }
     if (!is_checked_section(*section)) continue;
-    if (*code == 5 || (*code == 105 && record == "DIMSTYLE")) {
+    const bool sort_key = *code == 5 && record_has_handle && record == "SORTENTSTABLE";
+    if ((*code == 5 && !sort_key) || (*code == 105 && record == "DIMSTYLE")) {
+      record_has_handle = true;
       auto handle = parse_handle_hex(value);
       if (!handle) return std::unexpected(std::move(handle.error()));
       if (*handle == 0) return std::unexpected(verify_zero_handle_text(record));
       const auto [it, inserted] = handles.try_emplace(*handle, record);
       if (!inserted) return std::unexpected(verify_duplicate_handle_text(it->second, record));
+    } else if (sort_key) {
+      if (auto handle = parse_handle_hex(value); !handle) return std::unexpected(std::move(handle.error()));
     } else if (*code == 330) {
       auto owner = parse_handle_hex(value);
       if (!owner) return std::unexpected(std::move(owner.error()));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "entities/records/hatch.hpp"
+#include "entities/records/images.hpp"
 #include "geometry/hatch_model.hpp"
 #include "scene/model/image_model.hpp"
 #include "scene/convert/tessellate.hpp"

@@ -12,8 +12,8 @@ namespace {
 class LastDirectoryFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vorn-lastdir-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorn-lastdir-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     file_ = root_ / "appdata" / "Quorvane" / "last_dir.txt";
     std::filesystem::create_directories(root_ / "plans");

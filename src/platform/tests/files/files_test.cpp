@@ -137,5 +137,22 @@ TEST(AtomicFile, ReplacesWholeKeepsTheModeAndLeavesNoTemporary) {
   EXPECT_TRUE(write_file_atomically(dir.path / "none" / "x.json", std::string_view("x")));
 }
 
+TEST(AtomicFile, CopiesWholeAndRefusesWhatIsNoRegularFile) {
+  TempFolder dir;
+  const fs::path source = dir.write("hall.dxf", std::string(200'000, 'x'));
+  const fs::path backup = dir.write("hall.dxf.bak", "older backup");
+  EXPECT_FALSE(copy_file_atomically(source, backup));
+  EXPECT_EQ(read_bounded_text(backup, 1'000'000)->size(), 200'000u);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++entries;
+  EXPECT_EQ(entries, 2u);
+  // A FIFO fails at once instead of waiting for a writer; a folder fails too; the target stays.
+  const fs::path fifo = dir.path / "pipe.dxf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(copy_file_atomically(fifo, backup));
+  EXPECT_TRUE(copy_file_atomically(dir.path, backup));
+  EXPECT_EQ(read_bounded_text(backup, 1'000'000)->size(), 200'000u);
+}
+
 }  // namespace
 }  // namespace vorn::platform

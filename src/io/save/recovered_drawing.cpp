@@ -1,0 +1,34 @@
+#include "io/save/recovered_drawing.hpp"
+
+#include "document/unicode_text.hpp"
+#include "io/read_summary_fields.hpp"
+#include "io/referenced_paths.hpp"
+
+namespace vorn::io {
+
+namespace {
+
+bool has_drawing_extension(const std::filesystem::path& path) {
+  const std::string extension = path.extension().string();
+  if (!zaruziru::is_valid_utf8(extension)) return false;
+  return zaruziru::ascii_iequals(extension, ".dwg") || zaruziru::ascii_iequals(extension, ".dxf");
+}
+
+}  // namespace
+
+bool opened_as_recovered(const OpenedDrawing& opened) {
+  const LoadPayload& payload = opened.loaded.payload;
+  if (!payload.source_stamp) return true;
+  for (const auto& report : payload.xref_reports)
+    if (report.status != XrefStatus::Bound) return true;
+  if (payload.read_summary && !summary_is_clean(*payload.read_summary)) return true;
+  if (payload.corrupt_dropped > 0 || payload.xref_dropped > 0) return true;
+  return !has_drawing_extension(opened.path);
+}
+
+bool saves_over_recovered_source(bool recovered, const std::optional<std::filesystem::path>& document_path,
+                                 const std::filesystem::path& target) {
+  return recovered && document_path && paths_refer_to_same_file(*document_path, target);
+}
+
+}  // namespace vorn::io

@@ -1,0 +1,262 @@
+#include "io/save/safe_save.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <span>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "document/unicode_text.hpp"
+#include "io/dwg/container/dwg_reader_state.hpp"
+#include "io/dwg/dwg_reader.hpp"
+#include "io/dwg/dwg_writer.hpp"
+#include "io/dxf/writer/dxf_writer.hpp"
+#include "io/save/file_replacement.hpp"
+#include "io/save/header_preparation.hpp"
+#include "io/save/save_copy.hpp"
+#include "io/save/save_paths.hpp"
+#include "io/save/save_verification.hpp"
+#include "platform/atomic_file.hpp"
+#include "platform/diag_trace.hpp"
+
+namespace vorn::io {
+
+const std::string_view kDwgOverwriteRefused = "DWG 兼容性尚未通过验证，禁止覆盖原图。请另存为全新的文件名，或选择 DXF。";
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool target_exists(const std::filesystem::path& path) {
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+SaveError failure(std::string message) { return SaveError{std::move(message), false, false}; }
+
+std::error_code write_all(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return last_os_error();
+    }
+    // A device that takes nothing more is full.
+    if (n == 0) return std::make_error_code(std::errc::no_space_on_device);
+    written += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+// The whole temporary file as written, read through the descriptor that wrote it, so that what is
+// checked is what will be renamed.
+std::expected<std::vector<std::uint8_t>, std::error_code> read_all(int fd) {
+  struct stat info{};
+  if (::fstat(fd, &info) != 0) return std::unexpected(last_os_error());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_os_error());
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// The temporary file of one save: closed and removed unless it was put in place.
+class Temporary {
+ public:
+  Temporary() = default;
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() {
+    close();
+    if (!path_.empty() && !kept_) ::unlink(path_.c_str());
+  }
+  void adopt(TempSaveFile file) {
+    path_ = std::move(file.path);
+    fd_ = file.fd;
+  }
+  int fd() const { return fd_; }
+  const std::filesystem::path& path() const { return path_; }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  void keep() { kept_ = true; }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  bool kept_ = false;
+};
+
+std::size_t drawn_entity_count(const zaruziru::Document& document) {
+  std::size_t n = 0;
+  for (const auto& entity : document.entities) {
+    const auto kind = entity->kind();
+    n += kind != zaruziru::EntityKind::Block && kind != zaruziru::EntityKind::BlockEnd;
+  }
+  return n;
+}
+
+struct Times {
+  Clock::time_point total = Clock::now();
+  double styles = 0;
+  double dimensions = 0;
+  Clock::time_point write{};
+};
+
+}  // namespace
+
+std::string_view save_step_name(SaveStep step) {
+  switch (step) {
+    case SaveStep::CreateTemporary: return "create-temporary";
+    case SaveStep::Write: return "write";
+    case SaveStep::Sync: return "sync";
+    case SaveStep::ReadBack: return "read-back";
+    case SaveStep::CompareStamp: return "compare-stamp";
+    case SaveStep::Backup: return "backup";
+    case SaveStep::Replace: return "replace";
+    case SaveStep::SyncFolder: return "sync-folder";
+  }
+  return "unknown";
+}
+
+SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
+  zaruziru::Document& document = request.document;
+  // Messages name the target as the user gave it; the files are those of the real file.
+  const std::filesystem::path& shown = request.target;
+  const std::filesystem::path target = real_save_target(request.target);
+  const auto observe = [&](SaveStep step, const std::filesystem::path& temporary) -> std::error_code {
+    return observer ? observer(step, temporary) : std::error_code{};
+  };
+
+  // 1. A DWG file already there is never overwritten; a DXF target replaces an existing file, any
+  // other is moved in only while its name is free.
+  const bool dxf = is_dxf_path(target);
+  if (!dxf && target_exists(target)) return std::unexpected(failure(std::string(kDwgOverwriteRefused)));
+  const bool replace_existing = dxf && request.target_existed;
+
+  Times times;
+  document.version = request.version;
+  // The user's drawing, without the references merged into it to show them.
+  leave_out_bound_references(document);
+  {
+    const auto start = Clock::now();
+    prepare_header_for_save(document);
+    times.styles = ms_since(start);
+  }
+  {
+    const auto start = Clock::now();
+    ensure_dimension_blocks(document);
+    times.dimensions = ms_since(start);
+  }
+
+  times.write = Clock::now();
+  Temporary temporary;
+  if (std::error_code error = observe(SaveStep::CreateTemporary, {})) return std::unexpected(failure(error.message()));
+  {
+    auto made = create_temp_save_file(target);
+    if (!made) return std::unexpected(failure(os_error_text(made.error())));
+    temporary.adopt(std::move(*made));
+  }
+  take_mode_and_owner(temporary.fd(), target);
+
+  // 2. Write.
+  if (std::error_code error = observe(SaveStep::Write, temporary.path()))
+    return std::unexpected(failure(zaruziru::CadError::io(error).message()));
+  if (dxf) {
+    auto written = zaruziru::write_dxf_to_descriptor(zaruziru::DxfWriter{document, false}, temporary.fd());
+    if (!written) return std::unexpected(failure(written.error().message()));
+  } else {
+    auto bytes = zaruziru::write_dwg_bytes(document);
+    if (!bytes) return std::unexpected(failure(bytes.error().message()));
+    if (std::error_code error = write_all(temporary.fd(), *bytes))
+      return std::unexpected(failure(zaruziru::CadError::io(error).message()));
+  }
+
+  // 3. Durable before anything depends on it.
+  std::error_code synced = observe(SaveStep::Sync, temporary.path());
+  if (!synced && ::fsync(temporary.fd()) != 0) synced = last_os_error();
+  if (synced) return std::unexpected(failure(os_error_text(synced)));
+
+  // 4. Read back: the DXF text is checked for structure; a DWG file must read strictly.
+  if (std::error_code error = observe(SaveStep::ReadBack, temporary.path()))
+    return std::unexpected(failure(os_error_text(error)));
+  {
+    auto bytes = read_all(temporary.fd());
+    if (!bytes) return std::unexpected(failure(os_error_text(bytes.error())));
+    if (dxf) {
+      if (auto verified = verify_saved_dxf(*bytes); !verified) return std::unexpected(failure(std::move(verified.error())));
+    } else {
+      zaruziru::DwgReader reader;
+      reader.data = std::span<const std::uint8_t>(*bytes);
+      if (auto read = zaruziru::read_dwg(std::move(reader)); !read)
+        return std::unexpected(failure(fmt::format("the written DWG file does not read back: {}", read.error().message())));
+    }
+  }
+  temporary.close();
+
+  // 5. The target must still be the file that was opened.
+  if (request.expected) {
+    std::error_code error = observe(SaveStep::CompareStamp, temporary.path());
+    bool same = false;
+    if (!error) {
+      const auto now = file_stamp(target);
+      same = now && *now == *request.expected;
+    }
+    if (!same) {
+      SaveError changed{fmt::format("{} changed on disk after it was opened", shown.string()), false, true};
+      return std::unexpected(std::move(changed));
+    }
+  }
+
+  // 6. The old file kept as its backup (hall.dxf.bak), whole or not at all; a failed copy does not
+  // stop the save.
+  if (request.target_existed && target_exists(target)) {
+    if (!observe(SaveStep::Backup, temporary.path()))
+      (void)platform::copy_file_atomically(target, backup_save_path(target));
+  }
+
+  // 7. In place.
+  {
+    std::error_code error = observe(SaveStep::Replace, temporary.path());
+    if (!error) error = replace_existing ? replace_file(temporary.path(), target) : move_file(temporary.path(), target);
+    if (error) {
+      SaveError replaced{fmt::format("replace {}: {}", shown.string(), os_error_text(error)), error == std::errc::device_or_resource_busy,
+                         false};
+      return std::unexpected(std::move(replaced));
+    }
+    temporary.keep();
+  }
+
+  // 8. The rename made durable. The new file is in place whatever this reports, so a failure here
+  // cannot undo the save and is not reported as one.
+  if (!observe(SaveStep::SyncFolder, temporary.path())) (void)sync_folder_of(target);
+
+  if (platform::diag_trace_enabled()) {
+    platform::diag_trace(fmt::format(
+        "[perf] save total={:.1f}ms clone={:.1f} styles={:.1f} dimensions={:.1f} write={:.1f} entities={} objects={} path={}",
+        ms_since(times.total), 0.0, times.styles, times.dimensions, ms_since(times.write), drawn_entity_count(document),
+        document.objects.size(), shown.string()));
+  }
+  return {};
+}
+
+}  // namespace vorn::io

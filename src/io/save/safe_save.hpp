@@ -1,0 +1,77 @@
+#pragma once
+
+// Saving a drawing without ever damaging the file already at the target: the drawing is written to
+// a hidden temporary file beside the target, synced, read back and checked, the target is compared
+// with the identity it had when it was opened, the old file is copied to its backup, and only then
+// does the temporary file take the target's place, after which the folder is synced. Any failure
+// before the rename leaves the target exactly as it was and removes the temporary file.
+//
+// Called by the save task on a thread of its own (`save_drawing_task`); the application decides the
+// target, the version and the expected stamp, and maps a `SaveError` to its message:
+// `changed_on_disk` to "save.externalModified", else `file_in_use` to "save.fileInUse", else
+// "save.genericFailed".
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "document/cad_version.hpp"
+#include "document/document.hpp"
+#include "io/file_identity.hpp"
+
+namespace vorn::io {
+
+struct SaveError {
+  // What went wrong, shown as the {error} argument of the save messages.
+  std::string message;
+  // Putting the file in place failed because the target is busy (EBUSY: a mount point or a file
+  // the system itself holds). An open file never blocks a save here.
+  bool file_in_use = false;
+  // The target changed on disk after it was opened; nothing was written over it.
+  bool changed_on_disk = false;
+};
+
+using SaveOutcome = std::expected<void, SaveError>;
+
+// The steps of a save after the drawing is prepared, in the order they run.
+enum class SaveStep : std::uint8_t {
+  CreateTemporary,  // the hidden temporary file is made beside the target
+  Write,            // the drawing is written into it
+  Sync,             // its bytes are made durable
+  ReadBack,         // it is read back and checked (DXF) or read strictly (DWG)
+  CompareStamp,     // the target is compared with the stamp it had when it was opened
+  Backup,           // the old target is copied to its backup
+  Replace,          // the temporary file takes the target's place
+  SyncFolder,       // the folder's entries are made durable
+};
+
+std::string_view save_step_name(SaveStep step);
+
+// Sees each step just before it runs, with the temporary path (empty before it exists). A returned
+// error makes the step fail as if the system had reported it; tests use this to stop a saving
+// program at a step and to inject failures. Unset in the application.
+using SaveObserver = std::function<std::error_code(SaveStep step, const std::filesystem::path& temporary)>;
+
+struct SaveRequest {
+  zaruziru::Document document;  // a private copy: the save changes it and drops it
+  std::filesystem::path target;
+  zaruziru::CadVersion version = zaruziru::CadVersion::AC1032;
+  // The target existed when the save was asked for: only then is a backup made, and only then may
+  // the new file replace a file at the target; otherwise the name must still be free.
+  bool target_existed = false;
+  // The identity the target must still have (none for a new file).
+  std::optional<FileStamp> expected;
+};
+
+// "DWG 兼容性尚未通过验证，禁止覆盖原图。请另存为全新的文件名，或选择 DXF。"
+extern const std::string_view kDwgOverwriteRefused;
+
+// The save. A symbolic link as target is kept: the drawing is saved beside the file it points to.
+SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer = {});
+
+}  // namespace vorn::io

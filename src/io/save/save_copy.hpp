@@ -1,0 +1,18 @@
+#pragma once
+
+// The drawing a save writes is the user's drawing, not what the viewer merged into it to show it:
+// the external references bound at open (their entities under the reference's block record, and the
+// "{reference}|{name}" layers, linetypes and blocks with their entities and draw-order tables) are
+// left out of the save copy, so that opening and saving a drawing never stores its references in it
+// and each later open does not double them. A reference's block record in a drawing file holds no
+// entities of its own; whatever such a record holds was bound.
+
+#include "document/document.hpp"
+
+namespace vorn::io {
+
+// Removes the bound content of every external reference that was bound; references that stayed
+// unbound keep their entries as read.
+void leave_out_bound_references(zaruziru::Document& document);
+
+}  // namespace vorn::io
