@@ -187,8 +187,9 @@ std::string suppress_angular_zeros(std::string text, std::int16_t zero_flags) {
 std::string apply_decimal_separator(std::string text, std::int16_t separator) {
   if (separator < 1 || separator == 46) return text;
   std::string replacement;
-  // A code in the surrogate range names no character: the separator is left out.
-  if (separator < 0xD800 || separator > 0xDFFF) zaruziru::utf8_append(replacement, static_cast<char32_t>(separator));
+  // A signed 16-bit code of 1 to 32767 always names a character: it never reaches the surrogates,
+  // whose would-be codes read as negative and leave the full stop.
+  zaruziru::utf8_append(replacement, static_cast<char32_t>(separator));
   return replace_all(text, ".", replacement);
 }
 

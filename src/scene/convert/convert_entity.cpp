@@ -43,13 +43,23 @@ bool has_content(const WireModel& w) { return !w.points.empty() || !w.fill_tris.
 
 Rgb rgb3(const Rgba& c) { return {c[0], c[1], c[2]}; }
 
+// Each of these notes is written once per run, however many entities meet it.
+void note_once(std::atomic<bool>& noted, const std::string& line) {
+  if (noted.exchange(true)) return;
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 std::atomic<bool> refusal_noted{false};
+std::atomic<bool> visit_budget_noted{false};
 
 void note_refusal(std::string_view block) {
-  if (refusal_noted.exchange(true)) return;
-  const std::string line = "convert: the block \"" + std::string(block) +
-                           "\" contains itself or nests too deeply; it is drawn from the entity's own data\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  note_once(refusal_noted, "convert: the block \"" + std::string(block) +
+                               "\" contains itself or nests too deeply; it is drawn from the entity's own data\n");
+}
+
+void note_visit_budget(std::string_view block) {
+  note_once(visit_budget_noted, "convert: the blocks nested in the block \"" + std::string(block) +
+                                    "\" hold too many entities; the rest of them is left out\n");
 }
 
 // Whether the block of a dimension or table may be walked under these parameters.
@@ -115,15 +125,19 @@ std::vector<WireModel> walk_owner_block(const ConvertParams& params, const zaruz
   ConvertParams nested = params;
   nested.owner_blocks.push_back(std::string(insert.block_name));
   nested.owner_depth = params.owner_depth + 1;
+  std::uint64_t visits = 0;
+  if (!nested.owner_visits) nested.owner_visits = &visits;
   EntityWalkSetup setup;
   setup.document = params.document;
   setup.annotation_scale = params.scale;
   setup.viewport = params.viewport;
   setup.draw_order = params.draw_order;
   setup.visit_budget = params.visit_budget;
+  setup.shared_visits = nested.owner_visits;
   OwnerBlockVisitor visitor{nested, owner, selected, table, {}};
   EntityWalk walk(setup, visitor);
   walk.walk_reference(insert, owner);
+  if (walk.budget_exhausted() && !params.owner_visits) note_visit_budget(insert.block_name);
   return std::move(visitor.out);
 }
 

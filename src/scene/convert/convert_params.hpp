@@ -44,7 +44,13 @@ struct ConvertParams {
   // of a dimension's or table's block visits; past them a reference draws its box instead.
   std::uint64_t point_budget = 20'000'000;
   std::uint64_t instance_budget = 2'000'000;
-  std::uint64_t visit_budget = 2'000'000;
+  // Every entity met below a dimension or table is converted again and its wires pass up through each
+  // enclosing level, so this budget is kept well below the instance budget.
+  std::uint64_t visit_budget = 200'000;
+  // The visits of the dimension and table block walks nested below one top-level conversion, shared
+  // by all of them so that blocks of dimensions holding several dimensions cannot fan out
+  // exponentially; set by the outermost such walk.
+  std::uint64_t* owner_visits = nullptr;
 
   bool is_selected(zaruziru::Handle h) const { return selection && !selection->empty() && selection->contains(h); }
 };

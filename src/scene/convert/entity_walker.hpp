@@ -116,7 +116,7 @@ class EntityWalk {
     for (std::uint32_t row = 0; row < rows; ++row) {
       for (std::uint32_t column = 0; column < columns; ++column) {
         if (exhausted()) return;
-        ++visits_;
+        ++visits();
         EntityWalkContext context;
         context.viewport = parent.viewport;
         context.insert_chain = parent.insert_chain;
@@ -158,10 +158,13 @@ class EntityWalk {
   }
 
  private:
-  bool exhausted() const { return visits_ >= setup_.visit_budget; }
+  std::uint64_t& visits() { return setup_.shared_visits ? *setup_.shared_visits : visits_; }
+  bool exhausted() const {
+    return (setup_.shared_visits ? *setup_.shared_visits : visits_) >= setup_.visit_budget;
+  }
 
   bool visit(const zaruziru::AnyEntity& entity, const EntityWalkContext& context) {
-    ++visits_;
+    ++visits();
     if constexpr (std::is_same_v<decltype(visitor_.visit(entity, context)), bool>) {
       return visitor_.visit(entity, context);
     } else {

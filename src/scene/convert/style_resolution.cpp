@@ -36,7 +36,8 @@ float alpha_from_transparency(std::uint8_t transparency) {
 }
 
 float line_weight_mm_pixels(double millimetres) {
-  // The bounds are the single-precision millimetre values widened to double.
+  // The width is compared in single precision, so that 0.53 mm and 1.06 mm (whose doubles lie just
+  // above the single-precision bounds) fall in their own classes.
   static constexpr std::array<std::pair<float, float>, 11> kClasses{{{0.15f, 1.0f},
                                                                      {0.25f, 2.0f},
                                                                      {0.40f, 3.0f},
@@ -48,8 +49,9 @@ float line_weight_mm_pixels(double millimetres) {
                                                                      {1.40f, 9.0f},
                                                                      {1.58f, 10.0f},
                                                                      {2.00f, 12.0f}}};
+  const auto width = static_cast<float>(millimetres);
   for (const auto& [bound, pixels] : kClasses) {
-    if (millimetres <= static_cast<double>(bound)) return pixels;
+    if (width <= bound) return pixels;
   }
   return 13.0f;
 }

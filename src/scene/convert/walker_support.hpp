@@ -48,6 +48,9 @@ struct EntityWalkSetup {
   // Entities a walk hands to its visitor at most; past it the walk stops (a drawing of deeply nested
   // references would otherwise expand exponentially).
   std::uint64_t visit_budget = 2'000'000;
+  // When set, the visits are counted here across several walks (the walks of dimension and table
+  // blocks nested in one another share one budget); otherwise each walk counts its own.
+  std::uint64_t* shared_visits = nullptr;
 };
 
 // The state one nesting level hands to the next.

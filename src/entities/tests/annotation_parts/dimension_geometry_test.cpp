@@ -272,6 +272,21 @@ TEST(LeaderWires, weights_colours_and_the_hook) {
   const auto& last = wire.points.back();
   EXPECT_LT(last[0], 5.0f);  // the hook runs towards -x
   EXPECT_EQ(last[1], 10.0f);
+
+  // Override weights in hundredths of a millimetre; every standard weight falls in its own class.
+  struct WeightCase {
+    std::int16_t weight;
+    float pixels;
+  };
+  const WeightCase weights[] = {{0, 1}, {15, 1}, {18, 2}, {25, 2}, {35, 3}, {40, 3}, {50, 4}, {53, 4},
+                                {60, 5}, {70, 5}, {80, 6}, {90, 7}, {106, 7}, {120, 8}, {140, 9}, {158, 10},
+                                {200, 12}, {211, 13}, {-1, 2}};
+  for (const auto& c : weights) {
+    leader.common.extra_mut().extended_data =
+        overrides({ExtendedDataValue::string("DSTYLE"), ExtendedDataValue::int16(371), ExtendedDataValue::int16(c.weight)});
+    EXPECT_EQ(dimstyle_override_primitives(leader, document, Handle{1}, false, color, 2.0f, 1.0f).line_weight_px, c.pixels)
+        << c.weight;
+  }
 }
 
 }  // namespace

@@ -104,6 +104,11 @@ std::vector<TextCase> golden_cases() {
   add({.name = "angular no style", .value = 45, .kind = TextCase::Angular, .styled = false, .expected = "45.00\xC2\xB0"});
   add({.name = "grads", .value = 90, .kind = TextCase::Angular, .aunit = 2, .adec = 0, .expected = "100g"});
   add({.name = "radians", .value = 180, .kind = TextCase::Angular, .aunit = 3, .adec = 4, .expected = "3.1416r"});
+  add({.name = "degrees minutes seconds", .value = 30.5125, .kind = TextCase::Angular, .aunit = 1, .adec = 2,
+       .expected = "30\xC2\xB0" "30'45.00" + inch});
+  // Seconds are rounded on their own, so they may show 60.
+  add({.name = "seconds rounded up", .value = 10.9999999, .kind = TextCase::Angular, .aunit = 1, .adec = 2,
+       .expected = "10\xC2\xB0" "59'60.00" + inch});
   add({.name = "radius", .value = 12.5, .kind = TextCase::Radius, .expected = "R12.5"});
   add({.name = "diameter", .value = 25, .kind = TextCase::Diameter, .expected = "\xC3\x98" "25"});
   add({.name = "radius with suffix", .value = 12.5, .kind = TextCase::Radius, .post = "<>mm", .expected = "R12.5mm"});

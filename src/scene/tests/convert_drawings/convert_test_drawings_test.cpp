@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -83,6 +84,38 @@ void keep_common_kinds(std::map<std::string, KindTotals>& a, std::map<std::strin
   std::erase_if(b, [&](const auto& entry) { return !a.contains(entry.first); });
 }
 
+// What is wrong with a primitive as the renderer reads it, or nothing: low parts that do not pair with
+// their high parts, triangle lists that are not whole triangles, points that are neither finite nor
+// a whole run break, and a box turned inside out.
+std::string primitive_fault(const WireModel& wire) {
+  auto points_fault = [](const std::vector<Point3f>& high, const std::vector<Point3f>& low, bool breaks,
+                         const char* what) -> std::string {
+    if (!low.empty() && low.size() != high.size()) return std::string(what) + ": low parts do not pair";
+    for (const auto& p : high) {
+      const bool all_nan = std::isnan(p[0]) && std::isnan(p[1]) && std::isnan(p[2]);
+      if (all_nan && breaks) continue;
+      if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+        return std::string(what) + ": a point that is not finite";
+      }
+    }
+    return {};
+  };
+  for (auto fault : {points_fault(wire.points, wire.points_low, true, "points"),
+                     points_fault(wire.fill_tris, wire.fill_tris_low, false, "fill triangles"),
+                     points_fault(wire.pick_tris, wire.pick_tris_low, false, "pick triangles")}) {
+    if (!fault.empty()) return fault;
+  }
+  if (wire.fill_tris.size() % 3 != 0) return "fill triangles are not whole";
+  if (wire.pick_tris.size() % 3 != 0) return "pick triangles are not whole";
+  const auto& b = wire.aabb;
+  const bool unbounded = std::isinf(b[0]) && std::isinf(b[1]) && std::isinf(b[2]) && std::isinf(b[3]);
+  if (!unbounded && (std::isnan(b[0]) || std::isnan(b[1]) || std::isnan(b[2]) || std::isnan(b[3]))) return "box is NaN";
+  if (!unbounded && (b[0] > b[2] || b[1] > b[3]) && (!wire.points.empty() || !wire.fill_tris.empty())) {
+    return "box turned inside out";
+  }
+  return {};
+}
+
 std::vector<fs::path> every_drawing() {
   std::vector<fs::path> files = zaruziru::test_support::all_dxf_files();
   for (auto& f : zaruziru::test_support::all_dwg_files()) files.push_back(f);
@@ -99,9 +132,11 @@ TEST(ConvertTestDrawings, every_entity_of_every_drawing_converts) {
     ++drawings;
     const auto items = convert_all(*document);
     entities += items.size();
-    for (const auto& list : items) {
-      for (const auto& wire : list) {
-        ASSERT_EQ(wire.points.size(), wire.points_low.size() == 0 ? wire.points.size() : wire.points_low.size()) << file;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      for (const auto& wire : items[i]) {
+        const std::string fault = primitive_fault(wire);
+        ASSERT_TRUE(fault.empty()) << file << " entity " << document->entities[i]->handle().value << " ("
+                                   << zaruziru::entity_kind_name(document->entities[i]->kind()) << "): " << fault;
       }
     }
   }

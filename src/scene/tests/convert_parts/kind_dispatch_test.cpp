@@ -38,8 +38,12 @@ TEST(PointDisplay, point_figures_by_display_mode) {
     EXPECT_EQ(g.key_vertices.size(), 1u) << c.pdmode;
     const auto& points = runs_of(g);
     EXPECT_EQ(points.size(), c.points) << c.pdmode;
-    if (!points.empty()) EXPECT_FALSE(is_run_break(points[0]));
-    if (c.pdmode == 34) EXPECT_TRUE(is_run_break(points[5]));
+    if (!points.empty()) {
+      EXPECT_FALSE(is_run_break(points[0]));
+    }
+    if (c.pdmode == 34) {
+      EXPECT_TRUE(is_run_break(points[5]));
+    }
   }
 }
 

@@ -1,0 +1,277 @@
+// Drawings made to hurt the conversion: blocks that contain themselves through dimensions and
+// tables, references that fan out exponentially, grids of billions of cells, proxy graphics of a
+// million commands and tables of many merged cells. Each must finish quickly, in bounded memory,
+// and still draw something sensible.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../convert_parts/convert_test_support.hpp"
+#include "entities/dimension/dimension_text.hpp"
+#include "entities/records.hpp"
+#include "entities/table/table_layout.hpp"
+#include "scene/convert/convert_entity.hpp"
+#include "scene/convert/proxy_graphics.hpp"
+
+namespace vorn::convert {
+namespace {
+
+using namespace zaruziru;
+using Clock = std::chrono::steady_clock;
+
+// Generous for the sanitizer build on a busy two-core machine; the unmended faults take minutes or
+// never end.
+constexpr auto kTimeLimit = std::chrono::seconds(20);
+
+ConvertParams fault_params(const Document& document) {
+  ConvertParams params;
+  params.document = &document;
+  return params;
+}
+
+std::size_t point_count(const std::vector<WireModel>& items) {
+  std::size_t n = 0;
+  for (const auto& wire : items) n += wire.points.size() + wire.fill_tris.size();
+  return n;
+}
+
+bool all_finite_or_breaks(const std::vector<WireModel>& items) {
+  for (const auto& wire : items) {
+    for (const auto& p : wire.points) {
+      if (std::isnan(p[0]) && std::isnan(p[1]) && std::isnan(p[2])) continue;
+      if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return false;
+    }
+  }
+  return true;
+}
+
+// A block of one diagonal line placed in a square grid.
+Insert cell_grid(Document& document, Handle handle, std::uint16_t cells, double spacing) {
+  test::add_block(document, "CELL");
+  test::add_to_block(document, "CELL", Line({0, 0, 0}, {1, 1, 0}));
+  Insert grid("CELL", {0, 0, 0});
+  grid.set_handle(handle);
+  grid.row_count = cells;
+  grid.column_count = cells;
+  grid.row_spacing = spacing;
+  grid.column_spacing = spacing;
+  return grid;
+}
+
+// Ten blocks, each placing the next ten times: the innermost line would be drawn 10^10 times.
+TEST(CraftedDrawings, exponential_nesting_draws_the_box_of_the_reference) {
+  Document document;
+  const int levels = 10;
+  for (int level = 0; level <= levels; ++level) test::add_block(document, "L" + std::to_string(level));
+  test::add_to_block(document, "L" + std::to_string(levels), Line({0, 0, 0}, {1, 0, 0}));
+  for (int level = 0; level < levels; ++level) {
+    for (int copy = 0; copy < 10; ++copy) {
+      test::add_to_block(document, "L" + std::to_string(level),
+                         Insert("L" + std::to_string(level + 1), {static_cast<double>(copy) * 0.1, 0, 0}));
+    }
+  }
+  Insert top("L0", {0, 0, 0});
+  top.set_handle(Handle{0x77});
+  ConvertParams params = fault_params(document);
+  params.instance_budget = 20'000;  // keeps the sanitizer run short; the rule is the same at two million
+  const auto start = Clock::now();
+  const auto items = convert_entity(params, top);
+  EXPECT_LT(Clock::now() - start, kTimeLimit);
+  ASSERT_FALSE(items.empty());
+  // The box outline (five points) and the insertion marker.
+  EXPECT_EQ(items.front().points.size(), 5u);
+  EXPECT_EQ(items.front().name, "119");
+  EXPECT_NEAR(items.front().points[0][0], 0.0f, 1e-5f);
+  EXPECT_NEAR(items.front().points[2][0], 10.0f, 1e-4f);  // nine levels of 0.9 and the line
+}
+
+// A grid of 65,535 x 65,535 cells keeps its rows, columns and spacing; the budget ends it.
+TEST(CraftedDrawings, a_grid_of_billions_of_cells_draws_its_box) {
+  Document document;
+  const Insert grid = cell_grid(document, Handle{0x78}, 65535, 2.0);
+  ConvertParams params = fault_params(document);
+  params.instance_budget = 20'000;
+  const auto start = Clock::now();
+  const auto items = convert_entity(params, grid);
+  EXPECT_LT(Clock::now() - start, kTimeLimit);
+  ASSERT_FALSE(items.empty());
+  ASSERT_EQ(items.front().points.size(), 5u);
+  EXPECT_NEAR(items.front().points[2][0], 65534.0f * 2.0f + 1.0f, 1.0f);
+  EXPECT_NEAR(items.front().points[2][1], 65534.0f * 2.0f + 1.0f, 1.0f);
+  EXPECT_LT(point_count(items), 100u);
+}
+
+// The first cell lies outside the view; later cells inside it must still be drawn.
+TEST(CraftedDrawings, a_grid_is_culled_by_the_union_of_its_cells) {
+  Document document;
+  const Insert grid = cell_grid(document, Handle{0x79}, 4, 10.0);
+  ConvertParams params = fault_params(document);
+  struct Case {
+    ViewRect view;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {{25, 25, 40, 40}, true},  // the last cell only
+      {{100, 100, 110, 110}, false},
+  };
+  for (const auto& c : cases) {
+    params.view_clip = c.view;
+    const auto items = convert_entity(params, grid);
+    std::size_t lines = 0;
+    for (const auto& wire : items) lines += wire.points.size();
+    EXPECT_EQ(lines > 0, c.drawn) << c.view[0];
+  }
+}
+
+// A dimension whose block holds a dimension whose block holds the first one again, and a chain of
+// forty dimension blocks each holding the next.
+TEST(CraftedDrawings, dimension_blocks_containing_themselves_end) {
+  Document document;
+  test::add_block(document, "*D1");
+  test::add_block(document, "*D2");
+  AlignedDimension first({0, 0, 0}, {1, 0, 0});
+  first.block_name = "*D1";
+  AlignedDimension second({0, 0, 0}, {2, 0, 0});
+  second.block_name = "*D2";
+  test::add_to_block(document, "*D1", Dimension(second));
+  test::add_to_block(document, "*D1", Line({0, 0, 0}, {1, 1, 0}));
+  test::add_to_block(document, "*D2", Dimension(first));
+  test::add_to_block(document, "*D2", Line({0, 0, 0}, {2, 2, 0}));
+
+  const int chain = 40;
+  for (int i = 0; i < chain; ++i) test::add_block(document, "*C" + std::to_string(i));
+  for (int i = 0; i < chain; ++i) {
+    AlignedDimension next({0, 0, 0}, {1, 0, 0});
+    next.block_name = "*C" + std::to_string(i + 1 < chain ? i + 1 : 0);
+    test::add_to_block(document, "*C" + std::to_string(i), Dimension(next));
+    // Two of each, so that drawing a nested block twice would double the lines.
+    test::add_to_block(document, "*C" + std::to_string(i), Dimension(next));
+    test::add_to_block(document, "*C" + std::to_string(i), Line({0, 0, 0}, {1, 0, 0}));
+  }
+  ConvertParams params = fault_params(document);
+  params.visit_budget = 5'000;  // shared by every nested block walk of one conversion
+  const auto start = Clock::now();
+  const auto items = convert_entity(params, Dimension(first));
+  EXPECT_FALSE(items.empty());
+  AlignedDimension top({0, 0, 0}, {1, 0, 0});
+  top.block_name = "*C0";
+  // 2^32 walks without the depth rule and the refusal of repeated names.
+  const auto chained = convert_entity(params, Dimension(top));
+  EXPECT_FALSE(chained.empty());
+  EXPECT_LT(Clock::now() - start, kTimeLimit);
+}
+
+// A table whose block holds the table itself.
+TEST(CraftedDrawings, a_table_block_holding_its_table_ends) {
+  Document document;
+  const Handle block = test::add_block(document, "*T1");
+  TableEntity table({0, 0, 0}, 2, 2);
+  table.owner_block_handle = block;
+  test::add_to_block(document, "*T1", Line({0, 0, 0}, {3, 0, 0}));
+  test::add_to_block(document, "*T1", table);
+  const ConvertParams params = fault_params(document);
+  const auto start = Clock::now();
+  const auto items = convert_entity(params, table);
+  EXPECT_LT(Clock::now() - start, kTimeLimit);
+  EXPECT_FALSE(items.empty());
+}
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void put_f64(std::vector<std::uint8_t>& out, double v) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+}
+
+// A million full-circle arc commands (each 65 points, at most 513 a command): the entity's point
+// budget ends the decoding long before the stream does.
+TEST(CraftedDrawings, proxy_graphics_of_a_million_commands_stop_at_the_budget) {
+  constexpr std::uint32_t commands = kMaxProxyCommands;
+  const std::uint32_t command_size = 8 + 3 * 8 + 8 + 3 * 8 + 3 * 8 + 8;
+  std::vector<std::uint8_t> command;
+  put_u32(command, command_size);
+  put_u32(command, 4);
+  for (double v : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 6.283185307179586}) put_f64(command, v);
+  std::vector<std::uint8_t> bytes;
+  put_u32(bytes, 8 + commands * command_size);
+  put_u32(bytes, commands);
+  bytes.resize(8 + std::size_t{commands} * command_size);
+  for (std::size_t at = 8; at < bytes.size(); at += command_size) std::memcpy(bytes.data() + at, command.data(), command_size);
+  const auto start = Clock::now();
+  const ProxyGraphics graphics = proxy_graphics_primitives(bytes);
+  EXPECT_LT(Clock::now() - start, kTimeLimit);
+  std::size_t points = 0;
+  for (const auto& wire : graphics.wires) points += wire.points.size();
+  EXPECT_GT(points, 0u);
+  EXPECT_LE(points, kProxyPointBudget);
+  EXPECT_LT(graphics.wires.size(), std::size_t{commands});
+
+  // One command more than the limit: nothing at all.
+  std::vector<std::uint8_t> over(8, 0);
+  over[0] = 8;
+  const std::uint32_t too_many = kMaxProxyCommands + 1;
+  std::memcpy(over.data() + 4, &too_many, 4);
+  EXPECT_TRUE(proxy_graphics_primitives(over).wires.empty());
+}
+
+// A table of 300 x 300 cells where every other pair of cells is merged, and rows holding more cells
+// than the table has columns.
+TEST(CraftedDrawings, a_large_merged_table_lays_out_in_linear_time) {
+  constexpr std::size_t n = 300;
+  TableEntity table({0, 0, 0}, n, n);
+  for (std::size_t r = 0; r < n; r += 2) {
+    for (std::size_t c = 0; c + 1 < n; c += 2) {
+      MergedRange range;
+      range.values = {static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r + 1),
+                      static_cast<std::uint32_t>(c + 1)};
+      table.merged_ranges.push_back(range);
+    }
+  }
+  for (auto& row : table.rows) row.cells.resize(n + 7);
+  const auto start = Clock::now();
+  const entities::TableMergeGrid grid(table);
+  EXPECT_EQ(grid.span(0, 0), (std::array<std::size_t, 2>{1, 1}));
+  EXPECT_FALSE(grid.span(1, 1));
+  Document document;
+  (void)entities::table_layout(table, document, 1.0f);
+  const auto items = convert_entity(fault_params(document), table);
+  EXPECT_LT(Clock::now() - start, kTimeLimit);
+  EXPECT_FALSE(items.empty());
+  // Nothing is drawn right of the last column.
+  const float right = static_cast<float>(table.columns.size()) * static_cast<float>(table.columns[0].width);
+  for (const auto& wire : items) {
+    for (const auto& p : wire.points) {
+      if (!std::isnan(p[0])) {
+        EXPECT_LE(p[0], right + 1e-3f);
+      }
+    }
+  }
+  EXPECT_TRUE(all_finite_or_breaks(items));
+}
+
+// Separators that name no character, and decimal counts far outside the usable range.
+TEST(CraftedDrawings, dimension_separators_and_decimals_out_of_range) {
+  struct Case {
+    std::int16_t separator;
+    const char* expected;
+  };
+  // The separator is a signed 16-bit code: what would be the surrogate range reads as negative and
+  // leaves the full stop; the highest code is a three-byte character.
+  const Case cases[] = {{44, "1,5"},  {static_cast<std::int16_t>(0xD800), "1.5"}, {0, "1.5"},
+                        {46, "1.5"},  {32767, "1\xE7\xBF\xBF" "5"},                {-1, "1.5"}};
+  for (const auto& c : cases) EXPECT_EQ(entities::apply_decimal_separator("1.5", c.separator), c.expected) << c.separator;
+  EXPECT_EQ(entities::decimal_places(32767), 16);
+  EXPECT_EQ(entities::decimal_places(-32768), 0);
+  EXPECT_EQ(entities::format_dimension_number(1.0 / 3.0, 2, entities::decimal_places(999), 0, 0).size(), 18u);
+}
+
+}  // namespace
+}  // namespace vorn::convert
