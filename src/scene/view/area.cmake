@@ -30,5 +30,9 @@ if(VORN_TESTS)
     target_sources(scene_view_drawings_tests PRIVATE "${PROJECT_SOURCE_DIR}/src/scene/pipeline/tests/gl/lsan_suppressions.cpp")
     target_compile_definitions(scene_view_drawings_tests PRIVATE VORN_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples"
                                QT_NO_KEYWORDS)
+    # Both runs (the two locales) keep their reference pictures and failed frames in the same folder
+    # beside the program: one at a time.
+    set_tests_properties(scene_view_drawings_tests locale_tr.scene_view_drawings_tests PROPERTIES
+                         RESOURCE_LOCK scene_view_drawings)
   endif()
 endif()
