@@ -16,6 +16,7 @@
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dwg/dwg_writer.hpp"
 #include "io/dxf/writer/dxf_writer.hpp"
+#include "io/save/dangling_owners.hpp"
 #include "io/save/file_replacement.hpp"
 #include "io/save/header_preparation.hpp"
 #include "io/save/save_copy.hpp"
@@ -167,6 +168,7 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
     ensure_dimension_blocks(document);
     times.dimensions = ms_since(start);
   }
+  release_dangling_object_owners(document, dxf);
 
   times.write = Clock::now();
   Temporary temporary;

@@ -49,15 +49,6 @@ std::string bytes_of(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Drawings whose DXF save the read-back check refuses today: the writer leaves a record that names
-// an owner it did not write. The save fails and the user's file stays as it was.
-constexpr std::string_view kRefusedToday =
-    "peer-a/2000/TS1.dwg: DXF XRECORD 所属对象引用无效，原文件未替换\n"
-    "peer-a/2013/Arc.dwg: DXF XRECORD 所属对象引用无效，原文件未替换\n"
-    "peer-a/2013/Line.dwg: DXF XRECORD 所属对象引用无效，原文件未替换\n"
-    "peer-a/2013/RAY.dwg: DXF XRECORD 所属对象引用无效，原文件未替换\n"
-    "peer-a/example_2000.dwg: DXF XRECORD 所属对象引用无效，原文件未替换\n";
-
 class SavedDrawings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,7 +90,9 @@ TEST_F(SavedDrawings, EveryDrawingThatOpensSavesAndReadsBack) {
   EXPECT_GT(saved, 150u);
   std::string list;
   for (const auto& line : refused) list += line + "\n";
-  EXPECT_EQ(list, std::string(kRefusedToday));
+  // Drawings with objects whose owner the file does not hold (extension records of AutoCAD 2013
+  // drawings among them) save too: the owner is let go, the object kept.
+  EXPECT_EQ(list, "");
 
   const auto python = writer_test::python_with_ezdxf(dir_);
   if (!python) GTEST_SKIP() << "python3 with ezdxf is not installed (scripts/setup installs python3-ezdxf)";

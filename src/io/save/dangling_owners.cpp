@@ -1,0 +1,74 @@
+#include "io/save/dangling_owners.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "io/dxf/writer/objects/object_writer.hpp"
+
+namespace vorn::io {
+namespace {
+
+using zaruziru::Handle;
+
+// Every handle the save writes as a record of its own: entities, objects, table objects and their
+// entries, and the BLOCK and ENDBLK records of each block.
+std::unordered_set<std::uint64_t> record_handles(const zaruziru::Document& document, bool dxf) {
+  std::unordered_set<std::uint64_t> handles;
+  handles.reserve(document.entities.size() + document.objects.size() + 64);
+  const auto add = [&](Handle h) {
+    if (!h.is_null()) handles.insert(h.value);
+  };
+  for (const auto& entity : document.entities)
+    if (entity) add(entity->common.handle);
+  for (const auto& [handle, object] : document.objects)
+    if (object && (!dxf || zaruziru::object_has_record(*object))) add(handle);
+  const auto add_table = [&](const auto& table) {
+    add(table.handle);
+    for (const auto& entry : table) add(entry.handle);
+  };
+  add_table(document.layers);
+  add_table(document.linetypes);
+  add_table(document.text_styles);
+  add_table(document.dim_styles);
+  add_table(document.app_ids);
+  add_table(document.views);
+  add_table(document.vports);
+  add_table(document.ucss);
+  add_table(document.viewport_entity_headers);
+  add_table(document.block_records);
+  for (const auto& record : document.block_records) {
+    add(record.block_entity_handle);
+    add(record.end_block_handle);
+  }
+  return handles;
+}
+
+}  // namespace
+
+std::size_t release_dangling_object_owners(zaruziru::Document& document, bool dxf) {
+  const auto handles = record_handles(document, dxf);
+  const auto names_nothing = [&](Handle h) { return !h.is_null() && !handles.contains(h.value); };
+  std::vector<Handle> changed;
+  for (const auto& [handle, object] : document.objects) {
+    if (!object) continue;
+    const bool owner = names_nothing(object->owner_handle);
+    const bool reactor = std::ranges::any_of(object->reactors, names_nothing);
+    if (owner || reactor) changed.push_back(handle);
+  }
+  for (const Handle handle : changed) {
+    zaruziru::CadObject* object = document.get_object_mut(handle);
+    if (!object) continue;
+    if (names_nothing(object->owner_handle)) object->owner_handle = Handle{};
+    std::erase_if(object->reactors, names_nothing);
+  }
+  if (!changed.empty())
+    document.notifications.push(
+        zaruziru::NotificationType::Warning,
+        fmt::format("{} objects named an owner the drawing does not hold; they are saved without it (first {})",
+                    changed.size(), changed.front().to_hex()));
+  return changed.size();
+}
+
+}  // namespace vorn::io

@@ -1,0 +1,76 @@
+// Objects that name an owner or reactor the drawing does not hold are saved without it; objects whose
+// owners exist (objects, entities, table objects and their entries) keep them.
+#include "io/save/dangling_owners.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "entities/records.hpp"
+#include "objects/all_objects.hpp"
+
+namespace vorn::io {
+namespace {
+
+using zaruziru::Document;
+using zaruziru::Handle;
+
+Handle add_xrecord(Document& d, Handle owner, std::vector<Handle> reactors) {
+  zaruziru::XRecord record;
+  record.handle = d.allocate_handle();
+  record.owner_handle = owner;
+  record.reactors = std::move(reactors);
+  const Handle handle = record.handle;
+  d.insert_object(std::move(record));
+  return handle;
+}
+
+TEST(DanglingOwners, OnlyReferencesToMissingRecordsAreLetGo) {
+  Document d = Document::with_version(zaruziru::CadVersion::AC1032);
+  const Handle missing{0xFFFF0};
+  const auto added = d.add_entity(zaruziru::Line({0, 0, 0}, {1, 0, 0}));
+  ASSERT_TRUE(added.has_value());
+  const Handle line_handle = *added;
+  zaruziru::Dictionary dictionary;
+  dictionary.handle = d.allocate_handle();
+  const Handle dictionary_handle = dictionary.handle;
+  d.insert_object(std::move(dictionary));
+  ASSERT_FALSE(d.layers.handle.is_null());
+
+  const Handle orphan = add_xrecord(d, missing, {missing});
+  const Handle half = add_xrecord(d, dictionary_handle, {missing, dictionary_handle});
+  const Handle by_entity = add_xrecord(d, line_handle, {line_handle});
+  const Handle by_table = add_xrecord(d, d.layers.handle, {});
+  const Handle by_entry = add_xrecord(d, d.layers.get("0")->handle, {});
+
+  EXPECT_EQ(release_dangling_object_owners(d, true), 2u);
+  EXPECT_TRUE(d.get_object(orphan)->owner_handle.is_null());
+  EXPECT_TRUE(d.get_object(orphan)->reactors.empty());
+  EXPECT_EQ(d.get_object(half)->owner_handle, dictionary_handle);
+  EXPECT_EQ(d.get_object(half)->reactors, std::vector<Handle>{dictionary_handle});
+  EXPECT_EQ(d.get_object(by_entity)->owner_handle, line_handle);
+  EXPECT_EQ(d.get_object(by_table)->owner_handle, d.layers.handle);
+  EXPECT_EQ(d.get_object(by_entry)->owner_handle, d.layers.get("0")->handle);
+  // A second pass finds nothing left to do.
+  EXPECT_EQ(release_dangling_object_owners(d, true), 0u);
+}
+
+TEST(DanglingOwners, AnOwnerKeptOnlyAsRawBytesIsMissingFromADxfFileOnly) {
+  Document d = Document::with_version(zaruziru::CadVersion::AC1032);
+  zaruziru::UnknownObject raw;
+  raw.handle = d.allocate_handle();
+  raw.form = zaruziru::UnknownObjectForm::Raw;
+  const Handle raw_handle = raw.handle;
+  d.insert_object(std::move(raw));
+  const Handle record = add_xrecord(d, raw_handle, {raw_handle});
+
+  Document for_dwg = d;
+  EXPECT_EQ(release_dangling_object_owners(for_dwg, false), 0u);
+  EXPECT_EQ(for_dwg.get_object(record)->owner_handle, raw_handle);
+  EXPECT_EQ(release_dangling_object_owners(d, true), 1u);
+  EXPECT_TRUE(d.get_object(record)->owner_handle.is_null());
+  EXPECT_TRUE(d.get_object(record)->reactors.empty());
+}
+
+}  // namespace
+}  // namespace vorn::io
