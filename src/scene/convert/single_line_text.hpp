@@ -1,7 +1,7 @@
 #pragma once
 
-// One line of text set in one font: the decoded codes, the stroke and fill geometry, the placement
-// frame of a TEXT entity, and the note for a glyph a font lacks.
+// One line of text set in one font: the stroke and fill geometry and the placement frame of a TEXT
+// entity.
 
 #include <array>
 #include <cstdint>
@@ -12,35 +12,16 @@
 
 #include "document/document.hpp"
 #include "entities/records/texts.hpp"
+#include "entities/text_support/text_glyphs.hpp"
 #include "scene/convert/entity_geometry.hpp"
+#include "scene/text/builtin_fonts.hpp"
 
 namespace vorn::convert {
 
-// One decoded element of single-line text.
-struct TextCode {
-  enum class Kind : std::uint8_t { Char = 0, Space = 1, Placeholder = 2, Decoration = 3 };
-  enum class Line : std::uint8_t { Underline = 0, Overline = 1, StrikeThrough = 2 };
-  enum class Action : std::uint8_t { On = 0, Off = 1, Toggle = 2 };
-
-  Kind kind = Kind::Char;
-  char32_t code_point = 0;  // Char
-  Line line = Line::Underline;
-  Action action = Action::On;
-
-  bool operator==(const TextCode&) const = default;
-};
-
-std::vector<TextCode> decode_text_codes(std::string_view text);
-
-struct TextGlyphGeometry {
-  std::vector<std::vector<TextPoint>> strokes;  // each with at least two points
-  std::vector<TextPoint> triangles;             // three points a triangle
-};
-
-// The glyphs of one line from `origin`; the glyph scale is height / 9.
-TextGlyphGeometry layout_text_glyphs(TextPoint origin, float height, float rotation, float width_factor,
-                                     float oblique, float letter_spacing_scale, std::string_view font_name,
-                                     std::string_view text);
+// One line of text as glyph strokes and fill triangles: the text library's layout serves the
+// conversion too.
+using text::layout_text_glyphs;
+using text::TextGlyphGeometry;
 
 struct TextFrame {
   std::string font_name;
@@ -78,11 +59,6 @@ std::array<double, 2> justified_text_start(std::array<double, 2> insertion, std:
                                            std::string_view text, float height, float rotation, float width_factor,
                                            float oblique);
 
-bool is_builtin_font_name(std::string_view font_name);
-
-// Code points from U+0080 are reported once per (font, code point) on the error stream.
-void warn_missing_glyph(std::string_view font_name, char32_t code_point);
-// The line written for a missing glyph (without its line feed).
-std::string missing_glyph_line(std::string_view font_name, char32_t code_point);
+using text::is_builtin_font_name;
 
 }  // namespace vorn::convert

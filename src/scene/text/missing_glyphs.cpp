@@ -31,10 +31,14 @@ void warn_missing_glyph(std::string_view font_name, std::uint32_t code_point) {
   NameCodeKey key{std::string(font_name), code_point};
   const std::size_t bytes = key.name.size() + 64;
   if (!set.insert_if_absent(std::move(key), true, bytes)) return;
+  const std::string line = missing_glyph_line(font_name, code_point) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+std::string missing_glyph_line(std::string_view font_name, std::uint32_t code_point) {
   std::string ch;
   zaruziru::utf8_append(ch, static_cast<char32_t>(code_point));
-  const std::string line = fmt::format("lff: glyph U+{:04x} ('{}') not found in font '{}'\n", code_point, ch, font_name);
-  std::fputs(line.c_str(), stderr);
+  return fmt::format("lff: glyph U+{:04x} ('{}') not found in font '{}'", code_point, ch, font_name);
 }
 
 }  // namespace vorn::text

@@ -13,20 +13,23 @@
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/text_geometry.hpp"
+#include "scene/text/missing_glyphs.hpp"
+#include "scene/text/text_codes.hpp"
 
 namespace vorn::entities {
 namespace {
 
 using namespace zaruziru;
-using convert::TextCode;
+
+// The kinds of decoded codes, in the order of the token alternatives.
+enum class K : std::size_t { Char, Space, Placeholder, Decoration };
 
 TEST(SingleLineText, decoded_codes) {
   struct Case {
     std::string_view text;
-    std::vector<TextCode::Kind> kinds;
+    std::vector<K> kinds;
     char32_t first = 0;
   };
-  using K = TextCode::Kind;
   const Case cases[] = {
       {"%%176", {K::Char}, U'\u00B0'},
       {"%%999", {K::Char}, U'\u03E7'},
@@ -42,10 +45,10 @@ TEST(SingleLineText, decoded_codes) {
       {"%%1234", {K::Char, K::Char}, U'\u007B'},
   };
   for (const auto& c : cases) {
-    const auto codes = convert::decode_text_codes(c.text);
+    const auto codes = text::decode_text_codes(c.text);
     ASSERT_EQ(codes.size(), c.kinds.size()) << c.text;
-    for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i].kind, c.kinds[i]) << c.text;
-    if (c.first != 0) EXPECT_EQ(codes[0].code_point, c.first) << c.text;
+    for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i].index(), static_cast<std::size_t>(c.kinds[i])) << c.text;
+    if (c.first != 0) EXPECT_EQ(std::get<text::text_token::Char>(codes[0]).code_point, static_cast<std::uint32_t>(c.first)) << c.text;
   }
 }
 
@@ -60,7 +63,7 @@ TEST(SingleLineText, frames_of_text_entities) {
   EXPECT_EQ(frame.width_factor, 0.01f);
   text.generation_flags = 2;  // backward, against a style that is not
   EXPECT_EQ(convert::text_entity_frame(text, document).width_factor, -0.01f);
-  EXPECT_EQ(convert::missing_glyph_line("romans", U'\u4E2D'),
+  EXPECT_EQ(text::missing_glyph_line("romans", 0x4E2D),
             "lff: glyph U+4e2d ('\xE4\xB8\xAD') not found in font 'romans'");
 }
 
