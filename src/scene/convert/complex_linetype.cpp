@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/unicode_text.hpp"
+#include "io/libraries/linetype_library.hpp"
 #include "scene/convert/referenced_paths.hpp"
 #include "scene/convert/text_compare.hpp"
 
@@ -110,15 +111,48 @@ std::optional<ComplexLinetype> complex_linetype_items(const zaruziru::Document& 
 
 std::optional<ComplexLinetype> complex_linetype_by_name(const zaruziru::Document& document, std::string_view name) {
   if (find_linetype(document, name)) return complex_linetype_items(document, name);
-  return builtin_complex_linetype(name);
+  return builtin_complex_linetype(name, &document);
+}
+
+std::optional<ComplexLinetype> builtin_complex_linetype(std::string_view name, const zaruziru::Document* document) {
+  const std::vector<io::LinetypeElement>* elements = io::builtin_linetype(name);
+  if (!elements) return std::nullopt;
+  ComplexLinetype items;
+  items.reserve(elements->size());
+  for (const io::LinetypeElement& element : *elements) {
+    if (const auto* dash = std::get_if<io::LinetypeDash>(&element)) {
+      items.push_back({ComplexLinetypeItem::Dash{dash->length}});
+    } else if (const auto* gap = std::get_if<io::LinetypeGap>(&element)) {
+      items.push_back({ComplexLinetypeItem::Gap{gap->length}});
+    } else if (std::holds_alternative<io::LinetypeDot>(element)) {
+      items.push_back({ComplexLinetypeItem::Dot{}});
+    } else if (const auto* shape = std::get_if<io::LinetypeShape>(&element)) {
+      // The library names its shapes; a shape file the machine lacks leaves the built-in linetype
+      // shapes to draw them.
+      ComplexLinetypeItem::Shape item;
+      item.name = shape->name;
+      if (!shape->shape_file.empty()) {
+        const auto directory = document ? drawing_directory(*document) : std::optional<std::filesystem::path>();
+        if (auto path = resolve_referenced_path(shape->shape_file, directory)) item.font_path = path->string();
+      }
+      item.offset_x = shape->x_offset;
+      item.offset_y = shape->y_offset;
+      item.scale = element_scale(shape->scale);
+      item.rotation = shape->rotation;
+      items.push_back({std::move(item)});
+    } else if (const auto* text = std::get_if<io::LinetypeText>(&element)) {
+      ComplexLinetypeItem::Text item;
+      item.text = text->text;
+      if (document) item.font = resolve_text_style_font(text->style, *document);
+      item.offset_x = text->x_offset;
+      item.offset_y = text->y_offset;
+      item.scale = element_scale(text->scale);
+      item.rotation = text->rotation;
+      items.push_back({std::move(item)});
+    }
+  }
+  return items;
 }
 
 }  // namespace vorn::convert
 
-namespace vorn::convert {
-
-// The drawing's loader keeps no built-in linetype library yet, so a name the drawing does not
-// define is never complex.
-std::optional<ComplexLinetype> builtin_complex_linetype(std::string_view) { return std::nullopt; }
-
-}  // namespace vorn::convert

@@ -59,7 +59,11 @@ using ComplexLinetype = std::vector<ComplexLinetypeItem>;
 std::optional<ComplexLinetype> complex_linetype_by_name(const zaruziru::Document& document, std::string_view name);
 std::optional<ComplexLinetype> complex_linetype_items(const zaruziru::Document& document, std::string_view name);
 std::optional<ComplexLinetype> build_complex_linetype(const zaruziru::Document& document, std::string_view name);
-std::optional<ComplexLinetype> builtin_complex_linetype(std::string_view name);
+// The program's built-in linetype library entry of that name (ASCII case ignored). Text styles and
+// shape files are resolved against the drawing when one is given; without it texts keep the
+// default font.
+std::optional<ComplexLinetype> builtin_complex_linetype(std::string_view name,
+                                                        const zaruziru::Document* document = nullptr);
 
 // The built-in shape names of the standard linetype shapes (numbers 130 to 134), or empty.
 std::string_view builtin_shape_name(std::int32_t number);

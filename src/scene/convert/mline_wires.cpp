@@ -84,7 +84,7 @@ std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruz
       std::optional<ComplexLinetype> items = build_complex_linetype(*request.document, element.linetype);
       bool use = items && holds_text_item(*items);
       if (!items) {
-        items = builtin_complex_linetype(element.linetype);
+        items = builtin_complex_linetype(element.linetype, request.document);
         use = items.has_value();
       }
       if (use) {

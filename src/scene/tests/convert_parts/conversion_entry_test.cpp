@@ -140,6 +140,20 @@ TEST(ConversionEntry, viewport_frames_by_status) {
   EXPECT_EQ(active[0].line_weight_px, 1.5f);
 }
 
+TEST(ConversionEntry, a_library_linetype_the_drawing_lacks_draws_its_text) {
+  Document document;
+  const ConvertParams params = entry_params(document);
+  Line plain({0, 0, 0}, {100, 0, 0});
+  const auto solid = convert_entity(params, plain);
+  ASSERT_EQ(solid.size(), 1u);
+  EXPECT_TRUE(solid[0].text_verts.empty());
+  Line gas = plain;
+  gas.common.linetype = "GAS_LINE";
+  const auto laid = convert_entity(params, gas);
+  ASSERT_GT(laid.size(), 1u);
+  EXPECT_FALSE(laid.back().text_verts.empty());  // the "GAS" labels along the line
+}
+
 TEST(ConversionEntry, small_entities_become_substitutes) {
   Document document;
   ConvertParams params = entry_params(document);

@@ -111,6 +111,33 @@ TEST(ComplexLinetype, shapes_by_number_and_plain_entries) {
   EXPECT_EQ(builtin_shape_name(135), "");
 }
 
+TEST(ComplexLinetype, names_the_drawing_lacks_come_from_the_built_in_library) {
+  Document document;
+  const auto fence = complex_linetype_by_name(document, "fenceline1");
+  ASSERT_TRUE(fence);
+  ASSERT_EQ(fence->size(), 5u);
+  EXPECT_EQ(std::get<ComplexLinetypeItem::Dash>((*fence)[0].value).length, 6.35f);
+  EXPECT_EQ(std::get<ComplexLinetypeItem::Gap>((*fence)[1].value).length, 2.54f);
+  const auto& circle = std::get<ComplexLinetypeItem::Shape>((*fence)[2].value);
+  EXPECT_EQ(circle.name, "CIRC1");
+  EXPECT_EQ(circle.scale, 2.54f);
+  EXPECT_EQ(circle.offset_x, -2.54f);
+  EXPECT_EQ(std::get<ComplexLinetypeItem::Dash>((*fence)[4].value).length, 25.4f);
+
+  const auto gas = complex_linetype_by_name(document, "Gas_Line");
+  ASSERT_TRUE(gas);
+  const auto& label = std::get<ComplexLinetypeItem::Text>((*gas)[2].value);
+  EXPECT_EQ(label.text, "GAS");
+  EXPECT_EQ(label.font.font_name(), resolve_text_style_font("STANDARD", document).font_name());
+  EXPECT_EQ(label.offset_y, -1.27f);
+
+  const auto batting = builtin_complex_linetype("BATTING");
+  ASSERT_TRUE(batting);
+  EXPECT_EQ(std::get<ComplexLinetypeItem::Shape>((*batting)[4].value).rotation, 180.0f);
+  EXPECT_FALSE(complex_linetype_by_name(document, "DASHED"));  // simple library entries are not kept
+  EXPECT_FALSE(builtin_complex_linetype("NO_SUCH_LINETYPE"));
+}
+
 // ---- DGN linestyles ----
 
 // A drawing with a linestyle "RAIL": a compound root holding a stroke pattern, a nested compound and
