@@ -11,6 +11,11 @@ void DrawingViews::reset_for_new_drawing() {
   hover_region.reset();
   active_paper_viewport.reset();
   nav_perf.reset();
+  // The old drawing's preview lists go with it; the generation moves on so no frame reuses them.
+  const std::uint64_t generation = preview.preview_generation;
+  preview = PreviewOverlay{};
+  preview.preview_generation = generation;
+  reset_preview_cache(preview);
   view.extents_cache.reset();
   view.fit_stamp.reset();
   view.bump_generation();

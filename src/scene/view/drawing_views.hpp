@@ -22,6 +22,7 @@
 #include "document/handle.hpp"
 #include "geometry/uniforms.hpp"
 #include "render/wire_gpu.hpp"
+#include "scene/preview/preview_overlay.hpp"
 #include "scene/view/background.hpp"
 #include "scene/view/frame_data.hpp"
 #include "scene/viewport_navigation/view_state.hpp"
@@ -115,6 +116,8 @@ struct DrawingViews {
   float world_per_pixel = 0.0f;
   // The pending navigation timing sample, consumed by the next frame.
   std::optional<NavPerfSample> nav_perf;
+  // What is drawn over the drawing while a panel or a placement mode previews its work.
+  PreviewOverlay preview;
   ViewContentCaches caches;
 
   // Forgets everything cached for the previous drawing; the tiles and the camera stay.

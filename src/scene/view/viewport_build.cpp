@@ -449,15 +449,18 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   // 6. Preview overlays belong to the space the user works in.
   const bool active_space = model_layout || request.paper_sheet != views.active_paper_viewport.has_value();
   vd.annotation_context_wires = empty_wires();
-  vd.preview_text_verts = empty_text_verts();
   if (active_space) {
-    vd.preview_wires = scene.preview_items ? scene.preview_items : empty_wires();
-    vd.preview_hatches = scene.drag_fills ? scene.drag_fills : empty_hatches();
+    PreviewLists preview = active_preview_lists(scene, views.preview, services::text_atlas_generation());
+    vd.preview_wires = std::move(preview.wires);
+    vd.preview_hatches = std::move(preview.fills);
+    vd.preview_text_verts = std::move(preview.glyphs);
+    vd.separate_preview_overlay = preview.separate;
   } else {
     vd.preview_wires = empty_wires();
     vd.preview_hatches = empty_hatches();
+    vd.preview_text_verts = empty_text_verts();
+    vd.separate_preview_overlay = false;
   }
-  vd.separate_preview_overlay = false;
 
   // 7. Camera and uniforms.
   CameraInputs camera_in;

@@ -63,6 +63,8 @@ struct ViewState {
   // The camera change that the hatch level of detail counts from.
   std::optional<std::uint64_t> lod_generation;
   std::optional<std::int64_t> lod_changed_ms;
+  // A preview's say over navigation; none until a preview sets it, dropped when the preview is cleared.
+  std::optional<bool> preview_switch;
 
   std::size_t active_index() const {
     return model_viewports.empty() ? 0 : std::min(active_viewport, model_viewports.size() - 1);
