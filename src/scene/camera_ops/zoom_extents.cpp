@@ -8,6 +8,7 @@
 
 #include "geometry/diagnostic_trace.hpp"
 #include "scene/camera_ops/extents.hpp"
+#include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/layout/space_contents.hpp"
 #include "scene/view/viewport_build.hpp"
@@ -94,6 +95,21 @@ bool zoom_extents(Scene& scene, DrawingViews& views) {
   const auto start = std::chrono::steady_clock::now();
   pull_live_camera(scene, views);
   ViewState& view = views.view;
+  // Model space seen through a paper-space viewport: that viewport is fitted to the model space.
+  if (views.active_paper_viewport) {
+    bool fitted = false;
+    if (const std::optional<std::array<float, 6>> e = scene.model_space_extents()) {
+      FittedBox box{{(*e)[0], (*e)[1], (*e)[2]}, {(*e)[3], (*e)[4], (*e)[5]}};
+      if (box.min == box.max)
+        for (int i = 0; i < 3; ++i) {
+          box.min[i] -= 1.0f;
+          box.max[i] += 1.0f;
+        }
+      fitted = fit_active_paper_viewport(scene, views, box);
+    }
+    diagnostic_trace("DIAG fit_all viewport ms={}", whole_ms(start));
+    return fitted;
+  }
   const bool model_layout = scene.layout_name == kModelLayout;
   if (model_layout && view.extents_cache && view.extents_cache->first == scene.document_stamp) {
     fit_live_camera(scene, views, view.extents_cache->second, view_aspect_ratio(view, scene.layout_name));
