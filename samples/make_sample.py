@@ -51,11 +51,15 @@ def main() -> None:
     pattern.set_pattern_fill("ANSI31", scale=20)
     pattern.paths.add_polyline_path([(6200, 5200), (11600, 5200), (11600, 7600), (6200, 7600)], is_closed=True)
 
-    # Dimensions of the outer walls.
-    dim = msp.add_linear_dim(base=(6000, -800), p1=(0, 0), p2=(12000, 0), dxfattribs={"layer": "DIMS"})
+    # Dimensions of the outer walls. The dimension style's sizes are paper sizes: scaled by 1000 for
+    # this plan in millimetres, its texts stand 250 high like the room names and its ticks 175; the
+    # lengths are written in the drawing units, unscaled.
+    scale = {"dimscale": 1000, "dimlfac": 1}
+    dim = msp.add_linear_dim(base=(6000, -800), p1=(0, 0), p2=(12000, 0), dxfattribs={"layer": "DIMS"},
+                             override=scale)
     dim.render()
     dim = msp.add_linear_dim(base=(12800, 4000), p1=(12000, 0), p2=(12000, 8000), angle=90,
-                             dxfattribs={"layer": "DIMS"})
+                             dxfattribs={"layer": "DIMS"}, override=scale)
     dim.render()
 
     # Title and room names.

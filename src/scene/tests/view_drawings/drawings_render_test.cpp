@@ -135,17 +135,22 @@ struct DrawingCase {
   double min_iou;
 };
 
-// Line drawings at 0.9; drawings with texts (glyph shapes of other fonts) or filled areas at the
-// figure noted.
+// Line drawings at 0.9; drawings with texts (glyph shapes of other fonts) or filled areas a few
+// hundredths below the figure they reach.
 constexpr DrawingCase kDrawings[] = {
     {"peer-b/custom_blocks.dxf", "Model", 0.9},
-    {"peer-a/example_2018.dxf", "Model", 0.6},
-    {"peer-b/text.dxf", "Model", 0.5},
-    // The outlines of these land exactly on the reference's; their areas (hatch fills, wide polyline
-    // and 3-D face fills) are not drawn yet, which leaves the masks this far apart.
-    {"peer-b/hatches_1.dxf", "Model", 0.35},
-    {"peer-b/3dface.dxf", "Model", 0.4},
-    {"peer-b/POLI-ALL210_12.DXF", "Model", 0.12},
+    {"peer-a/example_2018.dxf", "Model", 0.68},
+    {"peer-b/text.dxf", "Model", 0.66},
+    // Solid fills land on the reference's up to the antialiased rim (about 0.97).
+    {"peer-b/hatches_1.dxf", "Model", 0.95},
+    // The faces' labels in another font (about 0.80).
+    {"peer-b/3dface.dxf", "Model", 0.77},
+    // Wide polylines with a thickness along a tilted extrusion: the viewer draws the extruded sides
+    // and top, which the reference leaves out, and meets wide segments without mitre joins where
+    // the reference runs them out to a point (about 0.77).
+    {"peer-b/POLI-ALL210_12.DXF", "Model", 0.73},
+    // The bundled sample, with the texts and ticks of its dimensions (about 0.87).
+    {VORN_SAMPLES_DIR "/sample.dxf", "Model", 0.83},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
@@ -187,8 +192,8 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   RecordProperty("iou", result->output);
   std::printf("%s: %s", c.file, result->output.c_str());
   EXPECT_GE(iou, c.min_iou) << result->output << " (pictures kept in " << out_dir << ")";
-  if (iou >= c.min_iou) {
-    // Only the pictures of a failed comparison are kept.
+  if (iou >= c.min_iou && !std::getenv("VORN_VIEW_DEBUG")) {
+    // Only the pictures of a failed comparison are kept (all of them with VORN_VIEW_DEBUG).
     const std::string stem = drawing.stem().string();
     fs::remove(ppm);
     fs::remove(out_dir / (stem + ".vorn.png"));
