@@ -13,6 +13,14 @@ target_link_libraries(vorn_previewer PUBLIC vorn_viewer vorn_gpu vorn_views_gl v
 # headers in the same unity batches.
 target_compile_definitions(vorn_previewer PUBLIC QT_NO_KEYWORDS)
 
+# Folders of the application that need more (packages, data paths, test programs) say so in a
+# part.cmake of their own.
+file(GLOB vorn_previewer_parts CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*/part.cmake")
+list(SORT vorn_previewer_parts)
+foreach(part_file ${vorn_previewer_parts})
+  include("${part_file}")
+endforeach()
+
 if(VORN_TESTS)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
   # The state and its update without windows.
