@@ -1,0 +1,31 @@
+#include "previewer/templates/marker_templates.hpp"
+
+#include "document/unicode_text.hpp"
+#include "entities/records.hpp"
+
+namespace vorn::previewer::templates {
+
+void import_marker_templates(scene::Scene& scene, const TemplateFolders& folders) {
+  for (const MarkerTemplate& entry : kMarkerTemplates)
+    (void)import_template_blocks(scene, entry.file_name, entry.block_name, folders);
+}
+
+std::set<zaruziru::Handle> collect_attachment_markers(const zaruziru::Document& document) {
+  std::set<zaruziru::Handle> out;
+  for (const auto& entity : document.iter_entities()) {
+    const auto* insert = entity ? entity->get_if<zaruziru::Insert>() : nullptr;
+    if (!insert) continue;
+    bool marker = false;
+    for (const auto& attribute : insert->attributes)
+      if (zaruziru::ascii_iequals(zaruziru::trim_unicode_whitespace(attribute.tag), "url")) {
+        marker = true;
+        break;
+      }
+    if (!marker)
+      marker = zaruziru::find_named_entry(entity->common.extra().extended_data.records, "TVL_ATTACHMENT") != nullptr;
+    if (marker) out.insert(entity->handle());
+  }
+  return out;
+}
+
+}  // namespace vorn::previewer::templates

@@ -1,0 +1,33 @@
+#pragma once
+
+// The blocks the serial and media panels place, brought into every drawing that is installed, and
+// the attachment markers such a drawing already holds.
+
+#include <array>
+#include <set>
+#include <string_view>
+
+#include "previewer/templates/template_import.hpp"
+
+namespace vorn::previewer::templates {
+
+struct MarkerTemplate {
+  std::string_view file_name;
+  std::string_view block_name;
+};
+
+// In the order the installation imports them.
+inline constexpr std::array<MarkerTemplate, 3> kMarkerTemplates{{
+    {"Single.dwg", "Single"},
+    {"TOTALBLK.dwg", "TOTALBLK"},
+    {"Attachment.dwg", "Attachment"},
+}};
+
+// Imports the three marker templates; a missing or unreadable template leaves its block out quietly.
+void import_marker_templates(scene::Scene& scene, const TemplateFolders& folders = default_template_folders());
+
+// The INSERTs that are attachment markers: an attribute tagged "url" (trimmed, any case) or extended
+// data of the application "TVL_ATTACHMENT".
+std::set<zaruziru::Handle> collect_attachment_markers(const zaruziru::Document& document);
+
+}  // namespace vorn::previewer::templates

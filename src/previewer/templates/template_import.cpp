@@ -1,0 +1,233 @@
+#include "previewer/templates/template_import.hpp"
+
+#include <algorithm>
+#include <system_error>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "document/unicode_text.hpp"
+#include "entities/records.hpp"
+#include "io/drawing_read.hpp"
+#include "previewer/templates/block_from_entities.hpp"
+
+#ifndef VORN_TEMPLATE_SOURCE_DIR
+#define VORN_TEMPLATE_SOURCE_DIR ""
+#endif
+
+namespace vorn::previewer::templates {
+namespace {
+
+using zaruziru::AnyEntity;
+using zaruziru::EntityKind;
+using zaruziru::EntityPtr;
+using zaruziru::Handle;
+
+std::optional<std::filesystem::path> executable_folder() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || !self.has_parent_path()) return std::nullopt;
+  return self.parent_path();
+}
+
+bool is_regular(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+bool is_block_frame(const AnyEntity& entity) {
+  return entity.kind() == EntityKind::Block || entity.kind() == EntityKind::BlockEnd;
+}
+
+// Deep copies of the entities a block record owns, in its order, without BLOCK and ENDBLK.
+std::vector<EntityPtr> copy_owned(const zaruziru::Document& source, const zaruziru::BlockRecord& record) {
+  std::vector<EntityPtr> out;
+  out.reserve(record.entity_handles.size());
+  for (Handle h : record.entity_handles) {
+    const AnyEntity* entity = source.get_entity(h);
+    if (!entity || is_block_frame(*entity)) continue;
+    out.push_back(entity->clone());
+  }
+  return out;
+}
+
+const zaruziru::BlockRecord* record_by_handle(const zaruziru::Document& document, Handle h) {
+  for (const auto& record : document.block_records)
+    if (record.handle == h) return &record;
+  return nullptr;
+}
+
+Handle model_space_handle(const zaruziru::Document& source) {
+  // The object map is ordered by handle, so the lowest-handled "Model" layout is taken.
+  for (const auto& [h, object] : source.objects)
+    if (const auto* layout = object->get_if<zaruziru::Layout>(); layout && layout->name == "Model" &&
+                                                                  !layout->block_record.is_null())
+      return layout->block_record;
+  if (const auto* record = source.block_records.get("*Model_Space")) return record->handle;
+  return Handle{};
+}
+
+std::string_view text_style_of(const AnyEntity& entity) {
+  if (const auto* text = entity.get_if<zaruziru::Text>()) return text->style;
+  if (const auto* mtext = entity.get_if<zaruziru::MText>()) return mtext->style;
+  if (const auto* def = entity.get_if<zaruziru::AttributeDefinition>()) return def->style;
+  if (const auto* attribute = entity.get_if<zaruziru::AttributeEntity>()) return attribute->style;
+  return {};
+}
+
+std::string_view dimension_style_of(const AnyEntity& entity) {
+  if (const auto* dimension = entity.get_if<zaruziru::Dimension>()) return dimension->base().style;
+  if (const auto* leader = entity.get_if<zaruziru::Leader>()) return leader->dimension_style;
+  return {};
+}
+
+bool is_builtin_linetype(std::string_view name) {
+  return zaruziru::ascii_iequals(name, "Continuous") || zaruziru::ascii_iequals(name, "ByLayer") ||
+         zaruziru::ascii_iequals(name, "ByBlock");
+}
+
+template <class Entry>
+void copy_entries(const zaruziru::SymbolTable<Entry>& table, const std::set<std::string>& names,
+                  std::vector<Entry>& out) {
+  for (const std::string& name : names)
+    if (const Entry* entry = table.get(name)) out.push_back(*entry);
+}
+
+// A copied entry takes a new handle from the larger seed; both seeds move past it.
+template <class Entry>
+void merge_entries(zaruziru::Document& document, zaruziru::SymbolTable<Entry>& table, std::vector<Entry> entries) {
+  for (Entry& entry : entries) {
+    if (table.contains(entry.name)) continue;
+    const std::uint64_t h = std::max(document.next_handle.value, document.header.handseed.value);
+    entry.handle = Handle{h};
+    document.next_handle = document.header.handseed = Handle{h + 1};
+    (void)table.add(std::move(entry));
+  }
+}
+
+}  // namespace
+
+TemplateFolders default_template_folders() {
+  TemplateFolders out;
+  if (auto folder = executable_folder()) out.folders.push_back(*folder / "Model");
+  if (std::string_view source = VORN_TEMPLATE_SOURCE_DIR; !source.empty()) out.folders.emplace_back(source);
+  return out;
+}
+
+std::optional<std::filesystem::path> template_drawing_path(std::string_view file_name, const TemplateFolders& folders) {
+  const std::filesystem::path name = std::filesystem::u8path(file_name);
+  for (const auto& folder : folders.folders) {
+    if (const auto candidate = folder / name; is_regular(candidate)) return candidate;
+    if (zaruziru::ascii_iequals(name.extension().string(), ".dwg")) {
+      auto twin = folder / name;
+      twin.replace_extension(".dxf");
+      if (is_regular(twin)) return twin;
+    }
+  }
+  return std::nullopt;
+}
+
+std::expected<zaruziru::Document, std::string> read_template_drawing(const std::filesystem::path& path) {
+  auto read = io::read_drawing_quiet(path, {});
+  if (!read) return std::unexpected(std::move(read.error()));
+  return std::move(read->document);
+}
+
+std::vector<EntityPtr> model_space_entities(const zaruziru::Document& source) {
+  const Handle model = model_space_handle(source);
+  if (const auto* record = record_by_handle(source, model)) return copy_owned(source, *record);
+  std::vector<EntityPtr> out;
+  for (const auto& entity : source.iter_entities()) {
+    if (!entity || is_block_frame(*entity)) continue;
+    const Handle owner = entity->common.owner_handle;
+    if (owner.is_null() || owner == model) out.push_back(entity->clone());
+  }
+  return out;
+}
+
+std::optional<TemplateBlock> clone_block_entities(const zaruziru::Document& source, std::string_view name) {
+  const zaruziru::BlockRecord* record = source.block_records.get(name);
+  if (!record) return std::nullopt;
+  if (name.substr(0, 12) == "*Model_Space" || name.substr(0, 12) == "*Paper_Space") return std::nullopt;
+  if (record->is_xref) return std::nullopt;
+  TemplateBlock out;
+  out.name = std::string(name);
+  if (const auto* block = source.get_entity_as<zaruziru::Block>(record->block_entity_handle))
+    out.base_point = block->base_point;
+  out.entities = copy_owned(source, *record);
+  return out;
+}
+
+TemplateDependencies collect_block_references(const zaruziru::Document& source, const std::vector<EntityPtr>& entities) {
+  TemplateDependencies out;
+  std::set<std::string> seen;
+  std::vector<std::string> stack;
+  auto note_inserts = [&](const std::vector<EntityPtr>& list) {
+    for (const auto& entity : list)
+      if (const auto* insert = entity ? entity->get_if<zaruziru::Insert>() : nullptr) {
+        std::string name(insert->block_name);
+        if (seen.insert(name).second) stack.push_back(std::move(name));
+      }
+  };
+  note_inserts(entities);
+  while (!stack.empty()) {
+    const std::string name = std::move(stack.back());
+    stack.pop_back();
+    if (auto block = clone_block_entities(source, name)) {
+      note_inserts(block->entities);
+      out.blocks.push_back(std::move(*block));
+    }
+  }
+
+  std::set<std::string> layers, linetypes, text_styles, dimension_styles;
+  auto note_names = [&](const std::vector<EntityPtr>& list) {
+    for (const auto& entity : list) {
+      if (!entity) continue;
+      if (std::string_view layer = entity->common.layer; !layer.empty()) layers.emplace(layer);
+      if (std::string_view linetype = entity->common.linetype; !linetype.empty() && !is_builtin_linetype(linetype))
+        linetypes.emplace(linetype);
+      if (std::string_view style = text_style_of(*entity); !style.empty()) text_styles.emplace(style);
+      if (std::string_view style = dimension_style_of(*entity); !style.empty()) dimension_styles.emplace(style);
+    }
+  };
+  note_names(entities);
+  for (const auto& block : out.blocks) note_names(block.entities);
+  copy_entries(source.layers, layers, out.layers);
+  copy_entries(source.linetypes, linetypes, out.linetypes);
+  copy_entries(source.text_styles, text_styles, out.text_styles);
+  copy_entries(source.dim_styles, dimension_styles, out.dimension_styles);
+  return out;
+}
+
+std::expected<void, std::string> import_template_document(scene::Scene& scene, const zaruziru::Document& source,
+                                                          std::string_view file_name, std::string_view block_name) {
+  std::vector<EntityPtr> entities = model_space_entities(source);
+  if (entities.empty()) return std::unexpected(fmt::format("Model/{} has no model-space entities", file_name));
+  // Every refusal of the final definition is known before the drawing changes, so that a refused
+  // import leaves no stray layers or nested blocks behind.
+  if (std::string refusal = block_refusal(scene.document, block_name, entities.size()); !refusal.empty())
+    return std::unexpected(std::move(refusal));
+  TemplateDependencies dependencies = collect_block_references(source, entities);
+  zaruziru::Document& document = scene.document;
+  merge_entries(document, document.layers, std::move(dependencies.layers));
+  merge_entries(document, document.linetypes, std::move(dependencies.linetypes));
+  merge_entries(document, document.text_styles, std::move(dependencies.text_styles));
+  merge_entries(document, document.dim_styles, std::move(dependencies.dimension_styles));
+  for (auto& block : dependencies.blocks)
+    define_block_if_missing(scene, block.name, block.base_point, std::move(block.entities));
+  auto made = make_block_from_entities(scene, std::move(entities), block_name, source.header.insbase);
+  if (!made) return std::unexpected(std::move(made.error()));
+  return {};
+}
+
+std::expected<void, std::string> import_template_blocks(scene::Scene& scene, std::string_view file_name,
+                                                        std::string_view block_name, const TemplateFolders& folders) {
+  if (scene.document.block_records.contains(block_name)) return {};
+  const auto path = template_drawing_path(file_name, folders);
+  if (!path) return std::unexpected(fmt::format("missing Model/{}", file_name));
+  auto source = read_template_drawing(*path);
+  if (!source) return std::unexpected(std::move(source.error()));
+  return import_template_document(scene, *source, file_name, block_name);
+}
+
+}  // namespace vorn::previewer::templates
