@@ -1,6 +1,7 @@
 #include <fstream>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "entities/records.hpp"
@@ -52,7 +53,7 @@ std::string dxf(std::string_view entities, std::string_view tables = {}, std::st
 }
 
 std::string line_on(std::string layer, double x) {
-  return pairs({{0, "LINE"}, {8, layer}, {10, std::to_string(x)}, {20, "5"}, {30, "0"}, {11, "20"}, {21, "5"},
+  return pairs({{0, "LINE"}, {8, layer}, {10, fmt::format("{}", x)}, {20, "5"}, {30, "0"}, {11, "20"}, {21, "5"},
                 {31, "0"}});
 }
 
