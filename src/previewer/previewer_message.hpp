@@ -71,6 +71,11 @@ struct SaveOutcome {
   // The failure's text; none for a written and verified file.
   std::optional<std::string> error;
   std::optional<io::FileStamp> stamp;
+  // The target came from the save dialog (and so becomes the drawing's path once saved).
+  bool from_dialog = false;
+  // Why a failed save failed, for the text the user is shown.
+  bool changed_on_disk = false;
+  bool file_in_use = false;
 };
 
 namespace message {

@@ -82,4 +82,16 @@ void save_settings(PreviewerApp&) {}
 
 Task apply_calibration(PreviewerApp&, Size2, float, bool) { return Task::none(); }
 
+Task save_job_task(PreviewerApp&, SaveJobRequest request) {
+  // The safe writer is not part of the program yet: the job fails openly rather than pretend.
+  return Task::background([request = std::move(request)]() -> PreviewerMessage {
+    SaveOutcome outcome;
+    outcome.generation = request.generation;
+    outcome.target = request.target;
+    outcome.error = std::string("saving is not available in this build");
+    outcome.from_dialog = request.from_dialog;
+    return message::SaveFinished{std::move(outcome)};
+  });
+}
+
 }  // namespace vorn::previewer

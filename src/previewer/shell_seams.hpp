@@ -55,6 +55,18 @@ void save_settings(PreviewerApp& app);
 // The true-size view for the drawing area (pick false), or the pick of its anchor point (pick true).
 Task apply_calibration(PreviewerApp& app, Size2 area, float scale_factor, bool pick);
 
+// One save job: the target, the stamp it must still have, whether it exists now, the job's
+// generation and whether the target came from the dialog.
+struct SaveJobRequest {
+  std::filesystem::path target;
+  std::optional<io::FileStamp> expected_stamp;
+  bool target_exists = false;
+  std::uint64_t generation = 0;
+  bool from_dialog = false;
+};
+// The save job on a worker with a copy of the drawing as it is now; it ends with SaveFinished.
+Task save_job_task(PreviewerApp& app, SaveJobRequest request);
+
 // The views of a newly loaded drawing laid out for the drawing area and the window's scale factor.
 void lay_out_loaded_views(PreviewerApp& app, Size2 area, float scale_factor);
 

@@ -70,6 +70,9 @@ struct FileDialog {
   std::string title;
   // Filter lines as the toolkit writes them: "Name (*.a *.b)".
   std::vector<std::string> filters;
+  // A save dialog proposing `proposed`, rather than the open dialog of an existing file.
+  bool save = false;
+  std::filesystem::path proposed;
   std::move_only_function<PreviewerMessage(std::optional<std::filesystem::path>)> answer;
 };
 

@@ -8,6 +8,8 @@
 #include "previewer/named_commands.hpp"
 #include "previewer/settings_commands.hpp"
 #include "previewer/open_flow.hpp"
+#include "previewer/save_commands.hpp"
+#include "previewer/view_commands.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/shell_seams.hpp"
 #include "previewer/window_messages.hpp"
@@ -120,6 +122,11 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
             return help_task(app, m.window, dir ? std::optional(*dir) : std::nullopt);
           },
           [&](message::CursorMoved& m) { return handle_cursor_moved(app, m); },
+          [&](message::ZoomExtents&) { return handle_zoom_extents(app); },
+          [&](message::CanvasScrolled& m) { return handle_canvas_scrolled(app, m); },
+          [&](message::Save& m) { return save_or_save_as(app, m.save_as); },
+          [&](message::SaveTo& m) { return handle_save_to(app, std::move(m)); },
+          [&](message::SaveFinished& m) { return handle_save_finished(app, std::move(m)); },
           [&](message::Cancel&) { return handle_cancel(app); },
           [&](message::Confirm&) { return handle_confirm(app); },
           [&](message::SelectAll&) { return handle_select_all(app); },

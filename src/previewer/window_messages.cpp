@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "previewer/save_commands.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -214,9 +215,9 @@ Task handle_hover_tick(PreviewerApp& app, Clock::time_point now) {
                                              [](const MediaViewer& v) { return v.placement_pending; });
   if (placement_pending || app.autosave_pending) place_media_viewers(app);
   if (app.autosave_pending && !app.save_generation && !app.save_dialog_open) {
-    // Saving in place needs the save commands; without them the request is dropped, as it is for a
-    // drawing that may not be written over.
+    // Only a DXF drawing is saved unasked; any other request is dropped.
     app.autosave_pending = false;
+    if (can_save_in_place_as_dxf(app)) return save_or_save_as(app, false);
   }
   return Task::none();
 }

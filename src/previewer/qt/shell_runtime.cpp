@@ -174,8 +174,14 @@ void ShellRuntime::run(Task task) {
           QStringList filters;
           for (const std::string& f : kind.filters) filters << QString::fromStdString(f);
           dialog->setNameFilters(filters);
-          dialog->setFileMode(QFileDialog::ExistingFile);
-          dialog->setAcceptMode(QFileDialog::AcceptOpen);
+          if (kind.save) {
+            dialog->setFileMode(QFileDialog::AnyFile);
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->selectFile(QString::fromStdString(kind.proposed.string()));
+          } else {
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+          }
           dialog->setAttribute(Qt::WA_DeleteOnClose);
           QObject::connect(dialog, &QFileDialog::finished, this, [this, dialog, answer](int result) {
             std::optional<std::filesystem::path> chosen;

@@ -1,0 +1,163 @@
+#include "previewer/save_commands.hpp"
+
+#include <array>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "io/path_text.hpp"
+#include "io/referenced_paths.hpp"
+#include "io/save/file_replacement.hpp"
+#include "io/save/save_paths.hpp"
+#include "previewer/shell_seams.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+bool is_loaded(const PreviewerApp& app) { return std::holds_alternative<load_status::Loaded>(app.load_status); }
+
+Task error_box(const PreviewerApp& app, std::string text) {
+  return Task{task::NoticeBox{app.ui_text.get("save.dialogTitle"), std::move(text), app.main_hwnd.value_or(0)}};
+}
+
+Task refuse(PreviewerApp& app, std::string text) {
+  app.save_status = SaveStatus::Failed;
+  return error_box(app, std::move(text));
+}
+
+Task refuse_key(PreviewerApp& app, std::string_view key, std::string_view error) {
+  const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"error", error}}};
+  return refuse(app, app.ui_text.format(key, arguments));
+}
+
+// The stem as text, when it has one that is valid UTF-8.
+std::optional<std::string> usable_stem(const std::filesystem::path& path) {
+  const std::u8string stem = path.stem().u8string();
+  if (stem.empty()) return std::nullopt;
+  std::string text(stem.begin(), stem.end());
+  if (io::utf8_lossy(text) != text) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+bool can_save_in_place_as_dxf(const PreviewerApp& app) {
+  return is_loaded(app) && app.document_path && !app.document_recovered && io::is_dxf_path(*app.document_path);
+}
+
+SaveRoute save_target_for_command(const PreviewerApp& app, bool save_as) {
+  if (app.save_generation || app.save_dialog_open) return save_route::Busy{};
+  if (!app.document_path) return save_route::NoPath{};
+  // Only DXF drawings are ever written without asking.
+  if (save_as || app.document_recovered || !io::is_dxf_path(*app.document_path)) return save_route::AskForPath{};
+  return save_route::InPlace{*app.document_path};
+}
+
+std::filesystem::path default_save_name(const std::filesystem::path& path, bool recovered) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const std::string stem = usable_stem(path).value_or("drawing");
+  const std::string_view suffix = recovered ? "_recovered" : "_copy";
+  const std::string_view extension = io::is_dxf_path(path) ? "dxf" : "dwg";
+  return folder / std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(stem.data()), stem.size()) +
+                                        std::u8string(suffix.begin(), suffix.end()) + u8"." +
+                                        std::u8string(extension.begin(), extension.end()));
+}
+
+std::expected<std::optional<io::FileStamp>, std::string> expected_target_stamp(const PreviewerApp& app,
+                                                                                const std::filesystem::path& target) {
+  if (app.document_path && io::paths_refer_to_same_file(*app.document_path, target)) {
+    if (!app.document_file_state) return std::unexpected(std::string("source fingerprint is unavailable"));
+    return app.document_file_state;
+  }
+  std::error_code status_error;
+  const auto status = std::filesystem::status(target, status_error);
+  if (status_error || !std::filesystem::exists(status)) return std::optional<io::FileStamp>{};
+  auto stamp = io::file_stamp(target);
+  if (!stamp) return std::unexpected(fmt::format("{}: {}", io::path_text(target), io::os_error_text(stamp.error())));
+  return std::optional<io::FileStamp>(*stamp);
+}
+
+Task save_or_save_as(PreviewerApp& app, bool save_as) {
+  const auto no_drawing = [&app] { return refuse(app, app.ui_text.get("save.noDrawing")); };
+  if (!is_loaded(app)) return no_drawing();
+  SaveRoute route = save_target_for_command(app, save_as);
+  if (std::holds_alternative<save_route::Busy>(route)) return Task::none();
+  if (std::holds_alternative<save_route::NoPath>(route)) return no_drawing();
+  if (auto* in_place = std::get_if<save_route::InPlace>(&route)) {
+    return save_drawing_ui(app, in_place->path, false);
+  }
+  if (app.save_dialog_open || app.save_generation || !app.document_path) return Task::none();
+  app.save_dialog_open = true;
+  const std::uint64_t generation = app.save_dialog_generation;
+  return Task{task::FileDialog{
+      app.ui_text.get("save.dialogTitle"),
+      {"DWG (*.dwg)", "DXF (*.dxf)"},
+      true,
+      default_save_name(*app.document_path, app.document_recovered),
+      [generation](std::optional<std::filesystem::path> chosen) -> PreviewerMessage {
+        return message::SaveTo{std::move(chosen), generation};
+      }}};
+}
+
+Task handle_save_to(PreviewerApp& app, message::SaveTo to) {
+  // The answer of a dialog opened for an earlier drawing, or of none at all.
+  if (!app.save_dialog_open || to.dialog_generation != app.save_dialog_generation) return Task::none();
+  app.save_dialog_open = false;
+  if (!to.target) {
+    app.save_status.reset();
+    return Task::none();
+  }
+  return save_drawing_ui(app, *to.target, true);
+}
+
+Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, bool from_dialog) {
+  auto expected = expected_target_stamp(app, target);
+  if (!expected) return refuse_key(app, "save.verifyFailed", expected.error());
+  if (app.save_generation) return Task::none();
+  if (app.document_recovered && app.document_path && io::paths_refer_to_same_file(*app.document_path, target)) {
+    return refuse(app, app.ui_text.get("save.recoveryOverwrite"));
+  }
+  app.save_generation_counter += 1;
+  const std::uint64_t generation = app.save_generation_counter;
+  app.save_generation = generation;
+  app.save_status = SaveStatus::Saving;
+  app.saving_revision = SavingRevision{generation, app.edit_revision};
+  std::error_code exists_error;
+  const bool target_exists = std::filesystem::exists(target, exists_error) && !exists_error;
+  return save_job_task(app, SaveJobRequest{target, *expected, target_exists, generation, from_dialog});
+}
+
+Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
+  SaveOutcome& outcome = finished.outcome;
+  // A job of an earlier drawing, or one overtaken by an open: its answer changes nothing.
+  if (!app.save_generation || *app.save_generation != outcome.generation) return Task::none();
+  app.save_generation.reset();
+  const bool success = !outcome.error;
+  if (success) {
+    if (outcome.from_dialog) {
+      app.document_path = outcome.target;
+      app.document_recovered = false;
+    }
+    app.document_file_state = outcome.stamp;
+    // Without a stamp an outside change to the file cannot be noticed, so the next save asks.
+    if (!outcome.stamp) app.document_recovered = true;
+    app.save_status = SaveStatus::Saved;
+  }
+  const std::optional<SavingRevision> saving = std::exchange(app.saving_revision, std::nullopt);
+  if (success && saving && saving->generation == outcome.generation) app.saved_revision = saving->revision;
+  if (success && outcome.from_dialog) {
+    app.scene->drawing_dir = outcome.target.has_parent_path() ? std::optional(outcome.target.parent_path())
+                                                              : std::nullopt;
+    app.load_status = load_status::Loaded{outcome.target};
+    return Task::none();
+  }
+  if (success) return Task::none();
+  const std::string_view key = outcome.changed_on_disk ? "save.externalModified"
+                               : outcome.file_in_use   ? "save.fileInUse"
+                                                       : "save.genericFailed";
+  return refuse_key(app, key, *outcome.error);
+}
+
+}  // namespace vorn::previewer

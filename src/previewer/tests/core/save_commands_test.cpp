@@ -1,0 +1,276 @@
+// Saving from the application: which road SAVE and SAVEAS take and the names the dialog proposes,
+// the dialog's and the job's generations, the checks before anything is written, and the answers
+// of finished jobs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "io/file_identity.hpp"
+#include "previewer/previewer_app.hpp"
+#include "previewer/save_commands.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+PreviewerApp english_app() {
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  settings.language = "en-US";
+  return PreviewerApp::boot_with(settings, std::nullopt).first;
+}
+
+void open_as(PreviewerApp& app, const std::filesystem::path& path, bool recovered = false) {
+  app.load_status = load_status::Loaded{path};
+  app.document_path = path;
+  app.document_recovered = recovered;
+}
+
+std::string notice_text(const Task& task) {
+  const auto* box = std::get_if<task::NoticeBox>(&task.kind);
+  return box ? box->text : std::string("<no box>");
+}
+
+// A folder of its own under the temporary folder, removed at the end.
+struct ScratchFolder {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vorn-save-commands-" + std::to_string(::getpid()));
+  ScratchFolder() { std::filesystem::create_directories(path); }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path file(const char* name) const {
+    std::ofstream(path / name) << "0\nEOF\n";
+    return path / name;
+  }
+};
+
+TEST(SaveRoutes, SaveWritesOnlyDxfInPlaceAndEverythingElseAsksWithAProposedName) {
+  struct Case {
+    const char* name;
+    std::optional<std::filesystem::path> document;
+    bool recovered;
+    bool save_as;
+    bool busy_job;
+    bool busy_dialog;
+    std::size_t route;  // index into SaveRoute
+    std::filesystem::path proposed;
+  };
+  constexpr std::size_t busy = 0, no_path = 1, ask = 2, in_place = 3;
+  const Case cases[] = {
+      {"SAVE on plan.DXF writes in place", "/d/plans/plan.DXF", false, false, false, false, in_place, "/d/plans/plan_copy.dxf"},
+      {"SAVE on plan.dwg asks", "/d/plans/plan.dwg", false, false, false, false, ask, "/d/plans/plan_copy.dwg"},
+      {"SAVE on a file without extension asks", "/d/plans/plan", false, false, false, false, ask, "/d/plans/plan_copy.dwg"},
+      {"SAVE on a recovered plan.dxf asks", "/d/plans/plan.dxf", true, false, false, false, ask, "/d/plans/plan_recovered.dxf"},
+      {"a recovered plan.dwg", "/d/plans/plan.dwg", true, false, false, false, ask, "/d/plans/plan_recovered.dwg"},
+      {"SAVEAS on plan.dxf asks", "/d/plans/plan.dxf", false, true, false, false, ask, "/d/plans/plan_copy.dxf"},
+      {"an empty stem becomes drawing", "/d/plans/", false, true, false, false, ask, "/d/plans/drawing_copy.dwg"},
+      {"a bare name stays in the current folder", "plan.dwg", false, true, false, false, ask, "./plan_copy.dwg"},
+      {"a running job makes both wait", "/d/plans/plan.dxf", false, true, true, false, busy, ""},
+      {"an open dialog makes both wait", "/d/plans/plan.dxf", false, false, false, true, busy, ""},
+      {"no path", std::nullopt, false, false, false, false, no_path, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreviewerApp app = english_app();
+    app.document_path = c.document;
+    app.document_recovered = c.recovered;
+    if (c.busy_job) app.save_generation = 4;
+    app.save_dialog_open = c.busy_dialog;
+    const SaveRoute route = save_target_for_command(app, c.save_as);
+    EXPECT_EQ(route.index(), c.route);
+    if (const auto* place = std::get_if<save_route::InPlace>(&route)) EXPECT_EQ(place->path, *c.document);
+    if (!c.proposed.empty()) EXPECT_EQ(default_save_name(*c.document, c.recovered), c.proposed);
+  }
+}
+
+TEST(SaveRoutes, WithoutAReadyDrawingNeitherCommandShowsTheDialog) {
+  for (const bool save_as : {false, true}) {
+    for (const int state : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "save-as " << save_as << " state " << state);
+      PreviewerApp app = english_app();
+      if (state == 1) app.load_status = load_status::Failed{"bad"};
+      if (state == 2) app.load_status = load_status::Loading{"/d/b.dxf", {}};
+      if (state != 0) app.document_path = "/d/a.dxf";
+      const Task task = app.update(message::Save{save_as});
+      EXPECT_EQ(notice_text(task), "No drawing is ready to save.");
+      EXPECT_EQ(app.save_status, SaveStatus::Failed);
+      EXPECT_FALSE(app.save_dialog_open);
+    }
+  }
+}
+
+TEST(SaveDialog, ProposesTheNameTakesOnlyItsOwnAnswerAndCancellingClearsTheStatus) {
+  PreviewerApp app = english_app();
+  open_as(app, "/d/plans/plan.dwg");
+  app.save_status = SaveStatus::Saved;
+  Task task = app.update(message::Save{false});
+  auto* dialog = std::get_if<task::FileDialog>(&task.kind);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->save);
+  EXPECT_EQ(dialog->title, "Save Drawing As");
+  EXPECT_EQ(dialog->proposed, std::filesystem::path("/d/plans/plan_copy.dwg"));
+  EXPECT_TRUE(app.save_dialog_open);
+  // The dialog is open: both commands wait.
+  EXPECT_TRUE(app.update(message::Save{true}).is_none());
+  // The answer of a dialog of an earlier drawing changes nothing.
+  EXPECT_TRUE(app.update(message::SaveTo{std::nullopt, app.save_dialog_generation + 1}).is_none());
+  EXPECT_TRUE(app.save_dialog_open);
+  EXPECT_EQ(app.save_status, SaveStatus::Saved);
+  // The dialog's own answer: cancelled.
+  std::optional<PreviewerMessage> answer = dialog->answer(std::nullopt);
+  task = app.update(std::move(*answer));
+  EXPECT_TRUE(task.is_none());
+  EXPECT_FALSE(app.save_dialog_open);
+  EXPECT_FALSE(app.save_status.has_value());
+}
+
+TEST(SaveJob, StartsOnceAndTakesOnlyTheLatestJobsAnswer) {
+  ScratchFolder folder;
+  PreviewerApp app = english_app();
+  open_as(app, "/d/plans/plan.dwg");
+  app.edit_revision = 7;
+  ASSERT_FALSE(app.update(message::Save{true}).is_none());
+  const std::filesystem::path target = folder.path / "new.dxf";
+  const Task job = app.update(message::SaveTo{target, app.save_dialog_generation});
+  EXPECT_TRUE(std::holds_alternative<task::Background>(job.kind));
+  ASSERT_EQ(app.save_generation, std::optional<std::uint64_t>(1));
+  EXPECT_EQ(app.save_status, SaveStatus::Saving);
+  ASSERT_TRUE(app.saving_revision);
+  EXPECT_EQ(app.saving_revision->revision, 7u);
+  // A second press while the job runs starts nothing.
+  EXPECT_TRUE(app.update(message::Save{true}).is_none());
+  EXPECT_EQ(app.save_generation_counter, 1u);
+  app.edit_revision = 8;  // an edit made while the job runs is not in the saved file
+
+  // An older job's answer changes nothing, not even the status.
+  SaveOutcome stale{0, target, std::nullopt, std::nullopt, true};
+  EXPECT_TRUE(app.update(message::SaveFinished{stale}).is_none());
+  EXPECT_EQ(app.save_status, SaveStatus::Saving);
+  EXPECT_EQ(app.document_path, std::filesystem::path("/d/plans/plan.dwg"));
+
+  const auto stamp = io::file_stamp(folder.file("new.dxf"));
+  ASSERT_TRUE(stamp);
+  SaveOutcome done{1, target, std::nullopt, *stamp, true};
+  EXPECT_TRUE(app.update(message::SaveFinished{done}).is_none());
+  EXPECT_FALSE(app.save_generation);
+  EXPECT_EQ(app.save_status, SaveStatus::Saved);
+  EXPECT_EQ(app.document_path, target);
+  EXPECT_EQ(app.document_file_state, *stamp);
+  EXPECT_EQ(app.saved_revision, 7u);
+  EXPECT_FALSE(app.saving_revision);
+  ASSERT_TRUE(std::holds_alternative<load_status::Loaded>(app.load_status));
+  EXPECT_EQ(std::get<load_status::Loaded>(app.load_status).path, target);
+  EXPECT_EQ(app.scene->drawing_dir, folder.path);
+  // The new file is a DXF: SAVE now writes it in place.
+  EXPECT_TRUE(std::holds_alternative<save_route::InPlace>(save_target_for_command(app, false)));
+}
+
+TEST(SaveJob, FailedJobsSayWhyAndKeepTheDrawingsFile) {
+  struct Case {
+    const char* name;
+    bool changed_on_disk;
+    bool file_in_use;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"changed by another program", true, false,
+       "The source drawing was changed by another program. It was not overwritten. Use CTRL+SHIFT+S to save a new "
+       "copy.\n\nboom"},
+      {"in use", false, true,
+       "The destination is in use by another program. Close it there, or use CTRL+SHIFT+S to save a new copy.\n\nboom"},
+      {"anything else", false, false, "The drawing could not be saved.\n\nboom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    PreviewerApp app = english_app();
+    const std::filesystem::path file = folder.file("plan.dxf");
+    open_as(app, file);
+    const auto stamp = io::file_stamp(file);
+    ASSERT_TRUE(stamp);
+    app.document_file_state = *stamp;
+    ASSERT_TRUE(std::holds_alternative<task::Background>(app.update(message::Save{false}).kind));
+    SaveOutcome failed{1, file, std::string("boom"), std::nullopt, false, c.changed_on_disk, c.file_in_use};
+    const Task box = app.update(message::SaveFinished{failed});
+    EXPECT_EQ(notice_text(box), c.text);
+    EXPECT_EQ(app.save_status, SaveStatus::Failed);
+    EXPECT_FALSE(app.save_generation);
+    EXPECT_EQ(app.document_path, file);
+    EXPECT_EQ(app.document_file_state, *stamp);
+    EXPECT_FALSE(app.document_recovered);
+    EXPECT_EQ(app.saved_revision, 0u);
+  }
+}
+
+TEST(SaveJob, TargetsThatCannotBeCheckedOrMustNotBeOverwrittenAreRefused) {
+  ScratchFolder folder;
+  const std::filesystem::path own = folder.file("plan.dxf");
+  {
+    // A save whose stamp could not be taken: the next SAVE asks, and saving over the file is refused.
+    PreviewerApp app = english_app();
+    open_as(app, own);
+    app.document_file_state = *io::file_stamp(own);
+    ASSERT_FALSE(app.update(message::Save{false}).is_none());
+    app.update(message::SaveFinished{SaveOutcome{1, own, std::nullopt, std::nullopt, false}});
+    EXPECT_TRUE(app.document_recovered);
+    EXPECT_EQ(app.save_status, SaveStatus::Saved);
+    const Task dialog = app.update(message::Save{false});
+    ASSERT_TRUE(std::holds_alternative<task::FileDialog>(dialog.kind));
+    const Task refused = app.update(message::SaveTo{own, app.save_dialog_generation});
+    EXPECT_EQ(notice_text(refused),
+              "The destination could not be checked safely, so no file was overwritten. Choose another path.\n\n"
+              "source fingerprint is unavailable");
+    EXPECT_EQ(app.save_status, SaveStatus::Failed);
+    EXPECT_FALSE(app.save_generation);
+  }
+  {
+    // A recovered drawing is never written over its own file, but may be saved under another name.
+    PreviewerApp app = english_app();
+    open_as(app, own, true);
+    app.document_file_state = *io::file_stamp(own);
+    ASSERT_FALSE(app.update(message::Save{true}).is_none());
+    const Task refused = app.update(message::SaveTo{own, app.save_dialog_generation});
+    EXPECT_EQ(notice_text(refused), "A recovered drawing cannot overwrite its source. Choose a new DWG/DXF file.");
+    EXPECT_FALSE(app.save_generation);
+    ASSERT_FALSE(app.update(message::Save{true}).is_none());
+    const Task job = app.update(message::SaveTo{folder.path / "plan_recovered.dxf", app.save_dialog_generation});
+    EXPECT_TRUE(std::holds_alternative<task::Background>(job.kind));
+    // A new file has no stamp to keep; an existing one its own.
+    EXPECT_EQ(expected_target_stamp(app, folder.path / "absent.dxf").value(), std::optional<io::FileStamp>{});
+    const std::filesystem::path other = folder.file("other.dxf");
+    EXPECT_EQ(expected_target_stamp(app, other).value(), std::optional<io::FileStamp>(*io::file_stamp(other)));
+  }
+}
+
+TEST(SaveJob, TheDeferredSaveWritesOnlyADxfDrawingInPlace) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool recovered;
+    bool saves;
+  };
+  const Case cases[] = {
+      {"a DXF drawing", "plan.dxf", false, true},
+      {"a DWG drawing", "plan.dwg", false, false},
+      {"a recovered DXF drawing", "plan.dxf", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    PreviewerApp app = english_app();
+    const std::filesystem::path file = folder.file(c.path);
+    open_as(app, file, c.recovered);
+    app.document_file_state = *io::file_stamp(file);
+    app.autosave_pending = true;
+    const Task task = app.update(message::HoverTick{});
+    EXPECT_FALSE(app.autosave_pending);
+    EXPECT_EQ(std::holds_alternative<task::Background>(task.kind), c.saves);
+    EXPECT_EQ(app.save_generation.has_value(), c.saves);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::previewer
