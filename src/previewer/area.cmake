@@ -12,6 +12,9 @@ target_link_libraries(vorn_previewer PUBLIC vorn_viewer vorn_gpu vorn_views_gl v
 # The toolkit's keyword macros (slots, signals, emit) would rewrite names of the document library's
 # headers in the same unity batches.
 target_compile_definitions(vorn_previewer PUBLIC QT_NO_KEYWORDS)
+# Tasks are brace-built records whose fields change as the application grows: a value landing in the
+# wrong field (a function in a flag) must stop the build, not warn.
+target_compile_options(vorn_previewer PRIVATE -Werror=narrowing)
 
 # Folders of the application that need more (packages, data paths, test programs) say so in a
 # part.cmake of their own.

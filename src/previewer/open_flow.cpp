@@ -43,8 +43,9 @@ bool is_openable_drawing(const std::filesystem::path& path) {
 Task handle_open(PreviewerApp& app) {
   if (app.open_dialog_open) return Task::none();
   app.open_dialog_open = true;
-  return Task{task::FileDialog{std::string(kOpenDialogTitle), open_dialog_filters(),
-                               [](std::optional<std::filesystem::path> chosen) -> PreviewerMessage {
+  return Task{task::FileDialog{.title = std::string(kOpenDialogTitle),
+                               .filters = open_dialog_filters(),
+                               .answer = [](std::optional<std::filesystem::path> chosen) -> PreviewerMessage {
                                  message::OpenDialogClosed closed;
                                  if (chosen) {
                                    std::error_code ec;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include "i18n/executable_dir.hpp"
 #include "io/drawing_read.hpp"
@@ -75,7 +78,30 @@ class ShellWindow : public ::testing::Test {
 
   void SetUp() override {
     if (!QApplication::instance()) GTEST_FAIL() << "these tests need an X display (scripts/test starts Xvfb)";
+    // A modal box opened inside a key press runs an event loop of its own that no wait of the test
+    // ever leaves; timers still fire in it, so a box left open this long is closed and the test fails
+    // instead of hanging the run.
+    watchdog_ = std::make_unique<QTimer>();
+    watchdog_->setSingleShot(true);
+    QObject::connect(watchdog_.get(), &QTimer::timeout, [] {
+      while (QWidget* modal = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "a modal window was left open: " << modal->windowTitle().toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+          dialog->reject();
+        } else {
+          modal->close();
+        }
+        QApplication::processEvents();
+        if (QApplication::activeModalWidget() == modal) modal->hide();
+      }
+    });
+    watchdog_->start(90s);
   }
+
+  void TearDown() override { watchdog_.reset(); }
+
+ private:
+  std::unique_ptr<QTimer> watchdog_;
 };
 
 TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
