@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "document/cad_version.hpp"
 #include "io/file_identity.hpp"
 #include "io/open_result.hpp"
 #include "keyboard/key_events.hpp"
@@ -76,6 +77,8 @@ struct SaveOutcome {
   // Why a failed save failed, for the text the user is shown.
   bool changed_on_disk = false;
   bool file_in_use = false;
+  // The format version written.
+  zaruziru::CadVersion version = zaruziru::CadVersion::AC1032;
 };
 
 namespace message {

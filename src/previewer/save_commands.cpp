@@ -1,5 +1,6 @@
 #include "previewer/save_commands.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <system_error>
@@ -11,6 +12,8 @@
 #include "io/referenced_paths.hpp"
 #include "io/save/file_replacement.hpp"
 #include "io/save/save_paths.hpp"
+#include "entities/records.hpp"
+#include "objects/family_objects.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -79,6 +82,40 @@ std::expected<std::optional<io::FileStamp>, std::string> expected_target_stamp(c
   return std::optional<io::FileStamp>(*stamp);
 }
 
+zaruziru::CadVersion save_target_version(const zaruziru::Document& document, bool from_dialog) {
+  using zaruziru::CadVersion;
+  const CadVersion version = document.version;
+  if (from_dialog) return version;
+  const std::optional<CadVersion> source = document.source_version;
+  const bool source_known = source && *source != CadVersion::Unknown;
+  if (version == CadVersion::Unknown) return source_known ? *source : CadVersion::AC1032;
+  if (!source_known) return version;
+  return std::min(version, *source);
+}
+
+std::uint64_t count_discarded_objects(const zaruziru::Document& document, zaruziru::CadVersion version, bool to_dxf) {
+  if (!to_dxf && document.source_version && *document.source_version == version) return 0;
+  // A kept version byte of 255 is no version: such data fits any.
+  const auto version_fits = [version](std::uint8_t kept) {
+    return kept == 255 || kept == static_cast<std::uint8_t>(version);
+  };
+  std::uint64_t count = 0;
+  for (const auto& [handle, object] : document.objects) {
+    const auto* unknown = object ? object->get_if<zaruziru::UnknownObject>() : nullptr;
+    if (!unknown) continue;
+    const bool lost = to_dxf ? unknown->form == zaruziru::UnknownObjectForm::Raw && !unknown->pairs
+                             : !unknown->raw_bytes || !version_fits(unknown->source_version);
+    if (lost) ++count;
+  }
+  for (const zaruziru::EntityPtr& entity : document.entities) {
+    const auto* unknown = entity ? entity->get_if<zaruziru::UnknownEntity>() : nullptr;
+    if (!unknown) continue;
+    const bool lost = to_dxf ? !unknown->raw_pairs : unknown->raw_record.empty() || !version_fits(unknown->further_byte);
+    if (lost) ++count;
+  }
+  return count;
+}
+
 Task save_or_save_as(PreviewerApp& app, bool save_as) {
   const auto no_drawing = [&app] { return refuse(app, app.ui_text.get("save.noDrawing")); };
   if (!is_loaded(app)) return no_drawing();
@@ -92,11 +129,14 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
   app.save_dialog_open = true;
   const std::uint64_t generation = app.save_dialog_generation;
   return Task{task::FileDialog{
-      app.ui_text.get("save.dialogTitle"),
-      {"DWG (*.dwg)", "DXF (*.dxf)"},
-      true,
-      default_save_name(*app.document_path, app.document_recovered),
-      [generation](std::optional<std::filesystem::path> chosen) -> PreviewerMessage {
+      .title = app.ui_text.get("save.dialogTitle"),
+      .filters = {"DWG (*.dwg)", "DXF (*.dxf)"},
+      .save = true,
+      .proposed = default_save_name(*app.document_path, app.document_recovered),
+      .answer = [generation, extension = std::string(io::default_save_extension(
+                                   default_save_name(*app.document_path, app.document_recovered)))](
+                    std::optional<std::filesystem::path> chosen) -> PreviewerMessage {
+        if (chosen) chosen = io::ensure_drawing_extension(*chosen, extension);
         return message::SaveTo{std::move(chosen), generation};
       }}};
 }
@@ -113,6 +153,14 @@ Task handle_save_to(PreviewerApp& app, message::SaveTo to) {
 }
 
 Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, bool from_dialog) {
+  const zaruziru::Document& document = app.scene->document;
+  const zaruziru::CadVersion version = save_target_version(document, from_dialog);
+  const std::uint64_t discarded = count_discarded_objects(document, version, io::is_dxf_path(target));
+  if (discarded > 0) {
+    const std::string count = fmt::format("{}", discarded);
+    const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"count", count}}};
+    return refuse(app, app.ui_text.format("save.lossyBlocked", arguments));
+  }
   auto expected = expected_target_stamp(app, target);
   if (!expected) return refuse_key(app, "save.verifyFailed", expected.error());
   if (app.save_generation) return Task::none();
@@ -126,7 +174,7 @@ Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, boo
   app.saving_revision = SavingRevision{generation, app.edit_revision};
   std::error_code exists_error;
   const bool target_exists = std::filesystem::exists(target, exists_error) && !exists_error;
-  return save_job_task(app, SaveJobRequest{target, *expected, target_exists, generation, from_dialog});
+  return save_job_task(app, SaveJobRequest{target, *expected, target_exists, generation, from_dialog, version});
 }
 
 Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
@@ -148,6 +196,7 @@ Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
   const std::optional<SavingRevision> saving = std::exchange(app.saving_revision, std::nullopt);
   if (success && saving && saving->generation == outcome.generation) app.saved_revision = saving->revision;
   if (success && outcome.from_dialog) {
+    app.scene->document.version = outcome.version;
     app.scene->drawing_dir = outcome.target.has_parent_path() ? std::optional(outcome.target.parent_path())
                                                               : std::nullopt;
     app.load_status = load_status::Loaded{outcome.target};

@@ -5,6 +5,7 @@
 // off the GUI thread with its own copy of the drawing, and its answer is taken only while it is
 // still the latest job. Every refusal and failure is shown in a stay-on-top box.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +36,14 @@ std::filesystem::path default_save_name(const std::filesystem::path& path, bool 
 // text when it cannot be known.
 std::expected<std::optional<io::FileStamp>, std::string> expected_target_stamp(const PreviewerApp& app,
                                                                                 const std::filesystem::path& target);
+
+// The format version a save writes: the drawing's own through the dialog; in place the older of
+// the drawing's and the one its file was read in, so that saving never makes the file newer.
+zaruziru::CadVersion save_target_version(const zaruziru::Document& document, bool from_dialog);
+// The objects and entities of kinds the library does not model that the target could not keep: to
+// DXF those without their DXF pairs, to DWG those without their raw record or with a record of
+// another version. None for a DWG of the version the drawing was read from.
+std::uint64_t count_discarded_objects(const zaruziru::Document& document, zaruziru::CadVersion version, bool to_dxf);
 
 Task save_or_save_as(PreviewerApp& app, bool save_as);
 Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, bool from_dialog);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "io/save/save_task.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
@@ -82,14 +83,30 @@ void save_settings(PreviewerApp&) {}
 
 Task apply_calibration(PreviewerApp&, Size2, float, bool) { return Task::none(); }
 
-Task save_job_task(PreviewerApp&, SaveJobRequest request) {
-  // The safe writer is not part of the program yet: the job fails openly rather than pretend.
-  return Task::background([request = std::move(request)]() -> PreviewerMessage {
+Task save_job_task(PreviewerApp& app, SaveJobRequest request) {
+  // The copy shares the entities with the drawing until one side changes them: cheap here, and the
+  // drawing stays free to edit while the job writes.
+  io::SaveJob job;
+  job.request.document = app.scene->document;
+  job.request.target = request.target;
+  job.request.version = request.version;
+  job.request.target_existed = request.target_exists;
+  job.request.expected = request.expected_stamp;
+  job.generation = request.generation;
+  job.from_dialog = request.from_dialog;
+  return Task::background([job = std::move(job)]() mutable -> PreviewerMessage {
+    io::SaveFinished finished = io::save_drawing_task(std::move(job));
     SaveOutcome outcome;
-    outcome.generation = request.generation;
-    outcome.target = request.target;
-    outcome.error = std::string("saving is not available in this build");
-    outcome.from_dialog = request.from_dialog;
+    outcome.generation = finished.generation;
+    outcome.target = std::move(finished.path);
+    outcome.stamp = finished.stamp;
+    outcome.from_dialog = finished.from_dialog;
+    outcome.version = finished.version;
+    if (!finished.outcome) {
+      outcome.error = std::move(finished.outcome.error().message);
+      outcome.changed_on_disk = finished.outcome.error().changed_on_disk;
+      outcome.file_in_use = finished.outcome.error().file_in_use;
+    }
     return message::SaveFinished{std::move(outcome)};
   });
 }

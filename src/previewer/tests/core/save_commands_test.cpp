@@ -7,9 +7,13 @@
 
 #include <fstream>
 
+#include "entities/records.hpp"
+#include "io/drawing_read.hpp"
 #include "io/file_identity.hpp"
+#include "objects/family_objects.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/save_commands.hpp"
+#include "previewer/task.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -270,6 +274,138 @@ TEST(SaveJob, TheDeferredSaveWritesOnlyADxfDrawingInPlace) {
     EXPECT_EQ(std::holds_alternative<task::Background>(task.kind), c.saves);
     EXPECT_EQ(app.save_generation.has_value(), c.saves);
   }
+}
+
+
+// The job itself: SAVEAS to a new DXF name runs the safe save on a worker with its own copy of the
+// drawing; the answer installs the new file, which reads back with the drawing's entities.
+TEST(SaveJob, TheJobWritesTheDrawingAndItsAnswerInstallsTheNewFile) {
+  ScratchFolder folder;
+  PreviewerApp app = english_app();
+  const std::filesystem::path source = folder.file("plan.dxf");
+  open_as(app, source);
+  app.document_file_state = *io::file_stamp(source);
+  ASSERT_TRUE(app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {3, 4, 0}))));
+  const std::size_t entities = app.scene->document.entity_count();
+  ASSERT_FALSE(app.update(message::Save{true}).is_none());
+  const auto source_stamp = io::file_stamp(source);
+  ASSERT_TRUE(source_stamp);
+  // A second SAVEAS while the dialog is open shows no second dialog.
+  EXPECT_TRUE(app.update(message::Save{true}).is_none());
+  Task job = app.update(message::SaveTo{folder.path / "copy.dxf", app.save_dialog_generation});
+  auto* background = std::get_if<task::Background>(&job.kind);
+  ASSERT_NE(background, nullptr);
+  PreviewerMessage answer = background->work();
+  auto* finished = std::get_if<message::SaveFinished>(&answer);
+  ASSERT_NE(finished, nullptr);
+  EXPECT_FALSE(finished->outcome.error) << *finished->outcome.error;
+  EXPECT_TRUE(finished->outcome.stamp);
+  const std::optional<io::FileStamp> finished_stamp = finished->outcome.stamp;
+  EXPECT_TRUE(app.update(std::move(answer)).is_none());
+  EXPECT_EQ(app.save_status, SaveStatus::Saved);
+  EXPECT_EQ(app.document_path, folder.path / "copy.dxf");
+  const auto read = io::load_drawing_file(folder.path / "copy.dxf", {});
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->document.entity_count(), entities);
+  // The drawing's own file was not touched.
+  EXPECT_EQ(io::file_stamp(source).value(), *source_stamp);
+  EXPECT_EQ(app.document_file_state, finished_stamp);
+}
+
+TEST(SaveDialog, TheChosenNameGetsADrawingExtension) {
+  PreviewerApp app = english_app();
+  open_as(app, "/d/plans/plan.dwg");
+  Task dialog = app.update(message::Save{true});
+  auto* file_dialog = std::get_if<task::FileDialog>(&dialog.kind);
+  ASSERT_NE(file_dialog, nullptr);
+  EXPECT_TRUE(file_dialog->save);
+  const struct {
+    const char* chosen;
+    const char* kept;
+  } cases[] = {{"/d/new", "/d/new.dwg"}, {"/d/new.txt", "/d/new.dwg"}, {"/d/new.DXF", "/d/new.DXF"}, {"/d/new.dwg", "/d/new.dwg"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    PreviewerMessage answer = file_dialog->answer(std::filesystem::path(c.chosen));
+    ASSERT_TRUE(std::holds_alternative<message::SaveTo>(answer));
+    EXPECT_EQ(std::get<message::SaveTo>(answer).target, std::filesystem::path(c.kept));
+  }
+  EXPECT_FALSE(std::get<message::SaveTo>(file_dialog->answer(std::nullopt)).target);
+}
+
+TEST(SaveJob, TheVersionWrittenIsNeverNewerThanTheFileInPlace) {
+  using zaruziru::CadVersion;
+  const struct {
+    CadVersion version;
+    std::optional<CadVersion> source;
+    bool from_dialog;
+    CadVersion written;
+  } cases[] = {
+      {CadVersion::AC1032, std::nullopt, false, CadVersion::AC1032},
+      {CadVersion::AC1032, CadVersion::AC1015, false, CadVersion::AC1015},
+      {CadVersion::AC1015, CadVersion::AC1032, false, CadVersion::AC1015},
+      {CadVersion::AC1032, CadVersion::Unknown, false, CadVersion::AC1032},
+      {CadVersion::Unknown, CadVersion::AC1018, false, CadVersion::AC1018},
+      {CadVersion::Unknown, std::nullopt, false, CadVersion::AC1032},
+      {CadVersion::AC1032, CadVersion::AC1015, true, CadVersion::AC1032},
+      {CadVersion::Unknown, CadVersion::AC1015, true, CadVersion::Unknown},
+  };
+  for (const auto& c : cases) {
+    zaruziru::Document document;
+    document.version = c.version;
+    document.source_version = c.source;
+    EXPECT_EQ(save_target_version(document, c.from_dialog), c.written)
+        << static_cast<int>(c.version) << " " << (c.source ? static_cast<int>(*c.source) : -1) << " " << c.from_dialog;
+  }
+}
+
+TEST(SaveJob, RecordsOfUnmodelledKindsThatTheTargetWouldLoseBlockTheSave) {
+  using zaruziru::CadVersion;
+  zaruziru::Document document;
+  document.version = CadVersion::AC1018;
+  document.source_version = CadVersion::AC1018;
+  // Kept as DXF pairs only; kept as a DWG record of its version only; kept both ways; a DWG record
+  // of no version.
+  zaruziru::UnknownEntity pairs_only("THING");
+  pairs_only.raw_pairs.emplace();
+  zaruziru::UnknownEntity record_only("THING");
+  record_only.raw_record = {1, 2, 3};
+  record_only.further_byte = static_cast<std::uint8_t>(CadVersion::AC1018);
+  zaruziru::UnknownEntity both("THING");
+  both.raw_pairs.emplace();
+  both.raw_record = {1};
+  both.further_byte = 255;
+  for (auto* e : {&pairs_only, &record_only, &both}) ASSERT_TRUE(document.add_entity(*e));
+  zaruziru::UnknownObject object;
+  object.handle = zaruziru::Handle(0x7000);
+  object.type_name = "THING";
+  object.raw_bytes.emplace();
+  object.source_version = static_cast<std::uint8_t>(CadVersion::AC1018);
+  document.insert_object(object);
+  const struct {
+    CadVersion version;
+    bool to_dxf;
+    std::uint64_t lost;
+  } cases[] = {
+      {CadVersion::AC1018, false, 0},  // the drawing's own version keeps everything
+      {CadVersion::AC1018, true, 2},   // the DWG-only entity and the raw object without pairs
+      {CadVersion::AC1032, false, 3},  // the pairs-only entity, and both records of AC1018
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(count_discarded_objects(document, c.version, c.to_dxf), c.lost)
+        << static_cast<int>(c.version) << " dxf " << c.to_dxf;
+  }
+  // SAVE in place of such a DXF drawing is refused with the count and writes nothing.
+  ScratchFolder folder;
+  PreviewerApp app = english_app();
+  const std::filesystem::path file = folder.file("plan.dxf");
+  open_as(app, file);
+  app.document_file_state = *io::file_stamp(file);
+  app.scene->document = document;
+  const Task refused = app.update(message::Save{false});
+  EXPECT_EQ(notice_text(refused),
+            "Save cancelled: this format would discard 2 unsupported object(s). Choose a same-version DWG file.");
+  EXPECT_EQ(app.save_status, SaveStatus::Failed);
+  EXPECT_FALSE(app.save_generation);
 }
 
 }  // namespace
