@@ -12,6 +12,7 @@
 #include "scene/convert/style_resolution.hpp"
 #include "scene/mod/hatch_model.hpp"
 #include "scene/mod/scene_switches.hpp"
+#include "scene/modify/grip_edit.hpp"
 #include "scene/modify/hatch_pattern_list.hpp"
 #include "scene/pick/interaction_index.hpp"
 
@@ -26,9 +27,11 @@ convert::ScaleSelection scale_selection(std::optional<zaruziru::Handle> scale) {
 // Until the glyph atlas is part of the viewer, no conversion rebuilds it.
 std::uint64_t text_atlas_generation() { return 0; }
 
-// The grip edits of each entity kind come with the entity editing of the viewer; until then a grip
-// drag leaves the entity as it is.
-void move_grip(zaruziru::AnyEntity&, std::uint64_t, const GripMove&) {}
+// The move arrives in the entity's own coordinates already: the kind's grip edit takes it as it is.
+void move_grip(zaruziru::AnyEntity& entity, std::uint64_t grip, const GripMove& move) {
+  modify::move_grip(entity, grip,
+                    modify::GripTarget{move.relative, zaruziru::Vector3{move.target[0], move.target[1], move.target[2]}});
+}
 
 bool is_annotative(const zaruziru::Document& document, const zaruziru::AnyEntity& entity) {
   return convert::is_annotative(document, entity);
