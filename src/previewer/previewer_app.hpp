@@ -22,6 +22,7 @@
 #include "keyboard/keyboard_shortcuts.hpp"
 #include "previewer/display_settings.hpp"
 #include "previewer/edit_history.hpp"
+#include "previewer/panels/panels_state.hpp"
 #include "previewer/previewer_message.hpp"
 #include "previewer/task.hpp"
 #include "scene/mod/scene.hpp"
@@ -217,6 +218,9 @@ struct PreviewerApp {
   std::optional<NativeHandle> one_to_one_hwnd;
   // Measurements of the 1:1 panel asked for; answers of older ones are ignored.
   std::uint64_t one_to_one_measure_count = 0;
+
+  // --- Panels: calibration, mosaic, fullscreen -------------------------------------------------
+  PanelsState panels;
 
   // --- Operations --------------------------------------------------------------------------------
   // Builds the state from the settings file, the texts and the shortcut file, with the start-up task.

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the panels keep in the application state beside the shell's own fields: the pending
+// true-size request of an anchor pick, the mosaic saved while one cell is shown alone, the
+// 1:1 window to show again after a pick, the overlay layers to rebuild, the maximise watch and
+// the owner of dialogs.
+
+#include <cstdint>
+#include <optional>
+
+#include "scene/viewport_navigation/view_state.hpp"
+
+namespace vorn::previewer {
+
+// The true-size view height waiting for the anchor the user picks.
+struct PendingOneToOne {
+  float view_height = 0.0f;  // drawing units
+  std::uint16_t units = 0;   // the drawing's insertion-units code
+};
+
+struct PanelsState {
+  std::optional<PendingOneToOne> pending_one_to_one;
+  // The mosaic as it was before one cell was expanded to the whole drawing area.
+  std::optional<scene::MaximizedLayout> expanded_mosaic;
+  // The 1:1 window was hidden for a pick and comes back when the pick ends.
+  bool show_one_to_one_after_pick = false;
+  // Overlay layers of the drawing area (bit n for layer n) whose geometry is built again.
+  std::uint32_t overlay_rebuild = 0;
+  // The main window was maximised at the last check.
+  bool was_maximized = false;
+  // The native window that owns message boxes and dialogs.
+  std::optional<std::uint64_t> dialog_owner;
+};
+
+}  // namespace vorn::previewer
