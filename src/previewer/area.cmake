@@ -28,6 +28,8 @@ if(VORN_TESTS)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
   # The state and its update without windows.
   vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/core" vorn_previewer)
+  # The settings panels, calibration, monitors and fullscreen presets.
+  include("${CMAKE_CURRENT_LIST_DIR}/panels/panels.cmake")
   # The application in a real window under the X display (scripts/test starts Xvfb), and the
   # executable driven from outside.
   vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/window" vorn_previewer Qt6::Test)

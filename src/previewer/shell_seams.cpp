@@ -5,17 +5,22 @@
 #include <utility>
 
 #include "io/save/save_task.hpp"
+#include "previewer/panels/calibration/calibration.hpp"
+#include "previewer/panels/monitors/monitors.hpp"
+#include "previewer/panels/presets/fullscreen_presets.hpp"
+#include "previewer/panels/settings/settings_record.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
 namespace vorn::previewer {
 
 std::vector<MonitorPreset> monitor_presets_text(const i18n::UiText& texts) {
-  const std::array<std::pair<std::string_view, std::string_view>, 1> count{{{"count", "1"}}};
-  return {MonitorPreset{"all", texts.format("monitor.all", count)}};
+  return preset_choices(texts, enumerate_monitors());
 }
 
-std::optional<std::array<int, 4>> monitors_bounding_rect(const MonitorPreset&) { return std::nullopt; }
+std::optional<std::array<int, 4>> monitors_bounding_rect(const MonitorPreset& preset) {
+  return preset_rect(preset.key, enumerate_monitors());
+}
 
 std::vector<std::string> list_serial_ports() { return {}; }
 
@@ -79,9 +84,11 @@ void lay_out_loaded_views(PreviewerApp& app, Size2 area, float) {
   scene::zoom_to_prepared_extents(*app.scene, app.views, app.scene->extents_cache);
 }
 
-void save_settings(PreviewerApp&) {}
+void save_settings(PreviewerApp& app) { save_settings_now(app); }
 
-Task apply_calibration(PreviewerApp&, Size2, float, bool) { return Task::none(); }
+Task apply_calibration(PreviewerApp& app, Size2 area, float scale_factor, bool pick) {
+  return apply_true_size(app, area, scale_factor, pick);
+}
 
 Task save_job_task(PreviewerApp& app, SaveJobRequest request) {
   // The copy shares the entities with the drawing until one side changes them: cheap here, and the
