@@ -8,3 +8,14 @@ foreach(test previewer_core_tests locale_tr.previewer_core_tests)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "LOCALAPPDATA=${CMAKE_CURRENT_BINARY_DIR}/previewer_core_home")
   endif()
 endforeach()
+
+# The fuzz target of the settings reader lives with the viewer's fuzz targets but reads through
+# this library; the targets are made after the areas are read.
+cmake_language(DEFER CALL vorn_link_panels_fuzz_targets)
+function(vorn_link_panels_fuzz_targets)
+  foreach(target fuzz_panels_settings)
+    if(TARGET ${target})
+      target_link_libraries(${target} PRIVATE vorn_previewer)
+    endif()
+  endforeach()
+endfunction()
