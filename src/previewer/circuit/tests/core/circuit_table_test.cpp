@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "previewer/circuit/circuit_table.hpp"
+
+namespace vorn::previewer::circuit {
+namespace {
+
+const TableRow kNine(kCircuitTableColumns.begin(), kCircuitTableColumns.end());
+
+TEST(CircuitTable, SharedPositionsMakeOneCircuit) {
+  // Columns in another order, an alias with blanks around it, and a column of another name.
+  const TableRows sheet{
+      {"备注", "护套1", " 孔1 ", "线号", "护套2", "孔位2", "回路号"},
+      {"a", "X1", "1", "L1", "X2", "1", ""},
+      {"b", "X2", "1", "L2", "X3", "2", ""},
+      {"c", "X9", "9", "L3", "X8", "8", "old"},
+  };
+  const CircuitTableBuild build = build_circuit_table(sheet);
+  EXPECT_EQ(build.circuits, 2u);
+  const TableRows expected{kNine,
+                           {"L1", "L1", "", "", "", "X1", "1", "X2", "1"},
+                           {"L1", "L2", "", "", "", "X2", "1", "X3", "2"},
+                           {"L3", "L3", "", "", "", "X9", "9", "X8", "8"}};
+  EXPECT_EQ(build.table.rows, expected);
+}
+
+TEST(CircuitTable, LaterRowsJoinCircuitsThroughEarlierNames) {
+  // L3 first stands alone, then L4 joins the L1 circuit and L3's; every one ends as L1.
+  TableRows sheet{{"线号", "护套1", "孔位1", "护套2", "孔位2", "回路号"},
+                  {"L1", "A", "1", "", "", ""},
+                  {"L3", "B", "1", "", "", ""},
+                  {"L4", "A", "1", "B", "1", ""},
+                  {"L5", "B", "1", "", "9", ""},
+                  {"", "A", "1", "", "", "keep"},
+                  {"L6"}};
+  EXPECT_EQ(derive_circuits(sheet), 2u);
+  std::vector<std::string> circuits;
+  for (std::size_t i = 1; i < sheet.size(); ++i) circuits.push_back(sheet[i].size() > 5 ? sheet[i][5] : "-");
+  EXPECT_EQ(circuits, (std::vector<std::string>{"L1", "L1", "L1", "L1", "keep", "-"}));
+}
+
+TEST(CircuitTable, HeadersAndOrder) {
+  // Without hole columns there is no derivation; "孔位 1" with a blank inside is no alias.
+  const CircuitTableBuild partial = build_circuit_table({{"线号", "护套1", "孔位 1", "护套2", "孔2", "回路号"},
+                                                         {"L1", "A", "1", "B", "2", "B"},
+                                                         {"L2", "A", "1", "B", "2", "A2"},
+                                                         {"L3", "A", "1", "B", "2", "A"},
+                                                         {"L4", "A", "1", "B", "2", "A"}});
+  EXPECT_EQ(partial.circuits, 0u);
+  std::vector<std::string> order;
+  for (const TableRow& row : partial.table.rows) order.push_back(row[0] + "/" + row[1]);
+  EXPECT_EQ(order, (std::vector<std::string>{"回路号/线号", "A/L3", "A/L4", "A2/L2", "B/L1"}));
+  EXPECT_EQ(partial.table.rows[1][6], "");
+
+  EXPECT_EQ(build_circuit_table({{"线号"}}).table.rows, TableRows{kNine});
+  EXPECT_TRUE(build_circuit_table({}).table.rows.empty());
+}
+
+TEST(CircuitTable, TableOperations) {
+  EXPECT_EQ(path::find_table_column({"x", "孔1"}, "孔位1"), 1u);
+  EXPECT_EQ(path::find_table_column({"x", "\u3000护套1 "}, "护套1"), 1u);
+  EXPECT_FALSE(path::find_table_column({"孔1"}, "孔位2"));
+  TableRows rows{{"h"}, {"10", "a"}, {"9"}, {"10", "b"}, {}};
+  path::sort_table_rows(rows);
+  EXPECT_EQ(rows, (TableRows{{"h"}, {}, {"10", "a"}, {"10", "b"}, {"9"}}));
+  const std::unordered_map<std::string, std::uint64_t> ranks{{"a", 3}, {"b", 1}, {"c", 1}};
+  EXPECT_EQ(path::earliest_by_rank({"x", "y"}, ranks, {7, "s"}), (std::pair<std::uint64_t, std::string>{7, "s"}));
+  EXPECT_EQ(path::earliest_by_rank({"a", "b", "c"}, ranks, {UINT64_MAX, ""}).second, "b");
+  EXPECT_EQ(path::lookup_texts({"a", "q", "b"}, {{"a", "1"}, {"b", "2"}}), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(CircuitTable, SleeveMatchesAndGrid) {
+  const TableRows table{{"回路号", "线号", "护套1", "护套2"},
+                        {"C1", "L1", "S5", "S6"},
+                        {"C2", "L2", "S6", "S7"},
+                        {"C3", "L1", "S6", "-"},
+                        {"C4", "", "S6", "S6"}};
+  EXPECT_EQ(path::match_sleeve_text(table, "S6"),
+            (std::vector<path::SleeveMatch>{{"L1", "C1"}, {"L2", "C2"}}));
+  EXPECT_TRUE(path::match_sleeve_text({{"回路号", "线号", "护套1"}, {"C1", "L1", "S6"}}, "S6").empty());
+  EXPECT_TRUE(path::match_sleeve_text({}, "S6").empty());
+
+  using Offsets = std::vector<std::pair<double, double>>;
+  EXPECT_TRUE(path::grid_offsets(0).empty());
+  EXPECT_EQ(path::grid_offsets(1), (Offsets{{0, 0}}));
+  EXPECT_EQ(path::grid_offsets(2), (Offsets{{0, 0}, {0, -3}}));
+  EXPECT_EQ(path::grid_offsets(5), (Offsets{{0, 0}, {0, -3}, {0, -6}, {10, 0}, {10, -3}}));
+  const Offsets ten = path::grid_offsets(10);
+  EXPECT_EQ(ten[3], (std::pair<double, double>{0, -9}));
+  EXPECT_EQ(ten[4], (std::pair<double, double>{10, 0}));
+  EXPECT_EQ(ten[9], (std::pair<double, double>{20, -3}));
+}
+
+}  // namespace
+}  // namespace vorn::previewer::circuit

@@ -1,0 +1,29 @@
+# Path lines and circuits: the core of both panels lives in src/previewer/path and
+# src/previewer/circuit (plain C++, built into vorn_previewer); the circuit spreadsheet is read with
+# libzip and pugixml.
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VORN_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(pugixml REQUIRED)
+target_link_libraries(vorn_previewer PUBLIC PkgConfig::VORN_LIBZIP pugixml::pugixml)
+
+if(VORN_TESTS)
+  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/core" vorn_previewer)
+  vorn_viewer_test_folder("${PROJECT_SOURCE_DIR}/src/previewer/circuit/tests/core" vorn_previewer)
+endif()
+
+# The fuzz targets of the spreadsheet reader and of the MTEXT plain text are made by src/'s fuzz
+# loop after the area files; they take the two readers' sources themselves, not the whole
+# application library.
+function(vorn_path_fuzz_sources)
+  set(dir "${PROJECT_SOURCE_DIR}/src/previewer")
+  if(TARGET fuzz_circuit_xlsx_sheet)
+    target_sources(fuzz_circuit_xlsx_sheet PRIVATE "${dir}/circuit/xlsx_reader.cpp" "${dir}/circuit/circuit_table.cpp"
+                   "${dir}/path/table_operations.cpp")
+    target_link_libraries(fuzz_circuit_xlsx_sheet PRIVATE PkgConfig::VORN_LIBZIP pugixml::pugixml)
+  endif()
+  if(TARGET fuzz_path_mtext_plain_text)
+    target_sources(fuzz_path_mtext_plain_text PRIVATE "${dir}/path/mtext_plain_text.cpp")
+  endif()
+endfunction()
+cmake_language(DEFER CALL vorn_path_fuzz_sources)

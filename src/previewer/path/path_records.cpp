@@ -1,0 +1,124 @@
+#include "previewer/path/path_records.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "document/unicode_text.hpp"
+#include "entities/records/texts.hpp"
+
+namespace vorn::previewer::path {
+namespace {
+
+void append_record(zaruziru::AnyEntity& entity, std::string_view application, std::string_view value) {
+  zaruziru::ExtendedDataRecord record;
+  record.application_name = std::string(application);
+  record.values.push_back(zaruziru::ExtendedDataValue::string(std::string(value)));
+  entity.common.extra_mut().extended_data.records.push_back(std::move(record));
+}
+
+std::shared_ptr<zaruziru::LwPolyline> two_point_marker(double ax, double ay, double bx, double by, double start_width,
+                                                       double end_width) {
+  auto line = std::make_shared<zaruziru::LwPolyline>();
+  line->common.color = zaruziru::Color::index(2);
+  zaruziru::LwVertex first{ax, ay};
+  first.start_width = start_width;
+  first.end_width = end_width;
+  line->vertices.push_back(first);
+  line->vertices.push_back(zaruziru::LwVertex{bx, by});
+  mark_temp_entity(*line);
+  return line;
+}
+
+}  // namespace
+
+const zaruziru::ExtendedDataRecord* find_application_record(const zaruziru::AnyEntity& entity, std::string_view name) {
+  return entity.common.extra().extended_data.find(name);
+}
+
+bool has_path_record(const zaruziru::AnyEntity& entity) {
+  return find_application_record(entity, kPathApplication) != nullptr;
+}
+
+bool has_temp_record(const zaruziru::AnyEntity& entity) {
+  for (const auto& record : entity.common.extra().extended_data.records)
+    if (zaruziru::ascii_iequals(record.application_name, kTempApplication)) return true;
+  return false;
+}
+
+void tag_path_xdata(zaruziru::AnyEntity& entity) { append_record(entity, kPathApplication, kPathValue); }
+
+void mark_temp_entity(zaruziru::AnyEntity& entity) { append_record(entity, kTempApplication, kTempValue); }
+
+std::shared_ptr<zaruziru::LwPolyline> temp_path_polyline(double x, double y) {
+  return two_point_marker(x - 5.0, y - 5.0, x, y, 3.0, 0.0001);
+}
+
+std::shared_ptr<zaruziru::LwPolyline> temp_link_arrow(double ax, double ay, double bx, double by) {
+  return two_point_marker(ax, ay, bx, by, 1.0, 0.001);
+}
+
+double path_line_weight(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value))
+    return 0.0;
+  return value < 0.0 ? 0.0 : value;
+}
+
+std::shared_ptr<zaruziru::LwPolyline> make_path_polyline(const std::vector<std::array<double, 3>>& points,
+                                                         const std::vector<double>& bulges, double width) {
+  auto line = std::make_shared<zaruziru::LwPolyline>();
+  line->common.color = zaruziru::Color::rgb(255, 0, 0);
+  line->constant_width = width;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    zaruziru::LwVertex vertex{points[i][0], points[i][1]};
+    vertex.start_width = width;
+    vertex.end_width = width;
+    if (i < bulges.size() && i + 1 < points.size()) vertex.bulge = bulges[i];
+    line->vertices.push_back(vertex);
+  }
+  tag_path_xdata(*line);
+  return line;
+}
+
+const zaruziru::AttributeEntity* find_attribute(const zaruziru::Insert& insert, std::string_view tag) {
+  for (const auto& attribute : insert.attributes)
+    if (zaruziru::ascii_iequals(attribute.tag, tag)) return &attribute;
+  return nullptr;
+}
+
+zaruziru::AttributeEntity* find_attribute(zaruziru::Insert& insert, std::string_view tag) {
+  for (auto& attribute : insert.attributes)
+    if (zaruziru::ascii_iequals(attribute.tag, tag)) return &attribute;
+  return nullptr;
+}
+
+bool is_path_entity(const zaruziru::AnyEntity* entity) {
+  if (!entity || !has_path_record(*entity)) return false;
+  if (entity->kind() == zaruziru::EntityKind::LwPolyline) return true;
+  const auto* insert = entity->get_if<zaruziru::Insert>();
+  return insert && find_attribute(*insert, kTagLineNumber) && find_attribute(*insert, kTagBranchHandle);
+}
+
+std::vector<const zaruziru::AttributeDefinition*> block_attribute_definitions(const zaruziru::Document& document,
+                                                                              std::string_view block_name) {
+  std::vector<const zaruziru::AttributeDefinition*> definitions;
+  const zaruziru::BlockRecord* record = document.block_records.get(block_name);
+  if (!record) return definitions;
+  for (zaruziru::Handle h : record->entity_handles)
+    if (const auto* def = document.get_entity_as<zaruziru::AttributeDefinition>(h)) definitions.push_back(def);
+  return definitions;
+}
+
+bool has_line_number_block(const zaruziru::Document& document) {
+  const auto definitions = block_attribute_definitions(document, kLineNumberBlock);
+  for (std::string_view tag : kLineNumberTags) {
+    bool found = false;
+    for (const auto* def : definitions) found = found || zaruziru::ascii_iequals(def->tag, tag);
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace vorn::previewer::path

@@ -1,0 +1,100 @@
+#include "previewer/path/table_operations.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include "document/unicode_text.hpp"
+
+namespace vorn::previewer::path {
+
+std::optional<std::size_t> find_table_column(const TableRow& header, std::string_view name) {
+  std::vector<std::string_view> candidates{name};
+  if (name == "孔位1") candidates.push_back("孔1");
+  if (name == "孔位2") candidates.push_back("孔2");
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string_view cell = zaruziru::trim_unicode_whitespace(header[i]);
+    for (std::string_view candidate : candidates)
+      if (cell == candidate) return i;
+  }
+  return std::nullopt;
+}
+
+TableRows project_table_rows(const TableRows& rows, const std::vector<std::optional<std::size_t>>& columns) {
+  TableRows out;
+  out.reserve(rows.size());
+  for (const TableRow& row : rows) {
+    TableRow projected;
+    projected.reserve(columns.size());
+    for (const auto& column : columns)
+      projected.push_back(column && *column < row.size() ? row[*column] : std::string());
+    out.push_back(std::move(projected));
+  }
+  return out;
+}
+
+void sort_table_rows(TableRows& rows) {
+  if (rows.size() <= 2) return;
+  static const std::string empty;
+  const auto first = [](const TableRow& row) -> const std::string& { return row.empty() ? empty : row.front(); };
+  std::stable_sort(rows.begin() + 1, rows.end(),
+                   [&](const TableRow& a, const TableRow& b) { return first(a) < first(b); });
+}
+
+std::vector<std::string> lookup_texts(const std::vector<std::string>& texts,
+                                      const std::unordered_map<std::string, std::string>& map) {
+  std::vector<std::string> out;
+  for (const std::string& text : texts)
+    if (const auto it = map.find(text); it != map.end()) out.push_back(it->second);
+  return out;
+}
+
+std::pair<std::uint64_t, std::string> earliest_by_rank(const std::vector<std::string>& texts,
+                                                       const std::unordered_map<std::string, std::uint64_t>& ranks,
+                                                       std::pair<std::uint64_t, std::string> start) {
+  for (const std::string& text : texts) {
+    const auto it = ranks.find(text);
+    const std::uint64_t rank = it == ranks.end() ? std::numeric_limits<std::uint64_t>::max() : it->second;
+    if (rank < start.first) start = {rank, text};
+  }
+  return start;
+}
+
+std::vector<SleeveMatch> match_sleeve_text(const TableRows& table, std::string_view sleeve) {
+  std::vector<SleeveMatch> matches;
+  if (table.empty() || table.front().empty()) return matches;
+  const TableRow& header = table.front();
+  const auto column = [&](std::string_view name) -> std::optional<std::size_t> {
+    const auto it = std::find(header.begin(), header.end(), name);
+    if (it == header.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - header.begin());
+  };
+  const auto sleeve1 = column("护套1"), sleeve2 = column("护套2"), line = column("线号"), circuit = column("回路号");
+  if (!sleeve1 || !sleeve2 || !line || !circuit) return matches;
+  static const std::string empty;
+  std::unordered_set<std::string> seen;
+  for (std::size_t r = 1; r < table.size(); ++r) {
+    const TableRow& row = table[r];
+    const auto cell = [&](std::size_t c) -> const std::string& { return c < row.size() ? row[c] : empty; };
+    if (*line >= row.size() || row[*line].empty()) continue;
+    if (sleeve != cell(*sleeve1) && sleeve != cell(*sleeve2)) continue;
+    if (!seen.insert(row[*line]).second) continue;
+    matches.push_back({row[*line], cell(*circuit)});
+  }
+  return matches;
+}
+
+std::vector<std::pair<double, double>> grid_offsets(std::size_t n) {
+  std::vector<std::pair<double, double>> offsets;
+  if (n == 0) return offsets;
+  const double root = std::ceil(std::sqrt(static_cast<double>(n)));
+  const std::size_t m = root >= 1.8446744073709552e19 ? std::numeric_limits<std::size_t>::max()
+                                                       : std::max<std::size_t>(1, static_cast<std::size_t>(root));
+  offsets.reserve(n);
+  for (std::size_t k = 0; k < n; ++k)
+    offsets.emplace_back(10.0 * static_cast<double>(k / m), -3.0 * static_cast<double>(k % m));
+  return offsets;
+}
+
+}  // namespace vorn::previewer::path
