@@ -82,6 +82,8 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
   const auto after = count_kinds(r.document.entities, entity_name);
   for (const auto& [kind, n] : before) {
     if (notes.find(kind + " entities") != std::string::npos) continue;
+    // Records kept as read go back only into a file of their own version.
+    if (kind == "UnknownEntity" && notes.find("has no record for this version") != std::string::npos) continue;
     const std::size_t back = after.contains(kind) ? after.at(kind) : 0;
     if (shared_handles) EXPECT_LE(back, n) << kind;
     else EXPECT_EQ(back, n) << kind;
@@ -97,6 +99,9 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
     if (notes.find(kind + " objects") != std::string::npos || notes.find("without its class") != std::string::npos)
       continue;
     if (!styles_written && (kind == "VisualStyle" || kind == "Material")) continue;
+    if (kind == "UnknownObject" && (notes.find("kept from another version") != std::string::npos ||
+                                    notes.find("kept as read from AC1024 or later") != std::string::npos))
+      continue;
     const std::size_t back = objects_after.contains(kind) ? objects_after.at(kind) : 0;
     EXPECT_EQ(back, n) << kind;
   }

@@ -48,7 +48,7 @@ inline std::vector<std::string> fault_notes(const RoundTrip& r) {
   static constexpr std::string_view kInformational[] = {
       "[Warning] Reading DWG file version", "AC18 inner header", "AC15 file header:", "Read ",
       "AC1021 header:", "AC1021 Header CRC-64 extracted", "AC1021 CRC Seeds", "AC1021 Pages Map CRC",
-      "AC1021 Sections Map CRC", "[Warning]   Section '"};
+      "AC1021 Sections Map CRC", "[Warning]   Section '", "AcDs: attached"};
   std::vector<std::string> faults;
   for (const std::string& n : r.read_notes) {
     const bool informational = std::any_of(std::begin(kInformational), std::end(kInformational),
@@ -56,6 +56,12 @@ inline std::vector<std::string> fault_notes(const RoundTrip& r) {
     if (!informational) faults.push_back(n);
   }
   return faults;
+}
+
+// No read fault and every check value of the written file right.
+inline void expect_clean_read(const RoundTrip& r, const std::vector<std::string>& checksum_faults) {
+  for (const auto& n : fault_notes(r)) ADD_FAILURE() << n;
+  for (const auto& fault : checksum_faults) ADD_FAILURE() << fault;
 }
 
 }  // namespace zaruziru::test_support

@@ -13,6 +13,9 @@
 #include "io/dwg/dwg_stream_writers/object_writer/leader_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/hatch_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/image_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/view_light_records.hpp"
 #include "entities/records/planar.hpp"
 #include "entities/records/texts.hpp"
 
@@ -28,6 +31,8 @@ constexpr std::uint16_t kEllipseType = 35;
 constexpr std::uint16_t kRayType = 40;
 constexpr std::uint16_t kXLineType = 41;
 constexpr std::uint16_t kLwPolylineType = 77;
+constexpr std::uint16_t kOle2FrameType = 74;
+constexpr std::uint16_t kSeqendType = 6;
 
 // LWPOLYLINE flag bits.
 constexpr std::uint16_t kLwClosed = 512;
@@ -190,12 +195,43 @@ std::string_view entity_class_name(const AnyEntity& entity) {
     case EntityKind::TableEntity:
     case EntityKind::Helix:
     case EntityKind::Light:
-    case EntityKind::SectionLine: return entity.entity_type();
+    case EntityKind::SectionLine:
+    case EntityKind::DrawingView: return entity.entity_type();
+    case EntityKind::ExtendedEntity: {
+      // Proxies and payload carriers have fixed type codes; the others are numbered by their class.
+      const ExtendedEntity& x = *entity.get_if<ExtendedEntity>();
+      if (std::holds_alternative<ProxyEntityData>(x.data)) return {};
+      if (const auto* registered = std::get_if<RegisteredClassData>(&x.data))
+        return registered->payload.entries.empty() ? std::string_view(registered->payload.first_name) : std::string_view{};
+      return std::holds_alternative<FormatData>(x.data) ? x.class_name() : std::string_view{};
+    }
     case EntityKind::Dimension: {
       const auto index = entity.get_if<Dimension>()->data.index();
       return index == 7 ? "ARC_DIMENSION" : index == 8 ? "LARGE_RADIAL_DIMENSION" : std::string_view{};
     }
     default: return {};
+  }
+}
+
+bool entity_gives_record(const DwgObjectWriter& w, const AnyEntity& entity) {
+  switch (entity.kind()) {
+    case EntityKind::MultiLeader:
+    case EntityKind::Mesh:
+    case EntityKind::Surface:
+    case EntityKind::TableEntity:
+      return false;
+    case EntityKind::UnknownEntity: return kept_entity_writable(entity, w.version());
+    case EntityKind::ExtendedEntity: {
+      const ExtendedEntity& x = *entity.get_if<ExtendedEntity>();
+      if (std::holds_alternative<ProxyEntityData>(x.data)) return true;
+      if (const auto* registered = std::get_if<RegisteredClassData>(&x.data))
+        return !registered->payload.entries.empty() || w.class_number(registered->payload.first_name).has_value();
+      if (const auto* format = std::get_if<FormatData>(&x.data))
+        return (!format->raw_record.empty() && kept_bytes_usable(format->byte_255, w.version())) ||
+               w.class_number(x.class_name()).has_value();
+      return false;
+    }
+    default: return true;
   }
 }
 
@@ -338,23 +374,37 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     case EntityKind::Insert:
       write_insert_records(*this, *entity.get_if<Insert>(), 7, 8);
       return;
+    case EntityKind::Light:
+      head(class_number("LIGHT").value_or(0xFFEF));
+      write_light_body(*this, *entity.get_if<Light>());
+      break;
+    case EntityKind::SectionLine:
+      head(class_number("SECTIONLINE").value_or(0));
+      write_section_line_body(*this, *entity.get_if<SectionLine>());
+      break;
+    case EntityKind::DrawingView:
+      head(class_number("DRAWINGVIEW").value_or(0));
+      write_drawing_view_body(*this, *entity.get_if<DrawingView>());
+      break;
+    case EntityKind::Ole2Frame:
+      head(kOle2FrameType);
+      write_ole2frame_body(*this, *entity.get_if<Ole2Frame>());
+      break;
+    case EntityKind::Seqend: head(kSeqendType); break;
+    case EntityKind::Solid3D: write_modeler_records(*this, entity, entity.get_if<Solid3D>()->modeler); return;
+    case EntityKind::Region: write_modeler_records(*this, entity, entity.get_if<Region>()->modeler); return;
+    case EntityKind::Body: write_modeler_records(*this, entity, entity.get_if<Body>()->modeler); return;
+    case EntityKind::UnknownEntity: write_unknown_entity(*this, *entity.get_if<UnknownEntity>()); return;
+    case EntityKind::ExtendedEntity:
+      if (!write_kept_extended_entity(*this, *entity.get_if<ExtendedEntity>()))
+        note(entity.handle(), fmt::format("{} entities of class {} are not written to DWG yet", entity_kind_name(entity.kind()),
+                                          entity.get_if<ExtendedEntity>()->class_name()));
+      return;
     default:
       note(entity.handle(), fmt::format("{} entities are not written to DWG yet", entity_kind_name(entity.kind())));
       return;
   }
   finish_record(entity.handle());
-}
-
-void write_block_entities(DwgObjectWriter& w, std::span<const Handle> entities) {
-  const Document& d = w.document();
-  ObjectWriterState& s = w.state();
-  for (std::size_t i = 0; i < entities.size(); ++i) {
-    const AnyEntity* e = d.get_entity(entities[i]);
-    if (!e) continue;
-    s.prev_entity = i > 0 ? std::optional<Handle>(entities[i - 1]) : std::nullopt;
-    s.next_entity = i + 1 < entities.size() ? std::optional<Handle>(entities[i + 1]) : std::nullopt;
-    w.write_entity_body(*e);
-  }
 }
 
 }  // namespace zaruziru

@@ -11,6 +11,7 @@
 #include "io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/visual_style_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/material_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
 
 namespace zaruziru {
 
@@ -22,6 +23,7 @@ constexpr std::uint16_t kLayoutType = 82;
 constexpr std::uint16_t kMLineStyleType = 73;
 constexpr std::uint16_t kGroupType = 72;
 constexpr std::uint16_t kXRecordType = 79;
+constexpr std::uint16_t kProxyObjectType = 499;
 
 template <class Values>
 void write_plot_settings(DwgObjectWriter& w, const Values& p) {
@@ -316,6 +318,11 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       if (!object_is_writable(object.handle) || !class_head("MATERIAL")) return;
       write_material_body(*this, *object.get_if<Material>());
       break;
+    case ObjectKind::ProxyObject:
+      head(kProxyObjectType);
+      write_proxy_object_body(*this, *object.get_if<ProxyObject>());
+      break;
+    case ObjectKind::UnknownObject: write_unknown_object(*this, *object.get_if<UnknownObject>()); return;
     default:
       note(object.handle, fmt::format("{} objects are not written to DWG yet", object_kind_name(object.kind())));
       return;

@@ -142,6 +142,27 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
   return w;
 }
 
+DwgObjectWriter DwgObjectWriter::batch_writer(std::size_t entities) const {
+  DwgObjectWriter batch(*document_, family_, encoding_);
+  batch.classes_ = classes_;
+  batch.state_.next_handle = state_.next_handle;
+  batch.state_.stream.reserve(64 * entities);
+  batch.state_.offsets.reserve(entities);
+  return batch;
+}
+
+void DwgObjectWriter::merge_batch(ObjectWriterState&& batch) {
+  const auto base = static_cast<std::uint32_t>(state_.stream.size());
+  state_.stream.insert(state_.stream.end(), batch.stream.begin(), batch.stream.end());
+  for (const HandleOffset& o : batch.offsets) {
+    state_.offsets.push_back(HandleOffset{o.handle, base + o.offset});
+    state_.written_handles.insert(o.handle);
+  }
+  state_.object_queue.insert(state_.object_queue.end(), batch.object_queue.begin() + static_cast<std::ptrdiff_t>(batch.queue_head),
+                             batch.object_queue.end());
+  state_.notes.append(std::move(batch.notes));
+}
+
 void DwgObjectWriter::write_control_objects() {
   const Document& d = *document_;
   const auto control = [&](std::uint16_t type, Handle table, const auto& entries, auto listed, auto trailing) {
@@ -203,6 +224,10 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record) {
   for (Handle h : record.entity_handles) {
     const AnyEntity* e = d.get_entity(h);
     if (!e || e->kind() == EntityKind::Block || e->kind() == EntityKind::BlockEnd) continue;
+    if (!entity_gives_record(*this, *e)) {
+      write_entity_body(*e);  // leaves the note that names what was not written
+      continue;
+    }
     top.push_back(h);
   }
   std::vector<Handle> owned;

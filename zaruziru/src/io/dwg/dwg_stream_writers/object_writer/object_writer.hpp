@@ -76,6 +76,7 @@ class DwgObjectWriter {
   TextEncoding encoding() const { return encoding_; }
   DwgRecordWriter& record() { return record_; }
   ObjectWriterState& state() { return state_; }
+  const ObjectWriterState& state() const { return state_; }
   const DxfClassList& classes() const { return classes_; }
 
   // Closes the record under construction and appends it; a handle already written drops it.
@@ -99,6 +100,13 @@ class DwgObjectWriter {
   std::optional<std::uint16_t> class_number(std::string_view dxf_name) const;
   Handle layer_handle(std::string_view name) const;
   Handle fresh_handle() { return Handle{state_.next_handle.value++}; }
+
+  // A writer of the same document, version and classes with a state of its own, for an entity batch
+  // of `entities` records encoded on the work pool.
+  DwgObjectWriter batch_writer(std::size_t entities) const;
+  // Appends what a batch wrote: its records (offsets shifted to the section), queued handles,
+  // written handles and notes.
+  void merge_batch(ObjectWriterState&& batch);
 
   // The record writers (entities and objects).
   void write_entity_body(const AnyEntity& entity);

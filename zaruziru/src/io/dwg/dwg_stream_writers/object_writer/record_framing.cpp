@@ -10,6 +10,7 @@
 #include "document/unicode_text.hpp"
 #include "io/dwg/codec/crc.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
 
 #include "io/dwg/little_endian.hpp"
 
@@ -296,6 +297,20 @@ bool DwgObjectWriter::object_is_writable(Handle handle) const {
     case ObjectKind::TableStyle: return classes_.contains("TABLESTYLE");
     case ObjectKind::VisualStyle: return class_test("VISUALSTYLE");
     case ObjectKind::Material: return class_test("MATERIAL");
+    case ObjectKind::UnknownObject: return unknown_object_writable(*object->get_if<UnknownObject>(), version_);
+    // Kinds without a record of their own yet: nothing may refer to them.
+    case ObjectKind::TableContent:
+    case ObjectKind::ObjectContextData:
+    case ObjectKind::GeoData:
+    case ObjectKind::BlockVisibilityParameter:
+    case ObjectKind::DynamicBlockObject:
+    case ObjectKind::AssociativeObject:
+    case ObjectKind::MiscObject:
+    case ObjectKind::DatabaseRecord:
+    case ObjectKind::Field:
+    case ObjectKind::FieldList:
+    case ObjectKind::LineStyleObject:
+    case ObjectKind::ProxyObjectData: return false;
     default: return true;
   }
 }

@@ -17,6 +17,8 @@ void write_block_entities(DwgObjectWriter& w, std::span<const Handle> entities);
 void append_owned_inner_handles(const AnyEntity& entity, std::vector<Handle>& out);
 // The highest handle among those inner records (0 when none).
 Handle highest_inner_handle(const AnyEntity& entity);
+// Whether the entity gives a record in this write (so that its block may list it).
+bool entity_gives_record(const DwgObjectWriter& w, const AnyEntity& entity);
 // The class an entity record is numbered by; empty for the kinds of fixed type codes.
 std::string_view entity_class_name(const AnyEntity& entity);
 // The document's classes, completed so that every class-based record written has a class number.

@@ -1,0 +1,185 @@
+// The solid-modeler records (3DSOLID, REGION, BODY) and their ACIS block. Before AC1027 the ACIS
+// data sits in the record, as SAT text in the byte-swapped form records use or as SAB bytes, with
+// the wireframe after it; from AC1027 the record keeps a few fixed fields and the SAB bytes go to
+// the data-storage section.
+#include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+
+namespace zaruziru {
+
+namespace {
+
+constexpr std::uint16_t kRegionType = 37;
+constexpr std::uint16_t kSolid3DType = 38;
+constexpr std::uint16_t kBodyType = 39;
+constexpr std::int16_t kSatForm = 1;
+constexpr std::int16_t kSabForm = 2;
+
+bool is_zero_point(const Vector3& p) { return p.x == 0.0 && p.y == 0.0 && p.z == 0.0; }
+
+bool has_acis_data(const AcisData& a) { return !a.sat_text.empty() || !a.sab_bytes.empty(); }
+
+bool sab_is_primary(const AcisData& a) { return a.binary && !a.sab_bytes.empty(); }
+
+void write_wire(DwgObjectWriter& w, const ModelerWire& wire) {
+  BitWriter& d = w.record().data;
+  d.write_byte(wire.type);
+  d.write_bit_long(wire.selection_marker);
+  // The colour number: an index as itself, ByBlock 0, anything else 256.
+  const std::int16_t color = wire.color >= 0 && wire.color <= 256 ? wire.color : 256;
+  if (w.family() >= 2) d.write_bit_long(color);
+  else d.write_bit_short(color);
+  d.write_bit_long(wire.acis_index);
+  d.write_bit_long(static_cast<std::int32_t>(wire.points.size()));
+  for (const Vector3& p : wire.points) d.write_3bit_double(p);
+  d.write_bit(false);  // no transform
+}
+
+void write_wires(DwgObjectWriter& w, const std::vector<ModelerWire>& wires) {
+  w.record().data.write_bit_long(static_cast<std::int32_t>(wires.size()));
+  for (const ModelerWire& wire : wires) write_wire(w, wire);
+}
+
+// Returns false when only the single bit of an absent wireframe was written.
+bool write_wireframe(DwgObjectWriter& w, const ModelerGeometry& m) {
+  BitWriter& d = w.record().data;
+  const Vector3& point = m.wireframe_point;
+  const bool bare = !m.wireframe_present && is_zero_point(point) && m.wires.empty() && m.isoline_count == 0;
+  Vector3 used;
+  if (bare) {
+    d.write_bit(!m.silhouettes.empty());
+    if (m.silhouettes.empty()) return false;
+  } else {
+    d.write_bit(true);
+    if (!is_zero_point(point)) used = point;
+    else if (!m.wires.empty() && !m.wires.front().points.empty()) used = m.wires.front().points.front();
+  }
+  if (!bare && !is_zero_point(point)) {
+    d.write_bit(true);
+    d.write_3bit_double(point);
+  } else {
+    d.write_bit(m.point_present);
+    if (m.point_present) d.write_3bit_double(used);
+  }
+  d.write_bit_long(static_cast<std::int32_t>(m.isoline_count));
+  d.write_bit(m.isolines_present || !m.wires.empty());
+  if (m.isolines_present || !m.wires.empty()) write_wires(w, m.wires);
+  d.write_bit_long(static_cast<std::int32_t>(m.silhouettes.size()));
+  for (const ModelerSilhouette& s : m.silhouettes) {
+    d.write_bit_long_long(static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.viewport_id)));
+    d.write_3bit_double(s.view_target);
+    d.write_3bit_double(s.view_direction);
+    d.write_3bit_double(s.up_direction);
+    d.write_bit(false);  // not a perspective view
+    d.write_bit(!s.wires.empty());
+    if (!s.wires.empty()) write_wires(w, s.wires);
+  }
+  return true;
+}
+
+// The fields after the data from AC1027: no revision GUID, no end marker.
+void write_revision(BitWriter& d) {
+  d.write_bit(false);
+  d.write_bit_long(0);
+  d.write_bit_short(0);
+  d.write_bit_short(0);
+  for (int i = 0; i < 8; ++i) d.write_byte(0);
+  d.write_bit_long(0);
+}
+
+// The ACIS block inside the record (before AC1027).
+void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
+  BitWriter& d = w.record().data;
+  const AcisData& a = m.acis;
+  const bool empty = !has_acis_data(a);
+  d.write_bit(empty);
+  bool materials_written = false;
+  if (!empty) {
+    d.write_bit(false);
+    if (sab_is_primary(a)) {
+      d.write_bit_short(kSabForm);
+      d.write_bytes(a.sab_bytes);
+      if (w.family() >= 3) {
+        write_wireframe(w, m);
+        d.write_bit(true);  // no trailing block
+        d.write_bit_long(static_cast<std::int32_t>(m.materials.size()));
+        for (const ModelerMaterial& material : m.materials) {
+          d.write_bit_long(static_cast<std::int32_t>(material.index));
+          d.write_bit_long(0);
+          w.record().handles.write_handle(5, Handle{});
+        }
+        materials_written = true;
+      }
+    } else {
+      d.write_bit_short(kSatForm);
+      std::string text = a.sat_text;
+      if (text.empty() && !a.sab_bytes.empty()) {
+        auto parsed = parse_sab(a.sab_bytes);
+        if (parsed) text = write_sat(parsed->model);
+      }
+      const std::vector<std::uint8_t> bytes = record_sat_bytes(text);
+      d.write_bit_long(static_cast<std::int32_t>(bytes.size()));
+      d.write_bytes(bytes);
+      d.write_bit_long(0);
+    }
+  }
+  if (!materials_written) {
+    write_wireframe(w, m);
+    d.write_bit(true);  // no trailing block
+    if (w.family() >= 3) d.write_bit_long(0);
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> record_sat_bytes(std::string_view sat_text) {
+  std::string text = normalize_sat_text(sat_text);
+  std::vector<std::uint8_t> out(text.begin(), text.end());
+  for (std::uint8_t& b : out)
+    if (b >= 33) b = static_cast<std::uint8_t>(159 - b);
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> sab_bytes_for_data_store(const AcisData& acis) {
+  if (sab_is_primary(acis)) return acis.sab_bytes;
+  if (acis.sat_text.empty()) return std::nullopt;
+  auto model = parse_sat(acis.sat_text);
+  if (!model) return std::nullopt;
+  model->retain_supported_records();
+  return write_sab(*model);
+}
+
+void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const ModelerGeometry& m) {
+  const EntityKind kind = entity.kind();
+  const std::uint16_t type = kind == EntityKind::Region ? kRegionType : kind == EntityKind::Body ? kBodyType : kSolid3DType;
+  const Handle handle = entity.handle();
+  const bool data_store = w.version() >= CadVersion::AC1027;
+  std::optional<std::vector<std::uint8_t>> sab;
+  if (data_store && has_acis_data(m.acis)) {
+    sab = sab_bytes_for_data_store(m.acis);
+    // Without SAB bytes there is nothing for the data-storage section: the flag stays clear.
+    if (!sab) w.note(handle, "the solid's ACIS text could not be parsed; it was written without its ACIS data");
+  }
+  w.state().data_store_flag = sab.has_value();
+  w.write_common_entity_data(type, entity, entity.common.owner_handle);
+  BitWriter& d = w.record().data;
+  if (data_store) {
+    d.write_bit(false);
+    if (sab) w.state().data_store_records.push_back(DataStorageRecord{handle.value, std::move(*sab)});
+    d.write_bit_long(0);
+    write_revision(d);
+  } else {
+    write_acis_block(w, m);
+  }
+  // The history handle: 3DSOLID from AC1021; BODY from AC1021 while its data is in the record.
+  const bool history = w.family() >= 3 && (kind == EntityKind::Solid3D || (kind == EntityKind::Body && !sab));
+  if (history) w.record().handles.write_handle(4, m.history_handle.value_or(Handle{}));
+  w.finish_record(handle);
+}
+
+}  // namespace zaruziru

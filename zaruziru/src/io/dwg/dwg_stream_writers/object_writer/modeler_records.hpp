@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "entities/records/modeler.hpp"
+
+namespace zaruziru {
+
+class DwgObjectWriter;
+
+// SAT text as records store it: its lines up to the end marker, each ended by LF, and every byte
+// from 33 up replaced by 159 minus itself.
+std::vector<std::uint8_t> record_sat_bytes(std::string_view sat_text);
+// The SAB bytes the data-storage section carries for the data: its own SAB bytes, else its SAT text
+// parsed and written as SAB; none when there is no data or the text does not parse.
+std::optional<std::vector<std::uint8_t>> sab_bytes_for_data_store(const AcisData& acis);
+// The record of a 3DSOLID, REGION or BODY.
+void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const ModelerGeometry& modeler);
+
+}  // namespace zaruziru

@@ -1,0 +1,112 @@
+// 3DSOLID, REGION and BODY records with their ACIS data, written in every version and read back.
+#include <gtest/gtest.h>
+
+#include "embedded/acis/acis_model.hpp"
+#include "entities/records/modeler.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
+#include "checksum_verifier.hpp"
+#include "round_trip_support.hpp"
+
+namespace zaruziru {
+namespace {
+
+constexpr CadVersion kModelerVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
+                                           CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
+
+struct SatCase {
+  std::string_view text;
+  std::vector<std::uint8_t> bytes;
+};
+
+TEST(ModelerRecords, SatTextAsRecordsStoreIt) {
+  const SatCase kCases[] = {
+      {"a b", {0x3E, 0x20, 0x3D, 0x0A}},
+      // CR LF ends become LF; the end marker and what follows it are dropped.
+      {"a\r\nb\r\nEnd-of-ACIS-data\r\nc\r\n", {0x3E, 0x0A, 0x3D, 0x0A}},
+      {"!~", {0x7E, 0x21, 0x0A}},
+  };
+  for (const SatCase& c : kCases) EXPECT_EQ(record_sat_bytes(c.text), c.bytes) << c.text;
+}
+
+std::string small_solid_sat() {
+  AcisModel m;
+  m.set_version(700);
+  m.records.push_back({"body", {AcisValue::pointer(-1), AcisValue::pointer(-1), AcisValue::pointer(1), AcisValue::pointer(-1)}, {}, {}, 0, -1, -1});
+  m.records.push_back({"lump", {AcisValue::pointer(-1)}, {}, {}, 1, -1, -1});
+  m.records.push_back({"End-of-ACIS-data", {}, {}, {}, 2, -1, -1});
+  return write_sat(m);
+}
+
+TEST(ModelerRecords, SolidsComeBackInEveryVersion) {
+  const std::string sat = small_solid_sat();
+  for (CadVersion version : kModelerVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Solid3D solid;
+    solid.modeler.acis.sat_text = sat;
+    solid.modeler.isoline_count = 4;
+    solid.modeler.wireframe_present = true;
+    const Handle solid_handle = *d.add_entity(solid);
+    Region region;
+    region.modeler.acis.sat_text = sat;
+    const Handle region_handle = *d.add_entity(region);
+    Body empty_body;
+    const Handle body_handle = *d.add_entity(empty_body);
+
+    const auto r = test_support::write_and_read(d);
+    for (const auto& n : test_support::fault_notes(r)) ADD_FAILURE() << n;
+    for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+    for (const auto& fault : test_support::verify_checksums(r.bytes)) ADD_FAILURE() << fault;
+    const Solid3D* back = r.document.get_entity_as<Solid3D>(solid_handle);
+    ASSERT_NE(back, nullptr);
+    if (version >= CadVersion::AC1027) {
+      // The data-storage section carries the data as SAB bytes.
+      auto model = parse_sat(sat);
+      ASSERT_TRUE(model);
+      model->retain_supported_records();
+      EXPECT_EQ(back->modeler.acis.sab_bytes, write_sab(*model));
+    } else {
+      EXPECT_EQ(back->modeler.acis.sat_text, normalize_sat_text(sat));
+      EXPECT_EQ(back->modeler.isoline_count, 4u);
+    }
+    const Region* region_back = r.document.get_entity_as<Region>(region_handle);
+    ASSERT_NE(region_back, nullptr);
+    EXPECT_TRUE(region_back->modeler.acis.model().has_value());
+    EXPECT_NE(r.document.get_entity_as<Body>(body_handle), nullptr);
+  }
+}
+
+TEST(ModelerRecords, SabDataInTheRecord) {
+  auto model = parse_sat(small_solid_sat());
+  ASSERT_TRUE(model);
+  const std::vector<std::uint8_t> sab = write_sab(*model);
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Solid3D solid;
+    solid.modeler.acis = AcisData{{}, sab, true, 2};
+    const Handle h = *d.add_entity(solid);
+    const auto r = test_support::write_and_read(d);
+    for (const auto& n : test_support::fault_notes(r)) ADD_FAILURE() << n;
+    const Solid3D* back = r.document.get_entity_as<Solid3D>(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->modeler.acis.sab_bytes, sab);
+  }
+}
+
+// An ACIS text that does not parse cannot go to the data-storage section: the record goes without
+// its data and says so, and nothing claims data that is not there.
+TEST(ModelerRecords, UnparsableSatFromAc1027) {
+  Document d = Document::with_version(CadVersion::AC1032);
+  Solid3D solid;
+  solid.modeler.acis.sat_text = "this is not ACIS";
+  const Handle h = *d.add_entity(solid);
+  const auto r = test_support::write_and_read(d);
+  for (const auto& n : test_support::fault_notes(r)) ADD_FAILURE() << n;
+  ASSERT_EQ(r.report.notes.entries().size(), 1u);
+  EXPECT_NE(r.report.notes.entries()[0].message.find(fmt::format("0x{:X}", h.value)), std::string::npos);
+  EXPECT_NE(r.document.get_entity_as<Solid3D>(h), nullptr);
+}
+
+}  // namespace
+}  // namespace zaruziru

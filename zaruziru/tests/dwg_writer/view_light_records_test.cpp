@@ -1,0 +1,137 @@
+// LIGHT, SECTIONLINE, DRAWINGVIEW and OLE2FRAME records written in every version and read back.
+#include <gtest/gtest.h>
+
+#include "entities/records/images.hpp"
+#include "entities/records/views.hpp"
+#include "checksum_verifier.hpp"
+#include "round_trip_support.hpp"
+
+namespace zaruziru {
+namespace {
+
+constexpr CadVersion kViewVersions[] = {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
+                                        CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
+
+void expect_clean_without_notes(const test_support::RoundTrip& r) {
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+}
+
+// Lights carry their photometric part in drawings whose lighting units are photometric.
+void set_photometric_lighting(Document& d) {
+  Dictionary* root = d.get_object_as_mut<Dictionary>(d.header.named_objects_dictionary_handle);
+  ASSERT_NE(root, nullptr);
+  DictionaryVar var("LIGHTINGUNITS", "2");
+  var.handle = d.allocate_handle();
+  var.owner_handle = root->handle;
+  root->entries.push_back(NamedHandle{"LIGHTINGUNITS", var.handle});
+  d.insert_object(std::make_shared<DictionaryVar>(var));
+}
+
+Light sample_light() {
+  Light l;
+  l.name = "Lamp";
+  l.light_type = 3;
+  l.color = Color::index(3);
+  l.intensity = 2.5;
+  l.position = {1, 2, 3};
+  l.target = {4, 5, 6};
+  l.attenuation_type = 1;
+  l.use_attenuation_limits = true;
+  l.attenuation_start = 0.5;
+  l.attenuation_end = 10;
+  l.hotspot_angle = 0.3;
+  l.falloff_angle = 0.4;
+  l.cast_shadows = true;
+  l.shadow_type = 1;
+  l.shadow_map_size = 256;
+  l.shadow_softness = 3;
+  return l;
+}
+
+TEST(ViewAndLightRecords, LightWithAndWithoutPhotometricData) {
+  for (bool photometric : {false, true}) {
+    for (CadVersion version : kViewVersions) {
+      SCOPED_TRACE(std::string(code_text(version)) + (photometric ? " photometric" : ""));
+      Document d = Document::with_version(version);
+      if (photometric) set_photometric_lighting(d);
+      Light light = sample_light();
+      if (photometric) {
+        light.has_extended_properties = true;
+        LightExtendedProperties x;
+        x.flag = true;
+        x.file_name = "web.ies";
+        x.values_40 = {1500, 1.5, 6500};
+        x.vector = {0.1, 0.2, 0.3};
+        x.values_46 = {4, 5, 6, 7};
+        x.values_50 = {8, 9, 10, 11, 12};
+        x.values_70 = {1, 2, 3, 4, 5, 6, 7, 8};
+        light.extended_properties = x;
+      }
+      const Handle h = *d.add_entity(light);
+      const auto r = test_support::write_and_read(d);
+      expect_clean_without_notes(r);
+      const Light* back = r.document.get_entity_as<Light>(h);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->name, "Lamp");
+      EXPECT_EQ(back->light_type, 3);
+      EXPECT_EQ(back->color, light.color);
+      EXPECT_EQ(back->target, light.target);
+      EXPECT_EQ(back->attenuation_end, 10.0);
+      EXPECT_EQ(back->shadow_map_size, 256);
+      EXPECT_EQ(back->shadow_softness, 3);
+      EXPECT_EQ(back->extended_properties, light.extended_properties);
+    }
+  }
+}
+
+TEST(ViewAndLightRecords, SectionLineViewBorderAndOleFrame) {
+  for (CadVersion version : kViewVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    SectionLine s;
+    s.view_flags = {1, 2};
+    s.symbol_flags = 3;
+    s.view_real = 2.5;
+    s.counts = {7, 8, 2};
+    s.vertices = {SectionLineVertex{"A", {1, 2, 3}, 0.5, {4, 5, 6}, 1}, SectionLineVertex{"", {7, 8, 9}, 1.5, {1, 1, 1}, 0}};
+    s.sync();
+    const Handle sh = *d.add_entity(s);
+    DrawingView v;
+    v.flags = 5;
+    v.first_corner = {1, 2};
+    v.second_corner = {3, 4};
+    v.reals = {0.25, 0.5, 0.0, 0.0};
+    v.anchor_point = {5, 6};
+    const Handle vh = *d.add_entity(v);
+    Ole2Frame ole;
+    ole.object_type = 2;
+    ole.tile_mode = 1;
+    ole.flag = 0x80;
+    ole.ole_data.prefix = std::vector<std::uint8_t>{1, 2, 3, 4};
+    const Handle oh = *d.add_entity(ole);
+
+    const auto r = test_support::write_and_read(d);
+    expect_clean_without_notes(r);
+    const SectionLine* s_back = r.document.get_entity_as<SectionLine>(sh);
+    ASSERT_NE(s_back, nullptr);
+    EXPECT_EQ(s_back->vertices, s.vertices);
+    EXPECT_EQ(s_back->view_flags, s.view_flags);
+    EXPECT_EQ(s_back->symbol_flags, 3);
+    EXPECT_EQ(s_back->view_real, 2.5);
+    const DrawingView* v_back = r.document.get_entity_as<DrawingView>(vh);
+    ASSERT_NE(v_back, nullptr);
+    EXPECT_EQ(v_back->flags, 5);
+    EXPECT_EQ(v_back->second_corner, v.second_corner);
+    EXPECT_EQ(v_back->reals[1], 0.5);
+    EXPECT_EQ(v_back->anchor_point, v.anchor_point);
+    const Ole2Frame* o_back = r.document.get_entity_as<Ole2Frame>(oh);
+    ASSERT_NE(o_back, nullptr);
+    EXPECT_EQ(o_back->binary_data(), ole.binary_data());
+    EXPECT_EQ(o_back->tile_mode, 1);
+    EXPECT_EQ(o_back->flag, 0x80);
+  }
+}
+
+}  // namespace
+}  // namespace zaruziru
