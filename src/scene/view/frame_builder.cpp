@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scene/layout/paper_view.hpp"
+#include "scene/view/matrix_product.hpp"
 #include "scene/view/viewcube_regions.hpp"
 #include "scene/view/viewport_build.hpp"
 
@@ -32,17 +33,6 @@ Primitive empty_primitive(const FrameSettings& settings) {
   Primitive p;
   p.viewcube_text_color = settings.viewcube_text_color;
   return p;
-}
-
-Mat4f multiply(const Mat4f& a, const Mat4f& b) {
-  Mat4f out{};
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a[k][r] * b[c][k];
-      out[c][r] = sum;
-    }
-  return out;
 }
 
 }  // namespace
@@ -115,7 +105,7 @@ std::optional<std::uint64_t> viewcube_hover(const Scene& scene, const DrawingVie
   const ViewCamera& camera = scene.camera ? *scene.camera : views.view.camera;
   const bool model_layout = scene.layout_name == kModelLayout;
   Mat4f orientation = quat_to_matrix3(camera.rotation);
-  if (model_layout || views.active_paper_viewport) orientation = multiply(orientation, views.viewcube_orientation);
+  if (model_layout || views.active_paper_viewport) orientation = matrix_product(orientation, views.viewcube_orientation);
   std::array<float, 2> origin{0.0f, 0.0f};
   std::array<float, 2> extent = size;
   if (model_layout) {
