@@ -23,8 +23,10 @@
 #include "geometry/uniforms.hpp"
 #include "render/wire_gpu.hpp"
 #include "scene/preview/preview_overlay.hpp"
+#include "scene/view/annotation_context_wires.hpp"
 #include "scene/view/background.hpp"
 #include "scene/view/frame_data.hpp"
+#include "scene/view/view_lights.hpp"
 #include "scene/viewport_navigation/view_state.hpp"
 
 namespace vorn::scene {
@@ -90,12 +92,23 @@ struct ViewContentCaches {
   };
   std::vector<BuildNumber> build_numbers;
   std::uint64_t next_build_number = 1ull << 62;
+
+  // The space's wires with the view-relative POINT figures at one size, by wire generation and size
+  // step; the content number tells the GPU side it is another content.
+  struct PointFigureEntry {
+    std::uint64_t generation = 0;
+    std::int32_t step = 0;
+    std::uint64_t number = 0;
+    std::shared_ptr<const WireList> wires;  // null: the space has no such figure
+  };
+  std::vector<PointFigureEntry> point_figures;
 };
 
 inline constexpr std::size_t kFaceSplitEntries = 8;
 inline constexpr std::size_t kTextEntries = 8;
 inline constexpr std::size_t kBuildNumberEntries = 16;
 inline constexpr std::size_t kEnvironmentEntries = 16;
+inline constexpr std::size_t kPointFigureEntries = 8;
 // The content lists of all viewports together stay within this many bytes; past it the cache is
 // emptied before the next list is stored.
 inline constexpr std::size_t kContentCacheBytes = std::size_t{256} << 20;
@@ -119,6 +132,10 @@ struct DrawingViews {
   // What is drawn over the drawing while a panel or a placement mode previews its work.
   PreviewOverlay preview;
   ViewContentCaches caches;
+  // The other annotation scales of the selected and focused entities.
+  AnnotationContextCache annotation_contexts;
+  // The drawing's lights per space block and frozen-layer set.
+  ViewLightCache lights;
 
   // Forgets everything cached for the previous drawing; the tiles and the camera stay.
   void reset_for_new_drawing();

@@ -16,6 +16,8 @@
 #include "render/wire_gpu.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/layout/space_contents.hpp"
+#include "scene/view/matrix_product.hpp"
+#include "scene/view/point_figures.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -25,17 +27,6 @@ using zaruziru::Handle;
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h * 0xff51afd7ed558ccdull;
-}
-
-Mat4f multiply(const Mat4f& a, const Mat4f& b) {
-  Mat4f out{};
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a[k][r] * b[c][k];
-      out[c][r] = sum;
-    }
-  return out;
 }
 
 constexpr Mat4f kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
@@ -148,6 +139,20 @@ const ViewContentCaches::FaceSplit& face_split(const Scene& scene, ViewContentCa
   if (caches.face_splits.size() >= kFaceSplitEntries) caches.face_splits.clear();
   caches.face_splits.push_back(std::move(split));
   return caches.face_splits.back();
+}
+
+// The space's wires with its view-relative POINT figures at the step's size, cached.
+const ViewContentCaches::PointFigureEntry& point_figures(const Scene& scene, ViewContentCaches& caches,
+                                                         std::uint64_t generation, const PointSizeStep& step,
+                                                         const WireList& wires) {
+  for (const auto& e : caches.point_figures)
+    if (e.generation == generation && e.step == step.step) return e;
+  ViewContentCaches::PointFigureEntry entry{generation, step.step, 0,
+                                            scale_point_figures(scene.document, wires, step.half_size)};
+  if (entry.wires) entry.number = caches.next_build_number++;
+  if (caches.point_figures.size() >= kPointFigureEntries) caches.point_figures.clear();
+  caches.point_figures.push_back(std::move(entry));
+  return caches.point_figures.back();
 }
 
 // The Scene's draw-order index as the table the GPU wire paths read.
@@ -341,7 +346,7 @@ ViewportCamera viewport_camera_block(const CameraInputs& in) {
   if (in.linetype_scale) u.linetype_scale = *in.linetype_scale;
   const VisibleTransform t = visible_transform(in.rect, in.visible);
   const Mat4f s{{{t.scale_x, 0, 0, 0}, {0, t.scale_y, 0, 0}, {0, 0, 1, 0}, {t.translate_x, t.translate_y, 0, 1}}};
-  u.view_rot = multiply(s, u.view_rot);
+  u.view_rot = matrix_product(s, u.view_rot);
   u.viewport_size = {in.visible.size[0], in.visible.size[1]};
   out.screen_rect = {in.visible.lo[0] / in.width, in.visible.lo[1] / in.height, in.visible.size[0] / in.width,
                      in.visible.size[1] / in.height};
@@ -379,7 +384,7 @@ ViewportCamera viewport_camera_block(const CameraInputs& in) {
   const Mat4f r = quat_to_matrix3(camera.rotation);
   u.environment_view = r;
   out.compass_rotation = r;
-  out.cam_rotation = multiply(r, in.cube_orientation);
+  out.cam_rotation = matrix_product(r, in.cube_orientation);
   out.view_dir = view_direction(camera.rotation);
   out.uniforms = u;
   return out;
@@ -399,6 +404,11 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   // 3. The visible part.
   const std::optional<VisiblePart> visible = visible_part(request.rect, inputs.width, inputs.height);
   if (!visible) return std::nullopt;
+
+  // A camera the frame cannot use (not finite, no view height) is drawn as the default view, with a
+  // note, rather than as an empty frame.
+  std::string camera_note;
+  const ViewCamera camera = usable_camera(request.camera, &camera_note);
 
   // 4. The space's wires.
   const Handle model_block = scene.model_space_block_handle().value_or(Handle{});
@@ -428,15 +438,28 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   ViewContentCaches& caches = views.caches;
   const std::uint64_t generation = wire_generation(scene, caches, build);
   const ViewContentCaches::FaceSplit& split = face_split(scene, caches, generation, *build);
-  const std::shared_ptr<const WireList> shown = split.others ? split.others : build;
+  std::shared_ptr<const WireList> shown = split.others ? split.others : build;
   const std::uint64_t wf = request.render_mode == 1 ? 1 : 0;
+  std::uint64_t content_id = 2 * generation + wf;
+  // POINT figures sized relative to the view: this view's copy of the wires, another content.
+  bool view_points = false;
+  if (const std::optional<double> half = view_point_half_size(document.header, 2.0 * camera.view_half_height())) {
+    const ViewContentCaches::PointFigureEntry& figures =
+        point_figures(scene, caches, generation, point_size_step(*half), *shown);
+    if (figures.wires) {
+      shown = figures.wires;
+      content_id = 2 * figures.number + wf;
+      view_points = true;
+    }
+  }
 
   ViewportData vd;
   vd.instance_id = viewport_key(request);
   vd.wires = shown;
   vd.face3d_wires = split.faces;
-  vd.wire_content_id = 2 * generation + wf;
-  if (const PendingWirePatch& pending = scene.pending_wire_patch; pending.patch && pending.to_generation == generation) {
+  vd.wire_content_id = content_id;
+  if (const PendingWirePatch& pending = scene.pending_wire_patch;
+      !view_points && pending.patch && pending.to_generation == generation) {
     vd.wire_patch = std::make_pair(2 * pending.from_generation + wf, pending.patch);
   }
 
@@ -455,6 +478,8 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
     vd.preview_hatches = std::move(preview.fills);
     vd.preview_text_verts = std::move(preview.glyphs);
     vd.separate_preview_overlay = preview.separate;
+    vd.annotation_context_wires =
+        annotation_context_wires(scene, views, annotation_view(scene, request, frozen.empty() ? nullptr : &frozen));
   } else {
     vd.preview_wires = empty_wires();
     vd.preview_hatches = empty_hatches();
@@ -476,14 +501,12 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   if (paper_vp && !request.tile && !request.paper_sheet && document.header.psltscale) {
     camera_in.linetype_scale = paper_linetype_scale(paper_vp->view_height, paper_vp->height, 0.0);
   }
-  // A camera the frame cannot use (not finite, no view height) is drawn as the default view, with a
-  // note, rather than as an empty frame.
-  std::string camera_note;
-  const ViewCamera camera = usable_camera(request.camera, &camera_note);
   if (!camera_note.empty()) diagnostic_trace("DIAG build_vp unusable camera:{} replaced by the default", camera_note);
   camera_in.camera = &camera;
   ViewportCamera cam = viewport_camera_block(camera_in);
   vd.uniforms = cam.uniforms;
+  view_materials_and_lights(scene, views.lights, vd.uniforms, content_block, frozen.empty() ? nullptr : &frozen,
+                            request, camera);
   vd.view_dir = cam.view_dir;
   vd.cam_rotation = cam.cam_rotation;
   vd.compass_rotation = cam.compass_rotation;
