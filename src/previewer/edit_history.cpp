@@ -1,6 +1,9 @@
 #include "previewer/edit_history.hpp"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "scene/modify/undo_refresh_scope.hpp"
 
 namespace vorn::previewer {
 
@@ -61,20 +64,12 @@ void apply_history_entry(scene::Scene& scene, const HistoryEntry& entry, History
   const std::vector<scene::EntityChange> touched = scene.apply_entity_changes(entry.entity_changes, undo);
   for (const auto& [handle, kind] : touched) scene.reload_entity(handle);
   if (!touched.empty()) {
-    // An entity of a block definition shows in every insert of the block: those need the whole
-    // document's caches refreshed, not only the entity's own.
-    const std::optional<Handle> model = scene.model_space_block_handle();
-    const std::optional<Handle> current = scene.current_space_block_handle();
-    bool in_block = false;
-    for (const scene::EntityRevision& change : entry.entity_changes) {
-      const zaruziru::EntityPtr& side = undo ? change.before : change.after;
-      const zaruziru::EntityPtr& other = undo ? change.after : change.before;
-      const zaruziru::EntityPtr& any = side ? side : other;
-      if (!any) continue;
-      const Handle owner = any->common.owner_handle;
-      if (owner != model.value_or(Handle{}) && owner != current.value_or(Handle{})) in_block = true;
-    }
-    if (in_block) {
+    // An entity of a block definition shows in every reference of the block: those need every cache
+    // derived from the document renewed, not only the entity's own.
+    std::vector<modify::HandleChange> changes;
+    changes.reserve(touched.size());
+    for (const auto& [handle, kind] : touched) changes.emplace_back(handle, static_cast<std::uint8_t>(kind));
+    if (modify::touches_block_definition(scene.document, changes)) {
       scene.mark_document_changed();
     } else {
       scene.invalidate_handles(touched);

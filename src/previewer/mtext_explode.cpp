@@ -5,6 +5,7 @@
 
 #include "entities/text_support/mtext_layout.hpp"
 #include "entities/text_support/text_style_font.hpp"
+#include "previewer/edit_ops/undo_steps.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -116,7 +117,7 @@ Task handle_explode_selection(PreviewerApp& app) {
   if (app.in_interactive_mode()) return Task::none();
   const auto selected = collect_selected_mtext(app.scene->selected_handles, app.scene->document);
   if (selected.empty()) return Task::none();
-  begin_edit(*app.scene, app.saved_selection);
+  begin_undo_step(app);
   std::vector<Handle> exploded;
   for (const auto& [handle, mtext] : selected) {
     std::vector<zaruziru::Text> texts = explode_mtext(mtext, app.scene->document);
@@ -132,7 +133,7 @@ Task handle_explode_selection(PreviewerApp& app) {
     app.scene->clear_selection();
     app.scene->mark_document_changed();
   }
-  if (commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) app.edit_revision += 1;
+  record_undo_step(app);
   return Task::none();
 }
 

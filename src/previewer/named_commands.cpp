@@ -16,16 +16,6 @@ Task ready_path(PathMessage message) { return Task::ready(message::Path{std::mov
 
 }  // namespace
 
-bool cancel_grip_drag(PreviewerApp& app) {
-  if (!app.grip_drag) return false;
-  app.grip_drag.reset();
-  app.snap_hit.reset();
-  app.object_snap.base_point.reset();
-  app.view_generation += 1;
-  app.preview_overlay.reset();
-  return true;
-}
-
 void refresh_scene(PreviewerApp& app) {
   cancel_grip_drag(app);
   app.saved_selection.reset();
@@ -191,16 +181,6 @@ Task handle_canvas_exited(PreviewerApp& app) {
   app.hover_probe.reset();
   app.scene->set_focus_handle(std::nullopt);
   return Task::none();
-}
-
-bool delete_with_history(PreviewerApp& app, const std::vector<Handle>& handles) {
-  std::optional<std::vector<Handle>> before = sorted_selection(*app.scene);
-  app.scene->change_log.reset();
-  app.scene->begin_change_log();
-  app.scene->delete_entities(handles);
-  if (!commit_edit_to_history(*app.scene, app.undo_history, before)) return false;
-  app.edit_revision += 1;
-  return true;
 }
 
 }  // namespace vorn::previewer

@@ -4,6 +4,8 @@
 // and redo, the typed-command timeout, the path-drawing letters, and the common reset of the
 // panels' pick modes.
 
+#include "previewer/edit_ops/grip_drag.hpp"
+#include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/window_messages.hpp"
 
@@ -20,11 +22,5 @@ Task handle_canvas_exited(PreviewerApp& app);
 // Ends every pick, placement and drawing mode of the panels and clears their pick lists, the
 // preview and the selection.
 void refresh_scene(PreviewerApp& app);
-
-// Ends a held grip, putting its entity back as it was; true when one was held.
-bool cancel_grip_drag(PreviewerApp& app);
-
-// Deletes the entities as one undoable edit; true when anything was deleted.
-bool delete_with_history(PreviewerApp& app, const std::vector<Handle>& handles);
 
 }  // namespace vorn::previewer

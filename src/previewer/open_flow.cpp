@@ -1,6 +1,8 @@
 #include "previewer/open_flow.hpp"
 
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -10,6 +12,7 @@
 #include "previewer/shell_seams.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
+#include "scene/text/font_cache.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -127,14 +130,29 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   io::OpenedDrawing& opened = std::get<io::OpenedDrawing>(result.outcome);
   const std::filesystem::path path = opened.path;
   app.adopt_opened_file(path, opened.loaded.payload);
+  std::unique_ptr<scene::Scene> closing = std::exchange(app.scene, std::make_unique<scene::Scene>());
   load_marker_templates(app, std::move(opened.loaded.document), std::move(opened.loaded.payload), path);
   app.serial_markers = collect_serial_markers(*app.scene);
   app.load_status = load_status::Loaded{path};
   const std::uint64_t generation = result.generation;
-  return Task::window(task::WindowOp::SizeQuery, app.main_window,
-                      [generation, window = app.main_window](const task::WindowAnswer& answer) -> std::optional<PreviewerMessage> {
-                        return message::LoadStageResult{generation, window, answer.size};
-                      });
+  std::vector<Task> tasks;
+  tasks.push_back(Task::window(task::WindowOp::SizeQuery, app.main_window,
+                               [generation, window = app.main_window](const task::WindowAnswer& answer)
+                                   -> std::optional<PreviewerMessage> {
+                                 return message::LoadStageResult{generation, window, answer.size};
+                               }));
+  tasks.push_back(close_scene(std::move(closing)));
+  return Task::batch(std::move(tasks));
+}
+
+Task close_scene(std::unique_ptr<scene::Scene> scene) {
+  // A large drawing takes long to free: a worker does it, so that the window stays responsive, and
+  // lets go of the fonts the drawing brought in.
+  auto held = std::make_shared<std::unique_ptr<scene::Scene>>(std::move(scene));
+  return Task::release([held] {
+    held->reset();
+    text::release_font_caches();
+  });
 }
 
 Task handle_load_stage_result(PreviewerApp&, const message::LoadStageResult& stage) {

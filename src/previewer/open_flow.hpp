@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& path);
 Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded);
 Task handle_load_stage_result(PreviewerApp& app, const message::LoadStageResult& stage);
 Task handle_viewport_grid_ready(PreviewerApp& app, const message::ViewportGridReady& ready);
+
+// The drawing shown until now, closed: freed on a worker, with the font caches emptied after it.
+Task close_scene(std::unique_ptr<scene::Scene> scene);
 
 // Traces the stale result and hands it to the pool, which drops it; ends in TaskFinished.
 Task discard_stale_open_result(std::uint64_t generation, std::uint64_t current, io::OpenResult result);

@@ -21,6 +21,7 @@
 #include "io/load_progress.hpp"
 #include "keyboard/keyboard_shortcuts.hpp"
 #include "previewer/display_settings.hpp"
+#include "previewer/edit_ops/grip_state.hpp"
 #include "previewer/edit_history.hpp"
 #include "previewer/panels/panels_state.hpp"
 #include "previewer/previewer_message.hpp"
@@ -28,6 +29,7 @@
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/shared_handle_set.hpp"
+#include "snap/object_snap.hpp"
 #include "snap/snap_settings.hpp"
 
 namespace vorn::previewer {
@@ -171,9 +173,9 @@ struct PreviewerApp {
   bool shift_held = false;
   std::optional<Size2> selection_corner;
   std::optional<std::array<Size2, 2>> selection_band;
-  std::optional<std::pair<Handle, std::uint64_t>> grip_drag;
+  std::optional<GripDrag> grip_drag;
   std::optional<std::vector<Handle>> saved_selection;
-  std::optional<std::array<double, 3>> snap_hit;
+  std::optional<snap::SnapResult> snap_hit;
   std::shared_ptr<std::optional<scene::WireList>> preview_overlay;
   std::uint64_t view_generation = 0;
   std::size_t active_viewport = 0;

@@ -32,6 +32,8 @@ Task Task::background(std::move_only_function<PreviewerMessage()> work) {
   return Task{task::Background{std::move(work)}};
 }
 
+Task Task::release(std::move_only_function<void()> work) { return Task{task::Release{std::move(work)}}; }
+
 Task Task::window(task::WindowOp op, WindowId window,
                   std::move_only_function<std::optional<PreviewerMessage>(const task::WindowAnswer&)> then) {
   task::WindowAction action;

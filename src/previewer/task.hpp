@@ -8,6 +8,7 @@
 //   Ready         a message delivered at the next turn of the event loop
 //   Batch         several tasks started together; their messages arrive as they come
 //   Background    work off the GUI thread (a worker of the pool); its message is posted back
+//   Release       work off the GUI thread that answers nothing (a closed drawing freed)
 //   WindowAction  an operation of the toolkit on a window (size, scale factor, native handle, close,
 //                 exit), optionally followed by a message made from its answer
 //   FileDialog    the open dialog, shown without blocking; the answer comes back as a message
@@ -45,6 +46,10 @@ struct Batch {
 
 struct Background {
   std::move_only_function<PreviewerMessage()> work;
+};
+
+struct Release {
+  std::move_only_function<void()> work;
 };
 
 enum class WindowOp : std::uint8_t { OpenMain, SizeQuery, ScaleFactorQuery, NativeHandle, Close, Exit, SetWindowed, SetHidden, Drag };
@@ -103,7 +108,7 @@ struct OpenUrl {
 
 struct Task {
   using Kind = std::variant<task::None, task::Ready, task::Batch, task::Background, task::WindowAction,
-                            task::FileDialog, task::QuestionBox, task::NoticeBox, task::OpenUrl>;
+                            task::FileDialog, task::QuestionBox, task::NoticeBox, task::OpenUrl, task::Release>;
   Kind kind;
   // The pieces of work it stands for: 0 for none, the sum for a batch, 1 for everything else.
   std::size_t units() const;
@@ -113,6 +118,7 @@ struct Task {
   static Task ready(PreviewerMessage message);
   static Task batch(std::vector<Task> tasks);
   static Task background(std::move_only_function<PreviewerMessage()> work);
+  static Task release(std::move_only_function<void()> work);
   static Task window(task::WindowOp op, WindowId window,
                      std::move_only_function<std::optional<PreviewerMessage>(const task::WindowAnswer&)> then = {});
 };

@@ -3,6 +3,8 @@
 
 #include "i18n/executable_dir.hpp"
 #include "keyboard/key_dispatch.hpp"
+#include "previewer/edit_ops/canvas_press.hpp"
+#include "previewer/edit_ops/origin_pick.hpp"
 #include "previewer/local_help.hpp"
 #include "previewer/mtext_explode.hpp"
 #include "previewer/named_commands.hpp"
@@ -131,6 +133,8 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::Confirm&) { return handle_confirm(app); },
           [&](message::SelectAll&) { return handle_select_all(app); },
           [&](message::Erase&) { return handle_erase(app); },
+          [&](message::StartOriginPick&) { return handle_start_origin_pick(app); },
+          [&](message::OriginPicked& m) { return handle_origin_picked(app, m.area); },
           [&](message::ExplodeSelection&) { return handle_explode_selection(app); },
           [&](message::TypedKeyTimeout&) { return handle_typed_key_timeout(app, Clock::now()); },
           [&](message::PathDrawKey& m) { return handle_path_draw_key(app, m.character); },
@@ -142,6 +146,7 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::TypedKey& m) { return read_typed_command(app, m.character); },
           [&](message::Undo&) { return handle_undo_redo(app, HistoryDirection::Undo); },
           [&](message::Redo&) { return handle_undo_redo(app, HistoryDirection::Redo); },
+          [&](message::CanvasEvent&) { return handle_canvas_press(app); },
           [&](message::CanvasRightPressed&) { return handle_right_press(app); },
           [&](message::TabPressed& m) { return handle_tab_pressed(app, m.tab); },
           [&](message::TabReleased& m) { return handle_tab_released(app, m.tab); },

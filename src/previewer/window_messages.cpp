@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "previewer/edit_ops/entity_pick.hpp"
+#include "previewer/edit_ops/grip_drag.hpp"
+#include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/shell_seams.hpp"
 
@@ -49,9 +52,25 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
         app.scene->view_revision += 1;
         app.pan_anchor = moved.position;
       }
-    } else if (!app.selection_corner && (app.text_pick_active || app.branch_pick_active || app.batch_pick_active ||
-                                         !app.in_interactive_mode())) {
-      app.hover_probe = HoverProbe{Clock::now(), moved.position, app.canvas_size};
+    } else {
+      if (app.grip_drag) {
+        drag_grip_to(app, moved.position, app.canvas_size);
+      } else if (app.position_pick_active || app.origin_pick_active || app.media_insert_url || app.serial_placement ||
+                 app.batch_point_active) {
+        // The snap marker follows the cursor while a point is to be picked.
+        const std::optional<WorldPick> pick = pick_world_point(app, moved.position, app.canvas_size);
+        app.snap_hit = pick ? pick->snap : std::nullopt;
+      }
+      if (app.selection_corner) {
+        const Size2& corner = *app.selection_corner;
+        app.selection_band = std::array<Size2, 2>{
+            Size2{std::min(corner[0], x), std::min(corner[1], y)},
+            Size2{std::fabs(x - corner[0]), std::fabs(y - corner[1])}};
+      }
+      if (!app.selection_corner && (app.text_pick_active || app.branch_pick_active || app.batch_pick_active ||
+                                    !app.in_interactive_mode())) {
+        app.hover_probe = HoverProbe{Clock::now(), moved.position, app.canvas_size};
+      }
     }
   }
   if (app.pressed_tab && !app.tab_dragged) {
@@ -209,7 +228,16 @@ Task handle_startup_tick(PreviewerApp& app) {
 
 Task handle_hover_tick(PreviewerApp& app, Clock::time_point now) {
   if (app.hover_probe && whole_ms_between(app.hover_probe->time, now) >= kHoverRestMs) {
+    const HoverProbe probe = *app.hover_probe;
     app.hover_probe.reset();
+    // The entity under the resting pointer is shown as the focus; the text picks focus only texts.
+    std::optional<Handle> focus = pick_entity(app, probe.cursor, probe.canvas_size, true);
+    if (focus && (app.text_pick_active || app.batch_pick_active)) {
+      const zaruziru::AnyEntity* entity = app.scene->document.get_entity(*focus);
+      const bool text = entity && (entity->kind() == zaruziru::EntityKind::Text || entity->kind() == zaruziru::EntityKind::MText);
+      if (!text) focus.reset();
+    }
+    app.scene->set_focus_handle(focus);
   }
   const bool placement_pending = std::any_of(app.media_viewers.begin(), app.media_viewers.end(),
                                              [](const MediaViewer& v) { return v.placement_pending; });

@@ -166,6 +166,12 @@ void ShellRuntime::run(Task task) {
             work.reset();
             post_to(mailbox, std::move(result));
           });
+        } else if constexpr (std::is_same_v<Kind, task::Release>) {
+          auto work = std::make_shared<task::Release>(std::move(kind));
+          pool_.start([work]() mutable {
+            work->work();
+            work.reset();
+          });
         } else if constexpr (std::is_same_v<Kind, task::WindowAction>) {
           run_window_action(std::move(kind));
         } else if constexpr (std::is_same_v<Kind, task::FileDialog>) {

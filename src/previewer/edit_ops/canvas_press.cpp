@@ -1,0 +1,95 @@
+#include "previewer/edit_ops/canvas_press.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "previewer/edit_ops/entity_pick.hpp"
+#include "previewer/edit_ops/grip_drag.hpp"
+#include "previewer/edit_ops/visible_grips.hpp"
+#include "previewer/shell_seams.hpp"
+#include "scene/viewport_navigation/model_tiles.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+// A selection window smaller than this in either direction clears the selection instead.
+constexpr float kMinimumWindow = 3.0f;
+
+bool canvas_has_area(const PreviewerApp& app) { return app.canvas_size[0] > 0.0f && app.canvas_size[1] > 0.0f; }
+
+void activate_viewport_under_cursor(PreviewerApp& app) {
+  if (!app.canvas_cursor || !canvas_has_area(app)) return;
+  const auto [x, y] = *app.canvas_cursor;
+  const std::optional<std::size_t> index = scene::model_viewport_at(app.views.view, app.scene->layout_name, x, y,
+                                                                    app.canvas_size[0], app.canvas_size[1]);
+  if (!index) return;
+  app.active_viewport = *index;
+  if (!app.views.view.mosaic_on && scene::set_active_model_viewport(app.views.view, app.scene->layout_name, *index)) {
+    app.scene->view_revision += 1;
+  }
+}
+
+void install_selection(PreviewerApp& app, const std::vector<Handle>& picked) {
+  app.scene->set_selected_handles(merge_selection(app.scene->selected_handles, picked, app.shift_held));
+  // Shift only takes out: what refers to the picked entities joins a plain pick.
+  if (!app.shift_held) app.scene->select_with_related(picked);
+}
+
+}  // namespace
+
+void selection_press(PreviewerApp& app) {
+  app.hover_probe.reset();
+  app.scene->set_focus_handle(std::nullopt);
+  activate_viewport_under_cursor(app);
+  if (app.grip_drag) {
+    if (app.canvas_cursor) drag_grip_to(app, *app.canvas_cursor, app.canvas_size);
+    end_grip_drag(app);
+    place_media_viewers(app);
+    return;
+  }
+  if (app.canvas_cursor) {
+    if (const std::optional<ScreenGrip> grip = hit_grip(app, *app.canvas_cursor, app.canvas_size)) {
+      grab_grip(app, grip->handle, grip->index, grip->world, grip->moves_whole);
+      return;
+    }
+  }
+  if (app.selection_corner) {
+    const Size2 corner = *app.selection_corner;
+    app.selection_corner.reset();
+    app.selection_band.reset();
+    if (!app.canvas_cursor) return;
+    const Size2 cursor = *app.canvas_cursor;
+    if (std::fabs(cursor[0] - corner[0]) >= kMinimumWindow && std::fabs(cursor[1] - corner[1]) >= kMinimumWindow) {
+      install_selection(app, window_select(app, corner, cursor, app.canvas_size));
+    } else {
+      app.scene->clear_selection();
+    }
+    return;
+  }
+  if (!app.canvas_cursor) return;
+  if (const std::optional<Handle> hit = pick_entity(app, *app.canvas_cursor, app.canvas_size, false)) {
+    install_selection(app, {*hit});
+    return;
+  }
+  app.selection_corner = *app.canvas_cursor;
+  app.selection_band.reset();
+}
+
+Task handle_canvas_press(PreviewerApp& app) {
+  if (app.origin_pick_active) return Task::ready(message::OriginPicked{app.canvas_size});
+  if (app.circuit_marking_active) return Task::ready(message::Circuit{circuit_message::PickNumberText{}});
+  // The media and serial placements and the panels' pick lists take their presses through their
+  // own tools; until those are in the program a press in those modes does nothing.
+  if (app.media_pick_url || app.media_insert_url || app.serial_placement || app.branch_pick_active ||
+      app.text_pick_active || app.batch_pick_active || app.batch_point_active) {
+    return Task::none();
+  }
+  if (app.path_drawing) {
+    return Task::ready(message::Path{path_message::AddPointAtCursor{app.canvas_size[0], app.canvas_size[1]}});
+  }
+  if (app.position_pick_active) return Task::ready(message::EnterOneToOne{app.canvas_size});
+  selection_press(app);
+  return Task::none();
+}
+
+}  // namespace vorn::previewer

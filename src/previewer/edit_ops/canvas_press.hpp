@@ -1,0 +1,16 @@
+#pragma once
+
+// A press of the primary button in the drawing area: handed to the pick or placement mode that is
+// waiting for it, or else a plain selection press (drop a held grip, take hold of a grip, finish a
+// selection window, pick the entity under the pointer or start a window).
+
+#include "previewer/previewer_app.hpp"
+
+namespace vorn::previewer {
+
+Task handle_canvas_press(PreviewerApp& app);
+
+// The selection press on its own.
+void selection_press(PreviewerApp& app);
+
+}  // namespace vorn::previewer

@@ -1,0 +1,112 @@
+#include "previewer/edit_ops/grip_drag.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "previewer/edit_ops/undo_steps.hpp"
+#include "previewer/edit_ops/world_pick.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+using zaruziru::Handle;
+
+// The handles left out of the cached drawing while their entity is dragged.
+constexpr std::size_t kDraggedSet = 0;
+
+void after_grip_change(PreviewerApp& app) {
+  app.view_generation += 1;
+  app.preview_overlay.reset();
+}
+
+// Back in the cached drawing, without a preview.
+void release_dragged(PreviewerApp& app, Handle handle) {
+  app.scene->skipped_handles[kDraggedSet].erase(handle);
+  app.scene->set_preview_items({});
+  app.scene->invalidate_handles({{handle, scene::ChangeKind::Modified}});
+}
+
+void finish(PreviewerApp& app) {
+  app.snap_hit.reset();
+  app.object_snap.base_point.reset();
+  after_grip_change(app);
+}
+
+}  // namespace
+
+bool grab_grip(PreviewerApp& app, Handle handle, std::uint64_t index, const std::array<double, 3>& point,
+               bool moves_whole) {
+  zaruziru::EntityPtr entity = app.scene->document.get_entity_shared(handle);
+  if (!entity || app.scene->is_on_locked_layer(handle)) return false;
+  app.grip_drag = GripDrag{handle, index, point, point, std::move(entity), moves_whole, false};
+  after_grip_change(app);
+  return true;
+}
+
+void drag_held_grip(PreviewerApp& app, const std::array<double, 3>& target) {
+  if (!app.grip_drag) return;
+  GripDrag& drag = *app.grip_drag;
+  const double dx = target[0] - drag.last_applied[0];
+  const double dy = target[1] - drag.last_applied[1];
+  const double dz = target[2] - drag.last_applied[2];
+  // Snaps perpendicular and tangent to other entities are taken from where the grip was grabbed.
+  app.object_snap.base_point = {static_cast<float>(drag.grabbed[0]), static_cast<float>(drag.grabbed[1]),
+                                static_cast<float>(drag.grabbed[2])};
+  if (dx * dx + dy * dy + dz * dz <= 1e-24) return;
+  scene::Scene& scene = *app.scene;
+  if (!drag.moved) {
+    begin_undo_step(app);
+    drag.before = scene.document.get_entity_shared(drag.handle);
+    scene.skipped_handles[kDraggedSet].insert(drag.handle);
+    scene.invalidate_handles({{drag.handle, scene::ChangeKind::Modified}});
+    drag.moved = true;
+  }
+  const scene::GripMove move = drag.moves_whole ? scene::GripMove{true, {dx, dy, dz}} : scene::GripMove{false, target};
+  scene.apply_entity_edit(drag.handle, drag.index, move);
+  scene.reload_entity(drag.handle);
+  const std::vector<Handle> dragged{drag.handle};
+  scene.set_preview_items(scene.collect_handle_wires(dragged));
+  drag.last_applied = target;
+  after_grip_change(app);
+}
+
+void drag_grip_to(PreviewerApp& app, Size2 cursor, Size2 canvas) {
+  if (!app.grip_drag) return;
+  const std::array<double, 3>& grabbed = app.grip_drag->grabbed;
+  app.object_snap.base_point = {static_cast<float>(grabbed[0]), static_cast<float>(grabbed[1]),
+                                static_cast<float>(grabbed[2])};
+  const std::optional<WorldPick> pick = pick_world_point(app, cursor, canvas);
+  if (!pick) return;
+  app.snap_hit = pick->snap;
+  drag_held_grip(app, pick->target());
+}
+
+void end_grip_drag(PreviewerApp& app) {
+  std::optional<GripDrag> drag = std::exchange(app.grip_drag, std::nullopt);
+  if (drag && drag->moved) {
+    release_dragged(app, drag->handle);
+    record_undo_step(app);
+  }
+  finish(app);
+}
+
+bool cancel_grip_drag(PreviewerApp& app) {
+  std::optional<GripDrag> drag = std::exchange(app.grip_drag, std::nullopt);
+  if (!drag) return false;
+  if (drag->moved) {
+    // Everything the drag touched goes back, a dimension's geometry block the edit dropped among
+    // it: the drag's log is made into an entry of a history of its own and undone there.
+    scene::Scene& scene = *app.scene;
+    scene.skipped_handles[kDraggedSet].erase(drag->handle);
+    scene.set_preview_items({});
+    EditHistory discarded;
+    if (commit_edit_to_history(scene, discarded, app.saved_selection)) discarded.undo(scene);
+    scene.invalidate_handles({{drag->handle, scene::ChangeKind::Modified}});
+    app.saved_selection.reset();
+    scene.change_log.reset();
+  }
+  finish(app);
+  return true;
+}
+
+}  // namespace vorn::previewer

@@ -1,0 +1,168 @@
+// Presses in the drawing area of a real view: a click picks the entity under it, a window from left
+// to right takes what lies inside, a tiny window clears the selection, a grip is taken, dragged and
+// dropped as one undoable edit, and the origin pick moves the drawing so the snapped point becomes
+// the origin, then saves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "entities/records.hpp"
+#include "previewer/edit_ops/world_pick.hpp"
+#include "previewer/previewer_app.hpp"
+#include "scene/camera_ops/zoom_extents.hpp"
+#include "scene/view/drawing_views.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+using zaruziru::Handle;
+using zaruziru::Vector3;
+
+constexpr Size2 kCanvas{800.0f, 600.0f};
+
+struct PressDrawing {
+  PreviewerApp app;
+  Handle left, right;
+};
+
+PressDrawing press_drawing() {
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  PressDrawing d{PreviewerApp::boot_with(settings, std::nullopt).first, {}, {}};
+  PreviewerApp& app = d.app;
+  d.left = *app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {10, 10, 0})));
+  d.right = *app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({20, 0, 0}, {30, 10, 0})));
+  app.load_status = load_status::Loaded{"/tmp/press.dxf"};
+  app.canvas_size = kCanvas;
+  app.views.view.window_size = {kCanvas[0], kCanvas[1]};
+  app.views.view.aspect = kCanvas[0] / kCanvas[1];
+  EXPECT_TRUE(scene::zoom_extents(*app.scene, app.views));
+  return d;
+}
+
+// Where a drawing point shows in the drawing area.
+Size2 on_screen(PreviewerApp& app, const Vector3& world) {
+  scene::pull_live_camera(*app.scene, app.views);
+  const auto screen = app.views.view.camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, kCanvas[0], kCanvas[1]});
+  EXPECT_TRUE(screen.has_value());
+  return screen ? Size2{(*screen)[0], (*screen)[1]} : Size2{};
+}
+
+void move_to(PreviewerApp& app, Size2 point) { app.update(message::CursorMoved{app.main_window, point}); }
+
+void press_at(PreviewerApp& app, Size2 point) {
+  move_to(app, point);
+  app.update(message::CanvasEvent{});
+}
+
+std::vector<Handle> selection_of(const PreviewerApp& app) { return sorted_selection(*app.scene); }
+
+TEST(CanvasPress, AClickPicksTheEntityAndShiftClickTakesItOut) {
+  PressDrawing d = press_drawing();
+  PreviewerApp& app = d.app;
+  press_at(app, on_screen(app, {5, 5, 0}));
+  EXPECT_EQ(selection_of(app), std::vector<Handle>{d.left});
+  press_at(app, on_screen(app, {25, 5, 0}));
+  EXPECT_EQ(selection_of(app), (std::vector<Handle>{d.left, d.right}));
+  // Away from the selected line's grips (its ends and middle).
+  app.update(message::ModifiersChanged{{.shift = true}});
+  press_at(app, on_screen(app, {2, 2, 0}));
+  EXPECT_EQ(selection_of(app), std::vector<Handle>{d.right});
+}
+
+TEST(CanvasPress, WindowsSelectWhatTheyHoldAndTinyOnesClear) {
+  PressDrawing d = press_drawing();
+  PreviewerApp& app = d.app;
+  // From left to right around the left line only.
+  press_at(app, on_screen(app, {-1, 11, 0}));
+  EXPECT_TRUE(app.selection_corner.has_value());
+  move_to(app, on_screen(app, {15, -1, 0}));
+  ASSERT_TRUE(app.selection_band.has_value());
+  app.update(message::CanvasEvent{});
+  EXPECT_EQ(selection_of(app), std::vector<Handle>{d.left});
+  EXPECT_FALSE(app.selection_corner);
+  EXPECT_FALSE(app.selection_band);
+  // From right to left, crossing the right line only partly: it is taken too.
+  press_at(app, on_screen(app, {28, -1, 0}));
+  press_at(app, on_screen(app, {15, 11, 0}));
+  EXPECT_EQ(selection_of(app), (std::vector<Handle>{d.left, d.right}));
+  // A window of 2 by 10 pixels clears; 3 by 3 is a window.
+  const Size2 empty = on_screen(app, {15, 15, 0});
+  press_at(app, empty);
+  press_at(app, {empty[0] + 2.0f, empty[1] + 10.0f});
+  EXPECT_TRUE(selection_of(app).empty());
+  press_at(app, empty);
+  press_at(app, {empty[0] + 3.0f, empty[1] + 3.0f});
+  EXPECT_TRUE(selection_of(app).empty());
+  EXPECT_FALSE(app.selection_corner);
+}
+
+TEST(CanvasPress, AGripIsTakenDraggedAndDroppedAsOneUndoableEdit) {
+  PressDrawing d = press_drawing();
+  PreviewerApp& app = d.app;
+  press_at(app, on_screen(app, {5, 5, 0}));
+  ASSERT_EQ(selection_of(app), std::vector<Handle>{d.left});
+  // The end point's grip, 5 pixels off.
+  const Size2 end = on_screen(app, {10, 10, 0});
+  press_at(app, {end[0] + 3.0f, end[1] + 4.0f});
+  ASSERT_TRUE(app.grip_drag.has_value());
+  EXPECT_EQ(app.grip_drag->handle, d.left);
+  // Dragged onto the right line's start: the snap takes it there exactly.
+  const Size2 target = on_screen(app, {20, 0, 0});
+  move_to(app, {target[0] + 2.0f, target[1] - 1.0f});
+  EXPECT_TRUE(app.grip_drag->moved);
+  ASSERT_TRUE(app.snap_hit.has_value());
+  app.update(message::CanvasEvent{});
+  EXPECT_FALSE(app.grip_drag);
+  const auto* line = app.scene->document.get_entity_as<zaruziru::Line>(d.left);
+  EXPECT_EQ(line->start, (Vector3{0, 0, 0}));
+  EXPECT_EQ(line->end, (Vector3{20, 0, 0}));
+  EXPECT_EQ(app.undo_history.undo_list().size(), 1u);
+  app.update(message::Undo{});
+  EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::Line>(d.left)->end, (Vector3{10, 10, 0}));
+}
+
+TEST(OriginPick, TheSnappedPointBecomesTheOriginAndTheDrawingIsSaved) {
+  PressDrawing d = press_drawing();
+  PreviewerApp& app = d.app;
+  app.update(message::StartOriginPick{});
+  ASSERT_TRUE(app.origin_pick_active);
+  EXPECT_EQ(selection_of(app), (std::vector<Handle>{d.left, d.right}));
+  const Size2 start = on_screen(app, {20, 0, 0});
+  move_to(app, {start[0] + 1.0f, start[1] + 2.0f});
+  EXPECT_TRUE(app.snap_hit.has_value()) << "the snap marker follows the cursor";
+  Task pressed = app.update(message::CanvasEvent{});
+  auto* ready = std::get_if<task::Ready>(&pressed.kind);
+  ASSERT_NE(ready, nullptr);
+  Task done = app.update(std::move(*ready->message));
+  EXPECT_FALSE(app.origin_pick_active);
+  EXPECT_TRUE(selection_of(app).empty());
+  EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::Line>(d.right)->start, (Vector3{0, 0, 0}));
+  EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::Line>(d.left)->start, (Vector3{-20, 0, 0}));
+  EXPECT_EQ(app.undo_history.undo_list().size(), 1u);
+  // A save follows.
+  const auto is_save = [](const Task& t) {
+    const auto* r = std::get_if<task::Ready>(&t.kind);
+    return r && std::holds_alternative<message::Save>(*r->message);
+  };
+  bool saves = is_save(done);
+  if (const auto* batch = std::get_if<task::Batch>(&done.kind)) {
+    for (const Task& t : batch->tasks) saves = saves || is_save(t);
+  }
+  EXPECT_TRUE(saves);
+}
+
+TEST(WorldPick, ACanvasWithoutAreaLeavesTheCursorAlone) {
+  PressDrawing d = press_drawing();
+  PreviewerApp& app = d.app;
+  app.canvas_cursor = Size2{1.0f, 2.0f};
+  EXPECT_FALSE(pick_world_point(app, {5.0f, 5.0f}, {0.0f, 600.0f}));
+  EXPECT_EQ(app.canvas_cursor, (Size2{1.0f, 2.0f}));
+  const auto pick = pick_world_point(app, on_screen(app, {5, 5, 0}), kCanvas);
+  ASSERT_TRUE(pick);
+  EXPECT_NEAR(pick->point[0], 5.0, 1e-3);
+  EXPECT_NEAR(pick->point[1], 5.0, 1e-3);
+}
+
+}  // namespace
+}  // namespace vorn::previewer
