@@ -82,7 +82,9 @@ TEST(EntityBatches, SameBytesOnOneThreadAndAllCores) {
       const AnyEntity* back = r.document.get_entity(e->handle());
       ASSERT_NE(back, nullptr) << e->handle().value;
       EXPECT_EQ(back->kind(), e->kind());
-      if (const Line* line = e->get_if<Line>()) EXPECT_EQ(back->get_if<Line>()->end, line->end);
+      if (const Line* line = e->get_if<Line>()) {
+        EXPECT_EQ(back->get_if<Line>()->end, line->end);
+      }
     }
   }
 }

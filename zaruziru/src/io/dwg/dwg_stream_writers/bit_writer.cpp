@@ -386,6 +386,21 @@ bool BitWriter::write_unicode_text(std::string_view text) {
   return kept.size() == text.size();
 }
 
+void BitWriter::write_value_text(std::string_view text) {
+  if (family_ < 3) {
+    bool whole = true;
+    const std::string bytes = legacy_bytes(text, whole);
+    write_bit_long(static_cast<std::int32_t>(bytes.size() + 1));
+    write_bytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    write_byte(0);
+    return;
+  }
+  const std::u16string units = to_utf16(text);
+  write_bit_long(static_cast<std::int32_t>(2 * units.size() + 2));
+  for (char16_t u : units) write_raw_short(u);
+  write_raw_short(0);
+}
+
 void BitWriter::write_string_stream_size(std::uint64_t bits) {
   if (bits < 0x8000) {
     write_raw_short(static_cast<std::uint16_t>(bits));

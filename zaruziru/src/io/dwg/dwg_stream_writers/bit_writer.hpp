@@ -68,6 +68,9 @@ class BitWriter {
   // count is 16 bits: a longer text is cut at a character boundary (the result tells).
   bool write_variable_text(std::string_view text);
   bool write_unicode_text(std::string_view text);         // TU, with the same limit
+  // The text of a string-typed value, counted in bytes by a BL: before AC1021 in the code page with
+  // a closing 0 byte, from AC1021 UTF-16 with a closing 0 unit. The count holds any length.
+  void write_value_text(std::string_view text);
   void write_string_stream_size(std::uint64_t bits);
 
   // Moves the cursor to a bit position (see the class comment).

@@ -16,6 +16,9 @@
 #include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/view_light_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/mesh_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/multileader_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/extended_entity_records.hpp"
 #include "entities/records/planar.hpp"
 #include "entities/records/texts.hpp"
 
@@ -203,7 +206,9 @@ std::string_view entity_class_name(const AnyEntity& entity) {
       if (std::holds_alternative<ProxyEntityData>(x.data)) return {};
       if (const auto* registered = std::get_if<RegisteredClassData>(&x.data))
         return registered->payload.entries.empty() ? std::string_view(registered->payload.first_name) : std::string_view{};
-      return std::holds_alternative<FormatData>(x.data) ? x.class_name() : std::string_view{};
+      if (std::holds_alternative<OleFrameData>(x.data)) return {};
+      return std::holds_alternative<FormatData>(x.data) || extended_entity_has_record(x) ? x.class_name()
+                                                                                       : std::string_view{};
     }
     case EntityKind::Dimension: {
       const auto index = entity.get_if<Dimension>()->data.index();
@@ -215,8 +220,6 @@ std::string_view entity_class_name(const AnyEntity& entity) {
 
 bool entity_gives_record(const DwgObjectWriter& w, const AnyEntity& entity) {
   switch (entity.kind()) {
-    case EntityKind::MultiLeader:
-    case EntityKind::Mesh:
     case EntityKind::Surface:
     case EntityKind::TableEntity:
       return false;
@@ -224,6 +227,8 @@ bool entity_gives_record(const DwgObjectWriter& w, const AnyEntity& entity) {
     case EntityKind::ExtendedEntity: {
       const ExtendedEntity& x = *entity.get_if<ExtendedEntity>();
       if (std::holds_alternative<ProxyEntityData>(x.data)) return true;
+      if (extended_entity_has_record(x))
+        return std::holds_alternative<OleFrameData>(x.data) || w.class_number(x.class_name()).has_value();
       if (const auto* registered = std::get_if<RegisteredClassData>(&x.data))
         return !registered->payload.entries.empty() || w.class_number(registered->payload.first_name).has_value();
       if (const auto* format = std::get_if<FormatData>(&x.data))
@@ -374,6 +379,14 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     case EntityKind::Insert:
       write_insert_records(*this, *entity.get_if<Insert>(), 7, 8);
       return;
+    case EntityKind::MultiLeader:
+      head(class_number("MULTILEADER").value_or(0xFFFD));
+      write_multileader_body(*this, *entity.get_if<MultiLeader>());
+      break;
+    case EntityKind::Mesh:
+      head(class_number("MESH").value_or(0xFFFE));
+      write_mesh_body(*this, *entity.get_if<Mesh>());
+      break;
     case EntityKind::Light:
       head(class_number("LIGHT").value_or(0xFFEF));
       write_light_body(*this, *entity.get_if<Light>());
@@ -396,7 +409,8 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     case EntityKind::Body: write_modeler_records(*this, entity, entity.get_if<Body>()->modeler); return;
     case EntityKind::UnknownEntity: write_unknown_entity(*this, *entity.get_if<UnknownEntity>()); return;
     case EntityKind::ExtendedEntity:
-      if (!write_kept_extended_entity(*this, *entity.get_if<ExtendedEntity>()))
+      if (!write_kept_extended_entity(*this, *entity.get_if<ExtendedEntity>()) &&
+          !write_extended_entity_record(*this, *entity.get_if<ExtendedEntity>()))
         note(entity.handle(), fmt::format("{} entities of class {} are not written to DWG yet", entity_kind_name(entity.kind()),
                                           entity.get_if<ExtendedEntity>()->class_name()));
       return;

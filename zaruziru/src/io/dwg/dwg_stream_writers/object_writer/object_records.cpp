@@ -12,6 +12,9 @@
 #include "io/dwg/dwg_stream_writers/object_writer/visual_style_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/material_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/field_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/context_data_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
 
 namespace zaruziru {
 
@@ -317,6 +320,34 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     case ObjectKind::Material:
       if (!object_is_writable(object.handle) || !class_head("MATERIAL")) return;
       write_material_body(*this, *object.get_if<Material>());
+      break;
+    case ObjectKind::ObjectContextData: {
+      const auto& context = *object.get_if<ObjectContextData>();
+      if (!context_data_writable(context)) {
+        note(object.handle, "ObjectContextData objects of the generic kind are not written to DWG");
+        return;
+      }
+      head(class_number(context.dxf_name()).value_or(0));
+      write_context_data_body(*this, context);
+      break;
+    }
+    case ObjectKind::DatabaseRecord: {
+      const auto& record = *object.get_if<DatabaseRecord>();
+      if (!database_record_writable(record)) {
+        note(object.handle, fmt::format("DatabaseRecord objects of class {} are not written to DWG yet", record.dxf_name()));
+        return;
+      }
+      if (!class_head(record.dxf_name())) return;
+      write_database_record_body(*this, record);
+      break;
+    }
+    case ObjectKind::Field:
+      head(class_number("FIELD").value_or(500));
+      write_field_body(*this, *object.get_if<Field>());
+      break;
+    case ObjectKind::FieldList:
+      head(class_number("FIELDLIST").value_or(500));
+      write_field_list_body(*this, *object.get_if<FieldList>());
       break;
     case ObjectKind::ProxyObject:
       head(kProxyObjectType);

@@ -11,6 +11,8 @@
 #include "io/dwg/codec/crc.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/context_data_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
 
 #include "io/dwg/little_endian.hpp"
 
@@ -298,17 +300,15 @@ bool DwgObjectWriter::object_is_writable(Handle handle) const {
     case ObjectKind::VisualStyle: return class_test("VISUALSTYLE");
     case ObjectKind::Material: return class_test("MATERIAL");
     case ObjectKind::UnknownObject: return unknown_object_writable(*object->get_if<UnknownObject>(), version_);
+    case ObjectKind::ObjectContextData: return context_data_writable(*object->get_if<ObjectContextData>());
+    case ObjectKind::DatabaseRecord: return database_record_writable(*object->get_if<DatabaseRecord>());
     // Kinds without a record of their own yet: nothing may refer to them.
     case ObjectKind::TableContent:
-    case ObjectKind::ObjectContextData:
     case ObjectKind::GeoData:
     case ObjectKind::BlockVisibilityParameter:
     case ObjectKind::DynamicBlockObject:
     case ObjectKind::AssociativeObject:
     case ObjectKind::MiscObject:
-    case ObjectKind::DatabaseRecord:
-    case ObjectKind::Field:
-    case ObjectKind::FieldList:
     case ObjectKind::LineStyleObject:
     case ObjectKind::ProxyObjectData: return false;
     default: return true;

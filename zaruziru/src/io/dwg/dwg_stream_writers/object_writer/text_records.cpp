@@ -84,6 +84,108 @@ Handle text_style_handle(const DwgObjectWriter& w, std::string_view name) {
   return s ? s->handle : Handle{};
 }
 
+// The x-axis direction: the stored one when the rotation is its angle exactly, else the rotation's.
+Vector3 mtext_x_axis(const MText& m) {
+  if (m.x_direction && std::atan2(m.x_direction->y, m.x_direction->x) == m.rotation) return *m.x_direction;
+  return Vector3{std::cos(m.rotation), std::sin(m.rotation), 0.0};
+}
+
+// The redundant block of AC1032 multi-line texts, with its columns.
+void write_mtext_column_block(DwgObjectWriter& w, const MText& m, double extents_width, double extents_height) {
+  BitWriter& d = w.record().data;
+  const MTextColumns& c = m.columns;
+  d.write_bit_short(4);
+  d.write_bit(true);
+  w.record().handles.write_handle(5, Handle{});
+  d.write_bit_long(m.attachment_point);
+  d.write_3bit_double(mtext_x_axis(m));
+  d.write_3bit_double(m.insertion_point);
+  d.write_bit_double(m.rectangle_width);
+  d.write_bit_double(m.defined_height.value_or(0.0));
+  d.write_bit_double(extents_width);
+  d.write_bit_double(extents_height);
+  d.write_bit_short(c.type);
+  if (c.type == 0) return;
+  const bool heights = c.type == 2 && !c.auto_height;
+  d.write_bit_long(heights ? static_cast<std::int32_t>(c.heights.size()) : c.count);
+  d.write_bit_double(c.width);
+  d.write_bit_double(c.gutter);
+  d.write_bit(c.auto_height);
+  d.write_bit(c.flow_reversed);
+  if (heights)
+    for (double h : c.heights) d.write_bit_double(h);
+}
+
+// An MTEXT inside another record (multi-line attributes): a short head of entity properties, then
+// the MTEXT fields with the extents width before the height.
+void write_embedded_mtext(DwgObjectWriter& w, const MText& m) {
+  BitWriter& d = w.record().data;
+  BitWriter& h = w.record().handles;
+  d.write_2bits(0);
+  h.write_handle(4, Handle{});
+  d.write_bit_long(0);
+  d.write_bit(true);
+  d.write_bit(false);
+  const Color color = m.color();
+  d.write_bit_short(color.is_rgb() ? 256 : dwg_color_number(color));
+  d.write_bit_double(m.common.linetype_scale);
+  d.write_2bits(0);
+  d.write_2bits(0);
+  d.write_2bits(0);
+  d.write_byte(m.common.shadow_flags);
+  d.write_bit(false);
+  d.write_bit(false);
+  d.write_bit(false);
+  d.write_bit_short(m.common.invisible ? 1 : 0);
+  d.write_byte(line_weight_to_dwg_index(m.common.line_weight));
+  h.write_handle(5, w.layer_handle(m.common.layer));
+  d.write_3bit_double(m.insertion_point);
+  d.write_3bit_double(m.normal);
+  d.write_3bit_double(mtext_x_axis(m));
+  d.write_bit_double(m.rectangle_width);
+  d.write_bit_double(m.defined_height.value_or(0.0));
+  d.write_bit_double(m.height);
+  d.write_bit_short(m.attachment_point);
+  d.write_bit_short(m.drawing_direction);
+  d.write_bit_double(m.horizontal_width);
+  d.write_bit_double(m.vertical_height);
+  w.write_text(m.value, Handle{});
+  h.write_handle(5, text_style_handle(w, m.style));
+  d.write_bit_short(m.line_spacing_style);
+  d.write_bit_double(m.line_spacing_factor);
+  d.write_bit(false);
+  d.write_bit_long(m.background_flags);
+  const auto flags = static_cast<std::uint32_t>(m.background_flags);
+  if ((flags & 1) != 0 || (flags & 16) != 0) {
+    d.write_bit_double(m.background_scale);
+    d.write_cmc_color(m.background_color);
+    d.write_bit_long(m.background_transparency);
+  }
+  d.write_bit(true);  // not annotative: the redundant block follows
+  write_mtext_column_block(w, m, m.horizontal_width, m.vertical_height);
+}
+
+// The AC1032 attribute kind and, for a multi-line attribute, its MTEXT.
+void write_multiline_attribute_block(DwgObjectWriter& w, const AttributeText& a, std::string_view value) {
+  BitWriter& d = w.record().data;
+  if (!a.multiline_kind && !a.multiline_text) {
+    d.write_byte(1);
+    return;
+  }
+  d.write_byte(a.multiline_kind && *a.multiline_kind >= 3 ? *a.multiline_kind : 2);
+  if (a.multiline_text) {
+    write_embedded_mtext(w, *a.multiline_text);
+  } else {
+    MText made = MText::from_text(std::string(value), a.insertion_point);
+    made.normal = a.normal;
+    made.rotation = a.rotation;
+    made.height = a.height;
+    made.style = a.style;
+    write_embedded_mtext(w, made);
+  }
+  d.write_bit_short(0);  // no annotative data
+}
+
 void write_attribute_body(DwgObjectWriter& w, const AttributeText& a, std::string_view value, Handle handle,
                           const std::string* prompt) {
   BitWriter& d = w.record().data;
@@ -101,12 +203,7 @@ void write_attribute_body(DwgObjectWriter& w, const AttributeText& a, std::strin
   t.vertical = a.vertical_alignment;
   write_text_fields(w, t, handle);
   if (w.family() >= 4) d.write_byte(0);
-  if (w.version() >= CadVersion::AC1032) {
-    if (a.multiline_kind || a.multiline_text) {
-      w.note(handle, "a multi-line attribute is written as a single-line one");
-    }
-    d.write_byte(1);
-  }
+  if (w.version() >= CadVersion::AC1032) write_multiline_attribute_block(w, a, value);
   w.write_text(a.tag, handle);
   d.write_bit_short(a.field_length);
   const std::uint8_t flags = (a.invisible ? 1 : 0) | (a.constant ? 2 : 0) | (a.verify ? 4 : 0) | (a.preset ? 8 : 0) |

@@ -1,0 +1,106 @@
+// Annotation context-data objects of every kind written and read back.
+#include <gtest/gtest.h>
+
+#include "objects/family_objects.hpp"
+#include "checksum_verifier.hpp"
+#include "round_trip_support.hpp"
+
+namespace zaruziru {
+namespace {
+
+struct ContextCase {
+  ContextDataKind kind;
+  ContextData data;
+};
+
+std::vector<ContextCase> context_cases() {
+  MTextContextData mtext{5, {1, 0, 0}, {2, 3, 0}, 10, 4, 9, 3.5, ContextTextColumns{2, 2, 5, 1, false, false, {1.5, 2.5}}};
+  DimensionContextData dimension;
+  dimension.text_location = {1, 2};
+  dimension.flag_293 = true;
+  dimension.real_140 = 2.5;
+  dimension.flag_71 = true;
+  dimension.byte_280 = 3;
+  dimension.flag_297 = true;
+  dimension.sub_kind = DimensionContextKind::Diametric;
+  dimension.first_point = {1, 1, 0};
+  dimension.second_point = {2, 2, 0};
+  HatchContextData hatch;
+  hatch.pattern_lines = {HatchPatternLine{{0.5, -0.25}, 0.5, {0, 0}, {0, 1}}};
+  hatch.number_40 = 1.25;
+  hatch.point_10 = {1, 2, 3};
+  hatch.integers_90 = {4, 5};
+  hatch.flag_290 = true;
+  HatchViewContextData view{hatch, Handle{}, {7, 8, 9}, 0.5, true};
+  MTextAttributeContextData attribute{1, 0.25, {1, 2}, {3, 4}, true, EmbeddedMTextContext{3, true, Handle{}, mtext}};
+  MLeaderContext leader;
+  leader.has_text = true;
+  leader.text_contents = "ctx";
+  return {
+      {ContextDataKind::AnnotScale, AnnotScaleContextData{}},
+      {ContextDataKind::BlockReference, BlockReferenceContextData{0.0, {1, 2, 3}, {2, 2, 2}}},
+      {ContextDataKind::Text, TextContextData{2, 0.0, {1, 2}, {3, 4}}},
+      {ContextDataKind::MText, mtext},
+      {ContextDataKind::DiametricDimension, dimension},
+      {ContextDataKind::MLeader, leader},
+      {ContextDataKind::MTextAttribute, attribute},
+      {ContextDataKind::Leader, LeaderContextData{{{0, 0, 0}, {1, 1, 0}}, {1, 0, 0}, true, {1, 2, 3}, {4, 5, 6}}},
+      {ContextDataKind::Fcf, FcfContextData{{1, 2, 3}, {0, 1, 0}}},
+      {ContextDataKind::HatchScale, hatch},
+      {ContextDataKind::HatchView, view},
+  };
+}
+
+TEST(ContextDataRecords, EveryKindComesBack) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Scale scale;
+    scale.handle = d.allocate_handle();
+    scale.name = "1:2";
+    scale.paper_units = 1;
+    scale.drawing_units = 2;
+    d.insert_object(std::make_shared<Scale>(scale));
+    std::vector<std::pair<Handle, ContextCase>> written;
+    for (ContextCase c : context_cases()) {
+      ObjectContextData object;
+      object.handle = d.allocate_handle();
+      object.context_kind = c.kind;
+      object.class_version = 4;
+      object.is_default = true;
+      object.scale_handle = scale.handle;
+      if (auto* attribute = std::get_if<MTextAttributeContextData>(&c.data)) attribute->mtext->scale_handle = scale.handle;
+      object.data = c.data;
+      d.insert_object(std::make_shared<ObjectContextData>(object));
+      written.emplace_back(object.handle, c);
+    }
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+    for (const auto& [h, c] : written) {
+      SCOPED_TRACE(std::string(context_data_dxf_name(c.kind)));
+      const ObjectContextData* back = r.document.get_object_as<ObjectContextData>(h);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->context_kind, c.kind);
+      EXPECT_EQ(back->class_version, 4);
+      EXPECT_TRUE(back->is_default);
+      EXPECT_EQ(back->scale_handle, scale.handle);
+      EXPECT_TRUE(back->data == c.data);
+    }
+  }
+}
+
+// A context of no kind a reader knows has no record; the write says so.
+TEST(ContextDataRecords, GenericContextIsLeftOutWithANote) {
+  Document d = Document::with_version(CadVersion::AC1018);
+  ObjectContextData object;
+  object.handle = d.allocate_handle();
+  d.insert_object(std::make_shared<ObjectContextData>(object));
+  const auto r = test_support::write_and_read(d);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  EXPECT_EQ(r.document.get_object(object.handle), nullptr);
+  ASSERT_EQ(r.report.notes.entries().size(), 1u);
+}
+
+}  // namespace
+}  // namespace zaruziru
