@@ -8,3 +8,7 @@ if(VORN_TESTS)
   # The port reader over an in-test pseudo-terminal pair.
   vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/port" vorn_previewer)
 endif()
+if(TARGET previewer_serial_core_tests)
+  target_compile_definitions(previewer_serial_core_tests PRIVATE
+    VORN_TEMPLATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}/data/templates/Model")
+endif()

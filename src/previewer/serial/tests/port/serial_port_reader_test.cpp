@@ -1,0 +1,145 @@
+#include <chrono>
+#include <fcntl.h>
+#include <pthread.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSerialPort>
+
+#include <gtest/gtest.h>
+
+#include "previewer/serial/qt/serial_port_reader.hpp"
+
+namespace vorn::previewer::serial {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QCoreApplication& application() {
+  static int argc = 1;
+  static char name[] = "serial_port_tests";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+// A scripted device on the master side of a pseudo-terminal; the slave path is what an operator
+// would type.
+class Device {
+ public:
+  Device() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    EXPECT_EQ(::grantpt(master_), 0);
+    EXPECT_EQ(::unlockpt(master_), 0);
+    termios raw{};
+    ::tcgetattr(master_, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(master_, TCSANOW, &raw);
+    path_ = ::ptsname(master_);
+  }
+  ~Device() { close(); }
+  void write(std::vector<std::uint8_t> bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void close() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  int master_ = -1;
+  std::string path_;
+};
+
+struct Received {
+  std::vector<SerialMessage> messages;
+  template <class M>
+  std::vector<const M*> of() const {
+    std::vector<const M*> out;
+    for (const auto& m : messages)
+      if (const auto* p = std::get_if<M>(&m)) out.push_back(p);
+    return out;
+  }
+};
+
+template <class Done>
+bool run_until(Done done, std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (done()) return true;
+  }
+  return done();
+}
+
+TEST(SerialPortReader, ReportsFromAScriptedDeviceThenDisconnected) {
+  application();
+  QObject context;
+  Device device;
+  Received received;
+  auto reader = std::make_unique<SerialPortReader>(device.path(), &context,
+                                                   [&](SerialMessage m) { received.messages.push_back(std::move(m)); });
+  ASSERT_TRUE(run_until([&] { return !received.of<serial_message::Opened>().empty(); }));
+  EXPECT_EQ(received.of<serial_message::Opened>()[0]->port, device.path());
+
+  // Garbage, then a report split 7 + 3.
+  device.write({0xFF, 0x12, 0x07, 0x01, 0x7A, 0x00, 0x00, 0xA1, 0xB2});
+  device.write({0xC3, 0x00, 0x20});
+  std::string text;
+  ASSERT_TRUE(run_until([&] {
+    std::size_t bytes = 0;
+    for (const auto* d : received.of<serial_message::Data>()) bytes += d->bytes.size();
+    return bytes >= 12;
+  }));
+  std::vector<std::uint8_t> all;
+  for (const auto* d : received.of<serial_message::Data>()) all.insert(all.end(), d->bytes.begin(), d->bytes.end());
+  EXPECT_EQ(all, (std::vector<std::uint8_t>{0xFF, 0x12, 0x07, 0x01, 0x7A, 0x00, 0x00, 0xA1, 0xB2, 0xC3, 0x00, 0x20}));
+
+  device.close();
+  ASSERT_TRUE(run_until([&] { return !received.of<serial_message::Disconnected>().empty(); }));
+  EXPECT_FALSE(received.of<serial_message::Disconnected>()[0]->error.empty());
+}
+
+TEST(SerialPortReader, DroppingTheReaderFreesThePortQuickly) {
+  application();
+  QObject context;
+  Device device;
+  Received received;
+  auto reader = std::make_unique<SerialPortReader>(device.path(), &context,
+                                                   [&](SerialMessage m) { received.messages.push_back(std::move(m)); });
+  ASSERT_TRUE(run_until([&] { return !received.of<serial_message::Opened>().empty(); }));
+  reader.reset();
+  // The port is exclusive while open: a second open succeeds once the reader let it go.
+  const auto start = Clock::now();
+  bool reopened = false;
+  while (!reopened && Clock::now() - start < std::chrono::milliseconds(1000)) {
+    QSerialPort port;
+    port.setPortName(QString::fromStdString(device.path()));
+    reopened = port.open(QIODevice::ReadWrite);
+    if (!reopened) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(reopened);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(received.of<serial_message::Disconnected>().empty());
+}
+
+TEST(SerialPortReader, AMissingPortFailsToOpen) {
+  application();
+  QObject context;
+  Received received;
+  SerialPortReader reader("/dev/vorn-no-such-port", &context, [&](SerialMessage m) { received.messages.push_back(std::move(m)); });
+  ASSERT_TRUE(run_until([&] { return !received.of<serial_message::OpenFailed>().empty(); }));
+  EXPECT_FALSE(received.of<serial_message::OpenFailed>()[0]->error.empty());
+}
+
+TEST(SerialPortReader, ThreadNamesFitTheSystemLimit) {
+  EXPECT_EQ(reader_thread_name("/dev/ttyUSB0"), "serial-ttyUSB0");
+  EXPECT_LE(reader_thread_name("/dev/serial/by-id/usb-FTDI_long_name-port0").size(), 15u);
+  EXPECT_LE(reader_thread_name("/dev/pts/12").size(), 15u);
+}
+
+}  // namespace
+}  // namespace vorn::previewer::serial
