@@ -1,0 +1,21 @@
+# The media viewer host runs a web view with a channel to its page.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Network WebEngineWidgets WebChannel)
+target_link_libraries(vorn_previewer PUBLIC Qt6::Network Qt6::WebEngineWidgets Qt6::WebChannel)
+
+if(VORN_TESTS)
+  # Markers, sources, placement, launch records and protocol lines without windows.
+  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/core" vorn_previewer)
+endif()
+
+# The page channel object needs the meta-object compiler.
+qt6_wrap_cpp(vorn_media_moc "${CMAKE_CURRENT_LIST_DIR}/qt/page_channel.hpp" TARGET vorn_previewer)
+target_sources(vorn_previewer PRIVATE ${vorn_media_moc})
+
+if(VORN_TESTS)
+  # Real host processes of the executable under the X display.
+  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/host" vorn_previewer)
+  if(TARGET previewer_media_viewer_host_tests)
+    target_compile_definitions(previewer_media_viewer_host_tests PRIVATE VORN_EXECUTABLE="$<TARGET_FILE:vorn>")
+    add_dependencies(previewer_media_viewer_host_tests vorn)
+  endif()
+endif()
