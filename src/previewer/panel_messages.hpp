@@ -8,6 +8,9 @@
 #include <string>
 #include <variant>
 
+#include "previewer/media_viewer/media_messages.hpp"
+#include "previewer/serial/serial_messages.hpp"
+
 namespace vorn::previewer {
 
 namespace path_message {
@@ -48,17 +51,11 @@ using CircuitMessage =
     std::variant<circuit_message::NextCircuit, circuit_message::PreviousCircuit, circuit_message::CancelMarking,
                  circuit_message::EndMarkerMode, circuit_message::PickNumberText, circuit_message::BlinkTick>;
 
-// A message of the media tab, by its name and its text argument.
-struct MediaMessage {
-  std::string name;
-  std::string text;
-};
+// A message of the media tab.
+using MediaMessage = media::MediaMessage;
 
-// A message of the serial tab or a line of the serial reader.
-struct SerialMessage {
-  std::string name;
-  std::string text;
-};
+// A message of the serial tab or of the serial port reader.
+using SerialMessage = serial::SerialMessage;
 
 // One edited value of the settings tab: the setting's key and the typed text or switch state.
 struct DisplaySetting {

@@ -25,6 +25,8 @@
 #include "previewer/edit_history.hpp"
 #include "previewer/panels/panels_state.hpp"
 #include "previewer/previewer_message.hpp"
+#include "previewer/media_viewer/media_panel.hpp"
+#include "previewer/serial/serial_panel.hpp"
 #include "previewer/task.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
@@ -206,6 +208,8 @@ struct PreviewerApp {
        circuit_marking_active = false;
   std::optional<std::string> pick_status_text;
   std::vector<MediaViewer> media_viewers;
+  // The media tab's own state (URL field, the open viewer windows).
+  media::MediaPanelState media;
   std::vector<Handle> media_marker_handles;
   std::optional<std::pair<Handle, std::chrono::steady_clock::time_point>> last_marker_click;
   std::optional<std::string> media_insert_url;
@@ -214,6 +218,8 @@ struct PreviewerApp {
   bool serial_scale_pick_active = false;
   std::optional<std::string> serial_placement;
   std::vector<std::string> serial_ports;
+  // The serial panel's own state (device report, receive text, marker index, pending pick).
+  serial::SerialPanelState serial;
 
   // --- Secondary window --------------------------------------------------------------------------
   std::optional<WindowId> one_to_one_window;
