@@ -1,0 +1,132 @@
+#include "previewer/serial/serial_shell.hpp"
+
+#include "previewer/edit_history.hpp"
+#include "previewer/previewer_app.hpp"
+#include "previewer/serial/qt/serial_port_reader.hpp"
+#include "previewer/serial/serial_panel.hpp"
+#include "previewer/shell_seams.hpp"
+#include "scene/viewport_navigation/model_tiles.hpp"
+
+namespace vorn::previewer::serial {
+namespace {
+
+// The shell keeps a few serial fields of its own (the settings record, the port subscription and the
+// interactive-mode test read them); they follow the panel state after every step.
+void take_shell_fields(PreviewerApp& app) {
+  SerialPanelState& state = app.serial;
+  state.port_open = app.serial_open;
+  state.selected_port = app.serial_port_name;
+  state.default_open = app.serial_default_open;
+  state.scale_text = app.serial_marker_scale_text;
+  if (!app.serial_placement) state.placement = SerialPlacement::Idle;
+  state.scale_mode = app.serial_scale_pick_active;
+  state.status = app.serial_status_text;
+}
+
+void give_shell_fields(PreviewerApp& app) {
+  const SerialPanelState& state = app.serial;
+  app.serial_open = state.port_open;
+  app.serial_port_name = state.selected_port;
+  app.serial_default_open = state.default_open;
+  app.serial_marker_scale_text = state.scale_text;
+  app.serial_ports = state.ports;
+  app.serial_status_text = state.status;
+  app.serial_scale_pick_active = state.scale_mode;
+  switch (state.placement) {
+    case SerialPlacement::Idle: app.serial_placement.reset(); break;
+    case SerialPlacement::Marker: app.serial_placement = "marker"; break;
+    case SerialPlacement::Counter: app.serial_placement = "counter"; break;
+  }
+}
+
+// Snap on with the end, intersection and nearest points while the operator picks.
+void start_pick(PreviewerApp& app) {
+  app.object_snap.object_snap = true;
+  for (const snap::SnapMode mode : {snap::SnapMode::Endpoint, snap::SnapMode::Intersection, snap::SnapMode::Nearest})
+    app.object_snap.enabled_modes.insert(mode);
+}
+
+Task carry_out(PreviewerApp& app, const SerialEffects& effects) {
+  if (effects.clear_hover_snap) app.snap_hit.reset();
+  if (effects.start_pick) start_pick(app);
+  give_shell_fields(app);
+  if (effects.save_settings) save_settings(app);
+  if (!effects.error_box) return Task::none();
+  return Task{task::NoticeBox{app.ui_text.get("serial.title"), app.serial.status.value_or(std::string()),
+                              app.main_hwnd.value_or(NativeHandle{})}};
+}
+
+SerialContext context_of(const PreviewerApp& app) {
+  return SerialContext{app.ui_text, [] { return serial_port_names(); }};
+}
+
+// The drawing point under the pointer in the view there.
+std::optional<zaruziru::Vector3> pointer_world_point(const PreviewerApp& app) {
+  if (!app.canvas_cursor) return std::nullopt;
+  const Size2 cursor = *app.canvas_cursor;
+  const auto placement = scene::view_at_point(app.views.view, app.scene->layout_name, cursor[0], cursor[1],
+                                              app.canvas_size[0], app.canvas_size[1]);
+  if (!placement) return std::nullopt;
+  const ViewportRect rect{0.0f, 0.0f, placement->rect[2], placement->rect[3]};
+  return placement->view.screen_to_plane(cursor[0] - placement->rect[0], cursor[1] - placement->rect[1], rect);
+}
+
+// Placing and scaling markers are edits of the operator: one history entry each.
+void begin_undoable_edit(PreviewerApp& app) {
+  app.scene->change_log.reset();
+  begin_edit(*app.scene, app.saved_selection);
+}
+
+void end_undoable_edit(PreviewerApp& app) {
+  if (commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) app.edit_revision += 1;
+}
+
+}  // namespace
+
+Task serial_panel_update(PreviewerApp& app, SerialMessage message) {
+  take_shell_fields(app);
+  const SerialEffects effects = serial_panel_step(app.serial, *app.scene, context_of(app), std::move(message));
+  return carry_out(app, effects);
+}
+
+void serial_ports_detected(PreviewerApp& app, std::vector<std::string> ports) {
+  take_shell_fields(app);
+  apply_serial_port_list(app.serial, std::move(ports), true, app.ui_text);
+  give_shell_fields(app);
+}
+
+std::optional<Task> serial_canvas_press(PreviewerApp& app) {
+  take_shell_fields(app);
+  if (app.serial.placement == SerialPlacement::Idle) return std::nullopt;
+  begin_undoable_edit(app);
+  const SerialEffects effects = place_serial_marker(app.serial, *app.scene, context_of(app), pointer_world_point(app));
+  end_undoable_edit(app);
+  return carry_out(app, effects);
+}
+
+std::optional<Task> serial_confirm(PreviewerApp& app) {
+  take_shell_fields(app);
+  if (!app.serial.scale_mode) return std::nullopt;
+  begin_undoable_edit(app);
+  const SerialEffects effects = scale_serial_markers(app.serial, *app.scene, app.ui_text);
+  end_undoable_edit(app);
+  return carry_out(app, effects);
+}
+
+bool serial_cancel(PreviewerApp& app) {
+  take_shell_fields(app);
+  const bool cancelled = cancel_serial_pick(app.serial, *app.scene, app.ui_text);
+  if (cancelled) app.snap_hit.reset();
+  give_shell_fields(app);
+  return cancelled;
+}
+
+void serial_drawing_installed(PreviewerApp& app) {
+  take_shell_fields(app);
+  app.serial.placement = SerialPlacement::Idle;
+  app.serial.scale_mode = false;
+  app.serial.marker_index = collect_serial_markers(*app.scene);
+  give_shell_fields(app);
+}
+
+}  // namespace vorn::previewer::serial
