@@ -1,6 +1,7 @@
 #include "bin/roles.hpp"
 
 #include "bin/crash_trace.hpp"
+#include "previewer/media_viewer/qt/media_viewer_host.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 
 namespace vorn::app {
@@ -10,8 +11,8 @@ std::string run_application(const std::optional<std::string>& file) {
   return previewer::run_previewer(file);
 }
 
-std::string run_media_viewer_host(const std::string&) {
-  return "the media viewer host is not available in this build";
+std::string run_media_viewer_host(const std::string& launch_file) {
+  return previewer::media::media_viewer_page(launch_file);
 }
 
 }  // namespace vorn::app

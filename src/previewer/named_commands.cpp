@@ -1,5 +1,7 @@
 #include "previewer/named_commands.hpp"
 
+#include "previewer/media_viewer/media_panel.hpp"
+#include "previewer/serial/serial_shell.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -126,11 +128,11 @@ Task handle_confirm(PreviewerApp& app) {
     }
     return Task::none();
   }
-  if (app.media_pick_url) return Task::none();
+  if (app.media_pick_url) return media::pick_media_markers(app).value_or(Task::none());
   if (app.branch_pick_active) return ready_path(FinishBranchPick{});
   if (app.batch_point_active) return ready_path(SkipBatchPoint{});
   if (app.batch_pick_active) return ready_path(FinishBatchPick{});
-  if (app.serial_scale_pick_active) return Task::none();
+  if (app.serial_scale_pick_active) return serial::serial_confirm(app).value_or(Task::none());
   if (app.path_drawing) return ready_path(FinishDrawing{});
   if (app.text_pick_active) return ready_path(FinishTextPick{});
   if (!app.circuits.empty()) return Task::ready(message::Circuit{circuit_message::NextCircuit{}});

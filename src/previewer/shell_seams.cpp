@@ -9,6 +9,10 @@
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/panels/presets/fullscreen_presets.hpp"
 #include "previewer/panels/settings/settings_record.hpp"
+#include "previewer/media_viewer/media_panel.hpp"
+#include "previewer/serial/qt/serial_port_reader.hpp"
+#include "previewer/serial/serial_shell.hpp"
+#include "previewer/templates/marker_templates.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
@@ -22,13 +26,16 @@ std::optional<std::array<int, 4>> monitors_bounding_rect(const MonitorPreset& pr
   return preset_rect(preset.key, enumerate_monitors());
 }
 
-std::vector<std::string> list_serial_ports() { return {}; }
+std::vector<std::string> list_serial_ports() { return serial::serial_port_names(); }
 
 void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::LoadPayload payload,
                            const std::filesystem::path& path) {
   auto scene = std::make_unique<scene::Scene>();
   scene->document = std::move(document);
   scene->drawing_dir = path.has_parent_path() ? std::optional(path.parent_path()) : std::nullopt;
+  // The blocks the serial and media panels place; a missing template leaves its block out.
+  templates::import_marker_templates(*scene);
+  const std::set<Handle> attachment_markers = templates::collect_attachment_markers(scene->document);
   scene->mark_document_changed();
   scene->fill_models = std::move(payload.scene.fill_models);
   scene->image_models = std::move(payload.scene.image_models);
@@ -55,16 +62,16 @@ void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::L
   app.media_pick_url.reset();
   app.serial_placement.reset();
   app.serial_scale_pick_active = false;
+  app.media_marker_handles.assign(attachment_markers.begin(), attachment_markers.end());
+  serial::serial_drawing_installed(app);
 }
 
 SerialMarkers collect_serial_markers(const scene::Scene&) { return {}; }
 
-void close_media_viewers(PreviewerApp& app) {
-  place_media_viewers(app);
-  app.media_viewers.clear();
-}
+void close_media_viewers(PreviewerApp& app) { media::close_all_media_viewers(app); }
 
-void place_media_viewers(PreviewerApp&) {}
+// A launch failure found by the pass is shown with the next step of the media tab.
+void place_media_viewers(PreviewerApp& app) { media::place_media_viewers_quietly(app); }
 
 void preview_path_at_cursor(PreviewerApp&, Size2, Size2) {}
 
@@ -72,8 +79,12 @@ Task read_typed_command(PreviewerApp&, char32_t) { return Task::none(); }
 
 Task path_panel_update(PreviewerApp&, PathMessage) { return Task::none(); }
 Task circuit_panel_update(PreviewerApp&, CircuitMessage) { return Task::none(); }
-Task media_panel_update(PreviewerApp&, MediaMessage) { return Task::none(); }
-Task serial_panel_update(PreviewerApp&, SerialMessage) { return Task::none(); }
+Task media_panel_update(PreviewerApp& app, MediaMessage message) {
+  return media::media_panel_update(app, std::move(message));
+}
+Task serial_panel_update(PreviewerApp& app, SerialMessage message) {
+  return serial::serial_panel_update(app, std::move(message));
+}
 
 void lay_out_loaded_views(PreviewerApp& app, Size2 area, float) {
   // Nothing the views cached for the previous drawing stays; the new one is fitted to the extents

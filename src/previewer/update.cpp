@@ -13,6 +13,8 @@
 #include "previewer/save_commands.hpp"
 #include "previewer/view_commands.hpp"
 #include "previewer/previewer_app.hpp"
+#include "previewer/media_viewer/media_panel.hpp"
+#include "previewer/serial/serial_shell.hpp"
 #include "previewer/shell_seams.hpp"
 #include "previewer/window_messages.hpp"
 
@@ -178,7 +180,15 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::ApplyCalibration& m) { return handle_apply_calibration(app, m); },
           [&](message::SerialPorts& m) {
             app.serial_detect_running = false;
-            app.serial_ports = std::move(m.ports);
+            serial::serial_ports_detected(app, std::move(m.ports));
+            return Task::none();
+          },
+          [&](message::CanvasEvent&) {
+            if (auto inserted = media::insert_media_attachment(app)) return std::move(*inserted);
+            return serial::serial_canvas_press(app).value_or(Task::none());
+          },
+          [&](message::MediaFileChosen& m) {
+            if (m.path) app.media.url_text = media::media_file_path(*m.path, app.document_path);
             return Task::none();
           },
           [&](message::Path& m) { return path_panel_update(app, std::move(m.message)); },

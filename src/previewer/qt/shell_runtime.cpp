@@ -17,7 +17,9 @@
 #include "i18n/qt/qt_key_events.hpp"
 #include "io/path_text.hpp"
 #include "keyboard/key_events.hpp"
+#include "previewer/media_viewer/qt/drawing_area_origin.hpp"
 #include "previewer/qt/main_window.hpp"
+#include "previewer/serial/qt/serial_port_reader.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 #include "scene/view/qt/views_frame_source.hpp"
 
@@ -53,6 +55,7 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
       settings ? PreviewerApp::boot_with(*settings, startup_path) : PreviewerApp::boot(startup_path);
   app_ = std::move(app);
   window_ = std::make_unique<MainWindow>(app_.main_window, [this](PreviewerMessage m) { deliver(std::move(m)); });
+  media::watch_drawing_area(window_->drawing_area());
   window_->drawing_area()->set_frame_source(
       scene::views_frame_source([this] { return app_.scene.get(); }, [this] { return &app_.views; }));
   // Key presses of every window of the application, with whether a text field took them.
@@ -245,8 +248,11 @@ void ShellRuntime::resubscribe() {
       timer->start();
       timers_[i] = timer;
     }
-    // The input and window listeners run for the whole life of the window; the serial stream comes
-    // with the serial tools.
+    // The input and window listeners run for the whole life of the window.
+    if (running_[i].kind == SourceKind::SerialStream) serial_reader_.reset();
+    if (entry.kind == SourceKind::SerialStream)
+      serial_reader_ = std::make_unique<serial::SerialPortReader>(
+          entry.port, this, [this](serial::SerialMessage m) { deliver(message::Serial{std::move(m)}); });
     running_[i] = entry;
   }
 }

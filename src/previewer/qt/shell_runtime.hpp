@@ -26,6 +26,9 @@ class KeyboardEventFilter;
 }
 
 namespace vorn::previewer {
+namespace serial {
+class SerialPortReader;
+}
 
 class MainWindow;
 
@@ -73,6 +76,7 @@ class ShellRuntime : public QObject {
   QThreadPool pool_;
   Subscriptions running_{};
   std::array<QTimer*, kSubscriptionCount> timers_{};
+  std::unique_ptr<serial::SerialPortReader> serial_reader_;
   std::function<void(const PreviewerMessage&)> observer_;
   std::function<void(std::size_t, std::chrono::nanoseconds)> timing_observer_;
 };
