@@ -428,13 +428,15 @@ Task media_panel_update(PreviewerApp& app, MediaMessage message) {
           app.media.url_text = std::move(msg.text);
         } else if constexpr (std::is_same_v<M, m::Browse>) {
           const std::string title = app.ui_text.get("viewer.fileDialog");
-          out = Task{task::FileDialog{title,
-                                      {fmt::format("{} (*.mp4 *.webm *.m4v *.mov *.mp3 *.wav *.ogg *.m4a *.pdf *.html *.htm "
-                                                   "*.svg *.png *.jpg *.jpeg *.gif *.bmp *.webp *.txt *.md *.xml *.json)",
-                                                   title)},
-                                      [](std::optional<std::filesystem::path> picked) -> PreviewerMessage {
-                                        return message::MediaFileChosen{std::move(picked)};
-                                      }}};
+          task::FileDialog dialog;
+          dialog.title = title;
+          dialog.filters = {fmt::format("{} (*.mp4 *.webm *.m4v *.mov *.mp3 *.wav *.ogg *.m4a *.pdf *.html *.htm *.svg "
+                                        "*.png *.jpg *.jpeg *.gif *.bmp *.webp *.txt *.md *.xml *.json)",
+                                        title)};
+          dialog.answer = [](std::optional<std::filesystem::path> picked) -> PreviewerMessage {
+            return message::MediaFileChosen{std::move(picked)};
+          };
+          out = Task{std::move(dialog)};
         } else if constexpr (std::is_same_v<M, m::UpdateUrl> || std::is_same_v<M, m::InsertAttachment>) {
           if (!drawing_open(app)) {
             app.status_text = app.ui_text.get("viewer.noDrawing");
