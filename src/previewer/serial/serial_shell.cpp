@@ -4,6 +4,7 @@
 #include "previewer/previewer_app.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "previewer/serial/serial_panel.hpp"
+#include "previewer/serial/typed_command_codes.hpp"
 #include "previewer/shell_seams.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
@@ -127,6 +128,54 @@ void serial_drawing_installed(PreviewerApp& app) {
   app.serial.scale_mode = false;
   app.serial.marker_index = collect_serial_markers(*app.scene);
   give_shell_fields(app);
+}
+
+Task read_typed_command(PreviewerApp& app, char32_t character) {
+  TypedCodeBuffer buffer{app.typed_code, app.last_code_key};
+  const TypedOutcome outcome =
+      read_typed_character(buffer, character, std::chrono::steady_clock::now(), app.path_drawing);
+  app.typed_code = buffer.text;
+  app.last_code_key = buffer.last_key;
+  // A code ends the shell's erase mode and any window selection being dragged; the panels' own
+  // picks stay.
+  auto clear_modes = [&app] {
+    const bool active = app.in_interactive_mode() || app.erase_state != 0 || app.origin_pick_active;
+    if (active) {
+      app.erase_state = 0;
+      app.selection_corner.reset();
+      app.selection_band.reset();
+    }
+    return active;
+  };
+  if (const auto* key = std::get_if<typed_outcome::PathKey>(&outcome.what))
+    return Task::ready(message::PathDrawKey{static_cast<char32_t>(key->key)});
+  if (std::holds_alternative<typed_outcome::Erase>(outcome.what)) {
+    clear_modes();
+    return Task::ready(message::Erase{});
+  }
+  const auto* code = std::get_if<typed_outcome::Code>(&outcome.what);
+  if (!code) return Task::none();
+  clear_modes();
+  namespace sm = serial_message;
+  switch (code->entry.code) {
+    case TypedCommandCode::MoveToOrigin: return Task::ready(message::StartOriginPick{});
+    case TypedCommandCode::OriginReset: return Task::ready(message::MoveToOriginKey{});
+    case TypedCommandCode::OpenDrawing: return Task::ready(message::Open{});
+    case TypedCommandCode::PlaceMarker: return Task::ready(message::Serial{sm::PlaceMarker{}});
+    case TypedCommandCode::PlaceCounter: return Task::ready(message::Serial{sm::PlaceCounter{}});
+    case TypedCommandCode::ResetCounter: return Task::ready(message::Serial{sm::ResetCounter{}});
+    case TypedCommandCode::CloseProgram: return Task::ready(message::ExitPressed{});
+    case TypedCommandCode::ExplodeText: return Task::ready(message::ExplodeSelection{});
+    case TypedCommandCode::ImportCircuits: return Task::ready(message::SelectTab{static_cast<std::size_t>(PanelTab::Path)});
+    case TypedCommandCode::Circuit: return Task::ready(message::SelectTab{static_cast<std::size_t>(PanelTab::Circuit)});
+    // The path panel's picks come with the path tools.
+    case TypedCommandCode::PathLine:
+    case TypedCommandCode::PickTexts:
+    case TypedCommandCode::BatchPick:
+    case TypedCommandCode::DeleteTemporary:
+    case TypedCommandCode::BranchPick: return Task::none();
+  }
+  return Task::none();
 }
 
 }  // namespace vorn::previewer::serial

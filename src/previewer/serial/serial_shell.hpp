@@ -25,6 +25,8 @@ std::optional<Task> serial_canvas_press(PreviewerApp& app);
 std::optional<Task> serial_confirm(PreviewerApp& app);
 // CANCEL of a placement or of the scaling; false when neither was active.
 bool serial_cancel(PreviewerApp& app);
+// A typed character: the short letter codes of the panels.
+Task read_typed_command(PreviewerApp& app, char32_t character);
 // A drawing was installed: the marker index is built for it and the pending pick ends.
 void serial_drawing_installed(PreviewerApp& app);
 
