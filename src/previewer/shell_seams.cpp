@@ -75,7 +75,7 @@ void place_media_viewers(PreviewerApp& app) { media::place_media_viewers_quietly
 
 void preview_path_at_cursor(PreviewerApp&, Size2, Size2) {}
 
-Task read_typed_command(PreviewerApp&, char32_t) { return Task::none(); }
+Task read_typed_command(PreviewerApp& app, char32_t character) { return serial::read_typed_command(app, character); }
 
 Task path_panel_update(PreviewerApp&, PathMessage) { return Task::none(); }
 Task circuit_panel_update(PreviewerApp&, CircuitMessage) { return Task::none(); }
