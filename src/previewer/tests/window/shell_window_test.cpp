@@ -26,6 +26,7 @@
 #include "io/drawing_read.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
+#include "previewer/templates/marker_templates.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 
 // The toolkit's and the window system's libraries keep some allocations for the life of the process;
@@ -147,9 +148,13 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
   EXPECT_FALSE(app.document_recovered);
   EXPECT_TRUE(app.document_file_state.has_value());
   EXPECT_FALSE(app.open_dialog_open);
-  const auto read = io::load_drawing_file(kExample, {});
+  auto read = io::load_drawing_file(kExample, {});
   ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(app.scene->document.entity_count(), read->document.entity_count());
+  // The installed drawing also holds the blocks the serial and media tabs place.
+  scene::Scene expected;
+  expected.document = std::move(read->document);
+  previewer::templates::import_marker_templates(expected);
+  EXPECT_EQ(app.scene->document.entity_count(), expected.document.entity_count());
   EXPECT_GT(app.scene->document.entity_count(), 0u);
   // The bar never went back and ended where the worker finishes.
   ASSERT_TRUE(progress);
