@@ -183,10 +183,6 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
             serial::serial_ports_detected(app, std::move(m.ports));
             return Task::none();
           },
-          [&](message::CanvasEvent&) {
-            if (auto inserted = media::insert_media_attachment(app)) return std::move(*inserted);
-            return serial::serial_canvas_press(app).value_or(Task::none());
-          },
           [&](message::MediaFileChosen& m) {
             if (m.path) app.media.url_text = media::media_file_path(*m.path, app.document_path);
             return Task::none();
