@@ -13,9 +13,16 @@ endforeach()
 # this library; the targets are made after the areas are read.
 cmake_language(DEFER CALL vorn_link_panels_fuzz_targets)
 function(vorn_link_panels_fuzz_targets)
-  foreach(target fuzz_panels_settings)
+  foreach(target fuzz_panels_settings fuzz_panels_branding)
     if(TARGET ${target})
       target_link_libraries(${target} PRIVATE vorn_previewer)
     endif()
   endforeach()
 endfunction()
+vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/window" vorn_previewer Qt6::Test)
+if(TARGET previewer_panels_window_tests)
+  # The windows of both locale runs share the test display, and the two-monitor run starts an X
+  # server of its own: one run at a time.
+  set_tests_properties(previewer_panels_window_tests locale_tr.previewer_panels_window_tests PROPERTIES
+                       RESOURCE_LOCK previewer_window)
+endif()

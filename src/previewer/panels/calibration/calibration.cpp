@@ -12,6 +12,7 @@
 #include "geometry/camera.hpp"
 #include "previewer/named_commands.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
+#include "previewer/panels/mosaic/viewport_mosaic.hpp"
 #include "previewer/panels/presets/fullscreen_presets.hpp"
 #include "previewer/panels/settings/number_fields.hpp"
 #include "previewer/panels/settings/settings_file.hpp"
@@ -32,8 +33,6 @@ constexpr std::array<double, 22> kMillimetresPerUnit{
 
 constexpr std::string_view kNotPositive = "all calibration values must be positive";
 constexpr std::string_view kOutOfRange = "calculated view height is outside the supported range";
-
-bool finite_positive(double v) { return std::isfinite(v) && v > 0.0; }
 
 using Arg = std::pair<std::string_view, std::string_view>;
 
@@ -82,9 +81,9 @@ double unit_mm_per_drawing_unit(std::uint16_t code) {
 }
 
 std::expected<double, std::string> true_size_view_height(const CalibrationInput& in) {
-  if (!finite_positive(in.window_height) || !finite_positive(in.scale_factor) ||
-      !finite_positive(in.monitor_height_mm) || !finite_positive(in.vertical_pixels) ||
-      !finite_positive(in.correction)) {
+  if (!is_finite_positive(in.window_height) || !is_finite_positive(in.scale_factor) ||
+      !is_finite_positive(in.monitor_height_mm) || !is_finite_positive(in.vertical_pixels) ||
+      !is_finite_positive(in.correction)) {
     return std::unexpected(std::string(kNotPositive));
   }
   // Physical pixels of the window times the size of one physical pixel, in drawing units.
@@ -112,12 +111,7 @@ std::string calibration_status(const i18n::UiText& texts, double view_height, st
 
 Task apply_true_size(PreviewerApp& app, Size2 area, float scale_factor, bool pick) {
   // A cell shown alone goes back into its mosaic first, whatever follows.
-  if (app.panels.expanded_mosaic) {
-    scene::pull_live_camera(*app.scene, app.views);
-    scene::restore_maximized(*app.panels.expanded_mosaic, app.views.view);
-    scene::push_live_camera(*app.scene, app.views);
-    app.panels.expanded_mosaic.reset();
-  }
+  restore_expanded_mosaic(app);
   auto height_mm = parse_number_field(app.monitor_height_text, "monitor height");
   if (!height_mm) return invalid(app, height_mm.error());
   auto pixels = parse_number_field(app.vertical_pixels_text, "vertical pixels");

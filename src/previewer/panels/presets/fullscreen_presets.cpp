@@ -10,8 +10,6 @@
 namespace vorn::previewer {
 namespace {
 
-constexpr std::string_view kMonitorsPrefix = "monitors:";
-
 using Arguments = std::array<std::pair<std::string_view, std::string_view>, 4>;
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {

@@ -15,6 +15,9 @@
 
 namespace vorn::previewer {
 
+// What every preset naming monitors starts with.
+inline constexpr std::string_view kMonitorsPrefix = "monitors:";
+
 // "all", then one choice per monitor, then one per pair of monitors in list order.
 std::vector<MonitorPreset> preset_choices(const i18n::UiText& texts, std::span<const MonitorInfo> monitors);
 

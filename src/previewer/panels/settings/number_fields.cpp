@@ -102,6 +102,8 @@ std::expected<double, std::string> parse_number_field(std::string_view text, std
   return *value;
 }
 
+bool is_finite_positive(double value) { return std::isfinite(value) && value > 0.0; }
+
 double positive_or_zero(std::string_view text) {
   const std::optional<double> value = parse_double(trim_field(text));
   return value && std::isfinite(*value) && *value > 0.0 ? *value : 0.0;

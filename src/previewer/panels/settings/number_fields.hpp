@@ -26,6 +26,9 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view text);
 // ("{label} must be a number", "{label} must be greater than zero").
 std::expected<double, std::string> parse_number_field(std::string_view text, std::string_view label);
 
+// A value greater than zero that is neither infinite nor a number.
+bool is_finite_positive(double value);
+
 // The field's number when it is finite and greater than zero, else 0.
 double positive_or_zero(std::string_view text);
 

@@ -1,0 +1,87 @@
+#include "previewer/panels/fullscreen/fullscreen.hpp"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "previewer/panels/fullscreen/window_placement.hpp"
+#include "previewer/panels/presets/fullscreen_presets.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+constexpr std::string_view kNoHandle = "preview window handle is unavailable";
+
+struct SavedState {
+  std::mutex lock;
+  std::optional<SavedWindowPlacement> placement;
+};
+
+SavedState& saved_state() {
+  static SavedState state;
+  return state;
+}
+
+std::unexpected<std::string> failure(std::string_view text) { return std::unexpected(std::string(text)); }
+
+}  // namespace
+
+std::expected<void, std::string> apply_fullscreen_preset(std::string_view preset, std::optional<std::uint64_t> window) {
+  if (!window) return failure(kNoHandle);
+  const std::vector<MonitorInfo> monitors = enumerate_monitors();
+  if (monitors.empty()) return failure("the system did not report any displays");
+  const std::vector<MonitorInfo> chosen = select_preset_monitors(preset, monitors);
+  const std::optional<PixelRect> target = union_rect(chosen);
+  if (!target) return failure("the selected monitor preset is unavailable");
+  WindowPlacementSystem& system = window_placement_system();
+  SavedState& state = saved_state();
+  const std::lock_guard guard(state.lock);
+  if (!state.placement) {
+    std::optional<SavedWindowPlacement> placement = system.read_placement(*window);
+    if (!placement) return failure("cannot read the preview window placement");
+    state.placement = placement;
+  }
+  if (!system.place_frameless(*window, *target)) return failure("the system rejected the fullscreen placement");
+  return {};
+}
+
+std::expected<void, std::string> restore_window_placement() {
+  SavedState& state = saved_state();
+  const std::lock_guard guard(state.lock);
+  const std::optional<SavedWindowPlacement> placement = std::exchange(state.placement, std::nullopt);
+  if (!placement) return {};
+  if (!window_placement_system().restore(*placement)) {
+    return failure("the system rejected the restored window placement");
+  }
+  return {};
+}
+
+bool is_window_maximized(std::optional<std::uint64_t> window) {
+  return window && window_placement_system().is_maximized(*window);
+}
+
+std::expected<void, std::string> restore_program_window(std::optional<std::uint64_t> window) {
+  if (!window) return failure(kNoHandle);
+  window_placement_system().show_normal(*window);
+  return {};
+}
+
+std::expected<void, std::string> bring_window_to_front(std::optional<std::uint64_t> window) {
+  if (!window) return failure(kNoHandle);
+  window_placement_system().bring_to_front(*window);
+  return {};
+}
+
+std::optional<std::uint64_t> monitor_of_window() {
+  const std::optional<PixelRect> window = window_placement_system().program_window_rect();
+  if (!window) return std::nullopt;
+  return monitor_of_rect(*window, enumerate_monitors());
+}
+
+void forget_saved_placement() {
+  SavedState& state = saved_state();
+  const std::lock_guard guard(state.lock);
+  state.placement.reset();
+}
+
+}  // namespace vorn::previewer

@@ -1,0 +1,31 @@
+#include "previewer/panels/mosaic/mosaic_messages.hpp"
+
+#include "previewer/panels/mosaic/viewport_mosaic.hpp"
+#include "previewer/shell_seams.hpp"
+
+namespace vorn::previewer {
+
+Task handle_apply_viewport_grid(PreviewerApp& app, const message::ApplyViewportGrid& request) {
+  if (app.in_interactive_mode()) return Task::none();
+  const Size2 area = request.area;
+  return Task::window(task::WindowOp::ScaleFactorQuery, app.main_window,
+                      [area](const task::WindowAnswer& answer) -> std::optional<PreviewerMessage> {
+                        return message::ViewportGrid{area, answer.scale_factor};
+                      });
+}
+
+Task handle_viewport_grid(PreviewerApp& app, const message::ViewportGrid& grid) {
+  if (app.in_interactive_mode()) return Task::none();
+  apply_viewport_grid(app, grid.area[0], grid.area[1], grid.scale_factor, true);
+  place_media_viewers(app);
+  return Task::none();
+}
+
+Task handle_independent_viewports(PreviewerApp& app, const message::IndependentViewportsToggled& toggled) {
+  if (app.in_interactive_mode()) return Task::none();
+  set_viewport_grid(app, toggled.area[0], toggled.area[1], true);
+  place_media_viewers(app);
+  return Task::none();
+}
+
+}  // namespace vorn::previewer

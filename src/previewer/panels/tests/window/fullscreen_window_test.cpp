@@ -1,0 +1,203 @@
+// Fullscreen on real X11 windows: one monitor on the test display, and two monitors on a display
+// of the test's own (one Xvfb screen split by xrandr into two monitors), where the program is run
+// again as a child so that the toolkit connects to that display.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include "previewer/panels/fullscreen/fullscreen.hpp"
+#include "previewer/panels/fullscreen/fullscreen_messages.hpp"
+#include "previewer/panels/monitors/monitors.hpp"
+#include "previewer/shell_seams.hpp"
+
+extern char** environ;
+
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0:suppressions=" VORN_TEST_FOLDER "/lsan.supp";
+}
+
+namespace vorn::previewer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kTwoMonitorChild = "VORN_PANELS_TWO_MONITOR_CHILD";
+
+template <class Condition>
+bool wait_for(Condition condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+// Runs a program with an argument list (no shell) and waits for it; its exit status.
+int run(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text(extra_env);
+  for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+  std::vector<char*> envp;
+  for (const std::string& e : env_text) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+QRect frame_of(QWidget& w) { return QRect(w.geometry().topLeft(), w.geometry().size()); }
+
+class FullscreenWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "previewer_panels_window_tests";
+    static char* argv[] = {name, nullptr};
+    static const fs::path home = fs::temp_directory_path() / ("vorn-panels-window-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    ::setenv("LOCALAPPDATA", home.c_str(), 1);
+    if (!QApplication::instance() && std::getenv("DISPLAY")) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    if (!QApplication::instance()) GTEST_FAIL() << "these tests need an X display (scripts/test starts Xvfb)";
+    forget_saved_placement();
+  }
+};
+
+std::uint64_t shown_window(QWidget& widget, QRect rect) {
+  widget.setGeometry(rect);
+  widget.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  return static_cast<std::uint64_t>(widget.windowHandle()->winId());
+}
+
+TEST_F(FullscreenWindow, OneMonitorFullscreenAndBack) {
+  if (std::getenv(kTwoMonitorChild)) GTEST_SKIP();
+  QWidget widget;
+  const QRect normal(60, 40, 640, 480);
+  const std::uint64_t id = shown_window(widget, normal);
+  ASSERT_TRUE(apply_fullscreen_preset("all", id).has_value());
+  EXPECT_TRUE(wait_for([&] { return widget.geometry() == QRect(0, 0, 1920, 1080); }, 5s)) << widget.geometry().x();
+  EXPECT_TRUE(widget.windowHandle()->flags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(static_cast<std::uint64_t>(widget.windowHandle()->winId()), id) << "the window keeps its id";
+  ASSERT_TRUE(restore_window_placement().has_value());
+  EXPECT_TRUE(wait_for([&] { return widget.geometry() == normal; }, 5s));
+  EXPECT_FALSE(widget.windowHandle()->flags() & Qt::FramelessWindowHint);
+  const auto failed = apply_fullscreen_preset("monitors:2", id);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "the selected monitor preset is unavailable");
+}
+
+// The two-monitor run: a display of its own, then this program again on it.
+TEST_F(FullscreenWindow, TwoMonitorsOnOneScreen) {
+  if (std::getenv(kTwoMonitorChild)) GTEST_SKIP();
+  int display = 140 + static_cast<int>(::getpid() % 50);
+  while (fs::exists("/tmp/.X" + std::to_string(display) + "-lock")) ++display;
+  const std::string name = ":" + std::to_string(display);
+  pid_t server = 0;
+  std::vector<std::string> args{"Xvfb", name, "-screen", "0", "3840x1080x24", "-nolisten", "tcp", "-noreset"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ASSERT_EQ(posix_spawnp(&server, "Xvfb", nullptr, nullptr, argv.data(), environ), 0);
+  const auto stop = [&] {
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+  };
+  const bool up = wait_for([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10s);
+  if (!up) {
+    stop();
+    GTEST_FAIL() << "Xvfb did not start";
+  }
+  const std::vector<std::string> env{"DISPLAY=" + name};
+  EXPECT_EQ(run({"xrandr", "--display", name, "--setmonitor", "LEFT", "1920/508x1080/286+0+0", "screen"}), 0);
+  EXPECT_EQ(run({"xrandr", "--display", name, "--setmonitor", "RIGHT", "1920/508x1080/286+1920+0", "none"}), 0);
+  const int child = run({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=FullscreenWindow.TwoMonitorChild"},
+                        {"DISPLAY=" + name, std::string(kTwoMonitorChild) + "=" + name});
+  stop();
+  EXPECT_EQ(child, 0) << "the run on two monitors failed";
+}
+
+TEST_F(FullscreenWindow, TwoMonitorChild) {
+  const char* display = std::getenv(kTwoMonitorChild);
+  if (!display) GTEST_SKIP() << "run by TwoMonitorsOnOneScreen";
+  ASSERT_TRUE(wait_for([] { return QGuiApplication::screens().size() == 2; }, 5s));
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  settings.language = "en";
+  PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
+  std::vector<std::string> labels;
+  for (const MonitorPreset& p : app.monitor_presets) labels.push_back(p.key + " " + p.label);
+  ASSERT_EQ(labels.size(), 4u);
+  EXPECT_EQ(labels[0], "all All displays (2)");
+  EXPECT_EQ(labels[1].substr(0, labels[1].find(' ', 11)), "monitors:1 Display");
+  EXPECT_EQ(labels[3], "monitors:1,2 Span displays 1 + 2");
+
+  QWidget widget;
+  const QRect normal(100, 100, 800, 600);
+  app.main_hwnd = shown_window(widget, normal);
+  app.fullscreen_target = app.monitor_presets[3];
+  app.update(message::EnterFullscreen{});
+  EXPECT_EQ(app.status_text.value_or(""), "Fullscreen: Span displays 1 + 2");
+  EXPECT_TRUE(wait_for([&] { return widget.geometry() == QRect(0, 0, 3840, 1080); }, 5s))
+      << widget.geometry().width() << "x" << widget.geometry().height();
+  EXPECT_TRUE(widget.windowHandle()->flags() & Qt::FramelessWindowHint);
+
+  app.update(message::RestoreWindow{});
+  EXPECT_TRUE(wait_for([&] { return widget.geometry() == normal; }, 5s));
+  EXPECT_FALSE(widget.windowHandle()->flags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(app.fullscreen_active);
+
+  // The window lies on monitor 1: the next display is monitor 2.
+  app.fullscreen_target = app.monitor_presets[0];
+  Task next = app.update(message::NextDisplay{});
+  EXPECT_EQ(app.fullscreen_target.key, "monitors:2");
+  app.update(message::EnterFullscreen{});
+  EXPECT_TRUE(wait_for([&] { return widget.geometry() == QRect(1920, 0, 1920, 1080); }, 5s));
+  app.update(message::RestoreWindow{});
+  EXPECT_TRUE(wait_for([&] { return widget.geometry() == normal; }, 5s));
+
+  // A maximise becomes one fullscreen on the chosen preset.
+  app.fullscreen_target = app.monitor_presets[3];
+  widget.showMaximized();
+  Task enter = app.update(message::CheckMaximized{});
+  const auto* ready = std::get_if<task::Ready>(&enter.kind);
+  ASSERT_NE(ready, nullptr);
+  EXPECT_TRUE(std::holds_alternative<message::EnterFullscreen>(*ready->message));
+  app.update(message::EnterFullscreen{});
+  EXPECT_TRUE(wait_for([&] { return widget.geometry() == QRect(0, 0, 3840, 1080); }, 5s));
+  app.update(message::RestoreWindow{});
+
+  // The second monitor goes away: its preset is no longer there.
+  EXPECT_EQ(run({"xrandr", "--display", display, "--delmonitor", "RIGHT"}), 0);
+  ASSERT_TRUE(wait_for([] { return QGuiApplication::screens().size() == 1; }, 5s));
+  app.fullscreen_target = app.monitor_presets[2];
+  app.update(message::EnterFullscreen{});
+  EXPECT_EQ(app.status_text.value_or(""), "Fullscreen failed: the selected monitor preset is unavailable");
+  EXPECT_FALSE(testing::Test::HasFailure());
+}
+
+}  // namespace
+}  // namespace vorn::previewer
