@@ -12,6 +12,8 @@
 #include "previewer/open_flow.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/view_commands.hpp"
+#include "previewer/panels/fullscreen/fullscreen_messages.hpp"
+#include "previewer/panels/mosaic/mosaic_messages.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/serial/serial_shell.hpp"
@@ -187,6 +189,13 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
             if (m.path) app.media.url_text = media::media_file_path(*m.path, app.document_path);
             return Task::none();
           },
+          [&](message::EnterFullscreen&) { return handle_enter_fullscreen(app); },
+          [&](message::RestoreWindow&) { return handle_restore_window(app); },
+          [&](message::NextDisplay&) { return handle_next_display(app); },
+          [&](message::CheckMaximized&) { return handle_check_maximized(app); },
+          [&](message::ApplyViewportGrid& m) { return handle_apply_viewport_grid(app, m); },
+          [&](message::ViewportGrid& m) { return handle_viewport_grid(app, m); },
+          [&](message::IndependentViewportsToggled& m) { return handle_independent_viewports(app, m); },
           [&](message::Path& m) { return path_panel_update(app, std::move(m.message)); },
           [&](message::Circuit& m) { return circuit_panel_update(app, std::move(m.message)); },
           [&](message::Media& m) { return media_panel_update(app, std::move(m.message)); },

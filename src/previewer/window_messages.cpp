@@ -7,6 +7,7 @@
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/save_commands.hpp"
+#include "previewer/panels/fullscreen/fullscreen_messages.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::int64_t kExitConfirmMs = 10'000;
 constexpr std::int64_t kHoverRestMs = 300;
-constexpr std::uint8_t kStartupTickLimit = 30;
 
 }  // namespace
 
@@ -209,19 +209,8 @@ Task handle_close_one_to_one(PreviewerApp& app) {
 
 Task handle_startup_tick(PreviewerApp& app) {
   app.spinner_angle = std::fmod(app.spinner_angle + 6.0f, 360.0f);
-  if (app.fullscreen_hold != 0) {
-    app.fullscreen_hold -= 1;
-    if (app.fullscreen_hold == 0 && app.place_after_hold) {
-      app.place_after_hold = false;
-      place_media_viewers(app);
-    }
-    return Task::none();
-  }
-  if (app.startup_tick_count < kStartupTickLimit) {
-    // The fullscreen placement of the monitors comes with the monitor tools; until it succeeds the
-    // attempts are counted up to the limit.
-    app.startup_tick_count += 1;
-  }
+  // The fullscreen preset applied again while the window settles, or one more start-up attempt.
+  if (reapply_fullscreen_on_tick(app)) return Task::none();
   place_media_viewers(app);
   return Task::none();
 }
@@ -256,7 +245,8 @@ Task handle_window_event(PreviewerApp& app, const message::WindowEvent& event) {
     case WindowEventKind::Resized:
     case WindowEventKind::Opened:
       app.canvas_size = event.event.size;
-      return Task::none();
+      // A maximised main window goes fullscreen on the chosen monitors.
+      return event.event.kind == WindowEventKind::Resized ? Task::ready(message::CheckMaximized{}) : Task::none();
     case WindowEventKind::CloseRequested: return quit_prompt(app);
     case WindowEventKind::FileDropped: return Task::ready(message::OpenDroppedFile{event.event.dropped});
     default: return Task::none();

@@ -1,10 +1,11 @@
 #include "io/path_text.hpp"
+#include "previewer/panels/branding/oem_branding.hpp"
 #include "previewer/previewer_app.hpp"
 
 namespace vorn::previewer {
 
 std::string window_title(const PreviewerApp& app) {
-  std::string title = "Tavrostel";
+  std::string title = branding_display_name();
   const auto name_of = [](const std::filesystem::path& path) { return io::path_text(path.filename()); };
   if (const auto* loading = std::get_if<load_status::Loading>(&app.load_status)) {
     title += " \xE2\x80\x94 " + name_of(loading->path);
