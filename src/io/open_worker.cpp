@@ -125,7 +125,8 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         const scene::ProgressSink cache_sink = [&progress](std::uint32_t d) {
           progress.update(d, 10000, 3, cache_progress_value(d));
         };
-        payload.scene = scene::collect_document_payload(loaded.document, &cache_sink, parent_of(path));
+        payload.scene = scene::collect_document_payload(loaded.document, &cache_sink, parent_of(path),
+                                                       request.build_pick_index);
         payload.cache_ms = clamp32(elapsed_ms(t3));
         // 9. The worker's figures.
         payload.xref_dropped = binding.xref_dropped;

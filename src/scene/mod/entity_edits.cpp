@@ -51,6 +51,24 @@ std::optional<HatchModel> own_fill_model(const AnyEntity& e, const std::array<fl
   return std::nullopt;
 }
 
+// The mesh record of an entity added or replaced, split at once; its material and visual style
+// are attached once the entity is stored.
+std::optional<MeshLodSet> edited_mesh_record(const AnyEntity& e, const std::array<float, 4>& color) {
+  if (!is_mesh_like_kind(e.kind())) return std::nullopt;
+  std::optional<MeshLodSet> record = entity_mesh_record(e, color);
+  if (record) record = split_mesh_vertices(std::move(*record));
+  return record;
+}
+
+void attach_material_and_style(const zaruziru::Document& document, Handle h, const std::array<float, 4>& color,
+                               const std::optional<std::filesystem::path>& folder, MeshLodSet& record) {
+  const AnyEntity* stored = document.get_entity(h);
+  if (!stored) return;
+  apply_mesh_material(entity_mesh_material(document, *stored, color, nullptr, folder), record, document, folder);
+  const auto style = entity_render_properties(document, *stored);
+  record.visual_style = style ? std::make_shared<const MeshVisualStyle>(mesh_visual_style(*style)) : nullptr;
+}
+
 // The handle of the ACAD_IMAGE_DICT dictionary of the named-object dictionary, made when missing.
 zaruziru::Handle image_dictionary(zaruziru::Document& document) {
   const zaruziru::Handle root = convert::ensure_named_object_dictionary(document);
@@ -109,6 +127,7 @@ void Scene::record_removed_flags(Handle h) {
   if (fill_models.contains(h)) flags |= removed_flag::kFill | removed_flag::kPickable;
   if (e->kind() == EntityKind::Wipeout) flags |= removed_flag::kWipeout;
   if (image_models.contains(h)) flags |= removed_flag::kImage;
+  if (mesh_models.contains(h) || block_mesh_models.contains(h)) flags |= removed_flag::kMesh | removed_flag::kPickable;
   if (e->kind() == EntityKind::Insert) {
     flags |= removed_flag::kMesh | removed_flag::kPickable | removed_flag::kText | removed_flag::kInsert;
   } else if (is_text_kind(e->kind())) {
@@ -125,6 +144,7 @@ std::optional<Handle> Scene::add_entity(zaruziru::EntityPtr entity) {
   const std::array<float, 4> color = entity_display_color(*entity);
   std::optional<HatchModel> fill = own_fill_model(*entity, color);
   std::optional<ImageModel> image = entity_image_model(*entity);
+  std::optional<MeshLodSet> mesh = edited_mesh_record(*entity, color);
 
   // An IMAGE without a definition gets one, listed in the image dictionary.
   std::optional<Handle> new_definition;
@@ -187,6 +207,10 @@ std::optional<Handle> Scene::add_entity(zaruziru::EntityPtr entity) {
 
   if (fill) fill_models[h] = std::move(*fill);
   if (image) image_models[h] = std::move(*image);
+  if (mesh) {
+    attach_material_and_style(document, h, color, drawing_dir, *mesh);
+    mesh_models.insert_or_assign(h, std::move(*mesh));
+  }
   log_changed_handle(h, nullptr);
   if (structure_note && change_log) change_log->structure_changed = true;
   if (marker) {
@@ -211,13 +235,19 @@ bool Scene::replace_entity(zaruziru::EntityPtr entity) {
   const std::array<float, 4> color = entity_display_color(*entity);
   std::optional<HatchModel> fill = own_fill_model(*entity, color);
   std::optional<ImageModel> image = entity_image_model(*entity);
+  std::optional<MeshLodSet> mesh = edited_mesh_record(*entity, color);
   log_changed_handle(h, document.get_entity_shared(h));
   if (structure_note && change_log) change_log->structure_changed = true;
   document.replace_entity(h, std::move(entity));
   fill_models.erase(h);
   image_models.erase(h);
+  mesh_models.erase(h);
   if (fill) fill_models[h] = std::move(*fill);
   if (image) image_models[h] = std::move(*image);
+  if (mesh) {
+    attach_material_and_style(document, h, color, drawing_dir, *mesh);
+    mesh_models.insert_or_assign(h, std::move(*mesh));
+  }
   if (marker) {
     drop_entity_wire_caches(h);
     mark_document_changed();
@@ -238,6 +268,7 @@ void Scene::reload_entity(Handle h) {
   image_models.erase(h);
   if (fill) fill_models[h] = std::move(*fill);
   if (image) image_models[h] = std::move(*image);
+  rebuild_mesh_models({h});
 }
 
 void Scene::delete_entities(const std::vector<Handle>& handles) {
@@ -256,6 +287,8 @@ void Scene::delete_entities(const std::vector<Handle>& handles) {
     }
     fill_models.erase(b);
     image_models.erase(b);
+    mesh_models.erase(b);
+    block_mesh_models.erase(b);
     removed.insert(b);
     changes.emplace_back(b, ChangeKind::Removed);
   }

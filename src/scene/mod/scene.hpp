@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/entity_box_index.hpp"
 #include "scene/mod/handle_hash.hpp"
+#include "scene/mod/mesh_models.hpp"
 #include "scene/mod/paper_layouts.hpp"
 #include "scene/model/image_model.hpp"
 #include "scene/shared_handle_set.hpp"
@@ -208,6 +210,26 @@ class Scene {
   // --- Per-entity models -----------------------------------------------------------------------
   FillModels fill_models;
   ImageModels image_models;
+  // Meshes of entities owned by a layout's block, in world coordinates and split for the GPU.
+  MeshModels mesh_models;
+  // Meshes of entities inside block definitions, in block coordinates, with their instance sources.
+  MeshModels block_mesh_models;
+
+  // --- Space mesh lists ------------------------------------------------------------------------
+  struct MeshListEntry {
+    std::uint64_t stamp = 0;
+    SpaceMeshList list;
+  };
+  struct CurrentMeshMemo {
+    std::uint64_t stamp = 0;
+    std::uint64_t key = 0;
+    SpaceMeshList list;
+  };
+  // (block, layout name): reused across edits that touch no mesh and no block reference.
+  mutable std::map<std::pair<Handle, std::string>, MeshListEntry> space_meshes;
+  // (layout name, block, viewport and filter variant): valid at one document stamp.
+  mutable std::map<std::tuple<std::string, Handle, std::uint64_t>, MeshListEntry> filtered_meshes;
+  mutable std::optional<CurrentMeshMemo> last_current_meshes;
 
   // --- Interaction indexes installed for builds -------------------------------------------------
   struct InstalledIndex {
@@ -387,6 +409,21 @@ class Scene {
   double paper_unit_scale() const;
   // The current layout's block with the printable-area frame, without the last active viewport.
   std::shared_ptr<const WireList> paper_layout_wires();
+
+  // --- Space mesh lists and mesh models ------------------------------------------------------------
+  // The meshes of what the current view shows (the active paper viewport's frozen layers left out).
+  SpaceMeshList current_space_meshes() const;
+  // The meshes of the current space block for a paper viewport (handle 0: none) without the layers.
+  SpaceMeshList filtered_space_meshes(Handle viewport, const HandleSet& left_out_layers) const;
+  // The plain mesh list of the current space block.
+  SpaceMeshList space_mesh_list() const;
+  MeshList collect_space_meshes(Handle block, const HandleSet* left_out_layers, std::optional<Handle> annotation_scale,
+                                bool show_all_annotative, std::optional<Handle> viewport) const;
+  // The space-owned mesh records of the block, coloured with their entities' styles, appended.
+  void block_mesh_items(Handle block, const HandleSet* frozen_layers, std::optional<Handle> viewport,
+                        MeshList& out) const;
+  // Drops the handles' mesh records and builds those of the entities that still exist again.
+  void rebuild_mesh_models(const std::vector<Handle>& handles);
 
   // --- Draw-depth index ---------------------------------------------------------------
   std::shared_ptr<const DrawDepthIndex> draw_depth_index() const;

@@ -122,6 +122,15 @@ std::array<float, 4> loading_color(const zaruziru::Document& document, const Any
   return c;
 }
 
+// Many meshes, or one large one, make the index worth building on the worker.
+bool meshes_need_index(const MeshModels& space_owned, const MeshModels& in_blocks) {
+  if (space_owned.size() + in_blocks.size() >= 4000) return true;
+  for (const MeshModels* models : {&space_owned, &in_blocks})
+    for (const auto& [h, model] : *models)
+      if (!model.lods.empty() && model.lods.front().verts.size() + model.lods.front().indices.size() > 19999) return true;
+  return false;
+}
+
 }  // namespace
 
 FirstView robust_first_view(const std::vector<std::array<double, 2>>& centers, const zaruziru::Document& document) {
@@ -164,7 +173,7 @@ FirstView robust_first_view(const std::vector<std::array<double, 2>>& centers, c
 }
 
 DocumentPayload collect_document_payload(const zaruziru::Document& document, const ProgressSink* progress,
-                                         const std::optional<std::filesystem::path>& drawing_folder) {
+                                         const std::optional<std::filesystem::path>& drawing_folder, bool interactive) {
   clear_picture_caches();
   DocumentPayload payload;
   payload.object_properties = object_property_list(document);
@@ -172,6 +181,7 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
   const Membership membership = model_space_membership(document);
   std::vector<const AnyEntity*> fills;
   std::vector<const AnyEntity*> pictures;
+  std::vector<const AnyEntity*> meshes;
   std::vector<std::array<double, 2>> centers;
   const std::uint64_t total = std::max<std::uint64_t>(document.entity_count(), 1);
   std::uint64_t position = 0;
@@ -180,6 +190,7 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
     if (is_block_marker_entity(e)) continue;
     if (is_fill_kind(e.kind())) fills.push_back(&e);
     if (is_picture_kind(e.kind())) pictures.push_back(&e);
+    if (interactive && is_mesh_like_kind(e.kind())) meshes.push_back(&e);
     if (e.kind() != EntityKind::AttributeDefinition && membership.in_model_space(e))
       if (auto c = usable_center(e)) centers.push_back(*c);
     if (position % 8192 == 0) report_preparation(progress, static_cast<std::uint32_t>(position * 4000 / total));
@@ -191,27 +202,51 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
   payload.view_half_height = first.half_height;
 
   const std::filesystem::path folder = drawing_folder.value_or(std::filesystem::path{});
-  LoopProgress loop(progress, fills.size() + pictures.size());
-  std::vector<std::optional<HatchModel>> fill_results(fills.size());
-  std::vector<std::optional<ImageModel>> picture_results(pictures.size());
-  std::vector<std::string> failures(fills.size() + pictures.size());
-  tbb::parallel_for(std::size_t{0}, fills.size() + pictures.size(), [&](std::size_t i) {
-    const AnyEntity& e = i < fills.size() ? *fills[i] : *pictures[i - fills.size()];
+  const std::unordered_set<Handle> layout_blocks = layout_block_records(document);
+  // The drawing's budget of mesh triangles is shared out in handle order, whatever the threads do.
+  const std::vector<std::optional<std::int32_t>> mesh_levels = mesh_level_limits(meshes);
+  const std::size_t n_fills = fills.size(), n_pictures = pictures.size(), n_meshes = meshes.size();
+  const std::size_t total_items = n_fills + n_pictures + n_meshes;
+  LoopProgress loop(progress, total_items);
+  std::vector<std::optional<HatchModel>> fill_results(n_fills);
+  std::vector<std::optional<ImageModel>> picture_results(n_pictures);
+  std::vector<std::optional<MeshLodSet>> mesh_results(n_meshes);
+  std::vector<char> mesh_space_owned(n_meshes);
+  std::vector<std::string> failures(total_items);
+  tbb::parallel_for(std::size_t{0}, total_items, [&](std::size_t i) {
+    const AnyEntity& e = i < n_fills ? *fills[i] : i < n_fills + n_pictures ? *pictures[i - n_fills]
+                                                                             : *meshes[i - n_fills - n_pictures];
     try {
-      if (i < fills.size()) {
+      if (i < n_fills) {
         fill_results[i] = services::fill_model(document, e, loading_color(document, e));
+      } else if (i < n_fills + n_pictures) {
+        picture_results[i - n_fills] = picture_model(document, e, folder);
       } else {
-        picture_results[i - fills.size()] = picture_model(document, e, folder);
+        const std::size_t k = i - n_fills - n_pictures;
+        const bool split = layout_blocks.contains(e.common.owner_handle);
+        mesh_space_owned[k] = split;
+        mesh_results[k] =
+            build_entity_mesh_record(document, e, loading_color(document, e), split, drawing_folder, mesh_levels[k]);
       }
     } catch (const std::exception& ex) {
-      failures[i] = fmt::format("the fill or picture of entity {:X} failed: {}", e.handle().value, ex.what());
+      failures[i] = fmt::format("the fill, picture or mesh of entity {:X} failed: {}", e.handle().value, ex.what());
     }
     loop.loading_item_done();
   });
-  for (std::size_t i = 0; i < fills.size(); ++i)
+  for (std::size_t i = 0; i < n_fills; ++i)
     if (fill_results[i]) payload.fill_models.emplace(fills[i]->handle(), std::move(*fill_results[i]));
-  for (std::size_t i = 0; i < pictures.size(); ++i)
+  for (std::size_t i = 0; i < n_pictures; ++i)
     if (picture_results[i]) payload.image_models.emplace(pictures[i]->handle(), std::move(*picture_results[i]));
+  for (std::size_t k = 0; k < n_meshes; ++k) {
+    if (!mesh_results[k]) continue;
+    const Handle h = meshes[k]->handle();
+    if (mesh_space_owned[k]) {
+      payload.mesh_models.emplace(h, std::move(*mesh_results[k]));
+    } else {
+      attach_instance_source(h, *mesh_results[k]);
+      payload.block_mesh_models.emplace(h, std::move(*mesh_results[k]));
+    }
+  }
   report_preparation(progress, 10000);
   return payload;
 }
@@ -228,7 +263,7 @@ bool scene_needs_worker_index(const Scene& scene, const WireList& wires) {
   if (scene.fill_models.size() > 3999) return true;
   for (const auto& [h, model] : scene.fill_models)
     if (model.boundary && model.boundary->size() > 19999) return true;
-  return false;
+  return meshes_need_index(scene.mesh_models, scene.block_mesh_models);
 }
 
 PreparedScene prepare_scene_for_document(zaruziru::Document document, const DocumentPayload& payload,
@@ -264,7 +299,8 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
 
   PreparedScene prepared;
   start = std::chrono::steady_clock::now();
-  if (build_index && scene_needs_worker_index(scene, *build)) {
+  if (build_index && (scene_needs_worker_index(scene, *build) ||
+                      meshes_need_index(payload.mesh_models, payload.block_mesh_models))) {
     prepared.interaction_index = services::build_interaction_index(build);
     diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
   }

@@ -22,6 +22,9 @@ namespace vorn::scene {
 struct DocumentPayload {
   FillModels fill_models;
   ImageModels image_models;
+  // Meshes of space-owned entities, and of entities inside block definitions (interactive form only).
+  MeshModels mesh_models;
+  MeshModels block_mesh_models;
   DocumentObjectData object_properties;
   std::array<double, 2> view_center{0.0, 0.0};
   float view_half_height = kUnknownViewHalfHeight;
@@ -47,9 +50,11 @@ struct FirstView {
 };
 FirstView robust_first_view(const std::vector<std::array<double, 2>>& centers, const zaruziru::Document& document);
 
-// Gathers the payload (fills, pictures, object properties, first view) on the pool.
+// Gathers the payload (fills, pictures, object properties, first view) on the pool; the interactive
+// form, for a viewer that picks, also makes the mesh records.
 DocumentPayload collect_document_payload(const zaruziru::Document& document, const ProgressSink* progress,
-                                         const std::optional<std::filesystem::path>& drawing_folder);
+                                         const std::optional<std::filesystem::path>& drawing_folder,
+                                         bool interactive = false);
 
 // Builds the current space in a Scene of its own (again while the glyph atlas is rebuilt under it),
 // optionally the interaction index and the content box.
