@@ -39,6 +39,8 @@ void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::L
   scene->mark_document_changed();
   scene->fill_models = std::move(payload.scene.fill_models);
   scene->image_models = std::move(payload.scene.image_models);
+  scene->mesh_models = std::move(payload.scene.mesh_models);
+  scene->block_mesh_models = std::move(payload.scene.block_mesh_models);
   scene->view_center = payload.scene.view_center;
   scene->view_half_height = payload.scene.view_half_height;
   if (payload.prepared) {
