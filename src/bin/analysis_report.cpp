@@ -41,6 +41,20 @@ void measure_loaded_drawing(const io::LoadedDrawing& loaded, AnalysisReport& rep
   report.xref_count = payload.xref_reports.size();
   report.hatch_count = payload.scene.fill_models.size();
   report.image_count = payload.scene.image_models.size();
+  report.mesh_count = payload.scene.mesh_models.size();
+  report.block_mesh_count = payload.scene.block_mesh_models.size();
+  for (const scene::MeshModels* table : {&payload.scene.mesh_models, &payload.scene.block_mesh_models})
+    for (const auto& [handle, set] : *table) {
+      report.estimated_mesh_bytes +=
+          sizeof(entities::MeshLodSet) + capacity_bytes(set.edge_verts, 12) + capacity_bytes(set.edge_verts_low, 12);
+      for (const entities::MeshModel& lod : set.lods) {
+        report.mesh_vertex_count += lod.verts.size();
+        report.mesh_index_count += lod.indices.size();
+        report.estimated_mesh_bytes += sizeof(entities::MeshModel) + lod.name.capacity() + capacity_bytes(lod.verts, 12) +
+                                       capacity_bytes(lod.verts_low, 12) + capacity_bytes(lod.normals, 12) +
+                                       capacity_bytes(lod.indices, 4);
+      }
+    }
   if (payload.prepared && payload.prepared->build) {
     for (const WireModel& w : *payload.prepared->build) {
       ++report.wire_count;

@@ -7,6 +7,7 @@
 #include "entities/hatch/hatch_outline.hpp"
 #include "entities/records.hpp"
 #include "platform/diag_trace.hpp"
+#include "scene/camera_ops/extents.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/style_resolution.hpp"
@@ -108,8 +109,13 @@ std::shared_ptr<const InteractionIndex> build_interaction_index(const std::share
   return std::make_shared<const InteractionIndex>(pick::InteractionIndex::build(*wires));
 }
 
-std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel>&, const zaruziru::Document&) {
-  return std::nullopt;
+std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel>& wires, const zaruziru::Document& document) {
+  ExtentsInputs inputs;
+  inputs.wires = wires;
+  inputs.document = &document;
+  const std::optional<FittedBox> box = scene::extents_parallel(inputs);
+  if (!box) return std::nullopt;
+  return std::array<float, 6>{box->min[0], box->min[1], box->min[2], box->max[0], box->max[1], box->max[2]};
 }
 
 // The projection of model space through a layout's viewports comes with the views of the viewer;

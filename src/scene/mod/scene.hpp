@@ -40,7 +40,13 @@
 #include "scene/mod/mesh_models.hpp"
 #include "scene/mod/paper_layouts.hpp"
 #include "scene/model/image_model.hpp"
+#include "scene/pick/interaction_overlay.hpp"
+#include "scene/pick/pick_view.hpp"
 #include "scene/shared_handle_set.hpp"
+
+namespace vorn::pick {
+struct InteractionLayer;
+}
 
 namespace vorn::scene {
 
@@ -160,6 +166,53 @@ struct BuildRequest {
   bool show_all_annotative = true;
   std::optional<Handle> viewport;
   const ProgressSink* progress = nullptr;
+};
+
+// Entity -> the positions of its records in one mesh list, in list order.
+using MeshHandleIndex = std::map<Handle, std::vector<std::uint32_t>>;
+
+// A pick of meshes by a window rectangle: its corners in any order, crossing or window selection,
+// the view, and optionally the only handles to consider.
+struct MeshRectPick {
+  pick::WindowPoint a;
+  pick::WindowPoint b;
+  bool crossing = false;
+  pick::PickView view;
+  const HandleSet* candidates = nullptr;
+};
+
+// The fills that each top-level block reference shows, in walk order.
+using NestedFills = std::map<Handle, std::vector<HatchModel>>;
+// The box index over what can be picked by area: fills, nested fills and meshes of the view.
+using ContextPickIndex = pick::InteractionLayer;
+
+// The remembered model-space index, its stamp and the changes made since.
+struct OverlayChanges {
+  std::shared_ptr<const InteractionIndex> index;
+  std::uint64_t stamp = 0;
+  std::vector<EntityChange> changes;
+};
+// The wires of the changed entities and their own index.
+struct ChangedWires {
+  std::shared_ptr<const WireList> wires;
+  std::shared_ptr<const InteractionIndex> index;
+};
+// An overlay request: a world box in a plan view, else a window box.
+struct OverlayBoxQuery {
+  std::optional<pick::WorldRect> world;
+  std::optional<pick::WindowRect> window;
+  pick::PickView view;
+};
+
+// What the fills of one block are drawn for.
+struct BlockFillRequest {
+  Handle block;
+  const HandleSet* frozen_layers = nullptr;
+  std::optional<Handle> annotation_scale;
+  bool show_all_annotative = true;
+  std::optional<Handle> viewport;
+  std::array<float, 4> background{};
+  const DrawDepthIndex* depths = nullptr;
 };
 
 inline constexpr std::array<float, 4> kModelBackground{33.0f / 255.0f, 40.0f / 255.0f, 48.0f / 255.0f, 1.0f};
@@ -422,8 +475,42 @@ class Scene {
   // The space-owned mesh records of the block, coloured with their entities' styles, appended.
   void block_mesh_items(Handle block, const HandleSet* frozen_layers, std::optional<Handle> viewport,
                         MeshList& out) const;
+  // The block's own hatch fills as the view draws them (a hatch's background fill first), appended.
+  void block_fill_items(const BlockFillRequest& request, std::vector<HatchModel>& out) const;
   // Drops the handles' mesh records and builds those of the entities that still exist again.
   void rebuild_mesh_models(const std::vector<Handle>& handles);
+
+  // --- Mesh picking ---------------------------------------------------------------------------------
+  // Whether the entity may be picked in the current view: shown, not on a layer the active paper
+  // viewport freezes, and in the view's block.
+  bool is_pickable(Handle h) const;
+  // The index of a mesh list, kept for the last list asked about.
+  std::shared_ptr<const MeshHandleIndex> mesh_handle_index(const SpaceMeshList& list) const;
+  // The mesh entities (not block references) under the rectangle, in candidate order.
+  std::vector<Handle> pick_meshes_in_rect(const MeshRectPick& pick) const;
+  // The block references whose mesh content lies under the rectangle.
+  std::vector<Handle> pick_insert_meshes_in_rect(const MeshRectPick& pick) const;
+
+  // --- Interaction overlay ---------------------------------------------------------------------
+  // The index installed for the build (moved to the most recently used end), or none.
+  std::shared_ptr<const InteractionIndex> installed_interaction_index(const ResidentBuild& build);
+  // None when the remembered index is current, of another view, or more than 2048 changes behind.
+  std::optional<OverlayChanges> overlay_changes() const;
+  ChangedWires changed_wires_index(std::uint64_t stamp, const std::vector<EntityChange>& changes);
+  // Whether the build is the one the current view draws.
+  bool is_current_build(const ResidentBuild& build);
+  pick::InteractionOverlay interaction_overlay(const ResidentBuild& build, const pick::WorldRect& world,
+                                               const pick::WindowRect& window, const pick::PickView& view);
+  // The overlay under a cursor square of the radius (widened to the widest item when asked).
+  pick::InteractionOverlay refresh_interaction_overlay(const ResidentBuild& build, const std::array<double, 3>& cursor,
+                                                       const pick::PickView& view, float radius_px, bool widen);
+
+  // --- Annotation-context fills ---------------------------------------------------------------------
+  // The hatches inside the visible block references of the current view, per reference.
+  std::shared_ptr<const NestedFills> annotation_context_fills() const;
+  // The box index over the pickable fills, the nested fills and the meshes of the current view.
+  std::shared_ptr<const ContextPickIndex> pick_annotation_context() const;
+  bool is_context_pickable(Handle h) const;
 
   // --- Draw-depth index ---------------------------------------------------------------
   std::shared_ptr<const DrawDepthIndex> draw_depth_index() const;
@@ -438,6 +525,12 @@ class Scene {
     std::uint64_t stamp = 0;
     bool built = false;
     HandleMap<Handle> owner_of;
+  };
+  struct ListedMembers {
+    std::uint64_t stamp = 0;
+    bool built = false;
+    // None for a block without a record or with an empty list.
+    HandleMap<std::shared_ptr<const HandleSet>> by_block;
   };
   struct WireMemo {
     HandleMap<std::shared_ptr<const WireList>> wires;
@@ -455,6 +548,7 @@ class Scene {
   std::uint64_t annotative_flag_stamp_ = 0;
   mutable DrawOrderTables draw_order_tables_;
   mutable MembershipMap membership_;
+  mutable ListedMembers listed_members_;
   WireMemo memo_a_;
   WireMemo memo_b_;
   std::unordered_map<std::uint64_t, SpaceContentEntry> space_content_cache_;
@@ -469,6 +563,33 @@ class Scene {
     std::shared_ptr<const HandleSet> related;
   };
   mutable std::optional<FocusMemo> focus_memo_;
+  struct MeshIndexMemo {
+    std::weak_ptr<const MeshList> list;
+    const MeshList* identity = nullptr;
+    std::shared_ptr<const MeshHandleIndex> index;
+  };
+  mutable MeshIndexMemo mesh_index_memo_;
+  struct ChangedIndexMemo {
+    std::uint64_t document_stamp = 0;
+    std::uint64_t changes_stamp = 0;
+    std::uint64_t view_key = 0;
+    std::shared_ptr<const WireList> wires;
+    std::shared_ptr<const InteractionIndex> index;
+  };
+  ChangedIndexMemo changed_index_memo_;
+  pick::InteractionOverlay overlay_for_box(const ResidentBuild& build, const OverlayBoxQuery& query);
+  struct ContextFillCache {
+    std::uint64_t stamp = 0;
+    std::uint64_t view_key = 0;
+    std::shared_ptr<const NestedFills> fills;
+  };
+  mutable ContextFillCache context_fill_cache_;
+  struct ContextPickCache {
+    std::uint64_t stamp = 0;
+    std::uint64_t view_key = 0;
+    std::shared_ptr<const ContextPickIndex> index;
+  };
+  mutable ContextPickCache context_pick_cache_;
 
   friend class SceneBuildAccess;
   void refresh_draw_order_tables() const;

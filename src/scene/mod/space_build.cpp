@@ -85,9 +85,24 @@ bool Scene::is_skipped_handle(Handle h) const {
 bool Scene::is_entity_in_block(Handle h, Handle owner, Handle block) const {
   if (block.value == 0 || owner == block) return true;
   if (owner.value != 0) return false;
-  for (const auto& record : document.block_records)
-    if (record.handle == block && !record.entity_handles.empty())
-      return std::find(record.entity_handles.begin(), record.entity_handles.end(), h) != record.entity_handles.end();
+  // The block's own list, as a set made once per block and document stamp: asked for every entity
+  // of a large block, a search of the list would cost the square of its length.
+  if (!listed_members_.built || listed_members_.stamp != document_stamp) {
+    listed_members_.by_block.clear();
+    listed_members_.stamp = document_stamp;
+    listed_members_.built = true;
+  }
+  auto listed = listed_members_.by_block.find(block);
+  if (listed == listed_members_.by_block.end()) {
+    std::shared_ptr<const HandleSet> members;
+    for (const auto& record : document.block_records)
+      if (record.handle == block && !record.entity_handles.empty()) {
+        members = std::make_shared<const HandleSet>(record.entity_handles.begin(), record.entity_handles.end());
+        break;
+      }
+    listed = listed_members_.by_block.emplace(block, std::move(members)).first;
+  }
+  if (listed->second) return listed->second->contains(h);
   if (!membership_.built || membership_.stamp != document_stamp) {
     membership_.owner_of.clear();
     for (const auto& record : document.block_records)
