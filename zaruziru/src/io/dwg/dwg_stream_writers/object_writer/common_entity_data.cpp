@@ -2,6 +2,8 @@
 #include <array>
 #include <cctype>
 
+#include <fmt/format.h>
+
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/codec/line_weight_index.hpp"
 
@@ -43,10 +45,14 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   BitWriter& data = record_.data;
   BitWriter& handles = record_.handles;
   const Handle handle = c.handle;
+  state_.pending_rename = renamed_handle(&entity);
+  if (state_.pending_rename)
+    note(handle, fmt::format("another record has this handle: the {} was written as 0x{:X}",
+                             entity_kind_name(entity.kind()), state_.pending_rename->value));
 
   data.write_object_type(type);
   if (family_ >= 1 && family_ <= 3) record_.reserve_size_field();
-  data.write_handle(0, handle);
+  data.write_handle(0, state_.pending_rename.value_or(handle));
   write_xdata(x.extended_data, x.extended_data.raw_blocks);
 
   const bool graphics = x.proxy_graphics.has_value();

@@ -1,6 +1,8 @@
 // Index, handle-buffer, dimension-break and table-geometry records, and the kinds that hold nothing.
 #include "io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
 
+#include <algorithm>
+
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 
 namespace zaruziru {
@@ -9,8 +11,12 @@ bool database_record_writable(const DatabaseRecord& record) {
   switch (record.record_kind) {
     case DatabaseRecordKind::BreakPointRef:
     case DatabaseRecordKind::BreakData:
+    case DatabaseRecordKind::CellStyleMap:
     case DatabaseRecordKind::AcdsRecord:
     case DatabaseRecordKind::AcdsSchema:
+    case DatabaseRecordKind::Dummy:
+    case DatabaseRecordKind::LongTransaction:
+    case DatabaseRecordKind::ObjectPtr:
     case DatabaseRecordKind::IdBuffer:
     case DatabaseRecordKind::Index:
     case DatabaseRecordKind::LayerIndex:
@@ -19,6 +25,55 @@ bool database_record_writable(const DatabaseRecord& record) {
     default: return false;
   }
 }
+
+namespace {
+
+// One cell style as table styles of AC1024 and later write theirs: a style without data flags is
+// only its type, id, class and name; at most six borders.
+void write_map_cell_style(DwgObjectWriter& w, const MapCellStyle& s, Handle owner) {
+  BitWriter& d = w.record().data;
+  d.write_bit_long(s.cell_type);
+  d.write_bit_short(s.data_flags);
+  if (s.data_flags != 0) {
+    d.write_bit_long(s.property_override_flags);
+    d.write_bit_long(s.merge_flags);
+    d.write_enc_color(s.background_color);
+    d.write_bit_long(s.content_layout_flags);
+    d.write_bit_long(s.content_override_flags);
+    d.write_bit_long(s.content_property_flags);
+    d.write_bit_long(s.value_data_type);
+    d.write_bit_long(s.value_unit_type);
+    w.write_text(s.value_format, owner);
+    d.write_bit_double(s.rotation);
+    d.write_bit_double(s.block_scale);
+    d.write_bit_long(s.content_alignment);
+    d.write_enc_color(s.content_color);
+    w.record().handles.write_handle(5, s.text_style);
+    d.write_bit_double(s.text_height);
+    d.write_bit_short(s.extra_flags);
+    if (s.extra_flags != 0)
+      for (double m : s.margins) d.write_bit_double(m);
+    const std::size_t borders = std::min<std::size_t>(s.grid_formats.size(), 6);
+    d.write_bit_long(static_cast<std::int32_t>(borders));
+    for (std::size_t i = 0; i < borders; ++i) {
+      const MapGridFormat& g = s.grid_formats[i];
+      d.write_bit_long(g.edge);
+      if (g.edge == 0) continue;
+      d.write_bit_long(g.override_flags);
+      d.write_bit_long(g.line_type);
+      d.write_enc_color(g.color);
+      d.write_bit_long(g.line_weight.to_number());
+      w.record().handles.write_handle(5, g.linetype);
+      d.write_bit_long(g.hidden ? 1 : 0);
+      d.write_bit_double(g.double_line_spacing);
+    }
+  }
+  d.write_bit_long(s.style_id);
+  d.write_bit_long(s.style_class);
+  w.write_text(s.name, owner);
+}
+
+}  // namespace
 
 void write_database_record_body(DwgObjectWriter& w, const DatabaseRecord& r) {
   BitWriter& d = w.record().data;
@@ -79,6 +134,10 @@ void write_database_record_body(DwgObjectWriter& w, const DatabaseRecord& r) {
           d.write_bit_long(g.flags);
         }
       }
+      break;
+    case DatabaseRecordKind::CellStyleMap:
+      d.write_bit_long(static_cast<std::int32_t>(r.cell_styles.size()));
+      for (const MapCellStyle& style : r.cell_styles) write_map_cell_style(w, style, r.handle);
       break;
     default: break;  // the kinds that hold nothing
   }

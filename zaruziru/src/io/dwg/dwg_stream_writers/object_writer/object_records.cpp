@@ -15,6 +15,7 @@
 #include "io/dwg/dwg_stream_writers/object_writer/field_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/context_data_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/geo_data_record.hpp"
 
 namespace zaruziru {
 
@@ -27,6 +28,9 @@ constexpr std::uint16_t kMLineStyleType = 73;
 constexpr std::uint16_t kGroupType = 72;
 constexpr std::uint16_t kXRecordType = 79;
 constexpr std::uint16_t kProxyObjectType = 499;
+constexpr std::uint16_t kDummyType = 75;
+constexpr std::uint16_t kLongTransactionType = 76;
+constexpr std::uint16_t kGeoDataFallbackType = 131;
 
 template <class Values>
 void write_plot_settings(DwgObjectWriter& w, const Values& p) {
@@ -201,6 +205,10 @@ void write_spatial_filter(DwgObjectWriter& w, const SpatialFilter& f) {
 }  // namespace
 
 void DwgObjectWriter::write_object_body(const CadObject& object) {
+  state_.pending_rename = renamed_handle(&object);
+  if (state_.pending_rename)
+    note(object.handle, fmt::format("another record has this handle: the {} object was written as 0x{:X}",
+                                    object.dxf_name(), state_.pending_rename->value));
   const auto head = [&](std::uint16_t type) {
     write_common_object_data(type, object.handle, object.owner_handle, object.reactors, object.xdictionary_handle);
   };
@@ -337,10 +345,16 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
         note(object.handle, fmt::format("DatabaseRecord objects of class {} are not written to DWG yet", record.dxf_name()));
         return;
       }
-      if (!class_head(record.dxf_name())) return;
+      if (record.record_kind == DatabaseRecordKind::Dummy) head(kDummyType);
+      else if (record.record_kind == DatabaseRecordKind::LongTransaction) head(kLongTransactionType);
+      else if (!class_head(record.dxf_name())) return;
       write_database_record_body(*this, record);
       break;
     }
+    case ObjectKind::GeoData:
+      head(class_number("GEODATA").value_or(kGeoDataFallbackType));
+      write_geo_data_body(*this, *object.get_if<GeoData>());
+      break;
     case ObjectKind::Field:
       head(class_number("FIELD").value_or(500));
       write_field_body(*this, *object.get_if<Field>());
@@ -374,6 +388,11 @@ std::string_view object_class_name(const CadObject& object, CadVersion version) 
     case ObjectKind::UnknownObject: return {};
     case ObjectKind::XRecord: return version <= CadVersion::AC1014 ? "XRECORD" : std::string_view{};
     case ObjectKind::Layout: return version < CadVersion::AC1018 ? "LAYOUT" : std::string_view{};
+    case ObjectKind::DatabaseRecord: {
+      const DatabaseRecordKind kind = object.get_if<DatabaseRecord>()->record_kind;
+      const bool fixed_code = kind == DatabaseRecordKind::Dummy || kind == DatabaseRecordKind::LongTransaction;
+      return fixed_code ? std::string_view{} : object.dxf_name();
+    }
     default: return object.dxf_name();
   }
 }

@@ -137,14 +137,62 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
   scan(d.viewport_entity_headers);
   raise(next, d.block_records.handle);
   w.state_.next_handle = next;
+  w.find_reused_handles();
   w.state_.stream.reserve(65536);
   w.state_.offsets.reserve(1024);
   return w;
 }
 
+// The records are met in the order they are written: control objects, table entries, block records
+// with their BLOCK and ENDBLK entities, entities with the records inside them, objects. A record whose
+// handle an earlier one has takes a fresh handle; one met twice (the same record) keeps its own.
+void DwgObjectWriter::find_reused_handles() {
+  const Document& d = *document_;
+  HandleSet taken;
+  const auto scan = [&](const auto& table) {
+    taken.insert(table.handle);
+    for (const auto& e : table) taken.insert(e.handle);
+  };
+  taken.insert(d.block_records.handle);
+  scan(d.layers);
+  scan(d.linetypes);
+  scan(d.text_styles);
+  scan(d.app_ids);
+  scan(d.dim_styles);
+  scan(d.views);
+  scan(d.vports);
+  scan(d.ucss);
+  scan(d.viewport_entity_headers);
+  for (const BlockRecord& r : d.block_records) {
+    taken.insert(r.handle);
+    taken.insert(r.block_entity_handle);
+    taken.insert(r.end_block_handle);
+  }
+  std::vector<Handle> inner;
+  for (const EntityPtr& e : d.entities) {
+    if (e->kind() == EntityKind::Block || e->kind() == EntityKind::BlockEnd) continue;
+    if (e->handle().value != 0 && !taken.insert(e->handle())) renamed_.emplace_back(e.get(), fresh_handle());
+    inner.clear();
+    append_owned_inner_handles(*e, inner);
+    for (Handle h : inner) taken.insert(h);
+  }
+  for (const auto& [handle, object] : d.objects)
+    if (handle.value != 0 && !taken.insert(handle)) renamed_.emplace_back(object.get(), fresh_handle());
+  std::sort(renamed_.begin(), renamed_.end());
+}
+
+std::optional<Handle> DwgObjectWriter::renamed_handle(const void* record) const {
+  if (renamed_.empty()) return std::nullopt;
+  const auto it = std::lower_bound(renamed_.begin(), renamed_.end(), record,
+                                   [](const auto& entry, const void* key) { return entry.first < key; });
+  if (it == renamed_.end() || it->first != record) return std::nullopt;
+  return it->second;
+}
+
 DwgObjectWriter DwgObjectWriter::batch_writer(std::size_t entities) const {
   DwgObjectWriter batch(*document_, family_, encoding_);
   batch.classes_ = classes_;
+  batch.renamed_ = renamed_;
   batch.state_.next_handle = state_.next_handle;
   batch.state_.stream.reserve(64 * entities);
   batch.state_.offsets.reserve(entities);
@@ -343,6 +391,7 @@ void DwgObjectWriter::drain_queue(HandleSet& handled) {
     const CadObject* object = document_->get_object(h);
     if (!object) continue;
     handled.insert(h);
+    if (state_.written_handles.contains(renamed_handle(object).value_or(h))) continue;
     write_object_body(*object);
   }
 }
@@ -361,10 +410,11 @@ ObjectsSectionOutput DwgObjectWriter::write_objects() && {
 
   HandleSet handled;
   drain_queue(handled);
-  for (const HandleOffset& o : state_.offsets) handled.insert(o.handle);
   for (const auto& [h, object] : d.objects) {
     if (handled.contains(h)) continue;
     handled.insert(h);
+    // Written already inside the record of its entity.
+    if (state_.written_handles.contains(renamed_handle(object.get()).value_or(h))) continue;
     write_object_body(*object);
     drain_queue(handled);
   }

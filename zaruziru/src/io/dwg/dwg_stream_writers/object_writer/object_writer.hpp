@@ -55,6 +55,8 @@ struct ObjectWriterState {
   HandleSet written_handles;
   std::map<Handle, Handle> owner_overrides;
   Handle next_handle;
+  // The handle the record under construction is written with instead of its own (see `renamed_`).
+  std::optional<Handle> pending_rename;
   bool data_store_flag = false;
   NotificationList notes;
 };
@@ -100,6 +102,8 @@ class DwgObjectWriter {
   std::optional<std::uint16_t> class_number(std::string_view dxf_name) const;
   Handle layer_handle(std::string_view name) const;
   Handle fresh_handle() { return Handle{state_.next_handle.value++}; }
+  // The fresh handle a record is written with because an earlier record has its handle, if any.
+  std::optional<Handle> renamed_handle(const void* record) const;
 
   // A writer of the same document, version and classes with a state of its own, for an entity batch
   // of `entities` records encoded on the work pool.
@@ -115,6 +119,7 @@ class DwgObjectWriter {
  private:
   DwgObjectWriter(const Document& document, DwgWriterVersionIndex family, TextEncoding encoding);
 
+  void find_reused_handles();
   void write_control_objects();
   void write_table_entries();
   void write_block_records();
@@ -130,6 +135,9 @@ class DwgObjectWriter {
   ObjectWriterState state_;
   // The document's classes completed with those the records need (see the classes section).
   DxfClassList classes_;
+  // Records whose handle an earlier record of the write already has, with the fresh handle each is
+  // written with, by the record's address (sorted; nearly always empty).
+  std::vector<std::pair<const void*, Handle>> renamed_;
 };
 
 // A line weight as the 5-bit DWG index: ByLayer 29, ByBlock 30, Default 31, a standard weight its

@@ -71,6 +71,10 @@ void DwgObjectWriter::append_record(Handle handle, std::span<const std::uint8_t>
 }
 
 void DwgObjectWriter::finish_record(Handle handle) {
+  if (state_.pending_rename) {
+    handle = *state_.pending_rename;
+    state_.pending_rename.reset();
+  }
   if (handle.value != 0 && !state_.written_handles.insert(handle)) {
     record_.reset();
     return;
@@ -83,6 +87,8 @@ void DwgObjectWriter::finish_record(Handle handle) {
 
 void DwgObjectWriter::finish_record_from_bytes(Handle handle, std::span<const std::uint8_t> body,
                                                std::uint64_t handle_bits) {
+  // A record kept as bytes carries its own handle: it cannot take another one.
+  state_.pending_rename.reset();
   if (handle.value != 0 && !state_.written_handles.insert(handle)) return;
   append_record(handle, body, handle_bits);
 }
@@ -95,7 +101,7 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
   BitWriter& handles = record_.handles;
   data.write_object_type(type);
   if (family_ >= 1 && family_ <= 3) record_.reserve_size_field();
-  data.write_handle(0, handle);
+  data.write_handle(0, state_.pending_rename.value_or(handle));
 
   const CadObject* object = d.get_object(handle);
   static const ExtendedData kNone;
@@ -304,7 +310,6 @@ bool DwgObjectWriter::object_is_writable(Handle handle) const {
     case ObjectKind::DatabaseRecord: return database_record_writable(*object->get_if<DatabaseRecord>());
     // Kinds without a record of their own yet: nothing may refer to them.
     case ObjectKind::TableContent:
-    case ObjectKind::GeoData:
     case ObjectKind::BlockVisibilityParameter:
     case ObjectKind::DynamicBlockObject:
     case ObjectKind::AssociativeObject:

@@ -260,8 +260,7 @@ void write_mtext_body(DwgObjectWriter& w, const MText& m) {
   BitWriter& d = w.record().data;
   d.write_3bit_double(m.insertion_point);
   d.write_3bit_double(m.normal);
-  const Vector3 x_axis = m.x_direction.value_or(Vector3{std::cos(m.rotation), std::sin(m.rotation), 0.0});
-  d.write_3bit_double(x_axis);
+  d.write_3bit_double(mtext_x_axis(m));
   d.write_bit_double(m.rectangle_width);
   if (w.family() >= 3) d.write_bit_double(m.defined_height.value_or(0.0));
   d.write_bit_double(m.height);

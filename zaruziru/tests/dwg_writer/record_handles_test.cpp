@@ -1,0 +1,70 @@
+// Handles of the written records: a record whose handle another one has, and the x axis of MTEXT.
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "entities/records/texts.hpp"
+#include "objects/basic_objects.hpp"
+#include "round_trip_support.hpp"
+#include "checksum_verifier.hpp"
+
+namespace zaruziru {
+namespace record_handles_test {
+
+// An object with the handle of layer "0" is still written, with a fresh handle, and a note tells.
+TEST(ReusedHandles, SecondRecordTakesAFreshHandle) {
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle layer = d.layers.get("0")->handle;
+    DictionaryVar var;
+    var.handle = layer;
+    var.value = "kept";
+    d.insert_object(std::make_shared<DictionaryVar>(var));
+    const std::uint64_t seed = d.header.handseed.value;
+
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    std::string notes;
+    for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
+    EXPECT_NE(notes.find(fmt::format("0x{:X}: another record has this handle", layer.value)), std::string::npos) << notes;
+    ASSERT_NE(r.document.layers.get("0"), nullptr);
+    EXPECT_EQ(r.document.layers.get("0")->handle, layer);
+    const DictionaryVar* moved = nullptr;
+    for (const auto& [h, o] : r.document.objects)
+      if (const auto* v = o->get_if<DictionaryVar>(); v && v->value == "kept") moved = v;
+    ASSERT_NE(moved, nullptr);
+    EXPECT_GE(moved->handle.value, seed);
+  }
+}
+
+struct XAxisCase {
+  double rotation;
+  std::optional<Vector3> stored;
+  Vector3 written;
+};
+
+// The stored x axis is written only when the rotation is its angle exactly; otherwise the rotation's.
+TEST(MTextXAxis, StoredDirectionOnlyWhenTheRotationMatches) {
+  const XAxisCase kCases[] = {
+      {0.5, std::nullopt, {std::cos(0.5), std::sin(0.5), 0.0}},
+      {std::numbers::pi / 2, Vector3{0.0, 1.0, 0.0}, {0.0, 1.0, 0.0}},
+      {0.0, Vector3{0.0, 1.0, 0.0}, {1.0, 0.0, 0.0}},
+  };
+  for (const XAxisCase& c : kCases) {
+    Document d = Document::with_version(CadVersion::AC1018);
+    MText m = MText::from_text("axis", {1, 2, 0});
+    m.rotation = c.rotation;
+    m.x_direction = c.stored;
+    const Handle h = *d.add_entity(m);
+    const auto r = test_support::write_and_read(d);
+    const MText* back = r.document.get_entity_as<MText>(h);
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->x_direction.has_value());
+    EXPECT_EQ(*back->x_direction, c.written) << c.rotation;
+  }
+}
+
+}  // namespace record_handles_test
+}  // namespace zaruziru

@@ -1,0 +1,218 @@
+// Geographic data and the placeholder objects written as DWG and read back by our own reader.
+#include <gtest/gtest.h>
+
+#include "objects/basic_objects.hpp"
+#include "objects/family_objects.hpp"
+#include "round_trip_support.hpp"
+#include "checksum_verifier.hpp"
+
+namespace zaruziru {
+namespace small_object_records_test {
+
+using test_support::write_and_read;
+
+constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
+                                    CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
+
+std::string notes_of(const DwgWriteReport& report) {
+  std::string out;
+  for (const auto& n : report.notes.entries()) out += n.message + "\n";
+  return out;
+}
+
+GeoData sample_geo_data(std::int32_t version) {
+  GeoData g;
+  g.version = version;
+  g.coordinate_type = 2;
+  g.design_point = {10.0, 20.0, 0.0};
+  g.reference_point = {-71.5, 42.25, 3.0};
+  g.horizontal_unit_scale = 0.5;
+  g.horizontal_units = 6;
+  g.vertical_unit_scale = 0.5;
+  g.vertical_units = 6;
+  g.up_direction = {0.0, 0.0, 1.0};
+  g.north_direction = {0.0, 1.0};
+  g.coordinate_system = "<xml>cs</xml>";
+  g.geo_rss_tag = "rss";
+  g.observation_from_tag = "from";
+  g.observation_to_tag = "to";
+  g.observation_coverage_tag = "cover";
+  g.mesh_points = {GeoMeshPoint{{1.0, 2.0}, {3.0, 4.0}}, GeoMeshPoint{{5.0, 6.0}, {7.0, 8.0}}};
+  g.mesh_faces = {{0, 1, 0}};
+  if (version == 1) {
+    g.text_303 = "a";
+    g.text_304 = "b";
+  } else {
+    g.scale_estimation_method = 2;
+    g.user_scale_factor = 1.25;
+    g.sea_level_correction = true;
+    g.sea_level_elevation = 12.0;
+    g.coordinate_projection_radius = 6.4e6;
+  }
+  return g;
+}
+
+// Both layouts in every version: the object's own version picks the layout, not the file's.
+TEST(GeoDataRecord, BothLayoutsComeBackInEveryVersion) {
+  for (std::int32_t geo_version : {1, 3}) {
+    for (CadVersion version : kVersions) {
+      SCOPED_TRACE(fmt::format("{} geo version {}", code_text(version), geo_version));
+      Document d = Document::with_version(version);
+      GeoData g = sample_geo_data(geo_version);
+      g.handle = d.allocate_handle();
+      g.host_block = d.block_records.get("*Model_Space")->handle;
+      const Handle h = g.handle;
+      d.insert_object(std::make_shared<GeoData>(g));
+      const auto r = write_and_read(d);
+      test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+      EXPECT_EQ(notes_of(r.report), "");
+      const GeoData* back = r.document.get_object_as<GeoData>(h);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->version, g.version);
+      EXPECT_EQ(back->host_block, g.host_block);
+      EXPECT_EQ(back->coordinate_type, g.coordinate_type);
+      EXPECT_EQ(back->design_point, g.design_point);
+      EXPECT_EQ(back->reference_point, g.reference_point);
+      EXPECT_EQ(back->horizontal_unit_scale, g.horizontal_unit_scale);
+      EXPECT_EQ(back->horizontal_units, g.horizontal_units);
+      EXPECT_EQ(back->vertical_unit_scale, g.vertical_unit_scale);
+      EXPECT_EQ(back->vertical_units, g.vertical_units);
+      EXPECT_EQ(back->up_direction, g.up_direction);
+      EXPECT_NEAR(back->north_direction.x, g.north_direction.x, 1e-15);
+      EXPECT_NEAR(back->north_direction.y, g.north_direction.y, 1e-15);
+      EXPECT_EQ(back->coordinate_system, g.coordinate_system);
+      EXPECT_EQ(back->geo_rss_tag, g.geo_rss_tag);
+      EXPECT_EQ(back->text_303, g.text_303);
+      EXPECT_EQ(back->text_304, g.text_304);
+      EXPECT_EQ(back->observation_from_tag, g.observation_from_tag);
+      EXPECT_EQ(back->observation_to_tag, g.observation_to_tag);
+      EXPECT_EQ(back->observation_coverage_tag, g.observation_coverage_tag);
+      EXPECT_EQ(back->scale_estimation_method, g.scale_estimation_method);
+      EXPECT_EQ(back->user_scale_factor, g.user_scale_factor);
+      EXPECT_EQ(back->sea_level_correction, g.sea_level_correction);
+      EXPECT_EQ(back->sea_level_elevation, g.sea_level_elevation);
+      EXPECT_EQ(back->coordinate_projection_radius, g.coordinate_projection_radius);
+      EXPECT_EQ(back->mesh_points, g.mesh_points);
+      EXPECT_EQ(back->mesh_faces, g.mesh_faces);
+    }
+  }
+}
+
+// The first layout stores north as an angle: east comes back as east.
+TEST(GeoDataRecord, FirstLayoutNorthAsAnAngle) {
+  Document d = Document::with_version(CadVersion::AC1032);
+  GeoData g = sample_geo_data(1);
+  g.north_direction = {1.0, 0.0};
+  g.handle = d.allocate_handle();
+  const Handle h = g.handle;
+  d.insert_object(std::make_shared<GeoData>(g));
+  const auto r = write_and_read(d);
+  const GeoData* back = r.document.get_object_as<GeoData>(h);
+  ASSERT_NE(back, nullptr);
+  EXPECT_NEAR(back->north_direction.x, 1.0, 1e-15);
+  EXPECT_NEAR(back->north_direction.y, 0.0, 1e-15);
+}
+
+// DUMMY and LONG_TRANSACTION have type codes of their own; OBJECT_PTR is numbered by its class.
+TEST(PlaceholderObjectRecords, ComeBackAsTheirKindInEveryVersion) {
+  constexpr DatabaseRecordKind kKinds[] = {DatabaseRecordKind::Dummy, DatabaseRecordKind::LongTransaction,
+                                           DatabaseRecordKind::ObjectPtr};
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    std::vector<Handle> handles;
+    for (DatabaseRecordKind kind : kKinds) {
+      DatabaseRecord record;
+      record.record_kind = kind;
+      record.handle = d.allocate_handle();
+      handles.push_back(record.handle);
+      d.insert_object(std::make_shared<DatabaseRecord>(record));
+    }
+    const auto r = write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    EXPECT_EQ(notes_of(r.report), "");
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+      const DatabaseRecord* back = r.document.get_object_as<DatabaseRecord>(handles[i]);
+      ASSERT_NE(back, nullptr) << i;
+      EXPECT_EQ(back->record_kind, kKinds[i]);
+    }
+    // Only OBJECT_PTR needs a class.
+    EXPECT_EQ(r.document.classes.get("DUMMY"), nullptr);
+    EXPECT_EQ(r.document.classes.get("LONG_TRANSACTION"), nullptr);
+    EXPECT_NE(r.document.classes.get("OBJECT_PTR"), nullptr);
+  }
+}
+
+
+// A cell-style map: a full style with its borders and margins, and one without data flags.
+TEST(CellStyleMapRecord, StylesComeBack) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    DatabaseRecord map;
+    map.record_kind = DatabaseRecordKind::CellStyleMap;
+    map.handle = d.allocate_handle();
+    MapCellStyle full;
+    full.name = "Title";
+    full.style_id = 2;
+    full.style_class = 1;
+    full.cell_type = 1;
+    full.background_color = Color::index(3);
+    full.property_override_flags = 0x40;
+    full.merge_flags = 1;
+    full.content_layout_flags = 1;
+    full.data_flags = 1;
+    full.extra_flags = 1;
+    full.value_format = "%lu2";
+    full.rotation = 0.25;
+    full.block_scale = 2.0;
+    full.text_style = d.text_styles.get("Standard")->handle;
+    full.text_height = 0.35;
+    full.content_color = Color::rgb(10, 20, 30);
+    full.content_override_flags = 4;
+    full.content_property_flags = 8;
+    full.value_data_type = 4;
+    full.value_unit_type = 1;
+    full.content_alignment = 2;
+    full.margins = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
+    MapGridFormat top;
+    top.edge = 1;
+    top.line_weight = LineWeight::from_number(25);
+    top.color = Color::index(1);
+    top.override_flags = 3;
+    top.line_type = 2;
+    top.double_line_spacing = 0.05;
+    top.hidden = true;
+    MapGridFormat left = top;
+    left.edge = 8;
+    left.hidden = false;
+    left.linetype = d.linetypes.get("Continuous")->handle;
+    full.grid_formats = {top, left};
+    MapCellStyle bare;
+    bare.name = "Empty";
+    bare.style_id = 7;
+    bare.style_class = 2;
+    bare.cell_type = 3;
+    map.cell_styles = {full, bare};
+    const Handle h = map.handle;
+    d.insert_object(std::make_shared<DatabaseRecord>(map));
+
+    const auto r = write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    EXPECT_EQ(notes_of(r.report), "");
+    const DatabaseRecord* back = r.document.get_object_as<DatabaseRecord>(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->record_kind, DatabaseRecordKind::CellStyleMap);
+    ASSERT_EQ(back->cell_styles.size(), 2u);
+    EXPECT_EQ(back->cell_styles[0], full);
+    const MapCellStyle& b = back->cell_styles[1];
+    EXPECT_EQ(b.name, "Empty");
+    EXPECT_EQ(b.style_id, 7);
+    EXPECT_EQ(b.style_class, 2);
+    EXPECT_EQ(b.cell_type, 3);
+    EXPECT_EQ(b.data_flags, 0);
+  }
+}
+
+}  // namespace small_object_records_test
+}  // namespace zaruziru
