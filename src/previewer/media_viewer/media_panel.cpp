@@ -9,11 +9,13 @@
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
 #include "previewer/edit_history.hpp"
+#include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/media_viewer/attachment_markers.hpp"
 #include "previewer/media_viewer/media_sources.hpp"
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
 #include "previewer/media_viewer/viewer_placement.hpp"
 #include "previewer/previewer_app.hpp"
+#include "previewer/serial/side_panel_pick.hpp"
 #include "previewer/shell_seams.hpp"
 #include "previewer/templates/template_import.hpp"
 #include "scene/mod/marker_references.hpp"
@@ -26,6 +28,16 @@ using zaruziru::Handle;
 namespace m = media_message;
 
 DrawingAreaOrigin g_origin_source = nullptr;
+
+// A pick ended with a message box: the box, and the side-panel window back once no pick is left.
+Task with_pick_ended(PreviewerApp& app, Task box) {
+  Task shown = emit_pending_message(app);
+  if (shown.is_none()) return box;
+  std::vector<Task> tasks;
+  tasks.push_back(std::move(box));
+  tasks.push_back(std::move(shown));
+  return Task::batch(std::move(tasks));
+}
 
 std::set<Handle> marker_set(const PreviewerApp& app) {
   return std::set<Handle>(app.media_marker_handles.begin(), app.media_marker_handles.end());
@@ -118,12 +130,6 @@ MarkerTexts texts_of(const zaruziru::Insert& insert) {
   return out;
 }
 
-bool in_model_forms(const MediaMarkerInfo& info) {
-  const bool corner = info.placement && (std::holds_alternative<media_placement::World>(*info.placement) ||
-                                         std::holds_alternative<media_placement::ModelOffset>(*info.placement));
-  return corner && info.size && std::holds_alternative<media_size::Model>(*info.size);
-}
-
 // A moved window's rectangle written into its marker, as one undoable edit.
 bool write_back(PreviewerApp& app, MarkerViewerEntry& entry) {
   const auto* insert = app.scene->document.get_entity_as<zaruziru::Insert>(entry.marker);
@@ -195,6 +201,14 @@ std::string media_file_path(const std::filesystem::path& picked, const std::opti
   return out;
 }
 
+Task media_marker_clicked(PreviewerApp& app, std::optional<Handle> picked, std::chrono::steady_clock::time_point now) {
+  const auto last = std::exchange(app.last_marker_click, std::nullopt);
+  if (!picked || !marker_set(app).contains(*picked)) return Task::none();
+  if (last && last->first == *picked && now - last->second <= kMarkerDoubleClick) return open_media_viewer(app, *picked);
+  app.last_marker_click = std::pair{*picked, now};
+  return Task::none();
+}
+
 Task open_media_viewer(PreviewerApp& app, Handle marker, const std::optional<std::string>& confirmed_path) {
   MediaViewerRegistry& registry = MediaViewerRegistry::instance();
   app.media.hidden = false;
@@ -243,7 +257,9 @@ Task open_media_viewer(PreviewerApp& app, Handle marker, const std::optional<std
     app.media.pending_errors.push_back(*error);
     return Task::none();
   }
-  app.media.viewers.push_back(MarkerViewerEntry{info->url, key, marker, rect, true, !in_model_forms(*info)});
+  // Opening writes nothing back: a marker keeps its texts (a SCREEN form included) until the operator
+  // moves its window.
+  app.media.viewers.push_back(MarkerViewerEntry{info->url, key, marker, rect, true, false});
   if (app.media_viewer_autoplay) registry.play(key);
   mirror(app);
   return Task::none();
@@ -327,15 +343,16 @@ std::optional<Task> insert_media_attachment(PreviewerApp& app) {
     const Size2 cursor = *app.canvas_cursor;
     view = scene::view_at_point(app.views.view, app.scene->layout_name, cursor[0], cursor[1], app.canvas_size[0],
                                 app.canvas_size[1]);
-    if (view) {
-      const ViewportRect rect{0.0f, 0.0f, view->rect[2], view->rect[3]};
-      point = view->view.screen_to_plane(cursor[0] - view->rect[0], cursor[1] - view->rect[1], rect);
+    // The marker lands on the object snap point near the pointer when there is one.
+    if (const std::optional<WorldPick> pick = pick_world_point(app, cursor, app.canvas_size)) {
+      const snap::Point3d target = pick->target();
+      point = zaruziru::Vector3{target[0], target[1], target[2]};
     }
   }
   app.snap_hit.reset();
   if (!point) {
     app.status_text = app.ui_text.get("viewer.insertCancelled");
-    return Task::none();
+    return emit_pending_message(app);
   }
   const ViewerSettings settings = settings_of(app);
   std::string local = "MODEL_OFFSET:0,0,0";
@@ -356,7 +373,8 @@ std::optional<Task> insert_media_attachment(PreviewerApp& app) {
       scene::new_block_reference(app.scene->document, "Attachment", *point, 1.0, {{"URL", url}, {"SIZE", size}, {"LOCAL", local}});
   const MarkerTexts texts = texts_of(insert);
   if (!texts.has_url || !texts.has_local || !texts.has_size)
-    return warning_box(app, format_text(app, "viewer.insertFailed", "error", "Attachment.dwg: URL / SIZE / LOCAL"));
+    return with_pick_ended(app, warning_box(app, format_text(app, "viewer.insertFailed", "error",
+                                                             "Attachment.dwg: URL / SIZE / LOCAL")));
   tag_attachment_entity(app.scene->document, insert, url, std::pair{local, size});
   app.scene->change_log.reset();
   begin_edit(*app.scene, app.saved_selection);
@@ -364,13 +382,14 @@ std::optional<Task> insert_media_attachment(PreviewerApp& app) {
   if (!added) {
     app.saved_selection.reset();
     app.scene->change_log.reset();
-    return warning_box(app, format_text(app, "viewer.insertFailed", "error", app.ui_text.get("serial.addFailed")));
+    return with_pick_ended(
+        app, warning_box(app, format_text(app, "viewer.insertFailed", "error", app.ui_text.get("serial.addFailed"))));
   }
   app.scene->select_handle(*added, true);
   if (commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) app.edit_revision += 1;
   app.media_marker_handles.push_back(*added);
   app.status_text = app.ui_text.get("viewer.inserted");
-  return Task::none();
+  return emit_pending_message(app);
 }
 
 std::optional<Task> pick_media_markers(PreviewerApp& app) {
@@ -416,7 +435,7 @@ std::optional<Task> pick_media_markers(PreviewerApp& app) {
   app.media_pick_url.reset();
   app.scene->clear_selection();
   app.status_text = format_text(app, "viewer.urlUpdated", "count", fmt::format("{}", picked.size()));
-  return Task::none();
+  return emit_pending_message(app);
 }
 
 Task media_panel_update(PreviewerApp& app, MediaMessage message) {
@@ -451,6 +470,7 @@ Task media_panel_update(PreviewerApp& app, MediaMessage message) {
             app.media_pick_url = url;
             app.scene->clear_selection();
             app.status_text = app.ui_text.get("viewer.pickMarkers");
+            out = start_pick_task(app);
           } else {
             if (auto imported = templates::import_template_blocks(*app.scene, "Attachment.dwg", "Attachment");
                 !imported) {
@@ -462,6 +482,7 @@ Task media_panel_update(PreviewerApp& app, MediaMessage message) {
               app.object_snap.enabled_modes.insert(mode);
             app.media_insert_url = url;
             app.status_text = app.ui_text.get("viewer.pickPoint");
+            out = start_pick_task(app);
           }
         } else if constexpr (std::is_same_v<M, m::AutoplayToggled>) {
           app.media_viewer_autoplay = msg.on;

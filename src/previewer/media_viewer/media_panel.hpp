@@ -4,6 +4,7 @@
 // windows that show them opened, kept over their markers, written back when the operator moved one,
 // and closed.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +48,11 @@ Task media_panel_update(PreviewerApp& app, MediaMessage message);
 // Shows the marker's viewer, starting it when needed; the question box when the operator is to
 // confirm a local file first.
 Task open_media_viewer(PreviewerApp& app, zaruziru::Handle marker, const std::optional<std::string>& confirmed_path = {});
+// A click in the drawing area picked `picked` (none: it picked nothing). A second click that picks
+// the same attachment marker within 0.5 s opens the marker's viewer.
+inline constexpr std::chrono::milliseconds kMarkerDoubleClick{500};
+Task media_marker_clicked(PreviewerApp& app, std::optional<zaruziru::Handle> picked,
+                          std::chrono::steady_clock::time_point now);
 // The placement pass; a task when a message box is to be shown. Callers that cannot run one leave
 // the messages for the next media step.
 Task place_media_viewers(PreviewerApp& app);

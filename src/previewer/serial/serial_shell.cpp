@@ -1,20 +1,21 @@
 #include "previewer/serial/serial_shell.hpp"
 
 #include "previewer/edit_history.hpp"
+#include "previewer/edit_ops/world_pick.hpp"
+#include "previewer/named_commands.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "previewer/serial/serial_panel.hpp"
+#include "previewer/serial/side_panel_pick.hpp"
 #include "previewer/serial/typed_command_codes.hpp"
 #include "previewer/shell_seams.hpp"
-#include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::previewer::serial {
 namespace {
 
 // The shell keeps a few serial fields of its own (the settings record, the port subscription and the
 // interactive-mode test read them); they follow the panel state after every step.
-void take_shell_fields(PreviewerApp& app) {
-  SerialPanelState& state = app.serial;
+void copy_shell_fields(const PreviewerApp& app, SerialPanelState& state) {
   state.port_open = app.serial_open;
   state.selected_port = app.serial_port_name;
   state.default_open = app.serial_default_open;
@@ -23,6 +24,8 @@ void take_shell_fields(PreviewerApp& app) {
   state.scale_mode = app.serial_scale_pick_active;
   state.status = app.serial_status_text;
 }
+
+void take_shell_fields(PreviewerApp& app) { copy_shell_fields(app, app.serial); }
 
 void give_shell_fields(PreviewerApp& app) {
   const SerialPanelState& state = app.serial;
@@ -48,28 +51,35 @@ void start_pick(PreviewerApp& app) {
 }
 
 Task carry_out(PreviewerApp& app, const SerialEffects& effects) {
+  if (effects.refresh_scene) refresh_scene(app);
   if (effects.clear_hover_snap) app.snap_hit.reset();
   if (effects.start_pick) start_pick(app);
   give_shell_fields(app);
   if (effects.save_settings) save_settings(app);
-  if (!effects.error_box) return Task::none();
-  return Task{task::NoticeBox{app.ui_text.get("serial.title"), app.serial.status.value_or(std::string()),
-                              app.main_hwnd.value_or(NativeHandle{})}};
+  std::vector<Task> tasks;
+  // The side-panel window steps aside for the pick and comes back once no pick is left.
+  if (effects.start_pick) tasks.push_back(start_pick_task(app));
+  if (effects.emit_pending) tasks.push_back(emit_pending_message(app));
+  if (effects.error_box)
+    tasks.push_back(Task{task::NoticeBox{app.ui_text.get("serial.title"), app.serial.status.value_or(std::string()),
+                                         app.main_hwnd.value_or(NativeHandle{})}});
+  std::erase_if(tasks, [](const Task& t) { return t.is_none(); });
+  if (tasks.empty()) return Task::none();
+  if (tasks.size() == 1) return std::move(tasks.front());
+  return Task::batch(std::move(tasks));
 }
 
 SerialContext context_of(const PreviewerApp& app) {
   return SerialContext{app.ui_text, [] { return serial_port_names(); }};
 }
 
-// The drawing point under the pointer in the view there.
-std::optional<zaruziru::Vector3> pointer_world_point(const PreviewerApp& app) {
+// The drawing point under the pointer, snapped to an object snap point within the aperture.
+std::optional<zaruziru::Vector3> pointer_world_point(PreviewerApp& app) {
   if (!app.canvas_cursor) return std::nullopt;
-  const Size2 cursor = *app.canvas_cursor;
-  const auto placement = scene::view_at_point(app.views.view, app.scene->layout_name, cursor[0], cursor[1],
-                                              app.canvas_size[0], app.canvas_size[1]);
-  if (!placement) return std::nullopt;
-  const ViewportRect rect{0.0f, 0.0f, placement->rect[2], placement->rect[3]};
-  return placement->view.screen_to_plane(cursor[0] - placement->rect[0], cursor[1] - placement->rect[1], rect);
+  const std::optional<WorldPick> pick = pick_world_point(app, *app.canvas_cursor, app.canvas_size);
+  if (!pick) return std::nullopt;
+  const snap::Point3d target = pick->target();
+  return zaruziru::Vector3{target[0], target[1], target[2]};
 }
 
 // Placing and scaling markers are edits of the operator: one history entry each.
@@ -83,6 +93,16 @@ void end_undoable_edit(PreviewerApp& app) {
 }
 
 }  // namespace
+
+SerialPanelState shown_serial_state(const PreviewerApp& app) {
+  SerialPanelState state;
+  state.ports = app.serial.ports;
+  state.device_sn = app.serial.device_sn;
+  state.device_on = app.serial.device_on;
+  state.raw_data = app.serial.raw_data;
+  copy_shell_fields(app, state);
+  return state;
+}
 
 Task serial_panel_update(PreviewerApp& app, SerialMessage message) {
   take_shell_fields(app);
@@ -114,12 +134,12 @@ std::optional<Task> serial_confirm(PreviewerApp& app) {
   return carry_out(app, effects);
 }
 
-bool serial_cancel(PreviewerApp& app) {
+std::optional<Task> serial_cancel(PreviewerApp& app) {
   take_shell_fields(app);
-  const bool cancelled = cancel_serial_pick(app.serial, *app.scene, app.ui_text);
-  if (cancelled) app.snap_hit.reset();
+  if (!cancel_serial_pick(app.serial, *app.scene, app.ui_text)) return std::nullopt;
+  app.snap_hit.reset();
   give_shell_fields(app);
-  return cancelled;
+  return emit_pending_message(app);
 }
 
 void serial_drawing_installed(PreviewerApp& app) {
