@@ -2,6 +2,7 @@
 
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/serial/serial_shell.hpp"
+#include "previewer/serial/side_panel_pick.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -77,26 +78,15 @@ Task handle_cancel(PreviewerApp& app) {
     app.media_pick_url.reset();
     app.scene->clear_selection();
     app.status_text = app.ui_text.get("message.cancelled");
-    return Task::none();
+    return emit_pending_message(app);
   }
   if (app.media_insert_url) {
     app.media_insert_url.reset();
     app.snap_hit.reset();
     app.status_text = app.ui_text.get("viewer.insertCancelled");
-    return Task::none();
+    return emit_pending_message(app);
   }
-  if (app.serial_placement) {
-    app.serial_placement.reset();
-    app.snap_hit.reset();
-    app.serial_status_text = app.ui_text.get("serial.placementCancelled");
-    return Task::none();
-  }
-  if (app.serial_scale_pick_active) {
-    app.serial_scale_pick_active = false;
-    app.scene->clear_selection();
-    app.serial_status_text = app.ui_text.get("serial.placementCancelled");
-    return Task::none();
-  }
+  if (app.serial_placement || app.serial_scale_pick_active) return serial::serial_cancel(app).value_or(Task::none());
   if (app.position_pick_active) {
     app.position_pick_active = false;
     app.status_text = app.ui_text.get("message.cancelled");

@@ -39,7 +39,7 @@ void install_selection(PreviewerApp& app, const std::vector<Handle>& picked) {
 
 }  // namespace
 
-void selection_press(PreviewerApp& app) {
+std::optional<Handle> selection_press(PreviewerApp& app) {
   app.hover_probe.reset();
   app.scene->set_focus_handle(std::nullopt);
   activate_viewport_under_cursor(app);
@@ -47,34 +47,35 @@ void selection_press(PreviewerApp& app) {
     if (app.canvas_cursor) drag_grip_to(app, *app.canvas_cursor, app.canvas_size);
     end_grip_drag(app);
     place_media_viewers(app);
-    return;
+    return std::nullopt;
   }
   if (app.canvas_cursor) {
     if (const std::optional<ScreenGrip> grip = hit_grip(app, *app.canvas_cursor, app.canvas_size)) {
       grab_grip(app, grip->handle, grip->index, grip->world, grip->moves_whole);
-      return;
+      return std::nullopt;
     }
   }
   if (app.selection_corner) {
     const Size2 corner = *app.selection_corner;
     app.selection_corner.reset();
     app.selection_band.reset();
-    if (!app.canvas_cursor) return;
+    if (!app.canvas_cursor) return std::nullopt;
     const Size2 cursor = *app.canvas_cursor;
     if (std::fabs(cursor[0] - corner[0]) >= kMinimumWindow && std::fabs(cursor[1] - corner[1]) >= kMinimumWindow) {
       install_selection(app, window_select(app, corner, cursor, app.canvas_size));
     } else {
       app.scene->clear_selection();
     }
-    return;
+    return std::nullopt;
   }
-  if (!app.canvas_cursor) return;
+  if (!app.canvas_cursor) return std::nullopt;
   if (const std::optional<Handle> hit = pick_entity(app, *app.canvas_cursor, app.canvas_size, false)) {
     install_selection(app, {*hit});
-    return;
+    return hit;
   }
   app.selection_corner = *app.canvas_cursor;
   app.selection_band.reset();
+  return std::nullopt;
 }
 
 Task handle_canvas_press(PreviewerApp& app) {
@@ -92,8 +93,8 @@ Task handle_canvas_press(PreviewerApp& app) {
     return Task::ready(message::Path{path_message::AddPointAtCursor{app.canvas_size[0], app.canvas_size[1]}});
   }
   if (app.position_pick_active) return Task::ready(message::EnterOneToOne{app.canvas_size});
-  selection_press(app);
-  return Task::none();
+  // A second click on an attachment marker opens its viewer.
+  return media::media_marker_clicked(app, selection_press(app), std::chrono::steady_clock::now());
 }
 
 }  // namespace vorn::previewer

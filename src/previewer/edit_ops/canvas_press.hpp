@@ -10,7 +10,7 @@ namespace vorn::previewer {
 
 Task handle_canvas_press(PreviewerApp& app);
 
-// The selection press on its own.
-void selection_press(PreviewerApp& app);
+// The selection press on its own; the entity a plain click picked, if any.
+std::optional<Handle> selection_press(PreviewerApp& app);
 
 }  // namespace vorn::previewer
