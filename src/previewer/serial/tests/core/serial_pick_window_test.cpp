@@ -1,0 +1,152 @@
+// The serial tab's picks in the running application: the side-panel window steps aside while a
+// marker is placed or markers are selected for scaling and comes back when the pick ends; a
+// placement lands on the object snap point near the pointer and is one history entry.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "entities/records.hpp"
+#include "previewer/previewer_app.hpp"
+#include "scene/camera_ops/zoom_extents.hpp"
+#include "scene/view/drawing_views.hpp"
+#include "previewer/serial/serial_markers.hpp"
+
+namespace vorn::previewer::serial {
+namespace {
+
+using zaruziru::Handle;
+using zaruziru::Vector3;
+namespace sm = serial_message;
+
+constexpr Size2 kPickCanvas{800.0f, 600.0f};
+
+// The settings a placement saves go to a folder of the test's own.
+void private_settings_folder() {
+  static const std::filesystem::path folder = [] {
+    auto p = std::filesystem::temp_directory_path() / ("vorn-serial-pick-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p);
+    return p;
+  }();
+  ::unsetenv("LOCALAPPDATA");
+  ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+}
+
+struct PickDrawing {
+  PreviewerApp app;
+  Handle line;
+};
+
+PickDrawing pick_drawing() {
+  private_settings_folder();
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  PickDrawing d{PreviewerApp::boot_with(settings, std::nullopt).first, {}};
+  PreviewerApp& app = d.app;
+  d.line = *app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {10, 10, 0})));
+  app.load_status = load_status::Loaded{"/tmp/serial-pick.dxf"};
+  app.canvas_size = kPickCanvas;
+  app.views.view.window_size = {kPickCanvas[0], kPickCanvas[1]};
+  app.views.view.aspect = kPickCanvas[0] / kPickCanvas[1];
+  EXPECT_TRUE(scene::zoom_extents(*app.scene, app.views));
+  app.one_to_one_window = WindowId{7};
+  app.main_hwnd = NativeHandle{11};
+  app.one_to_one_hwnd = NativeHandle{12};
+  app.serial.device_sn = "00A1B2C3";
+  return d;
+}
+
+Size2 screen_point(PreviewerApp& app, const Vector3& world) {
+  scene::pull_live_camera(*app.scene, app.views);
+  const auto screen =
+      app.views.view.camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, kPickCanvas[0], kPickCanvas[1]});
+  EXPECT_TRUE(screen.has_value());
+  return screen ? Size2{(*screen)[0], (*screen)[1]} : Size2{};
+}
+
+// The window operations a task asks for, batches opened.
+void collect_window_ops(const Task& t, std::vector<task::WindowOp>& out) {
+  if (const auto* action = std::get_if<task::WindowAction>(&t.kind)) out.push_back(action->op);
+  if (const auto* batch = std::get_if<task::Batch>(&t.kind))
+    for (const Task& inner : batch->tasks) collect_window_ops(inner, out);
+}
+
+std::vector<task::WindowOp> window_ops(const Task& t) {
+  std::vector<task::WindowOp> out;
+  collect_window_ops(t, out);
+  return out;
+}
+
+using Ops = std::vector<task::WindowOp>;
+
+TEST(SerialPickWindow, APlacementHidesTheSidePanelAndItsPressPlacesOnTheSnapPointAndShowsItAgain) {
+  PickDrawing d = pick_drawing();
+  PreviewerApp& app = d.app;
+  const Task started = app.update(message::Serial{sm::PlaceMarker{}});
+  EXPECT_EQ(window_ops(started), Ops{task::WindowOp::SetHidden});
+  EXPECT_TRUE(app.panels.show_one_to_one_after_pick);
+  EXPECT_EQ(app.panels.dialog_owner, app.main_hwnd);
+  ASSERT_TRUE(app.serial_placement.has_value());
+  EXPECT_TRUE(app.object_snap.object_snap);
+
+  // A few pixels beside the line's end: the marker goes onto the end itself.
+  const Size2 end = screen_point(app, {10, 10, 0});
+  app.update(message::CursorMoved{app.main_window, Size2{end[0] + 3.0f, end[1] - 2.0f}});
+  const std::size_t history = app.undo_history.undo_list().size();
+  const Task placed = app.update(message::CanvasEvent{});
+  EXPECT_EQ(window_ops(placed), Ops{task::WindowOp::SetWindowed});
+  EXPECT_FALSE(app.panels.show_one_to_one_after_pick);
+  EXPECT_EQ(app.panels.dialog_owner, app.one_to_one_hwnd);
+  EXPECT_FALSE(app.serial_placement.has_value());
+  EXPECT_EQ(app.undo_history.undo_list().size(), history + 1);
+
+  const SerialMarkerIndex index = collect_serial_markers(*app.scene);
+  ASSERT_EQ(index.markers.size(), 1u);
+  const auto* marker = app.scene->document.get_entity_as<zaruziru::Insert>(index.markers.front());
+  ASSERT_NE(marker, nullptr);
+  EXPECT_NEAR(marker->insertion_point.x, 10.0, 1e-9);
+  EXPECT_NEAR(marker->insertion_point.y, 10.0, 1e-9);
+}
+
+TEST(SerialPickWindow, CancelEndsThePlacementAndTheScalingAndShowsTheSidePanelAgain) {
+  PickDrawing d = pick_drawing();
+  PreviewerApp& app = d.app;
+  app.update(message::Serial{sm::PlaceCounter{}});
+  ASSERT_TRUE(app.serial_placement.has_value());
+  EXPECT_EQ(window_ops(app.update(message::Cancel{})), Ops{task::WindowOp::SetWindowed});
+  EXPECT_FALSE(app.serial_placement.has_value());
+  EXPECT_EQ(app.serial_status_text, app.ui_text.get("serial.placementCancelled"));
+
+  app.serial_marker_scale_text = "2";
+  EXPECT_EQ(window_ops(app.update(message::Serial{sm::ScaleSelected{}})), Ops{task::WindowOp::SetHidden});
+  ASSERT_TRUE(app.serial_scale_pick_active);
+  // A second pick while the window is hidden asks for nothing more.
+  EXPECT_TRUE(window_ops(app.update(message::Serial{sm::PlaceMarker{}})).empty());
+  EXPECT_TRUE(window_ops(app.update(message::Cancel{})).empty()) << "the scaling is still active";
+  EXPECT_EQ(window_ops(app.update(message::Cancel{})), Ops{task::WindowOp::SetWindowed});
+  EXPECT_FALSE(app.serial_scale_pick_active);
+}
+
+TEST(SerialPickWindow, ResetTypedDuringAPlacementKeepsThePlacementAndTheSidePanelHidden) {
+  PickDrawing d = pick_drawing();
+  PreviewerApp& app = d.app;
+  app.update(message::Serial{sm::PlaceMarker{}});
+  ASSERT_TRUE(app.panels.show_one_to_one_after_pick);
+  Task typed = app.update(message::TypedKey{U'r'});
+  typed = app.update(message::TypedKey{U'c'});
+  EXPECT_TRUE(window_ops(typed).empty());
+  EXPECT_TRUE(app.serial_placement.has_value());
+  EXPECT_TRUE(app.panels.show_one_to_one_after_pick);
+}
+
+TEST(SerialPickWindow, WithoutAKnownSidePanelWindowPicksAskForNoWindowTask) {
+  PickDrawing d = pick_drawing();
+  PreviewerApp& app = d.app;
+  app.one_to_one_window.reset();
+  EXPECT_TRUE(window_ops(app.update(message::Serial{sm::PlaceMarker{}})).empty());
+  EXPECT_FALSE(app.panels.show_one_to_one_after_pick);
+  EXPECT_TRUE(window_ops(app.update(message::Cancel{})).empty());
+}
+
+}  // namespace
+}  // namespace vorn::previewer::serial
