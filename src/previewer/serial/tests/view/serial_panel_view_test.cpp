@@ -26,8 +26,10 @@ QApplication& widget_application() {
   static int argc = 1;
   static char name[] = "serial_view_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Kept to the end of the process: destroyed among the other statics at exit, it would outlive
+  // parts of the toolkit it still refers to.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 i18n::UiText english_texts() {
