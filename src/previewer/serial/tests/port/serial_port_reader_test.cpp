@@ -74,14 +74,38 @@ bool run_until(Done done, std::chrono::milliseconds limit = std::chrono::millise
   return done();
 }
 
+// A reader that opened its port on a fresh device. A test program running beside this one may still
+// hold the toolkit's lock file of a pseudo-terminal number that was just handed out again here: a
+// failed open is tried again on a new pair, the old pairs kept so that their numbers stay taken.
+struct OpenDevice {
+  std::vector<std::unique_ptr<Device>> devices;
+  std::unique_ptr<SerialPortReader> reader;
+  Device& device() { return *devices.back(); }
+};
+
+bool open_device(OpenDevice& out, QObject& context, Received& received) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    out.reader.reset();
+    received.messages.clear();
+    out.devices.push_back(std::make_unique<Device>());
+    out.reader = std::make_unique<SerialPortReader>(
+        out.device().path(), &context, [&received](SerialMessage m) { received.messages.push_back(std::move(m)); });
+    if (!run_until([&] {
+          return !received.of<serial_message::Opened>().empty() || !received.of<serial_message::OpenFailed>().empty();
+        }))
+      return false;
+    if (!received.of<serial_message::Opened>().empty()) return true;
+  }
+  return false;
+}
+
 TEST(SerialPortReader, ReportsFromAScriptedDeviceThenDisconnected) {
   application();
   QObject context;
-  Device device;
   Received received;
-  auto reader = std::make_unique<SerialPortReader>(device.path(), &context,
-                                                   [&](SerialMessage m) { received.messages.push_back(std::move(m)); });
-  ASSERT_TRUE(run_until([&] { return !received.of<serial_message::Opened>().empty(); }));
+  OpenDevice opened;
+  ASSERT_TRUE(open_device(opened, context, received));
+  Device& device = opened.device();
   EXPECT_EQ(received.of<serial_message::Opened>()[0]->port, device.path());
 
   // Garbage, then a report split 7 + 3.
@@ -105,11 +129,11 @@ TEST(SerialPortReader, ReportsFromAScriptedDeviceThenDisconnected) {
 TEST(SerialPortReader, DroppingTheReaderFreesThePortQuickly) {
   application();
   QObject context;
-  Device device;
   Received received;
-  auto reader = std::make_unique<SerialPortReader>(device.path(), &context,
-                                                   [&](SerialMessage m) { received.messages.push_back(std::move(m)); });
-  ASSERT_TRUE(run_until([&] { return !received.of<serial_message::Opened>().empty(); }));
+  OpenDevice opened;
+  ASSERT_TRUE(open_device(opened, context, received));
+  Device& device = opened.device();
+  auto& reader = opened.reader;
   reader.reset();
   // The port is exclusive while open: a second open succeeds once the reader let it go.
   const auto start = Clock::now();
