@@ -5,6 +5,9 @@
 // and timers produce, and carries every other panel message through unchanged.
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -13,43 +16,92 @@
 
 namespace vorn::previewer {
 
+// What reading a circuit spreadsheet gave (defined with the path panel).
+struct CircuitTableReadResult;
+
+// The path tab's messages, by their tag (the position in the variant).
 namespace path_message {
-struct ArcMode {};
-struct LineMode {};
-struct UndoPoint {};
-struct AddPointAtCursor {
+struct Scan {};
+struct Highlight {};
+struct Restore {};
+struct DrawStart {};
+struct AddPoint {
   float width = 0.0f;
   float height = 0.0f;
 };
-struct FinishDrawing {};
-struct CancelDrawing {};
-struct FinishTextPick {};
-struct CancelTextPick {};
-struct CancelBatchPick {};
-struct FinishBatchPick {};
-struct SkipBatchPoint {};
-struct FinishBranchPick {};
-struct CancelBranchPick {};
+struct DrawFinish {};
+struct DrawCancel {};
+struct ToggleArc {};
+struct ArcMode {};
+struct LineMode {};
+struct UndoPoint {};
+struct ToggleOrtho {};
+struct PickTextStart {};
+struct PickTextConvert {};
+struct PickTextCancel {};
+struct ImportCircuitTable {};
+struct CircuitTableChosen {
+  std::optional<std::filesystem::path> path;
+};
+struct BatchStart {};
+struct BatchCancel {};
+struct BatchPickConfirm {};
+struct BatchSkip {};
+struct BranchStart {};
+struct BranchConfirm {};
+struct BranchCancel {};
+struct DeleteTemp {};
+// The spreadsheet read on a worker: the rows of the circuit sheet, or the failure's text.
+struct CircuitTableRead {
+  std::uint64_t generation = 0;
+  std::shared_ptr<const CircuitTableReadResult> result;
+};
 }  // namespace path_message
 
 using PathMessage =
-    std::variant<path_message::ArcMode, path_message::LineMode, path_message::UndoPoint, path_message::AddPointAtCursor,
-                 path_message::FinishDrawing, path_message::CancelDrawing, path_message::FinishTextPick,
-                 path_message::CancelTextPick, path_message::CancelBatchPick, path_message::FinishBatchPick,
-                 path_message::SkipBatchPoint, path_message::FinishBranchPick, path_message::CancelBranchPick>;
+    std::variant<path_message::Scan, path_message::Highlight, path_message::Restore, path_message::DrawStart,
+                 path_message::AddPoint, path_message::DrawFinish, path_message::DrawCancel, path_message::ToggleArc,
+                 path_message::ArcMode, path_message::LineMode, path_message::UndoPoint, path_message::ToggleOrtho,
+                 path_message::PickTextStart, path_message::PickTextConvert, path_message::PickTextCancel,
+                 path_message::ImportCircuitTable, path_message::CircuitTableChosen, path_message::BatchStart,
+                 path_message::BatchCancel, path_message::BatchPickConfirm, path_message::BatchSkip,
+                 path_message::BranchStart, path_message::BranchConfirm, path_message::BranchCancel,
+                 path_message::DeleteTemp, path_message::CircuitTableRead>;
 
+// The circuit tab's messages, by their tag; the payload is a row, component or column index.
 namespace circuit_message {
-struct NextCircuit {};
-struct PreviousCircuit {};
-struct CancelMarking {};
-struct EndMarkerMode {};
-struct PickNumberText {};
+struct FetchInfo {};
+struct Restore {};
+struct SelectComponent {
+  std::uint64_t component = 0;
+};
+struct Next {};
+struct Previous {};
+struct RowPressed {
+  std::uint64_t row = 0;
+};
+struct SortBy {
+  std::uint8_t column = 0;
+};
+struct RowMenu {
+  std::uint64_t row = 0;
+};
+struct CloseMenu {};
+struct MenuHighlight {};
+struct MenuAnalyseNumber {};
+struct MenuAddMarker {};
+struct MenuSetNumber {};
+struct PickText {};
+struct FinishSetNumber {};
 struct BlinkTick {};
 }  // namespace circuit_message
 
 using CircuitMessage =
-    std::variant<circuit_message::NextCircuit, circuit_message::PreviousCircuit, circuit_message::CancelMarking,
-                 circuit_message::EndMarkerMode, circuit_message::PickNumberText, circuit_message::BlinkTick>;
+    std::variant<circuit_message::FetchInfo, circuit_message::Restore, circuit_message::SelectComponent,
+                 circuit_message::Next, circuit_message::Previous, circuit_message::RowPressed, circuit_message::SortBy,
+                 circuit_message::RowMenu, circuit_message::CloseMenu, circuit_message::MenuHighlight,
+                 circuit_message::MenuAnalyseNumber, circuit_message::MenuAddMarker, circuit_message::MenuSetNumber,
+                 circuit_message::PickText, circuit_message::FinishSetNumber, circuit_message::BlinkTick>;
 
 // A message of the media tab.
 using MediaMessage = media::MediaMessage;

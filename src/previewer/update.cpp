@@ -43,8 +43,8 @@ PreviewerMessage action_message(keyboard::ShortcutAction action, WindowId window
     case ShortcutAction::Cancel: return message::Cancel{};
     case ShortcutAction::Confirm: return message::Confirm{};
     case ShortcutAction::SelectAll: return message::SelectAll{};
-    case ShortcutAction::NextCircuit: return message::Circuit{circuit_message::NextCircuit{}};
-    case ShortcutAction::PreviousCircuit: return message::Circuit{circuit_message::PreviousCircuit{}};
+    case ShortcutAction::NextCircuit: return message::Circuit{circuit_message::Next{}};
+    case ShortcutAction::PreviousCircuit: return message::Circuit{circuit_message::Previous{}};
   }
   return message::TaskFinished{};
 }

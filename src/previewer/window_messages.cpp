@@ -102,11 +102,11 @@ Task handle_undo_redo(PreviewerApp& app, HistoryDirection direction) {
 Task handle_right_press(PreviewerApp& app) {
   using namespace path_message;
   if (app.media_pick_url) return Task::none();
-  if (app.branch_pick_active) return Task::ready(message::Path{FinishBranchPick{}});
-  if (app.batch_point_active) return Task::ready(message::Path{SkipBatchPoint{}});
-  if (app.batch_pick_active) return Task::ready(message::Path{FinishBatchPick{}});
-  if (app.text_pick_active) return Task::ready(message::Path{FinishTextPick{}});
-  if (app.path_drawing) return Task::ready(message::Path{FinishDrawing{}});
+  if (app.branch_pick_active) return Task::ready(message::Path{BranchConfirm{}});
+  if (app.batch_point_active) return Task::ready(message::Path{BatchSkip{}});
+  if (app.batch_pick_active) return Task::ready(message::Path{BatchPickConfirm{}});
+  if (app.text_pick_active) return Task::ready(message::Path{PickTextConvert{}});
+  if (app.path_drawing) return Task::ready(message::Path{DrawFinish{}});
   return Task::none();
 }
 

@@ -207,13 +207,13 @@ TEST(Pointer, RightPressFinishesTheActivePickInItsOrder) {
   const Case cases[] = {
       {"nothing", [](PreviewerApp&) {}, std::variant_npos},
       {"branch", [](PreviewerApp& a) { a.branch_pick_active = true; a.path_drawing = true; },
-       PathMessage(path_message::FinishBranchPick{}).index()},
+       PathMessage(path_message::BranchConfirm{}).index()},
       {"batch point", [](PreviewerApp& a) { a.batch_point_active = true; a.batch_pick_active = true; },
-       PathMessage(path_message::SkipBatchPoint{}).index()},
-      {"batch", [](PreviewerApp& a) { a.batch_pick_active = true; }, PathMessage(path_message::FinishBatchPick{}).index()},
+       PathMessage(path_message::BatchSkip{}).index()},
+      {"batch", [](PreviewerApp& a) { a.batch_pick_active = true; }, PathMessage(path_message::BatchPickConfirm{}).index()},
       {"text before path", [](PreviewerApp& a) { a.text_pick_active = true; a.path_drawing = true; },
-       PathMessage(path_message::FinishTextPick{}).index()},
-      {"path", [](PreviewerApp& a) { a.path_drawing = true; }, PathMessage(path_message::FinishDrawing{}).index()},
+       PathMessage(path_message::PickTextConvert{}).index()},
+      {"path", [](PreviewerApp& a) { a.path_drawing = true; }, PathMessage(path_message::DrawFinish{}).index()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
