@@ -73,7 +73,7 @@ Task handle_cancel(PreviewerApp& app) {
     app.erase_state = 0;
     return Task::none();
   }
-  if (app.circuit_marking_active) return Task::ready(message::Circuit{circuit_message::CancelMarking{}});
+  if (app.circuit_marking_active) return Task::ready(message::Circuit{circuit_message::FinishSetNumber{}});
   if (app.media_pick_url) {
     app.media_pick_url.reset();
     app.scene->clear_selection();
@@ -92,11 +92,11 @@ Task handle_cancel(PreviewerApp& app) {
     app.status_text = app.ui_text.get("message.cancelled");
     return Task::none();
   }
-  if (app.text_pick_active) return ready_path(CancelTextPick{});
-  if (app.branch_pick_active) return ready_path(CancelBranchPick{});
-  if (app.batch_point_active) return ready_path(SkipBatchPoint{});
-  if (app.batch_pick_active) return ready_path(CancelBatchPick{});
-  if (app.path_drawing) return ready_path(CancelDrawing{});
+  if (app.text_pick_active) return ready_path(PickTextCancel{});
+  if (app.branch_pick_active) return ready_path(BranchCancel{});
+  if (app.batch_point_active) return ready_path(BatchSkip{});
+  if (app.batch_pick_active) return ready_path(BatchCancel{});
+  if (app.path_drawing) return ready_path(DrawCancel{});
   app.selection_corner.reset();
   app.selection_band.reset();
   app.hover_probe.reset();
@@ -119,13 +119,14 @@ Task handle_confirm(PreviewerApp& app) {
     return Task::none();
   }
   if (app.media_pick_url) return media::pick_media_markers(app).value_or(Task::none());
-  if (app.branch_pick_active) return ready_path(FinishBranchPick{});
-  if (app.batch_point_active) return ready_path(SkipBatchPoint{});
-  if (app.batch_pick_active) return ready_path(FinishBatchPick{});
+  if (app.branch_pick_active) return ready_path(BranchConfirm{});
+  if (app.batch_point_active) return ready_path(BatchSkip{});
+  if (app.batch_pick_active) return ready_path(BatchPickConfirm{});
   if (app.serial_scale_pick_active) return serial::serial_confirm(app).value_or(Task::none());
-  if (app.path_drawing) return ready_path(FinishDrawing{});
-  if (app.text_pick_active) return ready_path(FinishTextPick{});
-  if (!app.circuits.empty()) return Task::ready(message::Circuit{circuit_message::NextCircuit{}});
+  if (app.path_drawing) return ready_path(DrawFinish{});
+  if (app.text_pick_active) return ready_path(PickTextConvert{});
+  if (!app.circuit_panel.rows.empty() && !app.circuit_panel.nav_finished)
+    return Task::ready(message::Circuit{circuit_message::Next{}});
   return Task::none();
 }
 

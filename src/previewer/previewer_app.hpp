@@ -21,9 +21,11 @@
 #include "io/load_progress.hpp"
 #include "keyboard/keyboard_shortcuts.hpp"
 #include "previewer/display_settings.hpp"
+#include "previewer/circuit/circuit_panel_state.hpp"
 #include "previewer/edit_ops/grip_state.hpp"
 #include "previewer/edit_history.hpp"
 #include "previewer/panels/panels_state.hpp"
+#include "previewer/path/path_panel_state.hpp"
 #include "previewer/previewer_message.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/serial/serial_panel.hpp"
@@ -220,6 +222,9 @@ struct PreviewerApp {
   std::vector<std::string> serial_ports;
   // The serial panel's own state (device report, receive text, marker index, pending pick).
   serial::SerialPanelState serial;
+  // The path and circuit tabs' own state.
+  path::PathPanelState path_panel;
+  circuit::CircuitPanelState circuit_panel;
 
   // --- Secondary window --------------------------------------------------------------------------
   std::optional<WindowId> one_to_one_window;

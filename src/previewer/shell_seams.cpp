@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "io/save/save_task.hpp"
+#include "previewer/circuit/circuit_panel.hpp"
 #include "previewer/panels/calibration/calibration.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/panels/presets/fullscreen_presets.hpp"
@@ -13,6 +14,7 @@
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "previewer/serial/serial_shell.hpp"
 #include "previewer/templates/marker_templates.hpp"
+#include "previewer/path/path_panel.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
@@ -66,6 +68,11 @@ void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::L
   app.serial_scale_pick_active = false;
   app.media_marker_handles.assign(attachment_markers.begin(), attachment_markers.end());
   serial::serial_drawing_installed(app);
+  // The circuit list and its highlight belonged to the previous drawing.
+  app.circuit_panel.rows.clear();
+  app.circuit_panel.selected_rows.clear();
+  app.circuit_panel.node_length_links = {};
+  circuit::clear_circuit_highlight(app);
 }
 
 SerialMarkers collect_serial_markers(const scene::Scene&) { return {}; }
@@ -75,12 +82,16 @@ void close_media_viewers(PreviewerApp& app) { media::close_all_media_viewers(app
 // A launch failure found by the pass is shown with the next step of the media tab.
 void place_media_viewers(PreviewerApp& app) { media::place_media_viewers_quietly(app); }
 
-void preview_path_at_cursor(PreviewerApp&, Size2, Size2) {}
+void preview_path_at_cursor(PreviewerApp& app, Size2 cursor, Size2 canvas_size) {
+  path::follow_path_cursor(app, cursor, canvas_size);
+}
 
 Task read_typed_command(PreviewerApp& app, char32_t character) { return serial::read_typed_command(app, character); }
 
-Task path_panel_update(PreviewerApp&, PathMessage) { return Task::none(); }
-Task circuit_panel_update(PreviewerApp&, CircuitMessage) { return Task::none(); }
+Task path_panel_update(PreviewerApp& app, PathMessage message) { return path::handle_path_message(app, std::move(message)); }
+Task circuit_panel_update(PreviewerApp& app, CircuitMessage message) {
+  return circuit::handle_circuit_message(app, std::move(message));
+}
 Task media_panel_update(PreviewerApp& app, MediaMessage message) {
   return media::media_panel_update(app, std::move(message));
 }

@@ -5,7 +5,8 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VORN_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(pugixml REQUIRED)
-target_link_libraries(vorn_previewer PUBLIC PkgConfig::VORN_LIBZIP pugixml::pugixml)
+find_package(Qt6 6.4 REQUIRED COMPONENTS TextToSpeech)
+target_link_libraries(vorn_previewer PUBLIC PkgConfig::VORN_LIBZIP pugixml::pugixml Qt6::TextToSpeech)
 
 if(VORN_TESTS)
   vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/core" vorn_previewer)

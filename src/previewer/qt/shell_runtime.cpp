@@ -18,6 +18,7 @@
 #include "io/path_text.hpp"
 #include "keyboard/key_events.hpp"
 #include "previewer/media_viewer/qt/drawing_area_origin.hpp"
+#include "previewer/circuit/qt/speech_announcer.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
@@ -279,6 +280,7 @@ std::string run_previewer(const std::optional<std::string>& file) {
   static char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  circuit::install_qt_speech_output();
   int code = 0;
   {
     std::optional<std::filesystem::path> startup;

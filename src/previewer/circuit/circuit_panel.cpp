@@ -1,0 +1,523 @@
+#include "previewer/circuit/circuit_panel.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <unordered_set>
+
+#include "document/unicode_text.hpp"
+#include "entities/records/blocks.hpp"
+#include "entities/records/texts.hpp"
+#include "previewer/circuit/circuit_order.hpp"
+#include "previewer/circuit/speech.hpp"
+#include "previewer/path/path_panel.hpp"
+#include "previewer/path/path_queries.hpp"
+#include "previewer/path/path_records.hpp"
+#include "previewer/path/text_rules.hpp"
+#include "render/wire_batch.hpp"
+#include "scene/viewport_navigation/model_tiles.hpp"
+
+namespace vorn::previewer::circuit {
+namespace {
+
+constexpr std::array<float, 4> kHighlightColor{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr double kLeaderOffset = 7.0710678118654755;
+
+using Args = std::span<const std::pair<std::string_view, std::string_view>>;
+
+void set_status(PreviewerApp& app, std::string_view key) { app.circuit_panel.status = app.ui_text.get(key); }
+
+void set_status_args(PreviewerApp& app, std::string_view key, Args args) {
+  app.circuit_panel.status = app.ui_text.format(key, args);
+}
+
+void set_status_count(PreviewerApp& app, std::string_view key, std::uint64_t count) {
+  app.circuit_panel.status = path::count_text(app, key, count);
+}
+
+void install_highlight(PreviewerApp& app, std::vector<WireModel> wires) {
+  auto& panel = app.circuit_panel;
+  panel.highlight = std::make_shared<const std::vector<WireModel>>(std::move(wires));
+  app.highlight_active = true;
+  app.blink_phase_on = true;
+  app.scene->preview_items = panel.highlight;
+  app.scene->preview_flag = 0;
+  if (!app.scene->selected_handles.empty()) app.scene->clear_selection();
+  app.scene->selection_generation += 2;
+}
+
+std::vector<WireModel> batch_highlight_wires(std::vector<WireModel> wires) {
+  std::vector<WireModel> out;
+  out.reserve(wires.size() * 4);
+  for (WireModel& wire : wires) {
+    wire.selected = false;
+    const float width = std::max(wire.line_weight_px, 2.0f);
+    batch_path_wires(out, std::move(wire), kHighlightColor, width);
+  }
+  return out;
+}
+
+void speak(PreviewerApp& app, std::string text) {
+  speech_worker(std::move(text), app.speech_rate, app.ui_text.current_language);
+}
+
+// Steps 2 and 3 of a group's navigation: named routes when the rows carry positions and the
+// drawing has links, else paths through the graph. The count shown on success, none on failure.
+std::optional<std::uint64_t> trace_and_highlight(PreviewerApp& app, const std::vector<LineNumberRecord>& rows) {
+  auto& panel = app.circuit_panel;
+  std::size_t positioned = 0;
+  for (const auto& row : rows) positioned += row.position.empty() ? 0 : 1;
+  if (positioned > 0 && !panel.node_length_links.pairs.empty()) {
+    if (positioned == 1 || !highlight_named_routes(app, rows)) return std::nullopt;
+    return panel.routes.size();
+  }
+  const std::vector<std::uint64_t> nodes = record_link_nodes(panel.graph.edges, rows);
+  if (nodes.size() < 2) return std::nullopt;
+  const std::set<zaruziru::Handle> handles = trace_circuit_paths(panel.graph.edges, nodes);
+  highlight_circuit_handles(app, handles);
+  return handles.size();
+}
+
+void navigate_to_circuit_group(PreviewerApp& app, const std::string& baseline) {
+  auto& panel = app.circuit_panel;
+  std::vector<LineNumberRecord> rows;
+  panel.selected_rows.clear();
+  for (std::size_t i = 0; i < panel.rows.size(); ++i)
+    if (panel.rows[i].circuit_number == baseline) {
+      rows.push_back(panel.rows[i]);
+      panel.selected_rows.insert(i);
+    }
+  if (!trace_and_highlight(app, rows)) {
+    set_status(app, "circuit.navNeedTwo");
+    return;
+  }
+  const std::string count = path::decimal_text(rows.size());
+  const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"baseline", baseline}, {"count", count}}};
+  set_status_args(app, "circuit.navGroup", args);
+  speak(app, app.ui_text.format("circuit.speechGroup", args));
+}
+
+void start_circuit_navigation(PreviewerApp& app) {
+  auto& panel = app.circuit_panel;
+  if (panel.rows.empty()) {
+    set_status(app, "circuit.noData");
+    return;
+  }
+  panel.groups.clear();
+  std::unordered_set<std::string> seen;
+  for (const auto& row : panel.rows)
+    if (seen.insert(row.circuit_number).second) panel.groups.push_back(row.circuit_number);
+  panel.group_position = 0;
+  panel.nav_started = true;
+  panel.nav_finished = false;
+  navigate_to_circuit_group(app, panel.groups.front());
+  panel.group_position = 1;
+  if (panel.groups.size() == 1) panel.nav_finished = true;
+}
+
+void sort_rows(CircuitPanelState& panel) {
+  const std::uint8_t column = panel.sort_column;
+  const bool ascending = panel.sort_ascending;
+  std::stable_sort(panel.rows.begin(), panel.rows.end(), [&](const LineNumberRecord& a, const LineNumberRecord& b) {
+    return circuit_row_less(column, ascending, a, b);
+  });
+}
+
+void reset_navigation(CircuitPanelState& panel) {
+  panel.groups.clear();
+  panel.group_position = 0;
+  panel.nav_started = false;
+  panel.nav_finished = false;
+  panel.selected_rows.clear();
+}
+
+Task fetch_info(PreviewerApp& app) {
+  auto& panel = app.circuit_panel;
+  panel.graph.nodes.clear();
+  panel.graph.edges.clear();
+  const zaruziru::Document& document = app.scene->document;
+  if (document.entity_count() > 0) {
+    panel.graph = build_circuit_graph(document);
+    panel.node_length_links = collect_node_length_links(document);
+    clear_circuit_highlight(app);
+  }
+  panel.rows = collect_line_number_records(document, panel.graph.nodes, panel.graph.edges);
+  panel.sort_column = 2;
+  panel.sort_ascending = true;
+  sort_rows(panel);
+  reset_navigation(panel);
+  start_circuit_navigation(app);
+  app.path_panel.panel_layout_generation += 1;
+  return Task::none();
+}
+
+void next(PreviewerApp& app) {
+  auto& panel = app.circuit_panel;
+  if (panel.rows.empty()) return;
+  if (!panel.nav_started) {
+    start_circuit_navigation(app);
+    return;
+  }
+  if (panel.nav_finished || panel.group_position >= panel.groups.size()) {
+    panel.nav_finished = true;
+    set_status(app, "circuit.navDone");
+    speak(app, app.ui_text.get("circuit.speechComplete"));
+    return;
+  }
+  navigate_to_circuit_group(app, panel.groups[panel.group_position]);
+  panel.group_position += 1;
+  if (panel.group_position >= panel.groups.size()) panel.nav_finished = true;
+}
+
+void previous(PreviewerApp& app) {
+  auto& panel = app.circuit_panel;
+  if (panel.rows.empty()) return;
+  if (!panel.nav_started) {
+    start_circuit_navigation(app);
+    return;
+  }
+  if (panel.groups.empty()) return;
+  const std::uint64_t shown = std::min(panel.group_position == 0 ? 0 : panel.group_position - 1, panel.groups.size() - 1);
+  const std::uint64_t target = shown == 0 ? 0 : shown - 1;
+  navigate_to_circuit_group(app, panel.groups[target]);
+  panel.group_position = target + 1;
+  panel.nav_finished = false;
+}
+
+void select_component(PreviewerApp& app, std::uint64_t component) {
+  app.circuit_panel.component = component;
+  const std::vector<zaruziru::Handle> handles = component_handles(app.circuit_panel.graph, component);
+  highlight_circuit_handles(app, std::set<zaruziru::Handle>(handles.begin(), handles.end()));
+  set_status_count(app, "circuit.highlighted", handles.size());
+}
+
+void restore(PreviewerApp& app) {
+  auto& panel = app.circuit_panel;
+  clear_circuit_highlight(app);
+  app.scene->clear_selection();
+  app.scene->set_preview_items({});
+  panel.component.reset();
+  panel.selected_rows.clear();
+  panel.nav_started = false;
+  panel.nav_finished = false;
+  set_status(app, "circuit.restored");
+}
+
+void sort_by(PreviewerApp& app, std::uint8_t column) {
+  auto& panel = app.circuit_panel;
+  if (panel.rows.empty()) return;
+  if (column > 4) return;
+  if (column == panel.sort_column) {
+    panel.sort_ascending = !panel.sort_ascending;
+  } else {
+    panel.sort_column = column;
+    panel.sort_ascending = true;
+  }
+  sort_rows(panel);
+  reset_navigation(panel);
+  clear_circuit_highlight(app);
+  app.scene->set_preview_items({});
+  app.scene->clear_selection();
+}
+
+void blink_tick(PreviewerApp& app) {
+  auto& panel = app.circuit_panel;
+  if (!app.highlight_active || !app.highlight_blink) return;
+  if (app.blink_phase_on) {
+    app.blink_phase_on = false;
+    app.scene->set_preview_items({});
+  } else {
+    app.blink_phase_on = true;
+    app.scene->preview_items = panel.highlight;
+    app.scene->preview_flag = 0;
+  }
+}
+
+// Writes the circuit number into every attribute of the row's block that carries one.
+bool write_block_circuit_number(PreviewerApp& app, const LineNumberRecord& row, const std::string& number) {
+  const auto handle = path::parse_handle_text(row.handle_text);
+  if (!handle) return false;
+  const auto* entity = app.scene->document.get_entity(*handle);
+  if (!entity || entity->kind() != zaruziru::EntityKind::Insert) return false;
+  auto copy = entity->clone();
+  for (auto& attribute : copy->get_if<zaruziru::Insert>()->attributes)
+    if (zaruziru::ascii_iequals(attribute.tag, path::kTagBaseline) ||
+        zaruziru::ascii_iequals(attribute.tag, path::kTagCircuitNumber))
+      attribute.value = number;
+  app.scene->replace_entity(std::move(copy));
+  return true;
+}
+
+void menu_highlight(PreviewerApp& app, const std::vector<std::uint64_t>& targets) {
+  std::vector<LineNumberRecord> rows;
+  for (std::uint64_t i : targets) rows.push_back(app.circuit_panel.rows[i]);
+  const auto count = trace_and_highlight(app, rows);
+  if (!count) {
+    set_status(app, "circuit.navNeedTwo");
+    return;
+  }
+  set_status_count(app, "circuit.menuBrightDone", *count);
+}
+
+void menu_analyse_number(PreviewerApp& app, const std::vector<std::uint64_t>& targets) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  path::begin_undo_step(app);
+  for (std::uint64_t i : targets) {
+    LineNumberRecord& row = app.circuit_panel.rows[i];
+    if (!has_removable_suffix(row.circuit_number)) continue;
+    const std::string old = row.circuit_number;
+    const std::string stripped = strip_circuit_number_suffix(old);
+    row.circuit_number = stripped;
+    row.remark += old;
+    write_block_circuit_number(app, row, stripped);
+    pairs.emplace_back(old, stripped);
+  }
+  if (pairs.empty()) {
+    app.scene->change_log.reset();
+    app.saved_selection.reset();
+    set_status(app, "circuit.menuNoSuffix");
+    return;
+  }
+  app.scene->mark_document_changed();
+  path::record_undo_step(app);
+  if (pairs.size() == 1) {
+    const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"from", pairs[0].first}, {"to", pairs[0].second}}};
+    set_status_args(app, "circuit.menuBaselineDone", args);
+  } else {
+    set_status_count(app, "circuit.menuBaselineBatchDone", pairs.size());
+  }
+}
+
+void menu_add_marker(PreviewerApp& app, const std::vector<std::uint64_t>& targets) {
+  std::vector<zaruziru::Vector3> points;
+  for (std::uint64_t i : targets) {
+    const auto handle = path::parse_handle_text(app.circuit_panel.rows[i].handle_text);
+    if (!handle) continue;
+    if (const auto* insert = app.scene->document.get_entity_as<zaruziru::Insert>(*handle))
+      points.push_back(insert->insertion_point);
+  }
+  if (points.empty()) {
+    set_status(app, "circuit.menuNoBlock");
+    return;
+  }
+  // The old markers go and the new leaders come in one edit.
+  path::begin_undo_step(app);
+  app.scene->delete_entities(path::temp_entity_handles(app.scene->document));
+  double ax = points[0].x - kLeaderOffset, ay = points[0].y - kLeaderOffset;
+  if (points.size() > 1) {
+    double min_x = points[0].x, max_x = points[0].x, min_y = points[0].y, max_y = points[0].y;
+    for (const auto& p : points) {
+      min_x = std::min(min_x, p.x);
+      max_x = std::max(max_x, p.x);
+      min_y = std::min(min_y, p.y);
+      max_y = std::max(max_y, p.y);
+    }
+    ax = (min_x + max_x) * 0.5;
+    ay = (min_y + max_y) * 0.5;
+  }
+  std::vector<zaruziru::Handle> leaders;
+  for (const auto& p : points)
+    if (const auto h = app.scene->add_entity(path::temp_link_arrow(ax, ay, p.x, p.y))) leaders.push_back(*h);
+  app.scene->mark_document_changed();
+  path::record_undo_step(app);
+  set_status_count(app, "circuit.menuMarkBatchDone", leaders.size());
+}
+
+Task menu_set_number(PreviewerApp& app) {
+  app.circuit_panel.menu_row.reset();
+  path::end_all_modes(app);
+  app.circuit_marking_active = true;
+  app.circuit_panel.collected_texts.clear();
+  set_status(app, "circuit.setNumberHint");
+  return path::hide_panel_window(app);
+}
+
+void pick_text(PreviewerApp& app) {
+  if (!app.circuit_marking_active || !app.canvas_cursor) return;
+  const Size2 cursor = *app.canvas_cursor;
+  const auto pick = path::pick_cursor_point(app, cursor, app.canvas_size);
+  const auto hit = circuit_hit_test(app, cursor[0], cursor[1], app.canvas_size[0], app.canvas_size[1]);
+  if (!pick || !hit) return;
+  const auto* entity = app.scene->document.get_entity(*hit);
+  std::string text;
+  if (const auto* t = entity ? entity->get_if<zaruziru::Text>() : nullptr) text = t->value;
+  if (const auto* m = entity ? entity->get_if<zaruziru::MText>() : nullptr) text = m->value;
+  if (text.empty()) return;
+  app.circuit_panel.collected_texts.push_back(std::move(text));
+  path::begin_undo_step(app);
+  app.scene->add_entity(path::temp_path_polyline(pick->plane[0], pick->plane[1]));
+  app.scene->mark_document_changed();
+  path::record_undo_step(app);
+  set_status_count(app, "circuit.setNumberPicked", app.circuit_panel.collected_texts.size());
+}
+
+Task finish_set_number(PreviewerApp& app) {
+  if (!app.circuit_marking_active) return Task::none();
+  app.circuit_marking_active = false;
+  std::vector<std::string> texts = std::move(app.circuit_panel.collected_texts);
+  app.circuit_panel.collected_texts.clear();
+  if (texts.empty()) {
+    set_status(app, "circuit.setNumberNone");
+    return path::restore_panel_window(app);
+  }
+  const std::string baseline = texts.front();
+  std::uint64_t count = 0;
+  path::begin_undo_step(app);
+  for (const std::string& text : texts)
+    for (LineNumberRecord& row : app.circuit_panel.rows)
+      if (row.line_number == text) {
+        row.circuit_number = baseline;
+        write_block_circuit_number(app, row, baseline);
+        ++count;
+      }
+  app.scene->mark_document_changed();
+  path::record_undo_step(app);
+  const std::string counted = path::decimal_text(count);
+  const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"count", counted}, {"baseline", baseline}}};
+  set_status_args(app, "circuit.setNumberDone", args);
+  return path::restore_panel_window(app);
+}
+
+}  // namespace
+
+double highlight_width(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || result.ec != std::errc{} || result.ptr != text.data() + text.size()) return 0.0;
+  if (!std::isfinite(value) || value > 3.4028234663852886e38 || value < 0.0) return 0.0;
+  return value;
+}
+
+void clear_circuit_highlight(PreviewerApp& app) {
+  auto& panel = app.circuit_panel;
+  app.highlight_active = false;
+  app.blink_phase_on = true;
+  panel.routes.clear();
+  panel.highlight = std::make_shared<const std::vector<WireModel>>();
+}
+
+void highlight_circuit_handles(PreviewerApp& app, const std::set<zaruziru::Handle>& handles) {
+  app.scene->set_preview_items({});
+  const float width = static_cast<float>(highlight_width(app.highlight_weight_text));
+  const std::vector<zaruziru::Handle> ordered(handles.begin(), handles.end());
+  std::vector<WireModel> wires = app.scene->collect_handle_wires(ordered);
+  for (WireModel& wire : wires) {
+    wire.name = "circuit_path_" + wire.name;
+    wire.world_width = width;
+    wire.taper_widths.clear();
+    wire.selected = false;
+  }
+  install_highlight(app, batch_highlight_wires(std::move(wires)));
+}
+
+bool highlight_named_routes(PreviewerApp& app, const std::vector<LineNumberRecord>& records) {
+  app.scene->set_preview_items({});
+  std::vector<Route> routes = trace_named_routes(app.circuit_panel.node_length_links, records);
+  if (routes.empty()) {
+    app.circuit_panel.routes.clear();
+    return false;
+  }
+  const float width = static_cast<float>(highlight_width(app.highlight_weight_text));
+  std::vector<WireModel> wires;
+  for (const Route& route : routes) {
+    std::vector<zaruziru::Vector3> points = route;
+    WireModel wire = WireModel::from_points("circuit_named_fit", std::move(points), kHighlightColor, false);
+    wire.world_width = width;
+    wires.push_back(std::move(wire));
+  }
+  app.circuit_panel.routes = std::move(routes);
+  install_highlight(app, batch_highlight_wires(std::move(wires)));
+  return true;
+}
+
+std::optional<zaruziru::Handle> circuit_hit_test(PreviewerApp& app, float x, float y, float width, float height) {
+  const auto placement = scene::view_at_point(app.views.view, app.scene->layout_name, x, y, width, height);
+  if (!placement) return std::nullopt;
+  const float lx = x - placement->rect[0], ly = y - placement->rect[1];
+  const ViewportRect rect{0.0f, 0.0f, placement->rect[2], placement->rect[3]};
+  std::optional<zaruziru::Handle> best;
+  float best_d2 = 64.0f;
+  for (const auto& entity : app.scene->document.iter_entities()) {
+    if (!entity || path::is_block_marker(*entity)) continue;
+    const zaruziru::Vector3* at = nullptr;
+    if (const auto* t = entity->get_if<zaruziru::Text>()) at = &t->insertion_point;
+    if (const auto* m = entity->get_if<zaruziru::MText>()) at = &m->insertion_point;
+    if (!at) continue;
+    const auto screen = placement->view.world_to_screen(*at, rect);
+    if (!screen) continue;
+    const float dx = (*screen)[0] - lx, dy = (*screen)[1] - ly;
+    const float d2 = dx * dx + dy * dy;
+    if (d2 < best_d2 || (!best && d2 <= best_d2)) {
+      best = entity->handle();
+      best_d2 = d2;
+    }
+  }
+  return best;
+}
+
+std::vector<std::uint64_t> circuit_menu_targets(PreviewerApp& app) {
+  auto& panel = app.circuit_panel;
+  std::vector<std::uint64_t> targets;
+  if (!panel.menu_row) return targets;
+  if (panel.selected_rows.contains(*panel.menu_row)) {
+    targets.assign(panel.selected_rows.begin(), panel.selected_rows.end());
+  } else {
+    panel.selected_rows = {*panel.menu_row};
+    targets.push_back(*panel.menu_row);
+  }
+  std::erase_if(targets, [&](std::uint64_t i) { return i >= panel.rows.size(); });
+  return targets;
+}
+
+Task handle_circuit_message(PreviewerApp& app, CircuitMessage message) {
+  using namespace circuit_message;
+  auto& panel = app.circuit_panel;
+  return std::visit(
+      [&](auto& m) -> Task {
+        using M = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<M, FetchInfo>) {
+          return fetch_info(app);
+        } else if constexpr (std::is_same_v<M, Restore>) {
+          restore(app);
+        } else if constexpr (std::is_same_v<M, SelectComponent>) {
+          select_component(app, m.component);
+        } else if constexpr (std::is_same_v<M, Next>) {
+          next(app);
+        } else if constexpr (std::is_same_v<M, Previous>) {
+          previous(app);
+        } else if constexpr (std::is_same_v<M, RowPressed>) {
+          if (m.row < panel.rows.size()) navigate_to_circuit_group(app, panel.rows[m.row].circuit_number);
+        } else if constexpr (std::is_same_v<M, SortBy>) {
+          sort_by(app, m.column);
+        } else if constexpr (std::is_same_v<M, RowMenu>) {
+          panel.menu_row = m.row;
+          panel.menu_position = app.window_cursor;
+          panel.menu_open = true;
+        } else if constexpr (std::is_same_v<M, CloseMenu>) {
+          panel.menu_open = false;
+          panel.menu_row.reset();
+        } else if constexpr (std::is_same_v<M, MenuHighlight> || std::is_same_v<M, MenuAnalyseNumber> ||
+                             std::is_same_v<M, MenuAddMarker>) {
+          panel.menu_open = false;
+          const std::vector<std::uint64_t> targets = circuit_menu_targets(app);
+          if constexpr (std::is_same_v<M, MenuHighlight>) menu_highlight(app, targets);
+          if constexpr (std::is_same_v<M, MenuAnalyseNumber>) menu_analyse_number(app, targets);
+          if constexpr (std::is_same_v<M, MenuAddMarker>) menu_add_marker(app, targets);
+          panel.menu_row.reset();
+        } else if constexpr (std::is_same_v<M, MenuSetNumber>) {
+          panel.menu_open = false;
+          return menu_set_number(app);
+        } else if constexpr (std::is_same_v<M, PickText>) {
+          pick_text(app);
+        } else if constexpr (std::is_same_v<M, FinishSetNumber>) {
+          return finish_set_number(app);
+        } else if constexpr (std::is_same_v<M, BlinkTick>) {
+          blink_tick(app);
+        }
+        return Task::none();
+      },
+      message);
+}
+
+}  // namespace vorn::previewer::circuit

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "entities/records/blocks.hpp"
+#include "previewer/circuit/circuit_panel.hpp"
+#include "previewer/circuit/speech.hpp"
+#include "previewer/path/path_queries.hpp"
+#include "previewer/path/path_records.hpp"
+#include "previewer/path/text_rules.hpp"
+#include "previewer/shell_seams.hpp"
+
+namespace vorn::previewer::circuit {
+namespace {
+
+PreviewerApp make_app() {
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
+  app.ui_text.current_language = "en";
+  return app;
+}
+
+// The spoken requests, caught instead of a voice.
+struct Spoken {
+  std::mutex mutex;
+  std::vector<SpeechRequest> requests;
+};
+
+Spoken& spoken() {
+  static Spoken instance;
+  return instance;
+}
+
+void listen() {
+  install_speech_output([](SpeechRequest request) {
+    const std::lock_guard lock(spoken().mutex);
+    spoken().requests.push_back(std::move(request));
+  });
+  const std::lock_guard lock(spoken().mutex);
+  spoken().requests.clear();
+}
+
+zaruziru::Handle add_block(PreviewerApp& app, zaruziru::Vector3 at, std::string line, std::string circuit,
+                           zaruziru::Handle branch, std::string end) {
+  auto insert = std::make_shared<zaruziru::Insert>(path::kLineNumberBlock, at);
+  insert->attributes.emplace_back(std::string(path::kTagLineNumber), std::move(line));
+  insert->attributes.emplace_back(std::string(path::kTagCircuitNumber), std::move(circuit));
+  insert->attributes.emplace_back(std::string(path::kTagBranchHandle), path::handle_text(branch));
+  insert->attributes.emplace_back(std::string(path::kTagBranchEnd), std::move(end));
+  path::tag_path_xdata(*insert);
+  return *app.scene->add_entity(insert);
+}
+
+// Groups C, A and B, each two blocks at the ends of a line of its own.
+void add_groups(PreviewerApp& app) {
+  double y = 0;
+  for (const char* group : {"C", "A", "B"}) {
+    const auto line = *app.scene->add_entity(path::make_path_polyline({{0, y, 0}, {10, y, 0}}, {}, 1.0));
+    add_block(app, {0, y, 0}, std::string(group) + "1", group, line, "Start");
+    add_block(app, {10, y, 0}, std::string(group) + "2", group, line, "END");
+    y += 20;
+  }
+}
+
+void send(PreviewerApp& app, CircuitMessage message) { circuit_panel_update(app, std::move(message)); }
+
+TEST(CircuitPanel, NavigationWalksTheGroups) {
+  listen();
+  PreviewerApp app = make_app();
+  add_groups(app);
+  send(app, circuit_message::FetchInfo{});
+  auto& panel = app.circuit_panel;
+  ASSERT_EQ(panel.rows.size(), 6u);
+  EXPECT_EQ(panel.groups, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(panel.status, "[A] 2 item(s)");
+  EXPECT_EQ(panel.group_position, 1u);
+  EXPECT_TRUE(app.highlight_active);
+  ASSERT_FALSE(panel.highlight->empty());
+  EXPECT_EQ(panel.highlight->size() % 4, 0u);  // three glow layers and the core per wire
+  EXPECT_EQ(panel.highlight->back().name.rfind("circuit_path_", 0), 0u);
+  EXPECT_EQ(panel.highlight->back().color, (std::array<float, 4>{0.0f, 1.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(app.scene->preview_items, panel.highlight);
+  EXPECT_EQ(panel.selected_rows, (std::set<std::uint64_t>{0, 1}));
+  const auto step = [&](CircuitMessage m, const char* status, std::uint64_t position) {
+    send(app, m);
+    EXPECT_EQ(panel.status, status);
+    EXPECT_EQ(panel.group_position, position);
+  };
+  step(circuit_message::Next{}, "[B] 2 item(s)", 2);
+  step(circuit_message::Next{}, "[C] 2 item(s)", 3);
+  EXPECT_TRUE(panel.nav_finished);
+  step(circuit_message::Next{}, "All circuits highlighted.", 3);
+  step(circuit_message::Previous{}, "[B] 2 item(s)", 2);
+  EXPECT_FALSE(panel.nav_finished);
+  step(circuit_message::Previous{}, "[A] 2 item(s)", 1);
+  step(circuit_message::Previous{}, "[A] 2 item(s)", 1);
+  send(app, circuit_message::RowPressed{5});
+  EXPECT_EQ(panel.status, "[C] 2 item(s)");
+  EXPECT_EQ(panel.group_position, 1u);
+  {
+    const std::lock_guard lock(spoken().mutex);
+    ASSERT_EQ(spoken().requests.size(), 8u);
+    EXPECT_EQ(spoken().requests[0].text, "Circuit A, 2 locations");
+    EXPECT_EQ(spoken().requests[3].text, "All circuits have been highlighted");
+  }
+
+  send(app, circuit_message::SortBy{2});
+  EXPECT_FALSE(panel.sort_ascending);
+  EXPECT_EQ(panel.rows.front().circuit_number, "C");
+  EXPECT_FALSE(app.highlight_active);
+  EXPECT_FALSE(panel.nav_started);
+  send(app, circuit_message::Next{});
+  EXPECT_EQ(panel.status, "[C] 2 item(s)");
+
+  send(app, circuit_message::Restore{});
+  EXPECT_EQ(panel.status, "Highlight cleared.");
+  EXPECT_FALSE(app.highlight_active);
+  EXPECT_TRUE(app.scene->preview_items->empty());
+}
+
+TEST(CircuitPanel, BlinkAndComponents) {
+  PreviewerApp app = make_app();
+  add_groups(app);
+  send(app, circuit_message::FetchInfo{});
+  send(app, circuit_message::SelectComponent{1});
+  EXPECT_EQ(app.circuit_panel.status, "Highlighted 1 path line(s).");
+  send(app, circuit_message::SelectComponent{9});
+  EXPECT_EQ(app.circuit_panel.status, "Highlighted 0 path line(s).");
+  send(app, circuit_message::SelectComponent{0});
+  const auto highlight = app.circuit_panel.highlight;
+  send(app, circuit_message::BlinkTick{});
+  EXPECT_EQ(app.scene->preview_items, highlight);  // blinking is off
+  app.highlight_blink = true;
+  send(app, circuit_message::BlinkTick{});
+  EXPECT_TRUE(app.scene->preview_items->empty());
+  EXPECT_FALSE(app.blink_phase_on);
+  send(app, circuit_message::BlinkTick{});
+  EXPECT_EQ(app.scene->preview_items, highlight);
+}
+
+TEST(CircuitPanel, MenuEditsAreOneHistoryEntryEach) {
+  PreviewerApp app = make_app();
+  const auto line = *app.scene->add_entity(path::make_path_polyline({{0, 0, 0}, {10, 0, 0}}, {}, 1.0));
+  const auto first = add_block(app, {100, 50, 0}, "L1", "12A", line, "Start");
+  add_block(app, {0, 0, 0}, "L2", "5AB", line, "End");
+  add_block(app, {10, 20, 0}, "L3", "AB", line, "End");
+  send(app, circuit_message::FetchInfo{});
+  auto& panel = app.circuit_panel;
+  ASSERT_EQ(panel.rows.size(), 3u);
+  const std::size_t before = app.undo_history.undo_list().size();
+
+  // Natural order: 5AB, 12A, AB.
+  send(app, circuit_message::RowMenu{1});
+  EXPECT_TRUE(panel.menu_open);
+  send(app, circuit_message::MenuAnalyseNumber{});
+  EXPECT_FALSE(panel.menu_open);
+  EXPECT_EQ(panel.status, "Circuit No. 12A \xE2\x86\x92 12");
+  EXPECT_EQ(panel.rows[1].remark, "12A");
+  EXPECT_EQ(panel.rows[1].circuit_number, "12");
+  const auto* block = app.scene->document.get_entity_as<zaruziru::Insert>(first);
+  EXPECT_EQ(path::find_attribute(*block, path::kTagCircuitNumber)->value, "12");
+  EXPECT_EQ(app.undo_history.undo_list().size(), before + 1);
+
+  send(app, circuit_message::RowMenu{2});
+  send(app, circuit_message::MenuAnalyseNumber{});
+  EXPECT_EQ(panel.status, "No removable suffix in this circuit number.");
+  EXPECT_EQ(app.undo_history.undo_list().size(), before + 1);
+
+  send(app, circuit_message::RowMenu{1});
+  send(app, circuit_message::MenuAddMarker{});
+  EXPECT_EQ(panel.status, "Added 1 marker leader(s).");
+  auto markers = path::temp_entity_handles(app.scene->document);
+  ASSERT_EQ(markers.size(), 1u);
+  const auto* leader = app.scene->document.get_entity_as<zaruziru::LwPolyline>(markers[0]);
+  EXPECT_NEAR(leader->vertices[0].x, 92.92893218813452, 1e-9);
+  EXPECT_EQ(leader->vertices[1].x, 100);
+  EXPECT_EQ(app.undo_history.undo_list().size(), before + 2);
+
+  panel.selected_rows = {0, 1};
+  send(app, circuit_message::RowMenu{1});
+  send(app, circuit_message::MenuAddMarker{});
+  markers = path::temp_entity_handles(app.scene->document);
+  ASSERT_EQ(markers.size(), 2u);  // the first leader went
+  EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::LwPolyline>(markers[0])->vertices[0].x, 50);
+  EXPECT_EQ(app.undo_history.undo_list().size(), before + 3);
+
+  send(app, circuit_message::MenuSetNumber{});
+  EXPECT_TRUE(app.circuit_marking_active);
+  panel.collected_texts = {"L3", "L2", "L9"};
+  send(app, circuit_message::FinishSetNumber{});
+  EXPECT_EQ(panel.status, "Set 2 line numbers to circuit L3.");
+  EXPECT_FALSE(app.circuit_marking_active);
+  EXPECT_EQ(app.undo_history.undo_list().size(), before + 4);
+  send(app, circuit_message::MenuSetNumber{});
+  send(app, circuit_message::FinishSetNumber{});
+  EXPECT_EQ(panel.status, "No text collected, cancelled.");
+}
+
+TEST(CircuitSpeech, VoicesAndRates) {
+  struct Case {
+    const char* language;
+    std::optional<std::string> locale;
+  };
+  for (const Case& c : {Case{"EN-us", "en_US"}, Case{"en", "en_US"}, Case{"de", "de_DE"}, Case{"zh-CN", "zh_CN"},
+                        Case{"zh", std::nullopt}, Case{"pt-BR", std::nullopt}, Case{"en-gb", std::nullopt},
+                        Case{"bo", "bo_CN"}, Case{"", std::nullopt}})
+    EXPECT_EQ(speech_voice_locale(c.language), c.locale) << c.language;
+  EXPECT_EQ(speech_request("x", 25, "en").rate, 10);
+  EXPECT_EQ(speech_request("x", -30, "en").rate, -10);
+  EXPECT_EQ(speech_request("x", 3, "en").rate, 3);
+  EXPECT_EQ(highlight_width("10"), 10.0);
+  for (const char* zero : {"abc", "-5", "", "1e39", "inf", "nan"}) EXPECT_EQ(highlight_width(zero), 0.0) << zero;
+}
+
+}  // namespace
+}  // namespace vorn::previewer::circuit
