@@ -261,7 +261,7 @@ void menu_highlight(PreviewerApp& app, const std::vector<std::uint64_t>& targets
 
 void menu_analyse_number(PreviewerApp& app, const std::vector<std::uint64_t>& targets) {
   std::vector<std::pair<std::string, std::string>> pairs;
-  path::begin_undo_step(app);
+  begin_undo_step(app);
   for (std::uint64_t i : targets) {
     LineNumberRecord& row = app.circuit_panel.rows[i];
     if (!has_removable_suffix(row.circuit_number)) continue;
@@ -279,7 +279,7 @@ void menu_analyse_number(PreviewerApp& app, const std::vector<std::uint64_t>& ta
     return;
   }
   app.scene->mark_document_changed();
-  path::record_undo_step(app);
+  record_undo_step(app);
   if (pairs.size() == 1) {
     const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"from", pairs[0].first}, {"to", pairs[0].second}}};
     set_status_args(app, "circuit.menuBaselineDone", args);
@@ -301,7 +301,7 @@ void menu_add_marker(PreviewerApp& app, const std::vector<std::uint64_t>& target
     return;
   }
   // The old markers go and the new leaders come in one edit.
-  path::begin_undo_step(app);
+  begin_undo_step(app);
   app.scene->delete_entities(path::temp_entity_handles(app.scene->document));
   double ax = points[0].x - kLeaderOffset, ay = points[0].y - kLeaderOffset;
   if (points.size() > 1) {
@@ -319,7 +319,7 @@ void menu_add_marker(PreviewerApp& app, const std::vector<std::uint64_t>& target
   for (const auto& p : points)
     if (const auto h = app.scene->add_entity(path::temp_link_arrow(ax, ay, p.x, p.y))) leaders.push_back(*h);
   app.scene->mark_document_changed();
-  path::record_undo_step(app);
+  record_undo_step(app);
   set_status_count(app, "circuit.menuMarkBatchDone", leaders.size());
 }
 
@@ -344,10 +344,10 @@ void pick_text(PreviewerApp& app) {
   if (const auto* m = entity ? entity->get_if<zaruziru::MText>() : nullptr) text = m->value;
   if (text.empty()) return;
   app.circuit_panel.collected_texts.push_back(std::move(text));
-  path::begin_undo_step(app);
+  begin_undo_step(app);
   app.scene->add_entity(path::temp_path_polyline(pick->plane[0], pick->plane[1]));
   app.scene->mark_document_changed();
-  path::record_undo_step(app);
+  record_undo_step(app);
   set_status_count(app, "circuit.setNumberPicked", app.circuit_panel.collected_texts.size());
 }
 
@@ -362,7 +362,7 @@ Task finish_set_number(PreviewerApp& app) {
   }
   const std::string baseline = texts.front();
   std::uint64_t count = 0;
-  path::begin_undo_step(app);
+  begin_undo_step(app);
   for (const std::string& text : texts)
     for (LineNumberRecord& row : app.circuit_panel.rows)
       if (row.line_number == text) {
@@ -371,7 +371,7 @@ Task finish_set_number(PreviewerApp& app) {
         ++count;
       }
   app.scene->mark_document_changed();
-  path::record_undo_step(app);
+  record_undo_step(app);
   const std::string counted = path::decimal_text(count);
   const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"count", counted}, {"baseline", baseline}}};
   set_status_args(app, "circuit.setNumberDone", args);

@@ -8,6 +8,7 @@
 #include "previewer/edit_ops/visible_grips.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/serial/serial_shell.hpp"
+#include "previewer/path/path_panel.hpp"
 #include "previewer/shell_seams.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
@@ -80,9 +81,13 @@ std::optional<Handle> selection_press(PreviewerApp& app) {
 
 Task handle_canvas_press(PreviewerApp& app) {
   if (app.origin_pick_active) return Task::ready(message::OriginPicked{app.canvas_size});
-  if (app.circuit_marking_active) return Task::ready(message::Circuit{circuit_message::PickNumberText{}});
+  if (app.circuit_marking_active) return Task::ready(message::Circuit{circuit_message::PickText{}});
   if (app.media_insert_url && !app.media_pick_url) return media::insert_media_attachment(app).value_or(Task::none());
   if (app.serial_placement) return serial::serial_canvas_press(app).value_or(Task::none());
+  if (app.batch_point_active) {
+    path::insert_line_numbers(app, app.canvas_size);
+    return Task::none();
+  }
   // The panels' pick lists take their presses through their own tools; until those are in the
   // program a press in those modes does nothing.
   if (app.media_pick_url || app.media_insert_url || app.branch_pick_active ||
@@ -90,7 +95,7 @@ Task handle_canvas_press(PreviewerApp& app) {
     return Task::none();
   }
   if (app.path_drawing) {
-    return Task::ready(message::Path{path_message::AddPointAtCursor{app.canvas_size[0], app.canvas_size[1]}});
+    return Task::ready(message::Path{path_message::AddPoint{app.canvas_size[0], app.canvas_size[1]}});
   }
   if (app.position_pick_active) return Task::ready(message::EnterOneToOne{app.canvas_size});
   // A second click on an attachment marker opens its viewer.

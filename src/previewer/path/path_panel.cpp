@@ -44,11 +44,7 @@ void clear_snap(PreviewerApp& app) {
 
 void set_snap(PreviewerApp& app, const std::optional<snap::SnapResult>& snap) {
   app.path_panel.current_snap = snap;
-  if (snap) {
-    app.snap_hit = snap->point;
-  } else {
-    app.snap_hit.reset();
-  }
+  app.snap_hit = snap;
 }
 
 void clear_selection_by(PreviewerApp& app, std::uint64_t generations) {
@@ -518,16 +514,6 @@ void place_next_batch(PreviewerApp& app, const std::array<double, 3>& base) {
   app.batch_pick_active = app.path_panel.batch_queue.empty();
   clear_snap(app);
   record_undo_step(app);
-}
-
-void begin_undo_step(PreviewerApp& app) {
-  app.scene->change_log.reset();
-  begin_edit(*app.scene, app.saved_selection);
-}
-
-void record_undo_step(PreviewerApp& app) {
-  if (commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) app.edit_revision += 1;
-  app.saved_selection.reset();
 }
 
 Task restore_panel_window(PreviewerApp& app) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/task.hpp"
 
@@ -35,11 +36,6 @@ struct CursorPick {
 };
 std::optional<CursorPick> pick_cursor_point(PreviewerApp& app, Size2 cursor, Size2 area,
                                             std::optional<zaruziru::Handle> leave_out = std::nullopt);
-
-// The edit steps: a change log started with the selection remembered; the log closed into one
-// history entry (none when it changed nothing).
-void begin_undo_step(PreviewerApp& app);
-void record_undo_step(PreviewerApp& app);
 
 // Shows the panel window again once no interactive mode needs it hidden.
 Task restore_panel_window(PreviewerApp& app);
