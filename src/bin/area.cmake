@@ -6,7 +6,7 @@ find_package(nlohmann_json 3 REQUIRED)
 
 file(GLOB vorn_cli_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
 list(FILTER vorn_cli_sources EXCLUDE REGEX "/main\\.cpp$")
-add_library(vorn_cli STATIC ${vorn_cli_sources})
+add_library(vorn_cli ${vorn_library_kind} ${vorn_cli_sources})
 target_link_libraries(vorn_cli PUBLIC vorn_viewer vorn_previewer CLI11::CLI11 nlohmann_json::nlohmann_json ${CMAKE_DL_LIBS})
 
 add_executable(vorn "${CMAKE_CURRENT_LIST_DIR}/main.cpp")

@@ -11,7 +11,7 @@ set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/ui_text_directories.cpp" 
 # The key-event adapter over the GUI toolkit, linked by the application.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
 file(GLOB vorn_keys_qt_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp")
-add_library(vorn_keys_qt STATIC ${vorn_keys_qt_sources})
+add_library(vorn_keys_qt ${vorn_library_kind} ${vorn_keys_qt_sources})
 target_link_libraries(vorn_keys_qt PUBLIC vorn_viewer Qt6::Widgets)
 
 if(VORN_TESTS)

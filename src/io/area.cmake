@@ -6,7 +6,7 @@ target_link_libraries(vorn_viewer PUBLIC OpenSSL::Crypto)
 # library vorn_io_qt, which the application links.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
 file(GLOB vorn_io_qt_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp")
-add_library(vorn_io_qt STATIC ${vorn_io_qt_sources})
+add_library(vorn_io_qt ${vorn_library_kind} ${vorn_io_qt_sources})
 target_link_libraries(vorn_io_qt PUBLIC vorn_viewer Qt6::Widgets)
 if(VORN_TESTS)
   vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/dialogs" vorn_viewer vorn_io_qt Qt6::Widgets)

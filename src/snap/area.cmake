@@ -7,7 +7,7 @@ set_source_files_properties(${vorn_snap_sources} PROPERTIES SKIP_UNITY_BUILD_INC
 # The snap marker and selection rectangle painted with the toolkit over the drawing widget.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 file(GLOB vorn_snap_qt_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp")
-add_library(vorn_snap_qt STATIC ${vorn_snap_qt_sources})
+add_library(vorn_snap_qt ${vorn_library_kind} ${vorn_snap_qt_sources})
 target_link_libraries(vorn_snap_qt PUBLIC vorn_viewer Qt6::Gui Qt6::Widgets)
 
 if(VORN_TESTS)

@@ -7,7 +7,7 @@ find_package(OpenGL REQUIRED)
 
 file(GLOB_RECURSE vorn_gpu_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/gl/*.cpp" "${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp")
 list(FILTER vorn_gpu_sources EXCLUDE REGEX "/tests/")
-add_library(vorn_gpu STATIC ${vorn_gpu_sources})
+add_library(vorn_gpu ${vorn_library_kind} ${vorn_gpu_sources})
 set_target_properties(vorn_gpu PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 target_link_libraries(vorn_gpu PUBLIC vorn_viewer Qt6::Gui Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets OpenGL::GL)
 

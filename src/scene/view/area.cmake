@@ -15,7 +15,7 @@ set_source_files_properties(${vorn_views_sources} PROPERTIES SKIP_UNITY_BUILD_IN
 
 # The drawing area's frame source over the views: code over the GUI toolkit, outside vorn_viewer.
 file(GLOB vorn_views_qt_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp")
-add_library(vorn_views_gl STATIC ${vorn_views_qt_sources})
+add_library(vorn_views_gl ${vorn_library_kind} ${vorn_views_qt_sources})
 target_link_libraries(vorn_views_gl PUBLIC vorn_gpu)
 # The document library names a variable `slots`: the toolkit's keyword macros stay off here.
 target_compile_definitions(vorn_views_gl PRIVATE QT_NO_KEYWORDS)
