@@ -1,5 +1,7 @@
 #include "scene/view/frame_data.hpp"
 
+#include "entities/mesh/mesh_model.hpp"
+
 namespace vorn::scene {
 
 std::string_view navigation_mode_name(NavigationMode mode) {
@@ -23,6 +25,7 @@ const std::shared_ptr<const WireList>& empty_wires() { return empty_of<WireList>
 const std::shared_ptr<const HatchList>& empty_hatches() { return empty_of<HatchList>(); }
 const std::shared_ptr<const TextVertexList>& empty_text_verts() { return empty_of<TextVertexList>(); }
 const std::shared_ptr<const ImageList>& empty_images() { return empty_of<ImageList>(); }
+const std::shared_ptr<const MeshList>& empty_meshes() { return empty_of<MeshList>(); }
 const std::shared_ptr<const SortedHandles>& empty_handles() { return empty_of<SortedHandles>(); }
 const std::shared_ptr<const std::vector<std::array<float, 2>>>& empty_clip_boundary() {
   return empty_of<std::vector<std::array<float, 2>>>();

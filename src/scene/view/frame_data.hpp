@@ -108,6 +108,7 @@ const std::shared_ptr<const WireList>& empty_wires();
 const std::shared_ptr<const HatchList>& empty_hatches();
 const std::shared_ptr<const TextVertexList>& empty_text_verts();
 const std::shared_ptr<const ImageList>& empty_images();
+const std::shared_ptr<const MeshList>& empty_meshes();
 const std::shared_ptr<const SortedHandles>& empty_handles();
 const std::shared_ptr<const std::vector<std::array<float, 2>>>& empty_clip_boundary();
 

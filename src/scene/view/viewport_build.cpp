@@ -527,7 +527,8 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   vd.hatches = contents.fills ? contents.fills : empty_hatches();
   vd.wipeout_hatches = contents.wipeouts ? contents.wipeouts : empty_hatches();
   vd.images = contents.images ? contents.images : empty_images();
-  vd.meshes = nullptr;
+  // The sheet itself shows no meshes: those of model space reach it through its viewports.
+  vd.meshes = request.paper_sheet ? empty_meshes() : scene.filtered_space_meshes(request.viewport, frozen);
   const std::shared_ptr<const DrawDepthTable> depths = draw_depth_table(scene, caches);
   vd.draw_depths = depths;
   vd.text_verts = text_vertices(caches, vd.wire_content_id, *shown, *depths);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -40,10 +41,11 @@ struct LoadedScene {
   std::optional<ContentBox> fit;
 };
 
-std::optional<LoadedScene> load_scene(const fs::path& path) {
+// `interactive`: as the application opens a drawing, with its pick index and mesh records.
+std::optional<LoadedScene> load_scene(const fs::path& path, bool interactive = false) {
   io::LoadRequest request;
   request.path = path;
-  request.build_pick_index = false;
+  request.build_pick_index = interactive;
   request.compute_extents = true;
   io::OpenOutcome outcome = io::load_drawing_and_wait(std::move(request));
   auto* opened = std::get_if<io::OpenedDrawing>(&outcome);
@@ -57,6 +59,8 @@ std::optional<LoadedScene> load_scene(const fs::path& path) {
   scene.mark_document_changed();
   scene.fill_models = std::move(payload.scene.fill_models);
   scene.image_models = std::move(payload.scene.image_models);
+  scene.mesh_models = std::move(payload.scene.mesh_models);
+  scene.block_mesh_models = std::move(payload.scene.block_mesh_models);
   scene.view_center = payload.scene.view_center;
   scene.view_half_height = payload.scene.view_half_height;
   if (payload.prepared) {
@@ -71,8 +75,9 @@ struct Rendered {
   std::array<double, 4> world{};   // the view's rectangle: min x, min y, max x, max y
 };
 
-// Fits the drawing (the prepared fit in "Model", zoom extents in a paper layout) and draws one frame.
-Rendered render(Scene& scene, std::string_view layout) {
+// Fits the drawing (the prepared fit in "Model", zoom extents in a paper layout) and draws one frame;
+// `adjust` may change the frame before it is drawn.
+Rendered render(Scene& scene, std::string_view layout, const std::function<void(Primitive&)>& adjust = {}) {
   gl::GlDevice& device = GlWorld::get().device(0);
   DrawingViews views;
   scene.layout_name = std::string(layout);
@@ -83,7 +88,8 @@ Rendered render(Scene& scene, std::string_view layout) {
   } else {
     zoom_extents(scene, views);
   }
-  const Primitive frame = build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
+  Primitive frame = build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
+  if (adjust) adjust(frame);
   // VORN_VIEW_DEBUG (any value) prints what each viewport carries and keeps the sample's frame.
   if (std::getenv("VORN_VIEW_DEBUG")) {
     for (const ViewportData& vd : frame.viewports) {
@@ -236,6 +242,35 @@ TEST_F(DrawingsOnScreen, BundledSampleShowsItsDrawing) {
   // pixels.
   EXPECT_GT(drawn, kWidth * kHeight / 100);
   EXPECT_LT(drawn, kWidth * kHeight / 2);
+}
+
+TEST_F(DrawingsOnScreen, MeshesOfTheDrawingAreDrawnInTheFrame) {
+  // MESH bodies beside surfaces: the frame carries the records of model space and they cover pixels
+  // that the same frame without them leaves as they were.
+  std::optional<LoadedScene> loaded = load_scene(kTestdata / "peer-a/2004/Surface.dxf", true);
+  ASSERT_TRUE(loaded);
+  std::size_t carried = 0;
+  const Rendered with = render(*loaded->scene, "Model", [&](Primitive& frame) {
+    for (const ViewportData& vd : frame.viewports) carried += vd.meshes ? vd.meshes->size() : 0;
+  });
+  const SpaceMeshList space = loaded->scene->space_mesh_list();
+  ASSERT_TRUE(space);
+  EXPECT_GE(space->size(), 2u);
+  EXPECT_EQ(carried, space->size()) << "the frame does not carry the space's mesh records";
+  const Rendered without = render(*loaded->scene, "Model", [](Primitive& frame) {
+    for (ViewportData& vd : frame.viewports) vd.meshes = empty_meshes();
+  });
+  ASSERT_EQ(with.rgba.size(), without.rgba.size());
+  std::size_t mesh_pixels = 0;
+  for (std::size_t i = 0; i + 3 < with.rgba.size(); i += 4)
+    if (with.rgba[i] != without.rgba[i] || with.rgba[i + 1] != without.rgba[i + 1] ||
+        with.rgba[i + 2] != without.rgba[i + 2])
+      ++mesh_pixels;
+  if (std::getenv("VORN_VIEW_DEBUG")) {
+    write_ppm(fs::current_path() / "meshes.with.ppm", with.rgba);
+    write_ppm(fs::current_path() / "meshes.without.ppm", without.rgba);
+  }
+  EXPECT_GT(mesh_pixels, kWidth * kHeight / 1000) << "the meshes drew only " << mesh_pixels << " pixels";
 }
 
 }  // namespace

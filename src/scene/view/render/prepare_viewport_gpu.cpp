@@ -9,6 +9,7 @@
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/face3d_gpu.hpp"
 #include "scene/pipeline/image_gpu.hpp"
+#include "scene/pipeline/mesh_updates.hpp"
 #include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/wipeout_gpu.hpp"
 #include "scene/pipeline/wire_highlight.hpp"
@@ -109,17 +110,6 @@ void upload_images(ViewerPipelines& record, gpu::Device& device, const ImageList
 std::array<double, 3> uniforms_eye(const Uniforms& u) {
   return {double{u.eye_high[0]} + double{u.eye_low[0]}, double{u.eye_high[1]} + double{u.eye_low[1]},
           double{u.eye_high[2]} + double{u.eye_low[2]}};
-}
-
-void cull_mesh_batches(ViewerPipelines& record, const Mat4f& view_rot, const std::array<double, 3>& eye, float width,
-                       float height) {
-  pipeline::MeshState& m = record.draw.meshes;
-  const bool gpu_cull = record.cull && record.cull->item_count > 0;
-  const auto culled = [&](const pipeline::MeshBatch& b) {
-    return !gpu_cull && mesh_batch_culled(b.bounds, view_rot, eye, width, height);
-  };
-  for (std::size_t i = 0; i < m.batches.size(); ++i) m.batches[i].visible = !m.retired.count(i) && !culled(m.batches[i]);
-  for (pipeline::MeshBatch& b : m.dynamic_batches) b.visible = !culled(b);
 }
 
 bool has_wires(const std::shared_ptr<const WireList>& a) { return a && !a->empty(); }
@@ -376,10 +366,19 @@ void ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   cache.draw_list_key = {vd.wire_content_id, vd.selection_generation};
 
   if (cache.meshes_src != vd.meshes) {
+    const std::span<const entities::MeshLodSet> meshes =
+        vd.meshes ? std::span<const entities::MeshLodSet>(*vd.meshes) : std::span<const entities::MeshLodSet>();
     const WireGpuPatch* patch = vd.wire_patch && vd.wire_patch->first == cache.mesh_content ? vd.wire_patch->second.get() : nullptr;
     bool applied = false;
-    if (patch && vd.meshes && meshes_.prepare_meshes) applied = meshes_.prepare_meshes(record, device, *vd.meshes, *patch);
-    if (!applied && meshes_.prepare_mesh_batch) meshes_.prepare_mesh_batch(record, device, vd.meshes.get());
+    if (patch && vd.meshes) {
+      std::vector<zaruziru::Handle> changed;
+      if (patch->changes) {
+        changed.reserve(patch->changes->size());
+        for (const auto& [handle, kind] : *patch->changes) changed.push_back(handle);
+      }
+      applied = pipeline::prepare_meshes(record, device, meshes, changed);
+    }
+    if (!applied) pipeline::prepare_mesh_batch(record, device, meshes);
     cache.meshes_src = vd.meshes;
   }
   cache.mesh_content = vd.wire_content_id;
@@ -391,9 +390,12 @@ void ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
 
   upload_preview_wires(record, cache, device, vd.preview_wires, depths);
   pipeline::upload_preview_text_vertices(record.text, device, atlas_, record.text_atlas_bgl, vd.preview_text_verts);
-  if (meshes_.upload_silhouettes) {
-    const bool silhouettes = vd.display_silhouette && (vd.view_wireframe || vd.show_3d_edges);
-    meshes_.upload_silhouettes(record, device, silhouettes ? vd.meshes.get() : nullptr, vd.view_dir);
+  {
+    const bool silhouettes = vd.display_silhouette && (vd.view_wireframe || vd.show_3d_edges) && vd.meshes;
+    pipeline::upload_silhouettes(record, device,
+                                 silhouettes ? std::span<const entities::MeshLodSet>(*vd.meshes)
+                                             : std::span<const entities::MeshLodSet>(),
+                                 vd.view_dir);
   }
   ViewerRenderer::upload_clip_boundary(record, device, shared_or_empty(vd.clip_boundary_ndc));
 
@@ -419,7 +421,7 @@ void ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   }
   const ViewKey mesh_key{vd.meshes.get(), vd.camera_generation, width, height, false};
   if (cache.mesh_view_key != mesh_key) {
-    cull_mesh_batches(record, view_rot, eye, w, h);
+    pipeline::cull_mesh_batches(record, device, view_rot, eye, w, h);
     cache.mesh_view_key = mesh_key;
   }
   cull_wire_content(record, cache.wires, view_rot, eye, width, height, vd.camera_generation, vd.wire_content_id,

@@ -58,19 +58,9 @@ struct ViewFrameCache {
   WireUploadState wires;
 };
 
-// GPU steps of the mesh path that the renderer does not offer yet; each is optional.
-struct MeshSteps {
-  // A null list stands for no meshes.
-  std::function<void(pipeline::ViewerPipelines&, gpu::Device&, const MeshList*)> prepare_mesh_batch;
-  std::function<bool(pipeline::ViewerPipelines&, gpu::Device&, const MeshList&, const WireGpuPatch&)> prepare_meshes;
-  std::function<void(pipeline::ViewerPipelines&, gpu::Device&, const MeshList*, const std::array<float, 3>&)>
-      upload_silhouettes;
-};
-
 class ViewPreparer {
  public:
-  explicit ViewPreparer(pipeline::TextAtlasSource atlas = {}, MeshSteps meshes = {})
-      : atlas_(std::move(atlas)), meshes_(std::move(meshes)) {}
+  explicit ViewPreparer(pipeline::TextAtlasSource atlas = {}) : atlas_(std::move(atlas)) {}
 
   // Called once per frame before the render step; scale: physical pixels per widget pixel.
   void prepare(const Primitive& frame, pipeline::ViewerRenderer& renderer, gpu::Device& device,
@@ -96,7 +86,6 @@ class ViewPreparer {
                             const std::shared_ptr<const WireList>& preview, const std::shared_ptr<const DrawDepthTable>& depths);
 
   pipeline::TextAtlasSource atlas_;
-  MeshSteps meshes_;
   std::vector<ViewFrameCache> slots_;
   std::vector<std::uint8_t> outcomes_;
   std::vector<WireRoute> routes_;
