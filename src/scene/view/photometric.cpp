@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/bounded_file.hpp"
+#include "scene/model/picture_search.hpp"
+
 namespace vorn::scene {
 
 namespace {
@@ -126,6 +129,16 @@ std::optional<std::array<float, 8>> photometric_profile(std::string_view text) {
   std::array<float, 8> out{};
   for (std::size_t l = 0; l < 8; ++l) out[l] = static_cast<float>(std::clamp(samples[l] / largest, 0.0, 1.0));
   return out;
+}
+
+std::optional<std::array<float, 8>> photometric_file_profile(std::string_view stored,
+                                                             const std::optional<std::filesystem::path>& drawing_folder) {
+  const std::optional<std::filesystem::path> found =
+      find_picture_file(stored, drawing_folder.value_or(std::filesystem::path()), kPhotometricFolders);
+  if (!found) return std::nullopt;
+  const auto text = platform::read_bounded_text(*found, kMaxPhotometricFileBytes);
+  if (!text) return std::nullopt;
+  return photometric_profile(*text);
 }
 
 std::array<float, 3> colour_temperature_tint(double kelvin) {

@@ -5,9 +5,13 @@
 #include <numbers>
 
 #include "entities/records.hpp"
+#include "objects/family_objects.hpp"
+#include "objects/render_viewrep_records.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/matrix_product.hpp"
+#include "scene/view/photometric.hpp"
+#include "scene/view/sun_light.hpp"
 #include "scene/view/viewport_request.hpp"
 
 namespace vorn::scene {
@@ -85,6 +89,7 @@ std::array<float, 3> to_f32(const Vec3d& v) {
 // The light still shows in this view: it exists, is visible, is not hidden, lies on a layer that is
 // on and thawed (here too) and belongs to the block.
 bool light_visible(const Scene& scene, const ViewLight& light, Handle block, const HandleSet* frozen_layers) {
+  if (light.sun) return scene.document.get_object(light.handle) != nullptr;
   const auto* entity = scene.document.get_entity(light.handle);
   if (!entity || entity->kind() != zaruziru::EntityKind::Light || entity->common.invisible) return false;
   if (scene.is_skipped_handle(light.handle) || !scene.is_entity_shown(light.handle)) return false;
@@ -98,8 +103,10 @@ bool light_visible(const Scene& scene, const ViewLight& light, Handle block, con
 std::array<float, 3> light_color(const Scene& scene, const ViewLight& light) {
   if (!light.layer) return light.color;
   const zaruziru::Layer* layer = scene.document.layers.get(*light.layer);
-  if (!layer) return {1.0f, 1.0f, 1.0f};
-  return stored_rgb(layer->color).value_or(std::array<float, 3>{1.0f, 1.0f, 1.0f});
+  std::array<float, 3> rgb{1.0f, 1.0f, 1.0f};
+  if (layer) rgb = stored_rgb(layer->color).value_or(rgb);
+  for (std::size_t i = 0; i < 3; ++i) rgb[i] *= light.layer_tint[i];
+  return rgb;
 }
 
 // Where the ambient colour and the default-lighting switch come from; none: defaults only.
@@ -200,6 +207,73 @@ void shadow_camera(Uniforms& u, const ViewLight& light, std::size_t index, const
                      std::clamp(light.softness, 0.0f, 2.0f), static_cast<float>(index)};
 }
 
+// The web's rotation: Rx(x) Ry(y) Rz(z), the angles in radians, applied to a direction.
+Vec3d rotate_by_web(const Vec3d& d, const std::array<double, 3>& angles) {
+  const auto rx = [](const Vec3d& v, double a) {
+    return Vec3d{v[0], std::cos(a) * v[1] - std::sin(a) * v[2], std::sin(a) * v[1] + std::cos(a) * v[2]};
+  };
+  const auto ry = [](const Vec3d& v, double a) {
+    return Vec3d{std::cos(a) * v[0] + std::sin(a) * v[2], v[1], -std::sin(a) * v[0] + std::cos(a) * v[2]};
+  };
+  const auto rz = [](const Vec3d& v, double a) {
+    return Vec3d{std::cos(a) * v[0] - std::sin(a) * v[1], std::sin(a) * v[0] + std::cos(a) * v[1], v[2]};
+  };
+  return rx(ry(rz(d, angles[2]), angles[1]), angles[0]);
+}
+
+// The lamp's size by its shape: 1 linear, 2 rectangular, 3 disk; negative sizes count as 0.
+double lamp_size(const zaruziru::LightExtendedProperties& p) {
+  const double length = std::max(p.values_46[0], 0.0);
+  const double width = std::max(p.values_46[1], 0.0);
+  const double radius = std::max(p.values_46[2], 0.0);
+  switch (p.values_70[3]) {
+    case 1: return length;
+    case 2: return std::max(length, width);
+    case 3: return 2.0 * radius;
+    default: return 0.0;
+  }
+}
+
+// A light with photometric data: its intensity from the lamp's output, the tint of its colour
+// temperature, the size of its lamp and, when its web file can be read, its distribution.
+void apply_photometric(ViewLight& v, const zaruziru::Light& light, const zaruziru::LightExtendedProperties& p,
+                       const std::optional<std::filesystem::path>& drawing_folder) {
+  double solid_angle = 4.0 * std::numbers::pi;
+  if (light.light_type == 3 && light.falloff_angle > 0.0)
+    solid_angle = std::max(2.0 * std::numbers::pi * (1.0 - std::cos(light.falloff_angle / 2.0)), 1e-6);
+  const double physical = p.values_40[0];
+  const double alternative = p.values_46[3];
+  double base = physical > 0.0 ? physical : alternative > 0.0 ? alternative : 0.0;
+  switch (p.values_70[0]) {
+    case 1: base /= solid_angle; break;
+    case 2: {
+      const double d = std::max(p.values_40[1], 1e-6);
+      base *= d * d;
+      break;
+    }
+    default: break;
+  }
+  const double scale = std::isfinite(base) && base != 0.0 ? base / 1500.0 : 1.0;
+  v.intensity = static_cast<float>(scale * std::max(light.intensity, 0.0));
+  const std::array<float, 3> tint = colour_temperature_tint(p.values_40[2]);
+  if (v.layer) {
+    v.layer_tint = tint;
+  } else {
+    for (std::size_t i = 0; i < 3; ++i) v.color[i] *= tint[i];
+  }
+  v.softness += static_cast<float>(lamp_size(p));
+  v.attenuation = 2.0f;
+  v.limits = {0.0f, 0.0f};
+  if (const std::optional<std::array<float, 8>> profile = photometric_file_profile(p.file_name, drawing_folder)) {
+    const std::array<double, 3> angles{p.vector.x, p.vector.y, p.vector.z};
+    const Vec3d turned = rotate_by_web({v.direction[0], v.direction[1], v.direction[2]}, angles);
+    v.direction = to_f32(normalized(turned).value_or(Vec3d{0.0, 0.0, -1.0}));
+    v.web_profile = *profile;
+    v.web_rotation = to_f32({angles[0], angles[1], angles[2]});
+    v.has_web = true;
+  }
+}
+
 }  // namespace
 
 std::array<float, 3> vport_ambient_color(const zaruziru::Color& color) {
@@ -225,31 +299,72 @@ std::vector<ViewLight> collect_view_lights(const Scene& scene, Handle block, con
       if (const zaruziru::Layer* layer = document.layers.get(entity->common.layer.view()))
         if (frozen_layers->contains(layer->handle)) continue;
     if (!scene.is_entity_in_block(entity->handle(), entity->common.owner_handle, block) || !light->status) continue;
-    ViewLight v;
-    v.handle = entity->handle();
-    v.position = {light->position.x, light->position.y, light->position.z};
-    v.kind = static_cast<float>(light->light_type);
-    v.direction = to_f32(normalized(sub({light->target.x, light->target.y, light->target.z}, v.position))
-                             .value_or(Vec3d{0.0, 0.0, -1.0}));
-    if (const auto rgb = stored_rgb(light->color)) {
-      v.color = *rgb;
-    } else {
-      v.layer = std::string(entity->common.layer.view());
-    }
-    v.intensity = static_cast<float>(std::max(light->intensity, 0.0));
-    v.attenuation = static_cast<float>(light->attenuation_type);
-    if (light->use_attenuation_limits)
-      v.limits = {static_cast<float>(light->attenuation_start), static_cast<float>(light->attenuation_end)};
-    v.hotspot_cos = light->hotspot_angle > 0.0 ? static_cast<float>(std::cos(light->hotspot_angle / 2.0)) : 1.0f;
-    v.falloff_cos = light->falloff_angle > 0.0 ? static_cast<float>(std::cos(light->falloff_angle / 2.0)) : -1.0f;
-    v.softness = static_cast<float>(light->shadow_softness) / 255.0f;
-    v.shadow_map_size = light->shadow_map_size >= 1 ? static_cast<std::uint32_t>(light->shadow_map_size) : 0;
-    v.casts_shadows = light->cast_shadows;
-    out.push_back(std::move(v));
+    out.push_back(view_light_of(entity->handle(), *light, entity->common.layer.view(), scene.drawing_dir));
   }
   // The document's entity list is not kept in any order: the lights go by handle.
   std::sort(out.begin(), out.end(), [](const ViewLight& a, const ViewLight& b) { return a.handle < b.handle; });
+  if (std::optional<ViewLight> sun = sun_view_light(document)) out.push_back(std::move(*sun));
   return out;
+}
+
+ViewLight view_light_of(Handle handle, const zaruziru::Light& light, std::string_view layer,
+                        const std::optional<std::filesystem::path>& drawing_folder) {
+  ViewLight v;
+  v.handle = handle;
+  v.position = {light.position.x, light.position.y, light.position.z};
+  v.kind = static_cast<float>(light.light_type);
+  v.direction = to_f32(normalized(sub({light.target.x, light.target.y, light.target.z}, v.position))
+                           .value_or(Vec3d{0.0, 0.0, -1.0}));
+  if (const auto rgb = stored_rgb(light.color)) {
+    v.color = *rgb;
+  } else {
+    v.layer = std::string(layer);
+  }
+  v.intensity = static_cast<float>(std::max(light.intensity, 0.0));
+  v.attenuation = static_cast<float>(light.attenuation_type);
+  if (light.use_attenuation_limits)
+    v.limits = {static_cast<float>(light.attenuation_start), static_cast<float>(light.attenuation_end)};
+  v.hotspot_cos = light.hotspot_angle > 0.0 ? static_cast<float>(std::cos(light.hotspot_angle / 2.0)) : 1.0f;
+  v.falloff_cos = light.falloff_angle > 0.0 ? static_cast<float>(std::cos(light.falloff_angle / 2.0)) : -1.0f;
+  v.softness = static_cast<float>(light.shadow_softness) / 255.0f;
+  v.shadow_map_size = light.shadow_map_size >= 1 ? static_cast<std::uint32_t>(light.shadow_map_size) : 0;
+  v.casts_shadows = light.cast_shadows;
+  if (light.has_extended_properties && light.extended_properties)
+    apply_photometric(v, light, *light.extended_properties, drawing_folder);
+  return v;
+}
+
+std::optional<ViewLight> sun_view_light(const zaruziru::Document& document) {
+  // Objects iterate in handle order: the first SUN that is on and the first usable GEODATA.
+  const zaruziru::Sun* sun = nullptr;
+  Handle sun_handle;
+  std::optional<SunPlace> place;
+  for (const auto& [handle, object] : document.objects) {
+    if (!object) continue;
+    if (!place)
+      if (const auto* geo = object->get_if<zaruziru::GeoData>()) place = sun_place(*geo);
+    if (sun) continue;
+    if (const auto* record = object->get_if<zaruziru::MiscObjectRecord>())
+      if (const zaruziru::RenderViewRepData* data = record->value.data.get())
+        if (const auto* s = data->get_if<zaruziru::Sun>(); s && s->status) {
+          sun = s;
+          sun_handle = handle;
+        }
+  }
+  if (!sun || !place) return std::nullopt;
+  const std::optional<std::array<double, 3>> direction = sunlight_direction(*sun, *place);
+  if (!direction) return std::nullopt;
+  ViewLight v;
+  v.handle = sun_handle;
+  v.sun = true;
+  v.kind = 1.0f;
+  v.direction = to_f32(*direction);
+  v.color = stored_rgb(sun->color).value_or(std::array<float, 3>{1.0f, 1.0f, 1.0f});
+  v.intensity = static_cast<float>(std::max(sun->intensity, 0.0));
+  v.softness = static_cast<float>(sun->shadow_softness) / 255.0f;
+  v.shadow_map_size = sun->shadow_map_size >= 1 ? static_cast<std::uint32_t>(sun->shadow_map_size) : 0;
+  v.casts_shadows = sun->shadows;
+  return v;
 }
 
 void view_materials_and_lights(const Scene& scene, ViewLightCache& cache, Uniforms& u, Handle block,

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,11 @@
 #include "geometry/camera.hpp"
 #include "geometry/uniforms.hpp"
 #include "scene/mod/handle_hash.hpp"
+
+namespace zaruziru {
+class Document;
+struct Light;
+}  // namespace zaruziru
 
 namespace vorn::scene {
 
@@ -33,6 +40,8 @@ struct ViewLight {
   float kind = 2.0f;  // 1 distant, 2 point, 3 spot
   std::array<float, 3> direction{0.0f, 0.0f, -1.0f};
   std::array<float, 3> color{1.0f, 1.0f, 1.0f};
+  // The colour temperature's tint, multiplied into the layer's colour at upload (already in `color`).
+  std::array<float, 3> layer_tint{1.0f, 1.0f, 1.0f};
   float intensity = 1.0f;
   float hotspot_cos = 1.0f;
   float falloff_cos = -1.0f;
@@ -43,6 +52,7 @@ struct ViewLight {
   std::array<float, 3> web_rotation{};
   bool casts_shadows = false;
   bool has_web = false;
+  bool sun = false;  // the SUN object rather than a LIGHT entity
 };
 
 // The lights of a space block without the frozen layers, by (block, frozen-set signature), valid for
@@ -58,8 +68,16 @@ std::array<float, 3> vport_ambient_color(const zaruziru::Color& color);
 // The XOR of h x 0x9E3779B97F4A7C15 over the layers; 0 for none.
 std::uint64_t frozen_set_signature(const HandleSet* frozen_layers);
 
-// The drawing's lights of the block (LIGHT entities that are on, outside the frozen layers).
+// The drawing's lights of the block (LIGHT entities that are on, outside the frozen layers), then the
+// sun when it is on and above the horizon of the drawing's place.
 std::vector<ViewLight> collect_view_lights(const Scene& scene, zaruziru::Handle block, const HandleSet* frozen_layers);
+
+// The light of a LIGHT entity; `drawing_folder` is where its web file is looked for.
+ViewLight view_light_of(zaruziru::Handle handle, const zaruziru::Light& light, std::string_view layer,
+                        const std::optional<std::filesystem::path>& drawing_folder);
+
+// The sun as a distant light: the first SUN that is on, over the first GEODATA that gives a place.
+std::optional<ViewLight> sun_view_light(const zaruziru::Document& document);
 
 // Fills the lighting fields of the uniform block of one viewport.
 void view_materials_and_lights(const Scene& scene, ViewLightCache& cache, Uniforms& uniforms, zaruziru::Handle block,
