@@ -80,6 +80,19 @@ std::vector<Handle> paper_layout_viewports(const Scene& scene) {
   return out;
 }
 
+std::shared_ptr<const std::vector<Handle>> cached_paper_layout_viewports(const Scene& scene, ViewContentCaches& caches) {
+  ViewContentCaches::PaperViewports& kept = caches.paper_viewports;
+  if (kept.filled && kept.layout == scene.layout_name && kept.shown_block == scene.space_block &&
+      kept.stamp == scene.document_stamp)
+    return kept.handles;
+  kept.filled = true;
+  kept.layout = scene.layout_name;
+  kept.shown_block = scene.space_block;
+  kept.stamp = scene.document_stamp;
+  kept.handles = std::make_shared<const std::vector<Handle>>(paper_layout_viewports(scene));
+  return kept.handles;
+}
+
 std::optional<std::array<float, 4>> paper_viewport_pixel_rect(const Scene& scene, const ViewCamera& sheet_camera,
                                                               Handle viewport, float width, float height) {
   const auto* vp = scene.document.get_entity_as<zaruziru::Viewport>(viewport);
@@ -108,7 +121,7 @@ ViewCamera sheet_camera_of(const ViewCamera& live) {
   return c;
 }
 
-std::vector<ViewportRequest> paper_view(const Scene& scene, const DrawingViews& views, float width, float height,
+std::vector<ViewportRequest> paper_view(const Scene& scene, DrawingViews& views, float width, float height,
                                         std::uint8_t render_mode) {
   std::vector<ViewportRequest> out;
   const ViewState& view = views.view;
@@ -121,7 +134,8 @@ std::vector<ViewportRequest> paper_view(const Scene& scene, const DrawingViews& 
   sheet.rect = {0.0f, 0.0f, width, height};
   sheet.paper_sheet = true;
   out.push_back(sheet);
-  for (const Handle h : paper_layout_viewports(scene)) {
+  const std::shared_ptr<const std::vector<Handle>> viewports = cached_paper_layout_viewports(scene, views.caches);
+  for (const Handle h : *viewports) {
     const auto* vp = scene.document.get_entity_as<zaruziru::Viewport>(h);
     // The first status bit is the switch that turns the viewport on.
     if (!vp || !vp->status_flags[0] || !scene.is_entity_shown(h)) continue;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,9 @@ std::optional<std::array<double, 4>> paper_sheet_rect(const Scene& scene);
 // the layout's own viewport (the one its LAYOUT names; else every viewport of status 1 and those of
 // status 0 or less centred within 0.5 of the origin).
 std::vector<zaruziru::Handle> paper_layout_viewports(const Scene& scene);
+// The same, kept in the views' caches until the layout, the shown block or the document changes.
+std::shared_ptr<const std::vector<zaruziru::Handle>> cached_paper_layout_viewports(const Scene& scene,
+                                                                                   ViewContentCaches& caches);
 
 // Where a paper-space viewport lies in a drawing area of that size under the sheet camera (x, y,
 // width, height in pixels; width and height at least 1); none without such a VIEWPORT or window.
@@ -42,7 +46,7 @@ ViewCamera sheet_camera_of(const ViewCamera& live);
 
 // The requests of the current layout at that window size; `render_mode` is the application's mode
 // for the active view.
-std::vector<ViewportRequest> paper_view(const Scene& scene, const DrawingViews& views, float width, float height,
+std::vector<ViewportRequest> paper_view(const Scene& scene, DrawingViews& views, float width, float height,
                                         std::uint8_t render_mode);
 
 }  // namespace vorn::scene

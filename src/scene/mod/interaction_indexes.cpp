@@ -3,16 +3,16 @@
 #include <bit>
 
 #include "entities/records.hpp"
+#include "scene/layout/layout_blocks.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {
 
 std::optional<Handle> Scene::active_layout_block() const {
+  if (space_block) return space_block;
+  // Drawings without LAYOUT objects still have their model space.
   if (layout_name == "Model") return model_space_block_handle();
-  for (const auto& [handle, object] : document.objects)
-    if (const auto* layout = object->get_if<zaruziru::Layout>(); layout && layout->name == layout_name)
-      if (layout->block_record.value != 0) return layout->block_record;
-  return std::nullopt;
+  return layout_block_of(document, layout_name);
 }
 
 std::optional<Handle> Scene::view_space_block() const {

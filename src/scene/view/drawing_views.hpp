@@ -102,6 +102,16 @@ struct ViewContentCaches {
     std::shared_ptr<const WireList> wires;  // null: the space has no such figure
   };
   std::vector<PointFigureEntry> point_figures;
+  // The paper-space viewports of the current layout, valid for one layout, shown block and document
+  // stamp: every frame of a paper layout asks for them.
+  struct PaperViewports {
+    bool filled = false;
+    std::string layout;
+    std::optional<zaruziru::Handle> shown_block;
+    std::uint64_t stamp = 0;
+    std::shared_ptr<const std::vector<zaruziru::Handle>> handles;
+  };
+  PaperViewports paper_viewports;
 };
 
 inline constexpr std::size_t kFaceSplitEntries = 8;
