@@ -8,6 +8,7 @@
 
 #include "geometry/diagnostic_trace.hpp"
 #include "scene/camera_ops/extents.hpp"
+#include "scene/camera_ops/layout_mesh_boxes.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/layout/space_contents.hpp"
@@ -55,11 +56,14 @@ std::optional<FittedBox> current_space_extents(Scene& scene, DrawingViews& views
     const ResidentBuild build = scene.current_space_build(nullptr);
     const std::size_t count = build ? build->size() : 0;
     diagnostic_trace("DIAG fit_all wires={} ms={}", count, whole_ms(start));
-    const Handle block = scene.active_layout_block().value_or(Handle{});
+    const std::optional<Handle> layout_block = scene.active_layout_block();
+    const Handle block = layout_block.value_or(Handle{});
     const SpaceContents contents = layout_contents(scene, views, block);
+    const std::vector<MeshBox> meshes = entity_entries_of_block(scene, layout_block);
     ExtentsInputs inputs;
     if (build) inputs.wires = *build;
     inputs.document = &scene.document;
+    inputs.mesh_boxes = meshes;
     inputs.hatches = *contents.fills;
     inputs.wipeouts = *contents.wipeouts;
     inputs.images = *contents.images;
@@ -81,7 +85,8 @@ std::optional<FittedBox> current_space_extents(Scene& scene, DrawingViews& views
     }
   }
   const SpaceContents contents = layout_contents(scene, views, block);
-  extend_extents(box, {}, *contents.fills, *contents.wipeouts, *contents.images);
+  const std::vector<MeshBox> meshes = entity_entries_of_block(scene, scene.active_layout_block());
+  extend_extents(box, meshes, *contents.fills, *contents.wipeouts, *contents.images);
   diagnostic_trace("DIAG fit_all paper ms={}", whole_ms(start));
   if (box.empty()) return std::nullopt;
   FittedBox fitted{box.min, box.max};
@@ -135,9 +140,10 @@ bool zoom_to_prepared_extents(Scene& scene, DrawingViews& views, const std::opti
   pull_live_camera(scene, views);
   const FittedBox given{{(*prepared)[0], (*prepared)[1], (*prepared)[2]}, {(*prepared)[3], (*prepared)[4], (*prepared)[5]}};
   if (!usable(given)) return zoom_extents(scene, views);
-  const Handle block = scene.active_layout_block().value_or(Handle{});
-  const SpaceContents contents = layout_contents(scene, views, block);
-  const FittedBox merged = merge_prepared_extents(given, {}, *contents.fills, *contents.wipeouts, *contents.images);
+  const std::optional<Handle> layout_block = scene.active_layout_block();
+  const SpaceContents contents = layout_contents(scene, views, layout_block.value_or(Handle{}));
+  const std::vector<MeshBox> meshes = entity_entries_of_block(scene, layout_block);
+  const FittedBox merged = merge_prepared_extents(given, meshes, *contents.fills, *contents.wipeouts, *contents.images);
   ViewState& view = views.view;
   view.extents_cache = std::make_pair(scene.document_stamp, merged);
   fit_live_camera(scene, views, merged, view_aspect_ratio(view, scene.layout_name));
