@@ -1,0 +1,72 @@
+// The paper-space viewports a paper layout shows, and the views a frame of it draws.
+
+#include <gtest/gtest.h>
+
+#include "entities/records.hpp"
+#include "objects/layout_objects.hpp"
+#include "scene/layout/paper_view.hpp"
+#include "scene/mod/scene.hpp"
+
+namespace vorn::scene {
+namespace {
+
+using zaruziru::Handle;
+
+class PaperViewports : public ::testing::Test {
+ protected:
+  void SetUp() override { scene_.layout_name = "Layout1"; }
+
+  Handle add_viewport(std::int16_t status, zaruziru::Vector3 centre) {
+    zaruziru::Viewport vp;
+    vp.status = status;
+    vp.center = centre;
+    vp.width = 40.0;
+    vp.height = 30.0;
+    const auto added = scene_.document.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1");
+    EXPECT_TRUE(added.has_value());
+    // The document names the first viewport of a layout its own; these layouts name none.
+    for (auto& [handle, object] : scene_.document.objects)
+      if (object && object->get_if<zaruziru::Layout>())
+        if (auto* layout = scene_.document.get_object_as_mut<zaruziru::Layout>(handle)) layout->last_active_viewport = {};
+    scene_.mark_document_changed();
+    return *added;
+  }
+  zaruziru::Viewport& viewport(Handle h) { return *scene_.document.get_entity_mut(h)->get_if<zaruziru::Viewport>(); }
+
+  Scene scene_;
+  DrawingViews views_;
+};
+
+TEST_F(PaperViewports, TheLayoutsOwnViewportIsLeftOutByStatusAndPlace) {
+  add_viewport(0, {0.2, 0.3, 0});  // at the origin without a status: the layout's own
+  const Handle far = add_viewport(0, {5, 5, 0});
+  add_viewport(1, {100, 100, 0});  // status 1: the layout's own
+  const Handle second = add_viewport(2, {0, 0, 0});
+  EXPECT_EQ(paper_layout_viewports(scene_), (std::vector<Handle>{far, second}));
+}
+
+TEST_F(PaperViewports, SwitchedOffViewportsAreNotDrawnZoomLockedOnesAre) {
+  const Handle locked = add_viewport(2, {50, 50, 0});
+  const Handle off = add_viewport(3, {150, 50, 0});
+  viewport(locked).status_flags[15] = true;  // zoom locking (16384)
+  viewport(off).status_flags[0] = false;     // not enabled (32768)
+  scene_.mark_document_changed();
+  const std::vector<ViewportRequest> requests = paper_view(scene_, views_, 800.0f, 600.0f, 0);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[0].paper_sheet);
+  EXPECT_EQ(requests[1].viewport, locked);
+}
+
+TEST_F(PaperViewports, TheListIsKeptUntilTheDrawingChanges) {
+  const Handle first = add_viewport(2, {50, 50, 0});
+  const auto kept = cached_paper_layout_viewports(scene_, views_.caches);
+  EXPECT_EQ(*kept, (std::vector<Handle>{first}));
+  EXPECT_EQ(cached_paper_layout_viewports(scene_, views_.caches), kept);
+  const Handle second = add_viewport(2, {150, 50, 0});
+  EXPECT_EQ(*cached_paper_layout_viewports(scene_, views_.caches), (std::vector<Handle>{first, second}));
+  scene_.layout_name = "Model";
+  EXPECT_TRUE(cached_paper_layout_viewports(scene_, views_.caches)->empty());
+}
+
+}  // namespace
+}  // namespace vorn::scene
