@@ -1,0 +1,195 @@
+// views_bench [benchmark flags]
+//
+// Whole frames of a real drawing through the views (frame builder, per-view prepare, render step) on
+// an X display with whatever OpenGL 4.5 driver it offers (Mesa's llvmpipe on a machine without GPU):
+// the drawing opened and drawn for the first time, a pan frame at 1280 x 720, a frame whose prepare
+// finds nothing changed, and the robust extents of one million wires. Every frame is finished on the
+// GPU (the surface is read back) before its time is taken. The GL renderer's name goes into the
+// benchmark context.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "io/load_drawing.hpp"
+#include "scene/camera_ops/extents.hpp"
+#include "scene/camera_ops/zoom_extents.hpp"
+#include "scene/mod/scene_preparation.hpp"
+#include "scene/pipeline/frame_encoding.hpp"
+#include "scene/pipeline/gl/gl_device.hpp"
+#include "scene/pipeline/gl/offscreen_context.hpp"
+#include "scene/pipeline/viewer_renderer.hpp"
+#include "scene/text/atlas_source.hpp"
+#include "scene/view/frame_builder.hpp"
+#include "scene/view/render/prepare_viewport_gpu.hpp"
+
+namespace {
+
+using namespace vorn;
+using namespace vorn::scene;
+
+gl::GlDevice* g_device = nullptr;
+
+constexpr std::uint32_t kWidth = 1280;
+constexpr std::uint32_t kHeight = 720;
+
+const std::filesystem::path kDrawing = std::filesystem::path(VORN_TESTDATA_DIR) / "bench/mixed-100k.dxf";
+
+// The drawing read as the viewer reads it, installed in a Scene as a load installs it.
+std::unique_ptr<Scene> open_drawing() {
+  io::LoadRequest request;
+  request.path = kDrawing;
+  request.build_pick_index = false;
+  request.compute_extents = true;
+  io::OpenOutcome outcome = io::load_drawing_and_wait(std::move(request));
+  auto* opened = std::get_if<io::OpenedDrawing>(&outcome);
+  if (!opened) return nullptr;
+  auto scene = std::make_unique<Scene>();
+  io::LoadPayload& payload = opened->loaded.payload;
+  scene->document = std::move(opened->loaded.document);
+  scene->drawing_dir = kDrawing.parent_path();
+  scene->mark_document_changed();
+  scene->fill_models = std::move(payload.scene.fill_models);
+  scene->image_models = std::move(payload.scene.image_models);
+  scene->mesh_models = std::move(payload.scene.mesh_models);
+  scene->block_mesh_models = std::move(payload.scene.block_mesh_models);
+  scene->view_center = payload.scene.view_center;
+  scene->view_half_height = payload.scene.view_half_height;
+  if (payload.prepared) {
+    if (const std::optional<ContentBox> fit = install_resident(*scene, std::move(*payload.prepared)))
+      scene->extents_cache = *fit;
+  }
+  return scene;
+}
+
+// One drawing area: the views, the preparer and the renderer that keep their state across frames.
+struct DrawingArea {
+  DrawingViews views;
+  pipeline::ViewerRenderer renderer{*g_device, gpu::TextureFormat::Rgba8Unorm};
+  ViewPreparer preparer{text::process_text_atlas_source()};
+  gpu::TextureRef surface = g_device->create_texture(
+      {"bench.surface", kWidth, kHeight, false, 1, 1, gpu::TextureFormat::Rgba8Unorm,
+       gpu::TextureUsage::RenderAttachment | gpu::TextureUsage::TextureBinding});
+
+  explicit DrawingArea(Scene& scene) {
+    views.view.window_size = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    views.view.aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+    zoom_to_prepared_extents(scene, views, scene.extents_cache);
+  }
+
+  Primitive prepare(Scene& scene) {
+    Primitive frame =
+        build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
+    preparer.prepare(frame, renderer, *g_device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0);
+    return frame;
+  }
+  void draw(Scene& scene) {
+    const Primitive frame = prepare(scene);
+    gpu::CommandEncoder encoder;
+    pipeline::render_primitive(ViewPreparer::render_frame_of(frame), renderer, encoder, {surface, std::nullopt},
+                               {0, 0, kWidth, kHeight});
+    g_device->submit(encoder.finish());
+    // Reading the surface back waits for every pass before it.
+    benchmark::DoNotOptimize(g_device->read_texture(*surface));
+  }
+};
+
+void BM_OpenToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<Scene> scene = open_drawing();
+    if (!scene) {
+      state.SkipWithError("the drawing did not load");
+      return;
+    }
+    DrawingArea area(*scene);
+    area.draw(*scene);
+  }
+}
+BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+class OpenedDrawing : public benchmark::Fixture {
+ public:
+  void SetUp(const benchmark::State&) override {
+    if (!scene_) scene_ = open_drawing();
+  }
+  static std::unique_ptr<Scene> scene_;
+};
+std::unique_ptr<Scene> OpenedDrawing::scene_;
+
+BENCHMARK_DEFINE_F(OpenedDrawing, PanFrame)(benchmark::State& state) {
+  if (!scene_) {
+    state.SkipWithError("the drawing did not load");
+    return;
+  }
+  DrawingArea area(*scene_);
+  area.draw(*scene_);
+  const double step = area.views.view.camera.view_half_height() / 100.0;
+  int frame = 0;
+  for (auto _ : state) {
+    // Ten pixels or so to one side and back again, as a drag moves the view.
+    area.views.view.camera.target.x += (frame++ % 2 == 0) ? step : -step;
+    area.views.view.bump_generation();
+    push_live_camera(*scene_, area.views);
+    area.draw(*scene_);
+  }
+}
+BENCHMARK_REGISTER_F(OpenedDrawing, PanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_DEFINE_F(OpenedDrawing, UnchangedFramePrepare)(benchmark::State& state) {
+  if (!scene_) {
+    state.SkipWithError("the drawing did not load");
+    return;
+  }
+  DrawingArea area(*scene_);
+  area.draw(*scene_);
+  for (auto _ : state) benchmark::DoNotOptimize(area.prepare(*scene_));
+}
+BENCHMARK_REGISTER_F(OpenedDrawing, UnchangedFramePrepare)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One million single-segment wires spread over a square, with a few far strays the robust extents
+// must leave out.
+void BM_ExtentsParallel(benchmark::State& state) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> at(0.0f, 10000.0f);
+  std::vector<WireModel> wires(1'000'000);
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    WireModel& w = wires[i];
+    w.name = std::to_string(i + 1);
+    const float x = at(random), y = at(random);
+    w.points = {{x, y, 0}, {x + 5, y + 5, 0}};
+    if (i % 250'000 == 0) w.points = {{1e9f, 1e9f, 0}, {1e9f + 1, 1e9f, 0}};
+  }
+  ExtentsInputs inputs;
+  inputs.wires = wires;
+  for (auto _ : state) benchmark::DoNotOptimize(extents_parallel(inputs));
+}
+BENCHMARK(BM_ExtentsParallel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  std::unique_ptr<gl::OffscreenContext> context = gl::OffscreenContext::create();
+  if (!context) {
+    std::fprintf(stderr, "views_bench: no OpenGL 4.5 core context (is DISPLAY set?)\n");
+    return 1;
+  }
+  std::unique_ptr<gl::GlDevice> device =
+      gl::GlDevice::create(context->context(), {gl::storage_buffer_override_from_environment()});
+  g_device = device.get();
+  benchmark::AddCustomContext("gl_renderer", device->renderer_name());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  OpenedDrawing::scene_.reset();
+  g_device = nullptr;
+  return 0;
+}
