@@ -128,6 +128,11 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         payload.scene = scene::collect_document_payload(loaded.document, &cache_sink, parent_of(path),
                                                        request.build_pick_index);
         payload.cache_ms = clamp32(elapsed_ms(t3));
+        // The entities whose fill, picture or mesh failed stay in the drawing without one; the user
+        // learns which from the document's notes.
+        for (std::string& note : payload.scene.notes)
+          loaded.document.notifications.push(zaruziru::NotificationType::Warning, std::move(note));
+        payload.scene.notes.clear();
         // 9. The worker's figures.
         payload.xref_dropped = binding.xref_dropped;
         payload.xref_reports = std::move(binding.reports);

@@ -242,6 +242,7 @@ bool Scene::replace_entity(zaruziru::EntityPtr entity) {
   fill_models.erase(h);
   image_models.erase(h);
   mesh_models.erase(h);
+  gpu_mesh_entries.erase(h);
   if (fill) fill_models[h] = std::move(*fill);
   if (image) image_models[h] = std::move(*image);
   if (mesh) {
@@ -289,6 +290,7 @@ void Scene::delete_entities(const std::vector<Handle>& handles) {
     image_models.erase(b);
     mesh_models.erase(b);
     block_mesh_models.erase(b);
+    gpu_mesh_entries.erase(b);
     removed.insert(b);
     changes.emplace_back(b, ChangeKind::Removed);
   }

@@ -51,6 +51,11 @@ struct InteractionLayer;
 namespace vorn::scene {
 
 using zaruziru::Handle;
+struct ViewState;
+struct DrawingViews;
+struct ViewportRequest;
+struct ViewportBuildInputs;
+struct ViewportData;
 
 // The shared, immutable wire list of one space build, in drawing order.
 using WireList = std::vector<WireModel>;
@@ -267,6 +272,9 @@ class Scene {
   MeshModels mesh_models;
   // Meshes of entities inside block definitions, in block coordinates, with their instance sources.
   MeshModels block_mesh_models;
+  // The renderer's uploaded copy of each mesh, whatever form the renderer gives it. The renderer
+  // fills it; an edit of the entity only removes the entry, so that the next frame uploads afresh.
+  HandleMap<std::shared_ptr<const void>> gpu_mesh_entries;
 
   // --- Space mesh lists ------------------------------------------------------------------------
   struct MeshListEntry {
@@ -462,6 +470,47 @@ class Scene {
   double paper_unit_scale() const;
   // The current layout's block with the printable-area frame, without the last active viewport.
   std::shared_ptr<const WireList> paper_layout_wires();
+  // Keys of the viewports (kind in the top four bits) whose next frame must be built afresh.
+  mutable std::set<std::uint64_t> viewport_refresh_marks;
+  // One viewport of a frame: its refresh mark is consumed and handed on with the request.
+  std::optional<ViewportData> viewport_cache_entry(DrawingViews& views, const ViewportRequest& request,
+                                                   ViewportBuildInputs inputs);
+
+  // --- Layout content caches ---------------------------------------------------------------------
+  using SharedImages = std::shared_ptr<const std::vector<ImageModel>>;
+  using SharedFills = std::shared_ptr<const std::vector<HatchModel>>;
+  struct LayoutImageEntry {
+    std::uint64_t stamp = 0;
+    SharedImages images;
+  };
+  struct LayoutHatchEntry {
+    std::uint64_t stamp = 0;
+    std::uint64_t selection_digest = 0;
+    SharedFills fills;
+  };
+  struct LayoutWipeoutEntry {
+    std::uint64_t stamp = 0;
+    SharedFills fills;
+  };
+  // Keyed by the current space's block (and the layout name); replaced when stale, never pruned.
+  mutable std::map<Handle, LayoutImageEntry> layout_image_cache;
+  mutable std::map<std::pair<Handle, std::string>, LayoutHatchEntry> layout_hatch_cache;
+  mutable std::map<std::pair<Handle, std::string>, LayoutWipeoutEntry> layout_wipeout_cache;
+  // The pictures, hatch fills and wipeout fills of the current space block, each reused across the
+  // edits that cannot change it.
+  SharedImages layout_images() const;
+  SharedFills layout_hatches() const;
+  SharedFills layout_wipeouts() const;
+  // The fills of one block: its own fills, then those found inside its block references.
+  std::vector<HatchModel> block_hatches(Handle block, const HandleSet* frozen_layers, std::optional<Handle> scale,
+                                        bool show_all_annotative, std::optional<Handle> viewport) const;
+  // What selecting everything selects in the current layout: its block's entities in block order
+  // that exist, are not on a locked layer and pass the view's filters.
+  std::vector<Handle> selectable_layout_handles() const;
+
+  // Whether anything of the Model layout can be seen in one of its viewports, for a drawing area of
+  // that size in pixels: its wires, then its fills, pictures and meshes. False in a paper layout.
+  bool content_visible_in_viewports(const ViewState& view, float width, float height);
 
   // --- Space mesh lists and mesh models ------------------------------------------------------------
   // The meshes of what the current view shows (the active paper viewport's frozen layers left out).

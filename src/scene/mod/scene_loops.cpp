@@ -12,22 +12,22 @@ namespace {
 // Runs the conversion of one entity, turning an exception into a note text.
 std::vector<WireModel> convert_guarded(const BuildConversion& conversion, const zaruziru::AnyEntity& entity,
                                        std::string& failure) {
-  try {
-    return services::convert_entity(conversion, entity);
-  } catch (const std::exception& e) {
-    failure = fmt::format("conversion of entity {:X} failed: {}", entity.handle().value, e.what());
-  } catch (...) {
-    failure = fmt::format("conversion of entity {:X} failed", entity.handle().value);
-  }
-  return {};
-}
-
-void push_failures(std::vector<std::string>& failures, zaruziru::NotificationList& notes) {
-  for (auto& f : failures)
-    if (!f.empty()) notes.push(zaruziru::NotificationType::Warning, std::move(f));
+  std::vector<WireModel> wires;
+  run_guarded_item("conversion", entity.handle(), failure, [&] { wires = services::convert_entity(conversion, entity); });
+  return wires;
 }
 
 }  // namespace
+
+std::string item_failure_note(std::string_view subject, Handle handle, std::optional<std::string_view> text) {
+  if (!text) return fmt::format("{} of entity {:X} failed", subject, handle.value);
+  return fmt::format("{} of entity {:X} failed: {}", subject, handle.value, *text);
+}
+
+void push_item_notes(std::vector<std::string>& item_notes, zaruziru::NotificationList& notes) {
+  for (auto& note : item_notes)
+    if (!note.empty()) notes.push(zaruziru::NotificationType::Warning, std::move(note));
+}
 
 void LoopProgress::conversion_item_done() {
   const std::uint64_t before = done_.fetch_add(1);
@@ -61,7 +61,7 @@ WireList convert_space(const std::vector<const zaruziru::AnyEntity*>& entities, 
       counter.conversion_item_done();
     }
   });
-  push_failures(failures, notes);
+  push_item_notes(failures, notes);
   std::size_t total = 0;
   for (const auto& items : per_entity) total += items.size();
   WireList wires;
@@ -83,7 +83,7 @@ std::vector<std::pair<Handle, std::shared_ptr<const WireList>>> convert_entities
       counter.conversion_item_done();
     }
   });
-  push_failures(failures, notes);
+  push_item_notes(failures, notes);
   return out;
 }
 

@@ -7,7 +7,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +35,26 @@ class LoopProgress {
   std::uint64_t total_;
   std::atomic<std::uint64_t> done_{0};
 };
+
+// The note of an item that failed: "{subject} of entity {handle, hexadecimal} failed", followed by
+// ": {text}" when the exception carried a text.
+std::string item_failure_note(std::string_view subject, Handle handle, std::optional<std::string_view> text);
+
+// Runs one item of a pool loop. Whatever the body throws is caught here and becomes the item's note,
+// so that one bad entity neither ends the loop nor reaches the pool.
+template <class Body>
+void run_guarded_item(std::string_view subject, Handle handle, std::string& note, Body&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    note = item_failure_note(subject, handle, e.what());
+  } catch (...) {
+    note = item_failure_note(subject, handle, std::nullopt);
+  }
+}
+
+// The notes of the items that failed, in item order, as warnings of the document.
+void push_item_notes(std::vector<std::string>& item_notes, zaruziru::NotificationList& notes);
 
 // The progress adapter of a space build: the conversion fills 0 to 7000 of the caller's scale.
 ProgressSink space_build_progress(const ProgressSink* caller);

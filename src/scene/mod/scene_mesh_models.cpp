@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "scene/mod/scene.hpp"
+#include "scene/mod/scene_loops.hpp"
 
 namespace vorn::scene {
 
@@ -14,6 +15,7 @@ void Scene::rebuild_mesh_models(const std::vector<Handle>& handles) {
   for (Handle h : handles) {
     mesh_models.erase(h);
     block_mesh_models.erase(h);
+    gpu_mesh_entries.erase(h);
   }
   std::vector<std::pair<Handle, zaruziru::EntityPtr>> present;
   for (Handle h : handles)
@@ -29,14 +31,12 @@ void Scene::rebuild_mesh_models(const std::vector<Handle>& handles) {
   std::vector<std::optional<MeshLodSet>> records(present.size());
   std::vector<std::string> failures(present.size());
   tbb::parallel_for(std::size_t{0}, present.size(), [&](std::size_t i) {
-    try {
+    run_guarded_item("the mesh", present[i].first, failures[i], [&] {
       records[i] = build_entity_mesh_record(document, *present[i].second, colors[i], space_owned[i] != 0, drawing_dir);
-    } catch (const std::exception& ex) {
-      failures[i] = fmt::format("the mesh of entity {:X} failed: {}", present[i].first.value, ex.what());
-    }
+    });
   });
+  push_item_notes(failures, document.notifications);
   for (std::size_t i = 0; i < present.size(); ++i) {
-    if (!failures[i].empty()) document.notifications.push(zaruziru::NotificationType::Warning, std::move(failures[i]));
     if (!records[i]) continue;
     if (space_owned[i]) {
       mesh_models.insert_or_assign(present[i].first, std::move(*records[i]));

@@ -216,7 +216,7 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
   tbb::parallel_for(std::size_t{0}, total_items, [&](std::size_t i) {
     const AnyEntity& e = i < n_fills ? *fills[i] : i < n_fills + n_pictures ? *pictures[i - n_fills]
                                                                              : *meshes[i - n_fills - n_pictures];
-    try {
+    run_guarded_item("the fill, picture or mesh", e.handle(), failures[i], [&] {
       if (i < n_fills) {
         fill_results[i] = services::fill_model(document, e, loading_color(document, e));
       } else if (i < n_fills + n_pictures) {
@@ -228,11 +228,11 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
         mesh_results[k] =
             build_entity_mesh_record(document, e, loading_color(document, e), split, drawing_folder, mesh_levels[k]);
       }
-    } catch (const std::exception& ex) {
-      failures[i] = fmt::format("the fill, picture or mesh of entity {:X} failed: {}", e.handle().value, ex.what());
-    }
+    });
     loop.loading_item_done();
   });
+  for (std::string& note : failures)
+    if (!note.empty()) payload.notes.push_back(std::move(note));
   for (std::size_t i = 0; i < n_fills; ++i)
     if (fill_results[i]) payload.fill_models.emplace(fills[i]->handle(), std::move(*fill_results[i]));
   for (std::size_t i = 0; i < n_pictures; ++i)

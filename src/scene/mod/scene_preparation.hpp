@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "document/document.hpp"
@@ -28,6 +29,10 @@ struct DocumentPayload {
   DocumentObjectData object_properties;
   std::array<double, 2> view_center{0.0, 0.0};
   float view_half_height = kUnknownViewHalfHeight;
+  // The texts of the entities whose fill, picture or mesh failed (the fills, then the pictures, then
+  // the meshes, each in entity order); the worker makes them notes of the document, which travel
+  // with it to the user.
+  std::vector<std::string> notes;
 };
 
 // The box of the visible content: minimum and maximum x, y, z.

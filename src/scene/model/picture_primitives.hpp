@@ -38,7 +38,21 @@ std::optional<std::array<zaruziru::Vector3, 4>> underlay_corners(const zaruziru:
                                                                 const zaruziru::Document& document,
                                                                 const std::filesystem::path& drawing_folder);
 
-// A wipeout's clip boundary as world offsets from its insertion point.
+// A wipeout's or an image's clip boundary as world offsets from its insertion point: a vertex
+// (px, py), in pixels from the picture's centre with y downwards, lands at a U + b V with
+// a = width / 2 + px and b = height / 2 - py (x and y only).
 std::vector<std::array<float, 2>> image_clip_points(const zaruziru::Wipeout& wipeout);
+std::vector<std::array<float, 2>> image_clip_points(const zaruziru::RasterImage& image);
+
+// The outline of a picture as picking sees it: a closed ring of points relative to `origin`.
+struct ImageOutline {
+  std::array<double, 2> origin{};
+  std::vector<std::array<float, 2>> points;
+};
+
+// The image's polygonal clip boundary (clipping on, boundary kind 2, at least three vertices), closed
+// when its last point differs from its first; otherwise the whole picture rectangle as five points.
+// The origin is the insertion point.
+ImageOutline clip_polygon_of_entity(const zaruziru::RasterImage& image);
 
 }  // namespace vorn::scene

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include <cmath>
 #include <numbers>
 
 #include "io/dxf/reader/dxf_reader.hpp"
@@ -231,6 +234,49 @@ TEST(Wipeouts, ClipPointsAreWorldOffsetsFromTheInsertion) {
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0], (std::array<float, 2>{0, 0}));
   EXPECT_EQ(points[1], (std::array<float, 2>{6, 20}));
+}
+
+struct OutlineCase {
+  const char* name;
+  std::uint8_t clipping;
+  std::int16_t boundary_kind;
+  std::vector<zaruziru::Vector2> boundary;
+  std::vector<std::array<float, 2>> expected;
+};
+
+TEST(ImageOutlines, PolygonClipsAreClosedOnceAndEverythingElseIsThePictureRectangle) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // A 4 x 2 pixel picture, one pixel 3 units wide and 5 units high: the rectangle (0,0)-(12,10).
+  const std::vector<std::array<float, 2>> rectangle{{0, 0}, {12, 0}, {12, 10}, {0, 10}, {0, 0}};
+  const std::vector<OutlineCase> cases{
+      {"clipping off", 0, 2, {{-2, 1}, {2, 1}, {0, -1}}, rectangle},
+      {"rectangular boundary", 1, 1, {{-1, 0}, {1, 1}}, rectangle},
+      {"polygon of two vertices", 1, 2, {{-2, 1}, {2, 1}}, rectangle},
+      {"open triangle", 1, 2, {{-2, 1}, {2, 1}, {0, -1}}, {{0, 0}, {12, 0}, {6, 10}, {0, 0}}},
+      {"triangle closed already", 1, 2, {{-2, 1}, {2, 1}, {0, -1}, {-2, 1}}, {{0, 0}, {12, 0}, {6, 10}, {0, 0}}},
+      {"not-a-number vertex", 1, 2, {{nan, 1}, {2, 1}, {0, -1}}, {{nan, nan}, {12, 0}, {6, 10}, {nan, nan}}},
+  };
+  for (const OutlineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    zaruziru::RasterImage image("picture.png", {100, 200, 7}, 4, 2);
+    image.u_vector = {3, 0, 0};
+    image.v_vector = {0, 5, 0};
+    image.clipping = c.clipping;
+    image.clip_boundary_type = c.boundary_kind;
+    image.clip_boundary = c.boundary;
+    const ImageOutline outline = clip_polygon_of_entity(image);
+    EXPECT_EQ(outline.origin, (std::array<double, 2>{100, 200}));
+    ASSERT_EQ(outline.points.size(), c.expected.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      for (int k = 0; k < 2; ++k) {
+        if (std::isnan(c.expected[i][k])) {
+          EXPECT_TRUE(std::isnan(outline.points[i][k])) << i;
+        } else {
+          EXPECT_EQ(outline.points[i][k], c.expected[i][k]) << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 #include "entities/records.hpp"
 #include "scene/mod/scene_loops.hpp"
@@ -49,6 +51,24 @@ TEST(WorkerIndex, FourThousandWiresNeedItThreeThousandNineHundredNinetyNineDoNot
   EXPECT_TRUE(scene_needs_worker_index(scene, heavy));
   heavy[0].points.resize(19999);
   EXPECT_FALSE(scene_needs_worker_index(scene, heavy));
+}
+
+TEST(LoopItems, WhatAnItemThrowsBecomesItsNoteAndTheNotesKeepItemOrder) {
+  std::vector<std::string> notes(4);
+  run_guarded_item("conversion", Handle{0x2A}, notes[0], [] {});
+  run_guarded_item("conversion", Handle{0x2A}, notes[1], [] { throw std::runtime_error("bad knot vector"); });
+  run_guarded_item("the mesh", Handle{0xFF}, notes[2], [] { throw 3; });
+  run_guarded_item("the fill, picture or mesh", Handle{0x10}, notes[3], [] { throw std::bad_alloc(); });
+  EXPECT_EQ(notes[0], "");
+  EXPECT_EQ(notes[1], "conversion of entity 2A failed: bad knot vector");
+  EXPECT_EQ(notes[2], "the mesh of entity FF failed");
+  EXPECT_EQ(notes[3], "the fill, picture or mesh of entity 10 failed: std::bad_alloc");
+  zaruziru::NotificationList list;
+  push_item_notes(notes, list);
+  ASSERT_EQ(list.entries().size(), 3u);
+  EXPECT_EQ(list.entries()[0].kind, zaruziru::NotificationType::Warning);
+  EXPECT_EQ(list.entries()[0].message, "conversion of entity 2A failed: bad knot vector");
+  EXPECT_EQ(list.entries()[2].message, "the fill, picture or mesh of entity 10 failed: std::bad_alloc");
 }
 
 TEST(LoopProgress, LoadingLoopsReportEvery256thItemAndTheLast) {

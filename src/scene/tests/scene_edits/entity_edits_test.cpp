@@ -114,6 +114,25 @@ TEST(EntityEdits, DeletingSkipsLockedLayersAndClearsTheFocus) {
   EXPECT_EQ(scene.selection_generation, g + 1);
 }
 
+TEST(EntityEdits, EveryEditDropsTheRenderersCopyOfTheMeshAndNothingElse) {
+  Scene scene;
+  const Handle replaced = *scene.add_entity(line_on("0"));
+  const Handle reloaded = *scene.add_entity(line_on("0"));
+  const Handle deleted = *scene.add_entity(line_on("0"));
+  const Handle untouched = *scene.add_entity(line_on("0"));
+  const auto uploaded = std::make_shared<const int>(7);
+  for (const Handle h : {replaced, reloaded, deleted, untouched}) scene.gpu_mesh_entries[h] = uploaded;
+  auto l = line_on("0");
+  l->common.handle = replaced;
+  ASSERT_TRUE(scene.replace_entity(l));
+  scene.reload_entity(reloaded);
+  scene.delete_entities({deleted});
+  EXPECT_FALSE(scene.gpu_mesh_entries.contains(replaced));
+  EXPECT_FALSE(scene.gpu_mesh_entries.contains(reloaded));
+  EXPECT_FALSE(scene.gpu_mesh_entries.contains(deleted));
+  EXPECT_TRUE(scene.gpu_mesh_entries.contains(untouched));
+}
+
 TEST(EntityEdits, DeletingPrunesOnlyTheGroupsThatLostMembers) {
   Scene scene;
   const Handle a = *scene.add_entity(line_on("0"));
