@@ -53,7 +53,7 @@ Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<f
   for (const ViewportRequest& request : requests) {
     const bool force = views.rebuild_keys.erase(viewport_key(request)) > 0;
     std::optional<ViewportData> vd =
-        build_viewport_data(scene, views, request, {w, h, hover, settings.show_viewcube, force});
+        scene.viewport_cache_entry(views, request, {w, h, hover, settings.show_viewcube, force});
     if (vd) frame.viewports.push_back(std::move(*vd));
   }
   if (sample) {
@@ -89,7 +89,7 @@ Primitive build_frame_primitive(Scene& scene, DrawingViews& views, std::array<fl
   const bool force = views.rebuild_keys.erase(viewport_key(request)) > 0;
   Primitive frame = empty_primitive(settings);
   if (std::optional<ViewportData> vd =
-          build_viewport_data(scene, views, request, {w, h, views.hover_region, settings.show_viewcube, force})) {
+          scene.viewport_cache_entry(views, request, {w, h, views.hover_region, settings.show_viewcube, force})) {
     frame.viewports.push_back(std::move(*vd));
   }
   if (sample) {
