@@ -132,14 +132,9 @@ Task handle_confirm(PreviewerApp& app) {
 
 Task handle_select_all(PreviewerApp& app) {
   if (app.in_interactive_mode()) return Task::none();
-  scene::HandleSet all;
-  for (const zaruziru::EntityPtr& entity : app.scene->document.entities) {
-    if (!entity) continue;
-    const zaruziru::EntityKind kind = entity->kind();
-    if (kind == zaruziru::EntityKind::Block || kind == zaruziru::EntityKind::BlockEnd) continue;
-    all.insert(entity->handle());
-  }
-  app.scene->set_selected_handles(std::move(all));
+  // The current layout's entities that may be selected: none on a locked layer, none hidden.
+  const std::vector<zaruziru::Handle> selectable = app.scene->selectable_layout_handles();
+  app.scene->set_selected_handles(scene::HandleSet(selectable.begin(), selectable.end()));
   app.scene->selection_generation += 1;
   return Task::none();
 }
