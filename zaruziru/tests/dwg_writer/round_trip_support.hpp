@@ -3,6 +3,10 @@
 // Writing a document as DWG and reading it back with the library's own reader, strictly.
 
 #include <algorithm>
+#include <span>
+#include <utility>
+
+#include <fmt/format.h>
 #include <cstdint>
 #include <string_view>
 #include <memory>
@@ -14,6 +18,7 @@
 #include "document/document.hpp"
 #include "io/dwg/container/dwg_reader_state.hpp"
 #include "io/dwg/dwg_reader.hpp"
+#include "io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "io/dwg/dwg_writer.hpp"
 
 namespace zaruziru::test_support {
@@ -23,7 +28,57 @@ struct RoundTrip {
   DwgWriteReport report;
   Document document;
   std::vector<std::string> read_notes;
+  // References in the handle streams of the written records that name no record of the file, as
+  // "0x<record>: 0x<reference>" (checked from AC1015, whose records give where their handles start).
+  std::vector<std::string> dangling_references;
 };
+
+// Reads the handle stream of every record of the objects section and lists the references that
+// name no record of the handle map.
+inline std::vector<std::string> find_dangling_references(const DwgBuildInput& input) {
+  std::vector<std::string> out;
+  if (input.version < CadVersion::AC1015) return out;
+  const std::span<const std::uint8_t> bytes = input.object_bytes();
+  std::vector<std::pair<Handle, std::int64_t>> records(input.object_map.begin(), input.object_map.end());
+  std::sort(records.begin(), records.end());
+  for (const auto& [handle, offset] : records) {
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= bytes.size()) continue;
+    std::size_t pos = static_cast<std::size_t>(offset);
+    // MS: the body size; from AC1024 MC: the size of the handle stream in bits.
+    std::uint64_t size = 0;
+    for (int shift = 0; pos + 1 < bytes.size(); shift += 15) {
+      const std::uint16_t word = static_cast<std::uint16_t>(bytes[pos] | (bytes[pos + 1] << 8));
+      pos += 2;
+      size |= static_cast<std::uint64_t>(word & 0x7FFF) << shift;
+      if ((word & 0x8000) == 0) break;
+    }
+    std::uint64_t handle_bits = 0;
+    if (input.version >= CadVersion::AC1024) {
+      for (int shift = 0; pos < bytes.size(); shift += 7) {
+        const std::uint8_t b = bytes[pos++];
+        handle_bits |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+        if ((b & 0x80) == 0) break;
+      }
+    }
+    BitReader r = BitReader::borrowing(bytes, pos, size, input.version);
+    const std::uint64_t body_bits = size * 8;
+    std::uint64_t start = 0;
+    if (input.version >= CadVersion::AC1024) {
+      start = body_bits - std::min(handle_bits, body_bits);
+    } else {
+      (void)r.read_object_type();
+      start = r.read_raw_long();
+    }
+    r.set_position(static_cast<std::int64_t>(start));
+    while (r.bits_left() >= 8 && !r.ran_over()) {
+      const HandleReference ref = r.read_handle_reference(handle);
+      if (r.ran_over()) break;
+      if (ref.handle.value != 0 && !input.object_map.contains(ref.handle))
+        out.push_back(fmt::format("0x{:X}: 0x{:X}", handle.value, ref.handle.value));
+    }
+  }
+  return out;
+}
 
 // Writes the document and reads the bytes back; a failure of either is a test failure.
 inline RoundTrip write_and_read(const Document& document) {
@@ -34,7 +89,12 @@ inline RoundTrip write_and_read(const Document& document) {
   out.bytes = std::move(*bytes);
   DwgReader reader;
   reader.data = out.bytes;
-  auto read = read_dwg(reader);
+  DwgRecordDecoders decoders = installed_dwg_record_decoders();
+  decoders.build_document = [&out, build = decoders.build_document](DwgBuildInput input, Document& document) {
+    out.dangling_references = find_dangling_references(input);
+    return build(std::move(input), document);
+  };
+  auto read = read_dwg(reader, decoders);
   EXPECT_TRUE(read.has_value()) << (read ? "" : read.error().text);
   if (!read) return out;
   out.document = std::move(read->document);
@@ -62,6 +122,7 @@ inline std::vector<std::string> fault_notes(const RoundTrip& r) {
 inline void expect_clean_read(const RoundTrip& r, const std::vector<std::string>& checksum_faults) {
   for (const auto& n : fault_notes(r)) ADD_FAILURE() << n;
   for (const auto& fault : checksum_faults) ADD_FAILURE() << fault;
+  for (const auto& reference : r.dangling_references) ADD_FAILURE() << "a reference to no record: " << reference;
 }
 
 }  // namespace zaruziru::test_support

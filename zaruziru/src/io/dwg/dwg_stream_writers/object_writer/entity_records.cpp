@@ -15,6 +15,8 @@
 #include "io/dwg/dwg_stream_writers/object_writer/image_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/surface_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/table_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/view_light_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/mesh_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/multileader_record.hpp"
@@ -190,11 +192,11 @@ std::string_view entity_class_name(const AnyEntity& entity) {
       static constexpr std::string_view kNames[] = {"PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY"};
       return kNames[std::min<std::size_t>(entity.get_if<Underlay>()->underlay_type, 2)];
     }
+    case EntityKind::Surface: return surface_kind_name(entity.get_if<Surface>()->surface_kind);
     case EntityKind::MultiLeader:
     case EntityKind::Mesh:
     case EntityKind::RasterImage:
     case EntityKind::Wipeout:
-    case EntityKind::Surface:
     case EntityKind::TableEntity:
     case EntityKind::Helix:
     case EntityKind::Light:
@@ -220,9 +222,6 @@ std::string_view entity_class_name(const AnyEntity& entity) {
 
 bool entity_gives_record(const DwgObjectWriter& w, const AnyEntity& entity) {
   switch (entity.kind()) {
-    case EntityKind::Surface:
-    case EntityKind::TableEntity:
-      return false;
     case EntityKind::UnknownEntity: return kept_entity_writable(entity, w.version());
     case EntityKind::ExtendedEntity: {
       const ExtendedEntity& x = *entity.get_if<ExtendedEntity>();
@@ -407,6 +406,8 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     case EntityKind::Solid3D: write_modeler_records(*this, entity, entity.get_if<Solid3D>()->modeler); return;
     case EntityKind::Region: write_modeler_records(*this, entity, entity.get_if<Region>()->modeler); return;
     case EntityKind::Body: write_modeler_records(*this, entity, entity.get_if<Body>()->modeler); return;
+    case EntityKind::Surface: write_surface_record(*this, *entity.get_if<Surface>()); return;
+    case EntityKind::TableEntity: write_table_entity_record(*this, *entity.get_if<TableEntity>()); return;
     case EntityKind::UnknownEntity: write_unknown_entity(*this, *entity.get_if<UnknownEntity>()); return;
     case EntityKind::ExtendedEntity:
       if (!write_kept_extended_entity(*this, *entity.get_if<ExtendedEntity>()) &&

@@ -2,6 +2,8 @@
 #include "io/dwg/dwg_stream_writers/object_writer/extended_entity_records.hpp"
 
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/text_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/dynamic_block_records.hpp"
 
 namespace zaruziru {
 
@@ -90,11 +92,111 @@ void write_ole_frame(DwgObjectWriter& w, const OleFrameData& f) {
   d.write_bytes(f.ole_data.bytes);
 }
 
+void write_position_marker(DwgObjectWriter& w, const PositionMarkerData& m, Handle owner) {
+  BitWriter& d = w.record().data;
+  d.write_bit_long(m.type);
+  d.write_3bit_double(m.position);
+  d.write_bit_double(m.scale);
+  w.write_text(m.notes, owner);
+  d.write_bit_double(m.landing_gap);
+  d.write_bit(m.first_flag);
+  d.write_byte(m.text_alignment);
+  d.write_bit(m.second_flag);
+  if (!m.second_flag) return;
+  if (m.label) {
+    write_embedded_mtext(w, *m.label);
+    return;
+  }
+  // A marker with the flag but no label of its own: its notes at its position.
+  MText label = MText::from_text(m.notes, m.position);
+  label.normal = Vector3{0.0, 0.0, 1.0};
+  label.height = m.scale;
+  label.style = "STANDARD";
+  write_embedded_mtext(w, label);
+}
+
+void write_point_cloud(DwgObjectWriter& w, const PointCloudData& p, Handle owner) {
+  BitWriter& d = w.record().data;
+  d.write_bit_short(p.flags_70);
+  d.write_3bit_double(p.location);
+  w.write_text(p.name, owner);
+  d.write_bit_long(static_cast<std::int32_t>(p.source_files.size()));
+  if (!p.source_files.empty()) {
+    // With source files the record ends after their names.
+    for (const std::string& name : p.source_files) w.write_text(name, owner);
+    return;
+  }
+  d.write_3bit_double(p.point_11);
+  d.write_3bit_double(p.point_12);
+  d.write_bit_long_long(static_cast<std::uint64_t>(p.value_92));
+  w.write_text(p.text_3, owner);
+  d.write_3bit_double(p.point_13);
+  d.write_3bit_double(p.x_axis);
+  d.write_3bit_double(p.y_axis);
+  d.write_3bit_double(p.z_axis);
+  if (w.version() < CadVersion::AC1027) return;
+  w.record().handles.write_handle(5, p.handle_360);
+  w.record().handles.write_handle(3, p.handle_330);
+  d.write_bit(p.flag_290);
+  d.write_bit_short(p.flags_71);
+  for (double v : {p.value_40, p.value_41, p.value_42, p.value_43}) d.write_bit_double(v);
+  d.write_bit(p.further_flag);
+  d.write_bit_long(0);  // clip boundaries: the document keeps none
+}
+
+void write_point_cloud_ex(DwgObjectWriter& w, const PointCloudExData& p, Handle owner) {
+  BitWriter& d = w.record().data;
+  d.write_bit_short(p.flags_70);
+  for (const Vector3* v : {&p.point_11, &p.point_12, &p.location, &p.x_axis, &p.y_axis, &p.z_axis})
+    d.write_3bit_double(*v);
+  d.write_bit(p.flag_290);
+  w.record().handles.write_handle(5, p.handle_360);
+  w.record().handles.write_handle(3, p.handle_330);
+  w.write_text(p.name, owner);
+  d.write_bit(p.flag_291);
+  d.write_bit(p.flag_292);
+  d.write_bit_long(static_cast<std::int32_t>(p.cropping_boundaries.size()));
+  if (!p.cropping_boundaries.empty()) {
+    // With cropping boundaries the record ends after them.
+    for (const PointCloudCropBoundary& b : p.cropping_boundaries) {
+      d.write_bit_short(b.type);
+      d.write_bit(b.first_flag);
+      d.write_bit(b.second_flag);
+      d.write_3bit_double(b.origin);
+      d.write_3bit_double(b.u_axis);
+      d.write_3bit_double(b.v_axis);
+      write_point_list(d, b.vertices);
+    }
+    return;
+  }
+  d.write_bit_long(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.value_64)));
+  d.write_bit_long(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.value_64 >> 32)));
+  d.write_bit_short(p.first_flags_71);
+  w.write_text(p.text_2, owner);
+  w.write_text(p.text_3, owner);
+  w.write_text(p.text_4, owner);
+  d.write_bit_double(p.value_40);
+  d.write_bit_double(p.value_41);
+  d.write_bit_long(p.value_90);
+  d.write_bit_long(p.value_91);
+  d.write_bit_short(p.second_flags_71);
+  d.write_bit_short(p.flags_72);
+  d.write_bit(p.flag_293);
+  d.write_bit(p.flag_294);
+  d.write_bit(p.flag_295);
+}
+
 // The parameter and grip entities without data of their own: a head only.
 bool plain_dynamic_block_entity(const ExtendedEntity& e) {
   const auto* dynamic = std::get_if<DynamicBlockEntityData>(&e.data);
   return dynamic && dynamic->kind != DynamicBlockKind::AngularConstraintParameter &&
          dynamic->kind != DynamicBlockKind::Generic;
+}
+
+// The angular constraint parameter entity with its data.
+bool angular_constraint_entity(const ExtendedEntity& e) {
+  const auto* dynamic = std::get_if<DynamicBlockEntityData>(&e.data);
+  return dynamic && dynamic->kind == DynamicBlockKind::AngularConstraintParameter && dynamic->angular_constraint;
 }
 
 }  // namespace
@@ -103,7 +205,9 @@ bool extended_entity_has_record(const ExtendedEntity& e) {
   return std::holds_alternative<CameraData>(e.data) || std::holds_alternative<SectionObjectData>(e.data) ||
          std::holds_alternative<ArcAlignedTextData>(e.data) || std::holds_alternative<RTextData>(e.data) ||
          std::holds_alternative<CoordinationModelData>(e.data) || std::holds_alternative<OleFrameData>(e.data) ||
-         plain_dynamic_block_entity(e);
+         std::holds_alternative<PositionMarkerData>(e.data) || std::holds_alternative<PointCloudData>(e.data) ||
+         std::holds_alternative<PointCloudExData>(e.data) || std::holds_alternative<LayoutPrintConfigData>(e.data) ||
+         plain_dynamic_block_entity(e) || angular_constraint_entity(e);
 }
 
 bool write_extended_entity_record(DwgObjectWriter& w, const ExtendedEntity& e) {
@@ -125,6 +229,15 @@ bool write_extended_entity_record(DwgObjectWriter& w, const ExtendedEntity& e) {
         else if constexpr (std::is_same_v<T, RTextData>) write_rtext(w, data, handle);
         else if constexpr (std::is_same_v<T, CoordinationModelData>) write_coordination_model(w, data);
         else if constexpr (std::is_same_v<T, OleFrameData>) write_ole_frame(w, data);
+        else if constexpr (std::is_same_v<T, PositionMarkerData>) write_position_marker(w, data, handle);
+        else if constexpr (std::is_same_v<T, PointCloudData>) write_point_cloud(w, data, handle);
+        else if constexpr (std::is_same_v<T, PointCloudExData>) write_point_cloud_ex(w, data, handle);
+        else if constexpr (std::is_same_v<T, DynamicBlockEntityData>) {
+          if (data.angular_constraint) write_angular_constraint_entity_body(w, *data.angular_constraint, handle);
+        } else if constexpr (std::is_same_v<T, LayoutPrintConfigData>) {
+          w.record().data.write_bit_short(data.value);
+          w.record().data.write_bit_short(data.value_93);
+        }
       },
       e.data);
   w.finish_record(handle);

@@ -154,9 +154,8 @@ std::optional<std::vector<std::uint8_t>> sab_bytes_for_data_store(const AcisData
   return write_sab(*model);
 }
 
-void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const ModelerGeometry& m) {
-  const EntityKind kind = entity.kind();
-  const std::uint16_t type = kind == EntityKind::Region ? kRegionType : kind == EntityKind::Body ? kBodyType : kSolid3DType;
+std::optional<std::vector<std::uint8_t>> write_modeler_head(DwgObjectWriter& w, const AnyEntity& entity,
+                                                           const ModelerGeometry& m, std::uint16_t type) {
   const Handle handle = entity.handle();
   const bool data_store = w.version() >= CadVersion::AC1027;
   std::optional<std::vector<std::uint8_t>> sab;
@@ -170,12 +169,20 @@ void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const Mo
   BitWriter& d = w.record().data;
   if (data_store) {
     d.write_bit(false);
-    if (sab) w.state().data_store_records.push_back(DataStorageRecord{handle.value, std::move(*sab)});
+    if (sab) w.state().data_store_records.push_back(DataStorageRecord{handle.value, *sab});
     d.write_bit_long(0);
     write_revision(d);
   } else {
     write_acis_block(w, m);
   }
+  return sab;
+}
+
+void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const ModelerGeometry& m) {
+  const EntityKind kind = entity.kind();
+  const std::uint16_t type = kind == EntityKind::Region ? kRegionType : kind == EntityKind::Body ? kBodyType : kSolid3DType;
+  const Handle handle = entity.handle();
+  const std::optional<std::vector<std::uint8_t>> sab = write_modeler_head(w, entity, m, type);
   // The history handle: 3DSOLID from AC1021; BODY from AC1021 while its data is in the record.
   const bool history = w.family() >= 3 && (kind == EntityKind::Solid3D || (kind == EntityKind::Body && !sab));
   if (history) w.record().handles.write_handle(4, m.history_handle.value_or(Handle{}));

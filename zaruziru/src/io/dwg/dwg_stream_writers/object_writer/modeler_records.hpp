@@ -17,6 +17,11 @@ std::vector<std::uint8_t> record_sat_bytes(std::string_view sat_text);
 // The SAB bytes the data-storage section carries for the data: its own SAB bytes, else its SAT text
 // parsed and written as SAB; none when there is no data or the text does not parse.
 std::optional<std::vector<std::uint8_t>> sab_bytes_for_data_store(const AcisData& acis);
+// The head every modeler record starts with: the data-store flag, the common entity data of the type
+// and the ACIS block (from AC1027 a few fixed fields, the SAB bytes going to the data store). Gives
+// the SAB bytes stored, if any.
+std::optional<std::vector<std::uint8_t>> write_modeler_head(DwgObjectWriter& w, const AnyEntity& entity,
+                                                           const ModelerGeometry& m, std::uint16_t type);
 // The record of a 3DSOLID, REGION or BODY.
 void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const ModelerGeometry& modeler);
 

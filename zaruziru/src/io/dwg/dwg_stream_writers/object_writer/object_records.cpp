@@ -16,6 +16,9 @@
 #include "io/dwg/dwg_stream_writers/object_writer/context_data_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/geo_data_record.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/table_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/linestyle_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/dynamic_block_records.hpp"
 
 namespace zaruziru {
 
@@ -31,6 +34,8 @@ constexpr std::uint16_t kProxyObjectType = 499;
 constexpr std::uint16_t kDummyType = 75;
 constexpr std::uint16_t kLongTransactionType = 76;
 constexpr std::uint16_t kGeoDataFallbackType = 131;
+constexpr std::uint16_t kTableContentFallbackType = 105;
+constexpr std::uint16_t kVisibilityParameterFallbackType = 132;
 
 template <class Values>
 void write_plot_settings(DwgObjectWriter& w, const Values& p) {
@@ -351,6 +356,25 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       write_database_record_body(*this, record);
       break;
     }
+    case ObjectKind::TableContent:
+      head(class_number("TABLECONTENT").value_or(kTableContentFallbackType));
+      write_table_content(*this, object.get_if<TableContent>()->table);
+      break;
+    case ObjectKind::BlockVisibilityParameter:
+      write_common_object_data(class_number("BLOCKVISIBILITYPARAMETER").value_or(kVisibilityParameterFallbackType),
+                               object.handle, object.owner_handle, {}, std::nullopt);
+      write_visibility_parameter_body(*this, object.get_if<BlockVisibilityParameter>()->data);
+      break;
+    case ObjectKind::LineStyleObject: {
+      const auto& linestyle = *object.get_if<LineStyleObject>();
+      if (!linestyle.is_known_kind()) {
+        note(object.handle, fmt::format("LineStyleObject objects of class {} are not written to DWG", linestyle.class_name));
+        return;
+      }
+      head(class_number(linestyle_record_class_name(linestyle)).value_or(0));
+      write_linestyle_body(*this, linestyle);
+      break;
+    }
     case ObjectKind::GeoData:
       head(class_number("GEODATA").value_or(kGeoDataFallbackType));
       write_geo_data_body(*this, *object.get_if<GeoData>());
@@ -366,6 +390,10 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     case ObjectKind::ProxyObject:
       head(kProxyObjectType);
       write_proxy_object_body(*this, *object.get_if<ProxyObject>());
+      break;
+    case ObjectKind::ProxyObjectData:
+      head(kProxyObjectType);
+      write_proxy_object_data_body(*this, *object.get_if<ProxyObjectData>());
       break;
     case ObjectKind::UnknownObject: write_unknown_object(*this, *object.get_if<UnknownObject>()); return;
     default:
@@ -385,9 +413,14 @@ std::string_view object_class_name(const CadObject& object, CadVersion version) 
     case ObjectKind::MLineStyle:
     case ObjectKind::PlaceHolder:
     case ObjectKind::ProxyObject:
+    case ObjectKind::ProxyObjectData:
     case ObjectKind::UnknownObject: return {};
     case ObjectKind::XRecord: return version <= CadVersion::AC1014 ? "XRECORD" : std::string_view{};
     case ObjectKind::Layout: return version < CadVersion::AC1018 ? "LAYOUT" : std::string_view{};
+    case ObjectKind::LineStyleObject: {
+      const auto& linestyle = *object.get_if<LineStyleObject>();
+      return linestyle.is_known_kind() ? linestyle_record_class_name(linestyle) : std::string_view{};
+    }
     case ObjectKind::DatabaseRecord: {
       const DatabaseRecordKind kind = object.get_if<DatabaseRecord>()->record_kind;
       const bool fixed_code = kind == DatabaseRecordKind::Dummy || kind == DatabaseRecordKind::LongTransaction;
@@ -415,7 +448,8 @@ DxfClassList complete_class_list(const Document& document) {
     if (const DxfClass* known = defaults.get(name)) {
       c = *known;
     } else {
-      c = DxfClass::new_named(name, name);
+      // A layout print configuration is known by its C++ class name when it is read back.
+      c = DxfClass::new_named(name, name == "LAYOUTPRINTCONFIG" ? std::string_view("CAcLayoutPrintConfig") : name);
       c.item_class_id = entity ? kEntityItemClassId : kObjectItemClassId;
       c.is_an_entity = entity;
     }

@@ -384,6 +384,11 @@ void DwgObjectWriter::write_block_records() {
   for (const BlockRecord& record : document_->block_records) write_block_record(record);
 }
 
+void DwgObjectWriter::note_owner_not_written(const CadObject& object) {
+  note(object.handle, fmt::format("{} objects owned by a record not written are left out with it",
+                                  object_kind_name(object.kind())));
+}
+
 void DwgObjectWriter::drain_queue(HandleSet& handled) {
   while (state_.queue_head < state_.object_queue.size()) {
     const Handle h = state_.object_queue[state_.queue_head++];
@@ -392,6 +397,10 @@ void DwgObjectWriter::drain_queue(HandleSet& handled) {
     if (!object) continue;
     handled.insert(h);
     if (state_.written_handles.contains(renamed_handle(object).value_or(h))) continue;
+    if (!owners_written(*object)) {
+      note_owner_not_written(*object);
+      continue;
+    }
     write_object_body(*object);
   }
 }
@@ -415,6 +424,10 @@ ObjectsSectionOutput DwgObjectWriter::write_objects() && {
     handled.insert(h);
     // Written already inside the record of its entity.
     if (state_.written_handles.contains(renamed_handle(object.get()).value_or(h))) continue;
+    if (!owners_written(*object)) {
+      note_owner_not_written(*object);
+      continue;
+    }
     write_object_body(*object);
     drain_queue(handled);
   }

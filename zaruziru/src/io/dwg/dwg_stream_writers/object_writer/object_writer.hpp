@@ -94,6 +94,10 @@ class DwgObjectWriter {
   void write_common_entity_data(std::uint16_t type, const AnyEntity& entity, Handle owner);
   void write_xdata(const ExtendedData& data, std::span<const RawExtendedDataBlock> raw);
   bool object_is_writable(Handle handle) const;
+  // Whether the object's kind gives a record in this write, and whether every object that owns it
+  // does.
+  bool object_kind_writable(const CadObject& object) const;
+  bool owners_written(const CadObject& object) const;
   void write_queued_handle(std::uint8_t code, Handle handle);
   // A text into the record's text stream, with a note when its count cut it.
   void write_text(std::string_view text, Handle owner);
@@ -125,6 +129,7 @@ class DwgObjectWriter {
   void write_block_records();
   void write_block_record(const BlockRecord& record);
   void drain_queue(HandleSet& handled);
+  void note_owner_not_written(const CadObject& object);
   void append_record(Handle handle, std::span<const std::uint8_t> body, std::uint64_t handle_bits);
 
   const Document* document_;

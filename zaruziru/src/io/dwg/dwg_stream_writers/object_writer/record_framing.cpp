@@ -295,7 +295,25 @@ void DwgObjectWriter::write_xdata(const ExtendedData& xdata, std::span<const Raw
 
 bool DwgObjectWriter::object_is_writable(Handle handle) const {
   const CadObject* object = document_->get_object(handle);
-  if (!object) return false;
+  return object && object_kind_writable(*object) && owners_written(*object);
+}
+
+bool DwgObjectWriter::owners_written(const CadObject& object) const {
+  // An object whose owning object gives no record goes with it (an extension dictionary of a
+  // material that has no record in this version, and what that dictionary holds).
+  constexpr int kMaxOwnerDepth = 64;
+  const CadObject* current = &object;
+  for (int depth = 0; depth < kMaxOwnerDepth; ++depth) {
+    const CadObject* owner = document_->get_object(current->owner_handle);
+    if (!owner || owner == current) return true;
+    if (!object_kind_writable(*owner)) return false;
+    current = owner;
+  }
+  return true;
+}
+
+bool DwgObjectWriter::object_kind_writable(const CadObject& object_ref) const {
+  const CadObject* object = &object_ref;
   const auto class_test = [&](std::string_view name) {
     if (family_ == 1 || family_ == 2) return false;
     if (family_ == 0 && document_->source_version != version_) return false;
@@ -305,17 +323,14 @@ bool DwgObjectWriter::object_is_writable(Handle handle) const {
     case ObjectKind::TableStyle: return classes_.contains("TABLESTYLE");
     case ObjectKind::VisualStyle: return class_test("VISUALSTYLE");
     case ObjectKind::Material: return class_test("MATERIAL");
+    case ObjectKind::LineStyleObject: return object->get_if<LineStyleObject>()->is_known_kind();
     case ObjectKind::UnknownObject: return unknown_object_writable(*object->get_if<UnknownObject>(), version_);
     case ObjectKind::ObjectContextData: return context_data_writable(*object->get_if<ObjectContextData>());
     case ObjectKind::DatabaseRecord: return database_record_writable(*object->get_if<DatabaseRecord>());
     // Kinds without a record of their own yet: nothing may refer to them.
-    case ObjectKind::TableContent:
-    case ObjectKind::BlockVisibilityParameter:
     case ObjectKind::DynamicBlockObject:
     case ObjectKind::AssociativeObject:
-    case ObjectKind::MiscObject:
-    case ObjectKind::LineStyleObject:
-    case ObjectKind::ProxyObjectData: return false;
+    case ObjectKind::MiscObject: return false;
     default: return true;
   }
 }

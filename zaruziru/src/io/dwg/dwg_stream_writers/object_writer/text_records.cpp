@@ -116,8 +116,10 @@ void write_mtext_column_block(DwgObjectWriter& w, const MText& m, double extents
     for (double h : c.heights) d.write_bit_double(h);
 }
 
-// An MTEXT inside another record (multi-line attributes): a short head of entity properties, then
-// the MTEXT fields with the extents width before the height.
+}  // namespace
+
+// An MTEXT inside another record: a short head of entity properties, then the MTEXT fields with the
+// extents width before the height.
 void write_embedded_mtext(DwgObjectWriter& w, const MText& m) {
   BitWriter& d = w.record().data;
   BitWriter& h = w.record().handles;
@@ -164,6 +166,8 @@ void write_embedded_mtext(DwgObjectWriter& w, const MText& m) {
   d.write_bit(true);  // not annotative: the redundant block follows
   write_mtext_column_block(w, m, m.horizontal_width, m.vertical_height);
 }
+
+namespace {
 
 // The AC1032 attribute kind and, for a multi-line attribute, its MTEXT.
 void write_multiline_attribute_block(DwgObjectWriter& w, const AttributeText& a, std::string_view value) {

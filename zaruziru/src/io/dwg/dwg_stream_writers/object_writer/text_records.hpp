@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "document/document.hpp"
+#include "entities/records/blocks.hpp"
+#include "entities/records/texts.hpp"
 
 namespace zaruziru {
 
@@ -15,6 +17,8 @@ void write_attribute_entity_body(DwgObjectWriter& w, const AttributeEntity& attr
 // The INSERT (or MINSERT) record, then its attributes and their SEQEND.
 void write_insert_records(DwgObjectWriter& w, const Insert& insert, std::uint16_t insert_type,
                           std::uint16_t minsert_type);
+// An MTEXT inside another record (multi-line attributes, position markers).
+void write_embedded_mtext(DwgObjectWriter& w, const MText& mtext);
 // A SEQEND closing the records of `owner`, the last of which is `previous`.
 void write_seqend(DwgObjectWriter& w, Handle handle, const AnyEntity& owner, Handle previous);
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "objects/family_objects.hpp"
+
+namespace zaruziru {
+
+class DwgObjectWriter;
+
+// The class a linestyle object's record is numbered by: "LSDEFINITION" or its component kind's name.
+std::string_view linestyle_record_class_name(const LineStyleObject& object);
+// The body of a linestyle definition or component record, after its common head.
+void write_linestyle_body(DwgObjectWriter& w, const LineStyleObject& object);
+
+}  // namespace zaruziru

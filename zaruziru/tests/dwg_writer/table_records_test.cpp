@@ -1,0 +1,212 @@
+// Tables written as DWG and read back by our own reader: the cell grid up to AC1021, the table
+// content block from AC1024 and in TABLECONTENT objects.
+#include <gtest/gtest.h>
+
+#include "entities/records/table_entity.hpp"
+#include "objects/family_objects.hpp"
+#include "round_trip_support.hpp"
+#include "checksum_verifier.hpp"
+
+namespace zaruziru {
+namespace table_records_test {
+
+constexpr CadVersion kTableVersions[] = {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
+                                         CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
+
+std::string notes_of(const DwgWriteReport& report) {
+  std::string out;
+  for (const auto& n : report.notes.entries()) out += n.message + "\n";
+  return out;
+}
+
+CellValue text_value(std::string text) {
+  CellValue v;
+  v.data_type = 4;
+  v.data_kind = 4;
+  v.text = std::move(text);
+  return v;
+}
+
+// A 2 x 2 table in the form the content block holds it.
+TableEntity content_table(const Document& d) {
+  TableEntity t(Vector3{1, 2, 0}, 2, 2);
+  t.name = "data";
+  t.description = "two by two";
+  t.table_style_handle = std::nullopt;
+  t.columns[0].name = "A";
+  t.columns[0].width = 3.5;
+  t.columns[1].width = 4.5;
+  t.columns[1].number = 7;
+  t.rows[0].height = 0.75;
+  t.rows[1].height = 1.25;
+  t.rows[1].custom_data = {DataMapEntry{text_value("v"), "key"}};
+  TableCell& a = t.rows[0].cells[0];
+  a.contents.clear();
+  CellContent value;
+  value.kind = 1;
+  value.value = text_value("hello");
+  value.format.values_90[4] = 5;
+  value.format.handle = d.text_styles.get("Standard")->handle;
+  value.format.name = "Standard";
+  a.contents.push_back(value);
+  a.flags_92 = 3;
+  a.text = "tip";
+  TableFormatData style;
+  style.style_kind = 2;
+  style.numbers = {1, 2, 3};
+  style.color = Color::index(5);
+  style.value_171 = 1;
+  style.margins = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
+  style.edge_flags = 0x5;
+  style.grids[0].edge_flags = 1;
+  style.grids[0].color = Color::index(1);
+  style.grids[0].line_weight = LineWeight::from_number(35);
+  style.grids[2].edge_flags = 4;
+  style.grids[2].style = 2;
+  style.has_data = true;
+  a.format = style;
+  t.merged_ranges = {MergedRange{{0, 0, 0, 1}}};
+  return t;
+}
+
+void expect_same_content(const TableEntity& back, const TableEntity& t) {
+  EXPECT_EQ(back.name, t.name);
+  EXPECT_EQ(back.description, t.description);
+  ASSERT_EQ(back.columns.size(), t.columns.size());
+  for (std::size_t i = 0; i < t.columns.size(); ++i) {
+    EXPECT_EQ(back.columns[i].name, t.columns[i].name);
+    EXPECT_EQ(back.columns[i].width, t.columns[i].width);
+    EXPECT_EQ(back.columns[i].number, t.columns[i].number);
+  }
+  ASSERT_EQ(back.rows.size(), t.rows.size());
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    EXPECT_EQ(back.rows[i].height, t.rows[i].height);
+    ASSERT_EQ(back.rows[i].cells.size(), t.rows[i].cells.size());
+    ASSERT_EQ(back.rows[i].custom_data.size(), t.rows[i].custom_data.size());
+    for (std::size_t k = 0; k < t.rows[i].custom_data.size(); ++k) {
+      EXPECT_EQ(back.rows[i].custom_data[k].key, t.rows[i].custom_data[k].key);
+      EXPECT_EQ(back.rows[i].custom_data[k].value.text, t.rows[i].custom_data[k].value.text);
+    }
+  }
+  const TableCell& a = back.rows[0].cells[0];
+  const TableCell& want = t.rows[0].cells[0];
+  EXPECT_EQ(a.flags_92, want.flags_92);
+  EXPECT_EQ(a.text, want.text);
+  ASSERT_EQ(a.contents.size(), 1u);
+  EXPECT_EQ(a.contents[0].kind, 1);
+  EXPECT_EQ(a.contents[0].value.text, "hello");
+  EXPECT_EQ(a.contents[0].format, want.contents[0].format);
+  ASSERT_TRUE(a.format.has_value());
+  EXPECT_EQ(a.format->style_kind, want.format->style_kind);
+  EXPECT_EQ(a.format->numbers, want.format->numbers);
+  EXPECT_EQ(a.format->color, want.format->color);
+  EXPECT_EQ(a.format->margins, want.format->margins);
+  EXPECT_EQ(a.format->edge_flags, want.format->edge_flags);
+  EXPECT_EQ(a.format->grids[0], want.format->grids[0]);
+  EXPECT_EQ(a.format->grids[2], want.format->grids[2]);
+  EXPECT_EQ(back.merged_ranges, t.merged_ranges);
+}
+
+TEST(TableRecords, TableEntityInEveryLayout) {
+  for (CadVersion version : kTableVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    TableEntity t = content_table(d);
+    t.direction = {0, 1, 0};
+    const Handle h = *d.add_entity(t);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    EXPECT_EQ(notes_of(r.report), "");
+    const TableEntity* back = r.document.get_entity_as<TableEntity>(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->insertion_point, t.insertion_point);
+    EXPECT_EQ(back->direction, t.direction);
+    if (version >= CadVersion::AC1024) {
+      expect_same_content(*back, t);
+      continue;
+    }
+    // The cell grid keeps the sizes and, before AC1021, a text cell's text.
+    ASSERT_EQ(back->columns.size(), 2u);
+    ASSERT_EQ(back->rows.size(), 2u);
+    EXPECT_EQ(back->columns[1].width, 4.5);
+    EXPECT_EQ(back->rows[1].height, 1.25);
+    ASSERT_EQ(back->rows[0].cells.size(), 2u);
+    if (version <= CadVersion::AC1018) {
+      EXPECT_EQ(back->rows[0].cells[0].text, "tip");
+    }
+    if (version == CadVersion::AC1021) {
+      ASSERT_FALSE(back->rows[0].cells[0].contents.empty());
+      EXPECT_EQ(back->rows[0].cells[0].contents[0].value.text, "hello");
+    }
+  }
+}
+
+TEST(TableRecords, LegacyOverridesComeBack) {
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    TableEntity t(Vector3{}, 1, 2);
+    TableCell& cell = t.rows[0].cells[1];
+    cell.override_flags = 0x1 | 0x4 | 0x20 | 0x40 | 0x400;
+    cell.virtual_edge = 2;
+    TableEntityCellStyle style;
+    style.alignment = 5;
+    style.fill_color = Color::index(3);
+    style.text_height = 0.5;
+    style.borders[0].color = Color::index(2);
+    style.borders[0].line_weight = LineWeight::from_number(50);
+    style.borders[0].visible = true;
+    cell.style = style;
+    TableOverrides o;
+    o.override_flags = 0x20 | 0x80 | 0x8;
+    o.horizontal_margin = 0.125;
+    o.content_colors = {Color::index(1), Color::index(4)};
+    t.overrides = o;
+    t.border_colors = FlaggedList<Color>{0x3, {Color::index(6)}};
+    t.border_visibilities = FlaggedList<bool>{0x1, {true}};
+    const Handle h = *d.add_entity(t);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const TableEntity* back = r.document.get_entity_as<TableEntity>(h);
+    ASSERT_NE(back, nullptr);
+    const TableCell& c = back->rows[0].cells[1];
+    EXPECT_EQ(c.override_flags, cell.override_flags);
+    EXPECT_EQ(c.virtual_edge, 2);
+    ASSERT_TRUE(c.style.has_value());
+    EXPECT_EQ(c.style->alignment, 5);
+    EXPECT_EQ(c.style->fill_color, Color::index(3));
+    EXPECT_EQ(c.style->text_height, 0.5);
+    EXPECT_EQ(c.style->borders[0], style.borders[0]);
+    ASSERT_TRUE(back->overrides.has_value());
+    EXPECT_EQ(back->overrides->override_flags, o.override_flags);
+    EXPECT_EQ(back->overrides->horizontal_margin, o.horizontal_margin);
+    EXPECT_EQ(back->overrides->content_colors, o.content_colors);
+    ASSERT_TRUE(back->border_colors.has_value());
+    // A list shorter than its flags is completed with ByBlock.
+    EXPECT_EQ(back->border_colors->values, (std::vector<Color>{Color::index(6), Color::by_block()}));
+    ASSERT_TRUE(back->border_visibilities.has_value());
+    EXPECT_EQ(back->border_visibilities->values, std::vector<bool>{true});
+    EXPECT_FALSE(back->border_line_weights.has_value());
+  }
+}
+
+TEST(TableRecords, TableContentObject) {
+  for (CadVersion version : kTableVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    TableContent content;
+    content.handle = d.allocate_handle();
+    content.table = content_table(d);
+    const Handle h = content.handle;
+    d.insert_object(std::make_shared<TableContent>(content));
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    EXPECT_EQ(notes_of(r.report), "");
+    const TableContent* back = r.document.get_object_as<TableContent>(h);
+    ASSERT_NE(back, nullptr);
+    expect_same_content(back->table, content.table);
+  }
+}
+
+}  // namespace table_records_test
+}  // namespace zaruziru
