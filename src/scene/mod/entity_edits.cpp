@@ -208,6 +208,9 @@ std::optional<Handle> Scene::add_entity(zaruziru::EntityPtr entity) {
   if (fill) fill_models[h] = std::move(*fill);
   if (image) image_models[h] = std::move(*image);
   if (mesh) {
+    // The record was made before the entity had its handle: it is named after it now, or no pick
+    // would find the mesh.
+    for (auto& level : mesh->lods) level.name = fmt::format("{}", h.value);
     attach_material_and_style(document, h, color, drawing_dir, *mesh);
     mesh_models.insert_or_assign(h, std::move(*mesh));
   }
