@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "entities/grips/grip_lists.hpp"
-#include "entities/records.hpp"
+#include "scene/modify/grip_list.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
@@ -12,31 +11,6 @@ namespace {
 
 // How near a press must come to a grip, in pixels.
 constexpr float kGripReach = 8.0f;
-
-bool faces_up(const zaruziru::Vector3& normal) { return normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0; }
-
-// The grips of one entity in world coordinates; none for the kinds without grips here.
-std::vector<entities::GripPoint> world_grips(const zaruziru::AnyEntity& e) {
-  using namespace zaruziru;
-  if (const auto* v = e.get_if<Line>()) return entities::line_grip_points(*v);
-  if (const auto* v = e.get_if<Ellipse>()) return entities::ellipse_grip_points(*v);
-  if (const auto* v = e.get_if<Viewport>()) return entities::viewport_grip_points(*v);
-  if (const auto* v = e.get_if<Ole2Frame>()) return entities::ole_frame_grip_points(*v);
-  if (const auto* v = e.get_if<RasterImage>()) return entities::image_grip_points(*v);
-  if (const auto* v = e.get_if<Wipeout>()) return entities::wipeout_grip_points(*v);
-  if (const auto* v = e.get_if<Underlay>()) return entities::underlay_grip_points(*v);
-  if (const auto* v = e.get_if<Leader>()) return entities::leader_grip_points(*v);
-  if (const auto* v = e.get_if<Dimension>()) return entities::dimension_grip_points(*v);
-  // Object coordinates are world coordinates only in the plane facing up.
-  if (const auto* v = e.get_if<Circle>(); v && faces_up(v->normal)) return entities::circle_grip_points(*v);
-  if (const auto* v = e.get_if<Arc>(); v && faces_up(v->normal)) return entities::arc_grip_points(*v);
-  if (const auto* v = e.get_if<LwPolyline>(); v && faces_up(v->normal)) {
-    std::vector<entities::GripPoint> grips = entities::lwpolyline_grip_points(*v);
-    for (entities::GripPoint& g : grips) g.position.z = v->elevation;
-    return grips;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -53,7 +27,7 @@ std::vector<ScreenGrip> visible_grips(PreviewerApp& app, Size2 point, Size2 canv
   for (const Handle h : selected) {
     const zaruziru::AnyEntity* entity = app.scene->document.get_entity(h);
     if (!entity) continue;
-    for (const entities::GripPoint& grip : world_grips(*entity)) {
+    for (const entities::GripPoint& grip : modify::grip_points_in_world(*entity)) {
       const auto screen = placement->view.world_to_screen(grip.position, rect);
       if (!screen) continue;
       out.push_back(ScreenGrip{h, grip.index, {grip.position.x, grip.position.y, grip.position.z},

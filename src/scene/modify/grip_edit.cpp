@@ -129,8 +129,9 @@ void infinite_line_move_grip(Line& line, std::uint64_t index, const GripTarget& 
   }
 }
 
-// The normal of the kinds whose points lie in an object coordinate system.
-const Vector3* object_normal(const AnyEntity& entity) {
+}  // namespace
+
+const Vector3* object_coordinate_normal(const AnyEntity& entity) {
   switch (entity.kind()) {
     case EntityKind::Circle: return &entity.get_if<Circle>()->normal;
     case EntityKind::Arc: return &entity.get_if<Arc>()->normal;
@@ -144,8 +145,6 @@ const Vector3* object_normal(const AnyEntity& entity) {
     default: return nullptr;
   }
 }
-
-}  // namespace
 
 void ellipse_move_grip(Ellipse& ellipse, std::uint64_t index, const GripTarget& t) {
   if (index == 0) {
@@ -481,7 +480,7 @@ void move_grip(AnyEntity& entity, std::uint64_t index, const GripTarget& t) {
 }
 
 void move_grip_world(AnyEntity& entity, std::uint64_t index, const GripTarget& target) {
-  const Vector3* normal = object_normal(entity);
+  const Vector3* normal = object_coordinate_normal(entity);
   if (!normal || *normal == Vector3{0.0, 0.0, 1.0}) {
     move_grip(entity, index, target);
     return;

@@ -25,6 +25,10 @@ void move_grip(zaruziru::AnyEntity& entity, std::uint64_t index, const GripTarge
 // first.
 void move_grip_world(zaruziru::AnyEntity& entity, std::uint64_t index, const GripTarget& target);
 
+// The normal of the kinds that store their points in its object coordinate system (CIRCLE, ARC,
+// the 2-D POLYLINE, LWPOLYLINE, TEXT, HATCH, SOLID, ATTDEF, SHAPE); none for the others.
+const zaruziru::Vector3* object_coordinate_normal(const zaruziru::AnyEntity& entity);
+
 void ellipse_move_grip(zaruziru::Ellipse& ellipse, std::uint64_t index, const GripTarget& target);
 void insert_move_grip(zaruziru::Insert& insert, std::uint64_t index, const GripTarget& target);
 // Grip 0 is the pattern origin when the hatch has pattern lines (To moves the pattern by the target

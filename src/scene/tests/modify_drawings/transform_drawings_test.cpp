@@ -18,6 +18,7 @@
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/writer/dxf_writer.hpp"
 #include "scene/modify/grip_edit.hpp"
+#include "scene/modify/grip_list.hpp"
 #include "scene/modify/transform_entities.hpp"
 
 namespace vorn::modify {
@@ -110,6 +111,85 @@ TEST(TransformDrawings, EveryEntityGripMovedAndBackIsUnchanged) {
   }
   EXPECT_GT(checked, 1000u);
   for (const auto& [kind, count] : differing) ADD_FAILURE() << kind << ": " << count << " grip round trips differ";
+}
+
+// The kinds whose grips simply follow the pointer: a grip dragged by d stands d further on. (The
+// others reshape: a circle's quadrants set its radius, an arc is refitted, a dimension measures
+// again.)
+bool grip_follows_the_pointer(const AnyEntity& entity, const entities::GripPoint& grip) {
+  switch (entity.kind()) {
+    case EntityKind::Point:
+    case EntityKind::Polyline:
+    case EntityKind::Polyline2D:
+    case EntityKind::Polyline3D:
+    case EntityKind::Text:
+    case EntityKind::Spline:
+    case EntityKind::Helix:
+    case EntityKind::Solid:
+    case EntityKind::Face3D:
+    case EntityKind::Insert:
+    case EntityKind::AttributeDefinition:
+    case EntityKind::AttributeEntity:
+    case EntityKind::MLine:
+    case EntityKind::Mesh:
+    case EntityKind::Solid3D:
+    case EntityKind::Region:
+    case EntityKind::Body:
+    case EntityKind::TableEntity:
+    case EntityKind::Tolerance:
+    case EntityKind::Shape:
+    case EntityKind::PolyfaceMesh:
+    case EntityKind::PolygonMesh:
+    case EntityKind::Light:
+    case EntityKind::SectionLine:
+    case EntityKind::DrawingView:
+    case EntityKind::ExtendedEntity:
+      return true;
+    // The pattern's centre grip moves the pattern, not the boundary it stands on.
+    case EntityKind::Hatch: return grip.index > 0 || entity.get_if<Hatch>()->pattern_lines.empty();
+    case EntityKind::Ray:
+    case EntityKind::XLine: return grip.index == 0;
+    // The text width handle of a multileader with text content is its last grip.
+    case EntityKind::MultiLeader: {
+      const auto& leader = *entity.get_if<MultiLeader>();
+      return leader.content_type != 2 || grip.index + 1 < grip_points(entity).size();
+    }
+    default: return false;
+  }
+}
+
+// Kinds whose grips stand in the plane of their normal are moved in that plane only when it faces up.
+bool lies_in_the_drawing_plane(const AnyEntity& entity) {
+  const Vector3* normal = object_coordinate_normal(entity);
+  return !normal || *normal == Vector3{0, 0, 1};
+}
+
+TEST(TransformDrawings, EveryGripStandsWhereItIsDragged) {
+  if (!fs::exists(zaruziru::test_support::testdata())) GTEST_SKIP() << "no test drawings";
+  const Vector3 d{0.5, 0.25, 0.0};
+  std::size_t checked = 0;
+  std::map<std::string, std::size_t> differing;
+  for (const Document& document : test_documents()) {
+    for (const auto& entity : document.entities) {
+      if (!lies_in_the_drawing_plane(*entity)) continue;
+      const std::vector<entities::GripPoint> grips = grip_points_in_world(*entity);
+      for (const entities::GripPoint& grip : grips) {
+        if (!grip_follows_the_pointer(*entity, grip)) continue;
+        const Vector3& p = grip.position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+        const EntityPtr copy = entity->clone();
+        move_grip_world(*copy, grip.index, grip.drag_by_offset ? GripTarget{true, d} : GripTarget{false, p + d});
+        const std::vector<entities::GripPoint> moved = grip_points_in_world(*copy);
+        const Vector3 wanted = p + d;
+        const bool lands = grip.index < moved.size() &&
+                           (moved[grip.index].position - wanted).length() <= 1e-9 * std::max(1.0, wanted.length());
+        if (!lands) ++differing[std::string(entity_kind_name(entity->kind()))];
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000u);
+  for (const auto& [kind, count] : differing) ADD_FAILURE() << kind << ": " << count << " grips land elsewhere";
 }
 
 TEST(TransformDrawings, LoggedStatesUndoAnEditAndTheEditedOnesRedoIt) {
