@@ -1,6 +1,8 @@
 // Picking over the model space of the 100,000-entity drawing: the interaction index build on one
 // thread and on all, a pick at a point (the overlay of the cursor, then the wire, hatch and mesh
-// cascade) and a snap search, each over pointer positions spread across the drawing.
+// cascade) and a snap search, each over pointer positions spread across the drawing; and the
+// application's hover pick with the drawing opened, through the interaction index and, for
+// comparison, by walking every wire of the space.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,11 @@
 #include <tbb/parallel_for.h>
 
 #include "io/dxf/reader/dxf_reader.hpp"
+#include "io/load_drawing.hpp"
+#include "previewer/edit_ops/entity_pick.hpp"
+#include "previewer/previewer_app.hpp"
+#include "scene/view/drawing_views.hpp"
+#include "scene/viewport_navigation/model_tiles.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/pick/interaction_index.hpp"
 #include "scene/pick/point_pick.hpp"
@@ -174,6 +181,106 @@ void BM_SnapSearch(benchmark::State& state) {
   state.counters["snap_ratio"] = static_cast<double>(found) / static_cast<double>(std::max<std::size_t>(tried, 1));
 }
 BENCHMARK(BM_SnapSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The application with the drawing opened as the window would have it, on a drawing area of
+// 1600 x 900.
+previewer::PreviewerApp& opened_app(int wheel_steps) {
+  static previewer::PreviewerApp app = [] {
+    previewer::DisplayCalibration settings;
+    settings.start_fullscreen = false;
+    previewer::PreviewerApp a = previewer::PreviewerApp::boot_with(settings, std::nullopt).first;
+    const std::filesystem::path path = std::filesystem::path(VORN_TESTDATA_DIR) / "bench" / "mixed-100k.dxf";
+    a.update(previewer::message::OpenPath{path});
+    io::LoadRequest request;
+    request.path = path;
+    a.update(previewer::message::DrawingLoaded{io::OpenResult{a.open_generation, io::load_drawing_and_wait(std::move(request))}});
+    a.update(previewer::message::WindowEvent{
+        previewer::WindowEvent{previewer::WindowEventKind::Resized, {1600.0f, 900.0f}, {}}, a.main_window});
+    return a;
+  }();
+  // The whole drawing in view, then zoomed in at the middle by the wheel steps.
+  app.update(previewer::message::ZoomExtents{});
+  app.update(previewer::message::CursorMoved{app.main_window, {800.0f, 450.0f}});
+  for (int i = 0; i < wheel_steps; ++i) app.update(previewer::message::CanvasScrolled{1.0f, {1600.0f, 900.0f}});
+  return app;
+}
+
+// Pointer positions on a grid over the drawing area.
+std::vector<previewer::Size2> canvas_positions() {
+  std::vector<previewer::Size2> out;
+  for (int i = 0; i < 16; ++i) {
+    for (int j = 0; j < 9; ++j) out.push_back({100.0f * i + 50.0f, 100.0f * j + 50.0f});
+  }
+  return out;
+}
+
+template <class PerPosition>
+void time_canvas_positions(benchmark::State& state, const PerPosition& run) {
+  std::vector<double> micros;
+  const auto positions = canvas_positions();
+  for (auto _ : state) {
+    for (const previewer::Size2& p : positions) {
+      const auto start = std::chrono::steady_clock::now();
+      run(p);
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = micros[micros.size() / 2];
+  state.counters["p90_us"] = micros[micros.size() * 9 / 10];
+}
+
+// The hover pick as the application runs it: the overlay of the interaction index under the
+// pointer, its candidates, then the wire, hatch, nested fill and mesh stages.
+void BM_HoverPick(benchmark::State& state) {
+  previewer::PreviewerApp& app = opened_app(static_cast<int>(state.range(0)));
+  if (!app.scene || app.scene->document.entities.empty()) {
+    state.SkipWithError("mixed-100k.dxf not readable");
+    return;
+  }
+  std::size_t tried = 0, found = 0;
+  time_canvas_positions(state, [&](previewer::Size2 p) {
+    const auto hit = previewer::pick_entity(app, p, app.canvas_size, true);
+    ++tried;
+    found += hit.has_value();
+  });
+  state.counters["hit_ratio"] = static_cast<double>(found) / static_cast<double>(std::max<std::size_t>(tried, 1));
+}
+BENCHMARK(BM_HoverPick)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same pick walking every wire of the space and every fill of the drawing, as it ran before
+// the interaction index answered it.
+void BM_HoverPickWalkingEveryWire(benchmark::State& state) {
+  previewer::PreviewerApp& app = opened_app(static_cast<int>(state.range(0)));
+  if (!app.scene || app.scene->document.entities.empty()) {
+    state.SkipWithError("mixed-100k.dxf not readable");
+    return;
+  }
+  scene::Scene& scene = *app.scene;
+  time_canvas_positions(state, [&](previewer::Size2 p) {
+    scene::pull_live_camera(scene, app.views);
+    const auto placement = scene::view_at_point(app.views.view, scene.layout_name, p[0], p[1], app.canvas_size[0],
+                                                app.canvas_size[1]);
+    if (!placement) return;
+    const ViewportRect rect{0.0f, 0.0f, placement->rect[2], placement->rect[3]};
+    const Mat4f projection = placement->view.projection(rect);
+    pick::PickView view;
+    for (std::size_t c = 0; c < 4; ++c) {
+      for (std::size_t r = 0; r < 4; ++r) view.matrix[c * 4 + r] = projection[c][r];
+    }
+    const zaruziru::Vector3 eye = placement->view.eye_position();
+    view.origin = {eye.x, eye.y, eye.z};
+    view.viewport = {0.0f, 0.0f, rect.width, rect.height};
+    const pick::WindowPoint at{p[0] - placement->rect[0], p[1] - placement->rect[1]};
+    const scene::ResidentBuild content = scene.ensure_current_space();
+    const pick::InteractionOverlay overlay = pick::InteractionOverlay::all_absent(content);
+    if (pick::pick_at_point(at, overlay, view, false, 8)) return;
+    pick::HatchByHandle fills;
+    for (const auto& [handle, fill] : scene.fill_models) fills.emplace(handle.value, fill);
+    benchmark::DoNotOptimize(pick::point_hits_any(at, fills, view, nullptr));
+  });
+}
+BENCHMARK(BM_HoverPickWalkingEveryWire)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

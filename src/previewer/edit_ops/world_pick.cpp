@@ -43,10 +43,17 @@ std::optional<WorldPick> pick_world_point(PreviewerApp& app, Size2 cursor, Size2
   }
   query.eye = {eye.x, eye.y, eye.z};
   query.viewport = {0.0f, 0.0f, rect.width, rect.height};
-  // The search runs over what the current space draws.
+  // The search runs over what the current space draws, through the pieces the interaction index
+  // lists within twice the aperture of the pointer.
   const scene::ResidentBuild content = scene.ensure_current_space();
   if (content) {
-    pick.snap = snap::find_object_snap(app.object_snap, query, std::span<const WireModel>(*content));
+    pick::PickView view;
+    view.matrix = query.view_projection;
+    view.origin = query.eye;
+    view.viewport = query.viewport;
+    pick::InteractionOverlay overlay =
+        scene.refresh_interaction_overlay(content, pick.point, view, 2.0f * app.object_snap.aperture, false);
+    pick.snap = snap::find_object_snap(app.object_snap, query, snap::InteractionHits::from_overlay(std::move(overlay)));
   }
   if (pick.snap) {
     shift(pick.snap->screen, origin_x, origin_y);

@@ -1,0 +1,164 @@
+// The entity under the pointer and the entities of a window in a real view, for every kind of
+// pickable content: drawn lines, a hatch, the fill inside a block reference and a mesh; and the same
+// answers when the interaction index of the drawing lists the candidates near the pointer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "entities/records.hpp"
+#include "previewer/edit_ops/entity_pick.hpp"
+#include "previewer/previewer_app.hpp"
+#include "scene/camera_ops/zoom_extents.hpp"
+#include "scene/mod/scene_preparation.hpp"
+#include "scene/pick/interaction_index.hpp"
+#include "scene/view/drawing_views.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+using zaruziru::Handle;
+using zaruziru::Vector3;
+
+constexpr Size2 kPickCanvas{800.0f, 600.0f};
+
+// A cube of ten units with its lower corner at (x0, 0, 0).
+zaruziru::Mesh ten_unit_cube(double x0) {
+  zaruziru::Mesh mesh;
+  for (const double z : {0.0, 10.0}) {
+    mesh.vertices.push_back({x0, 0, z});
+    mesh.vertices.push_back({x0 + 10, 0, z});
+    mesh.vertices.push_back({x0 + 10, 10, z});
+    mesh.vertices.push_back({x0, 10, z});
+  }
+  mesh.faces = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  return mesh;
+}
+
+zaruziru::Hatch ten_unit_hatch(double x0) {
+  zaruziru::Hatch hatch;
+  zaruziru::HatchBoundaryPath outer;
+  const zaruziru::Vector2 corners[] = {{x0, 0}, {x0 + 10, 0}, {x0 + 10, 10}, {x0, 10}};
+  for (int i = 0; i < 4; ++i) outer.edges.push_back(zaruziru::HatchLineEdge{corners[i], corners[(i + 1) % 4]});
+  hatch.boundary_paths = {outer};
+  return hatch;
+}
+
+struct PickDrawing {
+  PreviewerApp app;
+  Handle line, cube, reference, hatch;
+};
+
+// A line, a cube, a reference to a block holding a hatch and a hatch of its own, side by side.
+PickDrawing pick_drawing() {
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  PickDrawing d{PreviewerApp::boot_with(settings, std::nullopt).first, {}, {}, {}, {}};
+  scene::Scene& scene = *d.app.scene;
+  zaruziru::BlockRecord record("FILLED");
+  record.handle = scene.document.allocate_handle();
+  EXPECT_TRUE(scene.document.block_records.add(std::move(record)));
+  EXPECT_TRUE(scene.document.add_entity_to_block(std::make_shared<zaruziru::Hatch>(ten_unit_hatch(0)), "FILLED"));
+  d.line = *scene.add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({-20, 0, 0}, {-10, 10, 0})));
+  d.cube = *scene.add_entity(std::make_shared<zaruziru::Mesh>(ten_unit_cube(0)));
+  d.reference = *scene.add_entity(std::make_shared<zaruziru::Insert>(zaruziru::Insert("FILLED", {20, 0, 0})));
+  d.hatch = *scene.add_entity(std::make_shared<zaruziru::Hatch>(ten_unit_hatch(40)));
+  PreviewerApp& app = d.app;
+  app.load_status = load_status::Loaded{"/tmp/pick.dxf"};
+  app.canvas_size = kPickCanvas;
+  app.views.view.window_size = {kPickCanvas[0], kPickCanvas[1]};
+  app.views.view.aspect = kPickCanvas[0] / kPickCanvas[1];
+  EXPECT_TRUE(scene::zoom_extents(scene, app.views));
+  return d;
+}
+
+Size2 screen_of(PreviewerApp& app, const Vector3& world) {
+  scene::pull_live_camera(*app.scene, app.views);
+  const auto screen =
+      app.views.view.camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, kPickCanvas[0], kPickCanvas[1]});
+  EXPECT_TRUE(screen.has_value());
+  return screen ? Size2{(*screen)[0], (*screen)[1]} : Size2{};
+}
+
+struct PointCase {
+  const char* what;
+  Vector3 world;
+  Handle PickDrawing::*expected;
+};
+
+// Inside each shape, away from its outline.
+constexpr PointCase kPointCases[] = {
+    {"line", {-15, 5, 0}, &PickDrawing::line},
+    {"cube", {3, 6, 10}, &PickDrawing::cube},
+    {"fill in a block reference", {25, 5, 0}, &PickDrawing::reference},
+    {"hatch", {45, 5, 0}, &PickDrawing::hatch},
+};
+
+void expect_point_picks(PickDrawing& d) {
+  for (const PointCase& c : kPointCases) {
+    for (const bool hover : {false, true}) {
+      const std::optional<Handle> hit = pick_entity(d.app, screen_of(d.app, c.world), kPickCanvas, hover);
+      EXPECT_EQ(hit, std::optional<Handle>(d.*c.expected)) << c.what << (hover ? " (hover)" : "");
+    }
+  }
+  EXPECT_FALSE(pick_entity(d.app, screen_of(d.app, {15, 5, 0}), kPickCanvas, false)) << "between cube and block";
+}
+
+struct WindowCase {
+  const char* what;
+  Vector3 first, second;
+  std::vector<Handle PickDrawing::*> expected;
+};
+
+const WindowCase kWindowCases[] = {
+    {"around the cube", {-2, -2, 0}, {12, 12, 0}, {&PickDrawing::cube}},
+    {"around the block reference", {18, -2, 0}, {32, 12, 0}, {&PickDrawing::reference}},
+    {"around the hatch", {38, -2, 0}, {52, 12, 0}, {&PickDrawing::hatch}},
+    {"around all", {-22, -2, 0}, {52, 12, 0},
+     {&PickDrawing::line, &PickDrawing::cube, &PickDrawing::reference, &PickDrawing::hatch}},
+    // Within each shape: only a crossing window (right to left) takes them.
+    {"inside cube and reference, window", {4, 4, 0}, {26, 6, 0}, {}},
+    {"inside cube and reference, crossing", {26, 6, 0}, {4, 4, 0}, {&PickDrawing::cube, &PickDrawing::reference}},
+    {"inside the hatch, crossing", {46, 6, 0}, {44, 4, 0}, {&PickDrawing::hatch}},
+};
+
+void expect_window_selections(PickDrawing& d) {
+  for (const WindowCase& c : kWindowCases) {
+    std::vector<Handle> expected;
+    for (const auto member : c.expected) expected.push_back(d.*member);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(window_select(d.app, screen_of(d.app, c.first), screen_of(d.app, c.second), kPickCanvas), expected)
+        << c.what;
+  }
+}
+
+TEST(EntityPick, EveryKindOfContentIsPickedAtAPointAndByWindows) {
+  PickDrawing d = pick_drawing();
+  expect_point_picks(d);
+  expect_window_selections(d);
+}
+
+TEST(EntityPick, TheInteractionIndexGivesTheSameAnswers) {
+  PickDrawing d = pick_drawing();
+  scene::Scene& scene = *d.app.scene;
+  // Enough lines below the shapes that the space counts as large and its index is used.
+  std::vector<Handle> lines;
+  for (int i = 0; i < 4000; ++i) {
+    const double y = -30.0 + 0.0025 * i;
+    lines.push_back(*scene.add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({-20, y, 0}, {-10, y, 0}))));
+  }
+  const scene::ResidentBuild build = scene.ensure_current_space();
+  ASSERT_TRUE(build);
+  ASSERT_TRUE(scene::scene_needs_worker_index(scene, *build));
+  scene.install_interaction_index(build, std::make_shared<const pick::InteractionIndex>(pick::InteractionIndex::build(*build)));
+  ASSERT_TRUE(scene.installed_interaction_index(build));
+  EXPECT_TRUE(scene::zoom_extents(scene, d.app.views));
+  expect_point_picks(d);
+  expect_window_selections(d);
+  const std::optional<Handle> line = pick_entity(d.app, screen_of(d.app, {-15, -25, 0}), kPickCanvas, false);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), *line) != lines.end());
+}
+
+}  // namespace
+}  // namespace vorn::previewer
