@@ -10,11 +10,17 @@ namespace vorn::previewer {
 using zaruziru::Handle;
 
 void EditHistory::trim() {
-  while (undo_.size() > kUndoLimit) undo_.pop_front();
+  while (undo_.size() > kUndoLimit) {
+    // Undoing everything that is left now ends at the state the dropped entry led to.
+    base_ = undo_.front().state;
+    undo_.pop_front();
+  }
 }
 
 void EditHistory::push(HistoryEntry entry) {
   redo_.clear();
+  entry.state = ++last_state_;
+  ++steps_;
   undo_.push_back(std::move(entry));
   trim();
 }
@@ -24,6 +30,7 @@ bool EditHistory::undo(scene::Scene& scene) {
   HistoryEntry entry = std::move(undo_.back());
   undo_.pop_back();
   apply_history_entry(scene, entry, HistoryDirection::Undo);
+  ++steps_;
   redo_.push_back(std::move(entry));
   return true;
 }
@@ -33,6 +40,7 @@ bool EditHistory::redo(scene::Scene& scene) {
   HistoryEntry entry = std::move(redo_.back());
   redo_.pop_back();
   apply_history_entry(scene, entry, HistoryDirection::Redo);
+  ++steps_;
   undo_.push_back(std::move(entry));
   trim();
   return true;
@@ -41,6 +49,7 @@ bool EditHistory::redo(scene::Scene& scene) {
 void EditHistory::clear() {
   undo_.clear();
   redo_.clear();
+  base_ = ++last_state_;
 }
 
 std::vector<Handle> sorted_selection(const scene::Scene& scene) {

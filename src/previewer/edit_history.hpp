@@ -5,6 +5,7 @@
 // selection before and after. At most ten entries can be undone.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -26,6 +27,8 @@ struct HistoryEntry {
   std::vector<ObjectRevision> object_changes;
   std::vector<zaruziru::Handle> selection_before;
   std::vector<zaruziru::Handle> selection_after;
+  // Names the drawing state this entry leads to; given by the history when the entry is pushed.
+  std::uint64_t state = 0;
 };
 
 enum class HistoryDirection : std::uint8_t { Undo, Redo };
@@ -41,6 +44,13 @@ class EditHistory {
   bool redo(scene::Scene& scene);
   void clear();
 
+  // The drawing state the history stands at: the state of the newest entry that can be undone, or
+  // the state before all of them. Every push names a new state, so coming back to a position by
+  // undo or redo means coming back to the very same drawing.
+  std::uint64_t position() const { return undo_.empty() ? base_ : undo_.back().state; }
+  // How many entries were pushed, undone and redone so far.
+  std::uint64_t steps() const { return steps_; }
+
   const std::deque<HistoryEntry>& undo_list() const { return undo_; }
   const std::deque<HistoryEntry>& redo_list() const { return redo_; }
 
@@ -48,6 +58,9 @@ class EditHistory {
   void trim();
   std::deque<HistoryEntry> undo_;
   std::deque<HistoryEntry> redo_;
+  std::uint64_t base_ = 0;
+  std::uint64_t last_state_ = 0;
+  std::uint64_t steps_ = 0;
 };
 
 // Puts the chosen side of every change back into the scene, then the selection of that side.

@@ -1,5 +1,6 @@
 #include "previewer/named_commands.hpp"
 
+#include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/serial/serial_shell.hpp"
 #include "previewer/serial/side_panel_pick.hpp"
@@ -35,6 +36,7 @@ void refresh_scene(PreviewerApp& app) {
   app.text_pick_active = app.branch_pick_active = app.batch_pick_active = app.batch_point_active = false;
   app.selection_corner.reset();
   app.selection_band.reset();
+  clear_pick_windows(app);
   app.picked_texts.clear();
   app.picked_text_set.clear();
   app.picked_paths.clear();
@@ -67,7 +69,7 @@ Task handle_cancel(PreviewerApp& app) {
     app.origin_pick_active = false;
     app.snap_hit.reset();
     app.scene->clear_selection();
-    return Task::none();
+    return emit_pending_message(app);
   }
   if (app.erase_state != 0) {
     app.erase_state = 0;
@@ -76,6 +78,7 @@ Task handle_cancel(PreviewerApp& app) {
   if (app.circuit_marking_active) return Task::ready(message::Circuit{circuit_message::FinishSetNumber{}});
   if (app.media_pick_url) {
     app.media_pick_url.reset();
+    app.marker_window = {};
     app.scene->clear_selection();
     app.status_text = app.ui_text.get("message.cancelled");
     return emit_pending_message(app);
@@ -90,7 +93,7 @@ Task handle_cancel(PreviewerApp& app) {
   if (app.position_pick_active) {
     app.position_pick_active = false;
     app.status_text = app.ui_text.get("message.cancelled");
-    return Task::none();
+    return emit_pending_message(app);
   }
   if (app.text_pick_active) return ready_path(PickTextCancel{});
   if (app.branch_pick_active) return ready_path(BranchCancel{});

@@ -132,6 +132,10 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   app.adopt_opened_file(path, opened.loaded.payload);
   std::unique_ptr<scene::Scene> closing = std::exchange(app.scene, std::make_unique<scene::Scene>());
   load_marker_templates(app, std::move(opened.loaded.document), std::move(opened.loaded.payload), path);
+  // The opened drawing is what its file holds: edits of the drawing before it no longer count.
+  app.saved_revision = app.edit_revision;
+  app.saved_history_position = app.undo_history.position();
+  app.saved_history_steps = app.undo_history.steps();
   app.serial_markers = collect_serial_markers(*app.scene);
   app.load_status = load_status::Loaded{path};
   const std::uint64_t generation = result.generation;

@@ -65,6 +65,14 @@ enum class SaveStatus : std::uint8_t { Saving, Saved, Failed };
 struct SavingRevision {
   std::uint64_t generation = 0;
   std::uint64_t revision = 0;
+  std::uint64_t history_position = 0;
+  std::uint64_t history_steps = 0;
+};
+
+// The window of a pick mode: its first corner, and the rubber band to the cursor.
+struct PickWindow {
+  std::optional<Size2> corner;
+  std::optional<std::array<Size2, 2>> band;
 };
 
 struct OneToOnePosition {
@@ -103,6 +111,10 @@ struct PreviewerApp {
   std::optional<SavingRevision> saving_revision;
   std::uint64_t saved_revision = 0;
   std::uint64_t edit_revision = 0;
+  // Where the edit history stood when the drawing was last saved or opened, and how many steps it
+  // had taken then.
+  std::uint64_t saved_history_position = 0;
+  std::uint64_t saved_history_steps = 0;
   bool save_dialog_open = false;
   std::uint64_t save_dialog_generation = 0;
   std::optional<SaveStatus> save_status;
@@ -209,6 +221,8 @@ struct PreviewerApp {
   bool text_pick_active = false, branch_pick_active = false, batch_pick_active = false, batch_point_active = false,
        circuit_marking_active = false;
   std::optional<std::string> pick_status_text;
+  // The windows of the branch, text and sleeve-label picks and of the media marker pick.
+  PickWindow branch_window, text_window, batch_window, marker_window;
   std::vector<MediaViewer> media_viewers;
   // The media tab's own state (URL field, the open viewer windows).
   media::MediaPanelState media;
@@ -250,6 +264,11 @@ struct PreviewerApp {
 
   // A pick, placement or drawing mode of the panels waits for pointer input.
   bool in_interactive_mode() const;
+
+  // The drawing differs from the file it was opened from or last saved to: edits were made since,
+  // and undo or redo has not brought the history back to where it stood then (with no change made
+  // outside the history meanwhile).
+  bool has_unsaved_edits() const;
 
   // The document fields after a drawing was taken over.
   void adopt_opened_file(const std::filesystem::path& path, const io::LoadPayload& payload);

@@ -103,6 +103,8 @@ struct Save {
 struct SaveTo {
   std::optional<std::filesystem::path> target;
   std::uint64_t dialog_generation = 0;
+  // The user went on past the notice that DWG output is experimental.
+  bool dwg_notice_accepted = false;
 };
 struct SaveFinished {
   SaveOutcome outcome;

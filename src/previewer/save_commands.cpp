@@ -144,6 +144,17 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
 Task handle_save_to(PreviewerApp& app, message::SaveTo to) {
   // The answer of a dialog opened for an earlier drawing, or of none at all.
   if (!app.save_dialog_open || to.dialog_generation != app.save_dialog_generation) return Task::none();
+  if (to.target && !io::is_dxf_path(*to.target) && !to.dwg_notice_accepted) {
+    // The dialog stays open until the notice is answered: OK goes on with the same target, any
+    // other answer cancels like the dialog's own Cancel.
+    task::QuestionBox notice;
+    notice.caption = std::string(kDwgNoticeCaption);
+    notice.text = std::string(kDwgNoticeText);
+    notice.buttons = task::QuestionButtons::OkCancel;
+    notice.yes = std::make_unique<PreviewerMessage>(message::SaveTo{to.target, to.dialog_generation, true});
+    notice.no = std::make_unique<PreviewerMessage>(message::SaveTo{std::nullopt, to.dialog_generation});
+    return Task{std::move(notice)};
+  }
   app.save_dialog_open = false;
   if (!to.target) {
     app.save_status.reset();
@@ -171,7 +182,8 @@ Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, boo
   const std::uint64_t generation = app.save_generation_counter;
   app.save_generation = generation;
   app.save_status = SaveStatus::Saving;
-  app.saving_revision = SavingRevision{generation, app.edit_revision};
+  app.saving_revision = SavingRevision{generation, app.edit_revision, app.undo_history.position(),
+                                       app.undo_history.steps()};
   std::error_code exists_error;
   const bool target_exists = std::filesystem::exists(target, exists_error) && !exists_error;
   return save_job_task(app, SaveJobRequest{target, *expected, target_exists, generation, from_dialog, version});
@@ -194,7 +206,11 @@ Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
     app.save_status = SaveStatus::Saved;
   }
   const std::optional<SavingRevision> saving = std::exchange(app.saving_revision, std::nullopt);
-  if (success && saving && saving->generation == outcome.generation) app.saved_revision = saving->revision;
+  if (success && saving && saving->generation == outcome.generation) {
+    app.saved_revision = saving->revision;
+    app.saved_history_position = saving->history_position;
+    app.saved_history_steps = saving->history_steps;
+  }
   if (success && outcome.from_dialog) {
     app.scene->document.version = outcome.version;
     app.scene->drawing_dir = outcome.target.has_parent_path() ? std::optional(outcome.target.parent_path())

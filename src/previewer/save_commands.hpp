@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "io/file_identity.hpp"
@@ -16,6 +17,11 @@
 #include "previewer/task.hpp"
 
 namespace vorn::previewer {
+
+// The notice shown before a DWG file is written from the save dialog (OK goes on, Cancel cancels).
+inline constexpr std::string_view kDwgNoticeCaption = "DWG 兼容性提示";
+inline constexpr std::string_view kDwgNoticeText = 
+    "DWG 为实验输出，尚未通过 AutoCAD 兼容验证，可能无法打开。只允许新文件名，不会覆盖原图。建议选择 DXF。是否继续生成？";
 
 namespace save_route {
 struct Busy {};

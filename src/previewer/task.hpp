@@ -81,12 +81,16 @@ struct FileDialog {
   std::move_only_function<PreviewerMessage(std::optional<std::filesystem::path>)> answer;
 };
 
+// A question asked Yes or No, or an information box answered OK or Cancel.
+enum class QuestionButtons : std::uint8_t { YesNo, OkCancel };
+
 struct QuestionBox {
   std::string caption;
   std::string text;
   NativeHandle owner = 0;
   std::unique_ptr<PreviewerMessage> yes;
   std::unique_ptr<PreviewerMessage> no;
+  QuestionButtons buttons = QuestionButtons::YesNo;
 };
 
 struct NoticeBox {

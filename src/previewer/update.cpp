@@ -74,6 +74,12 @@ std::optional<PreviewerMessage> convert_key_press(const keyboard::KeyboardShortc
   return std::nullopt;
 }
 
+bool PreviewerApp::has_unsaved_edits() const {
+  if (edit_revision == saved_revision) return false;
+  const bool only_history_steps = edit_revision - saved_revision == undo_history.steps() - saved_history_steps;
+  return !(only_history_steps && undo_history.position() == saved_history_position);
+}
+
 bool PreviewerApp::in_interactive_mode() const {
   if (position_pick_active || origin_pick_active || path_drawing || text_pick_active || branch_pick_active ||
       batch_pick_active || batch_point_active || circuit_marking_active || media_insert_url || media_pick_url ||

@@ -5,9 +5,11 @@
 
 #include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/edit_ops/grip_drag.hpp"
+#include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/panels/fullscreen/fullscreen_messages.hpp"
+#include "previewer/path/path_records.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -67,8 +69,12 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
             Size2{std::min(corner[0], x), std::min(corner[1], y)},
             Size2{std::fabs(x - corner[0]), std::fabs(y - corner[1])}};
       }
-      if (!app.selection_corner && (app.text_pick_active || app.branch_pick_active || app.batch_pick_active ||
-                                    !app.in_interactive_mode())) {
+      update_pick_bands(app, moved.position);
+      if (app.selection_corner || pick_window_pending(app)) {
+        // A window being drawn shows no focus.
+        app.hover_probe.reset();
+        app.scene->set_focus_handle(std::nullopt);
+      } else if (app.text_pick_active || app.branch_pick_active || app.batch_pick_active || !app.in_interactive_mode()) {
         app.hover_probe = HoverProbe{Clock::now(), moved.position, app.canvas_size};
       }
     }
@@ -153,7 +159,7 @@ Task quit_prompt(PreviewerApp& app) {
 Task handle_exit_pressed(PreviewerApp& app, Clock::time_point now) {
   if (!second_press_within(app.exit_pressed_at, now)) return Task::none();
   // Quitting by a double press would lose edits that were never saved: ask first.
-  if (app.edit_revision != app.saved_revision) return quit_prompt(app);
+  if (app.has_unsaved_edits()) return quit_prompt(app);
   return Task::ready(message::Exit{});
 }
 
@@ -225,6 +231,8 @@ Task handle_hover_tick(PreviewerApp& app, Clock::time_point now) {
       const zaruziru::AnyEntity* entity = app.scene->document.get_entity(*focus);
       const bool text = entity && (entity->kind() == zaruziru::EntityKind::Text || entity->kind() == zaruziru::EntityKind::MText);
       if (!text) focus.reset();
+    } else if (focus && app.branch_pick_active && !path::is_path_entity(app.scene->document.get_entity(*focus))) {
+      focus.reset();
     }
     app.scene->set_focus_handle(focus);
   }

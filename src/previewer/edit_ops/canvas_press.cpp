@@ -5,6 +5,7 @@
 
 #include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/edit_ops/grip_drag.hpp"
+#include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/edit_ops/visible_grips.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/serial/serial_shell.hpp"
@@ -82,16 +83,24 @@ std::optional<Handle> selection_press(PreviewerApp& app) {
 Task handle_canvas_press(PreviewerApp& app) {
   if (app.origin_pick_active) return Task::ready(message::OriginPicked{app.canvas_size});
   if (app.circuit_marking_active) return Task::ready(message::Circuit{circuit_message::PickText{}});
-  if (app.media_insert_url && !app.media_pick_url) return media::insert_media_attachment(app).value_or(Task::none());
-  if (app.serial_placement) return serial::serial_canvas_press(app).value_or(Task::none());
-  if (app.batch_point_active) {
-    path::insert_line_numbers(app, app.canvas_size);
+  if (app.media_pick_url) {
+    marker_pick_press(app);
     return Task::none();
   }
-  // The panels' pick lists take their presses through their own tools; until those are in the
-  // program a press in those modes does nothing.
-  if (app.media_pick_url || app.media_insert_url || app.branch_pick_active ||
-      app.text_pick_active || app.batch_pick_active || app.batch_point_active) {
+  if (app.media_insert_url) return media::insert_media_attachment(app).value_or(Task::none());
+  if (app.serial_placement) return serial::serial_canvas_press(app).value_or(Task::none());
+  if (app.branch_pick_active || app.text_pick_active || app.batch_pick_active) {
+    if (app.branch_pick_active) {
+      branch_pick_press(app);
+    } else if (app.text_pick_active) {
+      text_pick_press(app);
+    } else {
+      batch_pick_press(app);
+    }
+    return Task::none();
+  }
+  if (app.batch_point_active) {
+    path::insert_line_numbers(app, app.canvas_size);
     return Task::none();
   }
   if (app.path_drawing) {

@@ -6,6 +6,7 @@
 #include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/named_commands.hpp"
+#include "previewer/serial/side_panel_pick.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -55,7 +56,7 @@ Task handle_start_origin_pick(PreviewerApp& app) {
   app.scene->set_selected_handles(scene::HandleSet(visible.begin(), visible.end()));
   app.scene->selection_generation += 1;
   app.snap_hit.reset();
-  return Task::none();
+  return start_pick_task(app);
 }
 
 Task handle_origin_picked(PreviewerApp& app, Size2 area) {
@@ -75,6 +76,7 @@ Task handle_origin_picked(PreviewerApp& app, Size2 area) {
   std::vector<Task> tasks;
   tasks.push_back(apply_calibration(app, area, static_cast<float>(app.view_scale), false));
   place_media_viewers(app);
+  tasks.push_back(emit_pending_message(app));
   // The moved drawing is saved at once.
   tasks.push_back(Task::ready(message::Save{false}));
   return Task::batch(std::move(tasks));

@@ -205,14 +205,18 @@ void ShellRuntime::run(Task task) {
         } else if constexpr (std::is_same_v<Kind, task::QuestionBox>) {
           auto yes = std::shared_ptr<PreviewerMessage>(std::move(kind.yes));
           auto no = std::shared_ptr<PreviewerMessage>(std::move(kind.no));
-          auto* box = new QMessageBox(QMessageBox::Question, QString::fromStdString(kind.caption),
-                                      QString::fromStdString(kind.text), QMessageBox::Yes | QMessageBox::No,
-                                      window_.get());
-          box->setDefaultButton(QMessageBox::No);
+          const bool ok_cancel = kind.buttons == task::QuestionButtons::OkCancel;
+          const QMessageBox::StandardButton accept = ok_cancel ? QMessageBox::Ok : QMessageBox::Yes;
+          const QMessageBox::StandardButton refuse = ok_cancel ? QMessageBox::Cancel : QMessageBox::No;
+          // An information box without an owner stands on its own; a question belongs to the window.
+          auto* box = new QMessageBox(ok_cancel ? QMessageBox::Information : QMessageBox::Question,
+                                      QString::fromStdString(kind.caption), QString::fromStdString(kind.text),
+                                      accept | refuse, ok_cancel && kind.owner == 0 ? nullptr : window_.get());
+          box->setDefaultButton(refuse);
           box->setWindowFlag(Qt::WindowStaysOnTopHint);
           box->setAttribute(Qt::WA_DeleteOnClose);
-          QObject::connect(box, &QMessageBox::finished, this, [this, box, yes, no](int) {
-            const bool accepted = box->clickedButton() == box->button(QMessageBox::Yes);
+          QObject::connect(box, &QMessageBox::finished, this, [this, box, yes, no, accept](int) {
+            const bool accepted = box->clickedButton() == box->button(accept);
             if (accepted && yes) post(std::move(*yes));
             if (!accepted && no) post(std::move(*no));
           });

@@ -4,6 +4,7 @@
 // the origin, then saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/records.hpp"
@@ -150,6 +151,45 @@ TEST(OriginPick, TheSnappedPointBecomesTheOriginAndTheDrawingIsSaved) {
     for (const Task& t : batch->tasks) saves = saves || is_save(t);
   }
   EXPECT_TRUE(saves);
+}
+
+// The operations of the window tasks of a task, batches included.
+std::vector<task::WindowOp> window_ops(const Task& t) {
+  if (const auto* action = std::get_if<task::WindowAction>(&t.kind)) return {action->op};
+  std::vector<task::WindowOp> ops;
+  if (const auto* batch = std::get_if<task::Batch>(&t.kind)) {
+    for (const Task& inner : batch->tasks)
+      for (const task::WindowOp op : window_ops(inner)) ops.push_back(op);
+  }
+  return ops;
+}
+using Ops = std::vector<task::WindowOp>;
+
+TEST(OriginPick, TheOneToOneWindowStepsAsideWhileThePointIsPicked) {
+  PressDrawing d = press_drawing();
+  PreviewerApp& app = d.app;
+  app.one_to_one_window = WindowId{7};
+  app.one_to_one_hwnd = NativeHandle{70};
+  app.main_hwnd = NativeHandle{10};
+  EXPECT_EQ(window_ops(app.update(message::StartOriginPick{})), Ops{task::WindowOp::SetHidden});
+  EXPECT_EQ(app.panels.dialog_owner, std::optional<std::uint64_t>(10));
+  // A second start while it is hidden asks nothing more of the window.
+  EXPECT_EQ(window_ops(app.update(message::StartOriginPick{})), Ops{});
+  // Cancelled: it comes back, and message boxes belong to it again.
+  EXPECT_EQ(window_ops(app.update(message::Cancel{})), Ops{task::WindowOp::SetWindowed});
+  EXPECT_EQ(app.panels.dialog_owner, std::optional<std::uint64_t>(70));
+  EXPECT_FALSE(app.panels.show_one_to_one_after_pick);
+  // Picked: the answer shows it again too, before the save.
+  EXPECT_EQ(window_ops(app.update(message::StartOriginPick{})), Ops{task::WindowOp::SetHidden});
+  move_to(app, on_screen(app, {20, 0, 0}));
+  Task done = app.update(message::OriginPicked{kCanvas});
+  EXPECT_FALSE(app.origin_pick_active);
+  const Ops answered = window_ops(done);
+  EXPECT_EQ(std::count(answered.begin(), answered.end(), task::WindowOp::SetWindowed), 1);
+  // Without a 1:1 window nothing is hidden or shown.
+  app.one_to_one_window.reset();
+  EXPECT_EQ(window_ops(app.update(message::StartOriginPick{})), Ops{});
+  EXPECT_EQ(window_ops(app.update(message::Cancel{})), Ops{});
 }
 
 TEST(WorldPick, ACanvasWithoutAreaLeavesTheCursorAlone) {

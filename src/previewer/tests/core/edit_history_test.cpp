@@ -170,6 +170,60 @@ TEST(EditHistory, SeveralEditsUndoInReverseOrderAndANewEditEndsTheRedoChain) {
   EXPECT_EQ(app.undo_history.undo_list().size(), 2u);
 }
 
+// As a finished save records it: the revision and where the history stands.
+void mark_saved(PreviewerApp& app) {
+  app.saved_revision = app.edit_revision;
+  app.saved_history_position = app.undo_history.position();
+  app.saved_history_steps = app.undo_history.steps();
+}
+
+TEST(EditHistory, UndoingBackToTheSavedDrawingLeavesNothingUnsaved) {
+  PreviewerApp app = history_app();
+  const HistoryDrawing d = add_history_entities(app);
+  EXPECT_FALSE(app.has_unsaved_edits());
+  ASSERT_TRUE(delete_with_history(app, {d.line}));
+  EXPECT_TRUE(app.has_unsaved_edits());
+  mark_saved(app);
+  EXPECT_FALSE(app.has_unsaved_edits());
+  ASSERT_TRUE(delete_with_history(app, {d.circle}));
+  EXPECT_TRUE(app.has_unsaved_edits());
+  app.update(message::Undo{});
+  EXPECT_FALSE(app.has_unsaved_edits()) << "back at the saved drawing";
+  app.update(message::Undo{});
+  EXPECT_TRUE(app.has_unsaved_edits()) << "before the saved drawing";
+  app.update(message::Redo{});
+  EXPECT_FALSE(app.has_unsaved_edits());
+  app.update(message::Redo{});
+  EXPECT_TRUE(app.has_unsaved_edits());
+  // A new edit after going back leads to another drawing, even when undone to a state before it.
+  app.update(message::Undo{});
+  app.update(message::Undo{});
+  ASSERT_TRUE(delete_with_history(app, {d.arc}));
+  EXPECT_TRUE(app.has_unsaved_edits());
+  app.update(message::Undo{});
+  EXPECT_TRUE(app.has_unsaved_edits()) << "the saved drawing's entry is gone from the history";
+  // A change that bypassed the history keeps the drawing unsaved wherever the history stands.
+  mark_saved(app);
+  app.edit_revision += 1;
+  EXPECT_TRUE(app.has_unsaved_edits());
+}
+
+TEST(EditHistory, EntriesDroppedFromTheOldEndStillNameTheirDrawing) {
+  PreviewerApp app = history_app();
+  const HistoryDrawing d = add_history_entities(app);
+  for (int step = 1; step <= 12; ++step) {
+    begin_undo_step(app);
+    const std::vector<Handle> handles{d.line};
+    transform_scene_entities(*app.scene, handles, move_by(1, 0));
+    ASSERT_TRUE(record_undo_step(app));
+    if (step == 2) mark_saved(app);
+  }
+  ASSERT_EQ(app.undo_history.undo_list().size(), EditHistory::kUndoLimit);
+  // Undoing all that is left ends after the second edit: the saved drawing.
+  while (app.undo_history.undo(*app.scene)) app.edit_revision += 1;
+  EXPECT_FALSE(app.has_unsaved_edits());
+}
+
 TEST(EditHistory, EntitiesOnLockedLayersStayAndAreNotInTheEntry) {
   PreviewerApp app = history_app();
   zaruziru::Layer locked("LOCKED");

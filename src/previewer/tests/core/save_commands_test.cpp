@@ -332,6 +332,46 @@ TEST(SaveDialog, TheChosenNameGetsADrawingExtension) {
   EXPECT_FALSE(std::get<message::SaveTo>(file_dialog->answer(std::nullopt)).target);
 }
 
+TEST(SaveDialog, ADwgTargetIsWrittenOnlyAfterTheNoticeIsAccepted) {
+  ScratchFolder folder;
+  PreviewerApp app = english_app();
+  open_as(app, "/d/plans/plan.dwg");
+  ASSERT_TRUE(std::holds_alternative<task::FileDialog>(app.update(message::Save{true}).kind));
+  const std::filesystem::path target = folder.path / "copy.dwg";
+  Task notice = app.update(message::SaveTo{target, app.save_dialog_generation});
+  auto* box = std::get_if<task::QuestionBox>(&notice.kind);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->caption, "DWG 兼容性提示");
+  EXPECT_EQ(box->text, "DWG 为实验输出，尚未通过 AutoCAD 兼容验证，可能无法打开。只允许新文件名，不会覆盖原图。"
+                       "建议选择 DXF。是否继续生成？");
+  EXPECT_EQ(box->buttons, task::QuestionButtons::OkCancel);
+  EXPECT_EQ(box->owner, 0u);
+  // Nothing is written while the notice is open, and the dialog still counts as open.
+  EXPECT_FALSE(app.save_generation);
+  EXPECT_TRUE(app.save_dialog_open);
+  EXPECT_TRUE(app.update(message::Save{true}).is_none());
+  // Cancel: as if the dialog had been cancelled.
+  ASSERT_TRUE(box->no && box->yes);
+  EXPECT_TRUE(app.update(std::move(*box->no)).is_none());
+  EXPECT_FALSE(app.save_dialog_open);
+  EXPECT_FALSE(app.save_generation);
+  // Again, and OK: the job starts with the same target.
+  ASSERT_TRUE(std::holds_alternative<task::FileDialog>(app.update(message::Save{true}).kind));
+  notice = app.update(message::SaveTo{target, app.save_dialog_generation});
+  box = std::get_if<task::QuestionBox>(&notice.kind);
+  ASSERT_NE(box, nullptr);
+  const Task job = app.update(std::move(*box->yes));
+  EXPECT_TRUE(std::holds_alternative<task::Background>(job.kind));
+  EXPECT_FALSE(app.save_dialog_open);
+  EXPECT_TRUE(app.save_generation);
+  // A DXF target never asks.
+  PreviewerApp other = english_app();
+  open_as(other, "/d/plans/plan.dwg");
+  ASSERT_FALSE(other.update(message::Save{true}).is_none());
+  const Task direct = other.update(message::SaveTo{folder.path / "copy.DXF", other.save_dialog_generation});
+  EXPECT_TRUE(std::holds_alternative<task::Background>(direct.kind));
+}
+
 TEST(SaveJob, TheVersionWrittenIsNeverNewerThanTheFileInPlace) {
   using zaruziru::CadVersion;
   const struct {
