@@ -317,6 +317,13 @@ bool MediaViewerRegistry::is_ready(std::uint64_t key) const {
   return it != state_->entries.end() && it->second.ready;
 }
 
+std::optional<std::int64_t> MediaViewerRegistry::host_process_id(std::uint64_t key) const {
+  const auto it = state_->entries.find(key);
+  if (it == state_->entries.end() || !it->second.process || it->second.process->state() == QProcess::NotRunning)
+    return std::nullopt;
+  return static_cast<std::int64_t>(it->second.process->processId());
+}
+
 std::vector<std::uint64_t> MediaViewerRegistry::keys() const {
   std::vector<std::uint64_t> out;
   for (const auto& [key, entry] : state_->entries) out.push_back(key);

@@ -50,6 +50,8 @@ class MediaViewerRegistry {
   std::vector<std::uint64_t> keys() const;
   // The host has shown its window.
   bool is_ready(std::uint64_t key) const;
+  // The process id of the key's host while it runs.
+  std::optional<std::int64_t> host_process_id(std::uint64_t key) const;
 
   // The program started as host; the running executable by default.
   void set_host_program(std::filesystem::path program);
