@@ -63,9 +63,6 @@ Task carry_out(PreviewerApp& app, const SerialEffects& effects) {
   if (effects.error_box)
     tasks.push_back(Task{task::NoticeBox{app.ui_text.get("serial.title"), app.serial.status.value_or(std::string()),
                                          app.main_hwnd.value_or(NativeHandle{})}});
-  std::erase_if(tasks, [](const Task& t) { return t.is_none(); });
-  if (tasks.empty()) return Task::none();
-  if (tasks.size() == 1) return std::move(tasks.front());
   return Task::batch(std::move(tasks));
 }
 
@@ -90,6 +87,30 @@ void begin_undoable_edit(PreviewerApp& app) {
 
 void end_undoable_edit(PreviewerApp& app) {
   if (commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) app.edit_revision += 1;
+}
+
+// The message a complete code stands for.
+Task typed_code_task(TypedCommandCode code) {
+  namespace sm = serial_message;
+  switch (code) {
+    case TypedCommandCode::MoveToOrigin: return Task::ready(message::StartOriginPick{});
+    case TypedCommandCode::OriginReset: return Task::ready(message::MoveToOriginKey{});
+    case TypedCommandCode::OpenDrawing: return Task::ready(message::Open{});
+    case TypedCommandCode::PlaceMarker: return Task::ready(message::Serial{sm::PlaceMarker{}});
+    case TypedCommandCode::PlaceCounter: return Task::ready(message::Serial{sm::PlaceCounter{}});
+    case TypedCommandCode::ResetCounter: return Task::ready(message::Serial{sm::ResetCounter{}});
+    case TypedCommandCode::CloseProgram: return Task::ready(message::ExitPressed{});
+    case TypedCommandCode::ExplodeText: return Task::ready(message::ExplodeSelection{});
+    case TypedCommandCode::ImportCircuits: return Task::ready(message::SelectTab{static_cast<std::size_t>(PanelTab::Path)});
+    case TypedCommandCode::Circuit: return Task::ready(message::SelectTab{static_cast<std::size_t>(PanelTab::Circuit)});
+    // The path panel's picks come with the path tools.
+    case TypedCommandCode::PathLine:
+    case TypedCommandCode::PickTexts:
+    case TypedCommandCode::BatchPick:
+    case TypedCommandCode::DeleteTemporary:
+    case TypedCommandCode::BranchPick: return Task::none();
+  }
+  return Task::none();
 }
 
 }  // namespace
@@ -175,27 +196,12 @@ Task read_typed_command(PreviewerApp& app, char32_t character) {
   }
   const auto* code = std::get_if<typed_outcome::Code>(&outcome.what);
   if (!code) return Task::none();
-  clear_modes();
-  namespace sm = serial_message;
-  switch (code->entry.code) {
-    case TypedCommandCode::MoveToOrigin: return Task::ready(message::StartOriginPick{});
-    case TypedCommandCode::OriginReset: return Task::ready(message::MoveToOriginKey{});
-    case TypedCommandCode::OpenDrawing: return Task::ready(message::Open{});
-    case TypedCommandCode::PlaceMarker: return Task::ready(message::Serial{sm::PlaceMarker{}});
-    case TypedCommandCode::PlaceCounter: return Task::ready(message::Serial{sm::PlaceCounter{}});
-    case TypedCommandCode::ResetCounter: return Task::ready(message::Serial{sm::ResetCounter{}});
-    case TypedCommandCode::CloseProgram: return Task::ready(message::ExitPressed{});
-    case TypedCommandCode::ExplodeText: return Task::ready(message::ExplodeSelection{});
-    case TypedCommandCode::ImportCircuits: return Task::ready(message::SelectTab{static_cast<std::size_t>(PanelTab::Path)});
-    case TypedCommandCode::Circuit: return Task::ready(message::SelectTab{static_cast<std::size_t>(PanelTab::Circuit)});
-    // The path panel's picks come with the path tools.
-    case TypedCommandCode::PathLine:
-    case TypedCommandCode::PickTexts:
-    case TypedCommandCode::BatchPick:
-    case TypedCommandCode::DeleteTemporary:
-    case TypedCommandCode::BranchPick: return Task::none();
-  }
-  return Task::none();
+  const bool was_active = clear_modes();
+  std::vector<Task> tasks;
+  // A code that starts no new pick lets the side-panel window come back once no pick is left.
+  if (was_active && !code->entry.stays_hidden) tasks.push_back(emit_pending_message(app));
+  tasks.push_back(typed_code_task(code->entry.code));
+  return Task::batch(std::move(tasks));
 }
 
 }  // namespace vorn::previewer::serial

@@ -139,6 +139,24 @@ TEST(SerialPickWindow, ResetTypedDuringAPlacementKeepsThePlacementAndTheSidePane
   EXPECT_TRUE(app.panels.show_one_to_one_after_pick);
 }
 
+TEST(SerialPickWindow, ACodeThatStartsNoPickBringsTheSidePanelBackOnceNoPickIsLeft) {
+  PickDrawing d = pick_drawing();
+  PreviewerApp& app = d.app;
+  // Hidden for a pick that has ended by other means; the erase mode is armed.
+  app.panels.show_one_to_one_after_pick = true;
+  app.erase_state = 1;
+  app.update(message::TypedKey{U'f'});
+  const Task marker = app.update(message::TypedKey{U'l'});
+  EXPECT_TRUE(window_ops(marker).empty()) << "a code that starts a pick keeps the window hidden";
+  EXPECT_EQ(app.erase_state, 0);
+
+  app.serial_placement.reset();
+  app.erase_state = 1;
+  app.update(message::TypedKey{U'r'});
+  EXPECT_EQ(window_ops(app.update(message::TypedKey{U'c'})), Ops{task::WindowOp::SetWindowed});
+  EXPECT_FALSE(app.panels.show_one_to_one_after_pick);
+}
+
 TEST(SerialPickWindow, WithoutAKnownSidePanelWindowPicksAskForNoWindowTask) {
   PickDrawing d = pick_drawing();
   PreviewerApp& app = d.app;
