@@ -12,10 +12,15 @@ qt6_wrap_cpp(vorn_media_moc "${CMAKE_CURRENT_LIST_DIR}/qt/page_channel.hpp" TARG
 target_sources(vorn_previewer PRIVATE ${vorn_media_moc})
 
 if(VORN_TESTS)
-  # Real host processes of the executable under the X display.
-  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/host" vorn_previewer)
+  # Host windows in the test process and real host processes of the executable under the X display.
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/host" vorn_previewer Qt6::Test)
   if(TARGET previewer_media_viewer_host_tests)
     target_compile_definitions(previewer_media_viewer_host_tests PRIVATE VORN_EXECUTABLE="$<TARGET_FILE:vorn>")
     add_dependencies(previewer_media_viewer_host_tests vorn)
+    # The tests move the X pointer and drag with it: one program at a time on the display, and not
+    # beside the application's window tests.
+    set_tests_properties(previewer_media_viewer_host_tests locale_tr.previewer_media_viewer_host_tests
+                         PROPERTIES RESOURCE_LOCK previewer_window)
   endif()
 endif()

@@ -1,50 +1,12 @@
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
+#include "previewer/media_viewer/tests/host/host_test_support.hpp"
 
 namespace vorn::previewer::media {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-QApplication& application() {
-  // The web view's sandbox cannot run as root; the tests allow that, the product never does.
-  if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-  static int argc = 1;
-  static char name[] = "media_viewer_host_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-template <class Done>
-bool run_until(Done done, std::chrono::milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (done()) return true;
-  }
-  return done();
-}
-
-// A one-second H.264 video made for the test.
-std::filesystem::path test_video() {
-  static const std::filesystem::path path = [] {
-    const auto p = std::filesystem::temp_directory_path() / ("vorn-viewer-" + std::to_string(::getpid()) + ".mp4");
-    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=1:size=320x240:rate=10 "
-                                "-c:v libx264 -pix_fmt yuv420p '" + p.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return p;
-  }();
-  return path;
-}
+using namespace host_test;
 
 TEST(MediaViewerHost, AVideoHostShowsItsWindowFollowsTargetsAndEndsWhenClosed) {
   application();
