@@ -31,11 +31,9 @@ DrawingAreaOrigin g_origin_source = nullptr;
 
 // A pick ended with a message box: the box, and the side-panel window back once no pick is left.
 Task with_pick_ended(PreviewerApp& app, Task box) {
-  Task shown = emit_pending_message(app);
-  if (shown.is_none()) return box;
   std::vector<Task> tasks;
   tasks.push_back(std::move(box));
-  tasks.push_back(std::move(shown));
+  tasks.push_back(emit_pending_message(app));
   return Task::batch(std::move(tasks));
 }
 
