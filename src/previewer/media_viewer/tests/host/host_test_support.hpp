@@ -28,12 +28,23 @@ using Clock = std::chrono::steady_clock;
 inline QApplication& application() {
   // The web view's sandbox cannot run as root; the tests allow that, the product never does.
   if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  // The hosts' web engines pair allocations of different sizes on purpose (see sanitizer_options.cpp).
+  static const bool host_options = [] {
+    const char* before = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(before ? before : "") + (before && *before ? ":" : "") +
+                                "new_delete_type_mismatch=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    return true;
+  }();
+  (void)host_options;
   register_media_scheme();
   static int argc = 1;
   static char name[] = "media_viewer_host_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Kept to the end of the process: the registry and the web engine still use it while the other
+  // statics go at exit.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 template <class Done>
