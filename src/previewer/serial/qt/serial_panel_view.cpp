@@ -65,6 +65,8 @@ SerialPanelView::SerialPanelView(std::function<void(SerialMessage)> send, QWidge
   QHBoxLayout* port_row = row(parameters);
   port_label_ = named(new QLabel, "serial.port", kSerialControlTextSize);
   ports_ = named(new QComboBox, "serial.ports", kSerialControlTextSize);
+  ports_->setEditable(true);
+  ports_->setInsertPolicy(QComboBox::NoInsert);
   refresh_ = named(new QPushButton, "serial.refresh", kSerialControlTextSize);
   port_row->addWidget(port_label_);
   port_row->addWidget(ports_, 1);
@@ -136,8 +138,16 @@ SerialPanelView::SerialPanelView(std::function<void(SerialMessage)> send, QWidge
   // sets the widgets.
   auto sends = [this](auto message) { return [this, message] { send_(message); }; };
   QObject::connect(ports_, &QComboBox::activated, this, [this](int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < shown_ports_.size())
-      send_(sm::PortSelected{shown_ports_[static_cast<std::size_t>(index)]});
+    if (index < 0 || static_cast<std::size_t>(index) >= shown_ports_.size()) return;
+    shown_selected_ = shown_ports_[static_cast<std::size_t>(index)];
+    send_(sm::PortSelected{shown_selected_});
+  });
+  // A device path typed into the field: pseudo-terminals and other devices are never listed.
+  QObject::connect(ports_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    const std::string typed = ports_->lineEdit()->text().trimmed().toStdString();
+    if (typed.empty() || typed == shown_selected_) return;
+    shown_selected_ = typed;
+    send_(sm::PortSelected{typed});
   });
   QObject::connect(refresh_, &QPushButton::clicked, this, sends(sm::RefreshPorts{}));
   QObject::connect(open_, &QPushButton::clicked, this, sends(sm::Open{}));
@@ -159,16 +169,23 @@ void SerialPanelView::show_state(const SerialPanelState& state, const i18n::UiTe
 
   parameters_->setTitle(text("serial.parameters"));
   port_label_->setText(text("serial.port"));
-  ports_->setPlaceholderText(text("serial.selectPort"));
+  ports_->lineEdit()->setPlaceholderText(text("serial.selectPort"));
+  // While the operator types a path the field is left alone.
+  const bool typing = ports_->lineEdit()->hasFocus();
   if (shown_ports_ != state.ports) {
+    const QString kept = ports_->lineEdit()->text();
     ports_->clear();
     for (const std::string& port : state.ports) ports_->addItem(qt_text(port));
     shown_ports_ = state.ports;
+    if (typing) ports_->setEditText(kept);
   }
-  const auto selected = std::find(state.ports.begin(), state.ports.end(), state.selected_port);
-  ports_->setCurrentIndex(state.selected_port.empty() || selected == state.ports.end()
-                              ? -1
-                              : static_cast<int>(selected - state.ports.begin()));
+  if (!typing) {
+    const auto selected = std::find(state.ports.begin(), state.ports.end(), state.selected_port);
+    ports_->setCurrentIndex(selected == state.ports.end() ? -1 : static_cast<int>(selected - state.ports.begin()));
+    // A typed path that is not in the list stays in the field.
+    ports_->setEditText(qt_text(state.selected_port));
+    shown_selected_ = state.selected_port;
+  }
   refresh_->setText(text("serial.refresh"));
   open_->setText(text("serial.open"));
   open_->setEnabled(!state.port_open);

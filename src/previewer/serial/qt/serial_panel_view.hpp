@@ -5,6 +5,8 @@
 // state itself. Texts are looked up at every refresh, so a language change shows at once.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -47,6 +49,8 @@ class SerialPanelView : public QWidget {
   std::function<void(SerialMessage)> send_;
   // The ports in the list as last shown; a choice sends the name at its row.
   std::vector<std::string> shown_ports_;
+  // The port the field shows (listed or typed); a typed path is sent once when it differs.
+  std::string shown_selected_;
 
   QLabel* caption_ = nullptr;
   QGroupBox* parameters_ = nullptr;

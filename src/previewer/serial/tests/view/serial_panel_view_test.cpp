@@ -92,7 +92,7 @@ TEST(SerialPanelView, BeforeAnyReportTheStatusIsRedOffWithNoRawData) {
   auto* ports = panel.child<QComboBox>("serial.ports");
   EXPECT_EQ(ports->count(), 0);
   EXPECT_EQ(ports->currentIndex(), -1);
-  EXPECT_EQ(ports->placeholderText(), QString::fromUtf8("Select a port…"));
+  EXPECT_EQ(ports->lineEdit()->placeholderText(), QString::fromUtf8("Select a port…"));
   EXPECT_TRUE(panel.button("serial.open")->isEnabled());
   EXPECT_FALSE(panel.button("serial.close")->isEnabled());
 }
@@ -165,6 +165,28 @@ TEST(SerialPanelView, TheOperatorsActsBecomeMessagesAndRefreshesSendNothing) {
   panel.button("serial.close")->click();
   ASSERT_EQ(panel.sent.size(), 11u);
   EXPECT_TRUE(std::holds_alternative<sm::Close>(panel.sent[10]));
+}
+
+TEST(SerialPanelView, APathTypedIntoThePortFieldSelectsItAndStaysShown) {
+  ShownPanel panel;
+  SerialPanelState state;
+  state.ports = {"/dev/ttyS0"};
+  state.selected_port = "/dev/ttyS0";
+  panel.view.show_state(state, panel.texts);
+  QLineEdit* field = panel.child<QComboBox>("serial.ports")->lineEdit();
+  field->clear();
+  QTest::keyClicks(field, " /dev/pts/7 ");
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_EQ(panel.sent.size(), 1u);
+  EXPECT_EQ(std::get<sm::PortSelected>(panel.sent[0]).port, "/dev/pts/7");
+  // Finishing again with the same text sends nothing more.
+  Q_EMIT field->editingFinished();
+  EXPECT_EQ(panel.sent.size(), 1u);
+
+  state.selected_port = "/dev/pts/7";
+  panel.view.show_state(state, panel.texts);
+  EXPECT_EQ(field->text(), "/dev/pts/7");
+  EXPECT_EQ(panel.child<QComboBox>("serial.ports")->currentIndex(), -1);
 }
 
 TEST(SerialPanelView, ALanguageChangeShowsAtTheNextRefresh) {
