@@ -89,6 +89,14 @@ void end_undoable_edit(PreviewerApp& app) {
   if (commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) app.edit_revision += 1;
 }
 
+// The tab first, then the code's message.
+Task with_tab(PanelTab tab, PreviewerMessage then) {
+  std::vector<Task> tasks;
+  tasks.push_back(Task::ready(message::SelectTab{static_cast<std::size_t>(tab)}));
+  tasks.push_back(Task::ready(std::move(then)));
+  return Task::batch(std::move(tasks));
+}
+
 // The message a complete code stands for.
 Task typed_code_task(TypedCommandCode code) {
   namespace sm = serial_message;
@@ -101,14 +109,15 @@ Task typed_code_task(TypedCommandCode code) {
     case TypedCommandCode::ResetCounter: return Task::ready(message::Serial{sm::ResetCounter{}});
     case TypedCommandCode::CloseProgram: return Task::ready(message::ExitPressed{});
     case TypedCommandCode::ExplodeText: return Task::ready(message::ExplodeSelection{});
-    case TypedCommandCode::ImportCircuits: return Task::ready(message::SelectTab{static_cast<std::size_t>(PanelTab::Path)});
-    case TypedCommandCode::Circuit: return Task::ready(message::SelectTab{static_cast<std::size_t>(PanelTab::Circuit)});
-    // The path panel's picks come with the path tools.
-    case TypedCommandCode::PathLine:
-    case TypedCommandCode::PickTexts:
-    case TypedCommandCode::BatchPick:
-    case TypedCommandCode::DeleteTemporary:
-    case TypedCommandCode::BranchPick: return Task::none();
+    case TypedCommandCode::ImportCircuits:
+      return with_tab(PanelTab::Path, message::Path{path_message::ImportCircuitTable{}});
+    case TypedCommandCode::Circuit:
+      return with_tab(PanelTab::Circuit, message::Circuit{circuit_message::FetchInfo{}});
+    case TypedCommandCode::PathLine: return Task::ready(message::Path{path_message::DrawStart{}});
+    case TypedCommandCode::PickTexts: return Task::ready(message::Path{path_message::PickTextStart{}});
+    case TypedCommandCode::BatchPick: return Task::ready(message::Path{path_message::BatchStart{}});
+    case TypedCommandCode::DeleteTemporary: return Task::ready(message::Path{path_message::DeleteTemp{}});
+    case TypedCommandCode::BranchPick: return Task::ready(message::Path{path_message::BranchStart{}});
   }
   return Task::none();
 }

@@ -157,6 +157,50 @@ TEST(SerialPickWindow, ACodeThatStartsNoPickBringsTheSidePanelBackOnceNoPickIsLe
   EXPECT_FALSE(app.panels.show_one_to_one_after_pick);
 }
 
+// The messages a task delivers, batches opened.
+void collect_messages(const Task& t, std::vector<const PreviewerMessage*>& out) {
+  if (const auto* ready = std::get_if<task::Ready>(&t.kind)) out.push_back(ready->message.get());
+  if (const auto* batch = std::get_if<task::Batch>(&t.kind))
+    for (const Task& inner : batch->tasks) collect_messages(inner, out);
+}
+
+template <class PathOrCircuit, class Wanted>
+bool delivers(const std::vector<const PreviewerMessage*>& messages) {
+  for (const PreviewerMessage* m : messages)
+    if (const auto* panel = std::get_if<PathOrCircuit>(m))
+      if (std::holds_alternative<Wanted>(panel->message)) return true;
+  return false;
+}
+
+std::vector<const PreviewerMessage*> typed(PreviewerApp& app, std::u32string_view keys, Task& kept) {
+  for (char32_t key : keys) kept = app.update(message::TypedKey{key});
+  std::vector<const PreviewerMessage*> out;
+  collect_messages(kept, out);
+  return out;
+}
+
+TEST(TypedPathCodes, ThePathAndCircuitCodesIssueTheirTabsMessages) {
+  PickDrawing d = pick_drawing();
+  PreviewerApp& app = d.app;
+  Task kept = Task::none();
+  EXPECT_TRUE((delivers<message::Path, path_message::DrawStart>(typed(app, U"pl", kept))));
+  EXPECT_TRUE((delivers<message::Path, path_message::PickTextStart>(typed(app, U"sw", kept))));
+  EXPECT_TRUE((delivers<message::Path, path_message::BatchStart>(typed(app, U"bat", kept))));
+  EXPECT_TRUE((delivers<message::Path, path_message::DeleteTemp>(typed(app, U"ee", kept))));
+  EXPECT_TRUE((delivers<message::Path, path_message::BranchStart>(typed(app, U"st", kept))));
+
+  const auto import = typed(app, U"IN", kept);
+  ASSERT_EQ(import.size(), 2u);
+  ASSERT_TRUE(std::holds_alternative<message::SelectTab>(*import[0]));
+  EXPECT_EQ(std::get<message::SelectTab>(*import[0]).tab, static_cast<std::size_t>(PanelTab::Path));
+  EXPECT_TRUE((delivers<message::Path, path_message::ImportCircuitTable>(import)));
+
+  const auto circuit = typed(app, U"gg", kept);
+  ASSERT_EQ(circuit.size(), 2u);
+  EXPECT_EQ(std::get<message::SelectTab>(*circuit[0]).tab, static_cast<std::size_t>(PanelTab::Circuit));
+  EXPECT_TRUE((delivers<message::Circuit, circuit_message::FetchInfo>(circuit)));
+}
+
 TEST(SerialPickWindow, WithoutAKnownSidePanelWindowPicksAskForNoWindowTask) {
   PickDrawing d = pick_drawing();
   PreviewerApp& app = d.app;
