@@ -2,12 +2,13 @@
 
 // What the panels keep in the application state beside the shell's own fields: the pending
 // true-size request of an anchor pick, the mosaic saved while one cell is shown alone, the
-// 1:1 window to show again after a pick, the overlay layers to rebuild, the maximise watch and
-// the owner of dialogs.
+// 1:1 window to show again after a pick, the overlay layers to rebuild, the maximise watch, the
+// owner of dialogs and the grip markers of the drawing area.
 
 #include <cstdint>
 #include <optional>
 
+#include "previewer/panels/grips/grip_markers.hpp"
 #include "scene/viewport_navigation/view_state.hpp"
 
 namespace vorn::previewer {
@@ -30,6 +31,8 @@ struct PanelsState {
   bool was_maximized = false;
   // The native window that owns message boxes and dialogs.
   std::optional<std::uint64_t> dialog_owner;
+  // The grip markers last built for the drawing area and what they were built for.
+  panels::GripOverlayCache grip_overlay;
 };
 
 }  // namespace vorn::previewer

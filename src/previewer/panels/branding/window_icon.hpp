@@ -25,4 +25,8 @@ std::optional<RgbaImage> decode_ico(std::span<const std::uint8_t> bytes);
 // The branding's icon, else the built-in one; a branding icon that does not decode gives none.
 std::optional<RgbaImage> load_window_icon();
 
+// Gives the window icon to the whole application, so that every window it opens (the main window,
+// the 1:1 window, dialogs and boxes) carries it; false when there is no icon to give.
+bool install_application_icon();
+
 }  // namespace vorn::previewer

@@ -9,6 +9,7 @@
 #include "previewer/panels/fullscreen/fullscreen.hpp"
 #include "previewer/panels/presets/fullscreen_presets.hpp"
 #include "previewer/panels/settings/settings_record.hpp"
+#include "previewer/panels/splash/startup_splash.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -45,6 +46,9 @@ Task handle_enter_fullscreen(PreviewerApp& app) {
   const std::expected<void, std::string> result =
       app.main_hwnd ? apply_fullscreen_preset(app.fullscreen_target.key, app.main_hwnd)
                     : std::expected<void, std::string>(std::unexpected(std::string("主窗口句柄尚未就绪")));
+  // The start-up splash waits for the first attempt when the program starts in fullscreen,
+  // whether it worked or not.
+  panels::allow_splash_close();
   if (result) {
     fullscreen_succeeded(app);
     app.status_text = formatted(app, "message.fullscreen", "display", app.fullscreen_target.label);

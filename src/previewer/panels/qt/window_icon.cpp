@@ -11,9 +11,12 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include "previewer/panels/branding/oem_branding.hpp"
 
@@ -188,6 +191,16 @@ std::optional<RgbaImage> load_window_icon() {
   if (const std::optional<std::vector<std::uint8_t>> branded = branding_icon_bytes()) return decode_ico(*branded);
   static const std::vector<std::uint8_t> builtin = builtin_icon_bytes();
   return decode_ico(builtin);
+}
+
+bool install_application_icon() {
+  const std::optional<RgbaImage> icon = load_window_icon();
+  if (!icon || icon->width == 0 || icon->height == 0) return false;
+  const QImage image(icon->pixels.data(), static_cast<int>(icon->width), static_cast<int>(icon->height),
+                     static_cast<qsizetype>(icon->width) * 4, QImage::Format_RGBA8888);
+  // The pixels are copied: the decoded image goes when this returns.
+  QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
+  return true;
 }
 
 }  // namespace vorn::previewer

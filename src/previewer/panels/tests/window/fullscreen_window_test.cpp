@@ -25,6 +25,7 @@
 #include "previewer/panels/fullscreen/fullscreen_messages.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/shell_seams.hpp"
+#include "scene/pipeline/gl/drawing_area.hpp"
 
 extern char** environ;
 
@@ -78,7 +79,11 @@ class FullscreenWindow : public ::testing::Test {
     static const fs::path home = fs::temp_directory_path() / ("vorn-panels-window-" + std::to_string(::getpid()));
     fs::create_directories(home);
     ::setenv("LOCALAPPDATA", home.c_str(), 1);
-    if (!QApplication::instance() && std::getenv("DISPLAY")) new QApplication(argc, argv);
+    // The drawing area of the true-size tests in the same program needs the shared contexts.
+    if (!QApplication::instance() && std::getenv("DISPLAY")) {
+      pipeline::prepare_gl_application();
+      new QApplication(argc, argv);
+    }
   }
   void SetUp() override {
     if (!QApplication::instance()) GTEST_FAIL() << "these tests need an X display (scripts/test starts Xvfb)";

@@ -1,0 +1,17 @@
+#pragma once
+
+// The grip markers of the application's selection for a drawing area of the given size, built
+// once per change of what they depend on and shared with every caller until then.
+
+#include "previewer/panels/grips/grip_markers.hpp"
+#include "previewer/previewer_app.hpp"
+
+namespace vorn::previewer::panels {
+
+GripMarkers view_overlay_cache(PreviewerApp& app, float width, float height);
+
+// The marker a press at `cursor` takes hold of: the nearest within 8 pixels (the first of equally
+// near ones), unless its entity is gone or lies on a locked layer.
+std::optional<GripMarker> grip_marker_at(PreviewerApp& app, Size2 cursor, Size2 area);
+
+}  // namespace vorn::previewer::panels
