@@ -8,6 +8,7 @@
 #include "previewer/circuit/circuit_panel.hpp"
 #include "previewer/panels/calibration/calibration.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
+#include "previewer/panels/mosaic/viewport_mosaic.hpp"
 #include "previewer/panels/presets/fullscreen_presets.hpp"
 #include "previewer/panels/settings/settings_record.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
@@ -99,12 +100,18 @@ Task serial_panel_update(PreviewerApp& app, SerialMessage message) {
   return serial::serial_panel_update(app, std::move(message));
 }
 
-void lay_out_loaded_views(PreviewerApp& app, Size2 area, float) {
-  // Nothing the views cached for the previous drawing stays; the new one is fitted to the extents
-  // its loading prepared.
+void lay_out_loaded_views(PreviewerApp& app, Size2 area, float scale_factor) {
+  // Nothing the views cached for the previous drawing stays; the mosaic in force is built again
+  // for the new one, which is then fitted to the extents its loading prepared (independent views
+  // are each fitted by their grid).
   app.views.reset_for_new_drawing();
   app.views.view.window_size = area;
   if (area[1] > 0.0f) app.views.view.aspect = area[0] / area[1];
+  if (app.independent_viewports) {
+    set_viewport_grid(app, area[0], area[1], false);
+    return;
+  }
+  apply_viewport_grid(app, area[0], area[1], scale_factor, false);
   scene::zoom_to_prepared_extents(*app.scene, app.views, app.scene->extents_cache);
 }
 

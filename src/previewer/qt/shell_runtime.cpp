@@ -19,6 +19,9 @@
 #include "keyboard/key_events.hpp"
 #include "previewer/media_viewer/qt/drawing_area_origin.hpp"
 #include "previewer/circuit/qt/speech_announcer.hpp"
+#include "previewer/panels/branding/window_icon.hpp"
+#include "previewer/panels/main_area/main_area_layers.hpp"
+#include "previewer/panels/splash/startup_splash.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
@@ -57,6 +60,7 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   app_ = std::move(app);
   window_ = std::make_unique<MainWindow>(app_.main_window, [this](PreviewerMessage m) { deliver(std::move(m)); });
   media::watch_drawing_area(window_->drawing_area());
+  layers_ = new panels::MainAreaLayers(window_->drawing_area());
   window_->drawing_area()->set_frame_source(
       scene::views_frame_source([this] { return app_.scene.get(); }, [this] { return &app_.views; }));
   // Key presses of every window of the application, with whether a text field took them.
@@ -263,10 +267,13 @@ void ShellRuntime::resubscribe() {
 }
 
 void ShellRuntime::sync_window() {
+  // Without a start in fullscreen nothing more is awaited at start-up: the splash may go.
+  if (!app_.start_fullscreen) panels::allow_splash_close();
   if (!window_) return;
   const QString title = QString::fromStdString(window_title(app_));
   if (window_->windowTitle() != title) window_->setWindowTitle(title);
   window_->set_status_line(status_line(app_));
+  if (layers_) layers_->sync(app_);
   window_->drawing_area()->update();
 }
 
@@ -285,6 +292,8 @@ std::string run_previewer(const std::optional<std::string>& file) {
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   circuit::install_qt_speech_output();
+  install_application_icon();
+  panels::spawn_splash_once();
   int code = 0;
   {
     std::optional<std::filesystem::path> startup;

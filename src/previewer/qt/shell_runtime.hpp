@@ -29,6 +29,9 @@ namespace vorn::previewer {
 namespace serial {
 class SerialPortReader;
 }
+namespace panels {
+class MainAreaLayers;
+}
 
 class MainWindow;
 
@@ -71,6 +74,8 @@ class ShellRuntime : public QObject {
 
   PreviewerApp app_;
   std::unique_ptr<MainWindow> window_;
+  // The overlays over the drawing (a child of the drawing area, which owns it).
+  panels::MainAreaLayers* layers_ = nullptr;
   std::unique_ptr<i18n::KeyboardEventFilter> keys_;
   std::shared_ptr<Mailbox> mailbox_;
   QThreadPool pool_;
