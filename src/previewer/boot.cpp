@@ -80,9 +80,11 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& 
   app.serial_marker_scale_text = format_number(std::max(settings.serial_marker_scale, 1e-6));
   app.panel_offset = {settings.panel_offset_x, settings.panel_offset_y};
   app.speech_rate = std::clamp(settings.speech_seed, -10, 10);
+  // The saved flag says whether the pair holds a place; (0, 0), the top-left corner of the desktop,
+  // is a place like any other. A nonzero pair without the flag comes from a file written before
+  // the flag existed. That the window was open says nothing of where it stood.
   app.one_to_one_position = OneToOnePosition{
-      settings.one_to_one_open || settings.one_to_one_position_saved || settings.one_to_one_x != 0.0f ||
-          settings.one_to_one_y != 0.0f,
+      settings.one_to_one_position_saved || settings.one_to_one_x != 0.0f || settings.one_to_one_y != 0.0f,
       settings.one_to_one_x, settings.one_to_one_y};
   app.start_fullscreen = settings.start_fullscreen;
   app.panel_dock_right = settings.panel_dock_right;
