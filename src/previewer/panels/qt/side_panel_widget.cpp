@@ -1,0 +1,523 @@
+#include "previewer/panels/side_panel/side_panel_widget.hpp"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <fmt/format.h>
+
+#include "previewer/panels/main_area/main_area_layers.hpp"
+#include "previewer/panels/side_panel/panel_tabs.hpp"
+#include "previewer/panels/styles/panel_styles.hpp"
+
+namespace vorn::previewer::panels {
+namespace {
+
+QString panel_text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string stext(const QString& s) { return s.toUtf8().toStdString(); }
+
+QString css_colour(const Rgba& c) {
+  return QString::fromStdString(fmt::format("rgba({},{},{},{:.3f})", static_cast<int>(c.r * 255.0f + 0.5f),
+                                            static_cast<int>(c.g * 255.0f + 0.5f),
+                                            static_cast<int>(c.b * 255.0f + 0.5f), c.a));
+}
+
+// A style record as a style sheet for one kind of widget.
+QString css(const char* selector, const WidgetStyle& s) {
+  QString out = QString::fromLatin1(selector) + " {";
+  out += s.background ? " background: " + css_colour(*s.background) + ";" : QString(" background: transparent;");
+  if (s.text) out += " color: " + css_colour(*s.text) + ";";
+  if (s.border_width > 0.0f) {
+    out += QString::fromStdString(fmt::format(" border: {}px solid ", s.border_width)) + css_colour(s.border) + ";";
+  } else {
+    out += " border: none;";
+  }
+  out += QString::fromStdString(fmt::format(" border-radius: {}px; }}", s.radius));
+  return out;
+}
+
+QString button_css(const ThemeRoles& t, WidgetStyle (*style)(const ThemeRoles&, ButtonStatus)) {
+  return css("QPushButton", style(t, ButtonStatus::Active)) +
+         css("QPushButton:hover", style(t, ButtonStatus::Hovered)) +
+         css("QPushButton:pressed", style(t, ButtonStatus::Pressed)) +
+         css("QPushButton:disabled", style(t, ButtonStatus::Disabled)) + " QPushButton { padding: 5px 10px; }";
+}
+
+QFont font_of_size(const QFont& base, int pixels) {
+  QFont f(base);
+  f.setPixelSize(pixels);
+  return f;
+}
+
+// A label that reports a press of the left button.
+class PressLabel : public QLabel {
+ public:
+  PressLabel(const QString& text, std::function<void()> pressed) : QLabel(text), pressed_(std::move(pressed)) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && pressed_) pressed_();
+    QLabel::mousePressEvent(event);
+  }
+
+ private:
+  std::function<void()> pressed_;
+};
+
+// What the panel is built from, besides the texts typed into its inputs.
+std::string panel_shape(const PreviewerApp& app) {
+  std::string s = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|", static_cast<int>(app.active_tab),
+                              app.ui_text.current_language, app.visible_panel_mask, app.show_serial_panel,
+                              app.start_fullscreen, app.independent_viewports, app.saved_tile_layout.has_value(),
+                              app.views.view.model_viewports.size(), app.in_interactive_mode(),
+                              app.grip_drag.has_value(),
+                              quit_label_key(app.exit_pressed_at, std::chrono::steady_clock::now()),
+                              app.media_viewer_autoplay, app.highlight_blink, app.speech_rate);
+  for (const MonitorPreset& p : app.monitor_presets) s += p.key + "=" + p.label + ";";
+  s += "|" + app.fullscreen_target.key;
+  return s;
+}
+
+}  // namespace
+
+SidePanel::SidePanel(Sink sink, QWidget* parent) : QWidget(parent), sink_(std::move(sink)) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(8, 8, 8, 8);
+  outer->setSpacing(0);
+  outer->addStretch(1);
+}
+
+void SidePanel::send(PreviewerMessage message) const {
+  if (sink_) sink_(std::move(message));
+}
+
+void SidePanel::sync(const PreviewerApp& app) {
+  generation_ = app.one_to_one_measure_count;
+  const std::string shape = panel_shape(app);
+  if (shape != shape_ || !content_) {
+    shape_ = shape;
+    rebuild(app);
+  }
+  // The inputs follow the state unless they are being typed into.
+  const std::array<std::pair<const char*, const std::string*>, 14> fields{{
+      {"scale.height", &app.monitor_height_text},
+      {"scale.pixels", &app.vertical_pixels_text},
+      {"scale.factor", &app.correction_text},
+      {"position.nudge", &app.offset_step_text},
+      {"viewport.rows", &app.grid_rows_text},
+      {"viewport.cols", &app.grid_cols_text},
+      {"viewport.rowFrame", &app.row_frame_text},
+      {"viewport.colFrame", &app.col_frame_text},
+      {"settings.lineWeight", &app.line_weight_text},
+      {"settings.highlightWeight", &app.highlight_weight_text},
+      {"viewer.width", &app.media_viewer_width_text},
+      {"viewer.height", &app.media_viewer_height_text},
+      {"viewer.offsetX", &app.media_viewer_offset_x_text},
+      {"viewer.offsetY", &app.media_viewer_offset_y_text},
+  }};
+  for (const auto& [name, text] : fields) {
+    auto* input = content_->findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (input && !input->hasFocus() && input->text() != panel_text(*text)) input->setText(panel_text(*text));
+  }
+  if (auto* url = content_->findChild<QLineEdit*>(QStringLiteral("viewer.url"));
+      url && !url->hasFocus() && url->text() != panel_text(app.media.url_text)) {
+    url->setText(panel_text(app.media.url_text));
+  }
+}
+
+bool SidePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == content_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+    const QSize size = content_->sizeHint().expandedTo(QSize(content_->width(), 0));
+    if (size != reported_ && size.height() > 0) {
+      reported_ = size;
+      send(message::OneToOneResize{generation_,
+                                   {static_cast<float>(size.width()), static_cast<float>(size.height())},
+                                   static_cast<std::size_t>(tab_)});
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void SidePanel::rebuild(const PreviewerApp& app) {
+  auto* outer = static_cast<QVBoxLayout*>(layout());
+  if (content_) {
+    content_->removeEventFilter(this);
+    content_->deleteLater();
+  }
+  tab_ = app.active_tab;
+  reported_ = QSize();
+  const ThemeRoles theme = theme_roles(palette());
+  const i18n::UiText& t = app.ui_text;
+  const auto tr = [&](std::string_view key) { return panel_text(t.get(key)); };
+  const QFont base = font();
+  const bool grid_buttons_enabled = !app.in_interactive_mode() && !app.grip_drag;
+
+  content_ = new QWidget(this);
+  content_->setObjectName(QStringLiteral("panel.content"));
+  auto* column = new QVBoxLayout(content_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(5);
+
+  const auto button = [&](std::string_view key, PreviewerMessage message, auto style, int width = 0) {
+    auto* b = new QPushButton(tr(key));
+    b->setObjectName(panel_text(std::string(key)));
+    b->setFont(font_of_size(base, 11));
+    b->setStyleSheet(button_css(theme, style));
+    if (width > 0) b->setFixedWidth(width);
+    auto held = std::make_shared<PreviewerMessage>(std::move(message));
+    QObject::connect(b, &QPushButton::clicked, this, [this, held] { send(*held); });
+    return b;
+  };
+  const auto label = [&](const QString& text, int size) {
+    auto* l = new QLabel(text);
+    l->setFont(font_of_size(base, size));
+    l->setWordWrap(true);
+    return l;
+  };
+  const auto badge = [&](std::string_view key) {
+    auto* l = label(tr(key), 11);
+    l->setWordWrap(false);
+    l->setStyleSheet(css("QLabel", badge_style(theme)) + " QLabel { padding: 3px 8px; }");
+    auto* row = new QHBoxLayout;
+    row->addWidget(l);
+    row->addStretch(1);
+    return row;
+  };
+  const auto field = [&](std::string_view key, const char* placeholder, const std::string& value,
+                         std::function<PreviewerMessage(std::string)> make, int input_width = 0) {
+    auto* box = new QVBoxLayout;
+    box->setSpacing(3);
+    box->addWidget(label(tr(key), 11));
+    auto* input = new QLineEdit(panel_text(value));
+    input->setObjectName(panel_text(std::string(key)));
+    input->setPlaceholderText(QString::fromUtf8(placeholder));
+    input->setFont(font_of_size(base, 11));
+    input->setTextMargins(5, 5, 5, 5);
+    if (input_width > 0) input->setFixedWidth(input_width);
+    QObject::connect(input, &QLineEdit::textEdited, this,
+                     [this, make](const QString& text) { send(make(stext(text))); });
+    box->addWidget(input);
+    return box;
+  };
+  const auto card = [&](QLayout* body) {
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("card"));
+    frame->setStyleSheet(css("QFrame#card", card_style(theme)));
+    auto* inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(8, 8, 8, 8);
+    inner->setSpacing(5);
+    inner->addLayout(body);
+    return frame;
+  };
+  const auto pair_row = [](QLayout* a, QLayout* b, int spacing = 6) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    row->addLayout(a, 1);
+    row->addLayout(b, 1);
+    return row;
+  };
+  const auto buttons_row = [](std::initializer_list<QWidget*> items, int spacing = 5) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    for (QWidget* w : items) row->addWidget(w, 1);
+    return row;
+  };
+
+  // Header: title, language list, open, quit.
+  {
+    auto* header = new QHBoxLayout;
+    header->setSpacing(5);
+    auto* title = label(tr("panel.title"), 13);
+    title->setObjectName(QStringLiteral("panel.title"));
+    title->setWordWrap(false);
+    header->addWidget(title, 1);
+    auto* languages = new QComboBox;
+    languages->setObjectName(QStringLiteral("panel.language"));
+    languages->setFixedWidth(76);
+    languages->setFont(font_of_size(base, 11));
+    const std::vector<LanguageOption> options = language_options(t);
+    const LanguageOption current = current_language_option(t);
+    bool listed = false;
+    for (const LanguageOption& o : options) {
+      languages->addItem(panel_text(o.name), panel_text(o.code));
+      if (o.code == current.code) {
+        languages->setCurrentIndex(languages->count() - 1);
+        listed = true;
+      }
+    }
+    if (!listed) {
+      languages->addItem(panel_text(current.name), panel_text(current.code));
+      languages->setCurrentIndex(languages->count() - 1);
+    }
+    QObject::connect(languages, &QComboBox::activated, this, [this, languages](int index) {
+      send(message::LanguageSelected{
+          LanguageChoice{stext(languages->itemData(index).toString()), stext(languages->itemText(index))}});
+    });
+    header->addWidget(languages);
+    header->addWidget(button("toolbar.open", message::Open{}, primary_button_style, 64));
+    QPushButton* quit = button(quit_label_key(app.exit_pressed_at, std::chrono::steady_clock::now()),
+                               message::ExitPressed{}, danger_button_style, 64);
+    quit->setObjectName(QStringLiteral("panel.quit"));
+    header->addWidget(quit);
+    column->addLayout(header);
+  }
+
+  // The tab bar: the tabs the mask shows, each taking an equal share.
+  {
+    auto* bar = new QFrame;
+    bar->setObjectName(QStringLiteral("tabBar"));
+    bar->setStyleSheet(css("QFrame#tabBar", tab_bar_style(theme)));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(2);
+    for (const PanelTab tab : visible_tabs(app.visible_panel_mask, app.show_serial_panel)) {
+      auto* item = new PressLabel(tr(tab_label_key(tab)), [this, tab] {
+        send(message::SelectTab{static_cast<std::size_t>(tab)});
+      });
+      item->setObjectName(panel_text(std::string(tab_label_key(tab))));
+      item->setAlignment(Qt::AlignCenter);
+      item->setFont(font_of_size(base, 11));
+      item->setFixedHeight(24);
+      item->setStyleSheet(css("QLabel", tab_style(theme, tab == app.active_tab)) + " QLabel { padding: 4px 0px; }");
+      row->addWidget(item, 1);
+    }
+    column->addWidget(bar);
+  }
+
+  const Size2 area = app.canvas_size;
+  switch (app.active_tab) {
+    case PanelTab::OneToOne: {
+      // 01 display and scale.
+      auto* scale = new QVBoxLayout;
+      scale->setSpacing(5);
+      scale->addLayout(badge("scale.title"));
+      scale->addLayout(pair_row(
+          field("scale.height", "800", app.monitor_height_text,
+                [](std::string s) { return message::MonitorHeightChanged{std::move(s)}; }),
+          field("scale.pixels", "2160", app.vertical_pixels_text,
+                [](std::string s) { return message::VerticalPixelsChanged{std::move(s)}; })));
+      {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addLayout(field("scale.factor", "1.0", app.correction_text,
+                             [](std::string s) { return message::CorrectionChanged{std::move(s)}; }),
+                       1);
+        row->addWidget(button("scale.correct", message::CorrectScale{}, primary_button_style), 1, Qt::AlignBottom);
+        scale->addLayout(row);
+      }
+      column->addWidget(card(scale));
+
+      // 02 anchor and position.
+      auto* position = new QVBoxLayout;
+      position->setSpacing(5);
+      position->addLayout(badge("position.title"));
+      position->addLayout(buttons_row({button("position.origin", message::PositionRequested{area, false}, primary_button_style),
+                                       button("position.pick", message::PositionRequested{area, true}, primary_button_style)}));
+      {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addLayout(field("position.nudge", "10", app.offset_step_text,
+                             [](std::string s) { return message::OffsetStepChanged{std::move(s)}; }, 110));
+        auto* pad = new QVBoxLayout;
+        pad->setSpacing(3);
+        const auto arrow = [&](const char* text, const char* name, double dx, double dy) {
+          auto* b = new QPushButton(QString::fromUtf8(text));
+          b->setObjectName(QString::fromLatin1(name));
+          b->setFont(font_of_size(base, 11));
+          b->setFixedSize(28, 26);
+          b->setStyleSheet(button_css(theme, primary_button_style) + " QPushButton { padding: 0px; }");
+          QObject::connect(b, &QPushButton::clicked, this, [this, dx, dy] { send(message::Nudge{{dx, dy}}); });
+          return b;
+        };
+        auto* up = new QHBoxLayout;
+        up->setSpacing(3);
+        up->addSpacing(28);
+        up->addWidget(arrow("↑", "nudge.up", 0.0, -1.0));
+        up->addSpacing(28);
+        auto* down = new QHBoxLayout;
+        down->setSpacing(3);
+        down->addWidget(arrow("←", "nudge.left", 1.0, 0.0));
+        down->addWidget(arrow("↓", "nudge.down", 0.0, 1.0));
+        down->addWidget(arrow("→", "nudge.right", -1.0, 0.0));
+        pad->addLayout(up);
+        pad->addLayout(down);
+        row->addLayout(pad);
+        row->addStretch(1);
+        position->addLayout(row);
+      }
+      column->addWidget(card(position));
+
+      // 03 fullscreen and displays.
+      auto* display = new QVBoxLayout;
+      display->setSpacing(5);
+      display->addLayout(badge("display.title"));
+      auto* presets = new QComboBox;
+      presets->setObjectName(QStringLiteral("display.preset"));
+      presets->setFont(font_of_size(base, 11));
+      for (const MonitorPreset& p : app.monitor_presets) {
+        presets->addItem(panel_text(p.label), panel_text(p.key));
+        if (p.key == app.fullscreen_target.key) presets->setCurrentIndex(presets->count() - 1);
+      }
+      QObject::connect(presets, &QComboBox::activated, this, [this, presets](int index) {
+        send(message::FullscreenPresetSelected{
+            MonitorPreset{stext(presets->itemData(index).toString()), stext(presets->itemText(index))}});
+      });
+      display->addWidget(presets);
+      auto* start = new QCheckBox(tr("display.start"));
+      start->setObjectName(QStringLiteral("display.start"));
+      start->setFont(font_of_size(base, 11));
+      start->setChecked(app.start_fullscreen);
+      QObject::connect(start, &QCheckBox::clicked, this,
+                       [this](bool on) { send(message::StartFullscreenToggled{on}); });
+      display->addWidget(start);
+      display->addLayout(buttons_row({button("display.apply", message::EnterFullscreen{}, primary_button_style),
+                                      button("display.next", message::NextDisplay{}, primary_button_style),
+                                      button("display.restore", message::RestoreWindow{}, primary_button_style)}));
+      column->addWidget(card(display));
+
+      // 04 viewports.
+      auto* viewports = new QVBoxLayout;
+      viewports->setSpacing(5);
+      viewports->addLayout(badge("viewport.title"));
+      viewports->addWidget(label(tr("viewport.navigationHint"), 11));
+      viewports->addLayout(pair_row(
+          field("viewport.rows", "1", app.grid_rows_text, [](std::string s) { return message::GridRowsChanged{std::move(s)}; }),
+          field("viewport.cols", "1", app.grid_cols_text, [](std::string s) { return message::GridColsChanged{std::move(s)}; })));
+      viewports->addLayout(pair_row(
+          field("viewport.rowFrame", "0", app.row_frame_text, [](std::string s) { return message::RowFrameChanged{std::move(s)}; }),
+          field("viewport.colFrame", "0", app.col_frame_text, [](std::string s) { return message::ColFrameChanged{std::move(s)}; })));
+      QPushButton* apply = button("viewport.apply", message::ApplyViewportGrid{area}, primary_button_style);
+      QPushButton* single = button("viewport.restore", message::RestoreViewports{}, primary_button_style);
+      QPushButton* independent = button("viewport.independent", message::IndependentViewportsToggled{area},
+                                        app.independent_viewports ? primary_button_style : plain_button_style);
+      const bool expanded = app.saved_tile_layout.has_value();
+      QPushButton* focus = button(expanded ? "viewport.restoreLayout" : "viewport.focus", message::FocusViewport{},
+                                  primary_button_style);
+      focus->setObjectName(QStringLiteral("viewport.focusButton"));
+      for (QPushButton* b : {apply, single, independent}) b->setEnabled(grid_buttons_enabled);
+      focus->setEnabled(grid_buttons_enabled && (expanded || app.views.view.model_viewports.size() >= 2));
+      viewports->addLayout(buttons_row({apply, single}));
+      viewports->addLayout(buttons_row({independent, focus}));
+      column->addWidget(card(viewports));
+      break;
+    }
+    case PanelTab::Settings: {
+      column->addLayout(badge("settings.title"));
+      column->addLayout(pair_row(
+          field("settings.lineWeight", "10", app.line_weight_text,
+                [](std::string s) { return message::DisplaySettingChanged{DisplaySetting{"line_weight", std::move(s), false}}; }),
+          field("settings.highlightWeight", "10", app.highlight_weight_text,
+                [](std::string s) { return message::DisplaySettingChanged{DisplaySetting{"highlight_weight", std::move(s), false}}; })));
+      auto* blink = new QCheckBox(tr("settings.highlightBlink"));
+      blink->setObjectName(QStringLiteral("settings.highlightBlink"));
+      blink->setFont(font_of_size(base, 11));
+      blink->setChecked(app.highlight_blink);
+      QObject::connect(blink, &QCheckBox::clicked, this, [this](bool on) {
+        send(message::DisplaySettingChanged{DisplaySetting{"highlight_blink", {}, on}});
+      });
+      column->addWidget(blink);
+      column->addWidget(label(tr("settings.speechSeed"), 11));
+      auto* row = new QHBoxLayout;
+      row->setSpacing(6);
+      row->addWidget(label(tr("settings.speechSlow"), 10));
+      auto* slider = new QSlider(Qt::Horizontal);
+      slider->setObjectName(QStringLiteral("settings.speechSlider"));
+      slider->setRange(-10, 10);
+      slider->setSingleStep(1);
+      slider->setFixedHeight(16);
+      slider->setValue(std::clamp(app.speech_rate, -10, 10));
+      QObject::connect(slider, &QSlider::valueChanged, this, [this](int value) {
+        send(message::DisplaySettingChanged{DisplaySetting{"speech_seed", fmt::format("{}", value), false}});
+      });
+      row->addWidget(slider, 1);
+      row->addWidget(label(tr("settings.speechFast"), 10));
+      column->addLayout(row);
+      const std::string value = fmt::format("{}", app.speech_rate);
+      const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"value", value}}};
+      auto* current = label(panel_text(t.format("settings.speechCurrent", args)), 10);
+      current->setObjectName(QStringLiteral("settings.speechCurrent"));
+      column->addWidget(current);
+      break;
+    }
+    case PanelTab::Media: {
+      column->addLayout(badge("viewer.title"));
+      auto* row = new QHBoxLayout;
+      row->setSpacing(5);
+      auto* url = new QLineEdit(panel_text(app.media.url_text));
+      url->setObjectName(QStringLiteral("viewer.url"));
+      url->setPlaceholderText(tr("viewer.urlPlaceholder"));
+      url->setFont(font_of_size(base, 11));
+      QObject::connect(url, &QLineEdit::textEdited, this, [this](const QString& text) {
+        send(message::Media{media::media_message::UrlChanged{stext(text)}});
+      });
+      row->addWidget(url, 1);
+      for (auto [key, m] : std::array<std::pair<std::string_view, MediaMessage>, 3>{
+               {{"viewer.browse", media::media_message::Browse{}},
+                {"viewer.updateUrl", media::media_message::UpdateUrl{}},
+                {"viewer.insertAttachment", media::media_message::InsertAttachment{}}}}) {
+        QPushButton* b = button(key, message::Media{m}, primary_button_style);
+        b->setFont(font_of_size(base, 10));
+        row->addWidget(b);
+      }
+      column->addLayout(row);
+      auto* autoplay = new QCheckBox(tr("viewer.autoplay"));
+      autoplay->setObjectName(QStringLiteral("viewer.autoplay"));
+      autoplay->setFont(font_of_size(base, 10));
+      autoplay->setChecked(app.media_viewer_autoplay);
+      QObject::connect(autoplay, &QCheckBox::clicked, this, [this](bool on) {
+        send(message::Media{media::media_message::AutoplayToggled{on}});
+      });
+      column->addWidget(autoplay);
+      auto* sizes = new QHBoxLayout;
+      sizes->setSpacing(5);
+      const auto media_field = [&](std::string_view key, const char* placeholder, const std::string& value,
+                                   std::function<PreviewerMessage(std::string)> make) {
+        auto* box = field(key, placeholder, value, std::move(make));
+        box->setSpacing(2);
+        sizes->addLayout(box, 1);
+      };
+      media_field("viewer.width", "640", app.media_viewer_width_text,
+                  [](std::string s) { return message::Media{media::media_message::WidthChanged{std::move(s)}}; });
+      media_field("viewer.height", "400", app.media_viewer_height_text,
+                  [](std::string s) { return message::Media{media::media_message::HeightChanged{std::move(s)}}; });
+      media_field("viewer.offsetX", "24", app.media_viewer_offset_x_text,
+                  [](std::string s) { return message::Media{media::media_message::OffsetXChanged{std::move(s)}}; });
+      media_field("viewer.offsetY", "24", app.media_viewer_offset_y_text,
+                  [](std::string s) { return message::Media{media::media_message::OffsetYChanged{std::move(s)}}; });
+      column->addLayout(sizes);
+      QPushButton* show = button("viewer.showAll", message::Media{media::media_message::ShowAll{}}, primary_button_style);
+      QPushButton* hide = button("viewer.hideAll", message::Media{media::media_message::HideAll{}}, primary_button_style);
+      show->setFont(font_of_size(base, 10));
+      hide->setFont(font_of_size(base, 10));
+      column->addLayout(buttons_row({show, hide}, 6));
+      column->addWidget(label(tr("viewer.middlePan"), 10));
+      break;
+    }
+    case PanelTab::Path:
+      column->addLayout(badge("path.title"));
+      break;
+    case PanelTab::Circuit:
+      column->addLayout(badge("circuit.title"));
+      column->addWidget(label(tr("circuit.empty"), 10));
+      break;
+    case PanelTab::Serial:
+      break;
+  }
+
+  content_->installEventFilter(this);
+  outer->insertWidget(0, content_);
+}
+
+}  // namespace vorn::previewer::panels

@@ -1,0 +1,32 @@
+#include "previewer/panels/settings/settings_tab_edits.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include "previewer/panels/settings/settings_record.hpp"
+
+namespace vorn::previewer {
+
+Task handle_display_setting(PreviewerApp& app, const DisplaySetting& setting) {
+  if (setting.key == "line_weight") {
+    app.line_weight_text = setting.text;
+  } else if (setting.key == "highlight_weight") {
+    app.highlight_weight_text = setting.text;
+  } else if (setting.key == "highlight_blink") {
+    app.highlight_blink = setting.flag;
+    // The blink starts over in its visible phase.
+    app.blink_phase_on = true;
+  } else if (setting.key == "speech_seed") {
+    std::int64_t value = 0;
+    const char* end = setting.text.data() + setting.text.size();
+    const auto [ptr, ec] = std::from_chars(setting.text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return Task::none();
+    app.speech_rate = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -10, 10));
+  } else {
+    return Task::none();
+  }
+  save_settings_now(app);
+  return Task::none();
+}
+
+}  // namespace vorn::previewer
