@@ -14,6 +14,7 @@
 #include "previewer/view_commands.hpp"
 #include "previewer/panels/fullscreen/fullscreen_messages.hpp"
 #include "previewer/panels/mosaic/mosaic_messages.hpp"
+#include "previewer/panels/settings/settings_tab_edits.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/serial/serial_shell.hpp"
@@ -202,6 +203,7 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::ApplyViewportGrid& m) { return handle_apply_viewport_grid(app, m); },
           [&](message::ViewportGrid& m) { return handle_viewport_grid(app, m); },
           [&](message::IndependentViewportsToggled& m) { return handle_independent_viewports(app, m); },
+          [&](message::DisplaySettingChanged& m) { return handle_display_setting(app, m.setting); },
           [&](message::Path& m) { return path_panel_update(app, std::move(m.message)); },
           [&](message::Circuit& m) { return circuit_panel_update(app, std::move(m.message)); },
           [&](message::Media& m) { return media_panel_update(app, std::move(m.message)); },
