@@ -154,6 +154,9 @@ void SidePanel::rebuild(const PreviewerApp& app) {
   auto* outer = static_cast<QVBoxLayout*>(layout());
   if (content_) {
     content_->removeEventFilter(this);
+    // Out of the tree at once (a control of it may be sending this very update); freed later.
+    content_->hide();
+    content_->setParent(nullptr);
     content_->deleteLater();
   }
   tab_ = app.active_tab;
