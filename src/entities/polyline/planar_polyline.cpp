@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace vorn::entities {
 
@@ -41,15 +42,32 @@ PlanarPolyline planar_polyline(const zaruziru::Polyline2D& p) {
   return out;
 }
 
-bool has_finite_values(const PlanarPolyline& p) {
+namespace {
+
+// The widths and bulges of every vertex, and the values of the whole polyline.
+template <class Vertices>
+bool finite_values(const Vertices& vertices, std::initializer_list<double> whole, const Vector3& normal) {
   auto finite = [](double v) { return std::isfinite(v); };
-  if (!finite(p.fallback_start_width) || !finite(p.fallback_end_width) || !finite(p.thickness) ||
-      !finite(p.elevation) || !finite(p.normal.x) || !finite(p.normal.y) || !finite(p.normal.z)) {
+  if (!std::all_of(whole.begin(), whole.end(), finite) || !finite(normal.x) || !finite(normal.y) || !finite(normal.z)) {
     return false;
   }
-  return std::all_of(p.vertices.begin(), p.vertices.end(), [&](const WideVertex& v) {
+  return std::all_of(vertices.begin(), vertices.end(), [&](const auto& v) {
     return finite(v.bulge) && finite(v.start_width) && finite(v.end_width);
   });
+}
+
+}  // namespace
+
+bool has_finite_values(const PlanarPolyline& p) {
+  return finite_values(p.vertices, {p.fallback_start_width, p.fallback_end_width, p.thickness, p.elevation}, p.normal);
+}
+
+bool has_finite_values(const zaruziru::LwPolyline& p) {
+  return finite_values(p.vertices, {p.constant_width, p.thickness, p.elevation}, p.normal);
+}
+
+bool has_finite_values(const zaruziru::Polyline2D& p) {
+  return finite_values(p.vertices, {p.default_start_width, p.default_end_width, p.thickness, p.elevation}, p.normal);
 }
 
 }  // namespace vorn::entities

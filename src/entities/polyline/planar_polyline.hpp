@@ -61,5 +61,8 @@ inline constexpr std::uint8_t kFrameControlVertexFlag = 16;
 // Whether every width, the bulges, the thickness, the elevation and the normal are finite numbers:
 // anything else would put NaN or infinite points into the geometry.
 bool has_finite_values(const PlanarPolyline& polyline);
+// The same over every stored vertex of the entity, before any is chosen for drawing.
+bool has_finite_values(const zaruziru::LwPolyline& polyline);
+bool has_finite_values(const zaruziru::Polyline2D& polyline);
 
 }  // namespace vorn::entities

@@ -1,11 +1,17 @@
 #include "scene/convert/acad_to_render.hpp"
 
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
 #include "entities/extended/extended_entity.hpp"
 #include "entities/leader/leader_conversion.hpp"
 #include "entities/lwpolyline/convert_lwpolyline.hpp"
 #include "entities/mline/mline_geometry.hpp"
 #include "entities/multileader/multileader_geometry.hpp"
 #include "entities/polyline/convert_polyline.hpp"
+#include "entities/polyline/planar_polyline.hpp"
 #include "entities/shape/shape_outline.hpp"
 #include "entities/solid/solid_outline.hpp"
 #include "entities/spline/convert_spline.hpp"
@@ -15,6 +21,8 @@
 #include "geometry/polyline.hpp"
 #include "geometry/wire_points.hpp"
 #include "scene/convert/entity_curves.hpp"
+#include "scene/convert/geometry_reports.hpp"
+#include "scene/text/font_cache.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/tess_angle.hpp"
 #include "scene/convert/text_geometry.hpp"
@@ -88,6 +96,25 @@ OptionalGeometry polygon_mesh_placeholder(const zaruziru::PolygonMesh& mesh) {
   return empty_geometry();
 }
 
+// A converter that collects notes, with its notes handed on to the drawing's notes.
+template <class Convert>
+EntityGeometry reporting_notes(Convert&& convert) {
+  entities::GeometryNotes notes;
+  EntityGeometry out = convert(&notes);
+  report_geometry_notes(notes);
+  return out;
+}
+
+// A polyline wire of the kernel, its spent point budget noted.
+PolylineWire noted_wire(PolylineWire&& wire) {
+  if (wire.budget_reached) {
+    entities::GeometryNotes notes;
+    notes.add(entities::GeometryNote::PointBudget);
+    report_geometry_notes(notes);
+  }
+  return std::move(wire);
+}
+
 }  // namespace
 
 EntityGeometry line_geometry(const zaruziru::Line& line) {
@@ -126,17 +153,21 @@ OptionalGeometry acad_entity_to_render(const zaruziru::AnyEntity& entity, const 
     case EntityKind::Polyline:
       return vertex_wire_geometry(polyline3d_wire_points(*entity.get_if<zaruziru::Polyline>()));
     case EntityKind::Polyline2D:
-      if (auto wire = polyline_wire_points(*entity.get_if<zaruziru::Polyline2D>(), tessellation_angle())) {
-        return polyline_wire_geometry(std::move(*wire), false);
+      // Values that are not numbers are refused (and noted) by the per-kind conversion.
+      if (const auto& polyline = *entity.get_if<zaruziru::Polyline2D>(); entities::has_finite_values(polyline)) {
+        if (auto wire = polyline_wire_points(polyline, tessellation_angle())) {
+          return polyline_wire_geometry(noted_wire(std::move(*wire)), false);
+        }
       }
       return convert_by_kind(entity, document);
     case EntityKind::Polyline3D:
       return polyline3d_geometry(*entity.get_if<zaruziru::Polyline3D>());
     case EntityKind::LwPolyline: {
       const auto& polyline = *entity.get_if<zaruziru::LwPolyline>();
+      if (!entities::has_finite_values(polyline)) return convert_by_kind(entity, document);
       if (auto wire = lwpolyline_wire_points(polyline, tessellation_angle())) {
         const bool plinegen = wire->plinegen;
-        return polyline_wire_geometry(std::move(*wire), !plinegen);
+        return polyline_wire_geometry(noted_wire(std::move(*wire)), !plinegen);
       }
       return convert_by_kind(entity, document);
     }
@@ -201,13 +232,21 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
     case EntityKind::Polyline:
       return entities::convert_vertex_polyline(*entity.get_if<zaruziru::Polyline>());
     case EntityKind::Polyline2D:
-      return entities::convert_bulged_polyline(*entity.get_if<zaruziru::Polyline2D>(), tessellation_angle());
+      return reporting_notes([&](entities::GeometryNotes* notes) {
+        return entities::convert_bulged_polyline(*entity.get_if<zaruziru::Polyline2D>(), tessellation_angle(), notes);
+      });
     case EntityKind::LwPolyline:
-      return entities::convert_lwpolyline(*entity.get_if<zaruziru::LwPolyline>(), tessellation_angle());
+      return reporting_notes([&](entities::GeometryNotes* notes) {
+        return entities::convert_lwpolyline(*entity.get_if<zaruziru::LwPolyline>(), tessellation_angle(), notes);
+      });
     case EntityKind::Spline:
-      return entities::convert_spline(*entity.get_if<zaruziru::Spline>(), tessellation_angle());
+      return reporting_notes([&](entities::GeometryNotes* notes) {
+        return entities::convert_spline(*entity.get_if<zaruziru::Spline>(), tessellation_angle(), notes);
+      });
     case EntityKind::Helix:
-      return entities::convert_spline(entity.get_if<zaruziru::Helix>()->spline, tessellation_angle());
+      return reporting_notes([&](entities::GeometryNotes* notes) {
+        return entities::convert_spline(entity.get_if<zaruziru::Helix>()->spline, tessellation_angle(), notes);
+      });
     case EntityKind::Solid:
       return entities::convert_solid_outline(*entity.get_if<zaruziru::Solid>());
     case EntityKind::MLine:
@@ -239,5 +278,39 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
   }
   return kNoGeometry;
 }
+
+// The drawing's notes of the geometry converters (see geometry_reports.hpp).
+namespace {
+
+std::atomic<std::uint8_t>& geometry_notes_given() {
+  static std::atomic<std::uint8_t>* bits = [] {
+    auto* created = new std::atomic<std::uint8_t>(0);
+    // Closing a drawing empties the font caches; the notes of its geometry go with them.
+    text::register_font_cache_release([]() noexcept { forget_geometry_notes(); });
+    return created;
+  }();
+  return *bits;
+}
+
+}  // namespace
+
+void report_geometry_notes(entities::GeometryNotes notes) noexcept {
+  if (notes.empty()) return;
+  const std::uint8_t before = geometry_notes_given().fetch_or(notes.bits);
+  const auto fresh = static_cast<std::uint8_t>(notes.bits & ~before);
+  for (std::size_t i = 0; i < entities::kGeometryNoteCount; ++i) {
+    if (!((fresh >> i) & 1u)) continue;
+    const std::string_view text = entities::geometry_note_text(static_cast<entities::GeometryNote>(i));
+    std::fputs("convert: ", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+}
+
+entities::GeometryNotes reported_geometry_notes() noexcept {
+  return entities::GeometryNotes{geometry_notes_given().load()};
+}
+
+void forget_geometry_notes() noexcept { geometry_notes_given().store(0); }
 
 }  // namespace vorn::convert
