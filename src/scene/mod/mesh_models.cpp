@@ -7,6 +7,7 @@
 #include "document/unicode_text.hpp"
 #include "entities/mesh/mesh_lod_set.hpp"
 #include "entities/records.hpp"
+#include "scene/convert/geometry_reports.hpp"
 #include "scene/view/materials.hpp"
 
 namespace vorn::scene {
@@ -64,7 +65,12 @@ std::optional<MeshLodSet> entity_mesh_record(const AnyEntity& entity, const std:
   switch (entity.kind()) {
     case EntityKind::Mesh:
     case EntityKind::PolyfaceMesh:
-    case EntityKind::PolygonMesh: return entities::mesh_lod_set(entity, color, level_limit);
+    case EntityKind::PolygonMesh: {
+      entities::GeometryNotes notes;
+      std::optional<MeshLodSet> record = entities::mesh_lod_set(entity, color, level_limit, &notes);
+      convert::report_geometry_notes(notes);
+      return record;
+    }
     default: return std::nullopt;
   }
 }
