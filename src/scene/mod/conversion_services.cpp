@@ -16,6 +16,7 @@
 #include "scene/modify/grip_edit.hpp"
 #include "scene/modify/hatch_pattern_list.hpp"
 #include "scene/pick/interaction_index.hpp"
+#include "scene/text/sdf_atlas.hpp"
 
 namespace vorn::scene::services {
 
@@ -25,8 +26,9 @@ convert::ScaleSelection scale_selection(std::optional<zaruziru::Handle> scale) {
 
 }  // namespace
 
-// Until the glyph atlas is part of the viewer, no conversion rebuilds it.
-std::uint64_t text_atlas_generation() { return 0; }
+// The glyph atlas's layout generation: it moves when the atlas grows and the texture coordinates
+// of placed glyphs change, so every cached build holding text quads is made again.
+std::uint64_t text_atlas_generation() { return text::text_atlas_generation(); }
 
 // The move arrives in the entity's own coordinates already: the kind's grip edit takes it as it is.
 void move_grip(zaruziru::AnyEntity& entity, std::uint64_t grip, const GripMove& move) {

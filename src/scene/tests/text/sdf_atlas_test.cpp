@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "scene/mod/process_counters.hpp"
 #include "scene/text/atlas_source.hpp"
 #include "scene/text/font_source.hpp"
 #include "scene/text/sdf_atlas.hpp"
@@ -164,6 +165,18 @@ TEST(SdfAtlas, ShelvesGrowthAndPages) {
     for (bool bold : {false, true})
       if (!a.glyph("romant", cp, bold)) refused = true;
   EXPECT_TRUE(refused);
+}
+
+// The scene keys its text quads on the atlas's layout generation: an atlas that grows in height
+// moves the texture coordinates of every glyph placed before, so the scene's cached builds must miss.
+TEST(SdfAtlas, GrowthMovesTheGenerationTheSceneKeysOn) {
+  const std::uint64_t before = scene::current_text_atlas_generation();
+  SdfAtlas a = SdfAtlas::create(512, 64);
+  a.max_height = 256;
+  for (std::uint32_t cp = 'A'; cp <= 'Z' && a.height == 64; ++cp) a.glyph("standard", cp, false);
+  ASSERT_GT(a.height, 64u);
+  EXPECT_GT(scene::current_text_atlas_generation(), before);
+  EXPECT_EQ(scene::current_text_atlas_generation(), text_atlas_generation());
 }
 
 TEST(SdfAtlas, TheProcessAtlas) {
