@@ -1,6 +1,8 @@
 #include "io/save/save_copy.hpp"
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -82,6 +84,95 @@ void leave_out_bound_references(Document& document) {
     if (const auto* table = object->get_if<zaruziru::SortEntitiesTable>(); table && (references.contains(table->block_owner) || bound_records.contains(table->block_owner)))
       tables.push_back(handle);
   for (const Handle h : tables) document.objects.erase(h);
+}
+
+void restore_read_values(Document& document, const ReadValues& values) {
+  std::unordered_map<Handle, zaruziru::BlockRecord*> records;
+  if (!values.block_bases.empty())
+    for (auto& record : document.block_records) records.emplace(record.handle, &record);
+  for (const auto& [record_handle, read] : values.block_bases) {
+    const auto found = records.find(record_handle);
+    if (found == records.end()) continue;
+    zaruziru::BlockRecord* record = found->second;
+    for (const Handle h : record->entity_handles) {
+      zaruziru::AnyEntity* e = document.get_entity_mut(h);
+      if (!e || e->kind() == zaruziru::EntityKind::Block || e->kind() == zaruziru::EntityKind::BlockEnd) continue;
+      e->translate(read.moved_by);
+    }
+    if (zaruziru::AnyEntity* marker = document.get_entity_mut(record->block_entity_handle))
+      if (auto* block = marker->get_if<zaruziru::Block>()) block->base_point = read.block_base_point;
+    record->base_point = read.record_base_point;
+  }
+  for (const auto& [handle, name] : values.file_names) {
+    if (zaruziru::AnyEntity* e = document.get_entity_mut(handle)) {
+      if (auto* image = e->get_if<zaruziru::RasterImage>(); image && image->image_file == name.resolved)
+        image->image_file = name.as_read;
+    } else if (auto* def = document.get_object_as_mut<zaruziru::UnderlayDefinition>(handle);
+               def && def->file_path == name.resolved) {
+      def->file_path = name.as_read;
+    }
+  }
+}
+
+// What the load changed, kept per drawing file.
+namespace {
+
+struct ReadValuesStore {
+  std::mutex mutex;
+  std::map<std::string, ReadValues> by_file;
+};
+
+ReadValuesStore& read_values_store() {
+  static ReadValuesStore s;
+  return s;
+}
+
+bool base_at_origin(const zaruziru::Vector3& p) { return !(p.length() > 1e-12); }
+
+}  // namespace
+
+std::map<zaruziru::Handle, ReadBlockBase> block_base_points(const zaruziru::Document& document) {
+  std::map<zaruziru::Handle, ReadBlockBase> out;
+  for (const auto& record : document.block_records) {
+    ReadBlockBase read;
+    read.record_base_point = record.base_point;
+    read.block_base_point = record.base_point;
+    const auto* block = document.get_entity_as<zaruziru::Block>(record.block_entity_handle);
+    if (block) read.block_base_point = block->base_point;
+    // The BLOCK entity's base point decides where it has one, as it does for the move.
+    read.moved_by = block && !base_at_origin(block->base_point) ? block->base_point : record.base_point;
+    if (!base_at_origin(read.record_base_point) || !base_at_origin(read.block_base_point)) out[record.handle] = read;
+  }
+  return out;
+}
+
+std::map<zaruziru::Handle, ReadBlockBase> moved_blocks(const std::map<zaruziru::Handle, ReadBlockBase>& before,
+                                                       const zaruziru::Document& after) {
+  std::map<zaruziru::Handle, ReadBlockBase> out;
+  const auto now = block_base_points(after);
+  for (const auto& [handle, read] : before) {
+    // The spaces are left where they are; every other block that had a base point now has none.
+    if (now.contains(handle) || base_at_origin(read.moved_by)) continue;
+    out[handle] = read;
+  }
+  return out;
+}
+
+void remember_read_values(const std::string& source_path, ReadValues values) {
+  ReadValuesStore& s = read_values_store();
+  std::lock_guard lock(s.mutex);
+  if (values.block_bases.empty() && values.file_names.empty()) {
+    s.by_file.erase(source_path);
+  } else {
+    s.by_file[source_path] = std::move(values);
+  }
+}
+
+ReadValues remembered_read_values(const std::string& source_path) {
+  ReadValuesStore& s = read_values_store();
+  std::lock_guard lock(s.mutex);
+  const auto it = s.by_file.find(source_path);
+  return it == s.by_file.end() ? ReadValues{} : it->second;
 }
 
 }  // namespace vorn::io

@@ -8,11 +8,18 @@
 // entities of its own; whatever such a record holds was bound.
 
 #include "document/document.hpp"
+#include "io/save/read_values.hpp"
 
 namespace vorn::io {
 
 // Removes the bound content of every external reference that was bound; references that stayed
 // unbound keep their entries as read.
 void leave_out_bound_references(zaruziru::Document& document);
+
+// Puts back what the load of the drawing's file changed to draw it (see read_values.hpp): each
+// moved block's entities where the file had them and its base points as read, and the file names of
+// pictures and underlay definitions as read where they still hold the name the load resolved (a name
+// the user changed since is kept). Blocks and entries removed since the load are passed over.
+void restore_read_values(zaruziru::Document& document, const ReadValues& read);
 
 }  // namespace vorn::io
