@@ -56,7 +56,8 @@ void sync_current_style_names(Document& document) {
   if (const std::string* v = dictionary_variable(document, "CMLEADERSTYLE")) header.cmleaderstyle = *v;
 }
 
-void resolve_referenced_files(Document& document, const std::optional<std::filesystem::path>& folder) {
+void resolve_referenced_files(Document& document, const std::optional<std::filesystem::path>& folder,
+                              std::map<Handle, ReadFileName>* changed) {
   std::unordered_map<Handle, std::string> image_files;
   for (const auto& [handle, object] : document.objects)
     if (const auto* def = object->get_if<zaruziru::ImageDefinition>()) image_files.emplace(handle, def->file_name);
@@ -74,7 +75,12 @@ void resolve_referenced_files(Document& document, const std::optional<std::files
     std::string resolved = resolve_referenced_path(chosen, folder).value_or(chosen);
     if (resolved == image->image_file) continue;
     // Only a changed entity is copied; one still shared with another holder keeps its old value there.
-    if (auto* mut = document.get_entity_mut(entity->handle())) mut->get_if<zaruziru::RasterImage>()->image_file = std::move(resolved);
+    const zaruziru::Handle handle = entity->handle();
+    std::string as_read = image->image_file;
+    if (auto* mut = document.get_entity_mut(handle)) {
+      if (changed) (*changed)[handle] = {std::move(as_read), resolved};
+      mut->get_if<zaruziru::RasterImage>()->image_file = std::move(resolved);
+    }
   }
 
   for (auto& [handle, object] : document.objects) {
@@ -82,19 +88,27 @@ void resolve_referenced_files(Document& document, const std::optional<std::files
     if (!def || is_blank(def->file_path)) continue;
     auto resolved = resolve_referenced_path(def->file_path, folder);
     if (!resolved || *resolved == def->file_path) continue;
-    if (auto* mut = document.get_object_as_mut<zaruziru::UnderlayDefinition>(handle)) mut->file_path = std::move(*resolved);
+    if (auto* mut = document.get_object_as_mut<zaruziru::UnderlayDefinition>(handle)) {
+      if (changed) (*changed)[handle] = {mut->file_path, *resolved};
+      mut->file_path = std::move(*resolved);
+    }
   }
 }
 
 void apply_post_read_fixups(const std::filesystem::path& path, Document& document) {
+  // What changes here is kept, so that a save writes the file's own values again.
+  ReadValues read;
+  const auto bases = block_base_points(document);
   document.move_block_base_points_to_origin();
+  read.block_bases = moved_blocks(bases, document);
   // The DXF reader already gives attribute and shape rotations in radians and applies each layout's
   // plot-setting pairs as it reads them, so neither is converted a second time here.
   sync_current_style_names(document);
   std::optional<std::filesystem::path> folder;
   if (path.has_parent_path()) folder = path.parent_path();
-  resolve_referenced_files(document, folder);
+  resolve_referenced_files(document, folder, &read.file_names);
   document.source_path = path_text(path);
+  remember_read_values(*document.source_path, std::move(read));
 }
 
 }  // namespace vorn::io

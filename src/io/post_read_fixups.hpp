@@ -6,10 +6,12 @@
 // recorded.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string_view>
 
 #include "document/document.hpp"
+#include "io/save/read_values.hpp"
 
 namespace vorn::io {
 
@@ -20,8 +22,10 @@ void apply_post_read_fixups(const std::filesystem::path& path, zaruziru::Documen
 // source is missing stays as read.
 void sync_current_style_names(zaruziru::Document& document);
 
-// Image files and underlay definition files resolved against the folder (see resolve_referenced_path).
-void resolve_referenced_files(zaruziru::Document& document, const std::optional<std::filesystem::path>& folder);
+// Image files and underlay definition files resolved against the folder (see resolve_referenced_path);
+// each name changed is added to `changed` when given, as read and as set.
+void resolve_referenced_files(zaruziru::Document& document, const std::optional<std::filesystem::path>& folder,
+                              std::map<zaruziru::Handle, ReadFileName>* changed = nullptr);
 
 // The handle of the first entry named `name` (ASCII case ignored) of any dictionary of the document.
 std::optional<zaruziru::Handle> find_dictionary_entry(const zaruziru::Document& document, std::string_view name);
