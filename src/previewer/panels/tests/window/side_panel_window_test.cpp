@@ -2,6 +2,8 @@
 // quit label, the messages its controls send, and its measured size.
 #include <gtest/gtest.h>
 
+#include "panels_window_fixture.hpp"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -27,28 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class SidePanelWindow : public ::testing::Test {
+class SidePanelWindow : public ::vorn::previewer::panels::window_tests::PanelsWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "previewer_panels_window_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance() && std::getenv("DISPLAY")) {
-      pipeline::prepare_gl_application();
-      new QApplication(argc, argv);
-    }
-  }
   void SetUp() override {
-    if (!QApplication::instance()) GTEST_FAIL() << "these tests need an X display (scripts/test starts Xvfb)";
-    home_ = fs::temp_directory_path() / ("vorn-side-panel-" + std::to_string(::getpid()));
-    fs::create_directories(home_);
-    ::setenv("LOCALAPPDATA", home_.c_str(), 1);
+    if (!enter_test_folder("vorn-side-panel-"))
+      GTEST_FAIL() << "these tests need an X display (scripts/test starts Xvfb)";
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(home_, ec);
-  }
-  fs::path home_;
 };
 
 PreviewerApp app_in(const char* language) {

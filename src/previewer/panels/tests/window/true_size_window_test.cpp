@@ -2,6 +2,8 @@
 // of 1080 pixels applied, and the drawn line measured in the pixels read back from the drawing area.
 #include <gtest/gtest.h>
 
+#include "panels_window_fixture.hpp"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -70,30 +72,12 @@ int widest_run(const QImage& image) {
   return best;
 }
 
-class TrueSizeWindow : public ::testing::Test {
+class TrueSizeWindow : public ::vorn::previewer::panels::window_tests::PanelsWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "previewer_panels_window_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance() && std::getenv("DISPLAY")) {
-      pipeline::prepare_gl_application();
-      new QApplication(argc, argv);
-    }
-  }
   void SetUp() override {
-    if (!QApplication::instance()) GTEST_FAIL() << "these tests need an X display (scripts/test starts Xvfb)";
-    folder_ = fs::temp_directory_path() / ("vorn-true-size-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-    home_ = folder_ / "home";
-    fs::create_directories(home_);
-    ::setenv("LOCALAPPDATA", home_.c_str(), 1);
+    if (!enter_test_folder("vorn-true-size-", "home"))
+      GTEST_FAIL() << "these tests need an X display (scripts/test starts Xvfb)";
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-  fs::path folder_, home_;
 };
 
 struct TrueSizeCase {
