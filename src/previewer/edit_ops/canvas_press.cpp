@@ -10,6 +10,7 @@
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/serial/serial_shell.hpp"
 #include "previewer/path/path_panel.hpp"
+#include "previewer/path/pick_lists.hpp"
 #include "previewer/shell_seams.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
@@ -89,14 +90,8 @@ Task handle_canvas_press(PreviewerApp& app) {
   }
   if (app.media_insert_url) return media::insert_media_attachment(app).value_or(Task::none());
   if (app.serial_placement) return serial::serial_canvas_press(app).value_or(Task::none());
-  if (app.branch_pick_active || app.text_pick_active || app.batch_pick_active) {
-    if (app.branch_pick_active) {
-      branch_pick_press(app);
-    } else if (app.text_pick_active) {
-      text_pick_press(app);
-    } else {
-      batch_pick_press(app);
-    }
+  if (path::pick_mode_active(app)) {
+    path::pick_mode_press(app);
     return Task::none();
   }
   if (app.batch_point_active) {

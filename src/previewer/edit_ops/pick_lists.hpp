@@ -1,9 +1,8 @@
 #pragma once
 
-// The presses of the panels' pick modes in the drawing area: the path tab's branch, text and
-// sleeve-label picks, which collect entities into ordered lists, and the media tab's marker pick,
-// which collects markers into the selection. A press on nothing starts a window of the mode; the
-// next press closes it, whatever its size.
+// The windows of the panels' pick modes in the drawing area, and the media tab's marker pick, which
+// collects markers into the selection (the path tab's picks press in previewer/path/pick_lists). A
+// press on nothing starts a window of the mode; the next press closes it, whatever its size.
 
 #include <optional>
 
@@ -11,15 +10,8 @@
 
 namespace vorn::previewer {
 
-// One press while the mode is on; what the press found comes into the mode's list (Shift takes it
-// out), the list becomes the selection.
-struct PickPress {
-  bool found = false;
-  std::size_t listed = 0;
-};
-PickPress branch_pick_press(PreviewerApp& app);
-PickPress text_pick_press(PreviewerApp& app);
-PickPress batch_pick_press(PreviewerApp& app);
+// One press while the marker pick is on: the marker under the pointer, or the markers of the
+// mode's window, join the selection (Shift takes them out).
 void marker_pick_press(PreviewerApp& app);
 
 // The rubber bands of the pending mode windows follow the cursor.
