@@ -52,7 +52,9 @@ struct Release {
   std::move_only_function<void()> work;
 };
 
-enum class WindowOp : std::uint8_t { OpenMain, SizeQuery, ScaleFactorQuery, NativeHandle, Close, Exit, SetWindowed, SetHidden, Drag };
+enum class WindowOp : std::uint8_t {
+  OpenMain, SizeQuery, ScaleFactorQuery, NativeHandle, Close, Exit, SetWindowed, SetHidden, Drag, Resize
+};
 
 // What the toolkit answers to a window operation.
 struct WindowAnswer {
@@ -64,7 +66,8 @@ struct WindowAnswer {
 struct WindowAction {
   WindowOp op = WindowOp::SizeQuery;
   WindowId window;
-  // For OpenMain: the window's size, and its rectangle (x, y, width, height) when it is placed.
+  // For OpenMain and Resize: the window's size; for OpenMain also its rectangle (x, y, width,
+  // height) when it is placed.
   Size2 size{0.0f, 0.0f};
   std::optional<std::array<int, 4>> placement;
   // The message made from the answer; none delivers nothing.

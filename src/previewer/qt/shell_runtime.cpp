@@ -147,6 +147,9 @@ void ShellRuntime::run_window_action(task::WindowAction action) {
     case WindowOp::Drag:
       if (action.window == app_.main_window && window_->windowHandle()) window_->windowHandle()->startSystemMove();
       break;
+    case WindowOp::Resize:
+      if (action.window == app_.main_window) window_->resize(static_cast<int>(action.size[0]), static_cast<int>(action.size[1]));
+      break;
     case WindowOp::SizeQuery:
     case WindowOp::ScaleFactorQuery:
     case WindowOp::NativeHandle:
