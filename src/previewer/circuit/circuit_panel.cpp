@@ -57,8 +57,15 @@ std::vector<WireModel> batch_highlight_wires(std::vector<WireModel> wires) {
   return out;
 }
 
+// Hands the announcement to the speech output; the first time the output turns out to have no
+// voice, the status line gets a note of it below the step's own text.
 void speak(PreviewerApp& app, std::string text) {
-  speech_worker(std::move(text), app.speech_rate, app.ui_text.current_language);
+  const SpeechAvailability availability = speech_worker(std::move(text), app.speech_rate, app.ui_text.current_language);
+  auto& panel = app.circuit_panel;
+  if (availability != SpeechAvailability::Unavailable || panel.speech_note_shown) return;
+  panel.speech_note_shown = true;
+  const std::string note(speech_unavailable_note(app.ui_text.current_language));
+  panel.status = panel.status ? *panel.status + "\n" + note : note;
 }
 
 // Steps 2 and 3 of a group's navigation: named routes when the rows carry positions and the
@@ -147,8 +154,7 @@ Task fetch_info(PreviewerApp& app) {
   sort_rows(panel);
   reset_navigation(panel);
   start_circuit_navigation(app);
-  app.path_panel.panel_layout_generation += 1;
-  return Task::none();
+  return path::panel_relayout(app);
 }
 
 void next(PreviewerApp& app) {

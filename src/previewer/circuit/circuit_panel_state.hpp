@@ -43,6 +43,8 @@ struct CircuitPanelState {
   // Whether a highlight is in force and its blink phase are the shell's highlight_active and
   // blink_phase_on, which its subscription reads.
   std::vector<Route> routes;
+  // The note that announcements cannot be heard has been shown; it is shown once per run.
+  bool speech_note_shown = false;
 };
 
 }  // namespace vorn::previewer::circuit

@@ -21,13 +21,29 @@ constexpr std::array<VoiceLocale, 18> kVoiceLocales{{
     {"it", "it_IT"},    {"it-it", "it_IT"}, {"pt", "pt_PT"},    {"pt-pt", "pt_PT"}, {"bo", "bo_CN"}, {"bo-cn", "bo_CN"},
 }};
 
+struct LanguageNote {
+  std::string_view language;
+  std::string_view note;
+};
+
+constexpr std::array<LanguageNote, 2> kUnavailableNotes{{
+    {"zh-cn", "未找到可用的语音，回路不会朗读。"},
+    {"zh-tw", "未找到可用的語音，迴路不會朗讀。"},
+}};
+constexpr std::string_view kUnavailableNote = "No voice is available: circuits are not read aloud.";
+
+struct InstalledOutput {
+  SpeechOutput speak;
+  SpeechAvailabilityProbe probe;
+};
+
 std::mutex& output_mutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-SpeechOutput& output() {
-  static SpeechOutput installed;
+InstalledOutput& output() {
+  static InstalledOutput installed;
   return installed;
 }
 
@@ -45,18 +61,27 @@ SpeechRequest speech_request(std::string text, int rate, std::string_view langua
   return SpeechRequest{std::move(text), std::clamp(rate, -10, 10), speech_voice_locale(language)};
 }
 
-void install_speech_output(SpeechOutput installed) {
+void install_speech_output(SpeechOutput speak, SpeechAvailabilityProbe probe) {
   const std::lock_guard lock(output_mutex());
-  output() = std::move(installed);
+  output() = InstalledOutput{std::move(speak), std::move(probe)};
 }
 
-void speech_worker(std::string text, int rate, std::string_view language) {
-  SpeechOutput speak;
+SpeechAvailability speech_worker(std::string text, int rate, std::string_view language) {
+  InstalledOutput installed;
   {
     const std::lock_guard lock(output_mutex());
-    speak = output();
+    installed = output();
   }
-  if (speak) speak(speech_request(std::move(text), rate, language));
+  if (!installed.speak) return SpeechAvailability::Unknown;
+  installed.speak(speech_request(std::move(text), rate, language));
+  return installed.probe ? installed.probe() : SpeechAvailability::Unknown;
+}
+
+std::string_view speech_unavailable_note(std::string_view language) {
+  const std::string folded = zaruziru::ascii_lower(language);
+  for (const LanguageNote& entry : kUnavailableNotes)
+    if (entry.language == folded) return entry.note;
+  return kUnavailableNote;
 }
 
 }  // namespace vorn::previewer::circuit

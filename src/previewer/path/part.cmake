@@ -11,6 +11,9 @@ target_link_libraries(vorn_previewer PUBLIC PkgConfig::VORN_LIBZIP pugixml::pugi
 if(VORN_TESTS)
   vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/core" vorn_previewer)
   vorn_viewer_test_folder("${PROJECT_SOURCE_DIR}/src/previewer/circuit/tests/core" vorn_previewer)
+  # Speaks into a null sink of a sound server of its own: needs the speech service and the sound
+  # server that scripts/setup installs, and skips without them.
+  vorn_viewer_test_folder("${PROJECT_SOURCE_DIR}/src/previewer/circuit/tests/speech" vorn_previewer)
 endif()
 
 # The fuzz targets of the spreadsheet reader and of the MTEXT plain text are made by src/'s fuzz

@@ -281,26 +281,20 @@ Task read_circuit_table(PreviewerApp& app, std::filesystem::path file) {
   });
 }
 
-Task panel_resize(PreviewerApp& app) {
-  app.path_panel.panel_layout_generation += 1;
-  if (!app.one_to_one_window) return Task::none();
-  return Task::window(task::WindowOp::SizeQuery, *app.one_to_one_window);
-}
-
 Task circuit_table_read(PreviewerApp& app, const path_message::CircuitTableRead& read) {
   if (read.generation != app.path_panel.table_read_generation || !read.result) return Task::none();
   const auto& build = read.result->build;
   if (!build) {
     const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"error", build.error()}}};
     app.path_panel.status_text = app.ui_text.format("path.circuitTableError", args);
-    return panel_resize(app);
+    return panel_relayout(app);
   }
   app.path_panel.circuit_table = build->table;
   const std::string rows = decimal_text(build->table.rows.empty() ? 0 : build->table.rows.size() - 1);
   const std::string circuits = decimal_text(build->circuits);
   const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"rows", rows}, {"circuits", circuits}}};
   app.path_panel.status_text = app.ui_text.format("path.circuitTableLoaded", args);
-  return panel_resize(app);
+  return panel_relayout(app);
 }
 
 // --- Batch placement ------------------------------------------------------------------------------
@@ -514,6 +508,16 @@ void place_next_batch(PreviewerApp& app, const std::array<double, 3>& base) {
   app.batch_pick_active = app.path_panel.batch_queue.empty();
   clear_snap(app);
   record_undo_step(app);
+}
+
+Task panel_relayout(PreviewerApp& app) {
+  app.one_to_one_measure_count += 1;
+  if (!app.one_to_one_window) return Task::none();
+  task::WindowAction resize;
+  resize.op = task::WindowOp::Resize;
+  resize.window = *app.one_to_one_window;
+  resize.size = kPanelWindowSize;
+  return Task{std::move(resize)};
 }
 
 Task restore_panel_window(PreviewerApp& app) {

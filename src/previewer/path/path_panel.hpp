@@ -37,6 +37,10 @@ struct CursorPick {
 std::optional<CursorPick> pick_cursor_point(PreviewerApp& app, Size2 cursor, Size2 area,
                                             std::optional<zaruziru::Handle> leave_out = std::nullopt);
 
+// The side panel's content changed: its window goes back to its full size so that the panel
+// measures the content again under a new measure count; the shell then fits the window's height.
+inline constexpr Size2 kPanelWindowSize{420.0f, 900.0f};
+Task panel_relayout(PreviewerApp& app);
 // Shows the panel window again once no interactive mode needs it hidden.
 Task restore_panel_window(PreviewerApp& app);
 // Hides the panel window for a mode that needs clicks in the drawing.

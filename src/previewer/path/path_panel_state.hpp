@@ -37,7 +37,6 @@ struct PathPanelState {
   circuit::CircuitTable circuit_table;
   // Counts the spreadsheet reads started, so that only the latest one's result is taken.
   std::uint64_t table_read_generation = 0;
-  std::uint64_t panel_layout_generation = 0;
   // The panel window was hidden for a mode that needs clicks in the drawing.
   bool panel_hidden = false;
 };

@@ -1,45 +1,194 @@
 #include "previewer/circuit/qt/speech_announcer.hpp"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QObject>
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QTextToSpeech>
+#include <QThread>
+#include <QTimer>
 #include <QVoice>
-#include <clocale>
-
-#include "previewer/circuit/speech.hpp"
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <optional>
 
 namespace vorn::previewer::circuit {
 namespace {
 
-void speak(const SpeechRequest& request) {
-  // The speech service client reads the process's message locale; a program started in the "C"
-  // locale would otherwise speak every language with the default voice.
-  if (const char* current = std::setlocale(LC_MESSAGES, nullptr); current && std::string_view(current) == "C")
-    std::setlocale(LC_MESSAGES, "");
-  auto* speech = new QTextToSpeech();
-  if (speech->state() == QTextToSpeech::Error) {
-    speech->deleteLater();
-    return;
-  }
-  if (request.voice_locale) {
-    const QLocale locale(QString::fromStdString(*request.voice_locale));
-    if (speech->availableLocales().contains(locale)) {
-      speech->setLocale(locale);
-      const QList<QVoice> voices = speech->availableVoices();
-      if (!voices.isEmpty()) speech->setVoice(voices.front());
-    }
-  }
-  speech->setRate(request.rate / 10.0);
-  speech->setVolume(1.0);
-  QObject::connect(speech, &QTextToSpeech::stateChanged, speech, [speech](QTextToSpeech::State state) {
-    if (state == QTextToSpeech::Ready || state == QTextToSpeech::Error) speech->deleteLater();
-  });
-  speech->say(QString::fromStdString(request.text));
+// An announcement that the speech service never finishes is given up after this, so that the
+// ones behind it are still spoken.
+constexpr int kUtteranceLimitMs = 60'000;
+
+// What can be told without talking to the speech service: no engine plugin, or only the
+// speech-dispatcher one while speech-dispatcher is not installed, cannot speak.
+SpeechAvailability availability_before_start() {
+  const QStringList engines = QTextToSpeech::availableEngines();
+  if (engines.isEmpty()) return SpeechAvailability::Unavailable;
+  if (engines == QStringList{QStringLiteral("speechd")} &&
+      QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher")).isEmpty())
+    return SpeechAvailability::Unavailable;
+  return SpeechAvailability::Unknown;
 }
 
 }  // namespace
 
-void install_qt_speech_output() { install_speech_output(&speak); }
+// Owns the engine and the queue; lives on the speech thread and is only touched there, except for
+// the availability and the default locale, which the other threads read.
+struct SpeechAnnouncer::Speaker : QObject {
+  Speaker(Watcher watcher, SpeechAvailability known) : watcher(std::move(watcher)), availability(known) {}
+
+  // Makes the engine once, at the first announcement (or when asked to get ready).
+  void start() {
+    if (engine || availability == SpeechAvailability::Unavailable) return;
+    engine = new QTextToSpeech(this);
+    if (engine->state() == QTextToSpeech::Error || engine->availableVoices().isEmpty()) {
+      availability = SpeechAvailability::Unavailable;
+      return;
+    }
+    // The speech client starts in the "C" locale when the process has none; the engine's own
+    // default voice then belongs to no language, so an English one is taken where there is one.
+    if (engine->locale() == QLocale::c()) {
+      const QLocale english(QLocale::English, QLocale::UnitedStates);
+      if (engine->availableLocales().contains(english)) engine->setLocale(english);
+    }
+    home_locale = engine->locale();
+    home_voice = engine->voice();
+    {
+      const std::lock_guard lock(names);
+      home_locale_name = home_locale.name().toStdString();
+    }
+    guard = new QTimer(this);
+    guard->setSingleShot(true);
+    QObject::connect(guard, &QTimer::timeout, this, [this] { finish(); });
+    QObject::connect(engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+      if (!current) return;
+      if (state == QTextToSpeech::Speaking) {
+        started = true;
+        report(SpeechEvent::Kind::Speaking);
+      } else if ((state == QTextToSpeech::Ready && started) || state == QTextToSpeech::Error) {
+        finish();
+      }
+    });
+    availability = SpeechAvailability::Available;
+  }
+
+  void enqueue(SpeechRequest request) {
+    start();
+    if (availability == SpeechAvailability::Unavailable) {
+      current = std::move(request);
+      report(SpeechEvent::Kind::Unavailable);
+      current.reset();
+      return;
+    }
+    queue.push_back(std::move(request));
+    speak_next();
+  }
+
+  void speak_next() {
+    if (!engine || availability != SpeechAvailability::Available || current || queue.empty()) return;
+    current = std::move(queue.front());
+    queue.pop_front();
+    started = false;
+    choose_voice(*current);
+    engine->setRate(current->rate / 10.0);
+    engine->setVolume(1.0);
+    guard->start(kUtteranceLimitMs);
+    engine->say(QString::fromStdString(current->text));
+  }
+
+  // The first voice of the request's locale when the engine has that locale, else the engine's
+  // default voice.
+  void choose_voice(const SpeechRequest& request) {
+    if (request.voice_locale) {
+      const QLocale wanted(QString::fromStdString(*request.voice_locale));
+      if (engine->availableLocales().contains(wanted)) {
+        engine->setLocale(wanted);
+        const QList<QVoice> voices = engine->availableVoices();
+        if (!voices.isEmpty()) engine->setVoice(voices.front());
+        return;
+      }
+    }
+    engine->setLocale(home_locale);
+    engine->setVoice(home_voice);
+  }
+
+  void finish() {
+    if (!current) return;
+    guard->stop();
+    report(SpeechEvent::Kind::Ready);
+    current.reset();
+    // The next one starts from the event loop, after the engine has finished its own bookkeeping.
+    QMetaObject::invokeMethod(this, [this] { speak_next(); }, Qt::QueuedConnection);
+  }
+
+  void report(SpeechEvent::Kind kind) {
+    if (!watcher) return;
+    SpeechEvent event;
+    event.kind = kind;
+    if (current) event.text = current->text;
+    if (engine && kind != SpeechEvent::Kind::Unavailable) {
+      event.locale = engine->locale().name().toStdString();
+      event.voice = engine->voice().name().toStdString();
+      event.rate = engine->rate();
+    }
+    watcher(event);
+  }
+
+  Watcher watcher;
+  QTextToSpeech* engine = nullptr;
+  QTimer* guard = nullptr;
+  std::deque<SpeechRequest> queue;
+  std::optional<SpeechRequest> current;
+  bool started = false;
+  QLocale home_locale;
+  QVoice home_voice;
+  std::atomic<SpeechAvailability> availability;
+  std::mutex names;
+  std::string home_locale_name;
+};
+
+SpeechAnnouncer::SpeechAnnouncer(Watcher watcher) : thread_(std::make_unique<QThread>()) {
+  thread_->setObjectName(QStringLiteral("vorn-speech"));
+  speaker_ = new Speaker(std::move(watcher), availability_before_start());
+  speaker_->moveToThread(thread_.get());
+  QObject::connect(thread_.get(), &QThread::finished, speaker_, &QObject::deleteLater);
+  thread_->start();
+}
+
+void SpeechAnnouncer::prepare() {
+  QMetaObject::invokeMethod(speaker_, [speaker = speaker_] { speaker->start(); }, Qt::QueuedConnection);
+}
+
+SpeechAnnouncer::~SpeechAnnouncer() {
+  thread_->quit();
+  thread_->wait();
+}
+
+void SpeechAnnouncer::speak(SpeechRequest request) {
+  QMetaObject::invokeMethod(
+      speaker_, [speaker = speaker_, request = std::move(request)]() mutable { speaker->enqueue(std::move(request)); },
+      Qt::QueuedConnection);
+}
+
+SpeechAvailability SpeechAnnouncer::availability() const { return speaker_->availability.load(); }
+
+std::string SpeechAnnouncer::default_locale() const {
+  const std::lock_guard lock(speaker_->names);
+  return speaker_->home_locale_name;
+}
+
+void install_qt_speech_output() {
+  // One announcer for the process; it goes with the application object, before the toolkit does.
+  auto* announcer = new SpeechAnnouncer();
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [announcer] {
+    install_speech_output({});
+    delete announcer;
+  });
+  install_speech_output([announcer](SpeechRequest request) { announcer->speak(std::move(request)); },
+                        [announcer] { return announcer->availability(); });
+}
 
 }  // namespace vorn::previewer::circuit

@@ -65,6 +65,8 @@ void add_groups(PreviewerApp& app) {
 
 void send(PreviewerApp& app, CircuitMessage message) { circuit_panel_update(app, std::move(message)); }
 
+Task send_for_task(PreviewerApp& app, CircuitMessage message) { return circuit_panel_update(app, std::move(message)); }
+
 TEST(CircuitPanel, NavigationWalksTheGroups) {
   listen();
   PreviewerApp app = make_app();
@@ -211,6 +213,60 @@ TEST(CircuitSpeech, VoicesAndRates) {
   EXPECT_EQ(speech_request("x", 3, "en").rate, 3);
   EXPECT_EQ(highlight_width("10"), 10.0);
   for (const char* zero : {"abc", "-5", "", "1e39", "inf", "nan"}) EXPECT_EQ(highlight_width(zero), 0.0) << zero;
+}
+
+TEST(CircuitSpeech, WithoutAVoiceTheStatusSaysSoOnceAndInTheUiLanguage) {
+  struct Case {
+    const char* language;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"en", "No voice is available: circuits are not read aloud."},
+      {"zh-CN", "未找到可用的语音，回路不会朗读。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    int handed = 0;
+    install_speech_output([&](SpeechRequest) { ++handed; }, [] { return SpeechAvailability::Unavailable; });
+    PreviewerApp app = make_app();
+    // Only the code: switching the table would write the language choice into the user's folder.
+    app.ui_text.current_language = c.language;
+    add_groups(app);
+    send(app, circuit_message::FetchInfo{});
+    const std::string shown = app.circuit_panel.status.value_or("");
+    EXPECT_EQ(shown.rfind("[A] ", 0), 0u) << shown;
+    EXPECT_TRUE(shown.ends_with(std::string("\n") + c.note)) << shown;
+    send(app, circuit_message::Next{});
+    EXPECT_EQ(app.circuit_panel.status->find('\n'), std::string::npos) << *app.circuit_panel.status;
+    EXPECT_EQ(handed, 2);
+  }
+  // An output that can speak, or one that has not found out yet, adds nothing.
+  for (SpeechAvailability availability : {SpeechAvailability::Available, SpeechAvailability::Unknown}) {
+    install_speech_output([](SpeechRequest) {}, [availability] { return availability; });
+    PreviewerApp app = make_app();
+    add_groups(app);
+    send(app, circuit_message::FetchInfo{});
+    EXPECT_EQ(app.circuit_panel.status, "[A] 2 item(s)");
+  }
+  listen();
+}
+
+TEST(CircuitPanel, TheBuildBringsThePanelWindowBackToItsFullSize) {
+  listen();
+  PreviewerApp app = make_app();
+  add_groups(app);
+  // No panel window: the measure count still moves, no window request.
+  const std::uint64_t count = app.one_to_one_measure_count;
+  EXPECT_TRUE(send_for_task(app, circuit_message::FetchInfo{}).is_none());
+  EXPECT_EQ(app.one_to_one_measure_count, count + 1);
+  app.one_to_one_window = WindowId{9};
+  Task task = send_for_task(app, circuit_message::FetchInfo{});
+  EXPECT_EQ(app.one_to_one_measure_count, count + 2);
+  const auto* resize = std::get_if<task::WindowAction>(&task.kind);
+  ASSERT_NE(resize, nullptr);
+  EXPECT_EQ(resize->op, task::WindowOp::Resize);
+  EXPECT_EQ(resize->window, WindowId{9});
+  EXPECT_EQ(resize->size, (Size2{420.0f, 900.0f}));
 }
 
 }  // namespace
