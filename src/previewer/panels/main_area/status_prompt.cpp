@@ -64,7 +64,7 @@ PromptState prompt_state_of(const PreviewerApp& app) {
   s.move_to_origin = app.origin_pick_active;
   s.grip_dragged = app.grip_drag.has_value();
   s.media_marker_pick = app.media_pick_url.has_value();
-  s.media_marker_corner = s.media_marker_pick && app.selection_corner.has_value();
+  s.media_marker_corner = s.media_marker_pick && app.marker_window.corner.has_value();
   s.media_insertion_point = app.media_insert_url.has_value();
   s.serial_scale_pick = app.serial_scale_pick_active;
   if (app.serial_placement) {
@@ -73,14 +73,16 @@ PromptState prompt_state_of(const PreviewerApp& app) {
   }
   s.path_drawing = app.path_drawing;
   s.path_vertices = app.path_points.size();
-  s.path_arc_mode = !app.path_segments.empty() && app.path_segments.back() != 0;
+  // The drawing's arc switch, not the kind of the last segment: it decides the next segment.
+  s.path_arc_mode = app.path_panel.arc_mode;
   s.text_pick = app.text_pick_active;
-  s.text_pick_corner = s.text_pick && app.selection_corner.has_value();
+  // The pick modes draw windows of their own.
+  s.text_pick_corner = s.text_pick && app.text_window.corner.has_value();
   s.picked_texts = app.picked_texts.size();
   s.branch_pick = app.branch_pick_active;
-  s.branch_pick_corner = s.branch_pick && app.selection_corner.has_value();
+  s.branch_pick_corner = s.branch_pick && app.branch_window.corner.has_value();
   s.sleeve_pick = app.batch_pick_active;
-  s.sleeve_pick_corner = s.sleeve_pick && app.selection_corner.has_value();
+  s.sleeve_pick_corner = s.sleeve_pick && app.batch_window.corner.has_value();
   s.picked_sleeves = app.sleeve_texts.size();
   s.line_number_insertion = app.batch_point_active;
   s.typed_command = app.typed_code;
