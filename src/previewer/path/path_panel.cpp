@@ -57,6 +57,7 @@ void clear_text_picks(PreviewerApp& app) {
   app.picked_text_set.clear();
   app.selection_corner.reset();
   app.selection_band.reset();
+  app.text_window = {};
 }
 
 void clear_branch_picks(PreviewerApp& app) {
@@ -64,6 +65,7 @@ void clear_branch_picks(PreviewerApp& app) {
   app.picked_path_set.clear();
   app.selection_corner.reset();
   app.selection_band.reset();
+  app.branch_window = {};
 }
 
 void clear_sleeve_picks(PreviewerApp& app) {
@@ -71,6 +73,7 @@ void clear_sleeve_picks(PreviewerApp& app) {
   app.sleeve_text_set.clear();
   app.selection_corner.reset();
   app.selection_band.reset();
+  app.batch_window = {};
 }
 
 double line_weight(const PreviewerApp& app) { return path_line_weight(app.line_weight_text); }

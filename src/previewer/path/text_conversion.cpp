@@ -133,6 +133,7 @@ TextConversion convert_texts_to_line_numbers(PreviewerApp& app) {
   app.picked_text_set.clear();
   app.selection_corner.reset();
   app.selection_band.reset();
+  app.text_window = {};
   app.scene->clear_selection();
   app.scene->selection_generation += 1;
   record_undo_step(app);
@@ -152,6 +153,7 @@ void assign_branch(PreviewerApp& app) {
   const auto finish = [&](std::string status) {
     app.selection_corner.reset();
     app.selection_band.reset();
+    app.branch_window = {};
     app.picked_paths.clear();
     app.picked_path_set.clear();
     app.scene->clear_selection();

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "entities/records.hpp"
+#include "previewer/panels/main_area/status_prompt.hpp"
+#include "previewer/path/path_panel.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/pick_lists.hpp"
 #include "previewer/previewer_app.hpp"
@@ -43,8 +45,8 @@ PickDrawing pick_drawing() {
   PreviewerApp& app = d.app;
   d.left_path = *app.scene->add_entity(make_path_polyline({{0, 0, 0}, {10, 10, 0}}, {0.0}, 0.0));
   d.right_path = *app.scene->add_entity(make_path_polyline({{20, 0, 0}, {30, 10, 0}}, {0.0}, 0.0));
-  d.left_text = *app.scene->add_entity(label_at(0, 20, "A"));
-  d.right_text = *app.scene->add_entity(label_at(20, 20, "B"));
+  d.left_text = *app.scene->add_entity(label_at(0, 12, "A"));
+  d.right_text = *app.scene->add_entity(label_at(20, 12, "B"));
   app.load_status = load_status::Loaded{"/tmp/picks.dxf"};
   app.canvas_size = kPickCanvas;
   app.views.view.window_size = {kPickCanvas[0], kPickCanvas[1]};
@@ -81,12 +83,12 @@ struct ModeCase {
 TEST(PickLists, ClicksAndWindowsFillTheListOfTheModeInPickOrder) {
   const ModeCase cases[] = {
       {"texts", &PreviewerApp::text_pick_active, &PreviewerApp::picked_texts, &PreviewerApp::picked_text_set,
-       &PreviewerApp::text_window, {1, 21, 0}, {21, 21, 0}, {18, 24, 0}, {26, 18, 0}},
+       &PreviewerApp::text_window, {1, 13, 0}, {21, 13, 0}, {18, 16, 0}, {26, 11, 0}},
       {"branch", &PreviewerApp::branch_pick_active, &PreviewerApp::picked_paths, &PreviewerApp::picked_path_set,
        &PreviewerApp::branch_window, {5, 5, 0}, {25, 5, 0}, {19, 11, 0}, {31, -1, 0}},
       {"sleeve labels", &PreviewerApp::batch_pick_active, &PreviewerApp::sleeve_texts,
-       &PreviewerApp::sleeve_text_set, &PreviewerApp::batch_window, {1, 21, 0}, {21, 21, 0}, {18, 24, 0},
-       {26, 18, 0}},
+       &PreviewerApp::sleeve_text_set, &PreviewerApp::batch_window, {1, 13, 0}, {21, 13, 0}, {18, 16, 0},
+       {26, 11, 0}},
   };
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +135,95 @@ TEST(PickLists, OutsideThePickModesAClickSelectsAndFillsNoList) {
   EXPECT_TRUE(app.picked_texts.empty());
   EXPECT_TRUE(app.picked_paths.empty());
   EXPECT_EQ(selected(app), std::vector<Handle>{d.right_path});
+}
+
+std::string prompt(const PreviewerApp& app) { return panels::status_prompt(app.ui_text, panels::prompt_state_of(app)); }
+
+// The drawing area's prompt line follows the path tab's modes step by step: the drawing's points and
+// arc switch, the picks' counts, and each pick's own window waiting for its second corner.
+TEST(PathPrompts, EachModeAndStepShowsItsPrompt) {
+  PickDrawing d = pick_drawing();
+  PreviewerApp& app = d.app;
+  const auto send = [&](PathMessage message) { handle_path_message(app, std::move(message)); };
+  constexpr const char* kCorner = "Specify opposite corner:";
+  constexpr const char* kLineNext = "Specify next point or [Arc(A)/Undo(U)]";
+  constexpr const char* kArcNext = "Specify arc endpoint or [Line(L)/Undo(U)]";
+  EXPECT_EQ(prompt(app), "Select objects:");
+
+  send(path_message::DrawStart{});
+  EXPECT_EQ(prompt(app), "Specify start point");
+  add_path_point(app, {40, 0, 0});
+  EXPECT_EQ(prompt(app), kLineNext);
+  // The arc switch decides, before the arc's first point as well.
+  send(path_message::ToggleArc{});
+  EXPECT_EQ(prompt(app), kArcNext);
+  add_path_point(app, {50, 10, 0});
+  EXPECT_EQ(prompt(app), kArcNext);
+  send(path_message::LineMode{});
+  EXPECT_EQ(prompt(app), kLineNext) << "the last segment is an arc, the next one a line";
+  send(path_message::ArcMode{});
+  send(path_message::UndoPoint{});
+  EXPECT_EQ(prompt(app), kLineNext) << "one point left: the arc switch is off";
+  send(path_message::UndoPoint{});
+  EXPECT_EQ(prompt(app), "Specify start point");
+  send(path_message::DrawCancel{});
+
+  send(path_message::PickTextStart{});
+  EXPECT_EQ(prompt(app), "Window-select one or more texts, then press Enter/Confirm to convert; press Esc to cancel.");
+  press(app, screen_point(app, {1, 13, 0}));
+  EXPECT_EQ(prompt(app), "1 text(s) selected; press Enter to convert.");
+  press(app, screen_point(app, {15, 5, 0}));
+  EXPECT_EQ(prompt(app), kCorner);
+  press(app, screen_point(app, {30, 16, 0}));
+  EXPECT_EQ(prompt(app), "2 text(s) selected; press Enter to convert.");
+  // A window left open when the pick ends is gone when it starts again.
+  press(app, screen_point(app, {15, 5, 0}));
+  send(path_message::PickTextCancel{});
+  send(path_message::PickTextStart{});
+  EXPECT_FALSE(app.text_window.corner.has_value());
+  EXPECT_EQ(prompt(app), "Window-select one or more texts, then press Enter/Confirm to convert; press Esc to cancel.");
+
+  send(path_message::BranchStart{});
+  const std::string branch =
+      "Select one or more line-number blocks and exactly one branch path; press Enter, Space, or right-click to "
+      "confirm.";
+  EXPECT_EQ(prompt(app), branch);
+  press(app, screen_point(app, {5, 5, 0}));
+  EXPECT_EQ(prompt(app), branch) << "a picked path line keeps the branch prompt";
+  press(app, screen_point(app, {15, 5, 0}));
+  EXPECT_EQ(prompt(app), kCorner);
+  // Confirming without a block keeps the mode; the open window is dropped with the picks.
+  send(path_message::BranchConfirm{});
+  EXPECT_TRUE(app.branch_pick_active);
+  EXPECT_EQ(prompt(app), branch);
+  send(path_message::BranchCancel{});
+
+  // The sleeve pick and the insertion point of a batch.
+  app.batch_pick_active = true;
+  EXPECT_EQ(prompt(app), "Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.");
+  press(app, screen_point(app, {21, 13, 0}));
+  EXPECT_EQ(prompt(app), "1 text(s) selected; press Enter to convert.");
+  press(app, screen_point(app, {15, 5, 0}));
+  EXPECT_EQ(prompt(app), kCorner);
+  app.batch_pick_active = false;
+  app.batch_window = {};
+  app.batch_point_active = true;
+  EXPECT_EQ(prompt(app), "Specify the line-number block insertion point:");
+
+  // The same rules in Chinese.
+  app.ui_text.current_language = "zh-CN";
+  EXPECT_EQ(prompt(app), "指定线号块插入点：");
+  app.batch_point_active = false;
+  send(path_message::DrawStart{});
+  EXPECT_EQ(prompt(app), "指定起点");
+  add_path_point(app, {40, 0, 0});
+  EXPECT_EQ(prompt(app), "指定下一点或 [圆弧(A)/撤销(U)]");
+  send(path_message::ArcMode{});
+  EXPECT_EQ(prompt(app), "指定圆弧端点或 [直线(L)/撤销(U)]");
+  send(path_message::DrawCancel{});
+  send(path_message::PickTextStart{});
+  press(app, screen_point(app, {1, 13, 0}));
+  EXPECT_EQ(prompt(app), "已选择 1 个文字，按回车确定转换。");
 }
 
 }  // namespace
