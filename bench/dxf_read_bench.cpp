@@ -1,7 +1,7 @@
 // dxf_read_bench [benchmark flags] [FILE...]
 //
 // Reads each named DXF file into a Document (one benchmark per file, on one thread and on all
-// cores) and, for comparison, parses it with libdxflib's callback parser, which builds no document.
+// cores).
 // Without files it reads a large generated drawing (written once to $VORN_BENCH_DIR or
 // /tmp/vorn_bench) and the mixed drawing of the test drawings' benchmark folder, which another
 // program wrote.
@@ -16,9 +16,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <dxflib/dl_creationadapter.h>
-#include <dxflib/dl_dxf.h>
 
 #include "dxf_drawing_generator.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
@@ -105,34 +102,6 @@ void scan_entity_records(benchmark::State& state, const fs::path& path) {
   state.counters["runs"] = static_cast<double>(runs);
 }
 
-// Counts the entity callbacks; builds nothing.
-class EntityCounter : public DL_CreationAdapter {
- public:
-  std::size_t entities = 0;
-  void addLine(const DL_LineData&) override { ++entities; }
-  void addCircle(const DL_CircleData&) override { ++entities; }
-  void addArc(const DL_ArcData&) override { ++entities; }
-  void addPolyline(const DL_PolylineData&) override { ++entities; }
-  void addText(const DL_TextData&) override { ++entities; }
-  void addInsert(const DL_InsertData&) override { ++entities; }
-};
-
-void read_with_dxflib(benchmark::State& state, const fs::path& path) {
-  const auto size = static_cast<std::int64_t>(fs::file_size(path));
-  std::size_t entities = 0;
-  for (auto _ : state) {
-    EntityCounter counter;
-    DL_Dxf dxf;
-    if (!dxf.in(path.string(), &counter)) {
-      state.SkipWithError("libdxflib could not read the file");
-      return;
-    }
-    entities = counter.entities;
-  }
-  state.SetBytesProcessed(state.iterations() * size);
-  state.counters["entities"] = static_cast<double>(entities);
-}
-
 fs::path generated_drawing() {
   const char* dir = std::getenv("VORN_BENCH_DIR");
   fs::path path = fs::path(dir ? dir : "/tmp/vorn_bench") / "mixed_300k.dxf";
@@ -163,9 +132,6 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark(("record_scan_only/" + name).c_str(), scan_entity_records, file)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("dxflib_read/" + name).c_str(), read_with_dxflib, file)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
