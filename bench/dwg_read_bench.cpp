@@ -4,7 +4,8 @@
 // the time is the read's, without freeing the document)
 // and measures the decompression speed of both codecs on pages of drawing-like data. Without files
 // it reads the DWG drawings of the benchmark data beside the project. Counters: the entities of the
-// document and the process's peak resident memory per byte of the file.
+// document and the process's peak resident memory per byte of the file. Each file is also read as
+// the first read of a fresh process, against a repeated read in that process.
 #include <benchmark/benchmark.h>
 
 #include <tbb/global_control.h>
@@ -12,11 +13,15 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "first_read.hpp"
 #include "io/dwg/codec/compression.hpp"
 #include "io/dwg/codec/compressor_ac21.hpp"
 #include "io/dwg/codec/decompressor_ac18.hpp"
@@ -127,9 +132,18 @@ std::vector<fs::path> default_files() {
   return files;
 }
 
+// One read for the first-read figure: the document, kept alive by the caller until its clock stops.
+std::shared_ptr<void> read_once(const fs::path& path) {
+  auto out = zaruziru::read_dwg_file(path);
+  if (!out || out->document.entity_count() == 0) return nullptr;
+  return std::make_shared<std::decay_t<decltype(*out)>>(std::move(*out));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == vorn_bench::kFirstReadChildFlag)
+    return vorn_bench::first_read_child(argv[2], read_once);
   benchmark::Initialize(&argc, argv);
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
@@ -141,6 +155,17 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
+    benchmark::RegisterBenchmark(("first_read/" + file.filename().string()).c_str(),
+                                 vorn_bench::first_read_in_fresh_process, file, std::string())
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
+    benchmark::RegisterBenchmark(("first_read_huge_pages/" + file.filename().string()).c_str(),
+                                 vorn_bench::first_read_in_fresh_process, file,
+                                 std::string(vorn_bench::kHugePageTunables))
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
   }
   benchmark::RegisterBenchmark("decompress_ac18/object_pages", decompress_ac18_pages)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("decompress_ac21/object_pages", decompress_ac21_pages)->Unit(benchmark::kMicrosecond);

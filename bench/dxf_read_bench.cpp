@@ -1,7 +1,7 @@
 // dxf_read_bench [benchmark flags] [FILE...]
 //
 // Reads each named DXF file into a Document (one benchmark per file, on one thread and on all
-// cores).
+// cores, and once as the first read of a fresh process against a repeated one).
 // Without files it reads a large generated drawing (written once to $VORN_BENCH_DIR or
 // /tmp/vorn_bench) and the mixed drawing of the test drawings' benchmark folder, which another
 // program wrote.
@@ -14,10 +14,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dxf_drawing_generator.hpp"
+#include "first_read.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
 #include "io/dxf/reader/file_bytes.hpp"
@@ -109,9 +113,18 @@ fs::path generated_drawing() {
   return path;
 }
 
+// One read for the first-read figure: the document, kept alive by the caller until its clock stops.
+std::shared_ptr<void> read_once(const fs::path& path) {
+  auto out = zaruziru::read_dxf_file(path);
+  if (!out || out->document.entity_count() == 0) return nullptr;
+  return std::make_shared<std::decay_t<decltype(*out)>>(std::move(*out));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == vorn_bench::kFirstReadChildFlag)
+    return vorn_bench::first_read_child(argv[2], read_once);
   benchmark::Initialize(&argc, argv);
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
@@ -134,6 +147,16 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("record_scan_only/" + name).c_str(), scan_entity_records, file)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark(("first_read/" + name).c_str(), vorn_bench::first_read_in_fresh_process, file,
+                                 std::string())
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
+    benchmark::RegisterBenchmark(("first_read_huge_pages/" + name).c_str(), vorn_bench::first_read_in_fresh_process,
+                                 file, std::string(vorn_bench::kHugePageTunables))
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
