@@ -70,6 +70,8 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
   const auto r = test_support::write_and_read(*doc);
   for (const auto& n : test_support::fault_notes(r)) ADD_FAILURE() << n;
   for (const auto& fault : test_support::verify_checksums(r.bytes)) ADD_FAILURE() << fault;
+  // Every reference a record writes names a record of the file, or is null.
+  for (const auto& reference : r.dangling_references) ADD_FAILURE() << "a reference to no record: " << reference;
 
   // Kinds the write left out are named in its notes; every other kind comes back as often.
   std::string notes;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document/unicode_text.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/handle_set.hpp"
 #include "io/dxf/writer/legacy_text_encoder.hpp"
 
 namespace zaruziru {
@@ -264,13 +265,26 @@ void BitWriter::write_thickness(double thickness) {
   if (thickness != 0.0) write_bit_double(thickness);
 }
 
+// A reference to a record the file lacks becomes the null handle (see `check_references`).
+bool BitWriter::keeps_reference(Handle target) {
+  if (target.value == 0) return true;
+  if (known_ && !known_->contains(target)) return false;
+  if (seen_) seen_->insert(target);
+  return true;
+}
+
 void BitWriter::write_handle(std::uint8_t code, Handle value) {
+  if (!keeps_reference(value)) value = Handle{};
   const std::uint8_t n = significant_bytes(value.value);
   write_byte(static_cast<std::uint8_t>((code << 4) | n));
   for (int i = n - 1; i >= 0; --i) write_byte(static_cast<std::uint8_t>(value.value >> (8 * i)));
 }
 
 void BitWriter::write_handle_reference(Handle base, Handle target) {
+  if (!keeps_reference(target)) {
+    write_handle(4, Handle{});
+    return;
+  }
   if (target.value == base.value + 1) {
     write_byte(0x60);
     return;

@@ -15,6 +15,7 @@
 
 namespace zaruziru {
 
+class HandleSet;
 class LegacyTextEncoder;
 
 // The writer's version family: 0 AC1012/AC1014, 1 AC1015, 2 AC1018, 3 AC1021, 4 AC1024 and later.
@@ -60,6 +61,13 @@ class BitWriter {
   void write_handle(std::uint8_t code, Handle value);     // H
   void write_handle_reference(Handle base, Handle target);  // H relative to a base (codes 6, 8, 10, 12)
   void write_object_type(std::uint16_t type);             // OT
+  // For the handle stream of a record: with `known`, a reference to a handle outside it is written
+  // as the null handle, so that a file never points at a record it lacks; with `seen`, every
+  // reference written is added to it. Either may be null.
+  void check_references(const HandleSet* known, HandleSet* seen) {
+    known_ = known;
+    seen_ = seen;
+  }
   void write_cmc_color(const Color& color);               // CMC
   void write_enc_color(const Color& color);               // the true-colour form of CMC
   // ENC: the colour of an entity with its transparency (0 none) and whether it names a colour book.
@@ -91,6 +99,7 @@ class BitWriter {
 
  private:
   void store(std::uint8_t byte);
+  bool keeps_reference(Handle target);
   void complete_current_byte();
   std::string legacy_bytes(std::string_view text, bool& whole);
 
@@ -102,6 +111,8 @@ class BitWriter {
   CadVersion version_;
   TextEncoding encoding_;
   std::unique_ptr<LegacyTextEncoder> legacy_;  // made at the first text that is not ASCII
+  const HandleSet* known_ = nullptr;
+  HandleSet* seen_ = nullptr;
 };
 
 // The number of significant bytes of a value (0 for 0).

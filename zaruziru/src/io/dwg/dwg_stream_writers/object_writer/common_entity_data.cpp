@@ -1,4 +1,5 @@
 // The common head of every entity record.
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -69,10 +70,14 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   const std::uint8_t mode = entity_mode_of(d, owner);
   data.write_2bits(mode);
   if (mode == 0) handles.write_handle(4, owner);
-  data.write_bit_long(static_cast<std::int32_t>(x.reactors.size()));
-  for (Handle r : x.reactors) handles.write_handle(4, r);
+  // A reactor that names no record of the file is left out.
+  const auto known = [this](Handle r) { return names_record(r); };
+  data.write_bit_long(static_cast<std::int32_t>(std::count_if(x.reactors.begin(), x.reactors.end(), known)));
+  for (Handle r : x.reactors)
+    if (known(r)) handles.write_handle(4, r);
 
-  const bool xdict = x.xdictionary_handle && x.xdictionary_handle->value != 0 && object_is_writable(*x.xdictionary_handle);
+  const bool xdict = x.xdictionary_handle && x.xdictionary_handle->value != 0 &&
+                     object_is_writable(*x.xdictionary_handle) && names_record(*x.xdictionary_handle);
   if (family_ >= 2) data.write_bit(!xdict);
   if (xdict)
     write_queued_handle(3, *x.xdictionary_handle);

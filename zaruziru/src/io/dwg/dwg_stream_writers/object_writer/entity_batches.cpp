@@ -43,6 +43,7 @@ bool run_is_fresh(DwgObjectWriter& w, std::span<const Handle> run) {
 
 ObjectWriterState encode_entity_batch(const DwgObjectWriter& main, std::span<const Handle> slice) {
   DwgObjectWriter batch = main.batch_writer(slice.size());
+  batch.attach_reference_check();
   const Document& d = main.document();
   for (Handle h : slice)
     if (const AnyEntity* e = d.get_entity(h)) batch.write_entity_body(*e);

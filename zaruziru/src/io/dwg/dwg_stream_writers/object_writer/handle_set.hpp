@@ -35,6 +35,12 @@ class HandleSet {
     return false;
   }
   std::size_t size() const { return count_; }
+  // Calls `f` with every handle of the set, in no particular order.
+  template <class F>
+  void for_each(F&& f) const {
+    for (std::uint64_t v : slots_)
+      if (v != 0) f(Handle{v});
+  }
   void reserve(std::size_t n) {
     while (slots_.size() * 3 < n * 4) grow();
   }

@@ -138,6 +138,7 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
   raise(next, d.block_records.handle);
   w.state_.next_handle = next;
   w.find_reused_handles();
+  w.first_fresh_handle_ = w.state_.next_handle;
   w.state_.stream.reserve(65536);
   w.state_.offsets.reserve(1024);
   return w;
@@ -194,6 +195,7 @@ DwgObjectWriter DwgObjectWriter::batch_writer(std::size_t entities) const {
   batch.classes_ = classes_;
   batch.renamed_ = renamed_;
   batch.state_.next_handle = state_.next_handle;
+  batch.known_records_ = known_records_;
   batch.state_.stream.reserve(64 * entities);
   batch.state_.offsets.reserve(entities);
   return batch;
@@ -209,6 +211,11 @@ void DwgObjectWriter::merge_batch(ObjectWriterState&& batch) {
   state_.object_queue.insert(state_.object_queue.end(), batch.object_queue.begin() + static_cast<std::ptrdiff_t>(batch.queue_head),
                              batch.object_queue.end());
   state_.notes.append(std::move(batch.notes));
+  batch.references.for_each([this](Handle h) { state_.references.insert(h); });
+}
+
+void DwgObjectWriter::attach_reference_check() {
+  record_.handles.check_references(known_records_, known_records_ ? nullptr : &state_.references);
 }
 
 void DwgObjectWriter::write_control_objects() {
@@ -405,10 +412,9 @@ void DwgObjectWriter::drain_queue(HandleSet& handled) {
   }
 }
 
-ObjectsSectionOutput DwgObjectWriter::write_objects() && {
+void DwgObjectWriter::write_records() {
   const Document& d = *document_;
-  ObjectsSectionOutput out;
-  out.model_space_extents = model_space_extents(d);
+  attach_reference_check();
   if (family_ >= 2)
     for (int i = 0; i < 4; ++i) state_.stream.push_back(static_cast<std::uint8_t>(kObjectsStartMarker >> (8 * i)));
   if (const Handle root = root_dictionary(d); root.value != 0) state_.object_queue.push_back(root);
@@ -431,13 +437,46 @@ ObjectsSectionOutput DwgObjectWriter::write_objects() && {
     write_object_body(*object);
     drain_queue(handled);
   }
+}
 
+ObjectsSectionOutput DwgObjectWriter::take_output(std::optional<BoundingBox3> extents) && {
+  ObjectsSectionOutput out;
+  out.model_space_extents = extents;
   out.stream = std::move(state_.stream);
   out.offsets = std::move(state_.offsets);
   out.data_store_records = std::move(state_.data_store_records);
   out.notes = std::move(state_.notes);
   out.classes = std::move(classes_);
   return out;
+}
+
+ObjectsSectionOutput DwgObjectWriter::write_objects() && {
+  const std::optional<BoundingBox3> extents = model_space_extents(*document_);
+  write_records();
+
+  // A record may refer to one that the file does not get (a reactor the drawing lost, an object
+  // left out for this version). Only once every record is written is it known which handles have
+  // one: then the section is written again, those references as the null handle.
+  std::vector<Handle> missing;
+  state_.references.for_each([&](Handle h) {
+    if (!state_.written_handles.contains(h)) missing.push_back(h);
+  });
+  if (missing.empty()) return std::move(*this).take_output(extents);
+  std::sort(missing.begin(), missing.end());
+
+  const HandleSet written = std::move(state_.written_handles);
+  DwgObjectWriter again(*document_, family_, encoding_);
+  again.classes_ = classes_;
+  again.renamed_ = renamed_;
+  again.first_fresh_handle_ = first_fresh_handle_;
+  again.state_.next_handle = first_fresh_handle_;
+  again.state_.stream.reserve(state_.stream.size());
+  again.state_.offsets.reserve(state_.offsets.size());
+  again.known_records_ = &written;
+  again.write_records();
+  for (Handle h : missing)
+    again.note(h, "no record of the file has this handle: references to it are written as null, reactors left out");
+  return std::move(again).take_output(extents);
 }
 
 }  // namespace zaruziru

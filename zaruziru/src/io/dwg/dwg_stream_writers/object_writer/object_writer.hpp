@@ -53,6 +53,8 @@ struct ObjectWriterState {
   std::size_t queue_head = 0;
   std::vector<DataStorageRecord> data_store_records;
   HandleSet written_handles;
+  // Every handle the records refer to (gathered by a write that does not check its references yet).
+  HandleSet references;
   std::map<Handle, Handle> owner_overrides;
   Handle next_handle;
   // The handle the record under construction is written with instead of its own (see `renamed_`).
@@ -106,6 +108,12 @@ class DwgObjectWriter {
   std::optional<std::uint16_t> class_number(std::string_view dxf_name) const;
   Handle layer_handle(std::string_view name) const;
   Handle fresh_handle() { return Handle{state_.next_handle.value++}; }
+  // False for a handle that no record of the file has, once that is known (a second write): such a
+  // reference is written as the null handle and a reactor is left out.
+  bool names_record(Handle h) const { return known_records_ == nullptr || known_records_->contains(h); }
+  // Connects the record writer's handle stream to the reference check of this writer: before it is
+  // used, and again after the writer has moved.
+  void attach_reference_check();
   // The fresh handle a record is written with because an earlier record has its handle, if any.
   std::optional<Handle> renamed_handle(const void* record) const;
 
@@ -131,6 +139,9 @@ class DwgObjectWriter {
   void drain_queue(HandleSet& handled);
   void note_owner_not_written(const CadObject& object);
   void append_record(Handle handle, std::span<const std::uint8_t> body, std::uint64_t handle_bits);
+  // Every record of the section, in order, into `state_`.
+  void write_records();
+  ObjectsSectionOutput take_output(std::optional<BoundingBox3> extents) &&;
 
   const Document* document_;
   DwgWriterVersionIndex family_;
@@ -143,6 +154,10 @@ class DwgObjectWriter {
   // Records whose handle an earlier record of the write already has, with the fresh handle each is
   // written with, by the record's address (sorted; nearly always empty).
   std::vector<std::pair<const void*, Handle>> renamed_;
+  // The first fresh handle after the renamed records took theirs: where a second write starts.
+  Handle first_fresh_handle_;
+  // The handles of the records a first write gave; null in that first write.
+  const HandleSet* known_records_ = nullptr;
 };
 
 // A line weight as the 5-bit DWG index: ByLayer 29, ByBlock 30, Default 31, a standard weight its

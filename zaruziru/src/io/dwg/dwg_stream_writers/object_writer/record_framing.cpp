@@ -126,6 +126,13 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
     if (const auto it = d.reactors_by_handle.find(handle); it != d.reactors_by_handle.end())
       written_reactors = it->second;
   }
+  // A reactor that names no record of the file is left out.
+  std::vector<Handle> known_reactors;
+  if (std::any_of(written_reactors.begin(), written_reactors.end(), [this](Handle r) { return !names_record(r); })) {
+    for (Handle r : written_reactors)
+      if (names_record(r)) known_reactors.push_back(r);
+    written_reactors = known_reactors;
+  }
   data.write_bit_long(static_cast<std::int32_t>(written_reactors.size()));
 
   std::optional<Handle> xdict = xdictionary;
@@ -133,6 +140,7 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
     if (const auto it = d.xdictionary_owners.find(handle); it != d.xdictionary_owners.end() && d.get_object(it->second))
       xdict = it->second;
   }
+  if (xdict && xdict->value != 0 && !names_record(*xdict)) xdict.reset();
   if (family_ >= 2) data.write_bit(!xdict.has_value());
   if (version_ >= CadVersion::AC1027) data.write_bit(false);
 
