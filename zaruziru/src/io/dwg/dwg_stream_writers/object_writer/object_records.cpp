@@ -19,6 +19,8 @@
 #include "io/dwg/dwg_stream_writers/object_writer/table_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/linestyle_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/dynamic_block_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/named_class_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/associative_records.hpp"
 
 namespace zaruziru {
 
@@ -365,6 +367,37 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
                                object.handle, object.owner_handle, {}, std::nullopt);
       write_visibility_parameter_body(*this, object.get_if<BlockVisibilityParameter>()->data);
       break;
+    case ObjectKind::DynamicBlockObject: {
+      const auto& member = *object.get_if<DynamicBlockObject>();
+      if (!dynamic_block_object_gives_record(member)) {
+        note(object.handle, fmt::format("DynamicBlockObject objects of class {} are not written to DWG", member.dxf_type_name));
+        return;
+      }
+      head(class_number(member.dxf_type_name).value_or(500));
+      write_dynamic_block_object_body(*this, member);
+      break;
+    }
+    case ObjectKind::AssociativeObject: {
+      const auto& assoc = *object.get_if<AssociativeObject>();
+      if (!associative_object_writable(assoc)) {
+        note(object.handle, fmt::format("AssociativeObject objects of class {} are not written to DWG yet", assoc.dxf_type_name));
+        return;
+      }
+      write_common_object_data(class_number(assoc.dxf_type_name).value_or(500), object.handle, object.owner_handle,
+                               object.reactors, object.xdictionary_handle, nullptr, associative_owner_relative(assoc));
+      write_associative_body(*this, assoc);
+      break;
+    }
+    case ObjectKind::MiscObject: {
+      const auto& named = *object.get_if<MiscObjectRecord>();
+      if (!named_class_object_writable(named)) {
+        note(object.handle, fmt::format("MiscObject objects of class {} are not written to DWG yet", named.dxf_name()));
+        return;
+      }
+      head(class_number(named.dxf_name()).value_or(500));
+      write_named_class_body(*this, named);
+      break;
+    }
     case ObjectKind::LineStyleObject: {
       const auto& linestyle = *object.get_if<LineStyleObject>();
       if (!linestyle.is_known_kind()) {

@@ -13,6 +13,9 @@
 #include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/context_data_record.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/dynamic_block_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/named_class_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/associative_records.hpp"
 
 #include "io/dwg/little_endian.hpp"
 
@@ -335,10 +338,9 @@ bool DwgObjectWriter::object_kind_writable(const CadObject& object_ref) const {
     case ObjectKind::UnknownObject: return unknown_object_writable(*object->get_if<UnknownObject>(), version_);
     case ObjectKind::ObjectContextData: return context_data_writable(*object->get_if<ObjectContextData>());
     case ObjectKind::DatabaseRecord: return database_record_writable(*object->get_if<DatabaseRecord>());
-    // Kinds without a record of their own yet: nothing may refer to them.
-    case ObjectKind::DynamicBlockObject:
-    case ObjectKind::AssociativeObject:
-    case ObjectKind::MiscObject: return false;
+    case ObjectKind::DynamicBlockObject: return dynamic_block_object_gives_record(*object->get_if<DynamicBlockObject>());
+    case ObjectKind::MiscObject: return named_class_object_writable(*object->get_if<MiscObjectRecord>());
+    case ObjectKind::AssociativeObject: return associative_object_writable(*object->get_if<AssociativeObject>());
     default: return true;
   }
 }

@@ -1,0 +1,319 @@
+// Objects of the associative framework written as DWG and read back by our own reader, a table of
+// one object per kind with a value in every field.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "entities/records/curves.hpp"
+#include "objects/family_objects.hpp"
+#include "round_trip_support.hpp"
+#include "checksum_verifier.hpp"
+
+namespace zaruziru {
+namespace associative_records_test {
+
+struct AssocCase {
+  std::string_view name;
+  AssocData data;
+};
+
+AssocAction action(std::int16_t version, Handle entity) {
+  AssocAction a;
+  a.version = version;
+  a.int32_1 = 3;
+  a.soft_pointer = entity;
+  a.int32_2 = 4;
+  a.int32_3 = 5;
+  a.refs = {AssocHandleRef{entity, false}, AssocHandleRef{Handle{}, true}};
+  if (version >= 2) {
+    a.owned_handles = {entity};
+    AssocValueParam p;
+    p.int32_1 = 1;
+    p.name = "Distance";
+    p.int32_2 = 2;
+    p.values = {AssocValueEntry{AssocValue{40, 2.5}, entity}, AssocValueEntry{AssocValue{1, std::string("x")}, Handle{}}};
+    p.soft_pointer = entity;
+    a.value_params = {p};
+  }
+  return a;
+}
+
+AssocDependency dependency(Handle entity, bool named) {
+  AssocDependency x;
+  x.dependency_version = 2;
+  x.int32_1 = 7;
+  x.flag_1 = true;
+  x.flag_3 = true;
+  x.int32_2 = -1;
+  x.soft_pointer_1 = entity;
+  if (named) x.name = "dep";
+  x.soft_pointer_3 = entity;
+  x.int32_3 = 9;
+  return x;
+}
+
+AssocCompoundActionParam compound(Handle entity, bool tail, std::int32_t param_version) {
+  AssocCompoundActionParam c;
+  c.param = AssocActionParam{2, param_version, "compound"};
+  c.compound_version = 1;
+  c.compound_int16 = 3;
+  c.params = {entity, entity};
+  if (tail) c.tail = AssocCompoundTail{4, 1, entity, entity, 6, Handle{}};
+  return c;
+}
+
+std::vector<AssocCase> cases(Handle entity, CadVersion version) {
+  const std::int32_t param_version = version >= CadVersion::AC1027 ? 8 : 0;
+  std::vector<AssocCase> out;
+  out.push_back({"ACDBASSOCDEPENDENCY", dependency(entity, true)});
+  out.push_back({"ACDBASSOCVALUEDEPENDENCY", AssocValueDependency{dependency(entity, false), 3, "d1", AssocValue{90, std::int32_t{12}}}});
+  {
+    AssocGeomDependency g;
+    g.dependency = dependency(entity, false);
+    g.geom_int16 = 2;
+    g.geom_flag = true;
+    if (version < CadVersion::AC1027) g.subent_text = "edge";
+    g.subent_flag = true;
+    out.push_back({"ACDBASSOCGEOMDEPENDENCY", g});
+  }
+  out.push_back({"ACDBASSOCDIMDEPENDENCYBODY", AssocDimDependencyBody{1, 2, "d2", 3}});
+  out.push_back({"ACDBASSOCACTION", action(1, entity)});
+  {
+    AssocNetwork n;
+    n.action = action(2, entity);
+    n.network_version = 1;
+    n.network_int32 = 6;
+    n.actions = {AssocHandleRef{entity, true}};
+    n.handles_330 = {entity};
+    out.push_back({"ACDBASSOCNETWORK", n});
+  }
+  {
+    AssocVariable v;
+    v.action = action(2, entity);
+    v.int32_1 = 1;
+    v.text_1 = "d1";
+    v.text_2 = "=10";
+    v.text_3 = "";
+    v.text_4 = "note";
+    v.value = AssocValue{40, 10.0};
+    v.flag_1 = true;
+    v.text_5 = "fifth";
+    v.flag_2 = true;
+    v.int32_2 = 4;
+    out.push_back({"ACDBASSOCVARIABLE", v});
+  }
+  out.push_back({"ACDBASSOCACTIONPARAM", AssocActionParam{1, param_version, "param"}});
+  out.push_back({"ACDBASSOCCOMPOUNDACTIONPARAM", compound(entity, false, param_version)});
+  {
+    AssocCompoundActionParam c = compound(entity, true, param_version);
+    out.push_back({"ACDBASSOCPOINTREFACTIONPARAM", AssocPointRefActionParam{c}});
+    out.push_back({"ACDBASSOCOSNAPPOINTREFACTIONPARAM", AssocOsnapPointRefActionParam{c, 5, 6, 0.5}});
+    c.tail.reset();
+    out.push_back({"ACDBASSOCPATHACTIONPARAM", AssocPathActionParam{c, 7}});
+    out.push_back({"ACDBASSOCVIEWREPHATCHMANAGER", AssocViewRepHatchManager{c, 2, {ViewRepHatchEntry{1, 2, 3, entity}}}});
+  }
+  const AssocActionParam head{2, param_version, "single"};
+  {
+    AssocObjectActionParam p;
+    p.param = head;
+    p.single_int32 = 3;
+    p.single_pointer = entity;
+    p.kind_int32 = 4;
+    out.push_back({"ACDBASSOCOBJECTACTIONPARAM", p});
+    AssocFaceActionParam f;
+    static_cast<AssocSingleDependencyParam&>(f) = p;
+    f.face_int32 = 5;
+    out.push_back({"ACDBASSOCFACEACTIONPARAM", f});
+    AssocVertexActionParam v;
+    static_cast<AssocSingleDependencyParam&>(v) = p;
+    v.vertex_point = {1, 2, 3};
+    out.push_back({"ACDBASSOCVERTEXACTIONPARAM", v});
+  }
+  {
+    AssocViewRepActionParam p;
+    p.param = head;
+    p.single_int32 = 1;
+    p.single_pointer = entity;
+    p.object_int32 = 2;
+    p.view_int16 = 3;
+    p.view_param_kind = 2;
+    out.push_back({"ACDBASSOCVIEWSYMBOLACTIONPARAM", p});
+    AssocViewLabelActionParam l;
+    static_cast<AssocViewParamBase&>(l) = p;
+    l.label_int16_1 = 4;
+    l.label_int16_2 = 5;
+    l.label_real_1 = 0.5;
+    l.label_real_2 = 1.5;
+    l.label_int8 = 6;
+    out.push_back({"ACDBASSOCVIEWLABELACTIONPARAM", l});
+    AssocViewRepHatchActionParam h;
+    static_cast<AssocViewParamBase&>(h) = p;
+    h.hatch_int16 = 7;
+    h.hatch_point = {0, 0, 1};
+    h.hatch_int32_1 = 8;
+    h.hatch_int32_2 = 9;
+    out.push_back({"ACDBASSOCVIEWREPHATCHACTIONPARAM", h});
+  }
+  out.push_back({"ACDBASSOCVIEWREPACTIONBODY", AssocViewRepActionBody{2, 3, entity, 4, 0.25}});
+  {
+    DimAssoc a;
+    a.dimension = entity;
+    a.associativity = 0b0101;
+    a.rotated_dim_type = 2;
+    OsnapPointRef first;
+    first.class_name = "AcDbOsnapPointRef";
+    first.osnap_type = 6;
+    first.main_objects = {entity};
+    first.main_subent_type = 1;
+    first.main_gs_marker = 2;
+    first.main_xrefs = {"x"};
+    first.near_param = 0.5;
+    first.osnap_point = {1, 2, 0};
+    first.intersect_objects = {entity};
+    first.intersect_gs_marker = 3;
+    first.has_last_point_ref = true;
+    OsnapPointRef second;
+    second.class_name = "AcDbOsnapPointRef";
+    second.osnap_point = {4, 5, 0};
+    a.point_refs[0] = {first, second};
+    a.point_refs[2] = {second};
+    out.push_back({"DIMASSOC", a});
+  }
+  out.push_back({"ACDBASSOCPERSSUBENTMANAGER", AssocPersSubentManager{1, 2, 3, 4, {5, 6}, 7, {8, 9, 10}, true}});
+  out.push_back({"PERSUBENTMGR", PersSubentManager{2, 0, 0, 3, 1, {1, 2, 3}, {4}}});
+  return out;
+}
+
+TEST(AssociativeRecords, EveryWrittenKindComesBack) {
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
+                             CadVersion::AC1027, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle entity = *d.add_entity(Line(Vector3{0, 0, 0}, Vector3{1, 1, 0}));
+    const std::vector<AssocCase> table = cases(entity, version);
+    std::vector<Handle> handles;
+    for (const AssocCase& c : table) {
+      AssociativeObject object;
+      object.handle = d.allocate_handle();
+      object.dxf_type_name = std::string(c.name);
+      object.data = c.data;
+      handles.push_back(object.handle);
+      d.insert_object(std::make_shared<AssociativeObject>(object));
+    }
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      SCOPED_TRACE(std::string(table[i].name));
+      const auto* back = r.document.get_object_as<AssociativeObject>(handles[i]);
+      ASSERT_NE(back, nullptr);
+      EXPECT_TRUE(back->data == table[i].data);
+    }
+  }
+}
+
+// The 2D constraint group: up to AC1024 every node with its class name; from AC1027 the first node
+// short, without class name or fields, and the class names in a table of their own.
+TEST(AssociativeRecords, ConstraintGroupComesBack) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    const bool listed = version >= CadVersion::AC1027;
+    Document d = Document::with_version(version);
+    const Handle entity = *d.add_entity(Line(Vector3{0, 0, 0}, Vector3{1, 1, 0}));
+    Assoc2dConstraintGroup g;
+    g.action = action(2, entity);
+    g.group_int32 = 3;
+    g.group_flag = true;
+    g.points = {Vector3{0, 0, 0}, Vector3{1, 0, 0}, Vector3{0, 1, 0}};
+    g.hard_owner = entity;
+    g.owned_handles = {entity};
+    const auto node = [](std::int32_t id, std::string name, ConstraintNodeData data) {
+      ConstraintGroupNode n;
+      n.node_id = id;
+      n.node_byte = 1;
+      n.node_ints = {id + 1, id + 2};
+      n.class_name = std::move(name);
+      n.node_data = std::move(data);
+      return n;
+    };
+    ConstraintHeader header{4, true, false, entity, Handle{}};
+    DistanceConstraint distance;
+    static_cast<ConstraintHeader&>(distance) = header;
+    distance.int8_1 = 1;
+    distance.point_1 = Vector3{2, 3, 0};
+    AngleConstraint angle;
+    static_cast<ConstraintHeader&>(angle) = header;
+    angle.int8_1 = 2;
+    ConstrainedArc arc;
+    arc.soft_pointer = entity;
+    arc.int32_1 = 5;
+    arc.point_1 = {1, 1, 0};
+    arc.point_2 = {0, 0, 1};
+    arc.real_1 = 2;
+    arc.real_2 = 0.5;
+    arc.real_3 = 1.5;
+    if (listed) arc.real_4 = 3;
+    arc.point_4 = {3, 1, 0};
+    arc.point_5 = {1, 3, 0};
+    ConstrainedBoundedEllipse ellipse;
+    ellipse.int32_1 = 6;
+    ellipse.point_1 = {1, 2, 3};
+    ellipse.real_1 = 0.5;
+    ellipse.point_4 = {4, 4, 4};
+    g.nodes = {listed ? node(1, "", std::monostate{}) : node(1, "AcFixedConstraint", GeometricConstraint{7, true, true}),
+               node(2, "AcDistanceConstraint", distance),
+               node(3, "AcAngleConstraint", angle),
+               node(4, "AcConstrainedPoint", ConstrainedPoint{entity, 8, Vector3{5, 5, 0}}),
+               node(5, "AcConstrainedImplicitPoint", ConstrainedImplicitPoint{Handle{}, 9, std::nullopt, 1, 2, 3}),
+               node(6, "AcConstrainedLine", ConstrainedLine{entity, 10, {0, 0, 0}, {1, 0, 0}}),
+               node(7, "AcConstrainedBoundedLine", ConstrainedBoundedLine{entity, 11, {0, 0, 0}, {1, 0, 0}, true, {2, 0, 0}, {3, 0, 0}}),
+               node(8, "AcConstrainedArc", arc),
+               node(9, "ACCONSTRAINEDARC", arc),
+               node(10, "AcConstrainedBoundedEllipse", ellipse),
+               node(11, "AcParallelConstraint", ParallelConstraint{12, false, true, 0})};
+    AssociativeObject object;
+    object.handle = d.allocate_handle();
+    object.dxf_type_name = "ACDBASSOC2DCONSTRAINTGROUP";
+    object.data = g;
+    const Handle h = object.handle;
+    d.insert_object(std::make_shared<AssociativeObject>(object));
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+    const auto* back = r.document.get_object_as<AssociativeObject>(h);
+    ASSERT_NE(back, nullptr);
+    const auto* group = std::get_if<Assoc2dConstraintGroup>(&back->data);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->action, g.action);
+    EXPECT_EQ(group->points, g.points);
+    EXPECT_EQ(group->owned_handles, g.owned_handles);
+    // Names that differ only in letter case share the spelling of the first in the table.
+    std::vector<ConstraintGroupNode> expected = g.nodes;
+    if (listed) expected[8].class_name = "AcConstrainedArc";
+    ASSERT_EQ(group->nodes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(group->nodes[i], expected[i]) << i;
+  }
+}
+
+// A kind without a writer yet gives no record and a note, and nothing refers to it.
+TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
+  Document d = Document::with_version(CadVersion::AC1018);
+  AssociativeObject object;
+  object.handle = d.allocate_handle();
+  object.dxf_type_name = "ACDBASSOCEXTENDSURFACEACTIONBODY";
+  object.data = AssocPathBasedSurfaceActionBody{};
+  const Handle h = object.handle;
+  d.insert_object(std::make_shared<AssociativeObject>(object));
+  const auto r = test_support::write_and_read(d);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  EXPECT_EQ(r.document.get_object(h), nullptr);
+  std::string notes;
+  for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
+  EXPECT_NE(notes.find("AssociativeObject objects of class ACDBASSOCEXTENDSURFACEACTIONBODY are not written to DWG yet"),
+            std::string::npos)
+      << notes;
+}
+
+}  // namespace associative_records_test
+}  // namespace zaruziru
