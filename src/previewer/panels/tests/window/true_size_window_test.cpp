@@ -72,6 +72,20 @@ int widest_run(const QImage& image) {
   return best;
 }
 
+// Waits until the drawn line has the same width in frames grabbed 200 ms apart.
+bool wait_for_steady_frame(ShellRuntime& runtime) {
+  int last = -1;
+  return wait_until(
+      [&] {
+        QTest::qWait(200);
+        const int width = widest_run(runtime.window()->drawing_area()->grabFramebuffer());
+        const bool steady = width > 0 && width == last;
+        last = width;
+        return steady;
+      },
+      30s);
+}
+
 class TrueSizeWindow : public ::vorn::previewer::panels::window_tests::PanelsWindowTest {
  protected:
   void SetUp() override {
@@ -101,10 +115,12 @@ TEST_F(TrueSizeWindow, OneMillimetreOfDrawingIsOneMillimetreOfGlass) {
     ASSERT_TRUE(wait_until(
         [&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 30s))
         << "the drawing did not load";
-    QTest::qWait(200);
+    // The first frames after a load fit the drawing to the window; on a busy machine they come late, and
+    // a calibration applied before them would be measured in a fitted frame.
+    ASSERT_TRUE(wait_for_steady_frame(runtime)) << "the first frames of the drawing did not settle";
     runtime.deliver(message::ApplyCalibration{runtime.window()->area_size(), 1.0f, false});
     ASSERT_TRUE(runtime.state().status_text.has_value());
-    QTest::qWait(200);
+    ASSERT_TRUE(wait_for_steady_frame(runtime)) << "the calibrated frames did not settle";
     const QImage frame = runtime.window()->drawing_area()->grabFramebuffer();
     ASSERT_FALSE(frame.isNull());
     if (c.insunits == 4) frame.save(QString::fromStdString((fs::temp_directory_path() / "vorn-true-size.png").string()));
