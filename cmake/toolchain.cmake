@@ -43,12 +43,18 @@ function(vorn_add_test_folder target folder)
   if(NOT sources)
     return()
   endif()
-  add_executable(${target} ${sources} "${CMAKE_SOURCE_DIR}/cmake/test_main.cpp")
-  target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock)
-  # Test sources compile in batches: each one repeats the same heavy headers, so a cold CI build spends
-  # most of its time parsing them again.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  set_source_files_properties("${CMAKE_SOURCE_DIR}/cmake/test_main.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # The entry is compiled once for every program.
+  if(NOT TARGET vorn_test_main)
+    add_library(vorn_test_main OBJECT "${CMAKE_SOURCE_DIR}/cmake/test_main.cpp")
+    target_link_libraries(vorn_test_main PRIVATE GTest::gtest)
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE vorn_test_main ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock)
+  # Test sources compile in batches: each one repeats the same heavy headers, and under the sanitizers
+  # most of a batch's time goes into emitting the code of those headers' inline functions and templates
+  # again, so a cold CI build spends most of its time on them. Batches of 16 make one batch of most
+  # programs; the files of a test folder keep their anonymous-namespace names apart for that.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   target_compile_definitions(${target} PRIVATE VORN_TESTDATA_DIR="${VORN_TESTDATA_DIR}" VORN_TEST_FOLDER="${folder}")
   # One CTest case per program: a sanitizer program takes about 0.4 s to start, which over some
   # two thousand cases cost a small CI machine more than the tests themselves. A failure still names

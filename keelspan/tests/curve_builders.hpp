@@ -5,10 +5,16 @@
 #include "geom2d/angles.hpp"
 #include "geom2d/curve.hpp"
 
+#include <utility>
+#include <vector>
+
 namespace keelspan::test_curves {
 
 inline const double kDeg = kPi / 180.0;
 
 inline Curve2d line(Vector2 a, Vector2 b) { return Curve2d{Curve2d::Line{a, b}}; }
+inline Curve2d polyline(std::vector<BulgeVertex> v, bool closed) {
+  return Curve2d{Curve2d::Polyline{std::move(v), closed}};
+}
 
 }  // namespace keelspan::test_curves

@@ -15,7 +15,7 @@ using test_curves::kDeg;
 using test_curves::line;
 Curve2d arc(Vector2 c, double r, double a0, double a1) { return Curve2d{Curve2d::Arc{c, r, a0, a1}}; }
 Curve2d ellipse(double start, double end) { return Curve2d{Curve2d::Ellipse{{1, 2}, {0, 1}, 3, 1, start, end}}; }
-Curve2d polyline(std::vector<BulgeVertex> v, bool closed) { return Curve2d{Curve2d::Polyline{std::move(v), closed}}; }
+using test_curves::polyline;
 Curve2d cubic() {
   return Curve2d{Curve2d::Nurbs{*NurbsCurve2d::create(3, {{0, 0}, {1, 2}, {3, 2}, {4, 0}, {6, 1}}, {})}};
 }

@@ -15,7 +15,7 @@ namespace {
 using test_curves::kDeg;
 
 Curve2d circle() { return Curve2d{Curve2d::Circle{{0, 0}, 1}}; }
-Curve2d polyline(std::vector<BulgeVertex> v, bool closed) { return Curve2d{Curve2d::Polyline{std::move(v), closed}}; }
+using test_curves::polyline;
 
 struct CountCase {
   const char* name;

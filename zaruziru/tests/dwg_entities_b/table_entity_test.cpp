@@ -13,7 +13,7 @@ using testing_support::put_cmc;
 using testing_support::put_integer_value;
 using testing_support::put_no_cell_style;
 
-constexpr std::uint16_t kTable = dwg::object_kind::kAcadTable;
+constexpr std::uint16_t kTableEntity = dwg::object_kind::kAcadTable;
 
 void put_insert(EntityBody& b) {
   b.data.p3({10, 20, 0});
@@ -81,7 +81,7 @@ TEST(TableEntity, OlderLayoutEveryVersion) {
   for (CadVersion v : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021}) {
     EntityBody b(v);
     put_legacy_table(b);
-    auto got = decode_entity(b, kTable, [&](DwgObjectReader& r) { return read_table_entity(r, b.family(), v); });
+    auto got = decode_entity(b, kTableEntity, [&](DwgObjectReader& r) { return read_table_entity(r, b.family(), v); });
     const DwgTableEntity& t = got.value;
     const auto name = display_text(v);
     EXPECT_TRUE(got.ends_exactly) << name;
@@ -162,7 +162,7 @@ TEST(TableEntity, NewerLayout) {
   for (const auto& c : cases) {
     EntityBody b(c.version);
     put_content_table(b, c.break_data);
-    auto got = decode_entity(b, kTable, [&](DwgObjectReader& r) { return read_table_entity(r, 4, c.version); });
+    auto got = decode_entity(b, kTableEntity, [&](DwgObjectReader& r) { return read_table_entity(r, 4, c.version); });
     const DwgTableEntity& t = got.value;
     const auto name = display_text(c.version);
     EXPECT_TRUE(got.ends_exactly) << name;
@@ -189,7 +189,7 @@ TEST(TableEntity, GridBeyondTheRecordIsBounded) {
   EntityBody b(CadVersion::AC1018);
   put_insert(b);
   b.data.bs(0).p3({1, 0, 0}).bl(100'000).bl(100'000);
-  auto got = decode_entity(b, kTable, [](DwgObjectReader& r) { return read_table_entity(r, 2, CadVersion::AC1018); });
+  auto got = decode_entity(b, kTableEntity, [](DwgObjectReader& r) { return read_table_entity(r, 2, CadVersion::AC1018); });
   std::size_t cells = 0;
   for (const auto& row : got.value.cells) cells += row.size();
   EXPECT_LT(cells, 100u);

@@ -9,11 +9,10 @@
 namespace zaruziru {
 namespace {
 
-using dwg::EmbeddedEntity;
 using dwg::RawEmbeddedEntity;
 using testing_support::BitPacker;
 
-std::optional<EmbeddedEntity> decode(std::uint32_t type, const BitPacker& bits, CadVersion v = CadVersion::AC1018) {
+std::optional<dwg::EmbeddedEntity> decode(std::uint32_t type, const BitPacker& bits, CadVersion v = CadVersion::AC1018) {
   return dwg::read_embedded_entity(type, bits.count, bits.bytes, version_family(v), v);
 }
 
@@ -364,7 +363,7 @@ TEST(EmbeddedEntity, PointerOfADecodedEntity) {
 }
 
 // Writes an entity and reads it back with the same family and version.
-std::optional<EmbeddedEntity> round_trip(const EmbeddedEntity& e, CadVersion v) {
+std::optional<dwg::EmbeddedEntity> round_trip(const dwg::EmbeddedEntity& e, CadVersion v) {
   const auto encoded = dwg::write_embedded_entity(e, version_family(v), v);
   EXPECT_EQ(encoded.bytes.size(), (encoded.bit_count + 7) / 8);
   return dwg::read_embedded_entity(encoded.type_code, static_cast<std::uint32_t>(encoded.bit_count), encoded.bytes,
@@ -421,7 +420,7 @@ TEST(EmbeddedEntityWriter, EveryKindReadsBackInEveryVersion) {
   XLine xline;
   xline.base_point = {-1, 0, 0};
   xline.direction = {1, 0, 0};
-  const std::vector<EmbeddedEntity> entities = {point, line, arc, circle, ellipse, spline, poly, ray, xline};
+  const std::vector<dwg::EmbeddedEntity> entities = {point, line, arc, circle, ellipse, spline, poly, ray, xline};
   for (CadVersion v : kWriterVersions) {
     for (const auto& e : entities) {
       auto back = round_trip(e, v);
