@@ -50,31 +50,35 @@ std::vector<scene::PresetMonitor> preset_monitors(const PreviewerApp& app) {
   return result;
 }
 
-// The live camera as a plan view showing `height` drawing units from bottom to top, the drawing's
-// origin under the anchor of the chosen monitors; the other tiles follow.
-void place_true_size_camera(PreviewerApp& app, Size2 area, float height) {
+}  // namespace
+
+void place_true_size_camera(PreviewerApp& app, Size2 area, std::optional<float> plan_height,
+                            const zaruziru::Vector3& anchored) {
   scene::pull_live_camera(*app.scene, app.views);
   scene::ViewState& view = app.views.view;
   const std::vector<scene::PresetMonitor> monitors = preset_monitors(app);
   const scene::PresetViewportAnchor anchor =
       scene::apply_preset_to_viewports(view, scene::kModelLayout, monitors, area[0], area[1]);
   ViewCamera& camera = view.camera;
-  camera.perspective = false;
-  const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-  matrix_view_angles(camera, identity);
-  const float distance = std::max(0.5f * height / std::max(std::tan(camera.fov / 2.0f), 0.000001f), 0.001f);
-  camera.distance = distance;
+  float height = 0.0f;
+  if (plan_height) {
+    height = *plan_height;
+    camera.perspective = false;
+    const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    matrix_view_angles(camera, identity);
+    camera.distance = std::max(0.5f * height / std::max(std::tan(camera.fov / 2.0f), 0.000001f), 0.001f);
+  } else {
+    height = 2.0f * camera.view_half_height();
+  }
   const float vw = std::max(anchor.width, 1.0f);
   const float vh = std::max(anchor.height, 1.0f);
-  camera.target = zaruziru::Vector3{(vw * height / vh) * (0.5f - anchor.anchor_x / vw),
-                                    height * (anchor.anchor_y / vh - 0.5f), 0.0};
-  scene::set_model_viewport_view_value(view, distance);
+  camera.target = zaruziru::Vector3{anchored.x + (vw * height / vh) * (0.5f - anchor.anchor_x / vw),
+                                    anchored.y + height * (anchor.anchor_y / vh - 0.5f), anchored.z};
+  scene::set_model_viewport_view_value(view, camera.distance);
   scene::sync_mosaic_views(view);
   view.bump_generation();
   scene::push_live_camera(*app.scene, app.views);
 }
-
-}  // namespace
 
 double unit_mm_per_drawing_unit(std::uint16_t code) {
   return code < kMillimetresPerUnit.size() ? kMillimetresPerUnit[code] : 1.0;
@@ -145,7 +149,7 @@ Task apply_true_size(PreviewerApp& app, Size2 area, float scale_factor, bool pic
     return Task::window(task::WindowOp::SetHidden, *app.one_to_one_window);
   }
 
-  place_true_size_camera(app, area, static_cast<float>(*height));
+  place_true_size_camera(app, area, static_cast<float>(*height), zaruziru::Vector3{0.0, 0.0, 0.0});
   const auto written = write_settings_file(record);
   app.status_text = calibration_status(app.ui_text, *height, units, written ? nullptr : &written.error());
   return Task::none();

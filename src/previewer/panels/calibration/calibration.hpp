@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 
 #include "previewer/previewer_app.hpp"
@@ -37,5 +38,11 @@ std::string calibration_status(const i18n::UiText& texts, double view_height, st
 // the fields checked, the camera set, the mosaic kept in step, the settings written and the
 // status line set. The task hides the 1:1 window while a pick runs.
 Task apply_true_size(PreviewerApp& app, Size2 area, float scale_factor, bool pick);
+
+// Puts `anchored` at the anchor of the chosen monitors (the lower-left corner of the active
+// viewport) and keeps the other tiles in step. With a plan height the view becomes a plan view
+// showing that many drawing units from bottom to top; without one the current zoom stays.
+void place_true_size_camera(PreviewerApp& app, Size2 area, std::optional<float> plan_height,
+                            const zaruziru::Vector3& anchored);
 
 }  // namespace vorn::previewer

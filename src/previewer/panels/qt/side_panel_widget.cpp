@@ -80,7 +80,7 @@ class PressLabel : public QLabel {
 std::string panel_shape(const PreviewerApp& app) {
   std::string s = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|", static_cast<int>(app.active_tab),
                               app.ui_text.current_language, app.visible_panel_mask, app.show_serial_panel,
-                              app.start_fullscreen, app.independent_viewports, app.saved_tile_layout.has_value(),
+                              app.start_fullscreen, app.independent_viewports, app.panels.expanded_mosaic.has_value(),
                               app.views.view.model_viewports.size(), app.in_interactive_mode(),
                               app.grip_drag.has_value(),
                               quit_label_key(app.exit_pressed_at, std::chrono::steady_clock::now()),
@@ -405,7 +405,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       QPushButton* single = button("viewport.restore", message::RestoreViewports{}, primary_button_style);
       QPushButton* independent = button("viewport.independent", message::IndependentViewportsToggled{area},
                                         app.independent_viewports ? primary_button_style : plain_button_style);
-      const bool expanded = app.saved_tile_layout.has_value();
+      const bool expanded = app.panels.expanded_mosaic.has_value();
       QPushButton* focus = button(expanded ? "viewport.restoreLayout" : "viewport.focus", message::FocusViewport{},
                                   primary_button_style);
       focus->setObjectName(QStringLiteral("viewport.focusButton"));

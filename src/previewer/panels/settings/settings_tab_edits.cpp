@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "previewer/panels/settings/settings_record.hpp"
+#include "scene/preview/preview_overlay.hpp"
 
 namespace vorn::previewer {
 
@@ -14,8 +15,15 @@ Task handle_display_setting(PreviewerApp& app, const DisplaySetting& setting) {
     app.highlight_weight_text = setting.text;
   } else if (setting.key == "highlight_blink") {
     app.highlight_blink = setting.flag;
-    // The blink starts over in its visible phase.
+    // The blink starts over in its visible phase: a highlight the blink had hidden shows at once
+    // (with the blink switched off no tick would bring it back).
     app.blink_phase_on = true;
+    const circuit::HighlightWires& highlight = app.circuit_panel.highlight;
+    if (app.highlight_active && highlight && !highlight->empty()) {
+      app.scene->preview_items = highlight;
+      app.scene->preview_flag = 0;
+      scene::reset_preview_cache(app.views.preview);
+    }
   } else if (setting.key == "speech_seed") {
     std::int64_t value = 0;
     const char* end = setting.text.data() + setting.text.size();
