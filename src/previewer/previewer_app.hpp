@@ -156,6 +156,10 @@ struct PreviewerApp {
   std::string media_viewer_width_text, media_viewer_height_text, media_viewer_offset_x_text, media_viewer_offset_y_text;
   std::string serial_marker_scale_text;
   Size2 panel_offset{0.0f, 0.0f};
+  // The 1:1 panel's content dragged with the pointer: the drag runs, a move has arrived in it, and
+  // where the pointer and the offset were at its first move.
+  bool one_to_one_dragging = false, one_to_one_drag_moved = false;
+  Size2 one_to_one_drag_start{0.0f, 0.0f}, one_to_one_drag_offset{0.0f, 0.0f};
   std::int32_t speech_rate = 0;
   OneToOnePosition one_to_one_position;
   bool start_fullscreen = false, panel_dock_right = true, independent_viewports = false, highlight_blink = false,
@@ -183,6 +187,8 @@ struct PreviewerApp {
   Size2 canvas_size{0.0f, 0.0f};
   std::optional<Size2> canvas_cursor;
   Size2 window_cursor{0.0f, 0.0f};
+  // The last pointer position in the 1:1 window.
+  Size2 one_to_one_cursor{0.0f, 0.0f};
   Size2 tab_press_position{0.0f, 0.0f};
   std::optional<std::size_t> pressed_tab;
   bool tab_dragged = false;
@@ -195,7 +201,6 @@ struct PreviewerApp {
   std::shared_ptr<std::optional<scene::WireList>> preview_overlay;
   std::uint64_t view_generation = 0;
   std::size_t active_viewport = 0;
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> saved_tile_layout;
   double view_scale = 1.0;
 
   // --- Typed commands and prompts ----------------------------------------------------------------

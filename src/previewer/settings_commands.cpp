@@ -1,10 +1,38 @@
 #include "previewer/settings_commands.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <expected>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
+#include <fmt/format.h>
+
+#include "previewer/edit_ops/world_pick.hpp"
+#include "previewer/panels/calibration/calibration.hpp"
+#include "previewer/panels/settings/number_fields.hpp"
+#include "previewer/path/path_panel.hpp"
+#include "previewer/serial/side_panel_pick.hpp"
 #include "previewer/shell_seams.hpp"
+#include "scene/view/drawing_views.hpp"
+#include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::previewer {
+namespace {
+
+using Arg = std::pair<std::string_view, std::string_view>;
+
+// The 1:1 window keeps its width when it is fitted to what its panel needs.
+constexpr float kOneToOneWidth = path::kPanelWindowSize[0];
+
+void report_invalid(PreviewerApp& app, std::string_view error) {
+  const std::array<Arg, 1> args{{{"error", error}}};
+  app.status_text = app.ui_text.format("message.invalid", args);
+}
+
+}  // namespace
 
 Task handle_settings_edit(PreviewerApp& app, PreviewerMessage& edit) {
   if (auto* m = std::get_if<message::MonitorHeightChanged>(&edit)) app.monitor_height_text = std::move(m->text);
@@ -16,6 +44,8 @@ Task handle_settings_edit(PreviewerApp& app, PreviewerMessage& edit) {
   else if (std::holds_alternative<message::PanelDockToggled>(edit)) app.panel_dock_right = !app.panel_dock_right;
   else if (auto* m = std::get_if<message::GridRowsChanged>(&edit)) app.grid_rows_text = std::move(m->text);
   else if (auto* m = std::get_if<message::GridColsChanged>(&edit)) app.grid_cols_text = std::move(m->text);
+  else if (auto* m = std::get_if<message::ColFrameChanged>(&edit)) app.col_frame_text = std::move(m->text);
+  else if (auto* m = std::get_if<message::RowFrameChanged>(&edit)) app.row_frame_text = std::move(m->text);
   else return Task::none();
   save_settings(app);
   return Task::none();
@@ -30,8 +60,86 @@ Task handle_language_selected(PreviewerApp& app, const LanguageChoice& choice) {
   if (same != app.monitor_presets.end()) app.fullscreen_target = *same;
   app.status_text.reset();
   save_settings(app);
-  app.one_to_one_measure_count += 1;
+  return path::panel_relayout(app);
+}
+
+Task handle_one_to_one_resize(PreviewerApp& app, const message::OneToOneResize& measured) {
+  static constexpr PanelTab kTabs[] = {PanelTab::OneToOne, PanelTab::Path,     PanelTab::Circuit,
+                                       PanelTab::Media,    PanelTab::Settings, PanelTab::Serial};
+  if (measured.tab >= std::size(kTabs) || kTabs[measured.tab] != app.active_tab) return Task::none();
+  if (measured.request != app.one_to_one_measure_count) return Task::none();
+  const float height = measured.size[1];
+  if (!std::isfinite(height) || !(height > 0.0f)) return Task::none();
+  app.one_to_one_window_size = measured.size;
+  if (!app.one_to_one_window) return Task::none();
+  task::WindowAction action;
+  action.op = task::WindowOp::Resize;
+  action.window = *app.one_to_one_window;
+  action.size = {kOneToOneWidth, std::clamp(height + 16.0f, 160.0f, 900.0f)};
+  return Task{std::move(action)};
+}
+
+Task handle_correct_scale(PreviewerApp& app) {
+  const std::expected<double, std::string> factor = parse_number_field(app.correction_text, "calibration");
+  if (factor) {
+    scene::pull_live_camera(*app.scene, app.views);
+    scene::ViewState& view = app.views.view;
+    view.camera.distance = static_cast<float>(view.camera.distance / *factor);
+    scene::set_model_viewport_view_value(view, view.camera.distance);
+    view.bump_generation();
+    scene::push_live_camera(*app.scene, app.views);
+    app.scene->view_revision += 1;
+    const std::string written = fmt::format("{:.6f}", *factor);
+    const std::array<Arg, 1> args{{{"factor", written}}};
+    app.status_text = app.ui_text.format("message.corrected", args);
+    save_settings(app);
+  } else {
+    report_invalid(app, factor.error());
+  }
+  place_media_viewers(app);
   return Task::none();
+}
+
+Task handle_nudge(PreviewerApp& app, const message::Nudge& nudge) {
+  const std::expected<double, std::string> step = parse_number_field(app.offset_step_text, "offset step");
+  if (step) {
+    const std::array<double, 3> offset{nudge.direction[0] * *step, nudge.direction[1] * *step, 0.0};
+    scene::pull_live_camera(*app.scene, app.views);
+    scene::ViewState& view = app.views.view;
+    view.camera.target.x += offset[0];
+    view.camera.target.y += offset[1];
+    scene::shift_model_viewport_views(view, offset);
+    scene::sync_mosaic_views(view);
+    view.bump_generation();
+    scene::push_live_camera(*app.scene, app.views);
+    app.scene->view_revision += 1;
+    save_settings(app);
+  } else {
+    report_invalid(app, step.error());
+  }
+  place_media_viewers(app);
+  return Task::none();
+}
+
+Task handle_enter_one_to_one(PreviewerApp& app, Size2 area) {
+  if (!app.position_pick_active || !app.canvas_cursor) return emit_pending_message(app);
+  const std::optional<WorldPick> pick = pick_world_point(app, *app.canvas_cursor, area);
+  // A press beside every viewport leaves the pick waiting.
+  if (!pick) return Task::none();
+  const snap::Point3d point = pick->target();
+  const std::optional<PendingOneToOne> pending = std::exchange(app.panels.pending_one_to_one, std::nullopt);
+  place_true_size_camera(app, area, pending ? std::optional(pending->view_height) : std::nullopt,
+                         zaruziru::Vector3{point[0], point[1], point[2]});
+  app.scene->view_revision += 1;
+  if (pending) {
+    app.status_text = calibration_status(app.ui_text, pending->view_height, pending->units, nullptr);
+  } else {
+    app.status_text = app.ui_text.get("message.picked");
+  }
+  app.position_pick_active = false;
+  app.snap_hit.reset();
+  place_media_viewers(app);
+  return emit_pending_message(app);
 }
 
 Task handle_move_to_origin_key(PreviewerApp& app) {

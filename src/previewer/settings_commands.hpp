@@ -1,7 +1,8 @@
 #pragma once
 
 // The settings side of the true-size panel: the calibration fields, the start-up and docking
-// switches, the fullscreen preset and the language; and the requests that lead to a calibration.
+// switches, the fullscreen preset and the language; the requests that lead to a calibration, the
+// fine correction, the nudge and the anchor pick; and the fitting of the 1:1 window to its panel.
 
 #include "previewer/previewer_app.hpp"
 
@@ -13,5 +14,13 @@ Task handle_language_selected(PreviewerApp& app, const LanguageChoice& choice);
 Task handle_move_to_origin_key(PreviewerApp& app);
 Task handle_position_requested(PreviewerApp& app, const message::PositionRequested& request);
 Task handle_apply_calibration(PreviewerApp& app, const message::ApplyCalibration& request);
+// The current view's distance divided by the correction factor.
+Task handle_correct_scale(PreviewerApp& app);
+// The view moved by one offset step in the direction (the drawing moves the other way).
+Task handle_nudge(PreviewerApp& app, const message::Nudge& nudge);
+// The press that ends the true-size anchor pick: the picked (snapped) point goes to the anchor.
+Task handle_enter_one_to_one(PreviewerApp& app, Size2 area);
+// The measured panel fits the 1:1 window (answers of an older measurement or another tab ignored).
+Task handle_one_to_one_resize(PreviewerApp& app, const message::OneToOneResize& measured);
 
 }  // namespace vorn::previewer

@@ -2,13 +2,47 @@
 
 #include <array>
 
+#include "previewer/edit_ops/canvas_press.hpp"
+#include "previewer/panels/mosaic/viewport_mosaic.hpp"
 #include "previewer/shell_seams.hpp"
+#include "previewer/window_messages.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 #include "scene/viewport_navigation/wheel_zoom.hpp"
 
 namespace vorn::previewer {
+namespace {
+
+// Two middle presses closer than this fit the drawing.
+constexpr std::int64_t kDoubleMiddlePressMs = 300;
+
+void end_pan_state(PreviewerApp& app) {
+  app.pan_viewport = 0;
+  app.pan_anchor.reset();
+  app.pan_scale = 1.0;
+  app.panning = false;
+}
+
+// A selection window being drawn is dropped by the viewport commands.
+void clear_selection_window(PreviewerApp& app) {
+  app.selection_corner.reset();
+  app.selection_band.reset();
+}
+
+// The viewport commands wait while a pick, placement or grip drag needs the pointer.
+bool viewport_commands_blocked(const PreviewerApp& app) { return app.in_interactive_mode() || app.grip_drag.has_value(); }
+
+// An expanded cell back into its mosaic; false when none was expanded.
+bool restore_tile_layout(PreviewerApp& app) {
+  if (!app.panels.expanded_mosaic) return false;
+  restore_expanded_mosaic(app);
+  app.active_viewport = app.views.view.active_viewport;
+  app.scene->view_revision += 1;
+  return true;
+}
+
+}  // namespace
 
 Task handle_zoom_extents(PreviewerApp& app) {
   if (std::holds_alternative<load_status::Loaded>(app.load_status)) {
@@ -41,6 +75,97 @@ Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& sc
   if (!app.panning && app.canvas_cursor && app.path_drawing) {
     preview_path_at_cursor(app, *app.canvas_cursor, app.canvas_size);
   }
+  place_media_viewers(app);
+  return Task::none();
+}
+
+Task handle_pan_pressed(PreviewerApp& app, std::chrono::steady_clock::time_point now) {
+  const bool double_press =
+      app.last_middle_press && whole_ms_between(*app.last_middle_press, now) < kDoubleMiddlePressMs &&
+      now >= *app.last_middle_press;
+  app.last_middle_press = now;
+  if (double_press) {
+    end_pan_state(app);
+    activate_viewport_under_cursor(app);
+    // Fitting places the media viewers too.
+    return handle_zoom_extents(app);
+  }
+  activate_viewport_under_cursor(app);
+  const auto [width, height] = app.canvas_size;
+  // One pixel of the pan stands for the view's height over the pixel height of the panned viewport.
+  float pixels = 0.0f;
+  if (app.canvas_cursor && width > 0.0f && height > 0.0f) {
+    const std::optional<scene::ViewportPlacement> under = scene::view_at_point(
+        app.views.view, app.scene->layout_name, (*app.canvas_cursor)[0], (*app.canvas_cursor)[1], width, height);
+    if (under) pixels = under->rect[3];
+  }
+  if (!(pixels > 0.0f)) pixels = scene::active_viewport_rect(app.views.view, app.scene->layout_name, width, height)[3];
+  app.pan_viewport = app.active_viewport;
+  app.pan_anchor = app.canvas_cursor;
+  app.pan_scale = pixels > 1.0f ? static_cast<double>(pixels) : 1.0;
+  app.panning = true;
+  place_media_viewers(app);
+  return Task::none();
+}
+
+void pan_to_pointer(PreviewerApp& app, Size2 pointer) {
+  if (!app.pan_anchor) {
+    app.pan_anchor = pointer;
+    return;
+  }
+  const float dx = pointer[0] - (*app.pan_anchor)[0];
+  const float dy = pointer[1] - (*app.pan_anchor)[1];
+  scene::pull_live_camera(*app.scene, app.views);
+  app.views.view.camera.pan_pixels(dx, dy, static_cast<float>(app.pan_scale));
+  // The mosaic's cells stay one picture.
+  if (app.views.view.mosaic_on) scene::sync_mosaic_views(app.views.view);
+  scene::push_live_camera(*app.scene, app.views);
+  app.scene->view_revision += 1;
+  app.pan_anchor = pointer;
+  if (dx != 0.0f || dy != 0.0f) place_media_viewers(app);
+}
+
+Task handle_activate_viewport(PreviewerApp& app) {
+  if (!app.position_pick_active) activate_viewport_under_cursor(app);
+  return Task::none();
+}
+
+Task handle_restore_viewports(PreviewerApp& app) {
+  if (viewport_commands_blocked(app)) return Task::none();
+  clear_selection_window(app);
+  restore_tile_layout(app);
+  scene::pull_live_camera(*app.scene, app.views);
+  scene::set_mosaic_grid(app.views.view, 1, 1);
+  app.views.view.mosaic_on = false;
+  app.views.view.mosaic_gap_x = app.views.view.mosaic_gap_y = 0.0;
+  app.views.view.bump_generation();
+  scene::push_live_camera(*app.scene, app.views);
+  app.scene->view_revision += 1;
+  // The rows and columns fields keep what was typed, and nothing is saved.
+  app.grid_rows = app.grid_cols = 1;
+  app.active_viewport = 0;
+  app.status_text = app.ui_text.get("message.singleViewport");
+  place_media_viewers(app);
+  return Task::none();
+}
+
+Task handle_focus_viewport(PreviewerApp& app) {
+  if (viewport_commands_blocked(app)) return Task::none();
+  clear_selection_window(app);
+  if (!restore_tile_layout(app)) {
+    scene::pull_live_camera(*app.scene, app.views);
+    app.panels.expanded_mosaic =
+        scene::maximize_model_viewport(app.views.view, app.scene->layout_name, app.views.view.active_index());
+    if (app.panels.expanded_mosaic) {
+      scene::push_live_camera(*app.scene, app.views);
+      app.active_viewport = 0;
+      app.scene->view_revision += 1;
+    }
+  }
+  app.hover_probe.reset();
+  app.scene->set_focus_handle(std::nullopt);
+  app.preview_overlay.reset();
+  end_pan_state(app);
   place_media_viewers(app);
   return Task::none();
 }

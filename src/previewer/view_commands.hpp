@@ -1,6 +1,9 @@
 #pragma once
 
-// Fit view and the mouse wheel over the drawing area, through the views of the open drawing.
+// Fit view, the mouse wheel, the middle-button pan and the viewport commands over the drawing
+// area, through the views of the open drawing.
+
+#include <chrono>
 
 #include "previewer/previewer_app.hpp"
 #include "previewer/task.hpp"
@@ -11,5 +14,18 @@ namespace vorn::previewer {
 Task handle_zoom_extents(PreviewerApp& app);
 // Zooms the viewport under the cursor (or the active one's centre) by the wheel's lines.
 Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& scrolled);
+
+// A middle press starts a pan of the viewport under the cursor; a second press within 300 ms of the
+// one before fits the drawing instead.
+Task handle_pan_pressed(PreviewerApp& app, std::chrono::steady_clock::time_point now);
+// One pan step: the view follows the pointer from where it last was. The first move of a pan only
+// marks where it starts.
+void pan_to_pointer(PreviewerApp& app, Size2 pointer);
+// The model viewport under the cursor becomes the active one (not while the true-size anchor is picked).
+Task handle_activate_viewport(PreviewerApp& app);
+// Back to one viewport: an expanded cell goes back into its mosaic first, then the grid is 1 x 1.
+Task handle_restore_viewports(PreviewerApp& app);
+// Shows the active cell alone over the whole drawing area, or brings the mosaic back.
+Task handle_focus_viewport(PreviewerApp& app);
 
 }  // namespace vorn::previewer

@@ -9,8 +9,12 @@
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/panels/fullscreen/fullscreen_messages.hpp"
+#include "previewer/panels/monitors/monitors.hpp"
+#include "previewer/path/path_panel.hpp"
 #include "previewer/path/path_records.hpp"
+#include "previewer/settings_commands.hpp"
 #include "previewer/shell_seams.hpp"
+#include "previewer/view_commands.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -35,6 +39,11 @@ bool second_press_within(std::optional<Clock::time_point>& stored, Clock::time_p
 }
 
 Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
+  if (app.one_to_one_window && moved.window == *app.one_to_one_window) {
+    app.one_to_one_cursor = moved.position;
+    if (app.one_to_one_dragging) drag_one_to_one_panel(app, moved.position);
+    return Task::none();
+  }
   if (moved.window != app.main_window) return Task::none();
   const auto [x, y] = moved.position;
   app.window_cursor = moved.position;
@@ -45,15 +54,7 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
     if (app.panning) {
       app.hover_probe.reset();
       app.scene->set_focus_handle(std::nullopt);
-      if (!app.pan_anchor) {
-        app.pan_anchor = moved.position;
-      } else {
-        const float dx = x - (*app.pan_anchor)[0];
-        const float dy = y - (*app.pan_anchor)[1];
-        if (app.scene->camera) app.scene->camera->pan_pixels(dx, dy, static_cast<float>(app.pan_scale));
-        app.scene->view_revision += 1;
-        app.pan_anchor = moved.position;
-      }
+      pan_to_pointer(app, moved.position);
     } else {
       if (app.grip_drag) {
         drag_grip_to(app, moved.position, app.canvas_size);
@@ -87,6 +88,30 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
       return Task::ready(message::DragWindow{});
     }
   }
+  return Task::none();
+}
+
+void drag_one_to_one_panel(PreviewerApp& app, Size2 pointer) {
+  if (!app.one_to_one_drag_moved) {
+    // The first move of a drag only marks where it starts.
+    app.one_to_one_drag_start = pointer;
+    app.one_to_one_drag_offset = app.panel_offset;
+    app.one_to_one_drag_moved = true;
+    return;
+  }
+  app.panel_offset = {app.one_to_one_drag_offset[0] + pointer[0] - app.one_to_one_drag_start[0],
+                      app.one_to_one_drag_offset[1] + pointer[1] - app.one_to_one_drag_start[1]};
+}
+
+Task handle_one_to_one_drag(PreviewerApp& app, bool started) {
+  if (started) {
+    app.one_to_one_dragging = true;
+    return Task::none();
+  }
+  // The panel's place is kept once, when the drag moved it.
+  if (app.one_to_one_drag_moved) save_settings(app);
+  app.one_to_one_dragging = false;
+  app.one_to_one_drag_moved = false;
   return Task::none();
 }
 
@@ -143,7 +168,8 @@ Task handle_select_tab(PreviewerApp& app, std::size_t tab) {
   static constexpr PanelTab kOrder[] = {PanelTab::OneToOne, PanelTab::Path,     PanelTab::Circuit,
                                         PanelTab::Media,    PanelTab::Settings, PanelTab::Serial};
   if (tab < std::size(kOrder)) app.active_tab = kOrder[tab];
-  return Task::none();
+  // The 1:1 window fits the newly shown panel: opened out to full height, then measured again.
+  return path::panel_relayout(app);
 }
 
 Task quit_prompt(PreviewerApp& app) {
@@ -210,7 +236,24 @@ Task handle_close_one_to_one(PreviewerApp& app) {
   app.one_to_one_window.reset();
   if (!window) return Task::none();
   app.one_to_one_hwnd.reset();
+  // Dialogs belong to the main window again, and the settings remember the window closed.
+  app.panels.dialog_owner = app.main_hwnd;
+  save_settings(app);
   return Task::window(task::WindowOp::Close, *window);
+}
+
+Task handle_refresh_monitors(PreviewerApp& app, const message::RefreshMonitors& refresh) {
+  if (!app.one_to_one_position.set) return Task::none();
+  const std::optional<std::array<float, 2>> moved = visible_position_fallback(
+      std::array<float, 2>{app.one_to_one_position.x, app.one_to_one_position.y}, refresh.scale_factor,
+      enumerate_monitors());
+  if (!moved) return Task::none();
+  app.one_to_one_position = OneToOnePosition{true, (*moved)[0], (*moved)[1]};
+  task::WindowAction action;
+  action.op = task::WindowOp::Move;
+  action.window = refresh.window;
+  action.position = {(*moved)[0], (*moved)[1]};
+  return Task{std::move(action)};
 }
 
 Task handle_startup_tick(PreviewerApp& app) {

@@ -25,6 +25,11 @@ std::int64_t whole_ms_between(Clock::time_point from, Clock::time_point to);
 bool second_press_within(std::optional<Clock::time_point>& stored, Clock::time_point now);
 
 Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved);
+// A pointer move over the 1:1 window while its panel is dragged: the panel follows from the
+// second move on.
+void drag_one_to_one_panel(PreviewerApp& app, Size2 pointer);
+// The drag of the 1:1 panel begins (true) or ends (false; a moved panel's place is saved).
+Task handle_one_to_one_drag(PreviewerApp& app, bool started);
 Task handle_undo_redo(PreviewerApp& app, HistoryDirection direction);
 Task handle_right_press(PreviewerApp& app);
 Task handle_tab_pressed(PreviewerApp& app, std::size_t tab);
@@ -41,6 +46,8 @@ Task handle_main_window_handle(PreviewerApp& app, NativeHandle handle);
 Task fetch_one_to_one_handle(WindowId window);
 Task handle_one_to_one_handle(PreviewerApp& app, const message::OneToOneWindowHandle& handle);
 Task handle_close_one_to_one(PreviewerApp& app);
+// The 1:1 window remembered where no monitor shows it goes to the left-most monitor's corner.
+Task handle_refresh_monitors(PreviewerApp& app, const message::RefreshMonitors& refresh);
 Task handle_startup_tick(PreviewerApp& app);
 Task handle_hover_tick(PreviewerApp& app, Clock::time_point now);
 Task handle_window_event(PreviewerApp& app, const message::WindowEvent& event);

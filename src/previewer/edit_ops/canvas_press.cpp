@@ -22,6 +22,14 @@ constexpr float kMinimumWindow = 3.0f;
 
 bool canvas_has_area(const PreviewerApp& app) { return app.canvas_size[0] > 0.0f && app.canvas_size[1] > 0.0f; }
 
+void install_selection(PreviewerApp& app, const std::vector<Handle>& picked) {
+  app.scene->set_selected_handles(merge_selection(app.scene->selected_handles, picked, app.shift_held));
+  // Shift only takes out: what refers to the picked entities joins a plain pick.
+  if (!app.shift_held) app.scene->select_with_related(picked);
+}
+
+}  // namespace
+
 void activate_viewport_under_cursor(PreviewerApp& app) {
   if (!app.canvas_cursor || !canvas_has_area(app)) return;
   const auto [x, y] = *app.canvas_cursor;
@@ -33,14 +41,6 @@ void activate_viewport_under_cursor(PreviewerApp& app) {
     app.scene->view_revision += 1;
   }
 }
-
-void install_selection(PreviewerApp& app, const std::vector<Handle>& picked) {
-  app.scene->set_selected_handles(merge_selection(app.scene->selected_handles, picked, app.shift_held));
-  // Shift only takes out: what refers to the picked entities joins a plain pick.
-  if (!app.shift_held) app.scene->select_with_related(picked);
-}
-
-}  // namespace
 
 std::optional<Handle> selection_press(PreviewerApp& app) {
   app.hover_probe.reset();

@@ -13,4 +13,7 @@ Task handle_canvas_press(PreviewerApp& app);
 // The selection press on its own; the entity a plain click picked, if any.
 std::optional<Handle> selection_press(PreviewerApp& app);
 
+// The model viewport under the cursor becomes the active one.
+void activate_viewport_under_cursor(PreviewerApp& app);
+
 }  // namespace vorn::previewer

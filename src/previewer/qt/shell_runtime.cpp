@@ -150,6 +150,11 @@ void ShellRuntime::run_window_action(task::WindowAction action) {
     case WindowOp::Resize:
       if (action.window == app_.main_window) window_->resize(static_cast<int>(action.size[0]), static_cast<int>(action.size[1]));
       break;
+    case WindowOp::Move:
+      if (action.window == app_.main_window) {
+        window_->move(static_cast<int>(action.position[0]), static_cast<int>(action.position[1]));
+      }
+      break;
     case WindowOp::SizeQuery:
     case WindowOp::ScaleFactorQuery:
     case WindowOp::NativeHandle:
