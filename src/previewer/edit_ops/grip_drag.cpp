@@ -38,7 +38,12 @@ bool grab_grip(PreviewerApp& app, Handle handle, std::uint64_t index, const std:
                bool moves_whole) {
   zaruziru::EntityPtr entity = app.scene->document.get_entity_shared(handle);
   if (!entity || app.scene->is_on_locked_layer(handle)) return false;
-  app.grip_drag = GripDrag{handle, index, point, point, std::move(entity), moves_whole, false};
+  // The direction grip of a ray or construction line is marked as one that moves the whole line,
+  // yet it turns the line towards the pointer: it needs the point itself, a displacement would be
+  // ignored.
+  const zaruziru::EntityKind kind = entity->kind();
+  const bool aims_line = index == 1 && (kind == zaruziru::EntityKind::Ray || kind == zaruziru::EntityKind::XLine);
+  app.grip_drag = GripDrag{handle, index, point, point, std::move(entity), moves_whole && !aims_line, false};
   after_grip_change(app);
   return true;
 }

@@ -279,6 +279,52 @@ TEST(GripDrags, TinyMovesKeepTheGripGrabbedAndCancelPutsTheEntityBackWithoutAnEn
   EXPECT_EQ(app.undo_history.undo_list().size(), 1u);
 }
 
+TEST(GripDrags, TheDirectionGripOfRaysAndConstructionLinesTurnsThemToThePointer) {
+  PreviewerApp app = history_app();
+  zaruziru::Ray ray;
+  ray.base_point = {1, 2, 0};
+  ray.direction = {1, 0, 0};
+  zaruziru::XLine xline;
+  xline.base_point = {-4, 0, 0};
+  xline.direction = {0, 1, 0};
+  const Handle rays[] = {*app.scene->add_entity(std::make_shared<zaruziru::Ray>(ray)),
+                         *app.scene->add_entity(std::make_shared<zaruziru::XLine>(xline))};
+  for (const Handle h : rays) {
+    SCOPED_TRACE(h.value);
+    // The base point and direction as the drawing holds them now.
+    const auto line = [&]() -> std::pair<Vector3, Vector3> {
+      const zaruziru::AnyEntity* e = app.scene->document.get_entity(h);
+      if (const auto* r = e->get_if<zaruziru::Ray>()) return {r->base_point, r->direction};
+      const auto* x = e->get_if<zaruziru::XLine>();
+      return {x->base_point, x->direction};
+    };
+    const std::string before = drawing_text(app);
+    const auto [base, direction] = line();
+    const Vector3 grip = base + direction * 10.0;
+    // The grip list marks it as moving the whole line; the drag still aims the line.
+    ASSERT_TRUE(grab_grip(app, h, 1, {grip.x, grip.y, grip.z}, true));
+    drag_held_grip(app, {base.x + 3, base.y + 4, 0});
+    drag_held_grip(app, {base.x - 3, base.y + 4, 0});
+    end_grip_drag(app);
+    EXPECT_EQ(line().first, base);
+    EXPECT_NEAR(line().second.x, -0.6, 1e-12);
+    EXPECT_NEAR(line().second.y, 0.8, 1e-12);
+    ASSERT_TRUE(app.undo_history.undo(*app.scene));
+    EXPECT_EQ(drawing_text(app), before) << "one entry, undone";
+    // A point on the base leaves the direction as it is.
+    ASSERT_TRUE(grab_grip(app, h, 1, {grip.x, grip.y, grip.z}, true));
+    drag_held_grip(app, {base.x, base.y, base.z});
+    EXPECT_EQ(line().second, direction);
+    cancel_grip_drag(app);
+    // The base grip still moves the line to the pointer.
+    ASSERT_TRUE(grab_grip(app, h, 0, {base.x, base.y, base.z}, false));
+    drag_held_grip(app, {base.x + 2, base.y, 0});
+    end_grip_drag(app);
+    EXPECT_EQ(line().first, (Vector3{base.x + 2, base.y, 0}));
+    EXPECT_EQ(line().second, direction);
+  }
+}
+
 TEST(EditHistory, UndoOfAChangeInsideABlockDefinitionRenewsEverything) {
   PreviewerApp app = history_app();
   zaruziru::BlockRecord record("PART");
