@@ -262,9 +262,13 @@ std::optional<std::string> format_dimension_text(const zaruziru::Dimension& dime
   if (style) t = apply_template(style->dimpost, t);
   if (!angular && style && style->dimalt) t += " [" + alternate_text(m, *style) + "]";
 
-  // The document keeps one text override per dimension (DXF 1); a blank one keeps the measurement.
+  // A replacement text wins over the file's override (DXF 1); a blank replacement hides the text,
+  // a blank override keeps the measurement.
   const auto& base = dimension.base();
-  if (!convert::trim_text(base.text).empty()) {
+  if (base.replacement_text) {
+    if (convert::trim_text(*base.replacement_text).empty()) return std::nullopt;
+    t = replace_all(*base.replacement_text, "<>", t);
+  } else if (!convert::trim_text(base.text).empty()) {
     t = replace_all(base.text, "<>", t);
   }
   if (tolerance) t += " " + *tolerance;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "entities/dimension/arrowheads.hpp"
 #include "entities/dimension/dimension_conversion.hpp"
@@ -192,6 +194,36 @@ TEST(DimensionConversion, style_weights_colours_and_names) {
   const auto heavier = convert_dimension(params, Handle{255}, Dimension(aligned), true, {0.5f, 0.5f, 0.5f, 1.0f}, 2.0f, 1.0f);
   EXPECT_EQ(heavier[1].line_weight_px, 1.8897638f);
   EXPECT_EQ(heavier[1].color, convert::kSelectionColor);
+}
+
+// A blank replacement text hides the text: no text items, no background fill, and the dimension
+// line runs through where the text would stand.
+TEST(DimensionConversion, a_blank_replacement_text_draws_no_text_and_no_fill) {
+  Document document;
+  DimStyle* standard = document.dim_styles.get_mut("Standard");
+  standard->dimtfill = 1;
+  standard->dimtad = 0;
+  AlignedDimension aligned({0, 0, 0}, {10, 0, 0});
+  aligned.definition_point_copy = {0, 5, 0};
+  convert::ConvertParams params;
+  params.document = &document;
+  const auto draw = [&](std::optional<std::string> replacement) {
+    AlignedDimension d = aligned;
+    d.replacement_text = std::move(replacement);
+    return convert_dimension(params, Handle{0x30}, Dimension(d), false, {1, 1, 1, 1}, 1.0f, 1.0f);
+  };
+  const auto shown = draw(std::nullopt);
+  const auto hidden = draw(std::string(" \t "));
+  // Extension lines and dimension lines only.
+  ASSERT_EQ(hidden.size(), 2u);
+  EXPECT_GT(shown.size(), hidden.size());
+  // The dimension line is drawn as two halves; the text cuts a gap between them when shown, and
+  // hidden the halves meet.
+  const auto halves_meet = [](const WireModel& wire) {
+    return wire.points.size() > 4 && std::isnan(wire.points[2][0]) && wire.points[1] == wire.points[3];
+  };
+  EXPECT_TRUE(halves_meet(hidden[1]));
+  EXPECT_FALSE(halves_meet(shown[1]));
 }
 
 TEST(Arrowheads, block_names_of_the_standard_arrows) {

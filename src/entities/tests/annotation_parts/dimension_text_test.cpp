@@ -32,7 +32,9 @@ struct TextCase {
   std::string apost;
   double lfac = 1.0;
   std::string override_text;
+  std::optional<std::string> replacement;
   std::string expected;
+  bool shown = true;
 };
 
 Dimension make_dimension(const TextCase& c) {
@@ -126,6 +128,18 @@ std::vector<TextCase> golden_cases() {
   add({.name = "override around", .value = 12.5, .override_text = "<> TYP", .expected = "12.5 TYP"});
   add({.name = "override whole", .value = 12.5, .override_text = "ABC", .expected = "ABC"});
   add({.name = "blank override", .value = 12.5, .override_text = "  ", .expected = "12.5"});
+  add({.name = "replacement over override", .value = 12.5, .override_text = "ABC", .replacement = "<> TYP",
+       .expected = "12.5 TYP"});
+  add({.name = "replacement whole", .value = 12.5, .replacement = " DEF ", .expected = " DEF "});
+  add({.name = "empty replacement", .value = 12.5, .override_text = "ABC", .replacement = "", .shown = false});
+  add({.name = "blank replacement", .value = 12.5, .replacement = " \t ", .shown = false});
+  add({.name = "replacement around suffix and alternate", .value = 1, .post = "mm", .alt = true,
+       .replacement = "<> / <>", .expected = "1mm [25.40] / 1mm [25.40]"});
+  add({.name = "replacement then tolerance", .value = 12.5, .tol = true, .tp = 0.1, .tm = 0.1,
+       .replacement = "<> TYP", .expected = "12.5 TYP \xC2\xB1" "0.10"});
+  add({.name = "blank replacement hides tolerance", .value = 12.5, .tol = true, .tp = 0.1, .tm = 0.1,
+       .replacement = "  ", .shown = false});
+  add({.name = "replacement without style", .value = 12.5, .styled = false, .replacement = "<>", .expected = "12.5"});
   return cases;
 }
 
@@ -133,8 +147,13 @@ void expect_golden_texts() {
   for (const auto& c : golden_cases()) {
     Dimension d = make_dimension(c);
     d.base().text = c.override_text;
+    d.base().replacement_text = c.replacement;
     const DimStyle style = make_style(c);
     const auto text = format_dimension_text(d, c.styled ? &style : nullptr);
+    if (!c.shown) {
+      EXPECT_FALSE(text) << c.name;
+      continue;
+    }
     ASSERT_TRUE(text) << c.name;
     EXPECT_EQ(*text, c.expected) << c.name;
   }

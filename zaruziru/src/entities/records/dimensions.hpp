@@ -14,6 +14,9 @@ namespace zaruziru {
 // of the Dimension entity that holds it.
 struct DimensionBase {
   std::string text;                  // DXF 1; "<>" stands for the measurement
+  // A text the user set in place of the measurement; it wins over `text`, and a blank one hides
+  // the dimension's text. Absent unless set.
+  std::optional<std::string> replacement_text;
   ShortString style{"Standard"};     // DXF 3
   std::string block_name;            // DXF 2, the anonymous block of the graphics
   Vector3 definition_point;          // DXF 10
