@@ -108,7 +108,7 @@ void apply_post_read_fixups(const std::filesystem::path& path, Document& documen
   if (path.has_parent_path()) folder = path.parent_path();
   resolve_referenced_files(document, folder, &read.file_names);
   document.source_path = path_text(path);
-  remember_read_values(*document.source_path, std::move(read));
+  document.load_adjustments = std::move(read);
 }
 
 }  // namespace vorn::io

@@ -159,7 +159,7 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
   // The user's drawing, without the references merged into it to show them.
   leave_out_bound_references(document);
   // The file's own block base points and file names, not the forms the viewer draws from.
-  if (document.source_path) restore_read_values(document, remembered_read_values(*document.source_path));
+  restore_read_values(document, document.load_adjustments);
   {
     const auto start = Clock::now();
     prepare_header_for_save(document);

@@ -1,6 +1,5 @@
 #include "io/save/save_copy.hpp"
 
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -114,18 +113,7 @@ void restore_read_values(Document& document, const ReadValues& values) {
   }
 }
 
-// What the load changed, kept per drawing file.
 namespace {
-
-struct ReadValuesStore {
-  std::mutex mutex;
-  std::map<std::string, ReadValues> by_file;
-};
-
-ReadValuesStore& read_values_store() {
-  static ReadValuesStore s;
-  return s;
-}
 
 bool base_at_origin(const zaruziru::Vector3& p) { return !(p.length() > 1e-12); }
 
@@ -156,23 +144,6 @@ std::map<zaruziru::Handle, ReadBlockBase> moved_blocks(const std::map<zaruziru::
     out[handle] = read;
   }
   return out;
-}
-
-void remember_read_values(const std::string& source_path, ReadValues values) {
-  ReadValuesStore& s = read_values_store();
-  std::lock_guard lock(s.mutex);
-  if (values.block_bases.empty() && values.file_names.empty()) {
-    s.by_file.erase(source_path);
-  } else {
-    s.by_file[source_path] = std::move(values);
-  }
-}
-
-ReadValues remembered_read_values(const std::string& source_path) {
-  ReadValuesStore& s = read_values_store();
-  std::lock_guard lock(s.mutex);
-  const auto it = s.by_file.find(source_path);
-  return it == s.by_file.end() ? ReadValues{} : it->second;
 }
 
 }  // namespace vorn::io

@@ -20,6 +20,7 @@
 #include "document/handle.hpp"
 #include "document/handle_index.hpp"
 #include "document/header_variables.hpp"
+#include "document/load_adjustments.hpp"
 #include "document/notifications.hpp"
 #include "document/section_line_style.hpp"
 #include "entities/any_entity.hpp"
@@ -124,6 +125,9 @@ class Document {
   std::shared_ptr<const std::vector<std::uint8_t>> data_storage_raw;
   // The file the drawing was read from, when it has one.
   std::optional<std::string> source_path;
+  // What the viewer's load changed to draw the drawing, for the save to put back; empty for a
+  // drawing not read from a file.
+  LoadAdjustments load_adjustments;
   // A byte the DWG reader records for the read summary.
   std::uint8_t reader_byte = 0;
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "entities/records.hpp"
 #include "objects/all_objects.hpp"
@@ -95,7 +96,7 @@ TEST(ReadValuesRoundTrip, SavedDrawingsKeepTheFilesBasePointsAndPictureNames) {
     // The load changed what the case says it changes, and kept what it changed.
     EXPECT_EQ(block_bases(loaded->document) != block_bases(file), c.moves_blocks);
     ASSERT_TRUE(loaded->document.source_path);
-    const ReadValues kept = remembered_read_values(*loaded->document.source_path);
+    const ReadValues& kept = loaded->document.load_adjustments;
     EXPECT_EQ(!kept.block_bases.empty(), c.moves_blocks);
     EXPECT_EQ(picture_names(loaded->document) != picture_names(file), c.resolves_pictures);
     EXPECT_EQ(!kept.file_names.empty(), c.resolves_pictures);
@@ -143,11 +144,51 @@ TEST(ReadValuesRoundTrip, ResolvedFileNamesAreSavedAsRead) {
   EXPECT_EQ(d.get_object_as<zaruziru::UnderlayDefinition>(underlay)->file_path, (dir / "sheet.pdf").string());
   ASSERT_TRUE(d.source_path);
   Document restored = d;
-  restore_read_values(restored, remembered_read_values(*d.source_path));
+  restore_read_values(restored, d.load_adjustments);
   EXPECT_EQ(restored.get_entity_as<zaruziru::RasterImage>(picture)->image_file, "photo.png");
   EXPECT_EQ(restored.get_object_as<zaruziru::UnderlayDefinition>(underlay)->file_path, "sheet.pdf");
   // The drawing itself keeps the resolved names it draws from.
   EXPECT_EQ(d.get_entity_as<zaruziru::RasterImage>(picture)->image_file, (dir / "photo.png").string());
+  std::filesystem::remove_all(dir);
+}
+
+// Drawings loaded one after another from one file name, each a different drawing (the file was
+// replaced in between), keep their own values: each saves the base points its own file had, whichever
+// was loaded last.
+TEST(ReadValuesRoundTrip, DrawingsLoadedFromOnePathKeepTheirOwnValues) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vorn-read-same-path-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  const std::filesystem::path shared = dir / "drawing.dxf";
+  struct Loaded {
+    const char* file;
+    Document as_file;
+    Document loaded;
+  };
+  std::vector<Loaded> drawings;
+  for (const ReadCase& c : kCases) {
+    const auto source = zaruziru::test_support::testdata() / c.file;
+    std::filesystem::copy_file(source, shared, std::filesystem::copy_options::overwrite_existing);
+    auto as_file = read_drawing_with_recovery(shared, false, {});
+    auto loaded = load_drawing_file(shared, {});
+    ASSERT_TRUE(as_file.has_value() && loaded.has_value()) << c.file;
+    EXPECT_EQ(loaded->document.source_path, drawings.empty() ? loaded->document.source_path
+                                                             : drawings.front().loaded.source_path);
+    drawings.push_back({c.file, std::move(as_file->document), std::move(loaded->document)});
+  }
+  // A copy of a drawing keeps the values too (the save works on one).
+  const Document copy = drawings.front().loaded;
+  EXPECT_EQ(copy.load_adjustments.block_bases.size(), drawings.front().loaded.load_adjustments.block_bases.size());
+  for (std::size_t i = 0; i < drawings.size(); ++i) {
+    const Loaded& d = drawings[i];
+    SCOPED_TRACE(d.file);
+    const auto target = dir / ("saved-" + std::to_string(i) + ".dxf");
+    const auto outcome = safe_save(SaveRequest{d.loaded, target, d.as_file.version, false, std::nullopt});
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
+    auto saved = read_drawing_with_recovery(target, false, {});
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(block_bases(saved->document), block_bases(d.as_file));
+  }
   std::filesystem::remove_all(dir);
 }
 
