@@ -451,6 +451,8 @@ class UnknownObject : public ObjectRecord<ObjectKind::UnknownObject, UnknownObje
   // Raw form: the pairs in file order; absent when the record kept none.
   std::optional<std::vector<RawGroupPair>> pairs;
   std::optional<std::vector<std::uint8_t>> raw_bytes;
+  // The size in bits of the record's handle stream, which the record frame gives from AC1024.
+  std::uint64_t handle_stream_bits = 0;
   std::uint8_t source_version = 255;
   // DWG: what the family decoder read from the record, beside its raw bytes; empty when no decoder
   // took the record.

@@ -101,9 +101,7 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
     if (notes.find(kind + " objects") != std::string::npos || notes.find("without its class") != std::string::npos)
       continue;
     if (!styles_written && (kind == "VisualStyle" || kind == "Material")) continue;
-    if (kind == "UnknownObject" && (notes.find("kept from another version") != std::string::npos ||
-                                    notes.find("kept as read from AC1024 or later") != std::string::npos))
-      continue;
+    if (kind == "UnknownObject" && notes.find("kept from another version") != std::string::npos) continue;
     const std::size_t back = objects_after.contains(kind) ? objects_after.at(kind) : 0;
     EXPECT_EQ(back, n) << kind;
   }

@@ -231,5 +231,33 @@ TEST(LayoutPrintConfigRecord, BothValuesComeBack) {
   }
 }
 
+// A record kept as read goes back unchanged into a file of its own version, AC1024 and later
+// included: the size of its handle stream travels with it.
+TEST(KeptObjectBytes, WrittenAgainInTheirOwnVersion) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    DxfClass c = DxfClass::new_named("ZZ_KEPT", "ZzKept");
+    c.class_number = 600;
+    d.classes.push(c);
+    UnknownObject object;
+    object.handle = d.allocate_handle();
+    object.form = UnknownObjectForm::Typed;
+    object.type_name = "ZZ_KEPT";
+    object.class_name = "ZzKept";
+    object.values = {RegisteredClassEntry{"ZzKept", 70, std::int16_t{4}}, RegisteredClassEntry{"ZzKept", 1, std::string("x")}};
+    const Handle h = object.handle;
+    d.insert_object(std::make_shared<UnknownObject>(object));
+    const auto first = write_and_read(d);
+    const auto second = write_and_read(first.document);
+    test_support::expect_clean_read(second, test_support::verify_checksums(second.bytes));
+    EXPECT_EQ(notes_of(second.report), "");
+    const UnknownObject* back = second.document.get_object_as<UnknownObject>(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->values, object.values);
+    EXPECT_EQ(*write_dwg_bytes(first.document), *write_dwg_bytes(second.document));
+  }
+}
+
 }  // namespace extended_entity_records_test
 }  // namespace zaruziru

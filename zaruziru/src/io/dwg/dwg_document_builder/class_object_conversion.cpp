@@ -127,6 +127,7 @@ UnknownObject family_object(std::string name, std::string class_name, DwgObjectR
   out.type_name = std::move(name);
   out.class_name = std::move(class_name);
   out.raw_bytes = copy_record_bytes(reader);
+  out.handle_stream_bits = reader.handle_stream_size;
   out.source_version = version_byte(version);
   out.dwg_values = std::make_shared<const DwgClassRecordValues>(std::move(values));
   return out;
@@ -319,6 +320,7 @@ ObjectPtr raw_record_object(const RecordDecodeContext& context, const CatalogEnt
   out.form = UnknownObjectForm::Raw;
   out.type_name = unknown_object_name(context.classes, entry.type_code);
   out.raw_bytes = copy_record_bytes(reader);
+  out.handle_stream_bits = reader.handle_stream_size;
   out.source_version = version_byte(context.version);
   return std::make_shared<UnknownObject>(std::move(out));
 }
@@ -391,6 +393,7 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
                                       bit_count(data_start, reader.data_end), 1);
     object.object_references = read_references(reader, true);
     object.raw_bytes = copy_record_bytes(reader);
+    object.handle_stream_bits = reader.handle_stream_size;
     object.source_version = version_byte(batch.version);
     return links(std::move(object));
   }

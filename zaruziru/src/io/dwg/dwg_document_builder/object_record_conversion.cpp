@@ -254,6 +254,7 @@ UnknownObject class_record_object(std::string name, std::string class_name, DwgO
   out.type_name = std::move(name);
   out.class_name = std::move(class_name);
   out.raw_bytes = copy_record_bytes(reader);
+  out.handle_stream_bits = reader.handle_stream_size;
   out.source_version = version_byte(version);
   if (values) out.dwg_values = std::make_shared<const DwgClassRecordValues>(std::move(*values));
   return out;

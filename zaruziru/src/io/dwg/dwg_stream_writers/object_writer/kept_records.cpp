@@ -83,12 +83,10 @@ std::uint8_t reference_code(ReferenceKind kind) {
   return 4;
 }
 
-// Kept object bytes go back into a file of their own version. From AC1024 a record's frame also
-// gives the size of its handle stream, which the document does not keep for objects: those bytes
-// cannot be framed again.
+// Kept object bytes go back into a file of their own version, framed with the size of their handle
+// stream from AC1024.
 bool object_bytes_usable(const UnknownObject& object, CadVersion target) {
-  return object.raw_bytes && !object.raw_bytes->empty() && kept_bytes_usable(object.source_version, target) &&
-         target < CadVersion::AC1024;
+  return object.raw_bytes && !object.raw_bytes->empty() && kept_bytes_usable(object.source_version, target);
 }
 
 bool unknown_object_writable(const UnknownObject& object, CadVersion target) {
@@ -126,14 +124,11 @@ void write_proxy_object_data_body(DwgObjectWriter& w, const ProxyObjectData& pro
 void write_unknown_object(DwgObjectWriter& w, const UnknownObject& object) {
   if (!unknown_object_writable(object, w.version())) {
     const std::string_view name = object.type_name.empty() ? std::string_view("unnamed") : std::string_view(object.type_name);
-    if (object.raw_bytes && !object.raw_bytes->empty() && kept_bytes_usable(object.source_version, w.version()))
-      w.note(object.handle, fmt::format("the {} object kept as read from AC1024 or later was left out", name));
-    else
-      w.note(object.handle, fmt::format("the {} object kept from another version was left out", name));
+    w.note(object.handle, fmt::format("the {} object kept from another version was left out", name));
     return;
   }
   if (object_bytes_usable(object, w.version())) {
-    w.finish_record_from_bytes(object.handle, *object.raw_bytes, 0);
+    w.finish_record_from_bytes(object.handle, *object.raw_bytes, object.handle_stream_bits);
     return;
   }
   // Carried as a proxy whose data is the round-trip payload of its class and values.
