@@ -57,12 +57,12 @@ std::optional<PlaneBox> fill_box(const HatchModel& fill) {
   return b.result();
 }
 
-PlaneBox picture_box(const ImageModel& picture) {
+std::optional<PlaneBox> picture_box(const ImageModel& picture) {
   BoxBuilder b;
   for (std::size_t i = 0; i < picture.corners.size(); ++i)
     b.add(static_cast<double>(picture.corners[i][0]) + picture.corners_low[i][0],
           static_cast<double>(picture.corners[i][1]) + picture.corners_low[i][1]);
-  return b.box;
+  return b.result();
 }
 
 bool overlaps_any(const std::optional<PlaneBox>& box, const std::vector<ViewportWorldRect>& rects) {
@@ -106,10 +106,23 @@ std::optional<ViewportWorldRect> viewport_world_rect(const ViewportPlacement& vi
   return out;
 }
 
-bool box_overlaps(const PlaneBox& box, const ViewportWorldRect& rect) {
-  const PlaneBox r{rect.min[0], rect.min[1], rect.max[0], rect.max[1]};
+bool box_overlaps(const PlaneBox& box, const PlaneBox& r) {
   if (!usable_box(box) || !usable_box(r)) return false;
   return box[2] >= r[0] && box[0] <= r[2] && box[3] >= r[1] && box[1] <= r[3];
+}
+
+bool box_overlaps(const PlaneBox& box, const ViewportWorldRect& rect) {
+  return box_overlaps(box, PlaneBox{rect.min[0], rect.min[1], rect.max[0], rect.max[1]});
+}
+
+bool images_overlap_rects(const std::vector<ImageModel>& pictures, const std::vector<PlaneBox>& rects) {
+  for (const ImageModel& picture : pictures) {
+    const std::optional<PlaneBox> box = picture_box(picture);
+    if (!box) continue;
+    for (const PlaneBox& r : rects)
+      if (box_overlaps(*box, r)) return true;
+  }
+  return false;
 }
 
 bool Scene::content_visible_in_viewports(const ViewState& view, float width, float height) {
@@ -144,8 +157,9 @@ bool Scene::content_visible_in_viewports(const ViewState& view, float width, flo
   for (const SharedFills& fills : {layout_hatches(), layout_wipeouts()})
     for (const HatchModel& fill : *fills)
       if (overlaps_any(fill_box(fill), rects)) return true;
-  for (const ImageModel& picture : *layout_images())
-    if (overlaps_any(picture_box(picture), rects)) return true;
+  std::vector<PlaneBox> plane_rects;
+  for (const ViewportWorldRect& r : rects) plane_rects.push_back({r.min[0], r.min[1], r.max[0], r.max[1]});
+  if (images_overlap_rects(*layout_images(), plane_rects)) return true;
   if (const std::optional<Handle> block = active_layout_block()) {
     for (const auto& [handle, set] : mesh_models) {
       const zaruziru::AnyEntity* entity = document.get_entity(handle);

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "geometry/camera.hpp"
+#include "scene/model/image_model.hpp"
 #include "scene/viewport_navigation/view_state.hpp"
 
 namespace vorn::scene {
@@ -30,5 +32,10 @@ using PlaneBox = std::array<double, 4>;
 
 // Both finite and ordered, and touching on both axes.
 bool box_overlaps(const PlaneBox& box, const ViewportWorldRect& rect);
+bool box_overlaps(const PlaneBox& box, const PlaneBox& rect);
+
+// Whether a picture's box (its finite corners) overlaps one of the rectangles; pictures without a
+// finite corner are left out.
+bool images_overlap_rects(const std::vector<ImageModel>& pictures, const std::vector<PlaneBox>& rects);
 
 }  // namespace vorn::scene

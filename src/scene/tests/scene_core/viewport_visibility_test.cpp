@@ -52,6 +52,24 @@ TEST(ViewportVisibility, BoxesOverlapWhenFiniteOrderedAndTouching) {
   EXPECT_FALSE(box_overlaps({2, 2, 3, 3}, rect));
 }
 
+TEST(ViewportVisibility, PicturesOverlapByTheBoxOfTheirFiniteCorners) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ImageModel picture;
+  picture.corners = {{{100, 100, 0}, {110, 100, 0}, {110, 105, 0}, {100, 105, 0}}};
+  picture.corners_low = {{{0.5f, 0, 0}, {0.5f, 0, 0}, {0.5f, 0, 0}, {0.5f, 0, 0}}};
+  const std::vector<PlaneBox> near{{110.25, 0, 200, 200}};
+  const std::vector<PlaneBox> beside{{111, 0, 200, 200}};
+  EXPECT_TRUE(images_overlap_rects({picture}, near));
+  EXPECT_FALSE(images_overlap_rects({picture}, beside));
+  EXPECT_FALSE(images_overlap_rects({picture}, {}));
+  EXPECT_FALSE(images_overlap_rects({}, near));
+  ImageModel lost = picture;
+  for (auto& c : lost.corners) c[0] = nan;
+  EXPECT_FALSE(images_overlap_rects({lost, lost}, near));
+  EXPECT_TRUE(images_overlap_rects({lost, picture}, near));
+  EXPECT_FALSE(images_overlap_rects({picture}, {{200, 0, 110.25, 200}}));
+}
+
 TEST(ViewportVisibility, TheWorldRectOfTheDefaultViewIsCentredOnItsTarget) {
   ViewportPlacement placement;
   placement.rect = {0, 0, 200, 100};
