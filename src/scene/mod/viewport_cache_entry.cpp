@@ -9,7 +9,7 @@ namespace vorn::scene {
 
 std::optional<ViewportData> Scene::viewport_cache_entry(DrawingViews& views, const ViewportRequest& request,
                                                         ViewportBuildInputs inputs) {
-  // A mark the views keep themselves counts as well.
+  // A caller that forces the build itself counts as well.
   inputs.force = viewport_refresh_marks.erase(viewport_key(request)) > 0 || inputs.force;
   return build_viewport_data(*this, views, request, inputs);
 }

@@ -9,7 +9,6 @@ void DrawingViews::reset_for_new_drawing() {
   caches = ViewContentCaches{};
   annotation_contexts = AnnotationContextCache{};
   lights = ViewLightCache{};
-  rebuild_keys.clear();
   hover_region.reset();
   active_paper_viewport.reset();
   nav_perf.reset();

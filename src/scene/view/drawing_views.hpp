@@ -1,9 +1,9 @@
 #pragma once
 
 // What the views keep for one opened drawing beside its Scene: the view state (tiles, mosaic,
-// window size, generation), the paper-layout state, the ViewCube hover and orientation, the set of
-// viewports to rebuild from scratch, and the small caches through which an unchanged frame costs
-// next to nothing. The application holds one DrawingViews per drawing and makes a new one (or calls
+// window size, generation), the paper-layout state, the ViewCube hover and orientation, and the
+// small caches through which an unchanged frame costs next to nothing (the viewports to rebuild from
+// scratch are marked in the Scene's `viewport_refresh_marks`). The application holds one DrawingViews per drawing and makes a new one (or calls
 // reset_for_new_drawing) when a drawing is loaded, so that nothing of the old drawing stays cached.
 //
 // The live camera is the Scene's `camera`: every operation here reads it first and writes it back,
@@ -133,8 +133,6 @@ struct DrawingViews {
   Mat4f viewcube_orientation{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
   // Transparency is drawn.
   bool transparency = true;
-  // Viewport keys whose GPU state must be rebuilt from scratch by the next frame that shows them.
-  std::set<std::uint64_t> rebuild_keys;
   // The world size of one pixel of the active view, kept by every frame.
   float world_per_pixel = 0.0f;
   // The pending navigation timing sample, consumed by the next frame.

@@ -50,10 +50,10 @@ Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<f
 
   Primitive frame = empty_primitive(settings);
   const std::vector<ViewportRequest> requests = paper_view(scene, views, w, h, settings.render_mode);
+  // Each viewport's refresh mark is consumed by the Scene as it hands the viewport out.
   for (const ViewportRequest& request : requests) {
-    const bool force = views.rebuild_keys.erase(viewport_key(request)) > 0;
     std::optional<ViewportData> vd =
-        scene.viewport_cache_entry(views, request, {w, h, hover, settings.show_viewcube, force});
+        scene.viewport_cache_entry(views, request, {w, h, hover, settings.show_viewcube, false});
     if (vd) frame.viewports.push_back(std::move(*vd));
   }
   if (sample) {
@@ -86,10 +86,9 @@ Primitive build_frame_primitive(Scene& scene, DrawingViews& views, std::array<fl
   }
   request.rect = {0.0f, 0.0f, w, h};
   request.active = active;
-  const bool force = views.rebuild_keys.erase(viewport_key(request)) > 0;
   Primitive frame = empty_primitive(settings);
   if (std::optional<ViewportData> vd =
-          scene.viewport_cache_entry(views, request, {w, h, views.hover_region, settings.show_viewcube, force})) {
+          scene.viewport_cache_entry(views, request, {w, h, views.hover_region, settings.show_viewcube, false})) {
     frame.viewports.push_back(std::move(*vd));
   }
   if (sample) {

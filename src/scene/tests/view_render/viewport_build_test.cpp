@@ -159,7 +159,6 @@ TEST(DrawingViewsReset, NothingOfThePreviousDrawingStaysCached) {
   views.caches.contents[7] = {1, 1, SpaceContents{empty_hatches(), empty_hatches(), empty_images(), 100}};
   views.caches.content_bytes = 100;
   views.caches.texts.push_back({3, 0, empty_text_verts()});
-  views.rebuild_keys.insert(kModelTileKey);
   views.hover_region = 4;
   views.view.extents_cache = std::make_pair(std::uint64_t{5}, FittedBox{});
   const std::uint64_t generation = views.view.viewport_generation;
@@ -167,7 +166,6 @@ TEST(DrawingViewsReset, NothingOfThePreviousDrawingStaysCached) {
   EXPECT_TRUE(views.caches.contents.empty());
   EXPECT_EQ(views.caches.content_bytes, 0u);
   EXPECT_TRUE(views.caches.texts.empty());
-  EXPECT_TRUE(views.rebuild_keys.empty());
   EXPECT_FALSE(views.hover_region);
   EXPECT_FALSE(views.view.extents_cache);
   EXPECT_NE(views.view.viewport_generation, generation);
