@@ -2,6 +2,8 @@
 
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"
 #include "previewer/shell_seams.hpp"
+#include "previewer/view_commands.hpp"
+#include "scene/view/drawing_views.hpp"
 
 namespace vorn::previewer {
 
@@ -17,6 +19,12 @@ Task handle_apply_viewport_grid(PreviewerApp& app, const message::ApplyViewportG
 Task handle_viewport_grid(PreviewerApp& app, const message::ViewportGrid& grid) {
   if (app.in_interactive_mode()) return Task::none();
   apply_viewport_grid(app, grid.area[0], grid.area[1], grid.scale_factor, true);
+  // A grid whose cells show none of the drawing any more is fitted to the drawing's extents (the
+  // fit places the media viewers as well).
+  if (std::holds_alternative<load_status::Loaded>(app.load_status) &&
+      !app.scene->content_visible_in_viewports(app.views.view, grid.area[0], grid.area[1])) {
+    return handle_zoom_extents(app);
+  }
   place_media_viewers(app);
   return Task::none();
 }

@@ -1,8 +1,10 @@
 // The viewport mosaic: its grid from the fields, its bezel gaps and its status.
 #include <gtest/gtest.h>
 
+#include "entities/records.hpp"
 #include "panels_test_support.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
+#include "previewer/panels/mosaic/mosaic_messages.hpp"
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"
 
 namespace vorn::previewer {
@@ -104,6 +106,36 @@ TEST(ViewportMosaic, IndependentViewsHaveNoGaps) {
   EXPECT_TRUE(app.independent_viewports);
   EXPECT_FALSE(app.status_text.has_value());
   EXPECT_EQ(app.views.view.window_size, (std::array<float, 2>{800.0f, 600.0f}));
+}
+
+// After a new grid the drawing is fitted again only when no cell shows any of it: a line in view
+// keeps the camera the grid itself gave, a line far away is brought into view.
+TEST(ViewportMosaic, AGridThatShowsNothingOfTheDrawingFitsItsExtents) {
+  const auto grid_app = [](double at) {
+    PreviewerApp app = mosaic_app(4);
+    app.grid_rows_text = app.grid_cols_text = "1";
+    (void)app.scene->add_entity(
+        std::make_shared<zaruziru::Line>(zaruziru::Vector3{at - 1, at, 0}, zaruziru::Vector3{at + 1, at, 0}));
+    app.load_status = load_status::Loaded{"/tmp/mosaic.dxf"};
+    return app;
+  };
+  for (const auto& [at, seen_by_the_grid] : {std::pair{0.0, true}, std::pair{1e6, false}}) {
+    testing::LocalAppData home;
+    PreviewerApp plain = grid_app(at);
+    apply_viewport_grid(plain, 800.0f, 600.0f, 1.0f, true);
+    ASSERT_EQ(plain.scene->content_visible_in_viewports(plain.views.view, 800.0f, 600.0f), seen_by_the_grid) << at;
+
+    PreviewerApp app = grid_app(at);
+    (void)handle_viewport_grid(app, message::ViewportGrid{{800.0f, 600.0f}, 1.0f});
+    EXPECT_TRUE(app.scene->content_visible_in_viewports(app.views.view, 800.0f, 600.0f)) << at;
+    ASSERT_TRUE(app.scene->camera && plain.scene->camera);
+    if (seen_by_the_grid) {
+      EXPECT_EQ(app.scene->camera->target, plain.scene->camera->target);
+    } else {
+      EXPECT_NEAR(app.scene->camera->target.x, at, 2.0);
+      EXPECT_NEAR(app.scene->camera->target.y, at, 2.0);
+    }
+  }
 }
 
 }  // namespace
