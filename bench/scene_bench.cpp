@@ -34,12 +34,7 @@ std::unique_ptr<scene::Scene> loaded_scene() {
   io::LoadPayload& payload = opened->loaded.payload;
   scene->document = std::move(opened->loaded.document);
   scene->drawing_dir = kDrawing.parent_path();
-  scene->mark_document_changed();
-  scene->fill_models = std::move(payload.scene.fill_models);
-  scene->image_models = std::move(payload.scene.image_models);
-  scene->view_center = payload.scene.view_center;
-  scene->view_half_height = payload.scene.view_half_height;
-  if (payload.prepared) (void)scene::install_resident(*scene, std::move(*payload.prepared));
+  (void)scene::install_document_payload(*scene, std::move(payload.scene), std::move(payload.prepared));
   return scene;
 }
 

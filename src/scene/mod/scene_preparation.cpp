@@ -318,6 +318,21 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   return prepared;
 }
 
+std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload payload,
+                                                   std::optional<PreparedScene> prepared) {
+  scene.mark_document_changed();
+  scene.fill_models = std::move(payload.fill_models);
+  scene.image_models = std::move(payload.image_models);
+  scene.mesh_models = std::move(payload.mesh_models);
+  scene.block_mesh_models = std::move(payload.block_mesh_models);
+  scene.view_center = payload.view_center;
+  scene.view_half_height = payload.view_half_height;
+  if (!prepared) return std::nullopt;
+  const std::optional<ContentBox> fit = install_resident(scene, std::move(*prepared));
+  if (fit) scene.extents_cache = *fit;
+  return fit;
+}
+
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared) {
   const std::uint64_t current = current_text_atlas_generation();
   if (current != prepared.atlas_generation) {

@@ -73,4 +73,10 @@ bool scene_needs_worker_index(const Scene& scene, const WireList& wires);
 // Installs a prepared build into a Scene that has just received the document; returns the fit box.
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared);
 
+// Hands a Scene that has just received its document (and whatever the application added to it)
+// what the worker gathered for that document: the per-entity models, the first view and the
+// prepared build, whose fit box becomes the extents cache. Returns the fit box.
+std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload payload,
+                                                   std::optional<PreparedScene> prepared);
+
 }  // namespace vorn::scene
