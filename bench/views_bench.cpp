@@ -56,17 +56,7 @@ std::unique_ptr<Scene> open_drawing() {
   io::LoadPayload& payload = opened->loaded.payload;
   scene->document = std::move(opened->loaded.document);
   scene->drawing_dir = kDrawing.parent_path();
-  scene->mark_document_changed();
-  scene->fill_models = std::move(payload.scene.fill_models);
-  scene->image_models = std::move(payload.scene.image_models);
-  scene->mesh_models = std::move(payload.scene.mesh_models);
-  scene->block_mesh_models = std::move(payload.scene.block_mesh_models);
-  scene->view_center = payload.scene.view_center;
-  scene->view_half_height = payload.scene.view_half_height;
-  if (payload.prepared) {
-    if (const std::optional<ContentBox> fit = install_resident(*scene, std::move(*payload.prepared)))
-      scene->extents_cache = *fit;
-  }
+  (void)install_document_payload(*scene, std::move(payload.scene), std::move(payload.prepared));
   return scene;
 }
 

@@ -39,17 +39,7 @@ void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::L
   // The blocks the serial and media panels place; a missing template leaves its block out.
   templates::import_marker_templates(*scene);
   const std::set<Handle> attachment_markers = templates::collect_attachment_markers(scene->document);
-  scene->mark_document_changed();
-  scene->fill_models = std::move(payload.scene.fill_models);
-  scene->image_models = std::move(payload.scene.image_models);
-  scene->mesh_models = std::move(payload.scene.mesh_models);
-  scene->block_mesh_models = std::move(payload.scene.block_mesh_models);
-  scene->view_center = payload.scene.view_center;
-  scene->view_half_height = payload.scene.view_half_height;
-  if (payload.prepared) {
-    const std::optional<scene::ContentBox> fit = scene::install_resident(*scene, std::move(*payload.prepared));
-    if (fit) scene->extents_cache = *fit;
-  }
+  (void)scene::install_document_payload(*scene, std::move(payload.scene), std::move(payload.prepared));
   // The previous drawing goes as a whole, with everything that pointed into it.
   app.scene = std::move(scene);
   app.undo_history.clear();

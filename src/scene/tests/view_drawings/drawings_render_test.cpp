@@ -56,17 +56,7 @@ std::optional<LoadedScene> load_scene(const fs::path& path, bool interactive = f
   io::LoadPayload& payload = opened->loaded.payload;
   scene.document = std::move(opened->loaded.document);
   scene.drawing_dir = path.parent_path();
-  scene.mark_document_changed();
-  scene.fill_models = std::move(payload.scene.fill_models);
-  scene.image_models = std::move(payload.scene.image_models);
-  scene.mesh_models = std::move(payload.scene.mesh_models);
-  scene.block_mesh_models = std::move(payload.scene.block_mesh_models);
-  scene.view_center = payload.scene.view_center;
-  scene.view_half_height = payload.scene.view_half_height;
-  if (payload.prepared) {
-    out.fit = install_resident(scene, std::move(*payload.prepared));
-    if (out.fit) scene.extents_cache = *out.fit;
-  }
+  out.fit = install_document_payload(scene, std::move(payload.scene), std::move(payload.prepared));
   return out;
 }
 
