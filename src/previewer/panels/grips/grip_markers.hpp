@@ -91,10 +91,9 @@ struct GripOverlayCache {
 GripMarkers cached_grip_markers(GripOverlayCache& cache, const GripOverlayKey& key,
                                 const std::function<std::vector<GripMarker>()>& build);
 
-// The grips of an entity in world coordinates, by entity kind; none for kinds without grips.
+// The grips of an entity in world coordinates, by entity kind, with what each marker shows: the
+// grips that move the whole entity, lightweight polyline segment midpoints, text width handles and
+// hatch centres; none for kinds without grips.
 std::vector<WorldGrip> grip_points_in_world(const zaruziru::AnyEntity& entity);
-
-// A point of an object coordinate system with extrusion direction `normal` in world coordinates.
-zaruziru::Vector3 object_to_world(const zaruziru::Vector3& point, const zaruziru::Vector3& normal);
 
 }  // namespace vorn::previewer::panels

@@ -135,13 +135,7 @@ TEST(GripMarkers, CacheAnswersTheSameListUntilTheKeyChanges) {
   EXPECT_EQ(first->size(), 1u);
 }
 
-TEST(GripMarkers, ObjectCoordinatesToWorld) {
-  const Vector3 up = object_to_world({1, 2, 3}, {0, 0, 1});
-  EXPECT_EQ(up.x, 1.0);
-  EXPECT_EQ(up.y, 2.0);
-  const Vector3 down = object_to_world({1, 2, 0}, {0, 0, -1});
-  EXPECT_DOUBLE_EQ(down.x, -1.0);
-  EXPECT_DOUBLE_EQ(down.y, 2.0);
+TEST(GripMarkers, CirclesFacingDownAreMirroredToTheWorld) {
   zaruziru::Circle circle;
   circle.center = {5, 0, 0};
   circle.radius = 1;
