@@ -3,10 +3,11 @@
 // What the panels keep in the application state beside the shell's own fields: the pending
 // true-size request of an anchor pick, the mosaic saved while one cell is shown alone, the
 // 1:1 window to show again after a pick, the overlay layers to rebuild, the maximise watch, the
-// owner of dialogs and the grip markers of the drawing area.
+// owner of dialogs, the grip markers, the toolbar and the notice line of the drawing area.
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "previewer/panels/grips/grip_markers.hpp"
 #include "scene/viewport_navigation/view_state.hpp"
@@ -33,6 +34,11 @@ struct PanelsState {
   std::optional<std::uint64_t> dialog_owner;
   // The grip markers last built for the drawing area and what they were built for.
   panels::GripOverlayCache grip_overlay;
+  // The toolbar at the top of the drawing area: shown, and its left edge.
+  bool toolbar_visible = false;
+  float toolbar_x = 0.0f;
+  // Why the keyboard shortcut file was not applied at start, shown above the drawing area.
+  std::optional<std::string> notice_text;
 };
 
 }  // namespace vorn::previewer

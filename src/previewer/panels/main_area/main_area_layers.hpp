@@ -19,6 +19,7 @@
 #include "previewer/previewer_app.hpp"
 
 class QPainter;
+class QRectF;
 
 namespace vorn::previewer::panels {
 
@@ -62,5 +63,8 @@ class MainAreaLayers : public QWidget {
 
 // The theme's roles as the palette of the widget gives them.
 ThemeRoles theme_roles(const QPalette& palette);
+
+// A box of the style: its rounded background, then its border.
+void fill_box(QPainter& p, const QRectF& r, const WidgetStyle& s);
 
 }  // namespace vorn::previewer::panels

@@ -35,6 +35,8 @@ QFont sized(const QFont& base, float size) {
   return f;
 }
 
+}  // namespace
+
 void fill_box(QPainter& p, const QRectF& r, const WidgetStyle& s) {
   QPainterPath path;
   path.addRoundedRect(r, s.radius, s.radius);
@@ -44,8 +46,6 @@ void fill_box(QPainter& p, const QRectF& r, const WidgetStyle& s) {
     p.drawPath(path);
   }
 }
-
-}  // namespace
 
 ThemeRoles theme_roles(const QPalette& palette) {
   ThemeRoles t;

@@ -13,12 +13,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
 
+#include "previewer/circuit/table_view.hpp"
 #include "previewer/panels/main_area/main_area_layers.hpp"
+#include "previewer/panels/side_panel/panel_geometry.hpp"
 #include "previewer/panels/side_panel/panel_tabs.hpp"
 #include "previewer/panels/styles/panel_styles.hpp"
 
@@ -76,6 +80,59 @@ class PressLabel : public QLabel {
   std::function<void()> pressed_;
 };
 
+// A table row: a button that also reports a right press.
+class RowButton : public QPushButton {
+ public:
+  explicit RowButton(std::function<void()> right_pressed) : right_pressed_(std::move(right_pressed)) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::RightButton) {
+      if (right_pressed_) right_pressed_();
+      return;
+    }
+    QPushButton::mousePressEvent(event);
+  }
+
+ private:
+  std::function<void()> right_pressed_;
+};
+
+// A fingerprint of the texts the path and circuit tabs show, so that a change of any rebuilds them.
+std::uint64_t tab_texts_fingerprint(const PreviewerApp& app) {
+  std::uint64_t h = 14695981039346656037ull;
+  const auto add = [&h](std::string_view text) {
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h = (h ^ 0xFFu) * 1099511628211ull;
+  };
+  const auto add_number = [&](std::uint64_t n) { add(fmt::format("{}", n)); };
+  if (app.active_tab == PanelTab::Path) {
+    add(app.path_panel.status_text.value_or(std::string()));
+    add_number(app.path_panel.status_text.has_value());
+    for (const path::TableRow& row : app.path_panel.circuit_table.rows) {
+      for (const std::string& cell : row) add(cell);
+      add("\n");
+    }
+  } else if (app.active_tab == PanelTab::Circuit) {
+    const circuit::CircuitPanelState& panel = app.circuit_panel;
+    add(panel.status.value_or(std::string()));
+    for (const circuit::LineNumberRecord& r : panel.rows) {
+      add_number(r.seq);
+      for (const std::string* text : {&r.line_number, &r.circuit_number, &r.remark, &r.completion}) add(*text);
+    }
+    for (const std::uint64_t row : panel.selected_rows) add_number(row);
+    add_number(panel.sort_column);
+    add_number(panel.sort_ascending);
+    add_number(circuit::component_count(panel.graph));
+    add_number(panel.component.value_or(~std::uint64_t{0}));
+    add_number(panel.menu_open);
+    if (panel.menu_open) {
+      add(fmt::format("{},{}", panel.menu_position[0], panel.menu_position[1]));
+    }
+  }
+  return h;
+}
+
 // What the panel is built from, besides the texts typed into its inputs.
 std::string panel_shape(const PreviewerApp& app) {
   std::string s = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|", static_cast<int>(app.active_tab),
@@ -87,6 +144,7 @@ std::string panel_shape(const PreviewerApp& app) {
                               app.media_viewer_autoplay, app.highlight_blink, app.speech_rate);
   for (const MonitorPreset& p : app.monitor_presets) s += p.key + "=" + p.label + ";";
   s += "|" + app.fullscreen_target.key;
+  s += fmt::format("|{}", tab_texts_fingerprint(app));
   return s;
 }
 
@@ -137,11 +195,21 @@ void SidePanel::sync(const PreviewerApp& app) {
   }
 }
 
+void MenuLayer::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && pressed_) pressed_();
+}
+
+void SidePanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (menu_layer_) menu_layer_->setGeometry(rect());
+}
+
 bool SidePanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == content_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
     const QSize size = content_->sizeHint().expandedTo(QSize(content_->width(), 0));
     if (size != reported_ && size.height() > 0) {
       reported_ = size;
+      measured_height_ = size.height();
       send(message::OneToOneResize{generation_,
                                    {static_cast<float>(size.width()), static_cast<float>(size.height())},
                                    static_cast<std::size_t>(tab_)});
@@ -158,6 +226,12 @@ void SidePanel::rebuild(const PreviewerApp& app) {
     content_->hide();
     content_->setParent(nullptr);
     content_->deleteLater();
+  }
+  if (menu_layer_) {
+    menu_layer_->hide();
+    menu_layer_->setParent(nullptr);
+    menu_layer_->deleteLater();
+    menu_layer_ = nullptr;
   }
   tab_ = app.active_tab;
   reported_ = QSize();
@@ -223,6 +297,29 @@ void SidePanel::rebuild(const PreviewerApp& app) {
     inner->setSpacing(5);
     inner->addLayout(body);
     return frame;
+  };
+  const auto status_box = [&](const std::string& text) {
+    QLabel* box = label(panel_text(text), 10);
+    box->setObjectName(QStringLiteral("panel.status"));
+    box->setStyleSheet(css("QLabel", card_style(theme)) + " QLabel { padding: 4px 8px; }");
+    return box;
+  };
+  const auto status_css = [](const char* selector, auto style) {
+    const QString s = QString::fromLatin1(selector);
+    return css(selector, style(ButtonStatus::Active)) + css((s + ":hover").toLatin1().constData(), style(ButtonStatus::Hovered)) +
+           css((s + ":pressed").toLatin1().constData(), style(ButtonStatus::Pressed)) +
+           css((s + ":disabled").toLatin1().constData(), style(ButtonStatus::Disabled));
+  };
+  const auto scroll_area = [](QWidget* body, float height) {
+    auto* area = new QScrollArea;
+    area->setWidget(body);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFixedHeight(static_cast<int>(height));
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollBar:vertical { width: 10px; }"));
+    body->setAutoFillBackground(false);
+    return area;
   };
   const auto pair_row = [](QLayout* a, QLayout* b, int spacing = 6) {
     auto* row = new QHBoxLayout;
@@ -508,13 +605,176 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       column->addWidget(label(tr("viewer.middlePan"), 10));
       break;
     }
-    case PanelTab::Path:
+    case PanelTab::Path: {
       column->addLayout(badge("path.title"));
+      const auto path_button = [&](std::string_view key, PathMessage m) {
+        return button(key, message::Path{std::move(m)}, primary_button_style);
+      };
+      column->addLayout(buttons_row({path_button("path.drawStart", path_message::DrawStart{}),
+                                     path_button("path.lineConvert", path_message::PickTextStart{}),
+                                     path_button("path.readExcel", path_message::ImportCircuitTable{})},
+                                    6));
+      column->addLayout(buttons_row({path_button("path.batchLineNo", path_message::BatchStart{}),
+                                     path_button("path.assignStart", path_message::BranchStart{}),
+                                     path_button("path.deleteTemp", path_message::DeleteTemp{})},
+                                    6));
+      if (app.path_panel.status_text) column->addWidget(status_box(*app.path_panel.status_text));
+      const path::TableRows& sheet = app.path_panel.circuit_table.rows;
+      if (!sheet.empty()) {
+        // The header's texts, then every data row cut or filled to the header's width.
+        const std::size_t columns = circuit::sheet_column_count(sheet);
+        path::TableRows shown = circuit::sheet_rows(sheet, 0, columns);
+        auto* table = new QWidget;
+        auto* rows = new QVBoxLayout(table);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(2);
+        for (const path::TableRow& cells : shown) {
+          auto* row = new QHBoxLayout;
+          row->setSpacing(2);
+          for (const std::string& cell : cells) {
+            QLabel* text = label(panel_text(cell), 10);
+            text->setWordWrap(false);
+            text->setMinimumWidth(0);
+            text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            row->addWidget(text, 1);
+          }
+          rows->addLayout(row);
+        }
+        rows->addStretch(1);
+        QScrollArea* area = scroll_area(table, circuit::list_area_height(shown.size() - 1));
+        area->setObjectName(QStringLiteral("path.sheet"));
+        column->addWidget(area);
+      }
       break;
-    case PanelTab::Circuit:
+    }
+    case PanelTab::Circuit: {
+      const circuit::CircuitPanelState& panel = app.circuit_panel;
       column->addLayout(badge("circuit.title"));
-      column->addWidget(label(tr("circuit.empty"), 10));
+      const auto circuit_button = [&](std::string_view key, CircuitMessage m) {
+        return button(key, message::Circuit{std::move(m)}, primary_button_style);
+      };
+      column->addLayout(buttons_row({circuit_button("circuit.fetchInfo", circuit_message::FetchInfo{})}, 6));
+      column->addLayout(buttons_row({circuit_button("circuit.next", circuit_message::Next{}),
+                                     circuit_button("circuit.restore", circuit_message::Restore{})},
+                                    6));
+      if (panel.status && !panel.status->empty()) {
+        column->addWidget(status_box(*panel.status));
+      } else {
+        column->addWidget(label(tr("circuit.empty"), 10));
+      }
+      if (!panel.rows.empty()) {
+        auto* table = new QWidget;
+        auto* rows = new QVBoxLayout(table);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(2);
+        auto* header = new QHBoxLayout;
+        header->setSpacing(2);
+        static constexpr std::array<std::string_view, 5> kTitles{"circuit.colSeq", "circuit.colLineNo",
+                                                                 "circuit.colCircuitNo", "circuit.colRemark",
+                                                                 "circuit.colCompletion"};
+        for (std::uint8_t c = 0; c < kTitles.size(); ++c) {
+          const bool sorted = panel.sort_column == c;
+          auto* b = new QPushButton(panel_text(circuit::circuit_header_label(t.get(kTitles[c]), sorted, panel.sort_ascending)));
+          b->setObjectName(panel_text(std::string(kTitles[c])));
+          b->setFont(font_of_size(base, 10));
+          b->setStyleSheet(status_css("QPushButton", [&](ButtonStatus st) { return header_button_style(theme, st, sorted); }) +
+                           " QPushButton { padding: 2px; }");
+          QObject::connect(b, &QPushButton::clicked, this,
+                           [this, c] { send(message::Circuit{circuit_message::SortBy{c}}); });
+          if (c == 0) {
+            b->setFixedWidth(30);
+            header->addWidget(b);
+          } else {
+            b->setMinimumWidth(0);
+            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            header->addWidget(b, 1);
+          }
+        }
+        rows->addLayout(header);
+        for (std::size_t r = 0; r < panel.rows.size(); ++r) {
+          const circuit::LineNumberRecord& record = panel.rows[r];
+          const bool selected = panel.selected_rows.contains(r);
+          auto* row = new RowButton([this, r] { send(message::Circuit{circuit_message::RowMenu{r}}); });
+          row->setObjectName(QStringLiteral("circuit.row"));
+          row->setStyleSheet(status_css("QPushButton", [&](ButtonStatus st) { return row_button_style(theme, st, selected); }));
+          auto* cells = new QHBoxLayout(row);
+          cells->setContentsMargins(2, 2, 2, 2);
+          cells->setSpacing(2);
+          const std::array<std::string, 5> texts{fmt::format("{}", record.seq), record.line_number,
+                                                 record.circuit_number, record.remark, record.completion};
+          for (std::size_t c = 0; c < texts.size(); ++c) {
+            QLabel* text = label(panel_text(texts[c]), 10);
+            text->setWordWrap(false);
+            text->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (c == 0) {
+              text->setFixedWidth(30);
+              cells->addWidget(text);
+            } else {
+              text->setMinimumWidth(0);
+              text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+              cells->addWidget(text, 1);
+            }
+          }
+          row->setMinimumHeight(cells->sizeHint().height());
+          QObject::connect(row, &QPushButton::clicked, this,
+                           [this, r] { send(message::Circuit{circuit_message::RowPressed{r}}); });
+          rows->addWidget(row);
+        }
+        rows->addStretch(1);
+        QScrollArea* area = scroll_area(table, circuit::list_area_height(panel.rows.size()));
+        area->setObjectName(QStringLiteral("circuit.table"));
+        column->addWidget(area);
+      }
+      if (const std::uint64_t count = circuit::component_count(panel.graph); count > 0) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        QLabel* caption = label(tr("circuit.componentSelect"), 11);
+        caption->setWordWrap(false);
+        row->addWidget(caption, 0, Qt::AlignVCenter);
+        auto* chooser = new QComboBox;
+        chooser->setObjectName(QStringLiteral("circuit.component"));
+        chooser->setFont(font_of_size(base, 11));
+        for (const std::string& entry : circuit::component_labels(0, count, t)) chooser->addItem(panel_text(entry));
+        chooser->setCurrentIndex(panel.component && *panel.component < count ? static_cast<int>(*panel.component) : -1);
+        QObject::connect(chooser, &QComboBox::activated, this, [this, chooser](int index) {
+          // The first entry that reads the same (the entries are distinct, so the chosen one).
+          const int first = chooser->findText(chooser->itemText(index));
+          send(message::Circuit{circuit_message::SelectComponent{static_cast<std::uint64_t>(std::max(first, 0))}});
+        });
+        row->addWidget(chooser, 1);
+        column->addLayout(row);
+      }
+      if (panel.menu_open) {
+        // Above the whole panel: a press anywhere closes the menu, a press on an entry runs it.
+        menu_layer_ = new MenuLayer([this] { send(message::Circuit{circuit_message::CloseMenu{}}); }, this);
+        menu_layer_->setObjectName(QStringLiteral("circuit.menuLayer"));
+        menu_layer_->setGeometry(rect());
+        auto* menu = new QFrame(menu_layer_);
+        menu->setObjectName(QStringLiteral("circuit.menu"));
+        menu->setStyleSheet(css("QFrame", card_style(theme)));
+        menu->setFixedWidth(static_cast<int>(kRowMenuWidth));
+        auto* entries = new QVBoxLayout(menu);
+        entries->setContentsMargins(4, 4, 4, 4);
+        entries->setSpacing(2);
+        const std::array<std::pair<std::string_view, CircuitMessage>, 4> items{{
+            {"circuit.menuBright", circuit_message::MenuHighlight{}},
+            {"circuit.menuProcessBaseline", circuit_message::MenuAnalyseNumber{}},
+            {"circuit.menuMark", circuit_message::MenuAddMarker{}},
+            {"circuit.menuSetCircuitNumber", circuit_message::MenuSetNumber{}},
+        }};
+        for (const auto& [key, m] : items) {
+          QPushButton* entry = button(key, message::Circuit{m}, plain_button_style);
+          entry->setFont(font_of_size(base, 10));
+          entry->setStyleSheet(button_css(theme, plain_button_style) + " QPushButton { padding: 4px; text-align: left; }");
+          entries->addWidget(entry);
+        }
+        const Size2 at = row_menu_position(panel.menu_position, static_cast<float>(measured_height_));
+        menu->move(static_cast<int>(at[0]), static_cast<int>(at[1]));
+        menu_layer_->show();
+        menu_layer_->raise();
+      }
       break;
+    }
     case PanelTab::Serial:
       break;
   }

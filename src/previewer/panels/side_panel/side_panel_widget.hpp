@@ -28,6 +28,7 @@ class SidePanel : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void rebuild(const PreviewerApp& app);
@@ -39,6 +40,22 @@ class SidePanel : public QWidget {
   std::uint64_t generation_ = 0;
   PanelTab tab_ = PanelTab::OneToOne;
   QSize reported_;
+  // The content's last measured height, where the circuit row menu is placed from.
+  int measured_height_ = 0;
+  // Over the whole panel while the circuit row menu is open.
+  QWidget* menu_layer_ = nullptr;
+};
+
+// A transparent layer that reports a press of the left button on itself (not on its children).
+class MenuLayer : public QWidget {
+ public:
+  MenuLayer(std::function<void()> pressed, QWidget* parent) : QWidget(parent), pressed_(std::move(pressed)) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  std::function<void()> pressed_;
 };
 
 }  // namespace vorn::previewer::panels
