@@ -55,7 +55,10 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& 
   app.fullscreen_target = preset != app.monitor_presets.end() ? *preset : app.monitor_presets.front();
   app.visible_panel_mask = normalise_panel_mask(settings.visible_panel_mask);
   app.active_tab = first_tab(app.visible_panel_mask);
-  app.key_bindings = i18n::load_keyboard_shortcuts().shortcuts;
+  keyboard::ShortcutFileOutcome shortcuts = i18n::load_keyboard_shortcuts();
+  app.key_bindings = std::move(shortcuts.shortcuts);
+  // Why the shortcut file was not applied stays on show above the drawing area.
+  app.panels.notice_text = std::move(shortcuts.notice);
   app.ui_text.set_shortcuts(app.key_bindings);
   app.scene = std::make_unique<scene::Scene>();
 

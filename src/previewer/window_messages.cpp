@@ -9,6 +9,7 @@
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/panels/fullscreen/fullscreen_messages.hpp"
+#include "previewer/panels/main_area/main_area_toolbar.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/path/path_panel.hpp"
 #include "previewer/path/path_records.hpp"
@@ -47,6 +48,7 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
   if (moved.window != app.main_window) return Task::none();
   const auto [x, y] = moved.position;
   app.window_cursor = moved.position;
+  panels::follow_pointer_with_toolbar(app, moved.position);
   // The drawing area fills the main window.
   const auto [w, h] = app.canvas_size;
   if (w > 0.0f && h > 0.0f) {

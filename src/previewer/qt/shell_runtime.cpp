@@ -21,6 +21,8 @@
 #include "previewer/circuit/qt/speech_announcer.hpp"
 #include "previewer/panels/branding/window_icon.hpp"
 #include "previewer/panels/main_area/main_area_layers.hpp"
+#include "previewer/panels/main_area/notice_line.hpp"
+#include "previewer/panels/main_area/toolbar_widget.hpp"
 #include "previewer/panels/splash/startup_splash.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
@@ -61,6 +63,8 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   window_ = std::make_unique<MainWindow>(app_.main_window, [this](PreviewerMessage m) { deliver(std::move(m)); });
   media::watch_drawing_area(window_->drawing_area());
   layers_ = new panels::MainAreaLayers(window_->drawing_area());
+  toolbar_ = new panels::ToolbarWidget(window_->drawing_area(), [this](PreviewerMessage m) { deliver(std::move(m)); });
+  notice_ = new panels::NoticeLine(window_.get());
   window_->drawing_area()->set_frame_source(
       scene::views_frame_source([this] { return app_.scene.get(); }, [this] { return &app_.views; }));
   // Key presses of every window of the application, with whether a text field took them.
@@ -282,6 +286,8 @@ void ShellRuntime::sync_window() {
   if (window_->windowTitle() != title) window_->setWindowTitle(title);
   window_->set_status_line(status_line(app_));
   if (layers_) layers_->sync(app_);
+  if (toolbar_) toolbar_->sync(app_);
+  if (notice_) notice_->sync(app_);
   window_->drawing_area()->update();
 }
 

@@ -31,6 +31,8 @@ class SerialPortReader;
 }
 namespace panels {
 class MainAreaLayers;
+class NoticeLine;
+class ToolbarWidget;
 }
 
 class MainWindow;
@@ -76,6 +78,8 @@ class ShellRuntime : public QObject {
   std::unique_ptr<MainWindow> window_;
   // The overlays over the drawing (a child of the drawing area, which owns it).
   panels::MainAreaLayers* layers_ = nullptr;
+  panels::ToolbarWidget* toolbar_ = nullptr;
+  panels::NoticeLine* notice_ = nullptr;
   std::unique_ptr<i18n::KeyboardEventFilter> keys_;
   std::shared_ptr<Mailbox> mailbox_;
   QThreadPool pool_;
