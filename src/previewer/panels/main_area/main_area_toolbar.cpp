@@ -36,7 +36,7 @@ constexpr std::string_view kQuitIcon =
 
 std::vector<ToolbarButton> toolbar_buttons(const PreviewerApp& app) {
   const scene::ViewState& view = app.views.view;
-  const bool expanded = app.saved_tile_layout.has_value();
+  const bool expanded = app.panels.expanded_mosaic.has_value();
   const bool focus_enabled =
       !app.in_interactive_mode() && !app.grip_drag && (expanded || view.model_viewports.size() >= 2);
   std::vector<ToolbarButton> buttons;

@@ -41,7 +41,7 @@ TEST(MainAreaToolbar, ButtonsFollowTheMosaicTheOneToOneWindowAndTheModes) {
   EXPECT_EQ(buttons[2].label_key, "viewport.focus");
   EXPECT_TRUE(sends<message::FocusViewport>(buttons[2]));
 
-  app.saved_tile_layout = std::pair<std::uint64_t, std::uint64_t>{2, 1};
+  app.panels.expanded_mosaic = scene::MaximizedLayout{};
   app.views.view.model_viewports.resize(1);
   buttons = toolbar_buttons(app);
   EXPECT_EQ(buttons[2].label_key, "viewport.restoreLayout");
