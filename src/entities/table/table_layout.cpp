@@ -138,13 +138,67 @@ std::optional<std::array<std::size_t, 2>> TableMergeGrid::span(std::size_t row, 
   return std::array<std::size_t, 2>{extent_[i][0], extent_[i][1]};
 }
 
-std::pair<TF3, float> table_fragment_origin(const zaruziru::TableEntity& table, std::size_t row, const TableAxes&,
-                                            const std::vector<float>& row_offsets, float) {
-  // The document keeps no break settings for a table, so every table is one fragment at its
-  // insertion point.
-  const TF3 origin{static_cast<float>(table.insertion_point.x), static_cast<float>(table.insertion_point.y),
-                   static_cast<float>(table.insertion_point.z)};
-  return {origin, row < row_offsets.size() ? row_offsets[row] : 0.0f};
+std::pair<TF3, float> table_fragment_origin(const zaruziru::TableEntity& table, std::size_t row, const TableAxes& axes,
+                                            const std::vector<float>& row_offsets, float scale) {
+  const zaruziru::Vector3& at = table.insertion_point;
+  const TF3 insertion{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z)};
+  const auto offset = [&](std::int64_t i) {
+    return i >= 0 && static_cast<std::uint64_t>(i) < row_offsets.size() ? row_offsets[static_cast<std::size_t>(i)] : 0.0f;
+  };
+  // A manual position is relative to the insertion point; one that does not give a finite point is ignored.
+  const auto placed_at = [&](const zaruziru::Vector3& position) -> std::optional<TF3> {
+    const double x = at.x + position.x, y = at.y + position.y, z = at.z + position.z;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return std::nullopt;
+    return TF3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+  };
+  const auto r = static_cast<std::int64_t>(std::min<std::size_t>(row, std::numeric_limits<std::int64_t>::max()));
+  const std::pair<TF3, float> unbroken{insertion, offset(r)};
+  if ((table.break_options & zaruziru::kTableBreakEnabled) == 0) return unbroken;
+
+  if (!table.break_row_ranges.empty()) {
+    for (const zaruziru::TableBreakRowRange& range : table.break_row_ranges) {
+      if (range.first_row <= r && r <= range.last_row)
+        return {placed_at(range.position).value_or(insertion), offset(r) - offset(std::max(range.first_row, 0))};
+    }
+  }
+
+  // Rows fill fragments from row 0: a fragment always takes its first row, then every following row
+  // that keeps it within the fragment's height limit.
+  constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+  const auto& heights = table.break_heights;
+  const bool manual_heights = (table.break_options & zaruziru::kTableBreakManualHeights) != 0;
+  const auto height_limit = [&](std::size_t k) {
+    const std::size_t i = manual_heights ? k : 0;
+    if (i >= heights.size()) return kUnlimited;
+    const double h = heights[i].height * static_cast<double>(scale);
+    return h > 1e-6 ? h : kUnlimited;
+  };
+  const std::size_t rows = table.rows.size();
+  if (row >= rows) return unbroken;
+  std::size_t first = 0, k = 0;
+  double limit = height_limit(0);
+  for (;;) {
+    std::size_t end = first + 1;
+    while (end < rows && static_cast<double>(offset(static_cast<std::int64_t>(end) + 1)) -
+                                 static_cast<double>(offset(static_cast<std::int64_t>(first))) <= limit)
+      ++end;
+    if (row < end) break;
+    first = end;
+    limit = height_limit(++k);
+  }
+
+  const float row_top = offset(r) - offset(static_cast<std::int64_t>(first));
+  if ((table.break_options & zaruziru::kTableBreakManualPositions) != 0 && k < heights.size())
+    if (const std::optional<TF3> manual = placed_at(heights[k].position)) return {*manual, row_top};
+  const double spacing = table.break_spacing * static_cast<double>(scale);
+  const double width = table.column_widths_total() * static_cast<double>(scale);
+  const double height = std::isfinite(limit) ? limit : table.row_heights_total() * static_cast<double>(scale);
+  const auto steps = static_cast<double>(k);
+  switch (table.break_flow_direction) {
+    case 1: return {add(insertion, mul(axes.across, static_cast<float>((width + spacing) * steps))), row_top};
+    case 2: return {add(insertion, mul(axes.down, static_cast<float>((height + spacing) * steps))), row_top};
+    default: return {add(insertion, mul(axes.across, static_cast<float>(-(width + spacing) * steps))), row_top};
+  }
 }
 
 TF3 CellRect::point(float u, float v, const TableAxes& axes) const {

@@ -113,7 +113,18 @@ TEST(TableRecords, TableEntityInEveryLayout) {
     Document d = Document::with_version(version);
     TableEntity t = content_table(d);
     t.direction = {0, 1, 0};
+    t.break_options = kTableBreakEnabled | kTableBreakManualPositions;
+    t.break_flow_direction = 2;
+    t.break_spacing = 2.5;
+    t.break_heights = {TableBreakHeight{{0, -3, 0}, 1.5, 4}};
+    t.break_row_ranges = {TableBreakRowRange{{4, 0, 0}, 1, 1}};
+    // Only a spacing: the break settings are still written; a flow that is none of right, down or
+    // left reads back as right.
+    TableEntity spaced = content_table(d);
+    spaced.break_spacing = 0.75;
+    spaced.break_flow_direction = 3;
     const Handle h = *d.add_entity(t);
+    const Handle spaced_handle = *d.add_entity(spaced);
     const auto r = test_support::write_and_read(d);
     test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
     EXPECT_EQ(notes_of(r.report), "");
@@ -123,6 +134,16 @@ TEST(TableRecords, TableEntityInEveryLayout) {
     EXPECT_EQ(back->direction, t.direction);
     if (version >= CadVersion::AC1024) {
       expect_same_content(*back, t);
+      EXPECT_EQ(back->break_options, t.break_options);
+      EXPECT_EQ(back->break_flow_direction, t.break_flow_direction);
+      EXPECT_EQ(back->break_spacing, t.break_spacing);
+      EXPECT_EQ(back->break_heights, t.break_heights);
+      EXPECT_EQ(back->break_row_ranges, t.break_row_ranges);
+      const TableEntity* spaced_back = r.document.get_entity_as<TableEntity>(spaced_handle);
+      ASSERT_NE(spaced_back, nullptr);
+      EXPECT_EQ(spaced_back->break_spacing, 0.75);
+      EXPECT_EQ(spaced_back->break_options, 0u);
+      EXPECT_EQ(spaced_back->break_flow_direction, 1);
       continue;
     }
     // The cell grid keeps the sizes and, before AC1021, a text cell's text.

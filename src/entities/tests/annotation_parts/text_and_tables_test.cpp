@@ -141,6 +141,52 @@ TEST(TableLayout, merges_and_offsets) {
   EXPECT_TRUE(table_layout(grid_table(0, 3), Document{}, 1.0f).empty());
 }
 
+// Four rows of 0.25 and two columns of 2.5 at (10, 20, 0): a fragment to the right is 5 + spacing away.
+TEST(TableLayout, fragments_of_a_broken_table) {
+  const Vector3 origin{0, 0, 0};
+  const Vector3 far_right{30, 0, 0};
+  const Vector3 not_finite{std::nan(""), 0, 0};
+  struct Case {
+    const char* what;
+    std::uint32_t options;
+    std::uint8_t flow;
+    std::vector<TableBreakHeight> heights;
+    std::vector<TableBreakRowRange> ranges;
+    float scale;
+    std::size_t row;
+    TF3 expected_origin;
+    float expected_top;
+  };
+  const std::vector<Case> cases = {
+      {"breaking off ignores the heights", 0, 1, {{origin, 0.1}}, {}, 1, 3, {10, 20, 0}, 0.75f},
+      {"breaking on without limits is one fragment", 1, 1, {}, {}, 1, 3, {10, 20, 0}, 0.75f},
+      {"a limit below the first row puts each row alone", 1, 1, {{origin, 0.1}}, {}, 1, 2, {22, 20, 0}, 0.0f},
+      {"two fragments flowing right", 1, 1, {{origin, 0.5}}, {}, 1, 3, {16, 20, 0}, 0.25f},
+      {"flowing down steps by the limit and spacing", 1, 2, {{origin, 0.5}}, {}, 1, 2, {10, 18.5f, 0}, 0.0f},
+      {"any other flow goes left", 1, 4, {{origin, 0.5}}, {}, 1, 2, {4, 20, 0}, 0.0f},
+      {"a manual position places its fragment", 9, 1, {{origin, 0.5}, {far_right, 0.5}}, {}, 1, 2, {40, 20, 0}, 0.0f},
+      {"a manual position that is not finite is computed", 9, 1, {{origin, 0.5}, {not_finite, 0.5}}, {}, 1, 2, {16, 20, 0}, 0.0f},
+      {"manual heights limit each fragment", 17, 1, {{origin, 0.5}, {origin, 0.25}}, {}, 1, 3, {22, 20, 0}, 0.0f},
+      {"a row range places its rows", 1, 1, {}, {{{0, -5, 0}, 2, 3}}, 1, 3, {10, 15, 0}, 0.25f},
+      {"rows outside every range fall back to fragments", 1, 1, {}, {{{0, -5, 0}, 2, 3}}, 1, 0, {10, 20, 0}, 0.0f},
+      {"the scale applies to limits, widths and spacing", 1, 1, {{origin, 0.5}}, {}, 2, 2, {22, 20, 0}, 0.0f},
+      {"a row past the table is not broken", 1, 1, {{origin, 0.1}}, {}, 1, 7, {10, 20, 0}, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableEntity table({10, 20, 0}, 4, 2);
+    table.break_options = c.options;
+    table.break_flow_direction = c.flow;
+    table.break_spacing = 1.0;
+    table.break_heights = c.heights;
+    table.break_row_ranges = c.ranges;
+    const GridOffsets grid = table_grid_offsets(table, c.scale);
+    const auto [at, top] = table_fragment_origin(table, c.row, TableAxes{}, grid.rows, c.scale);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(at[i], c.expected_origin[i]) << i;
+    EXPECT_FLOAT_EQ(top, c.expected_top);
+  }
+}
+
 TEST(TableConversion, an_unstyled_grid_draws_each_inner_edge_once) {
   Document document;
   const TableEntity table = grid_table(2, 2);

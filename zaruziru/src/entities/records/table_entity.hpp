@@ -217,6 +217,33 @@ struct TableOverrides {
   bool operator==(const TableOverrides&) const = default;
 };
 
+// Where a tall table breaks into fragments: a fragment's manual position (relative to the insertion
+// point) and its height limit.
+struct TableBreakHeight {
+  Vector3 position;
+  double height = 0.0;
+  std::int32_t flags = 0;
+
+  bool operator==(const TableBreakHeight&) const = default;
+};
+
+// Rows first_row to last_row (inclusive) placed as one fragment at a position relative to the
+// insertion point.
+struct TableBreakRowRange {
+  Vector3 position;
+  std::int32_t first_row = 0;
+  std::int32_t last_row = 0;
+
+  bool operator==(const TableBreakRowRange&) const = default;
+};
+
+// Bits of `TableEntity::break_options`.
+inline constexpr std::uint32_t kTableBreakEnabled = 1;
+inline constexpr std::uint32_t kTableBreakRepeatTopLabels = 2;
+inline constexpr std::uint32_t kTableBreakRepeatBottomLabels = 4;
+inline constexpr std::uint32_t kTableBreakManualPositions = 8;
+inline constexpr std::uint32_t kTableBreakManualHeights = 16;
+
 template <class T>
 struct FlaggedList {
   std::uint32_t flags = 0;
@@ -246,6 +273,12 @@ struct TableEntity : EntityRecord<EntityKind::TableEntity, TableEntity> {
   std::optional<FlaggedList<Color>> border_colors;         // DXF 94, 63-69
   std::optional<FlaggedList<LineWeight>> border_line_weights;  // DXF 95, 274-279
   std::optional<FlaggedList<bool>> border_visibilities;    // DXF 96, 284-289
+  // Breaking into fragments; only DWG files from AC1024 on store it.
+  std::vector<TableBreakHeight> break_heights;
+  std::vector<TableBreakRowRange> break_row_ranges;
+  double break_spacing = 0.0;
+  std::uint32_t break_options = 0;
+  std::uint8_t break_flow_direction = 1;  // 1 right, 2 down, 4 left
 
   TableEntity() = default;
   TableEntity(const Vector3& at, std::size_t row_count, std::size_t column_count);

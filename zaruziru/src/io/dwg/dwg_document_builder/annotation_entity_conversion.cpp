@@ -253,6 +253,22 @@ void take_table_content(TableEntity& table, DwgTableContent content, const Table
   if (!content.table_style.is_null()) table.table_style_handle = content.table_style;
 }
 
+namespace {
+
+void take_table_breaks(TableEntity& table, DwgTableBreakData in) {
+  table.break_options = static_cast<std::uint32_t>(in.option_flags);
+  // Down and left are the only other directions; anything else flows right, as a new table does.
+  table.break_flow_direction = in.flow_direction == 2 || in.flow_direction == 4 ? static_cast<std::uint8_t>(in.flow_direction) : 1;
+  table.break_spacing = in.spacing;
+  table.break_heights.reserve(in.heights.size());
+  for (const DwgTableBreakHeight& h : in.heights) table.break_heights.push_back(TableBreakHeight{h.position, h.height, h.flags});
+  table.break_row_ranges.reserve(in.row_ranges.size());
+  for (const DwgTableBreakRowRange& r : in.row_ranges)
+    table.break_row_ranges.push_back(TableBreakRowRange{r.position, r.start_row, r.end_row});
+}
+
+}  // namespace
+
 TableEntity convert_table_entity(DwgTableEntity in, CadVersion version, const TableNameMaps& names) {
   TableEntity table(Vector3{}, 3, 3);
   table.insertion_point = in.insert.insertion_point;
@@ -266,6 +282,7 @@ TableEntity convert_table_entity(DwgTableEntity in, CadVersion version, const Ta
     if (in.content) take_table_content(table, std::move(*in.content), names);
     if (!in.unnamed_handle.is_null()) table.linked_handles.insert(table.linked_handles.begin(), in.unnamed_handle);
     table.table_value_flags = static_cast<std::uint32_t>(in.unnamed_value);
+    take_table_breaks(table, std::move(in.breaks));
     return table;
   }
   table.columns.assign(in.column_widths.size(), TableColumn{});

@@ -321,6 +321,31 @@ void write_legacy_table(DwgObjectWriter& w, const TableEntity& t) {
   write_border_overrides(d, t.border_visibilities, false, [&](bool v) { d.write_bit_short(v ? 1 : 0); });
 }
 
+// A table without break settings writes none, so a reader finds the defaults it would assume anyway.
+void write_table_breaks(BitWriter& d, const TableEntity& t) {
+  const bool has_breaks = t.break_options != 0 || !t.break_heights.empty() || t.break_spacing != 0.0;
+  d.write_bit_long(has_breaks ? 1 : 0);
+  if (has_breaks) {
+    d.write_bit_long(as_bl(t.break_options));
+    d.write_bit_long(t.break_flow_direction);
+    d.write_bit_double(t.break_spacing);
+    d.write_bit_long(0);
+    d.write_bit_long(0);
+    d.write_bit_long(static_cast<std::int32_t>(t.break_heights.size()));
+    for (const TableBreakHeight& h : t.break_heights) {
+      d.write_3bit_double(h.position);
+      d.write_bit_double(h.height);
+      d.write_bit_long(h.flags);
+    }
+  }
+  d.write_bit_long(static_cast<std::int32_t>(t.break_row_ranges.size()));
+  for (const TableBreakRowRange& r : t.break_row_ranges) {
+    d.write_3bit_double(r.position);
+    d.write_bit_long(r.first_row);
+    d.write_bit_long(r.last_row);
+  }
+}
+
 }  // namespace
 
 void write_table_content(DwgObjectWriter& w, const TableEntity& t) {
@@ -384,8 +409,7 @@ void write_table_entity_record(DwgObjectWriter& w, const TableEntity& t) {
     write_table_content(w, t);
     d.write_bit_short(0);
     d.write_3bit_double(t.direction);
-    d.write_bit_long(0);  // no break data
-    d.write_bit_long(0);  // no break row ranges
+    write_table_breaks(d, t);
   }
   w.finish_record(handle);
 }
