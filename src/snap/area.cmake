@@ -1,8 +1,8 @@
 # Object snapping: the settings, the search over the render wires near the cursor and the marker
-# shapes. The library's sources compile one by one, outside the unity batches, so that adding them
-# moves no other area's batch borders.
+# shapes. The sources compile in unity batches of their own area, so that adding one moves no other
+# area's batch borders.
 file(GLOB vorn_snap_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
-set_source_files_properties(${vorn_snap_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_source_files_properties(${vorn_snap_sources} PROPERTIES VORN_UNITY_AREA snap)
 
 # The snap marker and selection rectangle painted with the toolkit over the drawing widget.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)

@@ -7,17 +7,13 @@
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/walker_visitors.hpp"
+#include "scene/view/digest_mix.hpp"
 
 namespace vorn::scene {
 namespace {
 
 using zaruziru::AnyEntity;
 using zaruziru::Handle;
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h * 0xff51afd7ed558ccdull;
-}
 
 // One walk hands every entity to the three visitors.
 struct ContentVisitor {
@@ -42,18 +38,18 @@ std::size_t hatch_bytes(const HatchModel& h) {
 }  // namespace
 
 std::uint64_t space_content_key(const SpaceContentRequest& request) {
-  std::uint64_t h = mix(0x5ce11, request.block.value);
-  h = mix(h, request.viewport ? request.viewport->value : 0);
-  h = mix(h, request.annotation_scale ? request.annotation_scale->value + 1 : 0);
-  h = mix(h, request.show_all_annotative ? 1 : 2);
-  for (const float c : request.background) h = mix(h, std::bit_cast<std::uint32_t>(c));
+  std::uint64_t h = digest_mix(0x5ce11, request.block.value);
+  h = digest_mix(h, request.viewport ? request.viewport->value : 0);
+  h = digest_mix(h, request.annotation_scale ? request.annotation_scale->value + 1 : 0);
+  h = digest_mix(h, request.show_all_annotative ? 1 : 2);
+  for (const float c : request.background) h = digest_mix(h, std::bit_cast<std::uint32_t>(c));
   if (request.sheet)
-    for (const double v : *request.sheet) h = mix(h, std::bit_cast<std::uint64_t>(v));
+    for (const double v : *request.sheet) h = digest_mix(h, std::bit_cast<std::uint64_t>(v));
   if (request.frozen_layers) {
     // Combined independently of the set's order.
     std::uint64_t layers = 0;
-    for (const Handle layer : *request.frozen_layers) layers += mix(0x1a7e5, layer.value);
-    h = mix(h, layers);
+    for (const Handle layer : *request.frozen_layers) layers += digest_mix(0x1a7e5, layer.value);
+    h = digest_mix(h, layers);
   }
   return h;
 }

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/pick/sort_unique.hpp"
+
 namespace vorn::pick {
 
 namespace {
-
-template <class T>
-void sort_unique(std::vector<T>& values) {
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
-}
 
 std::vector<std::uint32_t> with_unboxed(const InteractionIndex& index, std::vector<std::uint32_t> wires) {
   wires.insert(wires.end(), index.unboxed_wires.begin(), index.unboxed_wires.end());

@@ -4,18 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "scene/pick/sort_unique.hpp"
+
 namespace vorn::pick {
 
 namespace {
 
 bool plan_overlap(const WorldRect& q, double min_x, double min_y, double max_x, double max_y) {
   return max_x >= q[0] && q[2] >= min_x && max_y >= q[1] && q[3] >= min_y;
-}
-
-template <class T>
-void sort_unique(std::vector<T>& values) {
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
 }
 
 // The grid cells and the plan tree give candidate item positions; each distinct candidate is then

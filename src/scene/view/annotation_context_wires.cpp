@@ -11,6 +11,7 @@
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/view/viewport_request.hpp"
+#include "scene/view/digest_mix.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -20,21 +21,16 @@ using zaruziru::Handle;
 constexpr std::array<float, 4> kSelectedColor{0.15f, 0.55f, 1.0f, 1.0f};
 constexpr std::array<float, 4> kFocusColor{0.95f, 0.55f, 0.1f, 1.0f};
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h * 0xff51afd7ed558ccdull;
-}
-
 // The set's members combined so that their order does not matter.
 std::uint64_t unordered_hash(const HandleSet* set) {
   if (!set) return 0;
   std::uint64_t sum = 0, x = 0;
   for (const Handle h : *set) {
-    const std::uint64_t v = mix(0x51ed27, h.value);
+    const std::uint64_t v = digest_mix(0x51ed27, h.value);
     sum += v;
     x ^= v;
   }
-  return mix(sum, x ^ set->size());
+  return digest_mix(sum, x ^ set->size());
 }
 
 // The factor of a representation: the SCALE's paper units per drawing unit, else the view's.
@@ -88,16 +84,16 @@ std::shared_ptr<const WireList> annotation_context_wires(Scene& scene, DrawingVi
 
   // Everything the list depends on: any edit moves the document stamp, any selection change the
   // selection generation, a new glyph atlas the atlas generation.
-  std::uint64_t key = mix(scene.document_stamp, scene.selection_generation);
-  key = mix(key, view.block.value);
-  if (view.scale) key = mix(key, view.scale->value + 1);
-  key = mix(key, std::bit_cast<std::uint32_t>(view.factor));
-  key = mix(key, frozen ? 1 : 0);
-  key = mix(key, show_all ? 1 : 0);
-  if (views.active_paper_viewport) key = mix(key, views.active_paper_viewport->value + 1);
-  key = mix(key, services::text_atlas_generation());
-  key = mix(key, view.viewport ? view.viewport->value + 1 : 0);
-  key = mix(key, unordered_hash(frozen ? view.frozen_layers : nullptr));
+  std::uint64_t key = digest_mix(scene.document_stamp, scene.selection_generation);
+  key = digest_mix(key, view.block.value);
+  if (view.scale) key = digest_mix(key, view.scale->value + 1);
+  key = digest_mix(key, std::bit_cast<std::uint32_t>(view.factor));
+  key = digest_mix(key, frozen ? 1 : 0);
+  key = digest_mix(key, show_all ? 1 : 0);
+  if (views.active_paper_viewport) key = digest_mix(key, views.active_paper_viewport->value + 1);
+  key = digest_mix(key, services::text_atlas_generation());
+  key = digest_mix(key, view.viewport ? view.viewport->value + 1 : 0);
+  key = digest_mix(key, unordered_hash(frozen ? view.frozen_layers : nullptr));
   auto& lists = views.annotation_contexts.lists;
   if (const auto hit = lists.find(key); hit != lists.end()) return hit->second;
 

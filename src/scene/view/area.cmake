@@ -1,7 +1,7 @@
 # Views, cameras and layouts: the frame data and the per-view preparation (view), camera operations
 # and extents (camera_ops), model tiles and wheel zoom (viewport_navigation), layouts, paper sheets,
-# paper-space projection and preview overlays. The sources compile one by one, outside the library's
-# unity batches: adding them must not move the batch borders of the other areas' files.
+# paper-space projection and preview overlays. The sources compile in unity batches of their own
+# area: adding one must not move the batch borders of the other areas' files.
 file(GLOB_RECURSE vorn_views_sources CONFIGURE_DEPENDS
      "${CMAKE_CURRENT_LIST_DIR}/*.cpp"
      "${PROJECT_SOURCE_DIR}/src/scene/camera_ops/*.cpp"
@@ -11,7 +11,7 @@ file(GLOB_RECURSE vorn_views_sources CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/src/scene/project/*.cpp"
      "${PROJECT_SOURCE_DIR}/src/scene/preview/*.cpp")
 list(FILTER vorn_views_sources EXCLUDE REGEX "/tests/|/gl/|/qt/")
-set_source_files_properties(${vorn_views_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_source_files_properties(${vorn_views_sources} PROPERTIES VORN_UNITY_AREA views)
 
 # The drawing area's frame source over the views: code over the GUI toolkit, outside vorn_viewer.
 file(GLOB vorn_views_qt_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp")

@@ -18,16 +18,12 @@
 #include "scene/layout/space_contents.hpp"
 #include "scene/view/matrix_product.hpp"
 #include "scene/view/point_figures.hpp"
+#include "scene/view/digest_mix.hpp"
 
 namespace vorn::scene {
 namespace {
 
 using zaruziru::Handle;
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h * 0xff51afd7ed558ccdull;
-}
 
 constexpr Mat4f kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
@@ -54,7 +50,7 @@ std::shared_ptr<const ViewEnvironment> view_environment(Scene& scene, DrawingVie
       brightness = vp->brightness;
       contrast = vp->contrast;
       sourced = true;
-      key = mix(1, h.value);
+      key = digest_mix(1, h.value);
     }
   };
   if (request.paper_sheet) {
@@ -76,12 +72,12 @@ std::shared_ptr<const ViewEnvironment> view_environment(Scene& scene, DrawingVie
       brightness = entry.brightness;
       contrast = entry.contrast;
       sourced = true;
-      key = mix(2, entry.handle.value);
+      key = digest_mix(2, entry.handle.value);
       break;
     }
   }
-  key = mix(key, request.paper_sheet ? 3 : 4);
-  for (const float c : color) key = mix(key, std::bit_cast<std::uint32_t>(c));
+  key = digest_mix(key, request.paper_sheet ? 3 : 4);
+  for (const float c : color) key = digest_mix(key, std::bit_cast<std::uint32_t>(c));
   auto& entries = views.caches.environments;
   for (const auto& e : entries)
     if (e.key == key && e.document_stamp == scene.document_stamp) return e.environment;
