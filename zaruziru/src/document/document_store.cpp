@@ -18,11 +18,6 @@ bool is_block_marker(const AnyEntity& e) {
   return e.kind() == EntityKind::Block || e.kind() == EntityKind::BlockEnd;
 }
 
-// Copies the entity when another holder shares it, so that the caller may change it.
-void make_unique(EntityPtr& e) {
-  if (e && e.use_count() > 1) e = e->clone();
-}
-
 
 BlockRecord* block_record_by_handle(SymbolTable<BlockRecord>& records, Handle h) {
   if (h.is_null()) return nullptr;
@@ -69,7 +64,7 @@ void Document::reserve_entities(std::size_t n) {
 
 CadResult<Handle> Document::add_entity_with_owner(EntityPtr entity, std::optional<std::string_view> block_name) {
   if (!entity) return std::unexpected(CadError::other("No entity to add"));
-  make_unique(entity);
+  make_entity_unique(entity);
   AnyEntity& e = *entity;
 
   Insert* insert = e.get_if<Insert>();
@@ -131,7 +126,7 @@ CadResult<Handle> Document::add_entity_to_block(EntityPtr entity, std::string_vi
 
 CadResult<Handle> Document::add_entity_to_layout(EntityPtr entity, std::string_view layout_name) {
   if (!entity) return std::unexpected(CadError::other("No entity to add"));
-  make_unique(entity);
+  make_entity_unique(entity);
   if (auto* viewport = entity->get_if<Viewport>(); viewport && viewport->status > 1 && viewport->frozen_layers.empty())
     for (const auto& layer : layers)
       if (layer.frozen_in_new_viewports) viewport->frozen_layers.push_back(layer.handle);
@@ -167,7 +162,7 @@ CadResult<Handle> Document::add_entity_to_layout(EntityPtr entity, std::string_v
 }
 
 Handle Document::add_entity_keep_handle(EntityPtr entity) {
-  make_unique(entity);
+  make_entity_unique(entity);
   apply_handle_rules_and_index(*entity);
   Handle h = entity->handle();
   entities.push_back(std::move(entity));
@@ -199,7 +194,7 @@ Handle Document::append_entities(std::vector<EntityPtr>& list) {
     if (!e) continue;
     const Handle h = e->handle();
     if (h.is_null() || !entity_index.insert(h, entities.size())) {
-      make_unique(e);
+      make_entity_unique(e);
       Handle fresh{s};
       if (!h.is_null()) note_taken_handle(h, e->kind(), fresh);
       e->set_handle(fresh);
@@ -228,7 +223,7 @@ AnyEntity* Document::get_entity_mut(Handle h) {
   auto pos = entity_index.find(h);
   if (!pos || *pos >= entities.size()) return nullptr;
   EntityPtr& slot = entities[*pos];
-  make_unique(slot);
+  make_entity_unique(slot);
   return slot.get();
 }
 

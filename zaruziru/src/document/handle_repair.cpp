@@ -49,10 +49,6 @@ void raise_above(std::uint64_t& seed, Handle h) {
   if (h.value >= seed) seed = h.value == UINT64_MAX ? h.value : h.value + 1;
 }
 
-void make_unique(EntityPtr& e) {
-  if (e.use_count() > 1) e = e->clone();
-}
-
 // Whether a handle names an entry or an entity. The entries are few and kept sorted here; the
 // entities are answered by the document's handle index, which every adding path keeps in step with
 // the list, so the repair needs no set of its own over millions of entity handles.
@@ -101,7 +97,7 @@ class EntityCompletion {
       if (auto it = image_files_.find(*image->image_def_handle); it != image_files_.end()) image_file = it->second;
     }
     if (owner == e->common.owner_handle && e->common.space == space && !image_file) return;
-    make_unique(e);
+    make_entity_unique(e);
     e->common.owner_handle = owner;
     e->common.space = space;
     if (image_file) e->get_if<RasterImage>()->image_file = *image_file;
@@ -224,7 +220,7 @@ void Document::repair_handles() {
       if (!position || *position >= entities.size()) continue;
       EntityPtr& e = entities[*position];
       if (!e || !e->common.owner_handle.is_null()) continue;
-      make_unique(e);
+      make_entity_unique(e);
       e->common.owner_handle = r->handle;
       if (--unresolved == 0) break;
     }

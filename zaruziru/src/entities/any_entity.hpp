@@ -112,6 +112,11 @@ using EntityRecord = TaggedRecord<AnyEntity, K, Derived>;
 
 using EntityPtr = std::shared_ptr<AnyEntity>;
 
+// Copies the entity when another holder shares it, so that the caller may change it.
+inline void make_entity_unique(EntityPtr& e) {
+  if (e && e.use_count() > 1) e = e->clone();
+}
+
 // An entity held inside another record (the profile of a swept surface, for example). Copying
 // the holder copies the entity.
 class EmbeddedEntity {

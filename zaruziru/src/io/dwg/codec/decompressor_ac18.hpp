@@ -7,6 +7,9 @@
 
 namespace zaruziru {
 
+// A page header claiming more compressed bytes than this is damaged: no page of a real file comes near.
+inline constexpr std::uint32_t kMaxCompressedSize = 10'000'000;
+
 // The most bytes an AC1018 stream of `compressed_size` bytes can decode to: no instruction yields
 // more than 255 bytes per byte it occupies.
 constexpr std::size_t ac18_max_decoded_size(std::size_t compressed_size) { return compressed_size * 255 + 64; }

@@ -17,7 +17,6 @@ namespace zaruziru {
 namespace {
 
 constexpr std::size_t kSystemPageHeaderSize = 20;
-constexpr std::uint32_t kMaxCompressedSize = 10'000'000;
 constexpr std::uint64_t kFirstPageAddress = 0x100;
 constexpr std::size_t kPageRecordSize = 8;
 constexpr std::size_t kSectionMapHeadSize = 20;

@@ -22,7 +22,6 @@ namespace zaruziru {
 namespace {
 
 constexpr std::size_t kDataPageHeaderSize = 32;
-constexpr std::uint32_t kMaxCompressedSize = 10'000'000;
 constexpr std::int64_t kAc18Compressed = 2;
 constexpr std::int64_t kAc21Stored = 1;
 

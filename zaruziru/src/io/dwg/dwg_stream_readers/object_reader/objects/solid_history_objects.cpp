@@ -15,12 +15,12 @@ namespace {
 using namespace dwg;
 using Form = EvalGraphForm;
 
-struct NamedForm {
+struct NamedHistoryForm {
   std::string_view name;
   Form form;
 };
 
-constexpr auto kForms = std::to_array<NamedForm>({
+constexpr auto kHistoryForms = std::to_array<NamedHistoryForm>({
     {"ACSH_BOX_CLASS", Form::ShBox},
     {"ACSH_WEDGE_CLASS", Form::ShWedge},
     {"ACSH_SPHERE_CLASS", Form::ShSphere},
@@ -44,8 +44,8 @@ constexpr std::uint32_t kEntityBits = 2 * kMinBlBits;
 // The bits of one embedded entity are at most those of 100,000 bytes.
 constexpr std::size_t kMaxEntityBits = 800'000;
 
-std::optional<Form> form_of(std::string_view class_name) {
-  const NamedForm* row = family_lists::row_named(kForms, class_name);
+std::optional<Form> history_form_of(std::string_view class_name) {
+  const NamedHistoryForm* row = family_lists::row_named(kHistoryForms, class_name);
   return row ? std::optional(row->form) : std::nullopt;
 }
 
@@ -242,7 +242,7 @@ ShSweepBase read_sweep_base(DwgObjectReader& r, std::uint8_t family, CadVersion 
 
 std::optional<EvalGraphObject> read_solid_history_object(DwgObjectReader& r, std::string_view class_name,
                                                          std::uint8_t family, CadVersion version) {
-  const std::optional<Form> form = form_of(class_name);
+  const std::optional<Form> form = history_form_of(class_name);
   if (!form) return std::nullopt;
   return EvalGraphObject{*form, read_form(r, *form, family, version)};
 }

@@ -42,6 +42,9 @@ class DxfSubclassPairs {
   // number of the type.
   std::string_view nth_text(std::string_view marker, std::int32_t code, std::size_t n) const;
   std::int32_t nth_i32(std::string_view marker, std::int32_t code, std::size_t n) const;
+  std::int16_t nth_i16(std::string_view marker, std::int32_t code, std::size_t n) const {
+    return static_cast<std::int16_t>(nth_i32(marker, code, n));
+  }
   double nth_f64(std::string_view marker, std::int32_t code, std::size_t n) const;
   Handle nth_handle(std::string_view marker, std::int32_t code, std::size_t n) const;
   // x, y and z from codes c, c + 10 and c + 20, each the n-th of its code.

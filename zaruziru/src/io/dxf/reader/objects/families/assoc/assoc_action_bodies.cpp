@@ -34,10 +34,6 @@ bool flag_at(const DxfSubclassPairs& pairs, std::string_view marker, std::int32_
   return pairs.nth_i32(marker, code, n) != 0;
 }
 
-std::int16_t int16_at(const DxfSubclassPairs& pairs, std::string_view marker, std::int32_t code, std::size_t n) {
-  return static_cast<std::int16_t>(pairs.nth_i32(marker, code, n));
-}
-
 // Entry i pairs the i-th 330 with the (i + 2)-th 90: the first two 90 values are the kind's value
 // and the count.
 std::vector<AssocLeaderEntry> leader_entries(const DxfSubclassPairs& pairs) {
@@ -100,7 +96,7 @@ AssocActionBody read_assoc_action_body(const DxfSubclassPairs& pairs, std::uint8
   }
   b.body_pointer = pairs.nth_handle(kActionBody, 330, 0);
   b.body_version = pairs.nth_i32(kActionBody, 90, 0);
-  b.body_int16 = int16_at(pairs, kActionBody, 90, 1);
+  b.body_int16 = pairs.nth_i16(kActionBody, 90, 1);
   if (body_kind == kMLeaderBody) {
     b.leader_entries = leader_entries(pairs);
     return b;
@@ -116,7 +112,7 @@ AssocPathBasedSurfaceActionBody read_assoc_surface_action_body(const DxfSubclass
   b.surface_pointer = pairs.nth_handle(kSurfaceActionBody, 330, 0);
   b.surface_int32_1 = pairs.nth_i32(kSurfaceActionBody, 90, 0);
   b.surface_int32_2 = pairs.nth_i32(kSurfaceActionBody, 90, 1);
-  b.surface_int16 = int16_at(pairs, kSurfaceActionBody, 70, 0);
+  b.surface_int16 = pairs.nth_i16(kSurfaceActionBody, 70, 0);
   b.surface_flag_1 = flag_at(pairs, kSurfaceActionBody, 290, 0);
   b.surface_flag_2 = flag_at(pairs, kSurfaceActionBody, 290, 1);
   b.body_version = pairs.nth_i32(kActionBody, 90, 0);
@@ -136,11 +132,11 @@ AssocPathBasedSurfaceActionBody read_assoc_surface_action_body(const DxfSubclass
     case kBlend:
       for (std::size_t i = 0; i < b.kind_flags.size(); ++i)
         b.kind_flags[i] = flag_at(pairs, own, 290 + static_cast<std::int32_t>(i), 0);
-      b.kind_int16_1 = int16_at(pairs, own, 72, 0);
-      b.kind_int16_2 = int16_at(pairs, own, 73, 0);
+      b.kind_int16_1 = pairs.nth_i16(own, 72, 0);
+      b.kind_int16_2 = pairs.nth_i16(own, 73, 0);
       break;
     case kFillet:
-      b.kind_int16_1 = int16_at(pairs, own, 70, 0);
+      b.kind_int16_1 = pairs.nth_i16(own, 70, 0);
       for (std::size_t i = 0; i < b.kind_points.size(); ++i)
         b.kind_points[i] = Vector2{pairs.nth_f64(own, 10, i), pairs.nth_f64(own, 20, i)};
       break;

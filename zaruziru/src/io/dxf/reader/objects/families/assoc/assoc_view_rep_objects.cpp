@@ -25,15 +25,11 @@ Kind read_view_param_base(const DxfSubclassPairs& pairs) {
   return p;
 }
 
-std::int16_t int16_at(const DxfSubclassPairs& pairs, std::string_view marker, std::int32_t code, std::size_t n) {
-  return static_cast<std::int16_t>(pairs.nth_i32(marker, code, n));
-}
-
 }  // namespace
 
 AssocViewRepActionParam read_assoc_view_rep_action_param(const DxfSubclassPairs& pairs, std::uint8_t kind) {
   auto p = read_view_param_base<AssocViewRepActionParam>(pairs);
-  if (kind < kViewParamMarkers.size()) p.view_int16 = int16_at(pairs, kViewParamMarkers[kind], 70, 0);
+  if (kind < kViewParamMarkers.size()) p.view_int16 = pairs.nth_i16(kViewParamMarkers[kind], 70, 0);
   p.view_param_kind = kind;
   return p;
 }
@@ -41,8 +37,8 @@ AssocViewRepActionParam read_assoc_view_rep_action_param(const DxfSubclassPairs&
 AssocViewLabelActionParam read_assoc_view_label_action_param(const DxfSubclassPairs& pairs) {
   constexpr std::string_view kOwn = "AcDbAssocViewLabelActionParam";
   auto p = read_view_param_base<AssocViewLabelActionParam>(pairs);
-  p.label_int16_1 = int16_at(pairs, kOwn, 70, 0);
-  p.label_int16_2 = int16_at(pairs, kOwn, 70, 1);
+  p.label_int16_1 = pairs.nth_i16(kOwn, 70, 0);
+  p.label_int16_2 = pairs.nth_i16(kOwn, 70, 1);
   p.label_real_1 = pairs.nth_f64(kOwn, 210, 0);
   p.label_real_2 = pairs.nth_f64(kOwn, 220, 0);
   p.label_int8 = static_cast<std::uint8_t>(pairs.nth_i32(kOwn, 280, 0));
@@ -52,7 +48,7 @@ AssocViewLabelActionParam read_assoc_view_label_action_param(const DxfSubclassPa
 AssocViewRepHatchActionParam read_assoc_view_rep_hatch_action_param(const DxfSubclassPairs& pairs) {
   constexpr std::string_view kOwn = "AcDbAssocViewRepHatchActionParam";
   auto p = read_view_param_base<AssocViewRepHatchActionParam>(pairs);
-  p.hatch_int16 = int16_at(pairs, kOwn, 70, 0);
+  p.hatch_int16 = pairs.nth_i16(kOwn, 70, 0);
   p.hatch_point = pairs.nth_point(kOwn, 210, 0);
   p.hatch_int32_1 = pairs.nth_i32(kOwn, 90, 0);
   p.hatch_int32_2 = pairs.nth_i32(kOwn, 90, 1);
@@ -81,7 +77,7 @@ AssocViewRepActionBody read_assoc_view_rep_action_body(const DxfSubclassPairs& p
   constexpr std::string_view kOwn = "AcDbAssocViewRepActionBody";
   AssocViewRepActionBody b;
   b.body_version = pairs.nth_i32("AcDbAssocActionBody", 90, 0);
-  b.view_body_int16 = int16_at(pairs, kOwn, 70, 0);
+  b.view_body_int16 = pairs.nth_i16(kOwn, 70, 0);
   b.view_body_owner = pairs.nth_handle(kOwn, 360, 0);
   b.view_body_int32 = pairs.nth_i32(kOwn, 90, 0);
   b.view_body_real = pairs.nth_f64(kOwn, 40, 0);
