@@ -55,6 +55,12 @@ function(vorn_add_test_folder target folder)
   # again, so a cold CI build spends most of its time on them. Batches of 16 make one batch of most
   # programs; the files of a test folder keep their anonymous-namespace names apart for that.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  # The address sanitizer's scope poisoning of every local makes the code of the assertion macros,
+  # which expand into many short-lived temporaries, a quarter of a test batch's compile time. The test
+  # code itself goes without it; the libraries under test keep it.
+  if(VORN_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize-address-use-after-scope)
+  endif()
   target_compile_definitions(${target} PRIVATE VORN_TESTDATA_DIR="${VORN_TESTDATA_DIR}" VORN_TEST_FOLDER="${folder}")
   # One CTest case per program: a sanitizer program takes about 0.4 s to start, which over some
   # two thousand cases cost a small CI machine more than the tests themselves. A failure still names
