@@ -10,6 +10,9 @@
 
 #include <QGuiApplication>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -40,6 +43,14 @@ gl::GlDevice* g_device = nullptr;
 
 constexpr std::uint32_t kWidth = 1280;
 constexpr std::uint32_t kHeight = 720;
+
+// User and system time of every thread of the process so far.
+double process_cpu_ms() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 const std::filesystem::path kDrawing = std::filesystem::path(VORN_TESTDATA_DIR) / "bench/mixed-100k.dxf";
 
@@ -81,14 +92,53 @@ struct DrawingArea {
     preparer.prepare(frame, renderer, *g_device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0);
     return frame;
   }
+  // Where a frame's time went, summed over the frames drawn.
+  struct Phases {
+    double build_ms = 0, prepare_ms = 0, submit_ms = 0, finish_ms = 0;
+    std::uint64_t draws = 0, instances = 0;
+  } phases;
+
   void draw(Scene& scene) {
-    const Primitive frame = prepare(scene);
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+      return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    const auto t0 = Clock::now();
+    const Primitive frame =
+        build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
+    const auto t1 = Clock::now();
+    preparer.prepare(frame, renderer, *g_device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0);
+    const auto t2 = Clock::now();
     gpu::CommandEncoder encoder;
     pipeline::render_primitive(ViewPreparer::render_frame_of(frame), renderer, encoder, {surface, std::nullopt},
                                {0, 0, kWidth, kHeight});
     g_device->submit(encoder.finish());
+    const auto t3 = Clock::now();
     // Reading the surface back waits for every pass before it.
     benchmark::DoNotOptimize(g_device->read_texture(*surface));
+    const auto t4 = Clock::now();
+    phases.build_ms += ms(t0, t1);
+    phases.prepare_ms += ms(t1, t2);
+    phases.submit_ms += ms(t2, t3);
+    phases.finish_ms += ms(t3, t4);
+    for (std::size_t s = 0; s < renderer.slot_count(); ++s) {
+      if (const pipeline::ViewerPipelines* record = renderer.slot(s)) {
+        phases.draws += record->draw.wire_records.size();
+        for (const pipeline::WireRunBuffer& r : record->draw.wire_records) phases.instances += r.count;
+      }
+    }
+  }
+
+  // The phases of the frames drawn since the last call, per frame, as benchmark counters.
+  void report(benchmark::State& state, std::uint64_t frames) {
+    const double n = static_cast<double>(std::max<std::uint64_t>(frames, 1));
+    state.counters["build_ms"] = phases.build_ms / n;
+    state.counters["prepare_ms"] = phases.prepare_ms / n;
+    state.counters["submit_ms"] = phases.submit_ms / n;
+    state.counters["finish_ms"] = phases.finish_ms / n;
+    state.counters["wire_draws"] = static_cast<double>(phases.draws) / n;
+    state.counters["wire_instances"] = static_cast<double>(phases.instances) / n;
+    phases = {};
   }
 };
 
@@ -121,6 +171,8 @@ BENCHMARK_DEFINE_F(OpenedDrawing, PanFrame)(benchmark::State& state) {
   }
   DrawingArea area(*scene_);
   area.draw(*scene_);
+  area.phases = {};
+  std::uint64_t frames = 0;
   const double step = area.views.view.camera.view_half_height() / 100.0;
   int frame = 0;
   for (auto _ : state) {
@@ -129,7 +181,9 @@ BENCHMARK_DEFINE_F(OpenedDrawing, PanFrame)(benchmark::State& state) {
     area.views.view.bump_generation();
     push_live_camera(*scene_, area.views);
     area.draw(*scene_);
+    ++frames;
   }
+  area.report(state, frames);
 }
 BENCHMARK_REGISTER_F(OpenedDrawing, PanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -159,7 +213,11 @@ void BM_ExtentsParallel(benchmark::State& state) {
   }
   ExtentsInputs inputs;
   inputs.wires = wires;
+  const double cpu_before = process_cpu_ms();
   for (auto _ : state) benchmark::DoNotOptimize(extents_parallel(inputs));
+  // The work of all threads: on a machine shared with other jobs the wall time also counts waiting.
+  state.counters["all_threads_cpu_ms"] =
+      (process_cpu_ms() - cpu_before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_ExtentsParallel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
