@@ -54,20 +54,42 @@ double process_cpu_ms() {
 
 const std::filesystem::path kDrawing = std::filesystem::path(VORN_TESTDATA_DIR) / "bench/mixed-100k.dxf";
 
+double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Where an open's time went: the load worker's own figures, the render caches of the space (the rest
+// of the load), and the install into the Scene.
+struct OpenPhases {
+  double read_ms = 0, purge_ms = 0, xref_ms = 0, convert_ms = 0, scene_prepare_ms = 0, install_ms = 0;
+};
+
 // The drawing read as the viewer reads it, installed in a Scene as a load installs it.
-std::unique_ptr<Scene> open_drawing() {
+std::unique_ptr<Scene> open_drawing(OpenPhases* phases = nullptr) {
+  using Clock = std::chrono::steady_clock;
   io::LoadRequest request;
   request.path = kDrawing;
   request.build_pick_index = false;
   request.compute_extents = true;
+  const auto t0 = Clock::now();
   io::OpenOutcome outcome = io::load_drawing_and_wait(std::move(request));
+  const auto t1 = Clock::now();
   auto* opened = std::get_if<io::OpenedDrawing>(&outcome);
   if (!opened) return nullptr;
   auto scene = std::make_unique<Scene>();
   io::LoadPayload& payload = opened->loaded.payload;
+  const double worker_ms = double{payload.parse_ms} + payload.purge_ms + payload.xref_ms + payload.cache_ms;
+  if (phases) {
+    phases->read_ms += payload.parse_ms;
+    phases->purge_ms += payload.purge_ms;
+    phases->xref_ms += payload.xref_ms;
+    phases->convert_ms += payload.cache_ms;
+    phases->scene_prepare_ms += std::max(ms_between(t0, t1) - worker_ms, 0.0);
+  }
   scene->document = std::move(opened->loaded.document);
   scene->drawing_dir = kDrawing.parent_path();
   (void)install_document_payload(*scene, std::move(payload.scene), std::move(payload.prepared));
+  if (phases) phases->install_ms += ms_between(t1, Clock::now());
   return scene;
 }
 
@@ -100,9 +122,7 @@ struct DrawingArea {
 
   void draw(Scene& scene) {
     using Clock = std::chrono::steady_clock;
-    const auto ms = [](Clock::time_point a, Clock::time_point b) {
-      return std::chrono::duration<double, std::milli>(b - a).count();
-    };
+    const auto ms = ms_between;
     const auto t0 = Clock::now();
     const Primitive frame =
         build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
@@ -143,15 +163,33 @@ struct DrawingArea {
 };
 
 void BM_OpenToFirstFrame(benchmark::State& state) {
+  OpenPhases open;
+  DrawingArea::Phases frame;
+  std::uint64_t runs = 0;
   for (auto _ : state) {
-    std::unique_ptr<Scene> scene = open_drawing();
+    std::unique_ptr<Scene> scene = open_drawing(&open);
     if (!scene) {
       state.SkipWithError("the drawing did not load");
       return;
     }
     DrawingArea area(*scene);
     area.draw(*scene);
+    frame.build_ms += area.phases.build_ms;
+    frame.prepare_ms += area.phases.prepare_ms;
+    frame.submit_ms += area.phases.submit_ms;
+    frame.finish_ms += area.phases.finish_ms;
+    ++runs;
   }
+  const double n = static_cast<double>(std::max<std::uint64_t>(runs, 1));
+  state.counters["read_ms"] = open.read_ms / n;
+  state.counters["purge_ms"] = open.purge_ms / n;
+  state.counters["xref_ms"] = open.xref_ms / n;
+  state.counters["convert_ms"] = open.convert_ms / n;
+  state.counters["scene_prepare_ms"] = open.scene_prepare_ms / n;
+  state.counters["install_ms"] = open.install_ms / n;
+  state.counters["frame_build_ms"] = frame.build_ms / n;
+  state.counters["upload_ms"] = frame.prepare_ms / n;
+  state.counters["draw_ms"] = (frame.submit_ms + frame.finish_ms) / n;
 }
 BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -173,6 +211,7 @@ BENCHMARK_DEFINE_F(OpenedDrawing, PanFrame)(benchmark::State& state) {
   area.draw(*scene_);
   area.phases = {};
   std::uint64_t frames = 0;
+  const double cpu_before = process_cpu_ms();
   const double step = area.views.view.camera.view_half_height() / 100.0;
   int frame = 0;
   for (auto _ : state) {
@@ -184,6 +223,9 @@ BENCHMARK_DEFINE_F(OpenedDrawing, PanFrame)(benchmark::State& state) {
     ++frames;
   }
   area.report(state, frames);
+  // The driver's rasteriser threads included: on a software rasteriser this is the frame's real cost.
+  state.counters["all_threads_cpu_ms"] =
+      (process_cpu_ms() - cpu_before) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
 }
 BENCHMARK_REGISTER_F(OpenedDrawing, PanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
