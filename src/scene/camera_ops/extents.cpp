@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <tbb/parallel_reduce.h>
 
 #include "render/wire_gpu.hpp"
@@ -17,16 +19,11 @@ namespace {
 
 bool finite_point(const Point3f& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
+// A wire's representative point and the box of its own geometry, taken in one visit of its points.
 struct Representative {
-  std::uint64_t wire = 0;
   float x = 0.0f;
   float y = 0.0f;
-};
-
-// What pass 1 collects over a range of wires.
-struct FirstPass {
-  std::vector<Representative> representatives;
-  std::vector<Vec3f> fallback;  // key vertices of construction lines
+  ExtentsBox box;  // empty when the wire has no finite point and no usable aabb
 };
 
 bool is_construction_line(const WireModel& w, const zaruziru::Document* document) {
@@ -37,13 +34,24 @@ bool is_construction_line(const WireModel& w, const zaruziru::Document* document
   return e && (e->kind() == zaruziru::EntityKind::Ray || e->kind() == zaruziru::EntityKind::XLine);
 }
 
-void first_pass_wire(const WireModel& w, std::uint64_t index, const zaruziru::Document* document, FirstPass& out) {
-  if (is_construction_line(w, document)) {
-    for (const std::array<double, 3>& k : w.key_vertices) {
-      out.fallback.push_back({static_cast<float>(k[0]), static_cast<float>(k[1]), static_cast<float>(k[2])});
-    }
-    return;
+// The box a kept wire adds: its finite points, or its aabb at z 0 when it has none.
+ExtentsBox wire_geometry_box(const WireModel& w) {
+  ExtentsBox box;
+  bool any = false;
+  for (const Point3f& p : w.points) {
+    if (!finite_point(p)) continue;
+    box.add(p);
+    any = true;
   }
+  if (!any && valid_aabb(w.aabb)) {
+    box.add({w.aabb[0], w.aabb[1], 0.0f});
+    box.add({w.aabb[2], w.aabb[3], 0.0f});
+  }
+  return box;
+}
+
+// Construction lines give no representative: they count only through the fallback.
+std::optional<Representative> representative_of(const WireModel& w) {
   double sx = 0.0, sy = 0.0;
   std::uint64_t n = 0;
   for (const Point3f& p : w.points) {
@@ -53,12 +61,14 @@ void first_pass_wire(const WireModel& w, std::uint64_t index, const zaruziru::Do
     ++n;
   }
   if (n > 0) {
-    out.representatives.push_back(
-        {index, static_cast<float>(sx / static_cast<double>(n)), static_cast<float>(sy / static_cast<double>(n))});
-  } else if (valid_aabb(w.aabb)) {
-    const std::array<float, 4>& a = w.aabb;
-    out.representatives.push_back({index, a[0] + (a[2] - a[0]) * 0.5f, a[1] + (a[3] - a[1]) * 0.5f});
+    return Representative{static_cast<float>(sx / static_cast<double>(n)),
+                          static_cast<float>(sy / static_cast<double>(n)), wire_geometry_box(w)};
   }
+  if (valid_aabb(w.aabb)) {
+    const std::array<float, 4>& a = w.aabb;
+    return Representative{a[0] + (a[2] - a[0]) * 0.5f, a[1] + (a[3] - a[1]) * 0.5f, wire_geometry_box(w)};
+  }
+  return std::nullopt;
 }
 
 // Progress of a pass: one shared count, reported at every 256th item.
@@ -67,12 +77,11 @@ class PassProgress {
   PassProgress(const ExtentsProgress* sink, std::uint64_t total, std::uint64_t scale, std::uint64_t base)
       : sink_(sink && *sink ? sink : nullptr), total_(std::max<std::uint64_t>(total, 1)), scale_(scale), base_(base) {}
   void count(std::uint64_t items) {
-    if (!sink_) return;
-    for (std::uint64_t i = 0; i < items; ++i) {
-      const std::uint64_t done = counter_.fetch_add(1, std::memory_order_relaxed) + 1;
-      if (done % 256 == 0) {
-        (*sink_)(static_cast<std::uint16_t>(std::min<std::uint64_t>(done * scale_ / total_ + base_, base_ + scale_)));
-      }
+    if (!sink_ || items == 0) return;
+    const std::uint64_t before = counter_.fetch_add(items, std::memory_order_relaxed);
+    // Every multiple of 256 this range passed is reported once.
+    for (std::uint64_t done = (before / 256 + 1) * 256; done <= before + items; done += 256) {
+      (*sink_)(static_cast<std::uint16_t>(std::min<std::uint64_t>(done * scale_ / total_ + base_, base_ + scale_)));
     }
   }
 
@@ -101,41 +110,37 @@ struct Bounds {
   float hi_y = std::numeric_limits<float>::infinity();
 };
 
-Bounds outlier_bounds(const std::vector<Representative>& reps) {
-  const std::size_t n = reps.size();
+// The bounds over the representatives of every chunk (n in all).
+Bounds outlier_bounds(const std::vector<std::vector<Representative>>& chunks, std::size_t n) {
   if (n < 8) return {};
   std::vector<float> xs(n), ys(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    xs[i] = reps[i].x;
-    ys[i] = reps[i].y;
-  }
+  std::vector<std::size_t> offsets(chunks.size() + 1, 0);
+  for (std::size_t c = 0; c < chunks.size(); ++c) offsets[c + 1] = offsets[c] + chunks[c].size();
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t c = r.begin(); c != r.end(); ++c) {
+      std::size_t at = offsets[c];
+      for (const Representative& rep : chunks[c]) {
+        xs[at] = rep.x;
+        ys[at] = rep.y;
+        ++at;
+      }
+    }
+  });
   const float last = static_cast<float>(n) - 1.0f;
   const auto q1 = static_cast<std::size_t>(last * 0.25f);
   const auto q3 = static_cast<std::size_t>(last * 0.75f);
   const auto axis = [&](std::vector<float>& v, float& lo, float& hi) {
     const float upper = order_statistic(v, q3);
-    const float lower = order_statistic(v, q1);  // q1 <= q3: the lower part was left in front
+    // q1 <= q3: the q1-th value is among the ones the first selection left in front of q3.
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(q1), v.begin() + static_cast<std::ptrdiff_t>(q3));
+    const float lower = v[q1];
     const float spread = std::fmax(upper - lower, 1.0f) * 10.0f;
     lo = lower - spread;
     hi = upper + spread;
   };
   Bounds b;
-  axis(xs, b.lo_x, b.hi_x);
-  axis(ys, b.lo_y, b.hi_y);
+  tbb::parallel_invoke([&] { axis(xs, b.lo_x, b.hi_x); }, [&] { axis(ys, b.lo_y, b.hi_y); });
   return b;
-}
-
-void add_wire_geometry(const WireModel& w, ExtentsBox& box) {
-  bool any = false;
-  for (const Point3f& p : w.points) {
-    if (!finite_point(p)) continue;
-    box.add(p);
-    any = true;
-  }
-  if (!any && valid_aabb(w.aabb)) {
-    box.add({w.aabb[0], w.aabb[1], 0.0f});
-    box.add({w.aabb[2], w.aabb[3], 0.0f});
-  }
 }
 
 }  // namespace
@@ -188,39 +193,67 @@ void extend_extents(ExtentsBox& box, std::span<const MeshBox> mesh_boxes, std::s
 
 std::optional<FittedBox> extents_parallel(const ExtentsInputs& in) {
   const std::uint64_t wire_count = in.wires.size();
+  // Pass 1 in fixed chunks of wires, each filling its own list of representatives, so that no list
+  // is copied or merged; the outcome is a set of order statistics and a box, the same in any order.
+  constexpr std::size_t kChunk = 16384;
+  const std::size_t chunks = (in.wires.size() + kChunk - 1) / kChunk;
+  std::vector<std::vector<Representative>> chunk_reps(chunks);
+  std::vector<std::uint8_t> chunk_has_construction(chunks, 0);
   PassProgress first_progress(in.progress, wire_count, 6000, 0);
-  const FirstPass first = tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, in.wires.size(), 4096), FirstPass{},
-      [&](const tbb::blocked_range<std::size_t>& r, FirstPass acc) {
-        for (std::size_t i = r.begin(); i != r.end(); ++i) first_pass_wire(in.wires[i], i, in.document, acc);
-        first_progress.count(r.size());
-        return acc;
-      },
-      [](FirstPass a, FirstPass b) {
-        a.representatives.insert(a.representatives.end(), b.representatives.begin(), b.representatives.end());
-        a.fallback.insert(a.fallback.end(), b.fallback.begin(), b.fallback.end());
-        return a;
-      });
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t c = r.begin(); c != r.end(); ++c) {
+      const std::size_t first = c * kChunk;
+      const std::size_t last = std::min(first + kChunk, in.wires.size());
+      std::vector<Representative>& out = chunk_reps[c];
+      out.reserve(last - first);
+      for (std::size_t i = first; i < last; ++i) {
+        const WireModel& w = in.wires[i];
+        if (is_construction_line(w, in.document)) {
+          chunk_has_construction[c] = 1;
+        } else if (std::optional<Representative> rep = representative_of(w)) {
+          out.push_back(*rep);
+        }
+      }
+      first_progress.count(last - first);
+    }
+  });
+  std::size_t representative_count = 0;
+  for (const auto& list : chunk_reps) representative_count += list.size();
+  const bool any_construction =
+      std::find(chunk_has_construction.begin(), chunk_has_construction.end(), 1) != chunk_has_construction.end();
   report_progress(in.progress, 6000);
 
+  // The key vertices of the construction lines, in wire order; asked for only when nothing else
+  // gave a box.
+  const auto construction_points = [&] {
+    std::vector<Vec3f> points;
+    for (const WireModel& w : in.wires) {
+      if (!is_construction_line(w, in.document)) continue;
+      for (const std::array<double, 3>& k : w.key_vertices) {
+        points.push_back({static_cast<float>(k[0]), static_cast<float>(k[1]), static_cast<float>(k[2])});
+      }
+    }
+    return points;
+  };
   const bool hatches_present = !in.hatches.empty() || !in.wipeouts.empty();
-  if (first.representatives.empty() && in.mesh_boxes.empty() && !hatches_present && in.images.empty() &&
-      first.fallback.empty()) {
+  if (representative_count == 0 && in.mesh_boxes.empty() && !hatches_present && in.images.empty() &&
+      (!any_construction || construction_points().empty())) {
     return std::nullopt;
   }
 
-  const Bounds bounds = outlier_bounds(first.representatives);
-  PassProgress second_progress(in.progress, first.representatives.size(), 4000, 6000);
+  const Bounds bounds = outlier_bounds(chunk_reps, representative_count);
+  PassProgress second_progress(in.progress, representative_count, 4000, 6000);
   ExtentsBox box = tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, first.representatives.size(), 4096), ExtentsBox{},
+      tbb::blocked_range<std::size_t>(0, chunks, 1), ExtentsBox{},
       [&](const tbb::blocked_range<std::size_t>& r, ExtentsBox acc) {
-        for (std::size_t i = r.begin(); i != r.end(); ++i) {
-          const Representative& rep = first.representatives[i];
-          if (rep.x >= bounds.lo_x && rep.x <= bounds.hi_x && rep.y >= bounds.lo_y && rep.y <= bounds.hi_y) {
-            add_wire_geometry(in.wires[rep.wire], acc);
+        for (std::size_t c = r.begin(); c != r.end(); ++c) {
+          for (const Representative& rep : chunk_reps[c]) {
+            if (rep.x >= bounds.lo_x && rep.x <= bounds.hi_x && rep.y >= bounds.lo_y && rep.y <= bounds.hi_y) {
+              acc.merge(rep.box);
+            }
           }
+          second_progress.count(chunk_reps[c].size());
         }
-        second_progress.count(r.size());
         return acc;
       },
       [](ExtentsBox a, const ExtentsBox& b) {
@@ -230,8 +263,8 @@ std::optional<FittedBox> extents_parallel(const ExtentsInputs& in) {
   report_progress(in.progress, 10000);
 
   extend_extents(box, in.mesh_boxes, in.hatches, in.wipeouts, in.images);
-  if (box.empty()) {
-    for (const Vec3f& p : first.fallback) box.add(p);
+  if (box.empty() && any_construction) {
+    for (const Vec3f& p : construction_points()) box.add(p);
   }
   if (box.empty()) return std::nullopt;
   if (box.min == box.max) {
