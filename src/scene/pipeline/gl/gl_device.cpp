@@ -306,11 +306,12 @@ gpu::BufferRef GlDevice::create_buffer(const gpu::BufferDesc& desc, std::span<co
   if (contents.size() == sized.size) {
     f->glNamedBufferStorage(name, size, contents.data(), GL_DYNAMIC_STORAGE_BIT);
   } else {
+    // Only the spare room past the contents is cleared: a large arena would otherwise be written twice.
+    const std::uint64_t filled = std::min<std::uint64_t>(contents.size(), sized.size);
     f->glNamedBufferStorage(name, size, nullptr, GL_DYNAMIC_STORAGE_BIT);
-    f->glClearNamedBufferData(name, GL_R8, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    if (!contents.empty())
-      f->glNamedBufferSubData(name, 0, static_cast<GLsizeiptr>(std::min<std::uint64_t>(contents.size(), sized.size)),
-                              contents.data());
+    if (filled > 0) f->glNamedBufferSubData(name, 0, static_cast<GLsizeiptr>(filled), contents.data());
+    f->glClearNamedBufferSubData(name, GL_R8, static_cast<GLintptr>(filled), static_cast<GLsizeiptr>(sized.size - filled),
+                                 GL_RED, GL_UNSIGNED_BYTE, nullptr);
   }
   state_->label(GL_BUFFER, name, desc.label);
   return std::make_shared<GlBuffer>(state_, sized, name);
