@@ -297,8 +297,9 @@ HandleReference BitReader::read_handle_reference(Handle base) {
 }
 
 std::string BitReader::read_utf16_text_here() {
-  const auto n = static_cast<std::int16_t>(read_bit_short());
-  if (n <= 0) return {};
+  // The count is unsigned: a text holds up to 65,535 units.
+  const std::uint16_t n = read_bit_short();
+  if (n == 0) return {};
   // Units past the end would be NULs, which a text drops: they are skipped, not stored.
   const std::vector<std::uint8_t> units = read_byte_vector(static_cast<std::size_t>(n) * 2);
   std::string text = utf16le_to_utf8(units);
@@ -308,8 +309,9 @@ std::string BitReader::read_utf16_text_here() {
 
 std::string BitReader::read_text() {
   if (version_ < CadVersion::AC1021) {
-    const auto n = static_cast<std::int16_t>(read_bit_short());
-    if (n <= 0) return {};
+    // The count is unsigned: a text holds up to 65,535 bytes.
+    const std::uint16_t n = read_bit_short();
+    if (n == 0) return {};
     const std::vector<std::uint8_t> bytes = read_byte_vector(static_cast<std::size_t>(n));
     std::string text = n == 1 ? decode_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), encoding_)
                               : decode_text_bytes(bytes, encoding_);
