@@ -195,13 +195,15 @@ void BitWriter::write_bit_long(std::int32_t value) {
   }
 }
 
-void BitWriter::write_bit_long_long(std::uint64_t value) {
-  if (value > kMaxBitLongLong) value = kMaxBitLongLong;
+bool BitWriter::write_bit_long_long(std::uint64_t value) {
+  const bool whole = value <= kMaxBitLongLong;
+  if (!whole) value = kMaxBitLongLong;
   const std::uint8_t n = significant_bytes(value);
   write_bit((n & 4) != 0);
   write_bit((n & 2) != 0);
   write_bit((n & 1) != 0);
   for (std::uint8_t i = 0; i < n; ++i) write_byte(static_cast<std::uint8_t>(value >> (8 * i)));
+  return whole;
 }
 
 void BitWriter::write_bit_double(double value) {

@@ -50,8 +50,8 @@ class BitWriter {
   void write_bit_short(std::int16_t value);               // BS
   void write_bit_long(std::int32_t value);                // BL
   // BLL: a 3-bit byte count and that many bytes. A value of 2^56 or more does not fit the count;
-  // it is clamped to 2^56 - 1 (the caller notes it).
-  void write_bit_long_long(std::uint64_t value);
+  // it is clamped to 2^56 - 1 and the result is false (the caller notes it).
+  bool write_bit_long_long(std::uint64_t value);
   void write_bit_double(double value);                    // BD in its shortest form
   void write_bit_double_with_default(double value, double default_value);  // DD
   void write_2bit_double(double x, double y);             // 2BD

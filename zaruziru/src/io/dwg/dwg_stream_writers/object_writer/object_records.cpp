@@ -28,6 +28,7 @@ namespace {
 
 constexpr std::uint16_t kDictionaryType = 42;
 constexpr std::uint16_t kPlaceHolderType = 80;
+constexpr std::uint16_t kVbaProjectType = 81;
 constexpr std::uint16_t kLayoutType = 82;
 constexpr std::uint16_t kMLineStyleType = 73;
 constexpr std::uint16_t kGroupType = 72;
@@ -390,11 +391,19 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     }
     case ObjectKind::MiscObject: {
       const auto& named = *object.get_if<MiscObjectRecord>();
-      if (!named_class_object_writable(named)) {
-        note(object.handle, fmt::format("MiscObject objects of class {} are not written to DWG yet", named.dxf_name()));
+      if (!named_class_object_writable(named, version_)) {
+        if (named.dxf_name().empty())
+          note(object.handle, "a MiscObject object without any class name was left out");
+        else
+          note(object.handle, fmt::format("MiscObject objects of class {} are not written to DWG in {}", named.dxf_name(),
+                                          code_text(version_)));
         return;
       }
-      head(class_number(named.dxf_name()).value_or(500));
+      // A VBA project has a fixed type code; a view representation names its owner relative to itself.
+      const bool vba = named.value.kind == MiscObjectKind::VbaProject;
+      const bool view_rep = named.value.kind == MiscObjectKind::ViewRep;
+      write_common_object_data(vba ? kVbaProjectType : class_number(named.dxf_name()).value_or(500), object.handle,
+                               object.owner_handle, object.reactors, object.xdictionary_handle, nullptr, view_rep);
       write_named_class_body(*this, named);
       break;
     }

@@ -103,6 +103,8 @@ class DwgObjectWriter {
   void write_queued_handle(std::uint8_t code, Handle handle);
   // A text into the record's text stream, with a note when its count cut it.
   void write_text(std::string_view text, Handle owner);
+  // A BLL into the data stream, with a note when the value is beyond what its byte count holds.
+  void write_long_long(std::uint64_t value, Handle owner);
   void note(Handle handle, std::string message);
   // The type code of a class-based record: its class number, or nothing when the class is missing.
   std::optional<std::uint16_t> class_number(std::string_view dxf_name) const;

@@ -339,7 +339,7 @@ bool DwgObjectWriter::object_kind_writable(const CadObject& object_ref) const {
     case ObjectKind::ObjectContextData: return context_data_writable(*object->get_if<ObjectContextData>());
     case ObjectKind::DatabaseRecord: return database_record_writable(*object->get_if<DatabaseRecord>());
     case ObjectKind::DynamicBlockObject: return dynamic_block_object_gives_record(*object->get_if<DynamicBlockObject>());
-    case ObjectKind::MiscObject: return named_class_object_writable(*object->get_if<MiscObjectRecord>());
+    case ObjectKind::MiscObject: return named_class_object_writable(*object->get_if<MiscObjectRecord>(), version_);
     case ObjectKind::AssociativeObject: return associative_object_writable(*object->get_if<AssociativeObject>());
     default: return true;
   }
@@ -353,6 +353,11 @@ void DwgObjectWriter::write_queued_handle(std::uint8_t code, Handle handle) {
 void DwgObjectWriter::write_text(std::string_view text, Handle owner) {
   if (!record_.strings().write_variable_text(text))
     note(owner, fmt::format("a text of {} bytes was cut to the 65,535 its count holds", text.size()));
+}
+
+void DwgObjectWriter::write_long_long(std::uint64_t value, Handle owner) {
+  if (!record_.data.write_bit_long_long(value))
+    note(owner, fmt::format("a 64-bit value 0x{:X} was clamped to 0xFFFFFFFFFFFFFF, the most its byte count holds", value));
 }
 
 Handle DwgObjectWriter::layer_handle(std::string_view name) const {
