@@ -182,6 +182,95 @@ std::vector<AssocCase> cases(Handle entity, CadVersion version) {
   }
   out.push_back({"ACDBASSOCPERSSUBENTMANAGER", AssocPersSubentManager{1, 2, 3, 4, {5, 6}, 7, {8, 9, 10}, true}});
   out.push_back({"PERSUBENTMGR", PersSubentManager{2, 0, 0, 3, 1, {1, 2, 3}, {4}}});
+  // Surface action bodies: one without the kind's value, and kinds with their own fields.
+  const auto surface_body = [&](std::uint8_t kind) {
+    AssocPathBasedSurfaceActionBody b;
+    b.surface_kind = kind;
+    b.body_version = 1;
+    b.surface_pointer = entity;
+    b.surface_int32_1 = 2;
+    b.surface_flag_1 = true;
+    b.surface_int32_2 = 3;
+    b.surface_int16 = 4;
+    b.path_int32 = 5;
+    return b;
+  };
+  out.push_back({"ACDBASSOCNETWORKSURFACEACTIONBODY", surface_body(4)});
+  {
+    AssocPathBasedSurfaceActionBody b = surface_body(2);
+    b.kind_int32 = 6;
+    out.push_back({"ACDBASSOCEXTRUDEDSURFACEACTIONBODY", b});
+    b = surface_body(7);
+    b.kind_int32 = 7;
+    b.kind_flags = {true, false, false, false, false};
+    b.kind_real = 0.5;
+    out.push_back({"ACDBASSOCTRIMSURFACEACTIONBODY", b});
+    b = surface_body(8);
+    b.kind_flags = {true, false, true, false, true};
+    b.kind_int16_1 = 8;
+    b.kind_int16_2 = 9;
+    out.push_back({"ACDBASSOCBLENDSURFACEACTIONBODY", b});
+    b = surface_body(10);
+    b.kind_int16_1 = 2;
+    b.kind_points = {Vector2{1, 2}, Vector2{3, 4}};
+    out.push_back({"ACDBASSOCFILLETSURFACEACTIONBODY", b});
+  }
+  // Annotation bodies: the body's own value is in AC1015 to AC1021 files and from AC1027.
+  const bool own_value = version < CadVersion::AC1024 || version >= CadVersion::AC1027;
+  {
+    AssocActionBody restore;
+    restore.body_kind = 0;
+    restore.restore_body_version = 1;
+    restore.kind_int32 = 2;
+    restore.restore_pointer = entity;
+    out.push_back({"ACDBASSOCRESTOREENTITYSTATEACTIONBODY", restore});
+    AssocActionBody leader;
+    leader.body_kind = 1;
+    leader.body_version = 2;
+    leader.body_int16 = own_value ? 3 : 0;
+    leader.body_pointer = entity;
+    leader.kind_int32 = 4;
+    leader.leader_entries = {AssocLeaderEntry{entity, 5}, AssocLeaderEntry{Handle{}, 6}};
+    out.push_back({"ACDBASSOCMLEADERACTIONBODY", leader});
+    AssocActionBody aligned = leader;
+    aligned.body_kind = 2;
+    aligned.leader_entries.clear();
+    aligned.dim_pointers = {entity, Handle{}, Handle{}};
+    out.push_back({"ACDBASSOCALIGNEDDIMACTIONBODY", aligned});
+    AssocActionBody angular = aligned;
+    angular.body_kind = 3;
+    angular.dim_pointers = {entity, entity, entity};
+    out.push_back({"ACDBASSOC3POINTANGULARDIMACTIONBODY", angular});
+  }
+  {
+    AssocArrayActionBody a;
+    a.body_version = 1;
+    a.array_int32 = 2;
+    a.array_text = "array";
+    a.matrix[0] = a.matrix[5] = a.matrix[10] = a.matrix[15] = 1;
+    out.push_back({"ACDBASSOCARRAYACTIONBODY", a});
+    AssocArrayModifyActionBody m;
+    static_cast<AssocArrayActionBody&>(m) = a;
+    m.modify_int16 = 3;
+    m.modified_items = {{1, 2, 3}, {4, 5, 6}};
+    out.push_back({"ACDBASSOCARRAYMODIFYACTIONBODY", m});
+    AssocArrayCommonParameters p;
+    p.array_version = 1;
+    p.array_name = "rect";
+    AssocArrayItem plain;
+    plain.item_int32_1 = 1;
+    plain.item_int32_4 = 4;
+    plain.matrix_1[0] = 1;
+    AssocArrayItem full = plain;
+    full.item_flags = 0x12;
+    full.matrix_2 = std::array<double, 16>{};
+    (*full.matrix_2)[3] = 5;
+    full.item_pointer_2 = entity;
+    p.items = {plain, full};
+    p.int32_1 = 7;
+    p.int32_3 = 9;
+    out.push_back({"ACDBASSOCARRAYRECTANGULARPARAMETERS", p});
+  }
   return out;
 }
 
@@ -301,8 +390,8 @@ TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
   Document d = Document::with_version(CadVersion::AC1018);
   AssociativeObject object;
   object.handle = d.allocate_handle();
-  object.dxf_type_name = "ACDBASSOCEXTENDSURFACEACTIONBODY";
-  object.data = AssocPathBasedSurfaceActionBody{};
+  object.dxf_type_name = "ACDBASSOCEDGEACTIONPARAM";
+  object.data = AssocEdgeActionParam{};
   const Handle h = object.handle;
   d.insert_object(std::make_shared<AssociativeObject>(object));
   const auto r = test_support::write_and_read(d);
@@ -310,7 +399,7 @@ TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
   EXPECT_EQ(r.document.get_object(h), nullptr);
   std::string notes;
   for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
-  EXPECT_NE(notes.find("AssociativeObject objects of class ACDBASSOCEXTENDSURFACEACTIONBODY are not written to DWG yet"),
+  EXPECT_NE(notes.find("AssociativeObject objects of class ACDBASSOCEDGEACTIONPARAM are not written to DWG yet"),
             std::string::npos)
       << notes;
 }

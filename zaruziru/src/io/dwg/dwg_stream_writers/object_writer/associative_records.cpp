@@ -8,11 +8,18 @@
 #include <string_view>
 
 #include "document/unicode_text.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_action_bodies.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 
 namespace zaruziru {
 
 namespace {
+
+namespace surface = dwg::surface_body_kind;
+namespace annotation = dwg::annotation_body_kind;
+// Array item flags.
+constexpr std::int32_t kArrayItemSecondTransform = 0x2;
+constexpr std::int32_t kArrayItemFurtherHandle = 0x10;
 
 struct AssocFields {
   DwgObjectWriter& w;
@@ -214,11 +221,127 @@ struct AssocFields {
     d().write_bit_short(m.manager_int16);
     d().write_bit_long(static_cast<std::int32_t>(m.hatch_entries.size()));
     for (const ViewRepHatchEntry& e : m.hatch_entries) {
-      d().write_bit_long_long(static_cast<std::uint64_t>(e.int64_1));
-      d().write_bit_long_long(static_cast<std::uint64_t>(e.int64_2));
+      w.write_long_long(static_cast<std::uint64_t>(e.int64_1), owner);
+      w.write_long_long(static_cast<std::uint64_t>(e.int64_2), owner);
       d().write_bit_long(e.entry_int32);
       h().write_handle(4, e.entry_pointer);
     }
+  }
+  // The parameter-based part of an action body, which files from AC1027 do not carry.
+  void action_body_base(const AssocParamBasedActionBody& b) const {
+    if (w.version() >= CadVersion::AC1027) return;
+    d().write_bit_long(b.int32_1);
+    d().write_bit_long(b.int32_2);
+    handle_list(b.owned_handles, 3);
+    d().write_bit_long(b.int32_3);
+    d().write_bit_long(static_cast<std::int32_t>(b.value_params.size()));
+    value_params(b.value_params);
+  }
+  // Network, patch, edge chamfer and edge fillet bodies end before the kind's own value.
+  void operator()(const AssocPathBasedSurfaceActionBody& b) const {
+    d().write_bit_long(b.body_version);
+    action_body_base(b.param_based);
+    d().write_bit_long(b.surface_int32_1);
+    h().write_handle(5, b.surface_pointer);
+    d().write_bit(b.surface_flag_1);
+    d().write_bit_long(b.surface_int32_2);
+    d().write_bit(b.surface_flag_2);
+    d().write_bit_short(b.surface_int16);
+    d().write_bit_long(b.path_int32);
+    if (b.surface_kind == surface::kNetwork || b.surface_kind == surface::kPatch || b.surface_kind == surface::kEdgeChamfer ||
+        b.surface_kind == surface::kEdgeFillet)
+      return;
+    d().write_bit_long(b.kind_int32);
+    switch (b.surface_kind) {
+      case surface::kExtend: d().write_byte(b.kind_byte); break;
+      case surface::kOffset:
+      case surface::kRevolved: d().write_bit(b.kind_flags[0]); break;
+      case surface::kTrim:
+        d().write_bit(b.kind_flags[0]);
+        d().write_bit(b.kind_flags[1]);
+        d().write_bit_double(b.kind_real);
+        break;
+      case surface::kBlend:
+        d().write_bit(b.kind_flags[0]);
+        d().write_bit(b.kind_flags[1]);
+        d().write_bit(b.kind_flags[2]);
+        d().write_bit_short(b.kind_int16_1);
+        d().write_bit(b.kind_flags[3]);
+        d().write_bit(b.kind_flags[4]);
+        d().write_bit_short(b.kind_int16_2);
+        break;
+      case surface::kFillet:
+        d().write_bit_short(b.kind_int16_1);
+        d().write_raw_point2(b.kind_points[0].x, b.kind_points[0].y);
+        d().write_raw_point2(b.kind_points[1].x, b.kind_points[1].y);
+        break;
+      default: break;
+    }
+  }
+  // The restore-state body and the multileader and dimension bodies.
+  void operator()(const AssocActionBody& b) const {
+    if (b.body_kind == annotation::kRestoreEntityState) {
+      d().write_bit_long(b.restore_body_version);
+      d().write_bit_long(b.kind_int32);
+      h().write_handle(5, b.restore_pointer);
+      return;
+    }
+    // From AC1024 the version is a BS and the body's value follows from AC1027 only.
+    if (w.family() >= 4) {
+      d().write_bit_short(static_cast<std::int16_t>(b.body_version));
+      if (w.version() >= CadVersion::AC1027) d().write_bit_long(b.body_int16);
+    } else {
+      d().write_bit_long(b.body_version);
+      action_body_base(b.param_based);
+      d().write_bit_long(b.body_int16);
+    }
+    h().write_handle(5, b.body_pointer);
+    if (b.body_kind == annotation::k3PointAngularDim || b.body_kind == annotation::kRotatedDim)
+      d().write_bit_short(static_cast<std::int16_t>(b.kind_int32));
+    else
+      d().write_bit_long(b.kind_int32);
+    if (b.body_kind == annotation::kMLeader) {
+      d().write_bit_long(static_cast<std::int32_t>(b.leader_entries.size()));
+      for (const AssocLeaderEntry& e : b.leader_entries) {
+        d().write_bit_long(e.value);
+        h().write_handle(5, e.handle);
+      }
+      return;
+    }
+    h().write_handle(4, b.dim_pointers[0]);
+    h().write_handle(4, b.dim_pointers[1]);
+    if (b.body_kind == annotation::k3PointAngularDim) h().write_handle(5, b.dim_pointers[2]);
+  }
+  void array_body(const AssocArrayActionBody& b) const {
+    d().write_bit_long(b.body_version);
+    action_body_base(b.param_based);
+    d().write_bit_long(b.array_int32);
+    w.write_text(b.array_text, owner);
+    for (double v : b.matrix) d().write_bit_double(v);
+  }
+  void operator()(const AssocArrayActionBody& b) const { array_body(b); }
+  void operator()(const AssocArrayModifyActionBody& b) const {
+    array_body(b);
+    d().write_bit_short(b.modify_int16);
+    d().write_bit_long(static_cast<std::int32_t>(b.modified_items.size()));
+    for (const auto& item : b.modified_items)
+      for (std::int32_t v : item) d().write_bit_long(v);
+  }
+  // Each item: four values, the flags, the transform, the second transform (flag 0x2) and the
+  // further handle (flag 0x10).
+  void operator()(const AssocArrayCommonParameters& p) const {
+    d().write_bit_long(p.array_version);
+    d().write_bit_long(static_cast<std::int32_t>(p.items.size()));
+    w.write_text(p.array_name, owner);
+    for (const AssocArrayItem& item : p.items) {
+      for (std::int32_t v : {item.item_int32_1, item.item_int32_2, item.item_int32_3, item.item_int32_4, item.item_flags})
+        d().write_bit_long(v);
+      for (double v : item.matrix_1) d().write_bit_double(v);
+      if (item.item_flags & kArrayItemSecondTransform)
+        for (double v : item.matrix_2.value_or(std::array<double, 16>{})) d().write_bit_double(v);
+      if (item.item_flags & kArrayItemFurtherHandle) h().write_handle(4, item.item_pointer_2.value_or(Handle{}));
+    }
+    for (std::int32_t v : {p.int32_1, p.int32_2, p.int32_3}) d().write_bit_long(v);
   }
   void operator()(const AssocViewRepActionBody& b) const {
     d().write_bit_long(b.body_version);
@@ -428,7 +551,9 @@ constexpr bool kWrittenKind =
     std::is_same_v<T, AssocViewLabelActionParam> || std::is_same_v<T, AssocViewRepHatchManager> ||
     std::is_same_v<T, AssocViewRepActionBody> || std::is_same_v<T, DimAssoc> ||
     std::is_same_v<T, AssocPersSubentManager> || std::is_same_v<T, PersSubentManager> ||
-    std::is_same_v<T, Assoc2dConstraintGroup>;
+    std::is_same_v<T, Assoc2dConstraintGroup> || std::is_same_v<T, AssocPathBasedSurfaceActionBody> ||
+    std::is_same_v<T, AssocActionBody> || std::is_same_v<T, AssocArrayActionBody> ||
+    std::is_same_v<T, AssocArrayModifyActionBody> || std::is_same_v<T, AssocArrayCommonParameters>;
 
 }  // namespace
 
