@@ -137,6 +137,22 @@ void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
 
 }  // namespace
 
+void write_history_acis_block(DwgObjectWriter& w, const AcisData& acis, Handle owner) {
+  if (w.version() < CadVersion::AC1027) {
+    ModelerGeometry m;
+    m.acis = acis;
+    write_acis_block(w, m);
+    return;
+  }
+  // From AC1027 the ACIS data of a record lives in the data-storage section, which keeps none for
+  // a history node: the block is the absent wireframe, no materials and the revision fields.
+  if (has_acis_data(acis)) w.note(owner, "a B-rep history node's ACIS data has no place from AC1027 and was left out");
+  BitWriter& d = w.record().data;
+  d.write_bit(false);
+  d.write_bit_long(0);
+  write_revision(d);
+}
+
 std::vector<std::uint8_t> record_sat_bytes(std::string_view sat_text) {
   std::string text = normalize_sat_text(sat_text);
   std::vector<std::uint8_t> out(text.begin(), text.end());

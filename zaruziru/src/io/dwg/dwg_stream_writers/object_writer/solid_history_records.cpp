@@ -4,7 +4,9 @@
 #include "io/dwg/dwg_stream_writers/object_writer/solid_history_records.hpp"
 
 #include "io/dwg/dwg_stream_writers/object_writer/dynamic_block_records.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/surface_records.hpp"
 
 namespace zaruziru {
 
@@ -102,22 +104,65 @@ struct HistoryTail {
     write_int_list(d, c.values_94);
     d.write_bit_long(c.value_95);
   }
-  // Not written yet (see `solid_history_writable`); every other kind is not a history.
+  void operator()(const ShBrep& b) const {
+    write_node_head(w, b, owner);
+    write_history_acis_block(w, b.acis, owner);
+  }
+  void entity(const std::optional<ShEmbeddedEntity>& e) const {
+    static const ShEmbeddedEntity kNone;
+    write_embedded_source(w, e ? *e : kNone, owner);
+  }
+  void entities(const std::vector<ShEmbeddedEntity>& list) const {
+    w.record().data.write_bit_long(static_cast<std::int32_t>(list.size()));
+    for (const ShEmbeddedEntity& e : list) write_embedded_source(w, e, owner);
+  }
+  // The sweep's values, flags, point and transforms come before its two entities.
+  void sweep(const ShSweepBase& s) const {
+    BitWriter& d = w.record().data;
+    write_node(w, s.node, owner);
+    d.write_bit_long(s.value_90);
+    d.write_bit_long(s.value_91);
+    d.write_3bit_double(s.point_10);
+    for (double v : {s.value_42, s.value_43, s.value_44, s.value_45, s.value_48, s.value_49}) d.write_bit_double(v);
+    d.write_bit(s.flag_290);
+    d.write_bit_short(s.value_70);
+    d.write_bit_short(s.value_71);
+    for (bool flag : {s.flag_292, s.flag_293, s.flag_294, s.flag_295, s.flag_296}) d.write_bit(flag);
+    d.write_3bit_double(s.point_11);
+    for (double v : s.matrix_46) d.write_bit_double(v);
+    for (double v : s.matrix_47) d.write_bit_double(v);
+    entity(s.entity_92);
+    entity(s.entity_93);
+  }
+  void operator()(const ShSweep& s) const { sweep(s.base); }
+  void operator()(const ShExtrusion& s) const { sweep(s.base); }
+  void operator()(const ShLoft& l) const {
+    write_node_head(w, l, owner);
+    entities(l.entities_93);
+    entities(l.entities_96);
+  }
+  void operator()(const ShRevolve& r) const {
+    BitWriter& d = write_node_head(w, r, owner);
+    d.write_3bit_double(r.point_10);
+    d.write_raw_point2(r.value_11, r.value_21);
+    for (double v : {r.value_40, r.value_41, r.value_43, r.value_44, r.value_45, r.value_46}) d.write_bit_double(v);
+    d.write_bit(r.flag_290);
+    d.write_bit(r.flag_291);
+    entity(r.revolve_entity);
+  }
+  // Every other kind is not a history.
   template <class Other>
   void operator()(const Other&) const {}
 };
 
 template <class T>
-constexpr bool kWrittenHistoryKind =
+constexpr bool kHistoryKind =
     std::is_same_v<T, ShHistory> || std::is_same_v<T, ShBox> || std::is_same_v<T, ShWedge> ||
     std::is_same_v<T, ShSphere> || std::is_same_v<T, ShCylinder> || std::is_same_v<T, ShCone> ||
     std::is_same_v<T, ShPyramid> || std::is_same_v<T, ShTorus> || std::is_same_v<T, ShBoolean> ||
-    std::is_same_v<T, ShFillet> || std::is_same_v<T, ShChamfer>;
-
-template <class T>
-constexpr bool kHistoryKind = kWrittenHistoryKind<T> || std::is_same_v<T, ShBrep> || std::is_same_v<T, ShSweep> ||
-                              std::is_same_v<T, ShExtrusion> || std::is_same_v<T, ShLoft> ||
-                              std::is_same_v<T, ShRevolve>;
+    std::is_same_v<T, ShFillet> || std::is_same_v<T, ShChamfer> || std::is_same_v<T, ShBrep> ||
+    std::is_same_v<T, ShSweep> || std::is_same_v<T, ShExtrusion> || std::is_same_v<T, ShLoft> ||
+    std::is_same_v<T, ShRevolve>;
 
 }  // namespace
 
@@ -125,9 +170,7 @@ bool is_solid_history(const DynamicBlockData& data) {
   return std::visit([](const auto& v) { return kHistoryKind<std::decay_t<decltype(v)>>; }, data);
 }
 
-bool solid_history_writable(const DynamicBlockData& data) {
-  return std::visit([](const auto& v) { return kWrittenHistoryKind<std::decay_t<decltype(v)>>; }, data);
-}
+bool solid_history_writable(const DynamicBlockData& data) { return is_solid_history(data); }
 
 void write_solid_history_tail(DwgObjectWriter& w, const DynamicBlockData& data, Handle owner) {
   std::visit(HistoryTail{w, owner}, data);

@@ -43,25 +43,6 @@ void write_sweep_options(BitWriter& d, const SweepOptions& o, const Vector3& twi
   write_matrix(d, path_entity_transform);
 }
 
-// An embedded profile or path: its type code, its bit count (whole bytes) and its bits; BL 0, BL 0
-// when there is none.
-void write_embedded_source(DwgObjectWriter& w, const SurfaceSource& source, Handle owner) {
-  BitWriter& d = w.record().data;
-  const EmbeddedSourceEncoding encoding = encode_embedded_source(source, w.family(), w.version());
-  if (encoding.unsupported)
-    w.note(owner, fmt::format("the surface's embedded {} has no embedded form and was left out",
-                              entity_kind_name(encoding.unsupported->kind())));
-  if (!encoding.encoded || encoding.encoded->type_code == 0) {
-    d.write_bit_long(0);
-    d.write_bit_long(0);
-    return;
-  }
-  const std::vector<std::uint8_t>& bytes = encoding.encoded->bytes;
-  d.write_bit_long(static_cast<std::int32_t>(encoding.encoded->type_code));
-  d.write_bit_long(static_cast<std::int32_t>(bytes.size() * 8));
-  d.write_bytes(bytes);
-}
-
 template <class T>
 const T& kind_data_or_default(const Surface& s) {
   static const T kDefault{};
@@ -155,6 +136,25 @@ void write_nurbs(DwgObjectWriter& w, const NurbsSurfaceData& n) {
 }
 
 }  // namespace
+
+// An embedded profile or path: its type code, its bit count (whole bytes) and its bits; BL 0, BL 0
+// when there is none.
+void write_embedded_source(DwgObjectWriter& w, const SurfaceSource& source, Handle owner) {
+  BitWriter& d = w.record().data;
+  const EmbeddedSourceEncoding encoding = encode_embedded_source(source, w.family(), w.version());
+  if (encoding.unsupported)
+    w.note(owner, fmt::format("an embedded {} has no embedded form and was left out",
+                              entity_kind_name(encoding.unsupported->kind())));
+  if (!encoding.encoded || encoding.encoded->type_code == 0) {
+    d.write_bit_long(0);
+    d.write_bit_long(0);
+    return;
+  }
+  const std::vector<std::uint8_t>& bytes = encoding.encoded->bytes;
+  d.write_bit_long(static_cast<std::int32_t>(encoding.encoded->type_code));
+  d.write_bit_long(static_cast<std::int32_t>(bytes.size() * 8));
+  d.write_bytes(bytes);
+}
 
 void write_surface_record(DwgObjectWriter& w, const Surface& s) {
   const Handle handle = s.handle();
