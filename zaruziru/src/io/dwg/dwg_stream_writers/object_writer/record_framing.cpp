@@ -281,7 +281,10 @@ void DwgObjectWriter::write_xdata(const ExtendedData& xdata, std::span<const Raw
   std::vector<std::string> cut;
   for (const ExtendedDataRecord& rec : xdata.records) {
     const AppId* app = d.app_ids.get(rec.application_name);
-    if (!app) continue;
+    if (!app) {
+      cut.push_back(fmt::format("extended data of application {}, which has no entry, was left out", rec.application_name));
+      continue;
+    }
     const bool has_raw = raw_usable && std::any_of(raw.begin(), raw.end(), [&](const RawExtendedDataBlock& b) {
                            return b.application == app->handle;
                          });

@@ -23,6 +23,9 @@ bool entity_gives_record(const DwgObjectWriter& w, const AnyEntity& entity);
 std::string_view entity_class_name(const AnyEntity& entity);
 // The document's classes, completed so that every class-based record written has a class number.
 DxfClassList complete_class_list(const Document& document);
+// A layer's flag word from AC1015: frozen 1, off 2, frozen in new viewports 4, locked 8, plotted
+// 16, and the line weight's index from bit 5.
+std::uint16_t layer_flag_word(const Layer& layer);
 // The items of the "AnnotativeData" extended data: 28 bytes before AC1021, 41 from it.
 std::vector<std::uint8_t> annotative_data_payload(bool unicode, std::int16_t flag);
 

@@ -9,6 +9,7 @@
 
 #include "document/unicode_text.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 
 #include "io/dwg/little_endian.hpp"
 
@@ -56,6 +57,13 @@ void write_entry_head(DwgObjectWriter& w, std::string_view name, Handle handle, 
 }  // namespace
 
 // The items of the "AnnotativeData" block: 28 bytes before AC1021, 41 from it.
+std::uint16_t layer_flag_word(const Layer& layer) {
+  const unsigned flags = (layer.frozen ? 1u : 0u) | (layer.off ? 2u : 0u) | (layer.frozen_in_new_viewports ? 4u : 0u) |
+                         (layer.locked ? 8u : 0u) | (layer.plot ? 16u : 0u) |
+                         (unsigned{line_weight_to_dwg_index(layer.line_weight)} << 5);
+  return static_cast<std::uint16_t>(flags);
+}
+
 std::vector<std::uint8_t> annotative_data_payload(bool unicode, std::int16_t flag) {
   constexpr std::string_view kName = "AnnotativeData";
   std::vector<std::uint8_t> out;
@@ -117,10 +125,7 @@ void write_layer(DwgObjectWriter& w, const Layer& layer, Handle table) {
     data.write_bit(layer.frozen_in_new_viewports);
     data.write_bit(layer.locked);
   } else {
-    const unsigned flags = (layer.frozen ? 1u : 0u) | (layer.off ? 2u : 0u) | (layer.frozen_in_new_viewports ? 4u : 0u) |
-                           (layer.locked ? 8u : 0u) | (layer.plot ? 16u : 0u) |
-                           (unsigned{line_weight_to_dwg_index(layer.line_weight)} << 5);
-    data.write_bit_short(static_cast<std::int16_t>(flags));
+    data.write_bit_short(static_cast<std::int16_t>(layer_flag_word(layer)));
   }
   data.write_cmc_color(layer.color);
   handles.write_handle(5, Handle{});

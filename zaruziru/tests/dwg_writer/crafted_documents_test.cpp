@@ -1,0 +1,272 @@
+// Documents made to meet the limits of the DWG records: each is written and read back with only the
+// notes that name what the file could not hold.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "entities/records/leaders.hpp"
+#include "entities/records/curves.hpp"
+#include "entities/records/planar.hpp"
+#include "entities/records/texts.hpp"
+#include "objects/basic_objects.hpp"
+#include "objects/family_objects.hpp"
+#include "objects/render_viewrep_records.hpp"
+#include "objects/style_objects.hpp"
+#include "checksum_verifier.hpp"
+#include "round_trip_support.hpp"
+
+namespace zaruziru {
+namespace crafted_documents_test {
+
+std::vector<std::string> write_notes(const test_support::RoundTrip& r) {
+  std::vector<std::string> out;
+  for (const auto& n : r.report.notes.entries()) out.push_back(n.message);
+  return out;
+}
+
+// Each expected note is found, and no other note is there.
+void expect_only_notes(const test_support::RoundTrip& r, const std::vector<std::string>& expected) {
+  const std::vector<std::string> notes = write_notes(r);
+  for (const std::string& e : expected) {
+    const bool found = std::any_of(notes.begin(), notes.end(), [&](const std::string& n) { return n.find(e) != std::string::npos; });
+    EXPECT_TRUE(found) << "no note with: " << e;
+  }
+  EXPECT_EQ(notes.size(), expected.size());
+  for (const std::string& n : notes) SCOPED_TRACE(n);
+}
+
+constexpr CadVersion kVersions[] = {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032};
+
+// A MULTILEADER whose class the document lacks is numbered by a class the write adds, which the
+// classes section carries.
+TEST(CraftedDocuments, MultiLeaderWithoutItsClass) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    d.classes.clear();
+    MultiLeader m;
+    m.context.has_text = true;
+    m.context.text_contents = "class-less";
+    m.context.text_location = {1, 2, 0};
+    const Handle h = *d.add_entity(m);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {});
+    const MultiLeader* back = r.document.get_entity_as<MultiLeader>(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->context.text_contents, "class-less");
+    const DxfClass* c = r.document.classes.get("MULTILEADER");
+    ASSERT_NE(c, nullptr);
+    EXPECT_GE(c->class_number, 500);
+    EXPECT_TRUE(c->is_an_entity);
+  }
+}
+
+// A control object with the highest handle of the drawing: a fresh handle the write gives starts
+// above it, so that no record is lost to a collision.
+TEST(CraftedDocuments, ControlObjectWithTheHighestHandle) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle control{d.header.handseed.value + 0x100};
+    d.layers.handle = control;
+    // An object with layer 0's handle is written with a fresh one.
+    const Handle layer = d.layers.get("0")->handle;
+    DictionaryVar var;
+    var.handle = layer;
+    var.value = "moved";
+    d.insert_object(std::make_shared<DictionaryVar>(var));
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {fmt::format("0x{:X}: another record has this handle", layer.value)});
+    EXPECT_EQ(r.document.layers.handle, control);
+    const DictionaryVar* moved = nullptr;
+    for (const auto& [h, o] : r.document.objects)
+      if (const auto* v = o->get_if<DictionaryVar>(); v && v->value == "moved") moved = v;
+    ASSERT_NE(moved, nullptr);
+    EXPECT_GT(moved->handle.value, control.value);
+  }
+}
+
+// Vertices with fewer line lists than the record's count get empty ones; extra lists are dropped.
+TEST(CraftedDocuments, UnevenMultilineVertices) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const MLineElement a{{1.0}, {}};
+    const MLineElement b{{2.0, 3.0}, {0.5}};
+    const MLineElement c{{4.0}, {}};
+    MLine m;
+    m.style_element_count = 2;
+    for (int i = 0; i < 3; ++i) {
+      MLineVertex v;
+      v.position = Vector3{static_cast<double>(i), 0, 0};
+      m.vertices.push_back(v);
+    }
+    m.vertices[0].elements = {a};
+    m.vertices[1].elements = {a, b};
+    m.vertices[2].elements = {a, b, c};
+    const Handle h = *d.add_entity(m);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {"multiline vertices with more lines than the record keep its count"});
+    const MLine* back = r.document.get_entity_as<MLine>(h);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->vertices.size(), 3u);
+    EXPECT_EQ(back->vertices[0].elements, (std::vector<MLineElement>{a, MLineElement{}}));
+    EXPECT_EQ(back->vertices[1].elements, (std::vector<MLineElement>{a, b}));
+    EXPECT_EQ(back->vertices[2].elements, (std::vector<MLineElement>{a, b}));
+  }
+}
+
+// A text of 40,000 characters fits the unsigned 16-bit count and comes back whole; one of 70,000 is
+// cut to the 65,535 the count holds.
+TEST(CraftedDocuments, LongTexts) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Text fits;
+    fits.value = std::string(40'000, 'a');
+    Text cut;
+    cut.value = std::string(70'000, 'b');
+    const Handle fits_handle = *d.add_entity(fits);
+    const Handle cut_handle = *d.add_entity(cut);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {"a text of 70000 bytes was cut to the 65,535 its count holds"});
+    const Text* fits_back = r.document.get_entity_as<Text>(fits_handle);
+    const Text* cut_back = r.document.get_entity_as<Text>(cut_handle);
+    ASSERT_NE(fits_back, nullptr);
+    ASSERT_NE(cut_back, nullptr);
+    EXPECT_EQ(fits_back->value, fits.value);
+    EXPECT_EQ(cut_back->value, std::string(65'535, 'b'));
+  }
+}
+
+// Extended data: a string over 255 bytes is cut before AC1021 (at a character boundary), binary
+// data goes as items of 255 bytes, and data of an application without its entry is left out.
+TEST(CraftedDocuments, ExtendedDataLimits) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    AppId app("ZZ_APP");
+    app.handle = d.allocate_handle();
+    d.app_ids.insert(app);
+    // 254 ASCII bytes and two one-byte characters of the code page: the second is cut.
+    const std::string text = std::string(254, 'x') + "\u00E9\u00E9" + std::string(44, 'y');
+    Line line(Vector3{0, 0, 0}, Vector3{1, 0, 0});
+    ExtendedDataRecord record;
+    record.application_name = "ZZ_APP";
+    record.values = {ExtendedDataValue::string(text), ExtendedDataValue::binary(std::vector<std::uint8_t>(600, 0x5A))};
+    line.common.extra_mut().extended_data.records.push_back(record);
+    ExtendedDataRecord orphan;
+    orphan.application_name = "NO_SUCH_APP";
+    orphan.values = {ExtendedDataValue::int16(7)};
+    line.common.extra_mut().extended_data.records.push_back(orphan);
+    const Handle h = *d.add_entity(line);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const bool unicode = version >= CadVersion::AC1021;
+    std::vector<std::string> expected = {"extended data of application NO_SUCH_APP, which has no entry, was left out"};
+    if (!unicode) expected.push_back("an extended-data string was cut to 255 bytes");
+    expect_only_notes(r, expected);
+    const Line* back = r.document.get_entity_as<Line>(h);
+    ASSERT_NE(back, nullptr);
+    const auto& records = back->common.extra().extended_data.records;
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].values.size(), 4u);
+    ASSERT_NE(records[0].values[0].as_text(), nullptr);
+    EXPECT_EQ(*records[0].values[0].as_text(), unicode ? text : std::string(254, 'x') + "\u00E9");
+    std::vector<std::size_t> sizes;
+    for (std::size_t i = 1; i < 4; ++i) {
+      ASSERT_NE(records[0].values[i].as_bytes(), nullptr);
+      sizes.push_back(records[0].values[i].as_bytes()->size());
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{255, 255, 90}));
+  }
+}
+
+// A linetype and a multiline style of more than 255 elements keep their first 255.
+TEST(CraftedDocuments, ElementCountsBeyond255) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    LineType lt("MANY");
+    lt.handle = d.allocate_handle();
+    for (int i = 0; i < 300; ++i) {
+      LineTypeElement e;
+      e.dash_length = i % 2 == 0 ? 0.5 : -0.25;
+      lt.elements.push_back(e);
+    }
+    lt.pattern_length = 150 * 0.75;
+    d.linetypes.insert(lt);
+    MLineStyle style;
+    style.handle = d.allocate_handle();
+    style.name = "WIDE";
+    for (int i = 0; i < 300; ++i) style.elements.push_back(MLineStyleElement{"", i * 0.1, Color::by_layer()});
+    d.insert_object(std::make_shared<MLineStyle>(style));
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {"a linetype of 300 elements keeps its first 255",
+                          "a multiline style of more than 255 elements keeps its first 255"});
+    const LineType* lt_back = r.document.linetypes.get("MANY");
+    ASSERT_NE(lt_back, nullptr);
+    EXPECT_EQ(lt_back->elements.size(), 255u);
+    const auto* style_back = r.document.get_object_as<MLineStyle>(style.handle);
+    ASSERT_NE(style_back, nullptr);
+    EXPECT_EQ(style_back->elements.size(), 255u);
+  }
+}
+
+// A 64-bit value beyond what a BLL's byte count holds is clamped, and a note tells.
+TEST(CraftedDocuments, LongLongBeyondItsByteCount) {
+  Document d = Document::with_version(CadVersion::AC1032);
+  TvDeviceProperties p;
+  p.palette_highlight_160 = -1;
+  p.palette_highlight_161 = 0x00FFFFFFFFFFFFFF;
+  MiscObjectRecord object;
+  object.handle = d.allocate_handle();
+  object.value.kind = MiscObjectKind::TvDeviceProperties;
+  object.value.data = RenderViewRepDataBox(RenderViewRepData{p});
+  d.insert_object(std::make_shared<MiscObjectRecord>(object));
+  const auto r = test_support::write_and_read(d);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  expect_only_notes(r, {"a 64-bit value 0xFFFFFFFFFFFFFFFF was clamped to 0xFFFFFFFFFFFFFF"});
+  const auto* back = r.document.get_object_as<MiscObjectRecord>(object.handle);
+  ASSERT_NE(back, nullptr);
+  const auto* props = back->value.data.get()->get_if<TvDeviceProperties>();
+  ASSERT_NE(props, nullptr);
+  EXPECT_EQ(props->palette_highlight_160, 0x00FFFFFFFFFFFFFF);
+  EXPECT_EQ(props->palette_highlight_161, 0x00FFFFFFFFFFFFFF);
+}
+
+// The preview's directory gives the file position where the image's bytes really are.
+TEST(CraftedDocuments, PreviewAddressIsWhereTheImageIs) {
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    for (int i = 0; i < 1000; ++i) png.push_back(static_cast<std::uint8_t>(i * 7));
+    d.preview_image = DwgPreviewImage{PreviewImageKind::Png, png};
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    ASSERT_TRUE(r.document.preview_image.has_value());
+    EXPECT_EQ(r.document.preview_image->bytes, png);
+    const auto at = std::search(r.bytes.begin(), r.bytes.end(), png.begin(), png.end());
+    ASSERT_NE(at, r.bytes.end());
+    const auto position = static_cast<std::size_t>(at - r.bytes.begin());
+    ASSERT_GE(position, 8u);
+    // The entry's address and size stand right before the image.
+    const auto u32 = [&](std::size_t p) {
+      return static_cast<std::uint32_t>(r.bytes[p] | (r.bytes[p + 1] << 8) | (r.bytes[p + 2] << 16) |
+                                        (static_cast<std::uint32_t>(r.bytes[p + 3]) << 24));
+    };
+    EXPECT_EQ(u32(position - 8), position);
+    EXPECT_EQ(u32(position - 4), png.size());
+  }
+}
+
+}  // namespace crafted_documents_test
+}  // namespace zaruziru
