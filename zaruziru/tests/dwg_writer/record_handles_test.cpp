@@ -1,10 +1,12 @@
 // Handles of the written records: a record whose handle another one has, and the x axis of MTEXT.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include <gtest/gtest.h>
 
 #include "entities/records/texts.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "objects/basic_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
@@ -37,6 +39,32 @@ TEST(ReusedHandles, SecondRecordTakesAFreshHandle) {
     ASSERT_NE(moved, nullptr);
     EXPECT_GE(moved->handle.value, seed);
   }
+}
+
+// Every record is written once, and objects no record refers to follow in ascending handle order.
+TEST(WrittenRecords, EachOnceAndUnreferencedObjectsByHandle) {
+  Document d = Document::with_version(CadVersion::AC1018);
+  const Handle first = d.allocate_handle();
+  const Handle second = d.allocate_handle();
+  const Handle third = d.allocate_handle();
+  for (Handle h : {third, first, second}) {
+    DictionaryVar var;
+    var.handle = h;
+    var.value = fmt::format("v{}", h.value);
+    d.insert_object(std::make_shared<DictionaryVar>(var));
+  }
+  auto writer = DwgObjectWriter::create(d);
+  ASSERT_TRUE(writer.has_value());
+  const ObjectsSectionOutput out = std::move(*writer).write_objects();
+  std::vector<std::uint64_t> all;
+  std::vector<std::uint64_t> loose;
+  for (const HandleOffset& o : out.offsets) {
+    all.push_back(o.handle.value);
+    if (o.handle == first || o.handle == second || o.handle == third) loose.push_back(o.handle.value);
+  }
+  EXPECT_EQ(loose, (std::vector<std::uint64_t>{first.value, second.value, third.value}));
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
 struct XAxisCase {
