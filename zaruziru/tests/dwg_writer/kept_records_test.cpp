@@ -6,6 +6,7 @@
 #include "entities/records/extended.hpp"
 #include "objects/family_objects.hpp"
 #include "round_trip_support.hpp"
+#include "../support/test_drawings.hpp"
 #include "checksum_verifier.hpp"
 
 namespace zaruziru {
@@ -185,6 +186,34 @@ TEST(KeptObjectRecords, RecordBytesKeptForTheirOwnVersionOnly) {
   expect_clean(third);
   EXPECT_EQ(third.document.get_object(foreign_handle), nullptr);
   EXPECT_NE(write_notes(third.report).find("left out"), std::string::npos);
+}
+
+// A record kept as read that refers to a handle the write has no record for: that reference is
+// written as null, the rest of the record as it was, and a note tells. The data table of this
+// drawing has a column of objects, which the document does not model: it is kept as read.
+TEST(KeptObjectRecords, ReferenceToARecordNotWrittenBecomesNull) {
+  auto read = read_dwg_file(test_support::testdata() / "peer-a" / "2000" / "TS1.dwg");
+  ASSERT_TRUE(read.has_value());
+  Document d = std::move(read->document);
+  ASSERT_EQ(d.version, CadVersion::AC1015);
+  const UnknownObject* table = nullptr;
+  for (const auto& [h, o] : d.objects)
+    if (const auto* u = o->get_if<UnknownObject>(); u && u->type_name == "DATATABLE" && u->raw_bytes) table = u;
+  ASSERT_NE(table, nullptr);
+  const Handle table_handle = table->handle;
+  const Handle owner = table->owner_handle;
+  ASSERT_NE(owner.value, 0u);
+  ASSERT_NE(d.remove_object(owner), nullptr);
+
+  const auto r = write_and_read(d);
+  expect_clean(r);
+  EXPECT_NE(write_notes(r.report).find(fmt::format("0x{:X}: a record kept as read refers to handles without a record",
+                                                   table_handle.value)),
+            std::string::npos)
+      << write_notes(r.report);
+  const UnknownObject* back = r.document.get_object_as<UnknownObject>(table_handle);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->owner_handle, Handle{});
 }
 
 // A proxy entity keeps its class id, versions, data, string data, graphics and references.

@@ -141,6 +141,10 @@ class DwgObjectWriter {
   void drain_queue(HandleSet& handled);
   void note_owner_not_written(const CadObject& object);
   void append_record(Handle handle, std::span<const std::uint8_t> body, std::uint64_t handle_bits);
+  // Kept record bytes with their references to handles without a record made null (see the
+  // definition); nothing when the bytes stay as they are. `handle_bits` follows the new bytes.
+  std::optional<std::vector<std::uint8_t>> checked_kept_record(Handle handle, std::span<const std::uint8_t> body,
+                                                               std::uint64_t& handle_bits);
   // Every record of the section, in order, into `state_`.
   void write_records();
   ObjectsSectionOutput take_output(std::optional<BoundingBox3> extents) &&;

@@ -9,6 +9,7 @@
 #include "document/code_page.hpp"
 #include "document/unicode_text.hpp"
 #include "io/dwg/codec/crc.hpp"
+#include "io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/context_data_record.hpp"
@@ -93,7 +94,75 @@ void DwgObjectWriter::finish_record_from_bytes(Handle handle, std::span<const st
   // A record kept as bytes carries its own handle: it cannot take another one.
   state_.pending_rename.reset();
   if (handle.value != 0 && !state_.written_handles.insert(handle)) return;
+  if (const auto checked = checked_kept_record(handle, body, handle_bits)) {
+    append_record(handle, *checked, handle_bits);
+    return;
+  }
   append_record(handle, body, handle_bits);
+}
+
+// Kept record bytes refer to records by the handles they were read with. The first write gathers
+// those references with the others; the second, which knows every written record, writes a
+// reference to a handle without a record as the null handle. The data part stays as it was. Bytes
+// whose handle stream does not read whole are kept as they are.
+std::optional<std::vector<std::uint8_t>> DwgObjectWriter::checked_kept_record(Handle handle,
+                                                                             std::span<const std::uint8_t> body,
+                                                                             std::uint64_t& handle_bits) {
+  if (version_ < CadVersion::AC1015 || body.empty()) return std::nullopt;
+  const std::uint64_t body_bits = std::uint64_t{body.size()} * 8;
+  BitReader r = BitReader::borrowing(body, 0, body.size(), version_);
+  std::uint64_t start = 0;
+  if (version_ >= CadVersion::AC1024) {
+    if (handle_bits > body_bits) return std::nullopt;
+    start = body_bits - handle_bits;
+  } else {
+    (void)r.read_object_type();
+    start = r.read_raw_long();
+    if (r.ran_over() || start > body_bits) return std::nullopt;
+  }
+  struct Reference {
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+    std::uint8_t code = 0;
+    Handle target;
+  };
+  std::vector<Reference> references;
+  r.set_position(static_cast<std::int64_t>(start));
+  while (r.bits_left() >= 8) {
+    const auto from = static_cast<std::uint64_t>(r.position());
+    const HandleReference reference = r.read_handle_reference(handle);
+    if (r.ran_over()) return std::nullopt;
+    references.push_back(Reference{from, static_cast<std::uint64_t>(r.position()), reference.code, reference.handle});
+  }
+  bool missing = false;
+  for (const Reference& reference : references) {
+    if (reference.target.value == 0) continue;
+    if (known_records_ == nullptr) state_.references.insert(reference.target);
+    else missing = missing || !known_records_->contains(reference.target);
+  }
+  if (!missing) return std::nullopt;
+
+  BitWriter out(family_, version_, encoding_, body.size());
+  BitReader source = BitReader::borrowing(body, 0, body.size(), version_);
+  const auto copy_bits = [&](std::uint64_t from, std::uint64_t to) {
+    source.set_position(static_cast<std::int64_t>(from));
+    for (std::uint64_t i = from; i < to; ++i) out.write_bit(source.read_bit());
+  };
+  copy_bits(0, start);
+  for (const Reference& reference : references) {
+    if (reference.target.value == 0 || known_records_->contains(reference.target)) {
+      copy_bits(reference.from, reference.to);
+    } else {
+      // A relative reference reads back as code 0: its null form is a soft pointer.
+      const bool absolute = reference.code >= 2 && reference.code <= 5;
+      out.write_handle(absolute ? reference.code : 4, Handle{});
+    }
+  }
+  copy_bits(references.empty() ? start : references.back().to, body_bits);
+  out.flush();
+  handle_bits = std::uint64_t{out.bytes().size()} * 8 - start;
+  note(handle, "a record kept as read refers to handles without a record: those references are written as null");
+  return out.take_bytes();
 }
 
 void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle, Handle owner,
