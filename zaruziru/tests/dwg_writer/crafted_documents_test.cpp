@@ -188,6 +188,69 @@ TEST(CraftedDocuments, ExtendedDataLimits) {
   }
 }
 
+// An extended-data entry holds 1 to 32,767 bytes: an empty one and a longer one are left out.
+TEST(CraftedDocuments, ExtendedDataEntrySizes) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    AppId empty_app("ZZ_EMPTY");
+    empty_app.handle = d.allocate_handle();
+    d.app_ids.insert(empty_app);
+    AppId big_app("ZZ_BIG");
+    big_app.handle = d.allocate_handle();
+    d.app_ids.insert(big_app);
+    AppId kept_app("ZZ_KEPT");
+    kept_app.handle = d.allocate_handle();
+    d.app_ids.insert(kept_app);
+    Line line(Vector3{0, 0, 0}, Vector3{1, 0, 0});
+    auto& records = line.common.extra_mut().extended_data.records;
+    records.push_back(ExtendedDataRecord{"ZZ_EMPTY", {}});
+    records.push_back(ExtendedDataRecord{"ZZ_BIG", {ExtendedDataValue::binary(std::vector<std::uint8_t>(40'000, 1))}});
+    records.push_back(ExtendedDataRecord{"ZZ_KEPT", {ExtendedDataValue::int16(3)}});
+    const Handle h = *d.add_entity(line);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {fmt::format("extended data of application 0x{:X} with 0 bytes was left out", empty_app.handle.value),
+                          fmt::format("extended data of application 0x{:X} with ", big_app.handle.value)});
+    const Line* back = r.document.get_entity_as<Line>(h);
+    ASSERT_NE(back, nullptr);
+    const auto& back_records = back->common.extra().extended_data.records;
+    ASSERT_EQ(back_records.size(), 1u);
+    EXPECT_EQ(back_records[0].application_name, "ZZ_KEPT");
+  }
+}
+
+// Linetype texts share a text area of 256 bytes (512 from AC1021); a text that does not fit is
+// left out with a note.
+TEST(CraftedDocuments, LinetypeTextsBeyondTheArea) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    LineType lt("TEXTS");
+    lt.handle = d.allocate_handle();
+    for (char c : {'a', 'b', 'c'}) {
+      LineTypeElement e;
+      e.dash_length = 1.0;
+      e.complex = LineTypeText{std::string(100, c)};
+      e.style_handle = d.text_styles.get("Standard")->handle;
+      lt.elements.push_back(e);
+    }
+    lt.pattern_length = 3;
+    d.linetypes.insert(lt);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {"a linetype text beyond the text area was left out"});
+    const LineType* back = r.document.linetypes.get("TEXTS");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->elements.size(), 3u);
+    ASSERT_NE(back->elements[0].text(), nullptr);
+    ASSERT_NE(back->elements[1].text(), nullptr);
+    EXPECT_EQ(back->elements[0].text()->text, std::string(100, 'a'));
+    EXPECT_EQ(back->elements[1].text()->text, std::string(100, 'b'));
+    EXPECT_EQ(back->elements[2].text(), nullptr);
+  }
+}
+
 // A linetype and a multiline style of more than 255 elements keep their first 255.
 TEST(CraftedDocuments, ElementCountsBeyond255) {
   for (CadVersion version : kVersions) {
