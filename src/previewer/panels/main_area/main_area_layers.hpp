@@ -1,7 +1,7 @@
 #pragma once
 
 // The layers the drawing area shows over the drawing: the mosaic's separators and focused cell,
-// the grip markers, the drawn cursor, the prompt line and, while a drawing is being opened, the
+// the grip markers, the rubber band of a pick window with the snap marker, the drawn cursor, the prompt line and, while a drawing is being opened, the
 // loading overlay. A transparent child of the drawing area that lets the pointer through; after
 // every update the shell hands it the state, and it keeps what it paints.
 
@@ -17,6 +17,7 @@
 #include "previewer/panels/loading/loading_progress_view.hpp"
 #include "previewer/panels/main_area/main_area_layout.hpp"
 #include "previewer/previewer_app.hpp"
+#include "snap/snap_marker.hpp"
 
 class QPainter;
 class QRectF;
@@ -42,6 +43,8 @@ class MainAreaLayers : public QWidget {
   const std::string& prompt() const { return prompt_; }
   const std::optional<LoadingCard>& loading() const { return loading_; }
   const GripMarkers& markers() const { return markers_; }
+  // The pick window's band and the snap marker as last handed over, none when neither shows.
+  const std::optional<snap::SnapOverlayState>& selection() const { return selection_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -53,6 +56,7 @@ class MainAreaLayers : public QWidget {
   std::vector<Segment> separators_;
   std::optional<Box> active_cell_;
   GripMarkers markers_;
+  std::optional<snap::SnapOverlayState> selection_;
   std::optional<DrawnCursor> cursor_;
   std::string prompt_;
   std::optional<LoadingCard> loading_;

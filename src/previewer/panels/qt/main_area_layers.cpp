@@ -10,8 +10,10 @@
 #include <QPalette>
 
 #include "previewer/panels/grips/view_overlay_cache.hpp"
+#include "previewer/panels/main_area/selection_overlay.hpp"
 #include "previewer/panels/main_area/status_prompt.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
+#include "snap/qt/snap_overlay.hpp"
 
 namespace vorn::previewer::panels {
 namespace {
@@ -92,6 +94,7 @@ void MainAreaLayers::sync(PreviewerApp& app) {
     }
   }
   markers_ = view_overlay_cache(app, w, h);
+  selection_ = selection_overlay_state(app);
   cursor_.reset();
   if (app.canvas_cursor && !app.panning) {
     const bool box_only = app.text_pick_active || app.batch_pick_active || app.branch_pick_active ||
@@ -159,6 +162,11 @@ void MainAreaLayers::paintEvent(QPaintEvent*) {
       p.fillPath(shape, qcolour(m.hot ? kHotGripFill : kGripFill));
       p.strokePath(shape, QPen(qcolour(kGripOutline), kGripOutlineWidth));
     }
+  }
+  if (selection_) {
+    p.save();
+    snap::draw_snap_overlay(p, *selection_);
+    p.restore();
   }
   if (cursor_) {
     p.setRenderHint(QPainter::Antialiasing, false);

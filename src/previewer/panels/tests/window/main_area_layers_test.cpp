@@ -1,5 +1,6 @@
 // The overlays of the drawing area in a real window: the prompt line in the bottom-left corner, the
-// loading card over a dimmed area while a drawing is opened, the mosaic separators.
+// loading card over a dimmed area while a drawing is opened, the mosaic separators, the rubber band
+// of a selection window.
 #include <gtest/gtest.h>
 
 #include "panels_window_fixture.hpp"
@@ -56,15 +57,21 @@ int count_colour(const QImage& image, QColor colour, QRect where, int tolerance 
   return n;
 }
 
-TEST_F(MainAreaLayersTest, PromptLoadingCardAndMosaic) {
-  QWidget area;
-  area.resize(900, 600);
+// The layers over a stand-in for the drawing area, of one colour, shown.
+MainAreaLayers* layers_over(QWidget& area, QSize size, QColor background) {
+  area.resize(size);
   area.setAutoFillBackground(true);
   QPalette palette = area.palette();
-  palette.setColor(QPalette::Window, QColor(20, 20, 20));
+  palette.setColor(QPalette::Window, background);
   area.setPalette(palette);
   auto* layers = new MainAreaLayers(&area);
   area.show();
+  return layers;
+}
+
+TEST_F(MainAreaLayersTest, PromptLoadingCardAndMosaic) {
+  QWidget area;
+  MainAreaLayers* layers = layers_over(area, QSize(900, 600), QColor(20, 20, 20));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   EXPECT_EQ(layers->size(), area.size());
 
@@ -111,6 +118,78 @@ TEST_F(MainAreaLayersTest, PromptLoadingCardAndMosaic) {
   EXPECT_GT(count_colour(mosaic, QColor(255, 96, 40), QRect(299, 100, 2, 300), 40), 200);
   EXPECT_GT(count_colour(mosaic, QColor(255, 96, 40), QRect(599, 100, 2, 300), 40), 200);
   EXPECT_EQ(count_colour(mosaic, QColor(255, 96, 40), QRect(100, 299, 100, 2), 40), 0);
+}
+
+TEST_F(MainAreaLayersTest, SelectionWindowsShowTheirRubberBand) {
+  QWidget area;
+  MainAreaLayers* layers = layers_over(area, QSize(600, 400), QColor(0, 0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+
+  // The band's outline runs along x = 100.5 and x = 400.5 from y = 100.5 to y = 300.5, so that the
+  // stroke covers the pixels of column 100 whole.
+  const QRect left_edge(99, 120, 3, 160), inside(150, 150, 200, 100);
+  const QColor window_blue(51, 128, 255), crossing_green(0, 199, 0);
+  const auto edge_rows = [&](const QImage& image, QColor colour) {
+    int rows = 0;
+    for (int y = left_edge.top(); y <= left_edge.bottom(); ++y) {
+      if (count_colour(image, colour, QRect(left_edge.left(), y, left_edge.width(), 1), 60) > 0) ++rows;
+    }
+    return rows;
+  };
+
+  PreviewerApp app = english_app();
+  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, {600.0f, 400.0f}, {}}, app.main_window});
+  layers->sync(app);
+  const QImage idle = area.grab().toImage();
+  EXPECT_EQ(edge_rows(idle, window_blue), 0);
+  EXPECT_FALSE(layers->selection().has_value());
+
+  // A window dragged from left to right: blue, filled faintly, a solid outline.
+  app.update(message::CursorMoved{app.main_window, {100.5f, 100.5f}});
+  app.update(message::CanvasEvent{});
+  ASSERT_TRUE(app.selection_corner.has_value());
+  app.update(message::CursorMoved{app.main_window, {400.5f, 300.5f}});
+  layers->sync(app);
+  ASSERT_TRUE(layers->selection().has_value());
+  EXPECT_FALSE(layers->selection()->crossing);
+  const QImage window = area.grab().toImage();
+  window.save(QDir::tempPath() + "/vorn-window-selection.png");
+  EXPECT_EQ(edge_rows(window, window_blue), left_edge.height()) << "a solid outline has no gaps";
+  EXPECT_EQ(edge_rows(window, crossing_green), 0);
+  // The fill: blue at alpha 0.12 over black.
+  const QColor fill = window.pixelColor(250, 200);
+  EXPECT_NEAR(fill.blue(), 31, 6);
+  EXPECT_NEAR(fill.red(), 6, 6);
+  EXPECT_EQ(window.pixelColor(50, 50), idle.pixelColor(50, 50)) << "nothing outside the band";
+
+  // The same window dragged from right to left: green and dashed, 6 on and 4 off.
+  app.update(message::CanvasEvent{});
+  EXPECT_FALSE(app.selection_band.has_value());
+  app.update(message::CursorMoved{app.main_window, {400.5f, 100.5f}});
+  app.update(message::CanvasEvent{});
+  app.update(message::CursorMoved{app.main_window, {100.5f, 300.5f}});
+  layers->sync(app);
+  ASSERT_TRUE(layers->selection().has_value());
+  EXPECT_TRUE(layers->selection()->crossing);
+  const QImage crossing = area.grab().toImage();
+  crossing.save(QDir::tempPath() + "/vorn-crossing-selection.png");
+  const int dashed = edge_rows(crossing, crossing_green);
+  EXPECT_GT(dashed, left_edge.height() / 2);  // 6 of every 10 rows
+  EXPECT_LT(dashed, left_edge.height() - left_edge.height() / 5) << "a dashed outline has gaps";
+  EXPECT_EQ(edge_rows(crossing, window_blue), 0);
+
+  // The text pick's own window shows its band; the second press ends it and the band goes.
+  app.update(message::CanvasEvent{});
+  app.text_pick_active = true;
+  app.text_window.corner = Size2{100.5f, 100.5f};
+  app.update(message::CursorMoved{app.main_window, {400.5f, 300.5f}});
+  layers->sync(app);
+  ASSERT_TRUE(layers->selection().has_value());
+  EXPECT_EQ(edge_rows(area.grab().toImage(), window_blue), left_edge.height());
+  app.text_window = {};
+  layers->sync(app);
+  EXPECT_FALSE(layers->selection().has_value());
+  EXPECT_EQ(edge_rows(area.grab().toImage(), window_blue), 0);
 }
 
 }  // namespace
