@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "previewer/edit_ops/canvas_press.hpp"
 #include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/pick_lists.hpp"
@@ -53,6 +54,8 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
   const auto [w, h] = app.canvas_size;
   if (w > 0.0f && h > 0.0f) {
     app.canvas_cursor = moved.position;
+    // While a path is drawn the viewport under the pointer takes the points.
+    if (app.path_drawing && !app.panning) activate_viewport_under_cursor(app);
     if (app.panning) {
       app.hover_probe.reset();
       app.scene->set_focus_handle(std::nullopt);
@@ -170,6 +173,12 @@ Task handle_select_tab(PreviewerApp& app, std::size_t tab) {
   static constexpr PanelTab kOrder[] = {PanelTab::OneToOne, PanelTab::Path,     PanelTab::Circuit,
                                         PanelTab::Media,    PanelTab::Settings, PanelTab::Serial};
   if (tab < std::size(kOrder)) app.active_tab = kOrder[tab];
+  // The circuit table's row menu belongs to the circuit tab: leaving the tab closes it and forgets
+  // the row it was opened on.
+  if (tab >= std::size(kOrder) || kOrder[tab] != PanelTab::Circuit) {
+    app.circuit_panel.menu_open = false;
+    app.circuit_panel.menu_row.reset();
+  }
   // The 1:1 window fits the newly shown panel: opened out to full height, then measured again.
   return path::panel_relayout(app);
 }

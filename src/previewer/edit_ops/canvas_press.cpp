@@ -82,6 +82,8 @@ std::optional<Handle> selection_press(PreviewerApp& app) {
 }
 
 Task handle_canvas_press(PreviewerApp& app) {
+  // A press in the drawing area only closes an open row menu of the circuit table.
+  if (app.circuit_panel.menu_open) return Task::ready(message::Circuit{circuit_message::CloseMenu{}});
   if (app.origin_pick_active) return Task::ready(message::OriginPicked{app.canvas_size});
   if (app.circuit_marking_active) return Task::ready(message::Circuit{circuit_message::PickText{}});
   if (app.media_pick_url) {

@@ -115,6 +115,68 @@ TEST(ViewportCommands, ActivateFollowsTheCursorButNotDuringTheAnchorPick) {
   EXPECT_EQ(app.views.view.active_viewport, 1u);
 }
 
+TEST(ViewportCommands, WhileAPathIsDrawnTheViewportUnderThePointerBecomesActive) {
+  PreviewerApp app = viewport_app();
+  size_canvas(app, {400.0f, 300.0f});
+  split_in_two(app);
+  app.update(message::CursorMoved{app.main_window, {300.0f, 100.0f}});
+  EXPECT_EQ(app.active_viewport, 0u) << "without a path the pointer moves no focus";
+
+  app.path_drawing = true;
+  const std::uint64_t revision = app.scene->view_revision;
+  app.update(message::CursorMoved{app.main_window, {300.0f, 100.0f}});
+  EXPECT_EQ(app.active_viewport, 1u);
+  EXPECT_EQ(app.views.view.active_viewport, 1u);
+  EXPECT_GT(app.scene->view_revision, revision) << "the changed viewport is drawn again";
+  app.update(message::CursorMoved{app.main_window, {310.0f, 120.0f}});
+  EXPECT_EQ(app.active_viewport, 1u);
+
+  // A pan keeps the viewport it started in.
+  app.update(message::PanPressed{});
+  ASSERT_TRUE(app.panning);
+  app.update(message::CursorMoved{app.main_window, {100.0f, 100.0f}});
+  EXPECT_EQ(app.active_viewport, 1u);
+  app.update(message::PanReleased{});
+  app.update(message::CursorMoved{app.main_window, {100.0f, 100.0f}});
+  EXPECT_EQ(app.active_viewport, 0u);
+}
+
+TEST(CircuitRowMenu, LeavingTheCircuitTabOrPressingInTheDrawingClosesIt) {
+  PreviewerApp app = viewport_app();
+  size_canvas(app, {400.0f, 300.0f});
+  const auto open_menu = [&] {
+    app.circuit_panel.menu_open = true;
+    app.circuit_panel.menu_row = 3;
+  };
+  struct Case {
+    std::size_t tab;
+    bool stays_open;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, false}, Case{4, false}, Case{5, false},
+                       Case{9, false}}) {
+    SCOPED_TRACE(c.tab);
+    open_menu();
+    app.update(message::SelectTab{c.tab});
+    EXPECT_EQ(app.circuit_panel.menu_open, c.stays_open);
+    EXPECT_EQ(app.circuit_panel.menu_row.has_value(), c.stays_open);
+  }
+
+  // A press in the drawing area while the menu is open closes it and does nothing else.
+  open_menu();
+  app.update(message::CursorMoved{app.main_window, {100.0f, 100.0f}});
+  Task press = app.update(message::CanvasEvent{});
+  const auto* ready = std::get_if<task::Ready>(&press.kind);
+  ASSERT_NE(ready, nullptr);
+  const auto* circuit = std::get_if<message::Circuit>(ready->message.get());
+  ASSERT_NE(circuit, nullptr);
+  EXPECT_TRUE(std::holds_alternative<circuit_message::CloseMenu>(circuit->message));
+  EXPECT_FALSE(app.selection_corner) << "the press starts no selection window";
+  app.update(std::move(*ready->message));
+  EXPECT_FALSE(app.circuit_panel.menu_open);
+  app.update(message::CanvasEvent{});
+  EXPECT_TRUE(app.selection_corner) << "with the menu closed a press on nothing starts a window";
+}
+
 TEST(ViewportCommands, FocusExpandsTheActiveCellAndASecondFocusBringsTheGridBack) {
   PreviewerApp app = viewport_app();
   size_canvas(app, {400.0f, 300.0f});
