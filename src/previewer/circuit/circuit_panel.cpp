@@ -498,7 +498,9 @@ Task handle_circuit_message(PreviewerApp& app, CircuitMessage message) {
           sort_by(app, m.column);
         } else if constexpr (std::is_same_v<M, RowMenu>) {
           panel.menu_row = m.row;
-          panel.menu_position = app.window_cursor;
+          // The menu opens where the pointer was over the panel: in the 1:1 window when the panel
+          // is shown there.
+          panel.menu_position = app.one_to_one_window ? app.one_to_one_cursor : app.window_cursor;
           panel.menu_open = true;
         } else if constexpr (std::is_same_v<M, CloseMenu>) {
           panel.menu_open = false;

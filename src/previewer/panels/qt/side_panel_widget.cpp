@@ -81,21 +81,22 @@ class PressLabel : public QLabel {
 };
 
 // A table row: a button that also reports a right press.
+// A row of a table; a press of the right button reports where it was, in the row's coordinates.
 class RowButton : public QPushButton {
  public:
-  explicit RowButton(std::function<void()> right_pressed) : right_pressed_(std::move(right_pressed)) {}
+  void set_right_pressed(std::function<void(QPoint)> right_pressed) { right_pressed_ = std::move(right_pressed); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::RightButton) {
-      if (right_pressed_) right_pressed_();
+      if (right_pressed_) right_pressed_(event->position().toPoint());
       return;
     }
     QPushButton::mousePressEvent(event);
   }
 
  private:
-  std::function<void()> right_pressed_;
+  std::function<void(QPoint)> right_pressed_;
 };
 
 // A fingerprint of the texts the path and circuit tabs show, so that a change of any rebuilds them.
@@ -163,6 +164,7 @@ void SidePanel::send(PreviewerMessage message) const {
 
 void SidePanel::sync(const PreviewerApp& app) {
   generation_ = app.one_to_one_measure_count;
+  window_ = app.one_to_one_window;
   const std::string shape = panel_shape(app);
   if (shape != shape_ || !content_) {
     shape_ = shape;
@@ -694,7 +696,15 @@ void SidePanel::rebuild(const PreviewerApp& app) {
         for (std::size_t r = 0; r < panel.rows.size(); ++r) {
           const circuit::LineNumberRecord& record = panel.rows[r];
           const bool selected = panel.selected_rows.contains(r);
-          auto* row = new RowButton([this, r] { send(message::Circuit{circuit_message::RowMenu{r}}); });
+          auto* row = new RowButton;
+          row->set_right_pressed([this, row, r](QPoint at) {
+            // The pointer over the 1:1 window first: the menu opens where the row was pressed.
+            if (window_) {
+              const QPoint in_panel = row->mapTo(this, at);
+              send(message::CursorMoved{*window_, {static_cast<float>(in_panel.x()), static_cast<float>(in_panel.y())}});
+            }
+            send(message::Circuit{circuit_message::RowMenu{r}});
+          });
           row->setObjectName(QStringLiteral("circuit.row"));
           row->setStyleSheet(status_css("QPushButton", [&](ButtonStatus st) { return row_button_style(theme, st, selected); }));
           auto* cells = new QHBoxLayout(row);

@@ -6,6 +6,7 @@
 // After each layout it reports the size of its content so that the window can fit it.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QWidget>
@@ -38,6 +39,8 @@ class SidePanel : public QWidget {
   QWidget* content_ = nullptr;
   std::string shape_;
   std::uint64_t generation_ = 0;
+  // The 1:1 window the panel is shown in, whose pointer positions the panel reports.
+  std::optional<WindowId> window_;
   PanelTab tab_ = PanelTab::OneToOne;
   QSize reported_;
   // The content's last measured height, where the circuit row menu is placed from.

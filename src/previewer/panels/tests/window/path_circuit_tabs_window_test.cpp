@@ -138,6 +138,29 @@ TEST_F(PathCircuitTabs, CircuitTableSortRowsMenuAndChooser) {
   QTest::mousePress(rows[1], Qt::RightButton);
   ASSERT_NE(last_circuit<circuit_message::RowMenu>(sent), nullptr);
   EXPECT_EQ(last_circuit<circuit_message::RowMenu>(sent)->row, 1u);
+  // Shown in the 1:1 window, the panel reports where the row was pressed, and the menu opens there.
+  app.one_to_one_window = WindowId{7};
+  panel.sync(app);
+  sent.clear();
+  QTest::mousePress(rows[1], Qt::RightButton, {}, QPoint(40, 6));
+  ASSERT_EQ(sent.size(), 2u);
+  const auto* pointer = std::get_if<message::CursorMoved>(&sent[0]);
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_EQ(pointer->window, WindowId{7});
+  const QPoint pressed = rows[1]->mapTo(&panel, QPoint(40, 6));
+  const Size2 at = pointer->position;
+  EXPECT_EQ(at, (Size2{static_cast<float>(pressed.x()), static_cast<float>(pressed.y())}));
+  EXPECT_GT(pressed.y(), 100) << "below the panel's header";
+  ASSERT_NE(last_circuit<circuit_message::RowMenu>(sent), nullptr);
+  app.window_cursor = {1.0f, 2.0f};
+  for (PreviewerMessage& m : sent) app.update(std::move(m));
+  EXPECT_TRUE(circuits.menu_open);
+  EXPECT_EQ(circuits.menu_position, at) << "not where the pointer last was in the main window";
+  circuits.menu_open = false;
+  circuits.menu_row.reset();
+  app.one_to_one_window.reset();
+  panel.sync(app);
+  sent.clear();
 
   // Circuit numbers 0, 0 and 2: three entries; a chosen index past them selects none.
   auto* chooser = panel.findChild<QComboBox*>("circuit.component");
