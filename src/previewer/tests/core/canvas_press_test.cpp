@@ -10,8 +10,7 @@
 #include "entities/records.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/previewer_app.hpp"
-#include "scene/camera_ops/zoom_extents.hpp"
-#include "scene/view/drawing_views.hpp"
+#include "previewer/tests/support/drawing_view.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -19,7 +18,10 @@ namespace {
 using zaruziru::Handle;
 using zaruziru::Vector3;
 
-constexpr Size2 kCanvas{800.0f, 600.0f};
+constexpr Size2 kCanvas = test_support::kDrawingArea;
+using test_support::move_to;
+using test_support::press_at;
+using test_support::screen_point;
 
 struct PressDrawing {
   PreviewerApp app;
@@ -27,33 +29,12 @@ struct PressDrawing {
 };
 
 PressDrawing press_drawing() {
-  DisplayCalibration settings;
-  settings.start_fullscreen = false;
-  PressDrawing d{PreviewerApp::boot_with(settings, std::nullopt).first, {}, {}};
+  PressDrawing d{test_support::booted_app(), {}, {}};
   PreviewerApp& app = d.app;
   d.left = *app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {10, 10, 0})));
   d.right = *app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({20, 0, 0}, {30, 10, 0})));
-  app.load_status = load_status::Loaded{"/tmp/press.dxf"};
-  app.canvas_size = kCanvas;
-  app.views.view.window_size = {kCanvas[0], kCanvas[1]};
-  app.views.view.aspect = kCanvas[0] / kCanvas[1];
-  EXPECT_TRUE(scene::zoom_extents(*app.scene, app.views));
+  test_support::show_opened_drawing(app, "/tmp/press.dxf");
   return d;
-}
-
-// Where a drawing point shows in the drawing area.
-Size2 on_screen(PreviewerApp& app, const Vector3& world) {
-  scene::pull_live_camera(*app.scene, app.views);
-  const auto screen = app.views.view.camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, kCanvas[0], kCanvas[1]});
-  EXPECT_TRUE(screen.has_value());
-  return screen ? Size2{(*screen)[0], (*screen)[1]} : Size2{};
-}
-
-void move_to(PreviewerApp& app, Size2 point) { app.update(message::CursorMoved{app.main_window, point}); }
-
-void press_at(PreviewerApp& app, Size2 point) {
-  move_to(app, point);
-  app.update(message::CanvasEvent{});
 }
 
 std::vector<Handle> selection_of(const PreviewerApp& app) { return sorted_selection(*app.scene); }
@@ -61,13 +42,13 @@ std::vector<Handle> selection_of(const PreviewerApp& app) { return sorted_select
 TEST(CanvasPress, AClickPicksTheEntityAndShiftClickTakesItOut) {
   PressDrawing d = press_drawing();
   PreviewerApp& app = d.app;
-  press_at(app, on_screen(app, {5, 5, 0}));
+  press_at(app, screen_point(app, {5, 5, 0}));
   EXPECT_EQ(selection_of(app), std::vector<Handle>{d.left});
-  press_at(app, on_screen(app, {25, 5, 0}));
+  press_at(app, screen_point(app, {25, 5, 0}));
   EXPECT_EQ(selection_of(app), (std::vector<Handle>{d.left, d.right}));
   // Away from the selected line's grips (its ends and middle).
   app.update(message::ModifiersChanged{{.shift = true}});
-  press_at(app, on_screen(app, {2, 2, 0}));
+  press_at(app, screen_point(app, {2, 2, 0}));
   EXPECT_EQ(selection_of(app), std::vector<Handle>{d.right});
 }
 
@@ -75,20 +56,20 @@ TEST(CanvasPress, WindowsSelectWhatTheyHoldAndTinyOnesClear) {
   PressDrawing d = press_drawing();
   PreviewerApp& app = d.app;
   // From left to right around the left line only.
-  press_at(app, on_screen(app, {-1, 11, 0}));
+  press_at(app, screen_point(app, {-1, 11, 0}));
   EXPECT_TRUE(app.selection_corner.has_value());
-  move_to(app, on_screen(app, {15, -1, 0}));
+  move_to(app, screen_point(app, {15, -1, 0}));
   ASSERT_TRUE(app.selection_band.has_value());
   app.update(message::CanvasEvent{});
   EXPECT_EQ(selection_of(app), std::vector<Handle>{d.left});
   EXPECT_FALSE(app.selection_corner);
   EXPECT_FALSE(app.selection_band);
   // From right to left, crossing the right line only partly: it is taken too.
-  press_at(app, on_screen(app, {28, -1, 0}));
-  press_at(app, on_screen(app, {15, 11, 0}));
+  press_at(app, screen_point(app, {28, -1, 0}));
+  press_at(app, screen_point(app, {15, 11, 0}));
   EXPECT_EQ(selection_of(app), (std::vector<Handle>{d.left, d.right}));
   // A window of 2 by 10 pixels clears; 3 by 3 is a window.
-  const Size2 empty = on_screen(app, {15, 15, 0});
+  const Size2 empty = screen_point(app, {15, 15, 0});
   press_at(app, empty);
   press_at(app, {empty[0] + 2.0f, empty[1] + 10.0f});
   EXPECT_TRUE(selection_of(app).empty());
@@ -101,15 +82,15 @@ TEST(CanvasPress, WindowsSelectWhatTheyHoldAndTinyOnesClear) {
 TEST(CanvasPress, AGripIsTakenDraggedAndDroppedAsOneUndoableEdit) {
   PressDrawing d = press_drawing();
   PreviewerApp& app = d.app;
-  press_at(app, on_screen(app, {5, 5, 0}));
+  press_at(app, screen_point(app, {5, 5, 0}));
   ASSERT_EQ(selection_of(app), std::vector<Handle>{d.left});
   // The end point's grip, 5 pixels off.
-  const Size2 end = on_screen(app, {10, 10, 0});
+  const Size2 end = screen_point(app, {10, 10, 0});
   press_at(app, {end[0] + 3.0f, end[1] + 4.0f});
   ASSERT_TRUE(app.grip_drag.has_value());
   EXPECT_EQ(app.grip_drag->handle, d.left);
   // Dragged onto the right line's start: the snap takes it there exactly.
-  const Size2 target = on_screen(app, {20, 0, 0});
+  const Size2 target = screen_point(app, {20, 0, 0});
   move_to(app, {target[0] + 2.0f, target[1] - 1.0f});
   EXPECT_TRUE(app.grip_drag->moved);
   ASSERT_TRUE(app.snap_hit.has_value());
@@ -129,7 +110,7 @@ TEST(OriginPick, TheSnappedPointBecomesTheOriginAndTheDrawingIsSaved) {
   app.update(message::StartOriginPick{});
   ASSERT_TRUE(app.origin_pick_active);
   EXPECT_EQ(selection_of(app), (std::vector<Handle>{d.left, d.right}));
-  const Size2 start = on_screen(app, {20, 0, 0});
+  const Size2 start = screen_point(app, {20, 0, 0});
   move_to(app, {start[0] + 1.0f, start[1] + 2.0f});
   EXPECT_TRUE(app.snap_hit.has_value()) << "the snap marker follows the cursor";
   Task pressed = app.update(message::CanvasEvent{});
@@ -181,7 +162,7 @@ TEST(OriginPick, TheOneToOneWindowStepsAsideWhileThePointIsPicked) {
   EXPECT_FALSE(app.panels.show_one_to_one_after_pick);
   // Picked: the answer shows it again too, before the save.
   EXPECT_EQ(window_ops(app.update(message::StartOriginPick{})), Ops{task::WindowOp::SetHidden});
-  move_to(app, on_screen(app, {20, 0, 0}));
+  move_to(app, screen_point(app, {20, 0, 0}));
   Task done = app.update(message::OriginPicked{kCanvas});
   EXPECT_FALSE(app.origin_pick_active);
   const Ops answered = window_ops(done);
@@ -198,7 +179,7 @@ TEST(WorldPick, ACanvasWithoutAreaLeavesTheCursorAlone) {
   app.canvas_cursor = Size2{1.0f, 2.0f};
   EXPECT_FALSE(pick_world_point(app, {5.0f, 5.0f}, {0.0f, 600.0f}));
   EXPECT_EQ(app.canvas_cursor, (Size2{1.0f, 2.0f}));
-  const auto pick = pick_world_point(app, on_screen(app, {5, 5, 0}), kCanvas);
+  const auto pick = pick_world_point(app, screen_point(app, {5, 5, 0}), kCanvas);
   ASSERT_TRUE(pick);
   EXPECT_NEAR(pick->point[0], 5.0, 1e-3);
   EXPECT_NEAR(pick->point[1], 5.0, 1e-3);

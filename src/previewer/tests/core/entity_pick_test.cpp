@@ -9,10 +9,9 @@
 #include "entities/records.hpp"
 #include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/previewer_app.hpp"
-#include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/pick/interaction_index.hpp"
-#include "scene/view/drawing_views.hpp"
+#include "previewer/tests/support/drawing_view.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -20,7 +19,8 @@ namespace {
 using zaruziru::Handle;
 using zaruziru::Vector3;
 
-constexpr Size2 kPickCanvas{800.0f, 600.0f};
+using test_support::kDrawingArea;
+using test_support::screen_point;
 
 // A cube of ten units with its lower corner at (x0, 0, 0).
 zaruziru::Mesh ten_unit_cube(double x0) {
@@ -51,9 +51,7 @@ struct PickDrawing {
 
 // A line, a cube, a reference to a block holding a hatch and a hatch of its own, side by side.
 PickDrawing pick_drawing() {
-  DisplayCalibration settings;
-  settings.start_fullscreen = false;
-  PickDrawing d{PreviewerApp::boot_with(settings, std::nullopt).first, {}, {}, {}, {}};
+  PickDrawing d{test_support::booted_app(), {}, {}, {}, {}};
   scene::Scene& scene = *d.app.scene;
   zaruziru::BlockRecord record("FILLED");
   record.handle = scene.document.allocate_handle();
@@ -63,21 +61,8 @@ PickDrawing pick_drawing() {
   d.cube = *scene.add_entity(std::make_shared<zaruziru::Mesh>(ten_unit_cube(0)));
   d.reference = *scene.add_entity(std::make_shared<zaruziru::Insert>(zaruziru::Insert("FILLED", {20, 0, 0})));
   d.hatch = *scene.add_entity(std::make_shared<zaruziru::Hatch>(ten_unit_hatch(40)));
-  PreviewerApp& app = d.app;
-  app.load_status = load_status::Loaded{"/tmp/pick.dxf"};
-  app.canvas_size = kPickCanvas;
-  app.views.view.window_size = {kPickCanvas[0], kPickCanvas[1]};
-  app.views.view.aspect = kPickCanvas[0] / kPickCanvas[1];
-  EXPECT_TRUE(scene::zoom_extents(scene, app.views));
+  test_support::show_opened_drawing(d.app, "/tmp/pick.dxf");
   return d;
-}
-
-Size2 screen_of(PreviewerApp& app, const Vector3& world) {
-  scene::pull_live_camera(*app.scene, app.views);
-  const auto screen =
-      app.views.view.camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, kPickCanvas[0], kPickCanvas[1]});
-  EXPECT_TRUE(screen.has_value());
-  return screen ? Size2{(*screen)[0], (*screen)[1]} : Size2{};
 }
 
 struct PointCase {
@@ -97,11 +82,11 @@ constexpr PointCase kPointCases[] = {
 void expect_point_picks(PickDrawing& d) {
   for (const PointCase& c : kPointCases) {
     for (const bool hover : {false, true}) {
-      const std::optional<Handle> hit = pick_entity(d.app, screen_of(d.app, c.world), kPickCanvas, hover);
+      const std::optional<Handle> hit = pick_entity(d.app, screen_point(d.app, c.world), kDrawingArea, hover);
       EXPECT_EQ(hit, std::optional<Handle>(d.*c.expected)) << c.what << (hover ? " (hover)" : "");
     }
   }
-  EXPECT_FALSE(pick_entity(d.app, screen_of(d.app, {15, 5, 0}), kPickCanvas, false)) << "between cube and block";
+  EXPECT_FALSE(pick_entity(d.app, screen_point(d.app, {15, 5, 0}), kDrawingArea, false)) << "between cube and block";
 }
 
 struct WindowCase {
@@ -127,7 +112,7 @@ void expect_window_selections(PickDrawing& d) {
     std::vector<Handle> expected;
     for (const auto member : c.expected) expected.push_back(d.*member);
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(window_select(d.app, screen_of(d.app, c.first), screen_of(d.app, c.second), kPickCanvas), expected)
+    EXPECT_EQ(window_select(d.app, screen_point(d.app, c.first), screen_point(d.app, c.second), kDrawingArea), expected)
         << c.what;
   }
 }
@@ -155,7 +140,7 @@ TEST(EntityPick, TheInteractionIndexGivesTheSameAnswers) {
   EXPECT_TRUE(scene::zoom_extents(scene, d.app.views));
   expect_point_picks(d);
   expect_window_selections(d);
-  const std::optional<Handle> line = pick_entity(d.app, screen_of(d.app, {-15, -25, 0}), kPickCanvas, false);
+  const std::optional<Handle> line = pick_entity(d.app, screen_point(d.app, {-15, -25, 0}), kDrawingArea, false);
   ASSERT_TRUE(line.has_value());
   EXPECT_TRUE(std::find(lines.begin(), lines.end(), *line) != lines.end());
 }

@@ -9,8 +9,7 @@
 #include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/previewer_app.hpp"
-#include "scene/camera_ops/zoom_extents.hpp"
-#include "scene/view/drawing_views.hpp"
+#include "previewer/tests/support/drawing_view.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -18,7 +17,8 @@ namespace {
 using zaruziru::Handle;
 using zaruziru::Vector3;
 
-constexpr Size2 kListCanvas{800.0f, 600.0f};
+using test_support::press_at;
+using test_support::screen_point;
 
 struct ListDrawing {
   PreviewerApp app;
@@ -36,9 +36,8 @@ zaruziru::EntityPtr text_at(double x, const char* value) {
 // A path line, a plain line above it, and three texts to the right.
 ListDrawing list_drawing() {
   DisplayCalibration settings;
-  settings.start_fullscreen = false;
   settings.language = "en-US";
-  ListDrawing d{PreviewerApp::boot_with(settings, std::nullopt).first, {}, {}, {}, {}, {}};
+  ListDrawing d{test_support::booted_app(settings), {}, {}, {}, {}, {}};
   scene::Scene& scene = *d.app.scene;
   d.path = *scene.add_entity(path::make_path_polyline({{0, 0, 0}, {10, 0, 0}}, {0.0}, 0.0));
   d.line = *scene.add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 10, 0}, {10, 10, 0})));
@@ -49,26 +48,8 @@ ListDrawing list_drawing() {
   notes->height = 2.5;
   d.notes = *scene.add_entity(notes);
   d.second_text = *scene.add_entity(text_at(40, "C"));
-  PreviewerApp& app = d.app;
-  app.load_status = load_status::Loaded{"/tmp/lists.dxf"};
-  app.canvas_size = kListCanvas;
-  app.views.view.window_size = {kListCanvas[0], kListCanvas[1]};
-  app.views.view.aspect = kListCanvas[0] / kListCanvas[1];
-  EXPECT_TRUE(scene::zoom_extents(scene, app.views));
+  test_support::show_opened_drawing(d.app, "/tmp/lists.dxf");
   return d;
-}
-
-Size2 shown_at(PreviewerApp& app, const Vector3& world) {
-  scene::pull_live_camera(*app.scene, app.views);
-  const auto screen =
-      app.views.view.camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, kListCanvas[0], kListCanvas[1]});
-  EXPECT_TRUE(screen.has_value());
-  return screen ? Size2{(*screen)[0], (*screen)[1]} : Size2{};
-}
-
-void press(PreviewerApp& app, Size2 point) {
-  app.update(message::CursorMoved{app.main_window, point});
-  app.update(message::CanvasEvent{});
 }
 
 std::vector<Handle> selected(const PreviewerApp& app) { return sorted_selection(*app.scene); }
@@ -78,15 +59,15 @@ TEST(PickLists, TheTextPickCollectsTextsAndCountsThem) {
   PreviewerApp& app = d.app;
   app.text_pick_active = true;
   // On a text: it joins the list and becomes the selection.
-  press(app, shown_at(app, {20, 0, 0}));
+  press_at(app, screen_point(app, {20, 0, 0}));
   EXPECT_EQ(app.picked_texts, std::vector<Handle>{d.first_text});
   EXPECT_EQ(selected(app), std::vector<Handle>{d.first_text});
   EXPECT_EQ(app.pick_status_text, std::optional<std::string>("1 text(s) selected; press Enter to convert."));
   // Below the path line: no text there, so a window starts; the band follows the cursor.
-  press(app, shown_at(app, {5, -1, 0}));
+  press_at(app, screen_point(app, {5, -1, 0}));
   EXPECT_TRUE(app.text_window.corner.has_value());
   EXPECT_EQ(app.picked_texts.size(), 1u);
-  app.update(message::CursorMoved{app.main_window, shown_at(app, {45, 5, 0})});
+  app.update(message::CursorMoved{app.main_window, screen_point(app, {45, 5, 0})});
   EXPECT_TRUE(app.text_window.band.has_value());
   EXPECT_FALSE(app.hover_probe.has_value()) << "no focus while a window is drawn";
   // Closing it around everything takes the other texts only, in drawing order after the first.
@@ -96,7 +77,7 @@ TEST(PickLists, TheTextPickCollectsTextsAndCountsThem) {
   EXPECT_EQ(app.pick_status_text, std::optional<std::string>("3 text(s) selected; press Enter to convert."));
   // Shift takes one out again.
   app.update(message::ModifiersChanged{{.shift = true}});
-  press(app, shown_at(app, {40, 0, 0}));
+  press_at(app, screen_point(app, {40, 0, 0}));
   EXPECT_EQ(app.picked_texts, (std::vector<Handle>{d.first_text, d.notes}));
   EXPECT_EQ(app.picked_text_set, (std::set<Handle>{d.first_text, d.notes}));
   EXPECT_EQ(app.pick_status_text, std::optional<std::string>("2 text(s) selected; press Enter to convert."));
@@ -107,15 +88,15 @@ TEST(PickLists, TheBranchPickTakesOnlyPathLines) {
   PreviewerApp& app = d.app;
   app.branch_pick_active = true;
   // The plain line is no path line: the press starts a window instead.
-  press(app, shown_at(app, {5, 10, 0}));
+  press_at(app, screen_point(app, {5, 10, 0}));
   EXPECT_TRUE(app.picked_paths.empty());
   EXPECT_TRUE(app.branch_window.corner.has_value());
-  press(app, shown_at(app, {-1, -1, 0}));
+  press_at(app, screen_point(app, {-1, -1, 0}));
   EXPECT_EQ(app.picked_paths, std::vector<Handle>{d.path}) << "the window around both lines holds one path line";
   // A press on the path line itself; a second time it is listed once.
   app.picked_paths.clear();
-  press(app, shown_at(app, {5, 0, 0}));
-  press(app, shown_at(app, {6, 0, 0}));
+  press_at(app, screen_point(app, {5, 0, 0}));
+  press_at(app, screen_point(app, {6, 0, 0}));
   EXPECT_EQ(app.picked_paths, std::vector<Handle>{d.path});
   EXPECT_EQ(selected(app), std::vector<Handle>{d.path});
 }
@@ -125,17 +106,17 @@ TEST(PickLists, TheMarkerPickSelectsOnlyMarkers) {
   PreviewerApp& app = d.app;
   app.media_pick_url = "https://example.invalid/a";
   app.media_marker_handles = {d.line};
-  press(app, shown_at(app, {5, 0, 0}));
+  press_at(app, screen_point(app, {5, 0, 0}));
   EXPECT_TRUE(selected(app).empty()) << "the path line is no marker";
   EXPECT_TRUE(app.marker_window.corner.has_value());
   // A crossing window over both lines selects the marker only.
-  press(app, shown_at(app, {-1, 12, 0}));
+  press_at(app, screen_point(app, {-1, 12, 0}));
   EXPECT_EQ(selected(app), std::vector<Handle>{d.line});
   app.scene->clear_selection();
-  press(app, shown_at(app, {5, 10, 0}));
+  press_at(app, screen_point(app, {5, 10, 0}));
   EXPECT_EQ(selected(app), std::vector<Handle>{d.line});
   // Cancel ends the pick and forgets a pending window.
-  press(app, shown_at(app, {25, 7, 0}));
+  press_at(app, screen_point(app, {25, 7, 0}));
   ASSERT_TRUE(app.marker_window.corner.has_value());
   app.update(message::Cancel{});
   EXPECT_FALSE(app.media_pick_url);

@@ -10,8 +10,7 @@
 #include "entities/records.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/previewer_app.hpp"
-#include "scene/camera_ops/zoom_extents.hpp"
-#include "scene/view/drawing_views.hpp"
+#include "previewer/tests/support/drawing_view.hpp"
 
 namespace vorn::previewer::media {
 namespace {
@@ -19,8 +18,6 @@ namespace {
 using zaruziru::Handle;
 using zaruziru::Vector3;
 namespace mm = media_message;
-
-constexpr Size2 kMediaCanvas{800.0f, 600.0f};
 
 void media_settings_folder() {
   static const std::filesystem::path folder = [] {
@@ -34,29 +31,16 @@ void media_settings_folder() {
 
 PreviewerApp media_app(bool with_drawing) {
   media_settings_folder();
-  DisplayCalibration settings;
-  settings.start_fullscreen = false;
-  PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
-  app.canvas_size = kMediaCanvas;
-  app.views.view.window_size = {kMediaCanvas[0], kMediaCanvas[1]};
-  app.views.view.aspect = kMediaCanvas[0] / kMediaCanvas[1];
+  PreviewerApp app = test_support::booted_app();
+  test_support::size_drawing_area(app);
   app.one_to_one_window = WindowId{7};
   app.main_hwnd = NativeHandle{11};
   app.one_to_one_hwnd = NativeHandle{12};
   if (!with_drawing) return app;
   app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {10, 10, 0})));
-  app.load_status = load_status::Loaded{"/tmp/media-panel.dxf"};
   app.document_path = std::filesystem::path("/tmp/media-panel.dxf");
-  EXPECT_TRUE(scene::zoom_extents(*app.scene, app.views));
+  test_support::show_opened_drawing(app, *app.document_path);
   return app;
-}
-
-Size2 media_screen_point(PreviewerApp& app, const Vector3& world) {
-  scene::pull_live_camera(*app.scene, app.views);
-  const auto screen =
-      app.views.view.camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, kMediaCanvas[0], kMediaCanvas[1]});
-  EXPECT_TRUE(screen.has_value());
-  return screen ? Size2{(*screen)[0], (*screen)[1]} : Size2{};
 }
 
 void gather_ops(const Task& t, std::vector<task::WindowOp>& ops, std::vector<std::string>& boxes) {
@@ -91,7 +75,7 @@ std::string attribute(const PreviewerApp& app, Handle marker, std::string_view t
 Handle insert_marker(PreviewerApp& app, const std::string& url) {
   app.update(message::Media{mm::UrlChanged{url}});
   app.update(message::Media{mm::InsertAttachment{}});
-  const Size2 end = media_screen_point(app, {10, 10, 0});
+  const Size2 end = test_support::screen_point(app, {10, 10, 0});
   app.update(message::CursorMoved{app.main_window, Size2{end[0] - 2.0f, end[1] + 3.0f}});
   app.update(message::CanvasEvent{});
   EXPECT_FALSE(app.media_marker_handles.empty());
@@ -125,7 +109,7 @@ TEST(MediaPanelHandlers, AnInsertionHidesTheSidePanelAndItsPressPutsTheMarkerOnT
   EXPECT_EQ(app.status_text, app.ui_text.get("viewer.pickPoint"));
   EXPECT_TRUE(app.object_snap.object_snap);
 
-  const Size2 end = media_screen_point(app, {10, 10, 0});
+  const Size2 end = test_support::screen_point(app, {10, 10, 0});
   app.update(message::CursorMoved{app.main_window, Size2{end[0] - 2.0f, end[1] + 3.0f}});
   const std::size_t history = app.undo_history.undo_list().size();
   const Seen placed = seen(app.update(message::CanvasEvent{}));

@@ -12,8 +12,7 @@
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/pick_lists.hpp"
 #include "previewer/previewer_app.hpp"
-#include "scene/camera_ops/zoom_extents.hpp"
-#include "scene/view/drawing_views.hpp"
+#include "previewer/tests/support/drawing_view.hpp"
 
 namespace vorn::previewer::path {
 namespace {
@@ -21,7 +20,8 @@ namespace {
 using zaruziru::Handle;
 using zaruziru::Vector3;
 
-constexpr Size2 kPickCanvas{800.0f, 600.0f};
+using test_support::press_at;
+using test_support::screen_point;
 
 struct PickDrawing {
   PreviewerApp app;
@@ -39,33 +39,15 @@ zaruziru::EntityPtr label_at(double x, double y, const char* value) {
 
 PickDrawing pick_drawing() {
   DisplayCalibration settings;
-  settings.start_fullscreen = false;
   settings.language = "en-US";
-  PickDrawing d{PreviewerApp::boot_with(settings, std::nullopt).first, {}, {}, {}, {}};
+  PickDrawing d{test_support::booted_app(settings), {}, {}, {}, {}};
   PreviewerApp& app = d.app;
   d.left_path = *app.scene->add_entity(make_path_polyline({{0, 0, 0}, {10, 10, 0}}, {0.0}, 0.0));
   d.right_path = *app.scene->add_entity(make_path_polyline({{20, 0, 0}, {30, 10, 0}}, {0.0}, 0.0));
   d.left_text = *app.scene->add_entity(label_at(0, 12, "A"));
   d.right_text = *app.scene->add_entity(label_at(20, 12, "B"));
-  app.load_status = load_status::Loaded{"/tmp/picks.dxf"};
-  app.canvas_size = kPickCanvas;
-  app.views.view.window_size = {kPickCanvas[0], kPickCanvas[1]};
-  app.views.view.aspect = kPickCanvas[0] / kPickCanvas[1];
-  EXPECT_TRUE(scene::zoom_extents(*app.scene, app.views));
+  test_support::show_opened_drawing(app, "/tmp/picks.dxf");
   return d;
-}
-
-Size2 screen_point(PreviewerApp& app, const Vector3& world) {
-  scene::pull_live_camera(*app.scene, app.views);
-  const auto screen =
-      app.views.view.camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, kPickCanvas[0], kPickCanvas[1]});
-  EXPECT_TRUE(screen.has_value());
-  return screen ? Size2{(*screen)[0], (*screen)[1]} : Size2{};
-}
-
-void press(PreviewerApp& app, Size2 point) {
-  app.update(message::CursorMoved{app.main_window, point});
-  app.update(message::CanvasEvent{});
 }
 
 std::vector<Handle> selected(const PreviewerApp& app) { return sorted_selection(*app.scene); }
@@ -98,26 +80,26 @@ TEST(PickLists, ClicksAndWindowsFillTheListOfTheModeInPickOrder) {
     const bool paths = c.list == &PreviewerApp::picked_paths;
     const Handle left = paths ? d.left_path : d.left_text;
     const Handle right = paths ? d.right_path : d.right_text;
-    press(app, screen_point(app, c.right));
-    press(app, screen_point(app, c.left));
+    press_at(app, screen_point(app, c.right));
+    press_at(app, screen_point(app, c.left));
     EXPECT_EQ(app.*c.list, (std::vector<Handle>{right, left}));
     EXPECT_EQ(app.*c.set, (std::set<Handle>{left, right}));
     EXPECT_EQ(selected(app), (std::vector<Handle>{std::min(left, right), std::max(left, right)}));
     // A second click on a listed entity keeps it once.
-    press(app, screen_point(app, c.left));
+    press_at(app, screen_point(app, c.left));
     EXPECT_EQ((app.*c.list).size(), 2u);
     // Shift takes out.
     app.update(message::ModifiersChanged{{.shift = true}});
-    press(app, screen_point(app, c.right));
+    press_at(app, screen_point(app, c.right));
     app.update(message::ModifiersChanged{{.shift = false}});
     EXPECT_EQ(app.*c.list, std::vector<Handle>{left});
     EXPECT_EQ(selected(app), std::vector<Handle>{left});
     // A window of the mode's own around the right entity adds it; the drawing's own selection
     // window stays closed.
-    press(app, screen_point(app, c.window_from));
+    press_at(app, screen_point(app, c.window_from));
     EXPECT_TRUE((app.*c.window).corner.has_value());
     EXPECT_FALSE(app.selection_corner.has_value());
-    press(app, screen_point(app, c.window_to));
+    press_at(app, screen_point(app, c.window_to));
     EXPECT_FALSE((app.*c.window).corner.has_value());
     EXPECT_EQ(app.*c.list, (std::vector<Handle>{left, right}));
   }
@@ -130,7 +112,7 @@ TEST(PickLists, OutsideThePickModesAClickSelectsAndFillsNoList) {
   app.batch_point_active = true;
   EXPECT_FALSE(pick_mode_active(app));
   app.batch_point_active = false;
-  press(app, screen_point(app, {25, 5, 0}));
+  press_at(app, screen_point(app, {25, 5, 0}));
   EXPECT_TRUE(app.sleeve_texts.empty());
   EXPECT_TRUE(app.picked_texts.empty());
   EXPECT_TRUE(app.picked_paths.empty());
@@ -170,14 +152,14 @@ TEST(PathPrompts, EachModeAndStepShowsItsPrompt) {
 
   send(path_message::PickTextStart{});
   EXPECT_EQ(prompt(app), "Window-select one or more texts, then press Enter/Confirm to convert; press Esc to cancel.");
-  press(app, screen_point(app, {1, 13, 0}));
+  press_at(app, screen_point(app, {1, 13, 0}));
   EXPECT_EQ(prompt(app), "1 text(s) selected; press Enter to convert.");
-  press(app, screen_point(app, {15, 5, 0}));
+  press_at(app, screen_point(app, {15, 5, 0}));
   EXPECT_EQ(prompt(app), kCorner);
-  press(app, screen_point(app, {30, 16, 0}));
+  press_at(app, screen_point(app, {30, 16, 0}));
   EXPECT_EQ(prompt(app), "2 text(s) selected; press Enter to convert.");
   // A window left open when the pick ends is gone when it starts again.
-  press(app, screen_point(app, {15, 5, 0}));
+  press_at(app, screen_point(app, {15, 5, 0}));
   send(path_message::PickTextCancel{});
   send(path_message::PickTextStart{});
   EXPECT_FALSE(app.text_window.corner.has_value());
@@ -188,9 +170,9 @@ TEST(PathPrompts, EachModeAndStepShowsItsPrompt) {
       "Select one or more line-number blocks and exactly one branch path; press Enter, Space, or right-click to "
       "confirm.";
   EXPECT_EQ(prompt(app), branch);
-  press(app, screen_point(app, {5, 5, 0}));
+  press_at(app, screen_point(app, {5, 5, 0}));
   EXPECT_EQ(prompt(app), branch) << "a picked path line keeps the branch prompt";
-  press(app, screen_point(app, {15, 5, 0}));
+  press_at(app, screen_point(app, {15, 5, 0}));
   EXPECT_EQ(prompt(app), kCorner);
   // Confirming without a block keeps the mode; the open window is dropped with the picks.
   send(path_message::BranchConfirm{});
@@ -201,9 +183,9 @@ TEST(PathPrompts, EachModeAndStepShowsItsPrompt) {
   // The sleeve pick and the insertion point of a batch.
   app.batch_pick_active = true;
   EXPECT_EQ(prompt(app), "Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.");
-  press(app, screen_point(app, {21, 13, 0}));
+  press_at(app, screen_point(app, {21, 13, 0}));
   EXPECT_EQ(prompt(app), "1 text(s) selected; press Enter to convert.");
-  press(app, screen_point(app, {15, 5, 0}));
+  press_at(app, screen_point(app, {15, 5, 0}));
   EXPECT_EQ(prompt(app), kCorner);
   app.batch_pick_active = false;
   app.batch_window = {};
@@ -222,7 +204,7 @@ TEST(PathPrompts, EachModeAndStepShowsItsPrompt) {
   EXPECT_EQ(prompt(app), "指定圆弧端点或 [直线(L)/撤销(U)]");
   send(path_message::DrawCancel{});
   send(path_message::PickTextStart{});
-  press(app, screen_point(app, {1, 13, 0}));
+  press_at(app, screen_point(app, {1, 13, 0}));
   EXPECT_EQ(prompt(app), "已选择 1 个文字，按回车确定转换。");
 }
 

@@ -8,9 +8,8 @@
 
 #include "entities/records.hpp"
 #include "previewer/previewer_app.hpp"
-#include "scene/camera_ops/zoom_extents.hpp"
-#include "scene/view/drawing_views.hpp"
 #include "previewer/serial/serial_markers.hpp"
+#include "previewer/tests/support/drawing_view.hpp"
 
 namespace vorn::previewer::serial {
 namespace {
@@ -19,7 +18,7 @@ using zaruziru::Handle;
 using zaruziru::Vector3;
 namespace sm = serial_message;
 
-constexpr Size2 kPickCanvas{800.0f, 600.0f};
+using test_support::screen_point;
 
 // The settings a placement saves go to a folder of the test's own.
 void private_settings_folder() {
@@ -39,29 +38,15 @@ struct PickDrawing {
 
 PickDrawing pick_drawing() {
   private_settings_folder();
-  DisplayCalibration settings;
-  settings.start_fullscreen = false;
-  PickDrawing d{PreviewerApp::boot_with(settings, std::nullopt).first, {}};
+  PickDrawing d{test_support::booted_app(), {}};
   PreviewerApp& app = d.app;
   d.line = *app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {10, 10, 0})));
-  app.load_status = load_status::Loaded{"/tmp/serial-pick.dxf"};
-  app.canvas_size = kPickCanvas;
-  app.views.view.window_size = {kPickCanvas[0], kPickCanvas[1]};
-  app.views.view.aspect = kPickCanvas[0] / kPickCanvas[1];
-  EXPECT_TRUE(scene::zoom_extents(*app.scene, app.views));
+  test_support::show_opened_drawing(app, "/tmp/serial-pick.dxf");
   app.one_to_one_window = WindowId{7};
   app.main_hwnd = NativeHandle{11};
   app.one_to_one_hwnd = NativeHandle{12};
   app.serial.device_sn = "00A1B2C3";
   return d;
-}
-
-Size2 screen_point(PreviewerApp& app, const Vector3& world) {
-  scene::pull_live_camera(*app.scene, app.views);
-  const auto screen =
-      app.views.view.camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, kPickCanvas[0], kPickCanvas[1]});
-  EXPECT_TRUE(screen.has_value());
-  return screen ? Size2{(*screen)[0], (*screen)[1]} : Size2{};
 }
 
 // The window operations a task asks for, batches opened.
