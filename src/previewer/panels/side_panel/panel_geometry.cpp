@@ -6,11 +6,6 @@
 
 namespace vorn::previewer::panels {
 
-float table_area_height(std::size_t rows) {
-  const float wanted = 26.0f + 22.0f * static_cast<float>(std::min<std::size_t>(rows, 1u << 20));
-  return std::min(420.0f, std::max(150.0f, wanted));
-}
-
 Size2 row_menu_position(Size2 pointer, float content_height) {
   const float window_height = panel_window_height(content_height);
   const float right_limit = kPanelWindowWidth - kPanelPadding;

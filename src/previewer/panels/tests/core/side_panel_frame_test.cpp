@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "previewer/circuit/table_view.hpp"
 #include "previewer/panels/side_panel/panel_geometry.hpp"
 #include "previewer/panels/side_panel/panel_tabs.hpp"
 
@@ -90,7 +91,7 @@ TEST(SidePanelFrame, LanguageListInCodeOrderByName) {
 
 TEST(SidePanelFrame, TableAreaHeights) {
   const std::pair<std::size_t, float> cases[] = {{0, 150.0f}, {3, 150.0f}, {20, 420.0f}, {30, 420.0f}, {6, 158.0f}};
-  for (const auto& [rows, height] : cases) EXPECT_EQ(table_area_height(rows), height) << rows;
+  for (const auto& [rows, height] : cases) EXPECT_EQ(circuit::list_area_height(rows), height) << rows;
 }
 
 TEST(SidePanelFrame, RowMenuOpensInsideTheWindow) {

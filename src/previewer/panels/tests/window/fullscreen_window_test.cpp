@@ -68,8 +68,6 @@ int run(const std::vector<std::string>& args, const std::vector<std::string>& ex
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-QRect frame_of(QWidget& w) { return QRect(w.geometry().topLeft(), w.geometry().size()); }
-
 class FullscreenWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
