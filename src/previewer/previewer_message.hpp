@@ -62,6 +62,8 @@ enum class WindowEventKind : std::uint8_t { Opened, Closed, CloseRequested, Focu
 struct WindowEvent {
   WindowEventKind kind = WindowEventKind::Other;
   Size2 size{0.0f, 0.0f};
+  // Where a moved window's top-left corner now is.
+  Size2 position{0.0f, 0.0f};
   std::filesystem::path dropped;
 };
 

@@ -53,7 +53,9 @@ struct Release {
 };
 
 enum class WindowOp : std::uint8_t {
-  OpenMain, SizeQuery, ScaleFactorQuery, NativeHandle, Close, Exit, SetWindowed, SetHidden, Drag, Resize, Move
+  OpenMain, SizeQuery, ScaleFactorQuery, NativeHandle, Close, Exit, SetWindowed, SetHidden, Drag, Resize, Move,
+  // The 1:1 window with the side panel, of `size` at `position`.
+  OpenPanel
 };
 
 // What the toolkit answers to a window operation.
@@ -70,7 +72,7 @@ struct WindowAction {
   // height) when it is placed.
   Size2 size{0.0f, 0.0f};
   std::optional<std::array<int, 4>> placement;
-  // For Move: the new top-left corner in logical pixels.
+  // For Move and OpenPanel: the top-left corner in logical pixels.
   Size2 position{0.0f, 0.0f};
   // The message made from the answer; none delivers nothing.
   std::move_only_function<std::optional<PreviewerMessage>(const WindowAnswer&)> then;

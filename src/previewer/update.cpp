@@ -9,6 +9,7 @@
 #include "previewer/mtext_explode.hpp"
 #include "previewer/named_commands.hpp"
 #include "previewer/settings_commands.hpp"
+#include "previewer/one_to_one_window.hpp"
 #include "previewer/open_flow.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/view_commands.hpp"
@@ -181,6 +182,7 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::MainWindowHandle& m) { return handle_main_window_handle(app, m.handle); },
           [&](message::FetchOneToOneWindowHandle& m) { return fetch_one_to_one_handle(m.window); },
           [&](message::OneToOneWindowHandle& m) { return handle_one_to_one_handle(app, m); },
+          [&](message::OpenOneToOneWindow&) { return open_one_to_one_window(app); },
           [&](message::CloseOneToOne&) { return handle_close_one_to_one(app); },
           [&](message::RefreshMonitors& m) { return handle_refresh_monitors(app, m); },
           [&](message::StartupTick&) { return handle_startup_tick(app); },

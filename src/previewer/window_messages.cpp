@@ -8,7 +8,9 @@
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
+#include "previewer/one_to_one_window.hpp"
 #include "previewer/save_commands.hpp"
+#include "previewer/panels/fullscreen/fullscreen.hpp"
 #include "previewer/panels/fullscreen/fullscreen_messages.hpp"
 #include "previewer/panels/main_area/main_area_toolbar.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
@@ -224,8 +226,9 @@ Task fetch_main_window_handle(const PreviewerApp& app) {
 
 Task handle_main_window_handle(PreviewerApp& app, NativeHandle handle) {
   app.main_hwnd = handle;
+  app.panels.dialog_owner = handle;
   if (app.start_fullscreen) return Task::ready(message::EnterFullscreen{});
-  return Task::none();
+  return apply_window_requests(app);
 }
 
 Task fetch_one_to_one_handle(WindowId window) {
@@ -238,7 +241,9 @@ Task fetch_one_to_one_handle(WindowId window) {
 Task handle_one_to_one_handle(PreviewerApp& app, const message::OneToOneWindowHandle& handle) {
   if (!app.one_to_one_window || *app.one_to_one_window != handle.window) return Task::none();
   app.one_to_one_hwnd = handle.handle == 0 ? std::nullopt : std::optional(handle.handle);
-  return Task::none();
+  // Dialogs and boxes belong to the window the panel is in.
+  app.panels.dialog_owner = app.one_to_one_hwnd ? app.one_to_one_hwnd : app.main_hwnd;
+  return apply_window_requests(app);
 }
 
 Task handle_close_one_to_one(PreviewerApp& app) {
@@ -250,6 +255,8 @@ Task handle_close_one_to_one(PreviewerApp& app) {
   // Dialogs belong to the main window again, and the settings remember the window closed.
   app.panels.dialog_owner = app.main_hwnd;
   save_settings(app);
+  // The main window comes back to the front (left as it is otherwise: it may be fullscreen).
+  if (app.main_hwnd) (void)bring_window_to_front(app.main_hwnd);
   return Task::window(task::WindowOp::Close, *window);
 }
 
@@ -269,8 +276,9 @@ Task handle_refresh_monitors(PreviewerApp& app, const message::RefreshMonitors& 
 
 Task handle_startup_tick(PreviewerApp& app) {
   app.spinner_angle = std::fmod(app.spinner_angle + 6.0f, 360.0f);
-  // The fullscreen preset applied again while the window settles, or one more start-up attempt.
-  if (reapply_fullscreen_on_tick(app)) return Task::none();
+  // The fullscreen preset applied again while the window settles, or one more start-up attempt;
+  // once it has settled, the window requests of the start that waited for it.
+  if (reapply_fullscreen_on_tick(app)) return apply_window_requests(app);
   place_media_viewers(app);
   return Task::none();
 }
@@ -302,6 +310,7 @@ Task handle_hover_tick(PreviewerApp& app, Clock::time_point now) {
 }
 
 Task handle_window_event(PreviewerApp& app, const message::WindowEvent& event) {
+  if (app.one_to_one_window && event.window == *app.one_to_one_window) return one_to_one_window_event(app, event.event);
   if (event.window != app.main_window) return Task::none();
   switch (event.event.kind) {
     case WindowEventKind::Resized:

@@ -87,7 +87,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Resized, area_size(), {}}, id_});
+  sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Resized, area_size(), {}, {}}, id_});
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -108,7 +108,7 @@ void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
     sink_(message::PointerEvent{PointerEventKind::FocusLost, id_});
-    sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Unfocused, area_size(), {}}, id_});
+    sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Unfocused, area_size(), {}, {}}, id_});
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -23,7 +25,9 @@
 #include "previewer/panels/main_area/main_area_layers.hpp"
 #include "previewer/panels/main_area/notice_line.hpp"
 #include "previewer/panels/main_area/toolbar_widget.hpp"
+#include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/panels/splash/startup_splash.hpp"
+#include "previewer/one_to_one_window.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
@@ -90,6 +94,10 @@ ShellRuntime::~ShellRuntime() {
     mailbox_->receiver = nullptr;
   }
   if (keys_) qApp->removeEventFilter(keys_.get());
+  if (panel_window_) {
+    panel_window_->removeEventFilter(this);
+    delete std::exchange(panel_window_, nullptr);
+  }
   for (QTimer*& timer : timers_) {
     delete timer;
     timer = nullptr;
@@ -116,16 +124,68 @@ void ShellRuntime::deliver(PreviewerMessage message) {
 
 task::WindowAnswer ShellRuntime::answer_for(WindowId window) const {
   task::WindowAnswer answer;
-  if (window == app_.main_window && window_) {
-    answer.size = window_->area_size();
-    answer.scale_factor = static_cast<float>(window_->devicePixelRatioF());
-    answer.handle = static_cast<NativeHandle>(window_->winId());
-  }
+  const QWidget* target = window_of(window);
+  if (!target) return answer;
+  answer.size = target == window_.get()
+                    ? window_->area_size()
+                    : Size2{static_cast<float>(target->width()), static_cast<float>(target->height())};
+  answer.scale_factor = static_cast<float>(target->devicePixelRatioF());
+  answer.handle = static_cast<NativeHandle>(target->winId());
   return answer;
+}
+
+QWidget* ShellRuntime::window_of(WindowId window) const {
+  if (window_ && window == app_.main_window) return window_.get();
+  // Known by its fixed id: the state forgets the 1:1 window before the window is closed.
+  if (panel_window_ && window == kOneToOneWindow) return panel_window_;
+  return nullptr;
+}
+
+void ShellRuntime::open_panel_window(const task::WindowAction& action) {
+  if (!panel_window_) {
+    panel_window_ = new panels::SidePanel([this](PreviewerMessage m) { deliver(std::move(m)); });
+    panel_window_->resize(static_cast<int>(action.size[0]), static_cast<int>(action.size[1]));
+    panel_window_->move(static_cast<int>(action.position[0]), static_cast<int>(action.position[1]));
+    panel_window_->sync(app_);
+    panel_window_->installEventFilter(this);
+  }
+  panel_window_->show();
+  panel_window_->raise();
+}
+
+void ShellRuntime::close_panel_window() {
+  if (!panel_window_) return;
+  panels::SidePanel* closed = std::exchange(panel_window_, nullptr);
+  closed->removeEventFilter(this);
+  closed->hide();
+  // Its own close event or one of its buttons may be what runs this.
+  closed->deleteLater();
+}
+
+bool ShellRuntime::eventFilter(QObject* watched, QEvent* event) {
+  if (!panel_window_ || watched != panel_window_) return QObject::eventFilter(watched, event);
+  const auto window_event = [this](WindowEventKind kind) {
+    previewer::WindowEvent e{kind, {}, {}, {}};
+    e.size = {static_cast<float>(panel_window_->width()), static_cast<float>(panel_window_->height())};
+    e.position = {static_cast<float>(panel_window_->x()), static_cast<float>(panel_window_->y())};
+    post(message::WindowEvent{std::move(e), kOneToOneWindow});
+  };
+  switch (event->type()) {
+    case QEvent::Show: window_event(WindowEventKind::Opened); break;
+    case QEvent::Move: window_event(WindowEventKind::Moved); break;
+    case QEvent::Close:
+      // The application decides: the window goes when the state lets it go.
+      event->ignore();
+      window_event(WindowEventKind::CloseRequested);
+      return true;
+    default: break;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void ShellRuntime::run_window_action(task::WindowAction action) {
   using task::WindowOp;
+  QWidget* target = window_of(action.window);
   switch (action.op) {
     case WindowOp::OpenMain:
       if (action.placement) {
@@ -136,28 +196,33 @@ void ShellRuntime::run_window_action(task::WindowAction action) {
       }
       window_->show();
       break;
+    case WindowOp::OpenPanel:
+      open_panel_window(action);
+      break;
     case WindowOp::Exit:
       QApplication::exit(0);
       break;
     case WindowOp::Close:
-      if (action.window == app_.main_window) window_->hide();
+      if (target == window_.get()) {
+        window_->hide();
+      } else if (target) {
+        close_panel_window();
+      }
       break;
     case WindowOp::SetHidden:
-      if (action.window == app_.main_window) window_->hide();
+      if (target) target->hide();
       break;
     case WindowOp::SetWindowed:
-      if (action.window == app_.main_window) window_->showNormal();
+      if (target) target->showNormal();
       break;
     case WindowOp::Drag:
-      if (action.window == app_.main_window && window_->windowHandle()) window_->windowHandle()->startSystemMove();
+      if (target && target->windowHandle()) target->windowHandle()->startSystemMove();
       break;
     case WindowOp::Resize:
-      if (action.window == app_.main_window) window_->resize(static_cast<int>(action.size[0]), static_cast<int>(action.size[1]));
+      if (target) target->resize(static_cast<int>(action.size[0]), static_cast<int>(action.size[1]));
       break;
     case WindowOp::Move:
-      if (action.window == app_.main_window) {
-        window_->move(static_cast<int>(action.position[0]), static_cast<int>(action.position[1]));
-      }
+      if (target) target->move(static_cast<int>(action.position[0]), static_cast<int>(action.position[1]));
       break;
     case WindowOp::SizeQuery:
     case WindowOp::ScaleFactorQuery:
@@ -288,6 +353,11 @@ void ShellRuntime::sync_window() {
   if (layers_) layers_->sync(app_);
   if (toolbar_) toolbar_->sync(app_);
   if (notice_) notice_->sync(app_);
+  if (panel_window_) {
+    const QString panel_title = QString::fromStdString(app_.ui_text.get("panel.title"));
+    if (panel_window_->windowTitle() != panel_title) panel_window_->setWindowTitle(panel_title);
+    panel_window_->sync(app_);
+  }
   window_->drawing_area()->update();
 }
 

@@ -32,6 +32,7 @@ class SerialPortReader;
 namespace panels {
 class MainAreaLayers;
 class NoticeLine;
+class SidePanel;
 class ToolbarWidget;
 }
 
@@ -58,6 +59,8 @@ class ShellRuntime : public QObject {
 
   const PreviewerApp& state() const { return app_; }
   MainWindow* window() const { return window_.get(); }
+  // The 1:1 window with the side panel while it is open.
+  panels::SidePanel* one_to_one_window() const { return panel_window_; }
   // Called with each message before it is handled (tests wait on it).
   void set_observer(std::function<void(const PreviewerMessage&)> observer) { observer_ = std::move(observer); }
   // Called after each update with the message's variant index and the time the update took.
@@ -67,7 +70,15 @@ class ShellRuntime : public QObject {
   // The entries of the subscription now running.
   const Subscriptions& running_subscriptions() const { return running_; }
 
+ protected:
+  // The 1:1 window's own events: shown, moved, asked to close.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void open_panel_window(const task::WindowAction& action);
+  void close_panel_window();
+  // The window of the application that a window action names, if it is open.
+  QWidget* window_of(WindowId window) const;
   void run(Task task);
   void run_window_action(task::WindowAction action);
   void resubscribe();
@@ -80,6 +91,8 @@ class ShellRuntime : public QObject {
   panels::MainAreaLayers* layers_ = nullptr;
   panels::ToolbarWidget* toolbar_ = nullptr;
   panels::NoticeLine* notice_ = nullptr;
+  // A top-level window of its own; freed by the event loop once closed.
+  panels::SidePanel* panel_window_ = nullptr;
   std::unique_ptr<i18n::KeyboardEventFilter> keys_;
   std::shared_ptr<Mailbox> mailbox_;
   QThreadPool pool_;

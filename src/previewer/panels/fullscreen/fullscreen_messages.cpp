@@ -10,6 +10,7 @@
 #include "previewer/panels/presets/fullscreen_presets.hpp"
 #include "previewer/panels/settings/settings_record.hpp"
 #include "previewer/panels/splash/startup_splash.hpp"
+#include "previewer/one_to_one_window.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -37,6 +38,8 @@ void fullscreen_succeeded(PreviewerApp& app) {
   app.fullscreen_active = true;
   app.fullscreen_hold = kReapplyFrames;
   app.startup_tick_count = kNoAttempts;
+  // The window requests of the start wait until the fullscreen has settled.
+  if (app.startup_place_windows || app.no_startup_path) app.place_after_hold = true;
 }
 
 }  // namespace
@@ -58,7 +61,7 @@ Task handle_enter_fullscreen(PreviewerApp& app) {
   }
   if (app.main_hwnd) (void)restore_program_window(app.main_hwnd);
   app.status_text = formatted(app, "message.fullscreenFailed", "error", result.error());
-  return Task::none();
+  return apply_window_requests(app);
 }
 
 Task handle_restore_window(PreviewerApp& app) {

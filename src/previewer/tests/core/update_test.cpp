@@ -112,7 +112,7 @@ TEST(PanEnding, PointerAndFocusEventsEndAPan) {
 
   // The main window losing focus ends the pan and is still a window event.
   start_pan();
-  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Unfocused, {}, {}}, app.main_window});
+  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Unfocused, {}, {}, {}}, app.main_window});
   EXPECT_FALSE(app.panning);
 }
 
@@ -394,7 +394,7 @@ TEST(UpdateProperty, RandomSequencesKeepTheStateSound) {
       case 12: app.update(message::TabReleased{random() % 6}); break;
       case 13: app.update(message::KeyPressed{press({true, false, false, false, "Z"}, random() % 2 == 0), main}); break;
       case 14: app.update(message::SaveFinished{SaveOutcome{random() % 5, "/none/a.dxf", std::nullopt, std::nullopt}}); break;
-      case 15: app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, {800, 600}, {}}, main}); break;
+      case 15: app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, {800, 600}, {}, {}}, main}); break;
     }
     // No save answer is taken while no save runs.
     EXPECT_FALSE(app.save_status.has_value());

@@ -29,7 +29,7 @@ PreviewerApp viewport_app() {
 }
 
 void size_canvas(PreviewerApp& app, Size2 size) {
-  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, size, {}}, app.main_window});
+  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, size, {}, {}}, app.main_window});
 }
 
 // Two tiles side by side, the mosaic off (each its own view).

@@ -25,6 +25,7 @@
 #include "i18n/executable_dir.hpp"
 #include "io/drawing_read.hpp"
 #include "previewer/qt/main_window.hpp"
+#include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "previewer/templates/marker_templates.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
@@ -58,6 +59,14 @@ bool wait_for(Condition condition, std::chrono::milliseconds limit) {
     QTest::qWait(10);
   }
   return true;
+}
+
+// The file dialog now shown, if any.
+QFileDialog* visible_file_dialog() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+  }
+  return nullptr;
 }
 
 class ShellWindow : public ::testing::Test {
@@ -115,16 +124,14 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
   runtime.set_observer([&](const PreviewerMessage& m) {
     if (std::holds_alternative<message::DrawingLoaded>(m)) ++loaded_messages;
   });
+  // The start shows the dialog of its own (no drawing was named); it is dismissed first.
+  QFileDialog* started = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (started = visible_file_dialog()) != nullptr; }, 10s));
+  started->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open && !visible_file_dialog(); }, 10s));
   runtime.post(message::Open{});
   QFileDialog* dialog = nullptr;
-  ASSERT_TRUE(wait_for(
-      [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-          if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-        }
-        return dialog != nullptr;
-      },
-      10s));
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
   EXPECT_EQ(dialog->windowTitle().toStdString(), "Open CAD file");
   // The path typed into the dialog's name field, then Enter, as a user does.
   auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -219,6 +226,38 @@ TEST_F(ShellWindow, TimersFollowTheSubscription) {
   EXPECT_EQ(runtime.running_subscriptions()[0].kind, SourceKind::Off);
 }
 
+TEST_F(ShellWindow, TheStartOpensTheOneToOneWindowThenTheOpenDialog) {
+  ShellRuntime runtime(std::nullopt, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s))
+      << "the main window's handle opens the 1:1 window";
+  QWidget* panel = runtime.one_to_one_window();
+  EXPECT_EQ(panel->windowTitle().toStdString(), "TRUE-SIZE  1:1");
+  EXPECT_TRUE(wait_for([&] { return runtime.state().one_to_one_hwnd.has_value(); }, 10s));
+  EXPECT_EQ(runtime.state().one_to_one_hwnd, std::optional<NativeHandle>(panel->winId()));
+  EXPECT_EQ(runtime.state().panels.dialog_owner, std::optional<std::uint64_t>(panel->winId()));
+  // Without a drawing named at start, the open dialog follows.
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
+  dialog->reject();
+  EXPECT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
+
+  // Moved, the window's place is kept; closed, it goes and dialogs belong to the main window again.
+  panel->move(120, 80);
+  EXPECT_TRUE(wait_for([&] { return runtime.state().one_to_one_position.x != 0.0f; }, 10s));
+  const OneToOnePosition moved = runtime.state().one_to_one_position;
+  panel->close();
+  EXPECT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
+  EXPECT_FALSE(runtime.state().one_to_one_window.has_value());
+  EXPECT_EQ(runtime.state().panels.dialog_owner, std::optional<std::uint64_t>(runtime.window()->winId()));
+  // The toolbar's 1:1 button opens it again where it was.
+  runtime.deliver(message::OpenOneToOneWindow{});
+  ASSERT_NE(runtime.one_to_one_window(), nullptr);
+  EXPECT_EQ(runtime.state().one_to_one_position.x, moved.x);
+  EXPECT_EQ(runtime.state().one_to_one_position.y, moved.y);
+  EXPECT_TRUE(runtime.one_to_one_window()->isVisible());
+}
+
 // --- The program driven from outside -------------------------------------------------------------
 
 // Runs a command with its arguments (no shell) and returns its standard output and exit code.
@@ -256,6 +295,17 @@ std::string find_window(pid_t pid, const std::string& name, std::chrono::seconds
   return {};
 }
 
+// Whether no visible window of the program has a matching name any more, polled until the time is up.
+bool window_gone(pid_t pid, const std::string& name, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    auto [code, out] = run_tool({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", name});
+    if (out.empty()) return true;
+    ::usleep(100'000);
+  }
+  return false;
+}
+
 TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   if (!std::getenv("DISPLAY")) GTEST_FAIL() << "this test needs an X display";
   if (run_tool({"xdotool", "version"}).first != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
@@ -283,6 +333,12 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   } program{pid, home};
   const std::string main = find_window(pid, "^Tavrostel$", 60s);
   ASSERT_FALSE(main.empty()) << "the main window did not appear";
+  // Started without a drawing, the program shows the open dialog of its own: dismissed first.
+  const std::string started = find_window(pid, "^Open CAD file$", 30s);
+  ASSERT_FALSE(started.empty()) << "the start did not show the open dialog";
+  run_tool({"xdotool", "windowfocus", "--sync", started});
+  run_tool({"xdotool", "key", "Escape"});
+  ASSERT_TRUE(window_gone(pid, "^Open CAD file$", 30s)) << "Escape did not close the dialog";
   run_tool({"xdotool", "windowfocus", "--sync", main});
   run_tool({"xdotool", "key", "--clearmodifiers", "ctrl+o"});
   const std::string dialog = find_window(pid, "^Open CAD file$", 30s);

@@ -220,6 +220,28 @@ TEST_F(Fullscreen, AMaximiseBecomesOneFullscreen) {
   EXPECT_TRUE(enters(app.update(message::CheckMaximized{})));
 }
 
+TEST_F(Fullscreen, TheWindowRequestsOfTheStartWaitForTheFullscreenToSettle) {
+  const auto opens_panel = [](const Task& task) {
+    const auto* action = std::get_if<task::WindowAction>(&task.kind);
+    return action && action->op == task::WindowOp::OpenPanel;
+  };
+  choose("monitors:1");
+  EXPECT_TRUE(app.update(message::EnterFullscreen{}).is_none());
+  EXPECT_TRUE(app.place_after_hold);
+  EXPECT_TRUE(app.update(message::StartupTick{}).is_none());
+  EXPECT_TRUE(app.update(message::StartupTick{}).is_none());
+  EXPECT_TRUE(opens_panel(app.update(message::StartupTick{}))) << "the third frame ends the settling";
+  EXPECT_FALSE(app.place_after_hold);
+  EXPECT_FALSE(app.startup_place_windows);
+  EXPECT_TRUE(app.one_to_one_window.has_value());
+
+  // A failed fullscreen serves them at once.
+  TearDown();
+  SetUp();
+  monitors.clear();
+  EXPECT_TRUE(opens_panel(app.update(message::EnterFullscreen{})));
+}
+
 TEST_F(Fullscreen, StartUpAttemptsStopAtThirtyOrAtTheFirstSuccess) {
   app.startup_tick_count = 0;
   app.main_hwnd.reset();

@@ -117,7 +117,7 @@ TEST(SelectionOverlay, TheLayerShowsWhileABandOrASnapExistsOnly) {
 
 TEST(SelectionOverlay, APressOnNothingAndAMoveDrawTheBandToThePointer) {
   PreviewerApp app;
-  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, {400.0f, 300.0f}, {}}, app.main_window});
+  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, {400.0f, 300.0f}, {}, {}}, app.main_window});
   app.update(message::CursorMoved{app.main_window, {300.0f, 200.0f}});
   app.update(message::CanvasEvent{});
   ASSERT_TRUE(app.selection_corner.has_value()) << "a press on nothing starts a window";

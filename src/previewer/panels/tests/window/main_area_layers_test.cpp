@@ -138,7 +138,7 @@ TEST_F(MainAreaLayersTest, SelectionWindowsShowTheirRubberBand) {
   };
 
   PreviewerApp app = english_app();
-  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, {600.0f, 400.0f}, {}}, app.main_window});
+  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, {600.0f, 400.0f}, {}, {}}, app.main_window});
   layers->sync(app);
   const QImage idle = area.grab().toImage();
   EXPECT_EQ(edge_rows(idle, window_blue), 0);
