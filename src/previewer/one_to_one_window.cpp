@@ -11,6 +11,8 @@ namespace {
 
 Size2 opening_place(const PreviewerApp& app) {
   if (app.one_to_one_position.set) return {app.one_to_one_position.x, app.one_to_one_position.y};
+  // Over the main window's corner while that window is known.
+  if (app.main_hwnd && app.main_window_position) return *app.main_window_position;
   const std::vector<MonitorInfo> monitors = enumerate_monitors();
   // The first of equal left edges, in the list's order.
   const auto leftmost = std::min_element(monitors.begin(), monitors.end(),

@@ -147,6 +147,8 @@ struct PreviewerApp {
   std::uint8_t visible_panel_mask = 0x3F;
   float spinner_angle = 0.0f;
   Size2 one_to_one_window_size{404.0f, 884.0f};
+  // Where the main window's top-left corner (its frame's) was last reported.
+  std::optional<Size2> main_window_position;
 
   // --- Settings as edited in the settings tab ----------------------------------------------------
   std::string monitor_height_text, vertical_pixels_text, correction_text, offset_step_text;

@@ -318,6 +318,10 @@ Task handle_window_event(PreviewerApp& app, const message::WindowEvent& event) {
       app.canvas_size = event.event.size;
       // A maximised main window goes fullscreen on the chosen monitors.
       return event.event.kind == WindowEventKind::Resized ? Task::ready(message::CheckMaximized{}) : Task::none();
+    case WindowEventKind::Moved:
+      app.main_window_position = event.event.position;
+      place_media_viewers(app);
+      return Task::none();
     case WindowEventKind::CloseRequested: return quit_prompt(app);
     case WindowEventKind::FileDropped: return Task::ready(message::OpenDroppedFile{event.event.dropped});
     default: return Task::none();

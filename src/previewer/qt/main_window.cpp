@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -88,6 +89,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Resized, area_size(), {}, {}}, id_});
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  const Size2 corner{static_cast<float>(x()), static_cast<float>(y())};
+  sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Moved, area_size(), corner, {}}, id_});
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -27,23 +27,24 @@ struct Monitors {
 };
 
 TEST(OneToOneWindow, OpensAtItsPlaceElseAtTheLeftMostMonitorOnce) {
+  const std::vector<MonitorInfo> three{MonitorInfo{"A", 0, 0, 0, 1920, 1080, true},
+                                       MonitorInfo{"B", 0, -1280, 200, 0, 1224, false},
+                                       MonitorInfo{"C", 0, -1280, 1224, 0, 2248, false}};
   struct Case {
     const char* name;
     std::optional<Size2> remembered;
+    std::optional<NativeHandle> main_handle;
+    std::optional<Size2> main_corner;
     std::vector<MonitorInfo> monitors;
     Size2 place;
   };
   const Case cases[] = {
-      {"a remembered place",
-       Size2{50.0f, 60.0f},
-       {MonitorInfo{"A", 0, -1280, 200, 0, 1224, false}},
-       {50.0f, 60.0f}},
-      {"the left-most monitor's corner",
-       std::nullopt,
-       {MonitorInfo{"A", 0, 0, 0, 1920, 1080, true}, MonitorInfo{"B", 0, -1280, 200, 0, 1224, false},
-        MonitorInfo{"C", 0, -1280, 1224, 0, 2248, false}},
+      {"a remembered place", Size2{50.0f, 60.0f}, NativeHandle{11}, Size2{700.0f, 10.0f}, three, {50.0f, 60.0f}},
+      {"the main window's corner", std::nullopt, NativeHandle{11}, Size2{700.0f, 10.0f}, three, {700.0f, 10.0f}},
+      {"the main window's handle not yet known", std::nullopt, std::nullopt, Size2{700.0f, 10.0f}, three,
        {-1280.0f, 200.0f}},
-      {"no monitor known", std::nullopt, {}, {0.0f, 0.0f}},
+      {"the left-most monitor's corner", std::nullopt, NativeHandle{11}, std::nullopt, three, {-1280.0f, 200.0f}},
+      {"no monitor known", std::nullopt, std::nullopt, std::nullopt, {}, {0.0f, 0.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,6 +52,12 @@ TEST(OneToOneWindow, OpensAtItsPlaceElseAtTheLeftMostMonitorOnce) {
     PreviewerApp app = test_support::booted_app();
     app.one_to_one_position = c.remembered ? OneToOnePosition{true, (*c.remembered)[0], (*c.remembered)[1]}
                                            : OneToOnePosition{};
+    app.main_hwnd = c.main_handle;
+    if (c.main_corner) {
+      // The main window reports its moves.
+      app.update(message::WindowEvent{WindowEvent{WindowEventKind::Moved, {}, *c.main_corner, {}}, app.main_window});
+      EXPECT_EQ(app.main_window_position, c.main_corner);
+    }
     Task open = app.update(message::OpenOneToOneWindow{});
     const task::WindowAction* action = window_action_of(open);
     ASSERT_NE(action, nullptr);
