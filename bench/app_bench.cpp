@@ -52,7 +52,7 @@ BENCHMARK(BM_InstallLoadedResult)->Iterations(3)->Unit(benchmark::kMillisecond);
 void BM_CursorMoved(benchmark::State& state) {
   PreviewerApp app = windowed_app();
   load_into(app);
-  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, {1600.0f, 900.0f}, {}}, app.main_window});
+  app.update(message::WindowEvent{WindowEvent{WindowEventKind::Resized, {1600.0f, 900.0f}, {}, {}}, app.main_window});
   float x = 0.0f;
   for (auto _ : state) {
     x = x > 1500.0f ? 0.0f : x + 7.0f;

@@ -195,7 +195,7 @@ previewer::PreviewerApp& opened_app(int wheel_steps) {
     request.path = path;
     a.update(previewer::message::DrawingLoaded{io::OpenResult{a.open_generation, io::load_drawing_and_wait(std::move(request))}});
     a.update(previewer::message::WindowEvent{
-        previewer::WindowEvent{previewer::WindowEventKind::Resized, {1600.0f, 900.0f}, {}}, a.main_window});
+        previewer::WindowEvent{previewer::WindowEventKind::Resized, {1600.0f, 900.0f}, {}, {}}, a.main_window});
     return a;
   }();
   // The whole drawing in view, then zoomed in at the middle by the wheel steps.
