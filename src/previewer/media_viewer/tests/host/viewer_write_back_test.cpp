@@ -12,8 +12,7 @@
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
 #include "previewer/media_viewer/tests/host/host_test_support.hpp"
 #include "previewer/previewer_app.hpp"
-#include "scene/camera_ops/zoom_extents.hpp"
-#include "scene/view/drawing_views.hpp"
+#include "previewer/tests/support/drawing_view.hpp"
 
 namespace vorn::previewer::media {
 namespace {
@@ -22,8 +21,6 @@ using namespace host_test;
 using std::chrono::milliseconds;
 using zaruziru::Handle;
 namespace mm = media_message;
-
-constexpr Size2 kWriteBackCanvas{800.0f, 600.0f};
 
 std::optional<std::pair<double, double>> drawing_area_at_origin() { return std::pair{0.0, 0.0}; }
 
@@ -46,16 +43,10 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   ::unsetenv("LOCALAPPDATA");
   ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
 
-  DisplayCalibration settings;
-  settings.start_fullscreen = false;
-  PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
-  app.canvas_size = kWriteBackCanvas;
-  app.views.view.window_size = {kWriteBackCanvas[0], kWriteBackCanvas[1]};
-  app.views.view.aspect = kWriteBackCanvas[0] / kWriteBackCanvas[1];
+  PreviewerApp app = test_support::booted_app();
   app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {100, 100, 0})));
-  app.load_status = load_status::Loaded{(folder / "drawing.dxf").string()};
   app.document_path = folder / "drawing.dxf";
-  ASSERT_TRUE(scene::zoom_extents(*app.scene, app.views));
+  test_support::show_opened_drawing(app, *app.document_path);
   set_drawing_area_origin_source(&drawing_area_at_origin);
   MediaViewerRegistry::instance().set_host_program(VORN_EXECUTABLE);
 
