@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "entities/records.hpp"
@@ -65,14 +66,17 @@ void BM_OneEntityPatch(benchmark::State& state) {
   scene::Scene& scene = shared_scene();
   scene.mark_document_changed();
   (void)scene.current_space_build(nullptr);
+  // A LINE of model space, so that the patch converts it (an entity inside a block is not drawn
+  // by itself and would leave nothing to convert).
+  const zaruziru::Handle model_block = scene.model_space_block_handle().value_or(zaruziru::Handle{});
   zaruziru::Handle line;
   for (const auto& e : scene.document.entities)
-    if (e->kind() == zaruziru::EntityKind::Line) {
+    if (e->kind() == zaruziru::EntityKind::Line && e->common.owner_handle == model_block) {
       line = e->handle();
       break;
     }
   if (line.value == 0) {
-    state.SkipWithError("the drawing holds no LINE");
+    state.SkipWithError("the drawing holds no LINE in model space");
     return;
   }
   double step = 1.0;
@@ -84,6 +88,11 @@ void BM_OneEntityPatch(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.current_space_build(nullptr));
   }
   state.counters["patches"] = static_cast<double>(scene.patch_count);
+  // The moved LINE's wires in the patched build: none would mean the patch converted nothing.
+  const std::string name = std::to_string(line.value);
+  std::size_t line_wires = 0;
+  for (const auto& wire : *scene.current_space_build(nullptr)) line_wires += wire.name == name ? 1 : 0;
+  state.counters["line_wires"] = static_cast<double>(line_wires);
 }
 BENCHMARK(BM_OneEntityPatch)->Unit(benchmark::kMillisecond);
 

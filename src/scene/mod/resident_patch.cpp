@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <fmt/format.h>
 
 #include "entities/records.hpp"
@@ -99,13 +100,17 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
       if (auto it = table->find(h); it != table->end()) return it->second.value;
     return h.value;
   };
-  HandleSet in_order(order.begin(), order.end());
+  // A handle with a live or blank range is in the order already; only the others are searched for,
+  // so that a patch of edited entities costs nothing in the size of the build.
+  std::optional<HandleSet> in_order;
   for (Handle h : converted) {
-    if (in_order.contains(h)) continue;
+    if (entry.live_ranges.contains(h) || entry.blank_ranges.contains(h)) continue;
+    if (!in_order) in_order.emplace(order.begin(), order.end());
+    if (in_order->contains(h)) continue;
     const std::uint64_t k = sort_key(h);
     auto at = std::upper_bound(order.begin(), order.end(), k, [&](std::uint64_t v, Handle o) { return v < sort_key(o); });
     order.insert(at, h);
-    in_order.insert(h);
+    in_order->insert(h);
   }
 
   // 9. Each change applied to the slots.
@@ -187,13 +192,16 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
     if (kind == ChangeKind::Added) added.insert(h);
   bool suffix = true;
   bool seen_added = false;
-  for (Handle h : order) {
-    if (!entry.live_ranges.contains(h)) continue;
-    if (added.contains(h)) {
-      seen_added = true;
-    } else if (seen_added) {
-      suffix = false;
-      break;
+  // Without an added handle the walk cannot find one out of place.
+  if (!added.empty()) {
+    for (Handle h : order) {
+      if (!entry.live_ranges.contains(h)) continue;
+      if (added.contains(h)) {
+        seen_added = true;
+      } else if (seen_added) {
+        suffix = false;
+        break;
+      }
     }
   }
   for (const auto& [h, kind] : *changes) {
