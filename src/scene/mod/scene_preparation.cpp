@@ -270,6 +270,10 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
                                          const std::array<float, 4>& model_background, bool build_index, bool fit,
                                          const ProgressSink* progress) {
   Scene scene;
+  // This Scene is dropped after its one build: a per-entity wire memo would be filled and copied
+  // into the build for nothing. The direct path gives the same wires, their lists trimmed as the
+  // memo's copies would be, and converts and trims them on the pool.
+  scene.resident_memo_allowed = false;
   scene.document = std::move(document);
   scene.view_half_height = payload.view_half_height;
   scene.view_center = payload.view_center;
