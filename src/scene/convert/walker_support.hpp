@@ -17,6 +17,7 @@
 #include "document/document.hpp"
 #include "entities/records/blocks.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/flat_handle_map.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/xclip.hpp"
 
@@ -27,7 +28,7 @@ struct DrawOrderEntry {
   float depth = 0.0f;
   float span = 1.0f;
 };
-using DrawOrderMap = std::unordered_map<zaruziru::Handle, DrawOrderEntry>;
+using DrawOrderMap = FlatHandleMap<DrawOrderEntry>;
 using HandleSet = std::unordered_set<zaruziru::Handle>;
 
 // The scene's sets of handles that walks and builds leave out.

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <climits>
 #include <fmt/format.h>
+#include <optional>
 
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -78,7 +79,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> insertion_key(const std::ve
 
 struct Scene::DrawDepthCache {
   HandleMap<std::vector<OrderRecord>> order_lists;
-  HandleMap<Handle> owner_of;
+  convert::FlatHandleMap<Handle> owner_of;
   std::shared_ptr<DrawDepthIndex> index;
   std::uint64_t stamp = 0;
 };
@@ -135,7 +136,7 @@ std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
         fresh.key = key->first;
         fresh.span = key->second;
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(u), fresh);
-        slot->owner_of.emplace(h, owner);
+        slot->owner_of[h] = owner;
         (*slot->index)[h] = depth_of(fresh.key, fresh.span);
       }
       if (!abandoned) {
@@ -158,17 +159,29 @@ std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
     sort_tables[table->block_owner] = std::move(map);
   }
   auto cache = std::make_shared<DrawDepthCache>();
+  cache->owner_of.reserve(document.entities.size());
   std::vector<Handle> owner_order;
+  // The entities of one block mostly follow each other: the group and sort table of the previous
+  // entity's owner are tried first.
+  std::optional<Handle> last_owner;
+  std::vector<OrderRecord>* group = nullptr;
+  const HandleMap<Handle>* group_sorts = nullptr;
   for (const auto& e : document.entities) {
     if (has_no_depth(e->kind())) continue;
     Handle owner = e->common.owner_handle;
     if (owner.value == 0 && model_space) owner = *model_space;
+    if (!last_owner || *last_owner != owner) {
+      auto [it, added] = cache->order_lists.try_emplace(owner);
+      if (added) owner_order.push_back(owner);
+      group = &it->second;
+      const auto table = sort_tables.find(owner);
+      group_sorts = table != sort_tables.end() ? &table->second : nullptr;
+      last_owner = owner;
+    }
     Handle sort = e->handle();
-    if (auto table = sort_tables.find(owner); table != sort_tables.end())
-      if (auto s = table->second.find(e->handle()); s != table->second.end()) sort = s->second;
-    auto [it, added] = cache->order_lists.try_emplace(owner);
-    if (added) owner_order.push_back(owner);
-    it->second.push_back(OrderRecord{e->handle(), sort, 0, 0});
+    if (group_sorts)
+      if (auto s = group_sorts->find(e->handle()); s != group_sorts->end()) sort = s->second;
+    group->push_back(OrderRecord{e->handle(), sort, 0, 0});
     cache->owner_of[e->handle()] = owner;
   }
   cache->index = std::make_shared<DrawDepthIndex>();
