@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
 #include "bin/crash_trace.hpp"
@@ -21,6 +22,15 @@ std::uint64_t file_size_following_links(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+// Where the last analysed drawing stays until the next analysis or the end of the process. The
+// analysis role ends the process right after its report, and freeing a large drawing block by block
+// (hundreds of thousands of them) would only delay that end. The slot itself is never freed, so
+// what it holds is not freed at exit either; it stays reachable and is not a leak.
+std::optional<io::LoadedDrawing>& last_analysed_drawing() {
+  static auto* slot = new std::optional<io::LoadedDrawing>();
+  return *slot;
 }
 
 template <class T>
@@ -91,7 +101,10 @@ std::expected<AnalysisReport, std::string> run_analysis(const std::filesystem::p
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
   const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - seconds);
   report.elapsed_ms = static_cast<std::uint64_t>(seconds.count()) * 1000 + static_cast<std::uint64_t>(nanos.count()) / 1'000'000;
-  measure_loaded_drawing(std::get<io::OpenedDrawing>(outcome).loaded, report);
+  io::LoadedDrawing& loaded = std::get<io::OpenedDrawing>(outcome).loaded;
+  measure_loaded_drawing(loaded, report);
+  // The drawing of an earlier analysis in this process is released here, this one kept.
+  last_analysed_drawing() = std::move(loaded);
   return report;
 }
 
