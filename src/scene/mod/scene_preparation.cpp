@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 #include <fmt/format.h>
+#include <optional>
 #include <unordered_set>
 
 #include "entities/records.hpp"
@@ -149,24 +150,29 @@ FirstView robust_first_view(const std::vector<std::array<double, 2>>& centers, c
     }
     return view;
   }
+  // Only one element of each sorted list is read: a selection puts it in its sorted place without
+  // sorting the rest.
+  const auto element_in_sorted_place = [](std::vector<double>& values, std::size_t at) {
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+  };
   std::vector<double> xs(n), ys(n);
   for (std::size_t i = 0; i < n; ++i) {
     xs[i] = centers[i][0];
     ys[i] = centers[i][1];
   }
-  std::sort(xs.begin(), xs.end());
-  std::sort(ys.begin(), ys.end());
-  const double cx = xs[n / 2];
-  const double cy = ys[n / 2];
-  std::vector<double> dx(n), dy(n);
+  const double cx = element_in_sorted_place(xs, n / 2);
+  const double cy = element_in_sorted_place(ys, n / 2);
+  std::vector<double>& dx = xs;
+  std::vector<double>& dy = ys;
   for (std::size_t i = 0; i < n; ++i) {
     dx[i] = std::fabs(centers[i][0] - cx);
     dy[i] = std::fabs(centers[i][1] - cy);
   }
-  std::sort(dx.begin(), dx.end());
-  std::sort(dy.begin(), dy.end());
   const auto k = static_cast<std::size_t>(std::round(static_cast<double>(n - 1) * 0.95));
-  const double spread = std::isnan(dy[k]) ? dx[k] : std::max(dx[k], dy[k]);
+  const double spread_x = element_in_sorted_place(dx, k);
+  const double spread_y = element_in_sorted_place(dy, k);
+  const double spread = std::isnan(spread_y) ? spread_x : std::max(spread_x, spread_y);
   view.center = {cx, cy};
   view.half_height = static_cast<float>(std::max(2.0 * spread, 1.0));
   return view;
@@ -184,15 +190,25 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
   std::vector<const AnyEntity*> meshes;
   std::vector<std::array<double, 2>> centers;
   const std::uint64_t total = std::max<std::uint64_t>(document.entity_count(), 1);
+  // The boxes of the model-space entities are the costly part of the walk: they are taken on the
+  // pool first, by document position, and kept in document order below.
+  const std::size_t n_entities = document.entities.size();
+  std::vector<std::optional<std::array<double, 2>>> entity_centers(n_entities);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n_entities, 512), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) {
+      const AnyEntity& e = *document.entities[i];
+      if (is_block_marker_entity(e) || e.kind() == EntityKind::AttributeDefinition || !membership.in_model_space(e)) continue;
+      entity_centers[i] = usable_center(e);
+    }
+  });
   std::uint64_t position = 0;
-  for (const auto& entry : document.entities) {
-    const AnyEntity& e = *entry;
+  for (std::size_t i = 0; i < n_entities; ++i) {
+    const AnyEntity& e = *document.entities[i];
     if (is_block_marker_entity(e)) continue;
     if (is_fill_kind(e.kind())) fills.push_back(&e);
     if (is_picture_kind(e.kind())) pictures.push_back(&e);
     if (interactive && is_mesh_like_kind(e.kind())) meshes.push_back(&e);
-    if (e.kind() != EntityKind::AttributeDefinition && membership.in_model_space(e))
-      if (auto c = usable_center(e)) centers.push_back(*c);
+    if (entity_centers[i]) centers.push_back(*entity_centers[i]);
     if (position % 8192 == 0) report_preparation(progress, static_cast<std::uint32_t>(position * 4000 / total));
     ++position;
   }
