@@ -122,6 +122,13 @@ TEST(ResidentPatch, MemoPathEqualsDirectPath) {
     EXPECT_EQ(memo[i].points, direct[i].points) << i;
     EXPECT_EQ(memo[i].color, direct[i].color) << i;
     EXPECT_EQ(memo[i].aabb, direct[i].aabb) << i;
+    // The direct path trims a scene's lists as the memo path's copies are: the loading worker takes
+    // the direct path, and the analysis report counts reserved room.
+    EXPECT_EQ(memo[i].name.capacity(), direct[i].name.capacity()) << i;
+    EXPECT_EQ(memo[i].points.capacity(), direct[i].points.capacity()) << i;
+    EXPECT_EQ(memo[i].points_low.capacity(), direct[i].points_low.capacity()) << i;
+    EXPECT_EQ(memo[i].key_vertices.capacity(), direct[i].key_vertices.capacity()) << i;
+    EXPECT_EQ(memo[i].snap_pts.capacity(), direct[i].snap_pts.capacity()) << i;
   }
   // After an edit the memo path reuses the unchanged entities' wires and puts the converted one after
   // them; what each entity draws still agrees with the direct path.
