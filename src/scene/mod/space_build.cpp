@@ -330,16 +330,21 @@ WireList Scene::convert_memo_path(const std::vector<const AnyEntity*>& candidate
   }
   auto converted = convert_entities(to_convert, conversion, progress, document.notifications);
   if (progress) (*progress)(10000);
-  WireList wires;
-  std::size_t total = 0;
-  for (const auto& list : reused) total += list->size();
-  for (const auto& [h, list] : converted) total += list->size();
-  wires.reserve(total);
-  for (const auto& list : reused) wires.insert(wires.end(), list->begin(), list->end());
-  for (auto& [h, list] : converted) {
-    wires.insert(wires.end(), list->begin(), list->end());
-    memo.wires[h] = std::move(list);
-  }
+  // The reused lists, then the new ones: each list's place is known beforehand, so the copies are
+  // made on the pool (copy-constructed, so each list reserves exactly its length).
+  std::vector<const WireList*> parts;
+  parts.reserve(reused.size() + converted.size());
+  for (const auto& list : reused) parts.push_back(list.get());
+  for (const auto& [h, list] : converted) parts.push_back(list.get());
+  std::vector<std::size_t> offsets(parts.size() + 1, 0);
+  for (std::size_t i = 0; i < parts.size(); ++i) offsets[i + 1] = offsets[i] + parts[i]->size();
+  WireList wires(offsets.back());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, parts.size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i)
+      for (std::size_t k = 0; k < parts[i]->size(); ++k) wires[offsets[i] + k] = WireModel((*parts[i])[k]);
+  });
+  memo.wires.reserve(memo.wires.size() + converted.size());
+  for (auto& [h, list] : converted) memo.wires[h] = std::move(list);
   return wires;
 }
 
