@@ -272,8 +272,10 @@ class Scene {
   MeshModels mesh_models;
   // Meshes of entities inside block definitions, in block coordinates, with their instance sources.
   MeshModels block_mesh_models;
-  // The renderer's uploaded copy of each mesh, whatever form the renderer gives it. The renderer
-  // fills it; an edit of the entity only removes the entry, so that the next frame uploads afresh.
+  // A place for a renderer's uploaded copy of each mesh, whatever form it gives it. This viewer's
+  // GPU layer keeps its uploaded meshes itself and writes nothing here, so the table stays empty;
+  // an edit of an entity still removes its entry, so that a holder of an upload made before the
+  // edit would upload afresh.
   HandleMap<std::shared_ptr<const void>> gpu_mesh_entries;
 
   // --- Space mesh lists ------------------------------------------------------------------------
