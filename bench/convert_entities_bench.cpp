@@ -22,6 +22,7 @@
 namespace {
 
 using namespace vorn::convert;
+using vorn::WireModel;
 
 const zaruziru::Document* mixed_drawing() {
   static const std::unique_ptr<zaruziru::Document> document = [] {
