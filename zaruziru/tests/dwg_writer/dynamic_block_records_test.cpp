@@ -494,12 +494,7 @@ TEST(DynamicBlockMembers, EveryKindComesBack) {
     const std::vector<MemberCase> cases = member_cases(entity);
     std::vector<Handle> handles;
     for (const MemberCase& c : cases) {
-      DynamicBlockObject object;
-      object.handle = d.allocate_handle();
-      object.dxf_type_name = std::string(c.name);
-      object.data = c.data;
-      handles.push_back(object.handle);
-      d.insert_object(std::make_shared<DynamicBlockObject>(object));
+      handles.push_back(test_support::add_dynamic_block_object(d, c.name, c.data));
     }
     const auto r = test_support::write_and_read(d);
     test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
@@ -517,12 +512,7 @@ TEST(DynamicBlockMembers, EveryKindComesBack) {
 // Kinds the document keeps elsewhere or does not know give no record, and nothing refers to them.
 TEST(DynamicBlockMembers, UnrecognisedKindGivesNoRecord) {
   Document d = Document::with_version(CadVersion::AC1018);
-  DynamicBlockObject object;
-  object.handle = d.allocate_handle();
-  object.dxf_type_name = "BLOCKSOMETHINGNEW";
-  object.data = UnrecognisedDynamicBlockObject{};
-  const Handle h = object.handle;
-  d.insert_object(std::make_shared<DynamicBlockObject>(object));
+  const Handle h = test_support::add_dynamic_block_object(d, "BLOCKSOMETHINGNEW", UnrecognisedDynamicBlockObject{});
   const auto r = test_support::write_and_read(d);
   test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
   EXPECT_EQ(r.document.get_object(h), nullptr);

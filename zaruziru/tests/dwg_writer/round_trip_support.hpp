@@ -20,8 +20,21 @@
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "io/dwg/dwg_writer.hpp"
+#include "objects/family_objects.hpp"
 
 namespace zaruziru::test_support {
+
+// Adds a dynamic-block family object of the named kind holding the data; returns its handle.
+template <class Data>
+Handle add_dynamic_block_object(Document& d, std::string_view name, Data data) {
+  DynamicBlockObject object;
+  object.handle = d.allocate_handle();
+  object.dxf_type_name = std::string(name);
+  object.data = std::move(data);
+  const Handle handle = object.handle;
+  d.insert_object(std::make_shared<DynamicBlockObject>(std::move(object)));
+  return handle;
+}
 
 struct RoundTrip {
   std::vector<std::uint8_t> bytes;

@@ -170,12 +170,7 @@ TEST(SolidHistoryNodes, ProfilesAndPathsComeBack) {
     const std::vector<NodeCase> cases = node_cases();
     std::vector<Handle> handles;
     for (const NodeCase& c : cases) {
-      DynamicBlockObject object;
-      object.handle = d.allocate_handle();
-      object.dxf_type_name = std::string(c.name);
-      object.data = c.data;
-      handles.push_back(object.handle);
-      d.insert_object(std::make_shared<DynamicBlockObject>(object));
+      handles.push_back(test_support::add_dynamic_block_object(d, c.name, c.data));
     }
     const auto r = test_support::write_and_read(d);
     test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
@@ -199,14 +194,10 @@ TEST(SolidHistoryNodes, BrepAcisTextBeforeAc1027) {
     ShBrep brep;
     brep.node = history_node(60);
     brep.acis.sat_text = "a b\n";
-    DynamicBlockObject object;
-    object.handle = d.allocate_handle();
-    object.dxf_type_name = "ACSH_BREP_CLASS";
-    object.data = brep;
-    d.insert_object(std::make_shared<DynamicBlockObject>(object));
+    const Handle handle = test_support::add_dynamic_block_object(d, "ACSH_BREP_CLASS", brep);
     const auto r = test_support::write_and_read(d);
     test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
-    const auto* back = r.document.get_object_as<DynamicBlockObject>(object.handle);
+    const auto* back = r.document.get_object_as<DynamicBlockObject>(handle);
     ASSERT_NE(back, nullptr);
     const auto* node = std::get_if<ShBrep>(&back->data);
     ASSERT_NE(node, nullptr);
