@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <locale>
 #include <stdexcept>
 
 int main(int argc, char** argv) {
+  // With no session bus, the web engine's D-Bus client starts one of its own by forking this process.
+  // A fork of a many-threaded sanitizer process can stop in the child on an allocator lock another
+  // thread held, and the stopped child keeps the test's output pipe open, so CTest waits on it for
+  // many minutes. The tests use no session bus: an address that does not exist makes the client give up.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 0);
   std::setlocale(LC_ALL, "");
   try {
     std::locale::global(std::locale(""));

@@ -56,10 +56,12 @@ function(vorn_add_test_folder target folder)
   # programs; the files of a test folder keep their anonymous-namespace names apart for that.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   # The address sanitizer's scope poisoning of every local makes the code of the assertion macros,
-  # which expand into many short-lived temporaries, a quarter of a test batch's compile time. The test
-  # code itself goes without it; the libraries under test keep it.
+  # which expand into many short-lived temporaries, a quarter of a test batch's compile time, and the
+  # undefined-behaviour checks of that code almost as much again. The test code itself goes without
+  # both; the libraries under test keep them (an inline function of a library header whose only copy
+  # is emitted in a test source is the exception: that copy is unchecked for undefined behaviour).
   if(VORN_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize-address-use-after-scope)
+    target_compile_options(${target} PRIVATE -fno-sanitize-address-use-after-scope -fno-sanitize=undefined)
   endif()
   target_compile_definitions(${target} PRIVATE VORN_TESTDATA_DIR="${VORN_TESTDATA_DIR}" VORN_TEST_FOLDER="${folder}")
   # One CTest case per program: a sanitizer program takes about 0.4 s to start, which over some
@@ -72,6 +74,9 @@ function(vorn_add_test_folder target folder)
     set(shards ${arg_SHARDS})
   endif()
   set(cost 0)
+  # A program that hangs is stopped well before CTest's own limit of 25 minutes; the longest one takes
+  # about a minute under the sanitizers on a small machine.
+  set(timeout 300)
   if(arg_COST)
     math(EXPR cost "${arg_COST} / ${shards}")
   endif()
@@ -84,7 +89,7 @@ function(vorn_add_test_folder target folder)
     if(shards EQUAL 1)
       add_test(NAME ${locale}${target} COMMAND ${target})
       set_tests_properties(${locale}${target} PROPERTIES ENVIRONMENT "${lc};UBSAN_OPTIONS=print_stacktrace=1"
-                                                         COST ${cost})
+                                                         COST ${cost} TIMEOUT ${timeout})
     else()
       math(EXPR last "${shards} - 1")
       foreach(i RANGE ${last})
@@ -92,7 +97,7 @@ function(vorn_add_test_folder target folder)
         add_test(NAME ${name} COMMAND ${target})
         set_tests_properties(${name} PROPERTIES
           ENVIRONMENT "${lc};UBSAN_OPTIONS=print_stacktrace=1;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
-          COST ${cost})
+          COST ${cost} TIMEOUT ${timeout})
       endforeach()
     endif()
   endforeach()
