@@ -112,11 +112,13 @@ void MainAreaLayers::sync(PreviewerApp& app) {
 
   loading_.reset();
   if (const auto* open = std::get_if<load_status::Loading>(&app.load_status); open && open->progress) {
+    // One clock reading for both steps: a new open shows 0 on its first frame, however late that frame is.
+    const auto now = monotonic_nanoseconds();
     if (eased_open_ != open->progress.get()) {
       eased_open_ = open->progress.get();
-      easing_ = ProgressEasing{monotonic_nanoseconds(), 0};
+      easing_ = ProgressEasing{now, 0};
     }
-    easing_ = ease_progress(easing_, open->progress->progress.load(), monotonic_nanoseconds());
+    easing_ = ease_progress(easing_, open->progress->progress.load(), now);
     LoadingCard card;
     card.percent = static_cast<float>(easing_.shown) / 100.0f;
     card.spinner_angle = app.spinner_angle;
