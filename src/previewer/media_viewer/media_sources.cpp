@@ -8,6 +8,7 @@
 
 #include "document/unicode_text.hpp"
 #include "platform/stored_paths.hpp"
+#include "previewer/panels/styles/panel_styles.hpp"
 
 namespace vorn::previewer::media {
 namespace {
@@ -69,6 +70,8 @@ std::string display_text(const std::filesystem::path& path) {
   while (pos < raw.size()) zaruziru::utf8_append(out, zaruziru::utf8_next(raw, pos));
   return out;
 }
+
+std::string_view without_fragment(std::string_view url) { return url.substr(0, url.find('#')); }
 
 bool inside_folder(const std::filesystem::path& file, const std::filesystem::path& folder) {
   auto f = file.begin();
@@ -209,6 +212,13 @@ LocalFileUse local_file_in_viewer(const std::filesystem::path& file,
   const std::filesystem::path resolved = std::filesystem::canonical(file, ec);
   if (ec) return LocalFileUse::Confirm;
   return inside_folder(resolved, folder) ? LocalFileUse::Allowed : LocalFileUse::Confirm;
+}
+
+bool page_navigation_allowed(std::string_view url, std::string_view source) {
+  const bool file = url.size() >= 7 && zaruziru::ascii_iequals(url.substr(0, 7), "file://");
+  if (file && !path_from_file_url(url)) return false;
+  if (!source.empty() && without_fragment(url) == without_fragment(source)) return true;
+  return !file && panels::is_allowed_media_url(url);
 }
 
 }  // namespace vorn::previewer::media

@@ -46,4 +46,9 @@ LocalFileUse local_file_in_viewer(const std::filesystem::path& file,
                                   const std::optional<std::filesystem::path>& drawing_path);
 LocalFileUse local_file_with_system_program(const std::filesystem::path& file);
 
+// Where a viewer's page may go (`source` being the address it was opened with): the web (http,
+// https), about:blank, and its own source again. A local page reaches no other file, and a file
+// URL that names a host is never followed.
+bool page_navigation_allowed(std::string_view url, std::string_view source);
+
 }  // namespace vorn::previewer::media

@@ -1,5 +1,6 @@
 #include "previewer/media_viewer/qt/host_window.hpp"
 
+#include <cctype>
 #include <optional>
 
 #include <QApplication>
@@ -78,20 +79,24 @@ class MediaSchemeHandler : public QWebEngineUrlSchemeHandler {
 class MediaPage : public QWebEnginePage {
  public:
   MediaPage(QWebEngineProfile* profile, QUrl source, QObject* parent)
-      : QWebEnginePage(profile, parent), source_(std::move(source)) {}
+      : QWebEnginePage(profile, parent), source_(source.toString(QUrl::FullyEncoded).toStdString()) {}
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-    const QString scheme = url.scheme().toLower();
-    if (scheme == "http" || scheme == "https") return true;
-    if (url.toString().compare("about:blank", Qt::CaseInsensitive) == 0) return true;
-    if (scheme == "file" && !url.host().isEmpty()) return false;
-    return url.adjusted(QUrl::RemoveFragment) == source_.adjusted(QUrl::RemoveFragment);
+    return page_navigation_allowed(url.toString(QUrl::FullyEncoded).toStdString(), source_);
   }
 
  private:
-  QUrl source_;
+  std::string source_;
 };
+
+// Local documents that can run scripts or pull in other files are served by our scheme as its one
+// media file: whatever they name beside them is out of their reach.
+bool served_in_isolation(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".html" || extension == ".htm" || extension == ".svg" || extension == ".xml";
+}
 
 void add_script(QWebEnginePage* page, const char* name, const QString& source) {
   QWebEngineScript script;
@@ -144,7 +149,13 @@ void HostWindow::build_web_view() {
     page = QByteArray::fromStdString(video_page_html(src, config_.autoplay));
     source = kPageUrl;
   } else if (config_.source.browser_native) {
-    source = QUrl(QString::fromStdString(config_.source.uri));
+    const auto& file = config_.source.external_path;
+    if (config_.source.uri.starts_with("file:") && file && served_in_isolation(*file)) {
+      media = file;
+      source = kMediaUrl;
+    } else {
+      source = QUrl(QString::fromStdString(config_.source.uri));
+    }
   } else {
     page = QByteArray::fromStdString(fallback_page_html(config_.source));
     source = kPageUrl;
