@@ -34,8 +34,7 @@ std::vector<std::string> list_serial_ports() { return serial::serial_port_names(
 void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::LoadPayload payload,
                            const std::filesystem::path& path) {
   auto scene = std::make_unique<scene::Scene>();
-  scene->document = std::move(document);
-  scene->drawing_dir = path.has_parent_path() ? std::optional(path.parent_path()) : std::nullopt;
+  templates::install_loaded_document(*scene, std::move(document), path);
   // The blocks the serial and media panels place; a missing template leaves its block out.
   templates::import_marker_templates(*scene);
   const std::set<Handle> attachment_markers = templates::collect_attachment_markers(scene->document);

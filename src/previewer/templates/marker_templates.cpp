@@ -5,6 +5,15 @@
 
 namespace vorn::previewer::templates {
 
+void install_loaded_document(scene::Scene& scene, zaruziru::Document document, const std::filesystem::path& path) {
+  scene.document = std::move(document);
+  scene.drawing_dir = path.has_parent_path() ? std::optional(path.parent_path()) : std::nullopt;
+  scene.model_background = scene::kModelBackground;
+  const double cannoscale = scene.document.header.cannoscalevalue;
+  scene.annotation_scale_factor = cannoscale > 1e-9 ? static_cast<float>(1.0 / cannoscale) : 1.0f;
+  scene.layout_name = "Model";
+}
+
 void import_marker_templates(scene::Scene& scene, const TemplateFolders& folders) {
   for (const MarkerTemplate& entry : kMarkerTemplates)
     (void)import_template_blocks(scene, entry.file_name, entry.block_name, folders);

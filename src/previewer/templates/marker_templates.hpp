@@ -4,6 +4,7 @@
 // the attachment markers such a drawing already holds.
 
 #include <array>
+#include <filesystem>
 #include <set>
 #include <string_view>
 
@@ -22,6 +23,11 @@ inline constexpr std::array<MarkerTemplate, 3> kMarkerTemplates{{
     {"TOTALBLK.dwg", "TOTALBLK"},
     {"Attachment.dwg", "Attachment"},
 }};
+
+// The scene's side of installing a loaded drawing: the drawing moves in with its folder, the model
+// background and the "Model" layout, and the model space takes the annotation scale the drawing was
+// saved with (1 / $CANNOSCALEVALUE), as the loading worker's build did.
+void install_loaded_document(scene::Scene& scene, zaruziru::Document document, const std::filesystem::path& path);
 
 // Imports the three marker templates; a missing or unreadable template leaves its block out quietly.
 void import_marker_templates(scene::Scene& scene, const TemplateFolders& folders = default_template_folders());

@@ -39,6 +39,31 @@ bool is_block_frame(const AnyEntity& entity) {
   return entity.kind() == EntityKind::Block || entity.kind() == EntityKind::BlockEnd;
 }
 
+// Handles into the template's objects (extension dictionaries, reactors, plot styles, materials,
+// colour books, visual styles) would name unrelated objects of the open drawing: copies go without
+// them, and the names they carry beside some of them serve instead.
+void drop_object_references(zaruziru::CommonEntityData& common) {
+  if (zaruziru::CommonEntityExtras* extra = common.extras.get()) {
+    extra->xdictionary_handle.reset();
+    extra->reactors.clear();
+    extra->linetype_handle.reset();
+    extra->color_book_handle.reset();
+    extra->material_handle.reset();
+    extra->plot_style_handle.reset();
+    extra->visual_style_handles = {};
+  }
+  if (common.material_flags == 3) common.material_flags = 0;
+  if (common.plot_style_flags == 3) common.plot_style_flags = 0;
+}
+
+EntityPtr detached_copy(const AnyEntity& entity) {
+  EntityPtr copy = entity.clone();
+  drop_object_references(copy->common);
+  if (auto* insert = copy->get_if<zaruziru::Insert>())
+    for (auto& attribute : insert->attributes) drop_object_references(attribute.common);
+  return copy;
+}
+
 // Deep copies of the entities a block record owns, in its order, without BLOCK and ENDBLK.
 std::vector<EntityPtr> copy_owned(const zaruziru::Document& source, const zaruziru::BlockRecord& record) {
   std::vector<EntityPtr> out;
@@ -46,9 +71,44 @@ std::vector<EntityPtr> copy_owned(const zaruziru::Document& source, const zaruzi
   for (Handle h : record.entity_handles) {
     const AnyEntity* entity = source.get_entity(h);
     if (!entity || is_block_frame(*entity)) continue;
-    out.push_back(entity->clone());
+    out.push_back(detached_copy(*entity));
   }
   return out;
+}
+
+// The open drawing's handle of the entry that `h` names in the template, found by its name; 0 when
+// the open drawing has no entry of that name.
+template <class Entry>
+Handle same_named(const zaruziru::SymbolTable<Entry>& template_table, const zaruziru::SymbolTable<Entry>& table,
+                  Handle h) {
+  if (h.is_null()) return h;
+  for (const Entry& entry : template_table)
+    if (entry.handle == h) {
+      const Entry* found = table.get(entry.name);
+      return found ? found->handle : Handle{};
+    }
+  return Handle{};
+}
+
+// Table entries copied from the template name other objects by handle: those handles are taken
+// over by name into the open drawing, or dropped.
+void translate_references(zaruziru::Layer& layer) {
+  layer.plot_style_handle = layer.linetype_handle = layer.material_handle = layer.further_handle = Handle{};
+}
+
+void translate_references(zaruziru::LineType& linetype, const zaruziru::Document& source,
+                          const zaruziru::Document& document) {
+  for (auto& element : linetype.elements)
+    element.style_handle = same_named(source.text_styles, document.text_styles, element.style_handle);
+}
+
+void translate_references(zaruziru::DimStyle& style, const zaruziru::Document& source,
+                          const zaruziru::Document& document) {
+  style.dimtxsty = same_named(source.text_styles, document.text_styles, style.dimtxsty);
+  for (Handle* block : {&style.dimldrblk, &style.dimblk, &style.dimblk1, &style.dimblk2})
+    *block = same_named(source.block_records, document.block_records, *block);
+  for (Handle* linetype : {&style.dimltype, &style.dimltex1, &style.dimltex2})
+    *linetype = same_named(source.linetypes, document.linetypes, *linetype);
 }
 
 const zaruziru::BlockRecord* record_by_handle(const zaruziru::Document& document, Handle h) {
@@ -93,16 +153,21 @@ void copy_entries(const zaruziru::SymbolTable<Entry>& table, const std::set<std:
     if (const Entry* entry = table.get(name)) out.push_back(*entry);
 }
 
-// A copied entry takes a new handle from the larger seed; both seeds move past it.
+// A copied entry takes a new handle from the larger seed; both seeds move past it. The names of the
+// entries added, in order.
 template <class Entry>
-void merge_entries(zaruziru::Document& document, zaruziru::SymbolTable<Entry>& table, std::vector<Entry> entries) {
+std::vector<std::string> merge_entries(zaruziru::Document& document, zaruziru::SymbolTable<Entry>& table,
+                                       std::vector<Entry> entries) {
+  std::vector<std::string> added;
   for (Entry& entry : entries) {
     if (table.contains(entry.name)) continue;
     const std::uint64_t h = std::max(document.next_handle.value, document.header.handseed.value);
     entry.handle = Handle{h};
     document.next_handle = document.header.handseed = Handle{h + 1};
+    added.push_back(entry.name);
     (void)table.add(std::move(entry));
   }
+  return added;
 }
 
 }  // namespace
@@ -140,7 +205,7 @@ std::vector<EntityPtr> model_space_entities(const zaruziru::Document& source) {
   for (const auto& entity : source.iter_entities()) {
     if (!entity || is_block_frame(*entity)) continue;
     const Handle owner = entity->common.owner_handle;
-    if (owner.is_null() || owner == model) out.push_back(entity->clone());
+    if (owner.is_null() || owner == model) out.push_back(detached_copy(*entity));
   }
   return out;
 }
@@ -209,12 +274,16 @@ std::expected<void, std::string> import_template_document(scene::Scene& scene, c
     return std::unexpected(std::move(refusal));
   TemplateDependencies dependencies = collect_block_references(source, entities);
   zaruziru::Document& document = scene.document;
+  for (zaruziru::Layer& layer : dependencies.layers) translate_references(layer);
   merge_entries(document, document.layers, std::move(dependencies.layers));
-  merge_entries(document, document.linetypes, std::move(dependencies.linetypes));
+  const auto linetypes = merge_entries(document, document.linetypes, std::move(dependencies.linetypes));
   merge_entries(document, document.text_styles, std::move(dependencies.text_styles));
-  merge_entries(document, document.dim_styles, std::move(dependencies.dimension_styles));
+  const auto dimension_styles = merge_entries(document, document.dim_styles, std::move(dependencies.dimension_styles));
   for (auto& block : dependencies.blocks)
     define_block_if_missing(scene, block.name, block.base_point, std::move(block.entities));
+  for (const std::string& name : linetypes) translate_references(*document.linetypes.get_mut(name), source, document);
+  for (const std::string& name : dimension_styles)
+    translate_references(*document.dim_styles.get_mut(name), source, document);
   auto made = make_block_from_entities(scene, std::move(entities), block_name, source.header.insbase);
   if (!made) return std::unexpected(std::move(made.error()));
   return {};

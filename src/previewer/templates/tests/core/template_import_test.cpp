@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "entities/records.hpp"
+#include "previewer/templates/block_from_entities.hpp"
 #include "previewer/templates/line_number_template.hpp"
 #include "previewer/templates/marker_templates.hpp"
 #include "previewer/templates/template_import.hpp"
@@ -152,6 +153,174 @@ TEST(TemplateImport, ADamagedTemplateIsReportedWithTheReadersMessage) {
   ASSERT_FALSE(read);
   EXPECT_FALSE(read.error().empty());
   EXPECT_EQ(scene.document.block_records.get("Broken"), nullptr);
+}
+
+TEST(TemplateImport, TheFolderBesideTheProgramComesFirstAndTheDevelopmentFolderServesWhenItLacksTheFile) {
+  TemplateFolder beside, development;
+  std::filesystem::create_directories(beside.path() / "Mark.dwg");  // a folder is no template
+  development.write("Mark.dxf", dxf(line_on("0", 0)));
+  const TemplateFolders folders{{beside.path(), development.path()}};
+  EXPECT_EQ(template_drawing_path("Mark.dwg", folders), development.path() / "Mark.dxf");
+  beside.write("Mark.dxf", dxf(line_on("0", 0)));
+  EXPECT_EQ(template_drawing_path("Mark.dwg", folders), beside.path() / "Mark.dxf");
+  scene::Scene scene;
+  EXPECT_TRUE(import_template_blocks(scene, "Mark.dwg", "Mark", folders));
+}
+
+TEST(TemplateImport, WithoutAModelSpaceOnlyTheEntitiesWithoutOwnerCount) {
+  zaruziru::Document source;
+  for (auto it = source.objects.begin(); it != source.objects.end();) {
+    const auto* layout = it->second->get_if<zaruziru::Layout>();
+    it = layout && layout->name == "Model" ? source.objects.erase(it) : std::next(it);
+  }
+  (void)source.block_records.remove("*Model_Space");
+  zaruziru::Line loose({11, 7, 0}, {12, 7, 0});
+  loose.common.handle = Handle{0x900};
+  zaruziru::Line owned({0, 0, 0}, {1, 0, 0});
+  owned.common.handle = Handle{0x901};
+  owned.common.owner_handle = Handle{0x999};
+  (void)source.add_entity_keep_handle(std::make_shared<zaruziru::Line>(loose));
+  (void)source.add_entity_keep_handle(std::make_shared<zaruziru::Line>(owned));
+  const auto entities = model_space_entities(source);
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(entities[0]->get_if<zaruziru::Line>()->start, (Vector3{11, 7, 0}));
+}
+
+TEST(TemplateImport, TableEntriesOfTheDrawingStayAndUnusedOrBuiltInLinetypesStayOut) {
+  std::string tables = pairs({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "2"}});
+  for (const char* name : {"DASHED", "HIDDEN"})
+    tables += pairs({{0, "LTYPE"}, {2, name}, {70, "0"}, {3, "--"}, {72, "65"}, {73, "2"}, {40, "1"}, {49, "0.5"},
+                     {74, "0"}, {49, "-0.5"}, {74, "0"}});
+  tables += pairs({{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "3"}});
+  tables += pairs({{0, "LAYER"}, {2, "WALL"}, {70, "0"}, {62, "5"}, {6, "HIDDEN"}});
+  tables += pairs({{0, "LAYER"}, {2, "DOOR"}, {70, "0"}, {62, "4"}, {6, "CONTINUOUS"}});
+  tables += pairs({{0, "ENDTAB"}, {0, "ENDSEC"}});
+  auto line_with = [](std::string layer, std::string linetype) {
+    return pairs({{0, "LINE"}, {8, layer}, {6, linetype}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"},
+                  {31, "0"}});
+  };
+  TemplateFolder folder;
+  folder.write("Mark.dxf", dxf(line_with("WALL", "CONTINUOUS") + line_with("DOOR", "bylayer") +
+                                   line_with("0", "ByBlock") + line_with("0", "DASHED"),
+                               tables));
+  scene::Scene scene;
+  zaruziru::Layer wall("WALL");
+  wall.color = zaruziru::Color::index(1);
+  ASSERT_TRUE(scene.document.layers.add(wall));
+  const zaruziru::Layer zero = *scene.document.layers.get("0");
+  const std::size_t linetypes = scene.document.linetypes.size();
+  ASSERT_TRUE(import_template_blocks(scene, "Mark.dwg", "Mark", folder.folders()));
+
+  EXPECT_EQ(*scene.document.layers.get("0"), zero);
+  EXPECT_EQ(scene.document.layers.get("WALL")->color, zaruziru::Color::index(1));
+  ASSERT_NE(scene.document.layers.get("DOOR"), nullptr);
+  // DASHED is drawn with; HIDDEN only named by a layer; the built-in names are never copied.
+  EXPECT_NE(scene.document.linetypes.get("DASHED"), nullptr);
+  EXPECT_EQ(scene.document.linetypes.get("HIDDEN"), nullptr);
+  EXPECT_EQ(scene.document.linetypes.size(), linetypes + 1);
+}
+
+TEST(TemplateImport, CopiesNameNoObjectOfTheTemplateByHandle) {
+  zaruziru::Document source;
+  zaruziru::TextStyle mono;
+  mono.name = "Mono";
+  mono.handle = Handle{0x500};
+  ASSERT_TRUE(source.text_styles.add(mono));
+  zaruziru::LineType lettered("LETTERED");
+  lettered.handle = Handle{0x501};
+  lettered.elements.push_back(zaruziru::LineTypeElement{});
+  lettered.elements[0].style_handle = Handle{0x500};
+  ASSERT_TRUE(source.linetypes.add(lettered));
+  zaruziru::DimStyle arch;
+  arch.name = "ARCH";
+  arch.handle = Handle{0x502};
+  arch.dimtxsty = Handle{0x500};
+  arch.dimblk = Handle{0x503};  // an arrow block the import does not bring
+  arch.dimltype = Handle{0x501};
+  ASSERT_TRUE(source.dim_styles.add(arch));
+  zaruziru::Layer wall("WALL");
+  wall.handle = Handle{0x504};
+  wall.plot_style_handle = Handle{0x505};
+  wall.material_handle = Handle{0x506};
+  ASSERT_TRUE(source.layers.add(wall));
+
+  zaruziru::Line line({0, 0, 0}, {1, 0, 0});
+  line.common.layer = "WALL";
+  line.common.linetype = "LETTERED";
+  line.common.plot_style_flags = 3;
+  auto& extra = line.common.extra_mut();
+  extra.xdictionary_handle = Handle{0x507};
+  extra.reactors = {Handle{0x508}};
+  extra.plot_style_handle = Handle{0x509};
+  extra.material_handle = Handle{0x50A};
+  ASSERT_TRUE(source.add_entity(std::move(line)));
+  zaruziru::Text text;
+  text.style = "Mono";
+  ASSERT_TRUE(source.add_entity(std::move(text)));
+  zaruziru::Leader leader;
+  leader.dimension_style = "ARCH";
+  ASSERT_TRUE(source.add_entity(std::move(leader)));
+
+  scene::Scene scene;
+  // The open drawing already uses the template's handles for objects of its own.
+  scene.document.next_handle = scene.document.header.handseed = Handle{0x400};
+  ASSERT_TRUE(import_template_document(scene, source, "Mark.dwg", "Mark"));
+  const zaruziru::Document& document = scene.document;
+  const Handle mono_here = document.text_styles.get("Mono")->handle;
+  EXPECT_NE(mono_here, Handle{0x500});
+  EXPECT_EQ(document.linetypes.get("LETTERED")->elements[0].style_handle, mono_here);
+  const zaruziru::DimStyle* style = document.dim_styles.get("ARCH");
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->dimtxsty, mono_here);
+  EXPECT_EQ(style->dimblk, Handle{});
+  EXPECT_EQ(style->dimltype, document.linetypes.get("LETTERED")->handle);
+  EXPECT_EQ(document.layers.get("WALL")->plot_style_handle, Handle{});
+  EXPECT_EQ(document.layers.get("WALL")->material_handle, Handle{});
+  const auto* record = document.block_records.get("Mark");
+  ASSERT_NE(record, nullptr);
+  const auto* copied = document.get_entity_as<zaruziru::Line>(record->entity_handles.at(0));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_FALSE(copied->common.extra().xdictionary_handle);
+  EXPECT_TRUE(copied->common.extra().reactors.empty());
+  EXPECT_FALSE(copied->common.extra().plot_style_handle);
+  EXPECT_FALSE(copied->common.extra().material_handle);
+  EXPECT_EQ(copied->common.plot_style_flags, 0);
+  EXPECT_EQ(copied->common.linetype, "LETTERED");
+}
+
+TEST(InstallLoadedDocument, TheModelSpaceTakesTheSavedAnnotationScaleAndTheModelLayout) {
+  const std::pair<double, float> cases[] = {{0.5, 2.0f}, {4.0, 0.25f}, {0.0, 1.0f}, {1e-12, 1.0f}, {-2.0, 1.0f}};
+  for (const auto& [value, factor] : cases) {
+    scene::Scene scene;
+    scene.layout_name = "Layout1";
+    scene.annotation_scale_factor = 7.0f;
+    zaruziru::Document document;
+    document.header.cannoscalevalue = value;
+    install_loaded_document(scene, std::move(document), "/plans/a.dxf");
+    EXPECT_EQ(scene.annotation_scale_factor, factor) << value;
+    EXPECT_EQ(scene.layout_name, "Model");
+    EXPECT_EQ(scene.drawing_dir, (std::optional<std::filesystem::path>{"/plans"}));
+    EXPECT_EQ(scene.document.header.cannoscalevalue, value);
+  }
+  scene::Scene bare;
+  install_loaded_document(bare, zaruziru::Document{}, "a.dxf");
+  EXPECT_EQ(bare.drawing_dir, std::nullopt);
+}
+
+TEST(MarkerTemplates, ADrawingWithTheBlocksNeedsNoTemplateAndOneWithoutTemplatesStillOpens) {
+  scene::Scene defined;
+  for (const char* name : {"single", "TotalBlk", "ATTACHMENT"})
+    define_block_if_missing(defined, name, {}, {});
+  const std::size_t records = defined.document.block_records.size();
+  import_marker_templates(defined, TemplateFolders{});
+  EXPECT_EQ(defined.document.block_records.size(), records);
+
+  scene::Scene bare;
+  const std::size_t bare_records = bare.document.block_records.size();
+  TemplateFolder empty;
+  import_marker_templates(bare, empty.folders());
+  EXPECT_EQ(bare.document.block_records.size(), bare_records);
+  for (const auto& entry : kMarkerTemplates) EXPECT_EQ(bare.document.block_records.get(entry.block_name), nullptr);
 }
 
 TEST(ShippedTemplates, EachDefinesItsBlockWithTheAttributesThePanelsUse) {
