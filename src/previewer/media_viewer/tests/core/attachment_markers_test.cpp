@@ -96,6 +96,18 @@ TEST(MediaMarkerInfo, ReadsTheFirstAttributeOfEachTag) {
   EXPECT_EQ(info->anchor, (zaruziru::Vector3{3, 4, 0}));
   EXPECT_FALSE(media_marker_info(document, {h, b}, b));
   EXPECT_FALSE(media_marker_info(document, {b}, h));
+
+  // The insertion point is stored in the marker's own coordinate system: a mirrored marker's
+  // anchor lies on the other side of the Y axis.
+  zaruziru::Insert mirrored("Attachment", {3, 4, 0});
+  mirrored.normal = {0, 0, -1};
+  mirrored.attributes.emplace_back("URL", "a.mp4");
+  const auto m = *document.add_entity(std::move(mirrored));
+  const auto flipped = media_marker_info(document, {m}, m);
+  ASSERT_TRUE(flipped);
+  EXPECT_EQ(flipped->anchor, (zaruziru::Vector3{-3, 4, 0}));
+  EXPECT_FALSE(flipped->size);
+  EXPECT_FALSE(flipped->placement);
 }
 
 }  // namespace

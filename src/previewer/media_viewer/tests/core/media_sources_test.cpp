@@ -65,7 +65,22 @@ TEST(MediaSourceForUrl, WebAddressesErrorsAndLocalFiles) {
   EXPECT_FALSE(docx.browser_native);
   ASSERT_TRUE(docx.external_path);
   EXPECT_EQ(docx.title, "report.docx");
-  EXPECT_TRUE(local_media_source(folder.file("a.pdf")).browser_native);
+  const MediaSource pdf = local_media_source(folder.file("a.pdf"));
+  EXPECT_TRUE(pdf.browser_native);
+  EXPECT_FALSE(pdf.is_video);
+}
+
+TEST(MediaSourceForUrl, WithoutADrawingARelativePathIsTakenFromTheCurrentFolder) {
+  Folder folder;
+  const auto video = folder.file("Clips/a.mp4");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const MediaSource found = media_source_for_url("clips\\A.MP4", std::nullopt);
+  const MediaSource missing = media_source_for_url("clips\\b.mp4", std::nullopt);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(found.uri, "file://" + video.string());
+  EXPECT_TRUE(found.is_video);
+  EXPECT_TRUE(missing.uri.starts_with("error:本地文件不存在：")) << missing.uri;
 }
 
 TEST(EscapeHtml, EveryMarkupCharacterOnce) {
@@ -100,6 +115,33 @@ TEST(LocalFileUse, FilesOutsideTheDrawingsFolderOrForOtherProgramsAreConfirmedPr
   std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
   EXPECT_EQ(local_file_with_system_program(script), LocalFileUse::Refused);
   EXPECT_EQ(local_file_with_system_program(folder.path() / "missing.docx"), LocalFileUse::Refused);
+}
+
+TEST(PageNavigation, TheWebBlankAndTheSourceOnly) {
+  struct Case {
+    const char* url;
+    const char* source;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://example.org/next", "file:///d/a.html", true},
+      {"HTTP://example.org", "file:///d/a.html", true},
+      {"ABOUT:BLANK", "file:///d/a.html", true},
+      {"about:blank#x", "file:///d/a.html", false},
+      {"file:///d/a.html", "file:///d/a.html", true},
+      {"file:///d/a.html#chapter-2", "file:///d/a.html", true},
+      {"file:///d/b.html", "file:///d/a.html", false},
+      {"file:///etc/passwd", "https://example.org/", false},
+      {"file://server/share/a.html", "file://server/share/a.html", false},
+      {"file://localhost/d/a.html", "file:///d/a.html", false},
+      {"javascript:alert(1)", "file:///d/a.html", false},
+      {"data:text/html,<p>x</p>", "file:///d/a.html", false},
+      {"ftp://example.org/a.mp4", "file:///d/a.html", false},
+      {"vorn-media://host/page.html", "vorn-media://host/page.html", true},
+      {"vorn-media://host/other", "vorn-media://host/page.html", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(page_navigation_allowed(c.url, c.source), c.allowed) << c.url;
 }
 
 }  // namespace
