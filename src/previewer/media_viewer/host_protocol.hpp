@@ -1,8 +1,8 @@
 #pragma once
 
-// The lines between the viewer and a media viewer host, one JSON object per line on a local socket
-// in the viewer's private launch folder. The host's first line presents the launch key of its
-// record; a peer that does not is dropped. Then:
+// The lines between the viewer and a media viewer host, one JSON object per line on the viewer's
+// local socket (an abstract name, given in the launch record, that leaves no file behind). The
+// host's first line presents the launch key of its record; a peer that does not is dropped. Then:
 //   host -> viewer: {"event":"ready"} once the window exists; {"event":"rect",...,"rev":n} after a
 //   move or resize by the operator; {"event":"interacting","on":b}.
 //   viewer -> host: {"cmd":"target",x,y,w,h} (the newest wins), {"cmd":"play"}, {"cmd":"pause"},

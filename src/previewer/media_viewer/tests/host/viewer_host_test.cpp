@@ -1,5 +1,12 @@
+#include <fstream>
+#include <iterator>
+
+#include <QLocalSocket>
+
 #include <gtest/gtest.h>
 
+#include "previewer/media_viewer/host_protocol.hpp"
+#include "previewer/media_viewer/launch_record.hpp"
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
 #include "previewer/media_viewer/tests/host/host_test_support.hpp"
 
@@ -51,6 +58,59 @@ TEST(MediaViewerHost, AHostThatEndsAtOnceIsALaunchFailureWithItsExitCode) {
   EXPECT_EQ(failures[0], (std::pair<std::uint64_t, std::string>{2, "媒体 Viewer 启动失败：1"}));
   EXPECT_TRUE(registry.keys().empty());
   registry.set_host_program(VORN_EXECUTABLE);
+}
+
+// A stand-in host that keeps a copy of its launch record and waits: the test speaks for it.
+TEST(MediaViewerHost, APeerWithoutTheLaunchKeyIsDropped) {
+  application();
+  const auto folder = std::filesystem::temp_directory_path() / ("vorn-peer-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto program = folder / "host.sh";
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\ncp \"$2\" '" << (folder / "launch.json").string() << "'\nexec sleep 30\n";
+  }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  MediaViewerRegistry& registry = MediaViewerRegistry::instance();
+  registry.set_host_program(program);
+  ASSERT_EQ(registry.launch(LaunchRequest{3, error_media_source("x"), 0, ViewerRect{0, 0, 300, 200}, false}),
+            std::nullopt);
+  registry.set_host_program(VORN_EXECUTABLE);
+  const auto record_file = folder / "launch.json";
+  ASSERT_TRUE(run_until([&] { return std::filesystem::exists(record_file) && std::filesystem::file_size(record_file) > 0; },
+                        std::chrono::milliseconds(3000)));
+  std::ifstream in(record_file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto record = parse_viewer_host_config(text);
+  ASSERT_TRUE(record) << record.error();
+
+  auto peer_after = [&](const std::string& first) {
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket->connectToServer(QString::fromStdString(record->socket));
+    EXPECT_TRUE(socket->waitForConnected(2000));
+    socket->write(QByteArray::fromStdString(first));
+    socket->flush();
+    run_until([&] { return socket->state() != QLocalSocket::ConnectedState; }, std::chrono::milliseconds(1000));
+    return socket;
+  };
+  const std::pair<std::string, const char*> strangers[] = {
+      {host_event_line(host_event::Ready{}), "no greeting"},
+      {host_event_line(host_event::Hello{"0123", record->key}), "another launch key"},
+      {host_event_line(host_event::Hello{record->launch_key, record->key + 1}), "another viewer"},
+      {std::string(kMaxProtocolLine + 10, 'x'), "a line too long"},
+  };
+  for (const auto& [line, name] : strangers) {
+    const auto socket = peer_after(line);
+    EXPECT_NE(socket->state(), QLocalSocket::ConnectedState) << name;
+    EXPECT_FALSE(registry.is_ready(3)) << name;
+  }
+  const auto host = peer_after(host_event_line(host_event::Hello{record->launch_key, record->key}) +
+                               host_event_line(host_event::Ready{}));
+  EXPECT_EQ(host->state(), QLocalSocket::ConnectedState);
+  EXPECT_TRUE(run_until([&] { return registry.is_ready(3); }, std::chrono::milliseconds(2000)));
+  registry.close(3);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // The whole road of a moved viewer: a marker beside its drawing names a short video, Show opens its
-// host, a real middle-button drag on the host's page (driven through the X server) moves the window,
-// and the placement passes write the new place into the marker once, as one history entry.
+// host window where the placement asks, the video plays on request, a real middle-button drag on the
+// host's page (driven through the X server) moves the window, the placement passes write the new
+// place into the marker once, as one history entry, and Hide takes the window off the screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
 #include <fmt/format.h>
 
 #include "document/unicode_text.hpp"
@@ -34,6 +40,50 @@ std::string marker_text(const PreviewerApp& app, Handle marker, std::string_view
 
 bool xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// The largest window of the process that the X server shows, as it places it.
+std::optional<ViewerRect> shown_window_of(std::int64_t pid) {
+  std::istringstream lines(
+      output_of(fmt::format("xdotool search --onlyvisible --pid {} getwindowgeometry --shell %@ 2>/dev/null", pid)));
+  std::optional<ViewerRect> best;
+  ViewerRect rect;
+  for (std::string line; std::getline(lines, line);) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string name = line.substr(0, equals);
+    const int value = std::atoi(line.c_str() + equals + 1);
+    if (name == "X") rect.x = value;
+    if (name == "Y") rect.y = value;
+    if (name == "WIDTH") rect.width = value;
+    if (name == "HEIGHT") {
+      rect.height = value;
+      if (!best || std::int64_t{rect.width} * rect.height > std::int64_t{best->width} * best->height) best = rect;
+    }
+  }
+  return best;
+}
+
+// The pixels of a screen rectangle as the X server shows them.
+std::string screen_pixels(const ViewerRect& r) {
+  const auto file = std::filesystem::temp_directory_path() / ("vorn-write-back-shot-" + std::to_string(::getpid()));
+  const std::string command = fmt::format("import -silent -window root -crop {}x{}+{}+{} +repage rgb:'{}'", r.width,
+                                          r.height, r.x, r.y, file.string());
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream in(file, std::ios::binary);
+  std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(file);
+  return pixels;
+}
+
 TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   application();
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
@@ -59,9 +109,24 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   const Handle marker = app.media_marker_handles.front();
   const std::string local_before = marker_text(app, marker, "local");
 
+  // A marker the drawing places on the screen itself: showing it leaves its text as it is.
+  zaruziru::Insert fixed("Attachment", {10, 10, 0});
+  fixed.attributes.emplace_back("URL", "clips/a.mp4");
+  fixed.attributes.emplace_back("SIZE", "300x200");
+  fixed.attributes.emplace_back("LOCAL", "SCREEN:1200,700");
+  const auto fixed_marker = app.scene->add_entity(std::make_shared<zaruziru::Insert>(std::move(fixed)));
+  ASSERT_TRUE(fixed_marker.has_value());
+  app.media_marker_handles.push_back(*fixed_marker);
+
   app.update(message::Media{mm::ShowAll{}});
-  ASSERT_EQ(app.media.viewers.size(), 1u);
-  const std::uint64_t key = app.media.viewers.front().key;
+  ASSERT_EQ(app.media.viewers.size(), 2u);
+  auto entry_of = [&](Handle h) -> MarkerViewerEntry& {
+    for (auto& entry : app.media.viewers)
+      if (entry.marker == h) return entry;
+    ADD_FAILURE() << "no viewer for the marker";
+    return app.media.viewers.front();
+  };
+  const std::uint64_t key = entry_of(marker).key;
   MediaViewerRegistry& registry = MediaViewerRegistry::instance();
   ASSERT_TRUE(run_until([&] { return registry.is_ready(key); }, milliseconds(4000))) << "no window within 4 s";
   const std::size_t history = app.undo_history.undo_list().size();
@@ -72,8 +137,31 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   }
   EXPECT_EQ(app.undo_history.undo_list().size(), history);
   EXPECT_EQ(marker_text(app, marker, "local"), local_before);
-  ASSERT_TRUE(app.media.viewers.front().target.has_value());
-  const ViewerRect shown = *app.media.viewers.front().target;
+  EXPECT_EQ(marker_text(app, *fixed_marker, "local"), "SCREEN:1200,700");
+  EXPECT_EQ(entry_of(*fixed_marker).target, (std::optional<ViewerRect>{ViewerRect{1200, 700, 300, 200}}));
+  ASSERT_TRUE(entry_of(marker).target.has_value());
+  const ViewerRect shown = *entry_of(marker).target;
+  const auto host = registry.host_process_id(key);
+  ASSERT_TRUE(host.has_value());
+  EXPECT_EQ(shown_window_of(*host), (std::optional<ViewerRect>{shown})) << "the window is not where it was asked";
+
+  // Without autoplay the page waits with the first picture; on request the video plays.
+  const bool can_look = std::system("command -v import >/dev/null 2>&1") == 0;
+  if (can_look) {
+    std::string before = screen_pixels(shown);
+    ASSERT_TRUE(run_until(
+        [&] {
+          run_for(milliseconds(400));
+          std::string now = screen_pixels(shown);
+          const bool same = now == before;
+          before = std::move(now);
+          return same && !before.empty();
+        },
+        milliseconds(15000)))
+        << "the page never settled";
+    registry.play(key);
+    EXPECT_TRUE(run_until([&] { return screen_pixels(shown) != before; }, milliseconds(5000))) << "the video did not play";
+  }
 
   const int x = shown.x + shown.width / 2, y = shown.y + shown.height / 2;
   ASSERT_TRUE(xdotool(fmt::format("mousemove {} {} sleep 0.3 mousedown 2 sleep 0.2 mousemove {} {} sleep 0.2 "
@@ -98,10 +186,17 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   }
   EXPECT_EQ(app.undo_history.undo_list().size(), history + 1);
   EXPECT_EQ(marker_text(app, marker, "local"), local_after);
-  ASSERT_TRUE(app.media.viewers.front().target.has_value());
-  const ViewerRect now = *app.media.viewers.front().target;
+  EXPECT_EQ(marker_text(app, *fixed_marker, "local"), "SCREEN:1200,700");
+  ASSERT_TRUE(entry_of(marker).target.has_value());
+  const ViewerRect now = *entry_of(marker).target;
   EXPECT_NEAR(now.x, shown.x + 60, 2);
   EXPECT_NEAR(now.y, shown.y + 40, 2);
+
+  // Hide takes every window off the screen (pausing its media first); the hosts stay.
+  app.update(message::Media{mm::HideAll{}});
+  EXPECT_TRUE(run_until([&] { return !shown_window_of(*host); }, milliseconds(2000))) << "the window stayed shown";
+  EXPECT_TRUE(registry.is_alive(key));
+  for (const auto& entry : app.media.viewers) EXPECT_FALSE(entry.visible);
 
   close_all_media_viewers(app);
   set_drawing_area_origin_source(nullptr);
