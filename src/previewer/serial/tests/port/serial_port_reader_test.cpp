@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -62,6 +63,12 @@ struct Received {
       if (const auto* p = std::get_if<M>(&m)) out.push_back(p);
     return out;
   }
+  // The bytes of every Data message, in order.
+  std::vector<std::uint8_t> data_bytes() const {
+    std::vector<std::uint8_t> all;
+    for (const auto* d : of<serial_message::Data>()) all.insert(all.end(), d->bytes.begin(), d->bytes.end());
+    return all;
+  }
 };
 
 template <class Done>
@@ -111,19 +118,31 @@ TEST(SerialPortReader, ReportsFromAScriptedDeviceThenDisconnected) {
   // Garbage, then a report split 7 + 3.
   device.write({0xFF, 0x12, 0x07, 0x01, 0x7A, 0x00, 0x00, 0xA1, 0xB2});
   device.write({0xC3, 0x00, 0x20});
-  std::string text;
-  ASSERT_TRUE(run_until([&] {
-    std::size_t bytes = 0;
-    for (const auto* d : received.of<serial_message::Data>()) bytes += d->bytes.size();
-    return bytes >= 12;
-  }));
-  std::vector<std::uint8_t> all;
-  for (const auto* d : received.of<serial_message::Data>()) all.insert(all.end(), d->bytes.begin(), d->bytes.end());
-  EXPECT_EQ(all, (std::vector<std::uint8_t>{0xFF, 0x12, 0x07, 0x01, 0x7A, 0x00, 0x00, 0xA1, 0xB2, 0xC3, 0x00, 0x20}));
+  ASSERT_TRUE(run_until([&] { return received.data_bytes().size() >= 12; }));
+  EXPECT_EQ(received.data_bytes(), (std::vector<std::uint8_t>{0xFF, 0x12, 0x07, 0x01, 0x7A, 0x00, 0x00, 0xA1, 0xB2, 0xC3, 0x00, 0x20}));
 
   device.close();
   ASSERT_TRUE(run_until([&] { return !received.of<serial_message::Disconnected>().empty(); }));
   EXPECT_FALSE(received.of<serial_message::Disconnected>()[0]->error.empty());
+}
+
+TEST(SerialPortReader, AGuiThreadThatLagsBehindLosesNothing) {
+  application();
+  QObject context;
+  Received received;
+  OpenDevice opened;
+  ASSERT_TRUE(open_device(opened, context, received));
+  Device& device = opened.device();
+  // The GUI thread takes nothing for a while: the reader stops at its queue's limit and the port's
+  // own buffer keeps the rest, which arrives whole and in order once the GUI thread goes on.
+  std::vector<std::uint8_t> sent;
+  for (std::uint8_t i = 0; i < 3 * kReaderQueueLength; ++i) {
+    device.write({i, static_cast<std::uint8_t>(i ^ 0x5A)});
+    sent.insert(sent.end(), {i, static_cast<std::uint8_t>(i ^ 0x5A)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(run_until([&] { return received.data_bytes().size() >= sent.size(); }));
+  EXPECT_EQ(received.data_bytes(), sent);
 }
 
 TEST(SerialPortReader, DroppingTheReaderFreesThePortQuickly) {
