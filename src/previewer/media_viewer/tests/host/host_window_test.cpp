@@ -1,6 +1,8 @@
 // The host window in this process under the X display: the video it shows plays on the viewer's
 // play command and stops on its hide command; the caption frame follows the pointer; a page's
 // middle-button drag moves the window and publishes its rectangle once, at the drag's end.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <QCursor>
@@ -169,6 +171,46 @@ TEST(HostWindow, APageDragMovesTheWindowAndPublishesItsRectangleOnceAtTheEnd) {
   // The window's own move is no operator's drag: nothing more follows.
   run_for(milliseconds(500));
   EXPECT_EQ(sockets.events().size(), 3u);
+}
+
+TEST(HostWindow, ALocalPageReadsNoOtherFileAndGoesOnlyToTheWeb) {
+  application();
+  const auto folder = std::filesystem::temp_directory_path() / ("vorn-local-page-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "secret.txt") << "secret";
+  std::ofstream(folder / "other.html") << "<p>other</p>";
+  const std::string secret_url = "file://" + (folder / "secret.txt").string();
+  std::ofstream(folder / "page.html")
+      << "<!doctype html><meta charset=\"utf-8\"><p>page</p><script>"
+         "window.results = [];"
+         "const tries = ['secret.txt', '" << secret_url << "'].map(u => fetch(u).then(r => r.text())"
+         ".then(t => 'read ' + t, () => 'refused'));"
+         "Promise.all(tries).then(r => { window.results = r; });"
+         "</script>";
+  ViewerHostConfig config = video_config(false);
+  config.source = local_media_source(folder / "page.html");
+  ASSERT_TRUE(config.source.browser_native);
+  HostWindow window(config, nullptr);
+  window.show();
+  window.build_web_view();
+  QVariant results;
+  ASSERT_TRUE(run_until(
+      [&] {
+        results = evaluate(window.view(), "JSON.stringify(window.results || [])");
+        return results.toString() != "[]" && !results.toString().isEmpty();
+      },
+      milliseconds(15000)));
+  EXPECT_EQ(results.toString().toStdString(), R"(["refused","refused"])");
+
+  const QUrl page = window.view()->url();
+  for (const std::string& to : {"file://" + (folder / "other.html").string(), std::string("file://otherhost/x.html"),
+                                std::string("data:text/html,<p>x</p>")}) {
+    evaluate(window.view(), QString::fromStdString("location.href = '" + to + "'; 1"));
+    run_for(milliseconds(500));
+    EXPECT_EQ(window.view()->url(), page) << to;
+    EXPECT_EQ(evaluate(window.view(), "document.body.innerText").toString().toStdString(), "page") << to;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
