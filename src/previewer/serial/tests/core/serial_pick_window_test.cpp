@@ -91,6 +91,20 @@ TEST(SerialPickWindow, APlacementHidesTheSidePanelAndItsPressPlacesOnTheSnapPoin
   ASSERT_NE(marker, nullptr);
   EXPECT_NEAR(marker->insertion_point.x, 10.0, 1e-9);
   EXPECT_NEAR(marker->insertion_point.y, 10.0, 1e-9);
+
+  // Scaling the selected markers is one history entry too, and UNDO takes it back.
+  const zaruziru::Handle placed_marker = index.markers.front();
+  const double placed_scale = marker->x_scale;
+  app.serial_marker_scale_text = "3";
+  app.update(message::Serial{sm::ScaleSelected{}});
+  ASSERT_TRUE(app.serial_scale_pick_active);
+  app.scene->select_handle(placed_marker, true);
+  app.update(message::Confirm{});
+  EXPECT_FALSE(app.serial_scale_pick_active);
+  EXPECT_EQ(app.undo_history.undo_list().size(), history + 2);
+  EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::Insert>(placed_marker)->x_scale, 3.0);
+  app.update(message::Undo{});
+  EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::Insert>(placed_marker)->x_scale, placed_scale);
 }
 
 TEST(SerialPickWindow, CancelEndsThePlacementAndTheScalingAndShowsTheSidePanelAgain) {
