@@ -83,7 +83,8 @@ TEST(MarkerTextsForRect, AMovedWindowBecomesModelTextsThatPlaceItThereAgain) {
     return std::array<double, 5>{offset->dx, offset->dy, offset->dz, model->width, model->height};
   };
   auto expect_near = [](const std::array<double, 5>& got, const std::array<double, 5>& want) {
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << i;
+    // The camera works in single precision.
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-2) << i;
   };
 
   // The window's centre lies over the second viewport of a mosaic: that viewport's view counts.
