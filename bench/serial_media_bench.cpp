@@ -4,9 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "entities/records.hpp"
@@ -15,8 +17,6 @@
 #include "previewer/media_viewer/viewer_placement.hpp"
 #include "previewer/serial/serial_markers.hpp"
 #include "previewer/serial/serial_reports.hpp"
-#include "scene/camera_ops/zoom_extents.hpp"
-#include "scene/mod/marker_references.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
@@ -97,15 +97,18 @@ std::unique_ptr<ViewerPass> viewer_pass() {
   p->scene.add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {1000, 1000, 0})));
   for (int i = 0; i < 50; ++i) {
     const double x = 20.0 * (i % 10) + 100.0, y = 150.0 * (i / 10) + 100.0;
-    zaruziru::Insert insert = scene::new_block_reference(
-        p->scene.document, "Attachment", {x, y, 0}, 1.0,
-        {{"URL", "clips/a.mp4"}, {"SIZE", "MODEL:40,25"}, {"LOCAL", "MODEL_OFFSET:2,-30,0"}});
+    zaruziru::Insert insert("Attachment", {x, y, 0});
+    insert.attributes.emplace_back("URL", "clips/a.mp4");
+    insert.attributes.emplace_back("SIZE", "MODEL:400,250");
+    insert.attributes.emplace_back("LOCAL", "MODEL_OFFSET:2,-30,0");
     if (auto added = p->scene.add_entity(std::make_shared<zaruziru::Insert>(std::move(insert))))
       p->markers.insert(*added);
   }
   p->views.view.window_size = {1600.0f, 900.0f};
   p->views.view.aspect = 1600.0f / 900.0f;
-  scene::zoom_extents(p->scene, p->views);
+  // The view shows the drawing's 1000 x 1000 units whole, 0.8 pixels to the unit.
+  p->views.view.camera.target = {500, 500, 0};
+  p->views.view.camera.distance = 562.5f / std::tan(p->views.view.camera.fov * 0.5f);
   p->view.client_x = 100;
   p->view.client_y = 80;
   p->view.viewports = scene::layout_viewports_for_size(p->views.view, p->scene.layout_name, 1600.0f, 900.0f);
@@ -120,7 +123,9 @@ std::unique_ptr<ViewerPass> viewer_pass() {
 void BM_PlacementPassOverUnchangedViewers(benchmark::State& state) {
   const std::unique_ptr<ViewerPass> p = viewer_pass();
   if (p->shown.size() != 50) {
-    state.SkipWithError("the markers have no viewer rectangles");
+    const std::string why = "the markers have " + std::to_string(p->shown.size()) + " viewer rectangles in " +
+                            std::to_string(p->view.viewports.size()) + " viewports, not 50";
+    state.SkipWithError(why.c_str());
     return;
   }
   std::size_t sends = 0;
