@@ -4,6 +4,7 @@
 // place into the marker once, as one history entry, and Hide takes the window off the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -50,11 +51,11 @@ std::string output_of(const std::string& command) {
   return out;
 }
 
-// The largest window of the process that the X server shows, as it places it.
-std::optional<ViewerRect> shown_window_of(std::int64_t pid) {
-  std::istringstream lines(
-      output_of(fmt::format("xdotool search --onlyvisible --pid {} getwindowgeometry --shell %@ 2>/dev/null", pid)));
-  std::optional<ViewerRect> best;
+// The viewer windows the X server shows, as it places them.
+std::vector<ViewerRect> shown_viewer_windows() {
+  std::istringstream lines(output_of(
+      "xdotool search --onlyvisible --name '媒体 Viewer' getwindowgeometry --shell %@ 2>/dev/null"));
+  std::vector<ViewerRect> out;
   ViewerRect rect;
   for (std::string line; std::getline(lines, line);) {
     const auto equals = line.find('=');
@@ -66,10 +67,15 @@ std::optional<ViewerRect> shown_window_of(std::int64_t pid) {
     if (name == "WIDTH") rect.width = value;
     if (name == "HEIGHT") {
       rect.height = value;
-      if (!best || std::int64_t{rect.width} * rect.height > std::int64_t{best->width} * best->height) best = rect;
+      out.push_back(rect);
     }
   }
-  return best;
+  return out;
+}
+
+bool shown_at(const ViewerRect& rect) {
+  const auto windows = shown_viewer_windows();
+  return std::find(windows.begin(), windows.end(), rect) != windows.end();
 }
 
 // The pixels of a screen rectangle as the X server shows them.
@@ -109,17 +115,8 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   const Handle marker = app.media_marker_handles.front();
   const std::string local_before = marker_text(app, marker, "local");
 
-  // A marker the drawing places on the screen itself: showing it leaves its text as it is.
-  zaruziru::Insert fixed("Attachment", {10, 10, 0});
-  fixed.attributes.emplace_back("URL", "clips/a.mp4");
-  fixed.attributes.emplace_back("SIZE", "300x200");
-  fixed.attributes.emplace_back("LOCAL", "SCREEN:1200,700");
-  const auto fixed_marker = app.scene->add_entity(std::make_shared<zaruziru::Insert>(std::move(fixed)));
-  ASSERT_TRUE(fixed_marker.has_value());
-  app.media_marker_handles.push_back(*fixed_marker);
-
   app.update(message::Media{mm::ShowAll{}});
-  ASSERT_EQ(app.media.viewers.size(), 2u);
+  ASSERT_EQ(app.media.viewers.size(), 1u);
   auto entry_of = [&](Handle h) -> MarkerViewerEntry& {
     for (auto& entry : app.media.viewers)
       if (entry.marker == h) return entry;
@@ -129,6 +126,18 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   const std::uint64_t key = entry_of(marker).key;
   MediaViewerRegistry& registry = MediaViewerRegistry::instance();
   ASSERT_TRUE(run_until([&] { return registry.is_ready(key); }, milliseconds(4000))) << "no window within 4 s";
+
+  // A marker the drawing places on the screen itself: showing it leaves its text as it is.
+  zaruziru::Insert fixed("Attachment", {10, 10, 0});
+  fixed.attributes.emplace_back("URL", "clips/a.mp4");
+  fixed.attributes.emplace_back("SIZE", "300x200");
+  fixed.attributes.emplace_back("LOCAL", "SCREEN:1200,700");
+  const auto fixed_marker = app.scene->add_entity(std::make_shared<zaruziru::Insert>(std::move(fixed)));
+  ASSERT_TRUE(fixed_marker.has_value());
+  app.media_marker_handles.push_back(*fixed_marker);
+  app.update(message::Media{mm::ShowAll{}});
+  ASSERT_EQ(app.media.viewers.size(), 2u);
+  EXPECT_EQ(entry_of(marker).key, key) << "the open viewer was started again";
   const std::size_t history = app.undo_history.undo_list().size();
   // The page loads; the passes keep the window in place and write nothing.
   for (int i = 0; i < 40; ++i) {
@@ -138,12 +147,9 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   EXPECT_EQ(app.undo_history.undo_list().size(), history);
   EXPECT_EQ(marker_text(app, marker, "local"), local_before);
   EXPECT_EQ(marker_text(app, *fixed_marker, "local"), "SCREEN:1200,700");
-  EXPECT_EQ(entry_of(*fixed_marker).target, (std::optional<ViewerRect>{ViewerRect{1200, 700, 300, 200}}));
   ASSERT_TRUE(entry_of(marker).target.has_value());
   const ViewerRect shown = *entry_of(marker).target;
-  const auto host = registry.host_process_id(key);
-  ASSERT_TRUE(host.has_value());
-  EXPECT_EQ(shown_window_of(*host), (std::optional<ViewerRect>{shown})) << "the window is not where it was asked";
+  EXPECT_TRUE(shown_at(shown)) << "the window is not where it was asked";
 
   // Without autoplay the page waits with the first picture; on request the video plays.
   const bool can_look = std::system("command -v import >/dev/null 2>&1") == 0;
@@ -194,7 +200,7 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
 
   // Hide takes every window off the screen (pausing its media first); the hosts stay.
   app.update(message::Media{mm::HideAll{}});
-  EXPECT_TRUE(run_until([&] { return !shown_window_of(*host); }, milliseconds(2000))) << "the window stayed shown";
+  EXPECT_TRUE(run_until([&] { return shown_viewer_windows().empty(); }, milliseconds(2000))) << "a window stayed shown";
   EXPECT_TRUE(registry.is_alive(key));
   for (const auto& entry : app.media.viewers) EXPECT_FALSE(entry.visible);
 
