@@ -288,7 +288,7 @@ TEST(TemplateImport, CopiesNameNoObjectOfTheTemplateByHandle) {
   EXPECT_EQ(copied->common.linetype, "LETTERED");
 }
 
-TEST(InstallLoadedDocument, TheModelSpaceTakesTheSavedAnnotationScaleAndTheModelLayout) {
+TEST(InstallLoadedDocument, TheModelSpaceTakesTheSavedAnnotationScaleTheModelLayoutAndShownLineWeights) {
   const std::pair<double, float> cases[] = {{0.5, 2.0f}, {4.0, 0.25f}, {0.0, 1.0f}, {1e-12, 1.0f}, {-2.0, 1.0f}};
   for (const auto& [value, factor] : cases) {
     scene::Scene scene;
@@ -301,6 +301,7 @@ TEST(InstallLoadedDocument, TheModelSpaceTakesTheSavedAnnotationScaleAndTheModel
     EXPECT_EQ(scene.layout_name, "Model");
     EXPECT_EQ(scene.drawing_dir, (std::optional<std::filesystem::path>{"/plans"}));
     EXPECT_EQ(scene.document.header.cannoscalevalue, value);
+    EXPECT_TRUE(scene.document.header.lwdisplay);
   }
   scene::Scene bare;
   install_loaded_document(bare, zaruziru::Document{}, "a.dxf");
