@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace vorn::previewer::circuit {
 namespace {
@@ -36,79 +37,85 @@ std::uint64_t derive_circuits(TableRows& rows) {
   const auto columns = derivation_columns(rows.front());
   if (!columns) return 0;
   const std::size_t data_rows = rows.size() - 1;
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-  std::unordered_map<std::string, std::uint64_t> first_row;
+  // Every circuit name is the line number of some row, so names are numbered by the row that first
+  // carries them: of two names the one with the smaller number has the earlier first row. The texts
+  // stay in the rows, which are not changed before the names are written back.
+  std::unordered_map<std::string_view, std::uint32_t> name_number;
+  std::vector<std::string_view> names;
+  std::vector<std::uint32_t> row_name(data_rows, kNone);
   for (std::size_t i = 0; i < data_rows; ++i) {
     const std::string& line = cell(rows[i + 1], columns->line);
-    if (!line.empty()) first_row.try_emplace(line, i);
+    if (line.empty()) continue;
+    const auto [it, inserted] = name_number.try_emplace(line, static_cast<std::uint32_t>(names.size()));
+    if (inserted) names.push_back(line);
+    row_name[i] = it->second;
   }
 
-  std::unordered_map<std::string, std::string> position_owner, parent;
-  // The assigned names in the order their line numbers were first given one.
-  std::unordered_map<std::string, std::string> assigned;
-  std::vector<const std::string*> assigned_order;
+  std::unordered_map<std::string, std::uint32_t> position_owner;
+  std::vector<std::uint32_t> parent(names.size(), kNone);
+  // The name given to each line number, and the line numbers in the order they were first given one.
+  std::vector<std::uint32_t> assigned(names.size(), kNone);
+  std::vector<std::uint32_t> assigned_order;
+  std::string keys[2];
   for (std::size_t i = 0; i < data_rows; ++i) {
+    const std::uint32_t line = row_name[i];
+    if (line == kNone) continue;
     const TableRow& row = rows[i + 1];
-    const std::string& line = cell(row, columns->line);
-    if (line.empty()) continue;
-    std::vector<std::string> keys;
-    const std::string& s1 = cell(row, columns->sleeve1);
-    const std::string& h1 = cell(row, columns->hole1);
-    const std::string& s2 = cell(row, columns->sleeve2);
-    const std::string& h2 = cell(row, columns->hole2);
-    if (!s1.empty() && !h1.empty()) keys.push_back(s1 + "+" + h1);
-    if (!s2.empty() && !h2.empty()) keys.push_back(s2 + "+" + h2);
-    std::vector<std::string> owners = path::lookup_texts(keys, position_owner);
-    std::sort(owners.begin(), owners.end());
-    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
-    std::string name;
-    if (owners.empty()) {
-      name = line;
+    std::size_t key_count = 0;
+    const auto add_key = [&](std::size_t sleeve_column, std::size_t hole_column) {
+      const std::string& sleeve = cell(row, sleeve_column);
+      const std::string& hole = cell(row, hole_column);
+      if (sleeve.empty() || hole.empty()) return;
+      std::string& key = keys[key_count++];
+      key.assign(sleeve);
+      key += '+';
+      key += hole;
+    };
+    add_key(columns->sleeve1, columns->hole1);
+    add_key(columns->sleeve2, columns->hole2);
+    std::uint32_t owners[2];
+    std::size_t owner_count = 0;
+    for (std::size_t k = 0; k < key_count; ++k)
+      if (const auto it = position_owner.find(keys[k]); it != position_owner.end()) owners[owner_count++] = it->second;
+    if (owner_count == 2 && owners[0] == owners[1]) owner_count = 1;
+    std::uint32_t name = line;
+    if (owner_count == 0) {
       parent[line] = line;
     } else {
-      // Every owner is a line number of some row, so one of them always ranks.
-      name = path::earliest_by_rank(owners, first_row, {UINT64_MAX, owners.front()}).second;
+      // The owner with the earliest first row.
+      name = owner_count == 2 ? std::min(owners[0], owners[1]) : owners[0];
     }
-    for (const std::string& key : keys) position_owner[key] = name;
-    for (const std::string& owner : owners)
-      if (owner != name) parent[owner] = name;
-    auto [it, inserted] = assigned.insert_or_assign(line, name);
-    if (inserted) assigned_order.push_back(&it->first);
+    for (std::size_t k = 0; k < key_count; ++k) position_owner.insert_or_assign(keys[k], name);
+    for (std::size_t o = 0; o < owner_count; ++o)
+      if (owners[o] != name) parent[owners[o]] = name;
+    if (assigned[line] == kNone) assigned_order.push_back(line);
+    assigned[line] = name;
   }
 
-  // The root of a name: follow parents until a name without one, or its own parent. Each walk
-  // points the names it passed straight at the root, which leaves every answer unchanged because
-  // the parent links no longer change here.
-  const auto resolve = [&](const std::string& start) {
-    std::vector<std::string*> walked;
-    const std::string* current = &start;
-    while (true) {
-      auto it = parent.find(*current);
-      if (it == parent.end() || it->second == *current) break;
-      walked.push_back(&it->second);
-      current = &it->second;
-    }
-    const std::string root = *current;
-    for (std::string* link : walked) *link = root;
-    return root;
-  };
+  // The root of a name: follow parents until a name without one, or its own parent. A parent link
+  // always leads to a smaller number, so the roots are found in one pass upwards.
+  std::vector<std::uint32_t> root(names.size());
+  for (std::uint32_t n = 0; n < names.size(); ++n)
+    root[n] = parent[n] == kNone || parent[n] == n ? n : root[parent[n]];
 
-  std::unordered_map<std::string, std::string> final_name;
-  std::unordered_set<std::string> distinct;
-  for (const std::string* line : assigned_order) {
-    std::string root = resolve(assigned.at(*line));
-    distinct.insert(root);
-    final_name.emplace(*line, std::move(root));
+  std::vector<bool> counted(names.size(), false);
+  std::uint64_t distinct = 0;
+  for (const std::uint32_t line : assigned_order) {
+    const std::uint32_t circuit = root[assigned[line]];
+    if (!counted[circuit]) {
+      counted[circuit] = true;
+      ++distinct;
+    }
   }
 
   for (std::size_t i = 0; i < data_rows; ++i) {
     TableRow& row = rows[i + 1];
-    const std::string& line = cell(row, columns->line);
-    const auto it = final_name.find(line);
-    if (it == final_name.end() || columns->circuit >= row.size()) continue;
-    row[columns->circuit] = it->second;
+    if (row_name[i] == kNone || columns->circuit >= row.size()) continue;
+    row[columns->circuit] = names[root[assigned[row_name[i]]]];
   }
-  return distinct.size();
+  return distinct;
 }
 
 CircuitTableBuild build_circuit_table(TableRows rows) {
@@ -117,10 +124,16 @@ CircuitTableBuild build_circuit_table(TableRows rows) {
   build.circuits = derive_circuits(rows);
   std::vector<std::optional<std::size_t>> columns;
   for (std::string_view name : kCircuitTableColumns) columns.push_back(path::find_table_column(rows.front(), name));
-  TableRows data(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
   build.table.rows.reserve(rows.size());
   build.table.rows.emplace_back(kCircuitTableColumns.begin(), kCircuitTableColumns.end());
-  for (TableRow& row : path::project_table_rows(data, columns)) build.table.rows.push_back(std::move(row));
+  // The nine names match different header cells, so each sheet cell goes to one table cell at most
+  // and is moved there.
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    TableRow& source = rows[r];
+    TableRow& row = build.table.rows.emplace_back(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (columns[c] && *columns[c] < source.size()) row[c] = std::move(source[*columns[c]]);
+  }
   path::sort_table_rows(build.table.rows);
   return build;
 }

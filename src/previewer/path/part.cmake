@@ -22,7 +22,8 @@ endif()
 function(vorn_path_fuzz_sources)
   set(dir "${PROJECT_SOURCE_DIR}/src/previewer")
   if(TARGET fuzz_circuit_xlsx_sheet)
-    target_sources(fuzz_circuit_xlsx_sheet PRIVATE "${dir}/circuit/xlsx_reader.cpp" "${dir}/circuit/circuit_table.cpp"
+    target_sources(fuzz_circuit_xlsx_sheet PRIVATE "${dir}/circuit/xlsx_reader.cpp" "${dir}/circuit/xlsx_cells.cpp"
+                   "${dir}/circuit/xlsx_tree.cpp" "${dir}/circuit/xlsx_sheet_stream.cpp" "${dir}/circuit/circuit_table.cpp"
                    "${dir}/path/table_operations.cpp")
     target_link_libraries(fuzz_circuit_xlsx_sheet PRIVATE PkgConfig::VORN_LIBZIP pugixml::pugixml)
   endif()

@@ -39,6 +39,22 @@ TEST(CircuitTable, LaterRowsJoinCircuitsThroughEarlierNames) {
   EXPECT_EQ(circuits, (std::vector<std::string>{"L1", "L1", "L1", "L1", "keep", "-"}));
 }
 
+TEST(CircuitTable, PositionsAreKeyedByTheirJoinedTextAndALineNumberMayStartOver) {
+  // X with hole 1+3 and X+1 with hole 3 are one position (X+1+3). L2 is joined to L1 through L3,
+  // then a row of its own with a new position makes L2 a circuit again.
+  TableRows sheet{{"线号", "护套1", "孔位1", "护套2", "孔位2", "回路号"},
+                  {"L1", "A", "1", "", "", ""},
+                  {"L2", "B", "1", "", "", ""},
+                  {"L3", "A", "1", "B", "1", ""},
+                  {"L2", "C", "1", "", "", ""},
+                  {"L7", "X", "1+3", "", "", ""},
+                  {"L8", "X+1", "3", "", "", ""}};
+  EXPECT_EQ(derive_circuits(sheet), 3u);
+  std::vector<std::string> circuits;
+  for (std::size_t i = 1; i < sheet.size(); ++i) circuits.push_back(sheet[i][5]);
+  EXPECT_EQ(circuits, (std::vector<std::string>{"L1", "L2", "L1", "L2", "L7", "L7"}));
+}
+
 TEST(CircuitTable, HeadersAndOrder) {
   // Without hole columns there is no derivation; "孔位 1" with a blank inside is no alias.
   const CircuitTableBuild partial = build_circuit_table({{"线号", "护套1", "孔位 1", "护套2", "孔2", "回路号"},
