@@ -203,19 +203,29 @@ std::vector<SplitRecord> split_paths_at_ends(scene::Scene& scene, zaruziru::Hand
   if (!line || line->vertices.size() == 0) return splits;
   const std::array<zaruziru::Vector3, 2> ends{vertex_point(*line, 0), vertex_point(*line, line->vertices.size() - 1)};
   for (const zaruziru::Vector3& end : ends) {
-    for (auto& [handle, candidate] : other_path_polylines(scene.document, new_line)) {
-      if (candidate.vertices.size() < 2) continue;
-      const auto place = split_place(candidate, end);
-      if (!place) continue;
+    // The lines the end point splits are found first, in document order, without copying any: a
+    // split only removes its own line and adds its parts after all others, so the places found stay
+    // true while the splits are made one after another.
+    std::vector<std::pair<zaruziru::Handle, SplitPlace>> places;
+    for (const auto& entity : scene.document.iter_entities()) {
+      const auto* candidate = entity ? entity->get_if<zaruziru::LwPolyline>() : nullptr;
+      if (!candidate || candidate->vertices.size() < 2 || entity->handle() == new_line || !has_path_record(*entity))
+        continue;
+      if (const auto place = split_place(*candidate, end)) places.emplace_back(entity->handle(), *place);
+    }
+    for (const auto& [handle, place] : places) {
       // A line on a locked layer cannot be removed, so it is not split either.
       if (scene.is_on_locked_layer(handle)) continue;
-      auto [first, second] = split_polyline(candidate, *place);
+      const auto* candidate = scene.document.get_entity_as<zaruziru::LwPolyline>(handle);
+      if (!candidate) continue;
+      auto [first, second] = split_polyline(*candidate, place);
+      const zaruziru::Vector3 start = vertex_point(*candidate, 0);
+      const zaruziru::Vector3 finish = vertex_point(*candidate, candidate->vertices.size() - 1);
       scene.delete_entities({handle});
       const auto first_handle = scene.add_entity(std::make_shared<zaruziru::LwPolyline>(std::move(first)));
       const auto second_handle = scene.add_entity(std::make_shared<zaruziru::LwPolyline>(std::move(second)));
       if (!first_handle || !second_handle) continue;
-      splits.push_back({handle, *first_handle, *second_handle, vertex_point(candidate, 0),
-                        vertex_point(candidate, candidate.vertices.size() - 1)});
+      splits.push_back({handle, *first_handle, *second_handle, start, finish});
     }
   }
   if (!splits.empty()) repoint_line_number_blocks(scene, splits);
