@@ -12,6 +12,23 @@ constexpr std::uint64_t kMaxRow = 1048576;
 // Rows of the used range allowed beyond the rows the sheet actually writes: a range spanning a
 // million empty rows would otherwise cost far more memory than the bytes that describe it.
 constexpr std::uint64_t kSpareRangeRows = 65536;
+// Cells allowed within the used range's rows: so many per cell the sheet writes, and so many more.
+// Rows holding only a cell in column A and one in column XFD would otherwise cost some 16,000
+// cells each.
+constexpr std::uint64_t kRangeCellsPerWritten = 16;
+constexpr std::uint64_t kSpareRangeCells = 1u << 20;
+
+std::uint64_t range_cells_allowed(std::uint64_t written_cells) {
+  return kRangeCellsPerWritten * written_cells + kSpareRangeCells;
+}
+
+// Refuses a range whose rows, from the first column to each row's last cell, hold far more cells
+// than the sheet writes.
+XlsxResult<void> check_range_cells(std::uint64_t range_cells, std::uint64_t written_cells) {
+  if (range_cells <= range_cells_allowed(written_cells)) return {};
+  return std::unexpected("the used range spans " + std::to_string(range_cells) + " cells of which only " +
+                         std::to_string(written_cells) + " are written");
+}
 
 }  // namespace
 
@@ -134,28 +151,82 @@ std::string decoded_xlsx_escapes(std::string&& text) {
   return decode_xlsx_escapes(text);
 }
 
+void SheetCells::add(std::uint64_t row, std::uint64_t column, std::string text) {
+  ++written_cells_;
+  if (in_order_ && !runs_.empty()) {
+    const RowRun& last = runs_.back();
+    const std::uint64_t last_column = last.first_column + last.cells.size() - 1;
+    if (row == last.row && column > last_column) gaps_ += column - last_column - 1;
+    // Past the allowance of cells the rows are no longer filled in as they come: the range is
+    // checked as a whole before it takes any more memory.
+    if (row < last.row || (row == last.row && column <= last_column) || gaps_ > range_cells_allowed(written_cells_)) {
+      // Gaps become empty cells here, which changes nothing: they lie within their row's range and
+      // any cell written there later counts over them.
+      for (RowRun& run : runs_)
+        for (std::size_t i = 0; i < run.cells.size(); ++i)
+          scattered_.push_back({run.row, run.first_column + i, std::move(run.cells[i])});
+      runs_.clear();
+      in_order_ = false;
+    }
+  }
+  if (!in_order_) {
+    scattered_.push_back({row, column, std::move(text)});
+    return;
+  }
+  if (runs_.empty() || runs_.back().row != row) {
+    const std::size_t previous_width = runs_.empty() ? 0 : runs_.back().cells.size();
+    runs_.push_back({row, column, {}});
+    runs_.back().cells.reserve(previous_width);
+  }
+  RowRun& run = runs_.back();
+  run.cells.resize(static_cast<std::size_t>(column - run.first_column + 1));
+  run.cells.back() = std::move(text);
+}
+
 XlsxResult<SheetRows> used_range_rows(SheetCells sheet) {
-  std::vector<SheetCell>& cells = sheet.cells;
+  if (sheet.in_order_) {
+    SheetRows rows;
+    if (sheet.runs_.empty()) return rows;
+    const std::uint64_t first_row = sheet.runs_.front().row;
+    const std::uint64_t height = sheet.runs_.back().row - first_row + 1;
+    if (height > sheet.written_rows + kSpareRangeRows)
+      return std::unexpected("the used range spans " + std::to_string(height) + " rows of which only " +
+                             std::to_string(sheet.written_rows) + " are written");
+    std::uint64_t first_column = std::numeric_limits<std::uint64_t>::max();
+    for (const auto& run : sheet.runs_) first_column = std::min(first_column, run.first_column);
+    std::uint64_t range_cells = 0;
+    for (const auto& run : sheet.runs_) range_cells += run.first_column - first_column + run.cells.size();
+    if (auto checked = check_range_cells(range_cells, sheet.written_cells_); !checked)
+      return std::unexpected(checked.error());
+    rows.resize(static_cast<std::size_t>(height));
+    for (auto& run : sheet.runs_) {
+      std::vector<std::string>& out = rows[static_cast<std::size_t>(run.row - first_row)];
+      const auto shift = static_cast<std::size_t>(run.first_column - first_column);
+      if (shift == 0) {
+        out = std::move(run.cells);
+        continue;
+      }
+      out.resize(shift + run.cells.size());
+      std::move(run.cells.begin(), run.cells.end(), out.begin() + static_cast<std::ptrdiff_t>(shift));
+    }
+    return rows;
+  }
+  std::vector<SheetCell>& cells = sheet.scattered_;
   const std::uint64_t written_rows = sheet.written_rows;
   SheetRows rows;
   if (cells.empty()) return rows;
   const auto before = [](const SheetCell& a, const SheetCell& b) {
     return a.row != b.row ? a.row < b.row : a.column < b.column;
   };
-  const bool in_order = std::adjacent_find(cells.begin(), cells.end(), [&](const SheetCell& a, const SheetCell& b) {
-                          return !before(a, b);
-                        }) == cells.end();
-  if (!in_order) {
-    std::stable_sort(cells.begin(), cells.end(), before);
-    // Of a run at one place keep the last written.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i + 1 < cells.size() && !before(cells[i], cells[i + 1])) continue;
-      if (kept != i) cells[kept] = std::move(cells[i]);
-      ++kept;
-    }
-    cells.resize(kept);
+  std::stable_sort(cells.begin(), cells.end(), before);
+  // Of a run at one place keep the last written.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i + 1 < cells.size() && !before(cells[i], cells[i + 1])) continue;
+    if (kept != i) cells[kept] = std::move(cells[i]);
+    ++kept;
   }
+  cells.resize(kept);
   const std::uint64_t first_row = cells.front().row;
   const std::uint64_t last_row = cells.back().row;
   std::uint64_t first_column = std::numeric_limits<std::uint64_t>::max();
@@ -164,6 +235,10 @@ XlsxResult<SheetRows> used_range_rows(SheetCells sheet) {
   if (height > written_rows + kSpareRangeRows)
     return std::unexpected("the used range spans " + std::to_string(height) + " rows of which only " +
                            std::to_string(written_rows) + " are written");
+  std::uint64_t range_cells = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (i + 1 == cells.size() || cells[i + 1].row != cells[i].row) range_cells += cells[i].column - first_column + 1;
+  if (auto checked = check_range_cells(range_cells, sheet.written_cells_); !checked) return std::unexpected(checked.error());
   rows.resize(static_cast<std::size_t>(height));
   for (std::size_t begin = 0; begin < cells.size();) {
     std::size_t end = begin + 1;

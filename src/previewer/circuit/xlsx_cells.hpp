@@ -53,23 +53,40 @@ XlsxResult<bool> cell_display_text(const CellValue& cell, const std::vector<std:
 // The text with its _xHHHH_ escapes decoded; most texts hold none and are handed back as they are.
 std::string decoded_xlsx_escapes(std::string&& text);
 
-// A cell holding a value, at its row and column (both from 1), as the sheet writes them.
+// A cell holding a value, at its row and column (both from 1).
 struct SheetCell {
   std::uint64_t row = 0;
   std::uint64_t column = 0;
   std::string text;
 };
 
-// The cells of a worksheet holding a value, in the order the sheet writes them, and the number of
-// row elements it writes.
-struct SheetCells {
-  std::vector<SheetCell> cells;
+// The cells of a worksheet that hold a value, taken in the order the sheet writes them, and the
+// number of row elements it writes.
+class SheetCells {
+ public:
+  void add(std::uint64_t row, std::uint64_t column, std::string text);
   std::uint64_t written_rows = 0;
+
+ private:
+  friend XlsxResult<SheetRows> used_range_rows(SheetCells sheet);
+  // Cells that come row by row and column by column, as spreadsheet writers write them, go straight
+  // into their row (gaps within a row empty); the first cell out of that order sends all of them to
+  // `scattered_`, to be put in order at the end.
+  struct RowRun {
+    std::uint64_t row = 0;
+    std::uint64_t first_column = 0;
+    std::vector<std::string> cells;
+  };
+  std::vector<RowRun> runs_;
+  std::vector<SheetCell> scattered_;
+  bool in_order_ = true;
+  std::uint64_t written_cells_ = 0;
+  std::uint64_t gaps_ = 0;  // empty cells within the rows filled in so far
 };
 
 // The used range of the cells, from the first to the last row and column holding a value; of cells
-// written twice at one place the later counts. Refused when the range spans far more rows than the
-// sheet writes.
+// written twice at one place the later counts. Refused when the range spans far more rows, or its
+// rows far more cells, than the sheet writes.
 XlsxResult<SheetRows> used_range_rows(SheetCells sheet);
 
 }  // namespace vorn::previewer::circuit

@@ -125,8 +125,6 @@ class SheetStream {
   explicit SheetStream(const std::vector<std::string>& shared) : shared_(shared) {}
 
   std::optional<SheetCells> read(std::string_view xml) {
-    // A cell takes some 20 bytes of XML at the least; only the pages the cells fill are touched.
-    sheet_.cells.reserve(xml.size() / 20);
     const char* p = xml.data();
     const char* const end = p + xml.size();
     // An XML declaration may open the part.
@@ -314,7 +312,7 @@ class SheetStream {
     std::string text;
     const auto holds = cell_display_text(cell, shared_, text);
     if (!holds) return false;
-    if (*holds) sheet_.cells.push_back({row_, column_, std::move(text)});
+    if (*holds) sheet_.add(row_, column_, std::move(text));
     return true;
   }
 

@@ -90,7 +90,7 @@ XlsxResult<SheetCells> tree_sheet_cells(const pugi::xml_document& part, const st
       std::string text;
       const auto holds = cell_display_text(value, shared, text);
       if (!holds) return std::unexpected(holds.error());
-      if (*holds) sheet.cells.push_back({row_number, column, std::move(text)});
+      if (*holds) sheet.add(row_number, column, std::move(text));
     }
   }
   return sheet;
