@@ -126,10 +126,18 @@ CircuitTableBuild build_circuit_table(TableRows rows) {
   for (std::string_view name : kCircuitTableColumns) columns.push_back(path::find_table_column(rows.front(), name));
   build.table.rows.reserve(rows.size());
   build.table.rows.emplace_back(kCircuitTableColumns.begin(), kCircuitTableColumns.end());
+  // A sheet whose first nine columns are the table's keeps its rows, cut or filled to nine cells.
+  bool same_columns = true;
+  for (std::size_t c = 0; c < columns.size(); ++c) same_columns = same_columns && columns[c] == c;
   // The nine names match different header cells, so each sheet cell goes to one table cell at most
   // and is moved there.
   for (std::size_t r = 1; r < rows.size(); ++r) {
     TableRow& source = rows[r];
+    if (same_columns) {
+      source.resize(columns.size());
+      build.table.rows.push_back(std::move(source));
+      continue;
+    }
     TableRow& row = build.table.rows.emplace_back(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c)
       if (columns[c] && *columns[c] < source.size()) row[c] = std::move(source[*columns[c]]);

@@ -24,6 +24,22 @@ TEST(CircuitTable, SharedPositionsMakeOneCircuit) {
   EXPECT_EQ(build.table.rows, expected);
 }
 
+TEST(CircuitTable, ASheetOfTheTablesOwnColumnsKeepsNineCellsARow) {
+  TableRow header = kNine;
+  header.push_back("备注");
+  const TableRows sheet{header,
+                        {"", "L2", "0.5", "红", "FLRY", "X1", "1", "X2", "1", "note"},
+                        {"", "L1", "0.5", "", "", "X2", "1"},
+                        {"old", "L3"}};
+  const CircuitTableBuild build = build_circuit_table(sheet);
+  EXPECT_EQ(build.circuits, 2u);
+  const TableRows expected{kNine,
+                           {"L2", "L2", "0.5", "红", "FLRY", "X1", "1", "X2", "1"},
+                           {"L2", "L1", "0.5", "", "", "X2", "1", "", ""},
+                           {"L3", "L3", "", "", "", "", "", "", ""}};
+  EXPECT_EQ(build.table.rows, expected);
+}
+
 TEST(CircuitTable, LaterRowsJoinCircuitsThroughEarlierNames) {
   // L3 first stands alone, then L4 joins the L1 circuit and L3's; every one ends as L1.
   TableRows sheet{{"线号", "护套1", "孔位1", "护套2", "孔位2", "回路号"},
