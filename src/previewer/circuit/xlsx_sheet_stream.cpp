@@ -138,15 +138,15 @@ class SheetStream {
     while (p != end) {
       if (*p != '<') {
         const char* from = p;
-        bool escaped = false;
+        bool escaped = false, line_end = false;
         while (true) {
           while (p != end && !has_class(*p, kTextStop)) ++p;
           if (p == end || *p == '<') break;
-          if (*p != '&') return std::nullopt;
-          escaped = true;
+          if (*p == '\0') return std::nullopt;
+          (*p == '&' ? escaped : line_end) = true;
           ++p;
         }
-        if (!text(std::string_view(from, static_cast<std::size_t>(p - from)), escaped)) return std::nullopt;
+        if (!text(std::string_view(from, static_cast<std::size_t>(p - from)), escaped, line_end)) return std::nullopt;
         continue;
       }
       if (++p == end) return std::nullopt;
@@ -212,10 +212,14 @@ class SheetStream {
     return std::nullopt;
   }
 
-  bool text(std::string_view text, bool escaped) {
+  // Text between elements is passed over (white space alone outside the root, as after the
+  // declaration of a sheet written with CR LF line ends); the text of a value or string is kept,
+  // unless the parser would convert its line ends.
+  bool text(std::string_view text, bool escaped, bool line_end) {
     const Context at = context();
-    if (at == Context::Document) return text.find_first_not_of(" \t\n") == std::string_view::npos;
+    if (at == Context::Document) return text.find_first_not_of(" \t\n\r") == std::string_view::npos;
     if (at != Context::Value && at != Context::InlineText && at != Context::RunText) return true;
+    if (line_end) return false;
     if (escaped) {
       if (!decode_entities(text, decoded_)) return false;
       text = decoded_;

@@ -52,6 +52,9 @@ TEST(XlsxSheetStream, PlainSheetsGiveTheTreesCells) {
             "<row r=\"4\"><c r=\"C4\"><v>3</v></c></row>"),
       // Texts kept exactly: white space alone, an escape, a '>' and a ']]>'.
       sheet("<row><c t=\"inlineStr\"><is><t> </t></is></c><c t=\"s\"><v>2</v></c><c t=\"str\"><v>a]]>b>c</v></c></row>"),
+      // CR LF line ends between elements, as Excel writes them after the declaration.
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet><sheetData>\r\n"
+      "<row r=\"1\">\r\n<c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>\r\n",
   };
   for (const std::string& xml : cases) {
     const auto streamed = stream_sheet_cells(xml, kShared);
