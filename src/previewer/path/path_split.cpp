@@ -8,7 +8,6 @@
 
 #include "document/unicode_text.hpp"
 #include "entities/records/blocks.hpp"
-#include "previewer/path/path_queries.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
 #include "scene/mod/scene.hpp"
