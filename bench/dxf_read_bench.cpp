@@ -24,8 +24,8 @@
 #include "first_read.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
 #include "io/dxf/reader/record_scan.hpp"
+#include "io/file_bytes.hpp"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
+#include "io/file_bytes.hpp"
 #include "io/path_text.hpp"
 #include "io/post_read_fixups.hpp"
 #include "io/read_summary_fields.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru {
 namespace {

@@ -20,8 +20,8 @@
 
 #include "document/document.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
 #include "io/dxf/writer/dxf_writer.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru::test_support {
 

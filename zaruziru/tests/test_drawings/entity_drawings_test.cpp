@@ -9,7 +9,7 @@
 #include "drawing_reads.hpp"
 #include "embedded/acis/acis_model.hpp"
 #include "entities/records.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru::drawing_tests {
 namespace {

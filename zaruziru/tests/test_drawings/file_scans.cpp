@@ -7,7 +7,7 @@
 
 #include "io/dxf/reader/dxf_pair.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru::drawing_tests {
 

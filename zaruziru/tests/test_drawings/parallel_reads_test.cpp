@@ -9,7 +9,7 @@
 
 #include "../support/read_comparison.hpp"
 #include "drawing_reads.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru::drawing_tests {
 namespace {

@@ -17,7 +17,7 @@
 #include "io/dwg/container/section_extraction.hpp"
 #include "io/dwg/container/summary_info.hpp"
 #include "io/dwg/roundtrip_xdata.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru {
 

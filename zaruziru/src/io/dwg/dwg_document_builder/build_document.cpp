@@ -8,12 +8,12 @@
 #include "io/dwg/dwg_document_builder/build_state.hpp"
 #include "io/dwg/dwg_document_builder/completion_passes.hpp"
 #include "io/dwg/dwg_document_builder/entity_ownership.hpp"
+#include "io/dwg/dwg_document_builder/parallel_record_decoding.hpp"
 #include "io/dwg/dwg_document_builder/post_pass.hpp"
 #include "io/dwg/dwg_document_builder/record_catalog.hpp"
 #include "io/dwg/dwg_document_builder/repair_pass.hpp"
 #include "io/dwg/dwg_document_builder/structure_repair.hpp"
 #include "io/dwg/dwg_document_builder/table_record_pass.hpp"
-#include "io/dwg/parallel/parallel_record_decoding.hpp"
 
 namespace zaruziru {
 

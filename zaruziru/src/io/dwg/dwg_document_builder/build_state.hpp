@@ -14,8 +14,8 @@
 #include "document/notifications.hpp"
 #include "io/dwg/dwg_build_input.hpp"
 #include "io/dwg/dwg_document_builder/builder_types.hpp"
+#include "io/dwg/dwg_document_builder/record_decode_batch.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "io/dwg/parallel/record_decode_batch.hpp"
 
 namespace zaruziru {
 

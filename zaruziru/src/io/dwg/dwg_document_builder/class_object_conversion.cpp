@@ -120,19 +120,6 @@ bool is_raw_class_name(std::string_view name) {
   return std::find(std::begin(kRawClassNames), std::end(kRawClassNames), name) != std::end(kRawClassNames);
 }
 
-UnknownObject family_object(std::string name, std::string class_name, DwgObjectReader& reader, CadVersion version,
-                            DwgClassRecordValues values) {
-  UnknownObject out;
-  out.form = UnknownObjectForm::Raw;
-  out.type_name = std::move(name);
-  out.class_name = std::move(class_name);
-  out.raw_bytes = copy_record_bytes(reader);
-  out.handle_stream_bits = reader.handle_stream_size;
-  out.source_version = version_byte(version);
-  out.dwg_values = std::make_shared<const DwgClassRecordValues>(std::move(values));
-  return out;
-}
-
 DatabaseRecordKind database_record_kind(MiscClassKind kind) {
   // Both enumerations keep the thirteen kinds in the same order.
   return static_cast<DatabaseRecordKind>(static_cast<std::uint8_t>(kind));
@@ -316,13 +303,8 @@ std::string unknown_object_name(const ClassMaps& classes, std::uint16_t type_cod
 }
 
 ObjectPtr raw_record_object(const RecordDecodeContext& context, const CatalogEntry& entry, DwgObjectReader& reader) {
-  UnknownObject out;
-  out.form = UnknownObjectForm::Raw;
-  out.type_name = unknown_object_name(context.classes, entry.type_code);
-  out.raw_bytes = copy_record_bytes(reader);
-  out.handle_stream_bits = reader.handle_stream_size;
-  out.source_version = version_byte(context.version);
-  return std::make_shared<UnknownObject>(std::move(out));
+  return std::make_shared<UnknownObject>(
+      raw_record_as_unknown(unknown_object_name(context.classes, entry.type_code), "", reader, context.version, std::nullopt));
 }
 
 }  // namespace
@@ -364,7 +346,8 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
       object.data = std::move(*data);
       return links(std::move(object));
     }
-    return links(family_object(name, class_name, reader, batch.version, {std::move(decoded)}));
+    return links(
+        raw_record_as_unknown(name, class_name, reader, batch.version, DwgClassRecordValues{std::move(decoded)}));
   };
   if (auto object = read_dynamic_block_object(reader, name)) return dynamic_block(std::move(*object));
   if (dwg_version_generation(context.version)) {
@@ -407,7 +390,8 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
       record.value.data = RenderViewRepDataBox(std::move(*data));
       return links(std::move(record));
     }
-    return links(family_object(name, class_name, reader, batch.version, {std::move(*object)}));
+    return links(
+        raw_record_as_unknown(name, class_name, reader, batch.version, DwgClassRecordValues{std::move(*object)}));
   }
 
   if (is_object_context_data_name(name)) {

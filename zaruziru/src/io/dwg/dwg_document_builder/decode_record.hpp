@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/dwg/parallel/record_decode_batch.hpp"
+#include "io/dwg/dwg_document_builder/record_decode_batch.hpp"
 
 namespace zaruziru {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "entities/records.hpp"
-#include "io/dwg/parallel/record_decode_batch.hpp"
+#include "io/dwg/dwg_document_builder/record_decode_batch.hpp"
 
 namespace zaruziru {
 

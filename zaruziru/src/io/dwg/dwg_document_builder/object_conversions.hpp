@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "io/dwg/dwg_document_builder/builder_types.hpp"
+#include "io/dwg/dwg_document_builder/class_record_values.hpp"
+#include "io/dwg/dwg_document_builder/record_decode_batch.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/context_data_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/geo_data.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/layout_objects.hpp"
@@ -17,7 +19,6 @@
 #include "io/dwg/dwg_stream_readers/object_reader/objects/style_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/table_style.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/visual_style.hpp"
-#include "io/dwg/parallel/record_decode_batch.hpp"
 
 namespace zaruziru {
 
@@ -55,6 +56,11 @@ ObjectContextData convert_context_data(DwgObjectContextData in, std::string_view
 // decoders by class name, the raw classes, the context data, and the raw record as the last resort.
 ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const CatalogEntry& entry,
                                      DwgObjectReader& reader, const DwgObjectCommon& common, RecordDecodeBatch& batch);
+
+// A record the document keeps as its bytes: an unknown object of the raw form with the record's
+// names, bytes and handle-stream size, and what a decoder read of it, if anything.
+UnknownObject raw_record_as_unknown(std::string type_name, std::string class_name, const DwgObjectReader& reader,
+                                    CadVersion version, std::optional<DwgClassRecordValues> values);
 
 // The object's extension dictionary and a copy of the reactor list, for kinds that keep them.
 void set_own_links(CadObject& object, const DwgObjectCommon& common);

@@ -245,21 +245,6 @@ FieldList convert_field_list(DwgFieldList in) {
   return out;
 }
 
-// A record of a family the document has no type for yet: its names, its bytes and what its
-// decoder read.
-UnknownObject class_record_object(std::string name, std::string class_name, DwgObjectReader& reader,
-                                  CadVersion version, std::optional<DwgClassRecordValues> values) {
-  UnknownObject out;
-  out.form = UnknownObjectForm::Raw;
-  out.type_name = std::move(name);
-  out.class_name = std::move(class_name);
-  out.raw_bytes = copy_record_bytes(reader);
-  out.handle_stream_bits = reader.handle_stream_size;
-  out.source_version = version_byte(version);
-  if (values) out.dwg_values = std::make_shared<const DwgClassRecordValues>(std::move(*values));
-  return out;
-}
-
 ObjectPtr block_representation(const CatalogEntry& entry, DwgObjectReader& reader, const DwgObjectCommon& common,
                                RecordDecodeBatch& batch) {
   BlockRepresentationData data;
@@ -280,10 +265,23 @@ ObjectPtr vba_project(const RecordDecodeContext& context, DwgObjectReader& reade
   std::optional<DwgClassRecordValues> values;
   if (auto project = read_named_class_object(reader, "VBA_PROJECT", context.version_family, context.version))
     values = DwgClassRecordValues{std::move(*project)};
-  return share_with_links(class_record_object("VBA_PROJECT", "", reader, batch.version, std::move(values)), common);
+  return share_with_links(raw_record_as_unknown("VBA_PROJECT", "", reader, batch.version, std::move(values)), common);
 }
 
 }  // namespace
+
+UnknownObject raw_record_as_unknown(std::string type_name, std::string class_name, const DwgObjectReader& reader,
+                                    CadVersion version, std::optional<DwgClassRecordValues> values) {
+  UnknownObject out;
+  out.form = UnknownObjectForm::Raw;
+  out.type_name = std::move(type_name);
+  out.class_name = std::move(class_name);
+  out.raw_bytes = copy_record_bytes(reader);
+  out.handle_stream_bits = reader.handle_stream_size;
+  out.source_version = version_byte(version);
+  if (values) out.dwg_values = std::make_shared<const DwgClassRecordValues>(std::move(*values));
+  return out;
+}
 
 void set_own_links(CadObject& object, const DwgObjectCommon& common) {
   object.xdictionary_handle = common.extension_dictionary;

@@ -3,7 +3,7 @@
 // The non-graphical half of the record decoding: the common object data, its side maps, and the
 // object the record's kind makes.
 
-#include "io/dwg/parallel/record_decode_batch.hpp"
+#include "io/dwg/dwg_document_builder/record_decode_batch.hpp"
 
 namespace zaruziru {
 

@@ -1,5 +1,6 @@
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 
+#include "io/dwg/dwg_stream_readers/modular_char.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru {
@@ -16,18 +17,7 @@ struct ByteCursor {
 
   bool at_end() const { return position >= bytes.size(); }
 
-  // UMC: 7 bits a byte, least significant first, bit 7 announcing another byte.
-  std::uint64_t read_unsigned() {
-    std::uint64_t value = 0;
-    unsigned shift = 0;
-    while (!at_end()) {
-      const std::uint8_t b = bytes[position++];
-      if (shift < 64) value |= std::uint64_t{b & 0x7Fu} << shift;
-      shift += 7;
-      if ((b & 0x80) == 0) break;
-    }
-    return value;
-  }
+  std::uint64_t read_unsigned() { return read_modular_char(bytes, position); }
 
   // MC: as UMC, but the last byte gives only 6 bits and its bit 6 is the sign.
   std::int64_t read_signed() {

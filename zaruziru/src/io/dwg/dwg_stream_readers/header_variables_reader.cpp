@@ -7,7 +7,6 @@ namespace zaruziru {
 namespace {
 
 using H = HeaderVariables;
-using enum HeaderCode;
 
 struct Versions {
   CadVersion first;
@@ -31,7 +30,11 @@ constexpr HeaderStep skip(std::uint16_t step, Versions v, HeaderCode code, std::
   return {step, v.first, v.last, code, count, std::monostate{}};
 }
 
-constexpr auto kLayout = std::to_array<HeaderStep>({
+// The codes go by their bare names only inside this table and read_value: at namespace scope they
+// (Text, Date, ...) would hide the record types of the files compiled together with this one.
+constexpr auto kLayout = [] {
+  using enum HeaderCode;
+  return std::to_array<HeaderStep>({
     row(1, kFrom27, BitLongLong, &H::required_versions),
     skip(2, kAll, BitDouble, 4),
     skip(3, kAll, Text, 4),
@@ -345,7 +348,8 @@ constexpr auto kLayout = std::to_array<HeaderStep>({
     skip(296, kFrom14, BitShort, 4),
     skip(297, kFrom18, BitLong, 2),
     skip(297, kFrom18, Bit),
-});
+  });
+}();
 
 template <class T>
 void store(HeaderVariables& h, const HeaderField& field, T value) {
@@ -371,6 +375,7 @@ void apply_flag_word(HeaderVariables& h, std::uint32_t flags) {
 }
 
 void read_value(HeaderReader& r, const HeaderStep& s, HeaderVariables& h) {
+  using enum HeaderCode;
   BitReader& data = r.data;
   switch (s.code) {
     case Bit: store(h, s.field, data.read_bit()); break;

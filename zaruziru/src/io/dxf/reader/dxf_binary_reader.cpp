@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "document/unicode_text.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "io/dxf/reader/dxf_stream_reader.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru {
 

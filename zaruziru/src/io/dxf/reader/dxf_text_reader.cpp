@@ -11,7 +11,7 @@
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/dxf_lines.hpp"
 #include "io/dxf/reader/dxf_numbers.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "io/dxf/reader/dxf_byte_pair_reader.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru {
 

@@ -5,9 +5,9 @@
 #include "io/dxf/reader/dxf_binary_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
-#include "io/dxf/reader/file_bytes.hpp"
 #include "io/dxf/reader/section_loop.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
+#include "io/file_bytes.hpp"
 
 namespace zaruziru {
 

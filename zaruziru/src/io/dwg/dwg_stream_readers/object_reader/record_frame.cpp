@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "io/dwg/dwg_stream_readers/modular_char.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru {
@@ -19,7 +20,7 @@ struct SizePrefix {
 
 // MS: 2-byte little-endian words of 15 bits each, least significant first; bit 15 announces another
 // word. Reading stops at the end of the data.
-std::uint64_t read_modular_short(std::span<const std::uint8_t> data, std::uint64_t& at) {
+std::uint64_t read_modular_short(std::span<const std::uint8_t> data, std::size_t& at) {
   std::uint64_t value = 0;
   unsigned shift = 0;
   while (at < data.size()) {
@@ -33,25 +34,12 @@ std::uint64_t read_modular_short(std::span<const std::uint8_t> data, std::uint64
   return value;
 }
 
-// UMC: bytes of 7 bits each, least significant first; bit 7 announces another byte.
-std::uint64_t read_modular_char(std::span<const std::uint8_t> data, std::uint64_t& at) {
-  std::uint64_t value = 0;
-  unsigned shift = 0;
-  while (at < data.size()) {
-    const std::uint8_t b = data[at++];
-    if (shift < 64) value |= std::uint64_t{b & 0x7Fu} << shift;
-    shift += 7;
-    if ((b & 0x80) == 0) break;
-  }
-  return value;
-}
-
 CadResult<SizePrefix> read_size_prefix(const ObjectsSection& section, std::int64_t offset) {
   const std::span<const std::uint8_t> data = section.bytes();
   if (offset < 0 || static_cast<std::uint64_t>(offset) >= data.size())
     return std::unexpected(CadError::parse(fmt::format("Object offset {} out of range (data len {})", offset, data.size())));
   SizePrefix prefix;
-  std::uint64_t at = static_cast<std::uint64_t>(offset);
+  std::size_t at = static_cast<std::size_t>(offset);
   prefix.record_size = read_modular_short(data, at);
   if (section.version >= CadVersion::AC1024) prefix.handle_stream_size = read_modular_char(data, at);
   prefix.record_start = at;

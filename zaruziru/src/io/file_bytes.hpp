@@ -11,7 +11,7 @@
 namespace zaruziru {
 
 // The bytes of one drawing file, memory-mapped (or read whole where mapping is not possible).
-// The one owner of the bytes that the pair readers view.
+// The one owner of the bytes that the DXF pair readers and the DWG reader view.
 class FileBytes {
  public:
   static CadResult<std::shared_ptr<const FileBytes>> open(const std::filesystem::path& path);

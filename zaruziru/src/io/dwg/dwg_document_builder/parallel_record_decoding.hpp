@@ -8,7 +8,7 @@
 
 #include "document/document.hpp"
 #include "io/dwg/dwg_document_builder/build_state.hpp"
-#include "io/dwg/parallel/record_decode_batch.hpp"
+#include "io/dwg/dwg_document_builder/record_decode_batch.hpp"
 
 namespace zaruziru {
 

@@ -1,4 +1,4 @@
-#include "io/dxf/reader/file_bytes.hpp"
+#include "io/file_bytes.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "io/dwg/parallel/parallel_record_decoding.hpp"
+#include "io/dwg/dwg_document_builder/parallel_record_decoding.hpp"
 
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
