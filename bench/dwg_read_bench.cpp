@@ -142,8 +142,7 @@ std::shared_ptr<void> read_once(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == vorn_bench::kFirstReadChildFlag)
-    return vorn_bench::first_read_child(argv[2], read_once);
+  if (vorn_bench::is_first_read_child(argc, argv)) return vorn_bench::first_read_child(argv, read_once);
   benchmark::Initialize(&argc, argv);
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
@@ -155,17 +154,7 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
-    benchmark::RegisterBenchmark(("first_read/" + file.filename().string()).c_str(),
-                                 vorn_bench::first_read_in_fresh_process, file, std::string())
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(5);
-    benchmark::RegisterBenchmark(("first_read_huge_pages/" + file.filename().string()).c_str(),
-                                 vorn_bench::first_read_in_fresh_process, file,
-                                 std::string(vorn_bench::kHugePageTunables))
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(5);
+    vorn_bench::register_first_read_benchmarks(file);
   }
   benchmark::RegisterBenchmark("decompress_ac18/object_pages", decompress_ac18_pages)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("decompress_ac21/object_pages", decompress_ac21_pages)->Unit(benchmark::kMicrosecond);

@@ -123,8 +123,7 @@ std::shared_ptr<void> read_once(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == vorn_bench::kFirstReadChildFlag)
-    return vorn_bench::first_read_child(argv[2], read_once);
+  if (vorn_bench::is_first_read_child(argc, argv)) return vorn_bench::first_read_child(argv, read_once);
   benchmark::Initialize(&argc, argv);
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
@@ -147,16 +146,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("record_scan_only/" + name).c_str(), scan_entity_records, file)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark(("first_read/" + name).c_str(), vorn_bench::first_read_in_fresh_process, file,
-                                 std::string())
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(5);
-    benchmark::RegisterBenchmark(("first_read_huge_pages/" + name).c_str(), vorn_bench::first_read_in_fresh_process,
-                                 file, std::string(vorn_bench::kHugePageTunables))
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(5);
+    vorn_bench::register_first_read_benchmarks(file);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

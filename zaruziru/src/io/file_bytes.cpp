@@ -8,6 +8,8 @@
 
 #include <system_error>
 
+#include "io/read_heap.hpp"
+
 namespace zaruziru {
 
 namespace {
@@ -24,6 +26,9 @@ CadError last_io_error() { return CadError::io(std::error_code(errno, std::syste
 }  // namespace
 
 CadResult<std::shared_ptr<const FileBytes>> FileBytes::open(const std::filesystem::path& path) {
+  // The thread that opens a drawing builds much of its document: its heap too, where the program
+  // prepared its heap for reading.
+  prepare_thread_heap_for_reading();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(last_io_error());
   FdCloser closer{fd};

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/file_bytes.hpp"
+#include "io/read_heap.hpp"
 
 namespace zaruziru {
 namespace {
@@ -26,6 +29,35 @@ struct TempFile {
   }
   static inline int counter = 0;
 };
+
+// After the heap is prepared for reading (twice: the second call does nothing), a file opens with
+// the same bytes on the preparing thread and on a new one, and blocks below and above the size
+// the prepared heaps keep hold what is written to them.
+TEST(FileBytes, PreparedHeapsKeepTheirContents) {
+  std::string content;
+  for (int i = 0; i < 50000; ++i) content += static_cast<char>('0' + i % 10);
+  TempFile file(content);
+  prepare_heap_for_reading();
+  prepare_heap_for_reading();
+  auto read_and_fill = [&](std::string& seen, bool& blocks_hold) {
+    auto bytes = FileBytes::open(file.path);
+    if (bytes) seen = std::string((*bytes)->view());
+    blocks_hold = true;
+    for (std::size_t size : {std::size_t{64}, std::size_t{1} << 20, std::size_t{48} << 20}) {
+      std::vector<unsigned char> block(size, 0xA5);
+      blocks_hold = blocks_hold && block.front() == 0xA5 && block.back() == 0xA5;
+    }
+  };
+  std::string here, there;
+  bool here_holds = false, there_holds = false;
+  read_and_fill(here, here_holds);
+  std::thread other([&] { read_and_fill(there, there_holds); });
+  other.join();
+  EXPECT_EQ(here, content);
+  EXPECT_EQ(there, content);
+  EXPECT_TRUE(here_holds);
+  EXPECT_TRUE(there_holds);
+}
 
 TEST(FileBytes, ReleasedPagesStayReadable) {
   std::string content;

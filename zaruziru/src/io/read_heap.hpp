@@ -1,0 +1,18 @@
+#pragma once
+
+namespace zaruziru {
+
+// The heap of a process that reads one large drawing. A first read touches every page it allocates
+// for the first time, one page fault per 4 KiB: on a fresh heap that makes the first read of a
+// process up to twice as slow as a second one. A program that opens a drawing calls this once at
+// start-up: the heaps of the calling thread and of every worker of the thread pool are then taken
+// large at once and asked to be on huge pages (where the system's transparent huge pages follow
+// such advice), and blocks up to 32 MiB stay in those heaps. Later calls do nothing. Advice only:
+// where the system or the C library does not follow it, reads work as before.
+void prepare_heap_for_reading();
+
+// The same for the calling thread's heap, once per thread, when the process was prepared; the file
+// mapping calls it on the thread that opens a drawing.
+void prepare_thread_heap_for_reading();
+
+}  // namespace zaruziru
