@@ -1,5 +1,8 @@
-# The executable and its three roles. The roles' code is a library of its own, so that the tests of
-# src/bin/tests link it; `vorn` is that library with its entry, at build/<tree>/src/bin/vorn.
+# The executable and its three roles. The entry's code is a library of its own, so that the tests of
+# src/bin/tests link it; `vorn` is that library with its entry, at build/<tree>/src/bin/vorn. The
+# interactive viewer and the media-viewer host run in `vorn-viewer` beside it, to which `vorn` hands
+# the process over: only that one links the GUI toolkit, so the headless analysis starts without
+# loading its libraries.
 
 find_package(CLI11 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
@@ -7,11 +10,16 @@ find_package(nlohmann_json 3 REQUIRED)
 file(GLOB vorn_cli_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
 list(FILTER vorn_cli_sources EXCLUDE REGEX "/main\\.cpp$")
 add_library(vorn_cli ${vorn_library_kind} ${vorn_cli_sources})
-target_link_libraries(vorn_cli PUBLIC vorn_viewer vorn_previewer CLI11::CLI11 nlohmann_json::nlohmann_json ${CMAKE_DL_LIBS})
+target_link_libraries(vorn_cli PUBLIC vorn_viewer CLI11::CLI11 nlohmann_json::nlohmann_json ${CMAKE_DL_LIBS})
 
-add_executable(vorn "${CMAKE_CURRENT_LIST_DIR}/main.cpp")
+add_executable(vorn_interactive "${CMAKE_CURRENT_LIST_DIR}/main.cpp" "${CMAKE_CURRENT_LIST_DIR}/roles/viewer_roles.cpp")
+target_link_libraries(vorn_interactive PRIVATE vorn_cli vorn_previewer)
+set_target_properties(vorn_interactive PROPERTIES OUTPUT_NAME "vorn-viewer" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
+
+add_executable(vorn "${CMAKE_CURRENT_LIST_DIR}/main.cpp" "${CMAKE_CURRENT_LIST_DIR}/roles/handoff_roles.cpp")
 target_link_libraries(vorn PRIVATE vorn_cli)
 set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
+add_dependencies(vorn vorn_interactive)
 
 if(VORN_TESTS)
   # The tests run the executable itself as well, so they know where it is and are built after it.

@@ -1,6 +1,8 @@
-#include "bin/roles.hpp"
+// The interactive viewer and the media-viewer host as the viewer executable runs them, with the GUI
+// toolkit and the web view linked in.
 
 #include "bin/crash_trace.hpp"
+#include "bin/roles.hpp"
 #include "previewer/media_viewer/qt/media_viewer_host.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 

@@ -1,0 +1,24 @@
+// The entry executable's two GUI roles: it hands the process over to the viewer executable beside
+// it, with the same command line and environment. The entry itself links neither the GUI toolkit nor
+// the web view, so the headless analysis starts without loading their libraries.
+
+#include "bin/process_restart.hpp"
+#include "bin/roles.hpp"
+
+namespace vorn::app {
+
+namespace {
+
+std::string hand_over_to_viewer() {
+  const std::filesystem::path self = own_executable();
+  if (self.empty()) return "cannot find the viewer executable: /proc/self/exe cannot be read";
+  return restart_as(self.parent_path() / kViewerExecutableName);
+}
+
+}  // namespace
+
+std::string run_application(const std::optional<std::string>&) { return hand_over_to_viewer(); }
+
+std::string run_media_viewer_host(const std::string&) { return hand_over_to_viewer(); }
+
+}  // namespace vorn::app
