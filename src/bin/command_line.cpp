@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "bin/analysis_heap.hpp"
 #include "bin/analysis_report.hpp"
 #include "bin/roles.hpp"
 
@@ -78,6 +79,7 @@ int run_program(int argc, const char* const* argv) {
       std::fprintf(stderr, "--analyze-json requires a drawing path\n");
       return 2;
     }
+    use_analysis_heap();
     auto report = run_analysis(*args.file);
     if (!report) {
       std::fprintf(stderr, "%s\n", report.error().c_str());
