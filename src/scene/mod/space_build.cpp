@@ -249,9 +249,17 @@ WireList Scene::build_space_wires(const BuildRequest& request) {
     for (const std::uint64_t id : ids)
       if (const AnyEntity* e = document.get_entity(Handle{id}); e && passes(*e)) candidates.push_back(e);
   } else {
-    candidates.reserve(document.entities.size());
-    for (const auto& e : document.entities)
-      if (passes(*e)) candidates.push_back(e.get());
+    // The filters only read the document and the block's membership tables; those are made by the
+    // one call before the loop, so the entities are tested on the pool and kept in document order.
+    (void)is_entity_in_block(Handle{}, Handle{}, request.block);
+    const std::size_t n = document.entities.size();
+    std::vector<char> kept(n, 0);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1024), [&](const tbb::blocked_range<std::size_t>& r) {
+      for (std::size_t i = r.begin(); i < r.end(); ++i) kept[i] = passes(*document.entities[i]) ? 1 : 0;
+    });
+    candidates.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+      if (kept[i]) candidates.push_back(document.entities[i].get());
   }
 
   const std::optional<Handle> model_space = model_space_block_handle();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -164,6 +165,17 @@ struct WriteSink {
   }
 };
 
+// Sizes a flat list whose memory is first touched on the pool. A large drawing's lists take hundreds
+// of megabytes; sized on one thread, every page fault of them (and the kernel's zeroing of each
+// page) would happen on that thread while the others wait.
+void resize_touched_on_pool(std::vector<InteractionItem>& list, std::size_t n) {
+  list.reserve(n);
+  auto* bytes = reinterpret_cast<unsigned char*>(list.data());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n * sizeof(InteractionItem), std::size_t{1} << 20),
+                    [&](const tbb::blocked_range<std::size_t>& r) { std::memset(bytes + r.begin(), 0, r.size()); });
+  list.resize(n);
+}
+
 double milliseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
@@ -245,7 +257,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
     for (std::size_t k = 0; k < kPieceKindCount; ++k) totals[k] += counts[w][k];
   }
   std::array<std::vector<InteractionItem>, kPieceKindCount> lists;
-  for (std::size_t k = 0; k < kPieceKindCount; ++k) lists[k].resize(totals[k]);
+  for (std::size_t k = 0; k < kPieceKindCount; ++k) resize_touched_on_pool(lists[k], totals[k]);
   tbb::parallel_for(std::size_t{0}, n, [&](std::size_t w) {
     WriteSink sink{&lists, offsets[w]};
     BoxSpan unused;
