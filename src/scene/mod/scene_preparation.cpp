@@ -1,6 +1,7 @@
 #include "scene/mod/scene_preparation.hpp"
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include <algorithm>
 #include <bit>
@@ -318,18 +319,23 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   report_preparation(progress, 7000);
 
   PreparedScene prepared;
+  // The index and the fit both only read the build: they are made side by side, so that the
+  // serial steps of one overlap the other's work on the pool.
+  const bool index = build_index && (scene_needs_worker_index(scene, *build) ||
+                                     meshes_need_index(payload.mesh_models, payload.block_mesh_models));
   start = std::chrono::steady_clock::now();
-  if (build_index && (scene_needs_worker_index(scene, *build) ||
-                      meshes_need_index(payload.mesh_models, payload.block_mesh_models))) {
-    prepared.interaction_index = services::build_interaction_index(build);
-    diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
-  }
+  tbb::parallel_invoke(
+      [&] {
+        if (!index) return;
+        prepared.interaction_index = services::build_interaction_index(build);
+        diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
+      },
+      [&] {
+        if (!fit) return;
+        prepared.fit = services::extents_parallel(*build, scene.document);
+        diagnostic_trace("DIAG prep phase=fit ms={}", whole_ms(start));
+      });
   report_preparation(progress, 8000);
-  if (fit) {
-    start = std::chrono::steady_clock::now();
-    prepared.fit = services::extents_parallel(*build, scene.document);
-    diagnostic_trace("DIAG prep phase=fit ms={}", whole_ms(start));
-  }
   report_preparation(progress, 10000);
   prepared.document = std::move(scene.document);
   scene.document = zaruziru::Document();
