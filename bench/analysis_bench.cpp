@@ -1,6 +1,7 @@
 // The headless analysis as a user runs it: one `vorn --analyze-json` process per drawing, timed
 // from the start of the process to its end, on the two drawings of the benchmark folder (the same
-// content written as DXF and as DWG by another program).
+// content written as DXF and as DWG by another program); beside it the same with the C library's
+// default heap instead of the analysis heap.
 
 #include <benchmark/benchmark.h>
 
@@ -65,8 +66,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(5);
-    benchmark::RegisterBenchmark((std::string("analyze_json_huge_pages/") + name).c_str(), BM_AnalyzeJsonProcess,
-                                 kBenchFolder / name, std::string("glibc.malloc.hugetlb=1"))
+    // The C library's default heap: the analysis keeps the caller's heap settings when any are
+    // given, and these are the defaults.
+    benchmark::RegisterBenchmark((std::string("analyze_json_default_heap/") + name).c_str(), BM_AnalyzeJsonProcess,
+                                 kBenchFolder / name, std::string("glibc.malloc.top_pad=131072"))
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(5);
