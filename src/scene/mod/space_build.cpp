@@ -415,7 +415,9 @@ ResidentBuild Scene::full_build(Handle block, std::optional<float> annotation_fa
   ResidentBuild build = std::make_shared<WireList>(std::move(wires));
   last_build_generation = draw_build_generation();
   if (model_space) pending_wire_patch = PendingWirePatch{};
-  index_and_memoise(key, build, g1, last_build_generation, true);
+  // A Scene that keeps no per-entity memo (the loader's, dropped after its one build) never patches
+  // the build either: the wire ranges of its entities would be found for nothing.
+  index_and_memoise(key, build, g1, last_build_generation, resident_memo_allowed);
   resident_memo[key].text_stale = text_stale;
   return build;
 }
