@@ -62,12 +62,17 @@ WireList convert_space(const std::vector<const zaruziru::AnyEntity*>& entities, 
     }
   });
   push_item_notes(failures, notes);
-  std::size_t total = 0;
-  for (const auto& items : per_entity) total += items.size();
-  WireList wires;
-  wires.reserve(total);
-  for (auto& items : per_entity)
-    for (auto& wire : items) wires.push_back(std::move(wire));
+  // Each entity's place in the joined list is known beforehand, so its wires are moved there, and
+  // its emptied list freed, on the pool.
+  std::vector<std::size_t> offsets(per_entity.size() + 1, 0);
+  for (std::size_t i = 0; i < per_entity.size(); ++i) offsets[i + 1] = offsets[i] + per_entity[i].size();
+  WireList wires(offsets.back());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, per_entity.size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) {
+      for (std::size_t k = 0; k < per_entity[i].size(); ++k) wires[offsets[i] + k] = std::move(per_entity[i][k]);
+      std::vector<WireModel>().swap(per_entity[i]);
+    }
+  });
   return wires;
 }
 
