@@ -1,5 +1,7 @@
 #include "io/entity_validity.hpp"
 
+#include <algorithm>
+
 #include <tbb/parallel_for.h>
 
 #include <cmath>
@@ -130,6 +132,7 @@ std::uint64_t purge_invalid_entities(zaruziru::Document& document) {
       unusable[i] = entity_geometry_is_finite(e) ? 0 : 1;
     }
   });
+  if (std::find(unusable.begin(), unusable.end(), std::uint8_t{1}) == unusable.end()) return 0;
   // Removed in one order-keeping pass: removing one by one would move the last entity into each gap
   // and so change the drawing order of what stays.
   std::uint64_t removed = 0;
