@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -98,6 +99,15 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
     auto world = [&](const TextPoint& p) {
       return Vector3{static_cast<double>(p[0]) * s + a[0], static_cast<double>(p[1]) * s + a[1], z};
     };
+    // Room for the piece's runs and their breaks at once, growing as push_back would.
+    std::size_t needed = 0;
+    for (const auto& run : piece.runs)
+      if (run.size() >= 2) needed += run.size() + 1;
+    if (const std::size_t want = group->points.size() + needed; want > group->points.capacity()) {
+      const std::size_t room = std::max(want, 2 * group->points.capacity());
+      group->points.reserve(room);
+      group->points_low.reserve(room);
+    }
     for (const auto& run : piece.runs) {
       if (run.size() < 2) continue;
       if (!group->points.empty()) push_split_point(group->points, group->points_low, kRunBreak);
