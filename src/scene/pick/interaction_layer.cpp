@@ -28,16 +28,45 @@ std::uint32_t axis_cells(double extent, double cell) {
   return static_cast<std::uint32_t>(c);
 }
 
-void build_grid(InteractionLayer& layer) {
-  const std::size_t n = layer.items.size();
+// The x and y extent of items [begin, end): min x, min y, max x, max y.
+struct PlaneExtent {
   double min_x = std::numeric_limits<double>::infinity(), min_y = min_x;
   double max_x = -std::numeric_limits<double>::infinity(), max_y = max_x;
-  for (const auto& item : layer.items) {
-    min_x = std::min(min_x, item.box[0]);
-    min_y = std::min(min_y, item.box[1]);
-    max_x = std::max(max_x, item.box[3]);
-    max_y = std::max(max_y, item.box[4]);
+
+  void add(const Box3& b) {
+    min_x = std::min(min_x, b[0]);
+    min_y = std::min(min_y, b[1]);
+    max_x = std::max(max_x, b[3]);
+    max_y = std::max(max_y, b[4]);
   }
+  void add(const PlaneExtent& e) {
+    min_x = std::min(min_x, e.min_x);
+    min_y = std::min(min_y, e.min_y);
+    max_x = std::max(max_x, e.max_x);
+    max_y = std::max(max_y, e.max_y);
+  }
+};
+
+// The extent of all items, taken in chunks on the pool and joined in chunk order. The running value
+// is always the first argument of min and max, as in one pass over the items: NaN is passed over and
+// the first of two equal zeros kept, so the result is that of the one pass, bit for bit.
+PlaneExtent items_extent(const std::vector<InteractionItem>& items) {
+  constexpr std::size_t kChunk = 1 << 16;
+  const std::size_t chunks = (items.size() + kChunk - 1) / kChunk;
+  std::vector<PlaneExtent> parts(chunks);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
+    const std::size_t end = std::min(items.size(), (c + 1) * kChunk);
+    for (std::size_t i = c * kChunk; i < end; ++i) parts[c].add(items[i].box);
+  });
+  PlaneExtent all;
+  for (const PlaneExtent& part : parts) all.add(part);
+  return all;
+}
+
+void build_grid(InteractionLayer& layer) {
+  const std::size_t n = layer.items.size();
+  const PlaneExtent extent = items_extent(layer.items);
+  const double min_x = extent.min_x, min_y = extent.min_y, max_x = extent.max_x, max_y = extent.max_y;
   layer.origin_x = min_x;
   layer.origin_y = min_y;
   const double ex = std::max(max_x - min_x, kTinyExtent);
