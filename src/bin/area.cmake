@@ -12,11 +12,11 @@ list(FILTER vorn_cli_sources EXCLUDE REGEX "/main\\.cpp$")
 add_library(vorn_cli ${vorn_library_kind} ${vorn_cli_sources})
 target_link_libraries(vorn_cli PUBLIC vorn_viewer CLI11::CLI11 nlohmann_json::nlohmann_json ${CMAKE_DL_LIBS})
 
-add_executable(vorn_interactive "${CMAKE_CURRENT_LIST_DIR}/main.cpp" "${CMAKE_CURRENT_LIST_DIR}/roles/viewer_roles.cpp")
+add_executable(vorn_interactive "${CMAKE_CURRENT_LIST_DIR}/roles/viewer_main.cpp")
 target_link_libraries(vorn_interactive PRIVATE vorn_cli vorn_previewer)
 set_target_properties(vorn_interactive PROPERTIES OUTPUT_NAME "vorn-viewer" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
 
-add_executable(vorn "${CMAKE_CURRENT_LIST_DIR}/main.cpp" "${CMAKE_CURRENT_LIST_DIR}/roles/handoff_roles.cpp")
+add_executable(vorn "${CMAKE_CURRENT_LIST_DIR}/main.cpp")
 target_link_libraries(vorn PRIVATE vorn_cli)
 set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
 add_dependencies(vorn vorn_interactive)

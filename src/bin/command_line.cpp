@@ -59,13 +59,13 @@ void choose_gpu_backends(const Args& args) {
   if (!std::getenv(kBackendVariable)) ::setenv(kBackendVariable, "dx12,vulkan", 1);
 }
 
-int run_program(int argc, const char* const* argv) {
+int run_program(int argc, const char* const* argv, const RoleEntries& roles) {
   ParseOutcome parsed = parse_args(argc, argv);
   if (!parsed.args) return parsed.exit_code;
   const Args& args = *parsed.args;
 
   if (args.media_viewer_host) {
-    if (auto error = run_media_viewer_host(*args.media_viewer_host); !error.empty()) {
+    if (auto error = roles.media_viewer_host(*args.media_viewer_host); !error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
@@ -92,7 +92,7 @@ int run_program(int argc, const char* const* argv) {
     return 0;
   }
 
-  if (auto error = run_application(args.file); !error.empty()) {
+  if (auto error = roles.application(args.file); !error.empty()) {
     std::fprintf(stderr, "Error: %s\n", error.c_str());
     return 1;
   }

@@ -35,7 +35,10 @@ ParseOutcome parse_args(int argc, const char* const* argv);
 // the variable is still unset.
 void choose_gpu_backends(const Args& args);
 
-// The whole program: parse, then run one role; returns the process exit code.
-int run_program(int argc, const char* const* argv);
+struct RoleEntries;
+
+// The whole program: parse, then run one role (the GUI roles through `roles`); returns the process
+// exit code.
+int run_program(int argc, const char* const* argv, const RoleEntries& roles);
 
 }  // namespace vorn::app

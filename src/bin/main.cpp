@@ -1,7 +1,4 @@
 #include "bin/command_line.hpp"
-#include "io/read_heap.hpp"
+#include "bin/roles.hpp"
 
-int main(int argc, char** argv) {
-  zaruziru::prepare_heap_for_reading();
-  return vorn::app::run_program(argc, argv);
-}
+int main(int argc, char** argv) { return vorn::app::run_program(argc, argv, vorn::app::handoff_roles()); }

@@ -17,8 +17,11 @@ std::string hand_over_to_viewer() {
 
 }  // namespace
 
-std::string run_application(const std::optional<std::string>&) { return hand_over_to_viewer(); }
-
-std::string run_media_viewer_host(const std::string&) { return hand_over_to_viewer(); }
+RoleEntries handoff_roles() {
+  RoleEntries roles;
+  roles.application = [](const std::optional<std::string>&) { return hand_over_to_viewer(); };
+  roles.media_viewer_host = [](const std::string&) { return hand_over_to_viewer(); };
+  return roles;
+}
 
 }  // namespace vorn::app
