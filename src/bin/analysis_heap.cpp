@@ -1,34 +1,26 @@
 #include "bin/analysis_heap.hpp"
 
-#include <cstdlib>
-
 #include "bin/process_restart.hpp"
 
 namespace vorn::app {
 
 namespace {
 
-constexpr const char* kTunablesVariable = "GLIBC_TUNABLES";
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kLibraryHeap = false;
-#else
-constexpr bool kLibraryHeap = true;
-#endif
+bool running_with_analysis_heap = false;
 
 }  // namespace
 
+void take_analysis_heap_mark() {
+  if (!std::getenv(kAnalysisHeapMark)) return;
+  ::unsetenv(kAnalysisHeapMark);
+  ::unsetenv(kTunablesVariable);
+  running_with_analysis_heap = true;
+}
+
 void use_analysis_heap() {
-  if (std::getenv(kAnalysisHeapMark)) {
-    ::unsetenv(kAnalysisHeapMark);
-    ::unsetenv(kTunablesVariable);
-    return;
-  }
-  if (!kLibraryHeap || std::getenv(kTunablesVariable)) return;
+  if (running_with_analysis_heap) return;
   const std::filesystem::path self = own_executable();
-  if (self.empty()) return;
-  ::setenv(kTunablesVariable, kAnalysisHeapTunables, 1);
-  ::setenv(kAnalysisHeapMark, "1", 1);
+  if (self.empty() || !set_analysis_heap_environment()) return;
   (void)restart_as(self);
   ::unsetenv(kAnalysisHeapMark);
   ::unsetenv(kTunablesVariable);

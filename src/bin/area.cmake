@@ -1,8 +1,8 @@
 # The executable and its three roles. The entry's code is a library of its own, so that the tests of
-# src/bin/tests link it; `vorn` is that library with its entry, at build/<tree>/src/bin/vorn. The
-# interactive viewer and the media-viewer host run in `vorn-viewer` beside it, to which `vorn` hands
-# the process over: only that one links the GUI toolkit, so the headless analysis starts without
-# loading its libraries.
+# src/bin/tests link it. `vorn`, at build/<tree>/src/bin/vorn, is a small launcher that replaces
+# itself with one of two programs beside it: `vorn-analysis` for the headless analysis, which links no
+# GUI toolkit and so starts without loading its libraries, and `vorn-viewer` for the interactive
+# viewer and the media-viewer host. Both run the same entry, so either runs any command line.
 
 find_package(CLI11 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
@@ -16,10 +16,14 @@ add_executable(vorn_interactive "${CMAKE_CURRENT_LIST_DIR}/roles/viewer_main.cpp
 target_link_libraries(vorn_interactive PRIVATE vorn_cli vorn_previewer)
 set_target_properties(vorn_interactive PROPERTIES OUTPUT_NAME "vorn-viewer" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
 
+add_executable(vorn_analysis "${CMAKE_CURRENT_LIST_DIR}/roles/analysis_main.cpp")
+target_link_libraries(vorn_analysis PRIVATE vorn_cli)
+set_target_properties(vorn_analysis PROPERTIES OUTPUT_NAME "vorn-analysis" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
+
 add_executable(vorn "${CMAKE_CURRENT_LIST_DIR}/main.cpp")
-target_link_libraries(vorn PRIVATE vorn_cli)
+target_include_directories(vorn PRIVATE "${CMAKE_CURRENT_LIST_DIR}/..")
 set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
-add_dependencies(vorn vorn_interactive)
+add_dependencies(vorn vorn_interactive vorn_analysis)
 
 if(VORN_TESTS)
   # The tests run the executable itself as well, so they know where it is and are built after it.

@@ -60,6 +60,7 @@ void choose_gpu_backends(const Args& args) {
 }
 
 int run_program(int argc, const char* const* argv, const RoleEntries& roles) {
+  take_analysis_heap_mark();
   ParseOutcome parsed = parse_args(argc, argv);
   if (!parsed.args) return parsed.exit_code;
   const Args& args = *parsed.args;

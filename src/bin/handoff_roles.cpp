@@ -1,6 +1,6 @@
-// The entry executable's two GUI roles: it hands the process over to the viewer executable beside
-// it, with the same command line and environment. The entry itself links neither the GUI toolkit nor
-// the web view, so the headless analysis starts without loading their libraries.
+// The analysis executable's two GUI roles: it hands the process over to the viewer executable beside
+// it, with the same command line and environment. The analysis executable links neither the GUI
+// toolkit nor the web view, so the headless analysis starts without loading their libraries.
 
 #include "bin/process_restart.hpp"
 #include "bin/roles.hpp"
