@@ -413,6 +413,9 @@ class Scene {
                                                          std::optional<Handle> viewport);
   bool entity_passes_filters(const zaruziru::AnyEntity& entity, Handle block, const HandleSet* frozen_layers,
                              std::optional<Handle> annotation_scale, bool show_all_annotative) const;
+  // entity_passes_filters without the test of block membership.
+  bool entity_passes_view_filters(const zaruziru::AnyEntity& entity, const HandleSet* frozen_layers,
+                                  std::optional<Handle> annotation_scale, bool show_all_annotative) const;
   bool is_entity_in_block(Handle h, Handle owner, Handle block) const;
   bool is_skipped_handle(Handle h) const;
   // The build key of a space build, which installation computes the same way.

@@ -115,8 +115,8 @@ bool Scene::is_entity_in_block(Handle h, Handle owner, Handle block) const {
   return it != membership_.owner_of.end() && it->second == block;
 }
 
-bool Scene::entity_passes_filters(const AnyEntity& entity, Handle block, const HandleSet* frozen_layers,
-                                  std::optional<Handle> annotation_scale, bool show_all_annotative) const {
+bool Scene::entity_passes_view_filters(const AnyEntity& entity, const HandleSet* frozen_layers,
+                                       std::optional<Handle> annotation_scale, bool show_all_annotative) const {
   const auto& c = entity.common;
   if (c.invisible) return false;
   if (is_skipped_handle(c.handle)) return false;
@@ -124,8 +124,13 @@ bool Scene::entity_passes_filters(const AnyEntity& entity, Handle block, const H
   const zaruziru::Layer* layer = document.layers.get(c.layer.view());
   if (layer && (layer->frozen || layer->off)) return false;
   if (frozen_layers && !frozen_layers->empty() && layer && frozen_layers->contains(layer->handle)) return false;
-  if (services::is_hidden_at_annotation_scale(document, entity, annotation_scale, show_all_annotative)) return false;
-  return is_entity_in_block(c.handle, c.owner_handle, block);
+  return !services::is_hidden_at_annotation_scale(document, entity, annotation_scale, show_all_annotative);
+}
+
+bool Scene::entity_passes_filters(const AnyEntity& entity, Handle block, const HandleSet* frozen_layers,
+                                  std::optional<Handle> annotation_scale, bool show_all_annotative) const {
+  return entity_passes_view_filters(entity, frozen_layers, annotation_scale, show_all_annotative) &&
+         is_entity_in_block(entity.common.handle, entity.common.owner_handle, block);
 }
 
 // --- Annotative presence ------------------------------------------------------------------------
@@ -249,17 +254,28 @@ WireList Scene::build_space_wires(const BuildRequest& request) {
     for (const std::uint64_t id : ids)
       if (const AnyEntity* e = document.get_entity(Handle{id}); e && passes(*e)) candidates.push_back(e);
   } else {
-    // The filters only read the document and the block's membership tables; those are made by the
-    // one call before the loop, so the entities are tested on the pool and kept in document order.
-    (void)is_entity_in_block(Handle{}, Handle{}, request.block);
+    // The view filters and the membership by owner only read the document: they are tested on the
+    // pool. An entity without an owner is looked up in the block's member tables, which are made on
+    // first use, so those few are tested after the loop, one after another.
+    constexpr char kLeftOut = 0, kKept = 1, kOwnerless = 2;
+    const Handle block = request.block;
     const std::size_t n = document.entities.size();
-    std::vector<char> kept(n, 0);
+    std::vector<char> kept(n, kLeftOut);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1024), [&](const tbb::blocked_range<std::size_t>& r) {
-      for (std::size_t i = r.begin(); i < r.end(); ++i) kept[i] = passes(*document.entities[i]) ? 1 : 0;
+      for (std::size_t i = r.begin(); i < r.end(); ++i) {
+        const AnyEntity& e = *document.entities[i];
+        if (!entity_passes_view_filters(e, request.frozen_layers, request.annotation_scale, request.show_all_annotative))
+          continue;
+        const Handle owner = e.common.owner_handle;
+        kept[i] = block.value == 0 || owner == block ? kKept : owner.value != 0 ? kLeftOut : kOwnerless;
+      }
     });
     candidates.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-      if (kept[i]) candidates.push_back(document.entities[i].get());
+    for (std::size_t i = 0; i < n; ++i) {
+      const AnyEntity& e = *document.entities[i];
+      if (kept[i] == kKept || (kept[i] == kOwnerless && is_entity_in_block(e.common.handle, e.common.owner_handle, block)))
+        candidates.push_back(&e);
+    }
   }
 
   const std::optional<Handle> model_space = model_space_block_handle();
