@@ -167,6 +167,8 @@ void HostWindow::build_web_view() {
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
   settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  // The built-in PDF viewer is a plugin: without it a PDF attachment is a download, and the window stays empty.
+  settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
 
   // The channel lives in a script world of its own: the page's scripts cannot reach it.
   auto* channel = new QWebChannel(web_page);

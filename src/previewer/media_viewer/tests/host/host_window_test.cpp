@@ -1,7 +1,12 @@
 // The host window in this process under the X display: the video it shows plays on the viewer's
 // play command and stops on its hide command; the caption frame follows the pointer; a page's
-// middle-button drag moves the window and publishes its rectangle once, at the drag's end.
+// middle-button drag moves the window and publishes its rectangle once, at the drag's end; a PDF shows
+// its pages.
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +216,53 @@ TEST(HostWindow, ALocalPageReadsNoOtherFileAndGoesOnlyToTheWeb) {
     EXPECT_EQ(evaluate(window.view(), "document.body.innerText").toString().toStdString(), "page") << to;
   }
   std::filesystem::remove_all(folder);
+}
+
+// A one-page PDF holding a blue square, with its cross-reference offsets counted as it is written.
+std::string blue_square_pdf() {
+  const std::string stream = "0 0 1 rg 20 20 160 160 re f";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+      "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream"};
+  std::string out = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const std::size_t offset : offsets) out += fmt::format("{:010} 00000 n \n", offset);
+  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+TEST(HostWindow, APdfAttachmentShowsItsPages) {
+  application();
+  const auto file = std::filesystem::temp_directory_path() / ("vorn-pdf-" + std::to_string(::getpid()) + ".pdf");
+  std::ofstream(file, std::ios::binary) << blue_square_pdf();
+  ViewerHostConfig config = video_config(false);
+  config.source = local_media_source(file);
+  config.width = 400;
+  config.height = 400;
+  HostWindow window(config, nullptr);
+  window.show();
+  window.build_web_view();
+  // The page's blue square, drawn by the built-in PDF viewer.
+  const auto blue_pixels = [&] {
+    const QImage shot = window.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+      for (int x = 0; x < shot.width(); x += 4) {
+        const QColor c = shot.pixelColor(x, y);
+        count += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+      }
+    return count;
+  };
+  EXPECT_TRUE(run_until([&] { return blue_pixels() > 500; }, milliseconds(20000))) << "the PDF was not shown";
+  std::filesystem::remove(file);
 }
 
 }  // namespace
