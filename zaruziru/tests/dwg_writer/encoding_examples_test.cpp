@@ -203,6 +203,10 @@ TEST(SectionEncoding, SmallSectionSizes) {
   EXPECT_EQ(days, 2460000);
   EXPECT_EQ(ms, 43'200'000);
   EXPECT_EQ(date_days_and_milliseconds(-1.5), (std::pair<std::int32_t, std::int32_t>{-1, -43'200'000}));
+  // A date read back from days and milliseconds gives the same milliseconds again.
+  const double read_back = 2459191.0 + 69'180'123 / 86'400'000.0;
+  EXPECT_EQ(date_days_and_milliseconds(read_back), (std::pair<std::int32_t, std::int32_t>{2459191, 69'180'123}));
+  EXPECT_EQ(date_days_and_milliseconds(2459191.9999999999), (std::pair<std::int32_t, std::int32_t>{2459192, 0}));
 }
 
 // A frozen, off, plotted layer with line weight ByLayer: 1 + 2 + 16 + 29 * 32.

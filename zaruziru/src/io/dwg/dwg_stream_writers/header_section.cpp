@@ -140,8 +140,19 @@ void write_value(HeaderOutput& out, const HeaderStep& s, const HeaderVariables& 
 }  // namespace
 
 std::pair<std::int32_t, std::int32_t> date_days_and_milliseconds(double date) {
-  const std::int32_t days = saturate(date);
-  return {days, saturate((date - static_cast<double>(days)) * 86'400'000.0)};
+  // The milliseconds are rounded, not truncated: a date read back as days + ms / 86,400,000 is a
+  // hair below its milliseconds as often as not, and truncating it would lose one on every save.
+  constexpr std::int32_t kDay = 86'400'000;
+  std::int32_t days = saturate(date);
+  std::int32_t ms = saturate(std::round((date - static_cast<double>(days)) * kDay));
+  if (ms == kDay && days < std::numeric_limits<std::int32_t>::max()) {
+    ++days;
+    ms = 0;
+  } else if (ms == -kDay && days > std::numeric_limits<std::int32_t>::min()) {
+    --days;
+    ms = 0;
+  }
+  return {days, ms};
 }
 
 // The frame shared by the header and classes sections: sentinel, size (and its high half where the

@@ -43,7 +43,8 @@ std::vector<std::uint8_t> build_obj_free_space_section(std::size_t object_count)
 // "AcDb:Preview" with its directory's addresses counted from `address`.
 std::vector<std::uint8_t> build_preview_section(const std::optional<DwgPreviewImage>& preview, std::uint64_t address);
 
-// A Julian date as whole days and milliseconds, each truncated and saturated to 32 bits (NaN 0).
+// A Julian date as whole days (truncated) and milliseconds into the day (rounded), each saturated
+// to 32 bits (NaN 0).
 std::pair<std::int32_t, std::int32_t> date_days_and_milliseconds(double date);
 
 }  // namespace zaruziru

@@ -223,8 +223,8 @@ void DwgObjectWriter::write_control_objects() {
   const auto control = [&](std::uint16_t type, Handle table, const auto& entries, auto listed, auto trailing) {
     write_common_object_data(type, table, Handle{}, {}, std::nullopt);
     std::vector<Handle> handles;
-    for (const auto& e : entries)
-      if (listed(e)) handles.push_back(e.handle);
+    for (const auto* e : entries_by_handle(entries))
+      if (listed(*e)) handles.push_back(e->handle);
     record_.data.write_bit_long(static_cast<std::int32_t>(handles.size()));
     if (type == kDimStyleControl && family_ >= 1) record_.data.write_byte(0);
     for (Handle h : handles) record_.handles.write_handle(2, h);

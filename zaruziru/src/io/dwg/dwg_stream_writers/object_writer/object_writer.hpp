@@ -181,6 +181,18 @@ inline bool ascii_digits_only(std::string_view s) {
   return true;
 }
 
+// The entries of a symbol table in ascending handle order: the order a reader meets their records in
+// the handle map, so a drawing read back from the file writes them in the same order again.
+template <class Table>
+auto entries_by_handle(const Table& table) {
+  using Entry = std::remove_cvref_t<decltype(*table.begin())>;
+  std::vector<const Entry*> entries;
+  entries.reserve(table.size());
+  for (const auto& e : table) entries.push_back(&e);
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) { return a->handle < b->handle; });
+  return entries;
+}
+
 // MS and MC as the record frame writes them.
 void append_modular_short(std::vector<std::uint8_t>& out, std::uint64_t value);
 void append_modular_char(std::vector<std::uint8_t>& out, std::uint64_t value);

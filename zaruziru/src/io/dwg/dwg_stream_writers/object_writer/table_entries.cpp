@@ -486,17 +486,17 @@ void write_table_entry_records(DwgObjectWriter& w) {
   const Document& d = w.document();
   const HeaderVariables& hv = d.header;
   (void)hv;
-  for (const Layer& e : d.layers) write_layer(w, e, d.layers.handle);
-  for (const TextStyle& e : d.text_styles) write_text_style(w, e, d.text_styles.handle);
-  for (const LineType& e : d.linetypes) write_linetype(w, e, d.linetypes.handle);
-  for (const View& e : d.views) write_view(w, e, d.views.handle);
-  for (const Ucs& e : d.ucss) write_ucs(w, e, d.ucss.handle);
-  for (const VPort& e : d.vports) write_vport(w, e, d.vports.handle);
-  for (const AppId& e : d.app_ids) write_app_id(w, e, d.app_ids.handle);
-  for (const DimStyle& e : d.dim_styles) write_dim_style(w, e, d.dim_styles.handle);
+  for (const Layer* e : entries_by_handle(d.layers)) write_layer(w, *e, d.layers.handle);
+  for (const TextStyle* e : entries_by_handle(d.text_styles)) write_text_style(w, *e, d.text_styles.handle);
+  for (const LineType* e : entries_by_handle(d.linetypes)) write_linetype(w, *e, d.linetypes.handle);
+  for (const View* e : entries_by_handle(d.views)) write_view(w, *e, d.views.handle);
+  for (const Ucs* e : entries_by_handle(d.ucss)) write_ucs(w, *e, d.ucss.handle);
+  for (const VPort* e : entries_by_handle(d.vports)) write_vport(w, *e, d.vports.handle);
+  for (const AppId* e : entries_by_handle(d.app_ids)) write_app_id(w, *e, d.app_ids.handle);
+  for (const DimStyle* e : entries_by_handle(d.dim_styles)) write_dim_style(w, *e, d.dim_styles.handle);
   if (w.family() <= 1)
-    for (const ViewportEntityHeader& e : d.viewport_entity_headers)
-      write_viewport_entity_header(w, e, d.viewport_entity_headers.handle);
+    for (const ViewportEntityHeader* e : entries_by_handle(d.viewport_entity_headers))
+      write_viewport_entity_header(w, *e, d.viewport_entity_headers.handle);
 }
 
 }  // namespace zaruziru
