@@ -13,13 +13,26 @@ Handle highest_inner_entity_handle_of_holder(const AnyEntity& entity) {
     case EntityKind::Insert:
       for (const auto& a : entity.get_if<Insert>()->attributes) raise(a.common.handle);
       break;
-    case EntityKind::Polyline3D:
-      for (const auto& v : entity.get_if<Polyline3D>()->vertices)
+    case EntityKind::Polyline2D: {
+      const auto& p = *entity.get_if<Polyline2D>();
+      for (const auto& v : p.vertices)
         if (v.handle) raise(*v.handle);
+      if (p.seqend_handle) raise(*p.seqend_handle);
       break;
-    case EntityKind::PolygonMesh:
-      for (const auto& v : entity.get_if<PolygonMesh>()->vertices) raise(v.common.handle);
+    }
+    case EntityKind::Polyline3D: {
+      const auto& p = *entity.get_if<Polyline3D>();
+      for (const auto& v : p.vertices)
+        if (v.handle) raise(*v.handle);
+      if (p.seqend_handle) raise(*p.seqend_handle);
       break;
+    }
+    case EntityKind::PolygonMesh: {
+      const auto& mesh = *entity.get_if<PolygonMesh>();
+      for (const auto& v : mesh.vertices) raise(v.common.handle);
+      if (mesh.seqend_handle) raise(*mesh.seqend_handle);
+      break;
+    }
     case EntityKind::PolyfaceMesh: {
       const auto& mesh = *entity.get_if<PolyfaceMesh>();
       for (const auto& v : mesh.vertices) raise(v.common.handle);

@@ -18,6 +18,7 @@
 #include "io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"
 #include "io/dwg/dwg_stream_writers/record_writer.hpp"
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
+#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 
 namespace zaruziru {
 namespace {
@@ -30,7 +31,7 @@ Bytes flushed(BitWriter& w) {
 }
 
 TEST(ObjectMapEncoding, Examples) {
-  EXPECT_EQ(write_object_map_section({}, 0), (Bytes{0x00, 0x02, 0x01, 0xD0, 0x00, 0x02, 0x01, 0xD0}));
+  EXPECT_EQ(write_object_map_section({}, 0).value(), (Bytes{0x00, 0x02, 0x01, 0xD0, 0x00, 0x02, 0x01, 0xD0}));
   struct Case {
     std::vector<HandleOffset> entries;
     Bytes chunk_body;  // the bytes after the first size word, before the CRC
@@ -43,9 +44,37 @@ TEST(ObjectMapEncoding, Examples) {
       {{{Handle{1}, 64}, {Handle{2}, 0}}, {0x01, 0xC0, 0x00, 0x01, 0xC0, 0x40}},
   };
   for (const Case& c : cases) {
-    const Bytes out = write_object_map_section(c.entries, 0);
+    const Bytes out = write_object_map_section(c.entries, 0).value();
     ASSERT_GE(out.size(), c.chunk_body.size() + 4);
     EXPECT_EQ(Bytes(out.begin() + 2, out.begin() + 2 + static_cast<std::ptrdiff_t>(c.chunk_body.size())), c.chunk_body);
+  }
+}
+
+// The map's offsets are sums of signed 32-bit deltas: up to 2 GiB an offset reads back as written,
+// beyond it the write fails instead of wrapping.
+TEST(ObjectMapEncoding, OffsetLimit) {
+  struct Case {
+    std::uint64_t offset;
+    std::uint64_t base;
+    bool fits;
+  };
+  const Case cases[] = {
+      {0x7FFFFFFF, 0, true},           {0x7FFFFF00, 0xFF, true},   {0x80000000, 0, false},
+      {0x7FFFFFF0, 0x10, false},       {0x100000000, 0, false},    {0x10, 0xFFFFFFFFFFFFFFF0, false},
+      {0xFFFFFFFFFFFFFFFF, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.offset << " + " << c.base);
+    const std::vector<HandleOffset> entries{{Handle{1}, 0}, {Handle{2}, c.offset}};
+    const auto out = write_object_map_section(entries, c.base);
+    ASSERT_EQ(out.has_value(), c.fits);
+    if (!c.fits) {
+      EXPECT_EQ(out.error().text, "Object offset beyond the handle map's 2 GiB");
+      continue;
+    }
+    const ObjectMap map = read_object_map(*out);
+    EXPECT_EQ(map.at(Handle{1}), static_cast<std::int64_t>(c.base));
+    EXPECT_EQ(map.at(Handle{2}), static_cast<std::int64_t>(c.offset + c.base));
   }
 }
 

@@ -38,6 +38,8 @@ struct Vertex2D {
   double tangent_direction = 0.0;  // DXF 50, as read
   std::int32_t id = 0;
   std::uint8_t flags = 0;        // DXF 70, low 8 bits
+  // The handle of its VERTEX record in a DWG file.
+  std::optional<Handle> handle;
 
   bool operator==(const Vertex2D&) const = default;
 };
@@ -52,6 +54,8 @@ struct Polyline2D : EntityRecord<EntityKind::Polyline2D, Polyline2D> {
   std::vector<Vertex2D> vertices;
   double default_start_width = 0.0;       // DXF 40
   double default_end_width = 0.0;         // DXF 41
+  // The handle of the closing SEQEND record of a DWG file.
+  std::optional<Handle> seqend_handle;
 
   Polyline2D() = default;
   bool closed() const { return (flags & 1) != 0; }
@@ -79,6 +83,8 @@ struct Polyline3D : EntityRecord<EntityKind::Polyline3D, Polyline3D> {
   bool closed_n = false;     // POLYLINE flag 32
   bool plinegen = false;     // POLYLINE flag 128
   std::uint8_t smooth_surface_type = 0;
+  // The handle of the closing SEQEND record of a DWG file.
+  std::optional<Handle> seqend_handle;
 
   Polyline3D() = default;
 };
@@ -118,6 +124,8 @@ struct PolygonMesh : EntityRecord<EntityKind::PolygonMesh, PolygonMesh> {
   std::int16_t n_count = 0;    // DXF 72
   std::int16_t m_density = 0;  // DXF 73
   std::int16_t n_density = 0;  // DXF 74
+  // The handle of the closing SEQEND record of a DWG file.
+  std::optional<Handle> seqend_handle;
 
   PolygonMesh() = default;
 };

@@ -81,9 +81,9 @@ CadResult<void> write_ac15_family(WriteContext& c) {
   list.set_data("AcDb:Template", build_template_section());
   list.set_data("AcDb:AuxHeader", write_aux_header_section(d.version, header));
   const std::uint64_t objects_at = list.objects_offset();
-  if (objects_at > 0xFFFFFFFFu)
-    return std::unexpected(CadError::invalid_file_format("Objects section beyond 4 GiB"));
-  list.set_data("AcDb:Handles", write_object_map_section(objects->offsets, static_cast<std::uint32_t>(objects_at)));
+  auto map = write_object_map_section(objects->offsets, objects_at);
+  if (!map) return std::unexpected(map.error());
+  list.set_data("AcDb:Handles", std::move(*map));
   list.set_data("AcDb:Preview", build_preview_section(d.preview_image, list.file_size()));
   return write_file_header_ac15(list, c.out);
 }
@@ -118,7 +118,9 @@ CadResult<void> write_ac18_family(WriteContext& c) {
     if (auto r = section("AcDb:AcDsPrototype_1b", write_data_storage_section(d, d.version, objects->data_store_records), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size()), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:Template", build_template_section(), true, kPageSize); !r) return r;
-  if (auto r = section("AcDb:Handles", write_object_map_section(objects->offsets, 0), true, kPageSize); !r) return r;
+  const auto map = write_object_map_section(objects->offsets, 0);
+  if (!map) return std::unexpected(map.error());
+  if (auto r = section("AcDb:Handles", *map, true, kPageSize); !r) return r;
   return finish_file_ac18(*layout, c.out);
 }
 
@@ -144,7 +146,9 @@ CadResult<void> write_ac21_family(WriteContext& c) {
     if (auto r = section("AcDb:AcDsPrototype_1b", write_data_storage_section(d, d.version, objects->data_store_records)); !r) return r;
   if (auto r = section("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size())); !r) return r;
   if (auto r = section("AcDb:Template", build_template_section()); !r) return r;
-  if (auto r = section("AcDb:Handles", write_object_map_section(objects->offsets, 0)); !r) return r;
+  const auto map = write_object_map_section(objects->offsets, 0);
+  if (!map) return std::unexpected(map.error());
+  if (auto r = section("AcDb:Handles", *map); !r) return r;
   if (auto r = section("AcDb:Classes", write_classes_section(d.version, objects->classes, maintenance, c.encoding)); !r) return r;
   if (auto r = section("AcDb:AuxHeader", write_aux_header_section(d.version, header)); !r) return r;
   if (auto r = section("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding)); !r) return r;

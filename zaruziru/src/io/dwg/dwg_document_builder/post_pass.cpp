@@ -21,7 +21,8 @@ void join_vertices(AnyEntity& polyline, Handle handle, std::vector<PendingVertex
       const auto* in = std::get_if<PendingVertex2d>(&v);
       if (!in) continue;
       const DwgVertex2d& d = in->values;
-      p->vertices.push_back(Vertex2D{d.point, d.start_width, d.end_width, d.bulge, d.tangent_direction, d.vertex_id, d.flags});
+      p->vertices.push_back(
+          Vertex2D{d.point, d.start_width, d.end_width, d.bulge, d.tangent_direction, d.vertex_id, d.flags, in->handle});
     }
   } else if (auto* p3 = polyline.get_if<Polyline3D>()) {
     p3->vertices.clear();
@@ -55,9 +56,13 @@ void join_vertices(AnyEntity& polyline, Handle handle, std::vector<PendingVertex
         face_mesh->faces.push_back(std::move(out));
       }
     }
-    // Only a polyface mesh keeps the handle of its sequence end.
-    if (auto seqend = pending.seqends.find(handle); seqend != pending.seqends.end())
-      face_mesh->seqend_handle = seqend->second;
+  }
+  // The polyline keeps the handle of its sequence end, so that a save gives the record the same one.
+  if (auto seqend = pending.seqends.find(handle); seqend != pending.seqends.end()) {
+    if (auto* p = polyline.get_if<Polyline2D>()) p->seqend_handle = seqend->second;
+    else if (auto* p3 = polyline.get_if<Polyline3D>()) p3->seqend_handle = seqend->second;
+    else if (auto* mesh = polyline.get_if<PolygonMesh>()) mesh->seqend_handle = seqend->second;
+    else if (auto* face_mesh = polyline.get_if<PolyfaceMesh>()) face_mesh->seqend_handle = seqend->second;
   }
 }
 

@@ -10,6 +10,8 @@ namespace {
 
 // A chunk holds at most this many bytes before its CRC.
 constexpr std::size_t kMaxChunk = 2032;
+// The largest offset whose deltas, signed 32-bit values, a reader adds up without wrapping.
+constexpr std::uint64_t kMaxMapOffset = 0x7FFFFFFF;
 
 void encode_handle_delta(std::vector<std::uint8_t>& out, std::uint64_t v) {
   do {
@@ -42,7 +44,7 @@ void finish_handle_map_chunk(std::vector<std::uint8_t>& out, std::size_t start) 
   out.push_back(static_cast<std::uint8_t>(crc));
 }
 
-std::vector<std::uint8_t> write_object_map_section(std::span<const HandleOffset> offsets, std::uint32_t base) {
+CadResult<std::vector<std::uint8_t>> write_object_map_section(std::span<const HandleOffset> offsets, std::uint64_t base) {
   std::vector<HandleOffset> sorted(offsets.begin(), offsets.end());
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const HandleOffset& a, const HandleOffset& b) { return a.handle.value < b.handle.value; });
@@ -54,7 +56,9 @@ std::vector<std::uint8_t> write_object_map_section(std::span<const HandleOffset>
   std::uint32_t previous_offset = 0;
   std::vector<std::uint8_t> entry;
   for (const HandleOffset& e : sorted) {
-    const std::uint32_t offset = e.offset + base;
+    if (e.offset > kMaxMapOffset || base > kMaxMapOffset - e.offset)
+      return std::unexpected(CadError::invalid_file_format("Object offset beyond the handle map's 2 GiB"));
+    const auto offset = static_cast<std::uint32_t>(e.offset + base);
     entry.clear();
     encode_handle_delta(entry, e.handle.value - previous_handle);
     encode_offset_delta(entry, static_cast<std::int32_t>(offset - previous_offset));

@@ -29,7 +29,9 @@ std::vector<std::uint8_t> write_header_section(CadVersion version, const HeaderV
 std::vector<std::uint8_t> write_classes_section(CadVersion version, const DxfClassList& classes,
                                                 std::uint8_t maintenance, TextEncoding encoding);
 // "AcDb:Handles": the object map in chunks of at most 2032 bytes, offsets shifted by `base`.
-std::vector<std::uint8_t> write_object_map_section(std::span<const HandleOffset> offsets, std::uint32_t base);
+// The map's offsets are deltas of signed 32-bit values: an offset (plus the base) beyond 2 GiB is
+// the invalid-file-format error "Object offset beyond the handle map's 2 GiB", never wrapped.
+CadResult<std::vector<std::uint8_t>> write_object_map_section(std::span<const HandleOffset> offsets, std::uint64_t base);
 // Closes a chunk of the object map: its size at `start` and its CRC behind it.
 void finish_handle_map_chunk(std::vector<std::uint8_t>& out, std::size_t start);
 

@@ -224,24 +224,28 @@ CadResult<void> finish_file_ac18(Ac18Layout& layout, DwgOutput& out) {
   xor_ac18_header(block);
   if (auto r = out.write(block); !r) return r;
 
-  const auto first_data_address = [&](std::string_view name) -> std::uint32_t {
+  const auto first_data_address = [&](std::string_view name) -> std::uint64_t {
     for (const WrittenSection& s : layout.sections)
-      if (s.name == name) return s.pages.empty() ? 0 : static_cast<std::uint32_t>(s.pages.front().address + 32);
+      if (s.name == name) return s.pages.empty() ? 0 : s.pages.front().address + 32;
     return 0;
   };
+  // The file header holds these addresses in 32 bits.
+  for (std::string_view name : {"AcDb:Preview", "AcDb:SummaryInfo", "AcDb:AppInfo"})
+    if (first_data_address(name) > 0xFFFFFFFFu)
+      return std::unexpected(CadError::invalid_file_format(fmt::format("Section {} beyond 4 GiB", name)));
   std::array<std::uint8_t, kFileHeaderSize> head{};
   const std::string_view version_text = code_text(layout.version);
   std::memcpy(head.data(), version_text.data(), std::min<std::size_t>(6, version_text.size()));
   head[0x0B] = layout.maintenance;
   head[0x0C] = 3;
-  store_u32le(head.data() + 0x0D, first_data_address("AcDb:Preview"));
+  store_u32le(head.data() + 0x0D, static_cast<std::uint32_t>(first_data_address("AcDb:Preview")));
   head[0x11] = 0x21;
   head[0x12] = layout.maintenance;
   head[0x13] = static_cast<std::uint8_t>(layout.code_page);
   head[0x14] = static_cast<std::uint8_t>(layout.code_page >> 8);
-  store_u32le(head.data() + 0x20, first_data_address("AcDb:SummaryInfo"));
+  store_u32le(head.data() + 0x20, static_cast<std::uint32_t>(first_data_address("AcDb:SummaryInfo")));
   store_u32le(head.data() + 0x28, 0x80);
-  store_u32le(head.data() + 0x2C, first_data_address("AcDb:AppInfo"));
+  store_u32le(head.data() + 0x2C, static_cast<std::uint32_t>(first_data_address("AcDb:AppInfo")));
   std::memcpy(head.data() + 0x80, block.data(), kHeaderBlockSize);
   std::memcpy(head.data() + 0xEC, kSequence.data() + 0xEC, 0x100 - 0xEC);
   return out.write_at(0, head);

@@ -156,10 +156,20 @@ void write_lwpolyline(DwgObjectWriter& w, const LwPolyline& p) {
 
 void append_owned_inner_handles(const AnyEntity& entity, std::vector<Handle>& out) {
   switch (entity.kind()) {
-    case EntityKind::Polyline3D:
-      for (const Vertex3D& v : entity.get_if<Polyline3D>()->vertices)
+    case EntityKind::Polyline2D: {
+      const Polyline2D& p = *entity.get_if<Polyline2D>();
+      for (const Vertex2D& v : p.vertices)
         if (v.handle && v.handle->value != 0) out.push_back(*v.handle);
+      if (p.seqend_handle && p.seqend_handle->value != 0) out.push_back(*p.seqend_handle);
       break;
+    }
+    case EntityKind::Polyline3D: {
+      const Polyline3D& p = *entity.get_if<Polyline3D>();
+      for (const Vertex3D& v : p.vertices)
+        if (v.handle && v.handle->value != 0) out.push_back(*v.handle);
+      if (p.seqend_handle && p.seqend_handle->value != 0) out.push_back(*p.seqend_handle);
+      break;
+    }
     case EntityKind::Insert: {
       const Insert& insert = *entity.get_if<Insert>();
       for (const AttributeEntity& a : insert.attributes)
@@ -176,10 +186,13 @@ void append_owned_inner_handles(const AnyEntity& entity, std::vector<Handle>& ou
       if (mesh.seqend_handle && mesh.seqend_handle->value != 0) out.push_back(*mesh.seqend_handle);
       break;
     }
-    case EntityKind::PolygonMesh:
-      for (const PolygonMeshVertex& v : entity.get_if<PolygonMesh>()->vertices)
+    case EntityKind::PolygonMesh: {
+      const PolygonMesh& mesh = *entity.get_if<PolygonMesh>();
+      for (const PolygonMeshVertex& v : mesh.vertices)
         if (v.common.handle.value != 0) out.push_back(v.common.handle);
+      if (mesh.seqend_handle && mesh.seqend_handle->value != 0) out.push_back(*mesh.seqend_handle);
       break;
+    }
     default: break;
   }
 }

@@ -190,6 +190,22 @@ std::optional<Handle> DwgObjectWriter::renamed_handle(const void* record) const 
   return it->second;
 }
 
+void DwgObjectWriter::note_if_handle_taken(Handle handle, std::string_view what, std::string_view name) {
+  if (handle.value != 0 && state_.written_handles.contains(handle))
+    note(handle, fmt::format("the {} \"{}\" has the handle of a record written before: it is left out", what, name));
+}
+
+DwgObjectWriter DwgObjectWriter::restarted() const {
+  DwgObjectWriter again(*document_, family_, encoding_);
+  again.classes_ = classes_;
+  again.renamed_ = renamed_;
+  again.first_fresh_handle_ = first_fresh_handle_;
+  again.state_.next_handle = first_fresh_handle_;
+  again.state_.stream.reserve(state_.stream.size());
+  again.state_.offsets.reserve(state_.offsets.size());
+  return again;
+}
+
 DwgObjectWriter DwgObjectWriter::batch_writer(std::size_t entities) const {
   DwgObjectWriter batch(*document_, family_, encoding_);
   batch.classes_ = classes_;
@@ -202,7 +218,7 @@ DwgObjectWriter DwgObjectWriter::batch_writer(std::size_t entities) const {
 }
 
 void DwgObjectWriter::merge_batch(ObjectWriterState&& batch) {
-  const auto base = static_cast<std::uint32_t>(state_.stream.size());
+  const std::uint64_t base = state_.stream.size();
   state_.stream.insert(state_.stream.end(), batch.stream.begin(), batch.stream.end());
   for (const HandleOffset& o : batch.offsets) {
     state_.offsets.push_back(HandleOffset{o.handle, base + o.offset});
@@ -303,6 +319,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record) {
   }
 
   // BLOCK_HEADER.
+  note_if_handle_taken(record.handle, "block record", record.name);
   write_common_object_data(kBlockHeader, record.handle, d.block_records.handle, {}, std::nullopt);
   BitWriter& data = record_.data;
   BitWriter& handles = record_.handles;
@@ -453,7 +470,10 @@ ObjectsSectionOutput DwgObjectWriter::take_output(std::optional<BoundingBox3> ex
 ObjectsSectionOutput DwgObjectWriter::write_objects() && {
   const std::optional<BoundingBox3> extents = model_space_extents(*document_);
   write_records();
+  return std::move(*this).complete(extents);
+}
 
+ObjectsSectionOutput DwgObjectWriter::complete(std::optional<BoundingBox3> extents) && {
   // A record may refer to one that the file does not get (a reactor the drawing lost, an object
   // left out for this version). Only once every record is written is it known which handles have
   // one: then the section is written again, those references as the null handle.
@@ -465,13 +485,7 @@ ObjectsSectionOutput DwgObjectWriter::write_objects() && {
   std::sort(missing.begin(), missing.end());
 
   const HandleSet written = std::move(state_.written_handles);
-  DwgObjectWriter again(*document_, family_, encoding_);
-  again.classes_ = classes_;
-  again.renamed_ = renamed_;
-  again.first_fresh_handle_ = first_fresh_handle_;
-  again.state_.next_handle = first_fresh_handle_;
-  again.state_.stream.reserve(state_.stream.size());
-  again.state_.offsets.reserve(state_.offsets.size());
+  DwgObjectWriter again = restarted();
   again.known_records_ = &written;
   again.write_records();
   for (Handle h : missing)

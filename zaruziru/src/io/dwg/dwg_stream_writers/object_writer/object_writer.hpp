@@ -27,7 +27,7 @@ struct DataStorageRecord {
 // One written record: its handle and the byte offset of its first size byte in the section.
 struct HandleOffset {
   Handle handle;
-  std::uint32_t offset = 0;
+  std::uint64_t offset = 0;
 };
 
 // What the object writer hands to the file writer.
@@ -106,6 +106,9 @@ class DwgObjectWriter {
   // A BLL into the data stream, with a note when the value is beyond what its byte count holds.
   void write_long_long(std::uint64_t value, Handle owner);
   void note(Handle handle, std::string message);
+  // Notes a table entry or block record whose handle a record written before has: it is left out
+  // (its references would name that other record).
+  void note_if_handle_taken(Handle handle, std::string_view what, std::string_view name);
   // The type code of a class-based record: its class number, or nothing when the class is missing.
   std::optional<std::uint16_t> class_number(std::string_view dxf_name) const;
   Handle layer_handle(std::string_view name) const;
@@ -162,6 +165,11 @@ class DwgObjectWriter {
   std::vector<std::pair<const void*, Handle>> renamed_;
   // The first fresh handle after the renamed records took theirs: where a second write starts.
   Handle first_fresh_handle_;
+  // Starts a second write of the same records, from the same fresh handles.
+  DwgObjectWriter restarted() const;
+  // The output once the records are written; references to handles without a record are made null
+  // by a second write when there are any.
+  ObjectsSectionOutput complete(std::optional<BoundingBox3> extents) &&;
   // The handles of the records a first write gave; null in that first write.
   const HandleSet* known_records_ = nullptr;
 };

@@ -73,8 +73,8 @@ void write_sequence(DwgObjectWriter& w, const AnyEntity& owner, const std::vecto
 void write_polyline_2d_records(DwgObjectWriter& w, const Polyline2D& p) {
   std::vector<Handle> handles;
   handles.reserve(p.vertices.size());
-  for (std::size_t i = 0; i < p.vertices.size(); ++i) handles.push_back(w.fresh_handle());
-  const Handle seqend = w.fresh_handle();
+  for (const Vertex2D& v : p.vertices) handles.push_back(own_or_fresh(w, v.handle.value_or(Handle{})));
+  const Handle seqend = own_or_fresh(w, p.seqend_handle.value_or(Handle{}));
   w.write_common_entity_data(kPolyline2dType, p, p.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_bit_short(p.flags);
@@ -111,7 +111,7 @@ void write_polyline_3d_records(DwgObjectWriter& w, const Polyline3D& p) {
   std::vector<Handle> handles;
   handles.reserve(p.vertices.size());
   for (const Vertex3D& v : p.vertices) handles.push_back(own_or_fresh(w, v.handle.value_or(Handle{})));
-  const Handle seqend = w.fresh_handle();
+  const Handle seqend = own_or_fresh(w, p.seqend_handle.value_or(Handle{}));
   w.write_common_entity_data(kPolyline3dType, p, p.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_byte(p.smooth_surface_type != 0 ? p.smooth_surface_type : (p.curve_fit ? 1 : 0));
@@ -147,7 +147,7 @@ void write_polyface_mesh_records(DwgObjectWriter& w, const PolyfaceMesh& m) {
   std::vector<Handle> handles;
   for (const PolyfaceMeshVertex& v : m.vertices) handles.push_back(own_or_fresh(w, v.common.handle));
   for (const PolyfaceFace& f : m.faces) handles.push_back(own_or_fresh(w, f.common.handle));
-  const Handle seqend = m.seqend_handle && m.seqend_handle->value != 0 ? *m.seqend_handle : w.fresh_handle();
+  const Handle seqend = own_or_fresh(w, m.seqend_handle.value_or(Handle{}));
   w.write_common_entity_data(kPolylinePfaceType, m, m.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_bit_short(static_cast<std::int16_t>(m.vertices.size()));
@@ -179,7 +179,7 @@ void write_polyface_mesh_records(DwgObjectWriter& w, const PolyfaceMesh& m) {
 void write_polygon_mesh_records(DwgObjectWriter& w, const PolygonMesh& m) {
   std::vector<Handle> handles;
   for (const PolygonMeshVertex& v : m.vertices) handles.push_back(own_or_fresh(w, v.common.handle));
-  const Handle seqend = w.fresh_handle();
+  const Handle seqend = own_or_fresh(w, m.seqend_handle.value_or(Handle{}));
   w.write_common_entity_data(kPolylineMeshType, m, m.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_bit_short(m.flags);

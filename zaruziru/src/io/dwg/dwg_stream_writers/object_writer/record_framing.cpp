@@ -71,7 +71,7 @@ void DwgObjectWriter::append_record(Handle handle, std::span<const std::uint8_t>
   stream.insert(stream.end(), body.begin(), body.end());
   const std::uint16_t crc = crc16_update(0xC0C1, std::span<const std::uint8_t>(stream).subspan(start));
   append_u16le(stream, crc);
-  if (handle.value != 0) state_.offsets.push_back(HandleOffset{handle, static_cast<std::uint32_t>(start)});
+  if (handle.value != 0) state_.offsets.push_back(HandleOffset{handle, start});
 }
 
 void DwgObjectWriter::finish_record(Handle handle) {

@@ -40,6 +40,7 @@ struct HeadFlags {
 };
 
 void write_entry_head(DwgObjectWriter& w, std::string_view name, Handle handle, HeadForm form, HeadFlags flags) {
+  w.note_if_handle_taken(handle, "table entry", name);
   BitWriter& data = w.record().data;
   w.write_text(name, handle);
   if (form == HeadForm::Plain) flags = {};
