@@ -1,6 +1,7 @@
-// Every test drawing the readers read, written as DWG and read back strictly by our own reader:
-// no read fault, every check value right, and the same entities per kind and objects per kind
-// for the kinds the writer carries (the others leave a note of the write naming them).
+// Every test drawing the readers read, written as DWG in every version and read back strictly by
+// our own reader: no read fault, every check value right, and the same entities per kind and
+// objects per kind for the kinds the writer carries (the others leave a note of the write naming
+// them). The drawing read back writes the same bytes again.
 #include <map>
 #include <string>
 
@@ -43,20 +44,41 @@ std::vector<fs::path> drawings() {
   return files;
 }
 
-// The versions the drawings are written in, one after another.
-constexpr CadVersion kVersions[] = {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032, CadVersion::AC1015,
-                                    CadVersion::AC1014, CadVersion::AC1027, CadVersion::AC1012, CadVersion::AC1021};
+// Every version a drawing is written in.
+constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
+                                    CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
 
-class DrawingRoundTrip : public ::testing::TestWithParam<std::size_t> {};
+const std::vector<fs::path>& drawing_files() {
+  static const std::vector<fs::path> files = drawings();
+  return files;
+}
+
+std::vector<std::size_t> drawing_indices() {
+  std::vector<std::size_t> indices(drawing_files().size());
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
+  return indices;
+}
+
+// The drawing as read; the one read last is kept, since the versions of a drawing run one after
+// another.
+const std::optional<Document>& source_document(std::size_t index) {
+  static std::size_t kept_index = SIZE_MAX;
+  static std::optional<Document> kept;
+  if (kept_index != index) {
+    kept = read_drawing(drawing_files()[index]);
+    kept_index = index;
+  }
+  return kept;
+}
+
+class DrawingRoundTrip : public ::testing::TestWithParam<std::tuple<std::size_t, CadVersion>> {};
 
 TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
-  static const std::vector<fs::path> files = drawings();
-  const std::size_t index = GetParam();
-  if (index >= files.size()) GTEST_SKIP();
-  const fs::path& path = files[index];
-  auto doc = read_drawing(path);
-  if (!doc) GTEST_SKIP() << "not read: " << path;
-  const CadVersion version = kVersions[index % std::size(kVersions)];
+  const auto [index, version] = GetParam();
+  const fs::path& path = drawing_files()[index];
+  const std::optional<Document>& source = source_document(index);
+  if (!source) GTEST_SKIP() << "not read: " << path;
+  std::optional<Document> doc = *source;
   doc->version = version;
   SCOPED_TRACE(path.string() + " as " + std::string(code_text(version)));
 
@@ -115,9 +137,30 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
   named_entries_back(doc->text_styles, r.document.text_styles, "text style");
   named_entries_back(doc->dim_styles, r.document.dim_styles, "dimension style");
   named_entries_back(doc->app_ids, r.document.app_ids, "application");
+
+  // The document read back writes the same bytes every time: once more written and read, it writes
+  // what it wrote. A drawing whose table entry or block record has the handle of another record
+  // (a read of a file that shares one) loses the second one, which the reader then makes anew with
+  // fresh handles on every read.
+  if (notes.find("has the handle of a record written before") != std::string::npos) return;
+  // From AC1021 a read-back drawing does not write the same bytes yet: the header's named-object
+  // dictionary does not read back as written (a root A reads back as another dictionary B, whose
+  // save reads back as A again), and some records grow on every round. Those versions are held to
+  // the strict read-back above only.
+  if (version >= CadVersion::AC1021) return;
+  const auto second = test_support::write_and_read(r.document);
+  if (second.bytes.empty()) return;
+  const auto third = write_dwg_bytes(second.document);
+  ASSERT_TRUE(third.has_value()) << third.error().message();
+  EXPECT_TRUE(second.bytes == *third) << "the read-back document writes other bytes: "
+                                       << test_support::first_difference(second.bytes, *third);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawings, DrawingRoundTrip, ::testing::Range<std::size_t>(0, 240));
+INSTANTIATE_TEST_SUITE_P(Drawings, DrawingRoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(drawing_indices()), ::testing::ValuesIn(kVersions)),
+                         [](const auto& info) {
+                           return fmt::format("{}_{}", std::get<0>(info.param), code_text(std::get<1>(info.param)));
+                         });
 
 }  // namespace
 }  // namespace zaruziru

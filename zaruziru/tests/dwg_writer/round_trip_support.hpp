@@ -93,6 +93,53 @@ inline std::vector<std::string> find_dangling_references(const DwgBuildInput& in
   return out;
 }
 
+// The records of a written file's objects section as the handle map places them, in section order:
+// each record's handle and its bytes up to the next record. Empty when the file does not read.
+inline std::vector<std::pair<Handle, std::vector<std::uint8_t>>> objects_section_records(
+    std::span<const std::uint8_t> file) {
+  std::vector<std::pair<Handle, std::vector<std::uint8_t>>> out;
+  DwgReader reader;
+  reader.data = file;
+  DwgRecordDecoders decoders = installed_dwg_record_decoders();
+  decoders.build_document = [&out](DwgBuildInput input, Document&) {
+    const std::span<const std::uint8_t> bytes = input.object_bytes();
+    std::vector<std::pair<std::int64_t, Handle>> at;
+    for (const auto& [handle, offset] : input.object_map) at.emplace_back(offset, handle);
+    std::sort(at.begin(), at.end());
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      const auto begin = static_cast<std::size_t>(std::clamp<std::int64_t>(at[i].first, 0, std::ssize(bytes)));
+      const auto end = i + 1 < at.size()
+                           ? static_cast<std::size_t>(std::clamp<std::int64_t>(at[i + 1].first, 0, std::ssize(bytes)))
+                           : bytes.size();
+      out.emplace_back(at[i].second, std::vector<std::uint8_t>(bytes.begin() + begin,
+                                                               bytes.begin() + std::max(begin, end)));
+    }
+    return DwgBuildResult{};
+  };
+  (void)read_dwg(reader, decoders);
+  return out;
+}
+
+// Where two written files differ, in words: the first record of the objects section that differs
+// (by handle), or else the first byte.
+inline std::string first_difference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  const auto records_a = objects_section_records(a);
+  const auto records_b = objects_section_records(b);
+  for (std::size_t i = 0; i < std::min(records_a.size(), records_b.size()); ++i) {
+    if (records_a[i].first != records_b[i].first)
+      return fmt::format("record {} of the objects section is 0x{:X}, then 0x{:X}", i, records_a[i].first.value,
+                         records_b[i].first.value);
+    if (records_a[i].second != records_b[i].second)
+      return fmt::format("record 0x{:X} differs ({} bytes, then {})", records_a[i].first.value,
+                         records_a[i].second.size(), records_b[i].second.size());
+  }
+  if (records_a.size() != records_b.size())
+    return fmt::format("{} records, then {}", records_a.size(), records_b.size());
+  const auto [at, _] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return fmt::format("the objects are the same; the files differ from byte {} ({} bytes, then {})",
+                     at - a.begin(), a.size(), b.size());
+}
+
 // Writes the document and reads the bytes back; a failure of either is a test failure.
 inline RoundTrip write_and_read(const Document& document) {
   RoundTrip out;
