@@ -3,8 +3,10 @@
 // Reads each named drawing (DXF or DWG) once, then writes it as DWG in AC1018 and AC1032, to memory
 // and to a file. Without files it uses ../shared/testdata/bench/mixed-100k.dxf. Counters:
 // output_bytes, and peak_extra_per_output_byte: the growth of the peak resident memory (VmHWM, reset
-// after the read) over the size of the written file.
+// after the read and before each write, once the allocator has returned what it holds free) over the
+// size of the written file.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +55,9 @@ void write_bytes(benchmark::State& state, std::shared_ptr<const zaruziru::Docume
   double extra = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
+    // Memory the previous write freed goes back first: kept by the allocator, it would be counted in
+    // `before` and its reuse would hide this write's growth.
+    malloc_trim(0);
     reset_peak();
     const std::uint64_t before = resident();
     state.ResumeTiming();

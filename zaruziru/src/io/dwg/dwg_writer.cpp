@@ -29,6 +29,8 @@ namespace zaruziru {
 namespace {
 
 constexpr std::uint32_t kPageSize = 0x7400;
+// Room the output reserves beyond the objects for the other sections and the maps.
+constexpr std::uint64_t kReservedOutputBytes = 1 << 20;
 
 bool perf_set() { return std::getenv("PERF") != nullptr; }
 
@@ -96,6 +98,7 @@ CadResult<void> write_ac18_family(WriteContext& c) {
   layout->code_page = code_page_from_name(d.header.dwgcodepage);
   auto objects = write_object_records(d, "ac18");
   if (!objects) return std::unexpected(objects.error());
+  c.out.reserve(objects->stream.size() + kReservedOutputBytes);
   c.report.notes.append(std::move(objects->notes));
   const HeaderVariables header = resolve_header_handles(d, objects->offsets, objects->model_space_extents);
 
@@ -114,6 +117,7 @@ CadResult<void> write_ac18_family(WriteContext& c) {
   if (auto r = section("AcDb:RevHistory", build_rev_history_section(), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:AuxHeader", write_aux_header_section(d.version, header), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:AcDbObjects", objects->stream, true, kPageSize); !r) return r;
+  std::vector<std::uint8_t>().swap(objects->stream);
   if (!objects->data_store_records.empty())
     if (auto r = section("AcDb:AcDsPrototype_1b", write_data_storage_section(d, d.version, objects->data_store_records), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size()), true, kPageSize); !r) return r;
@@ -130,6 +134,7 @@ CadResult<void> write_ac21_family(WriteContext& c) {
   if (!layout) return std::unexpected(layout.error());
   auto objects = write_object_records(d, "ac21");
   if (!objects) return std::unexpected(objects.error());
+  c.out.reserve(2 * objects->stream.size() + kReservedOutputBytes);
   c.report.notes.append(std::move(objects->notes));
   const HeaderVariables header = resolve_header_handles(d, objects->offsets, objects->model_space_extents);
   const std::uint8_t maintenance = d.maintenance_version;
@@ -142,6 +147,7 @@ CadResult<void> write_ac21_family(WriteContext& c) {
   if (auto r = section("AcDb:FileDepList", build_file_dep_list_section()); !r) return r;
   if (auto r = section("AcDb:RevHistory", build_rev_history_section()); !r) return r;
   if (auto r = section("AcDb:AcDbObjects", objects->stream); !r) return r;
+  std::vector<std::uint8_t>().swap(objects->stream);
   if (!objects->data_store_records.empty())
     if (auto r = section("AcDb:AcDsPrototype_1b", write_data_storage_section(d, d.version, objects->data_store_records)); !r) return r;
   if (auto r = section("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size())); !r) return r;

@@ -19,6 +19,8 @@ class DwgOutput {
   virtual CadResult<void> write_at(std::uint64_t position, std::span<const std::uint8_t> bytes) = 0;
   // The end of what was written so far.
   virtual std::uint64_t position() const = 0;
+  // Room for about this many bytes in all, where the output holds them itself.
+  virtual void reserve(std::uint64_t) {}
 };
 
 // The file in memory (the bytes form of tests and the benchmark).
@@ -27,6 +29,8 @@ class MemoryOutput final : public DwgOutput {
   CadResult<void> write(std::span<const std::uint8_t> bytes) override;
   CadResult<void> write_at(std::uint64_t position, std::span<const std::uint8_t> bytes) override;
   std::uint64_t position() const override { return bytes_.size(); }
+  // Only reserved: the bytes never written take no memory, and the file is not moved as it grows.
+  void reserve(std::uint64_t size) override { bytes_.reserve(static_cast<std::size_t>(size)); }
   std::vector<std::uint8_t>& bytes() { return bytes_; }
 
  private:

@@ -33,6 +33,9 @@ constexpr std::uint16_t kDimStyleControl = 0x44;
 constexpr std::uint16_t kVpEntHdrControl = 0x46;
 constexpr std::uint16_t kBlockEntity = 4;
 constexpr std::uint16_t kEndBlockEntity = 5;
+// Bytes reserved for the objects section per record: well above the usual 40 to 60.
+constexpr std::size_t kReservedBytesPerRecord = 256;
+constexpr std::size_t kMaxReservedBytes = std::size_t{1} << 30;
 // The start marker of the objects section from AC1018.
 constexpr std::uint32_t kObjectsStartMarker = 0x0DCA;
 
@@ -139,8 +142,12 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
   w.state_.next_handle = next;
   w.find_reused_handles();
   w.first_fresh_handle_ = w.state_.next_handle;
-  w.state_.stream.reserve(65536);
-  w.state_.offsets.reserve(1024);
+  // Room for the usual record sizes is only reserved: the pages the records do not fill are never
+  // touched, so a generous reservation costs no memory, and the section seldom has to move (which
+  // for a moment holds it twice).
+  const std::size_t records = d.entities.size() + d.objects.size() + 64;
+  w.state_.stream.reserve(std::clamp<std::size_t>(records * kReservedBytesPerRecord, 65536, kMaxReservedBytes));
+  w.state_.offsets.reserve(records);
   return w;
 }
 
@@ -195,14 +202,14 @@ void DwgObjectWriter::note_if_handle_taken(Handle handle, std::string_view what,
     note(handle, fmt::format("the {} \"{}\" has the handle of a record written before: it is left out", what, name));
 }
 
-DwgObjectWriter DwgObjectWriter::restarted() const {
+DwgObjectWriter DwgObjectWriter::restarted(std::size_t stream_bytes, std::size_t records) const {
   DwgObjectWriter again(*document_, family_, encoding_);
   again.classes_ = classes_;
   again.renamed_ = renamed_;
   again.first_fresh_handle_ = first_fresh_handle_;
   again.state_.next_handle = first_fresh_handle_;
-  again.state_.stream.reserve(state_.stream.size());
-  again.state_.offsets.reserve(state_.offsets.size());
+  again.state_.stream.reserve(stream_bytes);
+  again.state_.offsets.reserve(records);
   return again;
 }
 
@@ -220,6 +227,8 @@ DwgObjectWriter DwgObjectWriter::batch_writer(std::size_t entities) const {
 void DwgObjectWriter::merge_batch(ObjectWriterState&& batch) {
   const std::uint64_t base = state_.stream.size();
   state_.stream.insert(state_.stream.end(), batch.stream.begin(), batch.stream.end());
+  // The batch's bytes go as soon as they are in the section, not when the last batch is merged.
+  std::vector<std::uint8_t>().swap(batch.stream);
   for (const HandleOffset& o : batch.offsets) {
     state_.offsets.push_back(HandleOffset{o.handle, base + o.offset});
     state_.written_handles.insert(o.handle);
@@ -485,7 +494,14 @@ ObjectsSectionOutput DwgObjectWriter::complete(std::optional<BoundingBox3> exten
   std::sort(missing.begin(), missing.end());
 
   const HandleSet written = std::move(state_.written_handles);
-  DwgObjectWriter again = restarted();
+  // The first write's records go before the second one starts, so that the two never take room at
+  // the same time.
+  const std::size_t stream_bytes = state_.stream.size();
+  const std::size_t records = state_.offsets.size();
+  std::vector<std::uint8_t>().swap(state_.stream);
+  std::vector<HandleOffset>().swap(state_.offsets);
+  state_.references = HandleSet();
+  DwgObjectWriter again = restarted(stream_bytes, records);
   again.known_records_ = &written;
   again.write_records();
   for (Handle h : missing)

@@ -165,8 +165,9 @@ class DwgObjectWriter {
   std::vector<std::pair<const void*, Handle>> renamed_;
   // The first fresh handle after the renamed records took theirs: where a second write starts.
   Handle first_fresh_handle_;
-  // Starts a second write of the same records, from the same fresh handles.
-  DwgObjectWriter restarted() const;
+  // Starts a second write of the same records, from the same fresh handles, with room for the
+  // section's bytes and records.
+  DwgObjectWriter restarted(std::size_t stream_bytes, std::size_t records) const;
   // The output once the records are written; references to handles without a record are made null
   // by a second write when there are any.
   ObjectsSectionOutput complete(std::optional<BoundingBox3> extents) &&;
