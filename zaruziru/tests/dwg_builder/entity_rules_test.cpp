@@ -183,6 +183,7 @@ TEST(DwgPostPass, PolylinesTakeTheirVerticesByKind) {
   ASSERT_TRUE(p && p->vertices.size() == 1);
   EXPECT_EQ(p->vertices[0].handle, Handle{0x302});
   EXPECT_EQ(p->vertices[0].flags, 32);
+  EXPECT_EQ(p->seqend_handle, Handle{0x303});
   const auto* b = document.get_entity_as<Polyline2D>(Handle{0x400});
   ASSERT_TRUE(b);
   EXPECT_EQ(b->vertices.size(), 1u);
