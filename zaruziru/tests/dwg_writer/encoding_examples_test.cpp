@@ -19,6 +19,7 @@
 #include "io/dwg/dwg_stream_writers/record_writer.hpp"
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
+#include "io/dwg/dwg_stream_readers/header_reader.hpp"
 
 namespace zaruziru {
 namespace {
@@ -75,6 +76,38 @@ TEST(ObjectMapEncoding, OffsetLimit) {
     const ObjectMap map = read_object_map(*out);
     EXPECT_EQ(map.at(Handle{1}), static_cast<std::int64_t>(c.base));
     EXPECT_EQ(map.at(Handle{2}), static_cast<std::int64_t>(c.offset + c.base));
+  }
+}
+
+// The header section's handles read back as written in every version (from AC1021 they follow the
+// data and texts in a stream of their own).
+TEST(SectionEncoding, HeaderHandlesReadBack) {
+  HeaderVariables h;
+  h.block_record_table_handle = Handle{0x1};
+  h.layer_table_handle = Handle{0x2};
+  h.group_dictionary_handle = Handle{0xC};
+  h.mline_style_dictionary_handle = Handle{0x10};
+  h.named_objects_dictionary_handle = Handle{0xA};
+  h.layout_dictionary_handle = Handle{0xD};
+  h.current_layer_handle = Handle{0x20};
+  h.hyperlink_base = "base";
+  for (CadVersion version : {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
+                             CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
+    SCOPED_TRACE(code_text(version));
+    const std::uint8_t maintenance = 0;
+    const auto bytes = write_header_section(version, h, maintenance, TextEncoding::Windows1252);
+    const auto back = read_header_section(bytes, version, maintenance, TextEncoding::Windows1252);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->block_record_table_handle, h.block_record_table_handle);
+    EXPECT_EQ(back->layer_table_handle, h.layer_table_handle);
+    EXPECT_EQ(back->group_dictionary_handle, h.group_dictionary_handle);
+    EXPECT_EQ(back->mline_style_dictionary_handle, h.mline_style_dictionary_handle);
+    EXPECT_EQ(back->named_objects_dictionary_handle, h.named_objects_dictionary_handle);
+    EXPECT_EQ(back->current_layer_handle, h.current_layer_handle);
+    if (version >= CadVersion::AC1015) {
+      EXPECT_EQ(back->layout_dictionary_handle, h.layout_dictionary_handle);
+      EXPECT_EQ(back->hyperlink_base, h.hyperlink_base);
+    }
   }
 }
 

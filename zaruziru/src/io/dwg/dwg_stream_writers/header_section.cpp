@@ -177,7 +177,10 @@ std::vector<std::uint8_t> frame_section(std::span<const std::uint8_t, 16> start,
 std::vector<std::uint8_t> write_header_section(CadVersion version, const HeaderVariables& header,
                                                std::uint8_t maintenance, TextEncoding encoding) {
   HeaderOutput out{DwgRecordWriter(dwg_writer_version_index(version), version, encoding)};
-  if (version >= CadVersion::AC1021) out.record.reserve_size_field();
+  if (version >= CadVersion::AC1021) {
+    out.record.reserve_size_field();
+    out.record.handles_past_size_byte = true;
+  }
   for (const HeaderStep& step : header_variable_layout()) {
     if (version < step.first || version > step.last) continue;
     const bool named = !std::holds_alternative<std::monostate>(step.field);
