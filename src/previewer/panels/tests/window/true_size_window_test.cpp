@@ -39,13 +39,14 @@ bool wait_until(Condition condition, std::chrono::milliseconds limit) {
   return true;
 }
 
-// One horizontal LINE of `length` drawing units from (x, y) in a drawing of the given units.
+// One horizontal LINE of `length` drawing units from (x, y) in a drawing of the given units, of the
+// thinnest weight: the viewer shows line weights, and a wider line's round ends would lengthen the run.
 fs::path line_drawing(const fs::path& folder, int insunits, double x, double y, double length) {
   const fs::path file = folder / ("line-" + std::to_string(insunits) + ".dxf");
   std::ofstream out(file, std::ios::binary);
   out << fmt::format(
       "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n{}\n0\nENDSEC\n0\nSECTION\n2\n"
-      "ENTITIES\n0\nLINE\n5\n2A\n8\n0\n62\n2\n10\n{}\n20\n{}\n30\n0.0\n11\n{}\n21\n{}\n31\n0.0\n0\nENDSEC\n"
+      "ENTITIES\n0\nLINE\n5\n2A\n8\n0\n62\n2\n370\n0\n10\n{}\n20\n{}\n30\n0.0\n11\n{}\n21\n{}\n31\n0.0\n0\nENDSEC\n"
       "0\nEOF\n",
       insunits, x, y, x + length, y);
   return file;
