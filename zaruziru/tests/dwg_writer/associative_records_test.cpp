@@ -129,6 +129,21 @@ std::vector<AssocCase> cases(Handle entity, CadVersion version) {
     static_cast<AssocSingleDependencyParam&>(v) = p;
     v.vertex_point = {1, 2, 3};
     out.push_back({"ACDBASSOCVERTEXACTIONPARAM", v});
+    // Curve codes with a fixed geometry layout, a composite curve, one of another kind and none.
+    struct EdgeCurve {
+      std::int32_t code;
+      std::uint8_t kind;
+    };
+    for (const EdgeCurve curve : {EdgeCurve{11, 1}, EdgeCurve{17, 2}, EdgeCurve{23, 4}, EdgeCurve{47, 0},
+                                  EdgeCurve{42, 6}, EdgeCurve{0, 0}}) {
+      AssocEdgeActionParam e;
+      static_cast<AssocSingleDependencyParam&>(e) = p;
+      e.edge_pointer = entity;
+      e.edge_flag = true;
+      e.edge_int32 = curve.code;
+      e.curve_kind = curve.kind;
+      out.push_back({"ACDBASSOCEDGEACTIONPARAM", e});
+    }
   }
   {
     AssocViewRepActionParam p;
@@ -390,8 +405,8 @@ TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
   Document d = Document::with_version(CadVersion::AC1018);
   AssociativeObject object;
   object.handle = d.allocate_handle();
-  object.dxf_type_name = "ACDBASSOCEDGEACTIONPARAM";
-  object.data = AssocEdgeActionParam{};
+  object.dxf_type_name = "ACDBASSOCASMBODYACTIONPARAM";
+  object.data = AssocAsmbodyActionParam{};
   const Handle h = object.handle;
   d.insert_object(std::make_shared<AssociativeObject>(object));
   const auto r = test_support::write_and_read(d);
@@ -399,7 +414,7 @@ TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
   EXPECT_EQ(r.document.get_object(h), nullptr);
   std::string notes;
   for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
-  EXPECT_NE(notes.find("AssociativeObject objects of class ACDBASSOCEDGEACTIONPARAM are not written to DWG yet"),
+  EXPECT_NE(notes.find("AssociativeObject objects of class ACDBASSOCASMBODYACTIONPARAM are not written to DWG yet"),
             std::string::npos)
       << notes;
 }

@@ -21,6 +21,25 @@ namespace annotation = dwg::annotation_body_kind;
 constexpr std::int32_t kArrayItemSecondTransform = 0x2;
 constexpr std::int32_t kArrayItemFurtherHandle = 0x10;
 
+// What follows an edge parameter's curve code: a fixed number of points (3BD) and values (BD) for a
+// circular arc (11), an elliptical arc (17) and a line segment (23); a count of parts for a composite
+// curve (47); nothing for any other code.
+struct EdgeCurveLayout {
+  int points = 0;
+  int values = 0;
+  bool composite = false;
+};
+
+constexpr EdgeCurveLayout edge_curve_layout(std::int32_t code) {
+  switch (code) {
+    case 11: return {3, 3, false};
+    case 17: return {3, 4, false};
+    case 23: return {2, 0, false};
+    case 47: return {0, 0, true};
+    default: return {};
+  }
+}
+
 struct AssocFields {
   DwgObjectWriter& w;
   Handle owner;
@@ -197,6 +216,19 @@ struct AssocFields {
   void operator()(const AssocVertexActionParam& p) const {
     single(p);
     d().write_3bit_double(p.vertex_point);
+  }
+  // The curve code is followed by the curve's geometry, which the document does not keep: a curve
+  // of a fixed layout gets zero points and values, a composite curve no parts, so that a reader
+  // finds every field the code announces.
+  void operator()(const AssocEdgeActionParam& p) const {
+    single(p);
+    h().write_handle(3, p.edge_pointer);
+    d().write_bit(p.edge_flag);
+    d().write_bit_long(p.edge_int32);
+    const EdgeCurveLayout layout = edge_curve_layout(p.edge_int32);
+    for (int i = 0; i < layout.points; ++i) d().write_3bit_double(Vector3{});
+    for (int i = 0; i < layout.values; ++i) d().write_bit_double(0.0);
+    if (layout.composite) d().write_bit_long(0);
   }
   void operator()(const AssocViewRepActionParam& p) const {
     view(p);
@@ -547,6 +579,7 @@ constexpr bool kWrittenKind =
     std::is_same_v<T, AssocPointRefActionParam> || std::is_same_v<T, AssocOsnapPointRefActionParam> ||
     std::is_same_v<T, AssocPathActionParam> || std::is_same_v<T, AssocObjectActionParam> ||
     std::is_same_v<T, AssocFaceActionParam> || std::is_same_v<T, AssocVertexActionParam> ||
+    std::is_same_v<T, AssocEdgeActionParam> ||
     std::is_same_v<T, AssocViewRepActionParam> || std::is_same_v<T, AssocViewRepHatchActionParam> ||
     std::is_same_v<T, AssocViewLabelActionParam> || std::is_same_v<T, AssocViewRepHatchManager> ||
     std::is_same_v<T, AssocViewRepActionBody> || std::is_same_v<T, DimAssoc> ||
