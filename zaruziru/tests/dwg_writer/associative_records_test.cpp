@@ -144,6 +144,11 @@ std::vector<AssocCase> cases(Handle entity, CadVersion version) {
       e.curve_kind = curve.kind;
       out.push_back({"ACDBASSOCEDGEACTIONPARAM", e});
     }
+    // From AC1027 the record has no place for the body's ACIS data.
+    AssocAsmbodyActionParam body;
+    static_cast<AssocSingleDependencyParam&>(body) = p;
+    if (version < CadVersion::AC1027) body.body.sat_text = "a b\n";
+    out.push_back({"ACDBASSOCASMBODYACTIONPARAM", body});
   }
   {
     AssocViewRepActionParam p;
@@ -400,13 +405,36 @@ TEST(AssociativeRecords, ConstraintGroupComesBack) {
   }
 }
 
-// A kind without a writer yet gives no record and a note, and nothing refers to it.
+// A body parameter written from AC1027 loses its ACIS data, and a note tells.
+TEST(AssociativeRecords, BodyParameterAcisDataFromAc1027IsNoted) {
+  Document d = Document::with_version(CadVersion::AC1032);
+  AssociativeObject object;
+  object.handle = d.allocate_handle();
+  object.dxf_type_name = "ACDBASSOCASMBODYACTIONPARAM";
+  AssocAsmbodyActionParam body;
+  body.param = AssocActionParam{2, 8, "body"};
+  body.body.sat_text = "a b\n";
+  object.data = body;
+  const Handle h = object.handle;
+  d.insert_object(std::make_shared<AssociativeObject>(object));
+  const auto r = test_support::write_and_read(d);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  const auto* back = r.document.get_object_as<AssociativeObject>(h);
+  ASSERT_NE(back, nullptr);
+  body.body = AcisData{};
+  EXPECT_TRUE(back->data == AssocData{body});
+  ASSERT_EQ(r.report.notes.entries().size(), 1u);
+  EXPECT_NE(r.report.notes.entries()[0].message.find("an associative body parameter's ACIS data has no place from AC1027"),
+            std::string::npos);
+}
+
+// A kind the document does not know gives no record and a note, and nothing refers to it.
 TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
   Document d = Document::with_version(CadVersion::AC1018);
   AssociativeObject object;
   object.handle = d.allocate_handle();
-  object.dxf_type_name = "ACDBASSOCASMBODYACTIONPARAM";
-  object.data = AssocAsmbodyActionParam{};
+  object.dxf_type_name = "ACDBASSOCUNHEARDOFACTIONPARAM";
+  object.data = AssocUnrecognised{};
   const Handle h = object.handle;
   d.insert_object(std::make_shared<AssociativeObject>(object));
   const auto r = test_support::write_and_read(d);
@@ -414,7 +442,7 @@ TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
   EXPECT_EQ(r.document.get_object(h), nullptr);
   std::string notes;
   for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
-  EXPECT_NE(notes.find("AssociativeObject objects of class ACDBASSOCASMBODYACTIONPARAM are not written to DWG yet"),
+  EXPECT_NE(notes.find("AssociativeObject objects of class ACDBASSOCUNHEARDOFACTIONPARAM are not written to DWG yet"),
             std::string::npos)
       << notes;
 }

@@ -3,6 +3,7 @@
 
 #include "embedded/acis/acis_model.hpp"
 #include "entities/records/modeler.hpp"
+#include "objects/family_objects.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
@@ -91,6 +92,33 @@ TEST(ModelerRecords, SabDataInTheRecord) {
     const Solid3D* back = r.document.get_entity_as<Solid3D>(h);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->modeler.acis.sab_bytes, sab);
+  }
+}
+
+// An associative body parameter keeps SAB data in its record as a solid does, with the handle
+// that follows SAB data.
+TEST(ModelerRecords, BodyParameterSabDataInTheRecord) {
+  auto model = parse_sat(small_solid_sat());
+  ASSERT_TRUE(model);
+  AssocAsmbodyActionParam body;
+  body.param = AssocActionParam{2, 0, "body"};
+  body.single_int32 = 3;
+  body.kind_int32 = 4;
+  body.body = AcisData{{}, write_sab(*model), true, 1};
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    AssociativeObject object;
+    object.handle = d.allocate_handle();
+    object.dxf_type_name = "ACDBASSOCASMBODYACTIONPARAM";
+    object.data = body;
+    d.insert_object(std::make_shared<AssociativeObject>(object));
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+    const auto* back = r.document.get_object_as<AssociativeObject>(object.handle);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->data == AssocData{body});
   }
 }
 

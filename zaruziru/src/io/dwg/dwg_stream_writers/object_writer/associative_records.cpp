@@ -9,6 +9,7 @@
 
 #include "document/unicode_text.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_action_bodies.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 
 namespace zaruziru {
@@ -216,6 +217,11 @@ struct AssocFields {
   void operator()(const AssocVertexActionParam& p) const {
     single(p);
     d().write_3bit_double(p.vertex_point);
+  }
+  // The handle after the ACIS block comes with SAB data only; the document keeps none.
+  void operator()(const AssocAsmbodyActionParam& p) const {
+    single(p);
+    if (write_object_acis_block(w, p.body, owner, "an associative body parameter")) h().write_handle(4, Handle{});
   }
   // The curve code is followed by the curve's geometry, which the document does not keep: a curve
   // of a fixed layout gets zero points and values, a composite curve no parts, so that a reader
@@ -579,7 +585,7 @@ constexpr bool kWrittenKind =
     std::is_same_v<T, AssocPointRefActionParam> || std::is_same_v<T, AssocOsnapPointRefActionParam> ||
     std::is_same_v<T, AssocPathActionParam> || std::is_same_v<T, AssocObjectActionParam> ||
     std::is_same_v<T, AssocFaceActionParam> || std::is_same_v<T, AssocVertexActionParam> ||
-    std::is_same_v<T, AssocEdgeActionParam> ||
+    std::is_same_v<T, AssocEdgeActionParam> || std::is_same_v<T, AssocAsmbodyActionParam> ||
     std::is_same_v<T, AssocViewRepActionParam> || std::is_same_v<T, AssocViewRepHatchActionParam> ||
     std::is_same_v<T, AssocViewLabelActionParam> || std::is_same_v<T, AssocViewRepHatchManager> ||
     std::is_same_v<T, AssocViewRepActionBody> || std::is_same_v<T, DimAssoc> ||

@@ -137,20 +137,21 @@ void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
 
 }  // namespace
 
-void write_history_acis_block(DwgObjectWriter& w, const AcisData& acis, Handle owner) {
+bool write_object_acis_block(DwgObjectWriter& w, const AcisData& acis, Handle owner, std::string_view record) {
   if (w.version() < CadVersion::AC1027) {
     ModelerGeometry m;
     m.acis = acis;
     write_acis_block(w, m);
-    return;
+    return has_acis_data(acis) && sab_is_primary(acis);
   }
   // From AC1027 the ACIS data of a record lives in the data-storage section, which keeps none for
-  // a history node: the block is the absent wireframe, no materials and the revision fields.
-  if (has_acis_data(acis)) w.note(owner, "a B-rep history node's ACIS data has no place from AC1027 and was left out");
+  // such an object: the block is the absent wireframe, no materials and the revision fields.
+  if (has_acis_data(acis)) w.note(owner, fmt::format("{}'s ACIS data has no place from AC1027 and was left out", record));
   BitWriter& d = w.record().data;
   d.write_bit(false);
   d.write_bit_long(0);
   write_revision(d);
+  return false;
 }
 
 std::vector<std::uint8_t> record_sat_bytes(std::string_view sat_text) {
