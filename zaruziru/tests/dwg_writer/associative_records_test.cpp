@@ -408,15 +408,10 @@ TEST(AssociativeRecords, ConstraintGroupComesBack) {
 // A body parameter written from AC1027 loses its ACIS data, and a note tells.
 TEST(AssociativeRecords, BodyParameterAcisDataFromAc1027IsNoted) {
   Document d = Document::with_version(CadVersion::AC1032);
-  AssociativeObject object;
-  object.handle = d.allocate_handle();
-  object.dxf_type_name = "ACDBASSOCASMBODYACTIONPARAM";
   AssocAsmbodyActionParam body;
   body.param = AssocActionParam{2, 8, "body"};
   body.body.sat_text = "a b\n";
-  object.data = body;
-  const Handle h = object.handle;
-  d.insert_object(std::make_shared<AssociativeObject>(object));
+  const Handle h = test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCASMBODYACTIONPARAM", body);
   const auto r = test_support::write_and_read(d);
   test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
   const auto* back = r.document.get_object_as<AssociativeObject>(h);
@@ -431,12 +426,8 @@ TEST(AssociativeRecords, BodyParameterAcisDataFromAc1027IsNoted) {
 // A kind the document does not know gives no record and a note, and nothing refers to it.
 TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
   Document d = Document::with_version(CadVersion::AC1018);
-  AssociativeObject object;
-  object.handle = d.allocate_handle();
-  object.dxf_type_name = "ACDBASSOCUNHEARDOFACTIONPARAM";
-  object.data = AssocUnrecognised{};
-  const Handle h = object.handle;
-  d.insert_object(std::make_shared<AssociativeObject>(object));
+  const Handle h =
+      test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCUNHEARDOFACTIONPARAM", AssocUnrecognised{});
   const auto r = test_support::write_and_read(d);
   test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
   EXPECT_EQ(r.document.get_object(h), nullptr);

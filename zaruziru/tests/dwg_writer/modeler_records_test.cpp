@@ -108,15 +108,11 @@ TEST(ModelerRecords, BodyParameterSabDataInTheRecord) {
   for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024}) {
     SCOPED_TRACE(std::string(code_text(version)));
     Document d = Document::with_version(version);
-    AssociativeObject object;
-    object.handle = d.allocate_handle();
-    object.dxf_type_name = "ACDBASSOCASMBODYACTIONPARAM";
-    object.data = body;
-    d.insert_object(std::make_shared<AssociativeObject>(object));
+    const Handle h = test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCASMBODYACTIONPARAM", body);
     const auto r = test_support::write_and_read(d);
     test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
     for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
-    const auto* back = r.document.get_object_as<AssociativeObject>(object.handle);
+    const auto* back = r.document.get_object_as<AssociativeObject>(h);
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->data == AssocData{body});
   }

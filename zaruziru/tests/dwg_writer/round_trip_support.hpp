@@ -24,16 +24,22 @@
 
 namespace zaruziru::test_support {
 
-// Adds a dynamic-block family object of the named kind holding the data; returns its handle.
-template <class Data>
-Handle add_dynamic_block_object(Document& d, std::string_view name, Data data) {
-  DynamicBlockObject object;
+// Adds an object of a family (dynamic-block, associative) of the named kind holding the data;
+// returns its handle.
+template <class Family, class Data>
+Handle add_family_object(Document& d, std::string_view name, Data data) {
+  Family object;
   object.handle = d.allocate_handle();
   object.dxf_type_name = std::string(name);
   object.data = std::move(data);
   const Handle handle = object.handle;
-  d.insert_object(std::make_shared<DynamicBlockObject>(std::move(object)));
+  d.insert_object(std::make_shared<Family>(std::move(object)));
   return handle;
+}
+
+template <class Data>
+Handle add_dynamic_block_object(Document& d, std::string_view name, Data data) {
+  return add_family_object<DynamicBlockObject>(d, name, std::move(data));
 }
 
 struct RoundTrip {
