@@ -19,8 +19,10 @@ if(VORN_TESTS)
     target_compile_definitions(previewer_media_viewer_host_tests PRIVATE VORN_EXECUTABLE="$<TARGET_FILE:vorn>")
     add_dependencies(previewer_media_viewer_host_tests vorn)
     # The tests move the X pointer and drag with it: one program at a time on the display, and not
-    # beside the application's window tests.
+    # beside the application's window tests. They also hold a host process to the product's four
+    # seconds from launch to window, which a sanitizer build of the web engine keeps on a small
+    # machine only when no other test competes for its cores: they run alone.
     set_tests_properties(previewer_media_viewer_host_tests locale_tr.previewer_media_viewer_host_tests
-                         PROPERTIES RESOURCE_LOCK previewer_window)
+                         PROPERTIES RESOURCE_LOCK previewer_window RUN_SERIAL TRUE)
   endif()
 endif()
