@@ -344,9 +344,23 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   const std::string dialog = find_window(pid, "^Open CAD file$", 30s);
   ASSERT_FALSE(dialog.empty()) << "Ctrl+O did not open the dialog";
   run_tool({"xdotool", "windowfocus", "--sync", dialog});
-  run_tool({"xdotool", "type", "--delay", "2", kExample.string()});
-  run_tool({"xdotool", "key", "Return"});
-  const std::string opened = find_window(pid, "^Tavrostel .* example_2018\\.dxf$", 120s);
+  // The path as a person would type it, without the ".." of the test data's configured folder, which
+  // the dialog's name field does not resolve.
+  run_tool({"xdotool", "type", "--delay", "2", fs::canonical(kExample).string()});
+  // The dialog moves into a typed folder as soon as its separator is typed, but lists it on a thread
+  // of its own: an Enter pressed before that listing is in takes the name in the old folder and is
+  // lost. A person sees the folder change before pressing Enter; the test waits as long, and when a
+  // loaded machine was slower still, types the name again in the folder the dialog now shows.
+  std::string opened;
+  for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt) {
+    ::sleep(attempt == 0 ? 2 : 1);
+    if (attempt > 0) {
+      run_tool({"xdotool", "windowfocus", "--sync", dialog});
+      run_tool({"xdotool", "type", "--delay", "2", kExample.filename().string()});
+    }
+    run_tool({"xdotool", "key", "Return"});
+    opened = find_window(pid, "^Tavrostel .* example_2018\\.dxf$", 40s);
+  }
   ASSERT_FALSE(opened.empty()) << "the title did not name the drawing";
   auto [code, title] = run_tool({"xdotool", "getwindowname", opened});
   EXPECT_EQ(title, "Tavrostel \xE2\x80\x94 example_2018.dxf\n");
