@@ -264,6 +264,9 @@ void apply_photometric(ViewLight& v, const zaruziru::Light& light, const zaruzir
   v.softness += static_cast<float>(lamp_size(p));
   v.attenuation = 2.0f;
   v.limits = {0.0f, 0.0f};
+  // The light names a web file only while its web switch is on; a name kept with the switch off is
+  // not read.
+  if (!p.flag) return;
   if (const std::optional<std::array<float, 8>> profile = photometric_file_profile(p.file_name, drawing_folder)) {
     const std::array<double, 3> angles{p.vector.x, p.vector.y, p.vector.z};
     const Vec3d turned = rotate_by_web({v.direction[0], v.direction[1], v.direction[2]}, angles);

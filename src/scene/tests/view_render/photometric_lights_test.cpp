@@ -144,6 +144,13 @@ TEST_F(WebFiles, AWebFileInTheWebFolderShapesAndTurnsTheLight) {
   EXPECT_NEAR(v.direction[1], 1.0f, 1e-6f);
   EXPECT_NEAR(v.web_rotation[2], std::numbers::pi_v<float> / 2.0f, 1e-6f);
 
+  // The web switch off: the same file is not read.
+  light.extended_properties->flag = false;
+  const ViewLight switched_off = view_light_of(Handle{7}, light, "0", dir_);
+  EXPECT_FALSE(switched_off.has_web);
+  EXPECT_EQ(switched_off.direction[0], 1.0f);
+
+  light.extended_properties->flag = true;
   light.extended_properties->file_name = "missing.ies";
   const ViewLight without = view_light_of(Handle{7}, light, "0", dir_);
   EXPECT_FALSE(without.has_web);
