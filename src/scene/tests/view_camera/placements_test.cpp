@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "scene/layout/preset_anchor.hpp"
 #include "scene/layout/viewport_placements.hpp"
 #include "scene/paper/model_viewport_entries.hpp"
@@ -29,6 +32,15 @@ TEST(Placements, NarrowTileIsOnePixelWideButItsEntryIsNot) {
   std::vector<ViewportRequest> entries;
   model_viewport_entries(tiles, 1000.0f, 10.0f, 0, ViewCamera{}, 0, entries);
   EXPECT_NEAR(entries[0].rect[2], 0.1f, 1e-6);
+
+  // A fraction that is not a number gives a placement of one pixel, and the entry keeps it as it is.
+  tiles[0].rect = {0.5f, 0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+  placements.clear();
+  model_viewport_placements(tiles, 1000.0f, 0.0f, 0, ViewCamera{}, placements);
+  EXPECT_EQ(placements[0].rect, (std::array<float, 4>{500.0f, 0.0f, 1.0f, 1.0f}));
+  entries.clear();
+  model_viewport_entries(tiles, 1000.0f, 0.0f, 0, ViewCamera{}, 0, entries);
+  EXPECT_TRUE(std::isnan(entries[0].rect[2]));
 }
 
 TEST(Placements, TheActiveTileCarriesTheLiveCamera) {
