@@ -57,9 +57,10 @@ std::array<float, 2> low_of(const std::array<double, 2>& v) {
   return {static_cast<float>(v[0] - static_cast<double>(h[0])), static_cast<float>(v[1] - static_cast<double>(h[1]))};
 }
 
-std::array<std::array<float, 4>, 6> rectangle_vertices(const std::array<float, 4>& r) {
-  return {{{r[0], r[1], 0, 0}, {r[2], r[1], 0, 0}, {r[2], r[3], 0, 0},
-           {r[0], r[1], 0, 0}, {r[2], r[3], 0, 0}, {r[0], r[3], 0, 0}}};
+// `w` is the fourth value of every vertex: the texture path carries the fill's draw depth there.
+std::array<std::array<float, 4>, 6> rectangle_vertices(const std::array<float, 4>& r, float w = 0.0f) {
+  return {{{r[0], r[1], 0, w}, {r[2], r[1], 0, w}, {r[2], r[3], 0, w},
+           {r[0], r[1], 0, w}, {r[2], r[3], 0, w}, {r[0], r[3], 0, w}}};
 }
 
 }  // namespace
@@ -253,7 +254,10 @@ HatchTextureRecord texture_path_buffers(gpu::Device& device, const HatchModel& m
                                         const gpu::BindGroupLayoutRef& layout) {
   const TexturePathData d = texture_path_data(model);
   HatchTextureRecord r;
-  const auto vertices = rectangle_vertices(d.rectangle);
+  // The uniform block of this path has no room for the draw depth: without it a fill would lie at
+  // depth 0, in front of the wires drawn above it with a negative draw depth (a paper sheet, at -2,
+  // would hide half of the sheet's entities).
+  const auto vertices = rectangle_vertices(d.rectangle, model.draw_depth);
   r.vertex_buffer = device.create_buffer({"hatch.texture.vbuf", sizeof(vertices), gpu::BufferUsage::Vertex},
                                          gpu::as_bytes_of(vertices));
   r.uniform_buffer = device.create_buffer(
@@ -310,7 +314,7 @@ HatchGpu HatchGpu::pipelines(gpu::Device& device, const gpu::BindGroupLayoutRef&
                      : program("hatch.storage.shader", shaders::hatch_storage(), true);
   d.vertex_entry = "vs_main";
   d.fragment_entry = "fs_main";
-  d.buffers = {texture ? fill_rectangle_layout()
+  d.buffers = {texture ? texture_fill_vertex_layout()
                        : gpu::VertexBufferLayout{12, gpu::StepMode::Vertex,
                                                  {{gpu::VertexFormat::Float32x2, 0, 0}, {gpu::VertexFormat::Uint32, 8, 1}}}};
   gpu::DepthStencilState ds = gpu::standard_stencil(true, gpu::CompareFunction::LessEqual);

@@ -185,6 +185,10 @@ gpu::VertexBufferLayout fill_rectangle_layout() {
   return vertices(16, gpu::StepMode::Vertex, {{VertexFormat::Float32x3, 0, 0}});
 }
 
+gpu::VertexBufferLayout texture_fill_vertex_layout() {
+  return vertices(16, gpu::StepMode::Vertex, {{VertexFormat::Float32x4, 0, 0}});
+}
+
 gpu::VertexBufferLayout text_vertex_layout() {
   return vertices(52, gpu::StepMode::Vertex,
                   {{VertexFormat::Float32x3, 0, 0},

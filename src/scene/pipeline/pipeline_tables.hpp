@@ -33,7 +33,8 @@ gpu::VertexBufferLayout mesh_edge_layout();
 gpu::VertexBufferLayout face3d_layout();        // 44 bytes
 gpu::VertexBufferLayout image_layout_vertices(); // 32 bytes
 gpu::VertexBufferLayout clip_boundary_layout(); // 8 bytes
-gpu::VertexBufferLayout fill_rectangle_layout(); // 16 bytes: wipeout and texture-path hatch vertices
+gpu::VertexBufferLayout fill_rectangle_layout(); // 16 bytes: wipeout vertices (x, y, z)
+gpu::VertexBufferLayout texture_fill_vertex_layout(); // 16 bytes: texture-path hatch vertices (x, y, z, draw depth)
 gpu::VertexBufferLayout text_vertex_layout();   // 52 bytes
 
 // A program module: its text with the uniform block in front when it reads it.

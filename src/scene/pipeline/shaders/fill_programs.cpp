@@ -269,11 +269,14 @@ layout(std140, binding = 16) uniform HatchUniforms {
 } h;
 
 #ifdef VERTEX_STAGE
-layout(location = 0) in vec3 pos;
+// x, y, z and the fill's draw depth.
+layout(location = 0) in vec4 pos;
 layout(location = 0) out vec2 v_xz;
 #ifdef ENTRY_vs_main
 void main() {
-  gl_Position = fill_clip_position(h.origin, h.origin_low, pos);
+  vec4 clip = fill_clip_position(h.origin, h.origin_low, pos.xyz);
+  clip.z -= pos.w * DRAW_ORDER_BIAS * clip.w;
+  gl_Position = clip;
   v_xz = pos.xy;
 }
 #endif

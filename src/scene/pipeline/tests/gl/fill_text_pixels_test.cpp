@@ -99,6 +99,37 @@ TEST_P(FillTextPixels, PatternLinesEveryEightPixels) {
   EXPECT_EQ(lines, 22);
 }
 
+TEST_P(FillTextPixels, DrawDepthOrdersFillsAndWires) {
+  // A sheet-like fill at draw depth -2 lies behind a wire of draw depth -0.5; a fill at 0.5 covers it.
+  PixelFrame frame(device());
+  frame.uniforms.viewport_background = {0, 0, 0, 1};
+  ViewerPipelines& r = frame.prepare(device());
+  WireModel line;
+  line.name = "1";
+  line.points = {{20, 128, 0}, {360, 128, 0}};
+  line.color = {1, 1, 1, 1};
+  line.line_weight_px = 5;
+  const std::vector<WireModel> wires{line};
+  r.draw.wire_records = build_wire_run_buffers(device(), wire_refs(wires), {{zaruziru::Handle{1}, {-0.5f, 0}}}, false,
+                                               r.wire_const_bgl);
+  HatchModel behind = square_with_island();
+  behind.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(
+      std::vector<std::array<float, 2>>{{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  behind.world_origin = {40, 78};  // x 40..140 around the wire
+  behind.draw_depth = -2;
+  HatchModel above = behind;
+  above.world_origin = {200, 78};  // x 200..300
+  above.color = {0, 0, 1, 1};
+  above.draw_depth = 0.5f;
+  const std::vector<HatchModel> hatches{behind, above};
+  r.hatch.upload_hatches(device(), hatches);
+  const std::vector<std::uint8_t> px = frame.render(device());
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 90, 127), {255, 255, 255}));  // the wire over the lower fill
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 90, 110), {0, 255, 0}));
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 250, 127), {0, 0, 255}));     // the higher fill over the wire
+  EXPECT_TRUE(near_rgb(frame.pixel(px, 170, 127), {255, 255, 255}));
+}
+
 TEST_P(FillTextPixels, WipeoutHidesLowerDrawDepths) {
   PixelFrame frame(device());
   frame.uniforms.viewport_background = {0, 0, 0, 1};
