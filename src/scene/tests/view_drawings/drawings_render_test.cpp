@@ -147,6 +147,10 @@ constexpr DrawingCase kDrawings[] = {
     {"peer-b/POLI-ALL210_12.DXF", "Model", 0.73},
     // The bundled sample, with the texts and ticks of its dimensions (about 0.87).
     {VORN_SAMPLES_DIR "/sample.dxf", "Model", 0.83},
+    // A paper layout with six viewports into model space: the sheet's frames and each viewport's view
+    // land where the reference puts them; the block references inside are cut by their XCLIP
+    // boundaries, which the reference does not apply (about 0.60).
+    {"peer-b/xclip.dxf", "Layout1", 0.56},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
@@ -174,11 +178,15 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   ChildLimits limits;
   limits.time = std::chrono::milliseconds(180000);
   limits.address_space = std::uint64_t{8} << 30;
-  const auto result = run_child("/usr/bin/python3",
-                                {script.string(), drawing.string(), ppm.string(), number(ours.world[0]),
-                                 number(ours.world[1]), number(ours.world[2]), number(ours.world[3]), c.layout,
-                                 out_dir.string()},
-                                limits);
+  std::vector<std::string> arguments{script.string(),       drawing.string(),      ppm.string(),
+                                     number(ours.world[0]), number(ours.world[1]), number(ours.world[2]),
+                                     number(ours.world[3]), c.layout,              out_dir.string()};
+  if (std::string_view(c.layout) != kModelLayout) {
+    // The sheet's own colour is background on both sides.
+    for (std::size_t i = 0; i < 3; ++i)
+      arguments.push_back(std::to_string(std::lround(loaded->scene->paper_background[i] * 255.0f)));
+  }
+  const auto result = run_child("/usr/bin/python3", arguments, limits);
   ASSERT_TRUE(result) << result.error();
   ASSERT_EQ(result->exit_status, 0) << result->output;
   const auto at = result->output.find("iou=");

@@ -3,8 +3,10 @@
 
 Arguments: drawing, the viewer's frame (binary PPM), the view's world rectangle (min x, min y,
 max x, max y), the layout ("Model" or a paper layout's name), the output folder for the pictures
-of a failed comparison. The reference is ezdxf's drawing add-on over matplotlib at the frame's
-size with the same view rectangle. Both pictures become masks of their non-background pixels,
+of a failed comparison and, for a paper layout, the sheet's colour as three numbers 0 to 255. The reference is ezdxf's drawing add-on over matplotlib at the frame's
+size with the same view rectangle; a paper layout is drawn as its sheet (the layout's limits in the
+sheet's colour) and its entities, with model space drawn into each viewport's rectangle through
+that viewport's view. The sheet's colour counts as background. Both pictures become masks of their non-background pixels,
 each widened by 2 pixels; the line printed is "iou=<value>" with their intersection over union.
 The exit code is 0 when the comparison could be made, 2 when it could not.
 """
@@ -24,13 +26,14 @@ def read_ppm(path: pathlib.Path) -> np.ndarray:
     return pixels.reshape(height, width, 3)
 
 
-def reference(drawing: str, layout: str, rect, width: int, height: int, background) -> np.ndarray:
+def reference(drawing: str, layout: str, rect, width: int, height: int, background, sheet) -> np.ndarray:
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
     import ezdxf
     from ezdxf.addons.drawing import Frontend, RenderContext
     from ezdxf.addons.drawing.matplotlib import MatplotlibBackend
+    from ezdxf.addons.drawing.properties import LayoutProperties
 
     doc = ezdxf.readfile(drawing)
     space = doc.modelspace() if layout == "Model" else doc.layouts.get(layout)
@@ -41,10 +44,44 @@ def reference(drawing: str, layout: str, rect, width: int, height: int, backgrou
     bg = "#%02x%02x%02x" % tuple(background)
     fig.patch.set_facecolor(bg)
     ax.set_facecolor(bg)
-    ctx = RenderContext(doc)
-    ctx.set_current_layout(space)
-    backend = MatplotlibBackend(ax)
-    Frontend(ctx, backend).draw_layout(space, finalize=False)
+
+    def draw(target, what, under, filter_func=None):
+        # `under`: the colour the entities are drawn on, which decides the colour of ACI 7.
+        ctx = RenderContext(doc)
+        ctx.set_current_layout(what)
+        properties = LayoutProperties.from_layout(what)
+        properties.set_colors("#%02x%02x%02x" % tuple(under))
+        Frontend(ctx, MatplotlibBackend(target)).draw_layout(what, finalize=False, filter_func=filter_func,
+                                                             layout_properties=properties)
+
+    if layout == "Model":
+        draw(ax, space, background)
+    else:
+        # A paper layout: its own entities on the sheet, and model space seen through each of its
+        # viewports, each in an axes of its own over the viewport's place, which clips what lies
+        # outside the viewport; the viewports' frames are drawn on the sheet.
+        limits = space.dxf_layout.dxf
+        x0, y0, x1, y1 = limits.limmin[0], limits.limmin[1], limits.limmax[0], limits.limmax[1]
+        ax.fill([x0, x1, x1, x0], [y0, y0, y1, y1], color="#%02x%02x%02x" % tuple(sheet), linewidth=0)
+        draw(ax, space, sheet, lambda e: e.dxftype() != "VIEWPORT")
+        for vp in space.query("VIEWPORT"):
+            d = vp.dxf
+            if d.status == 1 or d.flags & 0x20000 or d.width <= 0 or d.height <= 0 or d.view_height <= 0:
+                continue
+            left, right = d.center.x - d.width / 2, d.center.x + d.width / 2
+            bottom, top = d.center.y - d.height / 2, d.center.y + d.height / 2
+            ax.plot([left, right, right, left, left], [bottom, bottom, top, top, bottom], color="black", linewidth=1)
+            fx = lambda x: (x - rect[0]) / (rect[2] - rect[0])
+            fy = lambda y: (y - rect[1]) / (rect[3] - rect[1])
+            inner = fig.add_axes([fx(left), fy(bottom), fx(right) - fx(left), fy(top) - fy(bottom)])
+            inner.set_axis_off()
+            inner.patch.set_alpha(0.0)
+            draw(inner, doc.modelspace(), sheet)
+            half_h = d.view_height / 2
+            half_w = half_h * d.width / d.height
+            inner.set_xlim(d.view_center_point.x - half_w, d.view_center_point.x + half_w)
+            inner.set_ylim(d.view_center_point.y - half_h, d.view_center_point.y + half_h)
+            inner.set_aspect("auto")
     ax.set_xlim(rect[0], rect[2])
     ax.set_ylim(rect[1], rect[3])
     ax.set_aspect("auto")
@@ -67,21 +104,26 @@ def widen(mask: np.ndarray, radius: int = 2) -> np.ndarray:
     return out
 
 
-def mask_of(image: np.ndarray, background) -> np.ndarray:
-    diff = np.abs(image.astype(np.int16) - np.array(background, dtype=np.int16)).max(axis=2)
-    return diff > 24
+def mask_of(image: np.ndarray, backgrounds) -> np.ndarray:
+    drawn = np.ones(image.shape[:2], dtype=bool)
+    for colour in backgrounds:
+        drawn &= np.abs(image.astype(np.int16) - np.array(colour, dtype=np.int16)).max(axis=2) > 24
+    return drawn
 
 
 def main() -> int:
     drawing, ours_path, x0, y0, x1, y1, layout, out_dir = sys.argv[1:9]
+    sheet = [int(v) for v in sys.argv[9:12]] if len(sys.argv) >= 12 else None
     ours = read_ppm(pathlib.Path(ours_path))
     height, width = ours.shape[:2]
     background = [int(v) for v in ours[0, 0]]
-    theirs = reference(drawing, layout, [float(x0), float(y0), float(x1), float(y1)], width, height, background)
+    theirs = reference(drawing, layout, [float(x0), float(y0), float(x1), float(y1)], width, height, background,
+                       sheet or background)
     if theirs.shape[:2] != ours.shape[:2]:
         theirs = theirs[:height, :width]
-    a = widen(mask_of(ours, background))
-    b = widen(mask_of(theirs, background))
+    backgrounds = [background] + ([sheet] if sheet else [])
+    a = widen(mask_of(ours, backgrounds))
+    b = widen(mask_of(theirs, backgrounds))
     union = np.count_nonzero(a | b)
     iou = 1.0 if union == 0 else np.count_nonzero(a & b) / union
     print("iou=%.4f ours=%d theirs=%d" % (iou, np.count_nonzero(a), np.count_nonzero(b)))
