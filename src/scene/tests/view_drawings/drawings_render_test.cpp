@@ -151,6 +151,8 @@ constexpr DrawingCase kDrawings[] = {
     // land where the reference puts them; the block references inside are cut by their XCLIP
     // boundaries, which the reference does not apply (about 0.60).
     {"peer-b/xclip.dxf", "Layout1", 0.56},
+    // MESH bodies, drawn as their wireframes in the 2-D display (about 0.95).
+    {"peer-a/2004/Surface.dxf", "Model", 0.92},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
@@ -166,7 +168,8 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   const DrawingCase& c = GetParam();
   const fs::path drawing = kTestdata / c.file;
   ASSERT_TRUE(fs::exists(drawing)) << drawing;
-  std::optional<LoadedScene> loaded = load_scene(drawing);
+  // As the viewer opens a drawing: with its mesh records.
+  std::optional<LoadedScene> loaded = load_scene(drawing, true);
   ASSERT_TRUE(loaded) << "the drawing did not load";
   const Rendered ours = render(*loaded->scene, c.layout);
 
