@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entities/records/views.hpp"
+#include "geometry/diagnostic_trace.hpp"
 #include "scene/camera_ops/viewport_camera.hpp"
 #include "scene/paper/model_viewport_entries.hpp"
 
@@ -141,7 +142,12 @@ std::vector<ViewportRequest> paper_view(const Scene& scene, DrawingViews& views,
     if (!vp || !vp->status_flags[0] || !scene.is_entity_shown(h)) continue;
     const std::optional<std::array<float, 4>> rect = paper_viewport_pixel_rect(scene, sheet.camera, h, width, height);
     const std::optional<ViewCamera> camera = viewport_camera(scene, h);
-    if (!rect || !camera) continue;
+    if (!rect || !camera) {
+      diagnostic_trace("DIAG paper_view viewport {} left out: no {}", h.value, rect ? "view" : "place on the sheet");
+      continue;
+    }
+    if (!(vp->width > 0.0) || !(vp->height > 0.0))
+      diagnostic_trace("DIAG paper_view viewport {} of size {} x {} drawn at its smallest", h.value, vp->width, vp->height);
     ViewportRequest request;
     request.camera = *camera;
     request.rect = *rect;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "entities/records.hpp"
 #include "objects/layout_objects.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/mod/scene.hpp"
+#include "scene/view/frame_builder.hpp"
+#include "scene/view/viewport_build.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -66,6 +71,43 @@ TEST_F(PaperViewports, TheListIsKeptUntilTheDrawingChanges) {
   EXPECT_EQ(*cached_paper_layout_viewports(scene_, views_.caches), (std::vector<Handle>{first, second}));
   scene_.layout_name = "Model";
   EXPECT_TRUE(cached_paper_layout_viewports(scene_, views_.caches)->empty());
+}
+
+TEST_F(PaperViewports, NoSheetNoSizeAndABadCameraStillGiveAFrame) {
+  // The layout has no usable limits or extents: no sheet.
+  for (auto& [handle, object] : scene_.document.objects)
+    if (object && object->get_if<zaruziru::Layout>())
+      if (auto* layout = scene_.document.get_object_as_mut<zaruziru::Layout>(handle); layout && layout->name == "Layout1") {
+        layout->limits_min = {10, 10};
+        layout->limits_max = {0, 0};
+        layout->extents_min.x = std::numeric_limits<double>::quiet_NaN();
+      }
+  const Handle flat = add_viewport(2, {50, 50, 0});
+  const Handle inverted = add_viewport(3, {150, 50, 0});
+  viewport(flat).width = 0.0;
+  viewport(inverted).height = -30.0;
+  scene_.mark_document_changed();
+  views_.view.camera.target.x = std::numeric_limits<double>::quiet_NaN();
+  views_.view.camera.distance = 0.0f;
+  for (const Handle h : {flat, inverted}) {
+    // A viewport without size keeps a rectangle of at least one pixel.
+    const auto rect = paper_viewport_pixel_rect(scene_, sheet_camera_of(usable_camera(views_.view.camera)), h, 800, 600);
+    ASSERT_TRUE(rect);
+    EXPECT_GE((*rect)[2], 1.0f);
+    EXPECT_GE((*rect)[3], 1.0f);
+  }
+  const Primitive frame = build_layout_primitive(scene_, views_, {800.0f, 600.0f}, {});
+  ASSERT_FALSE(frame.viewports.empty());
+  for (const ViewportData& vd : frame.viewports) {
+    for (const auto& column : vd.uniforms.view_rot)
+      for (const float v : column) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_GT(vd.uniforms.world_per_pixel, 0.0f);
+  }
+  // The sheet's view: the surround colour and no sheet fill.
+  const ViewportData& sheet = frame.viewports.front();
+  EXPECT_EQ(sheet.instance_id, kPaperSheetKey);
+  EXPECT_TRUE(sheet.hatches->empty());
+  EXPECT_EQ(sheet.uniforms.viewport_background[0], kPaperSurroundColor[0]);
 }
 
 }  // namespace
