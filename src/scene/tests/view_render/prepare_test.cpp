@@ -169,7 +169,7 @@ TEST_P(Prepare, FillModeOffEmptiesHatchesButNotPreviewHatches) {
   EXPECT_TRUE(!r.hatch.main_list.empty() || r.hatch.main_batch);
 }
 
-TEST_P(Prepare, DroppedWiresStopThePreparationAfterTheCommonPart) {
+TEST_P(Prepare, DroppedWiresStopThePreparationAndAreTriedAgain) {
   ViewportData vd;
   {
     const Content content;
@@ -178,8 +178,17 @@ TEST_P(Prepare, DroppedWiresStopThePreparationAfterTheCommonPart) {
   run(frame_of({vd}));
   EXPECT_EQ(preparer.last_outcomes(), std::vector<std::uint8_t>{2});
   EXPECT_TRUE(record_of(kModelTileKey).draw.wire_records.empty());
+  // Nothing was prepared, so no signature was kept: the same frame is prepared again.
   run(frame_of({vd}));
-  EXPECT_EQ(preparer.last_outcomes(), std::vector<std::uint8_t>{0});  // the signatures were stored
+  EXPECT_EQ(preparer.last_outcomes(), std::vector<std::uint8_t>{2});
+  // Once the content can be reached, it is prepared and the next identical frame is unchanged.
+  const Content content;
+  const ViewportData live = content.viewport();
+  run(frame_of({live}));
+  EXPECT_EQ(preparer.last_outcomes(), std::vector<std::uint8_t>{2});
+  EXPECT_FALSE(record_of(kModelTileKey).draw.wire_records.empty());
+  run(frame_of({live}));
+  EXPECT_EQ(preparer.last_outcomes(), std::vector<std::uint8_t>{0});
 }
 
 TEST_P(Prepare, TargetAndCubeSizes) {

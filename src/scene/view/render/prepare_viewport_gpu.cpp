@@ -256,12 +256,12 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
   }
   record.flags.content_unchanged = base_same;
   record.flags.preview_unchanged = frame_same;
-  cache.frame_sig = full;
-  cache.base_sig = base;
   record.flags.skip_hatch = vd.skip_hatch;
   record.flags.skip_background = vd.skip_background;
 
   if (base_same) {
+    cache.frame_sig = full;
+    cache.base_sig = base;
     outcomes_[index] = frame_same ? 0 : 1;
     bool ok = false;
     const std::shared_ptr<const DrawDepthTable> depths = upgrade_depths(vd.draw_depths, ok);
@@ -275,17 +275,24 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
     return;
   }
   outcomes_[index] = 2;
-  full_preparation(index, frame, record, cache, renderer, device, width, height);
+  // The signatures describe what the record now holds: kept only once the preparation went through,
+  // so that a viewport whose content could not be prepared is prepared again by the next frame.
+  if (full_preparation(index, frame, record, cache, renderer, device, width, height)) {
+    cache.frame_sig = full;
+    cache.base_sig = base;
+  } else {
+    cache.frame_sig.reset();
+  }
 }
 
-void ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, ViewerPipelines& record,
+bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, ViewerPipelines& record,
                                     ViewFrameCache& cache, ViewerRenderer& renderer, gpu::Device& device,
                                     std::uint32_t width, std::uint32_t height) {
   const ViewportData& vd = frame.viewports[index];
   const std::shared_ptr<const WireList> wires = vd.wires.lock();
   bool depths_ok = false;
   const std::shared_ptr<const DrawDepthTable> depths = upgrade_depths(vd.draw_depths, depths_ok);
-  if (!wires || !depths_ok) return;  // the scene dropped this content: nothing to draw from
+  if (!wires || !depths_ok) return false;  // the scene dropped this content: nothing to draw from
 
   const bool fill = vd.fill_mode;
   const bool face_fill = vd.fill_mode && !vd.view_wireframe;
@@ -431,6 +438,7 @@ void ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
     record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
                              vd.hover_region.value_or(0));
   }
+  return true;
 }
 
 }  // namespace vorn::scene

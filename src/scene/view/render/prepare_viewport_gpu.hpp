@@ -79,7 +79,8 @@ class ViewPreparer {
   void prepare_viewport(std::size_t index, const Primitive& frame, pipeline::ViewerPipelines& record,
                         ViewFrameCache& cache, pipeline::ViewerRenderer& renderer, gpu::Device& device,
                         const std::array<float, 4>& bounds, double scale, std::uint32_t cube);
-  void full_preparation(std::size_t index, const Primitive& frame, pipeline::ViewerPipelines& record,
+  // False when the viewport's content could no longer be reached.
+  bool full_preparation(std::size_t index, const Primitive& frame, pipeline::ViewerPipelines& record,
                         ViewFrameCache& cache, pipeline::ViewerRenderer& renderer, gpu::Device& device,
                         std::uint32_t width, std::uint32_t height);
   void upload_preview_wires(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
