@@ -237,7 +237,7 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
       e.add(gpu::Draw{r.clip_boundary_vertices, 1, 0, 0});
     }
     if (!r.flags.skip_background) {
-      e.add(gpu::SetPipeline{r.background_pipeline});
+      e.add(gpu::SetPipeline{r.flags.solid_background ? r.solid_background_pipeline : r.background_pipeline});
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
       e.add(gpu::Draw{3, 1, 0, 0});

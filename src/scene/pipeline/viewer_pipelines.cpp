@@ -142,6 +142,12 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
       device, "background.pipeline", program("background.shader", shaders::background(), true), "vs_main", "fs_main", {},
       gpu::standard_stencil(false, CompareFunction::Always), gpu::ColorTargetState{target_format, gpu::kReplaceBlending, true},
       kSamples, {"background.pipeline_layout", {r.frame_bgl}});
+  r.solid_background_pipeline = make_pipeline(
+      device, "background.solid.pipeline",
+      program("background.solid.shader", shaders::background(), true, "#define SOLID_BACKGROUND 1\n"), "vs_main",
+      "fs_main", {}, gpu::standard_stencil(false, CompareFunction::Always),
+      gpu::ColorTargetState{target_format, gpu::kReplaceBlending, true}, kSamples,
+      {"background.pipeline_layout", {r.frame_bgl}});
   r.wire_pipeline = make_pipeline(device, "wire.pipeline", wire_module, "vs_main", "fs_main", {wire_vertices},
                                   gpu::standard_stencil(true, CompareFunction::LessEqual), blend, kSamples, wire_layout);
   gpu::DepthStencilState clip_state;

@@ -67,6 +67,7 @@ struct FrameFlags {
   bool skip_background = false;
   bool content_unchanged = false;
   bool preview_unchanged = false;
+  bool solid_background = true;  // the background is one colour: no gradient or picture
 };
 
 // A mesh highlight: one entity's range in a batch, drawn in the selected (0) or hover (1) colour.
@@ -136,6 +137,7 @@ struct ViewerPipelines {
 
   // Pipelines.
   gpu::RenderPipelineRef background_pipeline;
+  gpu::RenderPipelineRef solid_background_pipeline;  // the same program for a solid colour only
   gpu::RenderPipelineRef wire_pipeline;
   gpu::RenderPipelineRef clip_mask_pipeline;
   gpu::RenderPipelineRef wire_black_pipeline;

@@ -1,6 +1,7 @@
 #include "scene/pipeline/viewer_renderer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -228,6 +229,9 @@ void ViewerRenderer::upload_clip_boundary(ViewerPipelines& r, gpu::Device& devic
 
 void ViewerRenderer::write_uniforms(ViewerPipelines& r, gpu::Device& device, const Uniforms& uniforms) {
   r.flags.shadows_on = uniforms.shadow_params[0] > 0.5f;
+  // The background program's choice of kind: gradients are kinds 2, 3 and 6, pictures 4 and 5.
+  const float kind = std::floor(std::max(uniforms.background_params[0], 0.0f) + 0.5f);
+  r.flags.solid_background = !(kind >= 2.0f && kind <= 6.0f);
   update_shadow_map(r, device);
   device.write_buffer(*r.uniform_buffer, 0, gpu::as_bytes_of(uniforms));
 }

@@ -51,8 +51,11 @@ vec2 environment_coordinates(vec2 ndc, float rotation) {
 
 #ifdef ENTRY_fs_main
 void main() {
-  uint kind = uint(max(u.background_params.x, 0.0) + 0.5);
   vec3 color = u.viewport_background.rgb;
+#ifndef SOLID_BACKGROUND
+  // Software rasterisers run every branch of this choice for every pixel: the solid colour, the
+  // common case, has a program of its own without them.
+  uint kind = uint(max(u.background_params.x, 0.0) + 0.5);
   if (kind == 2u) {
     float a = u.background_params.w;
     vec2 axis = vec2(-sin(a), cos(a));
@@ -77,6 +80,7 @@ void main() {
   } else if (kind == 6u) {
     color = mix(u.background_bottom.rgb, u.background_top.rgb, smoothstep(0.0, 1.0, v_uv.y));
   }
+#endif
   if (u.fog_params.x > 0.5 && u.fog_params.y > 0.5) {
     color = mix(color, u.fog_color.rgb, clamp(u.fog_params.w, 0.0, 1.0));
   }

@@ -29,10 +29,27 @@ std::vector<WireRunBuffer> runs_of(gpu::Device& device, const ViewerPipelines& r
 
 TEST_P(FramePixels, BackgroundFillsTheViewport) {
   PixelFrame frame(device());
-  frame.prepare(device());
+  EXPECT_TRUE(frame.prepare(device()).flags.solid_background);
   const std::vector<std::uint8_t> px = frame.render(device());
   for (const auto& [x, y] : std::array<std::array<std::uint32_t, 2>, 4>{{{3, 3}, {380, 3}, {3, 252}, {200, 128}}})
     EXPECT_TRUE(near_rgb(frame.pixel(px, x, y), {51, 102, 153})) << x << "," << y;
+}
+
+TEST_P(FramePixels, GradientBackgroundTakesTheFullProgram) {
+  // Kind 6: a two-colour gradient from the first row to the last.
+  PixelFrame frame(device());
+  frame.uniforms.background_params = {6, 0, 0, 0};
+  frame.uniforms.background_top = {1, 0, 0, 1};
+  frame.uniforms.background_bottom = {0, 0, 1, 1};
+  ViewerPipelines& r = frame.prepare(device());
+  EXPECT_FALSE(r.flags.solid_background);
+  const std::vector<std::uint8_t> px = frame.render(device());
+  const auto first = frame.pixel(px, 200, 3);
+  const auto last = frame.pixel(px, 200, 252);
+  EXPECT_GT(first[2], 240);  // the first row in the second colour
+  EXPECT_LT(first[0], 15);
+  EXPECT_GT(last[0], 240);
+  EXPECT_LT(last[2], 15);
 }
 
 TEST_P(FramePixels, FivePixelWireIsLitAtItsCentreAndDarkAway) {
