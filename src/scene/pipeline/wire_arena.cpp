@@ -178,8 +178,6 @@ std::optional<WireArena> WireArena::build(gpu::Device& device, WireRefs wires, c
   const std::uint64_t constants = 1 + wires.size();  // constant 0 is the tombstone
   if (storage && constants > kMaxWireConsts) return std::nullopt;
 
-  std::vector<WireInstance> packed(storage ? 0 : total);
-  std::vector<IndexedWireInstance> indexed(storage ? total : 0);
   std::vector<WireConst> constant_list(storage ? constants : 0);
   if (storage) constant_list[0] = wire_const_tombstone();
   struct RunFacts {
@@ -188,27 +186,43 @@ std::optional<WireArena> WireArena::build(gpu::Device& device, WireRefs wires, c
     bool order_sensitive = false;
   };
   std::vector<RunFacts> facts(runs->size());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, runs->size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
-    DrawDepthCursor depths(draw_depths);
-    for (std::size_t k = r.begin(); k != r.end(); ++k) {
-      const WireRunSpan& span = (*runs)[k];
-      const WireRefs run_wires = wires.subspan(span.start, span.end - span.start);
-      facts[k] = {wire_run_box(run_wires), base_depth(span.key, depths, face_pass),
-                  run_order_sensitive(run_wires, depths)};
-      for (std::size_t i = span.start; i < span.end; ++i) {
-        const WireModel& w = *wires[i];
-        const float depth = face_pass ? 0.0f : depths.depth(w);
-        if (storage) {
-          // Constants count from 1 in wire order, so a wire's constant is its position plus one.
-          constant_list[i + 1] = write_wire_instances(w, static_cast<std::uint32_t>(i + 1), w.color, depth,
-                                                      indexed.data() + wire_first[i], nullptr);
-        } else {
-          write_packed_wire_instances(w, w.color, depth, packed.data() + wire_first[i]);
+  // Every wire writes its instances straight into the instance buffer, mapped at creation, on the
+  // data-parallel pool: no list of them is zeroed and copied on the preparing thread.
+  const auto pack = [&](std::span<std::byte> bytes) {
+    auto* const indexed = reinterpret_cast<IndexedWireInstance*>(bytes.data());
+    auto* const packed = reinterpret_cast<WireInstance*>(bytes.data());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, runs->size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
+      DrawDepthCursor depths(draw_depths);
+      for (std::size_t k = r.begin(); k != r.end(); ++k) {
+        const WireRunSpan& span = (*runs)[k];
+        const WireRefs run_wires = wires.subspan(span.start, span.end - span.start);
+        facts[k] = {wire_run_box(run_wires), base_depth(span.key, depths, face_pass),
+                    run_order_sensitive(run_wires, depths)};
+        for (std::size_t i = span.start; i < span.end; ++i) {
+          const WireModel& w = *wires[i];
+          const float depth = face_pass ? 0.0f : depths.depth(w);
+          if (storage) {
+            // Constants count from 1 in wire order, so a wire's constant is its position plus one.
+            constant_list[i + 1] = write_wire_instances(w, static_cast<std::uint32_t>(i + 1), w.color, depth,
+                                                        indexed + wire_first[i], nullptr);
+          } else {
+            write_packed_wire_instances(w, w.color, depth, packed + wire_first[i]);
+          }
         }
       }
-    }
-  });
-  const auto t1 = std::chrono::steady_clock::now();
+    });
+  };
+  const std::uint64_t record_bytes = storage ? sizeof(IndexedWireInstance) : sizeof(WireInstance);
+  const std::uint32_t capacity = arena_capacity(static_cast<std::uint32_t>(total), kMinInstanceCapacity, instance_limit);
+  std::chrono::steady_clock::time_point t1;
+  gpu::BufferRef instance_buffer = device.create_buffer_filled(
+      {storage ? "wire_arena.ibuf" : "wire_arena.packed.ibuf", static_cast<std::uint64_t>(capacity) * record_bytes,
+       gpu::BufferUsage::Vertex | gpu::BufferUsage::CopyDst},
+      total * record_bytes, [&](std::span<std::byte> bytes) {
+        pack(bytes);
+        t1 = std::chrono::steady_clock::now();
+      });
+  if (total == 0) t1 = std::chrono::steady_clock::now();
 
   WireArena arena;
   arena.form_ = storage ? Form::Storage : Form::Packed;
@@ -231,12 +245,9 @@ std::optional<WireArena> WireArena::build(gpu::Device& device, WireRefs wires, c
     arena.order_sensitive_ = arena.order_sensitive_ || facts[k].order_sensitive;
   }
 
-  arena.capacity_ = arena_capacity(arena.used_, kMinInstanceCapacity, instance_limit);
+  arena.capacity_ = capacity;
+  arena.instance_buffer_ = std::move(instance_buffer);
   if (storage) {
-    arena.instance_buffer_ = device.create_buffer(
-        {"wire_arena.ibuf", static_cast<std::uint64_t>(arena.capacity_) * sizeof(IndexedWireInstance),
-         gpu::BufferUsage::Vertex | gpu::BufferUsage::CopyDst},
-        gpu::as_bytes_of(indexed));
     arena.constants_used_ = static_cast<std::uint32_t>(constant_list.size());
     arena.constant_capacity_ = arena_capacity(arena.constants_used_, kMinConstantCapacity, kMaxWireConsts);
     arena.constant_buffer_ = device.create_buffer(
@@ -252,11 +263,6 @@ std::optional<WireArena> WireArena::build(gpu::Device& device, WireRefs wires, c
                              "instances={} instance-bytes={} consts={}",
                              ms_between(t0, t2), ms_between(t0, t1), ms_between(t1, t2), arena.visible_.size(),
                              wires.size(), arena.used_, static_cast<std::uint64_t>(arena.used_) * 64, arena.constants_used_));
-  } else {
-    arena.instance_buffer_ = device.create_buffer(
-        {"wire_arena.packed.ibuf", static_cast<std::uint64_t>(arena.capacity_) * sizeof(WireInstance),
-         gpu::BufferUsage::Vertex | gpu::BufferUsage::CopyDst},
-        gpu::as_bytes_of(packed));
   }
   arena.index_ = WireBoxIndex::build(index_items);
   return arena;

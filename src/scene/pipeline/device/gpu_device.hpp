@@ -197,6 +197,15 @@ class Device {
 
   // A buffer of desc.size bytes (at least 4); `contents` fills its start (the rest is zero).
   virtual BufferRef create_buffer(const BufferDesc& desc, std::span<const std::byte> contents = {}) = 0;
+  // The same, its first `filled` bytes written in place by `fill` (which may share the work out to
+  // other threads) instead of being copied from a list: the buffer is mapped at creation where the
+  // interface allows. Every byte of the span must be written.
+  virtual BufferRef create_buffer_filled(const BufferDesc& desc, std::uint64_t filled,
+                                         const std::function<void(std::span<std::byte>)>& fill) {
+    std::vector<std::byte> bytes(filled);
+    fill(bytes);
+    return create_buffer(desc, bytes);
+  }
   virtual void write_buffer(const Buffer& buffer, std::uint64_t offset, std::span<const std::byte> data) = 0;
   virtual TextureRef create_texture(const TextureDesc& desc) = 0;
   // Writes rows of `bytes_per_row` bytes into the region (x, y, width, height) of mip level 0 of a

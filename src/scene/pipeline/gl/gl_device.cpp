@@ -317,6 +317,34 @@ gpu::BufferRef GlDevice::create_buffer(const gpu::BufferDesc& desc, std::span<co
   return std::make_shared<GlBuffer>(state_, sized, name);
 }
 
+gpu::BufferRef GlDevice::create_buffer_filled(const gpu::BufferDesc& desc, std::uint64_t filled,
+                                              const std::function<void(std::span<std::byte>)>& fill) {
+  Functions* f = state_->f;
+  gpu::BufferDesc sized = desc;
+  sized.size = std::max<std::uint64_t>(desc.size, 4);
+  filled = std::min(filled, sized.size);
+  GLuint name = 0;
+  f->glCreateBuffers(1, &name);
+  f->glNamedBufferStorage(name, static_cast<GLsizeiptr>(sized.size), nullptr, GL_DYNAMIC_STORAGE_BIT | GL_MAP_WRITE_BIT);
+  state_->label(GL_BUFFER, name, desc.label);
+  auto buffer = std::make_shared<GlBuffer>(state_, sized, name);
+  void* mapped = filled == 0 ? nullptr
+                             : f->glMapNamedBufferRange(name, 0, static_cast<GLsizeiptr>(filled),
+                                                        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (mapped) {
+    fill(std::span<std::byte>(static_cast<std::byte*>(mapped), static_cast<std::size_t>(filled)));
+    if (!f->glUnmapNamedBuffer(name)) state_->report_error("the contents of " + desc.label + " were lost while mapped");
+  } else if (filled > 0) {
+    std::vector<std::byte> bytes(static_cast<std::size_t>(filled));
+    fill(bytes);
+    f->glNamedBufferSubData(name, 0, static_cast<GLsizeiptr>(filled), bytes.data());
+  }
+  if (filled < sized.size)
+    f->glClearNamedBufferSubData(name, GL_R8, static_cast<GLintptr>(filled), static_cast<GLsizeiptr>(sized.size - filled),
+                                 GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  return buffer;
+}
+
 void GlDevice::write_buffer(const gpu::Buffer& buffer, std::uint64_t offset, std::span<const std::byte> data) {
   if (data.empty()) return;
   if (offset > buffer.size() || data.size() > buffer.size() - offset) {
