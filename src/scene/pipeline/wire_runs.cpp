@@ -84,24 +84,27 @@ BuiltInstances build_instances(WireRefs wires, bool storage, InstanceLook look, 
   static const DrawDepthTable kNoDepths;
   const DrawDepthTable& depth_table = look.draw_depths ? *look.draw_depths : kNoDepths;
   const auto color_of = [&](const WireModel& w) -> const std::array<float, 4>& { return look.color ? *look.color : w.color; };
+  // The lists' memory is first touched by the workers that fill it.
   if (storage) {
-    out.indexed.resize(offsets[n]);
-    out.constants.resize(n);
+    out.indexed = ParallelFilledList<IndexedWireInstance>(offsets[n]);
+    out.constants = ParallelFilledList<WireConst>(n);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 256), [&](const tbb::blocked_range<std::size_t>& r) {
       DrawDepthCursor depths(depth_table);
       for (std::size_t i = r.begin(); i != r.end(); ++i) {
         const WireModel& w = *wires[i];
-        out.constants[i] = write_wire_instances(w, first_id + static_cast<std::uint32_t>(i), color_of(w), depths.depth(w),
-                                                out.indexed.data() + offsets[i], nullptr);
+        IndexedWireInstance* at = out.indexed.place(offsets[i], offsets[i + 1] - offsets[i]);
+        *out.constants.place(i, 1) =
+            write_wire_instances(w, first_id + static_cast<std::uint32_t>(i), color_of(w), depths.depth(w), at, nullptr);
       }
     });
   } else {
-    out.packed.resize(offsets[n]);
+    out.packed = ParallelFilledList<WireInstance>(offsets[n]);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 256), [&](const tbb::blocked_range<std::size_t>& r) {
       DrawDepthCursor depths(depth_table);
       for (std::size_t i = r.begin(); i != r.end(); ++i) {
         const WireModel& w = *wires[i];
-        write_packed_wire_instances(w, color_of(w), depths.depth(w), out.packed.data() + offsets[i]);
+        WireInstance* at = out.packed.place(offsets[i], offsets[i + 1] - offsets[i]);
+        write_packed_wire_instances(w, color_of(w), depths.depth(w), at);
       }
     });
   }

@@ -17,6 +17,7 @@
 #include "geometry/wire_model.hpp"
 #include "render/wire_gpu.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
+#include "scene/pipeline/parallel_filled_list.hpp"
 #include "scene/pipeline/text_gpu.hpp"
 #include "scene/pipeline/wire_run_buffer.hpp"
 
@@ -43,9 +44,9 @@ std::vector<WireRunBuffer> upload_wire_chunks(gpu::Device& device, std::span<con
 // The instances of a list of wires, built on the data-parallel pool and laid out in wire order. In
 // the storage form each wire's id is `first_id` plus its position.
 struct BuiltInstances {
-  std::vector<WireInstance> packed;
-  std::vector<IndexedWireInstance> indexed;
-  std::vector<WireConst> constants;
+  ParallelFilledList<WireInstance> packed;
+  ParallelFilledList<IndexedWireInstance> indexed;
+  ParallelFilledList<WireConst> constants;
 };
 // The draw depth of a wire: 0, the table's entry, or a fixed colour's highlight.
 struct InstanceLook {
