@@ -162,6 +162,9 @@ class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
     ASSERT_TRUE(GlWorld::get().available()) << "no OpenGL 4.5 core context on the display";
     ASSERT_TRUE(GlWorld::get().make_current());
   }
+  void TearDown() override {
+    if (GlWorld::get().available()) EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
+  }
 };
 
 TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
