@@ -3,10 +3,12 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <system_error>
 #include <set>
+#include <vector>
 
 #include "entities/records.hpp"
 #include "io/load_drawing.hpp"
@@ -76,9 +78,18 @@ TEST(OpenWorker, CleanDrawingOpensOnTheNamedParserThreadWithItsFigures) {
   LoadRequest request;
   request.path = path;
   auto progress = request.progress;
+  std::vector<std::uint16_t> bar;
+  progress->raised = [&bar](std::uint16_t value) { bar.push_back(value); };
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   auto* opened = std::get_if<OpenedDrawing>(&outcome);
   ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).message;
+  // The bar passes each band's edge, in order, and never moves back.
+  std::vector<std::uint16_t> edges;
+  for (std::uint16_t value : bar) {
+    if (value == 200 || value == 4400 || value == 4600 || value == 5200 || value == 7200 || value == 9800) edges.push_back(value);
+  }
+  EXPECT_EQ(edges, (std::vector<std::uint16_t>{200, 4400, 4600, 5200, 7200, 9800}));
+  EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()) && std::adjacent_find(bar.begin(), bar.end()) == bar.end());
   EXPECT_EQ(opened->file_name, "clean.dxf");
   EXPECT_EQ(opened->loaded.document.entity_count(), 1u);
   const LoadPayload& payload = opened->loaded.payload;

@@ -60,9 +60,6 @@ class MainAreaLayers : public QWidget {
   std::optional<DrawnCursor> cursor_;
   std::string prompt_;
   std::optional<LoadingCard> loading_;
-  // The displayed progress of the open in progress, and which open it belongs to.
-  const void* eased_open_ = nullptr;
-  ProgressEasing easing_;
 };
 
 // The theme's roles as the palette of the widget gives them.

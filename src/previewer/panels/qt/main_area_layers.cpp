@@ -114,20 +114,19 @@ void MainAreaLayers::sync(PreviewerApp& app) {
   if (const auto* open = std::get_if<load_status::Loading>(&app.load_status); open && open->progress) {
     // One clock reading for both steps: a new open shows 0 on its first frame, however late that frame is.
     const auto now = monotonic_nanoseconds();
-    if (eased_open_ != open->progress.get()) {
-      eased_open_ = open->progress.get();
-      easing_ = ProgressEasing{now, 0};
-    }
-    easing_ = ease_progress(easing_, open->progress->progress.load(), now);
+    io::LoadProgress& progress = *open->progress;
+    ProgressEasing easing{progress.last_update.load(), progress.shown.load()};
+    if (easing.last_update == 0) easing.last_update = now;
+    easing = ease_progress(easing, progress.progress.load(), now);
+    progress.last_update.store(easing.last_update);
+    progress.shown.store(easing.shown);
     LoadingCard card;
-    card.percent = static_cast<float>(easing_.shown) / 100.0f;
+    card.percent = static_cast<float>(easing.shown) / 100.0f;
     card.spinner_angle = app.spinner_angle;
     card.title = app.ui_text.get("loading.title");
     card.file_line = file_line(open->path);
     card.phase_line = app.ui_text.get(phase_text_key(open->progress->phase.load())) + "  " + percent_text(card.percent);
     loading_ = std::move(card);
-  } else {
-    eased_open_ = nullptr;
   }
   raise();
   update();
