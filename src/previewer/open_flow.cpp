@@ -48,6 +48,8 @@ Task handle_open(PreviewerApp& app) {
   app.open_dialog_open = true;
   return Task{task::FileDialog{.title = std::string(kOpenDialogTitle),
                                .filters = open_dialog_filters(),
+                               .save = false,
+                               .proposed = {},
                                .answer = [](std::optional<std::filesystem::path> chosen) -> PreviewerMessage {
                                  message::OpenDialogClosed closed;
                                  if (chosen) {

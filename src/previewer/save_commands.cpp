@@ -110,7 +110,9 @@ std::uint64_t count_discarded_objects(const zaruziru::Document& document, zaruzi
   for (const zaruziru::EntityPtr& entity : document.entities) {
     const auto* unknown = entity ? entity->get_if<zaruziru::UnknownEntity>() : nullptr;
     if (!unknown) continue;
-    const bool lost = to_dxf ? !unknown->raw_pairs : unknown->raw_record.empty() || !version_fits(unknown->further_byte);
+    // DXF takes an entity read from DWG as a proxy entity with its record.
+    const bool lost = to_dxf ? !unknown->raw_pairs && unknown->raw_record.empty()
+                             : unknown->raw_record.empty() || !version_fits(unknown->further_byte);
     if (lost) ++count;
   }
   return count;

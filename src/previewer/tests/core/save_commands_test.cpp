@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "entities/records.hpp"
 #include "io/drawing_read.hpp"
@@ -85,8 +86,12 @@ TEST(SaveRoutes, SaveWritesOnlyDxfInPlaceAndEverythingElseAsksWithAProposedName)
     app.save_dialog_open = c.busy_dialog;
     const SaveRoute route = save_target_for_command(app, c.save_as);
     EXPECT_EQ(route.index(), c.route);
-    if (const auto* place = std::get_if<save_route::InPlace>(&route)) EXPECT_EQ(place->path, *c.document);
-    if (!c.proposed.empty()) EXPECT_EQ(default_save_name(*c.document, c.recovered), c.proposed);
+    if (const auto* place = std::get_if<save_route::InPlace>(&route)) {
+      EXPECT_EQ(place->path, *c.document);
+    }
+    if (!c.proposed.empty()) {
+      EXPECT_EQ(default_save_name(*c.document, c.recovered), c.proposed);
+    }
   }
 }
 
@@ -427,7 +432,7 @@ TEST(SaveJob, RecordsOfUnmodelledKindsThatTheTargetWouldLoseBlockTheSave) {
     std::uint64_t lost;
   } cases[] = {
       {CadVersion::AC1018, false, 0},  // the drawing's own version keeps everything
-      {CadVersion::AC1018, true, 2},   // the DWG-only entity and the raw object without pairs
+      {CadVersion::AC1018, true, 1},   // the raw object without pairs: the DWG-only entity goes out as a proxy
       {CadVersion::AC1032, false, 3},  // the pairs-only entity, and both records of AC1018
   };
   for (const auto& c : cases) {
@@ -443,9 +448,80 @@ TEST(SaveJob, RecordsOfUnmodelledKindsThatTheTargetWouldLoseBlockTheSave) {
   app.scene->document = document;
   const Task refused = app.update(message::Save{false});
   EXPECT_EQ(notice_text(refused),
-            "Save cancelled: this format would discard 2 unsupported object(s). Choose a same-version DWG file.");
+            "Save cancelled: this format would discard 1 unsupported object(s). Choose a same-version DWG file.");
   EXPECT_EQ(app.save_status, SaveStatus::Failed);
   EXPECT_FALSE(app.save_generation);
+}
+
+}  // namespace
+}  // namespace vorn::previewer
+
+namespace vorn::previewer {
+namespace {
+
+// Opens the drawing through the application, its open worker run on this thread.
+void open_through_the_application(PreviewerApp& app, const std::filesystem::path& path) {
+  Task open = app.update(message::OpenPath{path});
+  auto* work = std::get_if<task::Background>(&open.kind);
+  ASSERT_NE(work, nullptr);
+  app.update(work->work());
+  ASSERT_TRUE(std::holds_alternative<load_status::Loaded>(app.load_status));
+}
+
+// Runs a save job the update started and hands its answer back; the box the answer shows, if any.
+Task finish_save_job(PreviewerApp& app, Task job) {
+  auto* work = std::get_if<task::Background>(&job.kind);
+  if (!work) return Task{task::NoticeBox{"", "<no save job>", 0}};
+  return app.update(work->work());
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The open keeps the file's identity from before its read: a file another program rewrote after
+// the drawing was opened is not overwritten by SAVE, and the user is told why.
+TEST(SaveThroughTheApplication, AFileRewrittenAfterTheOpenIsNotOverwritten) {
+  ScratchFolder folder;
+  const std::filesystem::path file = folder.path / "plan.dxf";
+  std::filesystem::copy_file(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dxf", file);
+  PreviewerApp app = english_app();
+  ASSERT_NO_FATAL_FAILURE(open_through_the_application(app, file));
+  EXPECT_FALSE(app.document_recovered);
+  std::ofstream(file, std::ios::app) << "999\nanother program's line\n";
+  const std::string theirs = file_text(file);
+  const Task box = finish_save_job(app, app.update(message::Save{false}));
+  EXPECT_EQ(notice_text(box),
+            "The source drawing was changed by another program. It was not overwritten. Use CTRL+SHIFT+S to save a new "
+            "copy.\n\n" + file.string() + " changed on disk after it was opened");
+  EXPECT_EQ(app.save_status, SaveStatus::Failed);
+  EXPECT_EQ(file_text(file), theirs);
+}
+
+// A drawing without its end record opens only through the recovery read; SAVE then asks for a new
+// name, refuses its own file and writes a new one that passes the read-back check.
+TEST(SaveThroughTheApplication, ARecoveredDrawingIsSavedOnlyUnderANewName) {
+  ScratchFolder folder;
+  const std::filesystem::path source = folder.path / "recover01.dxf";
+  std::filesystem::copy_file(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-b" / "recover01.dxf", source);
+  const std::string before = file_text(source);
+  PreviewerApp app = english_app();
+  ASSERT_NO_FATAL_FAILURE(open_through_the_application(app, source));
+  EXPECT_TRUE(app.document_recovered);
+  const Task dialog = app.update(message::Save{false});
+  const auto* asked = std::get_if<task::FileDialog>(&dialog.kind);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->proposed, folder.path / "recover01_recovered.dxf");
+  const Task refused = app.update(message::SaveTo{source, app.save_dialog_generation});
+  EXPECT_EQ(notice_text(refused), "A recovered drawing cannot overwrite its source. Choose a new DWG/DXF file.");
+  ASSERT_FALSE(app.update(message::Save{false}).is_none());
+  const Task saved = finish_save_job(app, app.update(message::SaveTo{asked->proposed, app.save_dialog_generation}));
+  EXPECT_TRUE(saved.is_none()) << notice_text(saved);
+  EXPECT_EQ(app.save_status, SaveStatus::Saved);
+  EXPECT_EQ(app.document_path, asked->proposed);
+  EXPECT_TRUE(io::read_drawing_quiet(asked->proposed, {}).has_value()) << "the new file reads strictly";
+  EXPECT_EQ(file_text(source), before);
 }
 
 }  // namespace

@@ -40,13 +40,22 @@ TEST(WheelZoom, ZoomsAboutTheCursorOrTheActiveViewsCentre) {
     const ViewCamera& after = *app.scene->camera;
     EXPECT_EQ(app.canvas_size, c.area);
     EXPECT_FALSE(app.hover_probe);
-    if (c.height_change < 0) EXPECT_LT(after.view_half_height(), before.view_half_height());
-    if (c.height_change > 0) EXPECT_GT(after.view_half_height(), before.view_half_height());
-    if (c.height_change == 0) EXPECT_EQ(after, before);
+    if (c.height_change < 0) {
+      EXPECT_LT(after.view_half_height(), before.view_half_height());
+    }
+    if (c.height_change > 0) {
+      EXPECT_GT(after.view_half_height(), before.view_half_height());
+    }
+    if (c.height_change == 0) {
+      EXPECT_EQ(after, before);
+    }
     EXPECT_EQ(app.scene->view_revision, revision + (c.height_change != 0 ? 1u : 0u));
     const double moved = std::abs(after.target.x - before.target.x) + std::abs(after.target.y - before.target.y);
-    if (c.target_stays) EXPECT_LT(moved, 1e-6 * (1.0 + before.view_half_height()));
-    else EXPECT_GT(moved, 0.0);
+    if (c.target_stays) {
+      EXPECT_LT(moved, 1e-6 * (1.0 + before.view_half_height()));
+    } else {
+      EXPECT_GT(moved, 0.0);
+    }
   }
 }
 
