@@ -83,7 +83,9 @@ TEST_F(SavedDrawings, EveryDrawingThatOpensSavesAndReadsBack) {
     auto back = zaruziru::read_dxf_file(target);
     ASSERT_TRUE(back.has_value()) << back.error().message();
     EXPECT_EQ(counts_by_kind(back->document, blocks), expected);
-    if (source.extension() == ".dxf" || source.extension() == ".DXF") manifest << target.string() << '\t' << source.string() << '\n';
+    // ezdxf reads no DWG file: what it finds in a drawing saved from one is all new.
+    const bool dxf_source = source.extension() == ".dxf" || source.extension() == ".DXF";
+    manifest << target.string() << '\t' << (dxf_source ? source.string() : std::string("-")) << '\t' << source.string() << '\n';
     ++saved;
   }
   manifest.close();
