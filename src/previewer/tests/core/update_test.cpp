@@ -9,6 +9,8 @@
 #include <limits>
 #include <random>
 
+#include "entities/records.hpp"
+#include "io/dxf/writer/dxf_writer.hpp"
 #include "previewer/open_flow.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/subscription.hpp"
@@ -431,6 +433,93 @@ TEST(OpenFlow, AdoptedStampIsTheOneTakenBeforeTheRead) {
   app.adopt_opened_file(file, payload);
   EXPECT_TRUE(app.document_recovered);
   std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace vorn::previewer
+
+namespace vorn::previewer {
+namespace {
+
+// Random messages over a drawing that opens, with the open and save workers' answers arriving late
+// and in any order: only the latest open's result is installed, and only the running save's answer.
+TEST(UpdateProperty, LateAnswersOfOpensAndSavesAreNeverInstalled) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vorn-previewer-late-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path plan = dir / "plan.dxf";
+  {
+    zaruziru::Document d;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(d.add_entity(zaruziru::Line({0, double(i), 0}, {5, double(i), 0})));
+    ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{d, false}, plan).has_value());
+  }
+  PreviewerApp app = windowed_app();
+  std::vector<std::move_only_function<PreviewerMessage()>> pending;
+  const auto keep = [&](auto& self, Task task) -> void {
+    if (auto* work = std::get_if<task::Background>(&task.kind)) pending.push_back(std::move(work->work));
+    if (auto* batch = std::get_if<task::Batch>(&task.kind))
+      for (Task& t : batch->tasks) self(self, std::move(t));
+  };
+  keep(keep, app.update(message::OpenPath{plan}));
+  std::mt19937 random(4321);
+  std::size_t installed = 0, stale_opens = 0, saves_taken = 0, stale_saves = 0;
+  for (int step = 0; step < 400; ++step) {
+    switch (random() % 6) {
+      case 0:
+        if (pending.size() < 4) keep(keep, app.update(message::OpenPath{plan}));
+        break;
+      case 1: keep(keep, app.update(message::Save{false})); break;
+      case 2: app.update(message::Undo{}); break;
+      case 3: app.update(message::CursorMoved{app.main_window, {float(random() % 800), float(random() % 600)}}); break;
+      default: {
+        if (pending.empty()) break;
+        const std::size_t i = random() % pending.size();
+        PreviewerMessage answer = pending[i]();
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+        const scene::Scene* scene_before = app.scene.get();
+        const std::size_t status_before = app.load_status.index();
+        const auto save_status_before = app.save_status;
+        const auto path_before = app.document_path;
+        const auto stamp_before = app.document_file_state;
+        bool stale = false;
+        bool open_answer = false;
+        const bool save_answer = std::holds_alternative<message::SaveFinished>(answer);
+        if (const auto* loaded = std::get_if<message::DrawingLoaded>(&answer)) {
+          open_answer = true;
+          stale = loaded->result.generation != app.open_generation ||
+                  !std::holds_alternative<load_status::Loading>(app.load_status);
+        } else if (const auto* finished = std::get_if<message::SaveFinished>(&answer)) {
+          stale = !app.save_generation || finished->outcome.generation != *app.save_generation;
+        }
+        Task t = app.update(std::move(answer));
+        if (open_answer) {
+          if (stale) {
+            ++stale_opens;
+            EXPECT_EQ(app.scene.get(), scene_before);
+            EXPECT_EQ(app.load_status.index(), status_before);
+          } else {
+            ++installed;
+            EXPECT_TRUE(std::holds_alternative<load_status::Loaded>(app.load_status));
+          }
+          keep(keep, std::move(t));
+        } else if (stale) {
+          ++stale_saves;
+          EXPECT_EQ(app.save_status, save_status_before);
+          EXPECT_EQ(app.document_path, path_before);
+          EXPECT_EQ(app.document_file_state, stamp_before);
+        } else if (save_answer) {
+          saves_taken += app.save_status == SaveStatus::Saved;
+        }
+        break;
+      }
+    }
+  }
+  // The run met every kind of answer.
+  EXPECT_GT(installed, 0u);
+  EXPECT_GT(stale_opens, 0u);
+  EXPECT_GT(saves_taken, 0u);
+  EXPECT_GT(stale_saves, 0u);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
