@@ -94,6 +94,11 @@ bool KeyboardEventFilter::eventFilter(QObject* watched, QEvent* event) {
   // and that widget's parents: the window's turn is the one that sees every press exactly once.
   if ((!press && !release) || !watched->isWindowType()) return false;
   const auto& key_event = static_cast<const QKeyEvent&>(*event);
+  event_window_ = static_cast<QWindow*>(watched);
+  struct Reset {
+    QWindow*& slot;
+    ~Reset() { slot = nullptr; }
+  } reset{event_window_};
 
   Qt::KeyboardModifiers modifiers = key_event.modifiers();
   if (Qt::KeyboardModifier own = modifier_of_key(key_event.key()); own != Qt::NoModifier)

@@ -35,12 +35,16 @@ class KeyboardEventFilter : public QObject {
 
   explicit KeyboardEventFilter(Listener listener, QObject* parent = nullptr);
 
+  // The window whose key event the listener is being handed; none outside the listener.
+  QWindow* event_window() const { return event_window_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Listener listener_;
   keyboard::KeyModifiers held_;
+  QWindow* event_window_ = nullptr;
 };
 
 }  // namespace vorn::i18n

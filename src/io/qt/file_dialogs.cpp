@@ -48,6 +48,14 @@ std::unique_ptr<QFileDialog> new_file_dialog() {
   return dialog;
 }
 
+void propose_save_target(QFileDialog& dialog, const std::filesystem::path& suggested) {
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The suggested path's folder wins over the remembered one.
+  if (suggested.has_parent_path()) dialog.setDirectory(qt_path(suggested.parent_path()));
+  dialog.selectFile(suggested.has_filename() ? qt_path(suggested.filename()) : QStringLiteral("drawing.dwg"));
+}
+
 std::optional<std::filesystem::path> run_file_dialog(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
@@ -83,12 +91,8 @@ SaveTo pick_save_target(std::string_view title, const std::filesystem::path& sug
   const std::string_view default_extension = default_save_extension(suggested);
   std::unique_ptr<QFileDialog> dialog = new_file_dialog();
   dialog->setWindowTitle(qt_text(title));
-  dialog->setAcceptMode(QFileDialog::AcceptSave);
-  dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->selectFile(suggested.has_filename() ? qt_path(suggested.filename()) : QStringLiteral("drawing.dwg"));
   dialog->setNameFilters({filter("DWG", {"dwg", "DWG"}), filter("DXF", {"dxf", "DXF"})});
-  // The suggested path's folder wins over the remembered one.
-  if (suggested.has_parent_path()) dialog->setDirectory(qt_path(suggested.parent_path()));
+  propose_save_target(*dialog, suggested);
   const std::optional<std::filesystem::path> chosen = run(*dialog);
   if (!chosen) return SaveTo{std::nullopt, generation};
   remember_last_dir(*chosen);

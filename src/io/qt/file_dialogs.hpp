@@ -25,6 +25,10 @@ QWidget* dialog_owner_window();
 // A file dialog preset to the remembered folder and owned by the dialog owner window.
 std::unique_ptr<QFileDialog> new_file_dialog();
 
+// Makes the dialog a save dialog proposing `suggested`: it starts in the suggested folder (over the
+// remembered one) with the file name selected, "drawing.dwg" when there is none.
+void propose_save_target(QFileDialog& dialog, const std::filesystem::path& suggested);
+
 // What the open dialog gives: the chosen path and its size (0 when its metadata cannot be read).
 struct OpenDialogChoice {
   std::filesystem::path path;

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -17,7 +18,9 @@
 #include <fmt/format.h>
 
 #include "i18n/qt/qt_key_events.hpp"
+#include "io/dialogs/last_directory.hpp"
 #include "io/path_text.hpp"
+#include "io/qt/file_dialogs.hpp"
 #include "keyboard/key_events.hpp"
 #include "previewer/media_viewer/qt/drawing_area_origin.hpp"
 #include "previewer/circuit/qt/speech_announcer.hpp"
@@ -71,12 +74,16 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   notice_ = new panels::NoticeLine(window_.get());
   window_->drawing_area()->set_frame_source(
       scene::views_frame_source([this] { return app_.scene.get(); }, [this] { return &app_.views; }));
-  // Key presses of every window of the application, with whether a text field took them.
+  // Key presses of the application's two windows, with whether a text field took them and which
+  // window they were pressed in. What is typed into a dialog, a box or a popup list belongs to it:
+  // a path typed into the open dialog runs no commands.
   keys_ = std::make_unique<i18n::KeyboardEventFilter>([this](const keyboard::KeyboardEvent& event) {
     const std::optional<keyboard::KeyboardMessage> converted = keyboard::shortcut_for_key_event(event);
     if (!converted) return;
     if (const auto* press = std::get_if<keyboard::KeyPressed>(&*converted)) {
-      post(message::KeyPressed{*press, app_.main_window});
+      if (const std::optional<WindowId> window = window_of_key(keys_->event_window())) {
+        post(message::KeyPressed{*press, *window});
+      }
     } else if (const auto* mods = std::get_if<keyboard::ModifiersChanged>(&*converted)) {
       post(message::ModifiersChanged{mods->modifiers});
     }
@@ -141,6 +148,22 @@ QWidget* ShellRuntime::window_of(WindowId window) const {
   return nullptr;
 }
 
+std::optional<WindowId> ShellRuntime::window_of_key(const QWindow* window) const {
+  if (!window) return std::nullopt;
+  if (window_ && window == window_->windowHandle()) return app_.main_window;
+  if (panel_window_ && window == panel_window_->windowHandle()) return kOneToOneWindow;
+  return std::nullopt;
+}
+
+QWidget* ShellRuntime::window_of_handle(NativeHandle handle) const {
+  if (panel_window_ && static_cast<NativeHandle>(panel_window_->winId()) == handle) return panel_window_;
+  return window_.get();
+}
+
+QWidget* ShellRuntime::dialog_owner() const {
+  return app_.panels.dialog_owner ? window_of_handle(*app_.panels.dialog_owner) : window_.get();
+}
+
 void ShellRuntime::open_panel_window(const task::WindowAction& action) {
   if (!panel_window_) {
     panel_window_ = new panels::SidePanel([this](PreviewerMessage m) { deliver(std::move(m)); });
@@ -156,6 +179,7 @@ void ShellRuntime::open_panel_window(const task::WindowAction& action) {
 void ShellRuntime::close_panel_window() {
   if (!panel_window_) return;
   panels::SidePanel* closed = std::exchange(panel_window_, nullptr);
+  if (std::exchange(panel_drag_, false)) post(message::OneToOneDragEnded{});
   closed->removeEventFilter(this);
   closed->hide();
   // Its own close event or one of its buttons may be what runs this.
@@ -170,7 +194,28 @@ bool ShellRuntime::eventFilter(QObject* watched, QEvent* event) {
     e.position = {static_cast<float>(panel_window_->x()), static_cast<float>(panel_window_->y())};
     post(message::WindowEvent{std::move(e), kOneToOneWindow});
   };
+  // A press on the panel's own surface (not taken by one of its controls) drags its content.
+  const auto pointer = [this](QEvent* e) {
+    const QPointF at = panel_window_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition());
+    return message::CursorMoved{kOneToOneWindow, {static_cast<float>(at.x()), static_cast<float>(at.y())}};
+  };
   switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !panel_drag_) {
+        panel_drag_ = true;
+        post(message::OneToOneDragStarted{});
+        post(pointer(event));
+      }
+      break;
+    case QEvent::MouseMove:
+      if (panel_drag_) post(pointer(event));
+      break;
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && panel_drag_) {
+        panel_drag_ = false;
+        post(message::OneToOneDragEnded{});
+      }
+      break;
     case QEvent::Show: window_event(WindowEventKind::Opened); break;
     case QEvent::Move: window_event(WindowEventKind::Moved); break;
     case QEvent::Close:
@@ -260,27 +305,34 @@ void ShellRuntime::run(Task task) {
         } else if constexpr (std::is_same_v<Kind, task::WindowAction>) {
           run_window_action(std::move(kind));
         } else if constexpr (std::is_same_v<Kind, task::FileDialog>) {
-          auto answer = std::make_shared<decltype(kind.answer)>(std::move(kind.answer));
-          auto* dialog = new QFileDialog(window_.get(), QString::fromStdString(kind.title));
+          // Made in the folder last picked from, owned by the window that owns dialogs now.
+          io::set_dialog_owner_window(dialog_owner());
+          QFileDialog* dialog = io::new_file_dialog().release();
+          dialog->setWindowTitle(QString::fromStdString(kind.title));
           QStringList filters;
           for (const std::string& f : kind.filters) filters << QString::fromStdString(f);
           dialog->setNameFilters(filters);
           if (kind.save) {
-            dialog->setFileMode(QFileDialog::AnyFile);
-            dialog->setAcceptMode(QFileDialog::AcceptSave);
-            dialog->selectFile(QString::fromStdString(kind.proposed.string()));
+            io::propose_save_target(*dialog, kind.proposed);
           } else {
             dialog->setFileMode(QFileDialog::ExistingFile);
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
           }
           dialog->setAttribute(Qt::WA_DeleteOnClose);
+          // Answered once: by the dialog, or with no file when its owner window takes it away unanswered.
+          auto answer = std::make_shared<decltype(kind.answer)>(std::move(kind.answer));
           QObject::connect(dialog, &QFileDialog::finished, this, [this, dialog, answer](int result) {
+            if (!*answer) return;
             std::optional<std::filesystem::path> chosen;
             const QStringList files = dialog->selectedFiles();
             if (result == QDialog::Accepted && !files.isEmpty()) {
-              chosen = std::filesystem::path(files.front().toStdString());
+              chosen = std::filesystem::path(files.front().toLocal8Bit().toStdString());
+              io::remember_last_dir(*chosen);
             }
-            post((*answer)(std::move(chosen)));
+            post(std::exchange(*answer, nullptr)(std::move(chosen)));
+          });
+          QObject::connect(dialog, &QObject::destroyed, this, [this, answer] {
+            if (*answer) post(std::exchange(*answer, nullptr)(std::nullopt));
           });
           dialog->open();
         } else if constexpr (std::is_same_v<Kind, task::QuestionBox>) {
@@ -292,7 +344,9 @@ void ShellRuntime::run(Task task) {
           // An information box without an owner stands on its own; a question belongs to the window.
           auto* box = new QMessageBox(ok_cancel ? QMessageBox::Information : QMessageBox::Question,
                                       QString::fromStdString(kind.caption), QString::fromStdString(kind.text),
-                                      accept | refuse, ok_cancel && kind.owner == 0 ? nullptr : window_.get());
+                                      accept | refuse, kind.owner != 0 ? window_of_handle(kind.owner)
+                                                       : ok_cancel ? nullptr
+                                                                   : dialog_owner());
           box->setDefaultButton(refuse);
           box->setWindowFlag(Qt::WindowStaysOnTopHint);
           box->setAttribute(Qt::WA_DeleteOnClose);
@@ -304,7 +358,8 @@ void ShellRuntime::run(Task task) {
           box->open();
         } else if constexpr (std::is_same_v<Kind, task::NoticeBox>) {
           auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(kind.caption),
-                                      QString::fromStdString(kind.text), QMessageBox::Ok, window_.get());
+                                      QString::fromStdString(kind.text), QMessageBox::Ok,
+                                      kind.owner != 0 ? window_of_handle(kind.owner) : dialog_owner());
           box->setWindowFlag(Qt::WindowStaysOnTopHint);
           box->setAttribute(Qt::WA_DeleteOnClose);
           QObject::connect(box, &QMessageBox::finished, this, [this](int) { post(message::MessageDialogClosed{}); });

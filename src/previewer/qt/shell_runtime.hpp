@@ -20,6 +20,7 @@
 
 class QTimer;
 class QWidget;
+class QWindow;
 
 namespace vorn::i18n {
 class KeyboardEventFilter;
@@ -71,7 +72,7 @@ class ShellRuntime : public QObject {
   const Subscriptions& running_subscriptions() const { return running_; }
 
  protected:
-  // The 1:1 window's own events: shown, moved, asked to close.
+  // The 1:1 window's own events: shown, moved, asked to close, and the drag of its content.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -79,6 +80,12 @@ class ShellRuntime : public QObject {
   void close_panel_window();
   // The window of the application that a window action names, if it is open.
   QWidget* window_of(WindowId window) const;
+  // Which of the application's windows a key event went to; none for a dialog, a box or a popup.
+  std::optional<WindowId> window_of_key(const QWindow* window) const;
+  // The window of the application with this native handle; the main window when none has it.
+  QWidget* window_of_handle(NativeHandle handle) const;
+  // The window that owns the file dialogs and message boxes now (the 1:1 window while it has them).
+  QWidget* dialog_owner() const;
   void run(Task task);
   void run_window_action(task::WindowAction action);
   void resubscribe();
@@ -93,6 +100,8 @@ class ShellRuntime : public QObject {
   panels::NoticeLine* notice_ = nullptr;
   // A top-level window of its own; freed by the event loop once closed.
   panels::SidePanel* panel_window_ = nullptr;
+  // The left button went down on the 1:1 window's own surface and is not yet released.
+  bool panel_drag_ = false;
   std::unique_ptr<i18n::KeyboardEventFilter> keys_;
   std::shared_ptr<Mailbox> mailbox_;
   QThreadPool pool_;

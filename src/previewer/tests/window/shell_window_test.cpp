@@ -6,24 +6,32 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QApplication>
+#include <QColor>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
 
 #include "i18n/executable_dir.hpp"
 #include "io/drawing_read.hpp"
+#include "previewer/display_settings.hpp"
+#include "previewer/one_to_one_window.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/qt/shell_runtime.hpp"
@@ -124,6 +132,18 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
   runtime.set_observer([&](const PreviewerMessage& m) {
     if (std::holds_alternative<message::DrawingLoaded>(m)) ++loaded_messages;
   });
+  // Every value the bar rises to, recorded from the open's start: the record is made by the update
+  // that starts the open, before its worker runs.
+  std::mutex bar_lock;
+  std::vector<std::uint16_t> bar;
+  runtime.set_timing_observer([&](std::size_t, std::chrono::nanoseconds) {
+    const auto* loading = std::get_if<load_status::Loading>(&runtime.state().load_status);
+    if (!loading || !loading->progress || loading->progress->raised) return;
+    loading->progress->raised = [&](std::uint16_t value) {
+      std::lock_guard guard(bar_lock);
+      bar.push_back(value);
+    };
+  });
   // The start shows the dialog of its own (no drawing was named); it is dismissed first.
   QFileDialog* started = nullptr;
   ASSERT_TRUE(wait_for([&] { return (started = visible_file_dialog()) != nullptr; }, 10s));
@@ -168,7 +188,26 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
   EXPECT_EQ(progress->progress.load(), 9800);
   EXPECT_EQ(progress->phase.load(), 4);
   for (std::size_t i = 1; i < seen_progress.size(); ++i) EXPECT_LE(seen_progress[i - 1], seen_progress[i]);
+  {
+    std::lock_guard guard(bar_lock);
+    std::vector<std::uint16_t> edges;
+    for (std::uint16_t value : bar) {
+      if (value == 200 || value == 4400 || value == 4600 || value == 5200 || value == 7200 || value == 9800) edges.push_back(value);
+    }
+    EXPECT_EQ(edges, (std::vector<std::uint16_t>{200, 4400, 4600, 5200, 7200, 9800}));
+  }
   EXPECT_TRUE(wait_for([&] { return runtime.window()->windowTitle().toStdString() == "Tavrostel \xE2\x80\x94 example_2018.dxf"; }, 5s));
+
+  // The folder of the picked file is remembered, in last_dir.txt too, and the next dialog opens there.
+  std::ifstream last_dir(fs::path(std::getenv("APPDATA")) / "Quorvane" / "last_dir.txt");
+  std::string remembered;
+  std::getline(last_dir, remembered);
+  EXPECT_EQ(fs::weakly_canonical(remembered), fs::canonical(kExample.parent_path()));
+  runtime.post(message::Open{});
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
+  EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), fs::canonical(kExample.parent_path()));
+  dialog->reject();
+  EXPECT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
 }
 
 TEST_F(ShellWindow, TwoQuickOpensInstallTheNewerAndDropTheOlderOffTheGuiThread) {
@@ -258,6 +297,78 @@ TEST_F(ShellWindow, TheStartOpensTheOneToOneWindowThenTheOpenDialog) {
   EXPECT_TRUE(runtime.one_to_one_window()->isVisible());
 }
 
+// A key reaches the commands with the window it was pressed in; what is typed into a dialog stays
+// the dialog's.
+TEST_F(ShellWindow, KeysCarryTheirWindowAndNoneLeaveADialog) {
+  ShellRuntime runtime(std::nullopt, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
+  std::vector<WindowId> pressed_in;
+  runtime.set_observer([&](const PreviewerMessage& m) {
+    if (const auto* key = std::get_if<message::KeyPressed>(&m)) pressed_in.push_back(key->window);
+  });
+  // As the window system hands a key to the window that has the keyboard.
+  const auto press_in = [&](QWidget* window, Qt::Key key) {
+    QTest::keyClick(window->windowHandle(), key);
+    QTest::qWait(50);
+  };
+  // Letters typed into the dialog's list, where no text field takes them: the dialog's own.
+  auto* list = dialog->findChild<QListView*>("listView");
+  ASSERT_NE(list, nullptr);
+  list->setFocus();
+  for (const Qt::Key key : {Qt::Key_E, Qt::Key_X, Qt::Key_Down}) press_in(dialog, key);
+  EXPECT_TRUE(pressed_in.empty());
+  EXPECT_EQ(runtime.state().typed_code, "");
+  dialog->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
+  press_in(runtime.one_to_one_window(), Qt::Key_Escape);
+  press_in(runtime.window(), Qt::Key_Escape);
+  EXPECT_EQ(pressed_in, (std::vector<WindowId>{kOneToOneWindow, runtime.state().main_window}));
+}
+
+// A point of the panel's own surface, where no control of it would take a press.
+std::optional<QPoint> bare_point(QWidget* panel) {
+  for (int y = 4; y < panel->height(); y += 6) {
+    for (int x = 4; x < panel->width(); x += 6) {
+      QWidget* under = panel->childAt(x, y);
+      if (!under || std::string_view(under->metaObject()->className()) == "QWidget") return QPoint(x, y);
+    }
+  }
+  return std::nullopt;
+}
+
+TEST_F(ShellWindow, DraggingTheOneToOnePanelMovesItsContentAndKeepsTheOffset) {
+  ShellRuntime runtime(std::nullopt, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
+  // The start's open dialog belongs to the window that owns dialogs then: the 1:1 window.
+  EXPECT_EQ(dialog->parentWidget(), runtime.one_to_one_window());
+  dialog->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
+  QWidget* panel = runtime.one_to_one_window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+  const std::optional<QPoint> start = bare_point(panel);
+  ASSERT_TRUE(start.has_value()) << "the panel has no bare surface to press on";
+  const Size2 before = runtime.state().panel_offset;
+  QTest::mousePress(panel, Qt::LeftButton, {}, *start);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().one_to_one_dragging; }, 5s));
+  QTest::mouseMove(panel, *start + QPoint(20, 10));
+  QTest::mouseMove(panel, *start + QPoint(30, 12));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().panel_offset[0] == before[0] + 30.0f; }, 5s))
+      << runtime.state().panel_offset[0];
+  QTest::mouseRelease(panel, Qt::LeftButton, {}, *start + QPoint(30, 12));
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().one_to_one_dragging; }, 5s));
+  EXPECT_EQ(runtime.state().panel_offset[1], before[1] + 12.0f);
+  // The offset is kept in the settings file when the drag ends.
+  const DisplayCalibration saved = load_display_settings(settings_file_path());
+  EXPECT_EQ(saved.panel_offset_x, before[0] + 30.0f);
+  EXPECT_EQ(saved.panel_offset_y, before[1] + 12.0f);
+}
+
 // --- The program driven from outside -------------------------------------------------------------
 
 // Runs a command with its arguments (no shell) and returns its standard output and exit code.
@@ -331,15 +442,19 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
       fs::remove_all(home, ec);
     }
   } program{pid, home};
-  const std::string main = find_window(pid, "^Tavrostel$", 60s);
-  ASSERT_FALSE(main.empty()) << "the main window did not appear";
+  const std::string first = find_window(pid, "^Tavrostel$", 60s);
+  ASSERT_FALSE(first.empty()) << "no window of the program appeared";
   // Started without a drawing, the program shows the open dialog of its own: dismissed first.
   const std::string started = find_window(pid, "^Open CAD file$", 30s);
   ASSERT_FALSE(started.empty()) << "the start did not show the open dialog";
   run_tool({"xdotool", "windowfocus", "--sync", started});
   run_tool({"xdotool", "key", "Escape"});
   ASSERT_TRUE(window_gone(pid, "^Open CAD file$", 30s)) << "Escape did not close the dialog";
-  run_tool({"xdotool", "windowfocus", "--sync", main});
+  // The first window of the program's name was the start-up splash, gone by now: the main window
+  // is the one of that name now.
+  const std::string main_now = find_window(pid, "^Tavrostel$", 30s);
+  ASSERT_FALSE(main_now.empty()) << "the main window went";
+  run_tool({"xdotool", "windowfocus", "--sync", main_now});
   run_tool({"xdotool", "key", "--clearmodifiers", "ctrl+o"});
   const std::string dialog = find_window(pid, "^Open CAD file$", 30s);
   ASSERT_FALSE(dialog.empty()) << "Ctrl+O did not open the dialog";
@@ -364,8 +479,25 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   ASSERT_FALSE(opened.empty()) << "the title did not name the drawing";
   auto [code, title] = run_tool({"xdotool", "getwindowname", opened});
   EXPECT_EQ(title, "Tavrostel \xE2\x80\x94 example_2018.dxf\n");
-  // The screen as the test left it, kept beside the test's output.
-  run_tool({"import", "-window", "root", (fs::current_path() / "previewer-open-example_2018.png").string()});
+  // The title names the drawing from the open's start: the loading card, light in the middle of
+  // the drawing area, goes once the drawing is shown.
+  const fs::path shot = home / "main.png";
+  const auto card_shown = [&] {
+    if (run_tool({"timeout", "20", "import", "-window", opened, shot.string()}).first != 0) return true;
+    const QImage image(QString::fromStdString(shot.string()));
+    if (image.isNull()) return true;
+    const int y = image.height() / 2;
+    for (const int x : {image.width() / 2 - 188, image.width() / 2 + 188}) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::min({c.red(), c.green(), c.blue()}) < 200) return false;
+    }
+    return true;
+  };
+  const auto shown_by = std::chrono::steady_clock::now() + 120s;
+  while (card_shown() && std::chrono::steady_clock::now() < shown_by) ::usleep(250'000);
+  EXPECT_FALSE(card_shown()) << "the loading card did not go";
+  // The screen with the opened drawing, kept beside the test's output.
+  run_tool({"timeout", "20", "import", "-window", "root", (fs::current_path() / "previewer-open-example_2018.png").string()});
 }
 
 }  // namespace
