@@ -36,7 +36,7 @@ bool has_entities(const scene::Scene& scene) { return scene.document.entity_coun
 // The colour of every marker of the SN, without marking the document changed: the colours show the
 // device state, they are no edit of the operator.
 std::size_t recolour_markers(SerialPanelState& state, scene::Scene& scene, const std::string& sn, bool on) {
-  SerialMarkerIndex& index = *state.marker_index;
+  SerialMarkerIndex& index = bring_marker_index_up_to_date(state.marker_index, scene);
   if (index.by_app.empty()) return 0;
   const auto found = index.by_app.find(sn);
   if (found == index.by_app.end()) return 0;

@@ -176,7 +176,8 @@ void serial_drawing_installed(PreviewerApp& app) {
   take_shell_fields(app);
   app.serial.placement = SerialPlacement::Idle;
   app.serial.scale_mode = false;
-  app.serial.marker_index = collect_serial_markers(*app.scene);
+  // Built at its first use: installing a drawing does not wait for a pass over all its entities.
+  app.serial.marker_index.reset();
   give_shell_fields(app);
 }
 
