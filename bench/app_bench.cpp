@@ -120,11 +120,17 @@ void BM_CursorMoved(benchmark::State& state) {
 }
 BENCHMARK(BM_CursorMoved)->Unit(benchmark::kMicrosecond);
 
+// The GUI thread's part of a save: the copy of the drawing the job takes. The save's worker frees the
+// copy, so freeing it is left out.
 void BM_SaveDocumentCopy(benchmark::State& state) {
   PreviewerApp& app = opened_app();
+  std::optional<zaruziru::Document> copy;
   for (auto _ : state) {
-    zaruziru::Document copy = app.scene->document;
-    benchmark::DoNotOptimize(copy);
+    copy.emplace(app.scene->document);
+    benchmark::DoNotOptimize(*copy);
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_SaveDocumentCopy)->Unit(benchmark::kMillisecond);
