@@ -29,7 +29,7 @@ std::optional<std::array<int, 4>> monitors_bounding_rect(const MonitorPreset& pr
   return preset_rect(preset.key, enumerate_monitors());
 }
 
-std::vector<std::string> list_serial_ports() { return serial::serial_port_names(); }
+std::vector<std::string> list_serial_ports() { return serial::serial_port_names_from_detect_thread(); }
 
 void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::LoadPayload payload,
                            const std::filesystem::path& path) {

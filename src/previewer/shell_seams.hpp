@@ -22,7 +22,7 @@ std::vector<MonitorPreset> monitor_presets_text(const i18n::UiText& texts);
 // The rectangle (x, y, width, height) of the monitors a preset names; none when it names none.
 std::optional<std::array<int, 4>> monitors_bounding_rect(const MonitorPreset& preset);
 
-// The serial ports present (run on a worker).
+// The serial ports present, listed once at start-up on a thread of their own (the caller is a worker).
 std::vector<std::string> list_serial_ports();
 
 // The loaded drawing becomes the application's scene: a new scene around the document with the

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -140,21 +141,18 @@ SerialPortReader::~SerialPortReader() {
   channel_->deliver = nullptr;
 }
 
-void detect_serial_ports(QObject* context, std::function<void(std::vector<std::string>)> deliver) {
-  QPointer<QObject> target(context);
-  auto shared = std::make_shared<std::function<void(std::vector<std::string>)>>(std::move(deliver));
-  auto hand_over = [target, shared](std::vector<std::string> ports) {
-    if (QObject* object = target.data())
-      QMetaObject::invokeMethod(object, [shared, ports = std::move(ports)]() mutable { (*shared)(std::move(ports)); },
-                                Qt::QueuedConnection);
-  };
+std::vector<std::string> serial_port_names_from_detect_thread() {
+  std::promise<std::vector<std::string>> list;
+  std::future<std::vector<std::string>> received = list.get_future();
   try {
-    std::thread([hand_over] {
+    std::thread([list = std::move(list)]() mutable {
       name_this_thread("serial-detect");
-      hand_over(serial_port_names());
+      list.set_value(serial_port_names());
     }).detach();
-  } catch (const std::system_error&) {
-    hand_over({});
+    return received.get();
+  } catch (const std::exception&) {
+    // No thread, or one that ended without its list.
+    return {};
   }
 }
 

@@ -42,8 +42,9 @@ class SerialPortReader {
   std::shared_ptr<ReaderChannel> channel_;
 };
 
-// The one-shot listing at start-up on a thread of its own ("serial-detect"); `deliver` gets the list
-// on the thread of `context`.
-void detect_serial_ports(QObject* context, std::function<void(std::vector<std::string>)> deliver);
+// The listing at start-up: made on a thread of its own ("serial-detect"), which sends its one list
+// and ends; the calling worker waits for that list (empty when the thread could not start or sent
+// none). The GUI thread never calls this.
+std::vector<std::string> serial_port_names_from_detect_thread();
 
 }  // namespace vorn::previewer::serial

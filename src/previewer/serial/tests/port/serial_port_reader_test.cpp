@@ -182,6 +182,8 @@ TEST(SerialPortReader, ThreadNamesFitTheSystemLimit) {
   EXPECT_EQ(reader_thread_name("/dev/ttyUSB0"), "serial-ttyUSB0");
   EXPECT_LE(reader_thread_name("/dev/serial/by-id/usb-FTDI_long_name-port0").size(), 15u);
   EXPECT_LE(reader_thread_name("/dev/pts/12").size(), 15u);
+  // The start-up listing runs on its own thread and hands back the list this thread sees.
+  EXPECT_EQ(serial_port_names_from_detect_thread(), serial_port_names());
 }
 
 }  // namespace
