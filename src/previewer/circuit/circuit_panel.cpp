@@ -279,8 +279,7 @@ void menu_analyse_number(PreviewerApp& app, const std::vector<std::uint64_t>& ta
     pairs.emplace_back(old, stripped);
   }
   if (pairs.empty()) {
-    app.scene->change_log.reset();
-    app.saved_selection.reset();
+    abandon_undo_step(app);
     set_status(app, "circuit.menuNoSuffix");
     return;
   }

@@ -10,6 +10,11 @@ bool record_undo_step(PreviewerApp& app) {
   return true;
 }
 
+void abandon_undo_step(PreviewerApp& app) {
+  app.scene->change_log.reset();
+  app.saved_selection.reset();
+}
+
 bool delete_with_history(PreviewerApp& app, const std::vector<zaruziru::Handle>& handles) {
   begin_undo_step(app);
   app.scene->delete_entities(handles);

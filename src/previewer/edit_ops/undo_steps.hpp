@@ -17,6 +17,9 @@ void begin_undo_step(PreviewerApp& app);
 // open or it noted nothing, which leaves the history as it was.
 bool record_undo_step(PreviewerApp& app);
 
+// Ends the open step without an entry: for an operation that ends having changed nothing.
+void abandon_undo_step(PreviewerApp& app);
+
 // Deletes the entities (those on locked layers stay) as one history entry; false when nothing was
 // deleted.
 bool delete_with_history(PreviewerApp& app, const std::vector<zaruziru::Handle>& handles);

@@ -183,8 +183,7 @@ Task draw_cancel(PreviewerApp& app) {
   app.path_drawing = false;
   reset_drawing(app);
   set_status(app, "path.drawCancelled");
-  app.scene->change_log.reset();
-  app.saved_selection.reset();
+  abandon_undo_step(app);
   return restore_panel_window(app);
 }
 

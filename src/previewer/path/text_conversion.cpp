@@ -86,8 +86,7 @@ TextConversion convert_texts_to_line_numbers(PreviewerApp& app) {
   TextConversion result;
   begin_undo_step(app);
   if (auto imported = import_line_number_template(app, false); !imported) {
-    app.scene->change_log.reset();
-    app.saved_selection.reset();
+    abandon_undo_step(app);
     result.template_error = imported.error();
     return result;
   }

@@ -1,6 +1,6 @@
 #include "previewer/serial/serial_shell.hpp"
 
-#include "previewer/edit_history.hpp"
+#include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/named_commands.hpp"
 #include "previewer/previewer_app.hpp"
@@ -79,16 +79,6 @@ std::optional<zaruziru::Vector3> pointer_world_point(PreviewerApp& app) {
   return zaruziru::Vector3{target[0], target[1], target[2]};
 }
 
-// Placing and scaling markers are edits of the operator: one history entry each.
-void begin_undoable_edit(PreviewerApp& app) {
-  app.scene->change_log.reset();
-  begin_edit(*app.scene, app.saved_selection);
-}
-
-void end_undoable_edit(PreviewerApp& app) {
-  if (commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) app.edit_revision += 1;
-}
-
 // The tab first, then the code's message.
 Task with_tab(PanelTab tab, PreviewerMessage then) {
   std::vector<Task> tasks;
@@ -149,18 +139,18 @@ void serial_ports_detected(PreviewerApp& app, std::vector<std::string> ports) {
 std::optional<Task> serial_canvas_press(PreviewerApp& app) {
   take_shell_fields(app);
   if (app.serial.placement == SerialPlacement::Idle) return std::nullopt;
-  begin_undoable_edit(app);
+  begin_undo_step(app);
   const SerialEffects effects = place_serial_marker(app.serial, *app.scene, context_of(app), pointer_world_point(app));
-  end_undoable_edit(app);
+  record_undo_step(app);
   return carry_out(app, effects);
 }
 
 std::optional<Task> serial_confirm(PreviewerApp& app) {
   take_shell_fields(app);
   if (!app.serial.scale_mode) return std::nullopt;
-  begin_undoable_edit(app);
+  begin_undo_step(app);
   const SerialEffects effects = scale_serial_markers(app.serial, *app.scene, app.ui_text);
-  end_undoable_edit(app);
+  record_undo_step(app);
   return carry_out(app, effects);
 }
 
