@@ -120,6 +120,8 @@ std::unique_ptr<ViewerPass> viewer_pass() {
   return p;
 }
 
+// The pass as the application runs it: the views' viewports laid out once, then the plan over the
+// open viewers; every step must be Keep.
 void BM_PlacementPassOverUnchangedViewers(benchmark::State& state) {
   const std::unique_ptr<ViewerPass> p = viewer_pass();
   if (p->shown.size() != 50) {
@@ -128,13 +130,15 @@ void BM_PlacementPassOverUnchangedViewers(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
+  std::vector<media::OpenViewerState> open;
+  for (const auto& [marker, rect] : p->shown) open.push_back(media::OpenViewerState{marker, rect, true, false});
   std::size_t sends = 0;
   for (auto _ : state) {
-    for (const auto& [marker, rect] : p->shown) {
-      const auto info = media::media_marker_info(p->scene.document, p->markers, marker);
-      const auto now = info ? media::media_viewer_rect(*info, p->view, p->settings) : std::nullopt;
-      if (!now || *now != rect) ++sends;
-    }
+    media::PlacementView view = p->view;
+    view.viewports = scene::layout_viewports_for_size(p->views.view, p->scene.layout_name, 1600.0f, 900.0f);
+    const auto steps = media::plan_viewer_placements(p->scene.document, p->markers, open, &view, p->settings, false);
+    for (const media::PlacementStep& step : steps) sends += step.act == media::PlacementAct::Keep ? 0 : 1;
+    benchmark::DoNotOptimize(steps.data());
   }
   if (sends != 0) state.SkipWithError("an unchanged pass would send");
   state.counters["viewers"] = static_cast<double>(p->shown.size());

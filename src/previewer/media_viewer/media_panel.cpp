@@ -9,6 +9,7 @@
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
 #include "previewer/edit_history.hpp"
+#include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/media_viewer/attachment_markers.hpp"
 #include "previewer/media_viewer/media_sources.hpp"
@@ -158,14 +159,12 @@ bool write_back(PreviewerApp& app, MarkerViewerEntry& entry) {
   if (!has_local || !has_size || !has_url) return false;
   if (!changed) return true;
   tag_attachment_entity(app.scene->document, *copy, url, *texts);
-  app.scene->change_log.reset();
-  begin_edit(*app.scene, app.saved_selection);
+  begin_undo_step(app);
   if (!app.scene->replace_entity(copy)) {
-    app.saved_selection.reset();
-    app.scene->change_log.reset();
+    abandon_undo_step(app);
     return false;
   }
-  if (commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) app.edit_revision += 1;
+  record_undo_step(app);
   app.autosave_pending = true;
   return true;
 }
@@ -292,14 +291,27 @@ void place_media_viewers_quietly(PreviewerApp& app) {
         entry.visible = false;
       }
   } else {
-    for (auto& entry : app.media.viewers) {
-      const auto rect = app.media.hidden ? std::nullopt : rect_of(app, entry.marker);
-      if (!rect) {
-        if (entry.visible) registry.hide(entry.key, true);
-        entry.visible = false;
-      } else if (!registry.is_interacting(entry.key) && (!entry.target || *entry.target != *rect || !entry.visible)) {
-        entry.visible = registry.set_target_rect(entry.key, *rect);
-        entry.target = rect;
+    std::vector<OpenViewerState> open;
+    open.reserve(app.media.viewers.size());
+    for (const auto& entry : app.media.viewers)
+      open.push_back(OpenViewerState{entry.marker, entry.target, entry.visible, registry.is_interacting(entry.key)});
+    const auto view = placement_view(app);
+    const auto steps = plan_viewer_placements(app.scene->document, marker_set(app), open, view ? &*view : nullptr,
+                                              settings_of(app), app.media.hidden);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      MarkerViewerEntry& entry = app.media.viewers[i];
+      switch (steps[i].act) {
+        case PlacementAct::Keep:
+          if (!steps[i].rect) entry.visible = false;
+          break;
+        case PlacementAct::Hide:
+          registry.hide(entry.key, true);
+          entry.visible = false;
+          break;
+        case PlacementAct::Place:
+          entry.visible = registry.set_target_rect(entry.key, *steps[i].rect);
+          entry.target = steps[i].rect;
+          break;
       }
     }
   }
@@ -374,17 +386,15 @@ std::optional<Task> insert_media_attachment(PreviewerApp& app) {
     return with_pick_ended(app, warning_box(app, format_text(app, "viewer.insertFailed", "error",
                                                              "Attachment.dwg: URL / SIZE / LOCAL")));
   tag_attachment_entity(app.scene->document, insert, url, std::pair{local, size});
-  app.scene->change_log.reset();
-  begin_edit(*app.scene, app.saved_selection);
+  begin_undo_step(app);
   const auto added = app.scene->add_entity(std::make_shared<zaruziru::Insert>(std::move(insert)));
   if (!added) {
-    app.saved_selection.reset();
-    app.scene->change_log.reset();
+    abandon_undo_step(app);
     return with_pick_ended(
         app, warning_box(app, format_text(app, "viewer.insertFailed", "error", app.ui_text.get("serial.addFailed"))));
   }
   app.scene->select_handle(*added, true);
-  if (commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) app.edit_revision += 1;
+  record_undo_step(app);
   app.media_marker_handles.push_back(*added);
   app.status_text = app.ui_text.get("viewer.inserted");
   return emit_pending_message(app);
@@ -401,8 +411,7 @@ std::optional<Task> pick_media_markers(PreviewerApp& app) {
     app.status_text = app.ui_text.get("viewer.pickMarkers");
     return Task::none();
   }
-  app.scene->change_log.reset();
-  begin_edit(*app.scene, app.saved_selection);
+  begin_undo_step(app);
   std::vector<Handle> updated;
   for (Handle h : picked) {
     const auto* insert = app.scene->document.get_entity_as<zaruziru::Insert>(h);
@@ -419,7 +428,7 @@ std::optional<Task> pick_media_markers(PreviewerApp& app) {
     tag_attachment_entity(app.scene->document, *copy, url, std::pair{texts.local, texts.size});
     if (app.scene->replace_entity(copy)) updated.push_back(h);
   }
-  if (commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) app.edit_revision += 1;
+  record_undo_step(app);
   if (!updated.empty()) {
     MediaViewerRegistry& registry = MediaViewerRegistry::instance();
     std::erase_if(app.media.viewers, [&](const MarkerViewerEntry& entry) {

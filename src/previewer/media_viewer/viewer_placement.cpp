@@ -120,4 +120,24 @@ std::optional<std::pair<std::string, std::string>> marker_texts_for_rect(const M
                    fmt::format("MODEL:{},{}", format_number(w), format_number(h))};
 }
 
+std::vector<PlacementStep> plan_viewer_placements(const zaruziru::Document& document,
+                                                  const std::set<zaruziru::Handle>& markers,
+                                                  std::span<const OpenViewerState> viewers, const PlacementView* view,
+                                                  const ViewerSettings& settings, bool hidden) {
+  std::vector<PlacementStep> steps;
+  steps.reserve(viewers.size());
+  for (const OpenViewerState& viewer : viewers) {
+    PlacementStep step;
+    if (!hidden && view)
+      if (const auto info = media_marker_info(document, markers, viewer.marker))
+        step.rect = media_viewer_rect(*info, *view, settings);
+    if (!step.rect)
+      step.act = viewer.visible ? PlacementAct::Hide : PlacementAct::Keep;
+    else if (!viewer.interacting && (!viewer.target || *viewer.target != *step.rect || !viewer.visible))
+      step.act = PlacementAct::Place;
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
 }  // namespace vorn::previewer::media

@@ -3,7 +3,10 @@
 // Where a marker's viewer window belongs on the screen for the current views, and the marker texts
 // that describe a window the operator moved.
 
+#include <cstdint>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,5 +44,30 @@ std::optional<ViewerRect> media_viewer_rect(const MediaMarkerInfo& info, const P
 std::optional<std::pair<std::string, std::string>> marker_texts_for_rect(const MediaMarkerInfo& info,
                                                                          const PlacementView& view,
                                                                          const ViewerRect& rect);
+
+// One open viewer as a placement pass finds it: its marker, the rectangle last sent to its window,
+// whether the window shows, and whether the operator is moving or sizing it right now.
+struct OpenViewerState {
+  zaruziru::Handle marker;
+  std::optional<ViewerRect> target;
+  bool visible = false;
+  bool interacting = false;
+};
+
+// What the pass does with it: nothing, hide the window (pausing it), or send the window its new
+// rectangle. A viewer whose marker and view did not change gets nothing: an unchanged pass sends no
+// message at all.
+enum class PlacementAct : std::uint8_t { Keep, Hide, Place };
+struct PlacementStep {
+  PlacementAct act = PlacementAct::Keep;
+  std::optional<ViewerRect> rect;  // where the marker wants its window now; none: nowhere
+};
+
+// The steps of one pass, one per viewer in order. Without a view (`view` null) or while all viewers
+// are hidden, no marker wants a window.
+std::vector<PlacementStep> plan_viewer_placements(const zaruziru::Document& document,
+                                                  const std::set<zaruziru::Handle>& markers,
+                                                  std::span<const OpenViewerState> viewers, const PlacementView* view,
+                                                  const ViewerSettings& settings, bool hidden);
 
 }  // namespace vorn::previewer::media

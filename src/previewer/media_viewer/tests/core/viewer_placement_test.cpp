@@ -105,5 +105,42 @@ TEST(MarkerTextsForRect, AMovedWindowBecomesModelTextsThatPlaceItThereAgain) {
   EXPECT_FALSE(marker_texts_for_rect(info, PlacementView{}, moved));
 }
 
+// A pass sends a window only what changed for it: an unchanged viewer gets no message.
+TEST(PlanViewerPlacements, OnlyChangedOrHiddenViewersGetAStep) {
+  zaruziru::Document document;
+  zaruziru::Insert insert("Attachment", {0, 0, 0});
+  insert.attributes.emplace_back("URL", "clips/a.mp4");
+  const zaruziru::Handle h = *document.add_entity(std::make_shared<zaruziru::Insert>(std::move(insert)));
+  const std::set<zaruziru::Handle> markers{h};
+  const PlacementView view{0, 0, 1.0, {viewport(0, 0, 1000, 1000, 100)}};
+  const ViewerRect here{204, 324, 640, 400}, elsewhere{0, 0, 640, 400};
+  struct Case {
+    const char* name;
+    OpenViewerState viewer;
+    const PlacementView* view;
+    bool hidden;
+    const std::set<zaruziru::Handle>* markers;
+    PlacementStep expected;
+  };
+  const std::set<zaruziru::Handle> none;
+  const Case cases[] = {
+      {"unchanged and shown", {h, here, true, false}, &view, false, &markers, {PlacementAct::Keep, here}},
+      {"moved by the view", {h, elsewhere, true, false}, &view, false, &markers, {PlacementAct::Place, here}},
+      {"never placed", {h, std::nullopt, false, false}, &view, false, &markers, {PlacementAct::Place, here}},
+      {"placed but not shown", {h, here, false, false}, &view, false, &markers, {PlacementAct::Place, here}},
+      {"being moved by the operator", {h, elsewhere, true, true}, &view, false, &markers, {PlacementAct::Keep, here}},
+      {"all hidden", {h, here, true, false}, &view, true, &markers, {PlacementAct::Hide, std::nullopt}},
+      {"all hidden, already hidden", {h, here, false, false}, &view, true, &markers, {PlacementAct::Keep, std::nullopt}},
+      {"the marker is no longer one", {h, here, true, false}, &view, false, &none, {PlacementAct::Hide, std::nullopt}},
+      {"no view", {h, here, true, false}, nullptr, false, &markers, {PlacementAct::Hide, std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    const auto steps = plan_viewer_placements(document, *c.markers, std::span(&c.viewer, 1), c.view, ViewerSettings{}, c.hidden);
+    ASSERT_EQ(steps.size(), 1u) << c.name;
+    EXPECT_EQ(steps[0].act, c.expected.act) << c.name;
+    EXPECT_EQ(steps[0].rect, c.expected.rect) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vorn::previewer::media
