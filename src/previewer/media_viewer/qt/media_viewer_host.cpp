@@ -29,7 +29,7 @@ std::string media_viewer_page(const std::filesystem::path& launch_file) {
   if (!config) return fmt::format("Viewer 启动参数无效：{}", config.error());
 
   // The host ends with the viewer that started it.
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (static_cast<std::uint32_t>(::getppid()) != config->parent_pid) return "媒体 Viewer 的启动程序已结束";
 
   register_media_scheme();

@@ -12,9 +12,11 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <sys/prctl.h>
 #include <thread>
 #include <vector>
 
@@ -79,6 +81,11 @@ struct Events {
   }
 };
 
+// The sound server and the recorder end with the test program, even when it is killed.
+void end_with_the_test(QProcess& process) {
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 // A private sound server with the sink "nullsink"; the speech service that the engine starts
 // inherits its address and runtime folder.
 class NullSink {
@@ -94,6 +101,7 @@ class NullSink {
     setenv("PULSE_SERVER", ("unix:" + dir + "/pulse/native").constData(), 1);
     unsetenv("SPEECHD_ADDRESS");
     server_.setProgram("pulseaudio");
+    end_with_the_test(server_);
     server_.setArguments({"-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
                           "--load=module-null-sink sink_name=nullsink", "--load=module-native-protocol-unix"});
     server_.setStandardOutputFile(QProcess::nullDevice());
@@ -125,6 +133,7 @@ class Recording {
  public:
   explicit Recording(const QString& file) : file_(file) {
     recorder_.setProgram("parec");
+    end_with_the_test(recorder_);
     recorder_.setArguments({"-d", "nullsink.monitor", "--format=s16le", "--rate=16000", "--channels=1", "--raw"});
     recorder_.setStandardOutputFile(file_);
     recorder_.setStandardErrorFile(QProcess::nullDevice());

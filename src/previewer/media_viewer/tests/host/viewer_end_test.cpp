@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fstream>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -21,6 +22,32 @@ using namespace host_test;
 using std::chrono::milliseconds;
 
 constexpr char kViewerChildVariable[] = "VORN_TEST_VIEWER_CHILD";
+constexpr char kViewerParentVariable[] = "VORN_TEST_VIEWER_PARENT";
+
+// The second copy of the program: killed and reaped when the test leaves, however it leaves, so
+// that neither it nor its host outlives the test.
+class ViewerChild {
+ public:
+  ~ViewerChild() { kill(); }
+  pid_t* address() { return &pid_; }
+  // True once it has ended by itself (it is reaped then).
+  bool ended() {
+    int status = 0;
+    if (pid_ <= 0 || ::waitpid(pid_, &status, WNOHANG) != pid_) return pid_ <= 0;
+    pid_ = 0;
+    return true;
+  }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+};
 
 // Gone, or a zombie nobody has reaped yet.
 bool process_ended(pid_t pid) {
@@ -35,6 +62,10 @@ bool process_ended(pid_t pid) {
 TEST(MediaViewerChild, StartsAHostAndWaits) {
   const char* folder = std::getenv(kViewerChildVariable);
   if (!folder) GTEST_SKIP() << "run by ViewerEnd only";
+  // This copy ends with the test that started it, even when that test is killed.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const char* parent = std::getenv(kViewerParentVariable);
+  if (!parent || std::to_string(::getppid()) != parent) GTEST_SKIP() << "the test that started this copy has ended";
   application();
   MediaViewerRegistry& registry = MediaViewerRegistry::instance();
   registry.set_host_program(VORN_EXECUTABLE);
@@ -63,9 +94,12 @@ TEST(ViewerEnd, AKilledViewerEndsItsHostWithin200MillisecondsAndLeavesNoFile) {
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string_view entry(*e);
-    if (!entry.starts_with("XDG_RUNTIME_DIR=") && !entry.starts_with(kViewerChildVariable)) environment.emplace_back(entry);
+    if (!entry.starts_with("XDG_RUNTIME_DIR=") && !entry.starts_with(kViewerChildVariable) &&
+        !entry.starts_with(kViewerParentVariable))
+      environment.emplace_back(entry);
   }
   environment.push_back(std::string(kViewerChildVariable) + "=" + folder.string());
+  environment.push_back(std::string(kViewerParentVariable) + "=" + std::to_string(::getpid()));
   environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
   std::vector<char*> envp;
   for (auto& entry : environment) envp.push_back(entry.data());
@@ -73,14 +107,13 @@ TEST(ViewerEnd, AKilledViewerEndsItsHostWithin200MillisecondsAndLeavesNoFile) {
   std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string filter = "--gtest_filter=MediaViewerChild.*";
   char* argv[] = {program.data(), filter.data(), nullptr};
-  pid_t viewer = 0;
-  ASSERT_EQ(::posix_spawn(&viewer, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  ViewerChild viewer;
+  ASSERT_EQ(::posix_spawn(viewer.address(), program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
 
   const auto pid_file = folder / "host.pid";
   const auto deadline = Clock::now() + milliseconds(30000);
   while (!std::filesystem::exists(pid_file) && Clock::now() < deadline) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(viewer, &status, WNOHANG), 0) << "the viewer ended before its host was ready";
+    ASSERT_FALSE(viewer.ended()) << "the viewer ended before its host was ready";
     std::this_thread::sleep_for(milliseconds(20));
   }
   ASSERT_TRUE(std::filesystem::exists(pid_file));
@@ -89,9 +122,7 @@ TEST(ViewerEnd, AKilledViewerEndsItsHostWithin200MillisecondsAndLeavesNoFile) {
   ASSERT_GT(host, 0);
   ASSERT_FALSE(process_ended(host));
 
-  ASSERT_EQ(::kill(viewer, SIGKILL), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(viewer, &status, 0), viewer);
+  viewer.kill();
   const auto killed = Clock::now();
   while (!process_ended(host) && Clock::now() - killed < milliseconds(2000)) std::this_thread::sleep_for(milliseconds(2));
   const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - killed);
