@@ -70,11 +70,7 @@ std::optional<std::pair<std::size_t, bool>> nearest_edge_end(const NodeIncidence
                                                              const zaruziru::Vector3& point) {
   std::optional<std::tuple<double, std::uint64_t, int, std::size_t>> best;
   std::optional<std::pair<std::size_t, bool>> chosen;
-  std::vector<std::uint64_t> seen;
   index.grid.for_each_near(point, [&](std::uint64_t node) {
-    for (std::uint64_t s : seen)
-      if (s == node) return;
-    seen.push_back(node);
     const double d2 = squared_distance(nodes[node], point);
     if (!(d2 <= 1.0)) return;
     for (const auto& [edge, is_end] : index.by_node[node]) {

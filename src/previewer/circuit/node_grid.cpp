@@ -21,25 +21,72 @@ std::int64_t saturating_add(std::int64_t a, int d) {
   return out;
 }
 
-}  // namespace
-
-CellKey cell_key(const zaruziru::Vector3& p) { return {saturating_floor(p.x), saturating_floor(p.y), saturating_floor(p.z)}; }
-
-std::size_t CellKeyHash::operator()(const CellKey& key) const noexcept {
+std::size_t hash_of(const CellKey& key) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
   for (std::int64_t part : key) {
-    h ^= static_cast<std::uint64_t>(part);
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
+    h = (h ^ static_cast<std::uint64_t>(part)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
   }
   return static_cast<std::size_t>(h);
 }
 
-CellKey NodeGrid::neighbour(const CellKey& key, int dx, int dy, int dz) {
-  return {saturating_add(key[0], dx), saturating_add(key[1], dy), saturating_add(key[2], dz)};
+}  // namespace
+
+// Halving is exact, so the cell of a coordinate is that of its half.
+CellKey cell_key(const zaruziru::Vector3& p) {
+  return {saturating_floor(p.x * 0.5), saturating_floor(p.y * 0.5), saturating_floor(p.z * 0.5)};
 }
 
-void NodeGrid::file(const zaruziru::Vector3& point, std::uint64_t index) { cells_[cell_key(point)].push_back(index); }
+// A coordinate within one unit of v lies in v's cell or in the neighbour on v's nearer side: in the
+// lower half of a cell two units wide, v + 1 stays inside it and v - 1 reaches no further than the
+// cell below; in the upper half the other way round.
+NodeGrid::NearCells NodeGrid::near_cells(double v) {
+  const double half = v * 0.5;
+  const std::int64_t k = saturating_floor(half);
+  const bool lower = half - std::floor(half) < 0.5;
+  NearCells out;
+  out.cells[0] = lower ? saturating_add(k, -1) : k;
+  out.cells[1] = lower ? k : saturating_add(k, 1);
+  out.count = out.cells[0] == out.cells[1] ? 1 : 2;
+  return out;
+}
+
+std::size_t NodeGrid::head(const CellKey& key) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash_of(key) & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.head == kNone) return kNone;
+    if (slot.key[0] == key[0] && slot.key[1] == key[1] && slot.key[2] == key[2]) return slot.head;
+  }
+}
+
+void NodeGrid::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.head == kNone) continue;
+    std::size_t at = hash_of(slot.key) & mask;
+    while (slots_[at].head != kNone) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
+void NodeGrid::file(const zaruziru::Vector3& point, std::uint64_t index) {
+  if ((used_ + 1) * 2 > slots_.size()) grow();
+  const CellKey key = cell_key(point);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash_of(key) & mask;
+  while (slots_[at].head != kNone && slots_[at].key != key) at = (at + 1) & mask;
+  Slot& slot = slots_[at];
+  if (slot.head == kNone) {
+    slot.key = key;
+    ++used_;
+  }
+  next_.push_back(slot.head);
+  slot.head = filed_.size();
+  filed_.push_back(index);
+}
 
 double squared_distance(const zaruziru::Vector3& a, const zaruziru::Vector3& b) {
   const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -48,10 +95,9 @@ double squared_distance(const zaruziru::Vector3& a, const zaruziru::Vector3& b) 
 
 std::uint64_t find_or_add_node(std::vector<zaruziru::Vector3>& nodes, NodeGrid& grid, const zaruziru::Vector3& point) {
   std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
-  if (!grid.empty())
-    grid.for_each_near(point, [&](std::uint64_t i) {
-      if (i < best && squared_distance(nodes[i], point) <= 1.0) best = i;
-    });
+  grid.for_each_near(point, [&](std::uint64_t i) {
+    if (i < best && squared_distance(nodes[i], point) <= 1.0) best = i;
+  });
   if (best != std::numeric_limits<std::uint64_t>::max()) return best;
   const std::uint64_t index = nodes.size();
   nodes.push_back(point);

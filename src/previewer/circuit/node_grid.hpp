@@ -1,48 +1,58 @@
 #pragma once
 
-// Points filed in cells one drawing unit wide, so that the points within one unit of a point are
-// found by looking at the 27 cells around it instead of every point.
+// Points filed in cells two drawing units wide, so that the points within one unit of a point are
+// found by looking at the 8 cells around it (on each axis the point's own cell and the one on its
+// nearer side) instead of every point. The cells are an open-addressing table of chains, one flat
+// array each, so filing and looking up allocate nothing per cell.
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "document/geometry.hpp"
 
 namespace vorn::previewer::circuit {
 
-// floor(x), floor(y), floor(z) as signed 64-bit integers, saturated; NaN gives 0.
+// floor(x / 2), floor(y / 2), floor(z / 2) as signed 64-bit integers, saturated; NaN gives 0.
 using CellKey = std::array<std::int64_t, 3>;
 
 CellKey cell_key(const zaruziru::Vector3& point);
-
-struct CellKeyHash {
-  std::size_t operator()(const CellKey& key) const noexcept;
-};
 
 class NodeGrid {
  public:
   // Files index i in the cell of the point.
   void file(const zaruziru::Vector3& point, std::uint64_t index);
-  bool empty() const { return cells_.empty(); }
-  // Calls visit(index) for every index filed in the 27 cells around the point's cell (an index may
-  // come twice where saturated neighbours fall into one cell).
+  bool empty() const { return filed_.empty(); }
+  // Calls visit(index) once for every index filed in the cells that can hold a point within one
+  // unit of the point (where coordinates saturate, fewer cells).
   template <class Visit>
   void for_each_near(const zaruziru::Vector3& point, Visit&& visit) const {
-    const CellKey centre = cell_key(point);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dz = -1; dz <= 1; ++dz) {
-          const auto it = cells_.find(neighbour(centre, dx, dy, dz));
-          if (it == cells_.end()) continue;
-          for (std::uint64_t index : it->second) visit(index);
-        }
+    if (filed_.empty()) return;
+    const NearCells x = near_cells(point.x), y = near_cells(point.y), z = near_cells(point.z);
+    for (int i = 0; i < x.count; ++i)
+      for (int j = 0; j < y.count; ++j)
+        for (int k = 0; k < z.count; ++k)
+          for (std::size_t e = head({x.cells[i], y.cells[j], z.cells[k]}); e != kNone; e = next_[e]) visit(filed_[e]);
   }
 
  private:
-  static CellKey neighbour(const CellKey& key, int dx, int dy, int dz);
-  std::unordered_map<CellKey, std::vector<std::uint64_t>, CellKeyHash> cells_;
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  struct NearCells {
+    std::array<std::int64_t, 2> cells{};
+    int count = 0;
+  };
+  struct Slot {
+    CellKey key{};
+    std::size_t head = kNone;  // kNone: the slot is free
+  };
+  static NearCells near_cells(double v);
+  std::size_t head(const CellKey& key) const;
+  void grow();
+
+  std::vector<Slot> slots_;          // a power of two long, at most half full
+  std::size_t used_ = 0;             // slots holding a cell
+  std::vector<std::uint64_t> filed_;  // the filed indices, in filing order
+  std::vector<std::size_t> next_;     // per filed entry: the next entry of its cell
 };
 
 // Squared distance in x, y and z.

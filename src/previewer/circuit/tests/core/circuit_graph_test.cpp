@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "entities/records/blocks.hpp"
 #include "previewer/circuit/circuit_graph.hpp"
 #include "previewer/circuit/node_grid.hpp"
@@ -36,6 +38,34 @@ TEST(CircuitGraph, LowestMatchingNodeWinsOverNearest) {
   // Within 1.0 of node 3 (at 0) and node 7 (at 1.5), nearer to 7.
   EXPECT_EQ(find_or_add_node(nodes, grid, {0.9, 0, 0}), 3u);
   EXPECT_EQ(nodes.size(), 8u);
+}
+
+// The grid finds the node the plain search over every node finds, for points on and around the
+// grid's cell borders, at whole, half and odd distances.
+TEST(CircuitGraph, TheGridFindsWhatComparingWithEveryNodeFinds) {
+  std::vector<zaruziru::Vector3> nodes, plain;
+  NodeGrid grid;
+  std::uint64_t state = 12345;
+  const auto next = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 40) / static_cast<double>(1ull << 24);
+  };
+  const double steps[] = {0.0, 0.5, 1.0, 1.0001, 0.9999, 1.5, 2.0, 3.0, -1.0, -2.0};
+  for (int i = 0; i < 3000; ++i) {
+    const double x = std::floor(next() * 20.0) - 10.0 + steps[i % 10] * (next() < 0.5 ? 1 : -1);
+    const double y = std::floor(next() * 6.0) + (next() < 0.3 ? next() : 0.0);
+    const double z = next() < 0.1 ? 1.0 : 0.0;
+    const zaruziru::Vector3 p{x, y, z};
+    std::uint64_t expected = plain.size();
+    for (std::uint64_t n = 0; n < plain.size(); ++n)
+      if (squared_distance(plain[n], p) <= 1.0) {
+        expected = n;
+        break;
+      }
+    if (expected == plain.size()) plain.push_back(p);
+    ASSERT_EQ(find_or_add_node(nodes, grid, p), expected) << x << " " << y << " " << z;
+  }
+  EXPECT_EQ(nodes, plain);
 }
 
 TEST(CircuitGraph, HugeAndOddCoordinatesStayApart) {
