@@ -97,22 +97,37 @@ zaruziru::Handle part_for_block(const SplitRecord& split, std::string_view end, 
   return d2(split.first_end_start) < d2(split.second_end_end) ? split.first : split.second;
 }
 
+// A line-number block and the line its branch attribute names.
+struct BranchBlock {
+  zaruziru::Handle block;
+  zaruziru::Handle line;
+};
+
+// The block's branch, when it names one.
+std::optional<BranchBlock> branch_block(const zaruziru::AnyEntity& entity) {
+  const auto* insert = entity.get_if<zaruziru::Insert>();
+  const auto* branch = insert ? find_attribute(*insert, kTagBranchHandle) : nullptr;
+  if (!branch) return std::nullopt;
+  const auto named = parse_handle_text(branch->value);
+  if (!named) return std::nullopt;
+  return BranchBlock{entity.handle(), *named};
+}
+
 // Points every line-number block that names a split line at the part it sits on, following later
-// splits of that part.
-void repoint_line_number_blocks(scene::Scene& scene, const std::vector<SplitRecord>& splits) {
+// splits of that part. The blocks were found before the splits, which touch no block.
+void repoint_line_number_blocks(scene::Scene& scene, const std::vector<SplitRecord>& splits,
+                                const std::vector<BranchBlock>& blocks) {
   std::unordered_map<std::uint64_t, const SplitRecord*> by_old;
   for (const SplitRecord& split : splits) by_old.emplace(split.old_handle.value, &split);
   std::vector<zaruziru::EntityPtr> changed;
-  for (const auto& entity : scene.document.iter_entities()) {
+  for (const BranchBlock& found : blocks) {
+    if (!by_old.contains(found.line.value)) continue;
+    const auto* entity = scene.document.get_entity(found.block);
     const auto* insert = entity ? entity->get_if<zaruziru::Insert>() : nullptr;
     if (!insert) continue;
-    const auto* branch = find_attribute(*insert, kTagBranchHandle);
-    if (!branch) continue;
-    const auto named = parse_handle_text(branch->value);
-    if (!named || !by_old.contains(named->value)) continue;
     const auto* end = find_attribute(*insert, kTagBranchEnd);
     const std::string_view end_text = end ? std::string_view(end->value) : std::string_view{};
-    zaruziru::Handle target = *named;
+    zaruziru::Handle target = found.line;
     for (auto it = by_old.find(target.value); it != by_old.end(); it = by_old.find(target.value))
       target = part_for_block(*it->second, end_text, insert->insertion_point);
     auto copy = entity->clone();
@@ -196,38 +211,78 @@ std::pair<zaruziru::LwPolyline, zaruziru::LwPolyline> split_polyline(const zaruz
   return {std::move(first), std::move(second)};
 }
 
+namespace {
+
+using SplitPlaces = std::vector<std::pair<zaruziru::Handle, SplitPlace>>;
+
+bool is_split_candidate(const zaruziru::AnyEntity& entity, zaruziru::Handle new_line) {
+  const auto* line = entity.get_if<zaruziru::LwPolyline>();
+  return line && line->vertices.size() >= 2 && entity.handle() != new_line && has_path_record(entity);
+}
+
+// Splits the lines at their places, in order, and notes each split.
+void split_at(scene::Scene& scene, const SplitPlaces& places, std::vector<SplitRecord>& splits) {
+  for (const auto& [handle, place] : places) {
+    // A line on a locked layer cannot be removed, so it is not split either.
+    if (scene.is_on_locked_layer(handle)) continue;
+    const auto* candidate = scene.document.get_entity_as<zaruziru::LwPolyline>(handle);
+    if (!candidate) continue;
+    auto [first, second] = split_polyline(*candidate, place);
+    const zaruziru::Vector3 start = vertex_point(*candidate, 0);
+    const zaruziru::Vector3 finish = vertex_point(*candidate, candidate->vertices.size() - 1);
+    scene.delete_entities({handle});
+    const auto first_handle = scene.add_entity(std::make_shared<zaruziru::LwPolyline>(std::move(first)));
+    const auto second_handle = scene.add_entity(std::make_shared<zaruziru::LwPolyline>(std::move(second)));
+    if (!first_handle || !second_handle) continue;
+    splits.push_back({handle, *first_handle, *second_handle, start, finish});
+  }
+}
+
+}  // namespace
+
 std::vector<SplitRecord> split_paths_at_ends(scene::Scene& scene, zaruziru::Handle new_line) {
   std::vector<SplitRecord> splits;
   const auto* line = scene.document.get_entity_as<zaruziru::LwPolyline>(new_line);
   if (!line || line->vertices.size() == 0) return splits;
-  const std::array<zaruziru::Vector3, 2> ends{vertex_point(*line, 0), vertex_point(*line, line->vertices.size() - 1)};
-  for (const zaruziru::Vector3& end : ends) {
-    // The lines the end point splits are found first, in document order, without copying any: a
-    // split only removes its own line and adds its parts after all others, so the places found stay
-    // true while the splits are made one after another.
-    std::vector<std::pair<zaruziru::Handle, SplitPlace>> places;
-    for (const auto& entity : scene.document.iter_entities()) {
-      const auto* candidate = entity ? entity->get_if<zaruziru::LwPolyline>() : nullptr;
-      if (!candidate || candidate->vertices.size() < 2 || entity->handle() == new_line || !has_path_record(*entity))
-        continue;
-      if (const auto place = split_place(*candidate, end)) places.emplace_back(entity->handle(), *place);
+  const zaruziru::Vector3 first_end = vertex_point(*line, 0);
+  const zaruziru::Vector3 last_end = vertex_point(*line, line->vertices.size() - 1);
+  // One pass over the drawing finds where either end splits a line, in document order, without
+  // copying any line.
+  // The same pass notes the line-number blocks and the lines they name.
+  SplitPlaces at_first, at_last;
+  std::vector<BranchBlock> blocks;
+  for (const auto& entity : scene.document.iter_entities()) {
+    if (!entity) continue;
+    const auto* candidate = entity->get_if<zaruziru::LwPolyline>();
+    if (!candidate) {
+      if (const auto found = branch_block(*entity)) blocks.push_back(*found);
+      continue;
     }
-    for (const auto& [handle, place] : places) {
-      // A line on a locked layer cannot be removed, so it is not split either.
-      if (scene.is_on_locked_layer(handle)) continue;
-      const auto* candidate = scene.document.get_entity_as<zaruziru::LwPolyline>(handle);
-      if (!candidate) continue;
-      auto [first, second] = split_polyline(*candidate, place);
-      const zaruziru::Vector3 start = vertex_point(*candidate, 0);
-      const zaruziru::Vector3 finish = vertex_point(*candidate, candidate->vertices.size() - 1);
-      scene.delete_entities({handle});
-      const auto first_handle = scene.add_entity(std::make_shared<zaruziru::LwPolyline>(std::move(first)));
-      const auto second_handle = scene.add_entity(std::make_shared<zaruziru::LwPolyline>(std::move(second)));
-      if (!first_handle || !second_handle) continue;
-      splits.push_back({handle, *first_handle, *second_handle, start, finish});
-    }
+    // The geometry decides before the path record is looked up: a drawing's path lines mostly lie
+    // away from both ends, and a line without any extended data is no path line.
+    if (candidate->vertices.size() < 2 || entity->handle() == new_line || !entity->common.extras) continue;
+    const auto first_place = split_place(*candidate, first_end);
+    const auto last_place = split_place(*candidate, last_end);
+    if ((!first_place && !last_place) || !has_path_record(*entity)) continue;
+    if (first_place) at_first.emplace_back(entity->handle(), *first_place);
+    if (last_place) at_last.emplace_back(entity->handle(), *last_place);
   }
-  if (!splits.empty()) repoint_line_number_blocks(scene, splits);
+  // A split removes only its own line and adds its two parts after every other entity, so the
+  // places found for the first end stay true while its splits are made one after another.
+  split_at(scene, at_first, splits);
+  // The last end sees the drawing as the first end left it: the lines split there are gone, and
+  // their parts follow all others, in the order they were made.
+  std::erase_if(at_last, [&](const auto& found) { return !scene.document.get_entity(found.first); });
+  const std::size_t made_at_first = splits.size();
+  for (std::size_t i = 0; i < made_at_first; ++i)
+    for (const zaruziru::Handle part : {splits[i].first, splits[i].second}) {
+      const auto* entity = scene.document.get_entity(part);
+      if (!entity || !is_split_candidate(*entity, new_line)) continue;
+      if (const auto place = split_place(*entity->get_if<zaruziru::LwPolyline>(), last_end))
+        at_last.emplace_back(part, *place);
+    }
+  split_at(scene, at_last, splits);
+  if (!splits.empty()) repoint_line_number_blocks(scene, splits, blocks);
   return splits;
 }
 
