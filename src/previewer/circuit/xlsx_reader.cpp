@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "document/unicode_text.hpp"
@@ -118,6 +121,111 @@ struct XlsxWorkbook::Archive {
     zip_fclose(file);
     out.resize(used);
     return out;
+  }
+
+  // The cells of a worksheet part read straight from its text while a second thread is still
+  // inflating it, or, when the text is not plain, the whole inflated text for the tree parser.
+  // Without a declared size, or when the part inflates past it, the part is read as a whole first.
+  struct StreamedPart {
+    std::optional<SheetCells> cells;
+    std::string text;
+  };
+
+  XlsxResult<StreamedPart> stream(const std::string& name, const std::vector<std::string>& shared) const {
+    const zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE))
+      return read_then_stream(name, shared);
+    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
+    if (!file) return std::unexpected("cannot open part " + name + ": " + zip_strerror(zip));
+    // One byte past the cap tells a part that inflates beyond it; one past the declared size, a
+    // size that was not true.
+    const std::uint64_t limit = inflation_cap + 1;
+    const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(limit, stat.size + 1));
+    StreamedPart part;
+    part.text.resize_and_overwrite(room, [](char*, std::size_t n) { return n; });
+
+    // The inflated length so far, with the top bit set once the inflating thread has ended.
+    constexpr std::uint64_t kEnded = 1ull << 63;
+    std::atomic<std::uint64_t> progress{0};
+    enum class Outcome : std::uint8_t { Whole, Failed, Beyond, Untrue };
+    Outcome outcome = Outcome::Whole;
+    std::string failure;
+    char* const bytes = part.text.data();
+    const auto inflate = [&] {
+      constexpr std::size_t kChunk = 256 << 10;
+      std::size_t used = 0;
+      while (true) {
+        if (used == room) {
+          char probe = 0;
+          const zip_int64_t got = room == limit ? 1 : zip_fread(file, &probe, 1);
+          if (got < 0) {
+            outcome = Outcome::Failed;
+            failure = zip_file_strerror(file);
+          } else if (got > 0) {
+            outcome = room == limit ? Outcome::Beyond : Outcome::Untrue;
+          }
+          break;
+        }
+        const zip_int64_t got = zip_fread(file, bytes + used, std::min(kChunk, room - used));
+        if (got < 0) {
+          outcome = Outcome::Failed;
+          failure = zip_file_strerror(file);
+          break;
+        }
+        if (got == 0) break;
+        used += static_cast<std::size_t>(got);
+        progress.store(used, std::memory_order_release);
+        progress.notify_one();
+      }
+      progress.store(used | kEnded, std::memory_order_release);
+      progress.notify_one();
+    };
+    // Joined on every way out, before the part's file is closed.
+    std::jthread inflating;
+    try {
+      inflating = std::jthread(inflate);
+    } catch (const std::system_error&) {
+      inflate();
+    }
+    SheetText text{bytes, bytes, [&](const char*& end) {
+                     std::uint64_t now = progress.load(std::memory_order_acquire);
+                     const auto seen = static_cast<std::uint64_t>(end - bytes);
+                     while ((now & ~kEnded) == seen && !(now & kEnded)) {
+                       progress.wait(now, std::memory_order_acquire);
+                       now = progress.load(std::memory_order_acquire);
+                     }
+                     end = bytes + (now & ~kEnded);
+                     return (now & ~kEnded) != seen;
+                   }};
+    // Only a whole text counts: a failed or cut inflation leaves what was read unused.
+    std::optional<SheetCells> cells = stream_sheet_cells(text, shared);
+    if (inflating.joinable()) inflating.join();
+    zip_fclose(file);
+    switch (outcome) {
+      case Outcome::Failed: return std::unexpected("cannot inflate part " + name + ": " + failure);
+      case Outcome::Beyond:
+        return std::unexpected("part " + name + " inflates beyond " + std::to_string(inflation_cap) + " bytes");
+      case Outcome::Untrue: return read_then_stream(name, shared);
+      case Outcome::Whole: break;
+    }
+    part.text.resize(static_cast<std::size_t>(progress.load() & ~kEnded));
+    if (cells) {
+      part.cells = std::move(cells);
+      part.text.clear();
+    }
+    return part;
+  }
+
+  XlsxResult<StreamedPart> read_then_stream(const std::string& name, const std::vector<std::string>& shared) const {
+    auto text = read(name);
+    if (!text) return std::unexpected(text.error());
+    StreamedPart part;
+    part.cells = stream_sheet_cells(*text, shared);
+    if (!part.cells) part.text = std::move(*text);
+    return part;
   }
 
   // A parsed part; the document's texts point into the part's own inflated bytes.
@@ -239,10 +347,10 @@ std::expected<SheetRows, std::string> XlsxWorkbook::read_sheet(std::string_view 
     }
   }
 
-  auto text = archive.read(*sheet_part);
-  if (!text) return std::unexpected(text.error());
-  if (auto cells = stream_sheet_cells(*text, shared)) return used_range_rows(std::move(*cells));
-  auto sheet = Archive::parse(*sheet_part, std::move(*text));
+  auto streamed = archive.stream(*sheet_part, shared);
+  if (!streamed) return std::unexpected(streamed.error());
+  if (streamed->cells) return used_range_rows(std::move(*streamed->cells));
+  auto sheet = Archive::parse(*sheet_part, std::move(streamed->text));
   if (!sheet) return std::unexpected(sheet.error());
   auto cells = tree_sheet_cells((*sheet)->document, shared);
   if (!cells) return std::unexpected(cells.error());

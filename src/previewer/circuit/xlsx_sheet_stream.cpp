@@ -124,24 +124,27 @@ class SheetStream {
  public:
   explicit SheetStream(const std::vector<std::string>& shared) : shared_(shared) {}
 
-  std::optional<SheetCells> read(std::string_view xml) {
-    const char* p = xml.data();
-    const char* const end = p + xml.size();
+  std::optional<SheetCells> read(const SheetText& source) {
+    const char* p = source.begin;
+    end_ = source.end;
+    more_ = &source.more;
     // An XML declaration may open the part.
-    if (xml.size() > 5 && xml.starts_with("<?xml") && has_class(xml[5], kSpace)) {
-      const std::size_t close = xml.find("?>");
-      if (close == std::string_view::npos ||
-          xml.substr(1, close).find_first_of(std::string_view("<\0", 2)) != std::string_view::npos)
-        return std::nullopt;
-      p += close + 2;
+    if (starts_with(p, "<?xml") && !at_end(p + 5) && has_class(p[5], kSpace)) {
+      p += 5;
+      while (!at_end(p) && !(p[0] == '?' && !at_end(p + 1) && p[1] == '>')) {
+        if (*p == '<' || *p == '\0') return std::nullopt;
+        ++p;
+      }
+      if (at_end(p)) return std::nullopt;
+      p += 2;
     }
-    while (p != end) {
+    while (!at_end(p)) {
       if (*p != '<') {
         const char* from = p;
         bool escaped = false, line_end = false;
         while (true) {
-          while (p != end && !has_class(*p, kTextStop)) ++p;
-          if (p == end || *p == '<') break;
+          while (!at_end(p) && !has_class(*p, kTextStop)) ++p;
+          if (at_end(p) || *p == '<') break;
           if (*p == '\0') return std::nullopt;
           (*p == '&' ? escaped : line_end) = true;
           ++p;
@@ -149,11 +152,11 @@ class SheetStream {
         if (!text(std::string_view(from, static_cast<std::size_t>(p - from)), escaped, line_end)) return std::nullopt;
         continue;
       }
-      if (++p == end) return std::nullopt;
+      if (at_end(++p)) return std::nullopt;
       if (*p == '/') {
         const char* from = ++p;
-        while (p != end && has_class(*p, kNameChar)) ++p;
-        if (p == end || *p != '>' || levels_.empty() ||
+        while (!at_end(p) && has_class(*p, kNameChar)) ++p;
+        if (at_end(p) || *p != '>' || levels_.empty() ||
             levels_.back().name != std::string_view(from, static_cast<std::size_t>(p - from)))
           return std::nullopt;
         ++p;
@@ -162,7 +165,7 @@ class SheetStream {
       }
       bool closed = false;
       std::string_view name;
-      if (!read_start_tag(p, end, name, closed) || !open(name) || (closed && !close())) return std::nullopt;
+      if (!read_start_tag(p, name, closed) || !open(name) || (closed && !close())) return std::nullopt;
     }
     if (!root_seen_ || !levels_.empty()) return std::nullopt;
     return std::move(sheet_);
@@ -171,35 +174,50 @@ class SheetStream {
  private:
   Context context() const { return levels_.empty() ? Context::Document : levels_.back().context; }
 
+  // Whether the text ends at p: all of it is there and p has reached its end. The text grows while
+  // it is read; its bytes never move.
+  bool at_end(const char* p) {
+    while (p >= end_) {
+      if (!*more_ || !(*more_)(end_)) return true;
+    }
+    return false;
+  }
+
+  bool starts_with(const char* p, std::string_view word) {
+    for (std::size_t i = 0; i < word.size(); ++i)
+      if (at_end(p + i) || p[i] != word[i]) return false;
+    return true;
+  }
+
   // Reads the start tag whose name begins at `at` (just past its '<') and its attributes; false when
   // the tag is not plainly formed (name="value" pairs after white space) or an attribute value holds
   // anything a parser would convert.
-  bool read_start_tag(const char*& at, const char* end, std::string_view& name, bool& closed) {
+  bool read_start_tag(const char*& at, std::string_view& name, bool& closed) {
     const char* p = at;
-    if (p == end || !has_class(*p, kNameStart)) return false;
+    if (at_end(p) || !has_class(*p, kNameStart)) return false;
     const char* name_from = p;
-    while (p != end && has_class(*p, kNameChar)) ++p;
+    while (!at_end(p) && has_class(*p, kNameChar)) ++p;
     name = std::string_view(name_from, static_cast<std::size_t>(p - name_from));
     attributes_.clear();
     while (true) {
       const char* space_from = p;
-      while (p != end && has_class(*p, kSpace)) ++p;
-      if (p == end) return false;
+      while (!at_end(p) && has_class(*p, kSpace)) ++p;
+      if (at_end(p)) return false;
       if (*p == '>' || *p == '/') {
         closed = *p == '/';
-        if (closed && (p + 1 == end || p[1] != '>')) return false;
+        if (closed && (at_end(p + 1) || p[1] != '>')) return false;
         at = p + (closed ? 2 : 1);
         return true;
       }
       if (p == space_from || !has_class(*p, kNameStart)) return false;
       const char* attribute_from = p;
-      while (p != end && has_class(*p, kNameChar)) ++p;
+      while (!at_end(p) && has_class(*p, kNameChar)) ++p;
       const std::string_view attribute_name(attribute_from, static_cast<std::size_t>(p - attribute_from));
-      if (p == end || *p != '=' || ++p == end || (*p != '"' && *p != '\'')) return false;
+      if (at_end(p) || *p != '=' || at_end(++p) || (*p != '"' && *p != '\'')) return false;
       const char quote = *p++;
       const char* value_from = p;
-      while (p != end && *p != quote && !has_class(*p, kAttributeStop)) ++p;
-      if (p == end || *p != quote) return false;
+      while (!at_end(p) && *p != quote && !has_class(*p, kAttributeStop)) ++p;
+      if (at_end(p) || *p != quote) return false;
       attributes_.push_back({local_part(attribute_name), std::string_view(value_from, static_cast<std::size_t>(p - value_from))});
       ++p;
     }
@@ -321,6 +339,8 @@ class SheetStream {
   }
 
   const std::vector<std::string>& shared_;
+  const char* end_ = nullptr;
+  const std::function<bool(const char*&)>* more_ = nullptr;
   std::vector<Level> levels_;
   std::vector<Attribute> attributes_;
   SheetCells sheet_;
@@ -334,8 +354,12 @@ class SheetStream {
 
 }  // namespace
 
+std::optional<SheetCells> stream_sheet_cells(const SheetText& text, const std::vector<std::string>& shared) {
+  return SheetStream(shared).read(text);
+}
+
 std::optional<SheetCells> stream_sheet_cells(std::string_view xml, const std::vector<std::string>& shared) {
-  return SheetStream(shared).read(xml);
+  return stream_sheet_cells(SheetText{xml.data(), xml.data() + xml.size(), {}}, shared);
 }
 
 }  // namespace vorn::previewer::circuit

@@ -7,6 +7,7 @@
 // not plainly formed) or any bad cell answers nothing, and the caller reads the part through the
 // tree parser, which gives the same cells or the exact error.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +18,15 @@
 namespace vorn::previewer::circuit {
 
 std::optional<SheetCells> stream_sheet_cells(std::string_view xml, const std::vector<std::string>& shared);
+
+// A text that may still be arriving: the bytes from `begin` to `end` are there; `more`, when set,
+// waits for further bytes, moves `end` past them and answers true, or answers false once no more
+// will come. The bytes already there never move.
+struct SheetText {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  std::function<bool(const char*& end)> more;
+};
+std::optional<SheetCells> stream_sheet_cells(const SheetText& text, const std::vector<std::string>& shared);
 
 }  // namespace vorn::previewer::circuit

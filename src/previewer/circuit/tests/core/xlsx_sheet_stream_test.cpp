@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 #include <string>
 
 #include "previewer/circuit/xlsx_sheet_stream.hpp"
@@ -24,6 +26,18 @@ XlsxResult<SheetRows> tree_rows(std::string xml) {
                                     pugi::encoding_utf8))
     return std::unexpected(std::string("broken XML"));
   return rows_of(tree_sheet_cells(document, kShared));
+}
+
+// The text read as it arrives, `piece` bytes at a time, as while the part is still being inflated.
+std::optional<SheetCells> stream_in_pieces(const std::string& xml, std::size_t piece) {
+  const char* const begin = xml.data();
+  const char* const end = begin + xml.size();
+  SheetText text{begin, std::min(begin + piece, end), [&](const char*& at) {
+                   if (at == end) return false;
+                   at = std::min(at + piece, end);
+                   return true;
+                 }};
+  return stream_sheet_cells(text, kShared);
 }
 
 std::string sheet(std::string_view rows, std::string_view before = "") {
@@ -62,6 +76,12 @@ TEST(XlsxSheetStream, PlainSheetsGiveTheTreesCells) {
     const auto expected = tree_rows(xml);
     ASSERT_TRUE(expected) << expected.error();
     EXPECT_EQ(rows_of(*streamed), *expected) << xml;
+    // Arriving in pieces changes nothing, wherever the pieces end.
+    for (std::size_t piece : {1, 2, 3, 7, 64}) {
+      auto pieces = stream_in_pieces(xml, piece);
+      ASSERT_TRUE(pieces) << piece << " " << xml;
+      EXPECT_EQ(rows_of(std::move(*pieces)), *expected) << piece << " " << xml;
+    }
   }
 }
 
@@ -89,6 +109,7 @@ TEST(XlsxSheetStream, AnythingElseIsLeftToTheTreeParser) {
   };
   for (const std::string& xml : cases) {
     EXPECT_FALSE(stream_sheet_cells(xml, kShared)) << xml;
+    for (std::size_t piece : {1, 5}) EXPECT_FALSE(stream_in_pieces(xml, piece)) << piece << " " << xml;
     (void)tree_rows(xml);  // whatever the tree parser makes of it stands
   }
 }
