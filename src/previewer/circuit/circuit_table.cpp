@@ -43,6 +43,7 @@ std::uint64_t derive_circuits(TableRows& rows) {
   // carries them: of two names the one with the smaller number has the earlier first row. The texts
   // stay in the rows, which are not changed before the names are written back.
   std::unordered_map<std::string_view, std::uint32_t> name_number;
+  name_number.reserve(data_rows);
   std::vector<std::string_view> names;
   std::vector<std::uint32_t> row_name(data_rows, kNone);
   for (std::size_t i = 0; i < data_rows; ++i) {
@@ -54,6 +55,7 @@ std::uint64_t derive_circuits(TableRows& rows) {
   }
 
   std::unordered_map<std::string, std::uint32_t> position_owner;
+  position_owner.reserve(2 * data_rows);
   std::vector<std::uint32_t> parent(names.size(), kNone);
   // The name given to each line number, and the line numbers in the order they were first given one.
   std::vector<std::uint32_t> assigned(names.size(), kNone);

@@ -111,7 +111,7 @@ XlsxResult<std::uint64_t> next_cell_column(std::optional<std::string_view> refer
 }
 
 XlsxResult<bool> cell_display_text(const CellValue& cell, const std::vector<std::string>& shared, std::string& text) {
-  if (cell.type == "inlineStr") {
+  if (same_name(cell.type, "inlineStr")) {
     if (cell.inline_text)
       text = decoded_xlsx_escapes(std::move(*cell.inline_text));
     else if (cell.value)
@@ -120,7 +120,7 @@ XlsxResult<bool> cell_display_text(const CellValue& cell, const std::vector<std:
   }
   if (!cell.value) return false;
   const std::string_view raw = *cell.value;
-  if (cell.type == "s") {
+  if (same_name(cell.type, "s")) {
     std::uint64_t index = 0;
     const auto result = std::from_chars(raw.data(), raw.data() + raw.size(), index);
     if (result.ec != std::errc{} || result.ptr != raw.data() + raw.size() || index >= shared.size())
@@ -128,11 +128,11 @@ XlsxResult<bool> cell_display_text(const CellValue& cell, const std::vector<std:
     text = shared[index];
     return true;
   }
-  if (cell.type == "b") {
+  if (same_name(cell.type, "b")) {
     text = raw == "1" || raw == "true" ? "true" : "false";
     return true;
   }
-  if (cell.type == "str" || cell.type == "e" || cell.type == "d") {
+  if (same_name(cell.type, "str") || same_name(cell.type, "e") || same_name(cell.type, "d")) {
     text = decoded_xlsx_escapes(std::string(raw));
     return true;
   }

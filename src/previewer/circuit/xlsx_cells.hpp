@@ -19,6 +19,15 @@ namespace vorn::previewer::circuit {
 template <class T>
 using XlsxResult = std::expected<T, std::string>;
 
+// Element names and cell types are a few bytes long: comparing them byte by byte beats the call to
+// memcmp that comparing texts of unknown length comes to, once per element of a large sheet.
+inline bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Whether the name's local part (after its first colon, if any) is `want`.
 bool local_name_is(const char* qualified, std::string_view want);
 bool local_name_is(std::string_view qualified, std::string_view want);

@@ -157,7 +157,7 @@ class SheetStream {
         const char* from = ++p;
         while (!at_end(p) && has_class(*p, kNameChar)) ++p;
         if (at_end(p) || *p != '>' || levels_.empty() ||
-            levels_.back().name != std::string_view(from, static_cast<std::size_t>(p - from)))
+            !same_name(levels_.back().name, std::string_view(from, static_cast<std::size_t>(p - from))))
           return std::nullopt;
         ++p;
         if (!close()) return std::nullopt;
@@ -226,7 +226,7 @@ class SheetStream {
   // The value of the current tag's first attribute of that local name.
   std::optional<std::string_view> attribute(std::string_view local_name) const {
     for (const Attribute& attribute : attributes_)
-      if (attribute.local_name == local_name) return attribute.value;
+      if (same_name(attribute.local_name, local_name)) return attribute.value;
     return std::nullopt;
   }
 
@@ -254,23 +254,23 @@ class SheetStream {
     Context next = Context::Skipped;
     switch (context()) {
       case Context::Document:
-        if (root_seen_ || local != "worksheet") return false;
+        if (root_seen_ || !same_name(local, "worksheet")) return false;
         root_seen_ = true;
         next = Context::Worksheet;
         break;
       case Context::Worksheet:
-        if (local == "sheetData") {
+        if (same_name(local, "sheetData")) {
           if (sheet_data_seen_) return false;
           sheet_data_seen_ = true;
           next = Context::SheetData;
-        } else if (local == "dimension" && !dimension_seen_) {
+        } else if (same_name(local, "dimension") && !dimension_seen_) {
           dimension_seen_ = true;
           const auto ref = attribute("ref");
           if (!ref || !check_range_reference(*ref)) return false;
         }
         break;
       case Context::SheetData: {
-        if (local != "row") return false;
+        if (!same_name(local, "row")) return false;
         ++sheet_.written_rows;
         const auto number = next_row_number(attribute("r"), row_);
         if (!number) return false;
@@ -280,7 +280,7 @@ class SheetStream {
         break;
       }
       case Context::Row:
-        if (local == "c") {
+        if (same_name(local, "c")) {
           const auto column = next_cell_column(attribute("r"), column_, row_);
           if (!column) return false;
           column_ = *column;
@@ -292,24 +292,24 @@ class SheetStream {
         }
         break;
       case Context::Cell:
-        if (!has_value_ && local == "v") {
+        if (!has_value_ && same_name(local, "v")) {
           has_value_ = true;
           next = Context::Value;
-        } else if (!has_inline_ && local == "is") {
+        } else if (!has_inline_ && same_name(local, "is")) {
           has_inline_ = true;
           next = Context::InlineString;
         }
         break;
       case Context::InlineString:
-        if (local == "t") {
+        if (same_name(local, "t")) {
           next = Context::InlineText;
-        } else if (local == "r") {
+        } else if (same_name(local, "r")) {
           run_text_seen_ = false;
           next = Context::Run;
         }
         break;
       case Context::Run:
-        if (!run_text_seen_ && local == "t") {
+        if (!run_text_seen_ && same_name(local, "t")) {
           run_text_seen_ = true;
           next = Context::RunText;
         }

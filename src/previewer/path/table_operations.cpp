@@ -36,10 +36,18 @@ TableRows project_table_rows(const TableRows& rows, const std::vector<std::optio
 
 void sort_table_rows(TableRows& rows) {
   if (rows.size() <= 2) return;
-  static const std::string empty;
-  const auto first = [](const TableRow& row) -> const std::string& { return row.empty() ? empty : row.front(); };
-  std::stable_sort(rows.begin() + 1, rows.end(),
-                   [&](const TableRow& a, const TableRow& b) { return first(a) < first(b); });
+  // The first cells and the rows' places are sorted, then the rows moved once into their order:
+  // ties keep the order of the places, as a stable sort of the rows would.
+  std::vector<std::pair<std::string_view, std::size_t>> order;
+  order.reserve(rows.size() - 1);
+  for (std::size_t r = 1; r < rows.size(); ++r)
+    order.emplace_back(rows[r].empty() ? std::string_view() : std::string_view(rows[r].front()), r);
+  std::sort(order.begin(), order.end());
+  TableRows sorted;
+  sorted.reserve(rows.size());
+  sorted.push_back(std::move(rows.front()));
+  for (const auto& [first, r] : order) sorted.push_back(std::move(rows[r]));
+  rows = std::move(sorted);
 }
 
 std::vector<std::string> lookup_texts(const std::vector<std::string>& texts,
