@@ -54,7 +54,8 @@ struct DeleteTemp {};
 // The spreadsheet read on a worker: the rows of the circuit sheet, or the failure's text.
 struct CircuitTableRead {
   std::uint64_t generation = 0;
-  std::shared_ptr<const CircuitTableReadResult> result;
+  // Taken over by the path tab when nothing else holds it.
+  std::shared_ptr<CircuitTableReadResult> result;
 };
 }  // namespace path_message
 

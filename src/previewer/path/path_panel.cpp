@@ -283,20 +283,28 @@ Task read_circuit_table(PreviewerApp& app, std::filesystem::path file) {
   });
 }
 
-Task circuit_table_read(PreviewerApp& app, const path_message::CircuitTableRead& read) {
+Task circuit_table_read(PreviewerApp& app, path_message::CircuitTableRead& read) {
   if (read.generation != app.path_panel.table_read_generation || !read.result) return Task::none();
-  const auto& build = read.result->build;
+  auto& build = read.result->build;
   if (!build) {
     const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"error", build.error()}}};
     app.path_panel.status_text = app.ui_text.format("path.circuitTableError", args);
     return panel_relayout(app);
   }
-  app.path_panel.circuit_table = build->table;
   const std::string rows = decimal_text(build->table.rows.empty() ? 0 : build->table.rows.size() - 1);
   const std::string circuits = decimal_text(build->circuits);
+  // A large table is taken over rather than copied on the GUI thread, and the one it replaces is
+  // freed on a worker.
+  circuit::CircuitTable previous = std::exchange(
+      app.path_panel.circuit_table, read.result.use_count() == 1 ? std::move(build->table) : build->table);
   const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"rows", rows}, {"circuits", circuits}}};
   app.path_panel.status_text = app.ui_text.format("path.circuitTableLoaded", args);
-  return panel_relayout(app);
+  Task relayout = panel_relayout(app);
+  if (previous.rows.empty()) return relayout;
+  std::vector<Task> tasks;
+  tasks.push_back(std::move(relayout));
+  tasks.push_back(Task::release([previous = std::move(previous)]() mutable { previous = {}; }));
+  return Task::batch(std::move(tasks));
 }
 
 // --- Batch placement ------------------------------------------------------------------------------

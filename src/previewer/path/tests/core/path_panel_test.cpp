@@ -267,6 +267,15 @@ TEST(PathPanel, SpreadsheetResultsReachTheTable) {
   // A result of an older read is not taken.
   path_panel_update(app, path_message::CircuitTableRead{app.path_panel.table_read_generation - 1, built});
   EXPECT_EQ(app.path_panel.circuit_table.rows.size(), 4u);
+  // A result nothing else holds is taken over, and the table it replaces is freed off the GUI thread.
+  Task taken = path_panel_update(
+      app, path_message::CircuitTableRead{app.path_panel.table_read_generation,
+                                          std::make_shared<CircuitTableReadResult>(CircuitTableReadResult{
+                                              circuit::build_circuit_table({{"线号"}, {"L7"}})})});
+  EXPECT_EQ(app.path_panel.circuit_table.rows.size(), 2u);
+  const auto frees = [](const Task& t) { return std::holds_alternative<task::Release>(t.kind); };
+  const auto* batch = std::get_if<task::Batch>(&taken.kind);
+  EXPECT_TRUE(frees(taken) || (batch && std::any_of(batch->tasks.begin(), batch->tasks.end(), frees)));
 }
 
 }  // namespace
