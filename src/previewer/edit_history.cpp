@@ -71,6 +71,11 @@ void apply_history_entry(scene::Scene& scene, const HistoryEntry& entry, History
     }
   }
   const std::vector<scene::EntityChange> touched = scene.apply_entity_changes(entry.entity_changes, undo);
+  // The tables go back after the entities: their block records list the entities as they were.
+  if (const auto& tables = undo ? entry.tables_before : entry.tables_after) {
+    scene::restore_table_state(scene.document, *tables);
+    scene.mark_document_changed();
+  }
   for (const auto& [handle, kind] : touched) scene.reload_entity(handle);
   if (!touched.empty()) {
     // An entity of a block definition shows in every reference of the block: those need every cache
@@ -101,8 +106,12 @@ bool commit_edit_to_history(scene::Scene& scene, EditHistory& history, std::opti
   if (!scene.change_log) return false;
   scene::ChangeLog log = std::move(*scene.change_log);
   scene.change_log.reset();
-  if (log.entity_handles.empty() && log.object_handles.empty()) return false;
+  if (log.entity_handles.empty() && log.object_handles.empty() && !log.previous_tables) return false;
   HistoryEntry entry;
+  if (log.previous_tables) {
+    entry.tables_before = std::move(log.previous_tables);
+    entry.tables_after = std::make_shared<const scene::TableState>(scene::table_state(scene.document));
+  }
   for (const Handle h : log.entity_handles) {
     entry.entity_changes.push_back(scene::EntityRevision{h, log.previous_entities[h], scene.document.get_entity_shared(h)});
   }

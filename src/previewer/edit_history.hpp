@@ -1,12 +1,13 @@
 #pragma once
 
 // The undo and redo history of drawing edits. Each entry holds, for every entity and object an edit
-// touched, its state before and after (entities by their shared pointers, objects by copy), and the
-// selection before and after. At most ten entries can be undone.
+// touched, its state before and after (entities by their shared pointers, objects by copy), the
+// symbol tables before and after when it changed them, and the selection before and after. At most ten entries can be undone.
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +28,9 @@ struct HistoryEntry {
   std::vector<ObjectRevision> object_changes;
   std::vector<zaruziru::Handle> selection_before;
   std::vector<zaruziru::Handle> selection_after;
+  // The tables before and after, when the edit changed them (a block definition made or replaced).
+  std::shared_ptr<const scene::TableState> tables_before;
+  std::shared_ptr<const scene::TableState> tables_after;
   // Names the drawing state this entry leads to; given by the history when the entry is pushed.
   std::uint64_t state = 0;
 };

@@ -35,8 +35,18 @@ void renew_sub_record_handles(zaruziru::Document& document, zaruziru::AnyEntity&
   if (given > 0) set_seeds(document, next + given);
 }
 
-// The record, its BLOCK and its ENDBLK under h, h + 1 and h + 2.
-Handle add_block_record(zaruziru::Document& document, std::string_view name, const zaruziru::Vector3& base_point) {
+// An entity added as part of a block definition, noted in the open undo step as new.
+std::optional<Handle> add_logged(scene::Scene& scene, zaruziru::EntityPtr entity) {
+  const auto added = scene.document.add_entity(std::move(entity));
+  if (added) scene.log_changed_handle(*added, nullptr);
+  return added ? std::optional<Handle>(*added) : std::nullopt;
+}
+
+// The record, its BLOCK and its ENDBLK under h, h + 1 and h + 2. The open undo step keeps the
+// tables as they were before.
+Handle add_block_record(scene::Scene& scene, std::string_view name, const zaruziru::Vector3& base_point) {
+  zaruziru::Document& document = scene.document;
+  scene.log_tables();
   const Handle h{free_handle_start(document)};
   zaruziru::BlockRecord record{std::string(name)};
   record.handle = h;
@@ -50,21 +60,20 @@ Handle add_block_record(zaruziru::Document& document, std::string_view name, con
   block.base_point = base_point;
   block.common.handle = Handle{h.value + 1};
   block.common.owner_handle = h;
-  (void)document.add_entity(std::move(block));
+  (void)add_logged(scene, std::make_shared<zaruziru::Block>(std::move(block)));
   zaruziru::BlockEnd end;
   end.common.handle = Handle{h.value + 2};
   end.common.owner_handle = h;
-  (void)document.add_entity(std::move(end));
+  (void)add_logged(scene, std::make_shared<zaruziru::BlockEnd>(std::move(end)));
   return h;
 }
 
-Handle add_owned(zaruziru::Document& document, zaruziru::EntityPtr entity, Handle owner) {
+Handle add_owned(scene::Scene& scene, zaruziru::EntityPtr entity, Handle owner) {
   if (entity.use_count() > 1) entity = entity->clone();
-  renew_sub_record_handles(document, *entity);
+  renew_sub_record_handles(scene.document, *entity);
   entity->common.handle = Handle{};
   entity->common.owner_handle = owner;
-  const auto added = document.add_entity(std::move(entity));
-  return added ? *added : Handle{};
+  return add_logged(scene, std::move(entity)).value_or(Handle{});
 }
 
 }  // namespace
@@ -86,14 +95,14 @@ std::expected<std::vector<Handle>, std::string> make_block_from_entities(scene::
   if (std::string refusal = block_refusal(document, name, entities.size()); !refusal.empty())
     return std::unexpected(std::move(refusal));
   const std::string_view trimmed = zaruziru::trim_unicode_whitespace(name);
-  const Handle owner = add_block_record(document, trimmed, zaruziru::Vector3{0.0, 0.0, 0.0});
+  const Handle owner = add_block_record(scene, trimmed, zaruziru::Vector3{0.0, 0.0, 0.0});
   std::vector<Handle> handles;
   handles.reserve(entities.size());
   for (auto& entity : entities) {
     if (!entity) continue;
     if (entity.use_count() > 1) entity = entity->clone();
     entity->translate(zaruziru::Vector3{-base.x, -base.y, -base.z});
-    handles.push_back(add_owned(document, std::move(entity), owner));
+    handles.push_back(add_owned(scene, std::move(entity), owner));
   }
   scene.mark_document_changed();
   return handles;
@@ -103,9 +112,9 @@ void define_block_if_missing(scene::Scene& scene, std::string_view name, const z
                              std::vector<zaruziru::EntityPtr> entities) {
   zaruziru::Document& document = scene.document;
   if (name.empty() || document.block_records.contains(name)) return;
-  const Handle owner = add_block_record(document, name, base);
+  const Handle owner = add_block_record(scene, name, base);
   for (auto& entity : entities)
-    if (entity) (void)add_owned(document, std::move(entity), owner);
+    if (entity) (void)add_owned(scene, std::move(entity), owner);
   scene.mark_document_changed();
 }
 

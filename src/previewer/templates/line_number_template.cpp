@@ -39,8 +39,12 @@ bool block_complete(const zaruziru::Document& document, std::string_view name) {
   return has_required_tags(owned);
 }
 
-// Takes the block's record and every entity it owns out of the drawing.
-void remove_block(zaruziru::Document& document, std::string_view name) {
+// Takes the block's record and every entity it owns out of the drawing, noting both in the open
+// undo step.
+void remove_block(scene::Scene& scene, std::string_view name) {
+  zaruziru::Document& document = scene.document;
+  if (!document.block_records.contains(name)) return;
+  scene.log_tables();
   auto record = document.block_records.remove(name);
   if (!record) return;
   std::vector<Handle> handles = record->entity_handles;
@@ -48,15 +52,22 @@ void remove_block(zaruziru::Document& document, std::string_view name) {
   handles.push_back(record->end_block_handle);
   std::sort(handles.begin(), handles.end());
   handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
-  for (Handle h : handles)
-    if (!h.is_null()) (void)document.take_entity(h);
+  for (Handle h : handles) {
+    if (h.is_null()) continue;
+    if (auto previous = document.get_entity_shared(h)) scene.log_changed_handle(h, std::move(previous));
+    (void)document.take_entity(h);
+  }
 }
 
 // The staged definition takes the block's name: its record and its BLOCK entity.
-void rename_block(zaruziru::Document& document, std::string_view from, std::string_view to) {
+void rename_block(scene::Scene& scene, std::string_view from, std::string_view to) {
+  zaruziru::Document& document = scene.document;
+  scene.log_tables();
   auto record = document.block_records.remove(from);
   if (!record) return;
   record->name = std::string(to);
+  if (auto previous = document.get_entity_shared(record->block_entity_handle))
+    scene.log_changed_handle(record->block_entity_handle, std::move(previous));
   if (auto* entity = document.get_entity_mut(record->block_entity_handle))
     if (auto* block = entity->get_if<zaruziru::Block>()) block->name = std::string(to);
   (void)document.block_records.add(std::move(*record));
@@ -81,18 +92,18 @@ std::expected<void, std::string> import_line_number_template(scene::Scene& scene
   for (const auto& entity : source->iter_entities()) all.push_back(entity.get());
   if (!has_required_tags(all)) return std::unexpected(std::string(kLineNumberTemplateIncomplete));
 
-  remove_block(document, kStagingName);
+  remove_block(scene, kStagingName);
   if (auto imported = import_template_document(scene, *source, kLineNumberTemplate, kStagingName); !imported) {
-    remove_block(document, kStagingName);
+    remove_block(scene, kStagingName);
     return imported;
   }
   if (!block_complete(document, kStagingName)) {
-    remove_block(document, kStagingName);
+    remove_block(scene, kStagingName);
     scene.mark_document_changed();
     return std::unexpected(std::string(kLineNumberTemplateIncomplete));
   }
-  remove_block(document, kLineNumberBlock);
-  rename_block(document, kStagingName, kLineNumberBlock);
+  remove_block(scene, kLineNumberBlock);
+  rename_block(scene, kStagingName, kLineNumberBlock);
   scene.mark_document_changed();
   return {};
 }

@@ -274,6 +274,8 @@ std::expected<void, std::string> import_template_document(scene::Scene& scene, c
     return std::unexpected(std::move(refusal));
   TemplateDependencies dependencies = collect_block_references(source, entities);
   zaruziru::Document& document = scene.document;
+  // The open undo step keeps the tables as they were: the import adds layers, styles and blocks.
+  scene.log_tables();
   for (zaruziru::Layer& layer : dependencies.layers) translate_references(layer);
   merge_entries(document, document.layers, std::move(dependencies.layers));
   const auto linetypes = merge_entries(document, document.linetypes, std::move(dependencies.linetypes));

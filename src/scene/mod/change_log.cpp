@@ -1,5 +1,6 @@
 // The log of one operation's touched entities and objects, from which the application makes an
-// undo step: the state before of each, once per handle, in the order of first touch. An entity's
+// undo step: the state before of each, once per handle, in the order of first touch, and the
+// tables as they were before the operation changed them. An entity's
 // state before is a reference to its shared value (the Document copies before it changes a shared
 // entity), an object's a copy.
 
@@ -21,6 +22,24 @@ void Scene::log_changed_object(Handle h, zaruziru::ObjectPtr previous) {
   if (change_log->previous_objects.contains(h)) return;
   change_log->object_handles.push_back(h);
   change_log->previous_objects.emplace(h, std::move(previous));
+}
+
+void Scene::log_tables() {
+  if (!change_log || change_log->previous_tables) return;
+  change_log->previous_tables = std::make_shared<const TableState>(table_state(document));
+}
+
+TableState table_state(const zaruziru::Document& document) {
+  return TableState{document.block_records, document.layers, document.linetypes, document.text_styles,
+                    document.dim_styles};
+}
+
+void restore_table_state(zaruziru::Document& document, const TableState& state) {
+  document.block_records = state.block_records;
+  document.layers = state.layers;
+  document.linetypes = state.linetypes;
+  document.text_styles = state.text_styles;
+  document.dim_styles = state.dim_styles;
 }
 
 DrainedChangeLog drain_to_vec(ChangeLog log) {

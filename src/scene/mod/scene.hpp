@@ -116,13 +116,26 @@ struct AnnotationScaleTable {
   std::uint64_t object_count_key = 0;
 };
 
+// The symbol tables that a block definition and what it brings along live in (the block records
+// with their entity lists, and the layers, linetypes and styles it names), as copies.
+struct TableState {
+  zaruziru::SymbolTable<zaruziru::BlockRecord> block_records;
+  zaruziru::SymbolTable<zaruziru::Layer> layers;
+  zaruziru::SymbolTable<zaruziru::LineType> linetypes;
+  zaruziru::SymbolTable<zaruziru::TextStyle> text_styles;
+  zaruziru::SymbolTable<zaruziru::DimStyle> dim_styles;
+};
+TableState table_state(const zaruziru::Document& document);
+void restore_table_state(zaruziru::Document& document, const TableState& state);
+
 // The record an operation's undo is made from: the state before of every entity and object it
-// touched, once per handle, in the order of first touch.
+// touched, once per handle, in the order of first touch, and of the tables when it changed them.
 struct ChangeLog {
   std::vector<Handle> entity_handles;
   std::vector<Handle> object_handles;
   HandleMap<zaruziru::EntityPtr> previous_entities;
   HandleMap<zaruziru::ObjectPtr> previous_objects;
+  std::shared_ptr<const TableState> previous_tables;
   bool structure_changed = false;
 };
 
@@ -384,6 +397,8 @@ class Scene {
   void begin_change_log();
   void log_changed_handle(Handle h, zaruziru::EntityPtr previous);
   void log_changed_object(Handle h, zaruziru::ObjectPtr previous);
+  // Called before an operation changes the tables (a block definition made or replaced).
+  void log_tables();
 
   // --- Grip edits and undo steps ---------------------------------------------------------------
   void apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move);

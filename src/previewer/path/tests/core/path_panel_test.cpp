@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "entities/records/blocks.hpp"
@@ -12,6 +13,7 @@
 #include "previewer/path/text_conversion.hpp"
 #include "previewer/path/text_rules.hpp"
 #include "previewer/shell_seams.hpp"
+#include "previewer/templates/line_number_template.hpp"
 
 namespace vorn::previewer::path {
 namespace {
@@ -122,8 +124,8 @@ TEST(PathPanel, BatchPlacementIsOneEditPerClick) {
 
   send(app, path_message::BatchStart{});
   EXPECT_TRUE(app.batch_pick_active) << app.path_panel.status_text.value_or("");
-  const std::size_t base = history(app);  // the block taken from the template again, if it changed
-  EXPECT_LE(base, 1u);
+  const std::size_t base = history(app);  // the block taken from the template again
+  EXPECT_EQ(base, 1u);
   app.sleeve_texts = {sleeve_handle, other_handle};
   app.sleeve_text_set = {sleeve_handle, other_handle};
   send(app, path_message::BatchPickConfirm{});
@@ -141,6 +143,36 @@ TEST(PathPanel, BatchPlacementIsOneEditPerClick) {
   EXPECT_EQ(app.path_panel.status_text, "Inserted 0 line-number block(s).");
   EXPECT_TRUE(app.batch_pick_active);
   EXPECT_FALSE(app.batch_point_active);
+}
+
+// Starting a batch takes the line-number block from its template again, even over a complete one:
+// one edit, which UNDO takes back to the drawing's own definition and REDO forward again.
+TEST(PathPanel, TheBatchsTemplateImportIsOneEditThatUndoTakesBack) {
+  PreviewerApp app = make_app();
+  add_line_number_block(app.scene->document);
+  auto mark = std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {1, 1, 0}));
+  const zaruziru::Handle own = *app.scene->document.add_entity_to_block(mark, kLineNumberBlock);
+  app.path_panel.circuit_table.rows = {{"回路号", "线号", "护套1", "护套2"}, {"C1", "L1", "S5", "S6"}};
+  const auto definition = [&] { return app.scene->document.block_records.get(kLineNumberBlock)->entity_handles; };
+  const std::vector<zaruziru::Handle> before = definition();
+  const std::size_t entities = app.scene->document.entities.size();
+
+  send(app, path_message::BatchStart{});
+  ASSERT_TRUE(app.batch_pick_active) << app.path_panel.status_text.value_or("");
+  EXPECT_EQ(history(app), 1u);
+  const std::vector<zaruziru::Handle> imported = definition();
+  EXPECT_EQ(std::count(imported.begin(), imported.end(), own), 0);
+  EXPECT_EQ(app.scene->document.get_entity(own), nullptr);
+  EXPECT_TRUE(templates::line_number_block_complete(app.scene->document));
+
+  ASSERT_TRUE(app.undo_history.undo(*app.scene));
+  EXPECT_EQ(definition(), before);
+  EXPECT_NE(app.scene->document.get_entity(own), nullptr);
+  EXPECT_EQ(app.scene->document.entities.size(), entities);
+  ASSERT_TRUE(app.undo_history.redo(*app.scene));
+  EXPECT_EQ(definition(), imported);
+  EXPECT_EQ(app.scene->document.get_entity(own), nullptr);
+  for (zaruziru::Handle h : imported) EXPECT_NE(app.scene->document.get_entity(h), nullptr);
 }
 
 TEST(PathPanel, ConfirmingSleevesWithoutTextsShowsThePanelAgain) {
