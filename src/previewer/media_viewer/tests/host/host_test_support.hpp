@@ -73,10 +73,11 @@ inline std::filesystem::path test_video() {
   return path;
 }
 
-// The script's value in the page's own world; an invalid value when none came in time.
-inline QVariant evaluate(QWebEngineView* view, const QString& script) {
+// The script's value in the page's own world (or another); an invalid value when none came in time.
+inline QVariant evaluate(QWebEngineView* view, const QString& script,
+                         QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld) {
   auto result = std::make_shared<std::optional<QVariant>>();
-  view->page()->runJavaScript(script, QWebEngineScript::MainWorld, [result](const QVariant& v) { *result = v; });
+  view->page()->runJavaScript(script, world, [result](const QVariant& v) { *result = v; });
   run_until([&] { return result->has_value(); }, std::chrono::milliseconds(5000));
   return result->value_or(QVariant());
 }

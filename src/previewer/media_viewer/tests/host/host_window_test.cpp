@@ -92,6 +92,13 @@ TEST(HostWindow, TheVideoPlaysOnPlayAndHidingPausesIt) {
   window.show();
   window.build_web_view();
   ASSERT_TRUE(video_ready(window)) << "the page's video never became playable";
+  // The channel to the host lives in a script world of its own: the page's scripts cannot reach it.
+  EXPECT_EQ(evaluate(window.view(), "typeof window.ipc + ' ' + typeof window.qt").toString().toStdString(),
+            "undefined undefined");
+  EXPECT_EQ(evaluate(window.view(), "typeof window.ipc.postMessage", QWebEngineScript::ApplicationWorld)
+                .toString()
+                .toStdString(),
+            "function");
   // Without autoplay the video waits.
   run_for(milliseconds(300));
   EXPECT_TRUE(paused(window));
