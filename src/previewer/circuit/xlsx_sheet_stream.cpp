@@ -176,11 +176,13 @@ class SheetStream {
 
   // Whether the text ends at p: all of it is there and p has reached its end. The text grows while
   // it is read; its bytes never move.
-  bool at_end(const char* p) {
-    while (p >= end_) {
-      if (!*more_ || !(*more_)(end_)) return true;
-    }
-    return false;
+  [[gnu::always_inline]] bool at_end(const char* p) { return p >= end_ && !wait_past(p); }
+
+  // Waits for the text to reach past p; false when it ends before.
+  [[gnu::noinline]] bool wait_past(const char* p) {
+    while (p >= end_)
+      if (!*more_ || !(*more_)(end_)) return false;
+    return true;
   }
 
   bool starts_with(const char* p, std::string_view word) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <unordered_set>
 
@@ -37,16 +38,32 @@ TableRows project_table_rows(const TableRows& rows, const std::vector<std::optio
 void sort_table_rows(TableRows& rows) {
   if (rows.size() <= 2) return;
   // The first cells and the rows' places are sorted, then the rows moved once into their order:
-  // ties keep the order of the places, as a stable sort of the rows would.
-  std::vector<std::pair<std::string_view, std::size_t>> order;
+  // ties keep the order of the places, as a stable sort of the rows would. A cell's first eight
+  // bytes, read as one big-endian number (zeros past its end), order the cells as their bytes do
+  // wherever those numbers differ, so the bytes themselves are compared only where they agree.
+  struct Key {
+    std::uint64_t prefix;
+    std::string_view text;
+    std::size_t row;
+  };
+  std::vector<Key> order;
   order.reserve(rows.size() - 1);
-  for (std::size_t r = 1; r < rows.size(); ++r)
-    order.emplace_back(rows[r].empty() ? std::string_view() : std::string_view(rows[r].front()), r);
-  std::sort(order.begin(), order.end());
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const std::string_view text = rows[r].empty() ? std::string_view() : std::string_view(rows[r].front());
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      prefix = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    order.push_back({prefix, text, r});
+  }
+  std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (const int c = a.text.compare(b.text); c != 0) return c < 0;
+    return a.row < b.row;
+  });
   TableRows sorted;
   sorted.reserve(rows.size());
   sorted.push_back(std::move(rows.front()));
-  for (const auto& [first, r] : order) sorted.push_back(std::move(rows[r]));
+  for (const Key& key : order) sorted.push_back(std::move(rows[key.row]));
   rows = std::move(sorted);
 }
 

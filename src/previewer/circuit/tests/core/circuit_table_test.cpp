@@ -95,6 +95,12 @@ TEST(CircuitTable, TableOperations) {
   TableRows rows{{"h"}, {"10", "a"}, {"9"}, {"10", "b"}, {}};
   path::sort_table_rows(rows);
   EXPECT_EQ(rows, (TableRows{{"h"}, {}, {"10", "a"}, {"10", "b"}, {"9"}}));
+  // By the bytes, unsigned, past the eighth one too, a text before its longer ones, ties in order.
+  using namespace std::string_literals;
+  TableRows longer{{"h"}, {"回路1"}, {"ABCDEFGH2", "x"}, {"ABCDEFGH10"}, {"L1\0"s}, {"ABCDEFGH2", "y"}, {"L1"}, {"ABCDEFGH"}};
+  path::sort_table_rows(longer);
+  EXPECT_EQ(longer, (TableRows{{"h"}, {"ABCDEFGH"}, {"ABCDEFGH10"}, {"ABCDEFGH2", "x"}, {"ABCDEFGH2", "y"}, {"L1"},
+                               {"L1\0"s}, {"回路1"}}));
   const std::unordered_map<std::string, std::uint64_t> ranks{{"a", 3}, {"b", 1}, {"c", 1}};
   EXPECT_EQ(path::earliest_by_rank({"x", "y"}, ranks, {7, "s"}), (std::pair<std::uint64_t, std::string>{7, "s"}));
   EXPECT_EQ(path::earliest_by_rank({"a", "b", "c"}, ranks, {UINT64_MAX, ""}).second, "b");
