@@ -1,5 +1,7 @@
 #include "previewer/path/path_records.hpp"
 
+#include <utility>
+
 #include <charconv>
 #include <cmath>
 
@@ -82,16 +84,15 @@ std::shared_ptr<zaruziru::LwPolyline> make_path_polyline(const std::vector<std::
   return line;
 }
 
+// Folding only ASCII letters keeps a tag's length: tags of another length are passed over at once.
 const zaruziru::AttributeEntity* find_attribute(const zaruziru::Insert& insert, std::string_view tag) {
   for (const auto& attribute : insert.attributes)
-    if (zaruziru::ascii_iequals(attribute.tag, tag)) return &attribute;
+    if (attribute.tag.size() == tag.size() && zaruziru::ascii_iequals(attribute.tag, tag)) return &attribute;
   return nullptr;
 }
 
 zaruziru::AttributeEntity* find_attribute(zaruziru::Insert& insert, std::string_view tag) {
-  for (auto& attribute : insert.attributes)
-    if (zaruziru::ascii_iequals(attribute.tag, tag)) return &attribute;
-  return nullptr;
+  return const_cast<zaruziru::AttributeEntity*>(find_attribute(std::as_const(insert), tag));
 }
 
 bool is_path_entity(const zaruziru::AnyEntity* entity) {

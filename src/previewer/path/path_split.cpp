@@ -6,6 +6,8 @@
 #include <numbers>
 #include <unordered_map>
 
+#include <tbb/parallel_for.h>
+
 #include "document/unicode_text.hpp"
 #include "entities/records/blocks.hpp"
 #include "previewer/path/path_records.hpp"
@@ -145,8 +147,11 @@ std::optional<NearestOnPolyline> nearest_point_on_polyline(const zaruziru::LwPol
   if (n < 2) return std::nullopt;
   const double dz = e.z - line.elevation;
   std::optional<NearestOnPolyline> best;
+  zaruziru::LwVertex a = line.vertices[0];
   for (std::size_t k = 0; k + 1 < n; ++k) {
-    const SegmentPoint p = nearest_on_segment(line.vertices[k], line.vertices[k + 1], e.x, e.y);
+    const zaruziru::LwVertex b = line.vertices[k + 1];
+    const SegmentPoint p = nearest_on_segment(a, b, e.x, e.y);
+    a = b;
     const double distance = std::sqrt((e.x - p.x) * (e.x - p.x) + (e.y - p.y) * (e.y - p.y) + dz * dz);
     if (!best || distance < best->distance) best = NearestOnPolyline{k, p.t, p.x, p.y, distance};
   }
@@ -247,25 +252,42 @@ std::vector<SplitRecord> split_paths_at_ends(scene::Scene& scene, zaruziru::Hand
   const zaruziru::Vector3 first_end = vertex_point(*line, 0);
   const zaruziru::Vector3 last_end = vertex_point(*line, line->vertices.size() - 1);
   // One pass over the drawing finds where either end splits a line, in document order, without
-  // copying any line.
-  // The same pass notes the line-number blocks and the lines they name.
+  // copying any line; it notes the line-number blocks and the lines they name as well. The pass is
+  // cut into parts read side by side and joined in order, so its outcome is that of one reader.
+  struct Found {
+    SplitPlaces at_first, at_last;
+    std::vector<BranchBlock> blocks;
+  };
+  const std::vector<zaruziru::EntityPtr>& all = scene.document.iter_entities();
+  constexpr std::size_t kPart = 4096;
+  std::vector<Found> parts((all.size() + kPart - 1) / kPart);
+  tbb::parallel_for(std::size_t{0}, parts.size(), [&](std::size_t part) {
+    Found& found = parts[part];
+    const std::size_t end = std::min(all.size(), (part + 1) * kPart);
+    for (std::size_t i = part * kPart; i < end; ++i) {
+      const zaruziru::AnyEntity* entity = all[i].get();
+      if (!entity) continue;
+      const auto* candidate = entity->get_if<zaruziru::LwPolyline>();
+      if (!candidate) {
+        if (const auto block = branch_block(*entity)) found.blocks.push_back(*block);
+        continue;
+      }
+      // The geometry decides before the path record is looked up: a drawing's path lines mostly lie
+      // away from both ends, and a line without any extended data is no path line.
+      if (candidate->vertices.size() < 2 || entity->handle() == new_line || !entity->common.extras) continue;
+      const auto first_place = split_place(*candidate, first_end);
+      const auto last_place = split_place(*candidate, last_end);
+      if ((!first_place && !last_place) || !has_path_record(*entity)) continue;
+      if (first_place) found.at_first.emplace_back(entity->handle(), *first_place);
+      if (last_place) found.at_last.emplace_back(entity->handle(), *last_place);
+    }
+  });
   SplitPlaces at_first, at_last;
   std::vector<BranchBlock> blocks;
-  for (const auto& entity : scene.document.iter_entities()) {
-    if (!entity) continue;
-    const auto* candidate = entity->get_if<zaruziru::LwPolyline>();
-    if (!candidate) {
-      if (const auto found = branch_block(*entity)) blocks.push_back(*found);
-      continue;
-    }
-    // The geometry decides before the path record is looked up: a drawing's path lines mostly lie
-    // away from both ends, and a line without any extended data is no path line.
-    if (candidate->vertices.size() < 2 || entity->handle() == new_line || !entity->common.extras) continue;
-    const auto first_place = split_place(*candidate, first_end);
-    const auto last_place = split_place(*candidate, last_end);
-    if ((!first_place && !last_place) || !has_path_record(*entity)) continue;
-    if (first_place) at_first.emplace_back(entity->handle(), *first_place);
-    if (last_place) at_last.emplace_back(entity->handle(), *last_place);
+  for (Found& found : parts) {
+    at_first.insert(at_first.end(), found.at_first.begin(), found.at_first.end());
+    at_last.insert(at_last.end(), found.at_last.begin(), found.at_last.end());
+    blocks.insert(blocks.end(), found.blocks.begin(), found.blocks.end());
   }
   // A split removes only its own line and adds its two parts after every other entity, so the
   // places found for the first end stay true while its splits are made one after another.

@@ -91,6 +91,35 @@ std::shared_ptr<zaruziru::Insert> line_number_block(zaruziru::Vector3 at, std::s
   return insert;
 }
 
+// A large drawing is read in parts side by side: lines and blocks in different parts come out as
+// one reader in document order finds them.
+TEST(PathSplit, ALargeDrawingReadInPartsSplitsAndRepointsInDocumentOrder) {
+  scene::Scene scene;
+  const auto filler = [&](int count) {
+    for (int i = 0; i < count; ++i)
+      scene.add_entity(std::make_shared<zaruziru::LwPolyline>(polyline({vertex(1000 + i, 1000), vertex(1000 + i, 1001)})));
+  };
+  filler(5000);
+  const auto first = *scene.add_entity(std::make_shared<zaruziru::LwPolyline>(polyline({vertex(0, 0), vertex(10, 0)})));
+  filler(5000);
+  const auto second = *scene.add_entity(std::make_shared<zaruziru::LwPolyline>(polyline({vertex(0, 0), vertex(0, -10)})));
+  filler(5000);
+  const auto on_first = *scene.add_entity(line_number_block({9, 0, 0}, handle_text(first), ""));
+  const auto on_second = *scene.add_entity(line_number_block({0, -1, 0}, handle_text(second), "Start"));
+  // Both ends lie inside both lines' segments only where the lines pass: (4, 0) on the first,
+  // (0, -6) on the second.
+  const auto drawn = *scene.add_entity(std::make_shared<zaruziru::LwPolyline>(polyline({vertex(4, 0), vertex(0, -6)})));
+  const auto splits = split_paths_at_ends(scene, drawn);
+  ASSERT_EQ(splits.size(), 2u);
+  EXPECT_EQ(splits[0].old_handle, first);
+  EXPECT_EQ(splits[1].old_handle, second);
+  const auto branch_of = [&](zaruziru::Handle block) {
+    return find_attribute(*scene.document.get_entity_as<zaruziru::Insert>(block), kTagBranchHandle)->value;
+  };
+  EXPECT_EQ(branch_of(on_first), handle_text(splits[0].second));
+  EXPECT_EQ(branch_of(on_second), handle_text(splits[1].first));
+}
+
 TEST(PathSplit, FinishedPathSplitsOthersAndRepointsTheirBlocks) {
   scene::Scene scene;
   const auto old = *scene.add_entity(std::make_shared<zaruziru::LwPolyline>(
