@@ -1,5 +1,6 @@
 #include "previewer/circuit/node_grid.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -40,14 +41,16 @@ CellKey cell_key(const zaruziru::Vector3& p) {
 // A coordinate within one unit of v lies in v's cell or in the neighbour on v's nearer side: in the
 // lower half of a cell two units wide, v + 1 stays inside it and v - 1 reaches no further than the
 // cell below; in the upper half the other way round.
-NodeGrid::NearCells NodeGrid::near_cells(double v) {
+NodeGrid::NearCells NodeGrid::near_cells(double v, int axis) const {
   const double half = v * 0.5;
   const std::int64_t k = saturating_floor(half);
   const bool lower = half - std::floor(half) < 0.5;
+  const std::int64_t first = lower ? saturating_add(k, -1) : k;
+  const std::int64_t second = lower ? k : saturating_add(k, 1);
   NearCells out;
-  out.cells[0] = lower ? saturating_add(k, -1) : k;
-  out.cells[1] = lower ? k : saturating_add(k, 1);
-  out.count = out.cells[0] == out.cells[1] ? 1 : 2;
+  for (const std::int64_t cell : {first, second})
+    if (cell >= lowest_[axis] && cell <= highest_[axis] && (out.count == 0 || out.cells[0] != cell))
+      out.cells[out.count++] = cell;
   return out;
 }
 
@@ -75,6 +78,10 @@ void NodeGrid::grow() {
 void NodeGrid::file(const zaruziru::Vector3& point, std::uint64_t index) {
   if ((used_ + 1) * 2 > slots_.size()) grow();
   const CellKey key = cell_key(point);
+  for (int axis = 0; axis < 3; ++axis) {
+    lowest_[axis] = filed_.empty() ? key[axis] : std::min(lowest_[axis], key[axis]);
+    highest_[axis] = filed_.empty() ? key[axis] : std::max(highest_[axis], key[axis]);
+  }
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = hash_of(key) & mask;
   while (slots_[at].head != kNone && slots_[at].key != key) at = (at + 1) & mask;

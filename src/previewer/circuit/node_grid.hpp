@@ -28,7 +28,7 @@ class NodeGrid {
   template <class Visit>
   void for_each_near(const zaruziru::Vector3& point, Visit&& visit) const {
     if (filed_.empty()) return;
-    const NearCells x = near_cells(point.x), y = near_cells(point.y), z = near_cells(point.z);
+    const NearCells x = near_cells(point.x, 0), y = near_cells(point.y, 1), z = near_cells(point.z, 2);
     for (int i = 0; i < x.count; ++i)
       for (int j = 0; j < y.count; ++j)
         for (int k = 0; k < z.count; ++k)
@@ -45,11 +45,14 @@ class NodeGrid {
     CellKey key{};
     std::size_t head = kNone;  // kNone: the slot is free
   };
-  static NearCells near_cells(double v);
+  // The cells along one axis, leaving out those beyond every filed point's (so a flat drawing looks
+  // at four cells, not eight).
+  NearCells near_cells(double v, int axis) const;
   std::size_t head(const CellKey& key) const;
   void grow();
 
   std::vector<Slot> slots_;          // a power of two long, at most half full
+  CellKey lowest_{}, highest_{};     // the range of the filed cells on each axis
   std::size_t used_ = 0;             // slots holding a cell
   std::vector<std::uint64_t> filed_;  // the filed indices, in filing order
   std::vector<std::size_t> next_;     // per filed entry: the next entry of its cell
