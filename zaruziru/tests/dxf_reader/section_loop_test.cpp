@@ -138,5 +138,60 @@ TEST(SectionLoop, CodePageOverride) {
   EXPECT_TRUE(plain->document.layers.contains("\u00E9"));
 }
 
+// A BLOCK_RECORD table without handles (as some writers of old versions make it), with a LAYOUT that
+// names the model space's block 9A: every record gets a handle, the model space the one its layout
+// names, and the entities are owned by their records.
+TEST(SectionLoop, BlockRecordsWithoutHandlesGetHandles) {
+  const std::string text =
+      section("TABLES", dxf_text({{0, "TABLE"}, {2, "BLOCK_RECORD"}, {0, "BLOCK_RECORD"}, {2, "*Model_Space"},
+                                  {340, "22"}, {0, "BLOCK_RECORD"}, {2, "*Paper_Space"}, {0, "BLOCK_RECORD"},
+                                  {2, "Part"}, {0, "BLOCK_RECORD"}, {2, "Kept"}, {5, "40"}, {0, "ENDTAB"}})) +
+      section("BLOCKS", dxf_text({{0, "BLOCK"}, {2, "Part"}, {70, "0"}, {10, "0"}, {20, "0"}, {0, "LINE"}, {8, "0"},
+                                  {0, "ENDBLK"}})) +
+      section("ENTITIES", dxf_text({{0, "LINE"}, {8, "0"}, {0, "INSERT"}, {2, "Part"}, {8, "0"}})) +
+      section("OBJECTS", dxf_text({{0, "LAYOUT"}, {5, "22"}, {100, "AcDbPlotSettings"}, {100, "AcDbLayout"},
+                                   {1, "Model"}, {70, "1"}, {71, "0"}, {330, "9A"}})) +
+      kEof;
+  auto out = read(text);
+  ASSERT_TRUE(out.has_value()) << out.error().message();
+  const Document& d = out->document;
+  const BlockRecord* model = d.block_records.get("*Model_Space");
+  const BlockRecord* paper = d.block_records.get("*Paper_Space");
+  const BlockRecord* part = d.block_records.get("Part");
+  ASSERT_TRUE(model && paper && part);
+  EXPECT_EQ(model->handle, Handle{0x9A});
+  EXPECT_EQ(d.header.model_space_block_handle, Handle{0x9A});
+  EXPECT_FALSE(paper->handle.is_null());
+  EXPECT_EQ(d.header.paper_space_block_handle, paper->handle);
+  EXPECT_FALSE(part->handle.is_null());
+  EXPECT_NE(part->handle, paper->handle);
+  EXPECT_EQ(d.block_records.get("Kept")->handle, Handle{0x40});
+  ASSERT_EQ(model->entity_handles.size(), 2u);
+  for (Handle h : model->entity_handles) {
+    EXPECT_EQ(d.get_entity(h)->common.owner_handle, model->handle);
+    EXPECT_EQ(d.get_entity(h)->common.space, 2);
+  }
+  ASSERT_EQ(part->entity_handles.size(), 1u);
+  EXPECT_EQ(d.get_entity(part->entity_handles[0])->common.owner_handle, part->handle);
+  EXPECT_EQ(d.get_entity(part->entity_handles[0])->common.space, 0);
+  EXPECT_GT(d.next_handle_seed(), part->handle);
+}
+
+// A space record without a handle and no layout to name one keeps the handle the document gives
+// that space, which its entities already name as owner.
+TEST(SectionLoop, SpaceRecordWithoutHandleKeepsTheSpaceHandle) {
+  const std::string text =
+      section("TABLES", dxf_text({{0, "TABLE"}, {2, "BLOCK_RECORD"}, {0, "BLOCK_RECORD"}, {2, "*Model_Space"},
+                                  {0, "ENDTAB"}})) +
+      kEntities + kEof;
+  const Handle before = Document().header.model_space_block_handle;
+  auto out = read(text);
+  ASSERT_TRUE(out.has_value()) << out.error().message();
+  const Document& d = out->document;
+  EXPECT_EQ(d.block_records.get("*Model_Space")->handle, before);
+  EXPECT_EQ(d.header.model_space_block_handle, before);
+  for (const auto& e : d.entities) EXPECT_EQ(e->common.owner_handle, before);
+}
+
 }  // namespace
 }  // namespace zaruziru

@@ -205,6 +205,7 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   auto finished = loop.run();
   if (!finished) return std::unexpected(std::move(finished.error()));
 
+  give_block_records_handles(document);
   document.repair_handles();
   // Older formats keep gradient hatches and MTEXT backgrounds in extended data; Unknown sorts first.
   if (document.version <= CadVersion::AC1015) {

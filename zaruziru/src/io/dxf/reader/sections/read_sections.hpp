@@ -23,6 +23,12 @@ CadResult<void> read_acds_data(DxfSectionReader& reader, Document& document);
 CadResult<void> read_vport_table(DxfSectionReader& reader, Document& document);
 CadResult<void> read_style_table(DxfSectionReader& reader, Document& document);
 
+// After the last section: block records that the file gave no handle (its BLOCK_RECORD entries
+// without group 5) get one, so that their entities can name them as owner: the handle that the
+// record's LAYOUT names for its block when nothing else holds it, else for a space the header's
+// handle for that space when free, else a new one. The header's space handles follow.
+void give_block_records_handles(Document& document);
+
 // Called right after the group 0 "BLOCK" pair: reads the block's header, its entities and its
 // ENDBLK record into the document. True when the block was read through its ENDBLK record, false
 // when the stream ended first.

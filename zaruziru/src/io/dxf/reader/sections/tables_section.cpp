@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -6,6 +7,7 @@
 #include "io/dxf/reader/records/application_groups.hpp"
 #include "io/dxf/reader/records/extended_data_reader.hpp"
 #include "document/handle.hpp"
+#include "document/unicode_text.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 #include "io/dxf/reader/sections/table_entry_loop.hpp"
 #include "io/dxf/reader/sections/view_dimstyle_tables.hpp"
@@ -356,6 +358,61 @@ void finish_block_record_table(Document& document) {
   if (header.model_space_block_handle != old_model || header.paper_space_block_handle != old_paper)
     repoint_layouts(document, old_model, header.model_space_block_handle, old_paper, header.paper_space_block_handle);
 }
+
+// Whether a handle already names a table, a table entry, a block marker, an entity or an object.
+bool handle_in_use(const Document& document, Handle h) {
+  if (h.is_null() || document.entity_index.contains(h) || document.objects.contains(h)) return true;
+  bool used = false;
+  auto scan = [&](const auto& table) {
+    used = used || table.handle == h;
+    for (const auto& entry : table) used = used || entry.handle == h;
+  };
+  scan(document.layers);
+  scan(document.linetypes);
+  scan(document.text_styles);
+  scan(document.dim_styles);
+  scan(document.app_ids);
+  scan(document.views);
+  scan(document.vports);
+  scan(document.ucss);
+  scan(document.viewport_entity_headers);
+  scan(document.block_records);
+  for (const auto& r : document.block_records) used = used || r.block_entity_handle == h || r.end_block_handle == h;
+  return used;
+}
+
+}  // namespace
+
+void give_block_records_handles(Document& document) {
+  auto& records = document.block_records.entries_mut();
+  if (std::none_of(records.begin(), records.end(), [](const BlockRecord& r) { return r.handle.is_null(); })) return;
+  document.next_handle = document.next_handle_seed();
+  const HeaderVariables& header = document.header;
+  std::size_t given = 0;
+  for (BlockRecord& record : records) {
+    if (!record.handle.is_null()) continue;
+    // The handle the record's layout names for its block (the file's own link, written from the other
+    // side), else for a space the handle the document keeps for it, else a new one.
+    Handle chosen{};
+    if (const auto* layout = document.get_object_as<Layout>(record.layout_handle);
+        layout && !handle_in_use(document, layout->block_record))
+      chosen = layout->block_record;
+    if (chosen.is_null()) {
+      const Handle space = ascii_iequals(record.name, "*Model_Space")   ? header.model_space_block_handle
+                           : ascii_iequals(record.name, "*Paper_Space") ? header.paper_space_block_handle
+                                                                        : Handle{};
+      if (!handle_in_use(document, space)) chosen = space;
+    }
+    record.handle = chosen.is_null() ? document.allocate_handle() : chosen;
+    ++given;
+  }
+  document.next_handle = document.next_handle_seed();
+  finish_block_record_table(document);
+  document.notifications.push(NotificationType::Warning,
+                              fmt::format("{} block records had no handle and were given one", given));
+}
+
+namespace {
 
 CadResult<void> read_block_record_table(DxfSectionReader& reader, Document& document) {
   auto done = read_entries(
