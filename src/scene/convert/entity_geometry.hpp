@@ -59,7 +59,7 @@ struct TextPiece {
 
 // What is drawn for the entity.
 struct GeometryShape {
-  // A single point; nothing is drawn for it.
+  // A single point, drawn as a dot.
   struct Point {
     Vector3 position;
     bool operator==(const Point&) const = default;

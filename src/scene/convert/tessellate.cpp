@@ -331,7 +331,9 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
       [&](const auto& shape) -> std::vector<WireModel> {
         using S = std::decay_t<decltype(shape)>;
         if constexpr (std::is_same_v<S, GeometryShape::Point>) {
-          return {};
+          // A dot: a run of no length, which the wire programs draw as one round end of the line's
+          // width.
+          return runs_wires(request, *geometry, {shape.position, shape.position}, name);
         } else if constexpr (std::is_same_v<S, GeometryShape::Text>) {
           return text_wires(request, *geometry, shape, name);
         } else if constexpr (std::is_same_v<S, GeometryShape::Runs>) {

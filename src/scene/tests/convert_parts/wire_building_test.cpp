@@ -180,6 +180,28 @@ TEST(Tessellation, wires_by_kind) {
   viewport.status = 0;
   viewport.center = {0.2, 0.3, 0};
   EXPECT_TRUE(tessellate_entity(request)[0].pick_tris.empty());
+
+  // POINT figures by display mode: the plain dot (0) is a run of no length, drawn as one round end;
+  // nothing (1) keeps the point's snap node without lines; a cross (3) is two strokes.
+  const Point point({1, 2, 3});
+  request.entity = &point;
+  struct PointCase {
+    std::int16_t pdmode;
+    std::size_t points;
+  };
+  for (const PointCase& c : {PointCase{0, 2}, PointCase{1, 0}, PointCase{3, 5}}) {
+    document.header.pdmode = c.pdmode;
+    wires = tessellate_entity(request);
+    ASSERT_EQ(wires.size(), 1u) << c.pdmode;
+    EXPECT_EQ(wires[0].points.size(), c.points) << c.pdmode;
+    EXPECT_EQ(wires[0].pattern_length, 0.0f) << c.pdmode;
+    ASSERT_EQ(wires[0].snap_pts.size(), 1u) << c.pdmode;
+    EXPECT_EQ(wires[0].snap_pts[0].kind, SnapPointKind::Node) << c.pdmode;
+  }
+  document.header.pdmode = 0;
+  wires = tessellate_entity(request);
+  EXPECT_EQ(wires[0].points[0], wires[0].points[1]);
+  EXPECT_EQ(wires[0].points[0], (Point3f{1, 2, 3}));
 }
 
 TEST(Tessellation, text_wires_group_by_colour_and_scale_about_the_first_piece) {
