@@ -3,7 +3,6 @@
 // objects per kind for the kinds the writer carries (the others leave a note of the write naming
 // them). The drawing read back writes the same bytes again.
 #include <map>
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -144,13 +143,6 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
   // (a read of a file that shares one) loses the second one, which the reader then makes anew with
   // fresh handles on every read.
   if (notes.find("has the handle of a record written before") != std::string::npos) return;
-  // Still to mend: from AC1021 one record of each of these drawings grows by some bytes on every
-  // round (a leader's or an associative object's, 11 to 39 bytes).
-  static const std::set<std::string> kGrowingFromAC1021 = {"2018/Constraints.dwg", "2018/Constraints.dxf",
-                                                           "r14/Leader.dxf", "peer-b/bin_dxf_r13.dxf",
-                                                           "peer-b/bin_dxf_r14.dxf"};
-  const std::string short_name = path.parent_path().filename().string() + "/" + path.filename().string();
-  if (version >= CadVersion::AC1021 && kGrowingFromAC1021.contains(short_name)) return;
   const auto second = test_support::write_and_read(r.document);
   if (second.bytes.empty()) return;
   const auto third = write_dwg_bytes(second.document);

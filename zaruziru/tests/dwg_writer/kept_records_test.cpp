@@ -73,6 +73,8 @@ TEST(KeptObjectRecords, ProxyObjectComesBackInEveryVersion) {
     proxy.data_written_as_dxf = true;
     // Thirteen bits: the last byte is only partly used.
     proxy.data = bits_of({0xA5, 0xF8}, 13);
+    // Bits of the string stream behind the class name (from AC1021).
+    proxy.second_data = bits_of({0x3C, 0x80}, 10);
     proxy.object_references = {{Handle{0x10}, ReferenceKind::HardPointer}, {Handle{0x11}, ReferenceKind::SoftOwner}};
     const Handle h = proxy.handle;
     d.insert_object(std::make_shared<ProxyObject>(proxy));
@@ -93,6 +95,13 @@ TEST(KeptObjectRecords, ProxyObjectComesBackInEveryVersion) {
     ASSERT_GE(data.size(), 2u);
     EXPECT_EQ(data[0], 0xA5);
     EXPECT_EQ(data[1] & 0xF8, 0xF8);
+    if (version >= CadVersion::AC1021) {
+      // The class name is not kept a second time among those bits.
+      EXPECT_EQ(back->second_data.total_bit_count, 10u);
+      EXPECT_EQ(join_binary_chunks(back->second_data), (std::vector<std::uint8_t>{0x3C, 0x80}));
+    }
+    // The proxy read back saves the same record again.
+    EXPECT_EQ(write_and_read(r.document).bytes, r.bytes);
   }
 }
 

@@ -86,9 +86,11 @@ ObjectPtr convert_proxy_object(const RecordDecodeContext& context, DwgObjectRead
 
   const std::int64_t data_start = d.position();
   proxy.data = split_binary_chunks(bits_between(d, data_start, reader.data_end), bit_count(data_start, reader.data_end), 1);
+  // The string stream's bits behind the class name: the name read above is not kept twice.
   if (reader.strings && !reader.strings->has_no_string_stream()) {
+    const std::int64_t start = std::max(reader.strings->string_cursor(), reader.data_end);
     const std::int64_t end = reader.strings->string_end();
-    proxy.second_data = split_binary_chunks(bits_between(d, reader.data_end, end), bit_count(reader.data_end, end), 1);
+    proxy.second_data = split_binary_chunks(bits_between(d, start, end), bit_count(start, end), 1);
   }
   proxy.object_references = read_references(reader, false);
 
