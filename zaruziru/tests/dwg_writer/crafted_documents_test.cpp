@@ -305,6 +305,20 @@ TEST(CraftedDocuments, LongLongBeyondItsByteCount) {
   EXPECT_EQ(props->palette_highlight_161, 0x00FFFFFFFFFFFFFF);
 }
 
+// The header's values meet the same limits: a BLL beyond its byte count is clamped and a text
+// beyond its count cut, each with a note.
+TEST(CraftedDocuments, HeaderValuesBeyondTheirCodes) {
+  Document d = Document::with_version(CadVersion::AC1032);
+  d.header.required_versions = 0xFFFFFFFFFFFFFFFF;
+  d.header.dimpost = std::string(70'000, 'p');
+  const auto r = test_support::write_and_read(d);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  expect_only_notes(r, {"the header value 0xFFFFFFFFFFFFFFFF (row 1) was clamped to 0xFFFFFFFFFFFFFF",
+                        "a header text of 70000 bytes (row 122) was cut to the 65,535 its count holds"});
+  EXPECT_EQ(r.document.header.required_versions, 0x00FFFFFFFFFFFFFFu);
+  EXPECT_EQ(r.document.header.dimpost, std::string(65'535, 'p'));
+}
+
 // The preview's directory gives the file position where the image's bytes really are.
 TEST(CraftedDocuments, PreviewAddressIsWhereTheImageIs) {
   for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {

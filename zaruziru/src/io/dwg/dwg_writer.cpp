@@ -76,7 +76,7 @@ CadResult<void> write_ac15_family(WriteContext& c) {
   c.report.notes.append(std::move(objects->notes));
   const HeaderVariables header = resolve_header_handles(d, objects->offsets, objects->model_space_extents);
   const std::uint8_t maintenance = list.maintenance_version;
-  list.set_data("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding));
+  list.set_data("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding, &c.report.notes));
   list.set_data("AcDb:Classes", write_classes_section(d.version, objects->classes, maintenance, c.encoding));
   list.set_data("AcDb:AcDbObjects", std::move(objects->stream));
   list.set_data("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size()));
@@ -104,7 +104,7 @@ CadResult<void> write_ac18_family(WriteContext& c) {
 
   const auto section = [&](std::string_view name, std::span<const std::uint8_t> data, bool compressed,
                            std::uint32_t page_size) { return write_section_ac18(*layout, c.out, name, data, compressed, page_size); };
-  if (auto r = section("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding), true, kPageSize); !r) return r;
+  if (auto r = section("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding, &c.report.notes), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:Classes", write_classes_section(d.version, objects->classes, maintenance, c.encoding), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:SummaryInfo", build_summary_info_section(d.version), false, 256); !r) return r;
   // The preview's page starts where the output stands (pages are 32-byte aligned); its data 32
@@ -157,7 +157,7 @@ CadResult<void> write_ac21_family(WriteContext& c) {
   if (auto r = section("AcDb:Handles", *map); !r) return r;
   if (auto r = section("AcDb:Classes", write_classes_section(d.version, objects->classes, maintenance, c.encoding)); !r) return r;
   if (auto r = section("AcDb:AuxHeader", write_aux_header_section(d.version, header)); !r) return r;
-  if (auto r = section("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding)); !r) return r;
+  if (auto r = section("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding, &c.report.notes)); !r) return r;
   return finish_file_ac21(*layout, c.out);
 }
 

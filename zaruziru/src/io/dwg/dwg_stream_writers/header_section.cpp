@@ -2,6 +2,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "io/dwg/codec/crc.hpp"
 #include "io/dwg/dwg_stream_readers/header_reader.hpp"
 #include "io/dwg/dwg_stream_readers/section_frame.hpp"
@@ -43,11 +45,16 @@ Color interfere_color(std::int16_t v) {
 }
 
 // Where the values of a header go: before AC1021 one stream, from AC1021 the three streams of a record.
+// What a value's code cannot hold goes to the notes, when the caller keeps them.
 struct HeaderOutput {
   DwgRecordWriter record;
+  NotificationList* notes = nullptr;
   BitWriter& data() { return record.data; }
   BitWriter& text() { return record.strings(); }
   BitWriter& handles() { return record.text_separate ? record.handles : record.data; }
+  void note(std::string message) {
+    if (notes) notes->push(NotificationType::Warning, std::move(message));
+  }
 };
 
 template <class T>
@@ -115,10 +122,17 @@ void write_value(HeaderOutput& out, const HeaderStep& s, const HeaderVariables& 
     case HeaderCode::Bit: d.write_bit(value_of<bool>(h, s.field, false)); break;
     case HeaderCode::BitShort: d.write_bit_short(value_of<std::int16_t>(h, s.field, 0)); break;
     case HeaderCode::BitLong: d.write_bit_long(value_of<std::int32_t>(h, s.field, 0)); break;
-    case HeaderCode::BitLongLong: d.write_bit_long_long(value_of<std::uint64_t>(h, s.field, 0)); break;
+    case HeaderCode::BitLongLong:
+      if (const auto v = value_of<std::uint64_t>(h, s.field, 0); !d.write_bit_long_long(v))
+        out.note(fmt::format("the header value 0x{:X} (row {}) was clamped to 0xFFFFFFFFFFFFFF, the most its byte count holds",
+                             v, s.step));
+      break;
     case HeaderCode::BitDouble: d.write_bit_double(value_of<double>(h, s.field, 0.0)); break;
     case HeaderCode::RawChar: d.write_byte(static_cast<std::uint8_t>(value_of<std::int16_t>(h, s.field, 0))); break;
-    case HeaderCode::Text: out.text().write_variable_text(value_of<std::string>(h, s.field, {})); break;
+    case HeaderCode::Text:
+      if (const std::string& v = value_of<std::string>(h, s.field, {}); !out.text().write_variable_text(v))
+        out.note(fmt::format("a header text of {} bytes (row {}) was cut to the 65,535 its count holds", v.size(), s.step));
+      break;
     case HeaderCode::HandleRef: out.handles().write_handle(handle_code(s.step), value_of<Handle>(h, s.field, {})); break;
     case HeaderCode::DataHandle: d.write_handle(0, value_of<Handle>(h, s.field, {})); break;
     case HeaderCode::CmcColor: d.write_cmc_color(value_of<Color>(h, s.field, Color::by_layer())); break;
@@ -175,8 +189,9 @@ std::vector<std::uint8_t> frame_section(std::span<const std::uint8_t, 16> start,
 }
 
 std::vector<std::uint8_t> write_header_section(CadVersion version, const HeaderVariables& header,
-                                               std::uint8_t maintenance, TextEncoding encoding) {
-  HeaderOutput out{DwgRecordWriter(dwg_writer_version_index(version), version, encoding)};
+                                               std::uint8_t maintenance, TextEncoding encoding,
+                                               NotificationList* notes) {
+  HeaderOutput out{DwgRecordWriter(dwg_writer_version_index(version), version, encoding), notes};
   if (version >= CadVersion::AC1021) {
     out.record.reserve_size_field();
     out.record.handles_past_size_byte = true;

@@ -9,6 +9,7 @@
 #include "document/cad_version.hpp"
 #include "document/dwg_file_data.hpp"
 #include "document/header_variables.hpp"
+#include "document/notifications.hpp"
 #include "document/text_encoding.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 
@@ -22,9 +23,12 @@ class Document;
 HeaderVariables resolve_header_handles(const Document& document, std::span<const HandleOffset> offsets,
                                        const std::optional<BoundingBox3>& extents);
 
-// "AcDb:Header": the variables in the format's order between sentinels, size and CRC.
+// "AcDb:Header": the variables in the format's order between sentinels, size and CRC. A value its
+// code cannot hold (a BLL of 2^56 or more, a text beyond 65,535 bytes) is clamped or cut at a
+// character boundary, with a note in `notes` when given.
 std::vector<std::uint8_t> write_header_section(CadVersion version, const HeaderVariables& header,
-                                               std::uint8_t maintenance, TextEncoding encoding);
+                                               std::uint8_t maintenance, TextEncoding encoding,
+                                               NotificationList* notes = nullptr);
 // "AcDb:Classes".
 std::vector<std::uint8_t> write_classes_section(CadVersion version, const DxfClassList& classes,
                                                 std::uint8_t maintenance, TextEncoding encoding);
