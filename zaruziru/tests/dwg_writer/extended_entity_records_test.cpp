@@ -233,6 +233,37 @@ TEST(LayoutPrintConfigRecord, BothValuesComeBack) {
 
 // A record kept as read goes back unchanged into a file of its own version, AC1024 and later
 // included: the size of its handle stream travels with it.
+// The REPEAT, ENDREP, LOAD and JUMP steps of old drawings and the generic dynamic-block entity have
+// no DWG record: each is left out with a note naming it, and the file reads back without it.
+TEST(ExtendedEntityRecords, KindsWithoutARecordAreLeftOutWithANote) {
+  for (CadVersion version : {CadVersion::AC1012, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
+                             CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    EndRepeatStep end;
+    end.value_70 = 3;
+    end.value_40 = 1.5;
+    DynamicBlockEntityData generic;
+    generic.kind = DynamicBlockKind::Generic;
+    std::vector<Handle> left_out;
+    for (ExtendedEntity e : {ExtendedEntity(SequenceStep{RepeatStep{}}), ExtendedEntity(SequenceStep{end}),
+                             ExtendedEntity(SequenceStep{LoadStep{2, "part"}}), ExtendedEntity(SequenceStep{JumpStep{7}}),
+                             ExtendedEntity(generic)})
+      left_out.push_back(*d.add_entity(e));
+    const Handle kept = *d.add_entity(Text{});
+    const auto r = write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const std::string notes = notes_of(r.report);
+    for (std::string_view name : {"REPEAT", "ENDREP", "LOAD", "JUMP", "DYNAMICBLOCKENTITY"})
+      EXPECT_NE(notes.find(fmt::format("ExtendedEntity entities of class {} have no DWG record and were left out", name)),
+                std::string::npos)
+          << name;
+    EXPECT_EQ(r.report.notes.size(), 5u) << notes;
+    for (Handle h : left_out) EXPECT_EQ(r.document.get_entity(h), nullptr);
+    EXPECT_NE(r.document.get_entity_as<Text>(kept), nullptr);
+  }
+}
+
 TEST(KeptObjectBytes, WrittenAgainInTheirOwnVersion) {
   for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
     SCOPED_TRACE(std::string(code_text(version)));

@@ -422,12 +422,19 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     case EntityKind::Surface: write_surface_record(*this, *entity.get_if<Surface>()); return;
     case EntityKind::TableEntity: write_table_entity_record(*this, *entity.get_if<TableEntity>()); return;
     case EntityKind::UnknownEntity: write_unknown_entity(*this, *entity.get_if<UnknownEntity>()); return;
-    case EntityKind::ExtendedEntity:
-      if (!write_kept_extended_entity(*this, *entity.get_if<ExtendedEntity>()) &&
-          !write_extended_entity_record(*this, *entity.get_if<ExtendedEntity>()))
-        note(entity.handle(), fmt::format("{} entities of class {} are not written to DWG yet", entity_kind_name(entity.kind()),
-                                          entity.get_if<ExtendedEntity>()->class_name()));
+    case EntityKind::ExtendedEntity: {
+      const ExtendedEntity& x = *entity.get_if<ExtendedEntity>();
+      if (write_kept_extended_entity(*this, x) || write_extended_entity_record(*this, x)) return;
+      // The sequence steps of old drawings and the generic dynamic-block entity have no DWG record.
+      const auto* dynamic = std::get_if<DynamicBlockEntityData>(&x.data);
+      if (std::holds_alternative<SequenceStep>(x.data) || (dynamic && dynamic->kind == DynamicBlockKind::Generic))
+        note(entity.handle(), fmt::format("{} entities of class {} have no DWG record and were left out",
+                                          entity_kind_name(entity.kind()), x.class_name()));
+      else
+        note(entity.handle(), fmt::format("{} entities of class {} are not written to DWG yet",
+                                          entity_kind_name(entity.kind()), x.class_name()));
       return;
+    }
     default:
       note(entity.handle(), fmt::format("{} entities are not written to DWG yet", entity_kind_name(entity.kind())));
       return;
