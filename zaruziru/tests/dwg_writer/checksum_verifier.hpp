@@ -1,12 +1,14 @@
 #pragma once
 
 // Checks every check value of a written DWG file, including those the reader passes over: the file
-// header CRCs, every page checksum and header mask, the protected header block, the AC1021 CRC-64s
-// and Reed-Solomon parity words, the frames of the header, classes and handle sections and the CRC
-// of every object record. Returns one line per fault.
+// header CRCs, every page checksum and header mask (the section and page maps' pages too), the
+// protected header block, the AC1021 CRC-64s (of the header block, the metadata record, both maps
+// and every data page) and Reed-Solomon parity words, the frames of the header, classes and handle
+// sections and the CRC of every object record. Returns one line per fault.
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 
 #include "io/dwg/codec/checksum.hpp"
 #include "io/dwg/codec/crc.hpp"
+#include "io/dwg/codec/decompressor_ac21.hpp"
 #include "io/dwg/codec/reed_solomon.hpp"
 #include "io/dwg/container/ac18_file_header.hpp"
 #include "io/dwg/container/ac21_file_layout.hpp"
@@ -95,6 +98,87 @@ inline void rs_parity(std::span<const std::uint8_t> page, std::size_t blocks, st
   if (!std::equal(again.begin(), again.end(), page.begin())) out.push_back(fmt::format("{}: Reed-Solomon words", what));
 }
 
+// An AC1018 system page (section map, page map): its 20-byte head and the checksum over head and data.
+inline void ac18_system_page(std::span<const std::uint8_t> file, std::uint64_t address, std::uint32_t type,
+                             std::string_view what, std::vector<std::string>& out) {
+  if (address + 20 > file.size()) {
+    out.push_back(fmt::format("{}: beyond the file", what));
+    return;
+  }
+  std::array<std::uint8_t, 20> head{};
+  std::memcpy(head.data(), file.data() + address, head.size());
+  if (load_u32le(head.data()) != type) out.push_back(fmt::format("{}: page type", what));
+  const std::uint32_t size = load_u32le(head.data() + 8);
+  if (address + 20 + size > file.size()) {
+    out.push_back(fmt::format("{}: data beyond the file", what));
+    return;
+  }
+  const std::uint32_t stored = load_u32le(head.data() + 16);
+  std::fill(head.begin() + 16, head.end(), 0);
+  if (adler_checksum(adler_checksum(0, head), file.subspan(address + 20, size)) != stored)
+    out.push_back(fmt::format("{}: checksum", what));
+}
+
+// The data bytes of interleaved Reed-Solomon blocks, cut to `size`.
+inline std::vector<std::uint8_t> rs_data(std::span<const std::uint8_t> page, std::size_t blocks, std::size_t block_size,
+                                         std::size_t size) {
+  std::vector<std::uint8_t> data(blocks * block_size);
+  rs_deinterleave(page, data, blocks, block_size);
+  data.resize(std::min(size, data.size()));
+  return data;
+}
+
+// `stored` as an AC1021 stream decoded to `size` bytes, or the bytes themselves when they are not
+// shorter than that (a stream that would not shrink is stored as it is).
+inline std::vector<std::uint8_t> ac21_content(std::span<const std::uint8_t> stored, std::size_t size) {
+  if (stored.size() >= size) return std::vector<std::uint8_t>(stored.begin(), stored.begin() + size);
+  std::vector<std::uint8_t> out(size, 0);
+  (void)decompress_ac21(stored, 0, stored.size(), out);
+  return out;
+}
+
+// The AC1021 header page at 0x80: the CRCs of its key and of its compressed metadata record, the
+// metadata record's own CRC-64 and the two CRCs over the seeds at the page's end.
+inline void ac21_header_page(std::span<const std::uint8_t> file, std::vector<std::string>& out) {
+  constexpr std::size_t kPage = 0x80;
+  const std::vector<std::uint8_t> area = rs_data(file.subspan(kPage, 3 * kRsBlockBytes), 3, kRsSystemPageBlockSize,
+                                                 3 * kRsSystemPageBlockSize);
+  const std::uint64_t key = load_u64le(area.data() + 8);
+  std::array<std::uint8_t, 16> key_bytes{};
+  store_u64le(key_bytes.data(), key);
+  store_u64le(key_bytes.data() + 8, std::rotl(key, static_cast<int>(key & 31)));
+  if (~crc64_normal(crc64_seed_for_length(16), key_bytes) != load_u64le(area.data()))
+    out.push_back("AC1021 header block: key CRC-64");
+  const auto length = static_cast<std::int32_t>(load_u32le(area.data() + 24));
+  const std::size_t stored_size = length < 0 ? static_cast<std::size_t>(-static_cast<std::int64_t>(length))
+                                             : static_cast<std::size_t>(length);
+  if (32 + stored_size > area.size()) {
+    out.push_back("AC1021 header block: record size");
+    return;
+  }
+  const std::span<const std::uint8_t> stored = std::span(area).subspan(32, stored_size);
+  if (~crc64_normal(crc64_seed_for_length(stored.size()), stored) != load_u64le(area.data() + 16))
+    out.push_back("AC1021 header block: record CRC-64");
+  const std::vector<std::uint8_t> record = ac21_content(stored, 0x110);
+  if (crc64_metadata(record) != load_u64le(record.data() + 0x108)) out.push_back("AC1021 metadata: CRC-64");
+  const std::span<const std::uint8_t> tail = file.subspan(kPage + 1024 - 40, 40);
+  const std::span<const std::uint8_t> ab = tail.first(16);
+  if (crc64_normal(crc64_seed_for_length(16), ab) != load_u64le(tail.data() + 24))
+    out.push_back("AC1021 header page: seed CRC-64");
+  if (crc64_reflected(~std::uint64_t{0}, ab) != load_u64le(tail.data() + 32))
+    out.push_back("AC1021 header page: reflected seed CRC-64");
+}
+
+// An AC1021 system page: the CRC-64s of its stored and of its decoded bytes.
+inline void ac21_system_page_crcs(std::span<const std::uint8_t> page, std::size_t blocks, std::uint64_t stored_size,
+                                  std::uint64_t size, std::uint64_t seed, std::uint64_t stored_crc,
+                                  std::uint64_t content_crc, std::string_view what, std::vector<std::string>& out) {
+  const std::vector<std::uint8_t> stored = rs_data(page, blocks, kRsSystemPageBlockSize, stored_size);
+  if (crc64_page(seed, stored) != stored_crc) out.push_back(fmt::format("{}: stored CRC-64", what));
+  if (crc64_page(seed, ac21_content(stored, static_cast<std::size_t>(size))) != content_crc)
+    out.push_back(fmt::format("{}: CRC-64", what));
+}
+
 }  // namespace checks
 
 inline std::vector<std::string> verify_checksums(const std::vector<std::uint8_t>& file) {
@@ -123,9 +207,38 @@ inline std::vector<std::string> verify_checksums(const std::vector<std::uint8_t>
       checks::rs_parity(std::span(file).subspan(offset + kAc21PagesBase, blocks * kRsBlockBytes), blocks,
                         kRsSystemPageBlockSize, kRsSystemPagePolynomial, what, out);
     };
-    system_page(m.pages_map_offset, m.pages_map_size_compressed, m.pages_map_correction_factor, "pages map");
-    if (const auto e = header.page_map.find(static_cast<std::int32_t>(m.sections_map_id)); e != header.page_map.end())
-      system_page(e->second.address, m.sections_map_size_compressed, m.sections_map_correction_factor, "sections map");
+    checks::ac21_header_page(file, out);
+    // The copy of the header page near the end of the file.
+    if (const std::uint64_t copy = m.header2_offset + kAc21PagesBase; copy + 1024 > file.size() ||
+        !std::equal(file.begin() + 0x80, file.begin() + 0x80 + 1024, file.begin() + static_cast<std::ptrdiff_t>(copy)))
+      out.push_back("header page copy: differs");
+    const auto system_page_crcs = [&](std::uint64_t offset, std::uint64_t compressed, std::uint64_t size,
+                                      std::uint64_t factor, std::uint64_t stored_crc, std::uint64_t content_crc,
+                                      std::string_view what) {
+      const std::uint64_t r = (compressed + 7) / 8 * 8 * factor;
+      const std::size_t blocks = static_cast<std::size_t>((r + kRsSystemPageBlockSize - 1) / kRsSystemPageBlockSize);
+      checks::ac21_system_page_crcs(std::span(file).subspan(offset + kAc21PagesBase, blocks * kRsBlockBytes), blocks,
+                                    compressed, size, m.crc_seed, stored_crc, content_crc, what, out);
+    };
+    // Both copies of each map.
+    for (const std::uint64_t offset : {m.pages_map_offset, m.pages_map2_offset}) {
+      const std::string what = offset == m.pages_map_offset ? "pages map" : "second pages map";
+      system_page(offset, m.pages_map_size_compressed, m.pages_map_correction_factor, what);
+      system_page_crcs(offset, m.pages_map_size_compressed, m.pages_map_size_uncompressed,
+                       m.pages_map_correction_factor, m.pages_map_crc_compressed, m.pages_map_crc_uncompressed, what);
+    }
+    for (const std::uint64_t id : {m.sections_map_id, m.sections_map2_id}) {
+      const std::string what = id == m.sections_map_id ? "sections map" : "second sections map";
+      const auto e = header.page_map.find(static_cast<std::int32_t>(id));
+      if (e == header.page_map.end()) {
+        out.push_back(what + ": not in the page map");
+        continue;
+      }
+      system_page(e->second.address, m.sections_map_size_compressed, m.sections_map_correction_factor, what);
+      system_page_crcs(e->second.address, m.sections_map_size_compressed, m.sections_map_size_uncompressed,
+                       m.sections_map_correction_factor, m.sections_map_crc_compressed,
+                       m.sections_map_crc_uncompressed, what);
+    }
     for (const SectionDescriptor& s : header.sections) {
       for (const SectionPage& p : s.pages) {
         const auto entry = header.page_map.find(static_cast<std::int32_t>(p.page_id));
@@ -153,6 +266,11 @@ inline std::vector<std::string> verify_checksums(const std::vector<std::uint8_t>
     std::fill(block.begin() + 0x68, block.end(), 0);
     if (static_cast<std::uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), block.data(), 0x6C)) != stored)
       out.push_back("header block: CRC-32");
+    checks::ac18_system_page(file, header.page_map_address, 0x41630E3B, "page map", out);
+    if (const auto e = header.page_map.find(static_cast<std::int32_t>(header.section_map_id)); e != header.page_map.end())
+      checks::ac18_system_page(file, e->second.address, 0x4163003B, "section map", out);
+    else
+      out.push_back("section map: not in the page map");
     for (const SectionDescriptor& s : header.sections) {
       for (const SectionPage& p : s.pages) {
         const auto entry = header.page_map.find(static_cast<std::int32_t>(p.page_id));
