@@ -1,7 +1,9 @@
-// Handles of the written records: a record whose handle another one has, and the x axis of MTEXT.
+// Handles of the written records: the set that keeps them, a record whose handle another one has,
+// and the x axis of MTEXT.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,33 @@
 
 namespace zaruziru {
 namespace record_handles_test {
+
+// The written-handle set against a reference set: dense handles, handles far above them (each in
+// the set's table), the largest handle, repeats and the null handle.
+TEST(WrittenHandleSet, AgreesWithAnOrderedSet) {
+  HandleSet set;
+  std::set<std::uint64_t> expected;
+  std::vector<std::uint64_t> values;
+  for (std::uint64_t v = 1; v < 5000; v += 3) values.push_back(v);
+  for (std::uint64_t v : {std::uint64_t{1} << 40, (std::uint64_t{1} << 40) + 1, std::uint64_t{1} << 21,
+                          ~std::uint64_t{0}, std::uint64_t{0x7FFFFFFF}})
+    values.push_back(v);
+  for (std::uint64_t v = 0; v < 200; ++v) values.push_back((v * 0x9E3779B97F4A7C15ull) | 1);
+  for (std::uint64_t v = 1; v < 5000; v += 7) values.push_back(v);  // repeats of the first run, and new ones
+  for (std::uint64_t v : values) {
+    const bool is_new = expected.insert(v).second;
+    EXPECT_EQ(set.insert(Handle{v}), is_new) << v;
+  }
+  EXPECT_FALSE(set.insert(Handle{0}));
+  EXPECT_FALSE(set.contains(Handle{0}));
+  EXPECT_EQ(set.size(), expected.size());
+  for (std::uint64_t v : expected) EXPECT_TRUE(set.contains(Handle{v})) << v;
+  for (std::uint64_t v : {std::uint64_t{2}, std::uint64_t{4999}, (std::uint64_t{1} << 40) + 2, ~std::uint64_t{0} - 1})
+    EXPECT_EQ(set.contains(Handle{v}), expected.contains(v)) << v;
+  std::set<std::uint64_t> visited;
+  set.for_each([&](Handle h) { EXPECT_TRUE(visited.insert(h.value).second) << h.value; });
+  EXPECT_EQ(visited, expected);
+}
 
 // An object with the handle of layer "0" is still written, with a fresh handle, and a note tells.
 TEST(ReusedHandles, SecondRecordTakesAFreshHandle) {

@@ -116,8 +116,11 @@ CadResult<void> write_ac18_family(WriteContext& c) {
   if (auto r = section("AcDb:FileDepList", build_file_dep_list_section(), false, 128); !r) return r;
   if (auto r = section("AcDb:RevHistory", build_rev_history_section(), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:AuxHeader", write_aux_header_section(d.version, header), true, kPageSize); !r) return r;
-  if (auto r = section("AcDb:AcDbObjects", objects->stream, true, kPageSize); !r) return r;
-  std::vector<std::uint8_t>().swap(objects->stream);
+  // The objects' pages leave memory as they go to the output.
+  const auto release = [&](std::size_t written) { release_section_buffer_before(objects->stream, written); };
+  if (auto r = write_section_ac18(*layout, c.out, "AcDb:AcDbObjects", objects->stream, true, kPageSize, release); !r)
+    return r;
+  SectionBuffer().swap(objects->stream);
   if (!objects->data_store_records.empty())
     if (auto r = section("AcDb:AcDsPrototype_1b", write_data_storage_section(d, d.version, objects->data_store_records), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size()), true, kPageSize); !r) return r;
@@ -146,8 +149,9 @@ CadResult<void> write_ac21_family(WriteContext& c) {
   if (auto r = section("AcDb:AppInfo", write_app_info_section(d.version)); !r) return r;
   if (auto r = section("AcDb:FileDepList", build_file_dep_list_section()); !r) return r;
   if (auto r = section("AcDb:RevHistory", build_rev_history_section()); !r) return r;
-  if (auto r = section("AcDb:AcDbObjects", objects->stream); !r) return r;
-  std::vector<std::uint8_t>().swap(objects->stream);
+  const auto release = [&](std::size_t written) { release_section_buffer_before(objects->stream, written); };
+  if (auto r = write_section_ac21(*layout, c.out, "AcDb:AcDbObjects", objects->stream, release); !r) return r;
+  SectionBuffer().swap(objects->stream);
   if (!objects->data_store_records.empty())
     if (auto r = section("AcDb:AcDsPrototype_1b", write_data_storage_section(d, d.version, objects->data_store_records)); !r) return r;
   if (auto r = section("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size())); !r) return r;

@@ -33,7 +33,7 @@ Ac15SectionList::Ac15SectionList(CadVersion version) : version_(version) {
 
 std::size_t Ac15SectionList::header_size() const { return version_ == CadVersion::AC1015 ? 97 : 88; }
 
-void Ac15SectionList::set_data(std::string_view name, std::vector<std::uint8_t> bytes) {
+void Ac15SectionList::set_data(std::string_view name, SectionBuffer bytes) {
   for (Entry& e : entries_)
     if (e.name == name) {
       e.data = std::move(bytes);

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "document/cad_error.hpp"
 #include "document/cad_version.hpp"
+#include "io/dwg/dwg_stream_writers/section_buffer.hpp"
 #include "io/dwg/file_headers/dwg_output.hpp"
 
 namespace zaruziru {
@@ -17,7 +19,7 @@ class Ac15SectionList {
   struct Entry {
     std::string name;
     std::optional<std::uint8_t> record_number;
-    std::optional<std::vector<std::uint8_t>> data;
+    std::optional<SectionBuffer> data;
   };
 
   explicit Ac15SectionList(CadVersion version);
@@ -26,7 +28,10 @@ class Ac15SectionList {
   std::uint8_t maintenance_version = 15;
 
   // Stores a section's bytes; a name the version does not hold is dropped.
-  void set_data(std::string_view name, std::vector<std::uint8_t> bytes);
+  void set_data(std::string_view name, SectionBuffer bytes);
+  void set_data(std::string_view name, std::span<const std::uint8_t> bytes) {
+    set_data(name, SectionBuffer(bytes.begin(), bytes.end()));
+  }
   // The file offset of the objects section, counting the sections stored before it.
   std::uint64_t objects_offset() const;
   // The end of the file with the sections stored so far.

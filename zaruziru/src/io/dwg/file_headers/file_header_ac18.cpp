@@ -73,7 +73,8 @@ CadResult<Ac18Layout> begin_file_ac18(CadVersion version, std::uint8_t maintenan
 }
 
 CadResult<void> write_section_ac18(Ac18Layout& layout, DwgOutput& out, std::string_view name,
-                                   std::span<const std::uint8_t> bytes, bool compressed, std::uint32_t page_size) {
+                                   std::span<const std::uint8_t> bytes, bool compressed, std::uint32_t page_size,
+                                   const std::function<void(std::size_t)>& written) {
   const auto started = std::chrono::steady_clock::now();
   WrittenSection section;
   section.name = std::string(name);
@@ -142,6 +143,7 @@ CadResult<void> write_section_ac18(Ac18Layout& layout, DwgOutput& out, std::stri
       layout.pages.push_back(page);
       section.pages.push_back(page);
     }
+    if (written) written(std::min<std::size_t>((first + n) * page_size, bytes.size()));
   }
   if (layout.perf)
     fmt::print(stderr, "[perf] dwg-write-section name={} format=ac18 time={:.1f}ms bytes={} pages={} compressed={}\n",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -43,9 +44,12 @@ struct Ac18Layout {
 
 // Reserves the 256 bytes of the file header.
 CadResult<Ac18Layout> begin_file_ac18(CadVersion version, std::uint8_t maintenance, DwgOutput& out);
-// Writes a section's pages (compressed on the work pool, written in order) and records it.
+// Writes a section's pages (compressed on the work pool, written in order) and records it. After
+// each batch of pages is in the output, `written` (when given) hears how many of the section's bytes
+// are: the caller may let them go.
 CadResult<void> write_section_ac18(Ac18Layout& layout, DwgOutput& out, std::string_view name,
-                                   std::span<const std::uint8_t> bytes, bool compressed, std::uint32_t page_size);
+                                   std::span<const std::uint8_t> bytes, bool compressed, std::uint32_t page_size,
+                                   const std::function<void(std::size_t)>& written = {});
 // The section map, the page map, the header block at the end and the file header at 0.
 CadResult<void> finish_file_ac18(Ac18Layout& layout, DwgOutput& out);
 

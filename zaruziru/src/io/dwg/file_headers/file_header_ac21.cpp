@@ -215,7 +215,7 @@ CadResult<Ac21Layout> begin_file_ac21(DwgOutput& out) {
 }
 
 CadResult<void> write_section_ac21(Ac21Layout& layout, DwgOutput& out, std::string_view name,
-                                   std::span<const std::uint8_t> bytes) {
+                                   std::span<const std::uint8_t> bytes, const std::function<void(std::size_t)>& written) {
   const auto started = std::chrono::steady_clock::now();
   const auto props = std::find_if(kSections.begin(), kSections.end(), [&](const auto& p) { return p.name == name; });
   if (props == kSections.end())
@@ -256,6 +256,7 @@ CadResult<void> write_section_ac21(Ac21Layout& layout, DwgOutput& out, std::stri
       layout.page_list.push_back({record.id, page.data.size() + padding, offset});
       section.pages.push_back(record);
     }
+    if (written) written(std::min<std::size_t>((first + n) * props->page_size, bytes.size()));
   }
   if (layout.perf)
     fmt::print(stderr, "[perf] dwg-write-section name={} format=ac21 time={:.1f}ms bytes={} pages={} encoding={}\n",

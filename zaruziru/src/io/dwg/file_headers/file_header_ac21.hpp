@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,9 +67,11 @@ struct Ac21Layout {
 // Reserves the 0x480 bytes of the file's head.
 CadResult<Ac21Layout> begin_file_ac21(DwgOutput& out);
 // Writes a section's pages (encoded on the work pool, written in order); a name the layout has no
-// properties for is refused: "Unknown AC21 section: " and the name.
+// properties for is refused: "Unknown AC21 section: " and the name. After each batch of pages is in
+// the output, `written` (when given) hears how many of the section's bytes are.
 CadResult<void> write_section_ac21(Ac21Layout& layout, DwgOutput& out, std::string_view name,
-                                   std::span<const std::uint8_t> bytes);
+                                   std::span<const std::uint8_t> bytes,
+                                   const std::function<void(std::size_t)>& written = {});
 // The two sections maps, the two pages maps, the header page at 0x80 and at the end, the prefix.
 CadResult<void> finish_file_ac21(Ac21Layout& layout, DwgOutput& out);
 

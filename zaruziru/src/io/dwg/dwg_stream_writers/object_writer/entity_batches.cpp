@@ -50,16 +50,23 @@ ObjectWriterState encode_entity_batch(const DwgObjectWriter& main, std::span<con
   return std::move(batch.state());
 }
 
+// The slices go to the pool a round of one per thread at a time, each round merged before the next
+// starts: the buffers of a round are freed into the section as the next round fills its own, so a
+// run never holds more than a round's slices besides the section (all its slices at once would hold
+// the run's records twice). The bytes are those of one round of every slice.
 void write_run_in_batches(DwgObjectWriter& w, std::span<const Handle> run) {
   const std::size_t threads = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
   const std::size_t chunk = entity_batch_slice_length(run.size(), threads);
   const std::size_t n = (run.size() + chunk - 1) / chunk;
-  std::vector<ObjectWriterState> results(n);
-  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
-    const std::size_t from = i * chunk;
-    results[i] = encode_entity_batch(w, run.subspan(from, std::min(chunk, run.size() - from)));
-  });
-  for (ObjectWriterState& result : results) w.merge_batch(std::move(result));
+  std::vector<ObjectWriterState> results(std::min(n, threads));
+  for (std::size_t first = 0; first < n; first += threads) {
+    const std::size_t round = std::min(threads, n - first);
+    tbb::parallel_for(std::size_t{0}, round, [&](std::size_t i) {
+      const std::size_t from = (first + i) * chunk;
+      results[i] = encode_entity_batch(w, run.subspan(from, std::min(chunk, run.size() - from)));
+    });
+    for (std::size_t i = 0; i < round; ++i) w.merge_batch(std::move(results[i]));
+  }
 }
 
 }  // namespace

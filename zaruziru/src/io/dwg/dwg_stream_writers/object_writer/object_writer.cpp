@@ -148,6 +148,7 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
   const std::size_t records = d.entities.size() + d.objects.size() + 64;
   w.state_.stream.reserve(std::clamp<std::size_t>(records * kReservedBytesPerRecord, 65536, kMaxReservedBytes));
   w.state_.offsets.reserve(records);
+  w.state_.written_handles.reserve(records);
   return w;
 }
 
@@ -157,6 +158,7 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
 void DwgObjectWriter::find_reused_handles() {
   const Document& d = *document_;
   HandleSet taken;
+  taken.reserve(d.entities.size() + d.objects.size() + d.block_records.size() + 64);
   const auto scan = [&](const auto& table) {
     taken.insert(table.handle);
     for (const auto& e : table) taken.insert(e.handle);
@@ -228,7 +230,7 @@ void DwgObjectWriter::merge_batch(ObjectWriterState&& batch) {
   const std::uint64_t base = state_.stream.size();
   state_.stream.insert(state_.stream.end(), batch.stream.begin(), batch.stream.end());
   // The batch's bytes go as soon as they are in the section, not when the last batch is merged.
-  std::vector<std::uint8_t>().swap(batch.stream);
+  SectionBuffer().swap(batch.stream);
   for (const HandleOffset& o : batch.offsets) {
     state_.offsets.push_back(HandleOffset{o.handle, base + o.offset});
     state_.written_handles.insert(o.handle);
@@ -498,7 +500,7 @@ ObjectsSectionOutput DwgObjectWriter::complete(std::optional<BoundingBox3> exten
   // the same time.
   const std::size_t stream_bytes = state_.stream.size();
   const std::size_t records = state_.offsets.size();
-  std::vector<std::uint8_t>().swap(state_.stream);
+  SectionBuffer().swap(state_.stream);
   std::vector<HandleOffset>().swap(state_.offsets);
   state_.references = HandleSet();
   DwgObjectWriter again = restarted(stream_bytes, records);

@@ -15,6 +15,7 @@
 #include "document/notifications.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/handle_set.hpp"
 #include "io/dwg/dwg_stream_writers/record_writer.hpp"
+#include "io/dwg/dwg_stream_writers/section_buffer.hpp"
 
 namespace zaruziru {
 
@@ -33,7 +34,7 @@ struct HandleOffset {
 // What the object writer hands to the file writer.
 struct ObjectsSectionOutput {
   std::optional<BoundingBox3> model_space_extents;
-  std::vector<std::uint8_t> stream;
+  SectionBuffer stream;
   std::vector<HandleOffset> offsets;
   std::vector<DataStorageRecord> data_store_records;
   // The classes the records were numbered by (the classes section writes the same list).
@@ -47,7 +48,7 @@ struct ObjectsSectionOutput {
 struct ObjectWriterState {
   std::optional<Handle> prev_entity;
   std::optional<Handle> next_entity;
-  std::vector<std::uint8_t> stream;
+  SectionBuffer stream;
   std::vector<HandleOffset> offsets;
   std::vector<Handle> object_queue;  // first in, first out: `queue_head` is the next one
   std::size_t queue_head = 0;
@@ -203,7 +204,25 @@ auto entries_by_handle(const Table& table) {
 }
 
 // MS and MC as the record frame writes them.
-void append_modular_short(std::vector<std::uint8_t>& out, std::uint64_t value);
-void append_modular_char(std::vector<std::uint8_t>& out, std::uint64_t value);
+template <class Bytes>
+void append_modular_short(Bytes& out, std::uint64_t value) {
+  do {
+    std::uint16_t word = static_cast<std::uint16_t>(value & 0x7FFF);
+    value >>= 15;
+    if (value != 0) word |= 0x8000;
+    out.push_back(static_cast<std::uint8_t>(word));
+    out.push_back(static_cast<std::uint8_t>(word >> 8));
+  } while (value != 0);
+}
+
+template <class Bytes>
+void append_modular_char(Bytes& out, std::uint64_t value) {
+  do {
+    std::uint8_t byte = static_cast<std::uint8_t>(value & 0x7F);
+    value >>= 7;
+    if (value != 0) byte |= 0x80;
+    out.push_back(byte);
+  } while (value != 0);
+}
 
 }  // namespace zaruziru

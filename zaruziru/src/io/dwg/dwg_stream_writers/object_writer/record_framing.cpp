@@ -41,36 +41,19 @@ bool same_side_of_ac1021(CadVersion a, CadVersion b) { return (a >= CadVersion::
 
 }  // namespace
 
-void append_modular_short(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  do {
-    std::uint16_t word = static_cast<std::uint16_t>(value & 0x7FFF);
-    value >>= 15;
-    if (value != 0) word |= 0x8000;
-    append_u16le(out, word);
-  } while (value != 0);
-}
-
-void append_modular_char(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  do {
-    std::uint8_t byte = static_cast<std::uint8_t>(value & 0x7F);
-    value >>= 7;
-    if (value != 0) byte |= 0x80;
-    out.push_back(byte);
-  } while (value != 0);
-}
-
 void DwgObjectWriter::note(Handle handle, std::string message) {
   state_.notes.push(NotificationType::Warning, fmt::format("0x{:X}: {}", handle.value, message));
 }
 
 void DwgObjectWriter::append_record(Handle handle, std::span<const std::uint8_t> body, std::uint64_t handle_bits) {
-  std::vector<std::uint8_t>& stream = state_.stream;
+  SectionBuffer& stream = state_.stream;
   const std::size_t start = stream.size();
   append_modular_short(stream, body.size());
   if (version_ >= CadVersion::AC1024) append_modular_char(stream, handle_bits);
   stream.insert(stream.end(), body.begin(), body.end());
   const std::uint16_t crc = crc16_update(0xC0C1, std::span<const std::uint8_t>(stream).subspan(start));
-  append_u16le(stream, crc);
+  stream.push_back(static_cast<std::uint8_t>(crc));
+  stream.push_back(static_cast<std::uint8_t>(crc >> 8));
   if (handle.value != 0) state_.offsets.push_back(HandleOffset{handle, start});
 }
 
