@@ -44,6 +44,10 @@ struct RemapKind {
       for (auto& e : s.entries) map.remap(e.handle);
     }
   }
+  void operator()(DataTable& r) const {
+    for (auto& c : r.columns)
+      for (auto& cell : c.cells) map.remap(cell.object);
+  }
   void operator()(DataLink& r) const {
     for (auto& c : r.custom_data) map.remap(c.handle);
     map.remap(r.hard_owner);

@@ -515,6 +515,8 @@ struct DataTableCell {
   std::int32_t int_value = 0;
   double double_value = 0.0;
   std::string text_value;
+  // The record a cell of an object column names (DWG only; DXF has no group for it).
+  Handle object;
   bool operator==(const DataTableCell&) const = default;
 };
 

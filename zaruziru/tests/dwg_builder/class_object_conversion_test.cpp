@@ -265,17 +265,19 @@ TEST(DwgClassObjects, RenderAndViewRecordsBecomeMiscObjects) {
   EXPECT_EQ(curve->class_version, 3);
   EXPECT_EQ(curve->entity, Handle{0x1A5});
 
-  // A data table whose column names objects: the document's table has no place for them, so the
-  // record keeps its bytes.
+  // A data table whose column names objects: each cell keeps the handle it names.
   run.add_class(581, "DATATABLE", "AcDbDataTable");
   DwgRecordParts table = object_parts(kR2004, 581, 0x1A1);
   table.data.bs(0).bl(1).bl(1).tv("Parts").bl(6).tv("Object");
   table.handles.handle(5, 0x1A6);
-  const auto* kept = run.convert_as<UnknownObject>(table, 0x1A1);
-  ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->type_name, "DATATABLE");
-  EXPECT_TRUE(kept->raw_bytes.has_value());
-  ASSERT_TRUE(kept->dwg_values);
+  const auto* objects = run.convert_as<MiscObjectRecord>(table, 0x1A1);
+  ASSERT_TRUE(objects);
+  const auto* parts = objects->value.data.get()->get_if<DataTable>();
+  ASSERT_TRUE(parts);
+  ASSERT_EQ(parts->columns.size(), 1u);
+  EXPECT_EQ(parts->columns[0].column_type, 6);
+  ASSERT_EQ(parts->columns[0].cells.size(), 1u);
+  EXPECT_EQ(parts->columns[0].cells[0].object, Handle{0x1A6});
 
   DwgRecordParts numbers = object_parts(kR2004, 581, 0x1A2);
   numbers.data.bs(0).bl(1).bl(2).tv("Sizes").bl(1).tv("Size").bl(10).bl(20);

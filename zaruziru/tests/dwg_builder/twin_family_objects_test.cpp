@@ -88,8 +88,7 @@ struct TwinFamilyMovedRecord {
 };
 
 constexpr std::string_view kRoundTripTableRule =
-    "the program gave the table's round-trip data table a new handle when it saved the AC1015 DXF twin; the DWG "
-    "record keeps its bytes, as one of its columns names objects, which the document's data table has no place for";
+    "the program gave the table's round-trip data table a new handle when it saved the AC1015 DXF twin";
 
 constexpr TwinFamilyMovedRecord kTwinFamilyMovedRecords[] = {
     {"2000/TS1.dxf", "Render DATATABLE", kRoundTripTableRule},

@@ -4,6 +4,7 @@
 
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "entities/records/extended.hpp"
+#include "objects/dictionary_objects.hpp"
 #include "objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "../support/test_drawings.hpp"
@@ -198,30 +199,55 @@ TEST(KeptObjectRecords, RecordBytesKeptForTheirOwnVersionOnly) {
 }
 
 // A record kept as read that refers to a handle the write has no record for: that reference is
-// written as null, the rest of the record as it was, and a note tells. The data table of this
-// drawing has a column of objects, which the document does not model: it is kept as read.
+// written as null, the rest of the record as it was, and a note tells. The kept record is the body
+// of a DICTIONARYVAR record of an AC1015 file, owned by a dictionary the document no longer has.
 TEST(KeptObjectRecords, ReferenceToARecordNotWrittenBecomesNull) {
-  auto read = read_dwg_file(test_support::testdata() / "peer-a" / "2000" / "TS1.dwg");
-  ASSERT_TRUE(read.has_value());
-  Document d = std::move(read->document);
-  ASSERT_EQ(d.version, CadVersion::AC1015);
-  const UnknownObject* table = nullptr;
-  for (const auto& [h, o] : d.objects)
-    if (const auto* u = o->get_if<UnknownObject>(); u && u->type_name == "DATATABLE" && u->raw_bytes) table = u;
-  ASSERT_NE(table, nullptr);
-  const Handle table_handle = table->handle;
-  const Handle owner = table->owner_handle;
-  ASSERT_NE(owner.value, 0u);
-  ASSERT_NE(d.remove_object(owner), nullptr);
+  Document source = Document::with_version(CadVersion::AC1015);
+  Dictionary* root = source.get_object_as_mut<Dictionary>(source.header.named_objects_dictionary_handle);
+  ASSERT_NE(root, nullptr);
+  auto owner = std::make_shared<Dictionary>();
+  owner->handle = source.allocate_handle();
+  owner->owner_handle = root->handle;
+  root->entries.push_back(NamedHandle{"ZZ_VARIABLES", owner->handle});
+  DictionaryVar var("ZZ_VALUE", "7");
+  var.handle = source.allocate_handle();
+  var.owner_handle = owner->handle;
+  owner->entries.push_back(NamedHandle{"ZZ_VALUE", var.handle});
+  source.insert_object(owner);
+  source.insert_object(std::make_shared<DictionaryVar>(var));
+  const auto written = write_and_read(source);
+  expect_clean(written);
+  std::vector<std::uint8_t> body;
+  for (const auto& [h, bytes] : test_support::objects_section_records(written.bytes)) {
+    if (h != var.handle) continue;
+    // MS: the body's size in one word, then the body and its CRC.
+    ASSERT_GE(bytes.size(), 4u);
+    const std::size_t size = bytes[0] | ((bytes[1] & 0x7F) << 8);
+    ASSERT_EQ(bytes[1] & 0x80, 0);
+    ASSERT_GE(bytes.size(), 2 + size);
+    body.assign(bytes.begin() + 2, bytes.begin() + 2 + static_cast<std::ptrdiff_t>(size));
+  }
+  ASSERT_FALSE(body.empty());
 
+  Document d = Document::with_version(CadVersion::AC1015);
+  UnknownObject kept;
+  kept.handle = var.handle;
+  kept.owner_handle = owner->handle;
+  kept.form = UnknownObjectForm::Raw;
+  kept.type_name = "DICTIONARYVAR";
+  kept.class_name = "AcDbDictionaryVar";
+  kept.raw_bytes = body;
+  kept.source_version = static_cast<std::uint8_t>(CadVersion::AC1015);
+  d.insert_object(std::make_shared<UnknownObject>(kept));
   const auto r = write_and_read(d);
   expect_clean(r);
   EXPECT_NE(write_notes(r.report).find(fmt::format("0x{:X}: a record kept as read refers to handles without a record",
-                                                   table_handle.value)),
+                                                   kept.handle.value)),
             std::string::npos)
       << write_notes(r.report);
-  const UnknownObject* back = r.document.get_object_as<UnknownObject>(table_handle);
+  const DictionaryVar* back = r.document.get_object_as<DictionaryVar>(kept.handle);
   ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->value, "7");
   EXPECT_EQ(back->owner_handle, Handle{});
 }
 

@@ -217,10 +217,11 @@ std::vector<RenderViewRepVariant> more_kinds(Handle entity) {
   out.push_back(NavisworksModelDef{1, "model.nwd", true, Vector3{0, 0, 0}, Vector3{5, 5, 5}, true});
   out.push_back(ContextDataManager{entity, {ContextDataSubManager{entity, {ContextDataEntry{entity, "1:1"}}}}});
   out.push_back(DataTable{0, 2, "Parts",
-                          {DataTableColumn{1, "count", {DataTableCell{5, 0, ""}, DataTableCell{6, 0, ""}}},
-                           DataTableColumn{2, "length", {DataTableCell{0, 1.5, ""}, DataTableCell{0, 2.5, ""}}},
-                           DataTableColumn{3, "name", {DataTableCell{0, 0, "a"}, DataTableCell{0, 0, "b"}}},
-                           DataTableColumn{4, "any", {DataTableCell{7, 0.5, "x"}, DataTableCell{8, 1.5, "y"}}}}});
+                          {DataTableColumn{1, "count", {DataTableCell{5, 0, "", {}}, DataTableCell{6, 0, "", {}}}},
+                           DataTableColumn{2, "length", {DataTableCell{0, 1.5, "", {}}, DataTableCell{0, 2.5, "", {}}}},
+                           DataTableColumn{3, "name", {DataTableCell{0, 0, "a", {}}, DataTableCell{0, 0, "b", {}}}},
+                           DataTableColumn{4, "any", {DataTableCell{7, 0.5, "x", {}}, DataTableCell{8, 1.5, "y", {}}}},
+                           DataTableColumn{6, "part", {DataTableCell{0, 0, "", entity}, DataTableCell{}}}}});
   {
     DataLink l;
     l.data_adapter = "AcExcel";

@@ -54,6 +54,13 @@ std::optional<std::string_view> render_record_gap(const CadObject& object) {
     return "a DXF file does not hold the stored bytes of the document options";
   if (const auto* sun = data->get_if<Sun>(); sun && sun->color.is_rgb())
     return "the DXF reader keeps the index colour of the sun's group 63, not the true colour that group 421 repeats";
+  if (const auto* table = data->get_if<DataTable>()) {
+    for (const DataTableColumn& column : table->columns)
+      for (const DataTableCell& cell : column.cells)
+        if (!cell.object.is_null())
+          return "the DXF form of a data table keeps each cell's integer, real and text, not the record an object "
+                 "column's cell names";
+  }
   return std::nullopt;
 }
 

@@ -179,7 +179,12 @@ DataTableCell convert_cell(const DwgDataTableValue& in) {
   if (const auto* i = std::get_if<std::int32_t>(&in)) out.int_value = *i;
   else if (const auto* d = std::get_if<double>(&in)) out.double_value = *d;
   else if (const auto* t = std::get_if<std::string>(&in)) out.text_value = *t;
-  else if (const auto* c = std::get_if<DwgDataTableCell>(&in)) out = DataTableCell{c->type, c->number, c->text};
+  else if (const auto* h = std::get_if<Handle>(&in)) out.object = *h;
+  else if (const auto* c = std::get_if<DwgDataTableCell>(&in)) {
+    out.int_value = c->type;
+    out.double_value = c->number;
+    out.text_value = c->text;
+  }
   return out;
 }
 
@@ -196,14 +201,6 @@ DataTable convert_named(const DwgDataTable& in) {
     out.columns.push_back(std::move(column));
   }
   return out;
-}
-
-// The document's data table has no place for a cell that names an object.
-bool holds_all_values(const DwgDataTable& in) {
-  for (const DwgDataTableColumn& c : in.columns)
-    for (const DwgDataTableValue& v : c.cells)
-      if (std::holds_alternative<Handle>(v)) return false;
-  return true;
 }
 
 DataLink convert_named(const DwgDataLink& in) {

@@ -426,8 +426,7 @@ struct KindFields {
           case kIntegerColumn: o.write_bit_long(cell.int_value); break;
           case kRealColumn: o.write_bit_double(cell.double_value); break;
           case kTextColumn: w.write_text(cell.text_value, owner); break;
-          // The document keeps no cell that names an object: such a column's cells are null.
-          case kObjectColumn: handle(5, Handle{}); break;
+          case kObjectColumn: handle(5, cell.object); break;
           default:
             o.write_bit_long(cell.int_value);
             o.write_bit_double(cell.double_value);
