@@ -139,9 +139,9 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
   named_entries_back(doc->app_ids, r.document.app_ids, "application");
 
   // The document read back writes the same bytes every time: once more written and read, it writes
-  // what it wrote. A drawing whose table entry or block record has the handle of another record
-  // (a read of a file that shares one) loses the second one, which the reader then makes anew with
-  // fresh handles on every read.
+  // what it wrote. A drawing whose block record has the handle of another block record (a read of a
+  // file that shares one) loses the second one, which the reader then makes anew with fresh handles
+  // on every read.
   if (notes.find("has the handle of a record written before") != std::string::npos) return;
   const auto second = test_support::write_and_read(r.document);
   if (second.bytes.empty()) return;

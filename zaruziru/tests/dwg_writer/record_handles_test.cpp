@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entities/records/curves.hpp"
 #include "entities/records/texts.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "objects/basic_objects.hpp"
@@ -67,6 +68,59 @@ TEST(ReusedHandles, SecondRecordTakesAFreshHandle) {
       if (const auto* v = o->get_if<DictionaryVar>(); v && v->value == "kept") moved = v;
     ASSERT_NE(moved, nullptr);
     EXPECT_GE(moved->handle.value, seed);
+  }
+}
+
+// A dimension style with the handle of the model space's block record, and a layer with another
+// layer's: the entries take fresh handles, with a note each, the block record and the first layer
+// keep theirs, every record reads back, and the drawing read back saves the same bytes again.
+TEST(ReusedHandles, TableEntryWithTheHandleOfAnotherRecord) {
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle model = d.block_records.get("*Model_Space")->handle;
+    DimStyle style;
+    style.name = "SHARED";
+    style.handle = model;
+    (void)d.dim_styles.add(style);
+    const Handle first_layer = d.allocate_handle();
+    Layer walls;
+    walls.name = "walls";
+    walls.handle = first_layer;
+    (void)d.layers.add(walls);
+    Layer doors;
+    doors.name = "doors";
+    doors.handle = first_layer;
+    (void)d.layers.add(doors);
+    const Handle line = *d.add_entity(Line(Vector3{0, 0, 0}, Vector3{1, 0, 0}));
+    const std::uint64_t seed = d.next_handle_seed().value;
+
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    std::string notes;
+    for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
+    EXPECT_NE(notes.find(fmt::format("0x{:X}: the dimension style \"SHARED\" shares its handle with a record written "
+                                     "before: it is written with the fresh handle",
+                                     model.value)),
+              std::string::npos)
+        << notes;
+    EXPECT_NE(notes.find(fmt::format("0x{:X}: the layer \"doors\" shares its handle", first_layer.value)),
+              std::string::npos)
+        << notes;
+    EXPECT_EQ(r.report.notes.size(), 2u) << notes;
+    ASSERT_NE(r.document.block_records.get("*Model_Space"), nullptr);
+    EXPECT_EQ(r.document.block_records.get("*Model_Space")->handle, model);
+    ASSERT_NE(r.document.dim_styles.get("SHARED"), nullptr);
+    EXPECT_GE(r.document.dim_styles.get("SHARED")->handle.value, seed);
+    ASSERT_NE(r.document.layers.get("walls"), nullptr);
+    EXPECT_EQ(r.document.layers.get("walls")->handle, first_layer);
+    ASSERT_NE(r.document.layers.get("doors"), nullptr);
+    EXPECT_GE(r.document.layers.get("doors")->handle.value, seed);
+    ASSERT_NE(r.document.get_entity(line), nullptr);
+    EXPECT_EQ(r.document.get_entity(line)->common.owner_handle, model);
+    const auto second = test_support::write_and_read(r.document);
+    EXPECT_TRUE(second.report.notes.empty());
+    EXPECT_EQ(*write_dwg_bytes(second.document), second.bytes);
   }
 }
 

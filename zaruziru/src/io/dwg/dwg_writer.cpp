@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -165,10 +167,49 @@ CadResult<void> write_ac21_family(WriteContext& c) {
   return finish_file_ac21(*layout, c.out);
 }
 
+// Calls f(table, what) for the symbol tables whose entries the object writer writes, in its order.
+template <class D, class F>
+void for_each_entry_table(D& d, F&& f) {
+  f(d.layers, "layer");
+  f(d.text_styles, "text style");
+  f(d.linetypes, "linetype");
+  f(d.views, "view");
+  f(d.ucss, "UCS");
+  f(d.vports, "viewport configuration");
+  f(d.app_ids, "application");
+  f(d.dim_styles, "dimension style");
+  f(d.viewport_entity_headers, "viewport entity header");
+}
+
+// The entries that would be written under a handle a record before them has: the tables, the block
+// records with their BLOCK and ENDBLK markers, or an entry written earlier (a drawing that gave two
+// records one handle), as (table, entry) positions in writing order.
+std::vector<std::pair<std::size_t, std::size_t>> entries_with_taken_handles(const Document& d) {
+  std::unordered_set<std::uint64_t> taken;
+  const auto take = [&](Handle h) { return h.value == 0 || taken.insert(h.value).second; };
+  for_each_entry_table(d, [&](const auto& table, std::string_view) { take(table.handle); });
+  take(d.block_records.handle);
+  for (const BlockRecord& r : d.block_records)
+    for (Handle h : {r.handle, r.block_entity_handle, r.end_block_handle}) take(h);
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  std::size_t table_index = 0;
+  for_each_entry_table(d, [&](const auto& table, std::string_view) {
+    const auto& entries = table.entries();
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return entries[a].handle < entries[b].handle; });
+    for (std::size_t i : order)
+      if (!take(entries[i].handle)) out.emplace_back(table_index, i);
+    ++table_index;
+  });
+  return out;
+}
+
 // Every record of a DWG file is found by its handle: table entries and tables that have none (a
 // drawing read from an R12 DXF file, say) get fresh ones on a copy of the document, which shares
-// its entities and objects with the original.
-std::optional<Document> with_table_handles(const Document& d) {
+// its entities and objects with the original. So does an entry whose handle a record written before
+// it has, with a note: entries are named by their names, so the others follow by name.
+std::optional<Document> with_table_handles(const Document& d, NotificationList& notes) {
   bool missing = false;
   const auto scan = [&](const auto& table) {
     missing = missing || table.handle.value == 0;
@@ -183,9 +224,24 @@ std::optional<Document> with_table_handles(const Document& d) {
   scan(d.vports);
   scan(d.ucss);
   scan(d.block_records);
-  if (!missing) return std::nullopt;
+  const std::vector<std::pair<std::size_t, std::size_t>> taken = entries_with_taken_handles(d);
+  if (!missing && taken.empty()) return std::nullopt;
   Document copy = d;
   Handle next = d.next_handle_seed();
+  std::size_t table_index = 0;
+  for_each_entry_table(copy, [&](auto& table, std::string_view what) {
+    for (const auto& [t, i] : taken) {
+      if (t != table_index) continue;
+      auto& e = table.entries_mut()[i];
+      const Handle fresh{next.value++};
+      notes.push(NotificationType::Warning,
+                 fmt::format("0x{:X}: the {} \"{}\" shares its handle with a record written before: it is written with the "
+                             "fresh handle 0x{:X}",
+                             e.handle.value, what, e.name, fresh.value));
+      e.handle = fresh;
+    }
+    ++table_index;
+  });
   const auto give = [&](auto& table) {
     if (table.handle.value == 0) table.handle = Handle{next.value++};
     for (auto& e : table.entries_mut())
@@ -210,9 +266,9 @@ CadResult<DwgWriteReport> write_dwg_to(const Document& original, DwgOutput& out)
   const auto started = std::chrono::steady_clock::now();
   const bool perf = perf_set();
   if (original.version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown version"));
-  const std::optional<Document> prepared = with_table_handles(original);
-  const Document& d = prepared ? *prepared : original;
   DwgWriteReport report;
+  const std::optional<Document> prepared = with_table_handles(original, report.notes);
+  const Document& d = prepared ? *prepared : original;
   WriteContext c{d, out, report,
                  encoding_for_code_page_name(d.header.dwgcodepage).value_or(TextEncoding::Windows1252)};
   CadResult<void> result;
