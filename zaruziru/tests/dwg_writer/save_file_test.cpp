@@ -1,13 +1,16 @@
 // The DWG save as a file: written under a temporary name beside the target and renamed to it; a
-// target that exists is refused before anything is written; a failed save leaves no file.
+// target that exists is refused before anything is written; a failed save leaves no file. The
+// timing lines a save prints when PERF is set.
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "document/document.hpp"
+#include "entities/records/curves.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dwg/dwg_writer.hpp"
 
@@ -63,6 +66,46 @@ TEST(DwgSave, AFailedSaveLeavesNoFile) {
 TEST(DwgSave, SameBytesInTwoRuns) {
   Document d = Document::with_version(CadVersion::AC1032);
   EXPECT_EQ(*write_dwg_bytes(d), *write_dwg_bytes(d));
+}
+
+// With PERF set (to anything, even nothing) a save prints its objects line, a line per section of
+// the paged layouts and its total line, each number of milliseconds with one decimal.
+TEST(DwgSave, TimingLinesWhenPerfIsSet) {
+  struct Case {
+    CadVersion version;
+    std::string_view format;
+    std::string_view section;  // the tail of the Header section's line
+  };
+  const Case kCases[] = {{CadVersion::AC1015, "ac15", ""},
+                         {CadVersion::AC1018, "ac18", " format=ac18 time=\\d+\\.\\dms bytes=\\d+ pages=1 compressed=true"},
+                         {CadVersion::AC1021, "ac21", " format=ac21 time=\\d+\\.\\dms bytes=\\d+ pages=1 encoding=4"},
+                         {CadVersion::AC1032, "ac18", " format=ac18 time=\\d+\\.\\dms bytes=\\d+ pages=1 compressed=true"}};
+  ::setenv("PERF", "", 1);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(code_text(c.version)));
+    Document d = Document::with_version(c.version);
+    (void)d.add_entity(Line(Vector3{0, 0, 0}, Vector3{1, 0, 0}));
+    (void)d.add_entity(Line(Vector3{0, 0, 0}, Vector3{0, 1, 0}));
+    ::testing::internal::CaptureStderr();
+    const auto bytes = write_dwg_bytes(d);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(bytes.has_value());
+    const std::string objects =
+        fmt::format("\\[perf\\] dwg-write objects=\\d+\\.\\dms bytes=\\d+ handles=\\d+ format={}\n", c.format);
+    EXPECT_TRUE(std::regex_search(err, std::regex(objects))) << err;
+    const std::string total = fmt::format("\\[perf\\] dwg-write total=\\d+\\.\\dms version={} entities=2 objects={}\n",
+                                          code_text(c.version), d.objects.size());
+    EXPECT_TRUE(std::regex_search(err, std::regex(total))) << err;
+    const std::string header_section = fmt::format("\\[perf\\] dwg-write-section name=AcDb:Header{}\n", c.section);
+    if (c.section.empty())
+      EXPECT_EQ(err.find("dwg-write-section"), std::string::npos) << err;
+    else
+      EXPECT_TRUE(std::regex_search(err, std::regex(header_section))) << err;
+  }
+  ::unsetenv("PERF");
+  ::testing::internal::CaptureStderr();
+  (void)write_dwg_bytes(Document::with_version(CadVersion::AC1018));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
