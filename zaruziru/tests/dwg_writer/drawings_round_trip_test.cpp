@@ -99,9 +99,7 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
   std::string notes;
   for (const auto& n : report.notes.entries()) notes += n.message + "\n";
   const auto entity_name = [](const EntityPtr& e) { return entity_kind_name(e->kind()); };
-  // Entities that share a handle with another are written once (a fresh handle for the second one
-  // is still to come), so that drawing is counted by what its block lists reach.
-  const bool shared_handles = path.filename() == "duplicate_handles.dxf";
+  // Entities that share a handle with another come back too: the second one under a fresh handle.
   const auto before = count_kinds(doc->entities, entity_name);
   const auto after = count_kinds(r.document.entities, entity_name);
   for (const auto& [kind, n] : before) {
@@ -109,8 +107,7 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
     // Records kept as read go back only into a file of their own version.
     if (kind == "UnknownEntity" && notes.find("has no record for this version") != std::string::npos) continue;
     const std::size_t back = after.contains(kind) ? after.at(kind) : 0;
-    if (shared_handles) EXPECT_LE(back, n) << kind;
-    else EXPECT_EQ(back, n) << kind;
+    EXPECT_EQ(back, n) << kind;
   }
   // Visual styles and materials have no record before AC1021 (AC1012 and AC1014 keep those of a
   // drawing read from the same version).
