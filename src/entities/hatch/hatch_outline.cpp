@@ -50,23 +50,13 @@ std::optional<Curve2d> spline_edge_curve(const zaruziru::HatchSplineEdge& e) {
   return std::nullopt;
 }
 
-// The hatch plane in the world: x * Ax + y * Ay + elevation * N, with N as stored.
-class HatchPlane {
- public:
-  explicit HatchPlane(const zaruziru::Hatch& hatch) : lift_(hatch.normal * hatch.elevation) {
-    const keelspan::PlaneAxes axes = keelspan::object_axes(to_kernel(hatch.normal));
-    x_axis_ = to_document(axes.x_axis);
-    y_axis_ = to_document(axes.y_axis);
-  }
-  Vector3 operator()(double x, double y) const { return x_axis_ * x + y_axis_ * y + lift_; }
-
- private:
-  Vector3 lift_;
-  Vector3 x_axis_;
-  Vector3 y_axis_;
-};
-
 }  // namespace
+
+HatchPlane::HatchPlane(const zaruziru::Hatch& hatch) : lift_(hatch.normal * hatch.elevation) {
+  const keelspan::PlaneAxes axes = keelspan::object_axes(to_kernel(hatch.normal));
+  x_axis_ = to_document(axes.x_axis);
+  y_axis_ = to_document(axes.y_axis);
+}
 
 namespace {
 

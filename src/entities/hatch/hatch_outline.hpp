@@ -36,6 +36,20 @@ struct OutlineGeometry {
   bool operator==(const OutlineGeometry&) const = default;
 };
 
+// The hatch plane in the world: a point (x, y) of the object plane goes to x * Ax + y * Ay +
+// elevation * N, with the object axes of the normal N as stored (not normalised). The outline wires
+// and the fill boundary both place their points with it.
+class HatchPlane {
+ public:
+  explicit HatchPlane(const zaruziru::Hatch& hatch);
+  Vector3 operator()(double x, double y) const { return x_axis_ * x + y_axis_ * y + lift_; }
+
+ private:
+  Vector3 lift_;
+  Vector3 x_axis_;
+  Vector3 y_axis_;
+};
+
 // Splines of a higher degree are drawn through their control points: evaluating a point costs the
 // square of the degree, and no drawing program writes such splines.
 inline constexpr std::int32_t kMaxSplineDegree = 32;

@@ -6,6 +6,7 @@
 
 #include "document/color.hpp"
 #include "document/unicode_text.hpp"
+#include "entities/hatch/hatch_outline.hpp"
 #include "geometry/visibility.hpp"
 #include "scene/entity/solid_corners.hpp"
 #include "scene/mod/conversion_services.hpp"
@@ -19,29 +20,6 @@ constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool is_hatch_separator(const Point2d& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); }
-
-// The hatch's object frame: boundary points (x, y) to world x, y.
-struct HatchFrame {
-  Point2d x_axis{1, 0};
-  Point2d y_axis{0, 1};
-  Point2d offset{0, 0};
-
-  explicit HatchFrame(const zaruziru::Hatch& hatch) {
-    const auto& n = hatch.normal;
-    offset = {hatch.elevation * n.x, hatch.elevation * n.y};
-    if (std::fabs(n.x) < 1e-10 && std::fabs(n.y) < 1e-10 && std::fabs(n.z - 1.0) < 1e-10) return;
-    zaruziru::Vector3 ax = (std::fabs(n.x) < 1.0 / 64.0 && std::fabs(n.y) < 1.0 / 64.0) ? zaruziru::Vector3{n.z, 0, -n.x}
-                                                                                       : zaruziru::Vector3{-n.y, n.x, 0};
-    const double len = std::max(std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z), 1e-12);
-    ax = {ax.x / len, ax.y / len, ax.z / len};
-    const zaruziru::Vector3 ay{n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x};
-    x_axis = {ax.x, ax.y};
-    y_axis = {ay.x, ay.y};
-  }
-  Point2d map(const Point2d& p) const {
-    return {p.x * x_axis.x + p.y * y_axis.x + offset.x, p.x * x_axis.y + p.y * y_axis.y + offset.y};
-  }
-};
 
 double squared(const Point2d& a, const Point2d& b) {
   const double dx = a.x - b.x, dy = a.y - b.y;
@@ -206,7 +184,7 @@ std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
 
 std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const std::array<float, 4>& color) {
   if (hatch.boundary_paths.empty()) return std::nullopt;
-  const HatchFrame frame(hatch);
+  const entities::HatchPlane plane(hatch);
   const double step = tess_angle();
   // The sampled runs of every path, one run per edge, in world x and y.
   std::vector<std::vector<std::vector<Point2d>>> paths;
@@ -219,7 +197,10 @@ std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const 
       auto sampled = keelspan::curve2d_tessellate(*curve, step);
       std::vector<Point2d> run;
       run.reserve(sampled.points.size());
-      for (const auto& p : sampled.points) run.push_back(frame.map({p.x, p.y}));
+      for (const auto& p : sampled.points) {
+        const zaruziru::Vector3 world = plane(p.x, p.y);
+        run.push_back({world.x, world.y});
+      }
       runs.push_back(std::move(run));
     }
     if (!runs.empty()) paths.push_back(std::move(runs));
