@@ -3,9 +3,16 @@
 #include <cmath>
 #include <type_traits>
 
+#include "document/unicode_text.hpp"
 #include "entities/kind_operations.hpp"
 
 namespace zaruziru {
+
+std::string DimensionBase::saved_text() const {
+  if (!replacement_text) return text;
+  if (trim_unicode_whitespace(*replacement_text).empty()) return " ";
+  return *replacement_text;
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entities/records/dimensions.hpp"
 #include "entities/records/leaders.hpp"
 #include "entities/records/curves.hpp"
 #include "entities/records/planar.hpp"
@@ -142,6 +143,34 @@ TEST(CraftedDocuments, LongTexts) {
     ASSERT_NE(cut_back, nullptr);
     EXPECT_EQ(fits_back->value, fits.value);
     EXPECT_EQ(cut_back->value, std::string(65'535, 'b'));
+  }
+}
+
+// A dimension's replacement text is saved as its user text, a blank one as one space, the files'
+// form of a hidden text; without one the user text is saved as it is.
+TEST(CraftedDocuments, ReplacementTextIsSavedAsTheUserText) {
+  struct Case {
+    std::optional<std::string> replacement;
+    std::string saved;
+  };
+  const std::vector<Case> cases{{std::nullopt, "<> mm"}, {"<> TYP", "<> TYP"}, {"", " "}};
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    std::vector<Handle> handles;
+    for (const Case& c : cases) {
+      AlignedDimension kind({0, 0, 0}, {10, 0, 0});
+      kind.text = "<> mm";
+      kind.replacement_text = c.replacement;
+      handles.push_back(*d.add_entity(Dimension(std::move(kind))));
+    }
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Dimension* back = r.document.get_entity_as<Dimension>(handles[i]);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->base().text, cases[i].saved);
+    }
   }
 }
 

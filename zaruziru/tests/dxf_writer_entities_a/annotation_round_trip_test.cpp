@@ -149,6 +149,22 @@ TEST(DxfWriterAnnotationRoundTrip, EveryDimensionKind) {
   }
 }
 
+// A replacement text has no group of its own: the file keeps it as the user text, so that a save
+// loses neither the text nor, for a blank one, that the dimension shows none.
+TEST(DxfWriterAnnotationRoundTrip, ReplacementTextIsSavedAsTheUserText) {
+  struct Case {
+    std::optional<std::string> replacement;
+    std::string saved;
+  };
+  for (const Case& c : std::vector<Case>{{std::nullopt, "<> mm"}, {"<> TYP", "<> TYP"}, {"", " "}, {"  ", " "}}) {
+    Dimension dimension = dimension_of(AlignedDimension({0, 0, 0}, {10, 0, 0}));
+    dimension.base().replacement_text = c.replacement;
+    round_trip_cases<Dimension>("DIMENSION", {&dimension}, [&](const Dimension&, const Dimension& read, const RoundTrip& r) {
+      EXPECT_EQ(read.base().text, c.saved) << r.where;
+    });
+  }
+}
+
 // --- HATCH and MPOLYGON --------------------------------------------------------------------------
 
 HatchBoundaryPath edge_path() {

@@ -41,6 +41,11 @@ struct DimensionBase {
 
   DimensionBase() = default;
   explicit DimensionBase(std::uint8_t type) : dimension_type(type) {}
+
+  // The user text a file stores (DXF 1), where the replacement text has no place of its own: the
+  // replacement text when one is set, written as one space when it is blank (the files' form of a
+  // hidden text), otherwise `text`.
+  std::string saved_text() const;
 };
 
 // ALIGNED and LINEAR: measured between the origins of two extension lines.

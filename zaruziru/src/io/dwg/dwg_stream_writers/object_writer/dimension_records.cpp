@@ -16,7 +16,7 @@ void write_dimension_common(DwgObjectWriter& w, const DimensionBase& b) {
   d.write_bit_double(b.text_middle_point.z);
   // Bit 0 marks a text at its default position.
   d.write_byte(b.user_text_position ? 0 : 1);
-  w.write_text(b.text, Handle{});
+  w.write_text(b.saved_text(), Handle{});
   d.write_bit_double(b.text_rotation);
   d.write_bit_double(b.horizontal_direction);
   d.write_3bit_double(b.insertion_scale);

@@ -46,7 +46,7 @@ void write_dimension_data(DxfStreamWriter& w, const DimensionBase& d, std::int16
   w.write_i16(70, static_cast<std::int16_t>(type | (d.user_text_position ? kUserTextPosition : 0)));
   w.write_double(53, d.text_rotation * kDegreesPerRadian);
   w.write_string(3, d.style.view());
-  if (!d.text.empty()) w.write_string(1, d.text);
+  if (const std::string text = d.saved_text(); !text.empty()) w.write_string(1, text);
   if (beyond(d.scale - 1.0, 1e-10)) w.write_double(44, d.scale);
   if (beyond(d.normal.x, 1e-12) || beyond(d.normal.y, 1e-12) || beyond(d.normal.z - 1.0, 1e-12))
     w.write_point3(210, d.normal);
