@@ -17,6 +17,7 @@
 #include "scene/mod/scene.hpp"
 #include "platform/stored_paths.hpp"
 #include "scene/model/picture_primitives.hpp"
+#include "scene/modify/undo_refresh_scope.hpp"
 
 namespace vorn::scene {
 
@@ -220,6 +221,7 @@ std::optional<Handle> Scene::add_entity(zaruziru::EntityPtr entity) {
     mark_document_changed();
   } else {
     invalidate_handles({{h, ChangeKind::Added}});
+    renew_references_of_block_member(*document.get_entity(h));
   }
   return h;
 }
@@ -257,6 +259,7 @@ bool Scene::replace_entity(zaruziru::EntityPtr entity) {
     mark_document_changed();
   } else {
     invalidate_handles({{h, ChangeKind::Modified}});
+    renew_references_of_block_member(*document.get_entity(h));
   }
   return true;
 }
@@ -279,8 +282,11 @@ void Scene::delete_entities(const std::vector<Handle>& handles) {
   HandleSet removed;
   std::vector<EntityChange> changes;
   bool selection_changed = false;
+  bool block_member_removed = false;
   for (Handle b : handles) {
     if (is_on_locked_layer(b)) continue;
+    if (const AnyEntity* e = document.get_entity(b); e && modify::owned_by_block_definition(document, *e))
+      block_member_removed = true;
     log_changed_handle(b, document.get_entity_shared(b));
     record_removed_flags(b);
     if (!document.remove_entity(b)) continue;
@@ -330,6 +336,12 @@ void Scene::delete_entities(const std::vector<Handle>& handles) {
     }
   }
   if (!changes.empty()) invalidate_handles(changes);
+  // Every reference of the block drew the removed entity (see renew_references_of_block_member).
+  if (block_member_removed) mark_document_changed();
+}
+
+void Scene::renew_references_of_block_member(const AnyEntity& entity) {
+  if (modify::owned_by_block_definition(document, entity)) mark_document_changed();
 }
 
 // --- Marker block references ----------------------------------------------------------------------

@@ -36,12 +36,15 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
   if (found == resident_memo.end()) return nullptr;
   const std::uint64_t atlas = current_text_atlas_generation();
   {
-    const ResidentMemoEntry& entry = found->second;
-    if (entry.document_stamp == document_stamp || !entry.handle_order || entry.atlas_generation != atlas) return nullptr;
+    ResidentMemoEntry& entry = found->second;
+    if (entry.document_stamp == document_stamp || entry.atlas_generation != atlas) return nullptr;
+    if (!entry.handle_order && !entry.index_on_demand) return nullptr;
     if (entry.build.use_count() != 1) {
       if (perf_enabled()) services::diag_trace(fmt::format("[perf] resident-shared strong={}", entry.build.use_count()));
       return nullptr;
     }
+    if (!entry.handle_order) index_entity_wires(entry);
+    if (!entry.handle_order) return nullptr;
   }
   // 2. The changes since the entry was made.
   const auto start = std::chrono::steady_clock::now();

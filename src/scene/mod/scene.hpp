@@ -95,7 +95,15 @@ struct ResidentMemoEntry {
   std::uint64_t build_generation = 0;
   // The glyph atlas kept moving while the build was made: its text quads may point at old places.
   bool text_stale = false;
+  // The index of the entity wires is made when the first patch needs it (a build made elsewhere and
+  // installed here, whose maker had no use for it).
+  bool index_on_demand = false;
 };
+
+// Fills the entry's index of its entity wires (the handle order, each handle's range of wires and
+// the indexed prefix) from the names of the build's wires; leaves it empty when a handle's wires
+// are not in one run, or named wires follow unnamed ones.
+void index_entity_wires(ResidentMemoEntry& entry);
 
 // The last patch of the model-space build, for the renderer's wire arena.
 struct PendingWirePatch {
@@ -367,6 +375,10 @@ class Scene {
   // The new entity's handle; none when the Document refused it.
   std::optional<Handle> add_entity(zaruziru::EntityPtr entity);
   bool replace_entity(zaruziru::EntityPtr entity);
+  // After an edit of the entity through the operations below: an entity of a block definition is
+  // drawn by every reference of the block, whose content and wires the builds keep, so the whole
+  // document counts as changed.
+  void renew_references_of_block_member(const zaruziru::AnyEntity& entity);
   void reload_entity(Handle h);
   void delete_entities(const std::vector<Handle>& handles);
   void record_removed_flags(Handle h);

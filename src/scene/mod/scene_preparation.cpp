@@ -381,6 +381,9 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
   entry.document_stamp = scene.document_stamp;
   entry.atlas_generation = prepared.atlas_generation;
   entry.build_generation = generation;
+  // The loader kept no index of the entity wires; the first edit makes it, so that it patches the
+  // build instead of building the space again.
+  entry.index_on_demand = scene.resident_memo_allowed;
   scene.resident_memo[key] = std::move(entry);
   if (prepared.interaction_index) scene.install_interaction_index(prepared.build, prepared.interaction_index);
   return prepared.fit;

@@ -438,6 +438,48 @@ ResidentBuild Scene::full_build(Handle block, std::optional<float> annotation_fa
   return build;
 }
 
+void index_entity_wires(ResidentMemoEntry& entry) {
+  entry.live_ranges.clear();
+  entry.blank_ranges.clear();
+  entry.blank_wire_count = 0;
+  entry.index_on_demand = false;
+  const WireList& wires = *entry.build;
+  std::vector<Handle> order;
+  bool abandoned = false;
+  std::size_t i = 0;
+  while (i < wires.size()) {
+    const auto h = parse_wire_handle(wires[i].name);
+    if (!h) break;
+    std::size_t j = i + 1;
+    while (j < wires.size() && wires[j].name == wires[i].name) ++j;
+    // Another name of the same handle ("+12" beside "12") continues the run.
+    while (j < wires.size()) {
+      const auto next = parse_wire_handle(wires[j].name);
+      if (!next || *next != *h) break;
+      ++j;
+    }
+    if (!entry.live_ranges.emplace(Handle{*h}, ResidentMemoEntry::Range{i, j - i}).second) {
+      abandoned = true;
+      break;
+    }
+    order.push_back(Handle{*h});
+    i = j;
+  }
+  entry.indexed_prefix = i;
+  if (!abandoned)
+    for (std::size_t k = i; k < wires.size(); ++k)
+      if (parse_wire_handle(wires[k].name)) {
+        abandoned = true;
+        break;
+      }
+  if (abandoned) {
+    entry.live_ranges.clear();
+    entry.handle_order.reset();
+  } else {
+    entry.handle_order = std::move(order);
+  }
+}
+
 void Scene::index_and_memoise(std::uint64_t key, const ResidentBuild& build, std::uint64_t atlas_generation,
                               std::uint64_t build_generation, bool indexed) {
   ResidentMemoEntry entry;
@@ -445,43 +487,7 @@ void Scene::index_and_memoise(std::uint64_t key, const ResidentBuild& build, std
   entry.document_stamp = document_stamp;
   entry.atlas_generation = atlas_generation;
   entry.build_generation = build_generation;
-  if (indexed) {
-    const WireList& wires = *build;
-    std::vector<Handle> order;
-    bool abandoned = false;
-    std::size_t i = 0;
-    while (i < wires.size()) {
-      const auto h = parse_wire_handle(wires[i].name);
-      if (!h) break;
-      std::size_t j = i + 1;
-      while (j < wires.size() && wires[j].name == wires[i].name) ++j;
-      // Another name of the same handle ("+12" beside "12") continues the run.
-      while (j < wires.size()) {
-        const auto next = parse_wire_handle(wires[j].name);
-        if (!next || *next != *h) break;
-        ++j;
-      }
-      if (!entry.live_ranges.emplace(Handle{*h}, ResidentMemoEntry::Range{i, j - i}).second) {
-        abandoned = true;
-        break;
-      }
-      order.push_back(Handle{*h});
-      i = j;
-    }
-    entry.indexed_prefix = i;
-    if (!abandoned)
-      for (std::size_t k = i; k < wires.size(); ++k)
-        if (parse_wire_handle(wires[k].name)) {
-          abandoned = true;
-          break;
-        }
-    if (abandoned) {
-      entry.live_ranges.clear();
-      entry.handle_order.reset();
-    } else {
-      entry.handle_order = std::move(order);
-    }
-  }
+  if (indexed) index_entity_wires(entry);
   std::erase_if(resident_memo, [this](const auto& e) { return e.second.document_stamp != document_stamp; });
   if (resident_memo.size() > 8) resident_memo.clear();
   resident_memo[key] = std::move(entry);

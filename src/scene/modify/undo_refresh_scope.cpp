@@ -37,7 +37,21 @@ std::unordered_set<Handle> layout_block_handles(const Document& document) {
   return out;
 }
 
+bool shown_by_a_layout(const Document& document, Handle block) {
+  for (const auto& [handle, object] : document.objects)
+    if (const auto* layout = object ? object->get_if<Layout>() : nullptr; layout && layout->block_record == block) return true;
+  return false;
+}
+
 }  // namespace
+
+bool owned_by_block_definition(const Document& document, const AnyEntity& entity) {
+  const Handle owner = entity.common.owner_handle;
+  if (owner.is_null()) return false;
+  for (const BlockRecord& record : document.block_records.entries())
+    if (record.handle == owner) return !is_space_block_name(record.name) && !shown_by_a_layout(document, owner);
+  return false;
+}
 
 bool touches_block_definition(const Document& document, std::span<const HandleChange> changes) {
   if (changes.empty()) return false;

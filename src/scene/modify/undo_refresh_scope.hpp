@@ -18,4 +18,8 @@ namespace vorn::modify {
 // handles of the changes are read; an empty list gives false.
 bool touches_block_definition(const zaruziru::Document& document, std::span<const HandleChange> changes);
 
+// Whether the entity is drawn through the references of a block: its owner is a block record that
+// is not a space block (as above). An entity without an owner belongs to model space.
+bool owned_by_block_definition(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
+
 }  // namespace vorn::modify

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "entities/records.hpp"
 #include "scene/mod/scene.hpp"
+#include "scene/mod/scene_preparation.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -15,6 +20,16 @@ namespace {
 using zaruziru::Vector3;
 
 bool is_blank(const WireModel& w) { return w.points.empty() && w.fill_tris.empty() && w.text_verts.empty(); }
+
+// Point lists compared with the NaN that separates runs equal to itself.
+::testing::AssertionResult same_points(const std::vector<Point3f>& a, const std::vector<Point3f>& b) {
+  const auto same = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " points against " << b.size();
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (int k = 0; k < 3; ++k)
+      if (!same(a[i][k], b[i][k])) return ::testing::AssertionFailure() << "point " << i << " differs";
+  return ::testing::AssertionSuccess();
+}
 
 // The wires of each handle, in their order. A patch keeps unchanged wires where they were and
 // leaves blank wires in the slots of deleted entities, while a fresh build follows the document's
@@ -37,8 +52,8 @@ void expect_same_wires(const WireList& patched, const WireList& fresh, int step)
       const WireModel& x = *ia->second[i];
       const WireModel& y = *ib->second[i];
       const std::string where = "edit " + std::to_string(step) + " handle " + ia->first;
-      EXPECT_EQ(x.points, y.points) << where;
-      EXPECT_EQ(x.points_low, y.points_low) << where;
+      EXPECT_TRUE(same_points(x.points, y.points)) << where;
+      EXPECT_TRUE(same_points(x.points_low, y.points_low)) << where;
       EXPECT_EQ(x.color, y.color) << where;
       EXPECT_EQ(x.pattern, y.pattern) << where;
       EXPECT_EQ(x.line_weight_px, y.line_weight_px) << where;
@@ -139,6 +154,81 @@ TEST(ResidentPatch, MemoPathEqualsDirectPath) {
   memo_scene.resident_memo.clear();
   direct_scene.resident_memo.clear();
   expect_same_wires(*memo_scene.current_space_build(nullptr), *direct_scene.current_space_build(nullptr), 1);
+}
+
+// A build the loading worker made and the viewer installed is patched by the first edit, as one the
+// viewer made itself would be, instead of being built again.
+TEST(ResidentPatch, TheFirstEditAfterAnInstallPatchesTheInstalledBuild) {
+  zaruziru::Document document;
+  for (int i = 0; i < 20; ++i) (void)document.add_entity(zaruziru::Line({double(i), 0, 0}, {double(i), 5.0 + i, 0}));
+  (void)document.add_entity(zaruziru::Circle({5, 5, 0}, 2));
+  PreparedScene prepared = prepare_scene_for_document(std::move(document), DocumentPayload{}, kModelBackground, false, false, nullptr);
+  Scene scene;
+  scene.document = std::move(prepared.document);
+  scene.mark_document_changed();
+  install_resident(scene, std::move(prepared));
+
+  auto moved = std::make_shared<zaruziru::Line>(Vector3{0, 0, 0}, Vector3{40, 40, 0});
+  moved->common.handle = scene.document.entities[3]->handle();
+  ASSERT_TRUE(scene.replace_entity(moved));
+  const std::uint64_t patches = scene.patch_count;
+  const WireList patched = *scene.current_space_build(nullptr);
+  EXPECT_EQ(scene.patch_count, patches + 1);
+  scene.resident_memo.clear();
+  scene.mark_document_changed();
+  expect_same_wires(patched, *scene.current_space_build(nullptr), 1);
+}
+
+// An entity of a block definition is drawn by every reference of the block: moving, adding or
+// deleting one redraws the references, as a build from scratch draws them.
+TEST(ResidentPatch, AnEditInsideABlockRedrawsItsReferences) {
+  Scene scene;
+  zaruziru::BlockRecord record("PART");
+  record.handle = scene.document.allocate_handle();
+  const Handle block = record.handle;
+  ASSERT_TRUE(scene.document.block_records.add(std::move(record)));
+  const Handle line =
+      *scene.document.add_entity_to_block(std::make_shared<zaruziru::Line>(Vector3{0, 0, 0}, Vector3{1, 0, 0}), "PART");
+  (void)scene.document.add_entity(zaruziru::Insert("PART", {10, 0, 0}));
+  (void)scene.document.add_entity(zaruziru::Insert("PART", {20, 5, 0}));
+  (void)scene.document.add_entity(zaruziru::Line({0, 0, 0}, {0, 9, 0}));
+  scene.mark_document_changed();
+  (void)scene.current_space_build(nullptr);
+
+  std::optional<Handle> added;
+  const std::vector<std::function<void()>> edits{
+      [&] {
+        auto moved = std::make_shared<zaruziru::Line>(Vector3{0, 0, 0}, Vector3{0, 3, 0});
+        moved->common.handle = line;
+        ASSERT_TRUE(scene.replace_entity(moved));
+      },
+      [&] {
+        auto circle = std::make_shared<zaruziru::Circle>(Vector3{0, 0, 0}, 0.5);
+        circle->common.owner_handle = block;
+        added = scene.add_entity(circle);
+        ASSERT_TRUE(added.has_value());
+      },
+      [&] { scene.delete_entities({line}); },
+      [&] { scene.delete_entities({*added}); },
+  };
+  for (std::size_t step = 0; step < edits.size(); ++step) {
+    const WireList before = *scene.current_space_build(nullptr);
+    edits[step]();
+    const WireList patched = *scene.current_space_build(nullptr);
+    scene.resident_memo.clear();
+    scene.mark_document_changed();
+    const WireList fresh = *scene.current_space_build(nullptr);
+    expect_same_wires(patched, fresh, static_cast<int>(step));
+    // The references do draw the block's new content.
+    const auto all_points = [](const WireList& wires) {
+      std::vector<std::array<float, 3>> out;
+      for (const auto& w : wires)
+        for (const auto& p : w.points)
+          if (std::isfinite(p[0])) out.push_back({p[0], p[1], p[2]});
+      return out;
+    };
+    EXPECT_NE(all_points(before), all_points(patched)) << "edit " << step;
+  }
 }
 
 }  // namespace
