@@ -205,7 +205,7 @@ TEST(WireDrawDepth, FromTheTable) {
     w.depth_override = it->depth_override;
     EXPECT_EQ(cursor.depth(w), it->depth) << it->name;
   }
-  EXPECT_EQ(cursor.entry(zaruziru::Handle{5})->base, 2.0f);
+  EXPECT_EQ(cursor.entry(zaruziru::Handle{5})->depth, 2.0f);
   EXPECT_EQ(cursor.entry(zaruziru::Handle{6}), nullptr);
 }
 

@@ -17,18 +17,16 @@
 #include "document/document.hpp"
 #include "entities/records/blocks.hpp"
 #include "scene/convert/annotation_scales.hpp"
-#include "scene/convert/flat_handle_map.hpp"
+#include "render/draw_depth.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/xclip.hpp"
 
 namespace vorn::convert {
 
-// Draw order of the drawing's entities: a depth and a span (step) per handle.
-struct DrawOrderEntry {
-  float depth = 0.0f;
-  float span = 1.0f;
-};
-using DrawOrderMap = FlatHandleMap<DrawOrderEntry>;
+// Draw order of the drawing's entities: a depth and a span (step) per handle, the table the
+// renderer reads.
+using DrawOrderEntry = DrawDepth;
+using DrawOrderMap = DrawDepthTable;
 using HandleSet = std::unordered_set<zaruziru::Handle>;
 
 // The scene's sets of handles that walks and builds leave out.

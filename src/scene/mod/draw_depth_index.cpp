@@ -79,7 +79,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> insertion_key(const std::ve
 
 struct Scene::DrawDepthCache {
   HandleMap<std::vector<OrderRecord>> order_lists;
-  convert::FlatHandleMap<Handle> owner_of;
+  FlatHandleMap<Handle> owner_of;
   std::shared_ptr<DrawDepthIndex> index;
   std::uint64_t stamp = 0;
 };

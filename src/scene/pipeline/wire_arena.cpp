@@ -107,7 +107,7 @@ namespace {
 float base_depth(std::uint64_t key, DrawDepthCursor& depths, bool face_pass) {
   if (face_pass) return 0.0f;
   const DrawDepth* entry = depths.entry(zaruziru::Handle{key});
-  return entry ? entry->base : 0.0f;
+  return entry ? entry->depth : 0.0f;
 }
 
 PreparedRun prepare_run(std::uint64_t key, WireRefs wires, const DrawDepthTable& draw_depths, bool face_pass,

@@ -81,8 +81,8 @@ struct ViewContentCaches {
   std::shared_ptr<const void> selected_source, hover_source;
   std::shared_ptr<const SortedHandles> selected_sorted, hover_sorted;
 
-  // The draw-depth table in the form the GPU wire paths read, made from the Scene's index.
-  std::shared_ptr<const void> depth_source;
+  // The Scene's draw-depth index, which the GPU wire paths read as it is; held here so that the
+  // Scene copies it before a change instead of changing the table a frame reads.
   std::shared_ptr<const DrawDepthTable> depths = std::make_shared<const DrawDepthTable>();
 
   // Wire generations of builds the Scene does not number itself (builds through a viewport).

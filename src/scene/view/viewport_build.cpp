@@ -151,16 +151,9 @@ const ViewContentCaches::PointFigureEntry& point_figures(const Scene& scene, Vie
   return caches.point_figures.back();
 }
 
-// The Scene's draw-order index as the table the GPU wire paths read.
+// The Scene's draw-order index, the table the GPU wire paths read.
 std::shared_ptr<const DrawDepthTable> draw_depth_table(Scene& scene, ViewContentCaches& caches) {
-  const std::shared_ptr<const DrawDepthIndex> index = scene.draw_depth_index();
-  if (!index) return caches.depths;
-  if (caches.depth_source.get() == static_cast<const void*>(index.get())) return caches.depths;
-  auto table = std::make_shared<DrawDepthTable>();
-  table->reserve(index->size());
-  for (const auto& [handle, entry] : *index) table->emplace(handle, vorn::DrawDepth{entry.depth, entry.span});
-  caches.depth_source = index;
-  caches.depths = std::move(table);
+  if (std::shared_ptr<const DrawDepthIndex> index = scene.draw_depth_index()) caches.depths = std::move(index);
   return caches.depths;
 }
 

@@ -245,7 +245,7 @@ namespace {
 
 float depth_from(const WireModel& w, const DrawDepth* entry) {
   if (!entry) return 0.0f;
-  return w.depth_override ? entry->base + entry->step * *w.depth_override : entry->base;
+  return w.depth_override ? entry->depth + entry->span * *w.depth_override : entry->depth;
 }
 
 }  // namespace

@@ -14,15 +14,10 @@
 
 #include "document/handle.hpp"
 #include "geometry/wire_model.hpp"
+#include "render/draw_depth.hpp"
 
 namespace vorn {
 
-// The draw-order step of one entity: its base depth and the step between its own wires.
-struct DrawDepth {
-  float base = 0.0f;
-  float step = 0.0f;
-};
-using DrawDepthTable = std::unordered_map<zaruziru::Handle, DrawDepth>;
 
 // The packed instance: 124 bytes that repeat the wire's look in every segment.
 struct WireInstance {

@@ -8,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "scene/convert/flat_handle_map.hpp"
+#include "geometry/flat_handle_map.hpp"
 
 namespace vorn::convert {
 namespace {

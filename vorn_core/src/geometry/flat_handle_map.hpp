@@ -5,7 +5,7 @@
 // drawing at once and read for every drawn entity avoid a heap node per entry this way: building,
 // copying and freeing them costs a few large blocks instead of one allocation per handle.
 //
-// The interface is the part of a standard map that the scene uses. Iteration visits the entries in
+// The interface is the part of a standard map that the scene and the renderer use. Iteration visits the entries in
 // slot order, which depends on the handles present: callers must not let output depend on it.
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 
 #include "document/handle.hpp"
 
-namespace vorn::convert {
+namespace vorn {
 
 template <class V>
 class FlatHandleMap {
@@ -155,4 +155,4 @@ class FlatHandleMap {
   int shift_ = 64;
 };
 
-}  // namespace vorn::convert
+}  // namespace vorn
