@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 #include <fmt/format.h>
 #include <tbb/parallel_for.h>
 
+#include "geometry/flat_handle_map.hpp"
 #include "scene/pick/handle_name.hpp"
 
 namespace vorn::pick {
@@ -223,15 +223,25 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   const std::size_t n = wires.size();
   InteractionIndex index;
 
-  // Handles phase.
+  // Handles phase: the names are read on the pool; the ordinals count in wire order.
   index.wire_handles.resize(n);
   index.wire_ordinals.resize(n);
-  std::unordered_map<std::uint64_t, std::uint32_t> seen_handles;
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t w = r.begin(); w < r.end(); ++w) index.wire_handles[w] = handle_from_name(wires[w].name);
+  });
+  FlatHandleMap<std::uint32_t> seen_handles;
+  seen_handles.reserve(n);
+  std::optional<std::uint64_t> previous;
+  std::uint32_t* previous_count = nullptr;
   for (std::size_t w = 0; w < n; ++w) {
-    index.wire_handles[w] = handle_from_name(wires[w].name);
-    if (!index.wire_handles[w]) continue;
-    std::uint32_t& count = seen_handles[*index.wire_handles[w]];
-    index.wire_ordinals[w] = count++;
+    const std::optional<std::uint64_t> handle = index.wire_handles[w];
+    if (!handle) continue;
+    // The wires of one entity mostly follow one another: the last count serves them.
+    if (handle != previous) {
+      previous_count = &seen_handles[zaruziru::Handle{*handle}];
+      previous = handle;
+    }
+    index.wire_ordinals[w] = (*previous_count)++;
   }
   const Clock::time_point handles_done = Clock::now();
 
