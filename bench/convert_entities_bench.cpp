@@ -91,9 +91,14 @@ void mixed_100k(benchmark::State& state) {
     std::vector<std::vector<WireModel>> out(entities.size());
     tbb::parallel_for(std::size_t{0}, entities.size(),
                       [&](std::size_t i) { out[i] = convert_entity(params, *entities[i]); });
+    benchmark::DoNotOptimize(out.data());
+    // The wires and the cache are freed outside the timing: the figure is the conversion's.
+    state.PauseTiming();
     wires = 0;
     for (const auto& items : out) wires += items.size();
-    benchmark::DoNotOptimize(out.data());
+    out = {};
+    params = {};
+    state.ResumeTiming();
   }
   state.counters["entities"] = static_cast<double>(entities.size());
   state.counters["wires"] = static_cast<double>(wires);
