@@ -63,6 +63,15 @@ PlaneExtent items_extent(const std::vector<InteractionItem>& items) {
   return all;
 }
 
+// The cells of one item in the grid: columns c0..c1 and rows r0..r1 (a grid has at most 8192 of
+// each). A large item, which the grid leaves out, has c0 above c1.
+struct PackedCells {
+  std::uint16_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  bool large() const { return c0 > c1; }
+};
+constexpr PackedCells kLargeItem{1, 0, 0, 0};
+static_assert(kMaxGridCellsPerAxis <= 65536);
+
 void build_grid(InteractionLayer& layer) {
   const std::size_t n = layer.items.size();
   const PlaneExtent extent = items_extent(layer.items);
@@ -80,16 +89,19 @@ void build_grid(InteractionLayer& layer) {
   layer.rows = axis_cells(ey, layer.cell_size);
   const std::size_t cells = std::size_t{layer.cols} * layer.rows;
 
-  // Counting pass: the large items are kept out of the grid.
+  // Counting pass: the large items are kept out of the grid. Each item's cells are kept for the
+  // fill, which so reads 8 bytes an item instead of its box.
   std::vector<std::atomic<std::uint32_t>> counters(cells);
-  std::vector<std::uint8_t> large(n, 0);
+  std::vector<PackedCells> item_cells(n);
   tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
     const Box3& b = layer.items[i].box;
     const CellRange r = cell_range(layer, b[0], b[1], b[3], b[4]);
     if (r.cell_count() > kMaxGridCellsPerItem) {
-      large[i] = 1;
+      item_cells[i] = kLargeItem;
       return;
     }
+    item_cells[i] = {static_cast<std::uint16_t>(r.c0), static_cast<std::uint16_t>(r.c1), static_cast<std::uint16_t>(r.r0),
+                     static_cast<std::uint16_t>(r.r1)};
     for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
       for (std::uint32_t col = r.c0; col <= r.c1; ++col) {
         counters[std::size_t{row} * layer.cols + col].fetch_add(1, std::memory_order_relaxed);
@@ -98,7 +110,7 @@ void build_grid(InteractionLayer& layer) {
   });
   layer.large_items.clear();
   for (std::size_t i = 0; i < n; ++i) {
-    if (large[i]) layer.large_items.push_back(static_cast<std::uint32_t>(i));
+    if (item_cells[i].large()) layer.large_items.push_back(static_cast<std::uint32_t>(i));
   }
 
   layer.cell_start.assign(cells + 1, 0);
@@ -110,9 +122,8 @@ void build_grid(InteractionLayer& layer) {
   // Fill pass: every item once in each of its cells.
   for (std::size_t c = 0; c < cells; ++c) counters[c].store(layer.cell_start[c], std::memory_order_relaxed);
   tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
-    if (large[i]) return;
-    const Box3& b = layer.items[i].box;
-    const CellRange r = cell_range(layer, b[0], b[1], b[3], b[4]);
+    const PackedCells r = item_cells[i];
+    if (r.large()) return;
     for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
       for (std::uint32_t col = r.c0; col <= r.c1; ++col) {
         const std::uint32_t slot =
