@@ -136,12 +136,18 @@ bool Scene::entity_passes_filters(const AnyEntity& entity, Handle block, const H
 // --- Annotative presence ------------------------------------------------------------------------
 
 bool Scene::annotative_presence() {
+  // Every entity is read, each on its own: the scan runs on the pool.
   const auto scan = [this] {
-    for (const auto& e : document.entities) {
-      if (e->kind() == EntityKind::Block || e->kind() == EntityKind::BlockEnd) continue;
-      if (services::is_annotative(document, *e)) return true;
-    }
-    return false;
+    std::atomic<bool> found{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, document.entities.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                        for (std::size_t i = r.begin(); i < r.end() && !found.load(std::memory_order_relaxed); ++i) {
+                          const AnyEntity& e = *document.entities[i];
+                          if (e.kind() == EntityKind::Block || e.kind() == EntityKind::BlockEnd) continue;
+                          if (services::is_annotative(document, e)) found.store(true, std::memory_order_relaxed);
+                        }
+                      });
+    return found.load();
   };
   bool rescan = !annotative_flag_ || annotative_flag_stamp_ < history_floor();
   if (!rescan && annotative_flag_stamp_ != document_stamp) {
@@ -444,20 +450,22 @@ void index_entity_wires(ResidentMemoEntry& entry) {
   entry.blank_wire_count = 0;
   entry.index_on_demand = false;
   const WireList& wires = *entry.build;
+  // The names are read on the pool; the runs are then found in one pass.
+  std::vector<std::optional<std::uint64_t>> handles(wires.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, wires.size(), 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t k = r.begin(); k < r.end(); ++k) handles[k] = parse_wire_handle(wires[k].name);
+  });
   std::vector<Handle> order;
+  order.reserve(wires.size());
+  entry.live_ranges.reserve(wires.size());
   bool abandoned = false;
   std::size_t i = 0;
   while (i < wires.size()) {
-    const auto h = parse_wire_handle(wires[i].name);
+    const auto h = handles[i];
     if (!h) break;
+    // Every name of the same handle ("+12" beside "12") continues the run.
     std::size_t j = i + 1;
-    while (j < wires.size() && wires[j].name == wires[i].name) ++j;
-    // Another name of the same handle ("+12" beside "12") continues the run.
-    while (j < wires.size()) {
-      const auto next = parse_wire_handle(wires[j].name);
-      if (!next || *next != *h) break;
-      ++j;
-    }
+    while (j < wires.size() && handles[j] == h) ++j;
     if (!entry.live_ranges.emplace(Handle{*h}, ResidentMemoEntry::Range{i, j - i}).second) {
       abandoned = true;
       break;
@@ -468,7 +476,7 @@ void index_entity_wires(ResidentMemoEntry& entry) {
   entry.indexed_prefix = i;
   if (!abandoned)
     for (std::size_t k = i; k < wires.size(); ++k)
-      if (parse_wire_handle(wires[k].name)) {
+      if (handles[k]) {
         abandoned = true;
         break;
       }
