@@ -1,6 +1,6 @@
 // The scene's builds on the 100,000-entity drawing another program wrote: the whole model-space
-// build on one thread and on all cores, the patch after moving one entity, the draw-depth index, the
-// entity box index and the robust first view.
+// build on one thread and on all cores, the patch after moving one entity, the first edit after an
+// open, the draw-depth index, the entity box index and the robust first view.
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +95,43 @@ void BM_OneEntityPatch(benchmark::State& state) {
   state.counters["line_wires"] = static_cast<double>(line_wires);
 }
 BENCHMARK(BM_OneEntityPatch)->Unit(benchmark::kMillisecond);
+
+// The first edit after an open: one LINE moved in the drawing as the loading worker left it, then
+// the model-space build, which patches the installed build.
+void BM_FirstEditAfterOpen(benchmark::State& state) {
+  std::size_t patches = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<scene::Scene> scene = loaded_scene();
+    if (!scene) {
+      state.SkipWithError("the drawing did not open");
+      return;
+    }
+    const zaruziru::Handle model_block = scene->model_space_block_handle().value_or(zaruziru::Handle{});
+    zaruziru::EntityPtr moved;
+    for (const auto& e : scene->document.entities)
+      if (e->kind() == zaruziru::EntityKind::Line && e->common.owner_handle == model_block) {
+        moved = e->clone();
+        break;
+      }
+    if (!moved) {
+      state.SkipWithError("the drawing holds no LINE in model space");
+      return;
+    }
+    moved->translate({1.0, 0, 0});
+    const std::uint64_t before = scene->patch_count;
+    state.ResumeTiming();
+    scene->replace_entity(std::move(moved));
+    benchmark::DoNotOptimize(scene->current_space_build(nullptr));
+    state.PauseTiming();
+    patches += scene->patch_count - before;
+    scene.reset();
+    state.ResumeTiming();
+  }
+  // One patch per round: none would mean every first edit built the whole space again.
+  state.counters["patches"] = static_cast<double>(patches);
+}
+BENCHMARK(BM_FirstEditAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DrawDepthIndex(benchmark::State& state) {
   scene::Scene& scene = shared_scene();
