@@ -18,6 +18,9 @@ void Scene::mark_document_changed() {
   extents_cache.reset();
   memo_a_ = WireMemo{};
   memo_b_ = WireMemo{};
+  // The block content of the old state is of no more use: it is given back now, not while the next
+  // build holds the new content beside it.
+  space_content_cache_.clear();
   push_change_record(document_stamp, {}, true);
 }
 
