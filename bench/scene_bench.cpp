@@ -15,6 +15,7 @@
 
 #include "entities/records.hpp"
 #include "io/load_drawing.hpp"
+#include "io/read_heap.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
@@ -173,4 +174,11 @@ BENCHMARK(BM_RobustFirstView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The heap prepared as the viewer prepares it at start-up, before any benchmark limits the pool.
+int main(int argc, char** argv) {
+  zaruziru::prepare_heap_for_reading();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
