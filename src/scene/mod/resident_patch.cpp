@@ -234,7 +234,7 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
   }
 
   // 14. The patched entry replaces the memo's entries of other stamps.
-  std::erase_if(resident_memo, [this](const auto& e) { return e.second.document_stamp != document_stamp; });
+  drop_resident_builds_of_other_stamps();
   entry.build = build;
   entry.document_stamp = document_stamp;
   entry.atlas_generation = atlas;

@@ -674,6 +674,8 @@ class Scene {
 
   friend class SceneBuildAccess;
   void refresh_draw_order_tables() const;
+  // Drops the memoised builds of other document stamps, their wires freed on the pool.
+  void drop_resident_builds_of_other_stamps();
   void index_and_memoise(std::uint64_t key, const ResidentBuild& build, std::uint64_t atlas_generation,
                          std::uint64_t build_generation, bool indexed);
   WireList convert_memo_path(const std::vector<const zaruziru::AnyEntity*>& candidates, const BuildConversion& conversion,

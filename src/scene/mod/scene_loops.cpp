@@ -92,6 +92,21 @@ std::vector<std::pair<Handle, std::shared_ptr<const WireList>>> convert_entities
   return out;
 }
 
+void release_on_pool(std::vector<std::shared_ptr<const void>> values) {
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, values.size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) values[i].reset();
+  });
+}
+
+void release_build_on_pool(std::shared_ptr<const WireList> build) {
+  if (!build || build.use_count() != 1) return;
+  // The only holder may empty the list it shares with nobody.
+  WireList& wires = const_cast<WireList&>(*build);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, wires.size(), 512), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) wires[i] = WireModel{};
+  });
+}
+
 std::uint64_t wire_draw_order_key(const WireModel& wire, const HandleMap<Handle>& table) {
   const auto h = parse_wire_handle(wire.name);
   const std::uint64_t number = h ? *h : ~std::uint64_t{0};

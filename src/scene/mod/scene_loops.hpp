@@ -69,6 +69,13 @@ std::vector<std::pair<Handle, std::shared_ptr<const WireList>>> convert_entities
     const std::vector<const zaruziru::AnyEntity*>& entities, const BuildConversion& conversion,
     const ProgressSink* progress, zaruziru::NotificationList& notes);
 
+// Lets go of the values on the pool, a share of them on each thread: what nobody else holds is freed
+// there. A whole space's per-entity wires take hundreds of milliseconds to give back from one thread,
+// most of it spent on the heaps of the threads that made them.
+void release_on_pool(std::vector<std::shared_ptr<const void>> values);
+// The same for the wires of one whole build, when nobody else holds it.
+void release_build_on_pool(std::shared_ptr<const WireList> build);
+
 // The sort key of a wire: the sort handle of the handle its name gives, else that handle, and all
 // bits set for a name that is no handle.
 std::uint64_t wire_draw_order_key(const WireModel& wire, const HandleMap<Handle>& table);

@@ -2,6 +2,7 @@
 
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
+#include "scene/mod/scene_loops.hpp"
 
 namespace vorn::scene {
 
@@ -16,8 +17,13 @@ void Scene::mark_document_changed() {
   light_cache.clear();
   geometry_stamp = draw_edit_stamp();
   extents_cache.reset();
-  memo_a_ = WireMemo{};
-  memo_b_ = WireMemo{};
+  for (WireMemo* memo : {&memo_a_, &memo_b_}) {
+    std::vector<std::shared_ptr<const void>> lists;
+    lists.reserve(memo->wires.size());
+    for (auto& [h, list] : memo->wires) lists.push_back(std::move(list));
+    *memo = WireMemo{};
+    release_on_pool(std::move(lists));
+  }
   // The block content of the old state is of no more use: it is given back now, not while the next
   // build holds the new content beside it.
   space_content_cache_.clear();

@@ -496,9 +496,19 @@ void Scene::index_and_memoise(std::uint64_t key, const ResidentBuild& build, std
   entry.atlas_generation = atlas_generation;
   entry.build_generation = build_generation;
   if (indexed) index_entity_wires(entry);
-  std::erase_if(resident_memo, [this](const auto& e) { return e.second.document_stamp != document_stamp; });
+  drop_resident_builds_of_other_stamps();
   if (resident_memo.size() > 8) resident_memo.clear();
   resident_memo[key] = std::move(entry);
+}
+
+void Scene::drop_resident_builds_of_other_stamps() {
+  std::vector<ResidentBuild> dropped;
+  std::erase_if(resident_memo, [&](auto& e) {
+    if (e.second.document_stamp == document_stamp) return false;
+    dropped.push_back(std::move(e.second.build));
+    return true;
+  });
+  for (ResidentBuild& build : dropped) release_build_on_pool(std::move(build));
 }
 
 }  // namespace vorn::scene
