@@ -1,9 +1,11 @@
 #pragma once
 
-// What the fullscreen presets ask of the window system, behind one small interface so that the
-// presets can be tested without windows: a window's normal placement, putting it frameless over
-// a rectangle, putting back a saved placement, and raising it.
+// What the fullscreen presets and the toolbar ask of the window system, behind one small interface
+// so that they can be tested without windows: a window's normal placement, putting it frameless
+// over a rectangle, putting back a saved placement, raising it, and where the program's window and
+// the pointer are.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +35,8 @@ class WindowPlacementSystem {
   virtual void bring_to_front(std::uint64_t window) = 0;
   // The largest visible top-level window of this program, in virtual-screen pixels.
   virtual std::optional<PixelRect> program_window_rect() = 0;
+  // The pointer in virtual-screen pixels; none when the window system does not say.
+  virtual std::optional<std::array<std::int32_t, 2>> pointer_position() = 0;
 };
 
 // The toolkit's windows unless a test installed its own (none puts the toolkit's back).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "previewer/panels/fullscreen/window_placement.hpp"
 #include "previewer/panels/main_area/main_area_layout.hpp"
 #include "previewer/previewer_app.hpp"
 
@@ -78,8 +79,19 @@ ToolbarPlacement toolbar_after_pointer(ToolbarPlacement now, float window_width,
 }
 
 void follow_pointer_with_toolbar(PreviewerApp& app, Size2 pointer) {
-  const ToolbarPlacement after = toolbar_after_pointer({app.panels.toolbar_visible, app.panels.toolbar_x},
-                                                       app.canvas_size[0], pointer);
+  const ToolbarPlacement now{app.panels.toolbar_visible, app.panels.toolbar_x};
+  // The desktop is asked only when the hidden toolbar is about to show: the window and the pointer
+  // then keep it on the monitor under the pointer when the window spans several.
+  ToolbarDesktop desktop;
+  std::vector<MonitorInfo> monitors;
+  if (!now.visible && pointer[1] <= kToolbarShowBand) {
+    WindowPlacementSystem& system = window_placement_system();
+    desktop.window = system.program_window_rect();
+    desktop.pointer = system.pointer_position();
+    if (desktop.window && desktop.pointer) monitors = enumerate_monitors();
+    desktop.monitors = monitors;
+  }
+  const ToolbarPlacement after = toolbar_after_pointer(now, app.canvas_size[0], pointer, desktop);
   app.panels.toolbar_visible = after.visible;
   app.panels.toolbar_x = after.x;
 }

@@ -78,7 +78,8 @@ struct ToolbarDesktop {
 ToolbarPlacement toolbar_after_pointer(ToolbarPlacement now, float window_width, Size2 pointer,
                                        const ToolbarDesktop& desktop = {});
 
-// The same on the application state, for a pointer movement over the main window.
+// The same on the application state, for a pointer movement over the main window; a newly shown
+// toolbar stays on the monitor under the pointer, as the window system places them.
 void follow_pointer_with_toolbar(PreviewerApp& app, Size2 pointer);
 
 }  // namespace vorn::previewer::panels

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -136,6 +137,16 @@ class ToolkitWindowPlacement final : public WindowPlacementSystem {
       }
     }
     return best;
+  }
+
+  std::optional<std::array<std::int32_t, 2>> pointer_position() override {
+    if (QGuiApplication::instance() == nullptr) return std::nullopt;
+    const QPoint at = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const double ratio = screen != nullptr && screen->devicePixelRatio() > 0.0 ? screen->devicePixelRatio() : 1.0;
+    return std::array<std::int32_t, 2>{static_cast<std::int32_t>(std::lround(at.x() * ratio)),
+                                       static_cast<std::int32_t>(std::lround(at.y() * ratio))};
   }
 };
 

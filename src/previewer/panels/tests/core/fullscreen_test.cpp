@@ -12,39 +12,8 @@
 namespace vorn::previewer {
 namespace {
 
-constexpr std::uint64_t kMain = 77;
-
-struct RecordedWindows final : WindowPlacementSystem {
-  std::optional<SavedWindowPlacement> normal = SavedWindowPlacement{{100, 100, 1124, 868}, 0x1000, kMain};
-  bool refuse_place = false;
-  bool refuse_restore = false;
-  bool maximized = false;
-  std::optional<PixelRect> program_rect;
-  std::vector<PixelRect> placed;
-  std::vector<SavedWindowPlacement> restored;
-  int shown_normal = 0;
-  int raised = 0;
-
-  std::optional<SavedWindowPlacement> read_placement(std::uint64_t window) override {
-    if (!normal || window != kMain) return std::nullopt;
-    return normal;
-  }
-  bool place_frameless(std::uint64_t, const PixelRect& rect) override {
-    if (refuse_place) return false;
-    placed.push_back(rect);
-    // What the window shows now is what a later first fullscreen would read.
-    if (normal) normal->rect = rect;
-    return true;
-  }
-  bool restore(const SavedWindowPlacement& placement) override {
-    restored.push_back(placement);
-    return !refuse_restore;
-  }
-  bool is_maximized(std::uint64_t) override { return maximized; }
-  void show_normal(std::uint64_t) override { ++shown_normal; }
-  void bring_to_front(std::uint64_t) override { ++raised; }
-  std::optional<PixelRect> program_window_rect() override { return program_rect; }
-};
+using testing::kMain;
+using testing::RecordedWindows;
 
 MonitorInfo screen(const char* name, std::int32_t left) {
   return MonitorInfo{name, 0, left, 0, left + 1920, 1080, left == 0};

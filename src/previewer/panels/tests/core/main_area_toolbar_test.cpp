@@ -2,6 +2,7 @@
 // and hides it.
 #include <gtest/gtest.h>
 
+#include "panels_test_support.hpp"
 #include "previewer/panels/main_area/main_area_toolbar.hpp"
 #include "previewer/previewer_app.hpp"
 
@@ -124,6 +125,44 @@ TEST(MainAreaToolbar, TheStateFollowsThePointer) {
   EXPECT_FLOAT_EQ(app.panels.toolbar_x, 250);
   follow_pointer_with_toolbar(app, {400, 200});
   EXPECT_FALSE(app.panels.toolbar_visible);
+}
+
+TEST(MainAreaToolbar, TheWindowSystemKeepsANewToolbarOnThePointersMonitor) {
+  // A window of 2000 x 1000 logical units over two monitors of 1000 pixels at twice the density:
+  // the window's pixels are 4000 wide, and the seam lies at x = 1000 in the window's units.
+  testing::RecordedWindows windows;
+  windows.program_rect = PixelRect{0, 0, 4000, 2000};
+  set_window_placement_system(&windows);
+  set_monitor_source([] {
+    return std::vector<MonitorInfo>{MonitorInfo{"LEFT", 0, 0, 0, 2000, 2000, true},
+                                    MonitorInfo{"RIGHT", 0, 2000, 0, 4000, 2000, false}};
+  });
+  struct Case {
+    const char* name;
+    std::optional<std::array<std::int32_t, 2>> pointer_pixels;
+    float x;  // the pointer in the window's units
+    float toolbar_x;
+  };
+  const Case cases[] = {
+      {"right of the seam: the toolbar starts at it", std::array<std::int32_t, 2>{2020, 4}, 1010, 1000},
+      {"left of the seam: the toolbar ends at it", std::array<std::int32_t, 2>{1980, 4}, 990, 700},
+      {"far from the seam: centred on the pointer", std::array<std::int32_t, 2>{3000, 4}, 1500, 1350},
+      {"the pointer unknown: kept inside the window only", std::nullopt, 1010, 860},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    windows.pointer = c.pointer_pixels;
+    PreviewerApp app;
+    app.canvas_size = {2000, 1000};
+    follow_pointer_with_toolbar(app, {c.x, 2});
+    EXPECT_TRUE(app.panels.toolbar_visible);
+    EXPECT_FLOAT_EQ(app.panels.toolbar_x, c.toolbar_x);
+    // A shown toolbar keeps its place while the pointer moves along it.
+    follow_pointer_with_toolbar(app, {c.toolbar_x + 10, 2});
+    EXPECT_FLOAT_EQ(app.panels.toolbar_x, c.toolbar_x);
+  }
+  set_monitor_source({});
+  set_window_placement_system(nullptr);
 }
 
 }  // namespace

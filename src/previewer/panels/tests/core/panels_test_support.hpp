@@ -1,16 +1,21 @@
 #pragma once
 
-// A fresh folder standing in for LOCALAPPDATA while a test runs, so that settings saves land
-// there; the variable and the folder are put back and removed at the end.
+// Test helpers of the panels: a fresh folder standing in for LOCALAPPDATA while a test runs, so
+// that settings saves land there, and a recorded window system.
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
+
+#include "previewer/panels/fullscreen/window_placement.hpp"
 
 namespace vorn::previewer::testing {
 
@@ -42,6 +47,43 @@ struct LocalAppData {
     text << in.rdbuf();
     return text.str();
   }
+};
+
+constexpr std::uint64_t kMain = 77;
+
+// A window system that records what it is asked to do and answers from its fields.
+struct RecordedWindows final : WindowPlacementSystem {
+  std::optional<SavedWindowPlacement> normal = SavedWindowPlacement{{100, 100, 1124, 868}, 0x1000, kMain};
+  bool refuse_place = false;
+  bool refuse_restore = false;
+  bool maximized = false;
+  std::optional<PixelRect> program_rect;
+  std::optional<std::array<std::int32_t, 2>> pointer;
+  std::vector<PixelRect> placed;
+  std::vector<SavedWindowPlacement> restored;
+  int shown_normal = 0;
+  int raised = 0;
+
+  std::optional<SavedWindowPlacement> read_placement(std::uint64_t window) override {
+    if (!normal || window != kMain) return std::nullopt;
+    return normal;
+  }
+  bool place_frameless(std::uint64_t, const PixelRect& rect) override {
+    if (refuse_place) return false;
+    placed.push_back(rect);
+    // What the window shows now is what a later first fullscreen would read.
+    if (normal) normal->rect = rect;
+    return true;
+  }
+  bool restore(const SavedWindowPlacement& placement) override {
+    restored.push_back(placement);
+    return !refuse_restore;
+  }
+  bool is_maximized(std::uint64_t) override { return maximized; }
+  void show_normal(std::uint64_t) override { ++shown_normal; }
+  void bring_to_front(std::uint64_t) override { ++raised; }
+  std::optional<PixelRect> program_window_rect() override { return program_rect; }
+  std::optional<std::array<std::int32_t, 2>> pointer_position() override { return pointer; }
 };
 
 }  // namespace vorn::previewer::testing

@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -23,6 +25,7 @@
 
 #include "previewer/panels/fullscreen/fullscreen.hpp"
 #include "previewer/panels/fullscreen/fullscreen_messages.hpp"
+#include "previewer/panels/main_area/main_area_toolbar.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/shell_seams.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
@@ -167,6 +170,18 @@ TEST_F(FullscreenWindow, TwoMonitorChild) {
   EXPECT_TRUE(wait_for([&] { return widget.geometry() == QRect(0, 0, 3840, 1080); }, 5s))
       << widget.geometry().width() << "x" << widget.geometry().height();
   EXPECT_TRUE(widget.windowHandle()->flags() & Qt::FramelessWindowHint);
+
+  // Over both monitors, the toolbar shown by the pointer at the top edge stays on the pointer's
+  // monitor: beside the seam it starts or ends there instead of straddling it.
+  app.canvas_size = {3840.0f, 1080.0f};
+  for (const auto& [pointer_x, toolbar_x] : {std::pair{1930, 1920.0f}, std::pair{1910, 1620.0f}}) {
+    QCursor::setPos(pointer_x, 3);
+    EXPECT_TRUE(wait_for([&] { return QCursor::pos() == QPoint(pointer_x, 3); }, 5s));
+    app.panels.toolbar_visible = false;
+    panels::follow_pointer_with_toolbar(app, {static_cast<float>(pointer_x), 3.0f});
+    EXPECT_TRUE(app.panels.toolbar_visible);
+    EXPECT_FLOAT_EQ(app.panels.toolbar_x, toolbar_x) << "pointer at " << pointer_x;
+  }
 
   app.update(message::RestoreWindow{});
   EXPECT_TRUE(wait_for([&] { return widget.geometry() == normal; }, 5s));
