@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <tbb/global_control.h>
@@ -123,8 +124,12 @@ void BM_IndexBuild(benchmark::State& state) {
   }
   tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    pick::InteractionIndex built = pick::InteractionIndex::build(*drawing().wires, {});
-    benchmark::DoNotOptimize(built.wires.items.data());
+    std::optional<pick::InteractionIndex> built = pick::InteractionIndex::build(*drawing().wires, {});
+    benchmark::DoNotOptimize(built->wires.items.data());
+    // Freeing the index is not part of building it.
+    state.PauseTiming();
+    built.reset();
+    state.ResumeTiming();
   }
   state.counters["wires"] = static_cast<double>(drawing().wires->size());
 }
@@ -140,13 +145,13 @@ void BM_PickAtPoint(benchmark::State& state) {
   time_positions(state, [&](const std::array<double, 2>& centre) {
     const pick::PickView view = view_around(centre);
     const pick::WindowPoint cursor{960, 540};
-    // The pointer handler's cascade: the overlay of the cursor, its candidate set, then the wires,
-    // and the hatches of the candidates.
+    // The pointer handler's cascade: the overlay of the cursor, the wires, and when they give
+    // nothing the candidate set and the hatches of the candidates.
     const pick::InteractionOverlay overlay =
         pick::overlay_at_cursor(index(), drawing().wires, view, {centre[0], centre[1], 0}, 16);
-    const auto candidates = pick::candidate_handles_in_rect(overlay, nullptr, nullptr);
     const std::string* name = pick::pick_at_point(cursor, overlay, view, false, 8);
     if (!name) {
+      const auto candidates = pick::candidate_handles_in_rect(overlay, nullptr, nullptr);
       static const pick::HatchByHandle no_hatches;
       benchmark::DoNotOptimize(pick::point_hits_any(cursor, no_hatches, view, candidates ? &*candidates : nullptr));
     }

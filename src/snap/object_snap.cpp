@@ -6,6 +6,7 @@
 
 #include "scene/pick/interaction_index.hpp"
 #include "scene/pick/interaction_layer.hpp"
+#include "scene/pick/prefetch.hpp"
 
 namespace vorn::snap {
 
@@ -57,15 +58,35 @@ bool ranges_overlap(double a0, double a1, double b0, double b1) {
   return std::max(a0, a1) >= std::min(b0, b1) && std::max(b0, b1) >= std::min(a0, a1);
 }
 
-// Pairs i < j whose second starts no later than the first ends, on keys sorted by start; none when
-// there are more than the budget.
+// Whether the pairs i < j whose second starts no later than the first ends, on keys sorted by
+// start, are at most the budget.
 template <class Start, class End>
 bool sweep_within_budget(std::size_t n, const Start& start, const End& end) {
   std::size_t pairs = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = i + 1; j < n && start(j) <= end(i); ++j) {
-      if (++pairs > kPairBudget) return false;
+  bool unordered = false;
+  for (std::size_t i = 0; i < n && !unordered; ++i) unordered = std::isnan(start(i));
+  if (unordered) {
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i + 1; j < n && start(j) <= end(i); ++j) {
+        if (++pairs > kPairBudget) return false;
+      }
     }
+    return true;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    // The starts ascend, so the partners of i are the run after it up to the first start beyond its
+    // end: found by halving instead of walking it.
+    std::size_t lo = i + 1, hi = n;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (start(mid) <= end(i)) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    pairs += lo - (i + 1);
+    if (pairs > kPairBudget) return false;
   }
   return true;
 }
@@ -111,13 +132,18 @@ class Search {
   float width() const { return query_.viewport[2]; }
   float height() const { return query_.viewport[3]; }
 
-  Projected project(const Point3d& p) const {
+  std::array<float, 4> clip_of(const Point3d& p) const {
     const auto dx = static_cast<float>(p[0] - query_.eye[0]);
     const auto dy = static_cast<float>(p[1] - query_.eye[1]);
     const auto dz = static_cast<float>(p[2] - query_.eye[2]);
     const auto& m = query_.view_projection;
     std::array<float, 4> c{};
     for (int r = 0; r < 4; ++r) c[r] = m[r] * dx + m[4 + r] * dy + m[8 + r] * dz + m[12 + r];
+    return c;
+  }
+
+  Projected project(const Point3d& p) const {
+    const std::array<float, 4> c = clip_of(p);
     const float sx = (c[0] / c[3] + 1.0f) * 0.5f * width();
     const float sy = (1.0f - c[1] / c[3]) * 0.5f * height();
     return {{sx, sy}, sx >= 0.0f && sx <= width() && sy >= 0.0f && sy <= height()};
@@ -149,6 +175,18 @@ class Search {
     return pick::wire_vertex(w.points, w.points_low, i);
   }
 
+  // Whether a candidate wire passes the box pre-filter. Worked out for every candidate the first
+  // time a stage asks: with the overlay's lists no stage does, and a drawing whose overlay names
+  // thousands of wires does not pay for it.
+  bool passes(std::uint32_t w) const {
+    if (!filter_ready_) {
+      filtered_.assign(wires_.size(), 0);
+      for (const std::uint32_t c : candidates_) filtered_[c] = passes_box_filter(wire(c)) ? 1 : 0;
+      filter_ready_ = true;
+    }
+    return filtered_[w] != 0;
+  }
+
   bool passes_box_filter(const WireModel& w) const {
     const auto& b = w.aabb;
     const double largest = std::max({std::fabs(double{b[0]}), std::fabs(double{b[1]}), std::fabs(double{b[2]}),
@@ -161,11 +199,12 @@ class Search {
   void prepare() {
     const float ppu = width() * std::fabs(query_.view_projection[0]) * 0.5f;
     aperture_units_ = ppu > 1e-6f ? static_cast<double>(settings_.aperture / ppu) : static_cast<double>(kLargestFloat);
-    filtered_.assign(wires_.size(), 0);
-    for (const std::uint32_t w : candidates_) filtered_[w] = passes_box_filter(wire(w)) ? 1 : 0;
     if (hits_ && hits_->segment_hits) {
       has_segment_list_ = true;
-      for (const WirePart& hit : *hits_->segment_hits) {
+      const std::vector<WirePart>& listed = *hits_->segment_hits;
+      for (std::size_t k = 0; k < listed.size(); ++k) {
+        pick::prefetch_segment_ahead(wires_, listed, k);
+        const WirePart& hit = listed[k];
         if (hit.wire >= wires_.size()) continue;
         const WireModel& w = wire(hit.wire);
         if (std::size_t{hit.part} + 1 >= w.points.size()) continue;
@@ -176,13 +215,41 @@ class Search {
     }
     std::size_t points = 0;
     for (const std::uint32_t w : candidates_) {
-      if (!filtered_[w]) continue;
+      if (!passes(w)) continue;
       points += wire(w).points.size();
       if (points > kPointBudget) {
         budget_exceeded_ = true;
         break;
       }
     }
+  }
+
+  // Whether a point of the segment can lie within the aperture on the window. With both ends in
+  // front of the eye the segment projects onto the segment between its ends' projections, so one
+  // that passes farther from the cursor holds no point a stage could accept; the margin covers the
+  // rounding of the projections. A segment that cannot be projected whole may reach the cursor.
+  bool may_reach_cursor(const Point3d& a, const Point3d& b) const {
+    const std::array<float, 4> ca = clip_of(a), cb = clip_of(b);
+    if (!(ca[3] > 1e-6f) || !(cb[3] > 1e-6f)) return true;
+    const double ax = (double{ca[0]} / ca[3] + 1.0) * 0.5 * width(), ay = (1.0 - double{ca[1]} / ca[3]) * 0.5 * height();
+    const double bx = (double{cb[0]} / cb[3] + 1.0) * 0.5 * width(), by = (1.0 - double{cb[1]} / cb[3]) * 0.5 * height();
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return true;
+    const double px = query_.cursor[0], py = query_.cursor[1];
+    const double ex = bx - ax, ey = by - ay, l = ex * ex + ey * ey;
+    const double t = l > 0.0 ? std::clamp(((px - ax) * ex + (py - ay) * ey) / l, 0.0, 1.0) : 0.0;
+    const double dx = ax + t * ex - px, dy = ay + t * ey - py;
+    const double margin = 1.0 + 1e-5 * std::max({std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by)});
+    const double reach = static_cast<double>(settings_.aperture) + margin;
+    return dx * dx + dy * dy <= reach * reach;
+  }
+
+  // may_reach_cursor for every listed segment, worked out the first time a stage asks.
+  const std::vector<std::uint8_t>& segments_near_cursor() const {
+    if (near_.size() != segments_.size()) {
+      near_.resize(segments_.size());
+      for (std::size_t i = 0; i < segments_.size(); ++i) near_[i] = may_reach_cursor(segments_[i].a, segments_[i].b) ? 1 : 0;
+    }
+    return near_;
   }
 
   // Calls f(a, b, wire) for every segment: the listed ones, or those of every candidate wire with at
@@ -195,7 +262,7 @@ class Search {
     }
     for (const std::uint32_t w : candidates_) {
       const WireModel& wm = wire(w);
-      if (!filtered_[w] || wm.points.size() < 2) continue;
+      if (!passes(w) || wm.points.size() < 2) continue;
       for (std::size_t i = 0; i + 1 < wm.points.size(); ++i) f(point(wm, i), point(wm, i + 1), w);
     }
   }
@@ -252,7 +319,7 @@ class Search {
   // The first and last points of a wire without key vertices; none for curves with quadrant points,
   // whose ends come from their snap points.
   void wire_end_points(const WireModel& w) {
-    if (has_quadrant(w) || w.points.empty()) return;
+    if (w.points.empty() || has_quadrant(w)) return;
     offer(SnapMode::Endpoint, point(w, 0), kEndpoint);
     if (w.points.size() > 1) offer(SnapMode::Endpoint, point(w, w.points.size() - 1), kEndpoint);
   }
@@ -264,13 +331,15 @@ class Search {
           offer(SnapMode::Endpoint, wire(hit.wire).key_vertices[hit.part], kEndpoint);
         }
       }
-      for (const std::uint32_t w : candidates_) {
-        if (wire(w).key_vertices.empty()) wire_end_points(wire(w));
+      for (std::size_t k = 0; k < candidates_.size(); ++k) {
+        pick::prefetch_wire_ahead(wires_, candidates_, k);
+        const WireModel& w = wire(candidates_[k]);
+        if (w.key_vertices.empty()) wire_end_points(w);
       }
       return;
     }
     for (const std::uint32_t w : candidates_) {
-      if (!filtered_[w]) continue;
+      if (!passes(w)) continue;
       const WireModel& wm = wire(w);
       if (wm.key_vertices.empty()) {
         wire_end_points(wm);
@@ -286,7 +355,10 @@ class Search {
       if (dot3(d, d) > 1e-12) offer(SnapMode::Midpoint, scaled(add(a, b), 0.5), kMidpoint);
     };
     if (hits_ && hits_->key_segment_hits) {
-      for (const WirePart& hit : *hits_->key_segment_hits) {
+      const std::vector<WirePart>& listed = *hits_->key_segment_hits;
+      for (std::size_t k = 0; k < listed.size(); ++k) {
+        pick::prefetch_pair_ahead(wires_, listed, k, &WireModel::key_vertices);
+        const WirePart& hit = listed[k];
         if (hit.wire >= wires_.size()) continue;
         const auto& keys = wire(hit.wire).key_vertices;
         if (std::size_t{hit.part} + 1 < keys.size()) consider(keys[hit.part], keys[hit.part + 1]);
@@ -295,7 +367,7 @@ class Search {
     }
     for (const std::uint32_t w : candidates_) {
       const auto& keys = wire(w).key_vertices;
-      if (!filtered_[w] || keys.size() < 2) continue;
+      if (!passes(w) || keys.size() < 2) continue;
       for (std::size_t i = 0; i + 1 < keys.size(); ++i) consider(keys[i], keys[i + 1]);
     }
   }
@@ -311,6 +383,14 @@ class Search {
   }
 
   void nearest_stage() {
+    if (has_segment_list_) {
+      // The nearest point lies on its segment: one that cannot reach the cursor offers nothing.
+      const std::vector<std::uint8_t>& near = segments_near_cursor();
+      for (std::size_t i = 0; i < segments_.size(); ++i) {
+        if (near[i]) offer(SnapMode::Nearest, nearest_on_segment(segments_[i].a, segments_[i].b), kNearest);
+      }
+      return;
+    }
     each_segment([&](const Point3d& a, const Point3d& b, std::uint32_t) {
       offer(SnapMode::Nearest, nearest_on_segment(a, b), kNearest);
     });
@@ -389,7 +469,7 @@ class Search {
   void wire_pairs() {
     std::vector<std::uint32_t> usable;
     for (const std::uint32_t w : candidates_) {
-      if (filtered_[w] && wire(w).points.size() >= 2) usable.push_back(w);
+      if (passes(w) && wire(w).points.size() >= 2) usable.push_back(w);
     }
     for (std::size_t k = 0; k < usable.size(); ++k) {
       const WireModel& wk = wire(usable[k]);
@@ -408,22 +488,35 @@ class Search {
   }
 
   void segment_sweep() {
-    std::vector<Segment> sorted = segments_;
-    auto min_x = [](const Segment& s) { return std::min(s.a[0], s.b[0]); };
-    auto max_x = [](const Segment& s) { return std::max(s.a[0], s.b[0]); };
+    struct Swept {
+      const Segment* segment;
+      double min_x, max_x;
+      bool near;
+    };
+    const std::vector<std::uint8_t>& near = segments_near_cursor();
+    std::vector<Swept> sorted;
+    sorted.reserve(segments_.size());
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+      const Segment& s = segments_[i];
+      sorted.push_back({&s, std::min(s.a[0], s.b[0]), std::max(s.a[0], s.b[0]), near[i] != 0});
+    }
     // Stable, so that segments with equal keys keep their list order and the early stop has one answer.
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const Segment& p, const Segment& q) {
-      return pick::total_order_key(min_x(p)) < pick::total_order_key(min_x(q));
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const Swept& p, const Swept& q) {
+      return pick::total_order_key(p.min_x) < pick::total_order_key(q.min_x);
     });
     const std::size_t n = sorted.size();
-    if (!sweep_within_budget(n, [&](std::size_t j) { return min_x(sorted[j]); },
-                             [&](std::size_t i) { return max_x(sorted[i]); })) {
+    if (!sweep_within_budget(n, [&](std::size_t j) { return sorted[j].min_x; },
+                             [&](std::size_t i) { return sorted[i].max_x; })) {
       return;
     }
+    // A crossing lies on both of its segments, so only pairs of segments that can reach the cursor
+    // can give a crossing the stage accepts or one that ends the sweep.
     for (std::size_t i = 0; i < n; ++i) {
-      for (std::size_t j = i + 1; j < n && min_x(sorted[j]) <= max_x(sorted[i]); ++j) {
-        const Segment& s = sorted[i];
-        const Segment& t = sorted[j];
+      if (!sorted[i].near) continue;
+      for (std::size_t j = i + 1; j < n && sorted[j].min_x <= sorted[i].max_x; ++j) {
+        if (!sorted[j].near) continue;
+        const Segment& s = *sorted[i].segment;
+        const Segment& t = *sorted[j].segment;
         if (s.wire == t.wire || !ranges_overlap(s.a[1], s.b[1], t.a[1], t.b[1])) continue;
         const auto e = crossing(s.a, s.b, t.a, t.b);
         if (!e) continue;
@@ -509,7 +602,7 @@ class Search {
       std::vector<std::vector<ScreenSegment>> projected;
       for (const std::uint32_t w : candidates_) {
         const WireModel& wm = wire(w);
-        if (!filtered_[w] || wm.points.size() < 2) continue;
+        if (!passes(w) || wm.points.size() < 2) continue;
         std::vector<ScreenSegment> run;
         std::vector<Projected> points;
         for (std::size_t i = 0; i < wm.points.size(); ++i) points.push_back(project(point(wm, i)));
@@ -622,9 +715,10 @@ class Search {
 
   void center_near_curve_stage() {
     auto consider = [&](const WireModel& wm, float nearest) {
+      if (!(nearest < aperture_sq_)) return;
       const auto center = std::find_if(wm.snap_pts.begin(), wm.snap_pts.end(),
                                        [](const SnapPoint& sp) { return sp.kind == SnapPointKind::Center; });
-      if (center == wm.snap_pts.end() || !(nearest < aperture_sq_)) return;
+      if (center == wm.snap_pts.end()) return;
       const Projected q = project(center->position);
       if (q.visible) accept(SnapMode::Center, center->position, q.window, kCenterNearCurve, nearest);
     };
@@ -633,20 +727,37 @@ class Search {
     };
     if (has_segment_list_) {
       // Per wire, in the order the wires first appear in the list, using only the listed segments.
+      // A segment that cannot reach the cursor is farther than the aperture and cannot bring a
+      // wire's nearest distance below it.
+      const std::vector<std::uint8_t>& near = segments_near_cursor();
+      const bool grouped = std::is_sorted(segments_.begin(), segments_.end(),
+                                          [](const Segment& a, const Segment& b) { return a.wire < b.wire; });
+      if (grouped) {
+        for (std::size_t i = 0; i < segments_.size();) {
+          const std::uint32_t w = segments_[i].wire;
+          float nearest = kLargestFloat;
+          for (; i < segments_.size() && segments_[i].wire == w; ++i) {
+            if (near[i]) nearest = std::fmin(nearest, segment_distance(segments_[i].a, segments_[i].b));
+          }
+          consider(wire(w), nearest);
+        }
+        return;
+      }
       std::vector<std::uint32_t> order;
       std::vector<float> nearest(wires_.size(), kLargestFloat);
       std::vector<std::uint8_t> seen(wires_.size(), 0);
-      for (const Segment& s : segments_) {
+      for (std::size_t i = 0; i < segments_.size(); ++i) {
+        const Segment& s = segments_[i];
         if (!seen[s.wire]) order.push_back(s.wire);
         seen[s.wire] = 1;
-        nearest[s.wire] = std::fmin(nearest[s.wire], segment_distance(s.a, s.b));
+        if (near[i]) nearest[s.wire] = std::fmin(nearest[s.wire], segment_distance(s.a, s.b));
       }
       for (const std::uint32_t w : order) consider(wire(w), nearest[w]);
       return;
     }
     for (const std::uint32_t w : candidates_) {
       const WireModel& wm = wire(w);
-      if (!filtered_[w] || wm.points.size() < 2) continue;
+      if (!passes(w) || wm.points.size() < 2) continue;
       float nearest = kLargestFloat;
       for (std::size_t i = 0; i + 1 < wm.points.size(); ++i) {
         nearest = std::fmin(nearest, segment_distance(point(wm, i), point(wm, i + 1)));
@@ -691,8 +802,10 @@ class Search {
   std::span<const WireModel> wires_;
   const InteractionHits* hits_;
   std::vector<std::uint32_t> candidates_;
-  std::vector<std::uint8_t> filtered_;  // passes the box pre-filter, by wire
+  mutable std::vector<std::uint8_t> filtered_;  // passes the box pre-filter, by wire
+  mutable bool filter_ready_ = false;
   std::vector<Segment> segments_;
+  mutable std::vector<std::uint8_t> near_;  // by listed segment: may_reach_cursor
   bool has_segment_list_ = false;
   bool budget_exceeded_ = false;
   double aperture_units_ = 0.0;

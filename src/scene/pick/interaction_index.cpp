@@ -155,13 +155,15 @@ struct CountSink {
   void add(PieceKind kind, const InteractionItem&) { ++counts[static_cast<std::size_t>(kind)]; }
 };
 
-// Writes each piece at the next slot of its kind's flat list.
+// Writes each piece at the next slot of its kind's flat list, and widens that kind's extent by it.
 struct WriteSink {
   std::array<std::vector<InteractionItem>, kPieceKindCount>* lists;
   std::array<std::uint32_t, kPieceKindCount> cursor{};
+  std::array<PlaneExtent, kPieceKindCount>* extents;
   void add(PieceKind kind, const InteractionItem& item) {
     const auto k = static_cast<std::size_t>(kind);
     (*lists)[k][cursor[k]++] = item;
+    (*extents)[k].add(item.box);
   }
 };
 
@@ -268,12 +270,22 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   }
   std::array<std::vector<InteractionItem>, kPieceKindCount> lists;
   for (std::size_t k = 0; k < kPieceKindCount; ++k) resize_touched_on_pool(lists[k], totals[k]);
-  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t w) {
-    WriteSink sink{&lists, offsets[w]};
-    BoxSpan unused;
-    bool any = false;
-    visit_pieces(wires[w], static_cast<std::uint32_t>(w), sink, unused, any);
+  // The layers' extents are taken while the items are written: per run of wires, then joined in
+  // run order, which is one pass over each list in order.
+  constexpr std::size_t kWireRun = 256;
+  std::vector<std::array<PlaneExtent, kPieceKindCount>> run_extents((n + kWireRun - 1) / kWireRun);
+  tbb::parallel_for(std::size_t{0}, run_extents.size(), [&](std::size_t run) {
+    for (std::size_t w = run * kWireRun; w < std::min(n, (run + 1) * kWireRun); ++w) {
+      WriteSink sink{&lists, offsets[w], &run_extents[run]};
+      BoxSpan unused;
+      bool any = false;
+      visit_pieces(wires[w], static_cast<std::uint32_t>(w), sink, unused, any);
+    }
   });
+  std::array<PlaneExtent, kPieceKindCount> extents;
+  for (const auto& run : run_extents) {
+    for (std::size_t k = 0; k < kPieceKindCount; ++k) extents[k].add(run[k]);
+  }
   const Clock::time_point flatten_done = Clock::now();
 
   // Spatial phase: the eight layers at once.
@@ -281,7 +293,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
     if (k == 0) {
       index.wires = build_bvh_from_items(std::move(wire_items));
     } else {
-      index.pieces[k - 1] = build_bvh_from_items(std::move(lists[k - 1]));
+      index.pieces[k - 1] = build_bvh_from_items(std::move(lists[k - 1]), extents[k - 1]);
     }
   });
   const Clock::time_point done = Clock::now();

@@ -28,29 +28,17 @@ std::uint32_t axis_cells(double extent, double cell) {
   return static_cast<std::uint32_t>(c);
 }
 
-// The x and y extent of items [begin, end): min x, min y, max x, max y.
-struct PlaneExtent {
-  double min_x = std::numeric_limits<double>::infinity(), min_y = min_x;
-  double max_x = -std::numeric_limits<double>::infinity(), max_y = max_x;
-
-  void add(const Box3& b) {
-    min_x = std::min(min_x, b[0]);
-    min_y = std::min(min_y, b[1]);
-    max_x = std::max(max_x, b[3]);
-    max_y = std::max(max_y, b[4]);
-  }
-  void add(const PlaneExtent& e) {
-    min_x = std::min(min_x, e.min_x);
-    min_y = std::min(min_y, e.min_y);
-    max_x = std::max(max_x, e.max_x);
-    max_y = std::max(max_y, e.max_y);
-  }
+// A cell range of a small item; at most 8192 cells along an axis fit 16 bits. Left uninitialised
+// when made, so that the pool's first writes are what brings its pages in.
+struct PackedCellRange {
+  std::uint16_t c0, c1, r0, r1;
 };
+static_assert(kMaxGridCellsPerAxis <= 0x10000);
 
 // The extent of all items, taken in chunks on the pool and joined in chunk order. The running value
 // is always the first argument of min and max, as in one pass over the items: NaN is passed over and
 // the first of two equal zeros kept, so the result is that of the one pass, bit for bit.
-PlaneExtent items_extent(const std::vector<InteractionItem>& items) {
+PlaneExtent items_extent(std::span<const InteractionItem> items) {
   constexpr std::size_t kChunk = 1 << 16;
   const std::size_t chunks = (items.size() + kChunk - 1) / kChunk;
   std::vector<PlaneExtent> parts(chunks);
@@ -63,18 +51,8 @@ PlaneExtent items_extent(const std::vector<InteractionItem>& items) {
   return all;
 }
 
-// The cells of one item in the grid: columns c0..c1 and rows r0..r1 (a grid has at most 8192 of
-// each). A large item, which the grid leaves out, has c0 above c1.
-struct PackedCells {
-  std::uint16_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-  bool large() const { return c0 > c1; }
-};
-constexpr PackedCells kLargeItem{1, 0, 0, 0};
-static_assert(kMaxGridCellsPerAxis <= 65536);
-
-void build_grid(InteractionLayer& layer) {
+void build_grid(InteractionLayer& layer, const PlaneExtent& extent) {
   const std::size_t n = layer.items.size();
-  const PlaneExtent extent = items_extent(layer.items);
   const double min_x = extent.min_x, min_y = extent.min_y, max_x = extent.max_x, max_y = extent.max_y;
   layer.origin_x = min_x;
   layer.origin_y = min_y;
@@ -89,19 +67,20 @@ void build_grid(InteractionLayer& layer) {
   layer.rows = axis_cells(ey, layer.cell_size);
   const std::size_t cells = std::size_t{layer.cols} * layer.rows;
 
-  // Counting pass: the large items are kept out of the grid. Each item's cells are kept for the
-  // fill, which so reads 8 bytes an item instead of its box.
+  // Counting pass: the large items are kept out of the grid. Each small item's cells are kept for
+  // the fill pass in 8 bytes, so that pass need not read the items' 56 again.
   std::vector<std::atomic<std::uint32_t>> counters(cells);
-  std::vector<PackedCells> item_cells(n);
+  std::vector<std::uint8_t> large(n, 0);
+  const std::unique_ptr<PackedCellRange[]> ranges(new PackedCellRange[n]);
   tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
     const Box3& b = layer.items[i].box;
     const CellRange r = cell_range(layer, b[0], b[1], b[3], b[4]);
     if (r.cell_count() > kMaxGridCellsPerItem) {
-      item_cells[i] = kLargeItem;
+      large[i] = 1;
       return;
     }
-    item_cells[i] = {static_cast<std::uint16_t>(r.c0), static_cast<std::uint16_t>(r.c1), static_cast<std::uint16_t>(r.r0),
-                     static_cast<std::uint16_t>(r.r1)};
+    ranges[i] = {static_cast<std::uint16_t>(r.c0), static_cast<std::uint16_t>(r.c1), static_cast<std::uint16_t>(r.r0),
+                 static_cast<std::uint16_t>(r.r1)};
     for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
       for (std::uint32_t col = r.c0; col <= r.c1; ++col) {
         counters[std::size_t{row} * layer.cols + col].fetch_add(1, std::memory_order_relaxed);
@@ -110,7 +89,7 @@ void build_grid(InteractionLayer& layer) {
   });
   layer.large_items.clear();
   for (std::size_t i = 0; i < n; ++i) {
-    if (item_cells[i].large()) layer.large_items.push_back(static_cast<std::uint32_t>(i));
+    if (large[i]) layer.large_items.push_back(static_cast<std::uint32_t>(i));
   }
 
   layer.cell_start.assign(cells + 1, 0);
@@ -122,8 +101,8 @@ void build_grid(InteractionLayer& layer) {
   // Fill pass: every item once in each of its cells.
   for (std::size_t c = 0; c < cells; ++c) counters[c].store(layer.cell_start[c], std::memory_order_relaxed);
   tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
-    const PackedCells r = item_cells[i];
-    if (r.large()) return;
+    if (large[i]) return;
+    const PackedCellRange r = ranges[i];
     for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
       for (std::uint32_t col = r.c0; col <= r.c1; ++col) {
         const std::uint32_t slot =
@@ -234,12 +213,22 @@ const Bvh3d& InteractionLayer::tree3d() const {
 }
 
 InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items) {
+  const PlaneExtent extent = items_extent(items);
+  return build_bvh_from_items(std::move(items), extent);
+}
+
+InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items, const PlaneExtent& extent) {
   InteractionLayer layer;
   layer.items = std::move(items);
   if (layer.items.empty()) return layer;
-  build_grid(layer);
+  build_grid(layer, extent);
   if (!layer.large_items.empty()) {
     build_node_2d(layer, 0, static_cast<std::uint32_t>(layer.large_items.size()));
+    layer.large_records.reserve(layer.large_items.size());
+    for (const std::uint32_t item : layer.large_items) {
+      const InteractionItem& it = layer.items[item];
+      layer.large_records.push_back({it.box[0], it.box[1], it.box[3], it.box[4], it.payload});
+    }
   }
   return layer;
 }

@@ -7,7 +7,9 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -32,6 +34,13 @@ struct InteractionItem {
 struct KeyedBox {
   std::uint64_t key = 0;
   Box3 box{};
+};
+
+struct LargeItem {
+  double min_x = 0.0, min_y = 0.0, max_x = 0.0, max_y = 0.0;
+  std::uint64_t payload = 0;
+
+  bool operator==(const LargeItem&) const = default;
 };
 
 struct BvhNode2d {
@@ -76,6 +85,9 @@ struct InteractionLayer {
   std::vector<std::uint32_t> cell_start{0, 0};
   std::vector<std::uint32_t> cell_items;
   std::vector<std::uint32_t> large_items;  // rearranged by the plan tree into one run per node
+  // The plan box and payload of each large item, in the order of large_items: the tree's leaves
+  // test them in one sweep of memory instead of one look-up in items per large item.
+  std::vector<LargeItem> large_records;
   std::vector<BvhNode2d> nodes;
 
   InteractionLayer() = default;
@@ -99,8 +111,31 @@ struct InteractionLayer {
 // A layer from keyed records: records with a coordinate that is not finite, or with max below min
 // on an axis, are left out; the others become items in the given order with the key as payload.
 InteractionLayer build_bvh(std::span<const KeyedBox> records);
+// The x and y extent of items: min x, min y, max x, max y. Items are added in order with the
+// running value as the first argument of min and max, so that two equal zeros keep the first.
+struct PlaneExtent {
+  double min_x = std::numeric_limits<double>::infinity(), min_y = min_x;
+  double max_x = -std::numeric_limits<double>::infinity(), max_y = max_x;
+
+  void add(const Box3& b) {
+    min_x = std::min(min_x, b[0]);
+    min_y = std::min(min_y, b[1]);
+    max_x = std::max(max_x, b[3]);
+    max_y = std::max(max_y, b[4]);
+  }
+  void add(const PlaneExtent& e) {
+    min_x = std::min(min_x, e.min_x);
+    min_y = std::min(min_y, e.min_y);
+    max_x = std::max(max_x, e.max_x);
+    max_y = std::max(max_y, e.max_y);
+  }
+};
+
 // A layer from items that already keep the item invariant.
 InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items);
+// The same when the caller took the items' extent as they were made, as one pass over them in
+// order would (chunks of them joined in order).
+InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items, const PlaneExtent& extent);
 Bvh3d build_bvh3d(std::span<const InteractionItem> items);
 
 // The grid cell range of a plan box: columns c0..c1 and rows r0..r1, clamped to the grid.

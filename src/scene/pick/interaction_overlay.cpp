@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "scene/pick/sort_unique.hpp"
 
@@ -12,6 +13,17 @@ namespace {
 std::vector<std::uint32_t> with_unboxed(const InteractionIndex& index, std::vector<std::uint32_t> wires) {
   wires.insert(wires.end(), index.unboxed_wires.begin(), index.unboxed_wires.end());
   return wires;
+}
+
+// A layer's answer (ascending, each once) joined with the unboxed wires (ascending) in one pass: a
+// drawing with many wires without a box (block references' insertion points) puts all of them in
+// every answer, and sorting them again on every pointer movement would cost more than the query.
+std::vector<std::uint32_t> joined_with_unboxed(const InteractionIndex& index, const std::vector<std::uint32_t>& wires) {
+  std::vector<std::uint32_t> out;
+  out.reserve(wires.size() + index.unboxed_wires.size());
+  std::set_union(wires.begin(), wires.end(), index.unboxed_wires.begin(), index.unboxed_wires.end(),
+                 std::back_inserter(out));
+  return out;
 }
 
 std::vector<WirePart> translated(const InteractionIndex& index, const std::vector<WirePart>& pairs, const KeyMap& map) {
@@ -51,9 +63,7 @@ InteractionOverlay hits_by_kind(const InteractionIndex& index, WireList wire_lis
                                 const PickView& view) {
   InteractionOverlay overlay;
   const WindowQuery query = view.window_query();
-  std::vector<std::uint32_t> wires = with_unboxed(index, interaction_query_instance(index.wires, rect, query));
-  sort_unique(wires);
-  overlay.wires = std::move(wires);
+  overlay.wires = joined_with_unboxed(index, interaction_query_instance(index.wires, rect, query));
   fill_piece_lists(overlay, index, [&](const InteractionLayer& layer) { return query_window_pairs(layer, rect, query); });
   overlay.window_query = view;
   overlay.window_rect = rect;
@@ -63,9 +73,7 @@ InteractionOverlay hits_by_kind(const InteractionIndex& index, WireList wire_lis
 
 InteractionOverlay overlay_query(const InteractionIndex& index, WireList wire_list, const WorldRect& rect) {
   InteractionOverlay overlay;
-  std::vector<std::uint32_t> wires = with_unboxed(index, query_cells(index.wires, rect));
-  sort_unique(wires);
-  overlay.wires = std::move(wires);
+  overlay.wires = joined_with_unboxed(index, query_cells(index.wires, rect));
   fill_piece_lists(overlay, index, [&](const InteractionLayer& layer) { return query_rect_pairs(layer, rect); });
   overlay.world_rect = rect;
   overlay.wire_list = std::move(wire_list);

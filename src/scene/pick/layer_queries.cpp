@@ -14,13 +14,30 @@ bool plan_overlap(const WorldRect& q, double min_x, double min_y, double max_x, 
   return max_x >= q[0] && q[2] >= min_x && max_y >= q[1] && q[3] >= min_y;
 }
 
-// The grid cells and the plan tree give candidate item positions; each distinct candidate is then
-// tested exactly and read as a payload.
+// The payloads found, sorted and each once, read as the query's kind. Every kind reads the payload
+// in its own order (a wire number is its upper half, a pair or a handle the whole of it), so the
+// payloads are sorted as numbers and read after.
+template <class Read>
+auto read_sorted_payloads(std::vector<std::uint64_t> payloads, Read read) {
+  using Payload = decltype(read(std::uint64_t{}));
+  sort_unique(payloads);
+  std::vector<Payload> out;
+  out.reserve(payloads.size());
+  for (const std::uint64_t p : payloads) {
+    const Payload value = read(p);
+    if (out.empty() || out.back() != value) out.push_back(value);
+  }
+  return out;
+}
+
+// The plan tree's leaves test their large items exactly; the grid cells give untested candidate
+// positions, each distinct one then tested exactly. Large items never sit in the grid, so the two
+// answers only meet in the final sort.
 template <class Read>
 auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read read) {
-  using Payload = decltype(read(std::uint64_t{}));
-  std::vector<std::uint32_t> candidates;
+  std::vector<std::uint64_t> out;
   if (!layer.nodes.empty()) {
+    const bool records = layer.large_records.size() == layer.large_items.size();
     std::vector<std::uint32_t> stack{0};
     while (!stack.empty()) {
       const BvhNode2d& node = layer.nodes[stack.back()];
@@ -34,16 +51,31 @@ auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read re
         continue;
       }
       stack.pop_back();
+      if (records) {
+        // Most boxes of a leaf miss a small rectangle, in no pattern: the test is written without a
+        // branch, each payload stored and kept only when its box overlaps.
+        std::size_t kept = out.size();
+        out.resize(kept + node.count);
+        for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+          const LargeItem& r = layer.large_records[k];
+          out[kept] = r.payload;
+          kept += static_cast<std::size_t>((r.max_x >= q[0]) & (q[2] >= r.min_x) & (r.max_y >= q[1]) & (q[3] >= r.min_y));
+        }
+        out.resize(kept);
+        continue;
+      }
       for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
         const std::uint32_t item = layer.large_items[k];
+        if (item >= layer.items.size()) continue;
         const Box3& b = layer.items[item].box;
-        if (plan_overlap(q, b[0], b[1], b[3], b[4])) candidates.push_back(item);
+        if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(layer.items[item].payload);
       }
     }
   }
   const double grid_max_x = layer.origin_x + static_cast<double>(layer.cols) * layer.cell_size;
   const double grid_max_y = layer.origin_y + static_cast<double>(layer.rows) * layer.cell_size;
   if (q[2] >= layer.origin_x && q[3] >= layer.origin_y && grid_max_x >= q[0] && grid_max_y >= q[1]) {
+    std::vector<std::uint32_t> candidates;
     const CellRange r = cell_range(layer, q[0], q[1], q[2], q[3]);
     for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
       for (std::uint32_t col = r.c0; col <= r.c1; ++col) {
@@ -52,24 +84,21 @@ auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read re
                           layer.cell_items.begin() + layer.cell_start[cell + 1]);
       }
     }
+    sort_unique(candidates);
+    for (const std::uint32_t item : candidates) {
+      if (item >= layer.items.size()) continue;
+      const Box3& b = layer.items[item].box;
+      if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(layer.items[item].payload);
+    }
   }
-  sort_unique(candidates);
-  std::vector<Payload> out;
-  for (const std::uint32_t item : candidates) {
-    if (item >= layer.items.size()) continue;
-    const Box3& b = layer.items[item].box;
-    if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(read(layer.items[item].payload));
-  }
-  sort_unique(out);
-  return out;
+  return read_sorted_payloads(std::move(out), read);
 }
 
 template <class Read>
 auto query_window_rect(const InteractionLayer& layer, const WindowRect& rect, const WindowQuery& view, Read read) {
-  using Payload = decltype(read(std::uint64_t{}));
-  std::vector<Payload> out;
+  std::vector<std::uint64_t> out;
   const Bvh3d& tree = layer.tree3d();
-  if (tree.nodes.empty()) return out;
+  if (tree.nodes.empty()) return read_sorted_payloads(std::move(out), read);
   std::vector<std::uint32_t> stack{0};
   while (!stack.empty()) {
     const BvhNode3d& node = tree.nodes[stack.back()];
@@ -85,11 +114,10 @@ auto query_window_rect(const InteractionLayer& layer, const WindowRect& rect, co
     stack.pop_back();
     for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
       const InteractionItem& item = layer.items[tree.order[k]];
-      if (box_overlaps_window(item.box, rect, view)) out.push_back(read(item.payload));
+      if (box_overlaps_window(item.box, rect, view)) out.push_back(item.payload);
     }
   }
-  sort_unique(out);
-  return out;
+  return read_sorted_payloads(std::move(out), read);
 }
 
 std::uint32_t read_wire(std::uint64_t payload) { return static_cast<std::uint32_t>(payload >> 32); }

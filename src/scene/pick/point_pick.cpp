@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "scene/pick/prefetch.hpp"
+
 namespace vorn::pick {
 
 namespace {
@@ -114,11 +116,16 @@ const std::string* pick_at_point(WindowPoint p, const InteractionOverlay& overla
   if (!overlay.wire_list) return nullptr;
   if (p.x < 0.0f || p.y < 0.0f || p.x > view.width() || p.y > view.height()) return nullptr;
   const auto& wires = *overlay.wire_list;
-  const std::vector<std::uint32_t> walk = walk_list(overlay);
+  // The walk list serves only the stages whose list the overlay lacks.
+  const bool walks = !overlay.hits(PieceKind::Segments) || !overlay.hits(PieceKind::FillTris) ||
+                     !overlay.hits(PieceKind::PickTris) || !overlay.hits(PieceKind::TextQuads);
+  const std::vector<std::uint32_t> walk = walks ? walk_list(overlay) : std::vector<std::uint32_t>{};
 
   SegmentStage segments{wires, view, p, std::fmax(tolerance, 1.0f), line_weights, kLargestFloat, std::nullopt};
   if (const auto& pairs = overlay.hits(PieceKind::Segments)) {
-    for (const WirePart& pair : *pairs) {
+    for (std::size_t k = 0; k < pairs->size(); ++k) {
+      prefetch_segment_ahead(wires, *pairs, k);
+      const WirePart& pair = (*pairs)[k];
       if (pair.wire >= wires.size()) continue;
       const WireModel& wire = wires[pair.wire];
       if (std::size_t{pair.part} + 1 >= wire.points.size()) continue;

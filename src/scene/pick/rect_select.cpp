@@ -134,7 +134,9 @@ std::vector<std::uint64_t> hatch_entries_in_rect(const HatchByHandle& hatches, c
 
 void extend_candidate_handles(const InteractionOverlay& overlay, HandleSet& set) {
   if (!overlay.wire_list) return;
-  for (const std::uint32_t w : walk_list(overlay)) {
+  const std::vector<std::uint32_t> walk = walk_list(overlay);
+  set.reserve(set.size() + walk.size());
+  for (const std::uint32_t w : walk) {
     if (const auto handle = handle_from_name((*overlay.wire_list)[w].name)) set.insert(*handle);
   }
 }

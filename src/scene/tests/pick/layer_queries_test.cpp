@@ -1,10 +1,13 @@
 #include "scene/pick/layer_queries.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
 #include "pick_test_support.hpp"
+#include "scene/pick/sort_unique.hpp"
 
 namespace vorn::pick {
 namespace {
@@ -58,6 +61,62 @@ TEST(LayerQueries, InfiniteRectangleFindsAllAndNaNNothing) {
   const auto wires = query_cells(layer, {-inf, -inf, inf, inf});
   EXPECT_TRUE(std::is_sorted(wires.begin(), wires.end()));
   EXPECT_EQ(std::adjacent_find(wires.begin(), wires.end()), wires.end());
+}
+
+// Long diagonal pieces whose boxes cover most of the drawing, among short ones: answers long
+// enough to be sorted by bytes, from tree leaves holding thousands of large items, each the same
+// as a test of every item.
+TEST(LayerQueries, LongPiecesAnswerAsATestOfEveryItem) {
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> coordinate(0.0, 1000.0);
+  std::vector<InteractionItem> items;
+  for (std::uint32_t wire = 0; wire < 6000; ++wire) {
+    const double x0 = coordinate(random), y0 = coordinate(random);
+    const bool long_piece = wire % 3 == 0;
+    const double x1 = long_piece ? coordinate(random) : x0 + 0.5, y1 = long_piece ? coordinate(random) : y0 + 0.5;
+    for (std::uint32_t part = 0; part < 1 + wire % 2; ++part) {
+      items.push_back(pair_item({std::min(x0, x1), std::min(y0, y1), 0, std::max(x0, x1), std::max(y0, y1), 0}, wire,
+                                part * 70000));
+    }
+  }
+  const InteractionLayer layer = build_bvh_from_items(items);
+  ASSERT_GT(layer.large_items.size(), 1000u);
+  std::size_t longest = 0;
+  for (int k = 0; k < 60; ++k) {
+    const double x = coordinate(random), y = coordinate(random), half = k % 4 == 0 ? 40.0 : 3.0;
+    const WorldRect rect{x - half, y - half, x + half, y + half};
+    std::vector<WirePart> expected;
+    for (const InteractionItem& item : items) {
+      const Box3& b = item.box;
+      if (b[3] >= rect[0] && rect[2] >= b[0] && b[4] >= rect[1] && rect[3] >= b[1]) {
+        expected.push_back(unpack_wire_part(item.payload));
+      }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(query_rect_pairs(layer, rect), expected) << x << " " << y;
+    std::vector<std::uint32_t> wires;
+    for (const WirePart& p : expected) {
+      if (wires.empty() || wires.back() != p.wire) wires.push_back(p.wire);
+    }
+    EXPECT_EQ(query_cells(layer, rect), wires) << x << " " << y;
+    longest = std::max(longest, expected.size());
+  }
+  EXPECT_GT(longest, 1000u) << "some answers are long enough to be sorted by bytes";
+}
+
+TEST(LayerQueries, SortUniqueAsAComparisonSort) {
+  std::mt19937_64 random(5);
+  for (const std::size_t n : {0u, 1u, 255u, 256u, 3000u}) {
+    for (const std::uint64_t mask : {0xffull, 0xffff00000000ull, ~0ull}) {
+      std::vector<std::uint64_t> values(n);
+      for (auto& v : values) v = random() & mask;
+      std::vector<std::uint64_t> expected = values;
+      std::sort(expected.begin(), expected.end());
+      expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+      sort_unique(values);
+      EXPECT_EQ(values, expected) << n << " " << mask;
+    }
+  }
 }
 
 TEST(LayerQueries, EmptyLayerAnswersNothing) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,71 @@ TEST(ObjectSnap, TooManyPointsSwitchOffWireCrossings) {
   const auto many = search(crossing_lines(3000), query_at(1, 1));
   ASSERT_TRUE(many);
   EXPECT_EQ(many->mode, SnapMode::Nearest);
+}
+
+// The lists an overlay would give for every wire: all wires and every segment.
+InteractionHits listing_everything(std::shared_ptr<std::vector<WireModel>> wires) {
+  InteractionHits hits;
+  hits.wire_hits.emplace();
+  hits.segment_hits.emplace();
+  hits.snap_point_hits.emplace();
+  hits.key_vertex_hits.emplace();
+  hits.key_segment_hits.emplace();
+  for (std::uint32_t w = 0; w < wires->size(); ++w) {
+    hits.wire_hits->push_back(w);
+    for (std::uint32_t i = 0; i + 1 < (*wires)[w].points.size(); ++i) hits.segment_hits->push_back({w, i});
+  }
+  hits.wires = std::move(wires);
+  return hits;
+}
+
+TEST(ObjectSnap, ListedCrossingsStopBeyondHalfAMillionPairs) {
+  ObjectSnapSettings settings = startup_snap_settings();
+  settings.enabled_modes = {SnapMode::Intersection, SnapMode::Nearest};
+  struct Case {
+    int horizontals;  // with the vertical line, every pair of segments overlaps in x
+    SnapMode mode;
+  };
+  // 1000 segments make 499,500 pairs, 1001 make 500,500.
+  for (const Case c : {Case{999, SnapMode::Intersection}, Case{1000, SnapMode::Nearest}}) {
+    auto wires = std::make_shared<std::vector<WireModel>>();
+    for (int k = 0; k < c.horizontals; ++k) wires->push_back(line({-1000, 0.001 * k, 0}, {1000, 0.001 * k, 0}, false));
+    wires->push_back(line({0.25, -1, 0}, {0.25, 1, 0}, false));
+    const auto found = find_object_snap(settings, query_at(0.25, 0.3), listing_everything(wires));
+    ASSERT_TRUE(found) << c.horizontals;
+    EXPECT_EQ(found->mode, c.mode) << c.horizontals;
+  }
+}
+
+TEST(ObjectSnap, LongListedSegmentsFarFromTheCursorChangeNothing) {
+  // Two short lines crossing at (3, 4), and diagonal lines across the whole drawing whose boxes
+  // hold the cursor but which pass far from it and cross each other far from it.
+  auto near = std::make_shared<std::vector<WireModel>>();
+  near->push_back(line({-7, -6, 0}, {13, 14, 0}, false));
+  near->push_back(line({-7, 14, 0}, {13, -6, 0}, false));
+  auto all = std::make_shared<std::vector<WireModel>>(*near);
+  for (int k = 0; k < 300; ++k) {
+    const double offset = 60.0 + k;
+    all->push_back(line({-5000, -5000 + offset, 0}, {5000, 5000 + offset, 0}, false));
+    all->push_back(line({-5000, 5000 - offset, 0}, {5000, -5000 - offset, 0}, false));
+  }
+  ObjectSnapSettings every_mode = startup_snap_settings();
+  for (int m = 0; m <= 11; ++m) every_mode.enabled_modes.insert(static_cast<SnapMode>(m));
+  for (const ObjectSnapSettings& settings : {startup_snap_settings(), every_mode}) {
+    for (const auto& [x, y] : {std::pair{3.0, 4.0}, std::pair{5.0, 6.5}, std::pair{-1.0, 4.0}, std::pair{40.0, 4.0}}) {
+      const auto alone = find_object_snap(settings, query_at(x, y), listing_everything(near));
+      const auto among = find_object_snap(settings, query_at(x, y), listing_everything(all));
+      ASSERT_EQ(alone.has_value(), among.has_value()) << x << " " << y;
+      if (!alone) continue;
+      EXPECT_EQ(among->mode, alone->mode) << x << " " << y;
+      EXPECT_EQ(among->point, alone->point) << x << " " << y;
+    }
+  }
+  const auto at_crossing = find_object_snap(startup_snap_settings(), query_at(3, 4), listing_everything(all));
+  ASSERT_TRUE(at_crossing);
+  EXPECT_EQ(at_crossing->mode, SnapMode::Intersection);
+  EXPECT_NEAR(at_crossing->point[0], 3.0, 1e-9);
+  EXPECT_NEAR(at_crossing->point[1], 4.0, 1e-9);
 }
 
 TEST(ObjectSnap, NothingWithBothSwitchesOff) {
