@@ -143,14 +143,16 @@ std::optional<Handle> pick_entity(PreviewerApp& app, Size2 point, Size2 canvas, 
   // this pick alone.
   const pick::InteractionOverlay overlay =
       scene.refresh_interaction_overlay(content, drawing_point_under(*at, p), at->view, kPickOverlayRadius, hover);
-  const std::optional<pick::HandleSet> candidates = pick_candidates(scene, overlay);
-  const pick::HandleSet* restrict_to = candidates ? &*candidates : nullptr;
   std::optional<std::uint64_t> hit;
   // The drawn primitives first, then the fills by the entity that owns them, the fills inside block
   // references, and last the meshes, nearest first.
   if (const std::string* name = pick::pick_at_point(p, overlay, at->view, scene.document.header.lwdisplay, kPickAperture)) {
     hit = pick::handle_from_name(*name);
   }
+  // The candidate set restricts only the fills and meshes, so a pick that a wire answers never makes it.
+  std::optional<pick::HandleSet> candidates;
+  if (!hit) candidates = pick_candidates(scene, overlay);
+  const pick::HandleSet* restrict_to = candidates ? &*candidates : nullptr;
   if (!hit) hit = pick::point_hits_any(p, candidate_fills(scene, candidates), at->view, restrict_to);
   if (!hit) hit = pick::pick_fill_at_point(p, context_fills(scene, candidates), at->view, restrict_to);
   if (!hit) {

@@ -25,6 +25,16 @@ double ms_since(Clock::time_point start) {
 // Most changes for which the changed wires are indexed apart; beyond it the installed index answers.
 constexpr std::size_t kOverlayChangeLimit = 2048;
 
+// The installed index of the build, or one built now and installed: a large build that no index
+// was prepared for (a paper layout's, or the model space's after a change too large to merge into
+// the remembered index) is indexed at its first pick, instead of every pick walking all its wires.
+std::shared_ptr<const InteractionIndex> current_interaction_index(Scene& scene, const ResidentBuild& build) {
+  if (auto index = scene.installed_interaction_index(build)) return index;
+  auto index = services::build_interaction_index(build);
+  if (index) scene.install_interaction_index(build, index);
+  return index;
+}
+
 }  // namespace
 
 std::shared_ptr<const InteractionIndex> Scene::installed_interaction_index(const ResidentBuild& build) {
@@ -76,7 +86,7 @@ pick::InteractionOverlay Scene::overlay_for_box(const ResidentBuild& build, cons
     return pick::InteractionOverlay::all_absent(build);
   const std::optional<OverlayChanges> pending = overlay_changes();
   if (!pending) {
-    const auto index = installed_interaction_index(build);
+    const auto index = current_interaction_index(*this, build);
     if (!index) return pick::InteractionOverlay::all_absent(build);
     if (query.world) return pick::overlay_query(*index, build, *query.world);
     if (query.window) return pick::hits_by_kind(*index, build, *query.window, query.view);
@@ -181,7 +191,7 @@ pick::InteractionOverlay Scene::refresh_interaction_overlay(const ResidentBuild&
       const ChangedWires changed = changed_wires_index(pending->stamp, pending->changes);
       if (changed.index) widest(changed.index->max_half_width_px);
       widest(pending->index->max_half_width_px);
-    } else if (const auto index = installed_interaction_index(build)) {
+    } else if (const auto index = current_interaction_index(*this, build)) {
       widest(index->max_half_width_px);
     }
   }

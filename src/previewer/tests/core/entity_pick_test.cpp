@@ -145,5 +145,24 @@ TEST(EntityPick, TheInteractionIndexGivesTheSameAnswers) {
   EXPECT_TRUE(std::find(lines.begin(), lines.end(), *line) != lines.end());
 }
 
+TEST(EntityPick, ALargeSpaceWithoutAPreparedIndexIsIndexedAtItsFirstPick) {
+  // As a paper layout's content, or the model space after a change too large to merge into the
+  // index prepared at load: nothing installed an index for the build.
+  PickDrawing d = pick_drawing();
+  scene::Scene& scene = *d.app.scene;
+  for (int i = 0; i < 4000; ++i) {
+    const double y = -30.0 + 0.0025 * i;
+    scene.add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({-20, y, 0}, {-10, y, 0})));
+  }
+  EXPECT_TRUE(scene::zoom_extents(scene, d.app.views));
+  const scene::ResidentBuild build = scene.ensure_current_space();
+  ASSERT_TRUE(build);
+  ASSERT_TRUE(scene::scene_needs_worker_index(scene, *build));
+  ASSERT_FALSE(scene.installed_interaction_index(build));
+  expect_point_picks(d);
+  EXPECT_TRUE(scene.installed_interaction_index(scene.ensure_current_space())) << "the first pick indexed the build";
+  expect_window_selections(d);
+}
+
 }  // namespace
 }  // namespace vorn::previewer
