@@ -89,7 +89,7 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
     EXPECT_EQ(version, CadVersion::AC1021) << bytes.error().message();
     return;
   }
-  const auto r = test_support::write_and_read(*doc);
+  const auto r = test_support::read_written(std::move(*bytes), std::move(report));
   for (const auto& n : test_support::fault_notes(r)) ADD_FAILURE() << n;
   for (const auto& fault : test_support::verify_checksums(r.bytes)) ADD_FAILURE() << fault;
   // Every reference a record writes names a record of the file, or is null.
@@ -97,7 +97,7 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
 
   // Kinds the write left out are named in its notes; every other kind comes back as often.
   std::string notes;
-  for (const auto& n : report.notes.entries()) notes += n.message + "\n";
+  for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
   const auto entity_name = [](const EntityPtr& e) { return entity_kind_name(e->kind()); };
   // Entities that share a handle with another come back too: the second one under a fresh handle.
   const auto before = count_kinds(doc->entities, entity_name);

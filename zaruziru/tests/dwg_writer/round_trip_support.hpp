@@ -146,13 +146,12 @@ inline std::string first_difference(std::span<const std::uint8_t> a, std::span<c
                      at - a.begin(), a.size(), b.size());
 }
 
-// Writes the document and reads the bytes back; a failure of either is a test failure.
-inline RoundTrip write_and_read(const Document& document) {
+// Reads a written file back strictly, with the report of its write; a failure of the read is a test
+// failure.
+inline RoundTrip read_written(std::vector<std::uint8_t> bytes, DwgWriteReport report = {}) {
   RoundTrip out;
-  auto bytes = write_dwg_bytes(document, &out.report);
-  EXPECT_TRUE(bytes.has_value()) << (bytes ? "" : bytes.error().text);
-  if (!bytes) return out;
-  out.bytes = std::move(*bytes);
+  out.bytes = std::move(bytes);
+  out.report = std::move(report);
   DwgReader reader;
   reader.data = out.bytes;
   DwgRecordDecoders decoders = installed_dwg_record_decoders();
@@ -166,6 +165,19 @@ inline RoundTrip write_and_read(const Document& document) {
   out.document = std::move(read->document);
   for (const Notification& n : out.document.notifications.entries()) out.read_notes.push_back(n.display());
   return out;
+}
+
+// Writes the document and reads the bytes back; a failure of either is a test failure.
+inline RoundTrip write_and_read(const Document& document) {
+  DwgWriteReport report;
+  auto bytes = write_dwg_bytes(document, &report);
+  EXPECT_TRUE(bytes.has_value()) << (bytes ? "" : bytes.error().text);
+  if (!bytes) {
+    RoundTrip out;
+    out.report = std::move(report);
+    return out;
+  }
+  return read_written(std::move(*bytes), std::move(report));
 }
 
 // The read notes that tell of a fault: checksum mismatches, failed records and sections. The reader
