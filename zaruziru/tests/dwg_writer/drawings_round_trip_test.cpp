@@ -59,26 +59,9 @@ std::vector<std::size_t> drawing_indices() {
   return indices;
 }
 
-// The drawing as read; the one read last is kept, since the versions of a drawing run one after
-// another.
-const std::optional<Document>& source_document(std::size_t index) {
-  static std::size_t kept_index = SIZE_MAX;
-  static std::optional<Document> kept;
-  if (kept_index != index) {
-    kept = read_drawing(drawing_files()[index]);
-    kept_index = index;
-  }
-  return kept;
-}
-
-class DrawingRoundTrip : public ::testing::TestWithParam<std::tuple<std::size_t, CadVersion>> {};
-
-TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
-  const auto [index, version] = GetParam();
-  const fs::path& path = drawing_files()[index];
-  const std::optional<Document>& source = source_document(index);
-  if (!source) GTEST_SKIP() << "not read: " << path;
-  std::optional<Document> doc = *source;
+// One version of a drawing written and read back.
+void expect_round_trip_in(const fs::path& path, const Document& source, CadVersion version) {
+  std::optional<Document> doc = source;
   doc->version = version;
   SCOPED_TRACE(path.string() + " as " + std::string(code_text(version)));
 
@@ -148,11 +131,18 @@ TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecords) {
                                        << test_support::first_difference(second.bytes, *third);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawings, DrawingRoundTrip,
-                         ::testing::Combine(::testing::ValuesIn(drawing_indices()), ::testing::ValuesIn(kVersions)),
-                         [](const auto& info) {
-                           return fmt::format("{}_{}", std::get<0>(info.param), code_text(std::get<1>(info.param)));
-                         });
+class DrawingRoundTrip : public ::testing::TestWithParam<std::size_t> {};
+
+// A test holds every version of one drawing, so that the drawing is read once whichever shard of the
+// program runs it (the shards take the tests in turn).
+TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecordsInEveryVersion) {
+  const fs::path& path = drawing_files()[GetParam()];
+  const std::optional<Document> source = read_drawing(path);
+  if (!source) GTEST_SKIP() << "not read: " << path;
+  for (const CadVersion version : kVersions) expect_round_trip_in(path, *source, version);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, DrawingRoundTrip, ::testing::ValuesIn(drawing_indices()));
 
 }  // namespace
 }  // namespace zaruziru
