@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/twin_drawing_counts.hpp"
+#include "twin_reads.hpp"
 #include "../support/dwg_sections.hpp"
 #include "../support/test_drawings.hpp"
 #include "document/unicode_text.hpp"
@@ -133,7 +134,7 @@ TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsEntities) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   for (const auto& twin : test_support::kTwinDrawings) {
     const fs::path dwg_file = dwg_twin_of(testdata() / "peer-a" / twin.file);
-    auto dwg = read_dwg_file(dwg_file);
+    const auto& dwg = test_support::twin_reads(twin).dwg;
     ASSERT_TRUE(dwg) << dwg_file << ": " << dwg.error().message();
     KindCounts expected;
     for (const auto& k : twin.kinds) {
@@ -155,9 +156,7 @@ TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsEntities) {
 TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsTablesAndHandles) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   for (const auto& twin : test_support::kTwinDrawings) {
-    const fs::path dxf_file = testdata() / "peer-a" / twin.file;
-    auto dwg = read_dwg_file(dwg_twin_of(dxf_file));
-    auto dxf = read_dxf_file(dxf_file);
+    const auto& [dwg, dxf] = test_support::twin_reads(twin);
     ASSERT_TRUE(dwg && dxf) << twin.file;
     const Document& a = dwg->document;
     const Document& b = dxf->document;
@@ -246,9 +245,7 @@ std::map<std::string, TwinLayout> twin_layouts(const Document& d) {
 TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsLayouts) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   for (const auto& twin : test_support::kTwinDrawings) {
-    const fs::path dxf_file = testdata() / "peer-a" / twin.file;
-    auto dwg = read_dwg_file(dwg_twin_of(dxf_file));
-    auto dxf = read_dxf_file(dxf_file);
+    const auto& [dwg, dxf] = test_support::twin_reads(twin);
     ASSERT_TRUE(dwg && dxf) << twin.file;
     const auto dwg_layouts = twin_layouts(dwg->document);
     const auto dxf_layouts = twin_layouts(dxf->document);

@@ -18,6 +18,7 @@
 
 #include "../support/test_drawings.hpp"
 #include "../support/twin_drawing_counts.hpp"
+#include "twin_reads.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
@@ -164,12 +165,6 @@ bool dwg_extra_by_rule(std::string_view file, std::string_view key) {
   for (const auto& d : kTwinFamilyCountDifferences)
     if (d.file == file && d.key == key && d.dwg_extra > 0) return true;
   return false;
-}
-
-fs::path twin_family_dwg_of(const fs::path& dxf_file) {
-  fs::path dwg_file = dxf_file;
-  dwg_file.replace_extension(".dwg");
-  return dwg_file;
 }
 
 // A DXF file keeps a real with 16 significant digits, so a real of the DWG record agrees with its
@@ -326,9 +321,7 @@ bool twin_family_records_agree(const CadObject& a, const CadObject& b) {
 TEST(DwgTwinFamilyObjects, FamilyObjectsComeAsOftenAsInTheTwin) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   for (const auto& twin : test_support::kTwinDrawings) {
-    const fs::path dxf_file = testdata() / "peer-a" / twin.file;
-    auto dwg = read_dwg_file(twin_family_dwg_of(dxf_file));
-    auto dxf = read_dxf_file(dxf_file);
+    const auto& [dwg, dxf] = test_support::twin_reads(twin);
     ASSERT_TRUE(dwg && dxf) << twin.file;
     TwinFamilyCounts expected = twin_family_counts(dxf->document);
     std::string rules;
@@ -347,9 +340,7 @@ TEST(DwgTwinFamilyObjects, FamilyRecordsAgreeWithTheTwin) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   std::size_t compared = 0;
   for (const auto& twin : test_support::kTwinDrawings) {
-    const fs::path dxf_file = testdata() / "peer-a" / twin.file;
-    auto dwg = read_dwg_file(twin_family_dwg_of(dxf_file));
-    auto dxf = read_dxf_file(dxf_file);
+    const auto& [dwg, dxf] = test_support::twin_reads(twin);
     ASSERT_TRUE(dwg && dxf) << twin.file;
     for (const auto& [handle, object] : dwg->document.objects) {
       const std::string key = twin_family_key(*object);

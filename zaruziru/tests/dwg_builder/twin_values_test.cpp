@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/twin_drawing_counts.hpp"
+#include "twin_reads.hpp"
 #include "../support/test_drawings.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
@@ -227,11 +228,7 @@ TEST(DwgTwinValues, EntitiesCarryTheValuesOfTheirTwin) {
   if (!fs::exists(test_support::testdata())) GTEST_SKIP() << "no test drawings";
   std::size_t compared = 0;
   for (const auto& twin : test_support::kTwinDrawings) {
-    const fs::path dxf_file = test_support::testdata() / "peer-a" / twin.file;
-    fs::path dwg_file = dxf_file;
-    dwg_file.replace_extension(".dwg");
-    auto dwg = read_dwg_file(dwg_file);
-    auto dxf = read_dxf_file(dxf_file);
+    const auto& [dwg, dxf] = test_support::twin_reads(twin);
     ASSERT_TRUE(dwg && dxf) << twin.file;
     for (const auto& e : dwg->document.entities) {
       const AnyEntity* other = dxf->document.get_entity(e->handle());
