@@ -36,10 +36,16 @@ TEST(TestDrawings, EveryDxfFileReadsAlikeOnOneThreadAndOnAllCores) {
       tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
       return opened_in_runs(file, DxfSectionReader::kDefaultRecordRunBytes);
     }();
-    // Default runs, and a run at every record where one may begin: the small drawings give many.
-    for (std::size_t run_bytes : {DxfSectionReader::kDefaultRecordRunBytes, std::size_t{1}}) {
-      SCOPED_TRACE(run_bytes);
-      EXPECT_EQ(read_differences(one_thread, opened_in_runs(file, run_bytes)), std::vector<std::string>{});
+    // Default runs, and a run at every record where one may begin: the small drawings give many. The
+    // read in default runs is the one the program keeps for its other checks of the drawing.
+    {
+      SCOPED_TRACE(DxfSectionReader::kDefaultRecordRunBytes);
+      const DrawingRead& kept = read_drawing_once(file);
+      EXPECT_EQ(read_differences(one_thread, kept.strict ? kept.strict : *kept.recovered), std::vector<std::string>{});
+    }
+    {
+      SCOPED_TRACE(std::size_t{1});
+      EXPECT_EQ(read_differences(one_thread, opened_in_runs(file, 1)), std::vector<std::string>{});
     }
   }
 }
