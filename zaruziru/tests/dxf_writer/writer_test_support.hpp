@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -210,30 +211,72 @@ struct RoundTrip {
   std::string where;  // file name and form, for messages
 };
 
+// One test drawing as read, written in both forms and read back, or what went wrong.
+struct TestDrawingRoundTrips {
+  std::filesystem::path path;
+  Document original;
+  std::array<std::string, 2> bytes;  // ASCII, binary
+  std::array<Document, 2> back;
+  std::size_t forms_read_back = 0;  // 2, or the first form whose write or read back failed
+  std::string failure;              // what failed, with where
+};
+
+struct TestDrawingsRoundTripped {
+  std::size_t files = 0;
+  std::vector<TestDrawingRoundTrips> read;  // the drawings that read, in path order
+};
+
+// The round trips of every DXF test drawing, made once for the whole program: several tests check
+// them, each for records of its own.
+inline const TestDrawingsRoundTripped& test_drawings_round_tripped() {
+  static const TestDrawingsRoundTripped all = [] {
+    TestDrawingsRoundTripped out;
+    for (const auto& path : test_support::all_dxf_files()) {
+      if (path.generic_string().find("/bench/") != std::string::npos) continue;
+      ++out.files;
+      auto first = read_dxf_file(path);
+      if (!first) continue;
+      TestDrawingRoundTrips& trips = out.read.emplace_back();
+      trips.path = path;
+      trips.original = std::move(first->document);
+      for (const bool binary : {false, true}) {
+        const std::string where = path.filename().string() + (binary ? " (binary)" : " (ASCII)");
+        std::string& bytes = trips.bytes[binary];
+        bytes = file_bytes(trips.original, binary);
+        if (bytes.empty()) {
+          trips.failure = where + ": nothing was written";
+          break;
+        }
+        auto back = read_dxf_bytes(bytes);
+        if (!back) {
+          trips.failure = where + ": " + back.error().message();
+          break;
+        }
+        trips.back[binary] = std::move(back->document);
+        ++trips.forms_read_back;
+      }
+      if (!trips.failure.empty()) break;
+    }
+    return out;
+  }();
+  return all;
+}
+
 // Every DXF test drawing the reader reads (the big files of bench/ left out) is written as ASCII and
 // as binary DXF and read back; `check` gets each round trip. Fails the test when a write or a read
 // back fails, or when fewer than half of the drawings could be read at all.
 template <class Check>
 void round_trip_test_drawings(Check&& check) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& path : test_support::all_dxf_files())
-    if (path.generic_string().find("/bench/") == std::string::npos) files.push_back(path);
-  ASSERT_FALSE(files.empty());
-  std::size_t compared = 0;
-  for (const auto& path : files) {
-    auto first = read_dxf_file(path);
-    if (!first) continue;
+  const TestDrawingsRoundTripped& all = test_drawings_round_tripped();
+  ASSERT_GT(all.files, 0u);
+  for (const TestDrawingRoundTrips& trips : all.read) {
     for (const bool binary : {false, true}) {
-      const std::string where = path.filename().string() + (binary ? " (binary)" : " (ASCII)");
-      const std::string bytes = file_bytes(first->document, binary);
-      ASSERT_FALSE(bytes.empty()) << where;
-      auto back = read_dxf_bytes(bytes);
-      ASSERT_TRUE(back) << where << ": " << back.error().message();
-      check(RoundTrip{first->document, back->document, bytes, binary, where});
+      if (static_cast<std::size_t>(binary) >= trips.forms_read_back) FAIL() << trips.failure;
+      const std::string where = trips.path.filename().string() + (binary ? " (binary)" : " (ASCII)");
+      check(RoundTrip{trips.original, trips.back[binary], trips.bytes[binary], binary, where});
     }
-    ++compared;
   }
-  EXPECT_GT(compared, files.size() / 2);
+  EXPECT_GT(all.read.size(), all.files / 2);
 }
 
 }  // namespace zaruziru::writer_test
