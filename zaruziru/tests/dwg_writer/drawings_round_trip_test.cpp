@@ -59,14 +59,13 @@ std::vector<std::size_t> drawing_indices() {
   return indices;
 }
 
-// One version of a drawing written and read back.
-void expect_round_trip_in(const fs::path& path, const Document& source, CadVersion version) {
-  std::optional<Document> doc = source;
-  doc->version = version;
+// One version of a drawing written and read back; the drawing is given the version to write it in.
+void expect_round_trip_in(const fs::path& path, Document& doc, CadVersion version) {
+  doc.version = version;
   SCOPED_TRACE(path.string() + " as " + std::string(code_text(version)));
 
   DwgWriteReport report;
-  auto bytes = write_dwg_bytes(*doc, &report);
+  auto bytes = write_dwg_bytes(doc, &report);
   if (!bytes) {
     // A drawing with data-storage records cannot be an AC1021 file.
     EXPECT_EQ(version, CadVersion::AC1021) << bytes.error().message();
@@ -83,7 +82,7 @@ void expect_round_trip_in(const fs::path& path, const Document& source, CadVersi
   for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
   const auto entity_name = [](const EntityPtr& e) { return entity_kind_name(e->kind()); };
   // Entities that share a handle with another come back too: the second one under a fresh handle.
-  const auto before = count_kinds(doc->entities, entity_name);
+  const auto before = count_kinds(doc.entities, entity_name);
   const auto after = count_kinds(r.document.entities, entity_name);
   for (const auto& [kind, n] : before) {
     if (notes.find(kind + " entities") != std::string::npos) continue;
@@ -95,9 +94,9 @@ void expect_round_trip_in(const fs::path& path, const Document& source, CadVersi
   // Visual styles and materials have no record before AC1021 (AC1012 and AC1014 keep those of a
   // drawing read from the same version).
   const bool styles_written = version >= CadVersion::AC1021 ||
-                              (version <= CadVersion::AC1014 && doc->source_version == version);
+                              (version <= CadVersion::AC1014 && doc.source_version == version);
   const auto object_name = [](const auto& pair) { return object_kind_name(pair.second->kind()); };
-  const auto objects_before = count_kinds(doc->objects, object_name);
+  const auto objects_before = count_kinds(doc.objects, object_name);
   const auto objects_after = count_kinds(r.document.objects, object_name);
   for (const auto& [kind, n] : objects_before) {
     if (notes.find(kind + " objects") != std::string::npos || notes.find("without its class") != std::string::npos)
@@ -112,11 +111,11 @@ void expect_round_trip_in(const fs::path& path, const Document& source, CadVersi
     for (const auto& e : before_table)
       if (!e.name.empty()) EXPECT_NE(after_table.get(e.name), nullptr) << table << " " << e.name;
   };
-  named_entries_back(doc->layers, r.document.layers, "layer");
-  named_entries_back(doc->linetypes, r.document.linetypes, "linetype");
-  named_entries_back(doc->text_styles, r.document.text_styles, "text style");
-  named_entries_back(doc->dim_styles, r.document.dim_styles, "dimension style");
-  named_entries_back(doc->app_ids, r.document.app_ids, "application");
+  named_entries_back(doc.layers, r.document.layers, "layer");
+  named_entries_back(doc.linetypes, r.document.linetypes, "linetype");
+  named_entries_back(doc.text_styles, r.document.text_styles, "text style");
+  named_entries_back(doc.dim_styles, r.document.dim_styles, "dimension style");
+  named_entries_back(doc.app_ids, r.document.app_ids, "application");
 
   // The document read back writes the same bytes every time: once more written and read, it writes
   // what it wrote. A drawing whose block record has the handle of another block record (a read of a
@@ -137,7 +136,7 @@ class DrawingRoundTrip : public ::testing::TestWithParam<std::size_t> {};
 // program runs it (the shards take the tests in turn).
 TEST_P(DrawingRoundTrip, ReadsBackWithTheSameRecordsInEveryVersion) {
   const fs::path& path = drawing_files()[GetParam()];
-  const std::optional<Document> source = read_drawing(path);
+  std::optional<Document> source = read_drawing(path);
   if (!source) GTEST_SKIP() << "not read: " << path;
   for (const CadVersion version : kVersions) expect_round_trip_in(path, *source, version);
 }
