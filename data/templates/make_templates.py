@@ -4,7 +4,9 @@
 Each template is the model space of a small drawing: the block the panels place is made of its
 entities, with the drawing's insertion base as the block's origin. Shapes are drawn in colour
 ByBlock, so that a placed reference shows the colour the panel gives it (red off, green on).
-Run it after changing a shape; the files are committed.
+Run it after changing a shape; the files are committed. The build turns each into the DWG file the
+program imports ("Single.dwg" and so on, in the Model folder beside the programs) with the viewer's
+own DWG save (src/bin/tools/template_dwg.cpp).
 """
 import os
 

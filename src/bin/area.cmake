@@ -14,16 +14,33 @@ target_link_libraries(vorn_cli PUBLIC vorn_viewer CLI11::CLI11 nlohmann_json::nl
 
 add_executable(vorn_interactive "${CMAKE_CURRENT_LIST_DIR}/roles/viewer_main.cpp")
 target_link_libraries(vorn_interactive PRIVATE vorn_cli vorn_previewer)
-set_target_properties(vorn_interactive PROPERTIES OUTPUT_NAME "vorn-viewer" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
+set_target_properties(vorn_interactive PROPERTIES OUTPUT_NAME "vorn-viewer" RUNTIME_OUTPUT_DIRECTORY "${vorn_program_dir}")
 
 add_executable(vorn_analysis "${CMAKE_CURRENT_LIST_DIR}/roles/analysis_main.cpp")
 target_link_libraries(vorn_analysis PRIVATE vorn_cli)
-set_target_properties(vorn_analysis PROPERTIES OUTPUT_NAME "vorn-analysis" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
+set_target_properties(vorn_analysis PROPERTIES OUTPUT_NAME "vorn-analysis" RUNTIME_OUTPUT_DIRECTORY "${vorn_program_dir}")
 
 add_executable(vorn "${CMAKE_CURRENT_LIST_DIR}/main.cpp")
 target_include_directories(vorn PRIVATE "${CMAKE_CURRENT_LIST_DIR}/..")
-set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin")
-add_dependencies(vorn vorn_interactive vorn_analysis)
+set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${vorn_program_dir}")
+add_dependencies(vorn vorn_interactive vorn_analysis vorn_templates)
+
+# The template drawings of the product panels, written as DWG by the viewer's own save into the Model
+# folder beside the programs, from the DXF drawings of data/templates/make_templates.py.
+add_executable(vorn_template_dwg "${CMAKE_CURRENT_LIST_DIR}/tools/template_dwg.cpp")
+target_link_libraries(vorn_template_dwg PRIVATE vorn_viewer)
+set_target_properties(vorn_template_dwg PROPERTIES OUTPUT_NAME "vorn-template-dwg")
+set(vorn_template_sources)
+set(vorn_template_files)
+foreach(name Single TOTALBLK Attachment 线号模版)
+  list(APPEND vorn_template_sources "${PROJECT_SOURCE_DIR}/data/templates/Model/${name}.dxf")
+  list(APPEND vorn_template_files "${vorn_template_dir}/${name}.dwg")
+endforeach()
+add_custom_command(OUTPUT ${vorn_template_files}
+                   COMMAND vorn_template_dwg "${vorn_template_dir}" ${vorn_template_sources}
+                   DEPENDS vorn_template_dwg ${vorn_template_sources}
+                   COMMENT "Writing the template drawings into ${vorn_template_dir}" VERBATIM)
+add_custom_target(vorn_templates ALL DEPENDS ${vorn_template_files})
 
 if(VORN_TESTS)
   # The tests run the executable itself as well, so they know where it is and are built after it.

@@ -13,5 +13,5 @@ if(VORN_TESTS)
 endif()
 if(TARGET previewer_serial_core_tests)
   target_compile_definitions(previewer_serial_core_tests PRIVATE
-    VORN_TEMPLATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}/data/templates/Model")
+    VORN_TEMPLATE_SOURCE_DIR="${vorn_template_dir}")
 endif()

@@ -181,14 +181,8 @@ TemplateFolders default_template_folders() {
 
 std::optional<std::filesystem::path> template_drawing_path(std::string_view file_name, const TemplateFolders& folders) {
   const std::filesystem::path name = std::filesystem::u8path(file_name);
-  for (const auto& folder : folders.folders) {
+  for (const auto& folder : folders.folders)
     if (const auto candidate = folder / name; is_regular(candidate)) return candidate;
-    if (zaruziru::ascii_iequals(name.extension().string(), ".dwg")) {
-      auto twin = folder / name;
-      twin.replace_extension(".dxf");
-      if (is_regular(twin)) return twin;
-    }
-  }
   return std::nullopt;
 }
 

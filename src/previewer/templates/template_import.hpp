@@ -20,15 +20,13 @@
 namespace vorn::previewer::templates {
 
 // The folders searched for template drawings, in order. By default the `Model` folder beside the
-// executable, then the project's own template folder; tests give their own.
+// executable, then the folder the build writes the shipped templates to; tests give their own.
 struct TemplateFolders {
   std::vector<std::filesystem::path> folders;
 };
 TemplateFolders default_template_folders();
 
 // The first existing file (a folder of that name does not count) named `file_name` in the folders.
-// Until the DWG writer can make them, the shipped templates are DXF files: a missing "X.dwg" is
-// looked for as "X.dxf" as well.
 std::optional<std::filesystem::path> template_drawing_path(std::string_view file_name,
                                                            const TemplateFolders& folders = default_template_folders());
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "entities/records.hpp"
+#include "io/drawing_read.hpp"
+#include "io/save/safe_save.hpp"
 #include "previewer/templates/block_from_entities.hpp"
 #include "previewer/templates/line_number_template.hpp"
 #include "previewer/templates/marker_templates.hpp"
@@ -19,16 +21,30 @@ using zaruziru::Vector3;
 // A temporary template folder, removed with the test.
 class TemplateFolder {
  public:
-  TemplateFolder() {
+  explicit TemplateFolder(std::string_view role = "templates") {
     path_ = std::filesystem::temp_directory_path() /
-            ("vorn-templates-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("vorn-" + std::string(role) + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
   ~TemplateFolder() { std::filesystem::remove_all(path_); }
   void write(std::string_view name, std::string_view text) const {
     std::ofstream(path_ / std::filesystem::u8path(name), std::ios::binary) << text;
+  }
+  // The drawing of the DXF text saved as the DWG file `name`, as the viewer saves one.
+  void write_dwg(std::string_view name, std::string_view dxf_text) const {
+    const std::filesystem::path source = path_ / "source.dxf";
+    write("source.dxf", dxf_text);
+    auto read = io::read_drawing_quiet(source, {});
+    std::filesystem::remove(source);
+    ASSERT_TRUE(read) << read.error();
+    io::SaveRequest request;
+    request.version = read->document.version;
+    request.document = std::move(read->document);
+    request.target = path_ / std::filesystem::u8path(name);
+    auto saved = io::safe_save(std::move(request));
+    ASSERT_TRUE(saved) << saved.error().message;
   }
   TemplateFolders folders() const { return TemplateFolders{{path_}}; }
   const std::filesystem::path& path() const { return path_; }
@@ -94,7 +110,7 @@ TEST(TemplateImport, ReportsAMissingTemplateAndOneWithoutModelSpaceEntities) {
   EXPECT_EQ(missing.error(), "missing Model/TOTALBLK.dwg");
 
   // Entities only inside a block: the model space is empty.
-  folder.write("Empty.dxf", dxf("", {}, block_def("A", line_on("0", 0))));
+  folder.write_dwg("Empty.dwg", dxf("", {}, block_def("A", line_on("0", 0))));
   auto empty = import_template_blocks(scene, "Empty.dwg", "Empty", folder.folders());
   ASSERT_FALSE(empty);
   EXPECT_EQ(empty.error(), "Model/Empty.dwg has no model-space entities");
@@ -103,7 +119,7 @@ TEST(TemplateImport, ReportsAMissingTemplateAndOneWithoutModelSpaceEntities) {
 TEST(TemplateImport, TheInsertionBaseBecomesTheOriginAndNewLayersComeInByteOrder) {
   scene::Scene scene;
   TemplateFolder folder;
-  folder.write("Mark.dxf", dxf(line_on("WALL", 10) + line_on("DOOR", 10) + line_on("0", 10),
+  folder.write_dwg("Mark.dwg", dxf(line_on("WALL", 10) + line_on("DOOR", 10) + line_on("0", 10),
                                layer_table({"WALL", "DOOR", "UNUSED"}), {}, "10"));
   const std::size_t layers = scene.document.layers.size();
   ASSERT_TRUE(import_template_blocks(scene, "Mark.dwg", "Mark", folder.folders()));
@@ -125,7 +141,7 @@ TEST(TemplateImport, NestedBlocksComeAlongOnceEvenWhenTheyReferToThemselves) {
   TemplateFolder folder;
   const std::string blocks = block_def("A", insert_of("B")) + block_def("B", insert_of("C")) +
                              block_def("C", line_on("0", 0) + insert_of("C"));
-  folder.write("Nest.dxf", dxf(insert_of("A") + insert_of("Missing"), {}, blocks));
+  folder.write_dwg("Nest.dwg", dxf(insert_of("A") + insert_of("Missing"), {}, blocks));
   ASSERT_TRUE(import_template_blocks(scene, "Nest.dwg", "Nest", folder.folders()));
   for (const char* name : {"A", "B", "C", "Nest"}) EXPECT_NE(scene.document.block_records.get(name), nullptr) << name;
   EXPECT_EQ(scene.document.block_records.get("Missing"), nullptr);
@@ -135,7 +151,7 @@ TEST(TemplateImport, NestedBlocksComeAlongOnceEvenWhenTheyReferToThemselves) {
 TEST(TemplateImport, ARefusedBlockLeavesNoLayersOrNestedBlocksBehind) {
   scene::Scene scene;
   TemplateFolder folder;
-  folder.write("Star.dxf", dxf(line_on("NEWLAYER", 0) + insert_of("A"), {}, block_def("A", line_on("0", 0))));
+  folder.write_dwg("Star.dwg", dxf(line_on("NEWLAYER", 0) + insert_of("A"), {}, block_def("A", line_on("0", 0))));
   const std::size_t layers = scene.document.layers.size();
   const std::size_t records = scene.document.block_records.size();
   auto refused = import_template_blocks(scene, "Star.dwg", "*Star", folder.folders());
@@ -146,23 +162,35 @@ TEST(TemplateImport, ARefusedBlockLeavesNoLayersOrNestedBlocksBehind) {
 }
 
 TEST(TemplateImport, ADamagedTemplateIsReportedWithTheReadersMessage) {
-  scene::Scene scene;
   TemplateFolder folder;
-  folder.write("Broken.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot-a-number\n");
-  auto read = import_template_blocks(scene, "Broken.dwg", "Broken", folder.folders());
-  ASSERT_FALSE(read);
-  EXPECT_FALSE(read.error().empty());
-  EXPECT_EQ(scene.document.block_records.get("Broken"), nullptr);
+  folder.write_dwg("Whole.dwg", dxf(line_on("0", 0)));
+  std::ifstream whole(folder.path() / "Whole.dwg", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(whole), {}};
+  const std::pair<const char*, std::string> cases[] = {
+      {"a DWG file cut short", bytes.substr(0, bytes.size() / 3)},
+      {"DXF text under a DWG name", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot-a-number\n"},
+  };
+  for (const auto& [what, content] : cases) {
+    scene::Scene scene;
+    folder.write("Broken.dwg", content);
+    auto read = import_template_blocks(scene, "Broken.dwg", "Broken", folder.folders());
+    ASSERT_FALSE(read) << what;
+    EXPECT_FALSE(read.error().empty()) << what;
+    EXPECT_EQ(scene.document.block_records.get("Broken"), nullptr) << what;
+  }
 }
 
 TEST(TemplateImport, TheFolderBesideTheProgramComesFirstAndTheDevelopmentFolderServesWhenItLacksTheFile) {
-  TemplateFolder beside, development;
+  TemplateFolder beside("beside"), development("development");
   std::filesystem::create_directories(beside.path() / "Mark.dwg");  // a folder is no template
-  development.write("Mark.dxf", dxf(line_on("0", 0)));
+  beside.write("Mark.dxf", dxf(line_on("0", 0)));                   // nor a file of another name
   const TemplateFolders folders{{beside.path(), development.path()}};
-  EXPECT_EQ(template_drawing_path("Mark.dwg", folders), development.path() / "Mark.dxf");
-  beside.write("Mark.dxf", dxf(line_on("0", 0)));
-  EXPECT_EQ(template_drawing_path("Mark.dwg", folders), beside.path() / "Mark.dxf");
+  EXPECT_EQ(template_drawing_path("Mark.dwg", folders), std::nullopt);
+  development.write_dwg("Mark.dwg", dxf(line_on("0", 0)));
+  EXPECT_EQ(template_drawing_path("Mark.dwg", folders), development.path() / "Mark.dwg");
+  std::filesystem::remove(beside.path() / "Mark.dwg");
+  beside.write_dwg("Mark.dwg", dxf(line_on("0", 0)));
+  EXPECT_EQ(template_drawing_path("Mark.dwg", folders), beside.path() / "Mark.dwg");
   scene::Scene scene;
   EXPECT_TRUE(import_template_blocks(scene, "Mark.dwg", "Mark", folders));
 }
@@ -200,7 +228,7 @@ TEST(TemplateImport, TableEntriesOfTheDrawingStayAndUnusedOrBuiltInLinetypesStay
                   {31, "0"}});
   };
   TemplateFolder folder;
-  folder.write("Mark.dxf", dxf(line_with("WALL", "CONTINUOUS") + line_with("DOOR", "bylayer") +
+  folder.write_dwg("Mark.dwg", dxf(line_with("WALL", "CONTINUOUS") + line_with("DOOR", "bylayer") +
                                    line_with("0", "ByBlock") + line_with("0", "DASHED"),
                                tables));
   scene::Scene scene;
@@ -324,20 +352,56 @@ TEST(MarkerTemplates, ADrawingWithTheBlocksNeedsNoTemplateAndOneWithoutTemplates
   for (const auto& entry : kMarkerTemplates) EXPECT_EQ(bare.document.block_records.get(entry.block_name), nullptr);
 }
 
-TEST(ShippedTemplates, EachDefinesItsBlockWithTheAttributesThePanelsUse) {
+// What a shipped template's block holds, entity by entity: kind, layer, colour and the geometry and
+// texts that the shapes and attribute definitions are made of.
+std::vector<std::string> block_contents(const zaruziru::Document& document, std::string_view block) {
+  std::vector<std::string> out;
+  const auto* record = document.block_records.get(block);
+  if (!record) return out;
+  const auto point = [](const Vector3& p) { return fmt::format("({} {} {})", p.x, p.y, p.z); };
+  for (Handle h : record->entity_handles) {
+    const zaruziru::AnyEntity* entity = document.get_entity(h);
+    if (!entity) continue;
+    const auto& common = entity->common;
+    std::string item = fmt::format("{} layer={} colour={}:{}", static_cast<int>(entity->kind()), common.layer.view(),
+                                   static_cast<int>(common.color.tag), common.color.true_color_value());
+    if (const auto* line = entity->get_if<zaruziru::Line>()) item += point(line->start) + point(line->end);
+    if (const auto* circle = entity->get_if<zaruziru::Circle>())
+      item += point(circle->center) + fmt::format(" r={}", circle->radius);
+    if (const auto* text = entity->get_if<zaruziru::Text>())
+      item += point(text->insertion_point) + fmt::format(" h={} {}", text->height, text->value);
+    if (const auto* def = entity->get_if<zaruziru::AttributeDefinition>())
+      item += point(def->insertion_point) + fmt::format(" h={} tag={} prompt={} default={} invisible={}", def->height,
+                                                        def->tag, def->prompt, def->default_value, def->invisible);
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+TEST(ShippedTemplates, EachIsADwgFileBesideTheProgramWithTheBlockAndAttributesThePanelsUse) {
   struct Case {
     const char* file;
+    const char* source;
     const char* block;
     std::vector<std::string> tags;
   };
   const Case cases[] = {
-      {"Single.dwg", "Single", {}},
-      {"TOTALBLK.dwg", "TOTALBLK", {"TOTAL", "SUBTOTAL"}},
-      {"Attachment.dwg", "Attachment", {"URL", "SIZE", "LOCAL"}},
-      {"线号模版.dwg", "线号块", {"线号", "回路号", "分支Handle", "分支起始序号"}},
+      {"Single.dwg", "Single.dxf", "Single", {}},
+      {"TOTALBLK.dwg", "TOTALBLK.dxf", "TOTALBLK", {"TOTAL", "SUBTOTAL"}},
+      {"Attachment.dwg", "Attachment.dxf", "Attachment", {"URL", "SIZE", "LOCAL"}},
+      {"线号模版.dwg", "线号模版.dxf", "线号块", {"线号", "回路号", "分支Handle", "分支起始序号"}},
   };
-  const TemplateFolders shipped{{VORN_TEMPLATE_SOURCE_DIR}};
+  const std::filesystem::path folder = VORN_TEMPLATE_SOURCE_DIR;
+  const TemplateFolders shipped{{folder}};
+  const TemplateFolders sources{{VORN_TEMPLATE_DXF_DIR}};
   for (const Case& c : cases) {
+    const auto path = template_drawing_path(c.file, shipped);
+    ASSERT_EQ(path, folder / std::filesystem::u8path(c.file)) << c.file;
+    std::ifstream file(*path, std::ios::binary);
+    std::string magic(6, '\0');
+    file.read(magic.data(), 6);
+    EXPECT_EQ(magic, "AC1027") << c.file;
+
     scene::Scene scene;
     ASSERT_TRUE(import_template_blocks(scene, c.file, c.block, shipped)) << c.file;
     const auto* record = scene.document.block_records.get(c.block);
@@ -346,10 +410,20 @@ TEST(ShippedTemplates, EachDefinesItsBlockWithTheAttributesThePanelsUse) {
     for (Handle h : record->entity_handles)
       if (const auto* def = scene.document.get_entity_as<zaruziru::AttributeDefinition>(h)) tags.push_back(def->tag);
     EXPECT_EQ(tags, c.tags) << c.file;
+
+    // The DWG file carries the drawing its DXF source describes.
+    scene::Scene from_source;
+    ASSERT_TRUE(import_template_blocks(from_source, c.source, c.block, sources)) << c.source;
+    const auto contents = block_contents(scene.document, c.block);
+    EXPECT_FALSE(contents.empty()) << c.file;
+    EXPECT_EQ(contents, block_contents(from_source.document, c.block)) << c.file;
   }
   scene::Scene installed;
   import_marker_templates(installed, shipped);
   for (const auto& entry : kMarkerTemplates) EXPECT_NE(installed.document.block_records.get(entry.block_name), nullptr);
+  scene::Scene path_panel;
+  EXPECT_TRUE(import_line_number_template(path_panel, false, shipped));
+  EXPECT_TRUE(line_number_block_complete(path_panel.document));
 }
 
 TEST(AttachmentMarkers, AUrlAttributeOrTheAttachmentXdataMakesAnInsertAMarker) {
@@ -398,7 +472,7 @@ TEST(LineNumberTemplate, ACompleteBlockServesWithoutTheTemplateUnlessForced) {
   ASSERT_FALSE(forced);
   EXPECT_EQ(forced.error(), "missing Model/线号模版.dwg");
 
-  folder.write("线号模版.dxf", dxf(four_tags() + line_on("0", 0)));
+  folder.write_dwg("线号模版.dwg", dxf(four_tags() + line_on("0", 0)));
   const Handle old_record = scene.document.block_records.get("线号块")->handle;
   ASSERT_TRUE(import_line_number_template(scene, true, folder.folders()));
   const auto* record = scene.document.block_records.get("线号块");
@@ -414,7 +488,7 @@ TEST(LineNumberTemplate, AnIncompleteBlockIsReplacedFromTheTemplate) {
   scene::Scene scene;
   define_line_number_block(scene, {"线号", "回路号", "分支Handle"});
   TemplateFolder folder;
-  folder.write("线号模版.dxf", dxf(four_tags()));
+  folder.write_dwg("线号模版.dwg", dxf(four_tags()));
   ASSERT_TRUE(import_line_number_template(scene, false, folder.folders()));
   EXPECT_TRUE(line_number_block_complete(scene.document));
 }
@@ -435,7 +509,7 @@ TEST(LineNumberTemplate, AFailingTemplateKeepsTheOldDefinition) {
     const Handle old_record = scene.document.block_records.get("线号块")->handle;
     const std::size_t records = scene.document.block_records.size();
     TemplateFolder folder;
-    folder.write("线号模版.dxf", c.template_text);
+    folder.write_dwg("线号模版.dwg", c.template_text);
     auto result = import_line_number_template(scene, false, folder.folders());
     ASSERT_FALSE(result) << c.name;
     EXPECT_EQ(result.error(), "线号模版.dwg 缺少必要属性定义") << c.name;
