@@ -9,6 +9,7 @@ if(VORN_TESTS)
   if(TARGET previewer_templates_core_tests)
     target_compile_definitions(previewer_templates_core_tests PRIVATE
       VORN_TEMPLATE_SOURCE_DIR="${vorn_template_dir}"
-      VORN_TEMPLATE_DXF_DIR="${PROJECT_SOURCE_DIR}/data/templates/Model")
+      VORN_TEMPLATE_DXF_DIR="${PROJECT_SOURCE_DIR}/data/templates/Model"
+      VORN_PROGRAM_DIR="$<TARGET_FILE_DIR:vorn>")
   endif()
 endif()

@@ -391,7 +391,9 @@ TEST(ShippedTemplates, EachIsADwgFileBesideTheProgramWithTheBlockAndAttributesTh
       {"Attachment.dwg", "Attachment.dxf", "Attachment", {"URL", "SIZE", "LOCAL"}},
       {"线号模版.dwg", "线号模版.dxf", "线号块", {"线号", "回路号", "分支Handle", "分支起始序号"}},
   };
+  // The folder the build writes them to is the Model folder beside the programs.
   const std::filesystem::path folder = VORN_TEMPLATE_SOURCE_DIR;
+  EXPECT_EQ(folder, std::filesystem::path(VORN_PROGRAM_DIR) / "Model");
   const TemplateFolders shipped{{folder}};
   const TemplateFolders sources{{VORN_TEMPLATE_DXF_DIR}};
   for (const Case& c : cases) {
