@@ -148,7 +148,7 @@ void BM_PickAtPoint(benchmark::State& state) {
     // The pointer handler's cascade: the overlay of the cursor, the wires, and when they give
     // nothing the candidate set and the hatches of the candidates.
     const pick::InteractionOverlay overlay =
-        pick::overlay_at_cursor(index(), drawing().wires, view, {centre[0], centre[1], 0}, 16);
+        pick::overlay_at_cursor(index(), drawing().wires, view, {centre[0], centre[1], 0}, 16, 8);
     const std::string* name = pick::pick_at_point(cursor, overlay, view, false, 8);
     if (!name) {
       const auto candidates = pick::candidate_handles_in_rect(overlay, nullptr, nullptr);

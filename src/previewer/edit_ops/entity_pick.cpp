@@ -79,10 +79,16 @@ scene::HandleSet scene_handles(const pick::HandleSet& handles) {
   return out;
 }
 
-// The scene's fills of the candidates (every shown fill without a candidate set), by handle.
+// The scene's fills of the candidates (every shown fill without a candidate set), by handle. The
+// smaller of the two is walked: a drawing of many block references has thousands of candidates at
+// every pick and few fills, or none.
 pick::HatchByHandle candidate_fills(const scene::Scene& scene, const std::optional<pick::HandleSet>& candidates) {
   pick::HatchByHandle fills;
-  if (candidates) {
+  if (candidates && candidates->size() > scene.fill_models.size()) {
+    for (const auto& [handle, fill] : scene.fill_models) {
+      if (candidates->contains(handle.value) && scene.is_entity_shown(handle)) fills.emplace(handle.value, fill);
+    }
+  } else if (candidates) {
     const scene::HandleSet handles = scene_handles(*candidates);
     for (auto& [handle, fill] : scene.handle_set_items(&handles)) fills.emplace(handle.value, std::move(fill));
   } else {
@@ -96,6 +102,12 @@ pick::HatchListByHandle context_fills(const scene::Scene& scene, const std::opti
   pick::HatchListByHandle out;
   const std::shared_ptr<const scene::NestedFills> fills = scene.annotation_context_fills();
   if (!fills) return out;
+  if (candidates && candidates->size() > fills->size()) {
+    for (const auto& [handle, list] : *fills) {
+      if (candidates->contains(handle.value)) out.emplace(handle.value, list);
+    }
+    return out;
+  }
   if (candidates) {
     for (const std::uint64_t h : *candidates) {
       if (const auto found = fills->find(Handle{h}); found != fills->end()) out.emplace(h, found->second);
@@ -139,26 +151,28 @@ std::optional<Handle> pick_entity(PreviewerApp& app, Size2 point, Size2 canvas, 
   const scene::ResidentBuild content = scene.ensure_current_space();
   if (!content) return std::nullopt;
   const pick::WindowPoint p = relative(point, at->rect);
-  // Only the pieces the interaction index lists near the pointer are tested; the overlay lives for
-  // this pick alone.
-  const pick::InteractionOverlay overlay =
-      scene.refresh_interaction_overlay(content, drawing_point_under(*at, p), at->view, kPickOverlayRadius, hover);
+  // Only the pieces the interaction index lists near the pointer are tested, and only as far from it
+  // as the pick can land; the overlay lives for this pick alone.
+  const pick::InteractionOverlay overlay = scene.refresh_interaction_overlay(
+      content, drawing_point_under(*at, p), at->view, kPickOverlayRadius, hover, kPickAperture);
   std::optional<std::uint64_t> hit;
   // The drawn primitives first, then the fills by the entity that owns them, the fills inside block
   // references, and last the meshes, nearest first.
   if (const std::string* name = pick::pick_at_point(p, overlay, at->view, scene.document.header.lwdisplay, kPickAperture)) {
     hit = pick::handle_from_name(*name);
   }
-  // The candidate set restricts only the fills and meshes, so a pick that a wire answers never makes it.
-  std::optional<pick::HandleSet> candidates;
-  if (!hit) candidates = pick_candidates(scene, overlay);
+  if (hit) return scene.is_on_locked_layer(Handle{*hit}) ? std::nullopt : std::optional<Handle>(Handle{*hit});
+  // The candidate set restricts only the fills and meshes, so a pick that a wire answers, or one in
+  // a space without fills or meshes, never makes it.
+  const std::shared_ptr<const scene::NestedFills> nested = scene.annotation_context_fills();
+  const scene::SpaceMeshList meshes = scene.current_space_meshes();
+  const bool any_fill = !scene.fill_models.empty() || (nested && !nested->empty());
+  if (!any_fill && (!meshes || meshes->empty())) return std::nullopt;
+  const std::optional<pick::HandleSet> candidates = pick_candidates(scene, overlay);
   const pick::HandleSet* restrict_to = candidates ? &*candidates : nullptr;
-  if (!hit) hit = pick::point_hits_any(p, candidate_fills(scene, candidates), at->view, restrict_to);
+  hit = pick::point_hits_any(p, candidate_fills(scene, candidates), at->view, restrict_to);
   if (!hit) hit = pick::pick_fill_at_point(p, context_fills(scene, candidates), at->view, restrict_to);
-  if (!hit) {
-    const scene::SpaceMeshList meshes = scene.current_space_meshes();
-    hit = pick::pick_handles_at_point(p, at->view, mesh_candidates(scene, meshes, candidates), hover);
-  }
+  if (!hit) hit = pick::pick_handles_at_point(p, at->view, mesh_candidates(scene, meshes, candidates), hover);
   if (!hit || scene.is_on_locked_layer(Handle{*hit})) return std::nullopt;
   return Handle{*hit};
 }

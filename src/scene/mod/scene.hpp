@@ -228,6 +228,9 @@ struct OverlayBoxQuery {
   std::optional<pick::WorldRect> world;
   std::optional<pick::WindowRect> window;
   pick::PickView view;
+  // The smaller square the piece lists are taken under, of the same kind as the box; none: the box.
+  std::optional<pick::WorldRect> piece_world;
+  std::optional<pick::WindowRect> piece_window;
 };
 
 // What the fills of one block are drawn for.
@@ -582,9 +585,12 @@ class Scene {
   bool is_current_build(const ResidentBuild& build);
   pick::InteractionOverlay interaction_overlay(const ResidentBuild& build, const pick::WorldRect& world,
                                                const pick::WindowRect& window, const pick::PickView& view);
-  // The overlay under a cursor square of the radius (widened to the widest item when asked).
+  // The overlay under a cursor square of the radius (widened to the widest item when asked). With a
+  // reach (the farthest from the cursor that the caller's pick can land, before line weights), the
+  // piece lists are taken only within it, widened to the widest item.
   pick::InteractionOverlay refresh_interaction_overlay(const ResidentBuild& build, const std::array<double, 3>& cursor,
-                                                       const pick::PickView& view, float radius_px, bool widen);
+                                                       const pick::PickView& view, float radius_px, bool widen,
+                                                       std::optional<float> reach_px = std::nullopt);
 
   // --- Annotation-context fills ---------------------------------------------------------------------
   // The hatches inside the visible block references of the current view, per reference.

@@ -88,8 +88,9 @@ pick::InteractionOverlay Scene::overlay_for_box(const ResidentBuild& build, cons
   if (!pending) {
     const auto index = current_interaction_index(*this, build);
     if (!index) return pick::InteractionOverlay::all_absent(build);
-    if (query.world) return pick::overlay_query(*index, build, *query.world);
-    if (query.window) return pick::hits_by_kind(*index, build, *query.window, query.view);
+    if (query.world) return pick::overlay_query(*index, build, *query.world, query.piece_world.value_or(*query.world));
+    if (query.window)
+      return pick::hits_by_kind(*index, build, *query.window, query.view, query.piece_window.value_or(*query.window));
     return pick::InteractionOverlay::all_absent(build);
   }
   const auto step = [](Clock::time_point& t) {
@@ -148,11 +149,14 @@ pick::InteractionOverlay Scene::overlay_for_box(const ResidentBuild& build, cons
   const pick::WireList shared = gathered;
   pick::InteractionOverlay overlay;
   if (query.world) {
-    overlay = pick::overlay_query_cells(remembered, shared, remembered_map, *query.world);
-    pick::merge_hits(overlay, pick::overlay_query_cells(*changed.index, shared, changed_map, *query.world));
+    const pick::WorldRect pieces = query.piece_world.value_or(*query.world);
+    overlay = pick::overlay_query_cells(remembered, shared, remembered_map, *query.world, pieces);
+    pick::merge_hits(overlay, pick::overlay_query_cells(*changed.index, shared, changed_map, *query.world, pieces));
   } else {
-    overlay = pick::hits_by_kind_mapped(remembered, shared, remembered_map, *query.window, query.view);
-    pick::merge_hits(overlay, pick::hits_by_kind_mapped(*changed.index, shared, changed_map, *query.window, query.view));
+    const pick::WindowRect pieces = query.piece_window.value_or(*query.window);
+    overlay = pick::hits_by_kind_mapped(remembered, shared, remembered_map, *query.window, query.view, pieces);
+    pick::merge_hits(overlay,
+                     pick::hits_by_kind_mapped(*changed.index, shared, changed_map, *query.window, query.view, pieces));
   }
   const double remap_ms = step(t);
   const double total = ms_since(start);
@@ -179,22 +183,27 @@ pick::InteractionOverlay Scene::interaction_overlay(const ResidentBuild& build, 
 
 pick::InteractionOverlay Scene::refresh_interaction_overlay(const ResidentBuild& build,
                                                             const std::array<double, 3>& cursor,
-                                                            const pick::PickView& view, float radius_px, bool widen) {
+                                                            const pick::PickView& view, float radius_px, bool widen,
+                                                            std::optional<float> reach_px) {
   if (!build || !is_current_build(build) || !scene_needs_worker_index(*this, *build))
     return pick::InteractionOverlay::all_absent(build);
-  float r = radius_px;
-  if (widen) {
-    const auto widest = [&](float value) {
-      if (!std::isnan(value)) r = std::max(r, value);
-    };
+  // The widest item's half width, over the indexes the overlay reads.
+  float half_width = 0.0f;
+  bool unbounded_width = false;
+  const auto widest = [&](const InteractionIndex& index) {
+    if (!std::isnan(index.max_half_width_px)) half_width = std::max(half_width, index.max_half_width_px);
+    unbounded_width = unbounded_width || index.unbounded_width;
+  };
+  if (widen || reach_px) {
     if (const auto pending = overlay_changes()) {
       const ChangedWires changed = changed_wires_index(pending->stamp, pending->changes);
-      if (changed.index) widest(changed.index->max_half_width_px);
-      widest(pending->index->max_half_width_px);
+      if (changed.index) widest(*changed.index);
+      widest(*pending->index);
     } else if (const auto index = current_interaction_index(*this, build)) {
-      widest(index->max_half_width_px);
+      widest(*index);
     }
   }
+  float r = widen ? std::max(radius_px, half_width) : radius_px;
   r = std::max(r, 0.0f);
   const pick::CursorQuery box = pick::cursor_query(view, cursor, r);
   if (!box.world && !box.window) return pick::InteractionOverlay::all_absent(build);
@@ -202,6 +211,11 @@ pick::InteractionOverlay Scene::refresh_interaction_overlay(const ResidentBuild&
   query.view = view;
   query.world = box.world;
   query.window = box.window;
+  if (reach_px && !unbounded_width) {
+    const pick::CursorQuery pieces = pick::cursor_query(view, cursor, pick::piece_radius(r, std::max(*reach_px, half_width)));
+    if (box.world && pieces.world) query.piece_world = pieces.world;
+    if (box.window && pieces.window) query.piece_window = pieces.window;
+  }
   return overlay_for_box(build, query);
 }
 

@@ -113,6 +113,7 @@ struct WireSummary {
   std::optional<InteractionItem> item;
   float half_width = 0.0f;
   bool no_box = false;
+  bool unbounded_width = false;
 };
 
 template <class Sink>
@@ -142,6 +143,7 @@ WireSummary summarise_wire(const WireModel& wire, std::uint32_t w, Sink& sink) {
   }
   const float half = wire.line_weight_px * 0.5f;
   summary.half_width = std::isfinite(wire.line_weight_px) && half > 0.0f ? half : 0.0f;
+  summary.unbounded_width = std::isinf(wire.line_weight_px) && wire.line_weight_px > 0.0f;
   return summary;
 }
 
@@ -265,6 +267,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
     if (summaries[w].item) wire_items.push_back(*summaries[w].item);
     if (summaries[w].no_box) index.unboxed_wires.push_back(static_cast<std::uint32_t>(w));
     index.max_half_width_px = std::max(index.max_half_width_px, summaries[w].half_width);
+    index.unbounded_width = index.unbounded_width || summaries[w].unbounded_width;
     offsets[w] = totals;
     for (std::size_t k = 0; k < kPieceKindCount; ++k) totals[k] += counts[w][k];
   }

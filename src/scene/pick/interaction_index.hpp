@@ -31,6 +31,9 @@ struct InteractionIndex {
   std::vector<std::optional<std::uint32_t>> wire_ordinals;
   std::vector<std::uint32_t> unboxed_wires;  // wires whose box is not finite, ascending
   float max_half_width_px = 0.0f;
+  // A wire of infinite line weight, whose half width max_half_width_px leaves out: drawn with line
+  // weights it is hit from anywhere.
+  bool unbounded_width = false;
 
   const InteractionLayer& layer(PieceKind kind) const { return pieces[static_cast<std::size_t>(kind)]; }
 

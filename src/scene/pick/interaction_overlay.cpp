@@ -61,10 +61,16 @@ std::optional<WireKey> wire_key(const InteractionIndex& index, std::uint32_t wir
 
 InteractionOverlay hits_by_kind(const InteractionIndex& index, WireList wire_list, const WindowRect& rect,
                                 const PickView& view) {
+  return hits_by_kind(index, std::move(wire_list), rect, view, rect);
+}
+
+InteractionOverlay hits_by_kind(const InteractionIndex& index, WireList wire_list, const WindowRect& rect,
+                                const PickView& view, const WindowRect& piece_rect) {
   InteractionOverlay overlay;
   const WindowQuery query = view.window_query();
   overlay.wires = joined_with_unboxed(index, interaction_query_instance(index.wires, rect, query));
-  fill_piece_lists(overlay, index, [&](const InteractionLayer& layer) { return query_window_pairs(layer, rect, query); });
+  fill_piece_lists(overlay, index,
+                   [&](const InteractionLayer& layer) { return query_window_pairs(layer, piece_rect, query); });
   overlay.window_query = view;
   overlay.window_rect = rect;
   overlay.wire_list = std::move(wire_list);
@@ -72,21 +78,26 @@ InteractionOverlay hits_by_kind(const InteractionIndex& index, WireList wire_lis
 }
 
 InteractionOverlay overlay_query(const InteractionIndex& index, WireList wire_list, const WorldRect& rect) {
+  return overlay_query(index, std::move(wire_list), rect, rect);
+}
+
+InteractionOverlay overlay_query(const InteractionIndex& index, WireList wire_list, const WorldRect& rect,
+                                 const WorldRect& piece_rect) {
   InteractionOverlay overlay;
   overlay.wires = joined_with_unboxed(index, query_cells(index.wires, rect));
-  fill_piece_lists(overlay, index, [&](const InteractionLayer& layer) { return query_rect_pairs(layer, rect); });
+  fill_piece_lists(overlay, index, [&](const InteractionLayer& layer) { return query_rect_pairs(layer, piece_rect); });
   overlay.world_rect = rect;
   overlay.wire_list = std::move(wire_list);
   return overlay;
 }
 
 InteractionOverlay hits_by_kind_mapped(const InteractionIndex& index, WireList combined, const KeyMap& map,
-                                       const WindowRect& rect, const PickView& view) {
+                                       const WindowRect& rect, const PickView& view, const WindowRect& piece_rect) {
   InteractionOverlay overlay;
   const WindowQuery query = view.window_query();
   overlay.wires = remap_wire_hits(index, interaction_query_instance(index.wires, rect, query), map);
   fill_piece_lists(overlay, index, [&](const InteractionLayer& layer) {
-    return translated(index, query_window_pairs(layer, rect, query), map);
+    return translated(index, query_window_pairs(layer, piece_rect, query), map);
   });
   overlay.window_query = view;
   overlay.window_rect = rect;
@@ -95,11 +106,12 @@ InteractionOverlay hits_by_kind_mapped(const InteractionIndex& index, WireList c
 }
 
 InteractionOverlay overlay_query_cells(const InteractionIndex& index, WireList combined, const KeyMap& map,
-                                       const WorldRect& rect) {
+                                       const WorldRect& rect, const WorldRect& piece_rect) {
   InteractionOverlay overlay;
   overlay.wires = remap_wire_hits(index, query_cells(index.wires, rect), map);
-  fill_piece_lists(overlay, index,
-                   [&](const InteractionLayer& layer) { return translated(index, query_rect_pairs(layer, rect), map); });
+  fill_piece_lists(overlay, index, [&](const InteractionLayer& layer) {
+    return translated(index, query_rect_pairs(layer, piece_rect), map);
+  });
   overlay.world_rect = rect;
   overlay.wire_list = std::move(combined);
   return overlay;
@@ -167,11 +179,21 @@ CursorQuery cursor_query(const PickView& view, const std::array<double, 3>& p, f
   return query;
 }
 
+float piece_radius(float radius_px, float reach_px) {
+  return std::max(std::min(radius_px, reach_px + kReachMarginPx), 0.0f);
+}
+
 InteractionOverlay overlay_at_cursor(const InteractionIndex& index, WireList wire_list, const PickView& view,
                                      const std::array<double, 3>& cursor_point, float radius_px) {
+  return overlay_at_cursor(index, std::move(wire_list), view, cursor_point, radius_px, radius_px);
+}
+
+InteractionOverlay overlay_at_cursor(const InteractionIndex& index, WireList wire_list, const PickView& view,
+                                     const std::array<double, 3>& cursor_point, float radius_px, float reach_px) {
   const CursorQuery query = cursor_query(view, cursor_point, radius_px);
-  if (query.world) return overlay_query(index, std::move(wire_list), *query.world);
-  if (query.window) return hits_by_kind(index, std::move(wire_list), *query.window, view);
+  const CursorQuery pieces = cursor_query(view, cursor_point, piece_radius(radius_px, reach_px));
+  if (query.world && pieces.world) return overlay_query(index, std::move(wire_list), *query.world, *pieces.world);
+  if (query.window && pieces.window) return hits_by_kind(index, std::move(wire_list), *query.window, view, *pieces.window);
   return InteractionOverlay::all_absent(std::move(wire_list));
 }
 

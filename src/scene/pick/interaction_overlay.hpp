@@ -55,13 +55,19 @@ std::optional<WireKey> wire_key(const InteractionIndex& index, std::uint32_t wir
 InteractionOverlay hits_by_kind(const InteractionIndex& index, WireList wire_list, const WindowRect& rect,
                                 const PickView& view);
 InteractionOverlay overlay_query(const InteractionIndex& index, WireList wire_list, const WorldRect& rect);
+// The same with the piece lists taken under a rectangle of their own (inside the first): the wires
+// list and the rectangle the overlay keeps stay those of the first.
+InteractionOverlay hits_by_kind(const InteractionIndex& index, WireList wire_list, const WindowRect& rect,
+                                const PickView& view, const WindowRect& piece_rect);
+InteractionOverlay overlay_query(const InteractionIndex& index, WireList wire_list, const WorldRect& rect,
+                                 const WorldRect& piece_rect);
 // The same queries with every hit translated through the key map into the numbering of the
 // combined list given; hits that cannot be translated are dropped, pair lists may come out unsorted
 // until they are merged.
 InteractionOverlay hits_by_kind_mapped(const InteractionIndex& index, WireList combined, const KeyMap& map,
-                                       const WindowRect& rect, const PickView& view);
+                                       const WindowRect& rect, const PickView& view, const WindowRect& piece_rect);
 InteractionOverlay overlay_query_cells(const InteractionIndex& index, WireList combined, const KeyMap& map,
-                                       const WorldRect& rect);
+                                       const WorldRect& rect, const WorldRect& piece_rect);
 std::vector<std::uint32_t> remap_wire_hits(const InteractionIndex& index, std::vector<std::uint32_t> wires,
                                            const KeyMap& map);
 // The keys of the given wires (and the unboxed ones), sorted and free of duplicates.
@@ -83,5 +89,14 @@ CursorQuery cursor_query(const PickView& view, const std::array<double, 3>& curs
 // square can be formed.
 InteractionOverlay overlay_at_cursor(const InteractionIndex& index, WireList wire_list, const PickView& view,
                                      const std::array<double, 3>& cursor_point, float radius_px);
+
+// A piece farther from the cursor than a pick's reach cannot answer it, so its pieces need only be
+// listed within the reach, and a pixel more for the rounding of projected vertices; the wires list
+// (and with it the pick's candidate set) keeps the whole radius.
+inline constexpr float kReachMarginPx = 1.0f;
+float piece_radius(float radius_px, float reach_px);
+// The overlay of a pick that lands within reach_px of the cursor: the pieces under the smaller square.
+InteractionOverlay overlay_at_cursor(const InteractionIndex& index, WireList wire_list, const PickView& view,
+                                     const std::array<double, 3>& cursor_point, float radius_px, float reach_px);
 
 }  // namespace vorn::pick

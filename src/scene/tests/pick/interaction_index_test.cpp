@@ -102,6 +102,15 @@ TEST(InteractionIndex, HalfWidthsOfLineWeights) {
   std::vector<WireModel> wires(2);
   wires[1].line_weight_px = 7;
   EXPECT_EQ(InteractionIndex::build(wires).max_half_width_px, 3.5f);
+  // Only an infinite weight is hit from anywhere: the index says so, as its widest half leaves it out.
+  EXPECT_FALSE(InteractionIndex::build(wires).unbounded_width);
+  for (const float weight : {kNaNf, -kInf}) {
+    wires[0].line_weight_px = weight;
+    EXPECT_FALSE(InteractionIndex::build(wires).unbounded_width) << weight;
+  }
+  wires[0].line_weight_px = kInf;
+  EXPECT_TRUE(InteractionIndex::build(wires).unbounded_width);
+  EXPECT_EQ(InteractionIndex::build(wires).max_half_width_px, 3.5f);
 }
 
 TEST(InteractionIndex, TimingLineOnlyWithTheSwitch) {

@@ -50,7 +50,8 @@ TEST(InteractionOverlay, TranslationDropsWiresWithoutKeys) {
   const WireList wires = overlay_wires();
   const InteractionIndex index = InteractionIndex::build(*wires);
   KeyMap map{{{10, 0}, 5}, {{11, 0}, 6}, {{12, 0}, 7}};
-  const InteractionOverlay mapped = overlay_query_cells(index, wires, map, {-1000, -1000, 1000, 1000});
+  const WorldRect all{-1000, -1000, 1000, 1000};
+  const InteractionOverlay mapped = overlay_query_cells(index, wires, map, all, all);
   EXPECT_EQ(*mapped.wires, (std::vector<std::uint32_t>{5, 6, 7}));
   for (const WirePart& p : *mapped.hits(PieceKind::Segments)) EXPECT_GE(p.wire, 5u);
   EXPECT_EQ(mapped.hits(PieceKind::Segments)->size(), 3u);  // not the wire named "layer-name"

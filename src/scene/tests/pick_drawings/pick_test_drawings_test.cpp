@@ -140,6 +140,8 @@ TEST(PickTestDrawings, IndexIsTheSameOnOneThreadAndAllCores) {
     EXPECT_TRUE(same_layer(all.wires, one.wires)) << file;
     for (std::size_t k = 0; k < kPieceKindCount; ++k) EXPECT_TRUE(same_layer(all.pieces[k], one.pieces[k])) << file << " " << k;
     EXPECT_EQ(all.unboxed_wires, one.unboxed_wires) << file;
+    EXPECT_EQ(all.max_half_width_px, one.max_half_width_px) << file;
+    EXPECT_EQ(all.unbounded_width, one.unbounded_width) << file;
     ++checked;
   }
   EXPECT_GT(checked, 50u);
@@ -239,16 +241,23 @@ std::multiset<std::string> scanned_selection(const WindowRect& rect, bool crossi
   return out;
 }
 
-TEST(PickTestDrawings, PicksThroughTheIndexAgreeWithAScanOfEveryWire) {
-  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
-  std::mt19937 random(37);
-  std::size_t picks = 0, hits = 0;
+// The drawings of at most 5,000 wires with a plan extent, each with its index and a view of all of it.
+template <class Visit>
+void for_each_indexed_drawing(const Visit& visit) {
   for (const auto& [file, wires] : converted_drawings()) {
     if (wires->empty() || wires->size() > 5000) continue;
     const auto box = extent_of(*wires);
     if (!(box[0] <= box[2])) continue;
-    const InteractionIndex index = InteractionIndex::build(*wires);
-    const PickView view = view_of(box);
+    visit(file, wires, InteractionIndex::build(*wires), view_of(box));
+  }
+}
+
+TEST(PickTestDrawings, PicksThroughTheIndexAgreeWithAScanOfEveryWire) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  std::mt19937 random(37);
+  std::size_t picks = 0, hits = 0;
+  for_each_indexed_drawing([&](const fs::path& file, const WireList& wires, const InteractionIndex& index,
+                               const PickView& view) {
     std::uniform_real_distribution<float> x(0.0f, 1000.0f), y(0.0f, 800.0f);
     for (int k = 0; k < 6; ++k) {
       // Points on a random segment's middle, and random points.
@@ -287,7 +296,42 @@ TEST(PickTestDrawings, PicksThroughTheIndexAgreeWithAScanOfEveryWire) {
         EXPECT_EQ(selected, expected_names) << file << (crossing ? " crossing" : " window");
       }
     }
-  }
+  });
+  EXPECT_GT(picks, 100u);
+  EXPECT_GT(hits, 20u);
+}
+
+// A pick lists its pieces only within its reach (the aperture, or the widest line drawn with line
+// weights): it answers as the whole square's pieces would, also beside the edge of the reach.
+TEST(PickTestDrawings, PicksWithinTheirReachAnswerAsTheWholeSquare) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  std::mt19937 random(34);
+  std::size_t picks = 0, hits = 0;
+  for_each_indexed_drawing([&](const fs::path& file, const WireList& wires, const InteractionIndex& index,
+                               const PickView& view) {
+    std::uniform_real_distribution<float> offset(-10.0f, 10.0f);
+    for (int k = 0; k < 8; ++k) {
+      const auto& w = (*wires)[random() % wires->size()];
+      if (w.points.size() < 2 || !std::isfinite(w.points[0][0]) || !std::isfinite(w.points[1][0])) continue;
+      const auto a = project_to_window(wire_vertex(w.points, w.points_low, 0), view).window;
+      const auto b = project_to_window(wire_vertex(w.points, w.points_low, 1), view).window;
+      const WindowPoint p{(a.x + b.x) / 2 + offset(random), (a.y + b.y) / 2 + offset(random)};
+      const auto plane = plane_point(view, p);
+      const InteractionOverlay whole = overlay_at_cursor(index, wires, view, plane, 16);
+      for (const bool line_weights : {false, true}) {
+        const float reach = line_weights ? std::max(8.0f, index.max_half_width_px) : 8.0f;
+        const InteractionOverlay near = overlay_at_cursor(index, wires, view, plane, 16, reach);
+        const std::string* expected = pick_at_point(p, whole, view, line_weights, 8);
+        const std::string* picked = pick_at_point(p, near, view, line_weights, 8);
+        EXPECT_EQ(picked ? *picked : std::string(), expected ? *expected : std::string())
+            << file << " at " << p.x << "," << p.y << (line_weights ? " with line weights" : "");
+        EXPECT_EQ(near.wires, whole.wires) << file;
+        EXPECT_EQ(near.world_rect, whole.world_rect) << file;
+        ++picks;
+        hits += picked != nullptr;
+      }
+    }
+  });
   EXPECT_GT(picks, 100u);
   EXPECT_GT(hits, 20u);
 }
