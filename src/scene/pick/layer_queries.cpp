@@ -85,10 +85,18 @@ auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read re
       }
     }
     sort_unique(candidates);
+    const std::size_t from_tree = out.size();
     for (const std::uint32_t item : candidates) {
       if (item >= layer.items.size()) continue;
       const Box3& b = layer.items[item].box;
       if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(layer.items[item].payload);
+    }
+    // The grid's answer follows the item order, which in an index layer is the payload order: then
+    // only the tree's few large items need sorting, and the two runs are merged.
+    const auto middle = out.begin() + static_cast<std::ptrdiff_t>(from_tree);
+    if (from_tree > 0 && std::is_sorted(middle, out.end())) {
+      std::sort(out.begin(), middle);
+      std::inplace_merge(out.begin(), middle, out.end());
     }
   }
   return read_sorted_payloads(std::move(out), read);
