@@ -51,13 +51,18 @@ bool same_box(const BoundingBox3& a, const BoundingBox3& b) {
          close(a.max.y, b.max.y) && close(a.max.z, b.max.z);
 }
 
-std::vector<Document> test_documents() {
-  std::vector<Document> out;
-  for (const auto& file : zaruziru::test_support::all_dxf_files()) {
-    auto read = read_dxf_file(file);
-    if (read) out.push_back(std::move(read->document));
-  }
-  return out;
+// Every DXF test drawing that reads, read once for the whole program: the tests below edit copies
+// of its entities and leave the drawings as they were read.
+const std::vector<Document>& test_documents() {
+  static const std::vector<Document> all = [] {
+    std::vector<Document> out;
+    for (const auto& file : zaruziru::test_support::all_dxf_files()) {
+      auto read = read_dxf_file(file);
+      if (read) out.push_back(std::move(read->document));
+    }
+    return out;
+  }();
+  return all;
 }
 
 TEST(TransformDrawings, EveryEntityTransformedAndBackIsUnchanged) {
