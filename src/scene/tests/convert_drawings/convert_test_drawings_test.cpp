@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,22 @@ std::string primitive_fault(const WireModel& wire) {
   return {};
 }
 
+// The primitive counts of every drawing the first test converted, kept for the twin test, which would
+// otherwise read and convert those drawings again.
+std::map<fs::path, std::map<std::string, KindTotals>>& kept_counts() {
+  static std::map<fs::path, std::map<std::string, KindTotals>> counts;
+  return counts;
+}
+
+// The drawing's primitive counts: those the first test kept, or read and converted now (when that
+// test did not run), or nothing when the drawing does not read.
+std::optional<std::map<std::string, KindTotals>> counts_of(const fs::path& file) {
+  if (const auto kept = kept_counts().find(file); kept != kept_counts().end()) return kept->second;
+  auto document = read_drawing(file);
+  if (!document) return std::nullopt;
+  return primitive_counts(*document, convert_all(*document));
+}
+
 std::vector<fs::path> every_drawing() {
   std::vector<fs::path> files = zaruziru::test_support::all_dxf_files();
   for (auto& f : zaruziru::test_support::all_dwg_files()) files.push_back(f);
@@ -139,6 +156,7 @@ TEST(ConvertTestDrawings, every_entity_of_every_drawing_converts) {
                                    << zaruziru::entity_kind_name(document->entities[i]->kind()) << "): " << fault;
       }
     }
+    kept_counts().emplace(file, primitive_counts(*document, items));
   }
   EXPECT_GT(drawings, 10u);
   EXPECT_GT(entities, 100u);
@@ -150,11 +168,11 @@ TEST(ConvertTestDrawings, a_drawing_and_its_dxf_twin_give_the_same_primitives_pe
     const fs::path dxf_file = testdata() / "peer-a" / twin.file;
     fs::path dwg_file = dxf_file;
     dwg_file.replace_extension(".dwg");
-    auto dxf = read_drawing(dxf_file);
-    auto dwg = read_drawing(dwg_file);
+    auto dxf = counts_of(dxf_file);
+    auto dwg = counts_of(dwg_file);
     ASSERT_TRUE(dxf && dwg) << twin.file;
-    auto from_dwg = primitive_counts(*dwg, convert_all(*dwg));
-    auto from_dxf = primitive_counts(*dxf, convert_all(*dxf));
+    auto& from_dwg = *dwg;
+    auto& from_dxf = *dxf;
     keep_common_kinds(from_dwg, from_dxf);
     for (const auto& [kind, totals] : from_dxf) {
       EXPECT_EQ(from_dwg[kind].primitives, totals.primitives) << twin.file << " " << kind;
