@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -86,6 +87,16 @@ const std::vector<ConvertedDrawing>& converted_drawings() {
   return all;
 }
 
+// The interaction index of the drawing's wires built on all cores, made the first time a test asks for
+// it: the test of one thread against all cores compares it with a build on one thread, and the pick
+// and snap tests query it, where each of the three built it again.
+const InteractionIndex& all_cores_index(const ConvertedDrawing& drawing) {
+  static std::map<const ConvertedDrawing*, InteractionIndex> built;
+  auto [kept, fresh] = built.try_emplace(&drawing);
+  if (fresh) kept->second = InteractionIndex::build(*drawing.wires);
+  return kept->second;
+}
+
 bool same_layer(const InteractionLayer& a, const InteractionLayer& b) {
   auto bytes_equal = [](const auto& x, const auto& y) {
     return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(x[0])) == 0);
@@ -129,9 +140,10 @@ std::array<double, 3> plane_point(const PickView& view, WindowPoint p) {
 TEST(PickTestDrawings, IndexIsTheSameOnOneThreadAndAllCores) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   std::size_t checked = 0;
-  for (const auto& [file, list] : converted_drawings()) {
+  for (const ConvertedDrawing& drawing : converted_drawings()) {
+    const auto& [file, list] = drawing;
     const std::vector<WireModel>& wires = *list;
-    const InteractionIndex all = InteractionIndex::build(wires);
+    const InteractionIndex& all = all_cores_index(drawing);
     InteractionIndex one;
     {
       tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
@@ -244,11 +256,12 @@ std::multiset<std::string> scanned_selection(const WindowRect& rect, bool crossi
 // The drawings of at most 5,000 wires with a plan extent, each with its index and a view of all of it.
 template <class Visit>
 void for_each_indexed_drawing(const Visit& visit) {
-  for (const auto& [file, wires] : converted_drawings()) {
+  for (const ConvertedDrawing& drawing : converted_drawings()) {
+    const auto& [file, wires] = drawing;
     if (wires->empty() || wires->size() > 5000) continue;
     const auto box = extent_of(*wires);
     if (!(box[0] <= box[2])) continue;
-    visit(file, wires, InteractionIndex::build(*wires), view_of(box));
+    visit(file, wires, all_cores_index(drawing), view_of(box));
   }
 }
 
@@ -340,9 +353,10 @@ TEST(PickTestDrawings, SnapsAtSnapPointsAndKeyVerticesLandOnThem) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   const snap::ObjectSnapSettings settings = snap::startup_snap_settings();
   std::size_t snaps = 0;
-  for (const auto& [file, wires] : converted_drawings()) {
+  for (const ConvertedDrawing& drawing : converted_drawings()) {
+    const auto& [file, wires] = drawing;
     if (wires->empty() || wires->size() > 5000) continue;
-    const InteractionIndex index = InteractionIndex::build(*wires);
+    const InteractionIndex& index = all_cores_index(drawing);
     std::size_t per_drawing = 0;
     for (std::size_t w = 0; w < wires->size() && per_drawing < 40; ++w) {
       const WireModel& wire = (*wires)[w];
