@@ -10,4 +10,8 @@ add_library(vorn_io_qt ${vorn_library_kind} ${vorn_io_qt_sources})
 target_link_libraries(vorn_io_qt PUBLIC vorn_viewer Qt6::Widgets)
 if(VORN_TESTS)
   vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/dialogs" vorn_viewer vorn_io_qt Qt6::Widgets)
+  # Saves every test drawing and has ezdxf audit the files, and kills saving programs that each read
+  # their drawing first: one of the longest programs, started early so that it does not run alone at
+  # the end of a run.
+  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/save_drawings" vorn_viewer COST 25)
 endif()
