@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "io/dwg/codec/crc.hpp"
+#include "io/dwg/dwg_stream_writers/modular_numbers.hpp"
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
 
 namespace zaruziru {
@@ -12,15 +13,6 @@ namespace {
 constexpr std::size_t kMaxChunk = 2032;
 // The largest offset whose deltas, signed 32-bit values, a reader adds up without wrapping.
 constexpr std::uint64_t kMaxMapOffset = 0x7FFFFFFF;
-
-void encode_handle_delta(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  do {
-    std::uint8_t b = static_cast<std::uint8_t>(v & 0x7F);
-    v >>= 7;
-    if (v != 0) b |= 0x80;
-    out.push_back(b);
-  } while (v != 0);
-}
 
 // Groups of 7 bits, the last one holding 6 and the sign in its bit 0x40.
 void encode_offset_delta(std::vector<std::uint8_t>& out, std::int32_t delta) {
@@ -60,14 +52,14 @@ CadResult<std::vector<std::uint8_t>> write_object_map_section(std::span<const Ha
       return std::unexpected(CadError::invalid_file_format("Object offset beyond the handle map's 2 GiB"));
     const auto offset = static_cast<std::uint32_t>(e.offset + base);
     entry.clear();
-    encode_handle_delta(entry, e.handle.value - previous_handle);
+    append_modular_char(entry, e.handle.value - previous_handle);
     encode_offset_delta(entry, static_cast<std::int32_t>(offset - previous_offset));
     if (out.size() - chunk + entry.size() > kMaxChunk) {
       finish_handle_map_chunk(out, chunk);
       chunk = out.size();
       out.insert(out.end(), {0, 0});
       entry.clear();
-      encode_handle_delta(entry, e.handle.value);
+      append_modular_char(entry, e.handle.value);
       encode_offset_delta(entry, static_cast<std::int32_t>(offset));
     }
     out.insert(out.end(), entry.begin(), entry.end());

@@ -13,6 +13,7 @@
 #include "document/document.hpp"
 #include "document/geometry.hpp"
 #include "document/notifications.hpp"
+#include "io/dwg/dwg_stream_writers/modular_numbers.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/handle_set.hpp"
 #include "io/dwg/dwg_stream_writers/record_writer.hpp"
 #include "io/dwg/dwg_stream_writers/section_buffer.hpp"
@@ -201,28 +202,6 @@ auto entries_by_handle(const Table& table) {
   for (const auto& e : table) entries.push_back(&e);
   std::stable_sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) { return a->handle < b->handle; });
   return entries;
-}
-
-// MS and MC as the record frame writes them.
-template <class Bytes>
-void append_modular_short(Bytes& out, std::uint64_t value) {
-  do {
-    std::uint16_t word = static_cast<std::uint16_t>(value & 0x7FFF);
-    value >>= 15;
-    if (value != 0) word |= 0x8000;
-    out.push_back(static_cast<std::uint8_t>(word));
-    out.push_back(static_cast<std::uint8_t>(word >> 8));
-  } while (value != 0);
-}
-
-template <class Bytes>
-void append_modular_char(Bytes& out, std::uint64_t value) {
-  do {
-    std::uint8_t byte = static_cast<std::uint8_t>(value & 0x7F);
-    value >>= 7;
-    if (value != 0) byte |= 0x80;
-    out.push_back(byte);
-  } while (value != 0);
 }
 
 }  // namespace zaruziru
