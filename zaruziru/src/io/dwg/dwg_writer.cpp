@@ -2,18 +2,14 @@
 // built and handed in the version's order to the file layout of its family.
 #include "io/dwg/dwg_writer.hpp"
 
-#include <atomic>
 #include <optional>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -25,6 +21,7 @@
 #include "io/dwg/file_headers/file_header_ac15.hpp"
 #include "io/dwg/file_headers/file_header_ac18.hpp"
 #include "io/dwg/file_headers/file_header_ac21.hpp"
+#include "io/whole_file_write.hpp"
 
 namespace zaruziru {
 
@@ -286,27 +283,6 @@ CadResult<DwgWriteReport> write_dwg_to(const Document& original, DwgOutput& out)
   return report;
 }
 
-CadError io_error_from_errno() { return CadError::io(std::error_code(errno, std::generic_category())); }
-
-// ".<name>.<process>.<count>.tmp" beside the target.
-std::filesystem::path temporary_name(const std::filesystem::path& target, unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
-  const unsigned n = counter.fetch_add(1) + attempt;
-  std::filesystem::path name = target;
-  name.replace_filename(fmt::format(".{}.{}.{}.tmp", target.filename().string(), ::getpid(), n));
-  return name;
-}
-
-struct TemporaryFile {
-  std::filesystem::path path;
-  int fd = -1;
-  bool kept = false;
-  ~TemporaryFile() {
-    if (fd >= 0) ::close(fd);
-    if (!kept && !path.empty()) ::unlink(path.c_str());
-  }
-};
-
 }  // namespace
 
 CadResult<std::vector<std::uint8_t>> write_dwg_bytes(const Document& document, DwgWriteReport* report) {
@@ -323,31 +299,14 @@ CadResult<DwgWriteReport> write_dwg(const Document& document, const std::filesys
   if (::lstat(path.c_str(), &existing) == 0) return std::unexpected(CadError::io(std::make_error_code(std::errc::file_exists)));
   if (document.version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown version"));
   TemporaryFile temp;
-  for (unsigned attempt = 0; temp.fd < 0; ++attempt) {
-    temp.path = temporary_name(path, attempt);
-    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (temp.fd < 0 && (errno != EEXIST || attempt > 100)) {
-      temp.path.clear();
-      return std::unexpected(io_error_from_errno());
-    }
-  }
+  if (auto opened = open_temporary_beside(path, ExistingTarget::Refuse, temp); !opened)
+    return std::unexpected(opened.error());
   DescriptorOutput out(temp.fd);
   auto report = write_dwg_to(document, out);
   if (!report) return report;
   if (auto r = out.flush(); !r) return std::unexpected(r.error());
-  if (::fsync(temp.fd) != 0) return std::unexpected(io_error_from_errno());
-  const int fd = temp.fd;
-  temp.fd = -1;
-  if (::close(fd) != 0) return std::unexpected(io_error_from_errno());
-  if (::renameat2(AT_FDCWD, temp.path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
-    return std::unexpected(io_error_from_errno());
-  temp.kept = true;
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (auto committed = commit_temporary(temp, path, ExistingTarget::Refuse); !committed)
+    return std::unexpected(committed.error());
   return report;
 }
 

@@ -2,26 +2,17 @@
 // context and the sections in the order of the format.
 #include "io/dxf/writer/dxf_writer.hpp"
 
-#include <atomic>
-#include <cerrno>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fmt/format.h>
 
 #include "document/code_page.hpp"
 #include "document/document.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
+#include "io/whole_file_write.hpp"
 
 namespace zaruziru {
 
 namespace {
-
-CadError io_error_from_errno() { return CadError::io(std::error_code(errno, std::generic_category())); }
 
 CadResult<void> write_sections(DxfSectionWriter& s, const Document& document) {
   if (auto r = s.write_header(document); !r) return r;
@@ -34,26 +25,6 @@ CadResult<void> write_sections(DxfSectionWriter& s, const Document& document) {
   s.writer.write_eof();
   return s.status();
 }
-
-// A name beside the target that no other file holds: ".<name>.<process>.<count>.tmp".
-std::filesystem::path temporary_name(const std::filesystem::path& target, unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
-  const unsigned n = counter.fetch_add(1) + attempt;
-  std::filesystem::path name = target;
-  name.replace_filename(fmt::format(".{}.{}.{}.tmp", target.filename().string(), ::getpid(), n));
-  return name;
-}
-
-// Closes and removes the temporary file unless the write went through.
-struct TemporaryFile {
-  std::filesystem::path path;
-  int fd = -1;
-  bool kept = false;
-  ~TemporaryFile() {
-    if (fd >= 0) ::close(fd);
-    if (!kept && !path.empty()) ::unlink(path.c_str());
-  }
-};
 
 }  // namespace
 
@@ -84,33 +55,12 @@ CadResult<DxfWriteReport> write_dxf_to_descriptor(const DxfWriter& request, int 
 
 CadResult<DxfWriteReport> write_dxf(const DxfWriter& request, const std::filesystem::path& path) {
   TemporaryFile temp;
-  for (unsigned attempt = 0; temp.fd < 0; ++attempt) {
-    temp.path = temporary_name(path, attempt);
-    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (temp.fd < 0 && (errno != EEXIST || attempt > 100)) {
-      temp.path.clear();
-      return std::unexpected(io_error_from_errno());
-    }
-  }
-  // A replaced file keeps its permissions.
-  struct stat existing{};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(temp.fd, existing.st_mode & 07777);
-
+  if (auto opened = open_temporary_beside(path, ExistingTarget::Replace, temp); !opened)
+    return std::unexpected(opened.error());
   auto report = write_dxf_to_descriptor(request, temp.fd);
   if (!report) return report;
-  if (::fsync(temp.fd) != 0) return std::unexpected(io_error_from_errno());
-  const int fd = temp.fd;
-  temp.fd = -1;
-  if (::close(fd) != 0) return std::unexpected(io_error_from_errno());
-  if (::rename(temp.path.c_str(), path.c_str()) != 0) return std::unexpected(io_error_from_errno());
-  temp.kept = true;
-  // The rename itself reaches the disk with the folder.
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (auto committed = commit_temporary(temp, path, ExistingTarget::Replace); !committed)
+    return std::unexpected(committed.error());
   return report;
 }
 
