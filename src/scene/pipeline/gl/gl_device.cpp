@@ -35,6 +35,20 @@ GLenum internal_format(gpu::TextureFormat format) {
   return GL_RGBA8;
 }
 
+GLenum compare_function(gpu::CompareFunction f) {
+  switch (f) {
+    case gpu::CompareFunction::Never: return GL_NEVER;
+    case gpu::CompareFunction::Less: return GL_LESS;
+    case gpu::CompareFunction::Equal: return GL_EQUAL;
+    case gpu::CompareFunction::LessEqual: return GL_LEQUAL;
+    case gpu::CompareFunction::Greater: return GL_GREATER;
+    case gpu::CompareFunction::NotEqual: return GL_NOTEQUAL;
+    case gpu::CompareFunction::GreaterEqual: return GL_GEQUAL;
+    case gpu::CompareFunction::Always: break;
+  }
+  return GL_ALWAYS;
+}
+
 namespace {
 
 std::pair<GLenum, GLenum> upload_format(gpu::TextureFormat format) {
@@ -54,19 +68,6 @@ GLenum address_mode(gpu::AddressMode mode) {
   return GL_CLAMP_TO_EDGE;
 }
 
-GLenum compare_function(gpu::CompareFunction f) {
-  switch (f) {
-    case gpu::CompareFunction::Never: return GL_NEVER;
-    case gpu::CompareFunction::Less: return GL_LESS;
-    case gpu::CompareFunction::Equal: return GL_EQUAL;
-    case gpu::CompareFunction::LessEqual: return GL_LEQUAL;
-    case gpu::CompareFunction::Greater: return GL_GREATER;
-    case gpu::CompareFunction::NotEqual: return GL_NOTEQUAL;
-    case gpu::CompareFunction::GreaterEqual: return GL_GEQUAL;
-    case gpu::CompareFunction::Always: break;
-  }
-  return GL_ALWAYS;
-}
 
 void GLAPIENTRY debug_message(GLenum, GLenum type, GLuint, GLenum severity, GLsizei length, const GLchar* message,
                               const void* user) {

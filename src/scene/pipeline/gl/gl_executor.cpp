@@ -16,20 +16,6 @@ namespace vorn::gl {
 
 namespace {
 
-GLenum compare(gpu::CompareFunction f) {
-  switch (f) {
-    case gpu::CompareFunction::Never: return GL_NEVER;
-    case gpu::CompareFunction::Less: return GL_LESS;
-    case gpu::CompareFunction::Equal: return GL_EQUAL;
-    case gpu::CompareFunction::LessEqual: return GL_LEQUAL;
-    case gpu::CompareFunction::Greater: return GL_GREATER;
-    case gpu::CompareFunction::NotEqual: return GL_NOTEQUAL;
-    case gpu::CompareFunction::GreaterEqual: return GL_GEQUAL;
-    case gpu::CompareFunction::Always: break;
-  }
-  return GL_ALWAYS;
-}
-
 GLenum stencil_op(gpu::StencilOperation op) {
   switch (op) {
     case gpu::StencilOperation::Zero: return GL_ZERO;
@@ -218,7 +204,7 @@ class PassRunner {
     if (d.depth_stencil) {
       const gpu::DepthStencilState& ds = *d.depth_stencil;
       f_->glEnable(GL_DEPTH_TEST);
-      f_->glDepthFunc(compare(ds.depth_compare));
+      f_->glDepthFunc(compare_function(ds.depth_compare));
       f_->glDepthMask(ds.depth_write ? GL_TRUE : GL_FALSE);
       if (ds.bias.constant != 0 || ds.bias.slope != 0.0f) {
         f_->glEnable(GL_POLYGON_OFFSET_FILL);
@@ -261,8 +247,8 @@ class PassRunner {
     const gpu::DepthStencilState& ds = *pipeline_->desc().depth_stencil;
     f_->glEnable(GL_STENCIL_TEST);
     const auto ref = static_cast<GLint>(stencil_reference_);
-    f_->glStencilFuncSeparate(GL_FRONT, compare(ds.front.compare), ref, ds.stencil_read_mask);
-    f_->glStencilFuncSeparate(GL_BACK, compare(ds.back.compare), ref, ds.stencil_read_mask);
+    f_->glStencilFuncSeparate(GL_FRONT, compare_function(ds.front.compare), ref, ds.stencil_read_mask);
+    f_->glStencilFuncSeparate(GL_BACK, compare_function(ds.back.compare), ref, ds.stencil_read_mask);
     f_->glStencilOpSeparate(GL_FRONT, stencil_op(ds.front.fail), stencil_op(ds.front.depth_fail), stencil_op(ds.front.pass));
     f_->glStencilOpSeparate(GL_BACK, stencil_op(ds.back.fail), stencil_op(ds.back.depth_fail), stencil_op(ds.back.pass));
     f_->glStencilMask(ds.stencil_write_mask);

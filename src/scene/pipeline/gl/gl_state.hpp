@@ -127,5 +127,6 @@ class GlComputePipeline final : public gpu::ComputePipeline {
 };
 
 GLenum internal_format(gpu::TextureFormat format);
+GLenum compare_function(gpu::CompareFunction f);
 
 }  // namespace vorn::gl
