@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "document/document.hpp"
-#include "io/dwg/dwg_reader.hpp"
 #include "io/dwg/dwg_writer.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+
+#include "../zaruziru/tests/support/read_drawing.hpp"
 
 namespace fs = std::filesystem;
 
@@ -94,19 +94,6 @@ void save_file(benchmark::State& state, std::shared_ptr<const zaruziru::Document
   fs::remove(out);
 }
 
-std::optional<zaruziru::Document> read_drawing(const fs::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".dwg") {
-    auto r = zaruziru::read_dwg_file(path);
-    if (!r) return std::nullopt;
-    return std::move(r->document);
-  }
-  auto r = zaruziru::read_dxf_file(path);
-  if (!r) return std::nullopt;
-  return std::move(r->document);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +102,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
   if (files.empty()) files.push_back(fs::path(VORN_TESTDATA_DIR) / "bench" / "mixed-100k.dxf");
   for (const auto& file : files) {
-    auto read = read_drawing(file);
+    auto read = zaruziru::test_support::read_drawing(file);
     if (!read) {
       std::fprintf(stderr, "%s: not read\n", file.c_str());
       continue;

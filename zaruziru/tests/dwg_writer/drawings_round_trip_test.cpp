@@ -8,28 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "checksum_verifier.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
 #include "round_trip_support.hpp"
+#include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<Document> read_drawing(const fs::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".dwg") {
-    auto r = read_dwg_file(path);
-    if (!r) return std::nullopt;
-    return std::move(r->document);
-  }
-  auto r = read_dxf_file(path);
-  if (!r) return std::nullopt;
-  return std::move(r->document);
-}
+using test_support::read_drawing;
 
 template <class List, class Name>
 std::map<std::string, std::size_t> count_kinds(const List& list, Name name) {

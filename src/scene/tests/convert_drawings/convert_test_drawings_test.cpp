@@ -14,30 +14,17 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
+#include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
 #include "../../../../zaruziru/tests/support/twin_drawing_counts.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
 #include "scene/convert/convert_entity.hpp"
 
 namespace vorn::convert {
 namespace {
 
 namespace fs = std::filesystem;
+using zaruziru::test_support::read_drawing;
 using zaruziru::test_support::testdata;
-
-std::optional<zaruziru::Document> read_drawing(const fs::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".dwg") {
-    auto r = zaruziru::read_dwg_file(path);
-    if (!r) return std::nullopt;
-    return std::move(r->document);
-  }
-  auto r = zaruziru::read_dxf_file(path);
-  if (!r) return std::nullopt;
-  return std::move(r->document);
-}
 
 ConvertParams params_for(const zaruziru::Document& document) {
   ConvertParams params;

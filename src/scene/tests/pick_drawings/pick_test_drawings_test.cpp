@@ -17,9 +17,8 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
+#include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/pick/hit_test.hpp"
 #include "scene/pick/interaction_index.hpp"
@@ -31,20 +30,8 @@ namespace vorn::pick {
 namespace {
 
 namespace fs = std::filesystem;
+using zaruziru::test_support::read_drawing;
 using zaruziru::test_support::testdata;
-
-std::optional<zaruziru::Document> read_any(const fs::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".dwg") {
-    auto r = zaruziru::read_dwg_file(path);
-    if (!r) return std::nullopt;
-    return std::move(r->document);
-  }
-  auto r = zaruziru::read_dxf_file(path);
-  if (!r) return std::nullopt;
-  return std::move(r->document);
-}
 
 // The wires of the model space's entities, in entity order.
 std::vector<WireModel> model_space_wires(const zaruziru::Document& document) {
@@ -78,7 +65,7 @@ const std::vector<ConvertedDrawing>& converted_drawings() {
     for (auto& f : zaruziru::test_support::all_dwg_files()) files.push_back(f);
     std::vector<ConvertedDrawing> out;
     for (const auto& file : files) {
-      const auto document = read_any(file);
+      const auto document = read_drawing(file);
       if (!document) continue;
       out.push_back({file, std::make_shared<const std::vector<WireModel>>(model_space_wires(*document))});
     }
