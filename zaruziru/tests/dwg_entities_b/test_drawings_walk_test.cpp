@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/dwg_drawing_sections.hpp"
 #include "../support/dwg_sections.hpp"
 #include "io/dwg/container/section_extraction.hpp"
 #include "io/dwg/dwg_reader.hpp"
@@ -122,35 +123,11 @@ void walk_records(const DwgSections& s, const std::string& name, WalkResult& res
   }
 }
 
-// The sections of a drawing: AC1012 to AC1015 drawings give them directly, with an object map of
-// file offsets into the whole file; later versions through the file container.
-std::optional<DwgSections> sections_of(const std::filesystem::path& path) {
-  if (auto legacy = test_support::legacy_dwg_sections(path)) return legacy;
-  const std::vector<std::uint8_t> bytes = test_support::file_contents(path);
-  DwgReader reader;
-  reader.data = bytes;
-  auto container = read_dwg_container(reader);
-  if (!container) return std::nullopt;
-  auto version = cad_version_from_string(container->version_text);
-  auto classes = extract_section(reader, "AcDb:Classes", container->header);
-  auto handles = extract_section(reader, "AcDb:Handles", container->header);
-  auto objects = extract_section(reader, "AcDb:AcDbObjects", container->header);
-  if (!version || !classes || !handles || !objects) return std::nullopt;
-  DwgSections s;
-  s.version = *version;
-  s.maintenance_version = container->header.maintenance_version;
-  s.code_page = container->header.code_page;
-  s.classes = std::move(*classes);
-  s.handles = std::move(*handles);
-  s.objects = std::make_shared<const std::vector<std::uint8_t>>(std::move(*objects));
-  return s;
-}
-
 TEST(TestDrawings, EveryRecordOfTheseKindsDecodesExactly) {
   WalkResult result;
   int drawings = 0;
   for (const auto& path : test_support::all_dwg_files()) {
-    auto sections = sections_of(path);
+    auto sections = test_support::drawing_sections(path);
     if (!sections) continue;
     walk_records(*sections, path.string(), result);
     ++drawings;
