@@ -190,7 +190,7 @@ TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsTablesAndHandles) {
     std::set<std::uint64_t> dwg_block_handles, dxf_block_handles;
     for (const auto& r : a.block_records) dwg_block_handles.insert(r.handle.value);
     for (const auto& r : b.block_records) dxf_block_handles.insert(r.handle.value);
-    if (differences.empty()) EXPECT_EQ(dwg_block_handles, dxf_block_handles) << twin.file;
+    if (differences.empty()) { EXPECT_EQ(dwg_block_handles, dxf_block_handles) << twin.file; }
   }
 }
 
@@ -250,9 +250,10 @@ TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsLayouts) {
     const auto dwg_layouts = twin_layouts(dwg->document);
     const auto dxf_layouts = twin_layouts(dxf->document);
     // Block records name their layouts from AC1015 on; earlier records carry no layout handle.
-    if (dwg->document.version >= CadVersion::AC1015)
+    if (dwg->document.version >= CadVersion::AC1015) {
       for (const auto& [name, layout] : dwg_layouts)
         EXPECT_EQ(layout.block_record_layout, layout.handle) << twin.file << ": layout " << name;
+    }
     if (const TwinLayoutDifference* d = layout_difference_of(twin.file)) {
       EXPECT_NE(dwg_layouts, dxf_layouts) << twin.file << " [" << d->rule << "] agrees now";
       EXPECT_TRUE(dxf_layouts.empty()) << twin.file << " [" << d->rule << "]";

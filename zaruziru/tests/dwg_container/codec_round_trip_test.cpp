@@ -102,7 +102,7 @@ TEST(CodecRoundTrip, ac21_gives_back_every_shape) {
     decompress_ac21(packed, 0, packed.size(), out);
     out.resize(data.size());
     ASSERT_EQ(out, data) << static_cast<int>(c.shape) << " " << c.size;
-    if (c.shape == Shape::Runs) EXPECT_LT(packed.size(), data.size() / 4);
+    if (c.shape == Shape::Runs) { EXPECT_LT(packed.size(), data.size() / 4); }
   }
 }
 

@@ -246,7 +246,7 @@ TEST(MainSequence, preview_images) {
     const auto& image = *out->document.preview_image;
     EXPECT_GT(image.bytes.size(), 100u) << file;
     // A BMP entry holds a device-independent bitmap: its header size comes first.
-    if (image.kind == PreviewImageKind::Bmp) EXPECT_EQ(image.bytes[0], 40) << file;
+    if (image.kind == PreviewImageKind::Bmp) { EXPECT_EQ(image.bytes[0], 40) << file; }
   }
 }
 

@@ -205,7 +205,7 @@ TEST(ImageEntities, ClipBoundaryForms) {
     EXPECT_EQ(img.clip_mode, b.family() >= 4);
     EXPECT_EQ(img.clip_boundary_type, c.type);
     ASSERT_EQ(img.clip_vertices.size(), c.expected);
-    if (c.expected > 0) EXPECT_EQ(img.clip_vertices.back(), (Vector2{static_cast<double>(c.expected - 1), -0.5}));
+    if (c.expected > 0) { EXPECT_EQ(img.clip_vertices.back(), (Vector2{static_cast<double>(c.expected - 1), -0.5})); }
     EXPECT_EQ(img.image_definition, Handle{0x80});
     EXPECT_EQ(img.image_definition_reactor, Handle{0x81});
     EXPECT_TRUE(got.ends_exactly);

@@ -151,7 +151,7 @@ TEST(HeaderSection, DataOffsetFollowsVersionAndMaintenanceVersion) {
                         Case{CadVersion::AC1024, 6}, Case{CadVersion::AC1032, 0}, Case{CadVersion::AC1018, 9}}) {
     auto h = decode(c.version, steps, c.maintenance);
     EXPECT_EQ(h.ltscale, 3.25) << display_text(c.version) << " " << int(c.maintenance);
-    if (c.version >= CadVersion::AC1027) EXPECT_EQ(h.required_versions, 0x0102030405ull) << display_text(c.version);
+    if (c.version >= CadVersion::AC1027) { EXPECT_EQ(h.required_versions, 0x0102030405ull) << display_text(c.version); }
   }
   // The same AC1027 data read with the wrong offset goes astray.
   auto data = header_data(CadVersion::AC1027, steps);
@@ -255,8 +255,8 @@ TEST(HeaderVariables, TextsAndValuesAfterThemStayInPlace) {
     EXPECT_EQ(h.menu_name, "acad") << display_text(v);
     EXPECT_EQ(h.celtscale, 0.75) << display_text(v);
     EXPECT_EQ(h.cecolor, Color::index(5)) << display_text(v);
-    if (v >= CadVersion::AC1015) EXPECT_EQ(h.dimdsep, U',') << display_text(v);  // the low 8 bits of 0x12C
-    if (v >= CadVersion::AC1018) EXPECT_EQ(h.project_name, "project") << display_text(v);
+    if (v >= CadVersion::AC1015) { EXPECT_EQ(h.dimdsep, U',') << display_text(v); }  // the low 8 bits of 0x12C
+    if (v >= CadVersion::AC1018) { EXPECT_EQ(h.project_name, "project") << display_text(v); }
   }
 }
 
@@ -309,7 +309,7 @@ TEST(HeaderVariables, Ac1012StopsAfterTheContinuousLinetype) {
   EXPECT_EQ(old.camera_display, defaults.camera_display);
   EXPECT_EQ(old.loft_angle1, defaults.loft_angle1);
   for (const HeaderStep& s : header_variable_layout())
-    if (s.step > 269) EXPECT_FALSE(CadVersion::AC1012 >= s.first && CadVersion::AC1012 <= s.last) << s.step;
+    if (s.step > 269) { EXPECT_FALSE(CadVersion::AC1012 >= s.first && CadVersion::AC1012 <= s.last) << s.step; }
 }
 
 TEST(HeaderVariables, NewestVariables) {

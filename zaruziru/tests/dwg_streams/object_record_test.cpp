@@ -304,7 +304,7 @@ TEST(CommonEntityData, ReactorCounts) {
                               CadVersion::AC1018, &section);
     DwgEntityCommon got = f.reader.read_common_entity_data(section, 19);
     ASSERT_EQ(got.reactors.size(), c.read) << c.claimed;
-    if (c.read > 0) EXPECT_EQ(got.reactors.back(), Handle{0x100 + c.read - 1});
+    if (c.read > 0) { EXPECT_EQ(got.reactors.back(), Handle{0x100 + c.read - 1}); }
     EXPECT_FALSE(f.reader.ran_over()) << c.claimed;
   }
 }

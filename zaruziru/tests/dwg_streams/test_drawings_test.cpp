@@ -73,7 +73,7 @@ void check_sections(const DwgSections& s, const std::string& name, int& eed_bloc
       auto values = read_extended_data_item(block.bytes, s.version >= CadVersion::AC1021, {});
       ASSERT_TRUE(values.has_value()) << name << " " << handle.to_hex() << " application " << block.application.to_hex();
       for (const auto& value : *values)
-        if (const Handle* h = value.as_handle()) EXPECT_LT(h->value, header->handseed.value) << name;
+        if (const Handle* h = value.as_handle()) { EXPECT_LT(h->value, header->handseed.value) << name; }
       ++eed_blocks;
     }
     EXPECT_FALSE(r.ran_over()) << name << " " << handle.to_hex() << " type " << frame->type_code;
@@ -129,8 +129,9 @@ TEST(TestDrawings, HeaderMatchesTheDxfTwin) {
       if (step.step == 24 || step.step == 109 || step.step == 110) continue;  // $ATTDIA, $EXTMIN, $EXTMAX
       std::visit(
           [&](auto member) {
-            if constexpr (!std::is_same_v<decltype(member), std::monostate>)
+            if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
               EXPECT_TRUE(same_value(*dwg.*member, d.*member)) << path << " step " << step.step;
+            }
           },
           step.field);
     }

@@ -96,7 +96,7 @@ void expect_round_trip_in(const fs::path& path, Document& doc, CadVersion versio
   // Every named table entry comes back (the reader adds the standard entries a drawing lacks).
   const auto named_entries_back = [](const auto& before_table, const auto& after_table, std::string_view table) {
     for (const auto& e : before_table)
-      if (!e.name.empty()) EXPECT_NE(after_table.get(e.name), nullptr) << table << " " << e.name;
+      if (!e.name.empty()) { EXPECT_NE(after_table.get(e.name), nullptr) << table << " " << e.name; }
   };
   named_entries_back(doc.layers, r.document.layers, "layer");
   named_entries_back(doc.linetypes, r.document.linetypes, "linetype");

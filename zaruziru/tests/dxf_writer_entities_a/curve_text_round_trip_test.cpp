@@ -223,7 +223,7 @@ TEST(DxfWriterTextsRoundTrip, MTextLongValueBreaksAndBackground) {
     }
     want.value = breaks_as_codes;
     // Binary files before AC1021 hold the code page, which the binary reader does not decode.
-    if (!(r.binary && r.version < CadVersion::AC1021)) EXPECT_SAME(value);
+    if (!(r.binary && r.version < CadVersion::AC1021)) { EXPECT_SAME(value); }
     EXPECT_SAME(style);
     EXPECT_SAME(insertion_point);
     EXPECT_SAME(height);

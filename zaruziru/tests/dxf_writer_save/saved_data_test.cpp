@@ -222,7 +222,7 @@ TEST(SavedUnknownClasses, EntitiesOfUnmodelledClassesBecomeProxies) {
       EXPECT_EQ(join_binary_chunks(proxy->entity_data), original->raw_record);
       EXPECT_EQ(join_binary_chunks(proxy->graphics), *original->common.extra().proxy_graphics);
     }
-    if (c.keeps_class_number) EXPECT_EQ(numbers, (std::vector<std::uint16_t>{500, 501}));
+    if (c.keeps_class_number) { EXPECT_EQ(numbers, (std::vector<std::uint16_t>{500, 501})); }
   }
 }
 

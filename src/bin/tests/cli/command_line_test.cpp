@@ -49,8 +49,8 @@ TEST(CommandLine, UsageErrorsGiveTwoHelpAndVersionZero) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(p.args.has_value());
     EXPECT_EQ(p.exit_code, c.exit_code) << c.words[0];
-    if (c.exit_code == 2) EXPECT_NE(err.find("Usage:"), std::string::npos);
-    if (std::string(c.words[0]) == "--version") EXPECT_EQ(out, "Tavrostel 2026.10.26.210231\n");
+    if (c.exit_code == 2) { EXPECT_NE(err.find("Usage:"), std::string::npos); }
+    if (std::string(c.words[0]) == "--version") { EXPECT_EQ(out, "Tavrostel 2026.10.26.210231\n"); }
     if (std::string(c.words[0]) == "--help") {
       EXPECT_NE(out.find("FILE"), std::string::npos);
       EXPECT_NE(out.find("--backend"), std::string::npos);

@@ -48,7 +48,7 @@ TEST(SingleLineText, decoded_codes) {
     const auto codes = text::decode_text_codes(c.text);
     ASSERT_EQ(codes.size(), c.kinds.size()) << c.text;
     for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i].index(), static_cast<std::size_t>(c.kinds[i])) << c.text;
-    if (c.first != 0) EXPECT_EQ(std::get<text::text_token::Char>(codes[0]).code_point, static_cast<std::uint32_t>(c.first)) << c.text;
+    if (c.first != 0) { EXPECT_EQ(std::get<text::text_token::Char>(codes[0]).code_point, static_cast<std::uint32_t>(c.first)) << c.text; }
   }
 }
 

@@ -54,9 +54,9 @@ TEST(MTextLayout, AttachmentPoints) {
     const float left = -in.attachment_x * 10.0f;
     EXPECT_NEAR(l.line_origins[0][0], left + in.attachment_x * (10.0f - w), 1e-5);
     const float baseline = static_cast<float>(l.line_origins[0][1]);
-    if (a <= 3) EXPECT_NEAR(baseline + h, 0.0f, 1e-5f);  // the top of the capitals
-    if (a >= 4 && a <= 6) EXPECT_NEAR((baseline + h + baseline) / 2, 0.0f, 1e-5f);
-    if (a >= 7) EXPECT_NEAR(baseline, 0.0f, 1e-5f);
+    if (a <= 3) { EXPECT_NEAR(baseline + h, 0.0f, 1e-5f); }  // the top of the capitals
+    if (a >= 4 && a <= 6) { EXPECT_NEAR((baseline + h + baseline) / 2, 0.0f, 1e-5f); }
+    if (a >= 7) { EXPECT_NEAR(baseline, 0.0f, 1e-5f); }
   }
   // No width: right attachment aligns every line on its own width at the insertion point.
   MTextLayoutInput right = input("HI\\PHIHI", h);

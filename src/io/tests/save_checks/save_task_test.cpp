@@ -58,7 +58,7 @@ TEST(SaveTask, AnswersWithTheOutcomeAndTheSavedFilesStamp) {
       EXPECT_FALSE(finished.outcome.error().changed_on_disk || finished.outcome.error().file_in_use);
     }
     EXPECT_EQ(finished.stamp.has_value(), c.stamped);
-    if (c.stamped) EXPECT_EQ(*finished.stamp, file_stamp(target).value());
+    if (c.stamped) { EXPECT_EQ(*finished.stamp, file_stamp(target).value()); }
   }
   std::filesystem::remove_all(dir);
 }

@@ -22,7 +22,7 @@ void expect_same_entries(const FlatHandleMap<std::uint64_t>& table, const std::m
     const auto expected = model.find(h);
     const auto found = table.find(Handle{h});
     ASSERT_EQ(found != table.end(), expected != model.end()) << "handle " << h;
-    if (found != table.end()) EXPECT_EQ(found->second, expected->second) << "handle " << h;
+    if (found != table.end()) { EXPECT_EQ(found->second, expected->second) << "handle " << h; }
   }
   std::size_t visited = 0;
   for (const auto& [h, value] : table) {

@@ -184,7 +184,7 @@ TEST(InteractionOverlay, ChangesBeyondTheLimitFallBackToTheInstalledIndex) {
     scene.invalidate_handles(changes);
     const auto pending = scene.overlay_changes();
     EXPECT_EQ(pending.has_value(), c.indexed_apart) << c.changes;
-    if (pending) EXPECT_EQ(pending->changes.size(), c.changes);
+    if (pending) { EXPECT_EQ(pending->changes.size(), c.changes); }
     // The installed index belongs to the old stamp and is dropped.
     EXPECT_FALSE(scene.installed_interaction_index(build));
   }

@@ -149,7 +149,7 @@ TEST(MeshRecords, MaterialsComeFromTheEntityTheLayerOrTheDefault) {
     if (c.own) mesh.common.extra_mut().material_handle = c.own;
     const MeshMaterial m = entity_mesh_material(document, mesh, kGrey, nullptr, std::nullopt);
     EXPECT_EQ(m.handle.has_value(), c.from_material) << c.what;
-    if (!c.from_material) EXPECT_EQ(m.diffuse, kGrey) << c.what;
+    if (!c.from_material) { EXPECT_EQ(m.diffuse, kGrey) << c.what; }
   }
 }
 

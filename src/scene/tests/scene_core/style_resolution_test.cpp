@@ -127,7 +127,7 @@ TEST(StyleResolution, ViewportColourOverrides) {
     const OverrideDrawing drawing(c.values, {});
     const ResolvedStyle style = drawing.style(c.viewport);
     EXPECT_EQ(rgb_of(style.color), c.expected) << c.what;
-    if (c.expected == orange) EXPECT_EQ(style.aci, 0) << c.what;
+    if (c.expected == orange) { EXPECT_EQ(style.aci, 0) << c.what; }
   }
 }
 

@@ -292,7 +292,7 @@ TEST(GripEdits, DimensionBlockIsRemovedOnlyWhenTheLogCanBringItBack) {
       EXPECT_EQ(scene.document.block_records.get(name) == nullptr, removed) << name << logged;
       EXPECT_EQ(scene.document.get_entity(member) == nullptr, removed) << name << logged;
       EXPECT_EQ(scene.dimension_blocks_to_regenerate.contains(name), !logged && std::string(name) == "*D7");
-      if (logged) EXPECT_TRUE(scene.change_log->structure_changed);
+      if (logged) { EXPECT_TRUE(scene.change_log->structure_changed); }
     }
   }
 }

@@ -163,7 +163,7 @@ class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
     ASSERT_TRUE(GlWorld::get().make_current());
   }
   void TearDown() override {
-    if (GlWorld::get().available()) EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
+    if (GlWorld::get().available()) { EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors"; }
   }
 };
 

@@ -125,7 +125,7 @@ TEST_P(DrawingPixels, DrawingsLandOnTheirExtents) {
     std::vector<TextVertex> glyphs;
     for (const WireModel& w : wires) glyphs.insert(glyphs.end(), w.text_verts.begin(), w.text_verts.end());
     upload_text_vertices(r.text, device(), text::process_text_atlas_source(), r.text_atlas_bgl, glyphs);
-    if (!glyphs.empty()) EXPECT_TRUE(r.text.atlas);
+    if (!glyphs.empty()) { EXPECT_TRUE(r.text.atlas); }
     const std::vector<std::uint8_t> px = frame.render(device());
 
     if (const char* dir = std::getenv("VORN_PIXEL_DUMP_DIR")) {
