@@ -63,6 +63,9 @@ function(vorn_add_test_folder target folder)
   if(VORN_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize-address-use-after-scope -fno-sanitize=undefined)
   endif()
+  # A row of a test table names only the columns its case needs; the members it leaves out keep
+  # their defaults.
+  target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
   target_compile_definitions(${target} PRIVATE VORN_TESTDATA_DIR="${VORN_TESTDATA_DIR}" VORN_TEST_FOLDER="${folder}")
   # One CTest case per program: a sanitizer program takes about 0.4 s to start, which over some
   # two thousand cases cost a small CI machine more than the tests themselves. A failure still names
