@@ -9,11 +9,8 @@
 
 namespace vorn::scene {
 
-namespace {
-
-using zaruziru::EntityKind;
-
-constexpr double kDepthUnit = 1.0 / 1073741824.0;  // 2^-30
+// Outside the anonymous namespace: the scene's cache, a class with linkage, holds these.
+namespace draw_depth_order {
 
 struct OrderRecord {
   Handle entity;
@@ -21,6 +18,15 @@ struct OrderRecord {
   std::int32_t key = 0;
   std::int32_t span = 0;
 };
+
+}  // namespace draw_depth_order
+
+namespace {
+
+using draw_depth_order::OrderRecord;
+using zaruziru::EntityKind;
+
+constexpr double kDepthUnit = 1.0 / 1073741824.0;  // 2^-30
 
 // Meshes are drawn with true depth and block markers not at all: neither gets a depth.
 bool has_no_depth(EntityKind kind) {
@@ -78,7 +84,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> insertion_key(const std::ve
 }  // namespace
 
 struct Scene::DrawDepthCache {
-  HandleMap<std::vector<OrderRecord>> order_lists;
+  HandleMap<std::vector<draw_depth_order::OrderRecord>> order_lists;
   FlatHandleMap<Handle> owner_of;
   std::shared_ptr<DrawDepthIndex> index;
   std::uint64_t stamp = 0;

@@ -20,9 +20,8 @@
 #include "previewer/media_viewer/qt/media_viewer_host.hpp"
 
 namespace vorn::previewer::media {
-namespace {
-
-constexpr std::chrono::milliseconds kLaunchDeadline{4000};
+// Outside the anonymous namespace: the registry's state, a class with linkage, holds these.
+namespace viewer_registry_entries {
 
 struct Entry {
   QPointer<QProcess> process;
@@ -36,6 +35,14 @@ struct Entry {
   std::uint32_t reported_rev = 0;
   std::uint32_t last_rev = 0;
 };
+
+}  // namespace viewer_registry_entries
+
+namespace {
+
+using viewer_registry_entries::Entry;
+
+constexpr std::chrono::milliseconds kLaunchDeadline{4000};
 
 void remove_quietly(const std::filesystem::path& path) {
   std::error_code ignored;
