@@ -169,7 +169,11 @@ TableEntity table_100_by_20() {
   TableEntity table({0, 0, 0}, 100, 20);
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
-      table.rows[r].cells[c].text = fmt::format("R{}C{}", r, c);
+      // A text content, as both readers store a cell's text.
+      CellContent content;
+      content.value.data_kind = 4;
+      content.value.text = fmt::format("R{}C{}", r, c);
+      table.rows[r].cells[c].contents.push_back(std::move(content));
     }
   }
   MergedRange title;
