@@ -1,12 +1,14 @@
 // convert_annotation_bench [benchmark flags]
 //
 // Annotation conversion: the text of a linear dimension in decimal units, of one in architectural
-// units with tolerances and alternate units, and of an angular dimension; a table of 100 rows and 20
-// columns with a text in every cell, laid out and converted with and without its grid geometry.
+// units with tolerances and alternate units, of an angular dimension, and the mean of a sweep over
+// every form a style gives; a table of 100 rows and 20 columns with a text in every cell, laid out
+// and converted with and without its grid geometry.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -70,11 +72,108 @@ void dimension_text_angular(benchmark::State& state) {
 }
 BENCHMARK(dimension_text_angular);
 
+// One dimension text of each form a style gives: every unit kind, the angular units, tolerances,
+// limits, alternate units, suffixes, a comma separator and texts from the drawing. The figure is
+// the mean time of one text.
+struct DimensionTextCase {
+  Dimension dimension;
+  DimStyle style;
+};
+
+std::vector<DimensionTextCase> dimension_text_sweep_cases() {
+  std::vector<DimensionTextCase> cases;
+  const auto linear = [](double length) { return Dimension(AlignedDimension({0, 0, 0}, {length, 0, 0})); };
+  const auto angle = [](double degrees) {
+    Angular3PointDimension a;
+    const double r = degrees * 3.141592653589793 / 180.0;
+    a.angle_vertex = {0, 0, 0};
+    a.first_point = {1, 0, 0};
+    a.second_point = {std::cos(r), std::sin(r), 0};
+    return Dimension(a);
+  };
+  const auto add = [&](Dimension dimension, auto&& set) {
+    DimStyle style;
+    set(style);
+    cases.push_back({std::move(dimension), std::move(style)});
+  };
+  for (const std::int16_t unit : {1, 2, 3, 4, 5}) {
+    add(linear(218.5625), [&](DimStyle& s) { s.dimlunit = unit; });
+    add(linear(0.4375), [&](DimStyle& s) {
+      s.dimlunit = unit;
+      s.dimzin = 12;
+      s.dimdsep = 44;
+    });
+  }
+  for (const std::int16_t unit : {0, 1, 2, 3}) {
+    add(angle(47.25), [&](DimStyle& s) {
+      s.dimaunit = unit;
+      s.dimazin = 3;
+    });
+  }
+  add(Dimension(RadiusDimension({0, 0, 0}, {12.5, 0, 0})), [](DimStyle& s) { s.dimpost = "<>mm"; });
+  add(Dimension(DiameterDimension({0, 0, 0}, {12.5, 0, 0})), [](DimStyle& s) {
+    s.dimtol = true;
+    s.dimtp = s.dimtm = 0.1;
+  });
+  add(linear(12.5), [](DimStyle& s) {
+    s.dimtol = true;
+    s.dimtp = 0.2;
+    s.dimtm = 0.1;
+  });
+  add(linear(10), [](DimStyle& s) {
+    s.dimlim = true;
+    s.dimtp = 0.5;
+    s.dimtm = 0.2;
+  });
+  add(angle(30), [](DimStyle& s) {
+    s.dimtol = true;
+    s.dimtp = s.dimtm = 0.5;
+  });
+  for (const std::int16_t unit : {2, 4}) {
+    add(linear(218.5625), [&](DimStyle& s) {
+      s.dimlunit = unit;
+      s.dimtol = true;
+      s.dimtp = 0.125;
+      s.dimtm = 0.0625;
+      s.dimalt = true;
+      s.dimapost = "<> mm";
+      s.dimpost = "<> TYP";
+      s.dimdsep = 44;
+    });
+  }
+  Dimension around = linear(12.5);
+  around.base().text = "<> TYP";
+  add(std::move(around), [](DimStyle&) {});
+  Dimension replaced = linear(1);
+  replaced.base().replacement_text = "<> / <>";
+  add(std::move(replaced), [](DimStyle& s) {
+    s.dimalt = true;
+    s.dimpost = "mm";
+  });
+  return cases;
+}
+
+void dimension_text_sweep(benchmark::State& state) {
+  const auto cases = dimension_text_sweep_cases();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto text = vorn::entities::format_dimension_text(cases[i].dimension, &cases[i].style);
+    benchmark::DoNotOptimize(text);
+    i = i + 1 == cases.size() ? 0 : i + 1;
+  }
+  state.counters["forms"] = static_cast<double>(cases.size());
+}
+BENCHMARK(dimension_text_sweep);
+
 TableEntity table_100_by_20() {
   TableEntity table({0, 0, 0}, 100, 20);
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
-      table.rows[r].cells[c].text = fmt::format("R{}C{}", r, c);
+      // A text content, as both readers store a cell's text.
+      CellContent content;
+      content.value.data_kind = 4;
+      content.value.text = fmt::format("R{}C{}", r, c);
+      table.rows[r].cells[c].contents.push_back(std::move(content));
     }
   }
   MergedRange title;

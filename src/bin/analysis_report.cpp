@@ -13,6 +13,7 @@
 #include "bin/crash_trace.hpp"
 #include "io/load_drawing.hpp"
 #include "io/path_text.hpp"
+#include "scene/model/picture_loader.hpp"
 
 namespace vorn::app {
 
@@ -83,6 +84,8 @@ void measure_loaded_drawing(const io::LoadedDrawing& loaded, AnalysisReport& rep
 
 std::expected<AnalysisReport, std::string> run_analysis(const std::filesystem::path& file) {
   install_crash_trace_hook();
+  // The report comes from the drawing alone: pictures a drawing names by web address stay missing.
+  scene::forbid_remote_pictures();
   const auto start = std::chrono::steady_clock::now();
   io::LoadRequest request;
   request.path = file;

@@ -290,6 +290,9 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
   std::unordered_set<SegmentKey, SegmentKeyHash> segments;
   std::vector<TextVertex> text_vertices;
   std::vector<WireModel> stroke_items;
+  std::size_t cell_count = 0;
+  for (const auto& row : table.rows) cell_count += std::min(row.cells.size(), table.columns.size());
+  segments.reserve(cell_count * 4);
 
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const zaruziru::TableCellStyle* ts = row_table_cell_style(table_style, r);
@@ -493,9 +496,19 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
 
         std::vector<const convert::TrueTypeRun*> runs;
         std::vector<const convert::TextPiece*> run_pieces;
+        std::size_t stroke_points = 0, fill_points = 0;
+        for (const auto& piece : layout_result.pieces) {
+          if (piece.truetype_run) continue;
+          for (const auto& run : piece.runs) stroke_points += run.size() + 1;  // and a break
+          fill_points += piece.fills.size();
+        }
         WireModel strokes;
         strokes.color = text_color;
         strokes.line_weight_px = line_width_px;
+        strokes.points.reserve(stroke_points);
+        strokes.points_low.reserve(stroke_points);
+        strokes.fill_tris.reserve(fill_points);
+        strokes.fill_tris_low.reserve(fill_points);
         for (const auto& piece : layout_result.pieces) {
           if (piece.truetype_run) {
             runs.push_back(&*piece.truetype_run);

@@ -152,15 +152,15 @@ MTextLayoutResult layout_mtext(const MTextLayoutRequest& request) {
   input.line_spacing_factor = request.line_spacing;
   input.vertical_anchor = anchor_of(request.vertical_kind);
   input.vertical_text = request.vertical;
-  const text::MTextLayout layout = text::layout_mtext(input);
+  text::MTextLayout layout = text::layout_mtext(input);
 
   MTextLayoutResult out;
   out.pieces.reserve(layout.items.size());
   std::optional<std::pair<std::string, bool>> last_font;  // one font lookup per run of equal fonts
-  for (const text::TextItem& item : layout.items) {
+  for (text::TextItem& item : layout.items) {
     TextPiece piece;
-    piece.runs = item.strokes;
-    piece.fills = item.fills;
+    piece.runs = std::move(item.strokes);
+    piece.fills = std::move(item.fills);
     if (item.run) {
       if (!last_font || last_font->first != item.run->font_name)
         last_font = std::pair{item.run->font_name, is_truetype_font(item.run->font_name)};

@@ -144,7 +144,14 @@ void clear_picture_cache() {
 std::size_t picture_cache_count() { return picture_cache().stored_count(); }
 std::size_t picture_cache_bytes() { return picture_cache().stored_bytes(); }
 
+namespace {
+std::atomic<bool> remote_pictures_forbidden{false};
+}  // namespace
+
+void forbid_remote_pictures() { remote_pictures_forbidden.store(true); }
+
 bool remote_pictures_enabled() {
+  if (remote_pictures_forbidden.load()) return false;
   const char* value = std::getenv("VORN_REMOTE_PICTURES");
   return value && std::string_view(value) == "1";
 }

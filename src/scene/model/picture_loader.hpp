@@ -6,7 +6,7 @@
 //
 // Files are read only by absolute path: a drawing's relative names are found first by the picture
 // search (picture_search.hpp), never against the working folder. Addresses are fetched only while
-// VORN_REMOTE_PICTURES=1 is set.
+// VORN_REMOTE_PICTURES=1 is set, and never in the headless analysis.
 
 #include <chrono>
 #include <cstddef>
@@ -38,8 +38,12 @@ void clear_picture_cache();
 std::size_t picture_cache_count();
 std::size_t picture_cache_bytes();
 
-// Whether addresses may be fetched: VORN_REMOTE_PICTURES is "1".
+// Whether addresses may be fetched: VORN_REMOTE_PICTURES is "1" and the process has not forbidden it.
 bool remote_pictures_enabled();
+
+// No address is fetched from now on in this process, whatever the environment says: the headless
+// analysis reports on a drawing without reaching the network.
+void forbid_remote_pictures();
 
 // The limits of downloads; tests lower them.
 RemotePictureLimits remote_picture_limits();

@@ -74,9 +74,17 @@ FontSource resolve_font(std::string_view requested) {
       note_unusable_shx(file);
     }
   }
-  const bool builtin = is_builtin_font_name(name);
-  const bool system = system_font_exists(name).has_value();
-  if (builtin || !system) return font_source::Lff{&builtin_lff_font(name)};
+  // Layouts ask for the font of every word: the last built-in name this thread resolved is kept, as
+  // its answer depends on the name alone. A built-in name never asks the system's fonts.
+  thread_local std::string last_builtin_name;
+  thread_local const LffFont* last_builtin_font = nullptr;
+  if (last_builtin_font && name == last_builtin_name) return font_source::Lff{last_builtin_font};
+  if (is_builtin_font_name(name)) {
+    last_builtin_font = &builtin_lff_font(name);
+    last_builtin_name.assign(name);
+    return font_source::Lff{last_builtin_font};
+  }
+  if (!system_font_exists(name)) return font_source::Lff{&builtin_lff_font(name)};
   font_source::TrueType tt;
   tt.family = resolve_system_font(name).value_or(std::string(name));
   tt.space_advance = usable_space(truetype_glyph(tt.family, 0x20));

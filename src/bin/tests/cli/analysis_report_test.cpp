@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "bin/analysis_report.hpp"
+#include "scene/model/picture_loader.hpp"
 
 namespace vorn::app {
 namespace {
@@ -82,6 +85,16 @@ TEST(AnalysisReport, NoWireListGivesZeroFigures) {
   measure_loaded_drawing(loaded, report);
   EXPECT_EQ(report.wire_count, 0u);
   EXPECT_EQ(report.estimated_wire_bytes, 0u);
+}
+
+// Whatever the environment allows, the headless analysis fetches no picture by web address.
+TEST(AnalysisReport, TheAnalysisTurnsRemotePicturesOff) {
+  ::setenv("VORN_REMOTE_PICTURES", "1", 1);
+  EXPECT_TRUE(scene::remote_pictures_enabled());
+  const auto report = run_analysis(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "2018" / "Line.dwg");
+  EXPECT_TRUE(report) << (report ? "" : report.error());
+  EXPECT_FALSE(scene::remote_pictures_enabled());
+  ::unsetenv("VORN_REMOTE_PICTURES");
 }
 
 }  // namespace

@@ -140,6 +140,12 @@ std::vector<TextCase> golden_cases() {
   add({.name = "blank replacement hides tolerance", .value = 12.5, .tol = true, .tp = 0.1, .tm = 0.1,
        .replacement = "  ", .shown = false});
   add({.name = "replacement without style", .value = 12.5, .styled = false, .replacement = "<>", .expected = "12.5"});
+  add({.name = "suffix with two marks", .value = 12.5, .post = "<> (<>)", .expected = "12.5 (12.5)"});
+  // A separator of two bytes in every alternate number; the primary tolerance keeps its full stop.
+  add({.name = "two-byte separator in alternate units", .value = 1, .dsep = 0xB7, .tol = true, .tp = 0.1, .tm = 0.1,
+       .alt = true, .expected = "1 [25\xC2\xB7" "40\xC2\xB1" "2\xC2\xB7" "540] \xC2\xB1" "0.10"});
+  add({.name = "degrees dropped before a suffix", .value = 0.5125, .kind = TextCase::Angular, .aunit = 1, .adec = 0,
+       .azin = 4, .post = "<> X", .expected = "30'45" + inch + " X"});
   return cases;
 }
 

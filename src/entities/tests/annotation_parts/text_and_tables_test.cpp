@@ -198,6 +198,38 @@ TEST(TableConversion, an_unstyled_grid_draws_each_inner_edge_once) {
   EXPECT_EQ(selected[0].color, convert::kSelectionColor);
 }
 
+// A cell text in the built-in stroke font (no text style) is drawn as strokes in the content's
+// colour, inside its cell, after the borders.
+TEST(TableConversion, stroke_font_cell_text_is_drawn_in_the_text_colour) {
+  Document document;
+  TableEntity table = grid_table(1, 1);
+  table.columns[0].width = 4.0;
+  table.rows[0].height = 1.0;
+  CellContent content;
+  content.value.data_kind = 4;
+  content.value.text = "AB";
+  content.format.color = Color::index(1);
+  table.rows[0].cells[0].contents.push_back(content);
+  const std::array<float, 4> entity{0.5f, 0.5f, 0.5f, 1.0f};
+  const auto items = convert_table(table, document, false, entity, 2.0f, 1.0f);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].color, entity);  // the grid
+  const WireModel& text = items[1];
+  EXPECT_EQ(text.color, decode_table_color(Color::index(1), entity));
+  EXPECT_NE(text.color, entity);
+  EXPECT_EQ(text.line_weight_px, 2.0f);
+  ASSERT_GT(text.points.size(), 4u);
+  for (std::size_t i = 0; i < text.points.size(); ++i) {
+    const auto& p = text.points[i];
+    if (std::isnan(p[0])) continue;  // a break between strokes
+    EXPECT_GT(p[0], 0.0f);
+    EXPECT_LT(p[0], 4.0f);
+    EXPECT_LT(p[1], 0.0f);  // rows grow downwards from the insertion point
+    EXPECT_GT(p[1], -1.0f);
+  }
+  EXPECT_EQ(convert_table(table, document, true, entity, 2.0f, 1.0f)[1].color, convert::kSelectionColor);
+}
+
 TEST(TableConversion, border_weights_and_value_texts) {
   Document document;
   TableEntity table = grid_table(1, 1);
