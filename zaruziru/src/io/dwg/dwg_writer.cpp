@@ -211,11 +211,11 @@ std::vector<std::pair<std::size_t, std::size_t>> entries_with_taken_handles(cons
 template <class Table, class NameOf>
 std::vector<std::string> unlisted_names(const Document& d, const Table& table, NameOf name_of) {
   std::vector<std::string> out;
-  std::string_view last;
+  // The spellings looked up already: a drawing has few, and its entities repeat them.
+  std::unordered_set<std::string_view> seen;
   for (const EntityPtr& e : d.entities) {
     const std::string_view name = name_of(*e);
-    if (name.empty() || name == last) continue;
-    last = name;
+    if (name.empty() || !seen.insert(name).second) continue;
     if (table.contains(name)) continue;
     const std::string key = symbol_table_key(name);
     if (std::none_of(out.begin(), out.end(), [&](const std::string& n) { return symbol_table_key(n) == key; }))
