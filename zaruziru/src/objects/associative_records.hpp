@@ -192,11 +192,37 @@ struct AssocAsmbodyActionParam : AssocSingleDependencyParam {
   bool operator==(const AssocAsmbodyActionParam&) const = default;
 };
 
+// The geometry of an edge as a DWG record keeps it after its curve code: the curve's points and
+// values in record order (a circular arc: centre, normal, reference vector, then radius, start and
+// end angle; an elliptical arc: centre, major and minor axis, then the two radii and the two angles;
+// a line segment: a point and a vector), or, for a composite curve, its parts.
+struct AssocEdgeCurve {
+  std::int32_t code = 0;
+  std::vector<Vector3> points;
+  std::vector<double> values;
+  std::vector<AssocEdgeCurve> parts;
+  // A composite curve's count of parts as stored: more than `parts` holds when the reading stopped
+  // inside one of them.
+  std::int32_t part_count = 0;
+  bool operator==(const AssocEdgeCurve&) const = default;
+};
+
+// An edge's curve as read from DWG: the curve, and from the first curve of a kind whose layout is
+// not known (or nested too deep) to the end of the record's data, the bits as they are stored.
+struct AssocEdgeGeometry {
+  AssocEdgeCurve curve;
+  std::vector<std::uint8_t> unread_curve_bytes;
+  std::uint64_t unread_curve_bits = 0;
+  bool operator==(const AssocEdgeGeometry&) const = default;
+};
+
 struct AssocEdgeActionParam : AssocSingleDependencyParam {
   std::int32_t edge_int32 = 0;
   Handle edge_pointer;
   bool edge_flag = false;
   std::uint8_t curve_kind = 0;  // from edge_int32
+  // The curve's geometry, from a DWG record (the DXF form keeps none).
+  std::optional<AssocEdgeGeometry> geometry;
   bool operator==(const AssocEdgeActionParam&) const = default;
 };
 

@@ -129,19 +129,52 @@ std::vector<AssocCase> cases(Handle entity, CadVersion version) {
     static_cast<AssocSingleDependencyParam&>(v) = p;
     v.vertex_point = {1, 2, 3};
     out.push_back({"ACDBASSOCVERTEXACTIONPARAM", v});
-    // Curve codes with a fixed geometry layout, a composite curve, one of another kind and none.
-    struct EdgeCurve {
-      std::int32_t code;
-      std::uint8_t kind;
+    // Curve codes with a fixed geometry layout, a composite curve, one cut where the reading stopped
+    // at a part of another kind (its count and the bits after the stop kept), one of another kind
+    // with its bits, and none.
+    const auto curve = [](std::int32_t code, std::vector<Vector3> points, std::vector<double> values,
+                          std::vector<AssocEdgeCurve> parts = {}) {
+      AssocEdgeCurve c;
+      c.code = code;
+      c.points = std::move(points);
+      c.values = std::move(values);
+      c.part_count = static_cast<std::int32_t>(parts.size());
+      c.parts = std::move(parts);
+      return c;
     };
-    for (const EdgeCurve curve : {EdgeCurve{11, 1}, EdgeCurve{17, 2}, EdgeCurve{23, 4}, EdgeCurve{47, 0},
-                                  EdgeCurve{42, 6}, EdgeCurve{0, 0}}) {
+    const auto geometry = [](AssocEdgeCurve c, std::vector<std::uint8_t> bytes = {}, std::uint64_t bits = 0) {
+      AssocEdgeGeometry g;
+      g.curve = std::move(c);
+      g.unread_curve_bytes = std::move(bytes);
+      g.unread_curve_bits = bits;
+      return g;
+    };
+    const AssocEdgeCurve line = curve(23, {{1, 2, 0}, {0.5, 0.5, 0}}, {});
+    const AssocEdgeCurve arc = curve(11, {{5, 6, 0}, {0, 0, 1}, {1, 0, 0}}, {2.0, 0.5, 1.5});
+    const AssocEdgeCurve ellipse = curve(17, {{1, 1, 1}, {2, 0, 0}, {0, 1, 0}}, {2.0, 1.0, 0.25, 3.0});
+    AssocEdgeCurve cut = curve(47, {}, {}, {line, curve(42, {}, {})});
+    cut.part_count = 3;
+    struct EdgeCase {
+      std::uint8_t kind;
+      AssocEdgeGeometry geometry;
+    };
+    const EdgeCase edges[] = {
+        {1, geometry(arc)},
+        {2, geometry(ellipse)},
+        {4, geometry(line)},
+        {0, geometry(curve(47, {}, {}, {line, arc, ellipse}))},
+        {0, geometry(cut, {0xC3, 0x5A, 0x80}, 17)},
+        {6, geometry(curve(42, {}, {}), {0xA5, 0x40}, 10)},
+        {0, geometry(curve(0, {}, {}))},
+    };
+    for (const EdgeCase& edge : edges) {
       AssocEdgeActionParam e;
       static_cast<AssocSingleDependencyParam&>(e) = p;
       e.edge_pointer = entity;
       e.edge_flag = true;
-      e.edge_int32 = curve.code;
-      e.curve_kind = curve.kind;
+      e.edge_int32 = edge.geometry.curve.code;
+      e.curve_kind = edge.kind;
+      e.geometry = edge.geometry;
       out.push_back({"ACDBASSOCEDGEACTIONPARAM", e});
     }
     // From AC1027 the record has no place for the body's ACIS data.

@@ -65,6 +65,53 @@ TEST(CraftedDocuments, MultiLeaderWithoutItsClass) {
   }
 }
 
+// An entity of a second paper layout names its block as its owner: a reader puts an entity without
+// one into the active layout's block.
+TEST(CraftedDocuments, EntityOfAnotherLayoutKeepsItsOwner) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    BlockRecord second("*Paper_Space0");
+    second.handle = d.allocate_handle();
+    ASSERT_TRUE(d.block_records.add(second).has_value());
+    const Handle line = *d.add_entity_to_block(EntityPtr(std::make_shared<Line>(Vector3{0, 0, 0}, Vector3{1, 1, 0})),
+                                               "*Paper_Space0");
+    const Handle active = *d.add_entity_to_block(
+        EntityPtr(std::make_shared<Line>(Vector3{0, 0, 0}, Vector3{2, 2, 0})), "*Paper_Space");
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {});
+    ASSERT_NE(r.document.get_entity(line), nullptr);
+    EXPECT_EQ(r.document.get_entity(line)->common.owner_handle, second.handle);
+    ASSERT_NE(r.document.get_entity(active), nullptr);
+    EXPECT_EQ(r.document.get_entity(active)->common.owner_handle, d.block_records.get("*Paper_Space")->handle);
+  }
+}
+
+// An entity on a layer the layer table lacks (a DXF file may name one it never lists) keeps its
+// layer: the write adds the layer, with a note, where a DWG record could only name layer 0.
+TEST(CraftedDocuments, LayerTheTableLacks) {
+  for (CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Line first(Vector3{0, 0, 0}, Vector3{1, 1, 0});
+    first.common.layer = "Unlisted";
+    Line second = first;
+    second.common.layer = "UNLISTED";
+    const Handle a = *d.add_entity(first);
+    const Handle b = *d.add_entity(second);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {"entities name the layer \"Unlisted\", which the layer table lacks"});
+    ASSERT_NE(r.document.layers.get("Unlisted"), nullptr);
+    for (Handle h : {a, b}) {
+      ASSERT_NE(r.document.get_entity(h), nullptr);
+      EXPECT_EQ(r.document.get_entity(h)->common.layer.view(), "Unlisted");
+    }
+    EXPECT_EQ(r.document.layers.get("Unlisted")->color, Color::index(7));
+  }
+}
+
 // A control object with the highest handle of the drawing: a fresh handle the write gives starts
 // above it, so that no record is lost to a collision.
 TEST(CraftedDocuments, ControlObjectWithTheHighestHandle) {

@@ -1,14 +1,25 @@
 // Every test drawing the readers read, written as DWG in every version and read back strictly by
 // our own reader: no read fault, every check value right, and the same entities per kind and
 // objects per kind for the kinds the writer carries (the others leave a note of the write naming
-// them). The drawing read back writes the same bytes again.
+// them). Record by record, each entity comes back under its handle with its kind, owner, layer and
+// values, each object under its handle with its kind, each table entry under its name with its
+// handle, and each dictionary with the entries whose records were written. The drawing read back
+// writes the same bytes again.
+#include <algorithm>
+#include <cctype>
 #include <map>
+#include <set>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "checksum_verifier.hpp"
+#include "document/unicode_text.hpp"
+#include "entities/records/dimensions.hpp"
+#include "objects/dictionary_objects.hpp"
 #include "round_trip_support.hpp"
+#include "../support/entity_values.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 
@@ -24,6 +35,59 @@ std::map<std::string, std::size_t> count_kinds(const List& list, Name name) {
   for (const auto& item : list) ++kinds[std::string(name(item))];
   return kinds;
 }
+
+// Whether a note of the write names the handle ("0x" and upper-case hexadecimal digits).
+bool names_handle(const std::string& notes, Handle handle) {
+  const std::string text = fmt::format("0x{:X}", handle.value);
+  for (std::size_t at = notes.find(text); at != std::string::npos; at = notes.find(text, at + 1)) {
+    const std::size_t end = at + text.size();
+    if (end == notes.size() || !std::isxdigit(static_cast<unsigned char>(notes[end]))) return true;
+  }
+  return false;
+}
+
+// Differences of one write, of which the first few are shown with their number.
+struct Differences {
+  std::vector<std::string> lines;
+  void add(std::string line) { lines.push_back(std::move(line)); }
+  void report(std::string_view what) const {
+    if (lines.empty()) return;
+    std::string shown;
+    for (std::size_t i = 0; i < std::min<std::size_t>(lines.size(), 8); ++i) shown += "\n  " + lines[i];
+    ADD_FAILURE() << lines.size() << " " << what << " differ:" << shown;
+  }
+};
+
+// The values of an entity that a save in the version keeps. Two version rules change them: files
+// before AC1015 carry no line weight (an entity reads back ByLayer), and files before AC1018 no true
+// colour (a true colour is written as its nearest palette index).
+// `source` is the entity as saved in the drawing `saved`, whose data tells. Two references that name
+// no record of a damaged drawing cannot be written either: an owner (the write's note names it; the
+// reader gives the entity the block that lists it) and a dimension's block (the reader names one).
+std::vector<std::string> kept_values(const AnyEntity& e, const AnyEntity& source, const Document& saved,
+                                     const std::string& notes, CadVersion version) {
+  std::vector<std::string> items = test_support::values_of(e).items;
+  const bool no_weight = version < CadVersion::AC1015;
+  const bool no_true_colour = version < CadVersion::AC1018 && source.common.color.tag == Color::Tag::Rgb;
+  const bool owner_unwritten = names_handle(notes, source.common.owner_handle);
+  const auto* dimension = source.get_if<Dimension>();
+  const bool block_missing = dimension && !saved.block_records.contains(dimension->base().block_name);
+  std::erase_if(items, [&](const std::string& item) {
+    return (no_weight && item.starts_with("weight=")) || (no_true_colour && item.starts_with("color=")) ||
+           (owner_unwritten && item.starts_with("owner=")) || (block_missing && item.starts_with("block="));
+  });
+  // A record names its layer and linetype by handle: the name comes back as the table entry spells
+  // it, the same entry whatever the letter case.
+  for (std::string& item : items)
+    if (item.starts_with("layer=") || item.starts_with("linetype=")) item = ascii_upper(item);
+  return items;
+}
+
+// The root-dictionary entries that a drawing of another version saved as AC1012 or AC1014 leaves
+// out: those versions know none of these dictionaries.
+constexpr std::string_view kDictionariesFromAc1015[] = {"ACAD_COLOR",        "ACAD_LAYOUT",
+                                                        "ACAD_MATERIAL",     "ACAD_VISUALSTYLE",
+                                                        "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME"};
 
 std::vector<fs::path> drawings() {
   std::vector<fs::path> files = test_support::all_dwg_files();
@@ -93,10 +157,80 @@ void expect_round_trip_in(const fs::path& path, Document& doc, CadVersion versio
     const std::size_t back = objects_after.contains(kind) ? objects_after.at(kind) : 0;
     EXPECT_EQ(back, n) << kind;
   }
-  // Every named table entry comes back (the reader adds the standard entries a drawing lacks).
-  const auto named_entries_back = [](const auto& before_table, const auto& after_table, std::string_view table) {
-    for (const auto& e : before_table)
-      if (!e.name.empty()) { EXPECT_NE(after_table.get(e.name), nullptr) << table << " " << e.name; }
+  // Entity by entity: the handle gives the same kind, owner, layer and values, unless a note of the
+  // write names the handle (an entity saved under a fresh handle, or left out).
+  Differences entity_differences;
+  std::set<Handle> seen;
+  for (const EntityPtr& e : doc.entities) {
+    const std::string kind(entity_name(e));
+    if (!seen.insert(e->handle()).second || names_handle(notes, e->handle())) continue;
+    if (notes.find(kind + " entities") != std::string::npos) continue;
+    if (kind == "UnknownEntity" && notes.find("has no record for this version") != std::string::npos) continue;
+    const AnyEntity* back = r.document.get_entity(e->handle());
+    const std::string which = fmt::format("{} 0x{:X}", kind, e->handle().value);
+    if (!back) {
+      entity_differences.add(which + ": not read back");
+    } else if (back->kind() != e->kind()) {
+      entity_differences.add(which + ": read back as " + std::string(entity_kind_name(back->kind())));
+    } else if (const auto a = kept_values(*e, *e, doc, notes, version), b = kept_values(*back, *e, doc, notes, version);
+               a != b) {
+      const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+      entity_differences.add(which + ": " + (x == a.end() ? std::string("-") : *x) + " read back as " +
+                             (y == b.end() ? std::string("-") : *y));
+    }
+  }
+  entity_differences.report("entities");
+
+  // Object by object: the handle gives the same kind.
+  Differences object_differences;
+  for (const auto& [handle, object] : doc.objects) {
+    const std::string kind(object_kind_name(object->kind()));
+    if (names_handle(notes, handle) || notes.find(kind + " objects") != std::string::npos) continue;
+    if (!styles_written && (kind == "VisualStyle" || kind == "Material")) continue;
+    if (kind == "UnknownObject" && notes.find("kept from another version") != std::string::npos) continue;
+    if (notes.find("without its class") != std::string::npos) continue;
+    const CadObject* back = r.document.get_object(handle);
+    if (!back) {
+      object_differences.add(fmt::format("{} 0x{:X}: not read back", kind, handle.value));
+    } else if (back->kind() != object->kind()) {
+      object_differences.add(fmt::format("{} 0x{:X}: read back as {}", kind, handle.value, object_kind_name(back->kind())));
+    }
+  }
+  object_differences.report("objects");
+
+  // A dictionary keeps every entry whose record was written, and gains none.
+  Differences dictionary_differences;
+  for (const auto& [handle, object] : doc.objects) {
+    const auto* before_dictionary = dynamic_cast<const Dictionary*>(object.get());
+    const auto* after_dictionary = r.document.get_object_as<Dictionary>(handle);
+    if (!before_dictionary || !after_dictionary) continue;
+    const bool later_dictionaries_left_out = version <= CadVersion::AC1014 && doc.source_version != version;
+    std::vector<NamedHandle> expected;
+    for (const NamedHandle& entry : before_dictionary->entries) {
+      if (later_dictionaries_left_out && std::ranges::find(kDictionariesFromAc1015, entry.name) !=
+                                             std::end(kDictionariesFromAc1015))
+        continue;
+      if (r.document.get_object(entry.handle) != nullptr) expected.push_back(entry);
+    }
+    std::vector<NamedHandle> kept;
+    for (const NamedHandle& entry : after_dictionary->entries)
+      if (r.document.get_object(entry.handle) != nullptr) kept.push_back(entry);
+    if (expected != kept)
+      dictionary_differences.add(fmt::format("0x{:X}: {} entries, read back {}", handle.value, expected.size(), kept.size()));
+  }
+  dictionary_differences.report("dictionaries");
+
+  // Every named table entry comes back under its handle (the reader adds the standard entries a
+  // drawing lacks; an entry sharing its handle with another record gets a fresh one, with a note).
+  const auto named_entries_back = [&notes](const auto& before_table, const auto& after_table, std::string_view table) {
+    for (const auto& e : before_table) {
+      if (e.name.empty()) continue;
+      const auto* back = after_table.get(e.name);
+      EXPECT_NE(back, nullptr) << table << " " << e.name;
+      if (back && !names_handle(notes, e.handle) && !e.handle.is_null()) {
+        EXPECT_EQ(back->handle, e.handle) << table << " " << e.name;
+      }
+    }
   };
   named_entries_back(doc.layers, r.document.layers, "layer");
   named_entries_back(doc.linetypes, r.document.linetypes, "linetype");

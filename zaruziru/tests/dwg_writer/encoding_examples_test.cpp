@@ -20,6 +20,9 @@
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "io/dwg/dwg_stream_readers/header_reader.hpp"
+#include "io/dwg/file_headers/dwg_output.hpp"
+#include "io/dwg/file_headers/file_header_ac18.hpp"
+#include "io/dwg/file_headers/file_header_ac21.hpp"
 
 namespace zaruziru {
 namespace {
@@ -76,6 +79,57 @@ TEST(ObjectMapEncoding, OffsetLimit) {
     const ObjectMap map = read_object_map(*out);
     EXPECT_EQ(map.at(Handle{1}), static_cast<std::int64_t>(c.base));
     EXPECT_EQ(map.at(Handle{2}), static_cast<std::int64_t>(c.offset + c.base));
+  }
+}
+
+// An output that stands at a given file address and keeps nothing: a file grown that far.
+class FarOutput final : public DwgOutput {
+ public:
+  explicit FarOutput(std::uint64_t start) : end_(start) {}
+  CadResult<void> write(std::span<const std::uint8_t> bytes) override {
+    end_ += bytes.size();
+    return {};
+  }
+  CadResult<void> write_at(std::uint64_t, std::span<const std::uint8_t>) override { return {}; }
+  std::uint64_t position() const override { return end_; }
+
+ private:
+  std::uint64_t end_;
+};
+
+// The file header of the paged layouts holds the first page addresses of the preview, summary and
+// application sections in 32 bits: one further out fails the write instead of wrapping, one just
+// below the limit goes in.
+TEST(PagedLayoutAddresses, AddressesBeyond32BitsAreAnError) {
+  const std::vector<std::uint8_t> preview(64, 1);
+  struct Case {
+    std::uint64_t start;
+    bool fits;
+  };
+  for (const Case c : {Case{0xFFFF0000u, true}, Case{0x100000000u, false}, Case{0x500000000u, false}}) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.start);
+    {
+      FarOutput out(c.start);
+      auto layout = begin_file_ac18(CadVersion::AC1018, 0, out);
+      ASSERT_TRUE(layout.has_value());
+      ASSERT_TRUE(write_section_ac18(*layout, out, "AcDb:Preview", preview, false, 64).has_value());
+      const auto done = finish_file_ac18(*layout, out);
+      EXPECT_EQ(done.has_value(), c.fits);
+      if (!done) {
+        EXPECT_EQ(done.error().text, "Section AcDb:Preview beyond 4 GiB");
+      }
+    }
+    {
+      FarOutput out(c.start);
+      auto layout = begin_file_ac21(out);
+      ASSERT_TRUE(layout.has_value());
+      ASSERT_TRUE(write_section_ac21(*layout, out, "AcDb:Preview", preview).has_value());
+      const auto done = finish_file_ac21(*layout, out);
+      EXPECT_EQ(done.has_value(), c.fits);
+      if (!done) {
+        EXPECT_EQ(done.error().text, "Section AcDb:Preview beyond 4 GiB");
+      }
+    }
   }
 }
 

@@ -371,7 +371,7 @@ TEST(AssocWriterRoundTrip, TestDrawingsKeepTheirAssociativeObjects) {
       EXPECT_EQ(back->xdictionary_handle, assoc->xdictionary_handle) << at;
       EXPECT_EQ(back->data.index(), assoc->data.index()) << at;
       if (assoc_body_written_elsewhere(assoc->data)) continue;
-      EXPECT_TRUE(back->data == assoc->data) << at;
+      EXPECT_TRUE(back->data == objects_test::dxf_form(assoc->data)) << at;
       ++compared;
     }
   });

@@ -112,7 +112,9 @@ TEST(DwgSavedAsDxf, EveryDwgDrawingKeepsItsObjects) {
             EXPECT_TRUE(same_typed_record<LineStyleObject>(*object, *got)) << where << " " << h.to_hex();
             break;
           case ObjectKind::AssociativeObject: {
-            const bool same = same_typed_record<AssociativeObject>(*object, *got);
+            const auto* x = object->get_if<AssociativeObject>();
+            const auto* y = got->get_if<AssociativeObject>();
+            const bool same = x && y && objects_test::dxf_form(x->data) == y->data;
             if (const DwgSavedKnownGap* gap = dwg_saved_known_gap(object->dxf_name(), original.version))
               EXPECT_FALSE(same) << where << " " << h.to_hex() << " now agrees: " << gap->reason;
             else

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../dxf_writer/writer_test_support.hpp"
+#include "objects/associative_records.hpp"
 
 namespace zaruziru::objects_test {
 
@@ -93,6 +94,13 @@ inline bool same_value(const std::string& a, const std::string& b) {
   const auto x = number_of(a);
   const auto y = number_of(b);
   return x && y && std::abs(*x - *y) <= 1e-9 * std::max(1.0, std::abs(*x));
+}
+
+// An associative record as its DXF form keeps it: an edge parameter's curve geometry is a part of
+// the DWG record only.
+inline AssocData dxf_form(AssocData data) {
+  if (auto* edge = std::get_if<AssocEdgeActionParam>(&data)) edge->geometry.reset();
+  return data;
 }
 
 }  // namespace zaruziru::objects_test

@@ -2,6 +2,7 @@
 // built and handed in the version's order to the file layout of its family.
 #include "io/dwg/dwg_writer.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 
 #include "document/code_page.hpp"
 #include "document/document.hpp"
+#include "entities/records/dimensions.hpp"
+#include "entities/records/leaders.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
 #include "io/dwg/file_headers/dwg_output.hpp"
@@ -202,12 +205,48 @@ std::vector<std::pair<std::size_t, std::size_t>> entries_with_taken_handles(cons
   return out;
 }
 
+// The names that entities give (`name_of`: the name, or empty for none) and the table lacks (a DXF
+// file may name a layer or a dimension style it never lists), each once, in the order of the
+// entities.
+template <class Table, class NameOf>
+std::vector<std::string> unlisted_names(const Document& d, const Table& table, NameOf name_of) {
+  std::vector<std::string> out;
+  // The spellings looked up already: a drawing has few, and its entities repeat them.
+  std::unordered_set<std::string_view> seen;
+  for (const EntityPtr& e : d.entities) {
+    const std::string_view name = name_of(*e);
+    if (name.empty() || !seen.insert(name).second) continue;
+    if (table.contains(name)) continue;
+    const std::string key = symbol_table_key(name);
+    if (std::none_of(out.begin(), out.end(), [&](const std::string& n) { return symbol_table_key(n) == key; }))
+      out.emplace_back(name);
+  }
+  return out;
+}
+
+std::string_view dimension_style_of(const AnyEntity& e) {
+  if (const auto* dimension = e.get_if<Dimension>()) return dimension->base().style.view();
+  if (const auto* leader = e.get_if<Leader>()) return leader->dimension_style.view();
+  return {};
+}
+
 // Every record of a DWG file is found by its handle: table entries and tables that have none (a
 // drawing read from an R12 DXF file, say) get fresh ones on a copy of the document, which shares
 // its entities and objects with the original. So does an entry whose handle a record written before
-// it has, with a note: entries are named by their names, so the others follow by name.
+// it has, with a note: entries are named by their names, so the others follow by name. An entity
+// names its layer and its dimension style by handle too: a layer or a style the entities name and
+// the table lacks is added to the copy with the standard values, with a note, instead of the
+// entities going to layer 0 or the standard style. So are
+// the ByBlock and ByLayer linetypes, which every DWG file holds and by which an AC1012 or AC1014
+// entity names those linetypes.
 std::optional<Document> with_table_handles(const Document& d, NotificationList& notes) {
-  bool missing = false;
+  const std::vector<std::string> unlisted_layers =
+      unlisted_names(d, d.layers, [](const AnyEntity& e) { return e.common.layer.view(); });
+  const std::vector<std::string> unlisted_dim_styles = unlisted_names(d, d.dim_styles, dimension_style_of);
+  std::vector<std::string_view> standard_linetypes;
+  for (std::string_view name : {"ByBlock", "ByLayer"})
+    if (!d.linetypes.contains(name)) standard_linetypes.push_back(name);
+  bool missing = !unlisted_layers.empty() || !unlisted_dim_styles.empty() || !standard_linetypes.empty();
   const auto scan = [&](const auto& table) {
     missing = missing || table.handle.value == 0;
     for (const auto& e : table) missing = missing || e.handle.value == 0;
@@ -239,6 +278,21 @@ std::optional<Document> with_table_handles(const Document& d, NotificationList& 
     }
     ++table_index;
   });
+  for (const std::string& name : unlisted_layers) {
+    notes.push(NotificationType::Warning,
+               fmt::format("entities name the layer \"{}\", which the layer table lacks: it is written as a layer "
+                           "of the standard properties",
+                           name));
+    (void)copy.layers.add(Layer(name));
+  }
+  for (const std::string& name : unlisted_dim_styles) {
+    notes.push(NotificationType::Warning,
+               fmt::format("entities name the dimension style \"{}\", which the dimension style table lacks: it is "
+                           "written as a style of the standard values",
+                           name));
+    (void)copy.dim_styles.add(DimStyle(name));
+  }
+  for (std::string_view name : standard_linetypes) (void)copy.linetypes.add(LineType(std::string(name)));
   const auto give = [&](auto& table) {
     if (table.handle.value == 0) table.handle = Handle{next.value++};
     for (auto& e : table.entries_mut())

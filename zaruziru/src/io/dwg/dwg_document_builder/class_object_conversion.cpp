@@ -334,6 +334,8 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
       object.dxf_type_name = name;
       object.class_name = class_name.empty() ? assoc_class_name(name).value_or("") : class_name;
       object.data = std::move(decoded->data);
+      if (auto* geometry = std::get_if<dwg::EdgeParamRest>(&decoded->rest))
+        if (auto* edge = std::get_if<AssocEdgeActionParam>(&object.data)) edge->geometry = std::move(*geometry);
       return links(std::move(object));
     }
   }

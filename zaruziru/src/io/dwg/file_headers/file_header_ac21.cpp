@@ -329,10 +329,17 @@ CadResult<void> finish_file_ac21(Ac21Layout& layout, DwgOutput& out) {
   if (auto r = out.write_at(kPrefixSize, page); !r) return r;
   if (auto r = out.write_at(header_copy, page); !r) return r;
 
-  const auto first_page = [&](std::string_view name) -> std::uint32_t {
+  const auto first_page_offset = [&](std::string_view name) -> std::uint64_t {
     for (const Ac21Section& s : layout.sections)
-      if (s.name == name && !s.pages.empty()) return static_cast<std::uint32_t>(s.pages.front().file_offset);
+      if (s.name == name && !s.pages.empty()) return s.pages.front().file_offset;
     return 0;
+  };
+  // The prefix holds these addresses in 32 bits.
+  for (std::string_view name : {"AcDb:Preview", "AcDb:SummaryInfo", "AcDb:VBAProject", "AcDb:AppInfo"})
+    if (first_page_offset(name) > 0xFFFFFFFFu)
+      return std::unexpected(CadError::invalid_file_format(fmt::format("Section {} beyond 4 GiB", name)));
+  const auto first_page = [&](std::string_view name) {
+    return static_cast<std::uint32_t>(first_page_offset(name));
   };
   std::array<std::uint8_t, kPrefixSize> prefix{};
   std::memcpy(prefix.data(), "AC1021", 6);

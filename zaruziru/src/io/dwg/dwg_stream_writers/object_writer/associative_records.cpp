@@ -4,6 +4,7 @@
 #include "io/dwg/dwg_stream_writers/object_writer/associative_records.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,7 @@ constexpr std::int32_t kArrayItemFurtherHandle = 0x10;
 
 // What follows an edge parameter's curve code: a fixed number of points (3BD) and values (BD) for a
 // circular arc (11), an elliptical arc (17) and a line segment (23); a count of parts for a composite
-// curve (47); nothing for any other code.
+// curve (47), each part its code and what follows that; nothing for any other code.
 struct EdgeCurveLayout {
   int points = 0;
   int values = 0;
@@ -39,6 +40,35 @@ constexpr EdgeCurveLayout edge_curve_layout(std::int32_t code) {
     case 47: return {0, 0, true};
     default: return {};
   }
+}
+
+// The curve's geometry as its code lays it out: the points and values kept (zeros for those
+// missing, so that a reader finds every field the code announces), the parts of a composite curve.
+// Where the reading stopped inside the curve (`cut`), the bits kept after it hold the parts not
+// read, and a composite curve's stored count goes out. A composite curve deeper than a reader
+// follows one is left to those bits.
+constexpr int kMaxCurveDepth = 8;
+
+void write_edge_curve(BitWriter& d, const AssocEdgeCurve& curve, bool cut, int depth = 0) {
+  const EdgeCurveLayout layout = edge_curve_layout(curve.code);
+  if (layout.composite && depth >= kMaxCurveDepth) return;
+  for (int i = 0; i < layout.points; ++i)
+    d.write_3bit_double(static_cast<std::size_t>(i) < curve.points.size() ? curve.points[i] : Vector3{});
+  for (int i = 0; i < layout.values; ++i)
+    d.write_bit_double(static_cast<std::size_t>(i) < curve.values.size() ? curve.values[i] : 0.0);
+  if (!layout.composite) return;
+  d.write_bit_long(cut ? curve.part_count : static_cast<std::int32_t>(curve.parts.size()));
+  for (const AssocEdgeCurve& part : curve.parts) {
+    d.write_bit_long(part.code);
+    write_edge_curve(d, part, cut, depth + 1);
+  }
+}
+
+// Bits kept as stored, the first `count` bits of the bytes.
+void write_kept_bits(BitWriter& d, std::span<const std::uint8_t> bytes, std::uint64_t count) {
+  count = std::min<std::uint64_t>(count, std::uint64_t{bytes.size()} * 8);
+  d.write_bytes(bytes.first(static_cast<std::size_t>(count / 8)));
+  for (std::uint64_t i = count / 8 * 8; i < count; ++i) d.write_bit((bytes[i / 8] >> (7 - i % 8)) & 1);
 }
 
 struct AssocFields {
@@ -223,18 +253,22 @@ struct AssocFields {
     single(p);
     if (write_object_acis_block(w, p.body, owner, "an associative body parameter")) h().write_handle(4, Handle{});
   }
-  // The curve code is followed by the curve's geometry, which the document does not keep: a curve
-  // of a fixed layout gets zero points and values, a composite curve no parts, so that a reader
-  // finds every field the code announces.
+  // The curve code is followed by the curve's geometry: the geometry read with the parameter, or,
+  // for a parameter without it (one read from DXF, or one whose code was changed), a curve of its
+  // code with zero points and values and no parts.
   void operator()(const AssocEdgeActionParam& p) const {
     single(p);
     h().write_handle(3, p.edge_pointer);
     d().write_bit(p.edge_flag);
     d().write_bit_long(p.edge_int32);
-    const EdgeCurveLayout layout = edge_curve_layout(p.edge_int32);
-    for (int i = 0; i < layout.points; ++i) d().write_3bit_double(Vector3{});
-    for (int i = 0; i < layout.values; ++i) d().write_bit_double(0.0);
-    if (layout.composite) d().write_bit_long(0);
+    if (p.geometry && p.geometry->curve.code == p.edge_int32) {
+      write_edge_curve(d(), p.geometry->curve, p.geometry->unread_curve_bits != 0);
+      write_kept_bits(d(), p.geometry->unread_curve_bytes, p.geometry->unread_curve_bits);
+    } else {
+      AssocEdgeCurve zero;
+      zero.code = p.edge_int32;
+      write_edge_curve(d(), zero, false);
+    }
   }
   void operator()(const AssocViewRepActionParam& p) const {
     view(p);

@@ -14,14 +14,14 @@ namespace zaruziru {
 
 namespace {
 
-// 2 model space, 1 paper space, 0 any other owner (whose handle is then written).
+// 2 model space, 1 paper space, 0 any other owner (whose handle is then written). A reader puts an
+// entity of mode 1 into "*Paper_Space", the active layout's block: an entity of another layout's
+// block ("*Paper_Space0" and on) names its owner, so that it stays in its own layout.
 std::uint8_t entity_mode_of(const Document& d, Handle owner) {
   for (const BlockRecord& record : d.block_records) {
     if (record.handle != owner) continue;
     if (ascii_iequals(record.name, "*Model_Space")) return 2;
-    if (record.name.size() >= 12 && ascii_iequals(std::string_view(record.name).substr(0, 12), "*Paper_Space") &&
-        (record.name.size() == 12 || ascii_digits_only(std::string_view(record.name).substr(12))))
-      return 1;
+    if (ascii_iequals(record.name, "*Paper_Space")) return 1;
     return 0;
   }
   return 0;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <iostream>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -298,7 +298,7 @@ void DwgObjectWriter::write_control_objects() {
   }
 }
 
-void DwgObjectWriter::write_block_record(const BlockRecord& record) {
+void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin, Handle end) {
   const Document& d = *document_;
   const bool external = record.is_xref || record.is_xref_overlay;
   std::vector<Handle> top;
@@ -350,7 +350,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record) {
       base = block->base_point;
       break;
     }
-  if (const auto* block = d.get_entity_as<Block>(record.block_entity_handle); block && base == Vector3{})
+  if (const auto* block = d.get_entity_as<Block>(begin); block && base == Vector3{})
     base = block->base_point;
   data.write_3bit_double(base);
   write_text(record.xref_path, record.handle);
@@ -368,7 +368,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record) {
     data.write_byte(record.scalable);
   }
   handles.write_handle(5, Handle{});
-  handles.write_handle(3, record.block_entity_handle);
+  handles.write_handle(3, begin);
   if (!external) {
     if (family_ >= 2) {
       for (Handle h : owned) handles.write_handle(3, h);
@@ -377,7 +377,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record) {
       handles.write_handle(4, owned.empty() ? Handle{} : owned.back());
     }
   }
-  handles.write_handle(3, record.end_block_handle);
+  handles.write_handle(3, end);
   if (family_ >= 1) {
     for (Handle h : record.insert_handles) handles.write_handle(4, h);
     handles.write_handle(5, record.layout_handle);
@@ -388,11 +388,10 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record) {
   state_.prev_entity.reset();
   state_.next_entity.reset();
   {
-    const AnyEntity* e = d.get_entity(record.block_entity_handle);
+    const AnyEntity* e = d.get_entity(begin);
     const Block* block = e ? e->get_if<Block>() : nullptr;
-    if (e && !block) std::cerr << fmt::format("  BLOCK entity at idx {} is NOT Block type\n", record.block_entity_handle.value);
     Block fallback;
-    fallback.set_handle(record.block_entity_handle);
+    fallback.set_handle(begin);
     fallback.name = normalize_block_name(record.name);
     const Block& used = block ? *block : fallback;
     write_common_entity_data(kBlockEntity, used, record.handle);
@@ -405,18 +404,50 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record) {
   state_.prev_entity.reset();
   state_.next_entity.reset();
   {
-    const AnyEntity* e = d.get_entity(record.end_block_handle);
-    const BlockEnd* end = e ? e->get_if<BlockEnd>() : nullptr;
+    const AnyEntity* e = d.get_entity(end);
+    const BlockEnd* block_end = e ? e->get_if<BlockEnd>() : nullptr;
     BlockEnd fallback;
-    fallback.set_handle(record.end_block_handle);
-    const BlockEnd& used = end ? *end : fallback;
+    fallback.set_handle(end);
+    const BlockEnd& used = block_end ? *block_end : fallback;
     write_common_entity_data(kEndBlockEntity, used, record.handle);
     finish_record(used.handle());
   }
 }
 
+// The BLOCK and ENDBLK entities of each block record: those its fields name, else (a drawing read
+// from a file whose block record names others) the ones it owns, else the fields' handles, under
+// which the write makes them.
 void DwgObjectWriter::write_block_records() {
-  for (const BlockRecord& record : document_->block_records) write_block_record(record);
+  const Document& d = *document_;
+  const auto is = [&d](Handle h, EntityKind kind) {
+    const AnyEntity* e = d.get_entity(h);
+    return e && e->kind() == kind;
+  };
+  // The first BLOCK and ENDBLK entity of each owner, gathered when a record first needs them.
+  std::unordered_map<Handle, std::pair<Handle, Handle>> owned;
+  bool gathered = false;
+  for (const BlockRecord& record : d.block_records) {
+    Handle begin = record.block_entity_handle;
+    Handle end = record.end_block_handle;
+    const bool begin_found = is(begin, EntityKind::Block);
+    const bool end_found = is(end, EntityKind::BlockEnd);
+    if (!begin_found || !end_found) {
+      if (!gathered) {
+        for (const EntityPtr& e : d.entities) {
+          if (e->kind() != EntityKind::Block && e->kind() != EntityKind::BlockEnd) continue;
+          auto& [first_block, first_end] = owned[e->common.owner_handle];
+          Handle& slot = e->kind() == EntityKind::Block ? first_block : first_end;
+          if (slot.is_null()) slot = e->handle();
+        }
+        gathered = true;
+      }
+      if (const auto it = owned.find(record.handle); it != owned.end()) {
+        if (!begin_found && !it->second.first.is_null()) begin = it->second.first;
+        if (!end_found && !it->second.second.is_null()) end = it->second.second;
+      }
+    }
+    write_block_record(record, begin, end);
+  }
 }
 
 void DwgObjectWriter::note_owner_not_written(const CadObject& object) {

@@ -142,7 +142,8 @@ class DwgObjectWriter {
   void write_control_objects();
   void write_table_entries();
   void write_block_records();
-  void write_block_record(const BlockRecord& record);
+  // The record, its BLOCK entity (`begin`), its entities and its ENDBLK entity (`end`).
+  void write_block_record(const BlockRecord& record, Handle begin, Handle end);
   void drain_queue(HandleSet& handled);
   void note_owner_not_written(const CadObject& object);
   void append_record(Handle handle, std::span<const std::uint8_t> body, std::uint64_t handle_bits);

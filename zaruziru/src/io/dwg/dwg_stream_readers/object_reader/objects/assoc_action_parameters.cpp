@@ -48,7 +48,8 @@ struct CurveReader {
 
   void read_geometry(EdgeCurve& curve, int depth) {
     if (curve.code == kCompositeCurve && depth < kMaxCurveDepth) {
-      const std::size_t n = record_lists::data_count(r, r.data.read_bit_long_signed(), kMinBlBits);
+      curve.part_count = r.data.read_bit_long_signed();
+      const std::size_t n = record_lists::data_count(r, curve.part_count, kMinBlBits);
       curve.parts.reserve(n);
       for (std::size_t i = 0; i < n && !stopped; ++i) {
         EdgeCurve& part = curve.parts.emplace_back();

@@ -25,29 +25,10 @@ inline constexpr std::uint8_t kSymbol = 2;
 inline constexpr std::uint8_t kStyle = 3;
 }  // namespace view_param_kind
 
-// The geometry of an edge as the record keeps it after its curve code: the curve's points and values
-// in reading order (a circular arc: centre, normal, reference vector, then radius, start and end
-// angle; an elliptical arc: centre, major and minor axis, then the two radii and the two angles; a
-// line segment: a point and a vector), or, for a composite curve, its parts.
-struct EdgeCurve {
-  std::int32_t code = 0;
-  std::vector<Vector3> points;
-  std::vector<double> values;
-  std::vector<EdgeCurve> parts;
-
-  bool operator==(const EdgeCurve&) const = default;
-};
-
-// What an edge parameter's record holds beyond the document's record, which keeps the curve code
-// and its kind: the curve's geometry, and from the first curve of a kind whose layout is not known
-// (or nested too deep) to the end of the data, the bits as they are stored.
-struct EdgeParamRest {
-  EdgeCurve curve;
-  std::vector<std::uint8_t> unread_curve_bytes;
-  std::uint64_t unread_curve_bits = 0;
-
-  bool operator==(const EdgeParamRest&) const = default;
-};
+// The edge geometry a record holds beyond the document's record, which keeps the curve code and
+// its kind; the builder hands it to the document's record.
+using EdgeCurve = AssocEdgeCurve;
+using EdgeParamRest = AssocEdgeGeometry;
 
 // What a modeler-body parameter's record holds beyond the ACIS data of the document's record: the
 // whole modeler part, and a handle only with modeler format version 2 or more.
