@@ -22,6 +22,7 @@
 #include "entities/solid/solid_outline.hpp"
 #include "entities/spline/convert_spline.hpp"
 #include "objects/style_objects.hpp"
+#include "scene/mod/hatch_model.hpp"
 
 namespace {
 
@@ -322,8 +323,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: check(ve::convert_bulged_polyline(polyline2d(r), step, &notes)); break;
     case 2: check(ve::convert_spline(spline(r), step, &notes)); break;
     case 3: {
-      const auto outline = ve::hatch_outline_geometry(hatch(r), step, &notes);
+      const zaruziru::Hatch h = hatch(r);
+      const auto outline = ve::hatch_outline_geometry(h, step, &notes);
       if (outline.points.size() < 2) __builtin_trap();
+      // Only the break points between runs may be NaN; the fill's boundary is built from the same runs.
+      for (const Vector3& p : outline.points) {
+        if (!std::isnan(p.x) && !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) __builtin_trap();
+      }
+      if (const auto fill = vorn::scene::build_hatch_model(h, {1, 1, 1, 1}, &notes); fill && fill->boundary) {
+        if (fill->boundary->size() > vorn::scene::kHatchBoundaryCap) __builtin_trap();
+      }
       break;
     }
     case 4: mline(r); break;

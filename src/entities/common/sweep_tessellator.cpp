@@ -18,7 +18,8 @@ struct SweepVertex {
 };
 
 struct SweepRun {
-  std::deque<SweepVertex> vertices;  // a deque: the tessellator keeps pointers into it
+  std::vector<SweepVertex> corners;  // sized once, before the tessellator takes pointers into it
+  std::deque<SweepVertex> created;   // a deque: it grows while the tessellator holds pointers into it
   std::vector<Vector3> triangles;
   bool failed = false;
 };
@@ -48,8 +49,8 @@ void on_combine(GLdouble coords[3], void* vertex_data[4], GLfloat weights[4], vo
     if (vertex_data[i] == nullptr) continue;
     created.point += static_cast<const SweepVertex*>(vertex_data[i])->point * static_cast<double>(weights[i]);
   }
-  run->vertices.push_back(created);
-  *out = &run->vertices.back();
+  run->created.push_back(created);
+  *out = &run->created.back();
 }
 
 GLUtesselator* thread_tessellator() {
@@ -94,20 +95,25 @@ std::optional<std::vector<Vector3>> sweep_tessellate(std::span<const std::span<c
   GLUtesselator* tessellator = thread_tessellator();
   if (!tessellator) return std::nullopt;
   SweepRun run;
+  std::size_t corners = 0;
+  for (const auto& contour : contours) corners += contour.size();
+  run.corners.reserve(corners);
   for (const auto& contour : contours) {
     for (const Vector3& p : contour) {
       const double u = axes.along_u(p) - u0, v = axes.along_v(p) - v0;
       if (!(std::abs(u) < kMaxCoordinate) || !(std::abs(v) < kMaxCoordinate)) return std::nullopt;
-      run.vertices.push_back(SweepVertex{{u, v, 0.0}, p});
+      run.corners.push_back(SweepVertex{{u, v, 0.0}, p});
     }
   }
+  // Corners and holes without crossings give corners + 2 x holes - 2 triangles.
+  run.triangles.reserve(3 * (corners + 2 * contours.size()));
   gluTessBeginPolygon(tessellator, &run);
   std::size_t next = 0;
   for (const auto& contour : contours) {
     if (contour.empty()) continue;
     gluTessBeginContour(tessellator);
     for (std::size_t i = 0; i < contour.size(); ++i, ++next) {
-      SweepVertex& vertex = run.vertices[next];
+      SweepVertex& vertex = run.corners[next];
       gluTessVertex(tessellator, vertex.coords, &vertex);
     }
     gluTessEndContour(tessellator);

@@ -125,40 +125,54 @@ std::optional<Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge) {
       edge);
 }
 
+HatchEdgeSampler::HatchEdgeSampler(const zaruziru::Hatch& hatch, double angle_step, GeometryNotes* notes)
+    : plane_(hatch), angle_step_(angle_step), notes_(notes) {}
+
+bool HatchEdgeSampler::append_run(const zaruziru::HatchEdge& edge, std::vector<Vector3>& points) {
+  const auto curve = hatch_edge_curve(edge);
+  if (!curve) {
+    if (!finite_edge(edge)) add_note(notes_, GeometryNote::NonFiniteValue);
+    return false;
+  }
+  const std::size_t budget = keelspan::kMaxSamplePoints;
+  auto sampled = keelspan::curve2d_tessellate(*curve, coarse_ ? keelspan::kHalfPi : angle_step_);
+  if (sampled.budget_reached) add_note(notes_, GeometryNote::PointBudget);
+  if (used_ + sampled.points.size() + 1 > budget && !sampled.points.empty()) {
+    add_note(notes_, GeometryNote::PointBudget);
+    if (!coarse_) {
+      coarse_ = true;
+      sampled = keelspan::curve2d_tessellate(*curve, keelspan::kHalfPi);
+    }
+    if (used_ + sampled.points.size() + 1 > budget) sampled.points = {sampled.points.front(), sampled.points.back()};
+  }
+  if (sampled.points.size() < 2) return false;
+  const std::size_t before = points.size();
+  if (before != 0) points.push_back(kBreakPoint);
+  for (const auto& p : sampled.points) {
+    const Vector3 w = plane_(p.x, p.y);
+    if (!std::isfinite(w.x) || !std::isfinite(w.y) || !std::isfinite(w.z)) {
+      points.resize(before);
+      add_note(notes_, GeometryNote::NonFiniteValue);
+      return false;
+    }
+    points.push_back(w);
+  }
+  used_ += sampled.points.size() + (used_ == 0 ? 0 : 1);
+  return true;
+}
+
 OutlineGeometry hatch_outline_geometry(const zaruziru::Hatch& hatch, double angle_step, GeometryNotes* notes) {
   OutlineGeometry out;
-  const HatchPlane plane(hatch);
-  // The entity's point budget: once spent, edges are sampled at the coarsest step, and an edge that
-  // still does not fit is drawn as the chord between its ends.
-  const std::size_t budget = keelspan::kMaxSamplePoints;
-  bool coarse = false;
+  HatchEdgeSampler sampler(hatch, angle_step, notes);
+  const HatchPlane& plane = sampler.plane();
   for (const auto& path : hatch.boundary_paths) {
     for (const auto& edge : path.edges) {
-      const auto curve = hatch_edge_curve(edge);
-      if (!curve) {
-        if (!finite_edge(edge)) add_note(notes, GeometryNote::NonFiniteValue);
-        continue;
-      }
-      auto sampled = keelspan::curve2d_tessellate(*curve, coarse ? keelspan::kHalfPi : angle_step);
-      if (sampled.budget_reached) add_note(notes, GeometryNote::PointBudget);
-      if (out.points.size() + sampled.points.size() + 1 > budget && !sampled.points.empty()) {
-        add_note(notes, GeometryNote::PointBudget);
-        if (!coarse) {
-          coarse = true;
-          sampled = keelspan::curve2d_tessellate(*curve, keelspan::kHalfPi);
-        }
-        if (out.points.size() + sampled.points.size() + 1 > budget) {
-          sampled.points = {sampled.points.front(), sampled.points.back()};
-        }
-      }
-      if (sampled.points.size() < 2) continue;
-      if (!out.points.empty()) out.points.push_back(kBreakPoint);
-      const std::size_t run_start = out.points.size();
-      for (const auto& p : sampled.points) out.points.push_back(plane(p.x, p.y));
+      const std::size_t before = out.points.size();
+      if (!sampler.append_run(edge, out.points)) continue;
       if (const auto* polyline = std::get_if<zaruziru::HatchPolylineEdge>(&edge)) {
         for (const auto& v : polyline->vertices) out.key_vertices.push_back(plane(v.x, v.y));
       } else {
-        out.key_vertices.push_back(out.points[run_start]);
+        out.key_vertices.push_back(out.points[before == 0 ? 0 : before + 1]);
         out.key_vertices.push_back(out.points.back());
       }
       auto snap_centre = [&](const zaruziru::Vector2& c) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The boundary wires of a HATCH: every edge of every boundary path as a kernel curve, sampled and
-// placed in the world, with the vertices the wire marks and the centres of its arcs. The fill is
-// drawn elsewhere, from the same edge curves.
+// placed in the world, with the vertices the wire marks and the centres of its arcs. The scene's
+// fill boundary is chained from the same runs (HatchEdgeSampler).
 
 #include <cstdint>
 #include <optional>
@@ -59,6 +59,29 @@ inline constexpr std::int32_t kMaxSplineDegree = 32;
 // fewer than two vertices) and for an edge holding a number that is not finite. A clockwise arc or
 // elliptic arc runs from 2 pi - end to 2 pi - start.
 std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge);
+
+// Samples the edges of one hatch into world runs within the entity's point budget, for the outline
+// wires and the fill boundary alike. Once the runs handed out and the next one would pass the
+// budget, that edge and every later one are sampled at the coarsest step, and an edge that still
+// does not fit becomes the chord between its ends (the PointBudget note). An edge holding a number
+// that is not finite, or whose points overflow, gives no run and the NonFiniteValue note.
+class HatchEdgeSampler {
+ public:
+  HatchEdgeSampler(const zaruziru::Hatch& hatch, double angle_step, GeometryNotes* notes);
+
+  // Appends the edge's run to `points`, after a break point when `points` is not empty; false, with
+  // nothing appended, for an edge that gives no run of at least two points.
+  bool append_run(const zaruziru::HatchEdge& edge, std::vector<Vector3>& points);
+
+  const HatchPlane& plane() const { return plane_; }
+
+ private:
+  HatchPlane plane_;
+  double angle_step_;
+  GeometryNotes* notes_;
+  std::size_t used_ = 0;  // points handed out, with one break between runs
+  bool coarse_ = false;
+};
 
 // The outline wires at the angle step. A hatch with nothing drawable gives one run of two points at
 // the world origin, so that every hatch has a wire. When the edges would sample into more points

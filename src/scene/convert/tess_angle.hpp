@@ -2,8 +2,9 @@
 
 namespace vorn::convert {
 
-// The angle step (radians) with which curves are sampled: VQS_TESS_ANGLE in degrees when it reads as
-// a finite number above 0 and at most 90, else pi / 16. Read once, on first use.
+// The angle step (radians) with which curves are sampled: the scene's switch VQS_TESS_ANGLE in
+// degrees when it reads, untrimmed, as a finite number above 0 and at most 90, else pi / 16. Read
+// once, on first use.
 double tessellation_angle();
 
 // The rule itself, for a value of the switch (or none).

@@ -4,12 +4,12 @@
 #include <string>
 #include <unordered_set>
 
-#include "entities/hatch/hatch_outline.hpp"
 #include "entities/records.hpp"
 #include "platform/diag_trace.hpp"
 #include "scene/camera_ops/extents.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
+#include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/mod/hatch_model.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -128,8 +128,6 @@ std::array<float, 4> entity_display_color(const zaruziru::Document& document, co
   return convert::resolve_entity_style(document, entity, std::nullopt).color;
 }
 
-std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge) { return entities::hatch_edge_curve(edge); }
-
 std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name) {
   if (const modify::HatchPatternEntry* entry = modify::find_hatch_pattern(name)) return entry->fill;
   return std::nullopt;
@@ -137,7 +135,12 @@ std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name) {
 
 std::optional<HatchModel> fill_model(const zaruziru::Document&, const zaruziru::AnyEntity& entity,
                                      const std::array<float, 4>& color) {
-  if (const auto* hatch = entity.get_if<zaruziru::Hatch>()) return build_hatch_model(*hatch, color);
+  if (const auto* hatch = entity.get_if<zaruziru::Hatch>()) {
+    entities::GeometryNotes notes;
+    std::optional<HatchModel> model = build_hatch_model(*hatch, color, &notes);
+    convert::report_geometry_notes(notes);
+    return model;
+  }
   if (const auto* solid = entity.get_if<zaruziru::Solid>()) return solid_fill_model(*solid, color);
   return std::nullopt;
 }

@@ -12,7 +12,6 @@
 #include "document/document.hpp"
 #include "entities/any_entity.hpp"
 #include "entities/records/hatch.hpp"
-#include "geom2d/curve.hpp"
 #include "geometry/hatch_model.hpp"
 #include "geometry/wire_model.hpp"
 #include "scene/convert/block_cache.hpp"
@@ -109,13 +108,11 @@ std::vector<WireModel> project_current_space(const Scene& scene, zaruziru::Handl
 // The display colour of an entity on its own: its resolved colour with alpha.
 std::array<float, 4> entity_display_color(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
 
-// The curve one hatch boundary edge traces in the hatch's plane; none for a degenerate edge.
-std::optional<keelspan::Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge);
-
 // The fill of a named pattern of the built-in hatch-pattern catalogue (names in any letter case).
 std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name);
 
 // The fill of a HATCH or SOLID in that colour; none for other kinds or without a usable boundary.
+// What a hatch's edge sampling left out or simplified is reported with the conversion's notes.
 std::optional<HatchModel> fill_model(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
                                      const std::array<float, 4>& color);
 

@@ -182,25 +182,23 @@ std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
   return chain;
 }
 
-std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const std::array<float, 4>& color) {
+std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const std::array<float, 4>& color,
+                                            entities::GeometryNotes* notes) {
   if (hatch.boundary_paths.empty()) return std::nullopt;
-  const entities::HatchPlane plane(hatch);
-  const double step = tess_angle();
-  // The sampled runs of every path, one run per edge, in world x and y.
+  // The sampled runs of every path, one run per edge, in world x and y: the same runs as the
+  // hatch's outline wires.
+  entities::HatchEdgeSampler sampler(hatch, tess_angle(), notes);
   std::vector<std::vector<std::vector<Point2d>>> paths;
+  std::vector<zaruziru::Vector3> world;
   for (const auto& path : hatch.boundary_paths) {
     if (path.flags & 8) continue;  // a text box
     std::vector<std::vector<Point2d>> runs;
     for (const auto& edge : path.edges) {
-      auto curve = services::hatch_edge_curve(edge);
-      if (!curve) continue;
-      auto sampled = keelspan::curve2d_tessellate(*curve, step);
+      world.clear();
+      if (!sampler.append_run(edge, world)) continue;
       std::vector<Point2d> run;
-      run.reserve(sampled.points.size());
-      for (const auto& p : sampled.points) {
-        const zaruziru::Vector3 world = plane(p.x, p.y);
-        run.push_back({world.x, world.y});
-      }
+      run.reserve(world.size());
+      for (const auto& p : world) run.push_back({p.x, p.y});
       runs.push_back(std::move(run));
     }
     if (!runs.empty()) paths.push_back(std::move(runs));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/geometry.hpp"
+#include "entities/common/geometry_notes.hpp"
 #include "entities/records/hatch.hpp"
 #include "entities/records/planar.hpp"
 #include "geometry/hatch_model.hpp"
@@ -23,8 +24,10 @@ using Point2d = zaruziru::Vector2;
 inline constexpr std::size_t kHatchRunPoints = 1024;
 inline constexpr std::size_t kHatchBoundaryCap = 16384;
 
-// The fill model of the hatch in that colour; none without a boundary that encloses an area.
-std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const std::array<float, 4>& color);
+// The fill model of the hatch in that colour; none without a boundary that encloses an area. What
+// the edge sampling had to leave out or simplify goes to `notes`.
+std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const std::array<float, 4>& color,
+                                            entities::GeometryNotes* notes = nullptr);
 
 // The fill model of a SOLID: its four corners in drawing order around the centre of their box,
 // filled solid.

@@ -135,6 +135,38 @@ TEST(HatchOutline, text_box_paths_are_drawn_too) {
   EXPECT_EQ(hatch_outline_geometry(h, kHatchStep).points.size(), 2u);
 }
 
+// No NaN or infinite point reaches the wires: an edge holding such a value, an edge whose points
+// overflow and a plane that is not a number each give no run and the NonFiniteValue note.
+TEST(HatchOutline, values_that_are_not_numbers_give_no_run_and_a_note) {
+  struct Case {
+    std::string name;
+    zaruziru::Hatch hatch;
+    std::size_t points;  // 2 is the run at the origin of a hatch with nothing drawable
+  };
+  const zaruziru::HatchEdge good = zaruziru::HatchLineEdge{{0, 0}, {1, 0}};
+  auto with_normal = [&](Vector3 normal, double elevation) {
+    zaruziru::Hatch h = hatch_of({{good}});
+    h.normal = normal;
+    h.elevation = elevation;
+    return h;
+  };
+  const std::vector<Case> cases = {
+      {"NaN bulge", hatch_of({{good, zaruziru::HatchPolylineEdge{{{0, 0, NAN}, {1, 1, 0}}, false}}}), 2},
+      {"infinite radius", hatch_of({{zaruziru::HatchCircularArcEdge{{0, 0}, INFINITY, 0, 1, true}, good}}), 2},
+      {"overflowing arc", hatch_of({{good, zaruziru::HatchCircularArcEdge{{1e308, 0}, 1.7e308, 0, 6, true}}}), 2},
+      {"NaN normal", with_normal({NAN, 0, 1}, 0), 2},
+      {"infinite elevation", with_normal({0, 0, 1}, INFINITY), 2},
+  };
+  for (const auto& c : cases) {
+    GeometryNotes notes;
+    const OutlineGeometry g = hatch_outline_geometry(c.hatch, kHatchStep, &notes);
+    EXPECT_TRUE(notes.has(GeometryNote::NonFiniteValue)) << c.name;
+    EXPECT_EQ(g.points.size(), c.points) << c.name;
+    for (const Vector3& p : g.points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.name;
+    for (const Vector3& p : g.key_vertices) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name;
+  }
+}
+
 TEST(HatchOutline, point_budget_spans_all_edges) {
   std::vector<zaruziru::HatchEdge> edges;
   // Each full circle at the finest step takes 65,537 points; 80 of them pass the budget.

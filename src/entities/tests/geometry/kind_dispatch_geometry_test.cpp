@@ -1,6 +1,8 @@
 // The conversion's dispatcher draws the geometric kinds through their own converters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,18 +125,36 @@ TEST(KindDispatchGeometry, tessellation_services_take_multiline_paths_and_light_
   EXPECT_EQ(breaks_marked(*glyph), breaks_marked(convert_light_glyph(light, 16.0)));
 }
 
-TEST(KindDispatchGeometry, hatch_fills_trace_the_edge_curves_of_the_outline) {
+// The fill's boundary is chained from the very runs the outline wires draw: every point of either
+// lies on the other, arcs and splines sampled alike, on a hatch plane facing down.
+TEST(KindDispatchGeometry, hatch_fills_trace_the_runs_of_the_outline) {
+  zaruziru::HatchSplineEdge spline;
+  spline.degree = 2;
+  spline.control_points = {{0, 4, 1}, {-1, 2, 1}, {0, 0, 1}};
   zaruziru::HatchBoundaryPath path;
-  path.edges = {zaruziru::HatchLineEdge{{0, 0}, {4, 0}}, zaruziru::HatchLineEdge{{4, 0}, {4, 3}},
-                zaruziru::HatchLineEdge{{4, 3}, {0, 0}}};
-  for (const auto& edge : path.edges) EXPECT_EQ(scene::services::hatch_edge_curve(edge), hatch_edge_curve(edge));
+  path.edges = {zaruziru::HatchLineEdge{{0, 0}, {4, 0}}, zaruziru::HatchCircularArcEdge{{4, 2}, 2, -testing::kPi / 2, testing::kPi / 2, true},
+                zaruziru::HatchLineEdge{{4, 4}, {0, 4}}, spline};
   zaruziru::Hatch hatch;
+  hatch.normal = {0, 0, -1};
   hatch.boundary_paths.push_back(path);
   const zaruziru::Document document;
   const auto model = scene::services::fill_model(document, hatch, {1, 1, 1, 1});
   ASSERT_TRUE(model);
   ASSERT_TRUE(model->boundary);
-  EXPECT_GE(model->boundary->size(), 3u);
+  std::vector<Vector3> fill;
+  for (const auto& p : *model->boundary)
+    fill.push_back({static_cast<double>(p[0]) + model->world_origin[0], static_cast<double>(p[1]) + model->world_origin[1], 0});
+  std::vector<Vector3> outline;
+  for (const Vector3& p : hatch_outline_geometry(hatch, convert::tessellation_angle()).points)
+    if (!testing::is_break(p)) outline.push_back(p);
+  ASSERT_GT(outline.size(), 10u);
+  auto near_any = [](const Vector3& p, const std::vector<Vector3>& list) {
+    return std::any_of(list.begin(), list.end(), [&](const Vector3& q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-5; });
+  };
+  for (const Vector3& p : outline) EXPECT_TRUE(near_any(p, fill)) << p.x << " " << p.y;
+  for (const Vector3& p : fill) EXPECT_TRUE(near_any(p, outline)) << p.x << " " << p.y;
+  EXPECT_EQ(fill.front().x, fill.back().x);
+  EXPECT_EQ(fill.front().y, fill.back().y);
 }
 
 }  // namespace

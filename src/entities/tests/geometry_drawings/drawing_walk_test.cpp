@@ -1,6 +1,6 @@
-// Every polyline, spline, helix, hatch, multiline and mesh of every test drawing converts without a
-// crash, and what it draws stays within the entity's own extent (its points, arcs, offsets and
-// widths): no runaway sampling, no stray or non-finite points.
+// Every polyline, spline, helix, hatch (its outline and its fill's boundary), multiline and mesh of
+// every test drawing converts without a crash, and what it draws stays within the entity's own
+// extent (its points, arcs, offsets and widths): no runaway sampling, no stray or non-finite points.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "geometry/kernel_vectors.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
+#include "scene/mod/hatch_model.hpp"
 #include "support/test_drawings.hpp"
 
 namespace vorn::entities {
@@ -260,6 +261,16 @@ void walk(const zaruziru::Document& document, const std::string& file, std::map<
         const OutlineGeometry outline = hatch_outline_geometry(h, kStep, &notes);
         const BoundingBox3 extent = hatch_extent(h);
         if (finite_box(extent)) ExtentCheck(extent, what).points(outline.points);
+        // The fill's boundary, chained from the same runs, in the plane's x and y.
+        if (const auto fill = scene::build_hatch_model(h, {1, 1, 1, 1}, &notes); fill && fill->boundary && finite_box(extent)) {
+          ExtentCheck check(extent, what + " fill");
+          for (const auto& p : *fill->boundary) {
+            if (std::isnan(p[0]) && std::isnan(p[1])) continue;
+            check.inside({static_cast<double>(p[0]) + fill->world_origin[0], static_cast<double>(p[1]) + fill->world_origin[1],
+                          extent.min.z});
+          }
+          ++counts["HATCH fill"];
+        }
         ++counts["HATCH"];
         break;
       }
@@ -315,6 +326,7 @@ TEST(DrawingWalk, every_geometric_entity_of_the_test_drawings) {
   std::printf("\n");
   EXPECT_GT(counts["LWPOLYLINE"], 0u);
   EXPECT_GT(counts["HATCH"], 0u);
+  EXPECT_GT(counts["HATCH fill"], 0u);
 }
 
 }  // namespace

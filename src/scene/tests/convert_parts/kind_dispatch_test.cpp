@@ -8,6 +8,7 @@
 #include "scene/convert/entity_curves.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/tess_angle.hpp"
+#include "scene/mod/scene_switches.hpp"
 #include "geometry/entity_curves.hpp"
 
 namespace vorn::convert {
@@ -228,6 +229,10 @@ TEST(TessellationAngle, the_switch_is_read_in_degrees_within_its_range) {
   EXPECT_EQ(tessellation_angle_from("91"), 0.19634954084936207);
   EXPECT_EQ(tessellation_angle_from("0"), 0.19634954084936207);
   EXPECT_EQ(tessellation_angle_from("abc"), 0.19634954084936207);
+  // One reading with the scene's fills: no blanks or sign around the number.
+  for (const char* value : {" 10", "10 ", "+10", "45"})
+    EXPECT_EQ(tessellation_angle_from(value), scene::tess_angle_from(value)) << value;
+  EXPECT_EQ(tessellation_angle_from(" 10"), 0.19634954084936207);
 }
 
 }  // namespace

@@ -90,6 +90,31 @@ TEST(HatchModel, SquareOfLineEdgesAndACircleHoleFill) {
   EXPECT_EQ(model->color, (std::array<float, 4>{0, 1, 0, 1}));
 }
 
+// An edge holding a number that is not finite, or one whose points overflow, is left out of the fill
+// with a note, as the outline leaves it out; the paths that remain still fill.
+TEST(HatchModel, EdgesThatAreNotNumbersAreLeftOutWithANote) {
+  zaruziru::HatchBoundaryPath square;
+  const zaruziru::Vector2 corners[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  for (int i = 0; i < 4; ++i) square.edges.push_back(zaruziru::HatchLineEdge{corners[i], corners[(i + 1) % 4]});
+  zaruziru::HatchBoundaryPath bad;
+  bad.edges.push_back(zaruziru::HatchPolylineEdge{{{8, 0, NAN}, {9, 0, 0}, {9, 1, 0}}, true});
+  bad.edges.push_back(zaruziru::HatchCircularArcEdge{{1e308, 0}, 1.7e308, 0, 2 * std::numbers::pi, true});
+  zaruziru::Hatch hatch;
+  hatch.boundary_paths = {square, bad};
+  entities::GeometryNotes notes;
+  const auto model = build_hatch_model(hatch, {1, 1, 1, 1}, &notes);
+  ASSERT_TRUE(model.has_value());
+  EXPECT_TRUE(notes.has(entities::GeometryNote::NonFiniteValue));
+  ASSERT_TRUE(model->boundary);
+  EXPECT_EQ(model->boundary->size(), 5u);
+  for (const auto& p : *model->boundary) EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]));
+
+  hatch.boundary_paths = {bad};
+  notes = {};
+  EXPECT_FALSE(build_hatch_model(hatch, {1, 1, 1, 1}, &notes).has_value());
+  EXPECT_TRUE(notes.has(entities::GeometryNote::NonFiniteValue));
+}
+
 TEST(HatchModel, HatchWithoutPathsHasNoModel) {
   zaruziru::Hatch hatch;
   EXPECT_FALSE(build_hatch_model(hatch, {1, 1, 1, 1}).has_value());
