@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include <fmt/format.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
 
 #include "geometry/flat_handle_map.hpp"
 #include "scene/pick/handle_name.hpp"
@@ -152,33 +152,30 @@ struct VectorSink {
   void add(PieceKind kind, const InteractionItem& item) { (*out)[static_cast<std::size_t>(kind)].push_back(item); }
 };
 
+// Counts the pieces of each kind and widens that kind's extent by them.
 struct CountSink {
   std::array<std::uint32_t, kPieceKindCount> counts{};
-  void add(PieceKind kind, const InteractionItem&) { ++counts[static_cast<std::size_t>(kind)]; }
-};
-
-// Writes each piece at the next slot of its kind's flat list, and widens that kind's extent by it.
-struct WriteSink {
-  std::array<std::vector<InteractionItem>, kPieceKindCount>* lists;
-  std::array<std::uint32_t, kPieceKindCount> cursor{};
-  std::array<PlaneExtent, kPieceKindCount>* extents;
+  std::array<PlaneExtent, kPieceKindCount> extents;
   void add(PieceKind kind, const InteractionItem& item) {
     const auto k = static_cast<std::size_t>(kind);
-    (*lists)[k][cursor[k]++] = item;
-    (*extents)[k].add(item.box);
+    ++counts[k];
+    extents[k].add(item.box);
   }
 };
 
-// Sizes a flat list whose memory is first touched on the pool. A large drawing's lists take hundreds
-// of megabytes; sized on one thread, every page fault of them (and the kernel's zeroing of each
-// page) would happen on that thread while the others wait.
-void resize_touched_on_pool(std::vector<InteractionItem>& list, std::size_t n) {
-  list.reserve(n);
-  auto* bytes = reinterpret_cast<unsigned char*>(list.data());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n * sizeof(InteractionItem), std::size_t{1} << 20),
-                    [&](const tbb::blocked_range<std::size_t>& r) { std::memset(bytes + r.begin(), 0, r.size()); });
-  list.resize(n);
-}
+// Writes each piece at the next slot of its kind's flat list and notes it in that kind's grid.
+struct WriteSink {
+  std::array<InteractionLayer, kPieceKindCount>* layers;
+  std::array<std::optional<GridFill>, kPieceKindCount>* grids;
+  std::size_t run;
+  std::array<std::uint32_t, kPieceKindCount> cursor{};
+  void add(PieceKind kind, const InteractionItem& item) {
+    const auto k = static_cast<std::size_t>(kind);
+    const std::uint32_t slot = cursor[k]++;
+    (*layers)[k].items[slot] = item;
+    (*grids)[k]->note(run, slot, item.box);
+  }
+};
 
 double milliseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
@@ -227,86 +224,142 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   const std::size_t n = wires.size();
   InteractionIndex index;
 
-  // Handles phase: the names are read on the pool; the ordinals count in wire order.
+  // Collect phase, per run of wires: the names read as handles, the wire items, and per wire the
+  // number of pieces of each kind; per run the extent of each kind, joined in run order, which is
+  // one pass over each list in order.
+  constexpr std::size_t kWireRun = 256;
+  const std::size_t wire_runs = (n + kWireRun - 1) / kWireRun;
   index.wire_handles.resize(n);
-  index.wire_ordinals.resize(n);
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
-    for (std::size_t w = r.begin(); w < r.end(); ++w) index.wire_handles[w] = handle_from_name(wires[w].name);
-  });
-  FlatHandleMap<std::uint32_t> seen_handles;
-  seen_handles.reserve(n);
-  std::optional<std::uint64_t> previous;
-  std::uint32_t* previous_count = nullptr;
-  for (std::size_t w = 0; w < n; ++w) {
-    const std::optional<std::uint64_t> handle = index.wire_handles[w];
-    if (!handle) continue;
-    // The wires of one entity mostly follow one another: the last count serves them.
-    if (handle != previous) {
-      previous_count = &seen_handles[zaruziru::Handle{*handle}];
-      previous = handle;
-    }
-    index.wire_ordinals[w] = (*previous_count)++;
-  }
-  const Clock::time_point handles_done = Clock::now();
-
-  // Collect phase: the wire items and the number of pieces of each kind, per wire.
   std::vector<WireSummary> summaries(n);
   std::vector<std::array<std::uint32_t, kPieceKindCount>> counts(n);
-  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t w) {
+  std::vector<PlaneExtent> run_wire_extents(wire_runs);
+  std::vector<std::array<PlaneExtent, kPieceKindCount>> run_extents(wire_runs);
+  tbb::parallel_for(std::size_t{0}, wire_runs, [&](std::size_t run) {
     CountSink sink;
-    summaries[w] = summarise_wire(wires[w], static_cast<std::uint32_t>(w), sink);
-    counts[w] = sink.counts;
+    PlaneExtent wire_extent;
+    for (std::size_t w = run * kWireRun; w < std::min(n, (run + 1) * kWireRun); ++w) {
+      index.wire_handles[w] = handle_from_name(wires[w].name);
+      sink.counts = {};
+      summaries[w] = summarise_wire(wires[w], static_cast<std::uint32_t>(w), sink);
+      counts[w] = sink.counts;
+      if (summaries[w].item) wire_extent.add(summaries[w].item->box);
+    }
+    run_wire_extents[run] = wire_extent;
+    run_extents[run] = sink.extents;
   });
+  PlaneExtent wire_extent;
+  std::array<PlaneExtent, kPieceKindCount> extents;
+  for (std::size_t run = 0; run < wire_runs; ++run) {
+    wire_extent.add(run_wire_extents[run]);
+    for (std::size_t k = 0; k < kPieceKindCount; ++k) extents[k].add(run_extents[run][k]);
+  }
   const Clock::time_point collect_done = Clock::now();
 
+  // Handles phase: the ordinals count in wire order, on one thread while the others flatten and
+  // index the pieces.
+  double handles_ms = 0.0;
+  tbb::task_group ordinals;
+  ordinals.run([&] {
+    const Clock::time_point from = Clock::now();
+    index.wire_ordinals.resize(n);
+    FlatHandleMap<std::uint32_t> seen_handles;
+    seen_handles.reserve(n);
+    std::optional<std::uint64_t> previous;
+    std::uint32_t* previous_count = nullptr;
+    for (std::size_t w = 0; w < n; ++w) {
+      const std::optional<std::uint64_t> handle = index.wire_handles[w];
+      if (!handle) continue;
+      // The wires of one entity mostly follow one another: the last count serves them.
+      if (handle != previous) {
+        previous_count = &seen_handles[zaruziru::Handle{*handle}];
+        previous = handle;
+      }
+      index.wire_ordinals[w] = (*previous_count)++;
+    }
+    handles_ms = milliseconds(from, Clock::now());
+  });
+
   // Flatten phase: in wire order, so that every layer lists its items by wire and then by part.
-  std::vector<InteractionItem> wire_items;
+  std::vector<std::uint32_t> wire_slots(n);
   std::vector<std::array<std::uint32_t, kPieceKindCount>> offsets(n);
+  std::vector<std::uint64_t> items_before(n + 1, 0);  // of every kind, in the wires before
+  std::uint32_t wire_total = 0;
   std::array<std::uint32_t, kPieceKindCount> totals{};
   for (std::size_t w = 0; w < n; ++w) {
-    if (summaries[w].item) wire_items.push_back(*summaries[w].item);
+    wire_slots[w] = wire_total;
+    std::uint64_t items = summaries[w].item ? 1 : 0;
+    wire_total += static_cast<std::uint32_t>(items);
     if (summaries[w].no_box) index.unboxed_wires.push_back(static_cast<std::uint32_t>(w));
     index.max_half_width_px = std::max(index.max_half_width_px, summaries[w].half_width);
     index.unbounded_width = index.unbounded_width || summaries[w].unbounded_width;
     offsets[w] = totals;
-    for (std::size_t k = 0; k < kPieceKindCount; ++k) totals[k] += counts[w][k];
-  }
-  std::array<std::vector<InteractionItem>, kPieceKindCount> lists;
-  for (std::size_t k = 0; k < kPieceKindCount; ++k) resize_touched_on_pool(lists[k], totals[k]);
-  // The layers' extents are taken while the items are written: per run of wires, then joined in
-  // run order, which is one pass over each list in order.
-  constexpr std::size_t kWireRun = 256;
-  std::vector<std::array<PlaneExtent, kPieceKindCount>> run_extents((n + kWireRun - 1) / kWireRun);
-  tbb::parallel_for(std::size_t{0}, run_extents.size(), [&](std::size_t run) {
-    for (std::size_t w = run * kWireRun; w < std::min(n, (run + 1) * kWireRun); ++w) {
-      WriteSink sink{&lists, offsets[w], &run_extents[run]};
-      BoxSpan unused;
-      bool any = false;
-      visit_pieces(wires[w], static_cast<std::uint32_t>(w), sink, unused, any);
+    for (std::size_t k = 0; k < kPieceKindCount; ++k) {
+      totals[k] += counts[w][k];
+      items += counts[w][k];
     }
-  });
-  std::array<PlaneExtent, kPieceKindCount> extents;
-  for (const auto& run : run_extents) {
-    for (std::size_t k = 0; k < kPieceKindCount; ++k) extents[k].add(run[k]);
+    items_before[w + 1] = items_before[w] + items;
   }
+  // Runs of wires with about equal numbers of items; each run's items are one stretch of every list.
+  const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(grid_fill_run_count(), items_before[n] / 4096));
+  std::vector<std::size_t> run_wires(runs + 1, n);
+  run_wires[0] = 0;
+  for (std::size_t r = 1; r < runs; ++r) {
+    const auto at = std::lower_bound(items_before.begin(), items_before.end(), items_before[n] * r / runs);
+    run_wires[r] = std::min(n, std::max(run_wires[r - 1], static_cast<std::size_t>(at - items_before.begin())));
+  }
+  auto firsts_of = [&](const auto& slot_of_wire, std::uint32_t total) {
+    std::vector<std::uint32_t> firsts(runs + 1, total);
+    for (std::size_t r = 0; r < runs; ++r) {
+      if (run_wires[r] < n) firsts[r] = slot_of_wire(run_wires[r]);
+    }
+    return firsts;
+  };
+  std::optional<GridFill> wire_grid;
+  std::array<std::optional<GridFill>, kPieceKindCount> grids;
+  if (wire_total > 0) {
+    size_unwritten(index.wires.items, wire_total);
+    wire_grid.emplace(index.wires, wire_extent, firsts_of([&](std::size_t w) { return wire_slots[w]; }, wire_total));
+  }
+  for (std::size_t k = 0; k < kPieceKindCount; ++k) {
+    if (totals[k] == 0) continue;
+    size_unwritten(index.pieces[k].items, totals[k]);
+    grids[k].emplace(index.pieces[k], extents[k], firsts_of([&](std::size_t w) { return offsets[w][k]; }, totals[k]));
+  }
+  // The items written and noted in their grids, run by run: each run first touches its own stretch.
+  tbb::parallel_for(
+      std::size_t{0}, runs,
+      [&](std::size_t run) {
+        if (wire_grid) wire_grid->begin_run(run);
+        for (auto& grid : grids) {
+          if (grid) grid->begin_run(run);
+        }
+        for (std::size_t w = run_wires[run]; w < run_wires[run + 1]; ++w) {
+          if (const auto& item = summaries[w].item) {
+            index.wires.items[wire_slots[w]] = *item;
+            wire_grid->note(run, wire_slots[w], item->box);
+          }
+          WriteSink sink{&index.pieces, &grids, run, offsets[w]};
+          BoxSpan unused;
+          bool any = false;
+          visit_pieces(wires[w], static_cast<std::uint32_t>(w), sink, unused, any);
+        }
+      },
+      tbb::simple_partitioner());
   const Clock::time_point flatten_done = Clock::now();
 
-  // Spatial phase: the eight layers at once.
+  // Spatial phase: the grids' cells and plan trees of the eight layers at once.
   tbb::parallel_for(std::size_t{0}, kPieceKindCount + 1, [&](std::size_t k) {
-    if (k == 0) {
-      index.wires = build_bvh_from_items(std::move(wire_items));
-    } else {
-      index.pieces[k - 1] = build_bvh_from_items(std::move(lists[k - 1]), extents[k - 1]);
-    }
+    auto& grid = k == 0 ? wire_grid : grids[k - 1];
+    if (grid) grid->finish();
   });
+  ordinals.wait();
   const Clock::time_point done = Clock::now();
 
   if (trace.on && trace.sink) {
     trace.sink(fmt::format("[perf] interaction-index-detail total={:.1f}ms handles={:.1f} collect={:.1f} "
                            "flatten={:.1f} spatial={:.1f}",
-                           milliseconds(start, done), milliseconds(start, handles_done),
-                           milliseconds(handles_done, collect_done), milliseconds(collect_done, flatten_done),
-                           milliseconds(flatten_done, done)));
+                           milliseconds(start, done), handles_ms, milliseconds(start, collect_done),
+                           milliseconds(collect_done, flatten_done), milliseconds(flatten_done, done)));
   }
   return index;
 }

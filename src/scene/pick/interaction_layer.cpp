@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
 namespace vorn::pick {
@@ -12,14 +13,6 @@ namespace {
 
 constexpr double kTinyExtent = 1e-9;
 
-// floor(v) as a cell index in [0, last]; NaN lands on 0.
-std::uint32_t clamped_cell(double v, std::uint32_t last) {
-  const double f = std::floor(v);
-  if (!(f >= 0.0)) return 0;
-  if (f >= static_cast<double>(last)) return last;
-  return static_cast<std::uint32_t>(f);
-}
-
 // ceil(extent / cell) + 1 cells along an axis, 1 to 8192.
 std::uint32_t axis_cells(double extent, double cell) {
   const double c = std::ceil(extent / cell) + 1.0;
@@ -27,13 +20,6 @@ std::uint32_t axis_cells(double extent, double cell) {
   if (c >= static_cast<double>(kMaxGridCellsPerAxis)) return kMaxGridCellsPerAxis;
   return static_cast<std::uint32_t>(c);
 }
-
-// A cell range of a small item; at most 8192 cells along an axis fit 16 bits. Left uninitialised
-// when made, so that the pool's first writes are what brings its pages in.
-struct PackedCellRange {
-  std::uint16_t c0, c1, r0, r1;
-};
-static_assert(kMaxGridCellsPerAxis <= 0x10000);
 
 // The extent of all items, taken in chunks on the pool and joined in chunk order. The running value
 // is always the first argument of min and max, as in one pass over the items: NaN is passed over and
@@ -51,86 +37,51 @@ PlaneExtent items_extent(std::span<const InteractionItem> items) {
   return all;
 }
 
+// Items in runs of equal length.
+std::vector<std::uint32_t> even_runs(std::size_t n) {
+  const std::size_t runs = std::max<std::size_t>(1, std::min(grid_fill_run_count(), n / 4096));
+  std::vector<std::uint32_t> firsts(runs + 1);
+  for (std::size_t k = 0; k <= runs; ++k) firsts[k] = static_cast<std::uint32_t>(n * k / runs);
+  return firsts;
+}
+
 void build_grid(InteractionLayer& layer, const PlaneExtent& extent) {
-  const std::size_t n = layer.items.size();
-  const double min_x = extent.min_x, min_y = extent.min_y, max_x = extent.max_x, max_y = extent.max_y;
-  layer.origin_x = min_x;
-  layer.origin_y = min_y;
-  const double ex = std::max(max_x - min_x, kTinyExtent);
-  const double ey = std::max(max_y - min_y, kTinyExtent);
-  // About eight items per cell on average, and never more than 8192 cells along an axis.
-  const std::size_t per_cell = n / 8 == 0 ? 1 : n / 8;
-  const double target = std::sqrt(ex * ey / static_cast<double>(per_cell));
-  const double last = static_cast<double>(kMaxGridCellsPerAxis - 1);
-  layer.cell_size = std::max({target, ex / last, ey / last, kTinyExtent});
-  layer.cols = axis_cells(ex, layer.cell_size);
-  layer.rows = axis_cells(ey, layer.cell_size);
-  const std::size_t cells = std::size_t{layer.cols} * layer.rows;
-
-  // Counting pass: the large items are kept out of the grid. Each small item's cells are kept for
-  // the fill pass in 8 bytes, so that pass need not read the items' 56 again.
-  std::vector<std::atomic<std::uint32_t>> counters(cells);
-  std::vector<std::uint8_t> large(n, 0);
-  const std::unique_ptr<PackedCellRange[]> ranges(new PackedCellRange[n]);
-  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
-    const Box3& b = layer.items[i].box;
-    const CellRange r = cell_range(layer, b[0], b[1], b[3], b[4]);
-    if (r.cell_count() > kMaxGridCellsPerItem) {
-      large[i] = 1;
-      return;
-    }
-    ranges[i] = {static_cast<std::uint16_t>(r.c0), static_cast<std::uint16_t>(r.c1), static_cast<std::uint16_t>(r.r0),
-                 static_cast<std::uint16_t>(r.r1)};
-    for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
-      for (std::uint32_t col = r.c0; col <= r.c1; ++col) {
-        counters[std::size_t{row} * layer.cols + col].fetch_add(1, std::memory_order_relaxed);
-      }
-    }
-  });
-  layer.large_items.clear();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (large[i]) layer.large_items.push_back(static_cast<std::uint32_t>(i));
-  }
-
-  layer.cell_start.assign(cells + 1, 0);
-  for (std::size_t c = 0; c < cells; ++c) {
-    layer.cell_start[c + 1] = layer.cell_start[c] + counters[c].load(std::memory_order_relaxed);
-  }
-  layer.cell_items.assign(layer.cell_start[cells], 0);
-
-  // Fill pass: every item once in each of its cells.
-  for (std::size_t c = 0; c < cells; ++c) counters[c].store(layer.cell_start[c], std::memory_order_relaxed);
-  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
-    if (large[i]) return;
-    const PackedCellRange r = ranges[i];
-    for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
-      for (std::uint32_t col = r.c0; col <= r.c1; ++col) {
-        const std::uint32_t slot =
-            counters[std::size_t{row} * layer.cols + col].fetch_add(1, std::memory_order_relaxed);
-        layer.cell_items[slot] = static_cast<std::uint32_t>(i);
-      }
-    }
-  });
-  // The fill leaves each cell in thread order; ascending order makes the layer the same for any
-  // number of threads.
-  tbb::parallel_for(std::size_t{0}, cells, [&](std::size_t c) {
-    std::sort(layer.cell_items.begin() + layer.cell_start[c], layer.cell_items.begin() + layer.cell_start[c + 1]);
-  });
+  const std::vector<std::uint32_t> firsts = even_runs(layer.items.size());
+  GridFill grid(layer, extent, firsts);
+  tbb::parallel_for(std::size_t{0}, firsts.size() - 1, [&](std::size_t run) {
+    grid.begin_run(run);
+    for (std::uint32_t i = firsts[run]; i < firsts[run + 1]; ++i) grid.note(run, i, layer.items[i].box);
+  }, tbb::simple_partitioner());
+  grid.finish();
 }
 
 // Twice the box centre on an axis (0 x, 1 y, 2 z), in the total order of doubles.
 std::int64_t centre_key(const Box3& b, int axis) { return total_order_key(b[axis] + b[axis + 3]); }
 
-std::int32_t build_node_2d(InteractionLayer& layer, std::uint32_t first, std::uint32_t count) {
+// A large item as the plan tree is built over it: its plan box and payload beside its position.
+struct LargeEntry {
+  LargeItem record;
+  std::uint32_t item = 0;
+};
+
+// Twice the plan box centre on an axis (0 x, 1 y), as centre_key gives it for the item's box.
+std::int64_t plan_centre_key(const LargeItem& r, int axis) {
+  return total_order_key(axis == 0 ? r.min_x + r.max_x : r.min_y + r.max_y);
+}
+
+// The tree's nodes over the entries; they are rearranged into one run per node. The entries hold
+// what the tree reads of each item, so that the build does not reach into the items at random.
+std::int32_t build_node_2d(InteractionLayer& layer, std::vector<LargeEntry>& entries, std::uint32_t first,
+                           std::uint32_t count) {
   BvhNode2d node;
   node.min_x = node.min_y = std::numeric_limits<double>::infinity();
   node.max_x = node.max_y = -std::numeric_limits<double>::infinity();
   for (std::uint32_t k = first; k < first + count; ++k) {
-    const Box3& b = layer.items[layer.large_items[k]].box;
-    node.min_x = std::min(node.min_x, b[0]);
-    node.min_y = std::min(node.min_y, b[1]);
-    node.max_x = std::max(node.max_x, b[3]);
-    node.max_y = std::max(node.max_y, b[4]);
+    const LargeItem& r = entries[k].record;
+    node.min_x = std::min(node.min_x, r.min_x);
+    node.min_y = std::min(node.min_y, r.min_y);
+    node.max_x = std::max(node.max_x, r.max_x);
+    node.max_y = std::max(node.max_y, r.max_y);
   }
   node.first = first;
   node.count = count;
@@ -139,12 +90,12 @@ std::int32_t build_node_2d(InteractionLayer& layer, std::uint32_t first, std::ui
   if (count <= kBvhLeafSize) return index;
   const int axis = (node.max_y - node.min_y) > (node.max_x - node.min_x) ? 1 : 0;
   const std::uint32_t mid = count / 2;
-  const auto begin = layer.large_items.begin() + first;
-  std::nth_element(begin, begin + mid, begin + count, [&](std::uint32_t a, std::uint32_t b) {
-    return centre_key(layer.items[a].box, axis) < centre_key(layer.items[b].box, axis);
+  const auto begin = entries.begin() + first;
+  std::nth_element(begin, begin + mid, begin + count, [&](const LargeEntry& a, const LargeEntry& b) {
+    return plan_centre_key(a.record, axis) < plan_centre_key(b.record, axis);
   });
-  const std::int32_t left = build_node_2d(layer, first, mid);
-  const std::int32_t right = build_node_2d(layer, first + mid, count - mid);
+  const std::int32_t left = build_node_2d(layer, entries, first, mid);
+  const std::int32_t right = build_node_2d(layer, entries, first + mid, count - mid);
   layer.nodes[static_cast<std::size_t>(index)].left = left;
   layer.nodes[static_cast<std::size_t>(index)].right = right;
   return index;
@@ -195,13 +146,93 @@ bool usable_box(const Box3& b) {
 
 }  // namespace
 
-CellRange cell_range(const InteractionLayer& layer, double min_x, double min_y, double max_x, double max_y) {
-  CellRange r;
-  r.c0 = clamped_cell((min_x - layer.origin_x) / layer.cell_size, layer.cols - 1);
-  r.c1 = clamped_cell((max_x - layer.origin_x) / layer.cell_size, layer.cols - 1);
-  r.r0 = clamped_cell((min_y - layer.origin_y) / layer.cell_size, layer.rows - 1);
-  r.r1 = clamped_cell((max_y - layer.origin_y) / layer.cell_size, layer.rows - 1);
-  return r;
+std::size_t grid_fill_run_count() {
+  const std::size_t threads = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+  return threads <= 1 ? 1 : std::min<std::size_t>(2 * threads, 16);
+}
+
+GridFill::GridFill(InteractionLayer& layer, const PlaneExtent& extent, std::vector<std::uint32_t> run_firsts)
+    : layer_(&layer), run_firsts_(std::move(run_firsts)), runs_(run_firsts_.size() - 1) {
+  const std::size_t n = run_firsts_.back();
+  layer.origin_x = extent.min_x;
+  layer.origin_y = extent.min_y;
+  const double ex = std::max(extent.max_x - extent.min_x, kTinyExtent);
+  const double ey = std::max(extent.max_y - extent.min_y, kTinyExtent);
+  // About eight items per cell on average, and never more than 8192 cells along an axis.
+  const std::size_t per_cell = n / 8 == 0 ? 1 : n / 8;
+  const double target = std::sqrt(ex * ey / static_cast<double>(per_cell));
+  const double last = static_cast<double>(kMaxGridCellsPerAxis - 1);
+  layer.cell_size = std::max({target, ex / last, ey / last, kTinyExtent});
+  layer.cols = axis_cells(ex, layer.cell_size);
+  layer.rows = axis_cells(ey, layer.cell_size);
+  cells_ = std::size_t{layer.cols} * layer.rows;
+  size_unwritten(ranges_, n);
+}
+
+void GridFill::finish() {
+  InteractionLayer& layer = *layer_;
+  const std::size_t cells = cells_;
+  // Each cell's start, and within the cell each run's first slot: the cells in blocks, the blocks'
+  // totals added up in order.
+  constexpr std::size_t kBlock = 1 << 14;
+  const std::size_t blocks = (cells + kBlock - 1) / kBlock;
+  std::vector<std::uint32_t> block_start(blocks + 1, 0);
+  tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t b) {
+    std::uint32_t total = 0;
+    for (const Run& run : runs_) {
+      for (std::size_t c = b * kBlock; c < std::min(cells, (b + 1) * kBlock); ++c) total += run.counts[c];
+    }
+    block_start[b + 1] = total;
+  });
+  for (std::size_t b = 0; b < blocks; ++b) block_start[b + 1] += block_start[b];
+  layer.cell_start.assign(cells + 1, 0);
+  tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t b) {
+    std::uint32_t next = block_start[b];
+    for (std::size_t c = b * kBlock; c < std::min(cells, (b + 1) * kBlock); ++c) {
+      layer.cell_start[c] = next;
+      for (Run& run : runs_) {
+        const std::uint32_t count = run.counts[c];
+        run.counts[c] = next;
+        next += count;
+      }
+    }
+  });
+  layer.cell_start[cells] = block_start[blocks];
+
+  // Every small item once in each of its cells, each run writing its own slots.
+  size_unwritten(layer.cell_items, block_start[blocks]);
+  tbb::parallel_for(std::size_t{0}, runs_.size(), [&](std::size_t k) {
+    std::vector<std::uint32_t>& slot = runs_[k].counts;
+    const std::uint32_t cols = layer.cols;
+    for (std::uint32_t i = run_firsts_[k]; i < run_firsts_[k + 1]; ++i) {
+      const PackedCellRange r = ranges_[i];
+      for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
+        for (std::uint32_t col = r.c0; col <= r.c1; ++col) layer.cell_items[slot[std::size_t{row} * cols + col]++] = i;
+      }
+    }
+    slot = {};
+  }, tbb::simple_partitioner());
+  ranges_ = {};
+
+  layer.large_items.clear();
+  for (Run& run : runs_) {
+    layer.large_items.insert(layer.large_items.end(), run.large.begin(), run.large.end());
+    run.large = {};
+  }
+  if (!layer.large_items.empty()) {
+    std::vector<LargeEntry> entries;
+    entries.reserve(layer.large_items.size());
+    for (const std::uint32_t item : layer.large_items) {
+      const Box3& b = layer.items[item].box;
+      entries.push_back({{b[0], b[1], b[3], b[4], layer.items[item].payload}, item});
+    }
+    build_node_2d(layer, entries, 0, static_cast<std::uint32_t>(entries.size()));
+    layer.large_records.resize(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      layer.large_items[k] = entries[k].item;
+      layer.large_records[k] = entries[k].record;
+    }
+  }
 }
 
 const Bvh3d& InteractionLayer::tree3d() const {
@@ -213,33 +244,28 @@ const Bvh3d& InteractionLayer::tree3d() const {
 }
 
 InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items) {
-  const PlaneExtent extent = items_extent(items);
-  return build_bvh_from_items(std::move(items), extent);
+  return layer_of(ItemList(items.begin(), items.end()));
 }
 
-InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items, const PlaneExtent& extent) {
+InteractionLayer layer_of(ItemList items) {
+  const PlaneExtent extent = items_extent(items);
+  return layer_of(std::move(items), extent);
+}
+
+InteractionLayer layer_of(ItemList items, const PlaneExtent& extent) {
   InteractionLayer layer;
   layer.items = std::move(items);
-  if (layer.items.empty()) return layer;
-  build_grid(layer, extent);
-  if (!layer.large_items.empty()) {
-    build_node_2d(layer, 0, static_cast<std::uint32_t>(layer.large_items.size()));
-    layer.large_records.reserve(layer.large_items.size());
-    for (const std::uint32_t item : layer.large_items) {
-      const InteractionItem& it = layer.items[item];
-      layer.large_records.push_back({it.box[0], it.box[1], it.box[3], it.box[4], it.payload});
-    }
-  }
+  if (!layer.items.empty()) build_grid(layer, extent);
   return layer;
 }
 
 InteractionLayer build_bvh(std::span<const KeyedBox> records) {
-  std::vector<InteractionItem> items;
+  ItemList items;
   items.reserve(records.size());
   for (const auto& record : records) {
     if (usable_box(record.box)) items.push_back({record.box, record.key});
   }
-  return build_bvh_from_items(std::move(items));
+  return layer_of(std::move(items));
 }
 
 Bvh3d build_bvh3d(std::span<const InteractionItem> items) {

@@ -6,14 +6,17 @@
 
 #include <array>
 #include <atomic>
-#include <bit>
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
+
+#include "scene/pick/unwritten_list.hpp"
 
 namespace vorn::pick {
 
@@ -74,8 +77,10 @@ inline constexpr std::uint32_t kBvhLeafSize = 16;
 inline constexpr std::uint64_t kMaxGridCellsPerItem = 64;
 inline constexpr std::uint32_t kMaxGridCellsPerAxis = 8192;
 
+using ItemList = UnwrittenList<InteractionItem>;
+
 struct InteractionLayer {
-  std::vector<InteractionItem> items;
+  ItemList items;
   double origin_x = 0.0;  // smallest min x and min y of the items
   double origin_y = 0.0;
   double cell_size = 1.0;
@@ -83,7 +88,7 @@ struct InteractionLayer {
   std::uint32_t rows = 1;
   // Cell c = row * cols + col holds cell_items[cell_start[c] .. cell_start[c + 1]), ascending.
   std::vector<std::uint32_t> cell_start{0, 0};
-  std::vector<std::uint32_t> cell_items;
+  UnwrittenList<std::uint32_t> cell_items;
   std::vector<std::uint32_t> large_items;  // rearranged by the plan tree into one run per node
   // The plan box and payload of each large item, in the order of large_items: the tree's leaves
   // test them in one sweep of memory instead of one look-up in items per large item.
@@ -132,10 +137,11 @@ struct PlaneExtent {
 };
 
 // A layer from items that already keep the item invariant.
+InteractionLayer layer_of(ItemList items);
 InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items);
 // The same when the caller took the items' extent as they were made, as one pass over them in
 // order would (chunks of them joined in order).
-InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items, const PlaneExtent& extent);
+InteractionLayer layer_of(ItemList items, const PlaneExtent& extent);
 Bvh3d build_bvh3d(std::span<const InteractionItem> items);
 
 // The grid cell range of a plan box: columns c0..c1 and rows r0..r1, clamped to the grid.
@@ -143,7 +149,79 @@ struct CellRange {
   std::uint32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
   std::uint64_t cell_count() const { return std::uint64_t{c1 - c0 + 1} * (r1 - r0 + 1); }
 };
-CellRange cell_range(const InteractionLayer& layer, double min_x, double min_y, double max_x, double max_y);
+
+// floor(v) as a cell index in [0, last]; NaN lands on 0. Below 0 and from last on the bounds answer,
+// and in between floor is the truncation, which the conversion does.
+inline std::uint32_t clamped_cell(double v, std::uint32_t last) {
+  if (!(v >= 0.0)) return 0;
+  if (v >= static_cast<double>(last)) return last;
+  return static_cast<std::uint32_t>(v);
+}
+
+inline CellRange cell_range(const InteractionLayer& layer, double min_x, double min_y, double max_x, double max_y) {
+  CellRange r;
+  r.c0 = clamped_cell((min_x - layer.origin_x) / layer.cell_size, layer.cols - 1);
+  r.c1 = clamped_cell((max_x - layer.origin_x) / layer.cell_size, layer.cols - 1);
+  r.r0 = clamped_cell((min_y - layer.origin_y) / layer.cell_size, layer.rows - 1);
+  r.r1 = clamped_cell((max_y - layer.origin_y) / layer.cell_size, layer.rows - 1);
+  return r;
+}
+
+// How many runs of consecutive items a grid is filled in: two per thread the pool may use now, so
+// that a thread held up by the machine leaves its second run to the others, and at most 16, as
+// every run keeps a count for every cell. The grid comes out the same for any number of runs.
+std::size_t grid_fill_run_count();
+
+// The grid of a layer being built, filled in runs of consecutive items, each run by one task at a
+// time: a run counts its items' cells on its own, so that the counts of the runs before it place
+// its items after theirs in every cell, and each cell lists its items ascending without a sort or
+// a shared counter. The layer's items are in place, or written by the runs just before they are
+// noted.
+class GridFill {
+ public:
+  // Shapes the layer's grid from its item count and plan extent; run k holds the items from
+  // run_firsts[k] to run_firsts[k + 1].
+  GridFill(InteractionLayer& layer, const PlaneExtent& extent, std::vector<std::uint32_t> run_firsts);
+
+  // On the run's task, before its first note.
+  void begin_run(std::size_t run) { runs_[run].counts.assign(cells_, 0); }
+  // The run's next item, in item order, with its box.
+  void note(std::size_t run, std::uint32_t item, const Box3& box) {
+    const CellRange r = cell_range(*layer_, box[0], box[1], box[3], box[4]);
+    Run& own = runs_[run];
+    if (r.cell_count() > kMaxGridCellsPerItem) {
+      // An empty range, so that the fill passes over the item.
+      ranges_[item] = {1, 0, 0, 0};
+      own.large.push_back(item);
+      return;
+    }
+    ranges_[item] = {static_cast<std::uint16_t>(r.c0), static_cast<std::uint16_t>(r.c1), static_cast<std::uint16_t>(r.r0),
+                     static_cast<std::uint16_t>(r.r1)};
+    const std::uint32_t cols = layer_->cols;
+    for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
+      for (std::uint32_t col = r.c0; col <= r.c1; ++col) ++own.counts[std::size_t{row} * cols + col];
+    }
+  }
+  // Once every item is noted: the cells' lists, the large items ascending and their plan tree.
+  void finish();
+
+ private:
+  // A small item's cells; at most 8192 cells along an axis fit 16 bits.
+  struct PackedCellRange {
+    std::uint16_t c0, c1, r0, r1;
+  };
+  static_assert(kMaxGridCellsPerAxis <= 0x10000);
+  struct Run {
+    std::vector<std::uint32_t> counts;  // by cell; then where the run's next item of the cell goes
+    std::vector<std::uint32_t> large;
+  };
+
+  InteractionLayer* layer_;
+  std::size_t cells_ = 0;
+  std::vector<std::uint32_t> run_firsts_;
+  std::vector<Run> runs_;
+  UnwrittenList<PackedCellRange> ranges_;
+};
 
 // Doubles mapped to integers of the same total order (-0 before +0), for sorting by box centres.
 inline std::int64_t total_order_key(double v) {

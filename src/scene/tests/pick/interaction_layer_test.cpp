@@ -1,7 +1,9 @@
 #include "scene/pick/interaction_layer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
@@ -74,26 +76,52 @@ TEST(InteractionLayer, ItemsOfMoreThan64CellsGoToThePlanTree) {
   }
 }
 
+// Enough items for the grid to be filled in several runs on several threads, one in 97 too wide for
+// the grid: every cell lists exactly the small items whose cells it is among, ascending, and one
+// thread, three and all cores build the same layer.
 TEST(InteractionLayer, EveryCellListsItsItemsAscending) {
   std::vector<InteractionItem> items;
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     const double x = (i * 7919) % 1000, y = (i * 104729) % 1000;
-    items.push_back(flat_item(x, y, x + (i % 13), y + (i % 7), static_cast<std::uint64_t>(i)));
+    const bool wide = i % 97 == 0;
+    items.push_back(flat_item(x, y, x + (wide ? 300 : i % 13), y + (wide ? 200 : i % 7), static_cast<std::uint64_t>(i)));
   }
   const InteractionLayer layer = build_bvh_from_items(items);
-  for (std::size_t c = 0; c + 1 < layer.cell_start.size(); ++c) {
-    EXPECT_TRUE(std::is_sorted(layer.cell_items.begin() + layer.cell_start[c],
-                               layer.cell_items.begin() + layer.cell_start[c + 1]));
+  ASSERT_FALSE(layer.large_items.empty());
+  std::vector<std::vector<std::uint32_t>> expected(std::size_t{layer.cols} * layer.rows);
+  std::vector<std::uint32_t> expected_large;
+  for (std::uint32_t i = 0; i < items.size(); ++i) {
+    const Box3& b = items[i].box;
+    const CellRange r = cell_range(layer, b[0], b[1], b[3], b[4]);
+    if (r.cell_count() > kMaxGridCellsPerItem) {
+      expected_large.push_back(i);
+      continue;
+    }
+    for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
+      for (std::uint32_t col = r.c0; col <= r.c1; ++col) expected[std::size_t{row} * layer.cols + col].push_back(i);
+    }
   }
-  InteractionLayer single;
-  {
-    tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
-    single = build_bvh_from_items(items);
+  ASSERT_EQ(layer.cell_start.size(), expected.size() + 1);
+  for (std::size_t c = 0; c < expected.size(); ++c) {
+    const std::vector<std::uint32_t> listed(layer.cell_items.begin() + layer.cell_start[c],
+                                            layer.cell_items.begin() + layer.cell_start[c + 1]);
+    EXPECT_EQ(listed, expected[c]) << "cell " << c;
   }
-  EXPECT_EQ(single.cell_items, layer.cell_items);
-  EXPECT_EQ(single.cell_start, layer.cell_start);
-  EXPECT_EQ(single.large_items, layer.large_items);
-  EXPECT_EQ(single.nodes, layer.nodes);
+  std::vector<std::uint32_t> large = layer.large_items;
+  std::sort(large.begin(), large.end());
+  EXPECT_EQ(large, expected_large);
+  for (const std::size_t threads : {1, 3}) {
+    InteractionLayer fewer;
+    {
+      tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+      fewer = build_bvh_from_items(items);
+    }
+    EXPECT_EQ(fewer.cell_items, layer.cell_items) << threads;
+    EXPECT_EQ(fewer.cell_start, layer.cell_start) << threads;
+    EXPECT_EQ(fewer.large_items, layer.large_items) << threads;
+    EXPECT_EQ(fewer.large_records, layer.large_records) << threads;
+    EXPECT_EQ(fewer.nodes, layer.nodes) << threads;
+  }
 }
 
 TEST(InteractionLayer, PlanTreeSplitsAtSeventeenLargeItemsAlongTheWiderAxis) {
