@@ -89,7 +89,8 @@ void Scene::apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move
     const std::string name = dim->base().block_name;
     if (name.size() > 1 && (name.starts_with("*D") || name.starts_with("*d"))) {
       if (change_log) {
-        // Undo puts the block back from the log.
+        // Undo puts the block back from the log: its entities and its record in the block table.
+        log_tables();
         if (auto record = document.block_records.remove(name)) {
           for (Handle m : record->entity_handles) (void)document.take_entity(m);
           if (record->block_entity_handle.value != 0) (void)document.take_entity(record->block_entity_handle);
@@ -153,8 +154,14 @@ void Scene::reset_after_entity_changes() {
 }
 
 bool Scene::apply_annotation_scale(Handle h) {
-  const std::optional<Handle> scale = active_annotation_scale();
-  return convert::store_entity_in_annotation_context(document, h, convert::ScaleSelection{scale});
+  const convert::ScaleSelection selection{active_annotation_scale()};
+  // The record is part of the edit: undo puts the scale's values back with the entity.
+  if (change_log) {
+    if (const auto* context = convert::find_annotation_context(document, h, selection)) {
+      log_changed_object(context->handle, context->clone());
+    }
+  }
+  return convert::store_entity_in_annotation_context(document, h, selection);
 }
 
 }  // namespace vorn::scene

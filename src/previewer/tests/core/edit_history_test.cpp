@@ -5,10 +5,14 @@
 
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "entities/records.hpp"
+#include "objects/basic_objects.hpp"
+#include "objects/dictionary_objects.hpp"
+#include "objects/family_objects.hpp"
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/scene_transform.hpp"
 #include "previewer/edit_ops/undo_steps.hpp"
@@ -343,6 +347,149 @@ TEST(EditHistory, UndoOfAChangeInsideABlockDefinitionRenewsEverything) {
     const auto changes = app.scene->changes_since(stamp);
     // Everything renewed leaves no list of single changes to patch from.
     EXPECT_EQ(!changes.has_value(), renews_all) << handle.value;
+  }
+}
+
+// An annotative entity of model space with data at 1:1 and 1:50, 1:50 being current: an edit writes
+// the entity's new values into the 1:50 record.
+Handle add_annotative(PreviewerApp& app, zaruziru::EntityPtr entity, const zaruziru::ObjectContextData& shape,
+                      Handle& current_context) {
+  zaruziru::Document& document = app.scene->document;
+  zaruziru::Dictionary scales;
+  scales.handle = document.allocate_handle();
+  int n = 0;
+  for (const auto& [name, drawing] : {std::pair{"1:1", 1.0}, {"1:50", 50.0}}) {
+    zaruziru::Scale scale(name, 1.0, drawing);
+    scale.handle = document.allocate_handle();
+    document.insert_object(scale);
+    zaruziru::ObjectContextData context = shape;
+    context.handle = document.allocate_handle();
+    context.scale_handle = scale.handle;
+    context.is_default = n == 0;
+    if (n == 1) current_context = context.handle;
+    document.insert_object(context);
+    scales.add_entry("*A" + std::to_string(++n), context.handle);
+  }
+  document.insert_object(scales);
+  zaruziru::Dictionary manager;
+  manager.handle = document.allocate_handle();
+  manager.add_entry("ACDB_ANNOTATIONSCALES", scales.handle);
+  document.insert_object(manager);
+  zaruziru::Dictionary xdict;
+  xdict.handle = document.allocate_handle();
+  xdict.add_entry("AcDbContextDataManager", manager.handle);
+  document.insert_object(xdict);
+  document.header.cannoscale = "1:50";
+  entity->common.extra_mut().xdictionary_handle = xdict.handle;
+  return *app.scene->add_entity(std::move(entity));
+}
+
+// An edit that re-applied an annotation scale is still one entry, and the scale's record goes back
+// and forth with the entity; a dimension's "*D" block that the edit dropped comes back with it.
+TEST(EditHistory, EditsOfAnnotativeEntitiesAreOneEntryWithTheirScaleRecords) {
+  struct Case {
+    const char* name;
+    bool dimension;
+    bool grip;
+  };
+  for (const Case& c : {Case{"text moved", false, false}, Case{"text grip-dragged", false, true},
+                        Case{"dimension moved", true, false}, Case{"dimension grip-dragged", true, true}}) {
+    SCOPED_TRACE(c.name);
+    PreviewerApp app = history_app();
+    zaruziru::Document& document = app.scene->document;
+    Handle context = {};
+    Handle h = {};
+    Handle member = {};
+    if (c.dimension) {
+      zaruziru::BlockRecord record("*D3");
+      record.handle = document.allocate_handle();
+      (void)document.block_records.add(record);
+      member = *document.add_entity_to_block(
+          std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {4, 0, 0})), "*D3");
+      zaruziru::AlignedDimension aligned({0, 0, 0}, {4, 0, 0});
+      auto dim = std::make_shared<zaruziru::Dimension>(aligned);
+      dim->base().definition_point = {4, 1, 0};
+      dim->base().text_middle_point = {2, 1, 0};
+      dim->base().block_name = "*D3";
+      zaruziru::ObjectContextData shape;
+      shape.context_kind = zaruziru::ContextDataKind::AlignedDimension;
+      shape.data = zaruziru::DimensionContextData{};
+      h = add_annotative(app, dim, shape, context);
+    } else {
+      auto text = std::make_shared<zaruziru::Text>();
+      text->value = "AB";
+      text->height = 2.5;
+      text->insertion_point = {1, 2, 0};
+      zaruziru::ObjectContextData shape;
+      shape.context_kind = zaruziru::ContextDataKind::Text;
+      shape.data = zaruziru::TextContextData{};
+      h = add_annotative(app, text, shape, context);
+    }
+    const auto context_text = [&] {
+      const auto* object = document.get_object_as<zaruziru::ObjectContextData>(context);
+      return object ? std::optional<zaruziru::ContextData>(object->data) : std::nullopt;
+    };
+    // Where the entity is: a text's insertion point, a dimension's points.
+    const auto place = [&] {
+      if (const auto* text = document.get_entity_as<zaruziru::Text>(h)) return std::vector<Vector3>{text->insertion_point};
+      if (const auto* dim = document.get_entity_as<zaruziru::Dimension>(h)) {
+        const auto* aligned = dim->get_kind<zaruziru::AlignedDimension>();
+        return std::vector<Vector3>{dim->base().definition_point, dim->base().text_middle_point, aligned->first_point,
+                                    aligned->second_point};
+      }
+      return std::vector<Vector3>{};
+    };
+    const std::string before = drawing_text(app);
+    const auto context_before = context_text();
+    const std::vector<Vector3> place_before = place();
+
+    if (c.grip) {
+      ASSERT_TRUE(grab_grip(app, h, 0, {0, 0, 0}, true));
+      drag_held_grip(app, {3, 4, 0});
+      drag_held_grip(app, {5, 6, 0});
+      end_grip_drag(app);
+    } else {
+      begin_undo_step(app);
+      const std::vector<Handle> handles{h};
+      transform_scene_entities(*app.scene, handles, move_by(5, 6));
+      ASSERT_TRUE(record_undo_step(app));
+    }
+    const std::string edited = drawing_text(app);
+    const auto context_edited = context_text();
+    const std::vector<Vector3> place_edited = place();
+    ASSERT_NE(context_edited, context_before) << "the edit re-applied the annotation scale";
+    ASSERT_NE(place_edited, place_before);
+    ASSERT_EQ(app.undo_history.undo_list().size(), 1u);
+    EXPECT_FALSE(app.scene->change_log);
+    if (c.dimension && c.grip) {
+      EXPECT_EQ(document.block_records.get("*D3"), nullptr) << "a grip edit drops the dimension's block";
+      EXPECT_EQ(document.get_entity(member), nullptr);
+    }
+
+    app.update(message::Undo{});
+    EXPECT_EQ(place(), place_before);
+    EXPECT_EQ(context_text(), context_before);
+    EXPECT_EQ(drawing_text(app), before);
+    if (c.dimension) {
+      EXPECT_NE(document.block_records.get("*D3"), nullptr);
+      EXPECT_NE(document.get_entity(member), nullptr);
+    }
+
+    app.update(message::Redo{});
+    EXPECT_EQ(place(), place_edited);
+    EXPECT_EQ(context_text(), context_edited);
+    EXPECT_EQ(drawing_text(app), edited);
+    EXPECT_EQ(app.undo_history.undo_list().size(), 1u);
+
+    // A cancelled drag leaves the record as it was, and no entry.
+    app.update(message::Undo{});
+    ASSERT_TRUE(grab_grip(app, h, 0, {0, 0, 0}, true));
+    drag_held_grip(app, {7, 7, 0});
+    ASSERT_NE(context_text(), context_before);
+    EXPECT_TRUE(cancel_grip_drag(app));
+    EXPECT_EQ(context_text(), context_before);
+    EXPECT_EQ(drawing_text(app), before);
+    EXPECT_EQ(app.undo_history.undo_list().size(), 0u);
   }
 }
 
