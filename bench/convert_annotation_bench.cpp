@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -182,16 +183,38 @@ TableEntity table_100_by_20() {
   return table;
 }
 
+// A hash of every point, colour and weight of the wires, so that two builds can be seen to give the
+// same wires.
+double wires_checksum(const std::vector<vorn::WireModel>& wires) {
+  std::uint64_t h = 1469598103934665603ULL;
+  const auto mix = [&](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+  };
+  for (const auto& w : wires) {
+    mix(w.name.data(), w.name.size());
+    mix(w.points.data(), w.points.size() * sizeof(w.points[0]));
+    mix(w.points_low.data(), w.points_low.size() * sizeof(w.points_low[0]));
+    mix(w.fill_tris.data(), w.fill_tris.size() * sizeof(w.fill_tris[0]));
+    mix(w.fill_tris_low.data(), w.fill_tris_low.size() * sizeof(w.fill_tris_low[0]));
+    mix(w.text_verts.data(), w.text_verts.size() * sizeof(w.text_verts[0]));
+    mix(w.color.data(), sizeof(w.color));
+    mix(&w.line_weight_px, sizeof(w.line_weight_px));
+  }
+  return static_cast<double>(h >> 12);  // 52 bits, exact in a double
+}
+
 void table_100x20_cells(benchmark::State& state) {
   const Document document;
   const TableEntity table = table_100_by_20();
-  std::size_t wires = 0;
+  std::vector<vorn::WireModel> last;
   for (auto _ : state) {
-    const auto items = vorn::entities::convert_table(table, document, false, {1, 1, 1, 1}, 1.0f, 1.0f);
-    wires = items.size();
+    auto items = vorn::entities::convert_table(table, document, false, {1, 1, 1, 1}, 1.0f, 1.0f);
     benchmark::DoNotOptimize(items.data());
+    last = std::move(items);
   }
-  state.counters["wires"] = static_cast<double>(wires);
+  state.counters["wires"] = static_cast<double>(last.size());
+  state.counters["checksum"] = wires_checksum(last);
 }
 BENCHMARK(table_100x20_cells)->Unit(benchmark::kMillisecond);
 

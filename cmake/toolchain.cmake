@@ -13,6 +13,12 @@ endif()
 
 # Exact floating point everywhere: no fused multiply-add contraction, no host-specific instructions.
 add_compile_options(-Wall -Wextra -ffp-contract=off)
+# GCC 12's basic-block vectoriser folds a pair of doubles narrowed to floats and widened back into the
+# doubles themselves, so `x - double(float(x))` gives 0: the low parts of split world points were lost
+# in optimised builds. The optimised builds go without it; -Og does not run it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-fno-tree-slp-vectorize>)
+endif()
 
 if(VORN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -126,11 +126,13 @@ Border resolve_cell_border(std::size_t edge, const CellStyleView* style, const z
 void add_border_segment(std::unordered_set<SegmentKey, SegmentKeyHash>& segments,
                         OrderedGroups<std::uint64_t, BorderGroup>& groups, const TF3& a, const TF3& b,
                         const Rgba& color, float width) {
-  SegmentKey key{{grid_coordinate(a[0]), grid_coordinate(a[1]), grid_coordinate(a[2]), grid_coordinate(b[0]),
-                  grid_coordinate(b[1]), grid_coordinate(b[2])}};
-  const SegmentKey reversed{{key.v[3], key.v[4], key.v[5], key.v[0], key.v[1], key.v[2]}};
-  if (segments.contains(key) || segments.contains(reversed)) return;
-  segments.insert(key);
+  // A segment and its reverse are one edge: the key puts the smaller end first.
+  const std::array<std::int32_t, 3> from{grid_coordinate(a[0]), grid_coordinate(a[1]), grid_coordinate(a[2])};
+  const std::array<std::int32_t, 3> to{grid_coordinate(b[0]), grid_coordinate(b[1]), grid_coordinate(b[2])};
+  const auto& first = std::min(from, to);
+  const auto& second = from < to ? to : from;
+  const SegmentKey key{{first[0], first[1], first[2], second[0], second[1], second[2]}};
+  if (!segments.insert(key).second) return;
   const std::uint64_t group_key = packed_key(color) | (std::uint64_t{width_key(width)} << 32);
   BorderGroup& group = groups.at(group_key, BorderGroup{color, width, {}});
   if (!group.points.empty()) group.points.push_back(convert::nan_point());
@@ -293,6 +295,22 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
   std::size_t cell_count = 0;
   for (const auto& row : table.rows) cell_count += std::min(row.cells.size(), table.columns.size());
   segments.reserve(cell_count * 4);
+  stroke_items.reserve(cell_count);
+  // The fonts of the text styles the cells name, resolved once a style.
+  std::vector<std::pair<std::optional<zaruziru::Handle>, convert::StyleFonts>> fonts;
+  auto font_of = [&](const std::optional<zaruziru::Handle>& handle) -> const convert::StyleFonts& {
+    for (const auto& [h, f] : fonts)
+      if (h == handle) return f;
+    return fonts.emplace_back(handle, table_text_font(document, handle)).second;
+  };
+  // Per-cell lists, kept across cells for their room.
+  std::vector<std::pair<std::size_t, std::string>> texts;
+  struct Placed {
+    float width, height, cx, cy;
+  };
+  std::vector<Placed> placed;
+  std::vector<std::vector<std::size_t>> lines;
+  std::vector<float> line_heights;
 
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const zaruziru::TableCellStyle* ts = row_table_cell_style(table_style, r);
@@ -327,10 +345,10 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         if (b.visible) add_border_segment(segments, borders, edges[e].first, edges[e].second, b.color, b.width);
       }
 
-      std::vector<std::pair<std::size_t, std::string>> texts;
+      texts.clear();
       for (std::size_t k = 0; k < cell.contents.size(); ++k) {
         if (cell.contents[k].block_handle) continue;
-        if (auto t = table_cell_content_text(document, table.handle(), k, cell.contents[k])) texts.emplace_back(k, *t);
+        if (auto t = table_cell_content_text(document, table.handle(), k, cell.contents[k])) texts.emplace_back(k, std::move(*t));
       }
       if (texts.empty()) continue;
 
@@ -360,10 +378,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
       const int ar0 = static_cast<int>(alignment - 1) / 3, ac0 = static_cast<int>((alignment - 1) % 3);
 
       // Arrangement of several texts.
-      struct Placed {
-        float width, height, cx, cy;
-      };
-      std::vector<Placed> placed(texts.size());
+      placed.assign(texts.size(), Placed{});
       for (std::size_t i = 0; i < texts.size(); ++i) {
         const auto& content = cell.contents[texts[i].first];
         const float hi = content.format.text_height > 1e-6 ? static_cast<float>(content.format.text_height) * scale : h_cell;
@@ -372,7 +387,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         placed[i].width = std::max(static_cast<float>(k) * hi * 0.6f, hi * 0.5f);
         placed[i].height = hi * static_cast<float>(lines) * 1.2f;
       }
-      std::vector<std::vector<std::size_t>> lines;
+      lines.clear();
       const float available = std::max((rect.right - mr) - (rect.left + ml), 0.0f);
       for (std::size_t i = 0; i < texts.size(); ++i) {
         if (layout & 4) {
@@ -395,7 +410,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         }
       }
       float total = 0.0f;
-      std::vector<float> line_heights;
+      line_heights.clear();
       for (const auto& l : lines) {
         float hmax = 0.0f;
         for (std::size_t j : l) hmax = std::max(hmax, placed[j].height);
@@ -443,7 +458,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
             style_handle = ts->text_style_handle;
           }
         }
-        const convert::StyleFonts font = table_text_font(document, style_handle);
+        const convert::StyleFonts& font = font_of(style_handle);
         std::uint32_t a = align_style && align_style->alignment ? align_style->alignment
                           : ts && ts->alignment > 0              ? static_cast<std::uint32_t>(ts->alignment)
                                                                  : 5;
@@ -471,7 +486,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         const TF3 position{base[0] + axes.normal[0] * z, base[1] + axes.normal[1] * z, base[2] + axes.normal[2] * z};
 
         convert::MTextLayoutRequest request;
-        request.text = texts[i].second;
+        request.text = std::move(texts[i].second);
         request.insertion = {position[0], position[1], position[2]};
         request.fonts = font;
         request.height = h;
@@ -544,6 +559,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
   }
 
   const std::string name = convert::handle_name(table.handle());
+  out.reserve(fills.groups.size() + borders.groups.size() + stroke_items.size() + 1);
   auto item = [&] {
     WireModel wire;
     wire.name = name;

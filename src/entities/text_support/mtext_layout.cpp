@@ -398,6 +398,7 @@ MTextLayout layout_mtext(const MTextLayoutInput& input) {
 
   const float r = input.rotation;
   const float cos_r = std::cos(r), sin_r = std::sin(r);
+  std::vector<float> token_widths;  // of the line being placed; a tab's is unused
 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const LayoutLine& line = lines[i];
@@ -429,7 +430,9 @@ MTextLayout layout_mtext(const MTextLayoutInput& input) {
 
     // The line's measured width.
     float w = 0.0f;
-    for (const auto& token : line.tokens) {
+    token_widths.assign(line.tokens.size(), 0.0f);
+    for (std::size_t k = 0; k < line.tokens.size(); ++k) {
+      const LayoutToken& token = line.tokens[k];
       if (std::holds_alternative<token_kind::Tab>(token.kind)) {
         const TabStop* stop = nullptr;
         for (const auto& ts : line.tab_stops)
@@ -441,7 +444,8 @@ MTextLayout layout_mtext(const MTextLayoutInput& input) {
         w = stop ? stop->position + line.left_indent
                  : (std::floor((w - line.left_indent) / grid) + 1.0f) * grid + line.left_indent;
       } else {
-        w += token_width(token, h, wf, e.style_font_name);
+        token_widths[k] = token_width(token, h, wf, e.style_font_name);
+        w += token_widths[k];
       }
     }
     out.line_widths.push_back(w);
@@ -522,7 +526,7 @@ MTextLayout layout_mtext(const MTextLayoutInput& input) {
       }
       if (const auto* stack = std::get_if<token_kind::Stack>(&token.kind)) {
         e.place_stack(token, *stack, pen, y0, pl);
-        pen += token_width(token, h, wf, e.style_font_name);
+        pen += token_widths[k];
         continue;
       }
       const std::string font = token_font_name(st, e.style_font_name);
@@ -606,7 +610,8 @@ MTextLayout layout_mtext(const MTextLayoutInput& input) {
         }
       }
       const float before = pen;
-      pen += word_width_tracked(word, st, tr, h, wf, e.style_font_name);
+      // The measured width serves unless distributed letters changed the tracking.
+      pen += tr == st.tracking ? token_widths[k] : word_width_tracked(word, st, tr, h, wf, e.style_font_name);
       e.grow_bounds(before, v + y0, pen, v + y0 + ht);
     }
   }

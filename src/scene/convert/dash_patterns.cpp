@@ -27,23 +27,6 @@ DashPattern linetype_dash_pattern(const zaruziru::SymbolTable<zaruziru::LineType
   return out;
 }
 
-Point3f split_low(const Vector3& p, const Point3f& high) {
-  return {static_cast<float>(p.x - static_cast<double>(high[0])), static_cast<float>(p.y - static_cast<double>(high[1])),
-          static_cast<float>(p.z - static_cast<double>(high[2]))};
-}
-
-void push_split_point(std::vector<Point3f>& high, std::vector<Point3f>& low, const Vector3& p) {
-  if (std::isnan(p.x)) {
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    high.push_back({nan, nan, nan});
-    low.push_back({0.0f, 0.0f, 0.0f});
-    return;
-  }
-  const Point3f h{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
-  high.push_back(h);
-  low.push_back(split_low(p, h));
-}
-
 SplitPoints split_points_high_low(const std::vector<Vector3>& points) {
   SplitPoints out;
   out.high.reserve(points.size());

@@ -41,9 +41,22 @@ struct SplitPoints {
   std::vector<Point3f> low;
 };
 SplitPoints split_points_high_low(const std::vector<Vector3>& points);
-// Appends one point (the geometry-run rule).
-void push_split_point(std::vector<Point3f>& high, std::vector<Point3f>& low, const Vector3& p);
-Point3f split_low(const Vector3& p, const Point3f& high);
+inline Point3f split_low(const Vector3& p, const Point3f& high) {
+  return {static_cast<float>(p.x - static_cast<double>(high[0])), static_cast<float>(p.y - static_cast<double>(high[1])),
+          static_cast<float>(p.z - static_cast<double>(high[2]))};
+}
+// Appends one point (the geometry-run rule). Inline: text and grids append every point through it.
+inline void push_split_point(std::vector<Point3f>& high, std::vector<Point3f>& low, const Vector3& p) {
+  if (std::isnan(p.x)) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    high.push_back({nan, nan, nan});
+    low.push_back({0.0f, 0.0f, 0.0f});
+    return;
+  }
+  const Point3f h{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+  high.push_back(h);
+  low.push_back(split_low(p, h));
+}
 
 // The text vertices of glyph quads: each corner scaled and moved by the origin in double precision,
 // two triangles a quad. Quad is any record with `corners` (four (x, y) float pairs: bottom-left,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entity_body_writers.hpp"
+#include "io/dwg/dwg_document_builder/annotation_entity_conversion.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/table_entity.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
 
@@ -127,6 +128,25 @@ TEST(TableEntity, OlderLayoutEveryVersion) {
     EXPECT_FALSE(t.border_line_weights.has_value());
     ASSERT_TRUE(t.border_visibilities.has_value());
     EXPECT_EQ(t.border_visibilities->values, std::vector<bool>{true});
+
+    // In the document a text cell's own text is its text content, as a DXF file gives it, and stays
+    // on the cell for writing back; the cell with an object and the block cell get no text content.
+    const TableEntity table = convert_table_entity(t, v, TableNameMaps{});
+    ASSERT_EQ(table.rows.size(), 1u);
+    ASSERT_EQ(table.rows[0].cells.size(), 4u);
+    const TableCell& text_cell = table.rows[0].cells[0];
+    if (v <= CadVersion::AC1018) {
+      EXPECT_EQ(text_cell.text, "cell") << name;
+      ASSERT_EQ(text_cell.contents.size(), 1u) << name;
+      EXPECT_EQ(text_cell.contents[0].kind, 1);
+      EXPECT_EQ(text_cell.contents[0].value.text, "cell");
+      EXPECT_EQ(text_cell.contents[0].value.data_kind, 4u);
+    } else {
+      ASSERT_EQ(text_cell.contents.size(), 1u) << name;  // the cell value
+      EXPECT_TRUE(text_cell.contents[0].value.text.empty()) << name;
+    }
+    for (std::size_t i : {1u, 2u})
+      for (const CellContent& c : table.rows[0].cells[i].contents) EXPECT_TRUE(c.value.text.empty()) << name;
   }
 }
 

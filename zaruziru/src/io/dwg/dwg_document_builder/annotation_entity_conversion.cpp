@@ -153,7 +153,19 @@ TableCell convert_legacy_cell(DwgLegacyTableCell in, const TableNameMaps& names)
   out.border_height = in.merged_height;
   out.rotation = in.rotation;
   out.handle = present(in.handle);
-  if (in.text) out.text = std::move(*in.text);
+  if (in.text) {
+    // Before AC1021 a text cell holds its text itself; it becomes the cell's text content, as a DXF
+    // file gives it, so that the cell shows it. The cell keeps it too, for writing back.
+    if (in.type == 1 && !in.text->empty()) {
+      CellContent content;
+      content.kind = 1;
+      content.value.text = *in.text;
+      content.value.data_kind = 4;
+      content.value.data_type = 4;
+      out.contents.push_back(std::move(content));
+    }
+    out.text = std::move(*in.text);
+  }
   out.block_scale = in.block_scale;
   if (!in.attributes.empty()) {
     CellContent content;
