@@ -15,6 +15,7 @@
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
 #include "embedded/acis/acis_model.hpp"
+#include "entities/records/modeler_wireframe.hpp"
 #include "objects/pers_subent_manager.hpp"
 
 namespace zaruziru {
@@ -189,6 +190,10 @@ struct AssocVertexActionParam : AssocSingleDependencyParam {
 
 struct AssocAsmbodyActionParam : AssocSingleDependencyParam {
   AcisData body;  // SAT text only
+  // What a DWG record holds after the ACIS data: the wireframe, and with SAB data a handle. A
+  // parameter read from DXF has neither: it is saved with an absent wireframe and a null handle.
+  std::optional<ModelerWireframe> wireframe;
+  Handle body_handle;
   bool operator==(const AssocAsmbodyActionParam&) const = default;
 };
 

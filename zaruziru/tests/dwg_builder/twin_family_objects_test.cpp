@@ -281,8 +281,13 @@ bool twin_family_records_agree(const CadObject& a, const CadObject& b) {
     if (!y || x->data.index() != y->data.index()) return false;
     AssocData data = x->data;
     snap_reals(data, y->data);
-    // An edge parameter's curve geometry is a part of the DWG record only.
+    // An edge parameter's curve geometry and a body parameter's wireframe and handle are parts of
+    // the DWG record only.
     if (auto* edge = std::get_if<AssocEdgeActionParam>(&data)) edge->geometry.reset();
+    if (auto* body = std::get_if<AssocAsmbodyActionParam>(&data)) {
+      body->wireframe.reset();
+      body->body_handle = Handle{};
+    }
     return data == y->data;
   }
   if (const auto* x = a.get_if<MiscObjectRecord>()) {

@@ -111,6 +111,28 @@ TEST(MainSequence, ad_versions_read_as_ac) {
   EXPECT_EQ(messages(out->document).front(), "Reading DWG file version: AD1015 (AC15)");
 }
 
+TEST(MainSequence, preview_address_past_2_gib_is_a_note) {
+  // The first header's preview address is unsigned 32-bit: one past 2 GiB in a small file is beyond
+  // its end, so the drawing is read whole without its preview and a note says so.
+  for (const char* file : {"2000/Line.dwg", "2004/Line.dwg", "2007/Line.dwg", "2018/Line.dwg"}) {
+    SCOPED_TRACE(file);
+    auto bytes = drawing(file);
+    const std::uint32_t address = 0x80000010u;
+    for (int i = 0; i < 4; ++i) bytes[0x0D + i] = static_cast<std::uint8_t>(address >> (8 * i));
+    const std::size_t size = bytes.size();
+    const auto original = read_dwg(test_support::reader_over(drawing(file)));
+    auto out = read_dwg(test_support::reader_over(std::move(bytes)));
+    ASSERT_TRUE(original);
+    ASSERT_TRUE(out);
+    EXPECT_FALSE(out->document.preview_image);
+    EXPECT_EQ(out->document.entity_count(), original->document.entity_count());
+    const auto notes = messages(out->document);
+    const std::string note = "Preview address 2147483664 lies beyond the end of the file (" + std::to_string(size) +
+                             " bytes); the drawing is read without its preview";
+    EXPECT_NE(std::find(notes.begin(), notes.end(), note), notes.end());
+  }
+}
+
 TEST(MainSequence, stops_after_the_sections_without_decoders) {
   auto out = read_dwg(test_support::reader_over(drawing("2018/Line.dwg")), DwgRecordDecoders{});
   ASSERT_TRUE(out);

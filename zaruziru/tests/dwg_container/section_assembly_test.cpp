@@ -1,6 +1,8 @@
 // Section maps and assembly from pages built here: page order, thread count, short and damaged pages.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <tbb/global_control.h>
 
 #include <algorithm>
@@ -217,12 +219,36 @@ TEST(SectionAssembly, ac15_locator_records) {
     EXPECT_EQ(reader.cursor, 0x19u + 6 * 9);
   }
   {
-    const Bytes file = file_with(1, {{4, 0x40, -5}});
+    const Bytes file = file_with(1, {{4, 0x40, 0}});
     DwgReader reader = test_support::reader_over(file);
     DwgFileHeader header;
     ASSERT_TRUE(read_ac15_file_header(reader, header));
     EXPECT_EQ(extract_section(reader, "AcDb:Template", header).error().message(),
               "Parse error: Section 'AcDb:Template' has zero size");
+  }
+  {
+    // Addresses and sizes are unsigned 32-bit: past 2 GiB they stay positive and are checked
+    // against the file, never wrapped to a negative offset.
+    const Bytes file = file_with(3, {{0, static_cast<std::int32_t>(0x80000000u), 0x40},
+                                     {1, 0x40, static_cast<std::int32_t>(0xFFFFFFFBu)},
+                                     {2, static_cast<std::int32_t>(0xFFFFFFF0u), 0x10}});
+    DwgReader reader = test_support::reader_over(file);
+    DwgFileHeader header;
+    ASSERT_TRUE(read_ac15_file_header(reader, header));
+    EXPECT_EQ(header.section_table.at("AcDb:Header").address, 0x80000000);
+    EXPECT_EQ(header.section_table.at("AcDb:Classes").size, 0xFFFFFFFB);
+    EXPECT_EQ(header.section_table.at("AcDb:Handles").address, 0xFFFFFFF0);
+    EXPECT_GT(header.objects_base, 0);
+    const auto past_end = [&](std::string_view name, std::string_view where) {
+      return fmt::format("Parse error: Section '{}' {} runs past the end of the file ({} bytes)", name, where, file.size());
+    };
+    EXPECT_EQ(extract_section(reader, "AcDb:Header", header).error().message(),
+              past_end("AcDb:Header", "at offset 2147483648 with 64 bytes"));
+    EXPECT_EQ(extract_section(reader, "AcDb:Classes", header).error().message(),
+              past_end("AcDb:Classes", "at offset 64 with 4294967291 bytes"));
+    EXPECT_EQ(extract_section(reader, "AcDb:Handles", header).error().message(),
+              past_end("AcDb:Handles", "at offset 4294967280 with 16 bytes"));
+    EXPECT_EQ(reader.cursor, file.size());
   }
   DwgReader short_reader = test_support::reader_over(Bytes(0x18, 0));
   DwgFileHeader header;

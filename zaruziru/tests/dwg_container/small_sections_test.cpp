@@ -1,6 +1,8 @@
 // Summary information, preview sections and the data-storage SAB pass on bytes built here.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 #include <tuple>
 
@@ -111,10 +113,18 @@ TEST(Preview, first_usable_image_wins) {
   file.insert(file.end(), big.begin(), big.end());
   DwgReader reader;
   reader.data = file;
-  EXPECT_FALSE(read_preview(reader, static_cast<std::int32_t>(address)));
+  EXPECT_FALSE(read_preview(reader, static_cast<std::uint32_t>(address)));
   reader.cursor = 7;
   EXPECT_FALSE(read_preview(reader, 0));
   EXPECT_EQ(reader.cursor, 7u);
+  EXPECT_TRUE(reader.notifications.entries().empty());
+  // An address past 2 GiB is unsigned and beyond this small file: no preview, and a note says why.
+  EXPECT_FALSE(read_preview(reader, 0x80000010u));
+  ASSERT_EQ(reader.notifications.entries().size(), 1u);
+  EXPECT_EQ(reader.notifications.entries()[0].message,
+            fmt::format("Preview address 2147483664 lies beyond the end of the file ({} bytes); the drawing is read "
+                        "without its preview",
+                        file.size()));
 }
 
 Bytes sab_blob(char tag) {

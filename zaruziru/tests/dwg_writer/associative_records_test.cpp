@@ -181,6 +181,11 @@ std::vector<AssocCase> cases(Handle entity, CadVersion version) {
     AssocAsmbodyActionParam body;
     static_cast<AssocSingleDependencyParam&>(body) = p;
     if (version < CadVersion::AC1027) body.body.sat_text = "a b\n";
+    body.wireframe = ModelerWireframe{};
+    body.wireframe->present = true;
+    body.wireframe->isoline_count = 2;
+    body.wireframe->isolines_present = true;
+    body.wireframe->wires = {ModelerWire{2, 1, 5, 0, {{1, 2, 3}}}};
     out.push_back({"ACDBASSOCASMBODYACTIONPARAM", body});
   }
   {
@@ -450,6 +455,7 @@ TEST(AssociativeRecords, BodyParameterAcisDataFromAc1027IsNoted) {
   const auto* back = r.document.get_object_as<AssociativeObject>(h);
   ASSERT_NE(back, nullptr);
   body.body = AcisData{};
+  body.wireframe = ModelerWireframe{};
   EXPECT_TRUE(back->data == AssocData{body});
   ASSERT_EQ(r.report.notes.entries().size(), 1u);
   EXPECT_NE(r.report.notes.entries()[0].message.find("an associative body parameter's ACIS data has no place from AC1027"),

@@ -112,6 +112,37 @@ TEST(CraftedDocuments, LayerTheTableLacks) {
   }
 }
 
+// An entity naming a linetype the linetype table lacks keeps it, as it keeps such a layer: the
+// write adds the linetype, with a note, where a DWG record could only name none (read as ByLayer).
+TEST(CraftedDocuments, LinetypeTheTableLacks) {
+  for (CadVersion version : {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
+                             CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    ASSERT_EQ(d.linetypes.get("Dashdot7"), nullptr);
+    Line first(Vector3{0, 0, 0}, Vector3{1, 1, 0});
+    first.common.linetype = "Dashdot7";
+    Line second = first;
+    second.common.linetype = "DASHDOT7";
+    Line by_block = first;
+    by_block.common.linetype = "ByBlock";
+    const Handle a = *d.add_entity(first);
+    const Handle b = *d.add_entity(second);
+    const Handle c = *d.add_entity(by_block);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {"entities name the linetype \"Dashdot7\", which the linetype table lacks"});
+    ASSERT_NE(r.document.linetypes.get("Dashdot7"), nullptr);
+    for (Handle h : {a, b}) {
+      ASSERT_NE(r.document.get_entity(h), nullptr);
+      EXPECT_EQ(r.document.get_entity(h)->common.linetype.view(), "Dashdot7");
+    }
+    ASSERT_NE(r.document.get_entity(c), nullptr);
+    EXPECT_EQ(r.document.get_entity(c)->common.linetype.view(), "ByBlock");
+    EXPECT_TRUE(r.document.linetypes.get("Dashdot7")->elements.empty());
+  }
+}
+
 // A control object with the highest handle of the drawing: a fresh handle the write gives starts
 // above it, so that no record is lost to a collision.
 TEST(CraftedDocuments, ControlObjectWithTheHighestHandle) {

@@ -114,7 +114,87 @@ TEST(ModelerRecords, BodyParameterSabDataInTheRecord) {
     for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
     const auto* back = r.document.get_object_as<AssociativeObject>(h);
     ASSERT_NE(back, nullptr);
-    EXPECT_TRUE(back->data == AssocData{body});
+    // Read from DWG, the parameter knows its wireframe is absent.
+    AssocAsmbodyActionParam expected = body;
+    expected.wireframe = ModelerWireframe{};
+    EXPECT_TRUE(back->data == AssocData{expected});
+  }
+}
+
+ModelerWireframe sample_wireframe(bool materials) {
+  ModelerWire first;
+  first.type = 1;
+  first.selection_marker = 7;
+  first.color = 3;
+  first.acis_index = 2;
+  first.points = {{1, 2, 3}, {4, 5, 6}};
+  ModelerWire second;
+  second.type = 4;
+  second.selection_marker = -2;
+  second.color = 256;
+  second.points = {{0.5, 0, 0}};
+  ModelerSilhouette silhouette;
+  silhouette.viewport_id = 5;
+  silhouette.view_target = {1, 1, 0};
+  silhouette.view_direction = {0, 0, -1};
+  silhouette.up_direction = {1, 0, 0};
+  silhouette.wires = {second};
+  ModelerWireframe w;
+  w.present = true;
+  w.point_present = true;
+  w.point = {10, 20, 30};
+  w.isoline_count = 4;
+  w.isolines_present = true;
+  w.wires = {first, second};
+  w.silhouettes = {silhouette, ModelerSilhouette{}};
+  if (materials) w.materials = {ModelerMaterial{3, {}}, ModelerMaterial{9, {}}};
+  return w;
+}
+
+// The wireframe after a body parameter's ACIS data and the handle after SAB data come back as they
+// were, with SAT data, SAB data and none, in every version; the materials go with SAB data from
+// AC1021, and the handle with SAB data only.
+TEST(ModelerRecords, BodyParameterKeepsItsWireframeAndHandle) {
+  auto model = parse_sat(small_solid_sat());
+  ASSERT_TRUE(model);
+  enum class Form { Sat, Sab, None };
+  for (CadVersion version : kModelerVersions) {
+    for (Form form : {Form::Sat, Form::Sab, Form::None}) {
+      if (version >= CadVersion::AC1027 && form != Form::None) continue;
+      if (version < CadVersion::AC1015 && form == Form::Sab) continue;
+      SCOPED_TRACE(fmt::format("{} form {}", code_text(version), static_cast<int>(form)));
+      Document d = Document::with_version(version);
+      const Handle line = *d.add_entity(Line(Vector3{0, 0, 0}, Vector3{1, 0, 0}));
+      const bool sab = form == Form::Sab;
+      AssocAsmbodyActionParam body;
+      body.param = AssocActionParam{2, version >= CadVersion::AC1027 ? 8 : 0, "body"};
+      body.single_int32 = 3;
+      if (form == Form::Sat) body.body.sat_text = normalize_sat_text(small_solid_sat());
+      if (sab) body.body = AcisData{{}, write_sab(*model), true, 1};
+      body.wireframe = sample_wireframe(sab && version >= CadVersion::AC1021);
+      body.body_handle = line;
+      const Handle h = test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCASMBODYACTIONPARAM", body);
+      const auto r = test_support::write_and_read(d);
+      test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+      for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+      const auto* back = r.document.get_object_as<AssociativeObject>(h);
+      ASSERT_NE(back, nullptr);
+      const auto* got = std::get_if<AssocAsmbodyActionParam>(&back->data);
+      ASSERT_NE(got, nullptr);
+      AssocAsmbodyActionParam expected = body;
+      if (!sab) expected.body_handle = Handle{};
+      ASSERT_TRUE(got->wireframe);
+      EXPECT_EQ(got->wireframe->wires, expected.wireframe->wires);
+      EXPECT_EQ(got->wireframe->silhouettes, expected.wireframe->silhouettes);
+      EXPECT_EQ(got->wireframe->materials, expected.wireframe->materials);
+      EXPECT_EQ(got->body_handle, expected.body_handle);
+      EXPECT_TRUE(back->data == AssocData{expected});
+      // The document read back writes what it wrote, once more written and read.
+      const auto second = test_support::write_and_read(r.document);
+      const auto third = write_dwg_bytes(second.document);
+      ASSERT_TRUE(third.has_value());
+      EXPECT_TRUE(second.bytes == *third);
+    }
   }
 }
 

@@ -10,36 +10,9 @@
 
 #include "embedded/acis/acis_model.hpp"
 #include "entities/any_entity.hpp"
+#include "entities/records/modeler_wireframe.hpp"
 
 namespace zaruziru {
-
-// A wire of the modeler's display data.
-struct ModelerWire {
-  std::uint8_t type = 0;
-  std::int32_t selection_marker = 0;
-  std::int16_t color = 0;
-  std::int32_t acis_index = 0;
-  std::vector<Vector3> points;
-
-  bool operator==(const ModelerWire&) const = default;
-};
-
-struct ModelerSilhouette {
-  std::int32_t viewport_id = 0;
-  Vector3 view_target;
-  Vector3 view_direction{0, 0, 1};
-  Vector3 up_direction{0, 1, 0};
-  std::vector<ModelerWire> wires;
-
-  bool operator==(const ModelerSilhouette&) const = default;
-};
-
-struct ModelerMaterial {
-  std::uint32_t index = 0;
-  std::string name;
-
-  bool operator==(const ModelerMaterial&) const = default;
-};
 
 // The layout shared by 3DSOLID, REGION, BODY and the modeler part of SURFACE.
 struct ModelerGeometry {

@@ -16,6 +16,7 @@
 
 #include "document/code_page.hpp"
 #include "document/document.hpp"
+#include "document/unicode_text.hpp"
 #include "entities/records/dimensions.hpp"
 #include "entities/records/leaders.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
@@ -230,6 +231,15 @@ std::string_view dimension_style_of(const AnyEntity& e) {
   return {};
 }
 
+// The linetype an entity names by name only, other than ByLayer and ByBlock (which every file gets
+// anyway); none for an entity that names its linetype by handle.
+std::string_view custom_linetype_of(const AnyEntity& e) {
+  const std::string_view name = e.common.linetype.view();
+  const auto& handle = e.common.extra().linetype_handle;
+  if ((handle && handle->value != 0) || ascii_iequals(name, "ByLayer") || ascii_iequals(name, "ByBlock")) return {};
+  return name;
+}
+
 // Every record of a DWG file is found by its handle: table entries and tables that have none (a
 // drawing read from an R12 DXF file, say) get fresh ones on a copy of the document, which shares
 // its entities and objects with the original. So does an entry whose handle a record written before
@@ -237,16 +247,18 @@ std::string_view dimension_style_of(const AnyEntity& e) {
 // names its layer and its dimension style by handle too: a layer or a style the entities name and
 // the table lacks is added to the copy with the standard values, with a note, instead of the
 // entities going to layer 0 or the standard style. So are
-// the ByBlock and ByLayer linetypes, which every DWG file holds and by which an AC1012 or AC1014
+// a linetype they name by name, and the ByBlock and ByLayer linetypes, which every DWG file holds and by which an AC1012 or AC1014
 // entity names those linetypes.
 std::optional<Document> with_table_handles(const Document& d, NotificationList& notes) {
   const std::vector<std::string> unlisted_layers =
       unlisted_names(d, d.layers, [](const AnyEntity& e) { return e.common.layer.view(); });
   const std::vector<std::string> unlisted_dim_styles = unlisted_names(d, d.dim_styles, dimension_style_of);
+  const std::vector<std::string> unlisted_linetypes = unlisted_names(d, d.linetypes, custom_linetype_of);
   std::vector<std::string_view> standard_linetypes;
   for (std::string_view name : {"ByBlock", "ByLayer"})
     if (!d.linetypes.contains(name)) standard_linetypes.push_back(name);
-  bool missing = !unlisted_layers.empty() || !unlisted_dim_styles.empty() || !standard_linetypes.empty();
+  bool missing = !unlisted_layers.empty() || !unlisted_dim_styles.empty() || !unlisted_linetypes.empty() ||
+                 !standard_linetypes.empty();
   const auto scan = [&](const auto& table) {
     missing = missing || table.handle.value == 0;
     for (const auto& e : table) missing = missing || e.handle.value == 0;
@@ -291,6 +303,13 @@ std::optional<Document> with_table_handles(const Document& d, NotificationList& 
                            "written as a style of the standard values",
                            name));
     (void)copy.dim_styles.add(DimStyle(name));
+  }
+  for (const std::string& name : unlisted_linetypes) {
+    notes.push(NotificationType::Warning,
+               fmt::format("entities name the linetype \"{}\", which the linetype table lacks: it is written as a "
+                           "linetype of the standard values",
+                           name));
+    (void)copy.linetypes.add(LineType(name));
   }
   for (std::string_view name : standard_linetypes) (void)copy.linetypes.add(LineType(std::string(name)));
   const auto give = [&](auto& table) {

@@ -30,7 +30,7 @@ CadResult<void> read_ac15_file_header(DwgReader& reader, DwgFileHeader& header) 
   if (!fixed) return std::unexpected(fixed.error());
   const std::uint8_t* p = fixed->data();
   header.maintenance_version = p[0x0B];
-  header.preview_address = load_i32le(p + 0x0D);
+  header.preview_address = load_u32le(p + 0x0D);
   header.code_page = load_u16le(p + 0x13);
   const std::int32_t count = load_i32le(p + 0x15);
 
@@ -41,8 +41,9 @@ CadResult<void> read_ac15_file_header(DwgReader& reader, DwgFileHeader& header) 
     auto record = reader.read_bytes(kLocatorSize);
     if (!record) return std::unexpected(record.error());
     const std::uint8_t number = (*record)[0];
-    const std::int64_t address = load_i32le(record->data() + 1);
-    const std::int64_t size = load_i32le(record->data() + 5);
+    // Unsigned 32-bit: a file between 2 and 4 GiB keeps its sections past the signed range.
+    const std::int64_t address = load_u32le(record->data() + 1);
+    const std::int64_t size = load_u32le(record->data() + 5);
     const std::string_view name = number < kLocatorNames.size() ? kLocatorNames[number] : "Unknown";
     header.section_table.insert_or_assign(std::string(name), SectionLocation{address, size});
     if (number == 5) objects_start = address + size;

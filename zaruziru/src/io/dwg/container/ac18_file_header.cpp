@@ -40,7 +40,7 @@ CadResult<void> read_ac18_file_header(DwgReader& reader, DwgFileHeader& header) 
   if (!bytes) return std::unexpected(bytes.error());
   const std::uint8_t* p = bytes->data();
   header.maintenance_version = p[0x0B];
-  header.preview_address = load_i32le(p + 0x0D);
+  header.preview_address = load_u32le(p + 0x0D);
   header.app_version = p[0x11];
   header.app_maintenance_version = p[0x12];
   header.code_page = load_u16le(p + 0x13);

@@ -102,7 +102,7 @@ struct Ac21Metadata {
 struct DwgFileHeader {
   // The first header (all layouts).
   std::uint8_t maintenance_version = 0;
-  std::int32_t preview_address = 0;
+  std::uint32_t preview_address = 0;
   std::uint8_t app_version = 0;
   std::uint8_t app_maintenance_version = 0;
   std::uint16_t code_page = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
 #include "io/dwg/little_endian.hpp"
 
 namespace zaruziru {
@@ -54,9 +56,14 @@ std::optional<DwgPreviewImage> read_preview_section(std::span<const std::uint8_t
   return std::nullopt;
 }
 
-std::optional<DwgPreviewImage> read_preview(DwgReader& reader, std::int32_t preview_address) {
-  if (preview_address <= 0) return std::nullopt;
-  const std::uint64_t address = static_cast<std::uint64_t>(preview_address);
+std::optional<DwgPreviewImage> read_preview(DwgReader& reader, std::uint32_t preview_address) {
+  if (preview_address == 0) return std::nullopt;
+  const std::uint64_t address = preview_address;
+  if (address >= reader.size()) {
+    reader.warn(fmt::format("Preview address {} lies beyond the end of the file ({} bytes); the drawing is read without its preview",
+                            address, reader.size()));
+    return std::nullopt;
+  }
   auto head = reader.read_at(address, kHeadSize);
   if (!head) return std::nullopt;
   const PreviewSentinel sentinel = check_preview_sentinel(*head);

@@ -20,6 +20,6 @@ PreviewSentinel check_preview_sentinel(std::span<const std::uint8_t> bytes);
 std::optional<DwgPreviewImage> read_preview_section(std::span<const std::uint8_t> section, std::uint64_t address);
 
 // The preview image at the file header's preview address; none when anything is missing or malformed.
-std::optional<DwgPreviewImage> read_preview(DwgReader& reader, std::int32_t preview_address);
+std::optional<DwgPreviewImage> read_preview(DwgReader& reader, std::uint32_t preview_address);
 
 }  // namespace zaruziru

@@ -46,9 +46,11 @@ CadResult<std::span<const std::uint8_t>> locate_in_file(DwgReader& reader, std::
     return std::unexpected(CadError::parse(fmt::format("Section '{}' not found in AC15 locator records", name)));
   const SectionLocation location = it->second;
   if (location.size <= 0) return std::unexpected(CadError::parse(fmt::format("Section '{}' has zero size", name)));
-  if (location.address < 0) {
+  if (location.address < 0 || static_cast<std::uint64_t>(location.address) > reader.size() ||
+      static_cast<std::uint64_t>(location.size) > reader.size() - static_cast<std::uint64_t>(location.address)) {
     reader.cursor = reader.size();
-    return std::unexpected(unexpected_end_error());
+    return std::unexpected(CadError::parse(fmt::format("Section '{}' at offset {} with {} bytes runs past the end of the file ({} bytes)",
+                                                       name, location.address, location.size, reader.size())));
   }
   auto bytes = reader.read_at(static_cast<std::uint64_t>(location.address), static_cast<std::uint64_t>(location.size));
   if (!bytes) return std::unexpected(bytes.error());

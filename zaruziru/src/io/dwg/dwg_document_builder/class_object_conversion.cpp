@@ -11,6 +11,7 @@
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "io/dwg/dwg_document_builder/dynamic_block_conversion.hpp"
+#include "io/dwg/dwg_document_builder/entity_body_conversions.hpp"
 #include "io/dwg/dwg_document_builder/named_class_conversion.hpp"
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
@@ -336,6 +337,11 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
       object.data = std::move(decoded->data);
       if (auto* geometry = std::get_if<dwg::EdgeParamRest>(&decoded->rest))
         if (auto* edge = std::get_if<AssocEdgeActionParam>(&object.data)) edge->geometry = std::move(*geometry);
+      if (auto* body_rest = std::get_if<dwg::AsmBodyParamRest>(&decoded->rest))
+        if (auto* body = std::get_if<AssocAsmbodyActionParam>(&object.data)) {
+          body->wireframe = convert_modeler_wireframe(body_rest->modeler);
+          body->body_handle = body_rest->handle.value_or(Handle{});
+        }
       return links(std::move(object));
     }
   }

@@ -219,31 +219,45 @@ ModelerWire convert_wire(const DwgModelerWire& in) {
 
 }  // namespace
 
+ModelerWireframe convert_modeler_wireframe(const DwgModelerGeometryData& in) {
+  ModelerWireframe out;
+  out.present = in.wireframe_present;
+  out.point_present = in.point_present;
+  out.point = in.point;
+  out.isoline_count = static_cast<std::uint32_t>(std::max(in.isoline_count, 0));
+  out.isolines_present = in.isoline_wires_present;
+  out.wires.reserve(in.isoline_wires.size());
+  for (const DwgModelerWire& w : in.isoline_wires) out.wires.push_back(convert_wire(w));
+  out.silhouettes.reserve(in.silhouettes.size());
+  for (const DwgModelerSilhouette& s : in.silhouettes) {
+    ModelerSilhouette silhouette;
+    silhouette.viewport_id = static_cast<std::int32_t>(s.viewport_id);
+    silhouette.view_target = s.view_target;
+    silhouette.view_direction = s.view_direction;
+    silhouette.up_direction = s.up_vector;
+    for (const DwgModelerWire& w : s.wires) silhouette.wires.push_back(convert_wire(w));
+    out.silhouettes.push_back(std::move(silhouette));
+  }
+  for (const DwgModelerMaterialRef& material : in.materials)
+    out.materials.push_back(ModelerMaterial{static_cast<std::uint32_t>(material.array_index), std::string()});
+  return out;
+}
+
 ModelerGeometry convert_modeler_geometry(DwgModelerGeometryData in) {
+  ModelerWireframe wireframe = convert_modeler_wireframe(in);
   ModelerGeometry m;
   m.acis.binary = in.binary;
   m.acis.sat_text = std::move(in.sat_text);
   m.acis.sab_bytes = std::move(in.sab_bytes);
   m.acis.format_version = static_cast<std::uint8_t>(in.format_version);
   m.acis_empty = in.empty;
-  m.wireframe_present = in.wireframe_present;
-  m.point_present = in.point_present;
-  m.isolines_present = in.isoline_wires_present;
-  m.isoline_count = static_cast<std::uint32_t>(std::max(in.isoline_count, 0));
-  m.wires.reserve(in.isoline_wires.size());
-  for (const DwgModelerWire& w : in.isoline_wires) m.wires.push_back(convert_wire(w));
-  m.silhouettes.reserve(in.silhouettes.size());
-  for (const DwgModelerSilhouette& s : in.silhouettes) {
-    ModelerSilhouette out;
-    out.viewport_id = static_cast<std::int32_t>(s.viewport_id);
-    out.view_target = s.view_target;
-    out.view_direction = s.view_direction;
-    out.up_direction = s.up_vector;
-    for (const DwgModelerWire& w : s.wires) out.wires.push_back(convert_wire(w));
-    m.silhouettes.push_back(std::move(out));
-  }
-  for (const DwgModelerMaterialRef& material : in.materials)
-    m.materials.push_back(ModelerMaterial{static_cast<std::uint32_t>(material.array_index), std::string()});
+  m.wireframe_present = wireframe.present;
+  m.point_present = wireframe.point_present;
+  m.isolines_present = wireframe.isolines_present;
+  m.isoline_count = wireframe.isoline_count;
+  m.wires = std::move(wireframe.wires);
+  m.silhouettes = std::move(wireframe.silhouettes);
+  m.materials = std::move(wireframe.materials);
   m.wireframe_point = in.point;
   if (m.wireframe_point == Vector3{}) {
     if (auto centre = m.acis.point_centre())

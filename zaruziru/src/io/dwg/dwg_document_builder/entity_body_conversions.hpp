@@ -50,6 +50,8 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
 // The modeler part of REGION, 3DSOLID, BODY and the surfaces; the reference point falls back to
 // the ACIS data's point centre and then to its body translation.
 ModelerGeometry convert_modeler_geometry(DwgModelerGeometryData in);
+// The wireframe part of modeler data as read, unchanged (no reference point taken from the ACIS data).
+ModelerWireframe convert_modeler_wireframe(const DwgModelerGeometryData& in);
 
 // Reads each boundary path's boundary-object handles from the record.
 Hatch convert_hatch(DwgHatch in, DwgObjectReader& reader);

@@ -248,10 +248,13 @@ struct AssocFields {
     single(p);
     d().write_3bit_double(p.vertex_point);
   }
-  // The handle after the ACIS block comes with SAB data only; the document keeps none.
+  // The wireframe read with the parameter, else an absent one; the handle after the ACIS block comes
+  // with SAB data only.
   void operator()(const AssocAsmbodyActionParam& p) const {
     single(p);
-    if (write_object_acis_block(w, p.body, owner, "an associative body parameter")) h().write_handle(4, Handle{});
+    static const ModelerWireframe kAbsent;
+    if (write_object_acis_block(w, p.body, p.wireframe ? *p.wireframe : kAbsent, owner, "an associative body parameter"))
+      h().write_handle(4, p.body_handle);
   }
   // The curve code is followed by the curve's geometry: the geometry read with the parameter, or,
   // for a parameter without it (one read from DXF, or one whose code was changed), a curve of its

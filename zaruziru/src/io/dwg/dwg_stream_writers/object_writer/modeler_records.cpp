@@ -137,18 +137,27 @@ void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
 
 }  // namespace
 
-bool write_object_acis_block(DwgObjectWriter& w, const AcisData& acis, Handle owner, std::string_view record) {
+bool write_object_acis_block(DwgObjectWriter& w, const AcisData& acis, const ModelerWireframe& wireframe, Handle owner,
+                             std::string_view record) {
+  ModelerGeometry m;
+  m.wireframe_present = wireframe.present;
+  m.point_present = wireframe.point_present;
+  m.wireframe_point = wireframe.point;
+  m.isoline_count = wireframe.isoline_count;
+  m.isolines_present = wireframe.isolines_present;
+  m.wires = wireframe.wires;
+  m.silhouettes = wireframe.silhouettes;
+  m.materials = wireframe.materials;
   if (w.version() < CadVersion::AC1027) {
-    ModelerGeometry m;
     m.acis = acis;
     write_acis_block(w, m);
     return has_acis_data(acis) && sab_is_primary(acis);
   }
   // From AC1027 the ACIS data of a record lives in the data-storage section, which keeps none for
-  // such an object: the block is the absent wireframe, no materials and the revision fields.
+  // such an object: the block is the wireframe, no materials and the revision fields.
   if (has_acis_data(acis)) w.note(owner, fmt::format("{}'s ACIS data has no place from AC1027 and was left out", record));
   BitWriter& d = w.record().data;
-  d.write_bit(false);
+  if (write_wireframe(w, m)) d.write_bit(true);  // no trailing block
   d.write_bit_long(0);
   write_revision(d);
   return false;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/geometry.hpp"
+
+namespace zaruziru {
+
+// A wire of the modeler's display data.
+struct ModelerWire {
+  std::uint8_t type = 0;
+  std::int32_t selection_marker = 0;
+  std::int16_t color = 0;
+  std::int32_t acis_index = 0;
+  std::vector<Vector3> points;
+
+  bool operator==(const ModelerWire&) const = default;
+};
+
+struct ModelerSilhouette {
+  std::int32_t viewport_id = 0;
+  Vector3 view_target;
+  Vector3 view_direction{0, 0, 1};
+  Vector3 up_direction{0, 1, 0};
+  std::vector<ModelerWire> wires;
+
+  bool operator==(const ModelerSilhouette&) const = default;
+};
+
+struct ModelerMaterial {
+  std::uint32_t index = 0;
+  std::string name;
+
+  bool operator==(const ModelerMaterial&) const = default;
+};
+
+// The wireframe a DWG record of modeler data keeps after the ACIS data, in the record's own terms:
+// whether it is there, its reference point, isolines, silhouettes and the material indexes.
+struct ModelerWireframe {
+  bool present = false;
+  bool point_present = false;
+  Vector3 point;
+  std::uint32_t isoline_count = 0;
+  bool isolines_present = false;
+  std::vector<ModelerWire> wires;
+  std::vector<ModelerSilhouette> silhouettes;
+  std::vector<ModelerMaterial> materials;
+
+  bool operator==(const ModelerWireframe&) const = default;
+};
+
+}  // namespace zaruziru
