@@ -78,7 +78,7 @@ std::unique_ptr<Scene> open_drawing(OpenPhases* phases = nullptr) {
   if (!opened) return nullptr;
   auto scene = std::make_unique<Scene>();
   io::LoadPayload& payload = opened->loaded.payload;
-  const double worker_ms = double{payload.parse_ms} + payload.purge_ms + payload.xref_ms + payload.cache_ms;
+  const double worker_ms = static_cast<double>(payload.parse_ms) + payload.purge_ms + payload.xref_ms + payload.cache_ms;
   if (phases) {
     phases->read_ms += payload.parse_ms;
     phases->purge_ms += payload.purge_ms;
