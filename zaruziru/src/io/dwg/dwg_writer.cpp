@@ -246,9 +246,9 @@ std::string_view custom_linetype_of(const AnyEntity& e) {
 // it has, with a note: entries are named by their names, so the others follow by name. An entity
 // names its layer and its dimension style by handle too: a layer or a style the entities name and
 // the table lacks is added to the copy with the standard values, with a note, instead of the
-// entities going to layer 0 or the standard style. So are
-// a linetype they name by name, and the ByBlock and ByLayer linetypes, which every DWG file holds and by which an AC1012 or AC1014
-// entity names those linetypes.
+// entities going to layer 0 or the standard style. So are a linetype they name by name, and the
+// ByBlock and ByLayer linetypes, which every DWG file holds and by which an AC1012 or AC1014 entity
+// names those linetypes.
 std::optional<Document> with_table_handles(const Document& d, NotificationList& notes) {
   const std::vector<std::string> unlisted_layers =
       unlisted_names(d, d.layers, [](const AnyEntity& e) { return e.common.layer.view(); });
@@ -290,27 +290,18 @@ std::optional<Document> with_table_handles(const Document& d, NotificationList& 
     }
     ++table_index;
   });
-  for (const std::string& name : unlisted_layers) {
-    notes.push(NotificationType::Warning,
-               fmt::format("entities name the layer \"{}\", which the layer table lacks: it is written as a layer "
-                           "of the standard properties",
-                           name));
-    (void)copy.layers.add(Layer(name));
-  }
-  for (const std::string& name : unlisted_dim_styles) {
-    notes.push(NotificationType::Warning,
-               fmt::format("entities name the dimension style \"{}\", which the dimension style table lacks: it is "
-                           "written as a style of the standard values",
-                           name));
-    (void)copy.dim_styles.add(DimStyle(name));
-  }
-  for (const std::string& name : unlisted_linetypes) {
-    notes.push(NotificationType::Warning,
-               fmt::format("entities name the linetype \"{}\", which the linetype table lacks: it is written as a "
-                           "linetype of the standard values",
-                           name));
-    (void)copy.linetypes.add(LineType(name));
-  }
+  const auto add_unlisted = [&]<class Entry>(SymbolTable<Entry>& table, const std::vector<std::string>& names,
+                                             std::string_view kind, std::string_view written_as) {
+    for (const std::string& name : names) {
+      notes.push(NotificationType::Warning,
+                 fmt::format("entities name the {0} \"{1}\", which the {0} table lacks: it is written as {2}", kind,
+                             name, written_as));
+      (void)table.add(Entry(name));
+    }
+  };
+  add_unlisted(copy.layers, unlisted_layers, "layer", "a layer of the standard properties");
+  add_unlisted(copy.dim_styles, unlisted_dim_styles, "dimension style", "a style of the standard values");
+  add_unlisted(copy.linetypes, unlisted_linetypes, "linetype", "a linetype of the standard values");
   for (std::string_view name : standard_linetypes) (void)copy.linetypes.add(LineType(std::string(name)));
   const auto give = [&](auto& table) {
     if (table.handle.value == 0) table.handle = Handle{next.value++};
