@@ -14,8 +14,6 @@ namespace {
 using zaruziru::Document;
 using zaruziru::Handle;
 
-bool is_blank(std::string_view text) { return zaruziru::trim_unicode_whitespace(text).empty(); }
-
 // The value of the named drawing variable, when a dictionary lists it and it is not empty.
 const std::string* dictionary_variable(const Document& document, std::string_view name) {
   const auto h = find_dictionary_entry(document, name);
@@ -110,5 +108,7 @@ void apply_post_read_fixups(const std::filesystem::path& path, Document& documen
   document.source_path = path_text(path);
   document.load_adjustments = std::move(read);
 }
+
+bool is_blank(std::string_view text) { return zaruziru::trim_unicode_whitespace(text).empty(); }
 
 }  // namespace vorn::io

@@ -30,4 +30,7 @@ void resolve_referenced_files(zaruziru::Document& document, const std::optional<
 // The handle of the first entry named `name` (ASCII case ignored) of any dictionary of the document.
 std::optional<zaruziru::Handle> find_dictionary_entry(const zaruziru::Document& document, std::string_view name);
 
+// Empty or only Unicode white space.
+bool is_blank(std::string_view text);
+
 }  // namespace vorn::io

@@ -21,7 +21,7 @@ namespace {
 using namespace zaruziru;
 
 // The names as classes sections spell them, a few in other letter cases, and one of no family.
-constexpr std::string_view kClassNames[] = {
+constexpr std::string_view kAssocClassNames[] = {
     "ACDBASSOCACTION", "ACDBASSOCNETWORK", "ACDBASSOCVARIABLE", "ACDBASSOC2DCONSTRAINTGROUP",
     "ACDBASSOCDEPENDENCY", "ACDBASSOCVALUEDEPENDENCY", "ACDBASSOCGEOMDEPENDENCY", "ACDBASSOCDIMDEPENDENCYBODY",
     "ACDBDIMASSOC", "DIMASSOC", "ACDBASSOCPERSSUBENTMANAGER", "ACDBPERSSUBENTMANAGER",
@@ -60,10 +60,7 @@ constexpr std::string_view kClassNames[] = {
     "AcDbAssocNetwork", "acsh_loft_class", "blockstretchaction", "ASSOCALIGNEDIMACTIONBODY", "LAYER_INDEX",
 };
 
-// Lists never hold more items than the record has bits.
-void check(bool bounded) {
-  if (!bounded) __builtin_trap();
-}
+using fuzzing::check;
 
 void check_bounded(const AssocObject& object, std::size_t record_bits) {
   if (const auto* g = std::get_if<Assoc2dConstraintGroup>(&object.data)) {
@@ -91,7 +88,7 @@ void check_bounded(const EvalGraphObject& object, std::size_t record_bits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
-  const std::string_view class_name = kClassNames[data[0] % std::size(kClassNames)];
+  const std::string_view class_name = kAssocClassNames[data[0] % std::size(kAssocClassNames)];
   const CadVersion version = fuzzing::kVersions[data[1] & 7];
   const std::size_t handle_bits = data[2] | (data[3] << 8);
   std::vector<std::uint8_t> objects;

@@ -18,13 +18,13 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_counts.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/spline_mline_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/text_entities.hpp"
+#include "dwg_fuzz_input.hpp"
 
 namespace {
 
 using namespace zaruziru;
 
-constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
-                                    CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
+using fuzzing::kVersions;
 
 // Whatever the bits claim, no list holds more than its cap or more items than the bits could give.
 void check_list(std::size_t items, std::size_t input_bits, std::size_t cap = kMaxListCount) {

@@ -48,10 +48,7 @@ dwg::ObjectKind kind_of(Decoder d) {
   }
 }
 
-// Lists never hold more items than the record has bits.
-void check(bool bounded) {
-  if (!bounded) __builtin_trap();
-}
+using fuzzing::check;
 
 void decode(DwgObjectReader& r, Decoder d, const DwgEntityCommon& common, std::size_t record_bits) {
   const std::uint8_t family = r.family();

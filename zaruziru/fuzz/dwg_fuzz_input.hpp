@@ -16,6 +16,11 @@ inline constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC101
                                            CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
                                            CadVersion::AC1027, CadVersion::AC1032};
 
+// Lists never hold more items than the record has bits.
+inline void check(bool bounded) {
+  if (!bounded) __builtin_trap();
+}
+
 // Byte 0: bits 0-2 the version, bit 3 a maintenance version of 4 (else 0), bit 4 the input is the
 // whole section (else the section is framed around it with its true size). The rest: the bytes.
 struct SectionInput {

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "../tests/dwg_tables_objects/decode_by_kind.hpp"
+#include "dwg_fuzz_input.hpp"
 
 namespace {
 
 using namespace zaruziru;
 namespace k = dwg::object_kind;
 
-constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
-                                    CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
+using fuzzing::kVersions;
 
 // Styles, then tables, then dictionaries and small objects. AC1032 reaches only the first 18
 // (MLINESTYLE is the kind whose layout it changes).

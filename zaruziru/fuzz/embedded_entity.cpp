@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "io/dwg/embedded_entity.hpp"
+#include "dwg_fuzz_input.hpp"
 
 namespace {
 
 using namespace zaruziru;
 
 constexpr std::uint32_t kTypes[] = {27, 19, 17, 18, 35, 36, 77, 40, 41, 1, 0, 500};
-constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
-                                    CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
+using fuzzing::kVersions;
 
 void check(const std::optional<dwg::EmbeddedEntity>& entity, std::uint32_t type, std::uint32_t bits) {
   if (type == 0 || bits == 0) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "entities/dimension/f3_math.hpp"
 #include "entities/records.hpp"
 #include "geometry/block_transforms.hpp"
 #include "objects/family_objects.hpp"
@@ -13,7 +14,7 @@ namespace vorn::entities {
 
 namespace {
 
-TF3 unit_or(const zaruziru::Vector3& v, const TF3& fallback) {
+TF3 float_unit_or(const zaruziru::Vector3& v, const TF3& fallback) {
   const TF3 f{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
   const float inv = 1.0f / std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
   if (!(std::isfinite(inv) && inv > 0.0f)) return fallback;
@@ -24,8 +25,8 @@ TF3 cross(const TF3& a, const TF3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-TF3 add(const TF3& a, const TF3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-TF3 mul(const TF3& a, float s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+using f3ops::add;
+using f3ops::mul;
 
 std::size_t clamp_index(std::uint64_t v, std::size_t last) { return static_cast<std::size_t>(std::min<std::uint64_t>(v, last)); }
 
@@ -47,10 +48,10 @@ zaruziru::BoundingBox3 block_extents(const zaruziru::Document& document, const z
 
 TableAxes table_axes(const zaruziru::TableEntity& table, const zaruziru::Document& document, bool apply_flow) {
   TableAxes axes;
-  axes.across = unit_or(table.direction, {1.0f, 0.0f, 0.0f});
-  axes.normal = unit_or(table.normal, {0.0f, 0.0f, 1.0f});
+  axes.across = float_unit_or(table.direction, {1.0f, 0.0f, 0.0f});
+  axes.normal = float_unit_or(table.normal, {0.0f, 0.0f, 1.0f});
   const TF3 d = cross(axes.across, axes.normal);
-  axes.down = unit_or({d[0], d[1], d[2]}, {0.0f, -1.0f, 0.0f});
+  axes.down = float_unit_or({d[0], d[1], d[2]}, {0.0f, -1.0f, 0.0f});
   if (apply_flow) {
     if (const auto* style = table_style_of(table, document); style && style->flow_direction != 0) {
       axes.down = mul(axes.down, -1.0f);

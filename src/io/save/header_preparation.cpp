@@ -65,8 +65,6 @@ const zaruziru::Vector3* definition_point_copy(const zaruziru::Dimension& dimens
 // Different in any coordinate, NaN counting as different.
 bool differs(const zaruziru::Vector3& a, const zaruziru::Vector3& b) { return !(a.x == b.x && a.y == b.y && a.z == b.z); }
 
-bool is_blank(std::string_view text) { return zaruziru::trim_unicode_whitespace(text).empty(); }
-
 }  // namespace
 
 void set_dictionary_variable(Document& document, std::string_view name, std::string_view value) {

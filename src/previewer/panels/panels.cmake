@@ -10,7 +10,8 @@ foreach(test previewer_core_tests locale_tr.previewer_core_tests)
 endforeach()
 
 # The fuzz target of the settings reader lives with the viewer's fuzz targets but reads through
-# this library; the targets are made after the areas are read.
+# this library; the libFuzzer programs are made after the areas are read (the test tree's replay
+# program links this library whole).
 cmake_language(DEFER CALL vorn_link_panels_fuzz_targets)
 function(vorn_link_panels_fuzz_targets)
   foreach(target fuzz_panels_settings fuzz_panels_branding)

@@ -16,9 +16,9 @@ if(VORN_TESTS)
   vorn_viewer_test_folder("${PROJECT_SOURCE_DIR}/src/previewer/circuit/tests/speech" vorn_previewer)
 endif()
 
-# The fuzz targets of the spreadsheet reader and of the MTEXT plain text are made by src/'s fuzz
-# loop after the area files; they take the two readers' sources themselves, not the whole
-# application library.
+# The libFuzzer programs of the spreadsheet reader and of the MTEXT plain text are made by src/'s
+# fuzz step after the area files; they take the two readers' sources themselves, not the whole
+# application library (the test tree's replay program links it whole).
 function(vorn_path_fuzz_sources)
   set(dir "${PROJECT_SOURCE_DIR}/src/previewer")
   if(TARGET fuzz_circuit_xlsx_sheet)

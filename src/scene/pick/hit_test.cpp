@@ -10,7 +10,6 @@ namespace vorn::pick {
 
 namespace {
 
-constexpr float kLargestFloat = std::numeric_limits<float>::max();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 bool finite(WindowPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,9 @@
 namespace vorn::pick {
 
 using HandleSet = std::unordered_set<std::uint64_t>;
+
+// The start of every search for a smallest distance or area.
+inline constexpr float kLargestFloat = std::numeric_limits<float>::max();
 
 // The parts of a triangle mesh that the tests read: vertices in high and low parts and three
 // indices per triangle.

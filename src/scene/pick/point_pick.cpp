@@ -10,8 +10,6 @@ namespace vorn::pick {
 
 namespace {
 
-constexpr float kLargestFloat = std::numeric_limits<float>::max();
-
 // The low parts of the elements [first, first + count), as many as there are.
 std::span<const Point3f> low_from(std::span<const Point3f> low, std::size_t first, std::size_t count) {
   if (first >= low.size()) return {};
