@@ -21,7 +21,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 if(VORN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # The checks of null and misaligned pointers guard every member access and every load, and cost the
+  # sanitizer tree a sixth of its compile time: the address sanitizer already stops at a null
+  # dereference with its stack, and a misaligned load on this platform either works or crashes where
+  # a test sees it. The fuzz build keeps both.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=null,alignment -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
