@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -117,21 +119,87 @@ const pick::InteractionIndex& index() {
   return built;
 }
 
+// A digest of everything a build writes (the three-dimensional trees are built later), so that two
+// builds of the index can be seen to be the same byte for byte.
+class IndexDigest {
+ public:
+  template <class T>
+  void add(const T& value) {
+    add_bytes(&value, sizeof(T));
+  }
+  template <class List>
+  void add_list(const List& list) {
+    add(list.size());
+    add_bytes(list.data(), list.size() * sizeof(list[0]));
+  }
+  void add_layer(const pick::InteractionLayer& layer) {
+    add_list(layer.items);
+    add(layer.origin_x);
+    add(layer.origin_y);
+    add(layer.cell_size);
+    add(layer.cols);
+    add(layer.rows);
+    add_list(layer.cell_start);
+    add_list(layer.cell_items);
+    add_list(layer.large_items);
+    add_list(layer.large_records);
+    add_list(layer.nodes);
+  }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  void add_bytes(const void* data, std::size_t n) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      mix(word);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes + i, n - i);
+    mix(tail ^ (std::uint64_t{n - i} << 56));
+  }
+  void mix(std::uint64_t word) {
+    h_ = (h_ ^ word) * 0x100000001b3ull;
+    h_ ^= h_ >> 29;
+  }
+  std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+std::uint64_t index_digest(const pick::InteractionIndex& index) {
+  IndexDigest digest;
+  digest.add_layer(index.wires);
+  for (const auto& layer : index.pieces) digest.add_layer(layer);
+  for (const auto& handle : index.wire_handles) digest.add(handle ? *handle : ~std::uint64_t{0});
+  for (const auto& ordinal : index.wire_ordinals) digest.add(ordinal ? *ordinal : ~std::uint32_t{0});
+  digest.add_list(index.unboxed_wires);
+  digest.add(index.max_half_width_px);
+  digest.add(index.unbounded_width);
+  return digest.value();
+}
+
+// With PERF set, every build writes its timing line with the time of each phase.
 void BM_IndexBuild(benchmark::State& state) {
   if (!drawing().wires) {
     state.SkipWithError("mixed-100k.dxf not readable");
     return;
   }
   tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
+  std::uint64_t digest = 0;
   for (auto _ : state) {
-    std::optional<pick::InteractionIndex> built = pick::InteractionIndex::build(*drawing().wires, {});
+    std::optional<pick::InteractionIndex> built = pick::InteractionIndex::build(*drawing().wires);
     benchmark::DoNotOptimize(built->wires.items.data());
     // Freeing the index is not part of building it.
     state.PauseTiming();
+    if (digest == 0) digest = index_digest(*built);
     built.reset();
     state.ResumeTiming();
   }
   state.counters["wires"] = static_cast<double>(drawing().wires->size());
+  // The digest in two counters of 32 bits each, which the JSON output prints exactly.
+  state.counters["digest_hi"] = static_cast<double>(digest >> 32);
+  state.counters["digest_lo"] = static_cast<double>(digest & 0xffffffffu);
 }
 BENCHMARK(BM_IndexBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

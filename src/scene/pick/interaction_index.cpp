@@ -24,11 +24,14 @@ struct BoxSpan {
   Box3 box{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
            -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-  void add(const Point& p) {
-    for (int a = 0; a < 3; ++a) {
-      box[a] = std::min(box[a], p[a]);
-      box[a + 3] = std::max(box[a + 3], p[a]);
-    }
+  void add(const Point& p) { add(p[0], p[1], p[2]); }
+  void add(double x, double y, double z) {
+    box[0] = std::min(box[0], x);
+    box[1] = std::min(box[1], y);
+    box[2] = std::min(box[2], z);
+    box[3] = std::max(box[3], x);
+    box[4] = std::max(box[4], y);
+    box[5] = std::max(box[5], z);
   }
 };
 
@@ -51,16 +54,42 @@ void visit_pieces(const WireModel& wire, std::uint32_t w, Sink& sink, BoxSpan& v
     sink.add(kind, InteractionItem{span.box, pack_wire_part(w, part)});
   };
 
-  const std::span<const Point3f> points(wire.points), points_low(wire.points_low);
-  std::optional<Point> previous;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const Point p = wire_vertex(points, points_low, i);
-    const bool finite = finite_point(p);
-    if (finite) {
-      seen(p);
-      if (previous) emit_span(PieceKind::Segments, static_cast<std::uint32_t>(i - 1), {*previous, p});
+  // The points, by far the most numerous pieces, with the previous point in plain values: the box of
+  // a segment is the running min and max of its two ends, as a span of the two gives it.
+  const Point3f* high = wire.points.data();
+  const Point3f* low = wire.points_low.data();
+  const std::size_t point_count = wire.points.size();
+  const std::size_t low_count = std::min(point_count, wire.points_low.size());
+  double px = 0.0, py = 0.0, pz = 0.0;
+  bool previous_finite = false;
+  // The grid cell of the previous point, once a segment ended there.
+  typename Sink::PointCell previous_cell{};
+  bool previous_has_cell = false;
+  for (std::size_t i = 0; i < point_count; ++i) {
+    double x = high[i][0], y = high[i][1], z = high[i][2];
+    if (i < low_count) {
+      x += static_cast<double>(low[i][0]);
+      y += static_cast<double>(low[i][1]);
+      z += static_cast<double>(low[i][2]);
     }
-    previous = finite ? std::optional<Point>(p) : std::nullopt;
+    const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+    if (finite) {
+      vertices.add(x, y, z);
+      any_vertex = true;
+      if (previous_finite) {
+        if (!previous_has_cell) previous_cell = sink.segment_cell(px, py);
+        const typename Sink::PointCell cell = sink.segment_cell(x, y);
+        sink.add_segment({std::min(px, x), std::min(py, y), std::min(pz, z), std::max(px, x), std::max(py, y),
+                          std::max(pz, z)},
+                         pack_wire_part(w, static_cast<std::uint32_t>(i - 1)), previous_cell, cell);
+        previous_cell = cell;
+      }
+    }
+    previous_has_cell = finite && previous_finite;
+    previous_finite = finite;
+    px = x;
+    py = y;
+    pz = z;
   }
   for (std::size_t i = 0; i < wire.snap_pts.size(); ++i) {
     const Point& p = wire.snap_pts[i].position;
@@ -68,7 +97,7 @@ void visit_pieces(const WireModel& wire, std::uint32_t w, Sink& sink, BoxSpan& v
     seen(p);
     emit_span(PieceKind::SnapPoints, static_cast<std::uint32_t>(i), {p});
   }
-  previous.reset();
+  std::optional<Point> previous;
   for (std::size_t i = 0; i < wire.key_vertices.size(); ++i) {
     const Point& p = wire.key_vertices[i];
     const bool finite = finite_point(p);
@@ -105,6 +134,16 @@ void visit_pieces(const WireModel& wire, std::uint32_t w, Sink& sink, BoxSpan& v
       span.add(p);
     }
     if (finite) sink.add(PieceKind::TextQuads, InteractionItem{span.box, pack_wire_part(w, static_cast<std::uint32_t>(i))});
+  }
+}
+
+// Asks for the record of the wire after next and the first points of the next one: the wires' points
+// lie apart on the heap, and the walk would otherwise wait for each wire and then for its points.
+void prefetch_wires_ahead(std::span<const WireModel> wires, std::size_t w) {
+  if (w + 2 < wires.size()) __builtin_prefetch(&wires[w + 2].points);
+  if (w + 1 < wires.size()) {
+    __builtin_prefetch(wires[w + 1].points.data());
+    __builtin_prefetch(wires[w + 1].points_low.data());
   }
 }
 
@@ -147,19 +186,31 @@ WireSummary summarise_wire(const WireModel& wire, std::uint32_t w, Sink& sink) {
   return summary;
 }
 
-struct VectorSink {
+// A sink without a grid takes segments as any other piece.
+struct GridlessSegments {
+  struct PointCell {};
+  PointCell segment_cell(double, double) const { return {}; }
+};
+
+struct VectorSink : GridlessSegments {
   std::array<std::vector<InteractionItem>, kPieceKindCount>* out;
   void add(PieceKind kind, const InteractionItem& item) { (*out)[static_cast<std::size_t>(kind)].push_back(item); }
+  void add_segment(const Box3& box, std::uint64_t payload, PointCell, PointCell) {
+    add(PieceKind::Segments, {box, payload});
+  }
 };
 
 // Counts the pieces of each kind and widens that kind's extent by them.
-struct CountSink {
+struct CountSink : GridlessSegments {
   std::array<std::uint32_t, kPieceKindCount> counts{};
   std::array<PlaneExtent, kPieceKindCount> extents;
   void add(PieceKind kind, const InteractionItem& item) {
     const auto k = static_cast<std::size_t>(kind);
     ++counts[k];
     extents[k].add(item.box);
+  }
+  void add_segment(const Box3& box, std::uint64_t payload, PointCell, PointCell) {
+    add(PieceKind::Segments, {box, payload});
   }
 };
 
@@ -172,8 +223,36 @@ struct WriteSink {
   void add(PieceKind kind, const InteractionItem& item) {
     const auto k = static_cast<std::size_t>(kind);
     const std::uint32_t slot = cursor[k]++;
-    (*layers)[k].items[slot] = item;
+    write(k, slot, item.box, item.payload);
     (*grids)[k]->note(run, slot, item.box);
+  }
+
+  // A segment's cells from the cells of its two ends, each end placed once for both its segments:
+  // the cell of a coordinate only grows with it, so the cell of the smaller end is that of the box's
+  // min, and of the larger that of its max.
+  using PointCell = GridFill::PointCell;
+  PointCell segment_cell(double x, double y) const { return segments_grid().cell_of(x, y); }
+  void add_segment(const Box3& box, std::uint64_t payload, PointCell a, PointCell b) {
+    constexpr auto k = static_cast<std::size_t>(PieceKind::Segments);
+    const std::uint32_t slot = cursor[k]++;
+    write(k, slot, box, payload);
+    (*grids)[k]->note_cells(run, slot, {std::min(a.col, b.col), std::max(a.col, b.col), std::min(a.row, b.row),
+                                        std::max(a.row, b.row)});
+  }
+
+ private:
+  const GridFill& segments_grid() const { return *(*grids)[static_cast<std::size_t>(PieceKind::Segments)]; }
+  // Member by member: the values are still in registers, and a copy of a whole record would first
+  // store them on the stack and then read them back in wider pieces.
+  [[gnu::always_inline]] void write(std::size_t k, std::uint32_t slot, const Box3& box, std::uint64_t payload) {
+    InteractionItem& out = (*layers)[k].items[slot];
+    out.box[0] = box[0];
+    out.box[1] = box[1];
+    out.box[2] = box[2];
+    out.box[3] = box[3];
+    out.box[4] = box[4];
+    out.box[5] = box[5];
+    out.payload = payload;
   }
 };
 
@@ -185,7 +264,7 @@ double milliseconds(std::chrono::steady_clock::time_point a, std::chrono::steady
 
 WireItems collect_wire_items(const WireModel& wire, std::uint32_t wire_number) {
   WireItems items;
-  VectorSink sink{&items.pieces};
+  VectorSink sink{{}, &items.pieces};
   const WireSummary summary = summarise_wire(wire, wire_number, sink);
   items.wire_item = summary.item;
   items.half_width = summary.half_width;
@@ -238,6 +317,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
     CountSink sink;
     PlaneExtent wire_extent;
     for (std::size_t w = run * kWireRun; w < std::min(n, (run + 1) * kWireRun); ++w) {
+      prefetch_wires_ahead(wires, w);
       index.wire_handles[w] = handle_from_name(wires[w].name);
       sink.counts = {};
       summaries[w] = summarise_wire(wires[w], static_cast<std::uint32_t>(w), sink);
@@ -334,6 +414,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
           if (grid) grid->begin_run(run);
         }
         for (std::size_t w = run_wires[run]; w < run_wires[run + 1]; ++w) {
+          prefetch_wires_ahead(wires, w);
           if (const auto& item = summaries[w].item) {
             index.wires.items[wire_slots[w]] = *item;
             wire_grid->note(run, wire_slots[w], item->box);

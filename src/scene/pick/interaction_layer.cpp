@@ -6,6 +6,7 @@
 
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 namespace vorn::pick {
 
@@ -69,10 +70,22 @@ std::int64_t plan_centre_key(const LargeItem& r, int axis) {
   return total_order_key(axis == 0 ? r.min_x + r.max_x : r.min_y + r.max_y);
 }
 
-// The tree's nodes over the entries; they are rearranged into one run per node. The entries hold
-// what the tree reads of each item, so that the build does not reach into the items at random.
-std::int32_t build_node_2d(InteractionLayer& layer, std::vector<LargeEntry>& entries, std::uint32_t first,
-                           std::uint32_t count) {
+// How many nodes the plan tree over a run of count items has: the shape follows from the count.
+std::uint32_t tree_node_count(std::uint32_t count) {
+  if (count <= kBvhLeafSize) return 1;
+  return 1 + tree_node_count(count / 2) + tree_node_count(count - count / 2);
+}
+
+// Runs of at least this many items split their two halves over the pool.
+constexpr std::uint32_t kParallelTreeRun = 2048;
+
+// The tree's node at position index over the entries first .. first + count, and the nodes below it,
+// which take the positions after it in pre-order; the entries are rearranged into one run per node.
+// The entries hold what the tree reads of each item, so that the build does not reach into the items
+// at random. The two halves of a run are disjoint and their places known from the counts, so they
+// may be built at once and come out the same.
+void build_node_2d(std::vector<BvhNode2d>& nodes, std::vector<LargeEntry>& entries, std::uint32_t first,
+                   std::uint32_t count, std::uint32_t index) {
   BvhNode2d node;
   node.min_x = node.min_y = std::numeric_limits<double>::infinity();
   node.max_x = node.max_y = -std::numeric_limits<double>::infinity();
@@ -85,20 +98,27 @@ std::int32_t build_node_2d(InteractionLayer& layer, std::vector<LargeEntry>& ent
   }
   node.first = first;
   node.count = count;
-  const auto index = static_cast<std::int32_t>(layer.nodes.size());
-  layer.nodes.push_back(node);
-  if (count <= kBvhLeafSize) return index;
-  const int axis = (node.max_y - node.min_y) > (node.max_x - node.min_x) ? 1 : 0;
-  const std::uint32_t mid = count / 2;
-  const auto begin = entries.begin() + first;
-  std::nth_element(begin, begin + mid, begin + count, [&](const LargeEntry& a, const LargeEntry& b) {
-    return plan_centre_key(a.record, axis) < plan_centre_key(b.record, axis);
-  });
-  const std::int32_t left = build_node_2d(layer, entries, first, mid);
-  const std::int32_t right = build_node_2d(layer, entries, first + mid, count - mid);
-  layer.nodes[static_cast<std::size_t>(index)].left = left;
-  layer.nodes[static_cast<std::size_t>(index)].right = right;
-  return index;
+  if (count > kBvhLeafSize) {
+    const int axis = (node.max_y - node.min_y) > (node.max_x - node.min_x) ? 1 : 0;
+    const std::uint32_t mid = count / 2;
+    const auto begin = entries.begin() + first;
+    std::nth_element(begin, begin + mid, begin + count, [&](const LargeEntry& a, const LargeEntry& b) {
+      return plan_centre_key(a.record, axis) < plan_centre_key(b.record, axis);
+    });
+    const std::uint32_t left = index + 1;
+    const std::uint32_t right = left + tree_node_count(mid);
+    node.left = static_cast<std::int32_t>(left);
+    node.right = static_cast<std::int32_t>(right);
+    auto build_left = [&] { build_node_2d(nodes, entries, first, mid, left); };
+    auto build_right = [&] { build_node_2d(nodes, entries, first + mid, count - mid, right); };
+    if (count >= kParallelTreeRun) {
+      tbb::parallel_invoke(build_left, build_right);
+    } else {
+      build_left();
+      build_right();
+    }
+  }
+  nodes[index] = node;
 }
 
 std::int32_t build_node_3d(Bvh3d& tree, std::span<const InteractionItem> items, std::uint32_t first,
@@ -203,11 +223,21 @@ void GridFill::finish() {
   size_unwritten(layer.cell_items, block_start[blocks]);
   tbb::parallel_for(std::size_t{0}, runs_.size(), [&](std::size_t k) {
     std::vector<std::uint32_t>& slot = runs_[k].counts;
+    std::uint32_t* out = layer.cell_items.data();
     const std::uint32_t cols = layer.cols;
-    for (std::uint32_t i = run_firsts_[k]; i < run_firsts_[k + 1]; ++i) {
+    const std::uint32_t first = run_firsts_[k], end = run_firsts_[k + 1];
+    // The items of a wire lie together, but the wires anywhere: each item's first slot is asked for
+    // well ahead, and the place in the cell list it points to a little ahead.
+    constexpr std::uint32_t kSlotAhead = 16, kListAhead = 4;
+    // A large item's range is empty and names no cell.
+    auto in_grid = [&](std::uint32_t i) { return i < end && ranges_[i].c0 <= ranges_[i].c1; };
+    auto first_cell = [&](std::uint32_t i) { return std::size_t{ranges_[i].r0} * cols + ranges_[i].c0; };
+    for (std::uint32_t i = first; i < end; ++i) {
+      if (in_grid(i + kSlotAhead)) __builtin_prefetch(slot.data() + first_cell(i + kSlotAhead), 1);
+      if (in_grid(i + kListAhead)) __builtin_prefetch(out + slot[first_cell(i + kListAhead)], 1);
       const PackedCellRange r = ranges_[i];
       for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
-        for (std::uint32_t col = r.c0; col <= r.c1; ++col) layer.cell_items[slot[std::size_t{row} * cols + col]++] = i;
+        for (std::uint32_t col = r.c0; col <= r.c1; ++col) out[slot[std::size_t{row} * cols + col]++] = i;
       }
     }
     slot = {};
@@ -226,7 +256,9 @@ void GridFill::finish() {
       const Box3& b = layer.items[item].box;
       entries.push_back({{b[0], b[1], b[3], b[4], layer.items[item].payload}, item});
     }
-    build_node_2d(layer, entries, 0, static_cast<std::uint32_t>(entries.size()));
+    const auto count = static_cast<std::uint32_t>(entries.size());
+    layer.nodes.resize(tree_node_count(count));
+    build_node_2d(layer.nodes, entries, 0, count, 0);
     layer.large_records.resize(entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k) {
       layer.large_items[k] = entries[k].item;

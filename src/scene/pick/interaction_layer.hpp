@@ -186,8 +186,11 @@ class GridFill {
   // On the run's task, before its first note.
   void begin_run(std::size_t run) { runs_[run].counts.assign(cells_, 0); }
   // The run's next item, in item order, with its box.
-  void note(std::size_t run, std::uint32_t item, const Box3& box) {
-    const CellRange r = cell_range(*layer_, box[0], box[1], box[3], box[4]);
+  [[gnu::always_inline]] void note(std::size_t run, std::uint32_t item, const Box3& box) {
+    note_cells(run, item, cell_range(*layer_, box[0], box[1], box[3], box[4]));
+  }
+  // The same with the item's cells, as cell_range gives them for its box.
+  [[gnu::always_inline]] void note_cells(std::size_t run, std::uint32_t item, const CellRange& r) {
     Run& own = runs_[run];
     if (r.cell_count() > kMaxGridCellsPerItem) {
       // An empty range, so that the fill passes over the item.
@@ -201,6 +204,14 @@ class GridFill {
     for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
       for (std::uint32_t col = r.c0; col <= r.c1; ++col) ++own.counts[std::size_t{row} * cols + col];
     }
+  }
+  // The column and row of a point, as cell_range places a box's corners.
+  struct PointCell {
+    std::uint32_t col = 0, row = 0;
+  };
+  PointCell cell_of(double x, double y) const {
+    return {clamped_cell((x - layer_->origin_x) / layer_->cell_size, layer_->cols - 1),
+            clamped_cell((y - layer_->origin_y) / layer_->cell_size, layer_->rows - 1)};
   }
   // Once every item is noted: the cells' lists, the large items ascending and their plan tree.
   void finish();

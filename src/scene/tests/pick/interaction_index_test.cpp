@@ -1,5 +1,8 @@
 #include "scene/pick/interaction_index.hpp"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
@@ -184,6 +187,69 @@ TEST(InteractionIndex, OneThreadAndAllCoresBuildTheSameIndex) {
   for (const auto& layer : all.pieces) {
     EXPECT_TRUE(std::is_sorted(layer.items.begin(), layer.items.end(),
                                [](const auto& a, const auto& b) { return a.payload < b.payload; }));
+  }
+}
+
+// The segments as the points of the wires define them: one per two consecutive finite points,
+// spanning the two.
+std::vector<InteractionItem> segments_of(const std::vector<WireModel>& wires) {
+  std::vector<InteractionItem> out;
+  for (std::uint32_t w = 0; w < wires.size(); ++w) {
+    const WireModel& wire = wires[w];
+    for (std::size_t i = 0; i + 1 < wire.points.size(); ++i) {
+      const auto a = wire_vertex(wire.points, wire.points_low, i), b = wire_vertex(wire.points, wire.points_low, i + 1);
+      bool finite = true;
+      for (int k = 0; k < 3; ++k) finite = finite && std::isfinite(a[k]) && std::isfinite(b[k]);
+      if (!finite) continue;
+      out.push_back({{std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2]), std::max(a[0], b[0]),
+                      std::max(a[1], b[1]), std::max(a[2], b[2])},
+                     pack_wire_part(w, static_cast<std::uint32_t>(i))});
+    }
+  }
+  return out;
+}
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// The build places each piece in its layer's grid as it writes it (a segment from the cells of its
+// two ends); the layer must be the one its items give when they are placed afresh.
+void expect_layer_of_its_items(const InteractionLayer& layer, const std::string& what) {
+  const InteractionLayer rebuilt = layer_of(ItemList(layer.items.begin(), layer.items.end()));
+  EXPECT_EQ(bits(layer.origin_x), bits(rebuilt.origin_x)) << what;
+  EXPECT_EQ(bits(layer.origin_y), bits(rebuilt.origin_y)) << what;
+  EXPECT_EQ(bits(layer.cell_size), bits(rebuilt.cell_size)) << what;
+  EXPECT_EQ(layer.cols, rebuilt.cols) << what;
+  EXPECT_EQ(layer.rows, rebuilt.rows) << what;
+  EXPECT_TRUE(layer.cell_start == rebuilt.cell_start) << what;
+  EXPECT_TRUE(std::equal(layer.cell_items.begin(), layer.cell_items.end(), rebuilt.cell_items.begin(),
+                         rebuilt.cell_items.end())) << what;
+  EXPECT_TRUE(layer.large_items == rebuilt.large_items) << what;
+  EXPECT_TRUE(layer.large_records == rebuilt.large_records) << what;
+  EXPECT_TRUE(layer.nodes == rebuilt.nodes) << what;
+}
+
+TEST(InteractionIndex, EveryLayerIsTheLayerOfItsOwnItems) {
+  for (const bool far : {false, true}) {
+    std::vector<WireModel> wires = random_wires(6000, 11);
+    // Rings over several cells each, a diagonal over the whole drawing, and ends at both zeros.
+    for (int k = 0; k < 40; ++k) {
+      std::vector<std::array<double, 3>> ring;
+      for (int s = 0; s <= 96; ++s) {
+        const double a = s * 6.283185307179586 / 96;
+        ring.push_back({k * 20.0 - 400 + 60 * std::cos(a), 60 * std::sin(a), double(k)});
+      }
+      wires.push_back(test::polyline(std::to_string(7000 + k), ring));
+    }
+    wires.push_back(test::polyline("8000", {{-500, -500, 0}, {500, 500, 0}, {-0.0, 0.0, 0}, {0.0, -0.0, -0.0}, {-0.0, -0.0, 0}}));
+    // A point near the largest single-precision value stretches every cell.
+    if (far) wires.push_back(test::polyline("8001", {{0, 0, 0}, {3e38, -3e38, 0}}));
+    const InteractionIndex index = InteractionIndex::build(wires);
+    const InteractionLayer& segments = index.layer(PieceKind::Segments);
+    EXPECT_TRUE(std::vector<InteractionItem>(segments.items.begin(), segments.items.end()) == segments_of(wires)) << far;
+    expect_layer_of_its_items(index.wires, "wires " + std::to_string(far));
+    for (std::size_t k = 0; k < kPieceKindCount; ++k) {
+      expect_layer_of_its_items(index.pieces[k], std::to_string(k) + " " + std::to_string(far));
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "scene/pick/interaction_layer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -15,6 +16,12 @@ namespace {
 
 InteractionItem flat_item(double x0, double y0, double x1, double y1, std::uint64_t payload) {
   return {{x0, y0, 0.0, x1, y1, 0.0}, payload};
+}
+
+// The layer of the items built with at most the given number of threads.
+InteractionLayer layer_on_threads(const std::vector<InteractionItem>& items, std::size_t threads) {
+  tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+  return build_bvh_from_items(items);
 }
 
 TEST(InteractionLayer, EmptyLayerHasTheDefaultGrid) {
@@ -111,11 +118,7 @@ TEST(InteractionLayer, EveryCellListsItsItemsAscending) {
   std::sort(large.begin(), large.end());
   EXPECT_EQ(large, expected_large);
   for (const std::size_t threads : {1, 3}) {
-    InteractionLayer fewer;
-    {
-      tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-      fewer = build_bvh_from_items(items);
-    }
+    const InteractionLayer fewer = layer_on_threads(items, threads);
     EXPECT_EQ(fewer.cell_items, layer.cell_items) << threads;
     EXPECT_EQ(fewer.cell_start, layer.cell_start) << threads;
     EXPECT_EQ(fewer.large_items, layer.large_items) << threads;
@@ -149,6 +152,74 @@ TEST(InteractionLayer, PlanTreeSplitsAtSeventeenLargeItemsAlongTheWiderAxis) {
   EXPECT_EQ(seventeen.nodes[0].right, 2);
   // Box 0..1016 square: the split is along x, so the left half holds the eight smallest x.
   for (std::uint32_t k = 0; k < 8; ++k) EXPECT_LT(seventeen.items[seventeen.large_items[k]].box[0], 8.0);
+}
+
+TEST(InteractionLayer, PlanTreeOfManyLargeItemsIsThePreOrderTreeOnAnyNumberOfThreads) {
+  std::vector<InteractionItem> items;
+  for (int i = 0; i < 20000; ++i) {
+    const double x = (i * 7919) % 1000, y = (i * 104729) % 1000;
+    items.push_back(flat_item(x, y, x, y, static_cast<std::uint64_t>(i)));
+  }
+  for (int i = 0; i < 6000; ++i) {
+    const double x = (i * 37) % 900, y = (i * 61) % 900;
+    items.push_back(flat_item(x, y, x + 300 + i % 50, y + 300 + i % 70, static_cast<std::uint64_t>(20000 + i)));
+  }
+  const InteractionLayer layer = build_bvh_from_items(items);
+  ASSERT_EQ(layer.large_items.size(), 6000u);
+  ASSERT_EQ(layer.large_records.size(), 6000u);
+  for (std::size_t k = 0; k < layer.large_items.size(); ++k) {
+    const Box3& b = items[layer.large_items[k]].box;
+    EXPECT_EQ(layer.large_records[k], (LargeItem{b[0], b[1], b[3], b[4], items[layer.large_items[k]].payload}));
+  }
+  // Numbered in pre-order, each node over its run, an inner node's run split at its half along the
+  // wider side of its box, the node's box the union of its run.
+  std::vector<std::int32_t> stack{0};
+  std::int32_t next = 0;
+  while (!stack.empty()) {
+    const std::int32_t at = stack.back();
+    stack.pop_back();
+    ASSERT_EQ(at, next++);
+    const BvhNode2d& node = layer.nodes[static_cast<std::size_t>(at)];
+    LargeItem all{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                  -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 0};
+    for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+      const LargeItem& r = layer.large_records[k];
+      all = {std::min(all.min_x, r.min_x), std::min(all.min_y, r.min_y), std::max(all.max_x, r.max_x),
+             std::max(all.max_y, r.max_y), 0};
+    }
+    const std::array<double, 4> box{node.min_x, node.min_y, node.max_x, node.max_y};
+    const std::array<double, 4> union_of_run{all.min_x, all.min_y, all.max_x, all.max_y};
+    EXPECT_EQ(box, union_of_run);
+    if (node.left < 0) {
+      EXPECT_EQ(node.right, -1);
+      EXPECT_LE(node.count, kBvhLeafSize);
+      continue;
+    }
+    EXPECT_GT(node.count, kBvhLeafSize);
+    const BvhNode2d& left = layer.nodes[static_cast<std::size_t>(node.left)];
+    const BvhNode2d& right = layer.nodes[static_cast<std::size_t>(node.right)];
+    EXPECT_EQ(left.first, node.first);
+    EXPECT_EQ(left.count, node.count / 2);
+    EXPECT_EQ(right.first, node.first + left.count);
+    EXPECT_EQ(right.count, node.count - left.count);
+    const bool along_y = node.max_y - node.min_y > node.max_x - node.min_x;
+    auto key = [&](std::uint32_t k) {
+      const LargeItem& r = layer.large_records[k];
+      return along_y ? r.min_y + r.max_y : r.min_x + r.max_x;
+    };
+    double left_most = -std::numeric_limits<double>::infinity();
+    for (std::uint32_t k = left.first; k < left.first + left.count; ++k) left_most = std::max(left_most, key(k));
+    for (std::uint32_t k = right.first; k < right.first + right.count; ++k) EXPECT_LE(left_most, key(k));
+    stack.push_back(node.right);
+    stack.push_back(node.left);
+  }
+  EXPECT_EQ(static_cast<std::size_t>(next), layer.nodes.size());
+  for (const std::size_t threads : {1, 3}) {
+    const InteractionLayer fewer = layer_on_threads(items, threads);
+    EXPECT_EQ(fewer.nodes, layer.nodes) << threads;
+    EXPECT_EQ(fewer.large_items, layer.large_items) << threads;
+    EXPECT_EQ(fewer.large_records, layer.large_records) << threads;
+  }
 }
 
 TEST(InteractionLayer, BuildBvhDropsUnusableRecords) {
