@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include "document/unicode_text.hpp"
 #include "entities/table/table_layout.hpp"
@@ -146,9 +147,9 @@ std::size_t max_line_chars(std::string_view text, std::size_t& lines) {
   return best;
 }
 
-// One cell text to lay out: its request and colour.
+// One cell text to lay out and its colour.
 struct CellText {
-  convert::MTextLayoutRequest request;
+  text::MTextLayoutInput input;
   Rgba color;
 };
 
@@ -178,8 +179,8 @@ class TrueTypeNames {
 CellTextWires lay_out_cell_text(const CellText& text, float line_width_px, text::FlatGlyphs& glyphs,
                                 text::MTextLayout& layout, TrueTypeNames& truetype_font) {
   glyphs.clear();
-  text::layout_mtext(convert::mtext_layout_input(text.request), glyphs, layout);
-  const double z = text.request.insertion.z;
+  text::layout_mtext(text.input, glyphs, layout);
+  const double z = text.input.insertion[2];
   CellTextWires out;
   out.truetype_z = z;
   std::size_t stroke_count = 0, stroke_points = 0, fill_points = 0;
@@ -251,8 +252,11 @@ std::vector<CellTextWires> lay_out_cell_texts(const std::vector<CellText>& texts
   if (texts.size() < kParallelCellTexts) {
     lay_out_range(0, texts.size());
   } else {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, texts.size(), kCellTextGrain),
-                      [&](const tbb::blocked_range<std::size_t>& range) { lay_out_range(range.begin(), range.end()); });
+    // Isolated: a thread waiting for these runs takes no unrelated work of the conversion around it.
+    tbb::this_task_arena::isolate([&] {
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, texts.size(), kCellTextGrain),
+                        [&](const tbb::blocked_range<std::size_t>& range) { lay_out_range(range.begin(), range.end()); });
+    });
   }
   return out;
 }
@@ -376,12 +380,10 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
   OrderedGroups<std::uint32_t, FillGroup> fills;
   OrderedGroups<std::uint64_t, BorderGroup> borders;
   std::vector<TextVertex> text_vertices;
-  std::vector<WireModel> stroke_items;
   std::size_t cell_count = 0;
   for (const auto& row : table.rows) cell_count += std::min(row.cells.size(), table.columns.size());
   GridEdgeSet segments(cell_count * 4);
   CellGeometryIndex stored_geometry(document);
-  stroke_items.reserve(cell_count);
   // The fonts of the text styles the cells name, resolved once a style.
   std::vector<std::pair<std::optional<zaruziru::Handle>, convert::StyleFonts>> fonts;
   auto font_of = [&](const std::optional<zaruziru::Handle>& handle) -> const convert::StyleFonts& {
@@ -577,7 +579,6 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         const TF3 position{base[0] + axes.normal[0] * z, base[1] + axes.normal[1] * z, base[2] + axes.normal[2] * z};
 
         convert::MTextLayoutRequest request;
-        request.text = std::move(texts[i].second);
         request.insertion = {position[0], position[1], position[2]};
         request.fonts = font;
         request.height = h;
@@ -598,28 +599,17 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         } else {
           text_color = decode_table_color(content.format.color, color);
         }
-        cell_texts.push_back(CellText{std::move(request), text_color});
+        text::MTextLayoutInput input = convert::mtext_layout_input(request);
+        input.text = std::move(texts[i].second);
+        cell_texts.push_back(CellText{std::move(input), text_color});
       }
     }
   }
 
-  for (auto& laid : lay_out_cell_texts(cell_texts, line_width_px)) {
-    const Rgba text_color = laid.strokes.color;
-    if (!laid.strokes.points.empty() || !laid.strokes.fill_tris.empty()) stroke_items.push_back(std::move(laid.strokes));
-    if (laid.truetype_runs.empty()) continue;
-    // The atlas is filled in cell order.
-    std::vector<const convert::TrueTypeRun*> runs;
-    runs.reserve(laid.truetype_runs.size());
-    for (const auto& run : laid.truetype_runs) runs.push_back(&run);
-    const double z = laid.truetype_z;
-    convert::place_glyph_runs(runs, [&](std::size_t j, const std::vector<convert::GlyphQuad>& quads) {
-      const auto& anchor = laid.truetype_anchors[j];
-      convert::push_glyph_quads(text_vertices, quads, {anchor[0], anchor[1], z}, 1.0, text_color, 0.0f);
-    });
-  }
+  std::vector<CellTextWires> laid_texts = lay_out_cell_texts(cell_texts, line_width_px);
 
   const std::string name = convert::handle_name(table.handle());
-  out.reserve(fills.groups.size() + borders.groups.size() + stroke_items.size() + 1);
+  out.reserve(fills.groups.size() + borders.groups.size() + laid_texts.size() + 1);
   auto item = [&] {
     WireModel wire;
     wire.name = name;
@@ -641,10 +631,23 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
     wire.line_weight_px = group.width;
     out.push_back(std::move(wire));
   }
-  for (auto& strokes : stroke_items) {
-    strokes.name = name;
-    strokes.selected = selected;
-    out.push_back(std::move(strokes));
+  for (auto& laid : laid_texts) {
+    const Rgba text_color = laid.strokes.color;
+    if (!laid.strokes.points.empty() || !laid.strokes.fill_tris.empty()) {
+      laid.strokes.name = name;
+      laid.strokes.selected = selected;
+      out.push_back(std::move(laid.strokes));
+    }
+    if (laid.truetype_runs.empty()) continue;
+    // The atlas is filled in cell order.
+    std::vector<const convert::TrueTypeRun*> runs;
+    runs.reserve(laid.truetype_runs.size());
+    for (const auto& run : laid.truetype_runs) runs.push_back(&run);
+    const double z = laid.truetype_z;
+    convert::place_glyph_runs(runs, [&](std::size_t j, const std::vector<convert::GlyphQuad>& quads) {
+      const auto& anchor = laid.truetype_anchors[j];
+      convert::push_glyph_quads(text_vertices, quads, {anchor[0], anchor[1], z}, 1.0, text_color, 0.0f);
+    });
   }
   if (!text_vertices.empty()) {
     WireModel wire = item();

@@ -312,6 +312,8 @@ std::size_t edge_hash(const std::array<std::int32_t, 6>& key) {
 }  // namespace
 
 GridEdgeSet::GridEdgeSet(std::size_t expected) {
+  // Room made at once for a million edges at most: a table whose borders are hidden adds none.
+  expected = std::min<std::size_t>(expected, std::size_t{1} << 20);
   std::size_t slots = 16;
   while (slots < expected * 2) slots *= 2;
   keys_.resize(slots);

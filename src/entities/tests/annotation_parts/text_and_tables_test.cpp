@@ -309,6 +309,9 @@ TEST(TableLayout, grid_edge_set) {
   EXPECT_TRUE(edges.insert({0, 0, 0}, {1, 0, 1}));
   for (int i = 0; i < 5000; ++i) EXPECT_TRUE(edges.insert({float(i), 1, 0}, {float(i), 2, 0})) << i;
   for (int i = 0; i < 5000; ++i) EXPECT_FALSE(edges.insert({float(i), 2, 0}, {float(i), 1, 0})) << i;
+  // A count of cells from a damaged file makes room for a bounded number of edges only.
+  GridEdgeSet many(std::size_t{1} << 60);
+  EXPECT_TRUE(many.insert({0, 0, 0}, {1, 0, 0}));
 }
 
 // Cells without geometry of their own find it in the drawing's table geometry records by their
