@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,7 @@ TableEntity table_100_by_20() {
 
 // A hash of every point, colour and weight of the wires, so that two builds can be seen to give the
 // same wires.
-double wires_checksum(const std::vector<vorn::WireModel>& wires) {
+std::uint64_t wires_hash(const std::vector<vorn::WireModel>& wires) {
   std::uint64_t h = 1469598103934665603ULL;
   const auto mix = [&](const void* data, std::size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -201,7 +202,11 @@ double wires_checksum(const std::vector<vorn::WireModel>& wires) {
     mix(w.color.data(), sizeof(w.color));
     mix(&w.line_weight_px, sizeof(w.line_weight_px));
   }
-  return static_cast<double>(h >> 12);  // 52 bits, exact in a double
+  return h;
+}
+
+double wires_checksum(const std::vector<vorn::WireModel>& wires) {
+  return static_cast<double>(wires_hash(wires) >> 12);  // 52 bits, exact in a double
 }
 
 void table_100x20_cells(benchmark::State& state) {
@@ -215,6 +220,7 @@ void table_100x20_cells(benchmark::State& state) {
   }
   state.counters["wires"] = static_cast<double>(last.size());
   state.counters["checksum"] = wires_checksum(last);
+  state.SetLabel(fmt::format("wires {:016x}", wires_hash(last)));
 }
 BENCHMARK(table_100x20_cells)->Unit(benchmark::kMillisecond);
 
@@ -231,10 +237,28 @@ BENCHMARK(table_100x20_layout)->Unit(benchmark::kMillisecond);
 void table_100x20_geometry(benchmark::State& state) {
   const Document document;
   const TableEntity table = table_100_by_20();
+  vorn::convert::OptionalGeometry last;
   for (auto _ : state) {
     auto geometry = vorn::entities::convert_table_entity(table, document);
     benchmark::DoNotOptimize(geometry);
+    last = std::move(geometry);
   }
+  // A hash of the grid and text points, so that two builds can be seen to give the same geometry.
+  std::uint64_t h = 1469598103934665603ULL;
+  const auto mix = [&](const std::vector<vorn::convert::Vector3>& points) {
+    for (const auto& p : points) {
+      for (const double v : {p.x, p.y, p.z}) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ULL;
+      }
+    }
+  };
+  if (last) {
+    if (const auto* runs = std::get_if<vorn::convert::GeometryShape::Runs>(&last->shape.value)) mix(runs->points);
+    mix(last->fill_tris);
+  }
+  state.SetLabel(fmt::format("points {:016x}", h));
 }
 BENCHMARK(table_100x20_geometry)->Unit(benchmark::kMillisecond);
 

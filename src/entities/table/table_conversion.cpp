@@ -6,12 +6,15 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include "document/unicode_text.hpp"
 #include "entities/table/table_layout.hpp"
+#include "entities/text_support/mtext_layout.hpp"
 #include "fields/field_evaluation.hpp"
 #include "objects/field_objects.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
@@ -44,26 +47,6 @@ std::uint32_t width_key(float w) {
   return static_cast<std::uint32_t>(v);
 }
 
-std::int32_t grid_coordinate(float v) {
-  const float scaled = v * 1000.0f;
-  if (std::isnan(scaled)) return 0;
-  if (scaled >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
-  if (scaled <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(scaled);
-}
-
-struct SegmentKey {
-  std::array<std::int32_t, 6> v{};
-  bool operator==(const SegmentKey&) const = default;
-};
-struct SegmentKeyHash {
-  std::size_t operator()(const SegmentKey& k) const {
-    std::uint64_t h = 1469598103934665603ULL;
-    for (auto x : k.v) h = (h ^ static_cast<std::uint32_t>(x)) * 1099511628211ULL;
-    return static_cast<std::size_t>(h);
-  }
-};
-
 struct FillGroup {
   Rgba color;
   std::vector<TF3> vertices;
@@ -81,7 +64,7 @@ struct OrderedGroups {
   std::vector<Group> groups;
 
   Group& at(const Key& key, Group fresh) {
-    auto [it, inserted] = index.emplace(key, groups.size());
+    auto [it, inserted] = index.try_emplace(key, groups.size());
     if (inserted) groups.push_back(std::move(fresh));
     return groups[it->second];
   }
@@ -123,16 +106,9 @@ Border resolve_cell_border(std::size_t edge, const CellStyleView* style, const z
   return out;
 }
 
-void add_border_segment(std::unordered_set<SegmentKey, SegmentKeyHash>& segments,
-                        OrderedGroups<std::uint64_t, BorderGroup>& groups, const TF3& a, const TF3& b,
-                        const Rgba& color, float width) {
-  // A segment and its reverse are one edge: the key puts the smaller end first.
-  const std::array<std::int32_t, 3> from{grid_coordinate(a[0]), grid_coordinate(a[1]), grid_coordinate(a[2])};
-  const std::array<std::int32_t, 3> to{grid_coordinate(b[0]), grid_coordinate(b[1]), grid_coordinate(b[2])};
-  const auto& first = std::min(from, to);
-  const auto& second = from < to ? to : from;
-  const SegmentKey key{{first[0], first[1], first[2], second[0], second[1], second[2]}};
-  if (!segments.insert(key).second) return;
+void add_border_segment(GridEdgeSet& segments, OrderedGroups<std::uint64_t, BorderGroup>& groups, const TF3& a,
+                        const TF3& b, const Rgba& color, float width) {
+  if (!segments.insert(a, b)) return;
   const std::uint64_t group_key = packed_key(color) | (std::uint64_t{width_key(width)} << 32);
   BorderGroup& group = groups.at(group_key, BorderGroup{color, width, {}});
   if (!group.points.empty()) group.points.push_back(convert::nan_point());
@@ -169,6 +145,120 @@ std::size_t max_line_chars(std::string_view text, std::size_t& lines) {
     start = next + 2;
   }
   return best;
+}
+
+// One cell text to lay out and its colour.
+struct CellText {
+  text::MTextLayoutInput input;
+  Rgba color;
+};
+
+// What a cell text draws: its stroke glyphs as one wire in its colour (empty without any), and its
+// TrueType runs with their anchors, for the glyph atlas.
+struct CellTextWires {
+  WireModel strokes;
+  std::vector<convert::TrueTypeRun> truetype_runs;
+  std::vector<std::array<double, 2>> truetype_anchors;
+  double truetype_z = 0.0;
+};
+
+// Whether font names are TrueType faces; the texts of a table mostly share one font.
+class TrueTypeNames {
+ public:
+  bool operator()(const std::string& font_name) {
+    if (!last_ || last_->first != font_name) last_ = std::pair{font_name, convert::is_truetype_font_name(font_name)};
+    return last_->second;
+  }
+
+ private:
+  std::optional<std::pair<std::string, bool>> last_;
+};
+
+// Lays out a cell text, writing its strokes and fills straight from the layout's shared lists into
+// the wire's points. `glyphs` and `layout` are room kept from one text to the next.
+CellTextWires lay_out_cell_text(const CellText& text, float line_width_px, text::FlatGlyphs& glyphs,
+                                text::MTextLayout& layout, TrueTypeNames& truetype_font) {
+  glyphs.clear();
+  text::layout_mtext(text.input, glyphs, layout);
+  const double z = text.input.insertion[2];
+  CellTextWires out;
+  out.truetype_z = z;
+  std::size_t stroke_count = 0, stroke_points = 0, fill_points = 0;
+  for (const auto& item : layout.items) {
+    if (item.run && truetype_font(item.run->font_name)) continue;
+    for (std::size_t k = item.first_stroke; k < item.first_stroke + item.stroke_count; ++k) {
+      const std::size_t n = glyphs.ends[k] - glyphs.stroke_begin(k);
+      if (n < 2) continue;
+      ++stroke_count;
+      stroke_points += n;
+    }
+    fill_points += item.fill_count;
+  }
+  WireModel& strokes = out.strokes;
+  strokes.color = text.color;
+  strokes.line_weight_px = line_width_px;
+  // A break between strokes.
+  const std::size_t points = stroke_count == 0 ? 0 : stroke_points + stroke_count - 1;
+  strokes.points.resize(points);
+  strokes.points_low.resize(points);
+  strokes.fill_tris.resize(fill_points);
+  strokes.fill_tris_low.resize(fill_points);
+  Point3f* high = strokes.points.data();
+  Point3f* low = strokes.points_low.data();
+  Point3f* fill_high = strokes.fill_tris.data();
+  Point3f* fill_low = strokes.fill_tris_low.data();
+  for (const auto& item : layout.items) {
+    const auto& anchor = item.position;
+    if (item.run && truetype_font(item.run->font_name)) {
+      const text::TextItemRun& run = *item.run;
+      out.truetype_runs.push_back(convert::TrueTypeRun{run.font_name, run.text, run.height, run.rotation,
+                                                       run.width_factor, run.oblique, run.tracking, run.bold});
+      out.truetype_anchors.push_back(anchor);
+      continue;
+    }
+    for (std::size_t k = item.first_stroke; k < item.first_stroke + item.stroke_count; ++k) {
+      const std::size_t begin = glyphs.stroke_begin(k), end = glyphs.ends[k];
+      if (end - begin < 2) continue;
+      if (high != strokes.points.data()) convert::split_point(convert::kRunBreak, *high++, *low++);
+      for (std::size_t i = begin; i < end; ++i) {
+        const auto& p = glyphs.points[i];
+        convert::split_point({static_cast<double>(p[0]) + anchor[0], static_cast<double>(p[1]) + anchor[1], z}, *high++,
+                             *low++);
+      }
+    }
+    for (std::size_t i = item.first_fill; i < item.first_fill + item.fill_count; ++i) {
+      const auto& p = glyphs.triangles[i];
+      convert::split_point({static_cast<double>(p[0]) + anchor[0], static_cast<double>(p[1]) + anchor[1], z},
+                           *fill_high++, *fill_low++);
+    }
+  }
+  return out;
+}
+
+// Cell texts laid out on the pool from this many on, in runs of this many; the wires are joined in
+// cell order, so they are the same on any number of threads.
+constexpr std::size_t kParallelCellTexts = 256;
+constexpr std::size_t kCellTextGrain = 64;
+
+std::vector<CellTextWires> lay_out_cell_texts(const std::vector<CellText>& texts, float line_width_px) {
+  std::vector<CellTextWires> out(texts.size());
+  auto lay_out_range = [&](std::size_t begin, std::size_t end) {
+    text::FlatGlyphs glyphs;
+    text::MTextLayout layout;
+    TrueTypeNames truetype_font;
+    for (std::size_t i = begin; i < end; ++i)
+      out[i] = lay_out_cell_text(texts[i], line_width_px, glyphs, layout, truetype_font);
+  };
+  if (texts.size() < kParallelCellTexts) {
+    lay_out_range(0, texts.size());
+  } else {
+    // Isolated: a thread waiting for these runs takes no unrelated work of the conversion around it.
+    tbb::this_task_arena::isolate([&] {
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, texts.size(), kCellTextGrain),
+                        [&](const tbb::blocked_range<std::size_t>& range) { lay_out_range(range.begin(), range.end()); });
+    });
+  }
+  return out;
 }
 
 }  // namespace
@@ -289,13 +379,11 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
 
   OrderedGroups<std::uint32_t, FillGroup> fills;
   OrderedGroups<std::uint64_t, BorderGroup> borders;
-  std::unordered_set<SegmentKey, SegmentKeyHash> segments;
   std::vector<TextVertex> text_vertices;
-  std::vector<WireModel> stroke_items;
   std::size_t cell_count = 0;
   for (const auto& row : table.rows) cell_count += std::min(row.cells.size(), table.columns.size());
-  segments.reserve(cell_count * 4);
-  stroke_items.reserve(cell_count);
+  GridEdgeSet segments(cell_count * 4);
+  CellGeometryIndex stored_geometry(document);
   // The fonts of the text styles the cells name, resolved once a style.
   std::vector<std::pair<std::optional<zaruziru::Handle>, convert::StyleFonts>> fonts;
   auto font_of = [&](const std::optional<zaruziru::Handle>& handle) -> const convert::StyleFonts& {
@@ -311,6 +399,9 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
   std::vector<Placed> placed;
   std::vector<std::vector<std::size_t>> lines;
   std::vector<float> line_heights;
+  // The cell texts, in cell order, laid out once the grid is done.
+  std::vector<CellText> cell_texts;
+  cell_texts.reserve(cell_count);
 
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const zaruziru::TableCellStyle* ts = row_table_cell_style(table_style, r);
@@ -377,61 +468,63 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
       const float vspace = vs ? static_cast<float>(vs->vertical_spacing) * scale : 0.0f;
       const int ar0 = static_cast<int>(alignment - 1) / 3, ac0 = static_cast<int>((alignment - 1) % 3);
 
-      // Arrangement of several texts.
+      // Arrangement of several texts (a single text is placed by its cell's alignment).
       placed.assign(texts.size(), Placed{});
-      for (std::size_t i = 0; i < texts.size(); ++i) {
-        const auto& content = cell.contents[texts[i].first];
-        const float hi = content.format.text_height > 1e-6 ? static_cast<float>(content.format.text_height) * scale : h_cell;
-        std::size_t lines = 1;
-        const std::size_t k = max_line_chars(texts[i].second, lines);
-        placed[i].width = std::max(static_cast<float>(k) * hi * 0.6f, hi * 0.5f);
-        placed[i].height = hi * static_cast<float>(lines) * 1.2f;
-      }
       lines.clear();
-      const float available = std::max((rect.right - mr) - (rect.left + ml), 0.0f);
-      for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (layout & 4) {
-          lines.push_back({i});
-        } else if (layout & 2) {
-          if (lines.empty()) lines.emplace_back();
-          lines.back().push_back(i);
-        } else {
-          float width = 0.0f;
-          if (!lines.empty()) {
-            for (std::size_t j : lines.back()) width += placed[j].width + hspace;
-            width -= hspace;
-          }
-          if (lines.empty() || lines.back().empty() || width + hspace + placed[i].width <= available) {
+      if (texts.size() >= 2) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+          const auto& content = cell.contents[texts[i].first];
+          const float hi = content.format.text_height > 1e-6 ? static_cast<float>(content.format.text_height) * scale : h_cell;
+          std::size_t lines = 1;
+          const std::size_t k = max_line_chars(texts[i].second, lines);
+          placed[i].width = std::max(static_cast<float>(k) * hi * 0.6f, hi * 0.5f);
+          placed[i].height = hi * static_cast<float>(lines) * 1.2f;
+        }
+        const float available = std::max((rect.right - mr) - (rect.left + ml), 0.0f);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+          if (layout & 4) {
+            lines.push_back({i});
+          } else if (layout & 2) {
             if (lines.empty()) lines.emplace_back();
             lines.back().push_back(i);
           } else {
-            lines.push_back({i});
+            float width = 0.0f;
+            if (!lines.empty()) {
+              for (std::size_t j : lines.back()) width += placed[j].width + hspace;
+              width -= hspace;
+            }
+            if (lines.empty() || lines.back().empty() || width + hspace + placed[i].width <= available) {
+              if (lines.empty()) lines.emplace_back();
+              lines.back().push_back(i);
+            } else {
+              lines.push_back({i});
+            }
           }
         }
-      }
-      float total = 0.0f;
-      line_heights.clear();
-      for (const auto& l : lines) {
-        float hmax = 0.0f;
-        for (std::size_t j : l) hmax = std::max(hmax, placed[j].height);
-        line_heights.push_back(hmax);
-        total += hmax;
-      }
-      total += static_cast<float>(lines.empty() ? 0 : lines.size() - 1) * vspace;
-      float y = ar0 == 0 ? rect.top + mt
-                : ar0 == 2 ? (rect.bottom - mb) - total
-                           : ((rect.top + mt) + (rect.bottom - mb) - total) * 0.5f;
-      for (std::size_t li = 0; li < lines.size(); ++li) {
-        float w = 0.0f;
-        for (std::size_t j : lines[li]) w += placed[j].width;
-        w += static_cast<float>(lines[li].size() - 1) * hspace;
-        float x = ac0 == 0 ? rect.left + ml : ac0 == 2 ? (rect.right - mr) - w : ((rect.left + ml) + (rect.right - mr) - w) * 0.5f;
-        for (std::size_t j : lines[li]) {
-          placed[j].cx = x + placed[j].width * 0.5f;
-          placed[j].cy = y + (line_heights[li] - placed[j].height) * 0.5f + placed[j].height * 0.5f;
-          x += placed[j].width + hspace;
+        float total = 0.0f;
+        line_heights.clear();
+        for (const auto& l : lines) {
+          float hmax = 0.0f;
+          for (std::size_t j : l) hmax = std::max(hmax, placed[j].height);
+          line_heights.push_back(hmax);
+          total += hmax;
         }
-        y += line_heights[li] + vspace;
+        total += static_cast<float>(lines.empty() ? 0 : lines.size() - 1) * vspace;
+        float y = ar0 == 0 ? rect.top + mt
+                  : ar0 == 2 ? (rect.bottom - mb) - total
+                             : ((rect.top + mt) + (rect.bottom - mb) - total) * 0.5f;
+        for (std::size_t li = 0; li < lines.size(); ++li) {
+          float w = 0.0f;
+          for (std::size_t j : lines[li]) w += placed[j].width;
+          w += static_cast<float>(lines[li].size() - 1) * hspace;
+          float x = ac0 == 0 ? rect.left + ml : ac0 == 2 ? (rect.right - mr) - w : ((rect.left + ml) + (rect.right - mr) - w) * 0.5f;
+          for (std::size_t j : lines[li]) {
+            placed[j].cx = x + placed[j].width * 0.5f;
+            placed[j].cy = y + (line_heights[li] - placed[j].height) * 0.5f + placed[j].height * 0.5f;
+            x += placed[j].width + hspace;
+          }
+          y += line_heights[li] + vspace;
+        }
       }
 
       for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -468,7 +561,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         float yy = ar == 0 ? rect.top + t_m : ar == 2 ? rect.bottom - b_m : (rect.top + rect.bottom) * 0.5f;
         std::uint8_t kind = static_cast<std::uint8_t>(ar == 0 ? 0 : ar == 2 ? 2 : 1);
         float z = 0.0f;
-        if (auto g = cell_content_geometry(document, table.columns.size(), r, c, cell, k)) {
+        if (auto g = stored_geometry.centre(cell, k)) {
           x = rect.left + static_cast<float>(g->centre_distance.x) * scale;
           yy = rect.top - static_cast<float>(g->centre_distance.y) * scale;
           z = static_cast<float>(g->centre_distance.z) * scale;
@@ -486,7 +579,6 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         const TF3 position{base[0] + axes.normal[0] * z, base[1] + axes.normal[1] * z, base[2] + axes.normal[2] * z};
 
         convert::MTextLayoutRequest request;
-        request.text = std::move(texts[i].second);
         request.insertion = {position[0], position[1], position[2]};
         request.fonts = font;
         request.height = h;
@@ -494,7 +586,6 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         request.rotation = rotation;
         request.anchor_fraction = fraction;
         request.vertical_kind = kind;
-        const auto layout_result = convert::layout_mtext(request);
 
         Rgba text_color;
         if (selected) {
@@ -508,58 +599,17 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         } else {
           text_color = decode_table_color(content.format.color, color);
         }
-
-        std::vector<const convert::TrueTypeRun*> runs;
-        std::vector<const convert::TextPiece*> run_pieces;
-        std::size_t stroke_points = 0, fill_points = 0;
-        for (const auto& piece : layout_result.pieces) {
-          if (piece.truetype_run) continue;
-          for (const auto& run : piece.runs) stroke_points += run.size() + 1;  // and a break
-          fill_points += piece.fills.size();
-        }
-        WireModel strokes;
-        strokes.color = text_color;
-        strokes.line_weight_px = line_width_px;
-        strokes.points.reserve(stroke_points);
-        strokes.points_low.reserve(stroke_points);
-        strokes.fill_tris.reserve(fill_points);
-        strokes.fill_tris_low.reserve(fill_points);
-        for (const auto& piece : layout_result.pieces) {
-          if (piece.truetype_run) {
-            runs.push_back(&*piece.truetype_run);
-            run_pieces.push_back(&piece);
-            continue;
-          }
-          // Stroke-font pieces carry only strokes and fills: drawn as points in the text colour.
-          for (const auto& run : piece.runs) {
-            if (run.size() < 2) continue;
-            if (!strokes.points.empty()) convert::push_split_point(strokes.points, strokes.points_low, convert::kRunBreak);
-            for (const auto& p : run) {
-              convert::push_split_point(strokes.points, strokes.points_low,
-                                        {static_cast<double>(p[0]) + piece.anchor[0],
-                                         static_cast<double>(p[1]) + piece.anchor[1], position[2]});
-            }
-          }
-          for (const auto& p : piece.fills) {
-            convert::push_split_point(strokes.fill_tris, strokes.fill_tris_low,
-                                      {static_cast<double>(p[0]) + piece.anchor[0],
-                                       static_cast<double>(p[1]) + piece.anchor[1], position[2]});
-          }
-        }
-        if (!strokes.points.empty() || !strokes.fill_tris.empty()) stroke_items.push_back(std::move(strokes));
-        if (!runs.empty()) {
-          convert::place_glyph_runs(runs, [&](std::size_t j, const std::vector<convert::GlyphQuad>& quads) {
-            const auto& piece = *run_pieces[j];
-            convert::push_glyph_quads(text_vertices, quads, {piece.anchor[0], piece.anchor[1], position[2]}, 1.0,
-                                      text_color, 0.0f);
-          });
-        }
+        text::MTextLayoutInput input = convert::mtext_layout_input(request);
+        input.text = std::move(texts[i].second);
+        cell_texts.push_back(CellText{std::move(input), text_color});
       }
     }
   }
 
+  std::vector<CellTextWires> laid_texts = lay_out_cell_texts(cell_texts, line_width_px);
+
   const std::string name = convert::handle_name(table.handle());
-  out.reserve(fills.groups.size() + borders.groups.size() + stroke_items.size() + 1);
+  out.reserve(fills.groups.size() + borders.groups.size() + laid_texts.size() + 1);
   auto item = [&] {
     WireModel wire;
     wire.name = name;
@@ -581,10 +631,23 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
     wire.line_weight_px = group.width;
     out.push_back(std::move(wire));
   }
-  for (auto& strokes : stroke_items) {
-    strokes.name = name;
-    strokes.selected = selected;
-    out.push_back(std::move(strokes));
+  for (auto& laid : laid_texts) {
+    const Rgba text_color = laid.strokes.color;
+    if (!laid.strokes.points.empty() || !laid.strokes.fill_tris.empty()) {
+      laid.strokes.name = name;
+      laid.strokes.selected = selected;
+      out.push_back(std::move(laid.strokes));
+    }
+    if (laid.truetype_runs.empty()) continue;
+    // The atlas is filled in cell order.
+    std::vector<const convert::TrueTypeRun*> runs;
+    runs.reserve(laid.truetype_runs.size());
+    for (const auto& run : laid.truetype_runs) runs.push_back(&run);
+    const double z = laid.truetype_z;
+    convert::place_glyph_runs(runs, [&](std::size_t j, const std::vector<convert::GlyphQuad>& quads) {
+      const auto& anchor = laid.truetype_anchors[j];
+      convert::push_glyph_quads(text_vertices, quads, {anchor[0], anchor[1], z}, 1.0, text_color, 0.0f);
+    });
   }
   if (!text_vertices.empty()) {
     WireModel wire = item();

@@ -1,53 +1,30 @@
 #include "entities/table/table_geometry_conversion.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
-#include <unordered_set>
 
 #include "entities/table/table_conversion.hpp"
 #include "entities/table/table_layout.hpp"
+#include "entities/text_support/mtext_layout.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
 
 namespace vorn::entities {
-
-namespace {
-
-std::int32_t key_coordinate(float v) {
-  const float scaled = v * 1000.0f;
-  if (std::isnan(scaled)) return 0;
-  if (scaled >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
-  if (scaled <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(scaled);
-}
-
-std::uint64_t pack(std::int32_t a, std::int32_t b) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
-}
-
-}  // namespace
 
 convert::OptionalGeometry convert_table_entity(const zaruziru::TableEntity& table, const zaruziru::Document& document) {
   if (table.rows.empty() || table.columns.empty()) return convert::kNoGeometry;
   const TableAxes axes = table_axes(table, document, false);
   const GridOffsets grid = table_grid_offsets(table, 1.0f);
   std::vector<TF3> points, fills;
-  std::unordered_set<std::uint64_t> seen_start;
-  struct Key {
-    std::uint64_t a, b;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const { return static_cast<std::size_t>(k.a * 0x9e3779b97f4a7c15ULL ^ k.b); }
-  };
-  std::unordered_set<Key, KeyHash> segments;
+  std::size_t cell_count = 0;
+  for (const auto& row : table.rows) cell_count += std::min(row.cells.size(), table.columns.size() + 1);
+  GridEdgeSet segments(cell_count * 4);
   auto at = [&](float u, float v) -> TF3 {
     return {axes.across[0] * u + axes.down[0] * v, axes.across[1] * u + axes.down[1] * v,
             axes.across[2] * u + axes.down[2] * v};
   };
+  // Edges are told apart in the plane of the drawing.
   auto segment = [&](const TF3& a, const TF3& b) {
-    const Key key{pack(key_coordinate(a[0]), key_coordinate(a[1])), pack(key_coordinate(b[0]), key_coordinate(b[1]))};
-    if (segments.contains(key) || segments.contains(Key{key.b, key.a})) return;
-    segments.insert(key);
+    if (!segments.insert({a[0], a[1], 0.0f}, {b[0], b[1], 0.0f})) return;
     if (!points.empty()) points.push_back(convert::nan_point());
     points.push_back(a);
     points.push_back(b);
@@ -71,6 +48,9 @@ convert::OptionalGeometry convert_table_entity(const zaruziru::TableEntity& tabl
   }
 
   const zaruziru::TableStyle* table_style = table_style_of(table, document);
+  // The layout of one cell's text and its strokes, the room kept from cell to cell.
+  text::FlatGlyphs glyphs;
+  text::MTextLayout layout;
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const zaruziru::TableCellStyle* ts = row_table_cell_style(table_style, i);
     const float top = grid.rows[i], bottom = grid.rows[i + 1];
@@ -116,16 +96,22 @@ convert::OptionalGeometry convert_table_entity(const zaruziru::TableEntity& tabl
       request.rotation = rotation;
       request.anchor_fraction = fraction;
       request.vertical_kind = kind;
-      for (const auto& piece : convert::layout_mtext(request).pieces) {
-        for (const auto& run : piece.runs) {
-          if (run.size() < 2) continue;
+      glyphs.clear();
+      text::layout_mtext(convert::mtext_layout_input(request), glyphs, layout);
+      for (const auto& item : layout.items) {
+        const auto& anchor = item.position;
+        for (std::size_t k = item.first_stroke; k < item.first_stroke + item.stroke_count; ++k) {
+          const std::size_t begin = glyphs.stroke_begin(k), end = glyphs.ends[k];
+          if (end - begin < 2) continue;
           if (!points.empty()) points.push_back(convert::nan_point());
-          for (const auto& p : run) {
-            points.push_back({static_cast<float>(p[0] + piece.anchor[0]), static_cast<float>(p[1] + piece.anchor[1]), 0.0f});
+          for (std::size_t i = begin; i < end; ++i) {
+            const auto& p = glyphs.points[i];
+            points.push_back({static_cast<float>(p[0] + anchor[0]), static_cast<float>(p[1] + anchor[1]), 0.0f});
           }
         }
-        for (const auto& p : piece.fills) {
-          fills.push_back({static_cast<float>(p[0] + piece.anchor[0]), static_cast<float>(p[1] + piece.anchor[1]), 0.0f});
+        for (std::size_t i = item.first_fill; i < item.first_fill + item.fill_count; ++i) {
+          const auto& p = glyphs.triangles[i];
+          fills.push_back({static_cast<float>(p[0] + anchor[0]), static_cast<float>(p[1] + anchor[1]), 0.0f});
         }
       }
     }

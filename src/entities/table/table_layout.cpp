@@ -273,29 +273,87 @@ const CellStyleView* style_chain(const std::array<const CellStyleView*, 4>& styl
   return nullptr;
 }
 
-std::optional<ContentCentre> cell_content_geometry(const zaruziru::Document& document, std::size_t columns,
-                                                   std::size_t row, std::size_t column,
-                                                   const zaruziru::TableCell& cell, std::size_t content) {
+std::optional<ContentCentre> CellGeometryIndex::centre(const zaruziru::TableCell& cell, std::size_t content) {
   auto from = [](const zaruziru::CellGeometry& g) {
     return ContentCentre{{g.values[3], g.values[4], g.values[5]}};
   };
   if (content < cell.geometry.size()) return from(cell.geometry[content]);
   if (content == 0 && cell.first_geometry) return from(*cell.first_geometry);
   if (!cell.handle) return std::nullopt;
-  (void)columns;
-  (void)row;
-  (void)column;
-  for (const auto& [h, object] : document.objects) {
-    const auto* record = object->get_if<zaruziru::DatabaseRecord>();
-    if (!record || record->record_kind != zaruziru::DatabaseRecordKind::TableGeometry) continue;
-    for (const auto& g : record->cells) {
-      if (g.handle == *cell.handle) {
-        if (content < g.geometries.size()) return ContentCentre{g.geometries[content].distance_center};
-        return std::nullopt;
-      }
+  if (!by_handle_) {
+    // The first record and entry of a handle, in the drawing's object order, answers for it.
+    by_handle_.emplace();
+    for (const auto& [h, object] : document_.objects) {
+      const auto* record = object->get_if<zaruziru::DatabaseRecord>();
+      if (!record || record->record_kind != zaruziru::DatabaseRecordKind::TableGeometry) continue;
+      for (const auto& g : record->cells) by_handle_->try_emplace(g.handle, &g);
     }
   }
-  return std::nullopt;
+  const auto it = by_handle_->find(*cell.handle);
+  if (it == by_handle_->end() || content >= it->second->geometries.size()) return std::nullopt;
+  return ContentCentre{it->second->geometries[content].distance_center};
+}
+
+namespace {
+
+std::int32_t grid_coordinate(float v) {
+  const float scaled = v * 1000.0f;
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
+  if (scaled <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(scaled);
+}
+
+std::size_t edge_hash(const std::array<std::int32_t, 6>& key) {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (auto x : key) h = (h ^ static_cast<std::uint32_t>(x)) * 1099511628211ULL;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+GridEdgeSet::GridEdgeSet(std::size_t expected) {
+  // Room made at once for a million edges at most: a table whose borders are hidden adds none.
+  expected = std::min<std::size_t>(expected, std::size_t{1} << 20);
+  std::size_t slots = 16;
+  while (slots < expected * 2) slots *= 2;
+  keys_.resize(slots);
+  used_.resize(slots);
+}
+
+bool GridEdgeSet::insert(const TF3& a, const TF3& b) {
+  // An edge and its reverse are one: the key puts the smaller end first.
+  const std::array<std::int32_t, 3> from{grid_coordinate(a[0]), grid_coordinate(a[1]), grid_coordinate(a[2])};
+  const std::array<std::int32_t, 3> to{grid_coordinate(b[0]), grid_coordinate(b[1]), grid_coordinate(b[2])};
+  const auto& first = std::min(from, to);
+  const auto& second = from < to ? to : from;
+  const Key key{first[0], first[1], first[2], second[0], second[1], second[2]};
+  if ((size_ + 1) * 2 > keys_.size()) grow();
+  const std::size_t mask = keys_.size() - 1;
+  for (std::size_t slot = edge_hash(key) & mask;; slot = (slot + 1) & mask) {
+    if (!used_[slot]) {
+      used_[slot] = 1;
+      keys_[slot] = key;
+      ++size_;
+      return true;
+    }
+    if (keys_[slot] == key) return false;
+  }
+}
+
+void GridEdgeSet::grow() {
+  std::vector<Key> keys(keys_.size() * 2);
+  std::vector<std::uint8_t> used(keys.size());
+  const std::size_t mask = keys.size() - 1;
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (!used_[i]) continue;
+    std::size_t slot = edge_hash(keys_[i]) & mask;
+    while (used[slot]) slot = (slot + 1) & mask;
+    used[slot] = 1;
+    keys[slot] = keys_[i];
+  }
+  keys_ = std::move(keys);
+  used_ = std::move(used);
 }
 
 std::vector<zaruziru::Insert> table_layout(const zaruziru::TableEntity& table, const zaruziru::Document& document,
@@ -306,6 +364,7 @@ std::vector<zaruziru::Insert> table_layout(const zaruziru::TableEntity& table, c
   const GridOffsets grid = table_grid_offsets(table, scale);
   const double angle = std::atan2(table.direction.y, table.direction.x);
   const TableMergeGrid merges(table);
+  CellGeometryIndex stored_geometry(document);
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const auto& row = table.rows[r];
     for (std::size_t c = 0; c < row.cells.size() && c < table.columns.size(); ++c) {
@@ -328,7 +387,7 @@ std::vector<zaruziru::Insert> table_layout(const zaruziru::TableEntity& table, c
         const CellRect rect = table_cell_rect(table, r, c, *last, axes, grid, scale);
         const float width = rect.right - rect.left, height = rect.bottom - rect.top;
         float u = (rect.left + rect.right) * 0.5f, v = (rect.top + rect.bottom) * 0.5f, w = 0.0f;
-        if (auto geometry = cell_content_geometry(document, table.columns.size(), r, c, cell, k)) {
+        if (auto geometry = stored_geometry.centre(cell, k)) {
           u = rect.left + static_cast<float>(geometry->centre_distance.x) * scale;
           v = rect.top - static_cast<float>(geometry->centre_distance.y) * scale;
           w = static_cast<float>(geometry->centre_distance.z) * scale;

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/document.hpp"
 #include "entities/records/blocks.hpp"
 #include "entities/records/table_entity.hpp"
+#include "objects/family_objects.hpp"
 #include "objects/style_objects.hpp"
 
 namespace vorn::entities {
@@ -102,9 +104,34 @@ const CellStyleView* style_chain(const std::array<const CellStyleView*, 4>& styl
 struct ContentCentre {
   zaruziru::Vector3 centre_distance;
 };
-std::optional<ContentCentre> cell_content_geometry(const zaruziru::Document& document, std::size_t columns,
-                                                   std::size_t row, std::size_t column,
-                                                   const zaruziru::TableCell& cell, std::size_t content);
+// The stored geometry of a cell's contents: the cell's own, else the entry of the drawing's table
+// geometry records for the cell's handle. The records are indexed once, when the first cell without
+// geometry of its own asks, so a table costs one pass over the drawing's objects, not one a cell.
+class CellGeometryIndex {
+ public:
+  explicit CellGeometryIndex(const zaruziru::Document& document) : document_(document) {}
+  std::optional<ContentCentre> centre(const zaruziru::TableCell& cell, std::size_t content);
+
+ private:
+  const zaruziru::Document& document_;
+  std::optional<std::unordered_map<zaruziru::Handle, const zaruziru::TableGeometryCell*>> by_handle_;
+};
+
+// Which grid edges are drawn already: an edge and its reverse are one, ends compared in thousandths
+// of a unit. A flat table, so that the thousands of edges of a large table cost no node each.
+class GridEdgeSet {
+ public:
+  explicit GridEdgeSet(std::size_t expected);
+  // True when the edge was not in the set.
+  bool insert(const TF3& a, const TF3& b);
+
+ private:
+  using Key = std::array<std::int32_t, 6>;
+  void grow();
+  std::vector<Key> keys_;
+  std::vector<std::uint8_t> used_;
+  std::size_t size_ = 0;
+};
 
 // The block contents of the visible cells as INSERT entities, in cell and content order.
 std::vector<zaruziru::Insert> table_layout(const zaruziru::TableEntity& table, const zaruziru::Document& document,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "document/color.hpp"
 #include "document/unicode_text.hpp"
@@ -65,8 +64,42 @@ struct Engine {
   float style_oblique = 0.0f;
   std::string style_font_name;
   std::uint64_t next_box = 0;
+  FlatGlyphs* flat = nullptr;  // the caller's shared lists, or none: each item has its own
 
   float token_wf(const TokenStyle& s) const { return s.width_factor * layout_wf; }
+
+  // Lays out the glyphs of a run into the item; the number of its strokes.
+  std::size_t add_glyphs(TextItem& item, float height, float rotation, float wf, float oblique, float tracking,
+                         const std::string& font, std::string_view text) {
+    if (!flat) {
+      TextGlyphGeometry g = layout_text_glyphs({0.0f, 0.0f}, height, rotation, wf, oblique, tracking, font, text);
+      item.strokes = std::move(g.strokes);
+      item.fills = std::move(g.triangles);
+      return item.strokes.size();
+    }
+    item.first_stroke = flat->ends.size();
+    item.first_fill = flat->triangles.size();
+    append_text_glyphs(*flat, {0.0f, 0.0f}, height, rotation, wf, oblique, tracking, font, text);
+    item.stroke_count = flat->ends.size() - item.first_stroke;
+    item.fill_count = flat->triangles.size() - item.first_fill;
+    return item.stroke_count;
+  }
+
+  // Gives the item the strokes of `g` from the `skip`-th on, without its fills.
+  void give_strokes(TextItem& item, TextGlyphGeometry& g, std::size_t skip) {
+    if (!flat) {
+      item.strokes.assign(std::make_move_iterator(g.strokes.begin() + static_cast<std::ptrdiff_t>(skip)),
+                          std::make_move_iterator(g.strokes.end()));
+      return;
+    }
+    item.first_stroke = flat->ends.size();
+    item.first_fill = flat->triangles.size();
+    for (std::size_t k = skip; k < g.strokes.size(); ++k) {
+      flat->points.insert(flat->points.end(), g.strokes[k].begin(), g.strokes[k].end());
+      flat->ends.push_back(flat->points.size());
+    }
+    item.stroke_count = flat->ends.size() - item.first_stroke;
+  }
 
   void grow_bounds(float x0, float y0, float x1, float y1) {
     auto& b = out.bounds;
@@ -90,10 +123,8 @@ struct Engine {
                       float oblique, float tracking, const std::string& font, const std::optional<std::array<float, 3>>& color,
                       bool bold) {
     if (text.empty()) return;
-    TextGlyphGeometry g = layout_text_glyphs({0.0f, 0.0f}, height, pl.rotation, wf, oblique, tracking, font, text);
     TextItem item;
-    item.strokes = std::move(g.strokes);
-    item.fills = std::move(g.triangles);
+    add_glyphs(item, height, pl.rotation, wf, oblique, tracking, font, text);
     item.run = TextItemRun{text, font, height, pl.rotation, wf, oblique, tracking, bold};
     item.color = color;
     item.position = pl.at(pen, y_offset);
@@ -107,8 +138,7 @@ struct Engine {
         layout_text_glyphs({0.0f, 0.0f}, ht, pl.rotation, wf, oblique, tracking, font, decorate_text(text, style));
     if (g.strokes.size() <= plain_strokes) return;
     TextItem item;
-    item.strokes.assign(std::make_move_iterator(g.strokes.begin() + static_cast<std::ptrdiff_t>(plain_strokes)),
-                        std::make_move_iterator(g.strokes.end()));
+    give_strokes(item, g, plain_strokes);
     item.color = token_color(style);
     item.position = pl.at(pen, y0);
     out.items.push_back(std::move(item));
@@ -164,7 +194,9 @@ struct Engine {
     emit_text_item(st.numerator, 1.05f * ht + y0, pen, pl, hs, wf, oblique, t.style.tracking, font, color, bold);
     if (sw > 0.0f && st.bar) {
       TextItem bar;
-      bar.strokes.push_back({{0.0f, 0.0f}, {sw * pl.cos_r, sw * pl.sin_r}});
+      TextGlyphGeometry line;
+      line.strokes.push_back({{0.0f, 0.0f}, {sw * pl.cos_r, sw * pl.sin_r}});
+      give_strokes(bar, line, 0);
       bar.color = color;
       bar.position = pl.at(pen, 0.95f * ht + y0);
       out.items.push_back(std::move(bar));
@@ -191,26 +223,32 @@ std::string decorate_text(const std::string& text, const TokenStyle& style) {
   return out;
 }
 
+namespace {
+
+std::string line_text(const LayoutLine& line) {
+  std::string text;
+  for (const auto& t : line.tokens) {
+    if (const auto* w = std::get_if<token_kind::Word>(&t.kind))
+      text += w->text;
+    else if (std::holds_alternative<token_kind::Space>(t.kind))
+      text += ' ';
+    else if (std::holds_alternative<token_kind::Tab>(t.kind))
+      text += '\t';
+    else {
+      const auto& st = std::get<token_kind::Stack>(t.kind);
+      text += st.numerator;
+      text += st.denominator;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> collect_line_texts(const std::vector<LayoutLine>& lines) {
   std::vector<std::string> out;
   out.reserve(lines.size());
-  for (const auto& line : lines) {
-    std::string text;
-    for (const auto& t : line.tokens) {
-      if (const auto* w = std::get_if<token_kind::Word>(&t.kind))
-        text += w->text;
-      else if (std::holds_alternative<token_kind::Space>(t.kind))
-        text += ' ';
-      else if (std::holds_alternative<token_kind::Tab>(t.kind))
-        text += '\t';
-      else {
-        const auto& st = std::get<token_kind::Stack>(t.kind);
-        text += st.numerator;
-        text += st.denominator;
-      }
-    }
-    out.push_back(std::move(text));
-  }
+  for (const auto& line : lines) out.push_back(line_text(line));
   return out;
 }
 
@@ -240,13 +278,18 @@ std::vector<float> line_baselines(const std::vector<LayoutLine>& lines, const st
     float y = 0.0f;
     float last_space_after = 0.0f;
   };
-  // Only columns that hold lines get an entry, whatever count the file gives.
-  std::map<std::uint64_t, Column> columns;
+  // Only columns that hold lines get an entry, whatever count the file gives; kept in column order
+  // (lines come in column order, so a new column is added at the end).
+  std::vector<std::pair<std::uint64_t, Column>> columns;
   std::vector<float> out;
   out.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const LayoutLine& line = lines[i];
-    auto [it, first] = columns.try_emplace(clamp_column(line.column, column_count));
+    const std::uint64_t number = clamp_column(line.column, column_count);
+    auto it = std::lower_bound(columns.begin(), columns.end(), number,
+                               [](const auto& c, std::uint64_t n) { return c.first < n; });
+    const bool first = it == columns.end() || it->first != number;
+    if (first) it = columns.insert(it, {number, Column{}});
     Column& col = it->second;
     if (first) {
       col.y -= line.space_before;
@@ -260,9 +303,10 @@ std::vector<float> line_baselines(const std::vector<LayoutLine>& lines, const st
   return out;
 }
 
-MTextLayout layout_mtext(const MTextLayoutInput& input) {
-  MTextLayout out;
-  Engine e{input, out, 1.0f, 1.0f, 0.0f, {}, 0};
+namespace {
+
+void lay_out(const MTextLayoutInput& input, MTextLayout& out, FlatGlyphs* flat) {
+  Engine e{input, out, 1.0f, 1.0f, 0.0f, {}, 0, flat};
   const float h = input.height;
   e.h = h;
   e.style_font_name = input.style_font.font_name;
@@ -314,8 +358,9 @@ MTextLayout layout_mtext(const MTextLayoutInput& input) {
   const std::vector<float> baselines = line_baselines(lines, pitches, input.column_count);
   float t = 0.0f;
   for (float b : baselines) t = std::min(t, b);
+  // The first line's ascent places a text hung from its top; it costs a pass over its glyphs.
   float ascent = 0.0f;
-  {
+  if (input.vertical_anchor == VerticalAnchor::Top) {
     bool found = false;
     ascent = tallest_word(lines.front(), h, found);
     if (!found) ascent = h;
@@ -572,7 +617,7 @@ MTextLayout layout_mtext(const MTextLayoutInput& input) {
               layout_text_glyphs({0.0f, 0.0f}, ht, r, twf, oblique, st.tracking, font, decorate_text(" ", st));
           if (!g.strokes.empty()) {
             TextItem item;
-            item.strokes = std::move(g.strokes);
+            e.give_strokes(item, g, 0);
             item.color = color;
             item.position = pl.at(pen, y0);
             out.items.push_back(std::move(item));
@@ -588,11 +633,8 @@ MTextLayout layout_mtext(const MTextLayoutInput& input) {
       const float letter_spacing = letter_spacing_of(source);
       if (distribute && ht / 9.0f > 0.0f && letter_spacing != 0.0f)
         tr = char_extra / (ht / 9.0f * letter_spacing * std::max(std::fabs(twf), 1e-6f)) + st.tracking;
-      TextGlyphGeometry g = layout_text_glyphs({0.0f, 0.0f}, ht, r, twf, oblique, tr, font, word);
-      const std::size_t plain_strokes = g.strokes.size();
       TextItem item;
-      item.strokes = std::move(g.strokes);
-      item.fills = std::move(g.triangles);
+      const std::size_t plain_strokes = e.add_glyphs(item, ht, r, twf, oblique, tr, font, word);
       item.run = TextItemRun{word, font, ht, r, twf, oblique, tr, st.bold != 0};
       item.color = color;
       item.position = pl.at(pen, y0);
@@ -616,11 +658,23 @@ MTextLayout layout_mtext(const MTextLayoutInput& input) {
     }
   }
 
-  out.line_texts = collect_line_texts(lines);
+  for (const auto& line : lines) out.line_texts.push_back(line_text(line));
   out.line_count = lines.size();
   out.line_pitch = h * lsf * kFiveThirds * line_ratio;
   out.vertical_offset = voff;
+}
+
+}  // namespace
+
+MTextLayout layout_mtext(const MTextLayoutInput& input) {
+  MTextLayout out;
+  lay_out(input, out, nullptr);
   return out;
+}
+
+void layout_mtext(const MTextLayoutInput& input, FlatGlyphs& flat, MTextLayout& out) {
+  out.clear();
+  lay_out(input, out, &flat);
 }
 
 }  // namespace vorn::text

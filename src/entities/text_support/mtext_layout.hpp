@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "entities/text_support/mtext_paragraphs.hpp"
+#include "entities/text_support/text_glyphs.hpp"
 #include "entities/text_support/text_style_font.hpp"
 #include "scene/text/glyph_geometry.hpp"
 
@@ -58,6 +59,10 @@ struct TextItemRun {
 struct TextItem {
   std::vector<GlyphPolyline> strokes;  // relative to position, scaled, sheared and rotated
   std::vector<GlyphPoint> fills;       // three points a triangle, relative to position
+  // In a layout into shared lists, the item's strokes and fill points there instead (its own lists
+  // stay empty).
+  std::size_t first_stroke = 0, stroke_count = 0;
+  std::size_t first_fill = 0, fill_count = 0;
   std::optional<TextItemRun> run;      // none for decoration lines and fraction bars
   std::optional<std::array<float, 3>> color;  // none: the entity's colour
   std::array<double, 2> position{};  // start of the run's baseline, drawing coordinates
@@ -80,6 +85,19 @@ struct MTextLayout {
   std::array<float, 4> bounds{3.4028235e38f, 3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
   float line_pitch = 0.0f;
   float vertical_offset = 0.0f;
+
+  // Empties the layout for the next one, keeping the room of its lists.
+  void clear() {
+    items.clear();
+    line_widths.clear();
+    line_origins.clear();
+    line_texts.clear();
+    char_boxes.clear();
+    line_count = 0;
+    bounds = MTextLayout{}.bounds;
+    line_pitch = 0.0f;
+    vertical_offset = 0.0f;
+  }
 };
 
 struct LayoutLine {
@@ -96,6 +114,9 @@ struct LayoutLine {
 };
 
 MTextLayout layout_mtext(const MTextLayoutInput& input);
+// The same layout into `out`, with the items' strokes and fills appended to `flat`: a caller laying
+// out many texts keeps both for their room from one text to the next.
+void layout_mtext(const MTextLayoutInput& input, FlatGlyphs& flat, MTextLayout& out);
 
 std::vector<std::string> collect_line_texts(const std::vector<LayoutLine>& lines);
 

@@ -91,6 +91,18 @@ bool is_blank(const LayoutParagraph& p) {
   return true;
 }
 
+// True for a text the format code parser would give back as one run in the default style: printable
+// ASCII and tabs, none of the characters that open a code.
+bool holds_no_codes(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\t') continue;
+    if (c < 0x20 || c > 0x7E || c == '\\' || c == '{' || c == '}' || c == '^') return false;
+    if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') return false;
+  }
+  return true;
+}
+
 float measure_scale(const TokenStyle& style, float height, float width_factor) {
   return (height * style.height_factor / 9.0f) * (std::fabs(width_factor) * style.width_factor);
 }
@@ -101,6 +113,12 @@ std::vector<LayoutParagraph> build_layout_paragraphs(std::string_view text, floa
   const float base = std::max(base_height, 1e-6f);
   std::vector<LayoutParagraph> out;
   if (text.empty()) return out;
+  if (holds_no_codes(text)) {
+    LayoutParagraph plain;
+    plain.tokens.push_back({TokenStyle{}, token_kind::Word{std::string(text)}});
+    if (!trim || !is_blank(plain)) out.push_back(std::move(plain));
+    return out;
+  }
   const auto parsed = zaruziru::parse_mtext(text, true);
 
   float space_before = 0.0f, space_after = 0.0f;

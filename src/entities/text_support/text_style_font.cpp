@@ -83,7 +83,7 @@ std::optional<TextExtents> text_extents(std::string_view font_name, std::string_
   float pen = 0.0f;
   float min_x = std::numeric_limits<float>::infinity(), min_y = min_x;
   float max_x = -min_x, max_y = -min_x;
-  for (const TextToken& token : decode_text_codes(text)) {
+  for_each_text_token(text, [&](const TextToken& token) {
     if (const auto* ch = std::get_if<text_token::Char>(&token)) {
       if (auto glyph = font_glyph(source, ch->code_point)) {
         for (const auto& stroke : glyph->strokes)
@@ -105,7 +105,7 @@ std::optional<TextExtents> text_extents(std::string_view font_name, std::string_
     } else if (std::holds_alternative<text_token::Placeholder>(token)) {
       pen += 6.0f + letter_spacing;
     }
-  }
+  });
   if (!std::isfinite(min_x) || !std::isfinite(min_y) || !std::isfinite(max_x) || !std::isfinite(max_y))
     return std::nullopt;
   return TextExtents{min_x, min_y, max_x, max_y, w * (s * pen)};

@@ -161,7 +161,9 @@ bool InstanceKey::operator==(const InstanceKey& o) const {
   return true;
 }
 
-std::size_t InstanceKeyHash::operator()(const InstanceKey& key) const {
+std::size_t InstanceKeyHash::operator()(const InstanceKey& key) const { return key.hash; }
+
+std::size_t instance_key_hash(const InstanceKey& key) {
   std::uint64_t h = std::hash<std::string>{}(key.block_name);
   for (auto v : key.style) h = mix(h, v);
   for (double v : key.linear) h = mix(h, std::bit_cast<std::uint64_t>(v));
@@ -180,6 +182,21 @@ std::shared_ptr<const CachedBlock> BlockCache::get(std::string_view name) const 
   if (blocks.empty()) return nullptr;
   auto it = blocks.find(std::string(name));
   return it == blocks.end() ? nullptr : it->second;
+}
+
+std::size_t BlockCache::instance_count() const {
+  std::size_t count = 0;
+  for (InstanceShard& shard : instance_shards) {
+    const std::lock_guard lock(shard.mutex);
+    count += shard.cells.size();
+  }
+  return count;
+}
+
+const CachedBlock* BlockCache::find(std::string_view name) const {
+  if (blocks.empty()) return nullptr;
+  auto it = blocks.find(std::string(name));
+  return it == blocks.end() ? nullptr : it->second.get();
 }
 
 std::vector<BlockPrimitive> convert_walked_entity(const Document& document, const AnyEntity& entity,
@@ -668,7 +685,7 @@ void instantiate_block(const CachedBlock& block, const Matrix4& transform, const
     }
     const auto& nested = std::get<NestedBlockRef>(entry);
     if (std::find(names.begin(), names.end(), nested.name) != names.end()) continue;
-    const auto inner = style.cache ? style.cache->get(nested.name) : nullptr;
+    const CachedBlock* inner = style.cache ? style.cache->find(nested.name) : nullptr;
     if (!inner) continue;
     const Matrix4 placed = Matrix4::multiply(transform, nested.transform);
     if ((style.view || style.cull_small) && !is_zero_rect(inner->bounds) && nested.rows == 1 && nested.columns == 1 &&

@@ -69,12 +69,17 @@ struct InstanceKey {
   std::array<std::uint32_t, 34> style{};
   std::array<double, 9> linear{};
   std::array<std::uint8_t, 4> flags{};
+  // The key's hash, taken once when the key is made, so that the lookups under the cache's lock do not
+  // hash the key again.
+  std::size_t hash = 0;
 
   bool operator==(const InstanceKey& o) const;
 };
 struct InstanceKeyHash {
   std::size_t operator()(const InstanceKey& key) const;
 };
+// The hash a key keeps: of all its fields.
+std::size_t instance_key_hash(const InstanceKey& key);
 
 struct BlockInstance {
   std::vector<WireModel> wires;
@@ -89,10 +94,20 @@ struct InstanceCell {
 struct BlockCache {
   std::unordered_map<std::string, std::shared_ptr<const CachedBlock>> blocks;
   std::unordered_set<std::string> shareable_names;
-  mutable std::mutex instances_mutex;
-  mutable std::unordered_map<InstanceKey, std::shared_ptr<InstanceCell>, InstanceKeyHash> instances;
+  // The shared instances, in shards chosen by the key's hash so that references converted on many
+  // threads seldom wait for one another's lookups.
+  struct InstanceShard {
+    std::mutex mutex;
+    std::unordered_map<InstanceKey, std::shared_ptr<InstanceCell>, InstanceKeyHash> cells;
+  };
+  mutable std::array<InstanceShard, 32> instance_shards;
+  // How many shared instances the references have made.
+  std::size_t instance_count() const;
 
   std::shared_ptr<const CachedBlock> get(std::string_view name) const;
+  // The same without sharing the block's ownership (the cache keeps it): conversions on many threads
+  // look blocks up without touching one shared count.
+  const CachedBlock* find(std::string_view name) const;
 };
 
 // The settings of a block conversion, the same for every block of a build.

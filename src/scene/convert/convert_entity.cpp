@@ -309,8 +309,10 @@ std::vector<WireModel> block_reference_items(const ConvertParams& params, const 
   marker.color = color;
   marker.selected = selected;
 
-  std::shared_ptr<const BlockCache> cache = params.block_cache;
-  if (!cache || !cache->get(insert.block_name)) {
+  // The caller's cache is used through a plain pointer: the caller keeps it.
+  const BlockCache* cache = params.block_cache.get();
+  std::shared_ptr<const BlockCache> own_cache;
+  if (!cache || !cache->find(insert.block_name)) {
     BlockConversionSettings settings;
     settings.document = &document;
     settings.scale = params.scale;
@@ -318,7 +320,8 @@ std::vector<WireModel> block_reference_items(const ConvertParams& params, const 
     settings.background = params.background;
     settings.annotation_factor = params.annotation_factor;
     settings.draw_order = params.draw_order;
-    cache = build_block_cache_for_block(document, std::string(insert.block_name), settings);
+    own_cache = build_block_cache_for_block(document, std::string(insert.block_name), settings);
+    cache = own_cache.get();
   }
   const zaruziru::BlockRecord* record = block_record_by_name(document, insert.block_name);
   InsertStyle insert_style;
@@ -565,11 +568,18 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
   const bool selected = params.is_selected(handle);
   const std::string name = handle_name(handle);
   const EntityKind kind = entity.kind();
-  ConvertParams local = params;
+  // Annotation kinds convert with their own scale factor; the others use the caller's inputs as they
+  // are (a copy for every entity would also share the block cache's count across all threads).
+  std::optional<ConvertParams> scaled;
   if (kind == EntityKind::Text || kind == EntityKind::MText || kind == EntityKind::Dimension ||
       kind == EntityKind::MultiLeader) {
-    local.annotation_factor = annotation_scale_factor(document, entity, params.annotation_factor, params.scale);
+    const float factor = annotation_scale_factor(document, entity, params.annotation_factor, params.scale);
+    if (!(factor == params.annotation_factor)) {
+      scaled.emplace(params);
+      scaled->annotation_factor = factor;
+    }
   }
+  const ConvertParams& local = scaled ? *scaled : params;
   const Rgb background = rgb3(params.background);
 
   if (kind != EntityKind::Viewport && kind != EntityKind::Insert && (params.view_clip || params.cull_small)) {

@@ -45,17 +45,23 @@ inline Point3f split_low(const Vector3& p, const Point3f& high) {
   return {static_cast<float>(p.x - static_cast<double>(high[0])), static_cast<float>(p.y - static_cast<double>(high[1])),
           static_cast<float>(p.z - static_cast<double>(high[2]))};
 }
-// Appends one point (the geometry-run rule). Inline: text and grids append every point through it.
-inline void push_split_point(std::vector<Point3f>& high, std::vector<Point3f>& low, const Vector3& p) {
+// One point split by the geometry-run rule, for callers that write into room made beforehand.
+inline void split_point(const Vector3& p, Point3f& high, Point3f& low) {
   if (std::isnan(p.x)) {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    high.push_back({nan, nan, nan});
-    low.push_back({0.0f, 0.0f, 0.0f});
+    high = {nan, nan, nan};
+    low = {0.0f, 0.0f, 0.0f};
     return;
   }
-  const Point3f h{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+  high = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+  low = split_low(p, high);
+}
+// Appends one point (the geometry-run rule). Inline: text and grids append every point through it.
+inline void push_split_point(std::vector<Point3f>& high, std::vector<Point3f>& low, const Vector3& p) {
+  Point3f h, l;
+  split_point(p, h, l);
   high.push_back(h);
-  low.push_back(split_low(p, h));
+  low.push_back(l);
 }
 
 // The text vertices of glyph quads: each corner scaled and moved by the origin in double precision,

@@ -48,11 +48,11 @@ text::VerticalAnchor anchor_of(std::uint8_t kind) {
   }
 }
 
-bool is_truetype_font(const std::string& font_name) {
+}  // namespace
+
+bool is_truetype_font_name(std::string_view font_name) {
   return std::holds_alternative<text::font_source::TrueType>(text::resolve_font(font_name));
 }
-
-}  // namespace
 
 std::optional<TextFont> resolve_text_font(std::string_view font_name) {
   auto source = std::make_shared<const text::FontSource>(text::resolve_font(font_name));
@@ -134,7 +134,7 @@ bool builtin_font_table_contains(std::string_view upper_name) {
 
 std::optional<std::string> resolve_system_font(std::string_view font_name) { return text::resolve_system_font(font_name); }
 
-MTextLayoutResult layout_mtext(const MTextLayoutRequest& request) {
+text::MTextLayoutInput mtext_layout_input(const MTextLayoutRequest& request) {
   text::MTextLayoutInput input;
   if (request.columns) {
     const float count = (*request.columns)[0];
@@ -152,7 +152,11 @@ MTextLayoutResult layout_mtext(const MTextLayoutRequest& request) {
   input.line_spacing_factor = request.line_spacing;
   input.vertical_anchor = anchor_of(request.vertical_kind);
   input.vertical_text = request.vertical;
-  text::MTextLayout layout = text::layout_mtext(input);
+  return input;
+}
+
+MTextLayoutResult layout_mtext(const MTextLayoutRequest& request) {
+  text::MTextLayout layout = text::layout_mtext(mtext_layout_input(request));
 
   MTextLayoutResult out;
   out.pieces.reserve(layout.items.size());
@@ -163,7 +167,7 @@ MTextLayoutResult layout_mtext(const MTextLayoutRequest& request) {
     piece.fills = std::move(item.fills);
     if (item.run) {
       if (!last_font || last_font->first != item.run->font_name)
-        last_font = std::pair{item.run->font_name, is_truetype_font(item.run->font_name)};
+        last_font = std::pair{item.run->font_name, is_truetype_font_name(item.run->font_name)};
       if (last_font->second) {
         const text::TextItemRun& run = *item.run;
         piece.truetype_run = TrueTypeRun{run.font_name, run.text,   run.height,   run.rotation,

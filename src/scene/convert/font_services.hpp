@@ -16,6 +16,10 @@
 #include "document/document.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
+namespace vorn::text {
+struct MTextLayoutInput;
+}  // namespace vorn::text
+
 namespace vorn::convert {
 
 enum class TextFontKind : std::uint8_t { Lff, TrueType, Shx };
@@ -96,6 +100,10 @@ struct MTextLayoutResult {
   std::optional<std::array<float, 4>> box;  // min x, min y, max x, max y
 };
 MTextLayoutResult layout_mtext(const MTextLayoutRequest& request);
+// The text library's input for the request, for callers that read the layout's items themselves.
+text::MTextLayoutInput mtext_layout_input(const MTextLayoutRequest& request);
+// True when the font name resolves to an installed TrueType face.
+bool is_truetype_font_name(std::string_view font_name);
 
 // A glyph quad in run-local drawing units: corners bottom-left, bottom-right, top-right, top-left.
 struct GlyphQuad {

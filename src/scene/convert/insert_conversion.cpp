@@ -73,6 +73,7 @@ InstanceKey instance_key(const zaruziru::Insert& insert, const InsertStyle& s, c
     for (int c = 0; c < 3; ++c) key.linear[static_cast<std::size_t>(r * 3 + c)] = m.m[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
   }
   key.flags = {static_cast<std::uint8_t>(s.selected), static_cast<std::uint8_t>(s.is_xref), s.aci, s.layer_aci};
+  key.hash = instance_key_hash(key);
   return key;
 }
 
@@ -147,7 +148,7 @@ std::optional<std::vector<WireModel>> convert_insert_via_block_cache(const Block
                                                                      const zaruziru::Insert& insert,
                                                                      zaruziru::Handle handle, const InsertStyle& style) {
   (void)document;
-  const auto block = cache.get(insert.block_name);
+  const CachedBlock* block = cache.find(insert.block_name);
   if (!block) return std::nullopt;
   Matrix4 m = cached_insert_transform(insert, block->base_point, style.annotation_scale);
   const std::string name = handle_name(handle);
@@ -162,38 +163,46 @@ std::optional<std::vector<WireModel>> convert_insert_via_block_cache(const Block
 
   const Vector3 translation{m.m[0][3], m.m[1][3], m.m[2][3]};
   const InstanceKey key = instance_key(insert, style, m);
-  std::shared_ptr<InstanceCell> cell;
+  // The cache keeps each cell and its instance, once made, unchanged while it lives: the copies below
+  // are made outside both locks, so references to one block on many threads do not wait in turn.
+  InstanceCell* cell = nullptr;
   {
-    const std::lock_guard lock(cache.instances_mutex);
-    auto& slot = cache.instances[key];
+    const std::size_t spread = static_cast<std::size_t>((std::uint64_t{key.hash} * 0x9E3779B97F4A7C15ULL) >> 32);
+    BlockCache::InstanceShard& shard = cache.instance_shards[spread % cache.instance_shards.size()];
+    const std::lock_guard lock(shard.mutex);
+    auto& slot = shard.cells[key];
     if (!slot) slot = std::make_shared<InstanceCell>();
-    cell = slot;
+    cell = slot.get();
   }
-  const std::lock_guard lock(cell->mutex);
-  if (!cell->instance) {
-    Vector3 centre = block->base_point;
-    for (double* c : {&centre.x, &centre.y, &centre.z}) {
-      if (!std::isfinite(*c)) *c = 0.0;
+  const BlockInstance* shared = nullptr;
+  {
+    const std::lock_guard lock(cell->mutex);
+    if (!cell->instance) {
+      Vector3 centre = block->base_point;
+      for (double* c : {&centre.x, &centre.y, &centre.z}) {
+        if (!std::isfinite(*c)) *c = 0.0;
+      }
+      const Rect& e = block->bounds;
+      const bool usable = !block->entries.empty() && std::isfinite(e[0]) && std::isfinite(e[1]) && std::isfinite(e[2]) &&
+                          std::isfinite(e[3]) && !(e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) && e[0] <= e[2] &&
+                          e[1] <= e[3];
+      if (usable) {
+        centre.x = (static_cast<double>(e[0]) + e[2]) * 0.5;
+        centre.y = (static_cast<double>(e[1]) + e[3]) * 0.5;
+      }
+      Matrix4 local = m;
+      const Vector3 shift = -local.transform_vector(centre);
+      local.m[0][3] = shift.x;
+      local.m[1][3] = shift.y;
+      local.m[2][3] = shift.z;
+      auto instance = std::make_shared<BlockInstance>();
+      instance->wires = instantiate_all(cache, *block, local, insert, style, name);
+      instance->origin = shift;
+      cell->instance = std::move(instance);
     }
-    const Rect& e = block->bounds;
-    const bool usable = !block->entries.empty() && std::isfinite(e[0]) && std::isfinite(e[1]) && std::isfinite(e[2]) &&
-                        std::isfinite(e[3]) && !(e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) && e[0] <= e[2] &&
-                        e[1] <= e[3];
-    if (usable) {
-      centre.x = (static_cast<double>(e[0]) + e[2]) * 0.5;
-      centre.y = (static_cast<double>(e[1]) + e[3]) * 0.5;
-    }
-    Matrix4 local = m;
-    const Vector3 shift = -local.transform_vector(centre);
-    local.m[0][3] = shift.x;
-    local.m[1][3] = shift.y;
-    local.m[2][3] = shift.z;
-    auto instance = std::make_shared<BlockInstance>();
-    instance->wires = instantiate_all(cache, *block, local, insert, style, name);
-    instance->origin = shift;
-    cell->instance = std::move(instance);
+    shared = cell->instance.get();
   }
-  const BlockInstance& instance = *cell->instance;
+  const BlockInstance& instance = *shared;
   const Vector3 offset = translation - instance.origin;
   std::vector<WireModel> out;
   out.reserve(instance.wires.size());

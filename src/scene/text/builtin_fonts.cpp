@@ -70,6 +70,7 @@ const Table& table() {
       std::string text = row_text(row);
       if (text.empty() && !row.embedded) continue;
       auto font = std::make_unique<LffFont>(parse_lff_font(text));
+      index_ascii_glyphs(*font);
       const LffFont* f = font.get();
       t->fonts.push_back(std::move(font));
       t->keys[zaruziru::ascii_upper(row.row_name)] = f;

@@ -93,8 +93,7 @@ FontSource resolve_font(std::string_view requested) {
 
 GlyphRef font_glyph(const FontSource& source, std::uint32_t code_point) {
   if (const auto* lff = std::get_if<font_source::Lff>(&source)) {
-    if (!lff->font->glyphs.empty())
-      if (auto it = lff->font->glyphs.find(code_point); it != lff->font->glyphs.end()) return borrowed_glyph(it->second);
+    if (const GlyphGeometry* glyph = lff->font->glyph(code_point)) return borrowed_glyph(*glyph);
   } else if (const auto* tt = std::get_if<font_source::TrueType>(&source)) {
     if (auto g = truetype_glyph(tt->family, code_point)) return g;
   } else if (const auto* shx = std::get_if<font_source::Shx>(&source)) {

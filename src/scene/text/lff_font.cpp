@@ -127,6 +127,14 @@ const GlyphGeometry* LffFont::named_glyph(std::string_view glyph_name) const {
   return it == named_glyphs.end() ? nullptr : &it->second;
 }
 
+void index_ascii_glyphs(LffFont& font) {
+  for (std::uint32_t c = 0; c < font.ascii.glyphs.size(); ++c) {
+    const auto it = font.glyphs.find(c);
+    font.ascii.glyphs[c] = it == font.glyphs.end() ? nullptr : &it->second;
+  }
+  font.ascii.built = true;
+}
+
 LffFont parse_lff_font(std::string_view text) {
   LffFont font;
   // Code keys in ascending order, so that references resolve the same way on every run.

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "document/unicode_text.hpp"
+
 namespace vorn::text {
 
 namespace text_token {
@@ -38,5 +40,22 @@ struct Decoration {
 using TextToken = std::variant<text_token::Char, text_token::Space, text_token::Placeholder, text_token::Decoration>;
 
 std::vector<TextToken> decode_text_codes(std::string_view text);
+
+// Calls `visit` with each token decode_text_codes gives, without building the list for a text that
+// holds no code (every character then is a Char or a Space).
+template <class Visit>
+void for_each_text_token(std::string_view text, Visit&& visit) {
+  if (text.find_first_of("%\\") == std::string_view::npos) {
+    for (std::size_t pos = 0; pos < text.size();) {
+      const std::uint32_t c = zaruziru::utf8_next(text, pos);
+      if (c == ' ')
+        visit(TextToken{text_token::Space{}});
+      else
+        visit(TextToken{text_token::Char{c}});
+    }
+    return;
+  }
+  for (const TextToken& token : decode_text_codes(text)) visit(token);
+}
 
 }  // namespace vorn::text

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+
+#include <fmt/format.h>
+#include <tbb/global_control.h>
 
 #include "entities/records.hpp"
 #include "entities/table/table_conversion.hpp"
@@ -228,6 +233,118 @@ TEST(TableConversion, stroke_font_cell_text_is_drawn_in_the_text_colour) {
     EXPECT_GT(p[1], -1.0f);
   }
   EXPECT_EQ(convert_table(table, document, true, entity, 2.0f, 1.0f)[1].color, convert::kSelectionColor);
+}
+
+// Two conversions of a table give the same wires, point for point.
+void expect_same_wires(const std::vector<WireModel>& a, const std::vector<WireModel>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a[i].name, b[i].name);
+    EXPECT_EQ(a[i].color, b[i].color);
+    EXPECT_EQ(a[i].line_weight_px, b[i].line_weight_px);
+    EXPECT_EQ(a[i].selected, b[i].selected);
+    ASSERT_EQ(a[i].points.size(), b[i].points.size());
+    EXPECT_EQ(std::memcmp(a[i].points.data(), b[i].points.data(), a[i].points.size() * sizeof(Point3f)), 0);
+    EXPECT_EQ(a[i].points_low, b[i].points_low);
+    EXPECT_EQ(a[i].fill_tris, b[i].fill_tris);
+    EXPECT_EQ(a[i].fill_tris_low, b[i].fill_tris_low);
+    EXPECT_EQ(a[i].text_verts, b[i].text_verts);
+  }
+}
+
+// A table of `rows` x `columns` cells, each with a text content made from its row and column.
+TableEntity text_table(std::size_t rows, std::size_t columns, const std::function<std::string(std::size_t, std::size_t)>& text) {
+  TableEntity table({1000.5, -20.25, 0}, rows, columns);
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      CellContent content;
+      content.value.data_kind = 4;
+      content.value.text = text(r, c);
+      table.rows[r].cells[c].contents.push_back(std::move(content));
+    }
+  }
+  return table;
+}
+
+// Cell texts without format codes are laid out past the code parser; they draw what the same texts
+// inside a group, which the parser reads, draw. Tables of many texts are laid out on the pool and
+// give the same wires on one thread.
+TEST(TableConversion, plain_cell_texts_and_threads_give_the_same_wires) {
+  Document document;
+  const std::array<float, 4> color{0.5f, 0.5f, 0.5f, 1.0f};
+  const auto plain = text_table(4, 3, [](std::size_t r, std::size_t c) { return fmt::format("R{} C{}", r, c); });
+  const auto grouped = text_table(4, 3, [](std::size_t r, std::size_t c) { return fmt::format("{{R{} C{}}}", r, c); });
+  const auto plain_wires = convert_table(plain, document, false, color, 1.0f, 1.0f);
+  ASSERT_EQ(plain_wires.size(), 1u + 12u);
+  expect_same_wires(plain_wires, convert_table(grouped, document, false, color, 1.0f, 1.0f));
+
+  // Long texts wrap in their cells; some cells hold codes, a TrueType font draws through the atlas.
+  TableEntity large = text_table(40, 12, [](std::size_t r, std::size_t c) {
+    return r % 7 == 3 ? fmt::format("\\LR{}\\l wrapped over {} lines", r, c) : fmt::format("{}.{} of a long cell text", r, c);
+  });
+  TextStyle style("tt");
+  style.font_family = "DejaVu Sans";
+  style.handle = document.allocate_handle();
+  document.text_styles.add(style);
+  for (std::size_t c = 0; c < 12; c += 5) large.rows[5].cells[c].contents[0].format.handle = style.handle;
+  std::vector<WireModel> single;
+  {
+    tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    single = convert_table(large, document, false, color, 1.0f, 1.0f);
+  }
+  const auto all = convert_table(large, document, false, color, 1.0f, 1.0f);
+  ASSERT_GT(all.size(), 400u);
+  EXPECT_FALSE(all.back().text_verts.empty());  // the TrueType cells
+  expect_same_wires(single, all);
+}
+
+// The grid edge set takes an edge and its reverse as one, ends within a thousandth as equal, and
+// grows past the size it was made for.
+TEST(TableLayout, grid_edge_set) {
+  GridEdgeSet edges(1);
+  EXPECT_TRUE(edges.insert({0, 0, 0}, {1, 0, 0}));
+  EXPECT_FALSE(edges.insert({1, 0, 0}, {0, 0, 0}));
+  EXPECT_FALSE(edges.insert({0.0004f, 0, 0}, {1, 0, 0}));
+  EXPECT_TRUE(edges.insert({0, 0, 0}, {1, 0, 1}));
+  for (int i = 0; i < 5000; ++i) EXPECT_TRUE(edges.insert({float(i), 1, 0}, {float(i), 2, 0})) << i;
+  for (int i = 0; i < 5000; ++i) EXPECT_FALSE(edges.insert({float(i), 2, 0}, {float(i), 1, 0})) << i;
+  // A count of cells from a damaged file makes room for a bounded number of edges only.
+  GridEdgeSet many(std::size_t{1} << 60);
+  EXPECT_TRUE(many.insert({0, 0, 0}, {1, 0, 0}));
+}
+
+// Cells without geometry of their own find it in the drawing's table geometry records by their
+// handle, the first record naming a handle answering for it.
+TEST(TableLayout, cell_geometry_from_the_drawings_records) {
+  Document document;
+  auto record = [&](double x) {
+    DatabaseRecord r;
+    r.record_kind = DatabaseRecordKind::TableGeometry;
+    r.handle = document.allocate_handle();
+    TableGeometryCell cell;
+    cell.handle = Handle{0x77};
+    CellContentGeometry g;
+    g.distance_center = {x, 2, 3};
+    cell.geometries.push_back(g);
+    r.cells.push_back(cell);
+    document.insert_object(r);
+  };
+  record(1);
+  record(9);
+  CellGeometryIndex index(document);
+  TableCell cell;
+  EXPECT_FALSE(index.centre(cell, 0));
+  cell.handle = Handle{0x77};
+  ASSERT_TRUE(index.centre(cell, 0));
+  EXPECT_EQ(index.centre(cell, 0)->centre_distance.x, 1.0);
+  EXPECT_FALSE(index.centre(cell, 1));
+  cell.handle = Handle{0x78};
+  EXPECT_FALSE(index.centre(cell, 0));
+  CellGeometry own;
+  own.values = {0, 0, 0, 4, 5, 6};
+  cell.geometry.push_back(own);
+  EXPECT_EQ(index.centre(cell, 0)->centre_distance.y, 5.0);
 }
 
 TEST(TableConversion, border_weights_and_value_texts) {

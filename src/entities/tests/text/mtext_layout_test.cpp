@@ -221,5 +221,67 @@ TEST(MTextLayout, RotationTurnsLinesAndItems) {
   EXPECT_EQ(l.line_texts, (std::vector<std::string>{"a", "b"}));
 }
 
+// A layout into shared lists places every item as a layout of its own lists does, and gives each
+// item the same strokes and fills there: plain and coded texts, wrapped lines, decorations,
+// fractions, columns, vertical text and a TrueType face.
+TEST(MTextLayout, SharedListsHoldEachItemsStrokes) {
+  std::vector<MTextLayoutInput> inputs = {input("R12C5"), input("two words wrapped here"), input("\\LUnder\\l {\\Oover}"),
+                                          input("\\S1/2; and \\S3#4;"), input("a\\Nb\\Pc"), input("abc def"),
+                                          input("AV %%uA", 2.5f, "DejaVu Sans"), input("")};
+  inputs[1].reference_width = 8.0f;
+  inputs[2].vertical_anchor = VerticalAnchor::Middle;
+  inputs[4].column_count = 2;
+  inputs[4].column_width = 10.0f;
+  inputs[5].vertical_text = true;
+  inputs[5].rotation = 0.5f;
+  // Both lists are kept from one layout to the next.
+  FlatGlyphs flat;
+  MTextLayout shared;
+  for (const MTextLayoutInput& in : inputs) {
+    SCOPED_TRACE(in.text);
+    const MTextLayout own = layout_mtext(in);
+    flat.clear();
+    layout_mtext(in, flat, shared);
+    ASSERT_EQ(shared.items.size(), own.items.size());
+    for (std::size_t i = 0; i < own.items.size(); ++i) {
+      const TextItem& a = own.items[i];
+      const TextItem& b = shared.items[i];
+      EXPECT_TRUE(b.strokes.empty() && b.fills.empty());
+      ASSERT_EQ(b.stroke_count, a.strokes.size()) << i;
+      for (std::size_t k = 0; k < a.strokes.size(); ++k) {
+        const std::size_t s = b.first_stroke + k;
+        EXPECT_EQ(GlyphPolyline(flat.points.begin() + static_cast<std::ptrdiff_t>(flat.stroke_begin(s)),
+                                flat.points.begin() + static_cast<std::ptrdiff_t>(flat.ends[s])),
+                  a.strokes[k])
+            << i << " " << k;
+      }
+      EXPECT_EQ(std::vector<GlyphPoint>(flat.triangles.begin() + static_cast<std::ptrdiff_t>(b.first_fill),
+                                        flat.triangles.begin() + static_cast<std::ptrdiff_t>(b.first_fill + b.fill_count)),
+                a.fills);
+      EXPECT_EQ(b.run, a.run);
+      EXPECT_EQ(b.color, a.color);
+      EXPECT_EQ(b.position, a.position);
+    }
+    EXPECT_EQ(shared.line_widths, own.line_widths);
+    EXPECT_EQ(shared.line_origins, own.line_origins);
+    EXPECT_EQ(shared.line_texts, own.line_texts);
+    EXPECT_EQ(shared.line_count, own.line_count);
+    EXPECT_EQ(shared.line_pitch, own.line_pitch);
+    EXPECT_EQ(shared.bounds, own.bounds);
+    EXPECT_EQ(shared.vertical_offset, own.vertical_offset);
+  }
+}
+
+// Baselines run down each column from its own top, whatever order the lines name their columns in.
+TEST(MTextLayout, BaselinesOfColumnsInAnyOrder) {
+  std::vector<LayoutLine> lines(5);
+  const std::uint64_t columns[] = {0, 2, 1, 2, 0};
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i].column = columns[i];
+  const std::vector<float> pitches{1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
+  EXPECT_EQ(line_baselines(lines, pitches, 3), (std::vector<float>{0.0f, 0.0f, 0.0f, -4.0f, -5.0f}));
+  // A count of one column puts every line in it.
+  EXPECT_EQ(line_baselines(lines, pitches, 1), (std::vector<float>{0.0f, -2.0f, -5.0f, -9.0f, -14.0f}));
+}
+
 }  // namespace
 }  // namespace vorn::text

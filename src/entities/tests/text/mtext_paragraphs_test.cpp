@@ -60,6 +60,38 @@ TEST(MTextParagraphs, TokensAndTrimming) {
   EXPECT_FALSE(std::get<token_kind::Stack>(stacks[0].tokens.at(1).kind).bar);
 }
 
+// A text without format codes skips the code parser: its paragraphs are the ones the parser gives
+// for the same text inside a group, which changes nothing.
+TEST(MTextParagraphs, PlainTextGivesTheParsersParagraphs) {
+  for (const std::string text : {"R12C5", "a b  c", " lead", "tab\there", "50% off", "%", "a%b", "   ", "\t",
+                                 "x~y", "semi;colon", "[ok]", "a/b#c"}) {
+    for (const bool trim : {true, false}) {
+      SCOPED_TRACE(text + (trim ? " trimmed" : ""));
+      const auto plain = build_layout_paragraphs(text, 2.5f, trim);
+      const auto parsed = build_layout_paragraphs("{" + text + "}", 2.5f, trim);
+      ASSERT_EQ(plain.size(), parsed.size());
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(plain[i].tokens, parsed[i].tokens);
+        EXPECT_EQ(plain[i].tab_stops, parsed[i].tab_stops);
+        EXPECT_EQ(plain[i].spacing_kind, parsed[i].spacing_kind);
+        EXPECT_EQ(plain[i].spacing_value, parsed[i].spacing_value);
+        EXPECT_EQ(plain[i].first_indent, parsed[i].first_indent);
+        EXPECT_EQ(plain[i].left_indent, parsed[i].left_indent);
+        EXPECT_EQ(plain[i].right_indent, parsed[i].right_indent);
+        EXPECT_EQ(plain[i].space_before, parsed[i].space_before);
+        EXPECT_EQ(plain[i].space_after, parsed[i].space_after);
+        EXPECT_EQ(plain[i].column_break, parsed[i].column_break);
+        EXPECT_EQ(plain[i].alignment, parsed[i].alignment);
+      }
+    }
+  }
+  // Texts with codes, control characters or other than ASCII still go through the parser.
+  EXPECT_EQ(paragraph_kinds("a%%db", true), (std::vector<Kinds>{{"a\xc2\xb0" "b"}}));
+  EXPECT_EQ(paragraph_kinds("a^Ib", true), (std::vector<Kinds>{{"a", "\t", "b"}}));
+  EXPECT_EQ(paragraph_kinds("a\nb", true), (std::vector<Kinds>{{"a"}, {"b"}}));
+  EXPECT_EQ(paragraph_kinds("a\x01" "b", true), (std::vector<Kinds>{{"a", "_", "b"}}));
+}
+
 TEST(MTextParagraphs, ParagraphCodesAndInheritance) {
   const auto ps = build_layout_paragraphs("\\pxqc;first\\Psecond\\P\\pxi1,l2,r3,t4;third\\P\\pxqr;fourth", 2.5f, true);
   ASSERT_EQ(ps.size(), 4u);

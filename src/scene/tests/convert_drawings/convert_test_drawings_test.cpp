@@ -17,6 +17,7 @@
 #include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
 #include "../../../../zaruziru/tests/support/twin_drawing_counts.hpp"
+#include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"
 
 namespace vorn::convert {
@@ -34,9 +35,24 @@ ConvertParams params_for(const zaruziru::Document& document) {
   return params;
 }
 
-// The converted items of every entity of the drawing in entity order, converted on the pool.
-std::vector<std::vector<WireModel>> convert_all(const zaruziru::Document& document) {
-  const ConvertParams params = params_for(document);
+// The converted items of every entity of the drawing in entity order, converted on the pool; with
+// `block_cache`, references go through one cache of every block whose instances they share.
+std::vector<std::vector<WireModel>> convert_all(const zaruziru::Document& document, bool block_cache = false) {
+  ConvertParams params = params_for(document);
+  if (block_cache) {
+    std::vector<std::string> names;
+    for (const auto& record : document.block_records.entries()) {
+      if (!record.name.starts_with("*Model_Space") && !record.name.starts_with("*Paper_Space")) names.push_back(record.name);
+    }
+    BlockConversionSettings settings;
+    settings.document = &document;
+    settings.scale = params.scale;
+    settings.background = params.background;
+    auto cache = std::make_shared<BlockCache>();
+    fill_block_cache(*cache, names, settings);
+    cache->shareable_names.insert(names.begin(), names.end());
+    params.block_cache = std::move(cache);
+  }
   std::vector<std::vector<WireModel>> out(document.entities.size());
   tbb::parallel_for(std::size_t{0}, document.entities.size(),
                     [&](std::size_t i) { out[i] = convert_entity(params, *document.entities[i]); });
@@ -188,13 +204,15 @@ TEST(ConvertTestDrawings, one_thread_and_all_threads_give_the_same_primitives) {
   for (const char* name : {"peer-a/example_2018.dxf", "peer-a/example_2000.dwg"}) {
     auto document = read_drawing(testdata() / name);
     ASSERT_TRUE(document) << name;
-    std::vector<std::vector<WireModel>> single;
-    {
-      tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
-      single = convert_all(*document);
+    for (const bool block_cache : {false, true}) {
+      std::vector<std::vector<WireModel>> single;
+      {
+        tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        single = convert_all(*document, block_cache);
+      }
+      const auto all = convert_all(*document, block_cache);
+      EXPECT_TRUE(same_items(single, all)) << name << (block_cache ? " through a block cache" : "");
     }
-    const auto all = convert_all(*document);
-    EXPECT_TRUE(same_items(single, all)) << name;
   }
 }
 

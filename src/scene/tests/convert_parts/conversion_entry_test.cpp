@@ -90,14 +90,14 @@ TEST(InsertConversion, shared_references_reuse_one_instance) {
   const auto a = convert_insert_via_block_cache(*cache, document, Insert("S", {0, 0, 0}), Handle{1}, InsertStyle{});
   const auto b = convert_insert_via_block_cache(*cache, document, Insert("S", {100, 50, 0}), Handle{2}, InsertStyle{});
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(cache->instances.size(), 1u);
+  EXPECT_EQ(cache->instance_count(), 1u);
   ASSERT_EQ(a->size(), b->size());
   EXPECT_EQ((*b)[0].points[1][0], (*a)[0].points[1][0] + 100.0f);
   EXPECT_EQ((*b)[0].name, "2");
   Insert turned("S", {0, 0, 0});
   turned.rotation = 1.0;
   (void)convert_insert_via_block_cache(*cache, document, turned, Handle{3}, InsertStyle{});
-  EXPECT_EQ(cache->instances.size(), 2u);
+  EXPECT_EQ(cache->instance_count(), 2u);
 }
 
 TEST(InsertConversion, attribute_display_modes) {
