@@ -10,9 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "document/huge_page_advice.hpp"
 
 namespace vorn::pick {
 
@@ -42,26 +40,12 @@ bool operator==(const UnwrittenAllocator<T>&, const UnwrittenAllocator<U>&) noex
 template <class T>
 using UnwrittenList = std::vector<T, UnwrittenAllocator<T>>;
 
-// Asks for huge pages under the whole 2 MiB pages of a block none of whose pages is in use yet: a
-// list written once then takes one page fault per 2 MiB instead of one per 4 KiB. Advice only.
-inline void advise_huge_pages(void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
 // Sizes an empty list to n unwritten elements, its large blocks asked onto huge pages before any
 // page of them is touched.
 template <class T>
 void size_unwritten(UnwrittenList<T>& list, std::size_t n) {
   list.reserve(n);
-  advise_huge_pages(list.data(), n * sizeof(T));
+  zaruziru::advise_huge_pages(list.data(), n * sizeof(T));
   list.resize(n);
 }
 

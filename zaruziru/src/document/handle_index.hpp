@@ -7,11 +7,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "document/handle.hpp"
+#include "document/huge_page_advice.hpp"
 
 namespace zaruziru {
 
@@ -155,7 +152,8 @@ class HandleIndex {
     std::vector<Slot> old = std::move(slots_);
     slots_ = std::vector<Slot>();
     slots_.reserve(capacity);
-    advise_huge_pages(slots_.data(), capacity * sizeof(Slot));
+    // A large table is probed at random places: on huge pages its probes miss the TLB far less often.
+    if (capacity * sizeof(Slot) >= 2 * kHugePageBytes) advise_huge_pages(slots_.data(), capacity * sizeof(Slot));
     slots_.assign(capacity, Slot{});
     groups_ = capacity / kGroupSize;
     for (const Slot& s : old) {
@@ -164,21 +162,6 @@ class HandleIndex {
       while (!slots_[j].empty()) j = next(j);
       slots_[j] = s;
     }
-  }
-
-  // A large table is probed at random places: on huge pages its probes miss the TLB far less often.
-  // Asked before the table is first written, while none of its pages is in use yet.
-  static void advise_huge_pages(void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    if (bytes < 2 * kHugePage) return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-    if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
   }
 
   std::vector<Slot> slots_;  // a whole number of groups
