@@ -101,7 +101,9 @@ TEST(LffFonts, AsciiIndexAnswersAsTheGlyphTable) {
     EXPECT_EQ(font.glyph(c), expected) << c;
     const GlyphGeometry* copied = copy.glyph(c);
     ASSERT_EQ(copied != nullptr, expected != nullptr) << c;
-    if (copied) EXPECT_EQ(*copied, *expected) << c;
+    if (copied) {
+      EXPECT_EQ(*copied, *expected) << c;
+    }
   }
 }
 
