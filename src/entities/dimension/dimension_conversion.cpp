@@ -11,6 +11,7 @@
 #include "entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
+#include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_compare.hpp"
 #include "scene/convert/walker_support.hpp"
@@ -95,9 +96,25 @@ convert::DashPattern linetype_pattern_by_handle(const zaruziru::Document& docume
   return {};
 }
 
-std::vector<WireModel> convert_dimension(const convert::ConvertParams& params, zaruziru::Handle handle,
-                                         const zaruziru::Dimension& dimension, bool selected, const Rgba& color,
-                                         float line_weight_px, float factor) {
+namespace {
+
+// Whether every point of the items can be drawn: finite, or a whole break of a wire's runs.
+bool items_drawable(const std::vector<WireModel>& items) {
+  auto drawable = [](const std::vector<Point3f>& points, bool breaks) {
+    return std::all_of(points.begin(), points.end(), [breaks](const Point3f& p) {
+      if (breaks && std::isnan(p[0]) && std::isnan(p[1]) && std::isnan(p[2])) return true;
+      return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    });
+  };
+  return std::all_of(items.begin(), items.end(), [&](const WireModel& wire) {
+    return drawable(wire.points, true) && drawable(wire.points_low, true) && drawable(wire.fill_tris, false) &&
+           drawable(wire.pick_tris, false);
+  });
+}
+
+std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zaruziru::Handle handle,
+                                       const zaruziru::Dimension& dimension, bool selected, const Rgba& color,
+                                       float line_weight_px, float factor) {
   const zaruziru::Document& document = *params.document;
   const auto& base = dimension.base();
   const auto& xdata = dimension.common.extra().extended_data;
@@ -327,6 +344,21 @@ std::vector<WireModel> convert_dimension(const convert::ConvertParams& params, z
   tolerance_text->alignment_point = at;
   append_text_items(out, params, *tolerance_text, name, text_color);
   return out;
+}
+
+}  // namespace
+
+// A damaged dimension whose points or style values reach beyond what single precision holds draws
+// nothing rather than wires through infinity, with a note.
+std::vector<WireModel> convert_dimension(const convert::ConvertParams& params, zaruziru::Handle handle,
+                                         const zaruziru::Dimension& dimension, bool selected, const Rgba& color,
+                                         float line_weight_px, float factor) {
+  auto items = dimension_items(params, handle, dimension, selected, color, line_weight_px, factor);
+  if (items_drawable(items)) return items;
+  GeometryNotes notes;
+  notes.add(GeometryNote::NonFiniteValue);
+  convert::report_geometry_notes(notes);
+  return {};
 }
 
 }  // namespace vorn::entities

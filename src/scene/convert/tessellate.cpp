@@ -12,6 +12,7 @@
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_curves.hpp"
 #include "scene/convert/entity_outline.hpp"
+#include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/geometry_services.hpp"
 #include "scene/convert/kind_converters.hpp"
 
@@ -148,6 +149,33 @@ bool runs_keep_pattern(EntityKind kind) {
     default:
       return false;
   }
+}
+
+// Whether the geometry's points can be drawn: the wires carry single-precision high parts, so a
+// coordinate beyond the float range (a damaged record's 1e206) would become infinite. Run breaks
+// are all NaN and pass.
+bool fits_single_precision(const EntityGeometry& geometry) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  auto fits = [](const std::vector<Vector3>& points, bool breaks) {
+    for (const Vector3& p : points) {
+      if (breaks && std::isnan(p.x) && std::isnan(p.y) && std::isnan(p.z)) continue;
+      if (!(std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest && std::fabs(p.z) <= kLargest)) return false;
+    }
+    return true;
+  };
+  const bool shape_fits = std::visit(
+      [&](const auto& shape) {
+        using S = std::decay_t<decltype(shape)>;
+        if constexpr (std::is_same_v<S, GeometryShape::Point>) {
+          return fits({shape.position}, false);
+        } else if constexpr (std::is_same_v<S, GeometryShape::Text>) {
+          return true;
+        } else {
+          return fits(shape.points, true);
+        }
+      },
+      geometry.shape.value);
+  return shape_fits && fits(geometry.fill_tris, false) && fits(geometry.pick_tris, false);
 }
 
 std::vector<WireModel> runs_wires(const TessellateRequest& request, const EntityGeometry& geometry,
@@ -326,6 +354,12 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
     if (!geometry) geometry = acad_entity_to_render(entity, *request.document);
   }
   if (!geometry) return fallback_wires(request, name);
+  if (!fits_single_precision(*geometry)) {
+    entities::GeometryNotes notes;
+    notes.add(entities::GeometryNote::NonFiniteValue);
+    report_geometry_notes(notes);
+    return {};
+  }
 
   return std::visit(
       [&](const auto& shape) -> std::vector<WireModel> {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <locale>
 
 #include "ezdxf_runner.hpp"
 #include "writer_test_support.hpp"
@@ -30,6 +31,7 @@ bool plain_name(std::string_view name) {
 // handle, the entry's name and handle), tab-separated.
 void write_our_tree(const Document& d, const fs::path& path) {
   std::ofstream out(path, std::ios::binary);
+  out.imbue(std::locale::classic());
   for (const auto& [h, object] : d.objects) {
     if (const auto* layout = object->get_if<Layout>(); layout && plain_name(layout->name))
       out << "L\t" << h.to_hex() << '\t' << layout->name << '\t' << layout->block_record.to_hex() << '\n';
@@ -48,6 +50,9 @@ TEST(DxfWriterEzdxf, EzdxfReadsEveryWrittenDrawing) {
     GTEST_SKIP() << "python3 with ezdxf is not installed (scripts/setup installs python3-ezdxf)";
   }
   std::ofstream manifest(dir / "manifest.tsv", std::ios::binary);
+  // The counts are read by the script: under a German or Turkish global locale a stream would write
+  // 1344 as "1.344".
+  manifest.imbue(std::locale::classic());
   std::size_t n = 0;
   for (const auto& path : test_support::all_dxf_files()) {
     if (path.generic_string().find("/bench/") != std::string::npos) continue;

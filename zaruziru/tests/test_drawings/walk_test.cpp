@@ -2,6 +2,7 @@
 // sanitizers without a crash; every check that concerns all drawings runs on that one read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -173,6 +174,13 @@ struct CompleteDocuments {
     if (!has_objects_section(read.path)) return;
     ++with_objects;
     if (d.objects.empty()) return;
+    // A damaged file's OBJECTS section may hold no dictionary at all (one VISUALSTYLE, say): the
+    // file's objects replace the defaults, so there is then no named-object dictionary to find.
+    const bool any_ownerless_dictionary = std::any_of(d.objects.begin(), d.objects.end(), [](const auto& entry) {
+      const auto* dict = entry.second->template get_if<Dictionary>();
+      return dict && dict->owner_handle.is_null();
+    });
+    if (!any_ownerless_dictionary) return;
 
     // The named-object dictionary is the ownerless dictionary of the file.
     const auto* root = d.get_object_as<Dictionary>(d.header.named_objects_dictionary_handle);
