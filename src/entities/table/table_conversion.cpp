@@ -19,6 +19,7 @@
 #include "objects/field_objects.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
 #include "scene/convert/dash_patterns.hpp"
+#include "scene/convert/font_services.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/tessellate.hpp"
@@ -347,23 +348,7 @@ convert::StyleFonts table_text_font(const zaruziru::Document& document, std::opt
     }
   }
   if (!style) return out;
-  std::string name = style->font_family;
-  if (name.empty()) {
-    std::string_view file = style->font_file;
-    if (const auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) file = file.substr(slash + 1);
-    file = file.substr(0, file.find('.'));
-    name = file.empty() ? std::string("txt") : std::string(file);
-  }
-  if (!convert::is_builtin_font_name(name)) {
-    if (auto family = convert::resolve_system_font(name)) name = *family;
-  }
-  out.font_file = name;
-  out.family.clear();
-  out.width_factor = static_cast<float>(style->width_factor);
-  out.oblique = static_cast<float>(style->oblique_angle);
-  out.backward = style->backward;
-  out.upside_down = style->upside_down;
-  return out;
+  return convert::resolve_text_style_font(style->name, document);
 }
 
 std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const zaruziru::Document& document,

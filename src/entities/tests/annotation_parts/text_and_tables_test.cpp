@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <numbers>
 
 #include <fmt/format.h>
 #include <tbb/global_control.h>
@@ -233,6 +235,38 @@ TEST(TableConversion, stroke_font_cell_text_is_drawn_in_the_text_colour) {
     EXPECT_GT(p[1], -1.0f);
   }
   EXPECT_EQ(convert_table(table, document, true, entity, 2.0f, 1.0f)[1].color, convert::kSelectionColor);
+}
+
+// A cell text in a slanted text style leans forward by the style's angle in degrees: its vertical
+// stroke moves right by height times tan(15 degrees) between its foot and its top.
+TEST(TableConversion, slanted_style_cell_text_leans_by_the_style_angle) {
+  Document document = Document::create();
+  TextStyle slanted("SLANTED");
+  slanted.font_file = "txt.shx";
+  slanted.oblique_angle = 15.0;
+  slanted.handle = Handle(0x5A1);
+  document.text_styles.insert(slanted);
+  EXPECT_NEAR(table_text_font(document, Handle(0x5A1)).oblique, 15.0 * std::numbers::pi / 180.0, 1e-6);
+
+  TableEntity table = grid_table(1, 1);
+  table.columns[0].width = 4.0;
+  table.rows[0].height = 1.0;
+  CellContent content;
+  content.value.data_kind = 4;
+  content.value.text = "I";
+  content.format.handle = Handle(0x5A1);
+  table.rows[0].cells[0].contents.push_back(content);
+  const auto items = convert_table(table, document, false, {1, 1, 1, 1}, 1.0f, 1.0f);
+  ASSERT_EQ(items.size(), 2u);
+  const auto& points = items[1].points;
+  std::array<float, 2> low{0, std::numeric_limits<float>::infinity()}, high{0, -std::numeric_limits<float>::infinity()};
+  for (const auto& p : points) {
+    if (std::isnan(p[0])) continue;
+    if (p[1] < low[1]) low = {p[0], p[1]};
+    if (p[1] > high[1]) high = {p[0], p[1]};
+  }
+  ASSERT_GT(high[1] - low[1], 0.05f);
+  EXPECT_NEAR((high[0] - low[0]) / (high[1] - low[1]), std::tan(15.0 * std::numbers::pi / 180.0), 0.03);
 }
 
 // Two conversions of a table give the same wires, point for point.
