@@ -1,10 +1,13 @@
 // Geographic data and the placeholder objects written as DWG and read back by our own reader.
 #include <gtest/gtest.h>
 
+#include "io/dxf/reader/dxf_reader.hpp"
 #include "objects/basic_objects.hpp"
+#include "objects/visual_style.hpp"
 #include "objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace small_object_records_test {
@@ -211,6 +214,40 @@ TEST(CellStyleMapRecord, StylesComeBack) {
     EXPECT_EQ(b.style_class, 2);
     EXPECT_EQ(b.cell_type, 3);
     EXPECT_EQ(b.data_flags, 0);
+  }
+}
+
+// A damaged drawing's visual style holds a real of 2e78 where the record has a whole-number field:
+// the value is written as the field's largest number, with a note naming the style, and the drawing
+// reads back.
+TEST(VisualStyleRecord, RealBeyondItsWholeNumberFieldIsHeldToTheField) {
+  auto read = read_dxf_file(test_support::testdata() / "damaged" / "visual-style-value-beyond-int.dxf",
+                            DxfReaderOptions{.recover = true});
+  ASSERT_TRUE(read.has_value()) << read.error().message();
+  Document& source = read->document;
+  Handle style;
+  for (const auto& [handle, object] : source.objects)
+    if (object->get_if<VisualStyle>()) style = handle;
+  ASSERT_NE(style.value, 0u);
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source.version = version;
+    const auto r = write_and_read(source);
+    const std::string notes = notes_of(r.report);
+    EXPECT_NE(notes.find(fmt::format("0x{:X}: a visual style property value of 2e+78 is beyond its whole-number field",
+                                     style.value)),
+              std::string::npos)
+        << notes;
+    const VisualStyle* back = r.document.get_object_as<VisualStyle>(style);
+    ASSERT_NE(back, nullptr);
+    bool held = false;
+    for (const VisualStyleProperty& p : back->properties) {
+      const auto* whole = std::get_if<std::int32_t>(&p.value.value);
+      const auto* narrow = std::get_if<std::int16_t>(&p.value.value);
+      held = held || (whole && *whole == std::numeric_limits<std::int32_t>::max()) ||
+             (narrow && *narrow == std::numeric_limits<std::int16_t>::max());
+    }
+    EXPECT_TRUE(held);
   }
 }
 

@@ -1,6 +1,10 @@
 // The VISUALSTYLE record: from AC1024 a list of typed properties each with its flags, before it the
 // older fixed layout.
 #include <array>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
 
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/visual_style_record.hpp"
@@ -35,11 +39,24 @@ double as_real(const VisualStylePropertyValue& v) {
       v.value);
 }
 
-std::int32_t as_integer(const VisualStylePropertyValue& v) {
+// A whole number of the range of `Int` from a property value. A real is truncated toward zero; one
+// beyond the range (or NaN) has no such number and is written as the nearest end of it (0 for NaN),
+// with a note.
+template <class Int>
+Int as_integer(DwgObjectWriter& w, const VisualStylePropertyValue& v, Handle owner) {
+  constexpr double kLow = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double kHigh = static_cast<double>(std::numeric_limits<Int>::max());
+  if (const double* real = std::get_if<double>(&v.value)) {
+    if (*real > kLow - 1.0 && *real < kHigh + 1.0) return static_cast<Int>(*real);
+    const Int held = std::isnan(*real) ? Int{0} : *real > 0 ? std::numeric_limits<Int>::max() : std::numeric_limits<Int>::min();
+    w.note(owner, fmt::format("a visual style property value of {} is beyond its whole-number field and was written as {}",
+                              *real, static_cast<std::int64_t>(held)));
+    return held;
+  }
   return std::visit(
-      [](const auto& x) -> std::int32_t {
+      [](const auto& x) -> Int {
         using X = std::decay_t<decltype(x)>;
-        if constexpr (std::is_arithmetic_v<X>) return static_cast<std::int32_t>(x);
+        if constexpr (std::is_arithmetic_v<X>) return static_cast<Int>(x);
         else return 0;
       },
       v.value);
@@ -48,11 +65,15 @@ std::int32_t as_integer(const VisualStylePropertyValue& v) {
 void write_value(DwgObjectWriter& w, Code code, const VisualStylePropertyValue& v, Handle owner) {
   BitWriter& d = w.record().data;
   switch (code) {
-    case Bl: d.write_bit_long(as_integer(v)); break;
+    case Bl: d.write_bit_long(as_integer<std::int32_t>(w, v, owner)); break;
     case Bd: d.write_bit_double(as_real(v)); break;
-    case Bs: d.write_bit_short(static_cast<std::int16_t>(as_integer(v))); break;
-    case Rc: d.write_byte(static_cast<std::uint8_t>(as_integer(v))); break;
-    case B: d.write_bit(as_integer(v) != 0); break;
+    case Bs: d.write_bit_short(as_integer<std::int16_t>(w, v, owner)); break;
+    case Rc: d.write_byte(as_integer<std::uint8_t>(w, v, owner)); break;
+    case B: {
+      const double r = as_real(v);
+      d.write_bit(!std::isnan(r) && std::trunc(r) != 0.0);
+      break;
+    }
     case Cmc: {
       const Color* c = std::get_if<Color>(&v.value);
       d.write_cmc_color(c ? *c : Color::by_layer());
