@@ -297,7 +297,7 @@ constexpr std::string_view panel_table_de =
     "  \"toolbar.oneToOne\": \"1:1-Anzeige\",\n"
     "  \"toolbar.fullscreen\": \"Vollbild\",\n"
     "  \"toolbar.exitFullscreen\": \"Vollbild beenden\",\n"
-    "  \"toolbar.exit\": \"Beenden\",\n"
+    "  \"toolbar.exit\": \"Ende\",\n"
     "  \"toolbar.tools\": \"Werkzeuge\",\n"
     "  \"panel.title\": \"ECHTGRÖSSE  1:1\",\n"
     "  \"panel.subtitle\": \"Anzeige im physischen Maßstab\",\n"
