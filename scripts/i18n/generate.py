@@ -15,7 +15,9 @@ Inputs (one record a line, fields split by tabs, lines beginning with "#" are no
                          give another)
   ui_translations.tsv    locale, message id, attribute id, text
   ui_language_labels.tsv attribute id of message "language", en-US label
-  panel_texts_en.tsv, panel_texts_zh-CN.tsv   key, text
+  panel_texts_en.tsv     key, English text: every key of the panels
+  panel_texts_<code>.tsv key, text in the language of a code of panel_languages.tsv; a key the
+                         file lacks gets the English text
   panel_languages.tsv    code, "LanguageName" text, list of keys left out (or -)
   panel_absent_keys.tsv  list, key
   command_records.txt    one record a line, its names split by spaces
@@ -287,35 +289,57 @@ def assets_source(resources):
 
 # ---------------------------------------------------------------- the panel text tables
 
+PANEL_PLACEHOLDER = re.compile(r"\{[a-zA-Z]+\}")
+
+
+def read_panel_texts(code, english, left_out, language_name):
+    """The texts of one language's list, checked against the English table; {} without a list."""
+    name = f"panel_texts_{code}.tsv"
+    if not (HERE / name).exists():
+        return {}
+    texts = {}
+    for key, text in read_table(name, 2):
+        if key in texts:
+            raise Fail(f"{name}: {key} twice")
+        if key not in english:
+            raise Fail(f"{name}: {key} is no English key")
+        if key in left_out:
+            raise Fail(f"{name}: {key} is left out of the {code} table")
+        value = unescape(text)
+        if key == "LanguageName" and value != language_name:
+            raise Fail(f"{name}: LanguageName {value!r}, panel_languages.tsv has {language_name!r}")
+        if sorted(PANEL_PLACEHOLDER.findall(value)) != sorted(PANEL_PLACEHOLDER.findall(english[key])):
+            raise Fail(f"{name}: {key}: placeholders differ from the English text")
+        if value.count("\n") != english[key].count("\n"):
+            raise Fail(f"{name}: {key}: line breaks differ from the English text")
+        texts[key] = value
+    return texts
+
+
 def load_panel_tables():
-    english = [(k, unescape(v)) for k, v in read_table("panel_texts_en.tsv", 2)]
-    english_keys = [k for k, _ in english]
-    if len(set(english_keys)) != len(english_keys):
+    english_rows = [(k, unescape(v)) for k, v in read_table("panel_texts_en.tsv", 2)]
+    english = dict(english_rows)
+    if len(english) != len(english_rows):
         raise Fail("a panel key twice in the English table")
-    translated = {"zh-CN": dict((k, unescape(v)) for k, v in read_table("panel_texts_zh-CN.tsv", 2))}
     absent = {}
     for name, key in read_table("panel_absent_keys.tsv", 2):
-        if key not in english_keys:
+        if key not in english:
             raise Fail(f"absent key {key} is no English key")
         absent.setdefault(name, set()).add(key)
-    placeholders = lambda text: sorted(re.findall(r"\{[a-zA-Z]+\}", text))
+    languages = read_table("panel_languages.tsv", 3)
+    codes = {code for code, _, _ in languages}
+    for path in HERE.glob("panel_texts_*.tsv"):
+        if path.stem[len("panel_texts_"):] not in codes:
+            raise Fail(f"{path.name} names no language of panel_languages.tsv")
     tables = []
-    for code, language_name, absent_list in read_table("panel_languages.tsv", 3):
+    for code, language_name, absent_list in languages:
         left_out = absent.get(absent_list, set()) if absent_list != "-" else set()
-        texts = translated.get(code, {})
-        if texts and set(texts) != set(english_keys):
-            raise Fail(f"the {code} table must translate every English key")
+        texts = read_panel_texts(code, english, left_out, language_name) if code != "en" else {}
         members = []
-        for key, text in english:
+        for key, text in english_rows:
             if key in left_out:
                 continue
-            if key == "LanguageName":
-                value = language_name
-            else:
-                value = texts.get(key, text)
-                if placeholders(value) != placeholders(text):
-                    raise Fail(f"{code} {key}: placeholders differ from the English text")
-            members.append((key, value))
+            members.append((key, language_name if key == "LanguageName" else texts.get(key, text)))
         tables.append((code, members))
     return tables
 

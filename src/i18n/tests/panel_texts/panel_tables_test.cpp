@@ -1,8 +1,12 @@
 // The ten built-in panel text tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,8 +72,9 @@ TEST(PanelTables, LanguagesKeysAndNames) {
     for (const char* key : row.absent) EXPECT_FALSE(table.contains(key)) << row.code << " " << key;
     for (const auto& [key, text] : table) {
       ASSERT_TRUE(english.contains(key)) << row.code << " has " << key;
-      // Each text keeps exactly the placeholders of the English text of its key.
+      // Each text keeps exactly the placeholders and the line breaks of the English text of its key.
       EXPECT_EQ(placeholders(text), placeholders(english[key])) << row.code << " " << key;
+      EXPECT_EQ(std::ranges::count(text, '\n'), std::ranges::count(english[key], '\n')) << row.code << " " << key;
     }
   }
 }
@@ -111,6 +116,97 @@ TEST(PanelTables, ChinesePromptsThatNameKeys) {
   for (const auto& [key, text] : chinese)
     if (text == english[key]) same.insert(key);
   EXPECT_EQ(same, (std::set<std::string>{"serial.sn", "tab.oneToOne"}));
+}
+
+// The German, French, Italian and Portuguese tables leave the drawing-area prompts and the messages
+// of the path, circuit, serial-port and media tools in English.
+const char* const european_english_keys[] = {
+    "cad.prompt.select", "cad.prompt.corner", "cad.prompt.remove", "cad.prompt.selected", "cad.prompt.eraseConfirm",
+    "cad.prompt.commandInput", "cad.prompt.moveAllOrigin", "cad.prompt.gripPoint", "path.promptStart",
+    "path.promptLineNext", "path.promptArcNext", "path.branchOnePath", "path.branchNoBlocks", "path.noPath",
+    "path.scanned", "path.highlighted", "path.restored", "path.drawHint", "path.drawPoints", "path.drawDone",
+    "path.drawTooFew", "path.drawCancelled", "path.lineConverted", "path.branchUpdated", "path.branchNoPath",
+    "path.deletedTemp", "path.pickTextHint", "path.pickTextSelected", "path.pickTextNone", "path.arcOn",
+    "path.lineOn", "path.orthoOn", "path.orthoOff", "path.pickTextCancelled", "path.pickTextConverted",
+    "path.circuitTableLoaded", "path.circuitTableError", "path.circuitTableNone", "path.batchPickHint",
+    "path.batchNoMatchFor", "path.batchPicked", "path.batchNone", "path.batchNoMatch", "path.batchPointHint",
+    "path.batchInsertedOne", "path.batchInserted", "path.batchCancelled", "circuit.manualPointPrompt",
+    "circuit.manualHint", "circuit.manualNoNode", "circuit.manualPicked", "circuit.manualNoPath",
+    "circuit.manualDone", "circuit.manualCancelled", "circuit.speechGroup", "circuit.speechComplete",
+    "circuit.menuBaselineBatchDone", "circuit.menuMarkBatchDone", "circuit.noPath", "circuit.built",
+    "circuit.highlighted", "circuit.restored", "circuit.listLoaded", "circuit.noData", "circuit.navGroup",
+    "circuit.navDone", "circuit.navNeedTwo", "circuit.menuBrightDone", "circuit.menuNoSuffix",
+    "circuit.menuBaselineDone", "circuit.menuNoBlock", "circuit.menuMarkDone", "circuit.setNumberHint",
+    "circuit.setNumberPicked", "circuit.setNumberNone", "circuit.setNumberDone", "serial.pickFailed",
+    "serial.scaleSelectHint", "serial.noMarkersSelected", "serial.addFailed", "serial.noPort", "serial.opened",
+    "serial.opening", "serial.closed", "serial.countResult", "serial.colored", "serial.markerPlaced",
+    "serial.portOpened", "serial.openFailed", "serial.disconnected", "serial.placementCancelled", "serial.noDrawing",
+    "serial.noSn", "serial.markerExists", "serial.counterExists", "serial.markerPlaceHint", "serial.counterPlaceHint",
+    "serial.invalidScale", "serial.counterPlaced", "serial.templateError", "serial.counterReset",
+    "serial.allOnCounted", "serial.coloredOn", "serial.coloredOff", "serial.scaled", "viewer.pickMarkers",
+    "viewer.urlUpdated", "viewer.noUrl", "viewer.pickArrowPoint", "viewer.pickLandingPoint", "viewer.pickPoint",
+    "viewer.inserted", "viewer.insertCancelled", "viewer.noDrawing", "viewer.insertFailed",
+};
+const char* const leader_prompts[] = {"viewer.pickArrowPoint", "viewer.pickLandingPoint"};
+// Names that read the same in every language.
+const char* const same_everywhere[] = {"tab.oneToOne", "serial.sn"};
+// Translations that happen to be spelt as the English word.
+const char* const same_in_de[] = {"page.media", "path.ortho"};
+const char* const same_in_fr[] = {"path.arcMode", "path.ortho", "serial.port"};
+const char* const same_in_it[] = {"dialog.no"};
+
+struct TranslationRow {
+  const char* code;
+  // The keys whose text must be the English one.
+  std::span<const char* const> english;
+  // Where set, every other key's text differs from the English one, but for these.
+  std::optional<std::span<const char* const>> also_same;
+  // Bounds on the number of texts that read as the English ones.
+  std::size_t fewest_english, most_english;
+};
+
+const TranslationRow translations[] = {
+    {"de", european_english_keys, same_in_de, 110, 130},
+    {"fr", european_english_keys, same_in_fr, 110, 130},
+    {"it", european_english_keys, same_in_it, 110, 130},
+    {"pt", european_english_keys, std::span<const char* const>{}, 110, 130},
+    {"ja", leader_prompts, std::nullopt, 2, 12},
+    {"ko", leader_prompts, std::nullopt, 2, 12},
+    {"zh-TW", {}, std::nullopt, 0, 10},
+    // About three quarters of its texts.
+    {"bo", {}, std::nullopt, 180, 235},
+};
+
+// The translations are written in scripts/i18n, one list per language.
+bool has_text_list(std::string_view code) {
+  const std::filesystem::path lists = std::filesystem::path(VORN_TEST_FOLDER) / "../../../../scripts/i18n";
+  return std::filesystem::exists(lists / ("panel_texts_" + std::string(code) + ".tsv"));
+}
+
+TEST(PanelTables, TranslatedTablesKeepEnglishOnlyWhereMeant) {
+  UiTextTable english = table_of("en");
+  for (const TranslationRow& row : translations) {
+    SCOPED_TRACE(row.code);
+    // The European tables are written here; the others are checked once their lists are in.
+    if (row.also_same || has_text_list(row.code)) {
+      UiTextTable table = table_of(row.code);
+      std::set<std::string> same;
+      for (const auto& [key, text] : table)
+        if (text == english[key]) same.insert(key);
+      for (const char* key : row.english) EXPECT_TRUE(same.contains(key)) << key << " is not English";
+      if (row.also_same) {
+        std::set<std::string> expected(row.english.begin(), row.english.end());
+        expected.insert(std::begin(same_everywhere), std::end(same_everywhere));
+        expected.insert(row.also_same->begin(), row.also_same->end());
+        EXPECT_EQ(same, expected);
+      }
+      EXPECT_GE(same.size(), row.fewest_english);
+      EXPECT_LE(same.size(), row.most_english);
+      // The tab bar and the header's buttons show the language's own words.
+      for (const char* key : {"tab.media", "tab.path", "tab.circuit", "tab.settings", "toolbar.open", "toolbar.exit"})
+        EXPECT_NE(table[key], english[key]) << key;
+    }
+  }
 }
 
 struct TableCase {

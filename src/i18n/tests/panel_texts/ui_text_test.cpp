@@ -94,7 +94,10 @@ TEST_F(UiTextFolders, TableFilesAddLanguagesAndReplaceTexts) {
   EXPECT_EQ(text.tables.size(), 12u);  // nl and EN added
   EXPECT_EQ(text.tables.at("EN").size(), 1u);
   EXPECT_EQ(text.tables.at("ja").at("panel.close"), "閉じる");
-  EXPECT_EQ(text.tables.at("fr").at("panel.close"), "Close");
+  // The files with a byte-order mark and with bytes that are not UTF-8 are skipped: the built-in
+  // texts stay.
+  EXPECT_EQ(text.tables.at("fr").at("panel.close"), "Fermer");
+  EXPECT_EQ(text.tables.at("it").at("panel.close"), "Chiudi");
   ASSERT_TRUE(text.set_language("nl"));
   EXPECT_EQ(text.get("panel.close"), "Sluiten");
   EXPECT_EQ(text.get("panel.subtitle"), "Physical-scale display control");
