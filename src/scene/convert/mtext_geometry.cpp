@@ -118,19 +118,29 @@ EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, 
   if (!all_empty) {
     const std::string font = fonts.font_name();
     const double s = std::sin(static_cast<double>(frame.rotation)), c = std::cos(static_cast<double>(frame.rotation));
+    const std::array<double, 2> insertion{attribute.insertion_point.x, attribute.insertion_point.y};
+    const std::array<double, 2> alignment{attribute.alignment_point.x, attribute.alignment_point.y};
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      auto glyphs = layout_text_glyphs({0.0f, 0.0f}, height, frame.rotation, frame.width_factor, frame.oblique, 1.0f,
-                                       font, zaruziru::text_codes_to_mtext(lines[i]));
+      const std::string coded = zaruziru::text_codes_to_mtext(lines[i]);
+      std::optional<SpannedText> spanned;
+      if (lines.size() == 1) {
+        spanned = spanned_text(insertion, alignment, attribute.horizontal_alignment, font, coded, height,
+                               frame.upside_down, frame.width_factor, frame.oblique);
+      }
+      auto glyphs = layout_text_glyphs({0.0f, 0.0f}, spanned ? spanned->height : height,
+                                       spanned ? spanned->rotation : frame.rotation,
+                                       spanned ? spanned->width_factor : frame.width_factor, frame.oblique, 1.0f, font,
+                                       coded);
       TextPiece piece;
       piece.runs = std::move(glyphs.strokes);
       piece.fills = std::move(glyphs.triangles);
       const double step = 1.4 * attribute.height * static_cast<double>(i);
-      std::array<double, 2> start{attribute.insertion_point.x, attribute.insertion_point.y};
-      if (lines.size() == 1) {
-        start = justified_text_start(start, std::array<double, 2>{attribute.alignment_point.x, attribute.alignment_point.y},
-                                     attribute.horizontal_alignment, attribute.vertical_alignment, font,
-                                     zaruziru::text_codes_to_mtext(lines[i]), height, frame.rotation,
-                                     frame.width_factor, frame.oblique);
+      std::array<double, 2> start = insertion;
+      if (spanned) {
+        start = spanned->start;
+      } else if (lines.size() == 1) {
+        start = justified_text_start(start, alignment, attribute.horizontal_alignment, attribute.vertical_alignment,
+                                     font, coded, height, frame.rotation, frame.width_factor, frame.oblique);
       }
       piece.anchor = {start[0] - step * s, start[1] + step * c};
       text.pieces.push_back(std::move(piece));

@@ -35,7 +35,8 @@ TextStyleFrame text_style_frame(double width_factor, double rotation, double obl
   if (style_backward != ((flags & 2) != 0)) w = -w;
   out.width_factor = w;
   out.rotation = static_cast<float>(rotation);
-  if (style_upside_down != ((flags & 4) != 0)) out.rotation += 3.1415927f;
+  out.upside_down = style_upside_down != ((flags & 4) != 0);
+  if (out.upside_down) out.rotation += 3.1415927f;
   out.oblique = static_cast<float>(std::fabs(oblique) > 1e-9 ? oblique : style_oblique);
   return out;
 }
@@ -54,6 +55,7 @@ TextFrame text_entity_frame(const zaruziru::Text& text, const zaruziru::Document
   frame.width_factor = style.width_factor;
   frame.rotation = style.rotation;
   frame.oblique = style.oblique;
+  frame.upside_down = style.upside_down;
   return frame;
 }
 
@@ -85,6 +87,29 @@ std::array<double, 2> justified_text_start(std::array<double, 2> insertion,
   const double dx = -along * width, dy = -up * static_cast<double>(height);
   const double c = std::cos(static_cast<double>(rotation)), s = std::sin(static_cast<double>(rotation));
   return {(*alignment)[0] + c * dx - s * dy, (*alignment)[1] + s * dx + c * dy};
+}
+
+std::optional<SpannedText> spanned_text(std::array<double, 2> first, std::array<double, 2> second,
+                                        std::uint8_t horizontal, std::string_view font_name, std::string_view text,
+                                        float height, bool upside_down, float width_factor, float oblique) {
+  if (horizontal != 3 && horizontal != 5) return std::nullopt;
+  const double dx = second[0] - first[0], dy = second[1] - first[1];
+  const double length = std::hypot(dx, dy);
+  if (!(length > 1e-9) || !std::isfinite(length)) return std::nullopt;
+  const auto box = text_extents(font_name, text, height, std::fabs(width_factor), oblique);
+  if (!box) return std::nullopt;
+  // The ink's end, measured from the start of the baseline.
+  const double measured = static_cast<double>((*box)[2]);
+  if (!(measured > 1e-9)) return std::nullopt;
+  const double k = length / measured;
+  SpannedText out;
+  out.rotation = static_cast<float>(std::atan2(dy, dx));
+  if (upside_down) out.rotation += 3.1415927f;
+  out.height = horizontal == 3 ? static_cast<float>(static_cast<double>(height) * k) : height;
+  out.width_factor = horizontal == 5 ? static_cast<float>(static_cast<double>(width_factor) * k) : width_factor;
+  // Mirrored or turned glyphs run back from their start: they start at the second point then.
+  out.start = (width_factor < 0.0f) != upside_down ? second : first;
+  return out;
 }
 
 }  // namespace vorn::convert

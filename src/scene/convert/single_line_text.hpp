@@ -32,6 +32,7 @@ struct TextFrame {
   float rotation = 0.0f;
   float width_factor = 1.0f;
   float oblique = 0.0f;
+  bool upside_down = false;  // the rotation holds the half turn of the upside-down flags
 };
 
 // Object coordinates (x, y, elevation) of a normal to the world (identity within 1e-10 of +Z).
@@ -45,6 +46,7 @@ struct TextStyleFrame {
   float width_factor = 1.0f;
   float rotation = 0.0f;
   float oblique = 0.0f;
+  bool upside_down = false;
 };
 TextStyleFrame text_style_frame(double width_factor, double rotation, double oblique, std::int16_t generation_flags,
                                 double style_width, double style_oblique, bool style_backward,
@@ -58,6 +60,20 @@ std::array<double, 2> justified_text_start(std::array<double, 2> insertion, std:
                                            std::uint8_t horizontal, std::uint8_t vertical, std::string_view font_name,
                                            std::string_view text, float height, float rotation, float width_factor,
                                            float oblique);
+
+// A line aligned (horizontal 3) or fitted (5) between its first and second point: the baseline runs
+// along the two points, the measured ink spans them; aligned text scales its height with the width,
+// fitted text keeps its height and stretches the width. None for the other justifications and when
+// the points coincide or nothing can be measured.
+struct SpannedText {
+  std::array<double, 2> start{};
+  float height = 0.0f;
+  float rotation = 0.0f;
+  float width_factor = 1.0f;
+};
+std::optional<SpannedText> spanned_text(std::array<double, 2> first, std::array<double, 2> second,
+                                        std::uint8_t horizontal, std::string_view font_name, std::string_view text,
+                                        float height, bool upside_down, float width_factor, float oblique);
 
 using text::is_builtin_font_name;
 

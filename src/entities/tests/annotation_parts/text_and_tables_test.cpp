@@ -74,6 +74,60 @@ TEST(SingleLineText, frames_of_text_entities) {
             "lff: glyph U+4e2d ('\xE4\xB8\xAD') not found in font 'romans'");
 }
 
+// The box of a text geometry's strokes in the text's own coordinates: min x, min y, max x, max y.
+std::array<double, 4> stroke_box(const convert::EntityGeometry& geometry) {
+  std::array<double, 4> box{1e300, 1e300, -1e300, -1e300};
+  for (const auto& piece : std::get<convert::GeometryShape::Text>(geometry.shape.value).pieces)
+    for (const auto& run : piece.runs)
+      for (const auto& p : run) {
+        const double x = piece.anchor[0] + p[0], y = piece.anchor[1] + p[1];
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+      }
+  return box;
+}
+
+TEST(SingleLineText, aligned_and_fitted_texts_span_their_two_points) {
+  struct Case {
+    const char* name;
+    std::uint8_t horizontal;
+    Vector3 second;
+    std::int16_t flags = 0;
+    std::array<double, 4> box;  // expected stroke box
+    double tolerance = 0.05;
+  };
+  // "EEE" at height 1 from (0, 0): its ink ends about 1.9 units along at the stored size, so the
+  // aligned form grows about five times in both directions to span 10 units, and the fitted form only
+  // along the baseline.
+  const Case cases[] = {
+      {"aligned", 3, {10, 0, 0}, 0, {0.0, 0.0, 10.0, 5.3}, 0.3},
+      {"fitted", 5, {10, 0, 0}, 0, {0.0, 0.0, 10.0, 1.0}},
+      {"fitted, upwards", 5, {0, 10, 0}, 0, {-1.0, 0.0, 0.0, 10.0}},
+      {"aligned, backwards from the second point", 3, {10, 0, 0}, 2, {0.0, 0.0, 10.0, 5.3}, 0.3},
+      {"fitted, upside down, hanging from the baseline", 5, {10, 0, 0}, 4, {0.0, -1.0, 10.0, 0.0}},
+  };
+  Document document;
+  for (const Case& c : cases) {
+    Text text;
+    text.value = "EEE";
+    text.height = 1.0;
+    text.rotation = 0.3;  // the two points decide the direction
+    text.horizontal_alignment = c.horizontal;
+    text.vertical_alignment = 3;  // and the baseline lies on them
+    text.alignment_point = c.second;
+    text.generation_flags = c.flags;
+    const auto box = stroke_box(convert::convert_text(text, document));
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(box[i], c.box[i], c.tolerance) << c.name << " " << i;
+
+    AttributeEntity attribute("T", "EEE");
+    attribute.height = 1.0;
+    attribute.horizontal_alignment = c.horizontal;
+    attribute.alignment_point = c.second;
+    attribute.generation_flags = c.flags;
+    const auto attribute_box = stroke_box(convert::convert_attribute_text(attribute, attribute.value, document));
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(attribute_box[i], c.box[i], c.tolerance) << c.name << " attribute";
+  }
+}
+
 TEST(ToleranceRuns, font_groups_of_a_line) {
   struct Case {
     std::string_view line;

@@ -153,6 +153,11 @@ constexpr DrawingCase kDrawings[] = {
     {"peer-b/xclip.dxf", "Layout1", 0.56},
     // MESH bodies, drawn as their wireframes in the 2-D display (about 0.95).
     {"peer-a/2004/Surface.dxf", "Model", 0.92},
+    // Texts of every justification, aligned and fitted between two points among them, in the stroke
+    // font that the reference draws as a filled face (about 0.56).
+    {"peer-b/text_alignments.dxf", "Model", 0.53},
+    // The same table of texts in eight fonts (about 0.87).
+    {"peer-b/text_fonts.dxf", "Model", 0.84},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
