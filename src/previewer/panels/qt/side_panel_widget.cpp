@@ -25,6 +25,8 @@
 #include "previewer/panels/side_panel/panel_geometry.hpp"
 #include "previewer/panels/side_panel/panel_tabs.hpp"
 #include "previewer/panels/styles/panel_styles.hpp"
+#include "previewer/serial/qt/serial_panel_view.hpp"
+#include "previewer/serial/serial_shell.hpp"
 
 namespace vorn::previewer::panels {
 namespace {
@@ -195,6 +197,7 @@ void SidePanel::sync(const PreviewerApp& app) {
       url && !url->hasFocus() && url->text() != panel_text(app.media.url_text)) {
     url->setText(panel_text(app.media.url_text));
   }
+  if (serial_view_) serial_view_->show_state(serial::shown_serial_state(app), app.ui_text);
 }
 
 void MenuLayer::mousePressEvent(QMouseEvent* event) {
@@ -236,6 +239,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
     menu_layer_ = nullptr;
   }
   tab_ = app.active_tab;
+  serial_view_ = nullptr;
   reported_ = QSize();
   const ThemeRoles theme = theme_roles(palette());
   const i18n::UiText& t = app.ui_text;
@@ -786,6 +790,11 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       break;
     }
     case PanelTab::Serial:
+      // The serial panel's own column, directly below the tab bar.
+      serial_view_ = new serial::SerialPanelView([this](SerialMessage m) { send(message::Serial{std::move(m)}); });
+      serial_view_->setObjectName(QStringLiteral("serial.panel"));
+      serial_view_->show_state(serial::shown_serial_state(app), t);
+      column->addWidget(serial_view_);
       break;
   }
 

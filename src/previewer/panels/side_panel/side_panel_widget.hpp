@@ -15,6 +15,10 @@
 
 class QVBoxLayout;
 
+namespace vorn::previewer::serial {
+class SerialPanelView;
+}
+
 namespace vorn::previewer::panels {
 
 class SidePanel : public QWidget {
@@ -47,6 +51,8 @@ class SidePanel : public QWidget {
   int measured_height_ = 0;
   // Over the whole panel while the circuit row menu is open.
   QWidget* menu_layer_ = nullptr;
+  // The serial tab's widgets while that tab is shown; they follow the state at every sync.
+  serial::SerialPanelView* serial_view_ = nullptr;
 };
 
 // A transparent layer that reports a press of the left button on itself (not on its children).

@@ -1,0 +1,102 @@
+#pragma once
+
+// The application in a real window: one toolkit application for the test program, a settings folder
+// of its own, and a guard against modal windows left open.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
+
+#include "previewer/display_settings.hpp"
+#include "scene/pipeline/gl/drawing_area.hpp"
+
+namespace vorn::previewer::window_tests {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kExample = fs::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dxf";
+
+inline DisplayCalibration windowed_settings() {
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  return settings;
+}
+
+// Runs the event loop until the condition holds or the time is up.
+template <class Condition>
+bool wait_for(Condition condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+// The file dialog now shown, if any.
+inline QFileDialog* visible_file_dialog() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+  }
+  return nullptr;
+}
+
+class ShellWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "previewer_window_tests";
+    static char* argv[] = {name, nullptr};
+    // No settings or languages of the user's: a folder of the test's own.
+    static const fs::path home = fs::temp_directory_path() / ("vorn-previewer-window-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    ::setenv("LOCALAPPDATA", home.c_str(), 1);
+    ::setenv("APPDATA", home.c_str(), 1);
+    if (!QApplication::instance() && std::getenv("DISPLAY")) {
+      pipeline::prepare_gl_application();
+      new QApplication(argc, argv);
+    }
+  }
+
+  void SetUp() override {
+    if (!QApplication::instance()) GTEST_FAIL() << "these tests need an X display (scripts/test starts Xvfb)";
+    // A modal box opened inside a key press runs an event loop of its own that no wait of the test
+    // ever leaves; timers still fire in it, so a box left open this long is closed and the test fails
+    // instead of hanging the run.
+    watchdog_ = std::make_unique<QTimer>();
+    watchdog_->setSingleShot(true);
+    QObject::connect(watchdog_.get(), &QTimer::timeout, [] {
+      while (QWidget* modal = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "a modal window was left open: " << modal->windowTitle().toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+          dialog->reject();
+        } else {
+          modal->close();
+        }
+        QApplication::processEvents();
+        if (QApplication::activeModalWidget() == modal) modal->hide();
+      }
+    });
+    watchdog_->start(90s);
+  }
+
+  void TearDown() override { watchdog_.reset(); }
+
+ private:
+  std::unique_ptr<QTimer> watchdog_;
+};
+
+}  // namespace vorn::previewer::window_tests
