@@ -20,6 +20,7 @@
 #include "scene/pipeline/viewcube.hpp"
 #include "scene/pipeline/wipeout_gpu.hpp"
 #include "scene/pipeline/wire_arena.hpp"
+#include "scene/pipeline/wire_lod.hpp"
 #include "scene/pipeline/wire_run_buffer.hpp"
 
 namespace vorn::pipeline {
@@ -84,6 +85,9 @@ struct ViewDrawLists {
   std::optional<WireArena> main_arena;
   std::optional<WireArena> face_pass_arena;
   std::array<std::vector<WireRunBuffer>, 2> fallback_runs;
+  // The resident wires that plan views reduce per camera (instead of the arenas), and their content.
+  std::optional<WireLod> wire_lod;
+  std::uint64_t wire_lod_content = ~std::uint64_t{0};
   // Shared handle-to-wire table of the resident wires.
   std::shared_ptr<const HandleWireTable> handle_wires;
   // Selection x-ray pass.

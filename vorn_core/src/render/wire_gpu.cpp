@@ -226,6 +226,8 @@ WireConst write_wire_instances(const WireModel& w, std::uint32_t wire_id, const 
   return wire_constants(w, sd, color, draw_depth);
 }
 
+std::uint16_t wire_taper_ratio(const WireModel& w, std::size_t i) { return taper_ratio(w, i); }
+
 std::vector<WireInstance> build_packed_wire_instances(const WireModel& w, const std::array<float, 4>& color,
                                                       float draw_depth) {
   std::vector<WireInstance> out(count_drawable_segments(w));

@@ -132,6 +132,9 @@ std::uint32_t write_packed_wire_instances(const WireModel& w, const std::array<f
 WireConst write_wire_instances(const WireModel& w, std::uint32_t wire_id, const std::array<float, 4>& color,
                                float draw_depth, IndexedWireInstance* out, std::uint32_t* written);
 
+// The taper width at point i as a fraction of the world width, 0 to 65535 (0: none), as instances hold it.
+std::uint16_t wire_taper_ratio(const WireModel& w, std::size_t i);
+
 // The constant record alone (what build_wire_instances returns beside the instances).
 WireConst wire_constants(const WireModel& w, const SegmentDistances& distances, const std::array<float, 4>& color,
                          float draw_depth);

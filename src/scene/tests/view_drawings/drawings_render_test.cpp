@@ -8,6 +8,7 @@
 #include <oneapi/tbb/global_control.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,9 +67,11 @@ struct Rendered {
 };
 
 // Fits the drawing (the prepared fit in "Model", zoom extents in a paper layout) and draws one frame;
-// `adjust` may change the frame before it is drawn.
-Rendered render(Scene& scene, std::string_view layout, const std::function<void(Primitive&)>& adjust = {}) {
-  gl::GlDevice& device = GlWorld::get().device(0);
+// `adjust` may change the frame before it is drawn, `zoom` magnifies the fitted view about its centre;
+// `storage_buffers` caps the storage buffers of a shader stage (0: the packed wire form).
+Rendered render(Scene& scene, std::string_view layout, const std::function<void(Primitive&)>& adjust = {},
+                float zoom = 1.0f, std::uint32_t storage_buffers = 0) {
+  gl::GlDevice& device = GlWorld::get().device(storage_buffers);
   DrawingViews views;
   scene.layout_name = std::string(layout);
   views.view.window_size = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
@@ -77,6 +80,11 @@ Rendered render(Scene& scene, std::string_view layout, const std::function<void(
     zoom_to_prepared_extents(scene, views, scene.extents_cache);
   } else {
     zoom_extents(scene, views);
+  }
+  if (zoom != 1.0f) {
+    views.view.camera.distance /= zoom;
+    views.view.bump_generation();
+    push_live_camera(scene, views);
   }
   Primitive frame = build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
   if (adjust) adjust(frame);
@@ -281,6 +289,83 @@ TEST_F(DrawingsOnScreen, MeshesOfTheDrawingAreDrawnInTheFrame) {
   }
   EXPECT_GT(mesh_pixels, kWidth * kHeight / 1000) << "the meshes drew only " << mesh_pixels << " pixels";
 }
+
+// Plan views draw their wires reduced to what the screen can show; the frame must stay the full
+// draw's: the drawn pixels (anything but the background of the frame's corner) of both, compared as
+// masks, at the fitted view and magnified eight times.
+struct ReducedCase {
+  const char* file;
+  const char* layout;
+  float zoom;
+};
+
+constexpr ReducedCase kReducedCases[] = {
+    {"peer-b/custom_blocks.dxf", "Model", 1.0f},  {"peer-b/custom_blocks.dxf", "Model", 8.0f},
+    {"peer-a/example_2018.dxf", "Model", 1.0f},   {"peer-a/example_2018.dxf", "Model", 8.0f},
+    {"peer-b/text.dxf", "Model", 1.0f},           {"peer-b/text.dxf", "Model", 8.0f},
+    {"peer-b/hatches_2.dxf", "Model", 1.0f},      {"peer-b/hatches_2.dxf", "Model", 8.0f},
+    {"peer-b/POLI-ALL210_12.DXF", "Model", 1.0f}, {"peer-b/POLI-ALL210_12.DXF", "Model", 8.0f},
+    {VORN_SAMPLES_DIR "/sample.dxf", "Model", 1.0f}, {VORN_SAMPLES_DIR "/sample.dxf", "Model", 8.0f},
+    {"peer-b/xclip.dxf", "Layout1", 1.0f},
+    {"bench/mixed-100k.dxf", "Model", 1.0f},      {"bench/mixed-100k.dxf", "Model", 8.0f},
+};
+
+double drawn_mask_iou(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  const auto background = [](const std::vector<std::uint8_t>& p, std::size_t i) {
+    return p[i] == p[0] && p[i + 1] == p[1] && p[i + 2] == p[2];
+  };
+  std::size_t both = 0, either = 0;
+  for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+    const bool in_a = !background(a, i), in_b = !background(b, i);
+    both += in_a && in_b ? 1 : 0;
+    either += in_a || in_b ? 1 : 0;
+  }
+  return either == 0 ? 1.0 : static_cast<double>(both) / static_cast<double>(either);
+}
+
+class ReducedWires : public ::testing::TestWithParam<ReducedCase> {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    ASSERT_TRUE(GlWorld::get().available()) << "no OpenGL 4.5 core context on the display";
+    ASSERT_TRUE(GlWorld::get().make_current());
+  }
+  void TearDown() override {
+    unsetenv("VQS_WIRE_LOD");
+    if (GlWorld::get().available()) { EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors"; }
+  }
+};
+
+TEST_P(ReducedWires, DrawTheFullDrawsPixels) {
+  const ReducedCase& c = GetParam();
+  const fs::path drawing = kTestdata / c.file;
+  ASSERT_TRUE(fs::exists(drawing)) << drawing;
+  std::optional<LoadedScene> loaded = load_scene(drawing, true);
+  ASSERT_TRUE(loaded) << "the drawing did not load";
+  setenv("VQS_WIRE_LOD", "0", 1);
+  // The storage wire form, as the viewer draws on this machine.
+  const Rendered full = render(*loaded->scene, c.layout, {}, c.zoom, 16);
+  unsetenv("VQS_WIRE_LOD");
+  const Rendered reduced = render(*loaded->scene, c.layout, {}, c.zoom, 16);
+  ASSERT_EQ(full.rgba.size(), reduced.rgba.size());
+  const double iou = drawn_mask_iou(full.rgba, reduced.rgba);
+  std::printf("%s x%g: iou=%.4f\n", c.file, c.zoom, iou);
+  if (iou < 0.98 || std::getenv("VORN_VIEW_DEBUG")) {
+    const std::string stem = drawing.stem().string() + "_x" + std::to_string(static_cast<int>(c.zoom));
+    write_ppm(fs::current_path() / (stem + ".full.ppm"), full.rgba);
+    write_ppm(fs::current_path() / (stem + ".reduced.ppm"), reduced.rgba);
+  }
+  EXPECT_GE(iou, 0.98);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestDrawings, ReducedWires, ::testing::ValuesIn(kReducedCases),
+                         [](const ::testing::TestParamInfo<ReducedCase>& info) {
+                           std::string name = fs::path(info.param.file).stem().string() + "_x" +
+                                              std::to_string(static_cast<int>(info.param.zoom));
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace vorn::scene

@@ -151,7 +151,8 @@ void upload_face3d(ViewerPipelines& record, gpu::Device& device, const WireList&
   const bool build = face_wires.empty() ? (fill_2d || (filled && fill_3d)) : (filled || fill_2d);
   record.draw.faces = build ? pipeline::build_face3d_buffers(device, face_wires, wires, filled, show_2d_solid_fills, depths)
                             : pipeline::Face3dBuffers{};
-  timer.trace("[perf] face3d-upload {:>7.1f}ms face-wires={} all-wires={}", face_wires.size(), wires.size());
+  timer.trace("[perf] face3d-upload {:>7.1f}ms face-wires={} all-wires={} vertices-3d={} vertices-2d={}", face_wires.size(),
+              wires.size(), record.draw.faces.count_3d, record.draw.faces.count_2d);
 }
 
 void ViewPreparer::upload_preview_wires(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
@@ -332,7 +333,11 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   }
   cache.face3d_key = {vd.wire_content_id, face_fill, vd.show_2d_solid_fills};
 
-  if (vd.wire_content_id != cache.wires.last_wire_content) {
+  // Plan views draw the wires reduced to what they show; other views the full lists.
+  const std::array<double, 3> view_eye = uniforms_eye(vd.uniforms);
+  const bool lod = wire_lod_enabled() && view_takes_wire_lod(vd.uniforms.view_rot, view_eye, width, height) &&
+                   prepare_wire_lod(record, cache.wires, device, wires, *depths, vd.wire_content_id);
+  if (!lod && vd.wire_content_id != cache.wires.last_wire_content) {
     bool shared_earlier = false;
     for (std::size_t j = 0; j < index; ++j) shared_earlier |= frame.viewports[j].wire_content_id == vd.wire_content_id;
     routes_[index] = upload_wire_content(renderer, record, cache.wires, device,
@@ -431,8 +436,17 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
     pipeline::cull_mesh_batches(record, device, view_rot, eye, w, h);
     cache.mesh_view_key = mesh_key;
   }
-  cull_wire_content(record, cache.wires, view_rot, eye, width, height, vd.camera_generation, vd.wire_content_id,
-                    vd.uniforms);
+  if (!lod || !reduce_wires_for_view(record, cache.lod_view_key, device, view_rot, eye, width, height,
+                                     vd.camera_generation, vd.wire_content_id)) {
+    if (lod) {
+      // The view could not be reduced after all: the full lists of the content.
+      upload_wire_content(renderer, record, cache.wires, device,
+                          {*wires, *depths, vd.wire_content_id, vd.wire_patch, false});
+    }
+    cache.lod_view_key = {};
+    cull_wire_content(record, cache.wires, view_rot, eye, width, height, vd.camera_generation, vd.wire_content_id,
+                      vd.uniforms);
+  }
 
   if (vd.show_viewcube && record.viewcube) {
     record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),

@@ -56,6 +56,8 @@ struct ViewFrameCache {
   std::weak_ptr<const DrawDepthTable> preview_depths;
   bool preview_depths_known = false;
   WireUploadState wires;
+  // The view the reduced wire records were made for.
+  WireUploadState::CullKey lod_view_key;
 };
 
 class ViewPreparer {

@@ -1,6 +1,7 @@
 #include "scene/view/render/wire_upload.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 
 #include <fmt/format.h>
@@ -269,6 +270,56 @@ void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state
   state.wire_cull_key = key;
   diagnostic_trace("DIAG cull gpu_wires={} inst={} eye={} target={} wcid={}", record.draw.wire_records.size(),
                    run_instance_count(record.draw.wire_records), uniforms.eye_high, uniforms.eye_low, wire_content_id);
+}
+
+bool wire_lod_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_WIRE_LOD")); }
+
+bool view_takes_wire_lod(const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
+                         std::uint32_t height) {
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  return pipeline::plan_screen_map(view_rot, eye, w, h) && view_plan_rect(view_rot, eye, w, h);
+}
+
+bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state, gpu::Device& device,
+                      const std::shared_ptr<const std::vector<WireModel>>& wires, const DrawDepthTable& draw_depths,
+                      std::uint64_t wire_content_id) {
+  if (!has_gpu_context(record) || !wires) return false;
+  if (record.draw.wire_lod && record.draw.wire_lod_content == wire_content_id) return true;
+  const pipeline::PerfTimer timer;
+  WireParts parts = split_parts(*wires);
+  record.draw.wire_lod = pipeline::WireLod::build(device, wires, {std::move(parts.plain), std::move(parts.filled)},
+                                                  draw_depths, storage_layout_of(record));
+  if (!record.draw.wire_lod) {
+    record.draw.wire_lod_content = kNoKey;
+    return false;
+  }
+  record.draw.wire_lod_content = wire_content_id;
+  // The full lists are made again only by a view that needs them.
+  reset_wire_arenas(record, state);
+  state.last_wire_content = kNoKey;
+  state.wire_cull_key = {};
+  record.draw.handle_wires = build_wire_handle_index(*wires);
+  timer.trace("[perf] wire-lod-source {:>7.1f}ms wires={} full_instances={}", wires->size(),
+              record.draw.wire_lod->full_instances());
+  return true;
+}
+
+bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::CullKey& key, gpu::Device& device,
+                           const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
+                           std::uint32_t height, std::uint64_t camera_generation, std::uint64_t wire_content_id) {
+  if (!record.draw.wire_lod || record.draw.wire_lod_content != wire_content_id) return false;
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(view_rot, eye, w, h);
+  const std::optional<PlanRect> rect = view_plan_rect(view_rot, eye, w, h);
+  if (!map || !rect) return false;
+  const WireUploadState::CullKey now{wire_content_id, camera_generation, width, height};
+  if (key == now) return true;
+  const pipeline::PerfTimer timer;
+  std::uint64_t instances = 0;
+  record.draw.wire_records = record.draw.wire_lod->reduced_records(device, *map, *rect, &instances);
+  key = now;
+  timer.trace("[perf] wire-lod {:>7.1f}ms instances={} full={}", instances, record.draw.wire_lod->full_instances());
+  return true;
 }
 
 RunList build_fallback_wire_runs(gpu::Device& device, pipeline::WireRefs wires, const DrawDepthTable& draw_depths,

@@ -64,6 +64,26 @@ void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state
                        const std::array<double, 3>& eye, std::uint32_t width, std::uint32_t height,
                        std::uint64_t camera_generation, std::uint64_t wire_content_id, const Uniforms& uniforms);
 
+// Whether plan views draw reduced wires: the switch VQS_WIRE_LOD, on unless "0", "no", "off" or
+// "false" (read at every frame, so that a view can be compared with its full draw).
+bool wire_lod_enabled();
+
+// Makes the reduced-wire source of a new content in the record (the arenas are dropped: views that
+// need them build them again); false when the device has no storage wire mode or a set is too large.
+bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state, gpu::Device& device,
+                      const std::shared_ptr<const std::vector<WireModel>>& wires, const DrawDepthTable& draw_depths,
+                      std::uint64_t wire_content_id);
+
+// The draw records of a plan view from the record's reduced-wire source, made again when the key
+// moved; false when the view is no orthographic plan view (the caller then draws the full lists).
+bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::CullKey& key, gpu::Device& device,
+                           const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
+                           std::uint32_t height, std::uint64_t camera_generation, std::uint64_t wire_content_id);
+
+// Whether a view can take the reduced route: an orthographic plan view.
+bool view_takes_wire_lod(const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
+                         std::uint32_t height);
+
 // Drops both arenas and the fallback.
 void reset_wire_arenas(pipeline::ViewerPipelines& record, WireUploadState& state);
 
