@@ -79,9 +79,7 @@ std::vector<std::uint8_t> header_data(CadVersion v, const std::map<int, StepWrit
   }
   if (!s.split()) return s.data.bytes;
   testing_support::close_with_string_stream(s.data, s.strings);
-  // The handle stream starts at byte (size in bits + 8) / 8.
-  const std::uint32_t handles_at = ((s.data.count + 8) / 8) * 8;
-  while (s.data.count < handles_at) s.data.bit(false);
+  // The handle stream follows at the bit the size names, as in the drawings of other programs.
   s.data.append(s.handles);
   return s.data.bytes;
 }
@@ -161,13 +159,14 @@ TEST(HeaderSection, DataOffsetFollowsVersionAndMaintenanceVersion) {
   EXPECT_NE(at20->required_versions, 0x0102030405ull);
 }
 
-TEST(HeaderSection, Ac1021HandlesStartAfterTheSizeInBits) {
-  // A size of 800 bits puts the handle stream at byte 101.
+TEST(HeaderSection, Ac1021HandlesStartAtTheSizeInBits) {
+  // A size of 803 bits puts the handle stream at bit 3 of byte 100.
   std::vector<std::uint8_t> data(120, 0);
-  data[0] = 0x20;  // 800 = 0x320, little-endian
+  data[0] = 0x23;  // 803 = 0x323, little-endian
   data[1] = 0x03;
-  data[101] = 0x51;
-  data[102] = 0x2A;
+  data[100] = 0x51 >> 3;
+  data[101] = static_cast<std::uint8_t>((0x51 << 5) | (0x2A >> 3));
+  data[102] = static_cast<std::uint8_t>(0x2A << 5);
   auto h = read_header_section(framed_section(kHeaderSectionSentinel, data), CadVersion::AC1021, 0,
                                TextEncoding::Windows1252);
   ASSERT_TRUE(h.has_value());

@@ -19,10 +19,13 @@
 #include "io/dwg/dwg_stream_writers/record_writer.hpp"
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
+#include "io/dwg/dwg_reader.hpp"
 #include "io/dwg/dwg_stream_readers/header_reader.hpp"
+#include "io/dwg/dwg_stream_readers/section_frame.hpp"
 #include "io/dwg/file_headers/dwg_output.hpp"
 #include "io/dwg/file_headers/file_header_ac18.hpp"
 #include "io/dwg/file_headers/file_header_ac21.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace {
@@ -130,6 +133,43 @@ TEST(PagedLayoutAddresses, AddressesBeyond32BitsAreAnError) {
         EXPECT_EQ(done.error().text, "Section AcDb:Preview beyond 4 GiB");
       }
     }
+  }
+}
+
+// From AC1021 the header's handle stream begins at the very bit its size names, right after the
+// string stream's flag bit, without alignment: so the drawings of every such version that another
+// program wrote hold them, and so the header written here holds them.
+TEST(SectionEncoding, HeaderHandlesBeginAtTheBitTheSizeNames) {
+  for (const char* year : {"2007", "2010", "2013", "2018"}) {
+    SCOPED_TRACE(year);
+    const auto read = read_dwg_file(test_support::testdata() / "peer-a" / year / "Arc.dwg");
+    ASSERT_TRUE(read.has_value());
+    const HeaderVariables& h = read->document.header;
+    EXPECT_EQ(h.current_layer_handle, Handle{0x10});
+    EXPECT_EQ(h.current_text_style_handle, Handle{0x11});
+    EXPECT_EQ(h.current_linetype_handle, Handle{0x15});
+    EXPECT_EQ(h.mline_style_dictionary_handle, Handle{0x17});
+  }
+  HeaderVariables h;
+  h.current_layer_handle = Handle{0x2A};
+  h.current_text_style_handle = Handle{0x2B};
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
+    SCOPED_TRACE(code_text(version));
+    const std::uint8_t maintenance = 0;
+    const Bytes section = write_header_section(version, h, maintenance, TextEncoding::Windows1252);
+    const std::span<const std::uint8_t> data = std::span(section).subspan(section_data_offset(version, maintenance));
+    const std::uint32_t size_bits = data[0] | (data[1] << 8) | (data[2] << 16) | (std::uint32_t{data[3]} << 24);
+    const auto byte_at_bit = [&](std::uint64_t bit) {
+      const std::size_t at = bit / 8;
+      const unsigned shift = bit % 8;
+      return static_cast<std::uint8_t>((data[at] << shift) | (shift == 0 ? 0 : data[at + 1] >> (8 - shift)));
+    };
+    // The string stream's flag (set: it holds the texts) is the bit before.
+    EXPECT_EQ((data[(size_bits - 1) / 8] >> (7 - (size_bits - 1) % 8)) & 1, 1);
+    EXPECT_EQ(byte_at_bit(size_bits), 0x51);  // code 5, one byte: the current layer
+    EXPECT_EQ(byte_at_bit(size_bits + 8), 0x2A);
+    EXPECT_EQ(byte_at_bit(size_bits + 16), 0x51);
+    EXPECT_EQ(byte_at_bit(size_bits + 24), 0x2B);
   }
 }
 

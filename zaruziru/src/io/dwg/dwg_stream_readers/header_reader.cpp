@@ -15,8 +15,9 @@ void HeaderReader::locate_streams() {
   BitReader string_stream = data;
   string_stream.locate_string_stream(size_in_bits - 1);
   strings = std::move(string_stream);
+  // The handles follow the string stream's flag bit directly, at the bit the size names.
   BitReader handle_stream = data;
-  handle_stream.set_position(((size_in_bits + 8) / 8) * 8);
+  handle_stream.set_position(size_in_bits);
   handles = std::move(handle_stream);
 }
 

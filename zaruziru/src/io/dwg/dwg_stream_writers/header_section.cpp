@@ -192,10 +192,7 @@ std::vector<std::uint8_t> write_header_section(CadVersion version, const HeaderV
                                                std::uint8_t maintenance, TextEncoding encoding,
                                                NotificationList* notes) {
   HeaderOutput out{DwgRecordWriter(dwg_writer_version_index(version), version, encoding), notes};
-  if (version >= CadVersion::AC1021) {
-    out.record.reserve_size_field();
-    out.record.handles_past_size_byte = true;
-  }
+  if (version >= CadVersion::AC1021) out.record.reserve_size_field();
   for (const HeaderStep& step : header_variable_layout()) {
     if (version < step.first || version > step.last) continue;
     const bool named = !std::holds_alternative<std::monostate>(step.field);

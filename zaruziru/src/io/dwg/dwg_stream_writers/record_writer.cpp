@@ -45,10 +45,6 @@ std::span<const std::uint8_t> DwgRecordWriter::merge() {
       data.write_bit(false);
     }
   }
-  if (handles_past_size_byte) {
-    const std::uint64_t start = (data.bit_count() + 8) / 8 * 8;
-    while (data.bit_count() < start) data.write_bit(false);
-  }
   handles.flush();
   handle_start_bits = static_cast<std::int64_t>(data.bit_count());
   data.write_bytes(handles.bytes());

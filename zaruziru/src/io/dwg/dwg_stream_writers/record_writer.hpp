@@ -23,9 +23,6 @@ class DwgRecordWriter {
   std::int64_t handle_start_bits = -1;
   bool text_separate = false;
   bool has_size_field = false;
-  // The header section's form: its handles begin at the first byte boundary past the bit the size
-  // names (a whole byte further when that bit is on a boundary), where a reader looks for them.
-  bool handles_past_size_byte = false;
 
   DwgWriterVersionIndex family() const { return data.family(); }
   CadVersion version() const { return data.version(); }
