@@ -245,8 +245,13 @@ Task open_media_viewer(PreviewerApp& app, Handle marker, const std::optional<std
       confirmed_path != source.external_path->string()) {
     const std::string path = source.external_path->string();
     auto yes = std::make_unique<PreviewerMessage>(message::Media{m::OpenConfirmed{marker.value, path}});
-    return Task{task::QuestionBox{"媒体 Viewer", fmt::format("显示图纸所在文件夹以外的文件？\n{}", path),
-                                  app.main_hwnd.value_or(NativeHandle{}), std::move(yes), nullptr}};
+    // The panel tables hold no text for this question: it is asked in Chinese when the panels are
+    // Chinese and in English otherwise, as a missing table text would be.
+    std::string question = app.ui_text.current_language.starts_with("zh")
+                               ? fmt::format("显示图纸所在文件夹以外的文件？\n{}", path)
+                               : fmt::format("Show a file from outside the drawing's folder?\n{}", path);
+    return Task{task::QuestionBox{"媒体 Viewer", std::move(question), app.main_hwnd.value_or(NativeHandle{}),
+                                  std::move(yes), nullptr}};
   }
   const std::uint64_t key = app.media.next_key;
   app.media.next_key = app.media.next_key == UINT64_MAX ? 1 : app.media.next_key + 1;

@@ -202,6 +202,9 @@ TEST(PanelTables, TranslatedTablesKeepEnglishOnlyWhereMeant) {
       }
       EXPECT_GE(same.size(), row.fewest_english);
       EXPECT_LE(same.size(), row.most_english);
+      // The save messages name save-as as the keyboard rewrite finds it.
+      for (const char* key : {"save.fileInUse", "save.externalModified"})
+        EXPECT_NE(table[key].find("Ctrl+Shift+S"), std::string::npos) << key;
       // The tab bar and the header's buttons show the language's own words.
       for (const char* key : {"tab.media", "tab.path", "tab.circuit", "tab.settings", "toolbar.open", "toolbar.exit"})
         EXPECT_NE(table[key], english[key]) << key;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
@@ -98,6 +99,35 @@ TEST(MediaPanelHandlers, UpdateAndInsertNeedAnOpenDrawingAndAUrl) {
     EXPECT_TRUE(s.ops.empty());
     EXPECT_FALSE(app.media_pick_url || app.media_insert_url);
   }
+}
+
+// A file the viewer does not show itself is opened only after a question, asked in the panels'
+// language where it has the words, else in English.
+TEST(MediaPanelHandlers, TheQuestionBeforeAnOutsideFileFollowsThePanelLanguage) {
+  PreviewerApp app = media_app(true);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("vorn-media-question-" + std::to_string(::getpid()) + ".xyz");
+  { std::ofstream(file) << "x"; }
+  const Handle marker = insert_marker(app, file.string());
+  // The viewer is placed on the drawing area, which the window layer locates.
+  set_drawing_area_origin_source([] { return std::optional<std::pair<double, double>>(std::pair{0.0, 0.0}); });
+  const std::pair<const char*, const char*> cases[] = {
+      {"en", "Show a file from outside the drawing's folder?\n"},
+      {"de", "Show a file from outside the drawing's folder?\n"},
+      {"zh-CN", "显示图纸所在文件夹以外的文件？\n"},
+      {"zh-TW", "显示图纸所在文件夹以外的文件？\n"},
+  };
+  for (const auto& [language, question] : cases) {
+    app.ui_text.current_language = language;
+    const Task asked = open_media_viewer(app, marker);
+    const auto* box = std::get_if<task::QuestionBox>(&asked.kind);
+    ASSERT_NE(box, nullptr) << language;
+    EXPECT_EQ(box->caption, "媒体 Viewer");
+    EXPECT_EQ(box->text, question + std::filesystem::canonical(file).string()) << language;
+    ASSERT_NE(box->yes, nullptr);
+  }
+  set_drawing_area_origin_source(nullptr);
+  std::filesystem::remove(file);
 }
 
 TEST(MediaPanelHandlers, AnInsertionHidesTheSidePanelAndItsPressPutsTheMarkerOnTheSnapPoint) {
