@@ -2,7 +2,8 @@
 //
 // Entity conversion: every entity of testdata/bench/mixed-100k.dxf converted on one thread and on all
 // cores (the drawing's block cache built inside the timing); 10,000 references to 100 blocks through
-// one block cache, with and without shared instances, against converting each reference alone.
+// one block cache, with and without shared instances, against converting each reference alone; the
+// entities and hatch fills of peer-b/hatches_2.dxf, whose spline boundaries once refined for seconds.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"
+#include "scene/mod/hatch_model.hpp"
 
 namespace {
 
@@ -210,6 +212,38 @@ void inserts_10k(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(inserts_10k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every model-space entity of peer-b/hatches_2.dxf converted on one thread, and the fill of each of
+// its hatches built, as a first frame does.
+void hatches_2(benchmark::State& state) {
+  static const std::unique_ptr<zaruziru::Document> document = [] {
+    auto read = zaruziru::read_dxf_file(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-b" / "hatches_2.dxf");
+    if (!read) return std::unique_ptr<zaruziru::Document>{};
+    return std::make_unique<zaruziru::Document>(std::move(read->document));
+  }();
+  if (!document) {
+    state.SkipWithError("testdata/peer-b/hatches_2.dxf is missing");
+    return;
+  }
+  tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 1);
+  const auto entities = model_entities(*document);
+  std::size_t boundary_points = 0;
+  for (auto _ : state) {
+    const ConvertParams params = params_for(*document);
+    boundary_points = 0;
+    for (const auto* entity : entities) {
+      benchmark::DoNotOptimize(convert_entity(params, *entity));
+      if (const auto* hatch = entity->get_if<zaruziru::Hatch>()) {
+        if (const auto fill = vorn::scene::build_hatch_model(*hatch, {1, 1, 1, 1}); fill && fill->boundary) {
+          boundary_points += fill->boundary->size();
+        }
+      }
+    }
+  }
+  state.counters["entities"] = static_cast<double>(entities.size());
+  state.counters["boundary_points"] = static_cast<double>(boundary_points);
+}
+BENCHMARK(hatches_2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

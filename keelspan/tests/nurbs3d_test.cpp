@@ -85,13 +85,22 @@ TEST(Nurbs3dSample, StepRuleAndTurning) {
   EXPECT_EQ(nurbs3d_sample(quarter, 3.0).points.size(), nurbs3d_sample(quarter, kHalfPi).points.size());
 }
 
-TEST(Nurbs3dSample, CoincidentControlPointsStopAtTheBudget) {
-  // Zero tangents count as a half turn: without a budget each of the 97 spans would split to depth 16.
+TEST(Nurbs3dSample, CoincidentControlPointsFinishAtTheMinimumDepth) {
+  // Zero tangents count as a half turn: by the angle rule alone each of the 97 spans would split to
+  // depth 16. The curve does not move, so each span ends at the minimum depth.
   auto collapsed = *NurbsCurve3d::create(3, std::vector<Vector3>(100, Vector3{1, 2, 3}), {});
-  const auto samples = nurbs3d_sample(collapsed, kPi / 16);
-  EXPECT_TRUE(samples.budget_reached);
-  EXPECT_LE(samples.points.size(), 1 + 97 * interval_point_allowance(kPi / 16));
-  EXPECT_EQ(samples.points.back(), (Vector3{1, 2, 3}));
+  for (const double step : {kPi / 16, 1e-300}) {
+    const auto samples = nurbs3d_sample(collapsed, step);
+    EXPECT_FALSE(samples.budget_reached);
+    EXPECT_EQ(samples.points.size(), 1u + 97 * 4);
+    EXPECT_EQ(samples.points.back(), (Vector3{1, 2, 3}));
+  }
+  // Weights so large that every point overflows: nothing to refine either.
+  auto overflowing = *NurbsCurve3d::create(2, {{0, 0, 0}, {1, 1, 1}, {2, 0, 5}}, {},
+                                           std::vector<double>{1e308, 1e308, 1e308});
+  const auto samples = nurbs3d_sample(overflowing, kPi / 16);
+  EXPECT_FALSE(samples.budget_reached);
+  EXPECT_EQ(samples.points.size(), 1u + 4);
 }
 
 }  // namespace

@@ -174,27 +174,60 @@ struct DegenerateCase {
   const char* name;
   Curve2d curve;
   std::size_t intervals;
+  std::size_t pieces_per_interval;
 };
 
-TEST(AdaptiveSampling, DegenerateCurvesStopAtTheirPointBudget) {
+TEST(AdaptiveSampling, CurvesThatDoNotMoveFinishAtTheMinimumDepth) {
   std::vector<Vector2> coincident(400, Vector2{2, 3});
   const NurbsCurve2d collapsed = *NurbsCurve2d::create(3, coincident, {});
   const NurbsCurve2d no_domain = *NurbsCurve2d::create(2, {{0, 0}, {1, 1}, {2, 0}}, {0, 0, 0, 0, 0, 0});
   const DegenerateCase cases[] = {
-      {"coincident control points", Curve2d{Curve2d::Nurbs{collapsed}}, 397},
-      {"zero-axis ellipse", Curve2d{Curve2d::Ellipse{{1, 1}, {1, 0}, 0, 0, 0, kTwoPi}}, 1},
-      {"empty knot domain", Curve2d{Curve2d::Nurbs{no_domain}}, 1},
+      {"coincident control points", Curve2d{Curve2d::Nurbs{collapsed}}, 397, 4},
+      {"zero-axis ellipse", Curve2d{Curve2d::Ellipse{{1, 1}, {1, 0}, 0, 0, 0, kTwoPi}}, 1, 1},
+      {"empty knot domain", Curve2d{Curve2d::Nurbs{no_domain}}, 1, 4},
   };
-  const double step = kPi / 16;
-  const std::size_t allowance = interval_point_allowance(step);
-  for (const auto& c : cases) {
-    const auto samples = curve2d_tessellate(c.curve, step);
-    EXPECT_TRUE(samples.budget_reached) << c.name;
-    // Without the budget every interval would split to depth 16: 65,536 points each.
-    EXPECT_LE(samples.points.size(), 1 + c.intervals * allowance) << c.name;
-    EXPECT_LT(samples.points.size(), 1 + c.intervals * 65536) << c.name;
-    EXPECT_EQ(samples.points.back(), curve2d_point_at(c.curve, 1.0)) << c.name;
+  // Their tangents vanish, which the angle rule alone counts as a half turn at every depth.
+  for (const double step : {kPi / 16, 1e-300}) {
+    for (const auto& c : cases) {
+      const auto samples = curve2d_tessellate(c.curve, step);
+      EXPECT_FALSE(samples.budget_reached) << c.name;
+      EXPECT_EQ(samples.points.size(), 1 + c.intervals * c.pieces_per_interval) << c.name;
+      EXPECT_EQ(samples.points.back(), curve2d_point_at(c.curve, 1.0)) << c.name;
+    }
   }
+}
+
+TEST(AdaptiveSampling, PiecesBelowTheResolutionOfTheirCoordinatesAreNotRefined) {
+  // A wavy cubic a millionth of a unit across, a million units from the origin: its tangents are
+  // mostly rounding noise there, and every piece would otherwise halve to the depth limit.
+  std::vector<Vector2> far;
+  for (int i = 0; i < 40; ++i) far.push_back({1e6 + i * 1e-8, 1e6 + (i % 2) * 1e-8});
+  const NurbsCurve2d tiny = *NurbsCurve2d::create(3, far, {});
+  const auto samples = curve2d_tessellate(Curve2d{Curve2d::Nurbs{tiny}}, kMinAngleStep);
+  EXPECT_FALSE(samples.budget_reached);
+  EXPECT_LE(samples.points.size(), 1 + 37 * 16);
+  EXPECT_EQ(samples.points.back(), tiny.point(1.0));
+  // A well-formed curve of the same shape at the origin is refined by the angle rule as before.
+  std::vector<Vector2> near;
+  for (int i = 0; i < 10; ++i) near.push_back({i * 1.0, (i % 2) * 1.0});
+  const NurbsCurve2d wavy = *NurbsCurve2d::create(3, near, {});
+  const auto seeds = std::vector<double>{0, 0.5, 1};
+  EXPECT_EQ(sample_parametric_adaptive(Curve2d{Curve2d::Nurbs{wavy}}, seeds, 0.05, 2).points,
+            reference_sampling(Curve2d{Curve2d::Nurbs{wavy}}, seeds, 0.05, 2));
+}
+
+TEST(AdaptiveSampling, APieceBudgetBoundsTheWorkOfOneCurve) {
+  // A tangent that spins everywhere: without the budget every piece would halve to depth 16.
+  auto point_at = [](double u) { return Vector2{u, 0.0}; };
+  auto tangent_at = [](double u) { return Vector2{std::cos(1e7 * u), std::sin(1e7 * u)}; };
+  const double seeds[] = {0.0, 1.0};
+  const auto samples = sample_adaptive<Vector2>(point_at, tangent_at, seeds, kPi / 16, 0);
+  EXPECT_TRUE(samples.budget_reached);
+  EXPECT_LE(samples.points.size(), 1 + piece_test_allowance(1, 0, kPi / 16));
+  EXPECT_EQ(samples.points.front(), (Vector2{0, 0}));
+  EXPECT_EQ(samples.points.back(), (Vector2{1, 0}));
+  EXPECT_TRUE(std::is_sorted(samples.points.begin(), samples.points.end(),
+                             [](const Vector2& a, const Vector2& b) { return a.x < b.x; }));
 }
 
 TEST(AdaptiveSampling, PolylineArcsShareTheEntityBudget) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "geom2d/angles.hpp"
@@ -134,11 +135,44 @@ bool tangent_turn_exceeds(EighthTangents<Tangent, TangentAt>& t, double step) {
   return false;
 }
 
+// The largest coordinate magnitude of a point; NaN when a coordinate is NaN.
+template <class Point>
+double largest_coordinate(const Point& p) {
+  double m = std::max(std::abs(p.x), std::abs(p.y));
+  if constexpr (requires { p.z; }) m = std::max(m, std::abs(p.z));
+  if (std::isnan(p.x) || std::isnan(p.y)) return p.x + p.y;
+  return m;
+}
+
+// A piece whose extent lies below this fraction of its coordinates' magnitude is finished whatever its
+// tangents say: single precision, in which pictures are drawn, resolves about 2^-24 of a magnitude, and
+// below 2^-30 the tangents of a curve far from the origin are mostly rounding noise, which turns
+// further than any angle step. Without this floor such a piece would halve to the depth limit.
+inline constexpr double kPieceResolution = 0x1p-30;
+// The floor's part that does not scale, for curves whose coordinates are all (nearly) zero.
+inline constexpr double kSmallestExtent = 0x1p-1000;
+
+// Pieces one sampling may examine: twice the pieces of the minimum depth in each seed interval, four
+// times a full turn's pieces at the step (at most 16,384 of them: finer steps than a full turn in
+// that many pieces get what is left of the budget), and a margin for the cusps and ends where the
+// tangent vanishes (each costs at most two pieces per depth level). A curve of ordinary shape is
+// done well within it; past it the remaining pieces are finished as they stand and the budget
+// counts as reached. This bounds the time of one sampled curve, a few milliseconds, whatever its
+// values.
+inline std::size_t piece_test_allowance(std::size_t intervals, unsigned min_depth, double step) {
+  const std::size_t per_interval = std::size_t{2} << std::min(min_depth, 16u);
+  const std::uint64_t turn_pieces = std::min<std::uint64_t>(segment_count(kTwoPi / angle_step_rule(step)), 16384);
+  return intervals * per_interval + 4 * static_cast<std::size_t>(turn_pieces) + 4096;
+}
+
 // Refines each seed interval of a parametric curve until the tangent turns by at most the angle
 // step within every piece: nine tangents at the eighths of a piece are compared pairwise, a piece
 // that turns further is halved (at most 16 times), and the end of every accepted piece is appended.
-// Pieces shallower than min_depth are halved whatever they turn. The first point is the curve at
-// the first seed. Within the point budget the result is that of the plain recursion.
+// Pieces shallower than min_depth are halved whatever they turn. A piece is also finished when it
+// cannot be refined: its extent (its length times its fastest tangent) lies below the resolution of
+// its coordinates, or none of its tangents is a finite vector. The first point is the curve at the
+// first seed. Within the point and piece budgets the result is that of the plain recursion for every
+// curve whose pieces lie above that resolution.
 template <class Point, class PointAt, class TangentAt>
 class AdaptiveSampler {
  public:
@@ -153,17 +187,21 @@ class AdaptiveSampler {
     const std::size_t intervals = seeds.size() - 1;
     const std::size_t allowance = interval_point_allowance(step_);
     PointBudget budget(std::max(kMaxSamplePoints, intervals + 1), allowance);
+    tests_left_ = piece_test_allowance(intervals, min_depth_, step_);
     out.points.reserve(std::min(1 + expected_points(intervals), kMaxSamplePoints));
     out.points.push_back(point_at_(seeds[0]));
+    start_magnitude_ = largest_coordinate(out.points.front());
     for (std::size_t i = 0; i < intervals; ++i) {
       budget.start_interval(out.points.size());
       subdivide(seeds[i], seeds[i + 1], 0, 0, intervals - 1 - i, budget, out.points);
     }
-    out.budget_reached = budget.reached();
+    out.budget_reached = budget.reached() || tests_spent_;
     return out;
   }
 
  private:
+  using Tangent = decltype(std::declval<const TangentAt&>()(0.0));
+
   // A first guess of the output, so that most curves fill one allocation: a single interval (an
   // ellipse) about two pieces per angle step of a full turn, knot spans four or more pieces each.
   std::size_t expected_points(std::size_t intervals) const {
@@ -172,15 +210,46 @@ class AdaptiveSampler {
     return intervals * std::max<std::size_t>(per_interval, 4);
   }
 
-  bool turns_too_far(double a, double b) const {
-    using Tangent = decltype(tangent_at_(a));
+  // Whether the piece from a to b, which starts at `start`, needs halving by the angle rule.
+  bool needs_split(double a, double b, const Point& start) {
+    if (tests_left_ == 0) {
+      tests_spent_ = true;
+      return false;
+    }
+    --tests_left_;
     EighthTangents<Tangent, TangentAt> tangents(tangent_at_, a, b);
-    return tangent_turn_exceeds(tangents, step_);
+    if (!tangent_turn_exceeds(tangents, step_)) return false;
+    return !below_resolution(tangents, a, b, start);
+  }
+
+  // Whether the piece cannot be refined: no tangent is finite, or its extent lies below the floor.
+  // The tangents the turn test read come first, so that a piece well above the floor costs nothing more.
+  bool below_resolution(EighthTangents<Tangent, TangentAt>& tangents, double a, double b, const Point& start) {
+    double magnitude = std::fmax(largest_coordinate(start), start_magnitude_);
+    if (std::isnan(magnitude)) magnitude = 0.0;
+    const double floor = (magnitude + kSmallestExtent) * kPieceResolution;
+    const double width = std::abs(b - a);
+    double fastest = 0.0;
+    bool any_finite = false, any_not_finite = false;
+    for (std::size_t k : {std::size_t{0}, std::size_t{8}, std::size_t{4}, std::size_t{2}, std::size_t{6},
+                          std::size_t{1}, std::size_t{3}, std::size_t{5}, std::size_t{7}}) {
+      const double length = tangents.length(k);
+      if (!std::isfinite(length)) {
+        any_not_finite = true;
+        continue;
+      }
+      any_finite = true;
+      fastest = std::max(fastest, length);
+      if (width * fastest > floor) return false;
+    }
+    if (!any_finite) return true;
+    return !any_not_finite;
   }
 
   void subdivide(double a, double b, unsigned depth, std::size_t pending_here, std::size_t pending_later,
-                 PointBudget& budget, std::vector<Point>& out) const {
-    bool split = depth < kMaxDepth && (depth < min_depth_ || turns_too_far(a, b));
+                 PointBudget& budget, std::vector<Point>& out) {
+    // The last point out is this piece's start: pieces are finished in parameter order.
+    bool split = depth < kMaxDepth && (depth < min_depth_ || needs_split(a, b, out.back()));
     if (split && budget.allows_split(out.size(), pending_here, pending_later)) {
       double m = (a + b) / 2;
       subdivide(a, m, depth + 1, pending_here + 1, pending_later, budget, out);
@@ -194,6 +263,9 @@ class AdaptiveSampler {
   const TangentAt& tangent_at_;
   double step_;
   unsigned min_depth_;
+  double start_magnitude_ = 0.0;
+  std::size_t tests_left_ = 0;
+  bool tests_spent_ = false;
 };
 
 // Adaptive sampling of a curve given by two callables (parameter -> point, parameter -> tangent).

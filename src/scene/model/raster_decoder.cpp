@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "scene/model/picture_limits.hpp"
 
@@ -48,6 +50,28 @@ bool plausible_tga(std::span<const std::uint8_t> b) {
   const std::uint16_t width = static_cast<std::uint16_t>(b[12] | b[13] << 8);
   const std::uint16_t height = static_cast<std::uint16_t>(b[14] | b[15] << 8);
   return width != 0 && height != 0 && (depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32);
+}
+
+// Why a TGA header claims more pixels than the bytes after it can hold, or none. A run-length packet
+// is a count byte and one pixel value for at most 128 pixels, the format's best compression; plain
+// pixel data holds one value a pixel, and may miss part of its last row as the BMP reader allows.
+std::optional<std::string> tga_size_refusal(std::span<const std::uint8_t> b) {
+  if (b.size() < 18) return "TGA header cut off";
+  const std::uint64_t id_length = b[0], map_type = b[1], image_type = b[2];
+  const std::uint64_t map_length = static_cast<std::uint64_t>(b[5] | b[6] << 8), map_entry_bits = b[7];
+  const std::uint64_t width = static_cast<std::uint64_t>(b[12] | b[13] << 8);
+  const std::uint64_t height = static_cast<std::uint64_t>(b[14] | b[15] << 8);
+  const std::uint64_t pixel_bytes = std::max<std::uint64_t>((b[16] + 7u) / 8u, 1);
+  const std::uint64_t map_bytes = map_type == 1 ? map_length * ((map_entry_bits + 7) / 8) : 0;
+  const std::uint64_t header = 18 + id_length + map_bytes;
+  const std::uint64_t data = b.size() > header ? b.size() - header : 0;
+  const std::uint64_t pixels = width * height;
+  if (image_type >= 8) {
+    if (pixels > data / (1 + pixel_bytes) * 128) return "TGA run-length data shorter than the picture";
+  } else if (pixels > data / pixel_bytes + width) {
+    return "TGA pixel data shorter than the picture";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -98,8 +122,10 @@ PictureResult decode_picture(std::span<const std::uint8_t> bytes, PictureFormat 
     case PictureFormat::Png:
     case PictureFormat::Jpeg:
     case PictureFormat::Gif:
-    case PictureFormat::Tga:
     case PictureFormat::Hdr: return decode_stb_picture(bytes);
+    case PictureFormat::Tga:
+      if (auto refusal = tga_size_refusal(bytes)) return std::unexpected(std::move(*refusal));
+      return decode_stb_picture(bytes);
     case PictureFormat::Pnm: return decode_pnm(bytes);
     case PictureFormat::Bmp: return decode_bmp(bytes);
     case PictureFormat::Dds: return decode_dds(bytes);

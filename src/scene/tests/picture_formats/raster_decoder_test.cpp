@@ -97,6 +97,52 @@ TEST(RasterDecoder, RefusesOversizedHeadersBeforeDecoding) {
   EXPECT_FALSE(decode_farbfeld(ff));
 }
 
+// A TGA of width × height pixels at 24 bits, top row first, of the image type given (2 plain, 10 run-length), with
+// `data` behind its header.
+std::vector<std::uint8_t> tga(std::uint16_t width, std::uint16_t height, std::uint8_t type,
+                              const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> b(18, 0);
+  b[2] = type;
+  b[12] = static_cast<std::uint8_t>(width);
+  b[13] = static_cast<std::uint8_t>(width >> 8);
+  b[14] = static_cast<std::uint8_t>(height);
+  b[15] = static_cast<std::uint8_t>(height >> 8);
+  b[16] = 24;
+  b[17] = 0x20;  // rows from the top
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+// No TGA holds more pixels than its bytes encode at best (one 4-byte packet for 128 pixels at 24 bits).
+TEST(RasterDecoder, TgaHeadersClaimingMorePixelsThanTheirBytesAreRefused) {
+  const std::vector<std::uint8_t> one_packet{0xFF, 10, 20, 30};  // 128 pixels of one colour
+  std::vector<std::uint8_t> two_packets = one_packet;
+  two_packets.insert(two_packets.end(), one_packet.begin(), one_packet.end());
+  struct TgaCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool decodes;
+  };
+  const TgaCase cases[] = {
+      {"one packet, 128 pixels", tga(16, 8, 10, one_packet), true},
+      {"one packet, 129 pixels", tga(129, 1, 10, one_packet), false},
+      {"two packets, 256 pixels", tga(16, 16, 10, two_packets), true},
+      {"10,000 x 10,000 in 282 bytes", tga(10000, 10000, 10, std::vector<std::uint8_t>(282, 0xFF)), false},
+      {"plain 2 x 2", tga(2, 2, 2, std::vector<std::uint8_t>(12, 7)), true},
+      {"plain, last row cut short", tga(2, 2, 2, std::vector<std::uint8_t>(8, 7)), true},
+      {"plain, half the pixels", tga(4, 4, 2, std::vector<std::uint8_t>(24, 7)), false},
+  };
+  for (const TgaCase& c : cases) {
+    const PictureResult r = decode_picture(c.bytes, PictureFormat::Tga);
+    EXPECT_EQ(r.has_value(), c.decodes) << c.name << (r ? "" : ": " + r.error());
+    EXPECT_EQ(decode_picture_by_content(c.bytes).has_value(), c.decodes) << c.name;
+    if (r) {
+      EXPECT_EQ(r->pixels.size(), std::size_t{r->width} * r->height * 4) << c.name;
+      EXPECT_EQ(r->pixels[0], c.bytes[18 + (c.bytes[2] == 10 ? 3 : 2)]) << c.name;  // red, stored last
+    }
+  }
+}
+
 TEST(RasterDecoder, TruncatedAndDamagedFilesGiveNoPicture) {
   for (const FormatCase& c : kFormatCases) {
     SCOPED_TRACE(c.file);
