@@ -45,7 +45,7 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot(const std::optional<std::filesy
 
 std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& settings,
                                                       const std::optional<std::filesystem::path>& startup_path) {
-  // Every text style resolves through one CJK-capable family in the viewer.
+  // In the viewer, fonts that give nothing of their own stand in as one CJK-capable family.
   text::set_forced_font_name("SimSun");
   PreviewerApp app;
   app.ui_text = i18n::UiText::load(settings.language);

@@ -299,7 +299,10 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
       case EntityKind::AttributeDefinition: {
         const auto& def = *drawn->get_if<zaruziru::AttributeDefinition>();
         if (def.constant && !def.invisible && !def.default_value.empty()) {
-          for (auto& p : convert_walked_entity(document, *drawn, settings)) block.entries.emplace_back(std::move(p));
+          // A constant definition shows its value in every reference, as the attribute it stands for.
+          zaruziru::AttributeEntity shown = zaruziru::AttributeEntity::from_definition(def);
+          shown.common = def.common;
+          for (auto& p : convert_walked_entity(document, shown, settings)) block.entries.emplace_back(std::move(p));
         }
         break;
       }

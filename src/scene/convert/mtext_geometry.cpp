@@ -100,7 +100,9 @@ EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, 
       case 1: request.vertical_kind = 2; break;
       default: request.vertical_kind = attribute.horizontal_alignment == 4 ? 1 : 2; break;
     }
-    out.shape.value = GeometryShape::Text{layout_mtext(request).pieces};
+    std::vector<TextPiece> pieces = layout_mtext(request).pieces;
+    place_pieces_for_normal(pieces, attribute.normal);
+    out.shape.value = GeometryShape::Text{std::move(pieces)};
     return out;
   }
 
@@ -146,6 +148,7 @@ EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, 
       text.pieces.push_back(std::move(piece));
     }
   }
+  place_pieces_for_normal(text.pieces, attribute.normal);
   out.shape.value = std::move(text);
   return out;
 }

@@ -112,4 +112,19 @@ std::optional<SpannedText> spanned_text(std::array<double, 2> first, std::array<
   return out;
 }
 
+void place_pieces_for_normal(std::vector<TextPiece>& pieces, const Vector3& normal) {
+  if (!(std::fabs(normal.x) < 1e-10 && std::fabs(normal.y) < 1e-10 && normal.z < 0.0)) return;
+  for (TextPiece& piece : pieces) {
+    piece.anchor[0] = -piece.anchor[0];
+    for (auto& run : piece.runs)
+      for (auto& p : run) p[0] = -p[0];
+    for (auto& p : piece.fills) p[0] = -p[0];
+    if (piece.truetype_run) {
+      // Mirroring in x turns the baseline's angle r into -r and the glyphs into their mirror images.
+      piece.truetype_run->rotation = -piece.truetype_run->rotation;
+      piece.truetype_run->width_factor = -piece.truetype_run->width_factor;
+    }
+  }
+}
+
 }  // namespace vorn::convert

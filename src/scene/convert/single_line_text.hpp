@@ -75,6 +75,11 @@ std::optional<SpannedText> spanned_text(std::array<double, 2> first, std::array<
                                         std::uint8_t horizontal, std::string_view font_name, std::string_view text,
                                         float height, bool upside_down, float width_factor, float oblique);
 
+// Text whose normal points down the world z axis (as in mirrored blocks) lies in a plane seen from
+// behind: its object x axis is the world's -x, so its laid-out pieces are mirrored into world x.
+// Pieces of any other normal are left in their object coordinates.
+void place_pieces_for_normal(std::vector<TextPiece>& pieces, const Vector3& normal);
+
 using text::is_builtin_font_name;
 
 }  // namespace vorn::convert

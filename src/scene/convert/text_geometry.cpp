@@ -35,14 +35,15 @@ EntityGeometry convert_text(const zaruziru::Text& text, const zaruziru::Document
   }
   EntityGeometry out;
   out.snap_points.push_back(snap_point(frame.world_insertion, SnapPointKind::Insertion));
-  out.shape.value = GeometryShape::Text{{std::move(piece)}};
+  std::vector<TextPiece> pieces{std::move(piece)};
+  place_pieces_for_normal(pieces, text.normal);
+  out.shape.value = GeometryShape::Text{std::move(pieces)};
   return out;
 }
 
 EntityGeometry convert_attribute_definition(const zaruziru::AttributeDefinition& definition,
                                             const zaruziru::Document& document) {
-  const std::string& shown = definition.default_value.empty() ? definition.tag : definition.default_value;
-  return convert_attribute_text(definition, shown, document);
+  return convert_attribute_text(definition, definition.tag, document);
 }
 
 void push_text_run_char(char32_t c, std::string_view font, std::vector<TextRun>& runs) {

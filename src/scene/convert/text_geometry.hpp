@@ -16,7 +16,7 @@
 namespace vorn::convert {
 
 EntityGeometry convert_text(const zaruziru::Text& text, const zaruziru::Document& document);
-// The default value, or the tag when it is empty, drawn as an attribute of the same properties.
+// A definition on its own shows its tag, drawn as an attribute of the same properties.
 EntityGeometry convert_attribute_definition(const zaruziru::AttributeDefinition& definition,
                                             const zaruziru::Document& document);
 

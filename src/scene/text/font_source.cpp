@@ -57,8 +57,11 @@ std::optional<std::string_view> forced_font_name() {
   return std::string_view(f.name);
 }
 
-FontSource resolve_font(std::string_view requested) {
-  const std::string_view name = forced_font_name().value_or(requested);
+namespace {
+
+// The font a name gives by itself: an SHX file of that name, a built-in stroke font, or an installed
+// system face; none when the name is none of these.
+std::optional<FontSource> named_font_source(std::string_view name) {
   const std::string lower = zaruziru::ascii_lower(name);
   if (lower.size() > 3 && lower.ends_with(".shx")) {
     const std::string file(name);
@@ -84,11 +87,23 @@ FontSource resolve_font(std::string_view requested) {
     last_builtin_name.assign(name);
     return font_source::Lff{last_builtin_font};
   }
-  if (!system_font_exists(name)) return font_source::Lff{&builtin_lff_font(name)};
+  if (!system_font_exists(name)) return std::nullopt;
   font_source::TrueType tt;
   tt.family = resolve_system_font(name).value_or(std::string(name));
   tt.space_advance = usable_space(truetype_glyph(tt.family, 0x20));
   return tt;
+}
+
+}  // namespace
+
+FontSource resolve_font(std::string_view requested) {
+  if (auto source = named_font_source(requested)) return std::move(*source);
+  // The forced name stands in for the names that give nothing of their own; a stroke font, a font
+  // file or a face the system has stays what the drawing asked for.
+  if (const auto forced = forced_font_name(); forced && *forced != requested) {
+    if (auto source = named_font_source(*forced)) return std::move(*source);
+  }
+  return font_source::Lff{&builtin_lff_font(requested)};
 }
 
 GlyphRef font_glyph(const FontSource& source, std::uint32_t code_point) {

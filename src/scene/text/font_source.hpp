@@ -47,8 +47,10 @@ FontSource resolve_font(std::string_view name);
 // The glyph of a code point, from the font or else from the fallback face; null when neither has it.
 GlyphRef font_glyph(const FontSource& source, std::uint32_t code_point);
 
-// Sets the name that every font name resolves through, once; a later call keeps the first name.
-// The interactive viewer sets "SimSun" at start-up; the headless analysis leaves it unset.
+// Sets, once, the name that stands in for every font name that is neither a built-in stroke font,
+// nor an SHX file, nor a face the system has; a later call keeps the first name. The interactive
+// viewer sets "SimSun" at start-up, so that CJK text in fonts the machine lacks shows; the headless
+// analysis leaves it unset.
 void set_forced_font_name(std::string name);
 std::optional<std::string_view> forced_font_name();
 

@@ -397,6 +397,13 @@ TEST(Attributes, Group71ByMarker) {
   EXPECT_EQ(other->multiline_kind, std::nullopt);
 }
 
+TEST(Attributes, NormalOfAttributesAndDefinitions) {
+  const std::vector<std::pair<int, std::string>> pairs{{210, "0"}, {220, "0"}, {230, "-1"}};
+  EXPECT_EQ(read_record_with(read_attrib, pairs)->normal, (Vector3{0, 0, -1}));
+  EXPECT_EQ(read_record_with(read_attdef, pairs)->normal, (Vector3{0, 0, -1}));
+  EXPECT_EQ(read_record_with(read_attrib, {})->normal, (Vector3{0, 0, 1}));
+}
+
 TEST(Attributes, JustificationsOutOfRangeAreZero) {
   auto a = read_record_with(read_attrib, {{72, "7"}, {74, "-1"}});
   EXPECT_EQ(a->horizontal_alignment, 0);

@@ -128,6 +128,40 @@ TEST(SingleLineText, aligned_and_fitted_texts_span_their_two_points) {
   }
 }
 
+TEST(SingleLineText, definitions_show_their_tags_and_down_facing_texts_mirror_into_world_x) {
+  Document document;
+  AttributeDefinition definition;
+  definition.tag = "TAG";
+  definition.default_value = "a much longer default value";
+  definition.height = 1.0;
+  const auto shown = stroke_box(convert::convert_attribute_definition(definition, document));
+  const auto tag = stroke_box(convert::convert_attribute_text(definition, "TAG", document));
+  EXPECT_EQ(shown, tag);
+
+  // Object x of a down-facing normal is world -x: the text at object (5, 1) ends up left of the
+  // origin, reading to the left, for TEXT, single-line and multi-line attributes alike.
+  Text text;
+  text.value = "EEE";
+  text.height = 1.0;
+  text.insertion_point = {5, 1, 0};
+  const auto up = stroke_box(convert::convert_text(text, document));
+  text.normal = {0, 0, -1};
+  const auto down = stroke_box(convert::convert_text(text, document));
+  EXPECT_NEAR(down[0], -up[2], 1e-6);
+  EXPECT_NEAR(down[2], -up[0], 1e-6);
+  EXPECT_NEAR(down[1], up[1], 1e-6);
+  EXPECT_NEAR(down[2], -5.0, 0.1);
+  AttributeEntity attribute("T", "EEE");
+  attribute.height = 1.0;
+  attribute.insertion_point = {5, 1, 0};
+  attribute.normal = {0, 0, -1};
+  EXPECT_EQ(stroke_box(convert::convert_attribute_text(attribute, attribute.value, document)), down);
+  attribute.multiline_kind = 2;
+  const auto multiline = stroke_box(convert::convert_attribute_text(attribute, attribute.value, document));
+  EXPECT_LT(multiline[2], -4.9);
+  EXPECT_GT(multiline[0], -7.5);
+}
+
 TEST(ToleranceRuns, font_groups_of_a_line) {
   struct Case {
     std::string_view line;

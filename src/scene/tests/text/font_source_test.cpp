@@ -100,17 +100,27 @@ TEST(SystemFonts, FacesExistOnlyForRealMatchesAndAliases) {
   EXPECT_EQ(face_of("Helvetica Neue"), nullptr);  // fontconfig would offer some face; no match
 }
 
-TEST(ForcedFontName, EveryNameResolvesThroughIt) {
+TEST(ForcedFontName, StandsInOnlyForNamesThatGiveNoFontOfTheirOwn) {
   // The name can be set once per process: a child process sets it.
   EXPECT_EXIT(
       {
         set_forced_font_name("SimSun");
         set_forced_font_name("romans");  // a later name is ignored
-        const FontSource a = resolve_font("txt");
-        const FontSource b = resolve_font("romans.shx");
-        const FontSource c = resolve_font("Arial");
-        const bool same = a == b && b == c && std::holds_alternative<font_source::TrueType>(a);
-        std::exit(same ? 0 : 1);
+        const BuiltinFontTable& table = builtin_font_table();
+        const FontSource txt = resolve_font("txt");
+        const FontSource romans = resolve_font("romans.shx");
+        const FontSource arial = resolve_font("arial.ttf");
+        const FontSource unknown = resolve_font("babyk___.ttf");
+        const bool stroke = std::holds_alternative<font_source::Lff>(txt) &&
+                            std::get<font_source::Lff>(txt).font == table.at("STANDARD") &&
+                            std::holds_alternative<font_source::Lff>(romans) &&
+                            std::get<font_source::Lff>(romans).font == table.at("ROMANS");
+        // Arial's stand-in is the sans face, not the forced serif CJK one.
+        const bool sans = std::holds_alternative<font_source::TrueType>(arial) &&
+                          std::get<font_source::TrueType>(arial).family == "Arial";
+        const bool forced = std::holds_alternative<font_source::TrueType>(unknown) &&
+                            std::get<font_source::TrueType>(unknown).family == "SimSun";
+        std::exit(stroke && sans && forced ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_FALSE(forced_font_name().has_value());

@@ -13,6 +13,7 @@ template <class Attribute>
 struct AttributeFields {
   PointAccumulator insertion;
   PointAccumulator alignment;
+  PointAccumulator normal;
   bool attribute_marker = false;
   int lock_pairs = 0;
 
@@ -21,6 +22,7 @@ struct AttributeFields {
       case 7: a.style = pair.value_text(); return true;
       case 10: case 20: case 30: feed_point(insertion, pair); return true;
       case 11: case 21: case 31: feed_point(alignment, pair); return true;
+      case 210: case 220: case 230: feed_point(normal, pair); return true;
       case 40: set_real(a.height, pair); return true;
       case 41: set_real(a.width_factor, pair); return true;
       case 50: set_angle(a.rotation, pair); return true;
@@ -66,6 +68,7 @@ struct AttributeFields {
   void finish(Attribute& a) {
     set_point(a.insertion_point, insertion);
     set_point(a.alignment_point, alignment);
+    set_point(a.normal, normal);
   }
 };
 
