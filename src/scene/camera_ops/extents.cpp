@@ -143,6 +143,21 @@ Bounds outlier_bounds(const std::vector<std::vector<Representative>>& chunks, st
   return b;
 }
 
+// A wire counts when its representative point lies within the bounds, or when its own box reaches
+// into them without reaching farther out than the bounds are wide: a block reference drawn as one
+// wire beside many small ones can have the average of its points outside the bounds, while stray
+// geometry far away stays out.
+bool near_the_drawing(const Representative& rep, const Bounds& b) {
+  if (rep.x >= b.lo_x && rep.x <= b.hi_x && rep.y >= b.lo_y && rep.y <= b.hi_y) return true;
+  if (rep.box.empty()) return false;
+  const float wx = b.hi_x - b.lo_x, wy = b.hi_y - b.lo_y;
+  const bool reaches_in = rep.box.max[0] >= b.lo_x && rep.box.min[0] <= b.hi_x && rep.box.max[1] >= b.lo_y &&
+                          rep.box.min[1] <= b.hi_y;
+  const bool stays_near = rep.box.min[0] >= b.lo_x - wx && rep.box.max[0] <= b.hi_x + wx &&
+                          rep.box.min[1] >= b.lo_y - wy && rep.box.max[1] <= b.hi_y + wy;
+  return reaches_in && stays_near;
+}
+
 }  // namespace
 
 void ExtentsBox::add(const Vec3f& p) {
@@ -248,9 +263,7 @@ std::optional<FittedBox> extents_parallel(const ExtentsInputs& in) {
       [&](const tbb::blocked_range<std::size_t>& r, ExtentsBox acc) {
         for (std::size_t c = r.begin(); c != r.end(); ++c) {
           for (const Representative& rep : chunk_reps[c]) {
-            if (rep.x >= bounds.lo_x && rep.x <= bounds.hi_x && rep.y >= bounds.lo_y && rep.y <= bounds.hi_y) {
-              acc.merge(rep.box);
-            }
+            if (near_the_drawing(rep, bounds)) acc.merge(rep.box);
           }
           second_progress.count(chunk_reps[c].size());
         }

@@ -267,7 +267,7 @@ NestedBlockRef nested_block_entry(const Document& document, const zaruziru::Inse
   ref.column_spacing = insert.column_spacing;
   ref.row_spacing = insert.row_spacing;
   ref.transform = insert_transform(document, insert);
-  if (const auto* filter = spatial_filter(document, insert)) ref.clip = spatial_filter_boundary(*filter, ref.transform);
+  if (const auto* filter = spatial_filter(document, insert)) ref.clip = spatial_filter_boundary(document, insert, *filter, ref.transform);
   ref.style = walker_entity_record(document, insert, settings.viewport);
   ref.depth_fraction = draw_fraction(settings.draw_order, insert.handle());
   return ref;

@@ -242,46 +242,35 @@ WireModel clip_boundary_polygon(const ClipPolygon& polygon, const std::string& n
   return wire;
 }
 
-std::vector<std::array<float, 2>> clip_wires_to_boundary(const std::vector<std::array<float, 2>>& runs,
-                                                         const std::array<double, 2>& origin,
-                                                         const std::vector<std::array<float, 2>>& boundary) {
-  ClipPolygon polygon;
-  polygon.reserve(boundary.size());
-  for (const auto& p : boundary) polygon.push_back({static_cast<double>(p[0]), static_cast<double>(p[1])});
-  std::vector<std::array<float, 2>> out;
-  if (polygon.size() < 3) return out;
+std::vector<std::array<float, 2>> clip_fill_outline(const std::vector<std::array<float, 2>>& outline,
+                                                    const std::array<double, 2>& origin, const ClipPolygon& boundary) {
+  if (boundary.size() < 3) return outline;
+  const auto pieces = convex_pieces(boundary, is_convex(boundary));
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-  auto world = [&](const std::array<float, 2>& p) { return P2{p[0] + origin[0], p[1] + origin[1]}; };
-  auto local = [&](const P2& p) {
-    return std::array<float, 2>{static_cast<float>(p[0] - origin[0]), static_cast<float>(p[1] - origin[1])};
+  std::vector<std::array<float, 2>> out;
+  std::vector<Vector3> loop;
+  const auto flush = [&] {
+    // A loop written with its first point repeated at the end is the same closed polygon.
+    if (loop.size() > 1 && loop.back().x == loop.front().x && loop.back().y == loop.front().y) loop.pop_back();
+    if (loop.size() >= 3) {
+      for (const auto& [piece, orientation] : pieces) {
+        const std::vector<Vector3> kept = clip_to_convex(loop, piece, orientation);
+        if (kept.size() < 3) continue;
+        if (!out.empty()) out.push_back({nan, nan});
+        for (const Vector3& p : kept)
+          out.push_back({static_cast<float>(p.x - origin[0]), static_cast<float>(p.y - origin[1])});
+      }
+    }
+    loop.clear();
   };
-  bool open = false;
-  auto break_run = [&] {
-    if (!out.empty() && !std::isnan(out.back()[0])) out.push_back({nan, nan});
-    open = false;
-  };
-  for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
-    if (!std::isfinite(runs[i][0]) || !std::isfinite(runs[i][1]) || !std::isfinite(runs[i + 1][0]) ||
-        !std::isfinite(runs[i + 1][1])) {
-      break_run();
+  for (const auto& p : outline) {
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1])) {
+      flush();
       continue;
     }
-    const P2 a = world(runs[i]), b = world(runs[i + 1]);
-    bool continued = false;
-    inside_pieces(polygon, a, b, [&](double t0, double t1) {
-      const P2 p0{a[0] + (b[0] - a[0]) * t0, a[1] + (b[1] - a[1]) * t0};
-      const P2 p1{a[0] + (b[0] - a[0]) * t1, a[1] + (b[1] - a[1]) * t1};
-      if (!(open && t0 == 0.0)) {
-        break_run();
-        out.push_back(local(p0));
-      }
-      out.push_back(local(p1));
-      open = t1 == 1.0;
-      continued = true;
-    });
-    if (!continued) open = false;
+    loop.push_back({static_cast<double>(p[0]) + origin[0], static_cast<double>(p[1]) + origin[1], 0.0});
   }
-  while (!out.empty() && std::isnan(out.back()[0])) out.pop_back();
+  flush();
   return out;
 }
 

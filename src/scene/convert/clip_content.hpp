@@ -22,10 +22,13 @@ void clip_block_content(std::vector<WireModel>& wires, const ClipPolygon& polygo
 WireModel clip_boundary_polygon(const ClipPolygon& polygon, const std::string& name, const std::array<float, 4>& color,
                                 bool selected, float line_weight_px);
 
-// The parts of point runs (f32 x, y relative to the origin, NaN between runs) inside the boundary (f32
-// world points), as one list with NaN points between the kept runs.
-std::vector<std::array<float, 2>> clip_wires_to_boundary(const std::vector<std::array<float, 2>>& runs,
-                                                         const std::array<double, 2>& origin,
-                                                         const std::vector<std::array<float, 2>>& boundary);
+// The loops of a fill outline (f32 x, y relative to the origin, a non-finite point between loops)
+// cut at the boundary as closed polygons, relative to the origin again with a NaN point between loops.
+// A loop of which fewer than three points are left is dropped, so an empty result means that nothing
+// of the fill is left; a boundary of fewer than three points leaves the outline as it is. Under the
+// even-odd rule the result covers exactly the part of the fill inside the boundary, also for a
+// concave boundary (whose convex pieces each cut a loop of their own).
+std::vector<std::array<float, 2>> clip_fill_outline(const std::vector<std::array<float, 2>>& outline,
+                                                    const std::array<double, 2>& origin, const ClipPolygon& boundary);
 
 }  // namespace vorn::convert

@@ -345,7 +345,7 @@ std::vector<WireModel> block_reference_items(const ConvertParams& params, const 
   std::vector<WireModel> items =
       convert_insert_via_block_cache(*cache, document, insert, insert.handle(), insert_style).value_or(std::vector<WireModel>{});
   if (const auto* filter = spatial_filter(document, insert)) {
-    const ClipPolygon polygon = spatial_filter_boundary(*filter, insert_transform(document, insert));
+    const ClipPolygon polygon = spatial_filter_boundary(document, insert, *filter, insert_transform(document, insert));
     clip_block_content(items, polygon);
     if (document.header.xclip_frame != 0 && polygon.size() >= 3) {
       items.push_back(clip_boundary_polygon(polygon, name + "_xclipframe", color, selected, style.line_weight_px));

@@ -131,7 +131,7 @@ class EntityWalk {
         context.depth_base = depth_base;
         context.depth_span = depth_span;
         if (filter) {
-          ClipPolygon polygon = spatial_filter_boundary(*filter, context.transform);
+          ClipPolygon polygon = spatial_filter_boundary(document, reference, *filter, context.transform);
           if (polygon.size() >= 3) context.clip_polygons.push_back(std::move(polygon));
         }
         std::vector<std::string> names;

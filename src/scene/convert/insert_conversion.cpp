@@ -7,6 +7,7 @@
 #include "entities/records.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/tessellate.hpp"
+#include "scene/convert/walker_support.hpp"
 
 namespace vorn::convert {
 
@@ -224,6 +225,7 @@ void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Docu
   inherited.layer_zero = style.layer_style;
   const std::string name = handle_name(handle);
   const Rgb background{style.background[0], style.background[1], style.background[2]};
+  const std::size_t first = out.size();
   for (const auto& attribute : insert.attributes) {
     if (document.header.attmode == 1 && (attribute.common.invisible || attribute.invisible)) continue;
     zaruziru::AttributeEntity copy = attribute;
@@ -262,6 +264,24 @@ void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Docu
                        : std::array<float, 4>{static_cast<float>(box.min.x), static_cast<float>(box.min.y),
                                               static_cast<float>(box.max.x), static_cast<float>(box.max.y)};
       out.push_back(std::move(wire));
+    }
+  }
+  // The attributes stand in the first cell of a MINSERT grid and are shown in every cell, moved as
+  // the cell's block content is.
+  const auto [rows, columns] = grid_size(insert);
+  const std::size_t cell_wires = out.size() - first;
+  if (cell_wires == 0 || (rows <= 1 && columns <= 1)) return;
+  const std::uint64_t cells = std::uint64_t{rows} * columns;
+  if (cells > style.instance_budget || cells * cell_wires > style.instance_budget) return;
+  // Only the direction of the placement counts here: the base point does not move the offsets.
+  const Matrix4 placement = cached_insert_transform(insert, Vector3{}, style.annotation_scale);
+  out.reserve(first + static_cast<std::size_t>(cells) * cell_wires);
+  for (std::uint32_t row = 0; row < rows; ++row) {
+    for (std::uint32_t column = 0; column < columns; ++column) {
+      if (row == 0 && column == 0) continue;
+      const Vector3 offset = placement.transform_vector(
+          {static_cast<double>(column) * insert.column_spacing, static_cast<double>(row) * insert.row_spacing, 0.0});
+      for (std::size_t i = 0; i < cell_wires; ++i) out.push_back(translated_wire_copy(out[first + i], name, offset));
     }
   }
 }

@@ -188,8 +188,11 @@ ResolvedStyle resolve_entity_style(const Document& document, const zaruziru::Any
 
   std::uint8_t transparency = entity.common.transparency;
   if (transparency == 0) {
-    // Layers keep no transparency of their own in the document, so the override is the only source.
-    if (auto over = alpha_override(document, layer_name, viewport)) transparency = *over;
+    if (auto over = alpha_override(document, layer_name, viewport)) {
+      transparency = *over;
+    } else if (layer) {
+      transparency = layer->transparency;
+    }
   }
   style.color = {decoded.rgb[0], decoded.rgb[1], decoded.rgb[2], alpha_from_transparency(transparency)};
   style.aci = decoded.aci;
@@ -218,7 +221,7 @@ ResolvedStyle resolve_display_style(const Document& document, std::string_view l
   const Color layer_color = layer ? layer->color : Color::index(7);
   const Color chosen = color_override(document, layer_name, viewport).value_or(layer_color);
   const DecodedColor decoded = decode_color(chosen);
-  std::uint8_t transparency = 0;
+  std::uint8_t transparency = layer ? layer->transparency : 0;
   if (auto over = alpha_override(document, layer_name, viewport)) transparency = *over;
   style.color = {decoded.rgb[0], decoded.rgb[1], decoded.rgb[2], alpha_from_transparency(transparency)};
   style.aci = layer && layer->color.is_index() ? layer->color.index_value() : 0;

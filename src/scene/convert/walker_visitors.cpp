@@ -35,12 +35,6 @@ WipeoutPolygon clip_polygon_of_entity(const zaruziru::Wipeout& wipeout) {
 
 namespace {
 
-std::vector<std::array<float, 2>> f32_polygon(const ClipPolygon& polygon) {
-  std::vector<std::array<float, 2>> out;
-  for (const auto& p : polygon) out.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
-  return out;
-}
-
 std::optional<HatchModel> colored_fill(const zaruziru::Document& document, const HatchModelBuilder& build,
                                        const zaruziru::AnyEntity& entity, const EntityWalkContext& context, Rgba color) {
   if (!build) return std::nullopt;
@@ -55,7 +49,7 @@ std::optional<HatchModel> colored_fill(const zaruziru::Document& document, const
 std::optional<HatchModel> clip_fill_model(HatchModel model, const std::vector<ClipPolygon>& polygons) {
   for (const auto& polygon : polygons) {
     if (!model.boundary) return std::nullopt;
-    auto cut = clip_wires_to_boundary(*model.boundary, model.world_origin, f32_polygon(polygon));
+    auto cut = clip_fill_outline(*model.boundary, model.world_origin, polygon);
     if (cut.empty()) return std::nullopt;
     model.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(std::move(cut));
   }
@@ -73,14 +67,8 @@ void WipeoutFillVisitor::visit(const zaruziru::AnyEntity& entity, const EntityWa
   }
   const WipeoutPolygon polygon = clip_polygon_of_entity(placed);
   std::vector<std::array<float, 2>> points = polygon.points;
-  for (const auto& clip : context.clip_polygons) {
-    ClipPolygon relative;
-    for (const auto& p : clip) relative.push_back({p[0], p[1]});
-    std::vector<std::array<float, 2>> closed = points;
-    if (!closed.empty()) closed.push_back(closed.front());
-    points = clip_wires_to_boundary(closed, polygon.origin, f32_polygon(relative));
-  }
-  if (points.size() <= 2) return;
+  for (const auto& clip : context.clip_polygons) points = clip_fill_outline(points, polygon.origin, clip);
+  if (points.size() < 3) return;
   const zaruziru::Handle selected_handle =
       select_by_reference && !context.root_insert.is_null() ? context.root_insert : entity.handle();
   HatchModel model;

@@ -43,7 +43,13 @@ const zaruziru::SpatialFilter* spatial_filter(const zaruziru::Document& document
   return filter;
 }
 
-ClipPolygon spatial_filter_boundary(const zaruziru::SpatialFilter& filter, const zaruziru::Matrix4& placement) {
+ClipPolygon spatial_filter_boundary(const zaruziru::Document& document, const zaruziru::Insert& insert,
+                                    const zaruziru::SpatialFilter& filter, const zaruziru::Matrix4& placement) {
+  zaruziru::Vector3 moved_by{};
+  if (const zaruziru::BlockRecord* record = document.block_records.get(insert.block_name)) {
+    const auto& bases = document.load_adjustments.block_bases;
+    if (const auto it = bases.find(record->handle); it != bases.end()) moved_by = it->second.moved_by;
+  }
   std::vector<zaruziru::Vector2> points = filter.boundary;
   if (points.size() == 2) {
     const auto a = points[0], b = points[1];
@@ -52,7 +58,7 @@ ClipPolygon spatial_filter_boundary(const zaruziru::SpatialFilter& filter, const
   ClipPolygon out;
   out.reserve(points.size());
   for (const auto& p : points) {
-    const zaruziru::Vector3 block = map_with_w(filter.inverse_block_transform, p.x, p.y);
+    const zaruziru::Vector3 block = map_with_w(filter.inverse_block_transform, p.x, p.y) - moved_by;
     const zaruziru::Vector3 world = placement.transform_point(block);
     out.push_back({world.x, world.y});
   }

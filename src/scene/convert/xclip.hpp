@@ -17,8 +17,11 @@ using ClipPolygon = std::vector<std::array<double, 2>>;
 // The enabled filter with at least two boundary points, or none.
 const zaruziru::SpatialFilter* spatial_filter(const zaruziru::Document& document, const zaruziru::Insert& insert);
 
-// The boundary through the filter's inverse block transformation and then the placement; two stored
-// points are the corners of a rectangle.
-ClipPolygon spatial_filter_boundary(const zaruziru::SpatialFilter& filter, const zaruziru::Matrix4& placement);
+// The boundary of the reference's filter through the filter's inverse block transformation and then
+// the placement; two stored points are the corners of a rectangle. The boundary is given in the
+// block's coordinates as written: when the load moved the block's entities so that its base point is
+// the origin, the boundary is moved with them.
+ClipPolygon spatial_filter_boundary(const zaruziru::Document& document, const zaruziru::Insert& insert,
+                                    const zaruziru::SpatialFilter& filter, const zaruziru::Matrix4& placement);
 
 }  // namespace vorn::convert

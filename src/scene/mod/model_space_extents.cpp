@@ -1,7 +1,9 @@
 // The box around everything drawn in model space, for zooming to the drawing's extents: from the
-// memoised model-space build when it is current, else from the model-space entities' wires, and from
-// the header's extents when nothing drawn has a usable point. Kept until the document changes.
+// memoised model-space build when it is current, else from the model-space entities' wires, with the
+// boxes of the 3-D mesh models, and from the header's extents when nothing drawn has a usable point.
+// Kept until the document changes.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -84,6 +86,17 @@ std::optional<std::array<float, 6>> Scene::model_space_extents() {
           if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) growth.add(x, y, z);
         }
     }
+  }
+  // The 3-D mesh models of model space are drawn beside the wires: their world boxes count too.
+  for (const auto& [handle, mesh] : mesh_models) {
+    if (!is_entity_shown(handle)) continue;
+    const zaruziru::AnyEntity* entity = document.get_entity(handle);
+    if (!entity || !is_entity_in_block(handle, entity->common.owner_handle, *block)) continue;
+    const std::array<float, 6> box{mesh.world_aabb[0], mesh.world_aabb[1], mesh.z_aabb[0],
+                                   mesh.world_aabb[2], mesh.world_aabb[3], mesh.z_aabb[1]};
+    if (!std::all_of(box.begin(), box.end(), [](float v) { return std::isfinite(v); })) continue;
+    growth.add(box[0], box[1], box[2]);
+    growth.add(box[3], box[4], box[5]);
   }
   if (growth.grown) return store(growth.box);
   return store(header_extents(document));

@@ -116,6 +116,45 @@ TEST(InsertConversion, attribute_display_modes) {
   }
 }
 
+TEST(InsertConversion, a_minsert_shows_its_attributes_in_every_cell) {
+  Document document;
+  Insert grid("B", {0, 0, 0});
+  AttributeEntity label("A", "x");
+  label.insertion_point = {1, 1, 0};
+  label.height = 0.5;
+  grid.attributes = {label};
+  grid.row_count = 2;
+  grid.column_count = 3;
+  grid.column_spacing = 10;
+  grid.row_spacing = 20;
+  grid.rotation = M_PI / 2.0;  // the columns run up the y axis, the rows against x
+  const ConvertParams params = entry_params(document);
+  std::vector<WireModel> single;
+  Insert one = grid;
+  one.row_count = one.column_count = 1;
+  convert_insert_attributes(single, document, one, Handle{5}, InsertStyle{}, params);
+  ASSERT_FALSE(single.empty());
+  std::vector<WireModel> out;
+  convert_insert_attributes(out, document, grid, Handle{5}, InsertStyle{}, params);
+  ASSERT_EQ(out.size(), single.size() * 6);
+  const auto lowest_point = [](const std::vector<WireModel>& wires, std::size_t first, std::size_t count) {
+    std::array<double, 2> low{1e300, 1e300};
+    for (std::size_t i = first; i < first + count; ++i) {
+      for (const auto& v : wires[i].text_verts) low = {std::min(low[0], double{v.pos[0]}), std::min(low[1], double{v.pos[1]})};
+      for (const auto& p : wires[i].points)
+        if (std::isfinite(p[0])) low = {std::min(low[0], double{p[0]}), std::min(low[1], double{p[1]})};
+    }
+    return low;
+  };
+  const auto origin = lowest_point(single, 0, single.size());
+  for (std::size_t cell = 0; cell < 6; ++cell) {
+    const double row = static_cast<double>(cell / 3), column = static_cast<double>(cell % 3);
+    const auto at = lowest_point(out, cell * single.size(), single.size());
+    EXPECT_NEAR(at[0], origin[0] - 20.0 * row, 1e-3) << cell;
+    EXPECT_NEAR(at[1], origin[1] + 10.0 * column, 1e-3) << cell;
+  }
+}
+
 TEST(ConversionEntry, viewport_frames_by_status) {
   Document document;
   Viewport viewport;

@@ -1,7 +1,10 @@
 // What a picker meets of block content cut by an XCLIP boundary: fills under a concave boundary,
-// key vertices and the wire's box.
+// key vertices and the wire's box; fill outlines cut as closed polygons.
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
 
 #include "pick_test_support.hpp"
 #include "scene/convert/clip_content.hpp"
@@ -41,6 +44,91 @@ TEST(XclipContent, AConcaveBoundaryKeepsTheFillInsideItsArms) {
     const double kept = wires.empty() ? 0.0 : triangles_area(wires[0].fill_tris);
     EXPECT_NEAR(kept, c.kept, 1e-4) << c.a[0] << "," << c.a[1];
   }
+}
+
+using Outline = std::vector<std::array<float, 2>>;
+
+// Whether the loops of an outline (relative to the origin) cover the world point by the even-odd rule.
+bool covers(const Outline& outline, const std::array<double, 2>& origin, double x, double y) {
+  bool inside = false;
+  convert::ClipPolygon loop;
+  const auto flush = [&] {
+    if (loop.size() >= 3 && convert::point_in_polygon(loop, x, y)) inside = !inside;
+    loop.clear();
+  };
+  for (const auto& p : outline) {
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1])) {
+      flush();
+      continue;
+    }
+    loop.push_back({p[0] + origin[0], p[1] + origin[1]});
+  }
+  flush();
+  return inside;
+}
+
+std::size_t loop_count(const Outline& outline) {
+  std::size_t n = outline.empty() ? 0 : 1;
+  for (const auto& p : outline) n += std::isnan(p[0]) ? 1 : 0;
+  return n;
+}
+
+TEST(XclipContent, FillOutlinesAreCutAsClosedPolygons) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Outline square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  // The same square written closed, with a square hole from 3 to 7.
+  const Outline holed{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {nan, nan}, {3, 3}, {7, 3}, {7, 7}, {3, 7}};
+  const convert::ClipPolygon band{{-5, 4}, {15, 4}, {15, 6}, {-5, 6}};
+  const convert::ClipPolygon overlap{{5, 5}, {15, 5}, {15, 15}, {5, 15}};
+  const convert::ClipPolygon turned_overlap{{5, 15}, {15, 15}, {15, 5}, {5, 5}};  // clockwise
+  // A U over the square: two arms from x 0 to 4 and 6 to 12 joined below y 2.
+  const convert::ClipPolygon u{{-2, -2}, {12, -2}, {12, 12}, {6, 12}, {6, 2}, {4, 2}, {4, 12}, {-2, 12}};
+  const convert::ClipPolygon away{{20, 20}, {30, 20}, {30, 30}};
+  using Inside = std::function<bool(double, double)>;
+  const auto in_square = [](double x, double y) { return x > 0 && x < 10 && y > 0 && y < 10; };
+  const auto in_hole = [](double x, double y) { return x > 3 && x < 7 && y > 3 && y < 7; };
+  struct Case {
+    const char* what;
+    const Outline* outline;
+    std::array<double, 2> origin;
+    convert::ClipPolygon boundary;
+    Inside expected;  // relative to the origin
+    std::size_t loops;
+  };
+  const Case cases[] = {
+      {"a band across the square keeps its rectangle", &square, {0, 0}, band,
+       [&](double x, double y) { return in_square(x, y) && y > 4 && y < 6; }, 1},
+      {"an overlapping square keeps the corner square", &square, {0, 0}, overlap,
+       [&](double x, double y) { return x > 5 && x < 10 && y > 5 && y < 10; }, 1},
+      {"a clockwise boundary cuts the same", &square, {0, 0}, turned_overlap,
+       [&](double x, double y) { return x > 5 && x < 10 && y > 5 && y < 10; }, 1},
+      {"far from the origin", &square, {1.0e6, -2.0e6},
+       {{1.0e6 - 5, -2.0e6 + 4}, {1.0e6 + 15, -2.0e6 + 4}, {1.0e6 + 15, -2.0e6 + 6}, {1.0e6 - 5, -2.0e6 + 6}},
+       [&](double x, double y) { return in_square(x, y) && y > 4 && y < 6; }, 1},
+      {"a hole stays a hole", &holed, {0, 0}, band,
+       [&](double x, double y) { return in_square(x, y) && !in_hole(x, y) && y > 4 && y < 6; }, 2},
+      {"a concave boundary keeps the fill in both arms", &square, {0, 0}, u,
+       [&](double x, double y) { return in_square(x, y) && (x < 4 || x > 6 || y < 2); }, 0},
+      {"a concave boundary over a hole", &holed, {0, 0}, u,
+       [&](double x, double y) { return in_square(x, y) && !in_hole(x, y) && (x < 4 || x > 6 || y < 2); }, 0},
+      {"a boundary away from the fill leaves nothing", &square, {0, 0}, away,
+       [](double, double) { return false; }, 0},
+  };
+  for (const Case& c : cases) {
+    const Outline cut = convert::clip_fill_outline(*c.outline, c.origin, c.boundary);
+    for (const auto& p : cut) EXPECT_TRUE(std::isnan(p[0]) || (std::isfinite(p[0]) && std::isfinite(p[1]))) << c.what;
+    if (c.loops != 0) {
+      EXPECT_EQ(loop_count(cut), c.loops) << c.what;
+    }
+    std::size_t wrong = 0;
+    for (double y = -1.75; y < 11.5; y += 0.5)
+      for (double x = -1.75; x < 11.5; x += 0.5)
+        if (covers(cut, c.origin, c.origin[0] + x, c.origin[1] + y) != c.expected(x, y)) ++wrong;
+    EXPECT_EQ(wrong, 0u) << c.what;
+  }
+  EXPECT_TRUE(convert::clip_fill_outline(square, {0, 0}, {{20, 20}, {30, 20}, {30, 30}}).empty());
+  // A boundary of two points cuts nothing.
+  EXPECT_EQ(convert::clip_fill_outline(square, {0, 0}, {{5, 5}, {15, 15}}), square);
 }
 
 TEST(XclipContent, CutAwayKeyVerticesGoAndTheBoxShrinks) {

@@ -67,6 +67,32 @@ TEST(ModelSpaceExtents, HeaderFallbackTable) {
   }
 }
 
+TEST(ModelSpaceExtents, MeshesOfModelSpaceCount) {
+  // A drawing of one mesh only: its box, not the header's extents. The model-space wires of a mesh
+  // are its edges, so the record's box is widened to show that it is read.
+  Scene scene;
+  scene.document.header.extmin = {0, 0, 0};
+  scene.document.header.extmax = {1000, 1000, 0};
+  zaruziru::Mesh mesh;
+  mesh.vertices = {{10, 20, 1}, {14, 20, 1}, {14, 25, 3}};
+  mesh.faces = {{0, 1, 2}};
+  const Handle handle = scene.document.add_entity(mesh).value();
+  scene.mark_document_changed();
+  scene.rebuild_mesh_models({handle});
+  ASSERT_TRUE(scene.mesh_models.contains(handle));
+  auto& record = scene.mesh_models.at(handle);
+  record.world_aabb = {5, 15, 30, 40};
+  record.z_aabb = {-2, 6};
+  scene.mark_document_changed();
+  EXPECT_EQ(scene.model_space_extents(), (std::array<float, 6>{5, 15, -2, 30, 40, 6}));
+  // A box that is not finite is left out.
+  record.world_aabb = {5, 15, std::numeric_limits<float>::infinity(), 40};
+  scene.mark_document_changed();
+  const auto without = scene.model_space_extents();
+  ASSERT_TRUE(without);
+  EXPECT_LT((*without)[3], 30.0f);
+}
+
 TEST(ModelSpaceExtents, BuildAndEntityPathsAgreeAndFollowEdits) {
   Scene scene;
   scene.document.header.extmin = {0, 0, 0};

@@ -76,9 +76,11 @@ struct OverrideDrawing {
   Document document;
   zaruziru::Line line{{0, 0, 0}, {1, 0, 0}};
 
-  explicit OverrideDrawing(std::vector<GroupValue> colour_values, std::vector<GroupValue> alpha_values) {
+  explicit OverrideDrawing(std::vector<GroupValue> colour_values, std::vector<GroupValue> alpha_values,
+                           std::uint8_t layer_transparency = 0) {
     zaruziru::Layer layer;
     layer.name = "WALL";
+    layer.transparency = layer_transparency;
     layer.handle = Handle{0x500};
     (void)document.layers.add(layer);
     zaruziru::Dictionary xdict;
@@ -143,6 +145,34 @@ TEST(StyleResolution, ViewportTransparencyOverrides) {
     const OverrideDrawing drawing({}, {{335, Handle{0xA}}, {440, c.value}});
     EXPECT_EQ(drawing.style(Handle{0xA}).color[3], c.alpha) << c.what;
   }
+}
+
+TEST(StyleResolution, ByLayerTransparencyComesFromTheLayer) {
+  const float half = 1.0f + static_cast<float>(128.0 / -255.0);
+  const float light = 1.0f + static_cast<float>(51.0 / -255.0);
+  const float overridden = 1.0f + static_cast<float>(127.0 / -255.0);
+  struct Case {
+    const char* what;
+    std::uint8_t layer;
+    std::uint8_t entity;
+    std::optional<Handle> viewport;
+    float entity_alpha;
+    float layer_alpha;
+  };
+  const Case cases[] = {
+      {"the layer's own", 128, 0, std::nullopt, half, half},
+      {"the entity's own wins", 128, 51, std::nullopt, light, half},
+      {"the viewport's override wins over the layer", 128, 0, Handle{0xA}, overridden, overridden},
+      {"an opaque layer", 0, 0, std::nullopt, 1.0f, 1.0f},
+  };
+  for (const auto& c : cases) {
+    OverrideDrawing drawing({}, {{335, Handle{0xA}}, {440, std::int32_t{0x02000080}}}, c.layer);
+    drawing.line.common.transparency = c.entity;
+    EXPECT_EQ(drawing.style(c.viewport).color[3], c.entity_alpha) << c.what;
+    EXPECT_EQ(resolve_display_style(drawing.document, "WALL", c.viewport).color[3], c.layer_alpha) << c.what;
+  }
+  Document empty;
+  EXPECT_EQ(resolve_display_style(empty, "NOWHERE", std::nullopt).color[3], 1.0f);
 }
 
 TEST(StyleResolution, EntityShownOnItsOwnContrastsWithTheBackground) {

@@ -56,6 +56,19 @@ TEST(Extents, OneStrayWireAmongEightIsLeftOut) {
   EXPECT_EQ(box->max[1], 2.0f);
 }
 
+TEST(Extents, AWireReachingIntoTheDrawingIsKeptThoughItsPointsLieFarOnAverage) {
+  // Small wires between y 0 and 2, and one wire of many points (a block reference) whose points lie
+  // around y 30 on average but whose box starts at y 10, within the bounds.
+  std::vector<WireModel> wires;
+  for (int i = 0; i < 8; ++i) wires.push_back(line("", i * 1.0f, 0.0f, i * 1.0f + 1.0f, 2.0f));
+  WireModel block = line("", 5.0f, 10.0f, 5.0f, 31.0f);
+  for (int i = 0; i < 20; ++i) block.points.push_back({6.0f, 31.0f, 0.0f});
+  wires.push_back(block);
+  const std::optional<FittedBox> box = extents_of(wires);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->max[1], 31.0f);
+}
+
 TEST(Extents, IdenticalPointsKeepEverythingWithinTen) {
   std::vector<WireModel> wires;
   for (int i = 0; i < 9; ++i) wires.push_back(line("", 5.0f, 5.0f, 5.0f, 5.0f));

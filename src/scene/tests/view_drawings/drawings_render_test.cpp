@@ -166,6 +166,15 @@ constexpr DrawingCase kDrawings[] = {
     {"peer-b/text_alignments.dxf", "Model", 0.53},
     // The same table of texts in eight fonts (about 0.87).
     {"peer-b/text_fonts.dxf", "Model", 0.84},
+    // A MINSERT grid of flags, each cell with its attributes, in the first view's fit (about 0.96).
+    {"peer-b/multi_insert_with_attribs.dxf", "Model", 0.92},
+    // Dimensions in blocks, one reference turned and set apart, all in the first view's fit; the
+    // dimension texts in another font (about 0.69).
+    {"peer-b/dimension_in_block.dxf", "Model", 0.66},
+    // Two references to a block whose base point is not the origin, each cut by its XCLIP triangle:
+    // what is left lands where the reference draws the whole block, which it does not cut (about
+    // 0.31; nothing drawn gives 0).
+    {"peer-b/BlockClipped_OriginOffset.dxf", "Model", 0.28},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
