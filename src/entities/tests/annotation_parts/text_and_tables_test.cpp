@@ -496,6 +496,30 @@ TEST(AnnotationScales, contexts_copies_and_factors) {
   EXPECT_FALSE(convert::style_name_matches("Other", ""));
 }
 
+TEST(AnnotationScales, own_flags_of_texts_attributes_and_multileaders) {
+  Document document;
+  struct Case {
+    const char* name;
+    std::function<bool(bool)> annotative;
+  };
+  const Case cases[] = {
+      {"MTEXT", [&](bool f) { MText e; e.annotative = f; return convert::is_annotative(document, e); }},
+      {"ATTDEF", [&](bool f) { AttributeDefinition e; e.annotative = f; return convert::is_annotative(document, e); }},
+      {"ATTRIB", [&](bool f) { AttributeEntity e; e.annotative = f; return convert::is_annotative(document, e); }},
+      {"MULTILEADER",
+       [&](bool f) { MultiLeader e; e.enable_annotation_scale = f; return convert::is_annotative(document, e); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.annotative(true));
+    EXPECT_FALSE(c.annotative(false));
+  }
+  // An attribute made from its definition keeps the flag.
+  AttributeDefinition definition;
+  definition.annotative = true;
+  EXPECT_TRUE(convert::is_annotative(document, AttributeEntity::from_definition(definition)));
+}
+
 TEST(MTextGeometry, smoothing_grips_and_attribute_lines) {
   EXPECT_EQ(convert::catmull_rom_polyline({{0, 0, 0}, {1, 0, 0}}).size(), 9u);
   EXPECT_EQ(convert::catmull_rom_polyline({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}}).size(), 18u);
