@@ -15,6 +15,7 @@
 #include "document/unicode_text.hpp"
 #include "entities/table/table_layout.hpp"
 #include "entities/text_support/mtext_layout.hpp"
+#include "entities/text_support/table_text.hpp"
 #include "fields/field_evaluation.hpp"
 #include "objects/field_objects.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
@@ -383,6 +384,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
   };
   std::vector<Placed> placed;
   std::vector<std::vector<std::size_t>> lines;
+  std::vector<text::MeasuredItem> measured;
   std::vector<float> line_heights;
   // The cell texts, in cell order, laid out once the grid is done.
   std::vector<CellText> cell_texts;
@@ -486,14 +488,11 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
             }
           }
         }
+        measured.clear();
+        for (const Placed& item : placed) measured.push_back({item.width, item.height});
+        line_heights = text::wrapped_line_heights(lines, measured);
         float total = 0.0f;
-        line_heights.clear();
-        for (const auto& l : lines) {
-          float hmax = 0.0f;
-          for (std::size_t j : l) hmax = std::max(hmax, placed[j].height);
-          line_heights.push_back(hmax);
-          total += hmax;
-        }
+        for (float height : line_heights) total += height;
         total += static_cast<float>(lines.empty() ? 0 : lines.size() - 1) * vspace;
         float y = ar0 == 0 ? rect.top + mt
                   : ar0 == 2 ? (rect.bottom - mb) - total

@@ -7,6 +7,7 @@
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/text_compare.hpp"
+#include "entities/text_support/text_style_font.hpp"
 
 namespace vorn::entities {
 
@@ -14,14 +15,14 @@ using convert::TextPiece;
 using convert::TextPoint;
 using convert::Vector3;
 
-std::vector<ToleranceSegment> parse_tolerance_cell(std::string_view cell) {
-  std::vector<ToleranceSegment> out;
+std::optional<text::ToleranceCell> parse_tolerance_cell(std::string_view cell) {
+  text::ToleranceCell out;
   auto push = [&](std::string_view text, std::string_view font) {
     if (text.empty()) return;
     if (!out.empty() && out.back().font == font) {
       out.back().text.append(text);
     } else {
-      out.push_back({std::string(text), std::string(font)});
+      out.push_back({std::string(text), font});
     }
   };
   std::size_t pos = 0;
@@ -46,10 +47,12 @@ std::vector<ToleranceSegment> parse_tolerance_cell(std::string_view cell) {
     pos = end < cell.size() ? end + 1 : end;
     if (group.size() >= 2 && group[0] == '\\' && (group[1] == 'F' || group[1] == 'f')) {
       const auto semicolon = group.find(';');
-      if (semicolon == std::string_view::npos) continue;
+      if (semicolon == std::string_view::npos) return std::nullopt;
       std::string_view font = group.substr(2, semicolon - 2);
       if (const auto bar = font.find('|'); bar != std::string_view::npos) font = font.substr(0, bar);
-      push(group.substr(semicolon + 1), convert::trim_text(font));
+      font = convert::trim_text(font);
+      if (font.empty()) return std::nullopt;
+      push(group.substr(semicolon + 1), font);
     } else {
       push(group, "txt");
     }
@@ -58,23 +61,6 @@ std::vector<ToleranceSegment> parse_tolerance_cell(std::string_view cell) {
 }
 
 namespace {
-
-// The cells of one line split at "%%v"; trailing cells without segments are dropped; none when the
-// line is blank or every cell is empty.
-std::vector<std::vector<ToleranceSegment>> tolerance_row(std::string_view line) {
-  std::vector<std::vector<ToleranceSegment>> cells;
-  if (convert::trim_text(line).empty()) return cells;
-  std::size_t pos = 0;
-  while (true) {
-    const std::size_t next = line.find("%%v", pos);
-    const std::string_view cell = line.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
-    cells.push_back(parse_tolerance_cell(cell));
-    if (next == std::string_view::npos) break;
-    pos = next + 3;
-  }
-  while (!cells.empty() && cells.back().empty()) cells.pop_back();
-  return cells;
-}
 
 std::string normalise_line_breaks(std::string_view text) {
   std::string s(text);
@@ -133,20 +119,10 @@ std::optional<double> dimtxt_override(const zaruziru::Tolerance& tolerance) {
   return found;
 }
 
-float segment_width(const ToleranceSegment& segment, float h) {
-  const auto box = convert::text_extents(segment.font, segment.text, h, 1.0f, 0.0f);
-  return box ? (*box)[2] - (*box)[0] : 0.0f;
-}
-
-float cell_text_width(const std::vector<ToleranceSegment>& cell, float h) {
-  float width = 0.0f;
-  for (const auto& segment : cell) width += segment_width(segment, h);
-  if (!cell.empty() && convert::is_builtin_font_name(cell.back().font)) {
-    if (auto font = convert::resolve_text_font(cell.back().font); font && font->kind == convert::TextFontKind::Lff) {
-      width -= h * font->letter_spacing / 9.0f;
-    }
-  }
-  return std::max(width, 0.0f);
+// The pen advance of a run, 0 when it measures nothing.
+float run_advance(const text::ToleranceTextRun& run, float h) {
+  const auto e = text::text_extents(run.font, run.text, h, 1.0f, 0.0f);
+  return e ? e->total_advance : 0.0f;
 }
 
 }  // namespace
@@ -168,17 +144,9 @@ convert::OptionalGeometry convert_tolerance(const zaruziru::Tolerance& tolerance
                                             const zaruziru::Document& document) {
   if (tolerance.text.empty()) return convert::kNoGeometry;
   const std::string text = normalise_line_breaks(tolerance.text);
-  std::vector<std::vector<std::vector<ToleranceSegment>>> rows;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    const std::size_t next = text.find('\n', pos);
-    const std::string_view line =
-        std::string_view(text).substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-    auto cells = tolerance_row(line);
-    if (!cells.empty()) rows.push_back(std::move(cells));
-    if (next == std::string::npos) break;
-    pos = next + 1;
-  }
+  std::vector<std::vector<text::ToleranceCell>> rows;
+  text::ToleranceLines lines(text, parse_tolerance_cell);
+  while (auto cells = lines.tolerance_line_cells()) rows.push_back(std::move(*cells));
 
   const float h = static_cast<float>(tolerance_text_height(tolerance, document));
   const float angle = static_cast<float>(std::atan2(tolerance.x_direction.y, tolerance.x_direction.x));
@@ -188,7 +156,7 @@ convert::OptionalGeometry convert_tolerance(const zaruziru::Tolerance& tolerance
 
   std::vector<std::vector<float>> widths(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (const auto& cell : rows[r]) widths[r].push_back(std::max(cell_text_width(cell, h) + h, 2.0f * h));
+    for (const auto& cell : rows[r]) widths[r].push_back(std::max(text::tolerance_cell_width(cell, h) + h, 2.0f * h));
   }
 
   TextPiece frame;
@@ -216,22 +184,22 @@ convert::OptionalGeometry convert_tolerance(const zaruziru::Tolerance& tolerance
     for (std::size_t k = 0; k < rows[r].size(); ++k) {
       const auto& cell = rows[r][k];
       const float w = widths[r][k];
-      float t = x0 + (w - std::max(cell_text_width(cell, h), 0.0f)) / 2.0f;
+      float t = x0 + (w - text::tolerance_cell_width(cell, h)) / 2.0f;
       const float y = y0 + h / 2.0f;
-      for (const auto& segment : cell) {
-        auto glyphs = convert::layout_text_glyphs({0.0f, 0.0f}, h, 0.0f, 1.0f, 0.0f, 1.0f, segment.font, segment.text);
+      for (const auto& run : cell) {
+        auto glyphs = convert::layout_text_glyphs({0.0f, 0.0f}, h, 0.0f, 1.0f, 0.0f, 1.0f, run.font, run.text);
         TextPiece piece;
         for (auto& stroke : glyphs.strokes) {
           for (auto& q : stroke) q = map(q[0], q[1]);
           piece.runs.push_back(std::move(stroke));
         }
-        if (auto font = convert::resolve_text_font(segment.font); font && font->kind == convert::TextFontKind::TrueType) {
-          piece.truetype_run = convert::TrueTypeRun{segment.font, segment.text, h, angle, 1.0f, 0.0f, 1.0f, false};
+        if (auto font = convert::resolve_text_font(run.font); font && font->kind == convert::TextFontKind::TrueType) {
+          piece.truetype_run = convert::TrueTypeRun{std::string(run.font), run.text, h, angle, 1.0f, 0.0f, 1.0f, false};
         }
         const TextPoint at = map(t, y);
         piece.anchor = {p.x + static_cast<double>(at[0]), p.y + static_cast<double>(at[1])};
         pieces.push_back(std::move(piece));
-        t += segment_width(segment, h);
+        t += run_advance(run, h);
       }
       x0 += w;
     }

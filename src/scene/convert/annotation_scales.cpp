@@ -210,6 +210,9 @@ bool is_annotative(const Document& document, const AnyEntity& entity) {
   }
   if (xdata.find("AcAnnoPO") || xdata.find("AcAnnotativeData")) return true;
   switch (entity.kind()) {
+    case EntityKind::MText: return entity.get_if<zaruziru::MText>()->annotative;
+    case EntityKind::AttributeDefinition: return entity.get_if<zaruziru::AttributeDefinition>()->annotative;
+    case EntityKind::AttributeEntity: return entity.get_if<zaruziru::AttributeEntity>()->annotative;
     case EntityKind::MultiLeader: return entity.get_if<zaruziru::MultiLeader>()->enable_annotation_scale;
     default: return false;
   }

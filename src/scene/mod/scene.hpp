@@ -339,6 +339,9 @@ class Scene {
   std::optional<Handle> focus_handle;
   std::uint64_t group_counter = 0;
   std::array<HandleSet, 3> skipped_handles;
+  // When present, the block meshes of entities outside the set take colours halfway to the
+  // background. Changed through set_emphasised_handles, which drops the mesh lists built before.
+  std::optional<HandleSet> emphasised_handles;
 
   // --- Lights, extents, overlays ------------------------------------------------------------------
   SharedHandleSet light_handles;
@@ -398,6 +401,7 @@ class Scene {
   void set_selected_handles(HandleSet handles);
   void select_with_related(const std::vector<Handle>& handles);
   void set_focus_handle(std::optional<Handle> focus);
+  void set_emphasised_handles(std::optional<HandleSet> handles);
   HandleSet unselected_related_handles(std::optional<Handle> h) const;
   std::shared_ptr<const HandleSet> focus_related_handles() const;
   SelectionSnapshot selection_cache() const;

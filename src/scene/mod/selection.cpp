@@ -101,6 +101,13 @@ void Scene::set_focus_handle(std::optional<Handle> focus) {
   if (!same) ++selection_generation;
 }
 
+void Scene::set_emphasised_handles(std::optional<HandleSet> handles) {
+  emphasised_handles = std::move(handles);
+  space_meshes.clear();
+  filtered_meshes.clear();
+  last_current_meshes.reset();
+}
+
 std::shared_ptr<const HandleSet> Scene::focus_related_handles() const {
   if (focus_memo_ && focus_memo_->document_stamp == document_stamp && focus_memo_->group_counter == group_counter &&
       focus_memo_->object_count == document.objects.size() && focus_memo_->focus == focus_handle)

@@ -120,10 +120,16 @@ class MeshInstanceVisitor {
                                               float alpha) const {
     if (!o) return std::nullopt;
     if (convert::has_book_color(scene_.document, entity)) return std::nullopt;
-    if (entity.common.color.tag == Color::Tag::ByBlock) return o->block_color;
-    if (entity.common.color.tag == Color::Tag::ByLayer && convert::is_layer_zero(entity.common.layer.view()))
-      return convert::Rgba{o->layer_color[0], o->layer_color[1], o->layer_color[2], alpha};
-    return std::nullopt;
+    convert::Rgba color{};
+    if (entity.common.color.tag == Color::Tag::ByBlock)
+      color = o->block_color;
+    else if (entity.common.color.tag == Color::Tag::ByLayer && convert::is_layer_zero(entity.common.layer.view()))
+      color = convert::Rgba{o->layer_color[0], o->layer_color[1], o->layer_color[2], alpha};
+    else
+      return std::nullopt;
+    if (scene_.emphasised_handles && !scene_.emphasised_handles->contains(entity.handle()))
+      for (int i = 0; i < 3; ++i) color[i] = 0.5f * color[i] + 0.5f * background_[i];
+    return color;
   }
 
   static const MeshMaterial* override_material(const AnyEntity& entity, const std::optional<DisplayOverride>& o) {

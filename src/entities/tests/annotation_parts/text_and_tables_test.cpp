@@ -13,6 +13,7 @@
 #include "entities/table/table_conversion.hpp"
 #include "entities/table/table_geometry_conversion.hpp"
 #include "entities/table/table_layout.hpp"
+#include "entities/text_support/table_text.hpp"
 #include "entities/tolerance/tolerance_conversion.hpp"
 #include "objects/basic_objects.hpp"
 #include "objects/dictionary_objects.hpp"
@@ -182,9 +183,46 @@ TEST(ToleranceRuns, font_groups_of_a_line) {
 }
 
 TEST(ToleranceCells, font_switch_groups) {
-  EXPECT_EQ(parse_tolerance_cell("{\\Fgdt;j}0.05"),
-            (std::vector<ToleranceSegment>{{"j", "gdt"}, {"0.05", "txt"}}));
-  EXPECT_EQ(parse_tolerance_cell("A{B}"), (std::vector<ToleranceSegment>{{"AB", "txt"}}));
+  using Cell = std::optional<text::ToleranceCell>;
+  EXPECT_EQ(parse_tolerance_cell("{\\Fgdt;j}0.05"), (Cell{{{"j", "gdt"}, {"0.05", "txt"}}}));
+  EXPECT_EQ(parse_tolerance_cell("A{B}"), (Cell{{{"AB", "txt"}}}));
+  EXPECT_EQ(parse_tolerance_cell("{\\Fgdt}"), std::nullopt);
+  EXPECT_EQ(parse_tolerance_cell("A{\\f ;x}"), std::nullopt);
+}
+
+TEST(ToleranceConversion, cells_are_as_wide_as_their_pen_advance) {
+  Document document;
+  Tolerance tolerance;
+  tolerance.text_height = 2.5;
+  tolerance.dimension_style = "";
+  const float h = 2.5f;
+  auto frame_runs = [&](const std::string& text) {
+    tolerance.text = text;
+    const auto g = convert_tolerance(tolerance, document);
+    EXPECT_TRUE(g);
+    return g ? std::get<convert::GeometryShape::Text>(g->shape.value).pieces.at(0).runs
+             : std::vector<std::vector<convert::TextPoint>>{};
+  };
+  const text::ToleranceCell value{{"0.05 MMC", "txt"}};
+  const float cell = std::max(text::tolerance_cell_width(value, h) + h, 2.0f * h);
+  const float first = std::max(text::tolerance_cell_width({{"A", "txt"}}, h) + h, 2.0f * h);
+  struct Case {
+    const char* text;
+    std::size_t runs;  // the rectangle and the dividers
+    float width;
+  };
+  const Case cases[] = {
+      {"0.05 MMC", 1, cell},
+      {"A%%v  0.05 MMC  ", 2, first + cell},     // the pieces are trimmed
+      {"A%%v{\\Fgdt}%%v0.05 MMC", 1, first},     // a rejected piece ends the line
+      {"{\\Fgdt}%%vA^JA%%v0.05 MMC", 2, first + cell},  // a line without cells is skipped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto runs = frame_runs(c.text);
+    ASSERT_EQ(runs.size(), c.runs);
+    EXPECT_FLOAT_EQ(runs[0][1][0], c.width);
+  }
 }
 
 TEST(ToleranceConversion, frames_rows_and_heights) {
@@ -582,6 +620,30 @@ TEST(AnnotationScales, contexts_copies_and_factors) {
   EXPECT_EQ(fallback->get_if<Text>()->insertion_point.x, 1.0);
   EXPECT_TRUE(convert::style_name_matches("STANDARD", " "));
   EXPECT_FALSE(convert::style_name_matches("Other", ""));
+}
+
+TEST(AnnotationScales, own_flags_of_texts_attributes_and_multileaders) {
+  Document document;
+  struct Case {
+    const char* name;
+    std::function<bool(bool)> annotative;
+  };
+  const Case cases[] = {
+      {"MTEXT", [&](bool f) { MText e; e.annotative = f; return convert::is_annotative(document, e); }},
+      {"ATTDEF", [&](bool f) { AttributeDefinition e; e.annotative = f; return convert::is_annotative(document, e); }},
+      {"ATTRIB", [&](bool f) { AttributeEntity e; e.annotative = f; return convert::is_annotative(document, e); }},
+      {"MULTILEADER",
+       [&](bool f) { MultiLeader e; e.enable_annotation_scale = f; return convert::is_annotative(document, e); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.annotative(true));
+    EXPECT_FALSE(c.annotative(false));
+  }
+  // An attribute made from its definition keeps the flag.
+  AttributeDefinition definition;
+  definition.annotative = true;
+  EXPECT_TRUE(convert::is_annotative(document, AttributeEntity::from_definition(definition)));
 }
 
 TEST(MTextGeometry, smoothing_grips_and_attribute_lines) {

@@ -280,5 +280,31 @@ TEST(SpaceMeshList, NestedByBlockTakesTheInnermostReferenceThatIsNotByBlock) {
   EXPECT_EQ((*list)[2].world_aabb[1], 5.0f);
 }
 
+TEST(SpaceMeshList, AnEmphasisSetFadesTheInheritedColourOfMeshesOutsideIt) {
+  MeshScene s;
+  Scene& scene = s.scene;
+  s.add_insert("B", {0, 0, 0}, zaruziru::Color::index(1));
+  const auto& bg = scene.current_background();
+  const std::array<float, 4> faded{0.5f + 0.5f * bg[0], 0.5f * bg[1], 0.5f * bg[2], 1};
+  const std::array<float, 4> red{1, 0, 0, 1};
+  struct Case {
+    std::optional<HandleSet> set;
+    std::array<float, 4> color;
+  };
+  const Case cases[] = {
+      {std::nullopt, red},
+      {HandleSet{s.space_cube}, faded},
+      {HandleSet{s.block_cube}, red},
+      {HandleSet{}, faded},
+  };
+  for (const Case& c : cases) {
+    scene.set_emphasised_handles(c.set);
+    const SpaceMeshList list = scene.current_space_meshes();
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[1].lods[0].color, c.color);
+    EXPECT_EQ((*list)[1].material->diffuse, c.color);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::scene

@@ -66,6 +66,8 @@ struct MText : EntityRecord<EntityKind::MText, MText> {
   std::uint8_t line_spacing_style = 1;     // DXF 73
   std::uint8_t drawing_direction = 1;      // DXF 72, 1 left to right
   std::uint8_t attachment_point = 1;       // DXF 71, 1 top left .. 9 bottom right
+  // A DWG record of 2018 or later that leaves out its block of non-annotative values.
+  bool annotative = false;
 
   MText() = default;
   static MText from_text(std::string text, const Vector3& insertion_point) {
@@ -103,6 +105,7 @@ struct AttributeText {
   std::uint16_t attribute_kind = 1;
   std::optional<std::uint8_t> multiline_kind;  // 2 multi-line attribute, 4 constant multi-line
   ValueBox<MText> multiline_text;
+  bool annotative = false;  // the embedded multi-line text's flag
 };
 
 // ATTDEF.

@@ -79,7 +79,10 @@ void convert_attribute_text(AttributeText& out, const DwgAttribute& in, std::str
   out.attribute_kind = line_count(value);
   out.field_length = static_cast<std::uint8_t>(std::min<std::uint16_t>(in.field_length, UINT8_MAX));
   out.lock_position = in.lock_position;
-  if (in.multiline_text) out.multiline_text.ensure() = convert_mtext(*in.multiline_text, names);
+  if (in.multiline_text) {
+    out.multiline_text.ensure() = convert_mtext(*in.multiline_text, names);
+    out.annotative = out.multiline_text->annotative;
+  }
 }
 
 void convert_dimension_common(DimensionBase& out, const DwgDimensionCommon& in, const TableNameMaps& names) {
@@ -128,6 +131,7 @@ MText convert_mtext(const DwgMText& in, const TableNameMaps& names) {
   m.background_transparency = static_cast<std::int32_t>(in.background_transparency);
   m.columns = in.columns;
   m.style = text_style_name(names, in.style);
+  m.annotative = in.no_column_block;
   return m;
 }
 
