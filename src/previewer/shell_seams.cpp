@@ -49,6 +49,7 @@ void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::L
   app.selection_band.reset();
   app.snap_hit.reset();
   app.path_drawing = false;
+  app.path_points.clear();
   app.text_pick_active = app.branch_pick_active = app.batch_pick_active = app.batch_point_active = false;
   app.circuit_marking_active = false;
   app.origin_pick_active = app.position_pick_active = false;
@@ -63,6 +64,14 @@ void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::L
   app.circuit_panel.selected_rows.clear();
   app.circuit_panel.node_length_links = {};
   circuit::clear_circuit_highlight(app);
+  // So did what the path tab last reported and found; the imported spreadsheet stays.
+  app.path_panel.status_text.reset();
+  app.path_panel.scanned_paths.clear();
+  app.path_panel.paths_highlighted = false;
+  app.path_panel.path_bulges.clear();
+  app.path_panel.current_snap.reset();
+  app.path_panel.batch_queue.clear();
+  app.pick_status_text.reset();
 }
 
 SerialMarkers collect_serial_markers(const scene::Scene&) { return {}; }

@@ -169,6 +169,7 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::Undo&) { return handle_undo_redo(app, HistoryDirection::Undo); },
           [&](message::Redo&) { return handle_undo_redo(app, HistoryDirection::Redo); },
           [&](message::CanvasEvent&) { return handle_canvas_press(app); },
+          [&](message::CanvasReleased&) { return handle_canvas_release(app); },
           [&](message::CanvasRightPressed&) { return handle_right_press(app); },
           [&](message::TabPressed& m) { return handle_tab_pressed(app, m.tab); },
           [&](message::TabReleased& m) { return handle_tab_released(app, m.tab); },

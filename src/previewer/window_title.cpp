@@ -17,7 +17,10 @@ std::string window_title(const PreviewerApp& app) {
   if (app.save_status) {
     switch (*app.save_status) {
       case SaveStatus::Saving: title += " - " + app.ui_text.get("save.statusSaving"); break;
-      case SaveStatus::Saved: title += " - " + app.ui_text.get("save.statusSaved"); break;
+      // Only while the drawing is still as saved: a later edit makes the file out of date.
+      case SaveStatus::Saved:
+        if (!app.has_unsaved_edits()) title += " - " + app.ui_text.get("save.statusSaved");
+        break;
       case SaveStatus::Failed: title += " - " + app.ui_text.get("save.statusFailed"); break;
     }
   }

@@ -28,6 +28,14 @@ void install_selection(PreviewerApp& app, const std::vector<Handle>& picked) {
   if (!app.shift_held) app.scene->select_with_related(picked);
 }
 
+// The first corner of the window a press left pending, whichever mode owns it.
+std::optional<Size2> pending_window_corner(const PreviewerApp& app) {
+  for (const PickWindow* window : {&app.branch_window, &app.text_window, &app.batch_window, &app.marker_window}) {
+    if (window->corner) return window->corner;
+  }
+  return app.selection_corner;
+}
+
 }  // namespace
 
 void activate_viewport_under_cursor(PreviewerApp& app) {
@@ -106,6 +114,18 @@ Task handle_canvas_press(PreviewerApp& app) {
   if (app.position_pick_active) return Task::ready(message::EnterOneToOne{app.canvas_size});
   // A second click on an attachment marker opens its viewer.
   return media::media_marker_clicked(app, selection_press(app), std::chrono::steady_clock::now());
+}
+
+Task handle_canvas_release(PreviewerApp& app) {
+  // A press that started a window and was dragged away ends the window where it is let go; a click
+  // without a drag keeps the window open for a second click.
+  const std::optional<Size2> corner = pending_window_corner(app);
+  if (!corner || !app.canvas_cursor) return Task::none();
+  const Size2 cursor = *app.canvas_cursor;
+  if (std::fabs(cursor[0] - (*corner)[0]) < kMinimumWindow && std::fabs(cursor[1] - (*corner)[1]) < kMinimumWindow) {
+    return Task::none();
+  }
+  return handle_canvas_press(app);
 }
 
 }  // namespace vorn::previewer

@@ -9,6 +9,8 @@
 namespace vorn::previewer {
 
 Task handle_canvas_press(PreviewerApp& app);
+// The primary button let go in the drawing area: a window dragged open ends there.
+Task handle_canvas_release(PreviewerApp& app);
 
 // The selection press on its own; the entity a plain click picked, if any.
 std::optional<Handle> selection_press(PreviewerApp& app);

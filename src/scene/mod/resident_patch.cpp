@@ -63,7 +63,9 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
   const bool model_layout = layout_name == "Model";
   BuildConversion conversion;
   conversion.document = &document;
-  conversion.selection = &selected_handles;
+  // The selection is drawn over the resident wires by the renderer's highlight lists; wires
+  // converted here in the selection's colour would keep it once the entity is deselected.
+  conversion.selection = nullptr;
   conversion.viewport = active_viewport;
   conversion.background = current_background();
   conversion.factor_given = factor.has_value();

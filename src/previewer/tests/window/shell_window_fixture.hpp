@@ -20,6 +20,8 @@
 #include <QTimer>
 
 #include "previewer/display_settings.hpp"
+#include "previewer/qt/main_window.hpp"
+#include "previewer/qt/shell_runtime.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 
 namespace vorn::previewer::window_tests {
@@ -52,6 +54,32 @@ inline QFileDialog* visible_file_dialog() {
     if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
   }
   return nullptr;
+}
+
+// Keys as the window system hands them to the main window.
+inline void press_key(ShellRuntime& runtime, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  QTest::keyClick(runtime.window()->windowHandle(), key, modifiers);
+  QTest::qWait(50);
+}
+
+// Moves the pointer and waits until the drawing area has seen it there.
+inline void move_pointer_to(ShellRuntime& runtime, QWidget* area, QPoint point) {
+  const Size2 at{static_cast<float>(point.x()), static_cast<float>(point.y())};
+  ASSERT_TRUE(wait_for(
+      [&] {
+        QTest::mouseMove(area, point);
+        return runtime.state().canvas_cursor == std::optional<Size2>(at);
+      },
+      5s));
+}
+// Presses at `from`, drags with the button held and lets go at `to`.
+inline void drag_pointer(ShellRuntime& runtime, QWidget* area, QPoint from, QPoint to) {
+  move_pointer_to(runtime, area, from);
+  QTest::mousePress(area, Qt::LeftButton, {}, from);
+  for (int step = 1; step < 4; ++step) QTest::mouseMove(area, from + (to - from) * step / 4);
+  move_pointer_to(runtime, area, to);
+  QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+  QTest::qWait(50);
 }
 
 class ShellWindow : public ::testing::Test {
