@@ -379,5 +379,47 @@ TEST_F(DrawingsOnScreen, HatchesInClippedReferencesFillWhatTheBoundaryKeeps) {
   }
 }
 
+TEST_F(DrawingsOnScreen, ByLayerTransparencyIsDrawn) {
+  // Two red solid hatches side by side, ByLayer: one on a layer of transparency 50 %, one on an
+  // opaque layer. The first shows the background through it, half and half, as the independent
+  // renderer draws it too (144, 19, 23 there); both are where that renderer draws them.
+  zaruziru::Document drawing = zaruziru::Document::create();
+  for (const auto& [name, transparency] : {std::pair<const char*, std::uint8_t>{"GLASS", 127}, {"WALL", 0}}) {
+    zaruziru::Layer layer(name);
+    layer.color = zaruziru::Color::index(1);
+    layer.transparency = transparency;
+    layer.handle = drawing.allocate_handle();
+    ASSERT_TRUE(drawing.layers.add(layer));
+  }
+  zaruziru::Hatch glass = square_hatch(0, 0, 10, 10);
+  glass.common.layer = "GLASS";
+  glass.common.color = zaruziru::Color::by_layer();
+  zaruziru::Hatch wall = square_hatch(20, 0, 30, 10);
+  wall.common.layer = "WALL";
+  wall.common.color = zaruziru::Color::by_layer();
+  ASSERT_TRUE(drawing.add_entity(glass));
+  ASSERT_TRUE(drawing.add_entity(wall));
+  const fs::path path = written(drawing, "layer-transparency.dxf");
+  std::optional<LoadedScene> loaded = load_scene(path);
+  ASSERT_TRUE(loaded);
+  const Rendered ours = render(*loaded->scene, "Model");
+  const auto pixel = [&](double x, double y) {
+    const auto column = static_cast<std::size_t>((x - ours.world[0]) / (ours.world[2] - ours.world[0]) * kWidth);
+    const auto row = static_cast<std::size_t>((ours.world[3] - y) / (ours.world[3] - ours.world[1]) * kHeight);
+    const std::size_t at = (row * kWidth + column) * 4;
+    return std::array<int, 3>{ours.rgba[at], ours.rgba[at + 1], ours.rgba[at + 2]};
+  };
+  const std::array<int, 3> background{33, 40, 48};
+  const std::array<int, 3> wall_pixel = pixel(25, 5), glass_pixel = pixel(5, 5);
+  EXPECT_EQ(wall_pixel, (std::array<int, 3>{255, 0, 0}));
+  const float alpha = 1.0f + static_cast<float>(127.0 / -255.0);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float blended = alpha * static_cast<float>(wall_pixel[i]) + (1.0f - alpha) * static_cast<float>(background[i]);
+    EXPECT_NEAR(glass_pixel[i], blended, 3.0f) << i;
+  }
+  expect_reference_iou(path, "layer-transparency", ours, "Model", loaded->scene->paper_background, 0.93);
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+}
+
 }  // namespace
 }  // namespace vorn::scene
