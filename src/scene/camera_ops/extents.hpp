@@ -2,7 +2,8 @@
 
 // The box that zoom extents fits a camera to. extents_parallel is robust against stray geometry far
 // from the drawing: every wire gets one representative point, wires whose point lies beyond ten
-// interquartile ranges of the others are left out, and construction lines (RAY, XLINE) count only
+// interquartile ranges of the others are left out unless their own box reaches into those bounds
+// and stays near them, and construction lines (RAY, XLINE) count only
 // when nothing else is there. Each wire is visited once on the data-parallel pool, which keeps its
 // representative point with the box of its own geometry for the pass that leaves the outliers out.
 

@@ -29,6 +29,12 @@ struct BoxGrowth {
     box[5] = std::max(box[5], z);
     grown = true;
   }
+
+  // A point whose three coordinates are finite after rounding to single precision.
+  void add_finite(double x, double y, double z) {
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+    if (std::isfinite(fx) && std::isfinite(fy) && std::isfinite(fz)) add(fx, fy, fz);
+  }
 };
 
 bool is_block_marker(const zaruziru::AnyEntity& entity) {
@@ -80,11 +86,19 @@ std::optional<std::array<float, 6>> Scene::model_space_extents() {
       if (is_block_marker(*entity) || entity->common.invisible || is_skipped_handle(h) ||
           !is_entity_in_block(h, entity->common.owner_handle, *block))
         continue;
-      for (const WireModel& wire : entity_wires(*entity))
-        for (const auto& k : wire.key_vertices) {
-          const float x = static_cast<float>(k[0]), y = static_cast<float>(k[1]), z = static_cast<float>(k[2]);
-          if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) growth.add(x, y, z);
+      for (const WireModel& wire : entity_wires(*entity)) {
+        for (const auto& k : wire.key_vertices) growth.add_finite(k[0], k[1], k[2]);
+        // A text has no key vertices: its laid-out glyphs (strokes or quads) are its extent, which
+        // for a text hung from its top or middle lies below its insertion point.
+        if (!wire.key_vertices.empty()) continue;
+        for (std::size_t i = 0; i < wire.points.size(); ++i) {
+          const Point3f low = i < wire.points_low.size() ? wire.points_low[i] : Point3f{0.0f, 0.0f, 0.0f};
+          growth.add_finite(double{wire.points[i][0]} + low[0], double{wire.points[i][1]} + low[1],
+                            double{wire.points[i][2]} + low[2]);
         }
+        for (const TextVertex& v : wire.text_verts)
+          growth.add_finite(double{v.pos[0]} + v.pos_low[0], double{v.pos[1]} + v.pos_low[1], double{v.pos[2]} + v.pos_low[2]);
+      }
     }
   }
   // The 3-D mesh models of model space are drawn beside the wires: their world boxes count too.

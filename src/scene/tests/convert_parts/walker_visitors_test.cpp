@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <unordered_map>
 
 #include "convert_test_support.hpp"
 #include "scene/convert/entity_walker.hpp"
+#include "objects/basic_objects.hpp"
+#include "objects/dictionary_objects.hpp"
 #include "scene/convert/walker_visitors.hpp"
 
 namespace vorn::convert {
@@ -56,6 +59,49 @@ TEST(WalkerVisitorsTest, wipeouts_selected_by_their_reference_and_cut_by_its_cli
   walk_reference(document, insert, own);
   ASSERT_EQ(own.out.size(), 1u);
   EXPECT_EQ(own.out[0].color, own.fill_color);
+}
+
+TEST(WalkerVisitorsTest, a_wipeout_cut_by_its_references_xclip_band_keeps_the_bands_rectangle) {
+  Document document;
+  test::add_block(document, "W");
+  test::add_to_block(document, "W", square_wipeout(0, 0, 10));
+  SpatialFilter filter;
+  filter.handle = document.allocate_handle();
+  filter.boundary = {{-5, 4}, {15, 6}};
+  document.insert_object(filter);
+  Dictionary spatial;
+  spatial.handle = document.allocate_handle();
+  spatial.add_entry("SPATIAL", filter.handle);
+  document.insert_object(spatial);
+  Dictionary xdict;
+  xdict.handle = document.allocate_handle();
+  xdict.add_entry("ACAD_FILTER", spatial.handle);
+  document.insert_object(xdict);
+  Insert reference("W", {100, 0, 0});
+  reference.common.extra_mut().xdictionary_handle = xdict.handle;
+  const Handle insert = test::add_to_model(document, reference);
+
+  WipeoutFillVisitor visitor;
+  visitor.document = &document;
+  walk_reference(document, insert, visitor);
+  ASSERT_EQ(visitor.out.size(), 1u);
+  const HatchModel& fill = visitor.out[0];
+  ASSERT_TRUE(fill.boundary);
+  // One loop, the rectangle from (100, 4) to (110, 6), without a separator.
+  double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300, area = 0.0;
+  const auto& points = *fill.boundary;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    ASSERT_TRUE(std::isfinite(points[i][0]) && std::isfinite(points[i][1])) << i;
+    const double x = points[i][0] + fill.world_origin[0], y = points[i][1] + fill.world_origin[1];
+    min_x = std::min(min_x, x), min_y = std::min(min_y, y), max_x = std::max(max_x, x), max_y = std::max(max_y, y);
+    const auto& next = points[(i + 1) % points.size()];
+    area += (double{points[i][0]} * next[1] - double{next[0]} * points[i][1]) / 2.0;
+  }
+  EXPECT_NEAR(min_x, 100.0, 1e-4);
+  EXPECT_NEAR(max_x, 110.0, 1e-4);
+  EXPECT_NEAR(min_y, 4.0, 1e-4);
+  EXPECT_NEAR(max_y, 6.0, 1e-4);
+  EXPECT_NEAR(std::fabs(area), 20.0, 1e-3);
 }
 
 TEST(WalkerVisitorsTest, nested_hatches_take_the_contrast_rule_and_top_level_ones_are_left) {

@@ -93,6 +93,29 @@ TEST(ModelSpaceExtents, MeshesOfModelSpaceCount) {
   EXPECT_LT((*without)[3], 30.0f);
 }
 
+TEST(ModelSpaceExtents, ATextHungFromItsTopReachesDownToItsLastLine) {
+  // Three lines of 2.5 hung from the origin, in a stroke font and in a TrueType font: the box reaches
+  // from the top line down below -8 (the third line's base at least two line spacings down).
+  for (const char* font : {"txt", "DejaVuSans.ttf"}) {
+    Scene scene;
+    zaruziru::TextStyle style;
+    style.name = "LABEL";
+    style.font_file = font;
+    (void)scene.document.text_styles.add(style);
+    auto text = zaruziru::MText::from_text("One\\PTwo\\PThree", {0, 0, 0});
+    text.height = 2.5;
+    text.attachment_point = 1;
+    text.style = "LABEL";
+    (void)scene.document.add_entity(text);
+    scene.mark_document_changed();
+    const auto box = scene.model_space_extents();
+    ASSERT_TRUE(box) << font;
+    EXPECT_LT((*box)[1], -8.0f) << font;
+    EXPECT_GT((*box)[3], 5.0f) << font;
+    EXPECT_LT((*box)[4], 1.0f) << font;
+  }
+}
+
 TEST(ModelSpaceExtents, BuildAndEntityPathsAgreeAndFollowEdits) {
   Scene scene;
   scene.document.header.extmin = {0, 0, 0};

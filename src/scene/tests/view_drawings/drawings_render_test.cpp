@@ -16,7 +16,11 @@
 #include <string>
 #include <variant>
 
+#include "entities/records.hpp"
+#include "io/dxf/writer/dxf_writer.hpp"
 #include "io/load_drawing.hpp"
+#include "objects/basic_objects.hpp"
+#include "objects/dictionary_objects.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/model/child_process.hpp"
@@ -189,30 +193,26 @@ class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
   }
 };
 
-TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
-  const DrawingCase& c = GetParam();
-  const fs::path drawing = kTestdata / c.file;
-  ASSERT_TRUE(fs::exists(drawing)) << drawing;
-  // As the viewer opens a drawing: with its mesh records.
-  std::optional<LoadedScene> loaded = load_scene(drawing, true);
-  ASSERT_TRUE(loaded) << "the drawing did not load";
-  const Rendered ours = render(*loaded->scene, c.layout);
-
+// The intersection over union of our frame and the independent renderer's picture of `reference`
+// (the drawing itself, or one that holds what the drawing should look like) over the frame's view
+// rectangle; the pictures are kept in the artifacts folder under `stem` when the value is below
+// `min_iou` (always with VORN_VIEW_DEBUG).
+void expect_reference_iou(const fs::path& reference, const std::string& stem, const Rendered& ours,
+                          std::string_view layout, const std::array<float, 4>& paper_background, double min_iou) {
   const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
   fs::create_directories(out_dir);
-  const fs::path ppm = out_dir / (drawing.stem().string() + ".vorn.ppm");
+  const fs::path ppm = out_dir / (stem + ".vorn.ppm");
   write_ppm(ppm, ours.rgba);
   const fs::path script = fs::path(VORN_TEST_FOLDER) / "reference_compare.py";
   ChildLimits limits;
   limits.time = std::chrono::milliseconds(180000);
   limits.address_space = std::uint64_t{8} << 30;
-  std::vector<std::string> arguments{script.string(),       drawing.string(),      ppm.string(),
+  std::vector<std::string> arguments{script.string(),       reference.string(),    ppm.string(),
                                      number(ours.world[0]), number(ours.world[1]), number(ours.world[2]),
-                                     number(ours.world[3]), c.layout,              out_dir.string()};
-  if (std::string_view(c.layout) != kModelLayout) {
+                                     number(ours.world[3]), std::string(layout),   out_dir.string()};
+  if (layout != kModelLayout) {
     // The sheet's own colour is background on both sides.
-    for (std::size_t i = 0; i < 3; ++i)
-      arguments.push_back(std::to_string(std::lround(loaded->scene->paper_background[i] * 255.0f)));
+    for (std::size_t i = 0; i < 3; ++i) arguments.push_back(std::to_string(std::lround(paper_background[i] * 255.0f)));
   }
   const auto result = run_child("/usr/bin/python3", arguments, limits);
   ASSERT_TRUE(result) << result.error();
@@ -221,16 +221,27 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   ASSERT_NE(at, std::string::npos) << result->output;
   double iou = 0.0;
   std::from_chars(result->output.data() + at + 4, result->output.data() + result->output.size(), iou);
-  RecordProperty("iou", result->output);
-  std::printf("%s: %s", c.file, result->output.c_str());
-  EXPECT_GE(iou, c.min_iou) << result->output << " (pictures kept in " << out_dir << ")";
-  if (iou >= c.min_iou && !std::getenv("VORN_VIEW_DEBUG")) {
+  ::testing::Test::RecordProperty("iou", result->output);
+  std::printf("%s: %s", stem.c_str(), result->output.c_str());
+  EXPECT_GE(iou, min_iou) << result->output << " (pictures kept in " << out_dir << ")";
+  if (iou >= min_iou && !std::getenv("VORN_VIEW_DEBUG")) {
     // Only the pictures of a failed comparison are kept (all of them with VORN_VIEW_DEBUG).
-    const std::string stem = drawing.stem().string();
+    const std::string reference_stem = reference.stem().string();
     fs::remove(ppm);
-    fs::remove(out_dir / (stem + ".vorn.png"));
-    fs::remove(out_dir / (stem + ".reference.png"));
+    fs::remove(out_dir / (reference_stem + ".vorn.png"));
+    fs::remove(out_dir / (reference_stem + ".reference.png"));
   }
+}
+
+TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
+  const DrawingCase& c = GetParam();
+  const fs::path drawing = kTestdata / c.file;
+  ASSERT_TRUE(fs::exists(drawing)) << drawing;
+  // As the viewer opens a drawing: with its mesh records.
+  std::optional<LoadedScene> loaded = load_scene(drawing, true);
+  ASSERT_TRUE(loaded) << "the drawing did not load";
+  const Rendered ours = render(*loaded->scene, c.layout);
+  expect_reference_iou(drawing, drawing.stem().string(), ours, c.layout, loaded->scene->paper_background, c.min_iou);
 }
 
 INSTANTIATE_TEST_SUITE_P(TestDrawings, DrawingsOnScreen, ::testing::ValuesIn(kDrawings),
@@ -375,6 +386,130 @@ INSTANTIATE_TEST_SUITE_P(TestDrawings, ReducedWires, ::testing::ValuesIn(kReduce
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
                          });
+
+// A solid hatch of a square as the only entity of a block.
+zaruziru::Hatch square_hatch(double x0, double y0, double x1, double y1) {
+  zaruziru::Hatch hatch;
+  zaruziru::HatchPolylineEdge edge;
+  edge.closed = true;
+  edge.vertices = {{x0, y0, 0.0}, {x1, y0, 0.0}, {x1, y1, 0.0}, {x0, y1, 0.0}};
+  zaruziru::HatchBoundaryPath path;
+  path.flags = 2 | 1;
+  path.edges.push_back(edge);
+  hatch.boundary_paths.push_back(path);
+  hatch.common.color = zaruziru::Color::index(3);
+  return hatch;
+}
+
+// Writes the document as a DXF file under that name in the artifacts folder.
+fs::path written(const zaruziru::Document& document, const std::string& name) {
+  const fs::path folder = fs::current_path() / "view_drawings_artifacts";
+  fs::create_directories(folder);
+  const fs::path path = folder / name;
+  EXPECT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{document}, path));
+  return path;
+}
+
+TEST_F(DrawingsOnScreen, HatchesInClippedReferencesFillWhatTheBoundaryKeeps) {
+  // A 10 x 10 square hatch in a block whose reference an XCLIP boundary cuts, beside an uncut
+  // reference that fixes the view; the reference drawing holds the kept part as a hatch of its own
+  // (the independent renderer does not apply XCLIP boundaries).
+  struct Case {
+    const char* name;
+    std::vector<zaruziru::Vector2> boundary;
+    std::vector<std::array<double, 4>> kept;  // rectangles, in the block's coordinates
+  };
+  const Case cases[] = {
+      {"xclip-band", {{-5, 4}, {15, 4}, {15, 6}, {-5, 6}}, {{0, 4, 10, 6}}},
+      {"xclip-corner", {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, {{5, 5, 10, 10}}},
+      // A U: the arms from x 0 to 3 and 7 to 10 joined below y 3.
+      {"xclip-concave", {{-2, -2}, {12, -2}, {12, 12}, {7, 12}, {7, 3}, {3, 3}, {3, 12}, {-2, 12}},
+       {{0, 0, 10, 3}, {0, 3, 3, 10}, {7, 3, 10, 10}}},
+  };
+  for (const Case& c : cases) {
+    zaruziru::Document drawing = zaruziru::Document::create();
+    zaruziru::BlockRecord record("SQUARE");
+    record.handle = drawing.allocate_handle();
+    (void)drawing.block_records.add(std::move(record));
+    ASSERT_TRUE(drawing.add_entity_to_block(std::make_shared<zaruziru::Hatch>(square_hatch(0, 0, 10, 10)), "SQUARE"));
+    zaruziru::SpatialFilter filter;
+    filter.handle = drawing.allocate_handle();
+    filter.boundary = c.boundary;
+    const zaruziru::Handle filter_handle = filter.handle;
+    drawing.insert_object(filter);
+    zaruziru::Dictionary spatial;
+    spatial.handle = drawing.allocate_handle();
+    spatial.add_entry("SPATIAL", filter_handle);
+    const zaruziru::Handle spatial_handle = spatial.handle;
+    drawing.insert_object(spatial);
+    zaruziru::Dictionary xdict;
+    xdict.handle = drawing.allocate_handle();
+    xdict.add_entry("ACAD_FILTER", spatial_handle);
+    const zaruziru::Handle xdict_handle = xdict.handle;
+    drawing.insert_object(xdict);
+    zaruziru::Insert clipped("SQUARE", {0, 0, 0});
+    clipped.common.extra_mut().xdictionary_handle = xdict_handle;
+    ASSERT_TRUE(drawing.add_entity(std::move(clipped)));
+    ASSERT_TRUE(drawing.add_entity(zaruziru::Insert("SQUARE", {20, 0, 0})));
+
+    zaruziru::Document expected = zaruziru::Document::create();
+    for (const auto& r : c.kept) ASSERT_TRUE(expected.add_entity(square_hatch(r[0], r[1], r[2], r[3])));
+    ASSERT_TRUE(expected.add_entity(square_hatch(20, 0, 30, 10)));
+
+    const fs::path drawing_path = written(drawing, std::string(c.name) + ".dxf");
+    const fs::path expected_path = written(expected, std::string(c.name) + "-expected.dxf");
+    std::optional<LoadedScene> loaded = load_scene(drawing_path);
+    ASSERT_TRUE(loaded) << c.name;
+    const Rendered ours = render(*loaded->scene, "Model");
+    expect_reference_iou(expected_path, c.name, ours, "Model", loaded->scene->paper_background, 0.93);
+    if (!std::getenv("VORN_VIEW_DEBUG")) {
+      fs::remove(drawing_path);
+      fs::remove(expected_path);
+    }
+  }
+}
+
+TEST_F(DrawingsOnScreen, ByLayerTransparencyIsDrawn) {
+  // Two red solid hatches side by side, ByLayer: one on a layer of transparency 50 %, one on an
+  // opaque layer. The first shows the background through it, half and half, as the independent
+  // renderer draws it too (144, 19, 23 there); both are where that renderer draws them.
+  zaruziru::Document drawing = zaruziru::Document::create();
+  for (const auto& [name, transparency] : {std::pair<const char*, std::uint8_t>{"GLASS", 127}, {"WALL", 0}}) {
+    zaruziru::Layer layer(name);
+    layer.color = zaruziru::Color::index(1);
+    layer.transparency = transparency;
+    layer.handle = drawing.allocate_handle();
+    ASSERT_TRUE(drawing.layers.add(layer));
+  }
+  zaruziru::Hatch glass = square_hatch(0, 0, 10, 10);
+  glass.common.layer = "GLASS";
+  glass.common.color = zaruziru::Color::by_layer();
+  zaruziru::Hatch wall = square_hatch(20, 0, 30, 10);
+  wall.common.layer = "WALL";
+  wall.common.color = zaruziru::Color::by_layer();
+  ASSERT_TRUE(drawing.add_entity(glass));
+  ASSERT_TRUE(drawing.add_entity(wall));
+  const fs::path path = written(drawing, "layer-transparency.dxf");
+  std::optional<LoadedScene> loaded = load_scene(path);
+  ASSERT_TRUE(loaded);
+  const Rendered ours = render(*loaded->scene, "Model");
+  const auto pixel = [&](double x, double y) {
+    const auto column = static_cast<std::size_t>((x - ours.world[0]) / (ours.world[2] - ours.world[0]) * kWidth);
+    const auto row = static_cast<std::size_t>((ours.world[3] - y) / (ours.world[3] - ours.world[1]) * kHeight);
+    const std::size_t at = (row * kWidth + column) * 4;
+    return std::array<int, 3>{ours.rgba[at], ours.rgba[at + 1], ours.rgba[at + 2]};
+  };
+  const std::array<int, 3> background{33, 40, 48};
+  const std::array<int, 3> wall_pixel = pixel(25, 5), glass_pixel = pixel(5, 5);
+  EXPECT_EQ(wall_pixel, (std::array<int, 3>{255, 0, 0}));
+  const float alpha = 1.0f + static_cast<float>(127.0 / -255.0);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float blended = alpha * static_cast<float>(wall_pixel[i]) + (1.0f - alpha) * static_cast<float>(background[i]);
+    EXPECT_NEAR(glass_pixel[i], blended, 3.0f) << i;
+  }
+  expect_reference_iou(path, "layer-transparency", ours, "Model", loaded->scene->paper_background, 0.93);
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+}
 
 }  // namespace
 }  // namespace vorn::scene
