@@ -288,7 +288,8 @@ Task handle_hover_tick(PreviewerApp& app, Clock::time_point now) {
     const HoverProbe probe = *app.hover_probe;
     app.hover_probe.reset();
     // The entity under the resting pointer is shown as the focus; the text picks focus only texts.
-    std::optional<Handle> focus = pick_entity(app, probe.cursor, probe.canvas_size, true);
+    std::optional<Handle> focus;
+    if (const std::optional<EntityPick> hit = pick_entity(app, probe.cursor, probe.canvas_size, true)) focus = hit->handle;
     if (focus && (app.text_pick_active || app.batch_pick_active)) {
       const zaruziru::AnyEntity* entity = app.scene->document.get_entity(*focus);
       const bool text = entity && (entity->kind() == zaruziru::EntityKind::Text || entity->kind() == zaruziru::EntityKind::MText);

@@ -157,8 +157,8 @@ inline constexpr double kSmallestExtent = 0x1p-1000;
 // that many pieces get what is left of the budget), and a margin for the cusps and ends where the
 // tangent vanishes (each costs at most two pieces per depth level). A curve of ordinary shape is
 // done well within it; past it the remaining pieces are finished as they stand and the budget
-// counts as reached. This bounds the time of one sampled curve, a few milliseconds, whatever its
-// values.
+// counts as reached. This bounds the time of one sampled curve whatever its values: a few
+// milliseconds at the usual steps, some tens at the finest.
 inline std::size_t piece_test_allowance(std::size_t intervals, unsigned min_depth, double step) {
   const std::size_t per_interval = std::size_t{2} << std::min(min_depth, 16u);
   const std::uint64_t turn_pieces = std::min<std::uint64_t>(segment_count(kTwoPi / angle_step_rule(step)), 16384);

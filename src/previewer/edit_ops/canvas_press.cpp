@@ -73,16 +73,16 @@ std::optional<Handle> selection_press(PreviewerApp& app) {
     if (!app.canvas_cursor) return std::nullopt;
     const Size2 cursor = *app.canvas_cursor;
     if (std::fabs(cursor[0] - corner[0]) >= kMinimumWindow && std::fabs(cursor[1] - corner[1]) >= kMinimumWindow) {
-      install_selection(app, window_select(app, corner, cursor, app.canvas_size));
+      install_selection(app, picked_handles(window_select(app, corner, cursor, app.canvas_size)));
     } else {
       app.scene->clear_selection();
     }
     return std::nullopt;
   }
   if (!app.canvas_cursor) return std::nullopt;
-  if (const std::optional<Handle> hit = pick_entity(app, *app.canvas_cursor, app.canvas_size, false)) {
-    install_selection(app, {*hit});
-    return hit;
+  if (const std::optional<EntityPick> hit = pick_entity(app, *app.canvas_cursor, app.canvas_size, false)) {
+    install_selection(app, {hit->handle});
+    return hit->handle;
   }
   app.selection_corner = *app.canvas_cursor;
   app.selection_band.reset();

@@ -144,7 +144,7 @@ std::vector<pick::MeshCandidate> mesh_candidates(const scene::Scene& scene, cons
 
 }  // namespace
 
-std::optional<Handle> pick_entity(PreviewerApp& app, Size2 point, Size2 canvas, bool hover) {
+std::optional<EntityPick> pick_entity(PreviewerApp& app, Size2 point, Size2 canvas, bool hover) {
   const std::optional<ViewportPick> at = viewport_pick(app, point, canvas);
   if (!at) return std::nullopt;
   scene::Scene& scene = *app.scene;
@@ -161,7 +161,8 @@ std::optional<Handle> pick_entity(PreviewerApp& app, Size2 point, Size2 canvas, 
   if (const std::string* name = pick::pick_at_point(p, overlay, at->view, scene.document.header.lwdisplay, kPickAperture)) {
     hit = pick::handle_from_name(*name);
   }
-  if (hit) return scene.is_on_locked_layer(Handle{*hit}) ? std::nullopt : std::optional<Handle>(Handle{*hit});
+  const auto picked = [&](std::uint64_t h) { return EntityPick{Handle{h}, !scene.is_on_locked_layer(Handle{h})}; };
+  if (hit) return picked(*hit);
   // The candidate set restricts only the fills and meshes, so a pick that a wire answers, or one in
   // a space without fills or meshes, never makes it.
   const std::shared_ptr<const scene::NestedFills> nested = scene.annotation_context_fills();
@@ -173,11 +174,11 @@ std::optional<Handle> pick_entity(PreviewerApp& app, Size2 point, Size2 canvas, 
   hit = pick::point_hits_any(p, candidate_fills(scene, candidates), at->view, restrict_to);
   if (!hit) hit = pick::pick_fill_at_point(p, context_fills(scene, candidates), at->view, restrict_to);
   if (!hit) hit = pick::pick_handles_at_point(p, at->view, mesh_candidates(scene, meshes, candidates), hover);
-  if (!hit || scene.is_on_locked_layer(Handle{*hit})) return std::nullopt;
-  return Handle{*hit};
+  if (!hit) return std::nullopt;
+  return picked(*hit);
 }
 
-std::vector<Handle> window_select(PreviewerApp& app, Size2 first, Size2 second, Size2 canvas) {
+std::vector<EntityPick> window_select(PreviewerApp& app, Size2 first, Size2 second, Size2 canvas) {
   const std::optional<ViewportPick> at = viewport_pick(app, first, canvas);
   if (!at) return {};
   scene::Scene& scene = *app.scene;
@@ -222,6 +223,16 @@ std::vector<Handle> window_select(PreviewerApp& app, Size2 first, Size2 second, 
   for (const Handle h : scene.pick_insert_meshes_in_rect(meshes)) handles.push_back(h);
   std::sort(handles.begin(), handles.end());
   handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+  std::vector<EntityPick> picks;
+  picks.reserve(handles.size());
+  for (const Handle h : handles) picks.push_back(EntityPick{h, !scene.is_on_locked_layer(h)});
+  return picks;
+}
+
+std::vector<Handle> picked_handles(const std::vector<EntityPick>& picks) {
+  std::vector<Handle> handles;
+  handles.reserve(picks.size());
+  for (const EntityPick& pick : picks) handles.push_back(pick.handle);
   return handles;
 }
 

@@ -11,14 +11,25 @@
 
 namespace vorn::previewer {
 
-// The selectable entity under a drawing-area point: never one on a locked layer. `hover` marks the
-// pick of a resting pointer.
-std::optional<Handle> pick_entity(PreviewerApp& app, Size2 point, Size2 canvas, bool hover);
+// An entity a pick found, and whether it is free for editing: not on a locked layer. An entity on a
+// locked layer is picked all the same; the edits leave it as it is.
+struct EntityPick {
+  Handle handle;
+  bool editable = true;
+
+  bool operator==(const EntityPick&) const = default;
+};
+
+// The entity under a drawing-area point. `hover` marks the pick of a resting pointer.
+std::optional<EntityPick> pick_entity(PreviewerApp& app, Size2 point, Size2 canvas, bool hover);
 
 // The entities of a window from the first corner to the second, in the viewport under the first
 // corner (the second is held inside it). Drawn from right to left the window takes what it touches,
 // otherwise only what lies wholly inside. Ascending handles.
-std::vector<Handle> window_select(PreviewerApp& app, Size2 first, Size2 second, Size2 canvas);
+std::vector<EntityPick> window_select(PreviewerApp& app, Size2 first, Size2 second, Size2 canvas);
+
+// The handles of the picks, in their order.
+std::vector<Handle> picked_handles(const std::vector<EntityPick>& picks);
 
 // With Shift the picked handles leave a copy of the set, otherwise they join it.
 scene::HandleSet merge_selection(const scene::HandleSet& current, const std::vector<Handle>& picked, bool shift);

@@ -25,16 +25,16 @@ void marker_pick_press(PreviewerApp& app) {
   if (app.marker_window.corner) {
     const Size2 corner = *app.marker_window.corner;
     app.marker_window = {};
-    picked = window_select(app, corner, *app.canvas_cursor, app.canvas_size);
+    picked = picked_handles(window_select(app, corner, *app.canvas_cursor, app.canvas_size));
     std::erase_if(picked, [&](Handle h) { return !markers.contains(h); });
   } else {
-    const std::optional<Handle> hit = pick_entity(app, *app.canvas_cursor, app.canvas_size, false);
-    if (!hit || !markers.contains(*hit)) {
+    const std::optional<EntityPick> hit = pick_entity(app, *app.canvas_cursor, app.canvas_size, false);
+    if (!hit || !markers.contains(hit->handle)) {
       app.marker_window.corner = *app.canvas_cursor;
       app.marker_window.band.reset();
       return;
     }
-    picked = {*hit};
+    picked = {hit->handle};
   }
   app.scene->set_selected_handles(merge_selection(app.scene->selected_handles, picked, app.shift_held));
 }

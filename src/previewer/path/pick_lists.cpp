@@ -78,8 +78,8 @@ std::size_t take(PreviewerApp& app, const PickMode& mode, const std::vector<Hand
 }
 
 std::optional<Handle> hit_if(PreviewerApp& app, Size2 point, bool (*keep)(const zaruziru::AnyEntity*)) {
-  const std::optional<Handle> hit = pick_entity(app, point, app.canvas_size, false);
-  if (hit && keep(app.scene->document.get_entity(*hit))) return hit;
+  const std::optional<EntityPick> hit = pick_entity(app, point, app.canvas_size, false);
+  if (hit && keep(app.scene->document.get_entity(hit->handle))) return hit->handle;
   return std::nullopt;
 }
 
@@ -89,8 +89,8 @@ std::optional<Handle> hit_if(PreviewerApp& app, Size2 point, bool (*keep)(const 
 std::optional<Handle> found_at(PreviewerApp& app, const PickMode& mode, Size2 p) {
   if (const auto hit = hit_if(app, p, mode.keep)) return hit;
   if (mode.keep == is_path) {
-    const std::vector<Handle> near = window_select(app, {p[0] + kBranchReach, p[1] + kBranchReach},
-                                                   {p[0] - kBranchReach, p[1] - kBranchReach}, app.canvas_size);
+    const std::vector<Handle> near = picked_handles(window_select(
+        app, {p[0] + kBranchReach, p[1] + kBranchReach}, {p[0] - kBranchReach, p[1] - kBranchReach}, app.canvas_size));
     const std::vector<Handle> paths = in_document_order(*app.scene, near, is_path);
     if (paths.empty()) return std::nullopt;
     return paths.front();
@@ -114,8 +114,8 @@ PickPress pick_mode_press(PreviewerApp& app) {
     const Size2 corner = *window.corner;
     window = {};
     if (!app.canvas_cursor) return {};
-    return {true, take(app, *mode, in_document_order(*app.scene, window_select(app, corner, *app.canvas_cursor,
-                                                                                app.canvas_size),
+    return {true, take(app, *mode, in_document_order(*app.scene, picked_handles(window_select(app, corner, *app.canvas_cursor,
+                                                                                               app.canvas_size)),
                                                       mode->keep))};
   }
   if (!app.canvas_cursor) return {};

@@ -1,6 +1,11 @@
 #include "scene/convert/walker_support.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "entities/records.hpp"
 #include "geometry/block_transforms.hpp"
@@ -143,52 +148,99 @@ const zaruziru::BlockRecord* block_record_by_handle(const Document& document, Ha
   return nullptr;
 }
 
+namespace {
+
+// Block records by handle, built when first asked for: a chain of table or multileader blocks would
+// otherwise search the table once per link.
+class BlocksByHandle {
+ public:
+  explicit BlocksByHandle(const Document& document) : document_(document) {}
+
+  const zaruziru::BlockRecord* find(Handle handle) {
+    if (!built_) {
+      by_handle_.reserve(document_.block_records.entries().size());
+      for (const auto& record : document_.block_records.entries()) by_handle_.emplace(record.handle.value, &record);
+      built_ = true;
+    }
+    auto it = by_handle_.find(handle.value);
+    return it == by_handle_.end() ? nullptr : it->second;
+  }
+
+ private:
+  const Document& document_;
+  std::unordered_map<std::uint64_t, const zaruziru::BlockRecord*> by_handle_;
+  bool built_ = false;
+};
+
+// The block an entity of a block brings in, when it brings one in.
+std::optional<std::string> nested_block_name(const AnyEntity& entity, BlocksByHandle& blocks) {
+  switch (entity.kind()) {
+    case EntityKind::Insert: return std::string(entity.get_if<zaruziru::Insert>()->block_name);
+    case EntityKind::Dimension: {
+      const std::string& block = entity.get_if<zaruziru::Dimension>()->base().block_name;
+      if (!block.empty()) return block;
+      return std::nullopt;
+    }
+    case EntityKind::MultiLeader: {
+      const auto& content = entity.get_if<zaruziru::MultiLeader>()->block_content;
+      if (!content) return std::nullopt;
+      if (const auto* nested = blocks.find(*content)) return nested->name;
+      return std::nullopt;
+    }
+    case EntityKind::TableEntity: {
+      const auto& owned = entity.get_if<zaruziru::TableEntity>()->owner_block_handle;
+      if (!owned) return std::nullopt;
+      if (const auto* nested = blocks.find(*owned)) return nested->name;
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+// A walk with a stack of its own: a file may chain blocks as deep as it holds blocks.
 bool block_holds_hatch(const Document& document, const std::string& name, std::unordered_map<std::string, bool>& memo) {
   if (auto it = memo.find(name); it != memo.end()) return it->second;
-  memo.emplace(name, false);
-  bool result = false;
-  if (const zaruziru::BlockRecord* record = block_record_by_name(document, name)) {
-    for (Handle h : record->entity_handles) {
-      const AnyEntity* entity = document.get_entity(h);
-      if (!entity) continue;
-      switch (entity->kind()) {
-        case EntityKind::Hatch:
-          result = true;
-          break;
-        case EntityKind::Insert:
-          result = block_holds_hatch(document, std::string(entity->get_if<zaruziru::Insert>()->block_name), memo);
-          break;
-        case EntityKind::Dimension: {
-          const std::string& block = entity->get_if<zaruziru::Dimension>()->base().block_name;
-          if (!block.empty()) result = block_holds_hatch(document, block, memo);
-          break;
-        }
-        case EntityKind::MultiLeader: {
-          const auto& content = entity->get_if<zaruziru::MultiLeader>()->block_content;
-          if (content) {
-            if (const auto* nested = block_record_by_handle(document, *content)) {
-              result = block_holds_hatch(document, nested->name, memo);
-            }
-          }
-          break;
-        }
-        case EntityKind::TableEntity: {
-          const auto& owned = entity->get_if<zaruziru::TableEntity>()->owner_block_handle;
-          if (owned) {
-            if (const auto* nested = block_record_by_handle(document, *owned)) {
-              result = block_holds_hatch(document, nested->name, memo);
-            }
-          }
-          break;
-        }
-        default:
-          break;
-      }
-      if (result) break;
+  struct Visit {
+    std::string name;
+    const zaruziru::BlockRecord* record;
+    std::size_t next = 0;
+    bool result = false;
+  };
+  std::vector<Visit> stack;
+  BlocksByHandle blocks(document);
+  auto enter = [&](const std::string& block) {
+    memo.emplace(block, false);
+    stack.push_back(Visit{block, block_record_by_name(document, block)});
+  };
+  enter(name);
+  bool finished = false;
+  while (!stack.empty()) {
+    Visit& top = stack.back();
+    const std::size_t count = top.record ? top.record->entity_handles.size() : 0;
+    if (top.result || top.next >= count) {
+      finished = top.result;
+      memo[top.name] = finished;
+      stack.pop_back();
+      if (!stack.empty()) stack.back().result = finished;
+      continue;
     }
+    const AnyEntity* entity = document.get_entity(top.record->entity_handles[top.next++]);
+    if (!entity) continue;
+    if (entity->kind() == EntityKind::Hatch) {
+      top.result = true;
+      continue;
+    }
+    std::optional<std::string> nested = nested_block_name(*entity, blocks);
+    if (!nested) continue;
+    if (auto it = memo.find(*nested); it != memo.end()) {
+      top.result = it->second;
+      continue;
+    }
+    enter(*nested);
   }
-  memo[name] = result;
-  return result;
+  return finished;
 }
 
 std::optional<zaruziru::Insert> multileader_content_insert(const Document& document, const zaruziru::MultiLeader& leader) {

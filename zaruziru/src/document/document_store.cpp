@@ -93,13 +93,21 @@ CadResult<Handle> Document::add_entity_with_owner(EntityPtr entity, std::optiona
 
   const EntityKind kind = e.kind();
   if (kind != EntityKind::Block && kind != EntityKind::BlockEnd && kind != EntityKind::AttributeEntity) {
-    // Readers add the entities of one block after another: try the record of the previous add first.
+    // Readers add the entities of one block after another: try the record of the previous add first,
+    // then the one after it and the newest one (where the next block's entities start), so that a
+    // drawing of many blocks is not searched record by record for each block.
     BlockRecord* owner = nullptr;
     auto& records = block_records.entries_mut();
-    if (last_owner_position_ < records.size() && !common.owner_handle.is_null() &&
-        records[last_owner_position_].handle == common.owner_handle) {
-      owner = &records[last_owner_position_];
-    } else if ((owner = block_record_by_handle(block_records, common.owner_handle))) {
+    if (!common.owner_handle.is_null() && !records.empty()) {
+      for (const std::size_t position : {last_owner_position_, last_owner_position_ + 1, records.size() - 1}) {
+        if (position < records.size() && records[position].handle == common.owner_handle) {
+          owner = &records[position];
+          last_owner_position_ = position;
+          break;
+        }
+      }
+    }
+    if (!owner && (owner = block_record_by_handle(block_records, common.owner_handle))) {
       last_owner_position_ = static_cast<std::size_t>(owner - records.data());
     }
     if (owner) {

@@ -125,14 +125,15 @@ TEST(ConvertSpline, tiny_start_tangent_is_absent) {
   EXPECT_NE(spline_points(convert_spline(given, kSplineStep)), spline_points(convert_spline(free_end, kSplineStep)));
 }
 
-TEST(FitSplinePoints, two_equal_points_refine_until_the_piece_allowance) {
-  // Zero derivatives everywhere: every piece counts as turning a half turn, and the refinement
-  // stops at the kernel's allowance of 16 * 32 + 64 points for one interval at pi / 16.
+TEST(FitSplinePoints, two_equal_points_finish_at_the_minimum_depth) {
+  // Zero derivatives everywhere: by the angle rule alone every piece would count as turning a half
+  // turn and refine to the kernel's allowance for one interval. The curve does not move, so its one
+  // piece ends at the minimum depth, four pieces.
   GeometryNotes notes;
   const Points p = fit_spline_points_open(spline({}, {{1, 2, 3}, {1, 2, 3}}), kSplineStep, &notes);
-  ASSERT_EQ(p.size(), 577u);
+  ASSERT_EQ(p.size(), 5u);
   for (const Vector3& q : p) EXPECT_EQ(q, (Vector3{1, 2, 3}));
-  EXPECT_TRUE(notes.has(GeometryNote::PointBudget));
+  EXPECT_FALSE(notes.has(GeometryNote::PointBudget));
 }
 
 TEST(FitSplinePoints, segment_points_between_five_and_the_depth_limit) {
@@ -146,12 +147,13 @@ TEST(FitSplinePoints, segment_points_between_five_and_the_depth_limit) {
 }
 
 TEST(FitSplinePoints, many_degenerate_pieces_stay_within_the_point_budget) {
-  // 7,300 degenerate pieces of 576 points each would pass the budget of 4,194,304 points.
+  // 7,300 degenerate pieces would once have taken 576 points each, past the budget of 4,194,304
+  // points; now each ends at the minimum depth.
   Points fit(7300, Vector3{1, 1, 1});
   GeometryNotes notes;
   const Points p = fit_spline_points_open(spline({}, fit), kSplineStep, &notes);
-  EXPECT_LE(p.size(), keelspan::kMaxSamplePoints);
-  EXPECT_TRUE(notes.has(GeometryNote::PointBudget));
+  EXPECT_LE(p.size(), 1u + 7299 * 4);
+  EXPECT_FALSE(notes.has(GeometryNote::PointBudget));
 }
 
 TEST(ConvertSpline, helix_draws_its_spline) {

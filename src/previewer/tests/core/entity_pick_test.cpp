@@ -82,8 +82,8 @@ constexpr PointCase kPointCases[] = {
 void expect_point_picks(PickDrawing& d) {
   for (const PointCase& c : kPointCases) {
     for (const bool hover : {false, true}) {
-      const std::optional<Handle> hit = pick_entity(d.app, screen_point(d.app, c.world), kDrawingArea, hover);
-      EXPECT_EQ(hit, std::optional<Handle>(d.*c.expected)) << c.what << (hover ? " (hover)" : "");
+      const std::optional<EntityPick> hit = pick_entity(d.app, screen_point(d.app, c.world), kDrawingArea, hover);
+      EXPECT_EQ(hit, std::optional<EntityPick>(EntityPick{d.*c.expected, true})) << c.what << (hover ? " (hover)" : "");
     }
   }
   EXPECT_FALSE(pick_entity(d.app, screen_point(d.app, {15, 5, 0}), kDrawingArea, false)) << "between cube and block";
@@ -112,7 +112,8 @@ void expect_window_selections(PickDrawing& d) {
     std::vector<Handle> expected;
     for (const auto member : c.expected) expected.push_back(d.*member);
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(window_select(d.app, screen_point(d.app, c.first), screen_point(d.app, c.second), kDrawingArea), expected)
+    EXPECT_EQ(picked_handles(window_select(d.app, screen_point(d.app, c.first), screen_point(d.app, c.second), kDrawingArea)),
+              expected)
         << c.what;
   }
 }
@@ -140,9 +141,9 @@ TEST(EntityPick, TheInteractionIndexGivesTheSameAnswers) {
   EXPECT_TRUE(scene::zoom_extents(scene, d.app.views));
   expect_point_picks(d);
   expect_window_selections(d);
-  const std::optional<Handle> line = pick_entity(d.app, screen_point(d.app, {-15, -25, 0}), kDrawingArea, false);
+  const std::optional<EntityPick> line = pick_entity(d.app, screen_point(d.app, {-15, -25, 0}), kDrawingArea, false);
   ASSERT_TRUE(line.has_value());
-  EXPECT_TRUE(std::find(lines.begin(), lines.end(), *line) != lines.end());
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), line->handle) != lines.end());
 }
 
 TEST(EntityPick, ALargeSpaceWithoutAPreparedIndexIsIndexedAtItsFirstPick) {
@@ -162,6 +163,34 @@ TEST(EntityPick, ALargeSpaceWithoutAPreparedIndexIsIndexedAtItsFirstPick) {
   expect_point_picks(d);
   EXPECT_TRUE(scene.installed_interaction_index(scene.ensure_current_space())) << "the first pick indexed the build";
   expect_window_selections(d);
+}
+
+// An entity on a locked layer is picked at a point and taken by a window like any other, reported
+// as not free for editing.
+TEST(EntityPick, EntitiesOnLockedLayersArePickedButNotEditable) {
+  PickDrawing d = pick_drawing();
+  scene::Scene& scene = *d.app.scene;
+  zaruziru::Layer locked("LOCKED");
+  locked.handle = scene.document.allocate_handle();
+  locked.locked = true;
+  ASSERT_TRUE(scene.document.layers.add(locked));
+  zaruziru::Line on_locked({-20, 20, 0}, {-10, 30, 0});
+  on_locked.common.layer = "LOCKED";
+  const Handle fixed = *scene.add_entity(std::make_shared<zaruziru::Line>(on_locked));
+  EXPECT_TRUE(scene::zoom_extents(scene, d.app.views));
+  for (const bool hover : {false, true}) {
+    EXPECT_EQ(pick_entity(d.app, screen_point(d.app, {-15, 25, 0}), kDrawingArea, hover),
+              std::optional<EntityPick>(EntityPick{fixed, false}))
+        << (hover ? "hover" : "click");
+    EXPECT_EQ(pick_entity(d.app, screen_point(d.app, {-15, 5, 0}), kDrawingArea, hover),
+              std::optional<EntityPick>(EntityPick{d.line, true}))
+        << (hover ? "hover" : "click");
+  }
+  const std::vector<EntityPick> taken =
+      window_select(d.app, screen_point(d.app, {-22, -2, 0}), screen_point(d.app, {-8, 32, 0}), kDrawingArea);
+  std::vector<EntityPick> expected{{d.line, true}, {fixed, false}};
+  std::sort(expected.begin(), expected.end(), [](const EntityPick& a, const EntityPick& b) { return a.handle < b.handle; });
+  EXPECT_EQ(taken, expected);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,36 @@ TEST(CraftedDrawings, dimension_separators_and_decimals_out_of_range) {
   EXPECT_EQ(entities::decimal_places(32767), 16);
   EXPECT_EQ(entities::decimal_places(-32768), 0);
   EXPECT_EQ(entities::format_dimension_number(1.0 / 3.0, 2, entities::decimal_places(999), 0, 0).size(), 18u);
+}
+
+// A damaged record whose points reach beyond single precision draws nothing, not wires through
+// infinity; the same record with ordinary points draws.
+TEST(CraftedDrawings, points_beyond_single_precision_draw_nothing) {
+  Document document;
+  const ConvertParams params = fault_params(document);
+  struct Case {
+    const char* name;
+    std::shared_ptr<const AnyEntity> entity;
+  };
+  auto solid = [](double far) {
+    return Solid::triangle({0, 0, 0}, {far, 0, 0}, {0, 1, 0});
+  };
+  auto dimension = [](double far) {
+    LinearDimension kind({0, 0, 0}, {far, 0, 0});
+    kind.definition_point = {0, 1, 0};
+    kind.text_middle_point = {far / 2, 1, 0};
+    return Dimension(kind);
+  };
+  for (const double far : {1.0, 1e206}) {
+    const bool drawable = far == 1.0;
+    const Case cases[] = {{"solid", std::make_shared<Solid>(solid(far))},
+                          {"dimension", std::make_shared<Dimension>(dimension(far))}};
+    for (const Case& c : cases) {
+      const auto items = convert_entity(params, *c.entity);
+      EXPECT_EQ(point_count(items) > 0, drawable) << c.name << " at " << far;
+      EXPECT_TRUE(all_finite_or_breaks(items)) << c.name << " at " << far;
+    }
+  }
 }
 
 }  // namespace

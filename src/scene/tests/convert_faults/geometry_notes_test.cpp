@@ -88,10 +88,16 @@ std::vector<NoteCase> note_cases() {
                      draws_nothing(spline)});
   }
   {
-    // Two equal fit points refine until the kernel's allowance for one piece.
+    // Weights of alternating sign put a pole in nearly every span of a curve out of any plane: each
+    // pole refines to the depth limit, more pieces in all than one curve may examine.
     auto spline = std::make_shared<zaruziru::Spline>();
-    spline->fit_points = {{1, 2, 3}, {1, 2, 3}};
-    cases.push_back({"spline through two equal fit points", GeometryNote::PointBudget, [spline] {
+    spline->degree = 3;
+    spline->rational = true;
+    for (int i = 0; i < 2000; ++i) {
+      spline->control_points.push_back({static_cast<double>(i), i % 2 ? 1.0 : -1.0, static_cast<double>(i % 3)});
+      spline->weights.push_back(i % 2 ? 1.0 : -1.0);
+    }
+    cases.push_back({"spline with poles in its spans", GeometryNote::PointBudget, [spline] {
                        static const zaruziru::Document document;
                        return acad_entity_to_render(*spline, document).has_value();
                      }});

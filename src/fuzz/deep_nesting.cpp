@@ -1,0 +1,108 @@
+// Fuzzes the walks over nested blocks: the input builds a chain of up to 100,000 block definitions,
+// each bringing in the next through a reference, a dimension, a multileader's content or a table's
+// block as its bytes say, some holding a hatch, and references and dimensions in model space naming
+// some of the first 64 links. Whether a block holds a hatch is asked, the model space is converted,
+// and the drawing is written as DXF. Nothing may run out of stack, however deep the chain.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "document/document.hpp"
+#include "entities/records.hpp"
+#include "io/dxf/writer/dxf_writer.hpp"
+#include "scene/convert/convert_entity.hpp"
+#include "scene/convert/walker_support.hpp"
+
+namespace {
+
+constexpr std::size_t kMostBlocks = 100'000;
+
+std::string chain_name(std::size_t i) { return "N" + std::to_string(i); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  if (bytes.size() < 3) return 0;
+  // The first three bytes give the chain's length; each further byte the link of one block (its low
+  // two bits), whether it holds a hatch (bit 2), and whether model space names it (bit 3), cycled.
+  const std::size_t length = (std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8 | std::size_t{bytes[2]} << 16) % kMostBlocks + 1;
+  const std::span<const std::uint8_t> links = bytes.subspan(3);
+  auto link_of = [&](std::size_t i) -> std::uint8_t { return links.empty() ? 0 : links[i % links.size()]; };
+
+  zaruziru::Document document;
+  std::vector<zaruziru::Handle> handles(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    zaruziru::BlockRecord record(chain_name(i));
+    record.handle = document.allocate_handle();
+    handles[i] = record.handle;
+    (void)document.block_records.add(std::move(record));
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::string name = chain_name(i);
+    const std::uint8_t link = link_of(i);
+    if (link & 4) (void)document.add_entity_to_block(std::make_shared<zaruziru::Hatch>(), name);
+    if (i + 1 == length) {
+      (void)document.add_entity_to_block(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {1, 1, 0})), name);
+      continue;
+    }
+    const std::string next = chain_name(i + 1);
+    switch (link & 3) {
+      case 0: (void)document.add_entity_to_block(std::make_shared<zaruziru::Insert>(zaruziru::Insert(next, {1, 0, 0})), name); break;
+      case 1: {
+        auto dimension = std::make_shared<zaruziru::Dimension>(zaruziru::LinearDimension{});
+        dimension->base().block_name = next;
+        (void)document.add_entity_to_block(dimension, name);
+        break;
+      }
+      case 2: {
+        auto leader = std::make_shared<zaruziru::MultiLeader>();
+        leader->content_type = 1;
+        leader->context.has_block = true;
+        leader->block_content = handles[i + 1];
+        (void)document.add_entity_to_block(leader, name);
+        break;
+      }
+      default: {
+        auto table = std::make_shared<zaruziru::TableEntity>();
+        table->owner_block_handle = handles[i + 1];
+        (void)document.add_entity_to_block(table, name);
+        break;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < length && i < 64; ++i) {
+    if (i != 0 && !(link_of(i) & 8)) continue;
+    (void)document.add_entity(zaruziru::Insert(chain_name(i), {0, 0, 0}));
+    zaruziru::Dimension dimension{zaruziru::LinearDimension{}};
+    dimension.base().block_name = chain_name(i);
+    (void)document.add_entity(std::move(dimension));
+  }
+
+  std::unordered_map<std::string, bool> memo;
+  (void)vorn::convert::block_holds_hatch(document, chain_name(0), memo);
+
+  vorn::convert::ConvertParams params;
+  params.document = &document;
+  params.scale = vorn::convert::ScaleSelection::current(document);
+  params.point_budget = 200'000;
+  params.instance_budget = 20'000;
+  params.visit_budget = 20'000;
+  if (const zaruziru::BlockRecord* model = document.block_records.get("*Model_Space")) {
+    for (zaruziru::Handle h : model->entity_handles) {
+      if (const zaruziru::AnyEntity* entity = document.get_entity(h)) (void)vorn::convert::convert_entity(params, *entity);
+    }
+  }
+  if (const int sink = ::open("/dev/null", O_WRONLY); sink >= 0) {
+    (void)zaruziru::write_dxf_to_descriptor(zaruziru::DxfWriter{document, false}, sink);
+    ::close(sink);
+  }
+  return 0;
+}
