@@ -21,14 +21,17 @@ endif()
 # application library (the test tree's replay program links it whole).
 function(vorn_path_fuzz_sources)
   set(dir "${PROJECT_SOURCE_DIR}/src/previewer")
-  if(TARGET fuzz_circuit_xlsx_sheet)
-    target_sources(fuzz_circuit_xlsx_sheet PRIVATE "${dir}/circuit/xlsx_reader.cpp" "${dir}/circuit/xlsx_cells.cpp"
-                   "${dir}/circuit/xlsx_tree.cpp" "${dir}/circuit/xlsx_sheet_stream.cpp" "${dir}/circuit/circuit_table.cpp"
-                   "${dir}/path/table_operations.cpp")
-    target_link_libraries(fuzz_circuit_xlsx_sheet PRIVATE PkgConfig::VORN_LIBZIP pugixml::pugixml)
-  endif()
-  if(TARGET fuzz_path_mtext_plain_text)
-    target_sources(fuzz_path_mtext_plain_text PRIVATE "${dir}/path/mtext_plain_text.cpp")
-  endif()
+  # The test tree's link check of each target (fuzz_link_<name>) links what its libFuzzer program links.
+  foreach(prefix fuzz fuzz_link)
+    if(TARGET ${prefix}_circuit_xlsx_sheet)
+      target_sources(${prefix}_circuit_xlsx_sheet PRIVATE "${dir}/circuit/xlsx_reader.cpp" "${dir}/circuit/xlsx_cells.cpp"
+                     "${dir}/circuit/xlsx_tree.cpp" "${dir}/circuit/xlsx_sheet_stream.cpp" "${dir}/circuit/circuit_table.cpp"
+                     "${dir}/path/table_operations.cpp")
+      target_link_libraries(${prefix}_circuit_xlsx_sheet PRIVATE PkgConfig::VORN_LIBZIP pugixml::pugixml)
+    endif()
+    if(TARGET ${prefix}_path_mtext_plain_text)
+      target_sources(${prefix}_path_mtext_plain_text PRIVATE "${dir}/path/mtext_plain_text.cpp")
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER CALL vorn_path_fuzz_sources)
