@@ -12,10 +12,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 
+#include <unistd.h>
+
+#include "entities/records.hpp"
+#include "io/dxf/writer/dxf_writer.hpp"
 #include "io/load_drawing.hpp"
+#include "objects/layout_objects.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/model/child_process.hpp"
@@ -167,14 +173,15 @@ class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
   }
 };
 
-TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
-  const DrawingCase& c = GetParam();
-  const fs::path drawing = kTestdata / c.file;
-  ASSERT_TRUE(fs::exists(drawing)) << drawing;
+// Draws the drawing's layout and has the independent renderer draw it too; the intersection over
+// union of the two pictures' masks, or none (with a test failure) when the comparison could not be
+// made. The pictures are kept when the figure is below `min_iou`.
+std::optional<double> reference_iou(const fs::path& drawing, const char* layout, double min_iou) {
   // As the viewer opens a drawing: with its mesh records.
   std::optional<LoadedScene> loaded = load_scene(drawing, true);
-  ASSERT_TRUE(loaded) << "the drawing did not load";
-  const Rendered ours = render(*loaded->scene, c.layout);
+  EXPECT_TRUE(loaded) << "the drawing did not load";
+  if (!loaded) return std::nullopt;
+  const Rendered ours = render(*loaded->scene, layout);
 
   const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
   fs::create_directories(out_dir);
@@ -186,29 +193,79 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   limits.address_space = std::uint64_t{8} << 30;
   std::vector<std::string> arguments{script.string(),       drawing.string(),      ppm.string(),
                                      number(ours.world[0]), number(ours.world[1]), number(ours.world[2]),
-                                     number(ours.world[3]), c.layout,              out_dir.string()};
-  if (std::string_view(c.layout) != kModelLayout) {
+                                     number(ours.world[3]), layout,                out_dir.string()};
+  if (std::string_view(layout) != kModelLayout) {
     // The sheet's own colour is background on both sides.
     for (std::size_t i = 0; i < 3; ++i)
       arguments.push_back(std::to_string(std::lround(loaded->scene->paper_background[i] * 255.0f)));
   }
   const auto result = run_child("/usr/bin/python3", arguments, limits);
-  ASSERT_TRUE(result) << result.error();
-  ASSERT_EQ(result->exit_status, 0) << result->output;
+  EXPECT_TRUE(result) << result.error();
+  if (!result) return std::nullopt;
+  EXPECT_EQ(result->exit_status, 0) << result->output;
   const auto at = result->output.find("iou=");
-  ASSERT_NE(at, std::string::npos) << result->output;
+  EXPECT_NE(at, std::string::npos) << result->output;
+  if (result->exit_status != 0 || at == std::string::npos) return std::nullopt;
   double iou = 0.0;
   std::from_chars(result->output.data() + at + 4, result->output.data() + result->output.size(), iou);
-  RecordProperty("iou", result->output);
-  std::printf("%s: %s", c.file, result->output.c_str());
-  EXPECT_GE(iou, c.min_iou) << result->output << " (pictures kept in " << out_dir << ")";
-  if (iou >= c.min_iou && !std::getenv("VORN_VIEW_DEBUG")) {
+  ::testing::Test::RecordProperty("iou", result->output);
+  std::printf("%s: %s", drawing.filename().string().c_str(), result->output.c_str());
+  EXPECT_GE(iou, min_iou) << result->output << " (pictures kept in " << out_dir << ")";
+  if (iou >= min_iou && !std::getenv("VORN_VIEW_DEBUG")) {
     // Only the pictures of a failed comparison are kept (all of them with VORN_VIEW_DEBUG).
     const std::string stem = drawing.stem().string();
     fs::remove(ppm);
     fs::remove(out_dir / (stem + ".vorn.png"));
     fs::remove(out_dir / (stem + ".reference.png"));
   }
+  return iou;
+}
+
+TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
+  const DrawingCase& c = GetParam();
+  const fs::path drawing = kTestdata / c.file;
+  ASSERT_TRUE(fs::exists(drawing)) << drawing;
+  reference_iou(drawing, c.layout, c.min_iou);
+}
+
+// A paper viewport bounded by a triangle over a filled square of model space that covers the whole
+// viewport: the fill shows inside the triangle only, as the reference draws it (drawn as the
+// viewport's rectangle, the figure is below 0.6).
+TEST_F(DrawingsOnScreen, AViewportClippedByAPolylineShowsModelSpaceInsideIt) {
+  zaruziru::Document d = zaruziru::Document::with_version(zaruziru::CadVersion::AC1032);
+  zaruziru::Solid square;
+  square.corners = {zaruziru::Vector3{-100, -100, 0}, {200, -100, 0}, {-100, 200, 0}, {200, 200, 0}};
+  ASSERT_TRUE(d.add_entity(square));
+  zaruziru::LwPolyline triangle;
+  triangle.closed = true;
+  triangle.add_vertex(50, 25);
+  triangle.add_vertex(250, 25);
+  triangle.add_vertex(150, 175);
+  const auto clip = d.add_entity_to_layout(std::make_shared<zaruziru::LwPolyline>(triangle), "Layout1");
+  ASSERT_TRUE(clip);
+  zaruziru::Viewport vp;
+  vp.status = 2;
+  vp.center = {150, 100, 0};
+  vp.width = 200;
+  vp.height = 150;
+  vp.view_center = {50, 50};
+  vp.view_target = {0, 0, 0};
+  vp.view_height = 100;
+  vp.clip_entity = *clip;
+  ASSERT_TRUE(d.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1"));
+  for (auto& [handle, object] : d.objects)
+    if (object && object->get_if<zaruziru::Layout>())
+      if (auto* layout = d.get_object_as_mut<zaruziru::Layout>(handle); layout && layout->name == "Layout1") {
+        layout->last_active_viewport = {};
+        layout->limits_min = {0, 0};
+        layout->limits_max = {300, 200};
+      }
+  const fs::path dir = fs::temp_directory_path() / ("vorn-clipped-viewport-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path drawing = dir / "clipped_viewport.dxf";
+  ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{d}, drawing));
+  reference_iou(drawing, "Layout1", 0.8);
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(TestDrawings, DrawingsOnScreen, ::testing::ValuesIn(kDrawings),
