@@ -37,7 +37,8 @@ SplitPoints split_points_high_low(const std::vector<Vector3>& points) {
 
 FallbackOutline viewport_outline(const zaruziru::Viewport& viewport) {
   FallbackOutline out;
-  // The document keeps no clip entity for a viewport, so every viewport shows its rectangle.
+  // A viewport bounded by an entity shows that entity's outline instead (the fallback wires).
+  if (!viewport.clip_entity.is_null()) return out;
   const double cx = viewport.center.x, cy = viewport.center.y, cz = viewport.center.z;
   const double hw = viewport.width / 2.0, hh = viewport.height / 2.0;
   out.points = {{cx - hw, cy - hh, cz}, {cx + hw, cy - hh, cz}, {cx + hw, cy + hh, cz}, {cx - hw, cy + hh, cz},

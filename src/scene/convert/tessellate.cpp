@@ -262,7 +262,16 @@ std::vector<WireModel> fallback_wires(const TessellateRequest& request, const st
     case EntityKind::Viewport: {
       const auto& viewport = *entity.get_if<zaruziru::Viewport>();
       outline = viewport_outline(viewport);
-      if (viewport_has_area(*request.document, viewport, request.handle)) {
+      if (!viewport.clip_entity.is_null()) {
+        const std::vector<OutlinePoint> clip = entity_outline_f32(*request.document, viewport.clip_entity,
+                                                                  static_cast<float>(viewport.center.z));
+        if (clip.size() >= 3) {
+          for (const auto& p : clip) outline.points.push_back({p[0], p[1], p[2]});
+          std::vector<Vector3> polygon = outline.points;
+          outline.points.push_back(outline.points.front());
+          if (viewport_has_area(*request.document, viewport, request.handle)) pick = triangulate_polygon(polygon);
+        }
+      } else if (viewport_has_area(*request.document, viewport, request.handle)) {
         const double cx = viewport.center.x, cy = viewport.center.y, cz = viewport.center.z;
         const double hw = viewport.width / 2.0, hh = viewport.height / 2.0;
         const auto t = quad_triangles({cx - hw, cy - hh, cz}, {cx + hw, cy - hh, cz}, {cx + hw, cy + hh, cz},

@@ -14,6 +14,7 @@
 #include "entities/records/views.hpp"
 #include "geometry/diagnostic_trace.hpp"
 #include "render/wire_gpu.hpp"
+#include "scene/convert/entity_outline.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/layout/space_contents.hpp"
 #include "scene/view/matrix_product.hpp"
@@ -47,6 +48,7 @@ std::shared_ptr<const ViewEnvironment> view_environment(Scene& scene, DrawingVie
   const auto from_viewport = [&](Handle h) {
     if (const auto* vp = document.get_entity_as<zaruziru::Viewport>(h)) {
       style = vp->visual_style.value_or(Handle{});
+      background = vp->background.value_or(Handle{});
       brightness = vp->brightness;
       contrast = vp->contrast;
       sourced = true;
@@ -194,15 +196,25 @@ std::shared_ptr<const SortedHandles> sorted_handles(const std::shared_ptr<const 
 // The VIEWPORT's frozen layers as a set.
 HandleSet frozen_layers_of(const zaruziru::Viewport& vp) { return HandleSet(vp.frozen_layers.begin(), vp.frozen_layers.end()); }
 
-// The clip boundary of a paper-space viewport in its device coordinates: its rectangle on the sheet.
-std::shared_ptr<const std::vector<std::array<float, 2>>> paper_clip_boundary(const zaruziru::Viewport& vp,
+// The clip boundary of a paper-space viewport in its device coordinates: its rectangle on the sheet,
+// or the outline of its clip entity.
+std::shared_ptr<const std::vector<std::array<float, 2>>> paper_clip_boundary(const zaruziru::Document& document,
+                                                                             const zaruziru::Viewport& vp,
                                                                              const VisibleTransform& t) {
   const auto hw = static_cast<float>(vp.width / 2.0);
   const auto hh = static_cast<float>(vp.height / 2.0);
   if (!(std::fabs(hw) >= 1e-6f) || !(std::fabs(hh) >= 1e-6f)) return empty_clip_boundary();
-  const std::array<std::array<float, 2>, 4> corners{{{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}};
+  const auto cx = static_cast<float>(vp.center.x), cy = static_cast<float>(vp.center.y);
+  std::vector<std::array<float, 2>> relative;
+  if (vp.clip_entity.is_null()) {
+    relative = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+  } else {
+    const auto outline = convert::entity_outline_f32(document, vp.clip_entity, static_cast<float>(vp.center.z));
+    if (outline.size() < 3) return empty_clip_boundary();
+    for (const auto& p : outline) relative.push_back({p[0] - cx, p[1] - cy});
+  }
   auto out = std::make_shared<std::vector<std::array<float, 2>>>();
-  for (const auto& p : corners) out->push_back({t.translate_x + t.scale_x * p[0] / hw, t.translate_y + t.scale_y * p[1] / hh});
+  for (const auto& p : relative) out->push_back({t.translate_x + t.scale_x * p[0] / hw, t.translate_y + t.scale_y * p[1] / hh});
   return out;
 }
 
@@ -522,7 +534,7 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   vd.draw_depths = depths;
   vd.text_verts = text_vertices(caches, vd.wire_content_id, *shown, *depths);
   vd.clip_boundary_ndc = empty_clip_boundary();
-  if (paper_vp && !model_layout) vd.clip_boundary_ndc = paper_clip_boundary(*paper_vp, visible_transform(request.rect, *visible));
+  if (paper_vp && !model_layout) vd.clip_boundary_ndc = paper_clip_boundary(scene.document, *paper_vp, visible_transform(request.rect, *visible));
 
   // 9. Final switches and identifiers.
   vd.hover_region = request.active ? inputs.hover_region : std::nullopt;
@@ -542,7 +554,10 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   } else {
     vd.display_silhouette = document.header.dispsilh;
   }
-  vd.skip_background = !request.paper_sheet && !model_layout;
+  // A paper-space viewport is drawn on its sheet without clearing, unless its VIEWPORT names a
+  // background of its own, which then fills the viewport's clip boundary.
+  vd.skip_background = !request.paper_sheet && !model_layout && !(paper_vp && paper_vp->background &&
+                                                                  env->background.background_params[0] != 0.0f);
   vd.skip_hatch = false;
   if (hatch_lod_switch() && !request.paper_sheet) {
     ViewState& view = views.view;

@@ -102,6 +102,22 @@ TEST(DwgEntityRules, MTextAttachmentDirectionSpacingAndRotation) {
   EXPECT_EQ(m.style, "Standard");
 }
 
+// A 2018 record that leaves out its block of non-annotative values is annotative; an attribute
+// takes the flag of its multi-line text.
+TEST(DwgEntityRules, MTextWithoutItsNonAnnotativeBlockIsAnnotative) {
+  for (const bool without_block : {false, true}) {
+    DwgMText in;
+    in.no_column_block = without_block;
+    EXPECT_EQ(convert_mtext(in, TableNameMaps{}).annotative, without_block);
+    DwgAttribute attribute;
+    attribute.type = 2;
+    attribute.multiline_text = in;
+    AttributeEntity out;
+    convert_attribute_text(out, attribute, "value", TableNameMaps{}, CadVersion::AC1032);
+    EXPECT_EQ(out.annotative, without_block);
+  }
+}
+
 TEST(DwgEntityRules, DimensionAttachmentAndBlockFallback) {
   DwgDimensionCommon in;
   in.attachment_point = 0;

@@ -7,6 +7,8 @@
 
 #include "entities/records.hpp"
 #include "objects/layout_objects.hpp"
+#include "objects/render_viewrep_records.hpp"
+#include "objects/family_objects.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/frame_builder.hpp"
@@ -108,6 +110,72 @@ TEST_F(PaperViewports, NoSheetNoSizeAndABadCameraStillGiveAFrame) {
   EXPECT_EQ(sheet.instance_id, kPaperSheetKey);
   EXPECT_TRUE(sheet.hatches->empty());
   EXPECT_EQ(sheet.uniforms.viewport_background[0], kPaperSurroundColor[0]);
+}
+
+TEST_F(PaperViewports, AClipEntityBoundsTheViewportsClipOutline) {
+  const Handle vh = add_viewport(2, {50, 50, 0});
+  views_.view.camera.target = {50, 50, 0};  // the sheet's view looks at the viewport
+  push_live_camera(scene_, views_);
+  auto boundary_of_viewport = [&]() {
+    const Primitive frame = build_layout_primitive(scene_, views_, {800.0f, 600.0f}, {});
+    EXPECT_EQ(frame.viewports.size(), 2u);
+    return frame.viewports.size() == 2 ? *frame.viewports[1].clip_boundary_ndc : std::vector<std::array<float, 2>>{};
+  };
+  const std::vector<std::array<float, 2>> rectangle = boundary_of_viewport();
+  ASSERT_EQ(rectangle.size(), 4u);
+
+  // A triangle over the viewport's lower edge with its apex in the middle of the upper one.
+  zaruziru::LwPolyline triangle;
+  triangle.closed = true;
+  triangle.add_vertex(30, 35);
+  triangle.add_vertex(70, 35);
+  triangle.add_vertex(50, 65);
+  const auto clip = scene_.document.add_entity_to_layout(std::make_shared<zaruziru::LwPolyline>(triangle), "Layout1");
+  ASSERT_TRUE(clip);
+  viewport(vh).clip_entity = *clip;
+  scene_.mark_document_changed();
+  const std::vector<std::array<float, 2>> clipped = boundary_of_viewport();
+  ASSERT_EQ(clipped.size(), 3u);
+  EXPECT_FLOAT_EQ(clipped[0][0], rectangle[0][0]);
+  EXPECT_FLOAT_EQ(clipped[0][1], rectangle[0][1]);
+  EXPECT_FLOAT_EQ(clipped[1][0], rectangle[1][0]);
+  EXPECT_FLOAT_EQ(clipped[2][0], (rectangle[0][0] + rectangle[1][0]) / 2);
+  EXPECT_FLOAT_EQ(clipped[2][1], rectangle[2][1]);
+
+  // A clip entity without an outline leaves the viewport without a boundary.
+  viewport(vh).clip_entity = Handle{0xFFFFF};
+  scene_.mark_document_changed();
+  EXPECT_TRUE(boundary_of_viewport().empty());
+}
+
+TEST_F(PaperViewports, AViewportsOwnBackgroundFillsIt) {
+  const Handle vh = add_viewport(2, {50, 50, 0});
+  views_.view.camera.target = {50, 50, 0};  // the sheet's view looks at the viewport
+  push_live_camera(scene_, views_);
+  auto viewport_data = [&]() {
+    const Primitive frame = build_layout_primitive(scene_, views_, {800.0f, 600.0f}, {});
+    EXPECT_EQ(frame.viewports.size(), 2u);
+    return frame.viewports.size() == 2 ? frame.viewports[1] : ViewportData{};
+  };
+  EXPECT_TRUE(viewport_data().skip_background);  // drawn on the sheet without clearing
+
+  zaruziru::MiscObjectRecord solid;
+  solid.handle = scene_.document.allocate_handle();
+  solid.value.kind = zaruziru::MiscObjectKind::SolidBackground;
+  solid.value.data = zaruziru::RenderViewRepDataBox(zaruziru::RenderViewRepData{zaruziru::SolidBackground{1, 0x00336699}});
+  scene_.document.insert_object(std::make_shared<zaruziru::MiscObjectRecord>(solid));
+  viewport(vh).background = solid.handle;
+  scene_.mark_document_changed();
+  const ViewportData filled = viewport_data();
+  EXPECT_FALSE(filled.skip_background);
+  EXPECT_EQ(filled.uniforms.viewport_background,
+            (std::array<float, 4>{0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1.0f}));
+  EXPECT_EQ(filled.clip_boundary_ndc->size(), 4u);
+
+  // A handle that names no background object leaves the viewport as it was.
+  viewport(vh).background = Handle{0xFFFFF};
+  scene_.mark_document_changed();
+  EXPECT_TRUE(viewport_data().skip_background);
 }
 
 }  // namespace

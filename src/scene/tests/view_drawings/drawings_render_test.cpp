@@ -16,11 +16,14 @@
 #include <string>
 #include <variant>
 
+#include <unistd.h>
+
 #include "entities/records.hpp"
 #include "io/dxf/writer/dxf_writer.hpp"
 #include "io/load_drawing.hpp"
 #include "objects/basic_objects.hpp"
 #include "objects/dictionary_objects.hpp"
+#include "objects/layout_objects.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/model/child_process.hpp"
@@ -242,6 +245,51 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   ASSERT_TRUE(loaded) << "the drawing did not load";
   const Rendered ours = render(*loaded->scene, c.layout);
   expect_reference_iou(drawing, drawing.stem().string(), ours, c.layout, loaded->scene->paper_background, c.min_iou);
+}
+
+// A paper viewport bounded by a triangle over a filled square of model space that covers the whole
+// viewport: the fill shows inside the triangle only, as the reference draws it (drawn as the
+// viewport's rectangle, the figure is below 0.6).
+TEST_F(DrawingsOnScreen, AViewportClippedByAPolylineShowsModelSpaceInsideIt) {
+  zaruziru::Document d = zaruziru::Document::with_version(zaruziru::CadVersion::AC1032);
+  zaruziru::Solid square;
+  square.corners = {zaruziru::Vector3{-100, -100, 0}, {200, -100, 0}, {-100, 200, 0}, {200, 200, 0}};
+  ASSERT_TRUE(d.add_entity(square));
+  zaruziru::LwPolyline triangle;
+  triangle.closed = true;
+  triangle.add_vertex(50, 25);
+  triangle.add_vertex(250, 25);
+  triangle.add_vertex(150, 175);
+  const auto clip = d.add_entity_to_layout(std::make_shared<zaruziru::LwPolyline>(triangle), "Layout1");
+  ASSERT_TRUE(clip);
+  zaruziru::Viewport vp;
+  vp.status = 2;
+  vp.center = {150, 100, 0};
+  vp.width = 200;
+  vp.height = 150;
+  vp.view_center = {50, 50};
+  vp.view_target = {0, 0, 0};
+  vp.view_height = 100;
+  vp.clip_entity = *clip;
+  ASSERT_TRUE(d.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1"));
+  for (auto& [handle, object] : d.objects)
+    if (object && object->get_if<zaruziru::Layout>())
+      if (auto* layout = d.get_object_as_mut<zaruziru::Layout>(handle); layout && layout->name == "Layout1") {
+        layout->last_active_viewport = {};
+        layout->limits_min = {0, 0};
+        layout->limits_max = {300, 200};
+      }
+  const fs::path dir = fs::temp_directory_path() / ("vorn-clipped-viewport-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path drawing = dir / "clipped_viewport.dxf";
+  ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{d}, drawing));
+  {
+    std::optional<LoadedScene> loaded = load_scene(drawing, true);
+    ASSERT_TRUE(loaded) << "the drawing did not load";
+    const Rendered ours = render(*loaded->scene, "Layout1");
+    expect_reference_iou(drawing, drawing.stem().string(), ours, "Layout1", loaded->scene->paper_background, 0.8);
+  }
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(TestDrawings, DrawingsOnScreen, ::testing::ValuesIn(kDrawings),

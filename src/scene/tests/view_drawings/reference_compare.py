@@ -6,7 +6,7 @@ max x, max y), the layout ("Model" or a paper layout's name), the output folder 
 of a failed comparison and, for a paper layout, the sheet's colour as three numbers 0 to 255. The reference is ezdxf's drawing add-on over matplotlib at the frame's
 size with the same view rectangle; a paper layout is drawn as its sheet (the layout's limits in the
 sheet's colour) and its entities, with model space drawn into each viewport's rectangle through
-that viewport's view. The sheet's colour counts as background. Both pictures become masks of their non-background pixels,
+that viewport's view, cut by the viewport's clip polyline when it names one. The sheet's colour counts as background. Both pictures become masks of their non-background pixels,
 each widened by 2 pixels; the line printed is "iou=<value>" with their intersection over union.
 The exit code is 0 when the comparison could be made, 2 when it could not.
 """
@@ -70,7 +70,16 @@ def reference(drawing: str, layout: str, rect, width: int, height: int, backgrou
                 continue
             left, right = d.center.x - d.width / 2, d.center.x + d.width / 2
             bottom, top = d.center.y - d.height / 2, d.center.y + d.height / 2
-            ax.plot([left, right, right, left, left], [bottom, bottom, top, top, bottom], color="black", linewidth=1)
+            # A viewport bounded by a closed polyline (group 340) shows model space inside that
+            # outline only; the polyline itself is drawn with the sheet's entities.
+            boundary = None
+            clip_handle = d.get("clipping_boundary_handle", "0")
+            clip_entity = doc.entitydb.get(clip_handle) if clip_handle not in ("0", None) else None
+            if clip_entity is not None and clip_entity.dxftype() == "LWPOLYLINE":
+                boundary = [(p[0], p[1]) for p in clip_entity.get_points("xy")]
+            if boundary is None:
+                ax.plot([left, right, right, left, left], [bottom, bottom, top, top, bottom], color="black",
+                        linewidth=1)
             fx = lambda x: (x - rect[0]) / (rect[2] - rect[0])
             fy = lambda y: (y - rect[1]) / (rect[3] - rect[1])
             inner = fig.add_axes([fx(left), fy(bottom), fx(right) - fx(left), fy(top) - fy(bottom)])
@@ -82,6 +91,11 @@ def reference(drawing: str, layout: str, rect, width: int, height: int, backgrou
             inner.set_xlim(d.view_center_point.x - half_w, d.view_center_point.x + half_w)
             inner.set_ylim(d.view_center_point.y - half_h, d.view_center_point.y + half_h)
             inner.set_aspect("auto")
+            if boundary is not None:
+                from matplotlib.patches import Polygon
+                outline = Polygon(boundary, closed=True, transform=ax.transData, fill=False)
+                for artist in inner.get_children():
+                    artist.set_clip_path(outline)
     ax.set_xlim(rect[0], rect[2])
     ax.set_ylim(rect[1], rect[3])
     ax.set_aspect("auto")

@@ -51,6 +51,9 @@ struct Viewport : EntityRecord<EntityKind::Viewport, Viewport> {
   bool default_lighting_on = true;     // DXF 292
   std::int16_t ucs_ortho_type = 0;     // DXF 79
   std::optional<Handle> visual_style;  // DXF 348
+  std::optional<Handle> background;    // DXF 332
+  // The entity whose outline bounds a viewport that is not rectangular; 0 for the rectangle.
+  Handle clip_entity;                  // DXF 340
   std::optional<Handle> named_ucs;     // DXF 345
   std::optional<Handle> base_ucs;      // DXF 346
   std::optional<Handle> plot_style_sheet;

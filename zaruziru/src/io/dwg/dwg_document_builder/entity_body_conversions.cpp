@@ -196,12 +196,12 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   const std::uint64_t frozen = record_lists::handle_count(reader, in.frozen_layer_count);
   for (std::uint64_t i = 0; i < frozen; ++i)
     if (const Handle h = reader.read_handle(); !h.is_null()) v.frozen_layers.push_back(h);
-  reader.read_handle();  // clip boundary
+  v.clip_entity = reader.read_handle();
   if (family == 1) reader.read_handle();  // viewport entity header
   if (const Handle h = reader.read_handle(); !h.is_null()) v.named_ucs = h;
   if (const Handle h = reader.read_handle(); !h.is_null()) v.base_ucs = h;
   if (family >= 3) {
-    reader.read_handle();  // background
+    if (const Handle h = reader.read_handle(); !h.is_null()) v.background = h;
     if (const Handle h = reader.read_handle(); !h.is_null()) v.visual_style = h;
     reader.read_handle();  // shade plot
     reader.read_handle();  // sun

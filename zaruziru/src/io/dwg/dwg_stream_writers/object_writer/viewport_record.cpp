@@ -49,12 +49,13 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
     d.write_cmc_color(Color::index(250));
   }
   for (Handle layer : v.frozen_layers) h.write_handle(5, layer);
-  h.write_handle(5, Handle{});  // clip boundary
+  h.write_handle(5, w.document().get_entity(v.clip_entity) ? v.clip_entity : Handle{});
   if (w.family() == 1) h.write_handle(5, Handle{});  // viewport entity header
   h.write_handle(5, v.named_ucs.value_or(Handle{}));
   h.write_handle(5, v.base_ucs.value_or(Handle{}));
   if (w.family() >= 3) {
-    h.write_handle(4, Handle{});  // background
+    const Handle background = v.background.value_or(Handle{});
+    h.write_handle(4, w.object_is_writable(background) ? background : Handle{});
     const Handle style = v.visual_style.value_or(Handle{});
     h.write_handle(5, w.object_is_writable(style) ? style : Handle{});
     h.write_handle(4, Handle{});  // shade plot

@@ -79,6 +79,12 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
       case 331:
         if (auto h = Handle::from_hex_digits(pair.value_text())) e.frozen_layers.push_back(*h);
         return true;
+      case 340:
+        if (auto h = Handle::from_hex_digits(pair.value_text())) e.clip_entity = *h;
+        return true;
+      case 332:
+        if (auto h = Handle::from_hex_digits(pair.value_text()); h && !h->is_null()) e.background = *h;
+        return true;
       default: return false;
     }
   });

@@ -46,6 +46,7 @@ void write_entity_record(DxfSectionWriter& s, const Viewport& e, Handle owner) {
   w.write_i16(72, e.circle_zoom_percent);
   for (Handle layer : e.frozen_layers)
     if (!layer.is_null()) w.write_handle(331, layer);
+  if (!e.clip_entity.is_null()) w.write_handle(340, e.clip_entity);
   w.write_byte(281, e.render_mode);
   if (e.ucs_per_viewport) w.write_i16(71, 1);
   write_unless_zero(w, 110, e.ucs_origin);
@@ -53,6 +54,7 @@ void write_entity_record(DxfSectionWriter& s, const Viewport& e, Handle owner) {
   write_unless_zero(w, 112, e.ucs_y_axis);
   if (e.elevation != 0.0) w.write_double(146, e.elevation);
   if (e.major_grid_lines != 0) w.write_i16(61, e.major_grid_lines);
+  if (e.background && !e.background->is_null()) w.write_handle(332, *e.background);
 }
 
 }  // namespace zaruziru
