@@ -312,13 +312,11 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
     }
     top.push_back(h);
   }
+  // The record lists the entities it owns directly, as the drawings of other programs do: the
+  // vertices and SEQEND of a polyline and the attributes of an insert belong to their entity.
   std::vector<Handle> owned;
   if (!external) {
-    owned.reserve(top.size());
-    for (Handle h : top) {
-      owned.push_back(h);
-      append_owned_inner_handles(*d.get_entity(h), owned);
-    }
+    owned = top;
     if (const auto stored = d.block_entities.find(record.handle); stored != d.block_entities.end()) {
       std::vector<Handle> sorted = owned;
       std::sort(sorted.begin(), sorted.end());
@@ -392,7 +390,9 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
     const Block* block = e ? e->get_if<Block>() : nullptr;
     Block fallback;
     fallback.set_handle(begin);
-    fallback.name = normalize_block_name(record.name);
+    // The record holds the name without the number of an anonymous or further layout block ("*U",
+    // "*Paper_Space"); its BLOCK entity holds the whole name, as in the drawings of other programs.
+    fallback.name = record.name;
     const Block& used = block ? *block : fallback;
     write_common_entity_data(kBlockEntity, used, record.handle);
     write_text(used.name, used.handle());
@@ -416,7 +416,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
 
 // The BLOCK and ENDBLK entities of each block record: those its fields name, else (a drawing read
 // from a file whose block record names others) the ones it owns, else the fields' handles, under
-// which the write makes them.
+// which the write makes them, or fresh handles where those are null.
 void DwgObjectWriter::write_block_records() {
   const Document& d = *document_;
   const auto is = [&d](Handle h, EntityKind kind) {
@@ -446,6 +446,11 @@ void DwgObjectWriter::write_block_records() {
         if (!end_found && !it->second.second.is_null()) end = it->second.second;
       }
     }
+    // A block of a drawing that gave its BLOCK and ENDBLK no handles (an old DXF file) has them
+    // made under fresh ones: a null handle names no record, and readers then miss the block's
+    // entities.
+    if (begin.is_null()) begin = fresh_handle();
+    if (end.is_null()) end = fresh_handle();
     write_block_record(record, begin, end);
   }
 }
