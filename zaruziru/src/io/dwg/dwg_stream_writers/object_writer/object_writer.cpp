@@ -208,6 +208,7 @@ DwgObjectWriter DwgObjectWriter::restarted(std::size_t stream_bytes, std::size_t
   DwgObjectWriter again(*document_, family_, encoding_);
   again.classes_ = classes_;
   again.renamed_ = renamed_;
+  again.model_extents_ = model_extents_;
   again.first_fresh_handle_ = first_fresh_handle_;
   again.state_.next_handle = first_fresh_handle_;
   again.state_.stream.reserve(stream_bytes);
@@ -516,6 +517,7 @@ ObjectsSectionOutput DwgObjectWriter::take_output(std::optional<BoundingBox3> ex
 
 ObjectsSectionOutput DwgObjectWriter::write_objects() && {
   const std::optional<BoundingBox3> extents = model_space_extents(*document_);
+  model_extents_ = extents;
   write_records();
   return std::move(*this).complete(extents);
 }

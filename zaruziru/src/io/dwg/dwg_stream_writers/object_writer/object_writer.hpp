@@ -84,6 +84,8 @@ class DwgObjectWriter {
   ObjectWriterState& state() { return state_; }
   const ObjectWriterState& state() const { return state_; }
   const DxfClassList& classes() const { return classes_; }
+  // The model-space extents of the write (none before `write_objects` or without such entities).
+  const std::optional<BoundingBox3>& model_extents() const { return model_extents_; }
 
   // Closes the record under construction and appends it; a handle already written drops it.
   void finish_record(Handle handle);
@@ -163,6 +165,7 @@ class DwgObjectWriter {
   ObjectWriterState state_;
   // The document's classes completed with those the records need (see the classes section).
   DxfClassList classes_;
+  std::optional<BoundingBox3> model_extents_;
   // Records whose handle an earlier record of the write already has, with the fresh handle each is
   // written with, by the record's address (sorted; nearly always empty).
   std::vector<std::pair<const void*, Handle>> renamed_;
