@@ -8,6 +8,8 @@
 
 #include "entities/records/blocks.hpp"
 #include "io/dwg/dwg_reader.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "objects/layout_objects.hpp"
 #include "round_trip_support.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
@@ -84,6 +86,38 @@ TEST(BlockEntities, BlocksWithoutHandlesGetThemInTheFile) {
       return n;
     };
     EXPECT_EQ(owned(r.document), owned(*source));
+  }
+}
+
+// A damaged drawing whose layouts name block records it lacks, and whose block records name layouts
+// it lacks, is written with each layout linked to the record of its space and back, with a note,
+// where the links went to the file as null and other readers could not place the layouts.
+TEST(LayoutLinks, BrokenLinksAreWrittenToTheRecordsOfTheirSpaces) {
+  auto read = read_dxf_file(test_support::testdata() / "peer-b" / "recover02.dxf", DxfReaderOptions{.recover = true});
+  ASSERT_TRUE(read.has_value());
+  Document& source = read->document;
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source.version = version;
+    const auto r = write_and_read(source);
+    std::size_t layouts = 0;
+    for (const auto& [handle, object] : r.document.objects) {
+      const Layout* l = object->get_if<Layout>();
+      if (!l) continue;
+      ++layouts;
+      SCOPED_TRACE(l->name);
+      const BlockRecord* record = nullptr;
+      for (const BlockRecord& b : r.document.block_records)
+        if (b.handle == l->block_record) record = &b;
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(record->layout_handle, handle);
+      EXPECT_EQ(record->name.starts_with("*Model_Space"), l->name == "Model");
+    }
+    EXPECT_EQ(layouts, 3u);
+    std::string notes;
+    for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
+    EXPECT_NE(notes.find("the layout \"Model\" names no block record: it is written with \"*Model_Space\""), std::string::npos)
+        << notes;
   }
 }
 

@@ -98,7 +98,7 @@ void write_layout(DwgObjectWriter& w, const Layout& l) {
   d.write_3bit_double(l.extents_min);
   d.write_3bit_double(l.extents_max);
   if (w.family() >= 2) d.write_bit_long(static_cast<std::int32_t>(l.viewport_handles.size()));
-  h.write_handle(4, l.block_record);
+  h.write_handle(4, w.layout_block_record(l));
   h.write_handle(4, l.last_active_viewport);
   h.write_handle(5, l.base_ucs);
   h.write_handle(5, l.named_ucs);

@@ -142,6 +142,7 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
   w.state_.next_handle = next;
   w.find_reused_handles();
   w.first_fresh_handle_ = w.state_.next_handle;
+  w.repair_layout_links();
   // Room for the usual record sizes is only reserved: the pages the records do not fill are never
   // touched, so a generous reservation costs no memory, and the section seldom has to move (which
   // for a moment holds it twice).
@@ -191,6 +192,68 @@ void DwgObjectWriter::find_reused_handles() {
   std::sort(renamed_.begin(), renamed_.end());
 }
 
+void DwgObjectWriter::repair_layout_links() {
+  const Document& d = *document_;
+  std::vector<const Layout*> layouts;
+  for (const auto& [handle, object] : d.objects)
+    if (const Layout* l = object->get_if<Layout>()) layouts.push_back(l);
+  const auto record_of = [&](Handle h) -> const BlockRecord* {
+    for (const BlockRecord& r : d.block_records)
+      if (r.handle == h && h.value != 0) return &r;
+    return nullptr;
+  };
+  const auto is_layout = [&](Handle h) { return h.value != 0 && d.get_object_as<Layout>(h) != nullptr; };
+  const auto is_space = [](std::string_view name, std::string_view space) {
+    return name.size() >= space.size() && ascii_iequals(name.substr(0, space.size()), space) &&
+           (name.size() == space.size() || ascii_digits_only(name.substr(space.size())));
+  };
+  // Records already linked from a layout, and layouts already linked from a record.
+  HandleSet taken_records;
+  HandleSet taken_layouts;
+  for (const Layout* l : layouts)
+    if (record_of(l->block_record)) taken_records.insert(l->block_record);
+  for (const BlockRecord& r : d.block_records)
+    if (is_layout(r.layout_handle)) taken_layouts.insert(r.layout_handle);
+  for (const Layout* l : layouts) {
+    if (record_of(l->block_record)) continue;
+    const BlockRecord* found = nullptr;
+    for (const BlockRecord& r : d.block_records)
+      if (r.layout_handle == l->handle && !taken_records.contains(r.handle)) found = &r;
+    const bool model = ascii_iequals(l->name, "Model");
+    for (const BlockRecord& r : d.block_records) {
+      if (found) break;
+      if (taken_records.contains(r.handle) || is_layout(r.layout_handle)) continue;
+      if (model ? is_space(r.name, "*Model_Space") : is_space(r.name, "*Paper_Space")) found = &r;
+    }
+    if (!found) continue;
+    taken_records.insert(found->handle);
+    repaired_layout_records_[l->handle] = found->handle;
+    layout_repair_notes_.emplace_back(
+        l->handle, fmt::format("the layout \"{}\" names no block record: it is written with \"{}\"", l->name, found->name));
+  }
+  for (const BlockRecord& r : d.block_records) {
+    if (is_layout(r.layout_handle)) continue;
+    for (const Layout* l : layouts) {
+      const Handle linked = layout_block_record(*l);
+      if (linked == r.handle && !taken_layouts.contains(l->handle)) {
+        taken_layouts.insert(l->handle);
+        repaired_record_layouts_[r.handle] = l->handle;
+        break;
+      }
+    }
+  }
+}
+
+Handle DwgObjectWriter::layout_block_record(const Layout& layout) const {
+  const auto it = repaired_layout_records_.find(layout.handle);
+  return it == repaired_layout_records_.end() ? layout.block_record : it->second;
+}
+
+Handle DwgObjectWriter::block_record_layout(const BlockRecord& record) const {
+  const auto it = repaired_record_layouts_.find(record.handle);
+  return it == repaired_record_layouts_.end() ? record.layout_handle : it->second;
+}
+
 std::optional<Handle> DwgObjectWriter::renamed_handle(const void* record) const {
   if (renamed_.empty()) return std::nullopt;
   const auto it = std::lower_bound(renamed_.begin(), renamed_.end(), record,
@@ -209,6 +272,9 @@ DwgObjectWriter DwgObjectWriter::restarted(std::size_t stream_bytes, std::size_t
   again.classes_ = classes_;
   again.renamed_ = renamed_;
   again.model_extents_ = model_extents_;
+  again.repaired_layout_records_ = repaired_layout_records_;
+  again.repaired_record_layouts_ = repaired_record_layouts_;
+  again.layout_repair_notes_ = layout_repair_notes_;
   again.first_fresh_handle_ = first_fresh_handle_;
   again.state_.next_handle = first_fresh_handle_;
   again.state_.stream.reserve(stream_bytes);
@@ -379,7 +445,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
   handles.write_handle(3, end);
   if (family_ >= 1) {
     for (Handle h : record.insert_handles) handles.write_handle(4, h);
-    handles.write_handle(5, record.layout_handle);
+    handles.write_handle(5, block_record_layout(record));
   }
   finish_record(record.handle);
 
@@ -479,6 +545,7 @@ void DwgObjectWriter::drain_queue(HandleSet& handled) {
 
 void DwgObjectWriter::write_records() {
   const Document& d = *document_;
+  for (const auto& [handle, message] : layout_repair_notes_) note(handle, message);
   attach_reference_check();
   if (family_ >= 2)
     for (int i = 0; i < 4; ++i) state_.stream.push_back(static_cast<std::uint8_t>(kObjectsStartMarker >> (8 * i)));
