@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "document/document.hpp"
+#include "entities/records/curves.hpp"
+#include "entities/records/leaders.hpp"
 #include "entities/records/polylines.hpp"
 #include "entities/records/texts.hpp"
 #include "io/dwg/dwg_stream_writers/bit_writer.hpp"
@@ -377,6 +379,38 @@ TEST(RecordEncoding, LayerFlagWord) {
 
 // A TEXT with every compact field at its default writes the flag byte 0xFF and then the
 // insertion point's x and y as raw doubles.
+// From AC1027 the common entity data of a MULTILEADER carries the has-DS-data bit as every other
+// entity's does, as the drawings of other programs hold it: with default values its bits are those
+// of a line.
+TEST(RecordEncoding, MultiLeaderCommonDataHasTheDataStoreBit) {
+  for (CadVersion version : {CadVersion::AC1027, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle line = *d.add_entity(Line{});
+    const Handle leader = *d.add_entity(MultiLeader{});
+    auto w = DwgObjectWriter::create(d);
+    ASSERT_TRUE(w.has_value());
+    const auto common = [&](Handle h) {
+      w->record().reset();
+      w->write_common_entity_data(19, *d.get_entity(h), d.block_records.get("*Model_Space")->handle);
+      BitWriter& data = w->record().data;
+      const std::uint64_t bits = data.bit_count();
+      data.flush();
+      Bytes out = data.bytes();
+      out.resize((bits + 7) / 8);
+      return std::pair{bits, out};
+    };
+    const auto [line_bits, line_bytes] = common(line);
+    const auto [leader_bits, leader_bytes] = common(leader);
+    EXPECT_EQ(leader_bits, line_bits);
+    ASSERT_EQ(leader_bytes.size(), line_bytes.size());
+    // The type and the record's own handle lead (the handles differ, in the fourth byte); the rest
+    // is the same.
+    EXPECT_TRUE(std::equal(leader_bytes.begin() + 4, leader_bytes.end(), line_bytes.begin() + 4))
+        << ::testing::PrintToString(leader_bytes) << " " << ::testing::PrintToString(line_bytes);
+  }
+}
+
 TEST(RecordEncoding, TextWithDefaultFields) {
   Document d = Document::with_version(CadVersion::AC1015);
   Text text;

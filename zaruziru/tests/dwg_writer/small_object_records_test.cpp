@@ -3,7 +3,9 @@
 
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "objects/basic_objects.hpp"
+#include "objects/dictionary_objects.hpp"
 #include "objects/visual_style.hpp"
+#include "objects/xrecord.hpp"
 #include "objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
@@ -248,6 +250,36 @@ TEST(VisualStyleRecord, RealBeyondItsWholeNumberFieldIsHeldToTheField) {
              (narrow && *narrow == std::numeric_limits<std::int16_t>::max());
     }
     EXPECT_TRUE(held);
+  }
+}
+
+// An XRECORD's references beyond those its 330-369 values name are written too, each with the code
+// of its kind; a record whose values did not all decode is written with a note saying what is lost.
+TEST(XRecordRecord, EveryReferenceIsWrittenAndUndecodedValuesNoted) {
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle root = d.header.named_objects_dictionary_handle;
+    ASSERT_NE(d.get_object_as<Dictionary>(root), nullptr);
+    XRecord x;
+    x.handle = d.allocate_handle();
+    x.owner_handle = root;
+    x.values = {GroupValue{1, std::string("kept")}, GroupValue{340, root}};
+    x.references = {ObjectReference{root, ReferenceKind::HardPointer}, ObjectReference{root, ReferenceKind::SoftOwner}};
+    x.all_values_recognised = false;
+    x.decoded_from_dwg = true;
+    const Handle xh = x.handle;
+    d.insert_object(std::move(x));
+    d.get_object_as_mut<Dictionary>(root)->add_entry("MINE", xh);
+    const auto r = write_and_read(d);
+    const XRecord* back = r.document.get_object_as<XRecord>(xh);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->references.size(), 2u);
+    EXPECT_EQ(back->references[1].handle, root);
+    EXPECT_EQ(back->references[1].kind, ReferenceKind::SoftOwner);
+    EXPECT_NE(notes_of(r.report).find(fmt::format("0x{:X}: the values of this XRECORD from the first that did not decode on",
+                                                  xh.value)),
+              std::string::npos);
   }
 }
 

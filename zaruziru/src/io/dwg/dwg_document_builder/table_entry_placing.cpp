@@ -1,5 +1,6 @@
 #include "io/dwg/dwg_document_builder/table_entry_placing.hpp"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -362,9 +363,12 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgVportEntry& e) {
   vport.lens_length = v.lens_length;
   vport.front_clip = v.front_clip;
   vport.back_clip = v.back_clip;
-  vport.view_mode = 0;
+  // The record's four view-mode bits are perspective, front and back clipping and front clip not at
+  // eye (bit values 1, 2, 4 and 16); UCS follow (bit value 8) is a field of its own.
+  constexpr std::array<std::int16_t, 4> kViewModeBits{1, 2, 4, 16};
+  vport.view_mode = e.ucs_follow ? std::int16_t{8} : std::int16_t{0};
   for (std::size_t i = 0; i < v.view_mode_flags.size(); ++i)
-    if (v.view_mode_flags[i]) vport.view_mode = static_cast<std::int16_t>(vport.view_mode | (1 << i));
+    if (v.view_mode_flags[i]) vport.view_mode = static_cast<std::int16_t>(vport.view_mode | kViewModeBits[i]);
   take_view_lighting(vport, v);
   vport.lower_left = e.lower_left;
   vport.upper_right = e.upper_right;

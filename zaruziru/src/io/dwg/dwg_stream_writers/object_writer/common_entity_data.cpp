@@ -83,7 +83,7 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
     write_queued_handle(3, *x.xdictionary_handle);
   else if (family_ < 2)
     handles.write_handle(3, Handle{});
-  if (version_ >= CadVersion::AC1027 && entity.kind() != EntityKind::MultiLeader) data.write_bit(state_.data_store_flag);
+  if (version_ >= CadVersion::AC1027) data.write_bit(state_.data_store_flag);
   state_.data_store_flag = false;
 
   // Linetype: the entry of the name, else the explicit handle.

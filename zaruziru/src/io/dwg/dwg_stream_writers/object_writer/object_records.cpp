@@ -71,7 +71,11 @@ void write_plot_settings(DwgObjectWriter& w, const Values& p) {
     d.write_bit_short(static_cast<std::int16_t>(p.shade_plot_mode));
     d.write_bit_short(static_cast<std::int16_t>(p.shade_plot_resolution));
     d.write_bit_short(p.shade_plot_dpi);
-    w.record().handles.write_handle(5, p.plot_view);
+    // The plot view: the stored handle, else the VIEW entry of the stored name.
+    Handle plot_view = p.plot_view;
+    if (plot_view.is_null() && !p.plot_view_name.empty())
+      if (const View* view = w.document().views.get(p.plot_view_name)) plot_view = view->handle;
+    w.record().handles.write_handle(4, plot_view);
   }
   if (w.family() >= 3) w.record().handles.write_handle(4, w.object_is_writable(p.shade_plot) ? p.shade_plot : Handle{});
 }
@@ -94,7 +98,7 @@ void write_layout(DwgObjectWriter& w, const Layout& l) {
   d.write_3bit_double(l.extents_min);
   d.write_3bit_double(l.extents_max);
   if (w.family() >= 2) d.write_bit_long(static_cast<std::int32_t>(l.viewport_handles.size()));
-  h.write_handle(4, l.block_record);
+  h.write_handle(4, w.layout_block_record(l));
   h.write_handle(4, l.last_active_viewport);
   h.write_handle(5, l.base_ucs);
   h.write_handle(5, l.named_ucs);
@@ -258,7 +262,8 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     }
     case ObjectKind::PlaceHolder: head(kPlaceHolderType); break;
     case ObjectKind::Layout:
-      head(kLayoutType);
+      // Before AC1018 a layout takes the number of its class, as other programs write it.
+      head(family_ <= 1 ? class_number("LAYOUT").value_or(kLayoutType) : kLayoutType);
       write_layout(*this, *object.get_if<Layout>());
       break;
     case ObjectKind::PlotSettings:

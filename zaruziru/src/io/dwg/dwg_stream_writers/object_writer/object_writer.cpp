@@ -142,6 +142,7 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
   w.state_.next_handle = next;
   w.find_reused_handles();
   w.first_fresh_handle_ = w.state_.next_handle;
+  w.repair_layout_links();
   // Room for the usual record sizes is only reserved: the pages the records do not fill are never
   // touched, so a generous reservation costs no memory, and the section seldom has to move (which
   // for a moment holds it twice).
@@ -191,6 +192,68 @@ void DwgObjectWriter::find_reused_handles() {
   std::sort(renamed_.begin(), renamed_.end());
 }
 
+void DwgObjectWriter::repair_layout_links() {
+  const Document& d = *document_;
+  std::vector<const Layout*> layouts;
+  for (const auto& [handle, object] : d.objects)
+    if (const Layout* l = object->get_if<Layout>()) layouts.push_back(l);
+  const auto record_of = [&](Handle h) -> const BlockRecord* {
+    for (const BlockRecord& r : d.block_records)
+      if (r.handle == h && h.value != 0) return &r;
+    return nullptr;
+  };
+  const auto is_layout = [&](Handle h) { return h.value != 0 && d.get_object_as<Layout>(h) != nullptr; };
+  const auto is_space = [](std::string_view name, std::string_view space) {
+    return name.size() >= space.size() && ascii_iequals(name.substr(0, space.size()), space) &&
+           (name.size() == space.size() || ascii_digits_only(name.substr(space.size())));
+  };
+  // Records already linked from a layout, and layouts already linked from a record.
+  HandleSet taken_records;
+  HandleSet taken_layouts;
+  for (const Layout* l : layouts)
+    if (record_of(l->block_record)) taken_records.insert(l->block_record);
+  for (const BlockRecord& r : d.block_records)
+    if (is_layout(r.layout_handle)) taken_layouts.insert(r.layout_handle);
+  for (const Layout* l : layouts) {
+    if (record_of(l->block_record)) continue;
+    const BlockRecord* found = nullptr;
+    for (const BlockRecord& r : d.block_records)
+      if (r.layout_handle == l->handle && !taken_records.contains(r.handle)) found = &r;
+    const bool model = ascii_iequals(l->name, "Model");
+    for (const BlockRecord& r : d.block_records) {
+      if (found) break;
+      if (taken_records.contains(r.handle) || is_layout(r.layout_handle)) continue;
+      if (model ? is_space(r.name, "*Model_Space") : is_space(r.name, "*Paper_Space")) found = &r;
+    }
+    if (!found) continue;
+    taken_records.insert(found->handle);
+    repaired_layout_records_[l->handle] = found->handle;
+    layout_repair_notes_.emplace_back(
+        l->handle, fmt::format("the layout \"{}\" names no block record: it is written with \"{}\"", l->name, found->name));
+  }
+  for (const BlockRecord& r : d.block_records) {
+    if (is_layout(r.layout_handle)) continue;
+    for (const Layout* l : layouts) {
+      const Handle linked = layout_block_record(*l);
+      if (linked == r.handle && !taken_layouts.contains(l->handle)) {
+        taken_layouts.insert(l->handle);
+        repaired_record_layouts_[r.handle] = l->handle;
+        break;
+      }
+    }
+  }
+}
+
+Handle DwgObjectWriter::layout_block_record(const Layout& layout) const {
+  const auto it = repaired_layout_records_.find(layout.handle);
+  return it == repaired_layout_records_.end() ? layout.block_record : it->second;
+}
+
+Handle DwgObjectWriter::block_record_layout(const BlockRecord& record) const {
+  const auto it = repaired_record_layouts_.find(record.handle);
+  return it == repaired_record_layouts_.end() ? record.layout_handle : it->second;
+}
+
 std::optional<Handle> DwgObjectWriter::renamed_handle(const void* record) const {
   if (renamed_.empty()) return std::nullopt;
   const auto it = std::lower_bound(renamed_.begin(), renamed_.end(), record,
@@ -208,6 +271,10 @@ DwgObjectWriter DwgObjectWriter::restarted(std::size_t stream_bytes, std::size_t
   DwgObjectWriter again(*document_, family_, encoding_);
   again.classes_ = classes_;
   again.renamed_ = renamed_;
+  again.model_extents_ = model_extents_;
+  again.repaired_layout_records_ = repaired_layout_records_;
+  again.repaired_record_layouts_ = repaired_record_layouts_;
+  again.layout_repair_notes_ = layout_repair_notes_;
   again.first_fresh_handle_ = first_fresh_handle_;
   again.state_.next_handle = first_fresh_handle_;
   again.state_.stream.reserve(stream_bytes);
@@ -312,13 +379,11 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
     }
     top.push_back(h);
   }
+  // The record lists the entities it owns directly, as the drawings of other programs do: the
+  // vertices and SEQEND of a polyline and the attributes of an insert belong to their entity.
   std::vector<Handle> owned;
   if (!external) {
-    owned.reserve(top.size());
-    for (Handle h : top) {
-      owned.push_back(h);
-      append_owned_inner_handles(*d.get_entity(h), owned);
-    }
+    owned = top;
     if (const auto stored = d.block_entities.find(record.handle); stored != d.block_entities.end()) {
       std::vector<Handle> sorted = owned;
       std::sort(sorted.begin(), sorted.end());
@@ -380,7 +445,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
   handles.write_handle(3, end);
   if (family_ >= 1) {
     for (Handle h : record.insert_handles) handles.write_handle(4, h);
-    handles.write_handle(5, record.layout_handle);
+    handles.write_handle(5, block_record_layout(record));
   }
   finish_record(record.handle);
 
@@ -392,7 +457,9 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
     const Block* block = e ? e->get_if<Block>() : nullptr;
     Block fallback;
     fallback.set_handle(begin);
-    fallback.name = normalize_block_name(record.name);
+    // The record holds the name without the number of an anonymous or further layout block ("*U",
+    // "*Paper_Space"); its BLOCK entity holds the whole name, as in the drawings of other programs.
+    fallback.name = record.name;
     const Block& used = block ? *block : fallback;
     write_common_entity_data(kBlockEntity, used, record.handle);
     write_text(used.name, used.handle());
@@ -416,7 +483,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
 
 // The BLOCK and ENDBLK entities of each block record: those its fields name, else (a drawing read
 // from a file whose block record names others) the ones it owns, else the fields' handles, under
-// which the write makes them.
+// which the write makes them, or fresh handles where those are null.
 void DwgObjectWriter::write_block_records() {
   const Document& d = *document_;
   const auto is = [&d](Handle h, EntityKind kind) {
@@ -446,6 +513,11 @@ void DwgObjectWriter::write_block_records() {
         if (!end_found && !it->second.second.is_null()) end = it->second.second;
       }
     }
+    // A block of a drawing that gave its BLOCK and ENDBLK no handles (an old DXF file) has them
+    // made under fresh ones: a null handle names no record, and readers then miss the block's
+    // entities.
+    if (begin.is_null()) begin = fresh_handle();
+    if (end.is_null()) end = fresh_handle();
     write_block_record(record, begin, end);
   }
 }
@@ -473,6 +545,7 @@ void DwgObjectWriter::drain_queue(HandleSet& handled) {
 
 void DwgObjectWriter::write_records() {
   const Document& d = *document_;
+  for (const auto& [handle, message] : layout_repair_notes_) note(handle, message);
   attach_reference_check();
   if (family_ >= 2)
     for (int i = 0; i < 4; ++i) state_.stream.push_back(static_cast<std::uint8_t>(kObjectsStartMarker >> (8 * i)));
@@ -511,6 +584,7 @@ ObjectsSectionOutput DwgObjectWriter::take_output(std::optional<BoundingBox3> ex
 
 ObjectsSectionOutput DwgObjectWriter::write_objects() && {
   const std::optional<BoundingBox3> extents = model_space_extents(*document_);
+  model_extents_ = extents;
   write_records();
   return std::move(*this).complete(extents);
 }

@@ -13,6 +13,7 @@
 #include "document/document.hpp"
 #include "document/geometry.hpp"
 #include "document/notifications.hpp"
+#include "objects/layout_objects.hpp"
 #include "io/dwg/dwg_stream_writers/modular_numbers.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/handle_set.hpp"
 #include "io/dwg/dwg_stream_writers/record_writer.hpp"
@@ -84,6 +85,14 @@ class DwgObjectWriter {
   ObjectWriterState& state() { return state_; }
   const ObjectWriterState& state() const { return state_; }
   const DxfClassList& classes() const { return classes_; }
+  // The model-space extents of the write (none before `write_objects` or without such entities).
+  const std::optional<BoundingBox3>& model_extents() const { return model_extents_; }
+  // The block record a layout is written with and the layout a block record is written with: the
+  // stored link, or, where it names no such record (a damaged drawing), the one of the other side
+  // that names it, else the layout of the same space ("Model" and *Model_Space, the paper-space
+  // layouts and records in their order).
+  Handle layout_block_record(const Layout& layout) const;
+  Handle block_record_layout(const BlockRecord& record) const;
 
   // Closes the record under construction and appends it; a handle already written drops it.
   void finish_record(Handle handle);
@@ -163,6 +172,12 @@ class DwgObjectWriter {
   ObjectWriterState state_;
   // The document's classes completed with those the records need (see the classes section).
   DxfClassList classes_;
+  std::optional<BoundingBox3> model_extents_;
+  // Repaired links between layouts and block records, by the handle of either side.
+  std::map<Handle, Handle> repaired_layout_records_;
+  std::map<Handle, Handle> repaired_record_layouts_;
+  std::vector<std::pair<Handle, std::string>> layout_repair_notes_;
+  void repair_layout_links();
   // Records whose handle an earlier record of the write already has, with the fresh handle each is
   // written with, by the record's address (sorted; nearly always empty).
   std::vector<std::pair<const void*, Handle>> renamed_;

@@ -303,11 +303,36 @@ void write_ucs(DwgObjectWriter& w, const Ucs& u, Handle table) {
   w.finish_record(u.handle);
 }
 
-void write_vport(DwgObjectWriter& w, const VPort& v, Handle table) {
+// The "*Active" viewport as saved: when its view shows none of the model-space extents, it is
+// zoomed to them, so that the drawing opens on its content. Only the saved copy changes.
+VPort active_view_as_saved(const VPort& stored, const std::optional<BoundingBox3>& extents) {
+  if (stored.name != "*Active" || !extents) return stored;
+  const double x0 = extents->min.x, y0 = extents->min.y, x1 = extents->max.x, y1 = extents->max.y;
+  const double a = stored.aspect_ratio > 0.0 ? stored.aspect_ratio : 1.0;
+  const double h = std::abs(stored.height) / 2.0;
+  const double s = std::sin(stored.twist);
+  const double c = std::cos(stored.twist);
+  const double wx = c * stored.center.x + s * stored.center.y + stored.target.x;
+  const double wy = c * stored.center.y - s * stored.center.x + stored.target.y;
+  if (x0 <= wx + a * h && x1 >= wx - a * h && y0 <= wy + h && y1 >= wy - h) return stored;
+  VPort v = stored;
+  const double widest = std::max(y1 - y0, (x1 - x0) / a);
+  double height = (std::isnan(widest) ? y1 - y0 : widest) * 1.1;
+  if (!(height > 0.0)) height = 10.0;
+  v.height = height;
+  v.target = Vector3{};
+  const double mx = (x0 + x1) / 2.0;
+  const double my = (y0 + y1) / 2.0;
+  v.center = Vector2{c * mx - s * my, s * mx + c * my};
+  return v;
+}
+
+void write_vport(DwgObjectWriter& w, const VPort& stored, Handle table) {
+  const VPort v = active_view_as_saved(stored, w.model_extents());
   w.write_common_object_data(kVportType, v.handle, table, {}, std::nullopt);
   write_entry_head(w, v.name, v.handle, HeadForm::Full, {v.referenced, v.xref_resolved, v.xref_dependent});
   const std::array<bool, 4> modes{(v.view_mode & 1) != 0, (v.view_mode & 2) != 0, (v.view_mode & 4) != 0,
-                                  (v.view_mode & 8) != 0};
+                                  (v.view_mode & 16) != 0};
   write_view_geometry(w, v.height, v.height * v.aspect_ratio, v.center, v.target, v.direction, v.twist,
                       v.lens_length, v.front_clip, v.back_clip, modes, v.render_mode, v.default_lighting,
                       v.default_lighting_type, v.brightness, v.contrast, v.ambient_color);
@@ -354,11 +379,23 @@ void write_vport(DwgObjectWriter& w, const VPort& v, Handle table) {
   w.finish_record(v.handle);
 }
 
-// APPID names keep only the characters a DWG application name may hold.
+// APPID names keep only the characters a DWG application name may hold: no control characters (C0,
+// DEL and C1) and none of " * , / : ; < = > ? \ ` |. Letters beyond ASCII stay.
 std::string filtered_app_name(std::string_view name) {
+  constexpr std::string_view kRefused = "\"*,/:;<=>?\\`|";
   std::string out;
-  for (char c : name)
-    if (static_cast<unsigned char>(c) >= 32) out.push_back(c);
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F || kRefused.find(static_cast<char>(c)) != std::string_view::npos) continue;
+    // U+0080 to U+009F: C2 80 to C2 9F in UTF-8.
+    if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
+      ++i;
+      continue;
+    }
+    out.push_back(static_cast<char>(c));
+  }
   return out;
 }
 
@@ -414,7 +451,10 @@ void write_dim_style(DwgObjectWriter& w, const DimStyle& s, Handle table) {
       d.write_bit_double(v);
     if (w.family() >= 3) {
       d.write_bit_double(s.dimfxl);
-      d.write_bit_double(s.dimjogang);
+      // Readers take a jog angle only from 5 to 90 degrees.
+      constexpr double kLowestJog = 0.0872665;
+      constexpr double kHighestJog = 1.5708;
+      d.write_bit_double(!(s.dimjogang >= kLowestJog) ? kLowestJog : std::min(s.dimjogang, kHighestJog));
       d.write_bit_short(s.dimtfill);
       d.write_cmc_color(dimension_color(s, 3, s.dimtfillclr));
     }
@@ -477,7 +517,7 @@ void write_viewport_entity_header(DwgObjectWriter& w, const ViewportEntityHeader
   BitWriter& handles = w.record().handles;
   handles.write_handle(5, Handle{});
   handles.write_handle(4, h.viewport_entity_handle);
-  handles.write_handle(4, h.previous_header_handle);
+  handles.write_handle(5, h.previous_header_handle);
   w.finish_record(h.handle);
 }
 

@@ -109,6 +109,11 @@ std::vector<std::uint8_t> encode_xrecord_values(const std::vector<GroupValue>& v
 
 void write_xrecord_body(DwgObjectWriter& w, const XRecord& x) {
   const Document& d = w.document();
+  // Values that did not decode at reading are not in the list: a DWG record loses them from the
+  // first such value on, a DXF record has them as texts.
+  if (!x.all_values_recognised)
+    w.note(x.handle, x.decoded_from_dwg ? "the values of this XRECORD from the first that did not decode on are left out"
+                                        : "the values of this XRECORD of an unknown kind are written as texts");
   const std::vector<std::uint8_t> block =
       encode_xrecord_values(x.values, w.version() >= CadVersion::AC1021, w.encoding(),
                             static_cast<std::uint8_t>(std::min<std::uint16_t>(code_page_from_name(d.header.dwgcodepage), 255)),
@@ -117,6 +122,10 @@ void write_xrecord_body(DwgObjectWriter& w, const XRecord& x) {
   data.write_bit_long(static_cast<std::int32_t>(block.size()));
   data.write_bytes(block);
   if (w.family() >= 1) data.write_bit_short(x.cloning_flag);
+  const auto reference = [&](std::uint8_t code, Handle h) {
+    w.record().handles.write_handle(code, h);
+    if (d.get_object(h)) w.state().object_queue.push_back(h);
+  };
   std::size_t i = 0;
   for (const GroupValue& v : x.values) {
     if (v.code < 330 || v.code > 369) continue;
@@ -126,9 +135,11 @@ void write_xrecord_body(DwgObjectWriter& w, const XRecord& x) {
     else if (i < x.references.size()) h = x.references[i].handle;
     if (i < x.references.size()) code = handle_code_of(x.references[i].kind);
     ++i;
-    w.record().handles.write_handle(code, h);
-    if (d.get_object(h)) w.state().object_queue.push_back(h);
+    reference(code, h);
   }
+  // References the values do not name (those of values that did not decode, or of codes outside
+  // 330-369) follow, each with the code of its kind.
+  for (; i < x.references.size(); ++i) reference(handle_code_of(x.references[i].kind), x.references[i].handle);
 }
 
 }  // namespace zaruziru

@@ -1,0 +1,167 @@
+// Table entries and layouts written as DWG and read back by our own reader: the view-mode bits and
+// the zoom of the "*Active" viewport onto the drawing's content, application names, the jog angle
+// of dimension styles and the plot view of a layout.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "entities/records/curves.hpp"
+#include "objects/layout_objects.hpp"
+#include "round_trip_support.hpp"
+
+namespace zaruziru {
+namespace table_entry_records_test {
+
+using test_support::write_and_read;
+
+constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC1015, CadVersion::AC1018,
+                                    CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1032};
+
+// A drawing of one line from (0, 0) to (100, 10) in model space and the viewport given.
+Document drawing_with(CadVersion version, const VPort& viewport) {
+  Document d = Document::with_version(version);
+  Line line;
+  line.start = {0, 0, 0};
+  line.end = {100, 10, 0};
+  EXPECT_TRUE(d.add_entity(line).has_value());
+  VPort v = viewport;
+  if (const VPort* existing = d.vports.get(v.name)) v.handle = existing->handle;
+  d.vports.insert(v);
+  return d;
+}
+
+// Bit value 8 of the view mode is UCS follow and 16 front clip not at eye: each comes back alone.
+TEST(ViewportEntry, ViewModeBitsComeBack) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    for (std::int16_t mode : {std::int16_t{1}, std::int16_t{2}, std::int16_t{4}, std::int16_t{8}, std::int16_t{16},
+                              std::int16_t{1 | 16}, std::int16_t{8 | 16}}) {
+      VPort v("*Active");
+      v.center = {50, 5};
+      v.height = 20;
+      v.view_mode = mode;
+      const auto r = write_and_read(drawing_with(version, v));
+      const VPort* back = r.document.vports.get("*Active");
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->view_mode, mode);
+    }
+  }
+}
+
+// An "*Active" view far from the content is saved zoomed onto the model-space extents; one that
+// shows part of them, and a viewport of another name, are saved as they are.
+TEST(ViewportEntry, ActiveViewAwayFromTheContentIsZoomedOntoIt) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    VPort away("*Active");
+    away.center = {5000, 5000};
+    away.height = 10;
+    away.aspect_ratio = 2.0;
+    away.target = {1, 2, 0};
+    const Document d = drawing_with(version, away);
+    const auto r = write_and_read(d);
+    const VPort* back = r.document.vports.get("*Active");
+    ASSERT_NE(back, nullptr);
+    EXPECT_DOUBLE_EQ(back->height, 50 * 1.1);
+    EXPECT_DOUBLE_EQ(back->aspect_ratio, 2.0);
+    EXPECT_EQ(back->center, (Vector2{50, 5}));
+    EXPECT_EQ(back->target, Vector3{});
+    // The document keeps its own view.
+    EXPECT_EQ(d.vports.get("*Active")->center, (Vector2{5000, 5000}));
+
+    VPort part("*Active");
+    part.center = {95, 0};
+    part.height = 4;
+    const auto kept = write_and_read(drawing_with(version, part));
+    ASSERT_NE(kept.document.vports.get("*Active"), nullptr);
+    EXPECT_EQ(kept.document.vports.get("*Active")->center, (Vector2{95, 0}));
+    EXPECT_DOUBLE_EQ(kept.document.vports.get("*Active")->height, 4.0);
+
+    VPort other("*ACTIVE2");
+    other.center = {5000, 5000};
+    const auto named = write_and_read(drawing_with(version, other));
+    ASSERT_NE(named.document.vports.get("*ACTIVE2"), nullptr);
+    EXPECT_EQ(named.document.vports.get("*ACTIVE2")->center, (Vector2{5000, 5000}));
+  }
+}
+
+// An application name loses the characters a DWG application name cannot hold and keeps the others.
+TEST(AppIdEntry, NameKeepsOnlyTheCharactersItMayHold) {
+  struct Case {
+    std::string stored, written;
+  };
+  const Case cases[] = {
+      {"ACAD", "ACAD"},
+      {"A:B|C", "ABC"},
+      {"Tab\tLine\nEnd", "TabLineEnd"},
+      {"Caf\xC3\xA9 \xC2\x85x", "Caf\xC3\xA9 x"},  // e-acute stays, U+0085 goes
+      {"q\"*,/:;<=>?\\`|z", "qz"},
+  };
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    for (const Case& c : cases) {
+      AppId a;
+      a.name = c.stored;
+      a.handle = d.allocate_handle();
+      d.app_ids.insert(a);
+    }
+    const auto r = write_and_read(d);
+    for (const Case& c : cases) {
+      const AppId* stored = d.app_ids.get(c.stored);
+      ASSERT_NE(stored, nullptr);
+      bool found = false;
+      for (const AppId& back : r.document.app_ids)
+        if (back.handle == stored->handle) {
+          EXPECT_EQ(back.name, c.written);
+          found = true;
+        }
+      EXPECT_TRUE(found) << c.stored;
+    }
+  }
+}
+
+// A dimension style's jog angle is written within 5 to 90 degrees (from AC1021); the stored value stays.
+TEST(DimStyleEntry, JogAngleIsHeldToItsRange) {
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    for (const auto& [stored, written] : {std::pair{0.0, 0.0872665}, std::pair{3.0, 1.5708}, std::pair{0.5, 0.5}}) {
+      Document d = Document::with_version(version);
+      DimStyle s("JOG");
+      s.handle = d.allocate_handle();
+      s.dimjogang = stored;
+      d.dim_styles.insert(s);
+      const auto r = write_and_read(d);
+      const DimStyle* back = r.document.dim_styles.get("JOG");
+      ASSERT_NE(back, nullptr);
+      EXPECT_DOUBLE_EQ(back->dimjogang, written);
+      EXPECT_EQ(d.dim_styles.get("JOG")->dimjogang, stored);
+    }
+  }
+}
+
+// A layout that names its plot view without its handle is written with the handle of the VIEW entry
+// of that name, whatever the letter case (from AC1018).
+TEST(LayoutRecord, PlotViewFoundByName) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    View front("FRONT");
+    front.handle = d.allocate_handle();
+    d.views.insert(front);
+    Handle layout;
+    for (auto& [handle, object] : d.objects)
+      if (object->get_if<Layout>()) layout = handle;
+    ASSERT_FALSE(layout.is_null());
+    Layout* l = d.get_object_as_mut<Layout>(layout);
+    l->plot.plot_view = Handle{};
+    l->plot.plot_view_name = "front";
+    const auto r = write_and_read(d);
+    const Layout* back = r.document.get_object_as<Layout>(layout);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->plot.plot_view, front.handle);
+  }
+}
+
+}  // namespace table_entry_records_test
+}  // namespace zaruziru
