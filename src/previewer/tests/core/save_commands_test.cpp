@@ -392,7 +392,8 @@ TEST(SaveJob, TheVersionWrittenIsNeverNewerThanTheFileInPlace) {
       {CadVersion::Unknown, CadVersion::AC1018, false, CadVersion::AC1018},
       {CadVersion::Unknown, std::nullopt, false, CadVersion::AC1032},
       {CadVersion::AC1032, CadVersion::AC1015, true, CadVersion::AC1032},
-      {CadVersion::Unknown, CadVersion::AC1015, true, CadVersion::Unknown},
+      {CadVersion::Unknown, CadVersion::AC1015, true, CadVersion::AC1032},
+      {CadVersion::Unknown, std::nullopt, true, CadVersion::AC1032},
   };
   for (const auto& c : cases) {
     zaruziru::Document document;
