@@ -65,8 +65,11 @@ inline void press_key(ShellRuntime& runtime, Qt::Key key, Qt::KeyboardModifiers 
 // Moves the pointer and waits until the drawing area has seen it there.
 inline void move_pointer_to(ShellRuntime& runtime, QWidget* area, QPoint point) {
   const Size2 at{static_cast<float>(point.x()), static_cast<float>(point.y())};
+  // The pointer is moved through the window system, which reports no move to where it already is:
+  // it steps beside the point first.
   ASSERT_TRUE(wait_for(
       [&] {
+        QTest::mouseMove(area, point + QPoint(1, 1));
         QTest::mouseMove(area, point);
         return runtime.state().canvas_cursor == std::optional<Size2>(at);
       },
