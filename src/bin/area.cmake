@@ -42,6 +42,19 @@ add_custom_command(OUTPUT ${vorn_template_files}
                    COMMENT "Writing the template drawings into ${vorn_template_dir}" VERBATIM)
 add_custom_target(vorn_templates ALL DEPENDS ${vorn_template_files})
 
+# The local help pages that F1 opens, in the help folder beside the programs.
+file(GLOB_RECURSE vorn_help_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/help/*.html")
+set(vorn_help_files)
+foreach(source ${vorn_help_sources})
+  file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/data/help" "${source}")
+  add_custom_command(OUTPUT "${vorn_program_dir}/help/${relative}"
+                     COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${vorn_program_dir}/help/${relative}"
+                     DEPENDS "${source}" VERBATIM)
+  list(APPEND vorn_help_files "${vorn_program_dir}/help/${relative}")
+endforeach()
+add_custom_target(vorn_help ALL DEPENDS ${vorn_help_files})
+add_dependencies(vorn vorn_help)
+
 if(VORN_TESTS)
   # The tests run the executable itself as well, so they know where it is and are built after it.
   file(GLOB vorn_cli_test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/tests/*")

@@ -81,6 +81,10 @@ struct SaveOutcome {
   bool file_in_use = false;
   // The format version written.
   zaruziru::CadVersion version = zaruziru::CadVersion::AC1032;
+  // The writer's notes of a written DWG file (what it left out or wrote as null), and how many more
+  // there were.
+  std::vector<std::string> notes;
+  std::uint64_t notes_omitted = 0;
 };
 
 namespace message {

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 #include <system_error>
+
+#include <sys/stat.h>
 #include <utility>
 
 #include <fmt/format.h>
@@ -44,7 +46,56 @@ std::optional<std::string> usable_stem(const std::filesystem::path& path) {
   return text;
 }
 
+// Texts of the save's own questions and reports, in Simplified Chinese and English; other languages
+// are shown the English.
+struct SaveTexts {
+  std::string_view read_only_caption, read_only_text, notes_caption, notes_summary;
+};
+constexpr SaveTexts kSaveTextsZh{
+    "只读文件",
+    "{path} 是只读文件，未被覆盖。是否另存为新文件？",
+    "保存说明",
+    "已保存为 DWG，{count} 项内容未能按原样写入：",
+};
+constexpr SaveTexts kSaveTextsEn{
+    "Read-only file",
+    "{path} is read-only, so it was not overwritten. Save a new copy instead?",
+    "Save notes",
+    "Saved as DWG; {count} item(s) could not be written as they were:",
+};
+const SaveTexts& save_texts(const PreviewerApp& app) {
+  return app.ui_text.current_language.starts_with("zh") ? kSaveTextsZh : kSaveTextsEn;
+}
+
+std::string with_argument(std::string_view pattern, std::string_view name, std::string_view value) {
+  std::string out(pattern);
+  const std::string marker = fmt::format("{{{}}}", name);
+  if (const std::size_t at = out.find(marker); at != std::string::npos) out.replace(at, marker.size(), value);
+  return out;
+}
+
+// What the writer could not carry into the file, told once the save is done: a summary, then the
+// notes one to a line.
+Task save_notes_box(const PreviewerApp& app, const SaveOutcome& outcome) {
+  if (outcome.notes.empty() && outcome.notes_omitted == 0) return Task::none();
+  const SaveTexts& texts = save_texts(app);
+  const std::uint64_t count = outcome.notes.size() + outcome.notes_omitted;
+  std::string text = with_argument(texts.notes_summary, "count", fmt::format("{}", count));
+  // A box shows a readable number of lines; the rest are counted.
+  constexpr std::size_t kShownNotes = 30;
+  for (std::size_t i = 0; i < outcome.notes.size() && i < kShownNotes; ++i) text += "\n• " + outcome.notes[i];
+  if (count > kShownNotes) text += fmt::format("\n… (+{})", count - std::min<std::uint64_t>(count, kShownNotes));
+  return Task{task::NoticeBox{std::string(texts.notes_caption), std::move(text), app.main_hwnd.value_or(NativeHandle{})}};
+}
+
 }  // namespace
+
+bool is_read_only_file(const std::filesystem::path& path) {
+  struct stat info{};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // The permission bits decide, not whether this process could write anyway (root can).
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
 
 bool can_save_in_place_as_dxf(const PreviewerApp& app) {
   return is_loaded(app) && app.document_path && !app.document_recovered && io::is_dxf_path(*app.document_path);
@@ -85,7 +136,9 @@ std::expected<std::optional<io::FileStamp>, std::string> expected_target_stamp(c
 zaruziru::CadVersion save_target_version(const zaruziru::Document& document, bool from_dialog) {
   using zaruziru::CadVersion;
   const CadVersion version = document.version;
-  if (from_dialog) return version;
+  // A drawing of no known version (a DXF without one, or older than the oldest kind written) is
+  // written as the newest kind under a new name.
+  if (from_dialog) return version == CadVersion::Unknown ? CadVersion::AC1032 : version;
   const std::optional<CadVersion> source = document.source_version;
   const bool source_known = source && *source != CadVersion::Unknown;
   if (version == CadVersion::Unknown) return source_known ? *source : CadVersion::AC1032;
@@ -125,6 +178,17 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
   if (std::holds_alternative<save_route::Busy>(route)) return Task::none();
   if (std::holds_alternative<save_route::NoPath>(route)) return no_drawing();
   if (auto* in_place = std::get_if<save_route::InPlace>(&route)) {
+    // A file made read-only is not replaced behind its owner's back: a new copy is offered.
+    if (is_read_only_file(in_place->path)) {
+      app.save_status = SaveStatus::Failed;
+      const SaveTexts& texts = save_texts(app);
+      task::QuestionBox question;
+      question.caption = std::string(texts.read_only_caption);
+      question.text = with_argument(texts.read_only_text, "path", io::path_text(in_place->path));
+      question.owner = app.main_hwnd.value_or(NativeHandle{});
+      question.yes = std::make_unique<PreviewerMessage>(message::Save{true});
+      return Task{std::move(question)};
+    }
     return save_drawing_ui(app, in_place->path, false);
   }
   if (app.save_dialog_open || app.save_generation || !app.document_path) return Task::none();
@@ -218,9 +282,8 @@ Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
     app.scene->drawing_dir = outcome.target.has_parent_path() ? std::optional(outcome.target.parent_path())
                                                               : std::nullopt;
     app.load_status = load_status::Loaded{outcome.target};
-    return Task::none();
   }
-  if (success) return Task::none();
+  if (success) return save_notes_box(app, outcome);
   const std::string_view key = outcome.changed_on_disk ? "save.externalModified"
                                : outcome.file_in_use   ? "save.fileInUse"
                                                        : "save.genericFailed";

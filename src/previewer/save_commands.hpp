@@ -45,6 +45,9 @@ std::expected<std::optional<io::FileStamp>, std::string> expected_target_stamp(c
 
 // The format version a save writes: the drawing's own through the dialog; in place the older of
 // the drawing's and the one its file was read in, so that saving never makes the file newer.
+// A regular file whose permission bits let no one write it.
+bool is_read_only_file(const std::filesystem::path& path);
+
 zaruziru::CadVersion save_target_version(const zaruziru::Document& document, bool from_dialog);
 // The objects and entities of kinds the library does not model that the target could not keep: to
 // DXF those without their DXF pairs, to DWG those without their raw record or with a record of

@@ -138,7 +138,10 @@ Task save_job_task(PreviewerApp& app, SaveJobRequest request) {
     outcome.stamp = finished.stamp;
     outcome.from_dialog = finished.from_dialog;
     outcome.version = finished.version;
-    if (!finished.outcome) {
+    if (finished.outcome) {
+      outcome.notes = std::move(finished.outcome->notes);
+      outcome.notes_omitted = finished.outcome->omitted;
+    } else {
       outcome.error = std::move(finished.outcome.error().message);
       outcome.changed_on_disk = finished.outcome.error().changed_on_disk;
       outcome.file_in_use = finished.outcome.error().file_in_use;

@@ -212,6 +212,8 @@ Task handle_exit_timeout(PreviewerApp& app, Clock::time_point now) {
 Task handle_exit(PreviewerApp& app) {
   app.serial_open = false;
   close_media_viewers(app);
+  // The settings as they are when the program ends, the 1:1 window's state among them.
+  save_settings(app);
   return Task::window(task::WindowOp::Exit, app.main_window);
 }
 

@@ -1,11 +1,9 @@
 #include "io/qt/file_dialogs.hpp"
 
 #include <QFileDialog>
-#include <QMessageBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
-
-#include <sys/stat.h>
 
 #include "io/dialogs/last_directory.hpp"
 #include "io/save/save_paths.hpp"
@@ -19,23 +17,17 @@ QPointer<QWidget>& owner_slot() {
   return owner;
 }
 
-QString qt_text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QString qt_path(const std::filesystem::path& path) { return QString::fromLocal8Bit(path.c_str()); }
 
 std::filesystem::path from_qt_path(const QString& path) { return std::filesystem::path(path.toLocal8Bit().toStdString()); }
 
-QString filter(std::string_view name, std::initializer_list<std::string_view> extensions) {
-  QStringList patterns;
-  for (std::string_view extension : extensions) patterns << QStringLiteral("*.") + qt_text(extension);
-  if (extensions.size() == 1 && *extensions.begin() == "*") patterns = QStringList{QStringLiteral("*")};
-  return qt_text(name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+
+bool has_drawing_extension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == ".dwg" || extension == ".dxf";
 }
 
-std::uint64_t size_on_disk(const std::filesystem::path& path) {
-  struct stat info{};
-  return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-}
 
 }  // namespace
 
@@ -53,64 +45,50 @@ void propose_save_target(QFileDialog& dialog, const std::filesystem::path& sugge
   dialog.setFileMode(QFileDialog::AnyFile);
   // The suggested path's folder wins over the remembered one.
   if (suggested.has_parent_path()) dialog.setDirectory(qt_path(suggested.parent_path()));
-  dialog.selectFile(suggested.has_filename() ? qt_path(suggested.filename()) : QStringLiteral("drawing.dwg"));
-}
-
-std::optional<std::filesystem::path> run_file_dialog(QFileDialog& dialog) {
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty()) return std::nullopt;
-  return from_qt_path(chosen.front());
-}
-
-bool run_dwg_notice(std::string_view title, std::string_view text) {
-  QMessageBox box(QMessageBox::Information, qt_text(title), qt_text(text), QMessageBox::Ok | QMessageBox::Cancel);
-  return box.exec() == QMessageBox::Ok;
-}
-
-std::optional<OpenDialogChoice> pick_drawing_to_open(const DialogRunner& run) {
-  std::unique_ptr<QFileDialog> dialog = new_file_dialog();
-  dialog->setWindowTitle(qt_text(kOpenDialogTitle));
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setNameFilters({
-      filter("CAD Files", {"dwg", "dxf", "bak", "sv$", "DWG", "DXF", "BAK"}),
-      filter("DWG Files", {"dwg", "DWG"}),
-      filter("DXF Files", {"dxf", "DXF"}),
-      filter("Backup / Autosave", {"bak", "sv$", "BAK"}),
-      filter("All Files", {"*"}),
+  const std::filesystem::path name = suggested.has_filename() ? suggested.filename() : std::filesystem::path("drawing.dwg");
+  // The filter shown is the one of the proposed name's kind.
+  const std::string_view kind = default_save_extension(name);
+  for (const QString& line : dialog.nameFilters()) {
+    if (filter_extension(line) == kind) {
+      dialog.selectNameFilter(line);
+      break;
+    }
+  }
+  dialog.selectFile(qt_path(name));
+  // Choosing the other kind changes the extension of the name in the field to match.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& line) {
+    const std::string extension = filter_extension(line);
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (extension.empty() || !field || field->text().isEmpty()) return;
+    const std::filesystem::path typed = from_qt_path(field->text());
+    if (!has_drawing_extension(typed)) return;
+    std::filesystem::path renamed = typed;
+    renamed.replace_extension(extension);
+    field->setText(qt_path(renamed));
   });
-  const std::optional<std::filesystem::path> chosen = run(*dialog);
-  if (!chosen) return std::nullopt;
-  remember_last_dir(*chosen);
-  return OpenDialogChoice{*chosen, size_on_disk(*chosen)};
 }
 
-SaveTo pick_save_target(std::string_view title, const std::filesystem::path& suggested, std::uint64_t generation,
-                        const DialogRunner& run, const NoticeRunner& notice) {
-  const std::string_view default_extension = default_save_extension(suggested);
-  std::unique_ptr<QFileDialog> dialog = new_file_dialog();
-  dialog->setWindowTitle(qt_text(title));
-  dialog->setNameFilters({filter("DWG", {"dwg", "DWG"}), filter("DXF", {"dxf", "DXF"})});
-  propose_save_target(*dialog, suggested);
-  const std::optional<std::filesystem::path> chosen = run(*dialog);
-  if (!chosen) return SaveTo{std::nullopt, generation};
-  remember_last_dir(*chosen);
-  const std::filesystem::path target = ensure_drawing_extension(*chosen, default_extension);
-  if (is_dxf_path(target)) return SaveTo{target, generation};
-  if (!notice(kDwgNoticeTitle, kDwgNoticeText)) return SaveTo{std::nullopt, generation};
-  return SaveTo{target, generation};
+std::string filter_extension(const QString& filter_line) {
+  // "DWG (*.dwg *.DWG)": the first pattern's extension, in lower case.
+  const qsizetype star = filter_line.indexOf(QStringLiteral("*."));
+  if (star < 0) return {};
+  qsizetype end = star + 2;
+  while (end < filter_line.size() && filter_line[end] != QLatin1Char(' ') && filter_line[end] != QLatin1Char(')')) ++end;
+  return filter_line.mid(star + 2, end - star - 2).toLower().toStdString();
 }
 
-void show_error_box(QWidget* owner, std::string_view caption, std::string_view text, std::function<void()> closed) {
-  auto* box = new QMessageBox(QMessageBox::Critical, qt_text(caption), qt_text(text), QMessageBox::Ok, owner);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowFlag(Qt::WindowStaysOnTopHint);
-  QObject::connect(box, &QMessageBox::finished, [closed = std::move(closed)](int) {
-    if (closed) closed();
-  });
-  // Shown without a nested event loop: the program goes on while the box is open.
-  box->open();
+std::filesystem::path save_target_for_filter(const std::filesystem::path& chosen, const QString& filter_line) {
+  const std::string extension = filter_extension(filter_line);
+  if (extension != "dwg" && extension != "dxf") return ensure_drawing_extension(chosen, default_save_extension(chosen));
+  std::filesystem::path target = chosen;
+  if (has_drawing_extension(chosen)) {
+    // The chosen kind's extension is kept as typed; the other kind's gives way to it.
+    if (default_save_extension(chosen) == extension) return chosen;
+    target.replace_extension(extension);
+  } else {
+    target += "." + extension;
+  }
+  return target;
 }
 
 }  // namespace vorn::io

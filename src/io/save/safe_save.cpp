@@ -155,6 +155,7 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
   const bool replace_existing = dxf && request.target_existed;
 
   Times times;
+  SaveReport report;
   document.version = request.version;
   // The user's drawing, without the references merged into it to show them.
   leave_out_bound_references(document);
@@ -189,8 +190,11 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
     auto written = zaruziru::write_dxf_to_descriptor(zaruziru::DxfWriter{document, false}, temporary.fd());
     if (!written) return std::unexpected(failure(written.error().message()));
   } else {
-    auto bytes = zaruziru::write_dwg_bytes(document);
+    zaruziru::DwgWriteReport written;
+    auto bytes = zaruziru::write_dwg_bytes(document, &written);
     if (!bytes) return std::unexpected(failure(bytes.error().message()));
+    for (const zaruziru::Notification& note : written.notes.entries()) report.notes.push_back(note.message);
+    report.omitted = written.notes.omitted_count();
     if (std::error_code error = write_all(temporary.fd(), *bytes))
       return std::unexpected(failure(zaruziru::CadError::io(error).message()));
   }
@@ -260,7 +264,7 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
         ms_since(times.total), 0.0, times.styles, times.dimensions, ms_since(times.write), drawn_entity_count(document),
         document.objects.size(), shown.string()));
   }
-  return {};
+  return report;
 }
 
 }  // namespace vorn::io

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "document/cad_version.hpp"
 #include "document/document.hpp"
@@ -36,7 +37,14 @@ struct SaveError {
   bool changed_on_disk = false;
 };
 
-using SaveOutcome = std::expected<void, SaveError>;
+// What a successful save has to tell: the writer's notes of what it left out of the file or wrote
+// as null, as lines ready to show, and how many more it did not keep.
+struct SaveReport {
+  std::vector<std::string> notes;
+  std::uint64_t omitted = 0;
+};
+
+using SaveOutcome = std::expected<SaveReport, SaveError>;
 
 // The steps of a save after the drawing is prepared, in the order they run.
 enum class SaveStep : std::uint8_t {

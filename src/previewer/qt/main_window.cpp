@@ -61,13 +61,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease: {
       const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
       if (button == Qt::LeftButton) sink_(message::CanvasReleased{});
-      if (button == Qt::MiddleButton) sink_(message::PanReleased{});
+      if (button == Qt::MiddleButton) {
+        sink_(message::PanReleased{});
+        sink_(message::PointerEvent{PointerEventKind::MiddleReleased, id_});
+      }
       break;
     }
     case QEvent::Wheel: {
       const auto* wheel = static_cast<QWheelEvent*>(event);
-      // One notch of a wheel is 120 eighths of a degree: a line step of 1.
-      const float lines = static_cast<float>(wheel->angleDelta().y()) / 120.0f;
+      // Devices that scroll in pixels (touchpads) say so: a hundredth of their pixels is a line step.
+      // Otherwise one notch of a wheel is 120 eighths of a degree: a line step of 1.
+      const QPoint pixels = wheel->pixelDelta();
+      const float lines = !pixels.isNull() ? static_cast<float>(pixels.y()) * 0.01f
+                                           : static_cast<float>(wheel->angleDelta().y()) / 120.0f;
       sink_(message::CanvasScrolled{lines, area_size()});
       break;
     }

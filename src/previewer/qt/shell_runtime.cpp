@@ -321,12 +321,14 @@ void ShellRuntime::run(Task task) {
           dialog->setAttribute(Qt::WA_DeleteOnClose);
           // Answered once: by the dialog, or with no file when its owner window takes it away unanswered.
           auto answer = std::make_shared<decltype(kind.answer)>(std::move(kind.answer));
-          QObject::connect(dialog, &QFileDialog::finished, this, [this, dialog, answer](int result) {
+          QObject::connect(dialog, &QFileDialog::finished, this, [this, dialog, answer, save = kind.save](int result) {
             if (!*answer) return;
             std::optional<std::filesystem::path> chosen;
             const QStringList files = dialog->selectedFiles();
             if (result == QDialog::Accepted && !files.isEmpty()) {
               chosen = std::filesystem::path(files.front().toLocal8Bit().toStdString());
+              // The filter chosen decides the kind of file a save writes.
+              if (save) chosen = io::save_target_for_filter(*chosen, dialog->selectedNameFilter());
               io::remember_last_dir(*chosen);
             }
             post(std::exchange(*answer, nullptr)(std::move(chosen)));

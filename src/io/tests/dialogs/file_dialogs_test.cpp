@@ -1,15 +1,15 @@
-// The open and save dialogs with scripted answers: what they propose, which extension a chosen name
-// gets, when the DWG notice is asked, and that the chosen folder is remembered.
+// The file dialogs' own parts: the save dialog's proposal and its filter, the file a save writes
+// after the filter chosen, and the remembered folder of the next dialog.
 #include "io/qt/file_dialogs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "io/dialogs/last_directory.hpp"
 
@@ -38,90 +38,49 @@ class FileDialogs : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-struct Seen {
-  QString title;
-  QString proposed;
-  QString folder;
-  QStringList filters;
-};
+const QString kDwg = QStringLiteral("DWG (*.dwg)");
+const QString kDxf = QStringLiteral("DXF (*.dxf)");
 
-DialogRunner answer(std::optional<std::filesystem::path> chosen, Seen* seen = nullptr) {
-  return [chosen, seen](QFileDialog& dialog) {
-    if (seen) {
-      seen->title = dialog.windowTitle();
-      seen->folder = dialog.directory().absolutePath();
-      seen->filters = dialog.nameFilters();
-    }
-    return chosen;
+TEST_F(FileDialogs, TheChosenFilterDecidesTheKindAndExtensionOfTheSavedFile) {
+  const struct {
+    const char* chosen;
+    const QString& filter;
+    const char* written;
+  } cases[] = {
+      {"plan", kDwg, "plan.dwg"},         {"plan", kDxf, "plan.dxf"},       {"plan.dxf", kDwg, "plan.dwg"},
+      {"plan.DWG", kDxf, "plan.dxf"},     {"plan.dwg", kDwg, "plan.dwg"},   {"plan.DXF", kDxf, "plan.DXF"},
+      {"plan.v2", kDwg, "plan.v2.dwg"},   {"hall.b", kDxf, "hall.b.dxf"},
   };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.chosen) + " " + c.filter.toStdString());
+    EXPECT_EQ(save_target_for_filter(dir_ / c.chosen, c.filter), dir_ / c.written);
+  }
+  EXPECT_EQ(filter_extension(QStringLiteral("DWG (*.dwg *.DWG)")), "dwg");
+  EXPECT_EQ(filter_extension(QStringLiteral("All Files (*)")), "");
 }
 
-TEST_F(FileDialogs, SaveTargetGetsItsExtensionAndTheDwgNotice) {
-  struct Case {
-    const char* suggested;
-    const char* chosen;
-    const char* expected;  // empty: no path
-    bool notice_asked;
-    bool notice_answer = true;
-  };
-  const Case cases[] = {
-      {"site.dwg", "plan", "plan.dwg", true},
-      {"site.dwg", "plan.txt", "plan.dwg", true},
-      {"site.dwg", "plan.DXF", "plan.DXF", false},
-      {"site.DXF", "plan", "plan.dxf", false},
-      {"site.dxf", "plan.dwg", "plan.dwg", true},
-      {"site.dwg", "plan", "", true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.suggested) + " " + c.chosen);
-    bool asked = false;
-    const SaveTo to = pick_save_target("Save", dir_ / c.suggested, 7, answer(dir_ / c.chosen),
-                                       [&](std::string_view title, std::string_view text) {
-                                         asked = true;
-                                         EXPECT_EQ(title, kDwgNoticeTitle);
-                                         EXPECT_EQ(text, kDwgNoticeText);
-                                         return c.notice_answer;
-                                       });
-    EXPECT_EQ(to.generation, 7u);
-    EXPECT_EQ(asked, c.notice_asked);
-    if (*c.expected) {
-      ASSERT_TRUE(to.path.has_value());
-      EXPECT_EQ(*to.path, dir_ / c.expected);
-    } else {
-      EXPECT_FALSE(to.path.has_value());
-    }
+TEST_F(FileDialogs, TheSaveDialogShowsTheFilterOfItsProposalAndTheNameFollowsTheFilter) {
+  for (const auto& [suggested, shown, other, renamed] :
+       {std::tuple{"hall.dxf", kDxf, kDwg, "hall.dwg"}, std::tuple{"hall.dwg", kDwg, kDxf, "hall.dxf"}}) {
+    SCOPED_TRACE(suggested);
+    std::unique_ptr<QFileDialog> dialog = new_file_dialog();
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilters({kDwg, kDxf});
+    propose_save_target(*dialog, dir_ / suggested);
+    EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir_.string());
+    EXPECT_EQ(dialog->selectedNameFilter(), shown);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text().toStdString(), suggested);
+    // The filter chosen as the dialog reports it.
+    dialog->selectNameFilter(other);
+    Q_EMIT dialog->filterSelected(other);
+    EXPECT_EQ(name->text().toStdString(), renamed);
   }
 }
 
-TEST_F(FileDialogs, SaveDialogProposesTheSuggestionInItsFolder) {
-  Seen seen;
-  (void)pick_save_target("Save as", dir_ / "hall.dxf", 1, answer(std::nullopt, &seen), [](auto, auto) { return true; });
-  EXPECT_EQ(seen.title, QStringLiteral("Save as"));
-  EXPECT_EQ(seen.folder.toStdString(), dir_.string());
-  EXPECT_EQ(seen.filters, (QStringList{QStringLiteral("DWG (*.dwg *.DWG)"), QStringLiteral("DXF (*.dxf *.DXF)")}));
-}
-
-TEST_F(FileDialogs, CancellingGivesNoPath) {
-  const SaveTo to = pick_save_target("Save", dir_ / "a.dwg", 3, answer(std::nullopt), [](auto, auto) { return true; });
-  EXPECT_FALSE(to.path.has_value());
-  EXPECT_EQ(to.generation, 3u);
-}
-
-TEST_F(FileDialogs, OpenDialogListsTheDrawingKindsAndGivesTheSize) {
-  const auto drawing = dir_ / "plan.dxf";
-  std::filesystem::create_directory(dir_);
-  { std::FILE* f = std::fopen(drawing.c_str(), "wb"); std::fputs("0\nEOF\n", f); std::fclose(f); }
-  Seen seen;
-  const auto choice = pick_drawing_to_open(answer(drawing, &seen));
-  ASSERT_TRUE(choice.has_value());
-  EXPECT_EQ(choice->path, drawing);
-  EXPECT_EQ(choice->size, 6u);
-  EXPECT_EQ(seen.title, QStringLiteral("Open CAD file"));
-  EXPECT_EQ(seen.filters,
-            (QStringList{QStringLiteral("CAD Files (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)"),
-                         QStringLiteral("DWG Files (*.dwg *.DWG)"), QStringLiteral("DXF Files (*.dxf *.DXF)"),
-                         QStringLiteral("Backup / Autosave (*.bak *.sv$ *.BAK)"), QStringLiteral("All Files (*)")}));
-  // The next dialog starts where this file was picked.
+TEST_F(FileDialogs, TheNextDialogStartsInTheRememberedFolder) {
+  remember_last_dir(dir_ / "plan.dxf");
   ASSERT_TRUE(remembered_last_dir().has_value());
   EXPECT_EQ(*remembered_last_dir(), dir_);
   EXPECT_EQ(new_file_dialog()->directory().absolutePath().toStdString(), dir_.string());

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVoice>
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -21,6 +22,18 @@ namespace {
 // An announcement that the speech service never finishes is given up after this, so that the
 // ones behind it are still spoken.
 constexpr int kUtteranceLimitMs = 60'000;
+// A speech service that cannot reach a sound output takes announcements and reports them spoken
+// without ever finishing them. An announcement not done long after its text could have been read
+// out (a generous start, then a slow reader's pace per character, doubled for the slower rates) is
+// taken to mean that there is no sound.
+constexpr int kSoundStartMs = 8'000;
+constexpr int kSoundMsPerCharacter = 150;
+
+int sound_limit_ms(const SpeechRequest& request) {
+  const auto characters = static_cast<long long>(QString::fromStdString(request.text).size());
+  const long long pace = request.rate < 0 ? 2 * kSoundMsPerCharacter : kSoundMsPerCharacter;
+  return static_cast<int>(std::min<long long>(kSoundStartMs + characters * pace, kUtteranceLimitMs - 1));
+}
 
 // What can be told without talking to the speech service: no engine plugin, or only the
 // speech-dispatcher one while speech-dispatcher is not installed, cannot speak.
@@ -63,12 +76,19 @@ struct SpeechAnnouncer::Speaker : QObject {
     guard = new QTimer(this);
     guard->setSingleShot(true);
     QObject::connect(guard, &QTimer::timeout, this, [this] { finish(); });
+    start_guard = new QTimer(this);
+    start_guard->setSingleShot(true);
+    QObject::connect(start_guard, &QTimer::timeout, this, [this] {
+      if (current) give_up();
+    });
     QObject::connect(engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
       if (!current) return;
       if (state == QTextToSpeech::Speaking) {
         started = true;
         report(SpeechEvent::Kind::Speaking);
-      } else if ((state == QTextToSpeech::Ready && started) || state == QTextToSpeech::Error) {
+      } else if (state == QTextToSpeech::Error) {
+        give_up();
+      } else if (state == QTextToSpeech::Ready && started) {
         finish();
       }
     });
@@ -96,6 +116,7 @@ struct SpeechAnnouncer::Speaker : QObject {
     engine->setRate(current->rate / 10.0);
     engine->setVolume(1.0);
     guard->start(kUtteranceLimitMs);
+    start_guard->start(sound_limit_ms(*current));
     engine->say(QString::fromStdString(current->text));
   }
 
@@ -118,10 +139,23 @@ struct SpeechAnnouncer::Speaker : QObject {
   void finish() {
     if (!current) return;
     guard->stop();
+    start_guard->stop();
     report(SpeechEvent::Kind::Ready);
     current.reset();
     // The next one starts from the event loop, after the engine has finished its own bookkeeping.
     QMetaObject::invokeMethod(this, [this] { speak_next(); }, Qt::QueuedConnection);
+  }
+
+  // The service cannot speak (an error, or no sound output): this and the waiting announcements
+  // are dropped, and so is every later one; the panel says so once.
+  void give_up() {
+    guard->stop();
+    start_guard->stop();
+    availability = SpeechAvailability::Unavailable;
+    engine->stop();
+    report(SpeechEvent::Kind::Unavailable);
+    current.reset();
+    queue.clear();
   }
 
   void report(SpeechEvent::Kind kind) {
@@ -140,6 +174,7 @@ struct SpeechAnnouncer::Speaker : QObject {
   Watcher watcher;
   QTextToSpeech* engine = nullptr;
   QTimer* guard = nullptr;
+  QTimer* start_guard = nullptr;  // gives up on a service without sound
   std::deque<SpeechRequest> queue;
   std::optional<SpeechRequest> current;
   bool started = false;

@@ -19,6 +19,15 @@
 
 namespace vorn::previewer::media {
 
+void allow_web_engine_for_root() {
+  // The web engine refuses to start its sandbox for root and then shows nothing; for any other
+  // user the sandbox stays.
+  if (::geteuid() != 0) return;
+  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (flags.contains("--no-sandbox")) return;
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? QByteArray("--no-sandbox") : flags + " --no-sandbox");
+}
+
 std::string media_viewer_page(const std::filesystem::path& launch_file) {
   auto bytes = platform::read_bounded_file(launch_file, kMaxLaunchFileBytes);
   if (!bytes)
@@ -33,6 +42,7 @@ std::string media_viewer_page(const std::filesystem::path& launch_file) {
   if (static_cast<std::uint32_t>(::getppid()) != config->parent_pid) return "媒体 Viewer 的启动程序已结束";
 
   register_media_scheme();
+  allow_web_engine_for_root();
 
   static int argc = 1;
   static char name[] = "vorn-media-viewer";

@@ -13,4 +13,8 @@ namespace vorn::previewer::media {
 // The whole life of the host; the error text, or empty after a normal end.
 std::string media_viewer_page(const std::filesystem::path& launch_file);
 
+// Run as root, the web engine is told to start without its sandbox (which it refuses to run for
+// root); otherwise nothing changes. Called before the toolkit's application object is made.
+void allow_web_engine_for_root();
+
 }  // namespace vorn::previewer::media

@@ -392,7 +392,8 @@ TEST(SaveJob, TheVersionWrittenIsNeverNewerThanTheFileInPlace) {
       {CadVersion::Unknown, CadVersion::AC1018, false, CadVersion::AC1018},
       {CadVersion::Unknown, std::nullopt, false, CadVersion::AC1032},
       {CadVersion::AC1032, CadVersion::AC1015, true, CadVersion::AC1032},
-      {CadVersion::Unknown, CadVersion::AC1015, true, CadVersion::Unknown},
+      {CadVersion::Unknown, CadVersion::AC1015, true, CadVersion::AC1032},
+      {CadVersion::Unknown, std::nullopt, true, CadVersion::AC1032},
   };
   for (const auto& c : cases) {
     zaruziru::Document document;
@@ -486,6 +487,8 @@ TEST(SaveThroughTheApplication, AFileRewrittenAfterTheOpenIsNotOverwritten) {
   ScratchFolder folder;
   const std::filesystem::path file = folder.path / "plan.dxf";
   std::filesystem::copy_file(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dxf", file);
+  // The test drawings are read-only; the copy is the user's own, writable file.
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   PreviewerApp app = english_app();
   ASSERT_NO_FATAL_FAILURE(open_through_the_application(app, file));
   EXPECT_FALSE(app.document_recovered);

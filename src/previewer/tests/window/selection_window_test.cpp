@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
@@ -97,6 +98,35 @@ TEST_F(SelectionWindow, AnErasedSelectionBroughtBackByUndoIsDrawnPlainOnceDesele
   press_key(runtime, Qt::Key_Escape);
   ASSERT_TRUE(runtime.state().scene->selected_handles.empty());
   EXPECT_LE(selection_blue_pixels(window), plain + 20) << "the restored entities are still drawn as selected";
+}
+
+}  // namespace
+}  // namespace vorn::previewer
+
+namespace vorn::previewer {
+namespace {
+
+using namespace window_tests;
+
+// A touchpad's scroll, which reports pixels and no wheel angle, zooms the drawing like a wheel.
+TEST_F(SelectionWindow, AScrollInPixelsZoomsTheDrawing) {
+  ShellRuntime runtime(kExample, windowed_settings());
+  open_example(runtime);
+  QWidget* area = runtime.window()->drawing_area();
+  const QPoint middle(area->width() / 2, area->height() / 2);
+  move_pointer_to(runtime, area, middle);
+  const auto frame = [&] {
+    runtime.window()->drawing_area()->update();
+    QTest::qWait(150);
+    return runtime.window()->drawing_area()->grabFramebuffer();
+  };
+  const QImage before = frame();
+  const std::uint64_t revision = runtime.state().scene->view_revision;
+  QWheelEvent scroll(QPointF(middle), QPointF(area->mapToGlobal(middle)), QPoint(0, 240), QPoint(0, 0), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(area, &scroll);
+  EXPECT_GT(runtime.state().scene->view_revision, revision);
+  EXPECT_NE(frame(), before) << "the drawing did not zoom";
 }
 
 }  // namespace

@@ -65,12 +65,21 @@ inline void press_key(ShellRuntime& runtime, Qt::Key key, Qt::KeyboardModifiers 
 // Moves the pointer and waits until the drawing area has seen it there.
 inline void move_pointer_to(ShellRuntime& runtime, QWidget* area, QPoint point) {
   const Size2 at{static_cast<float>(point.x()), static_cast<float>(point.y())};
+  // The pointer is moved through the window system, which reports no move to where it already is:
+  // it steps beside the point first.
   ASSERT_TRUE(wait_for(
       [&] {
+        QTest::mouseMove(area, point + QPoint(1, 1));
         QTest::mouseMove(area, point);
         return runtime.state().canvas_cursor == std::optional<Size2>(at);
       },
-      5s));
+      5s))
+      << "the drawing area did not see the pointer at " << point.x() << "," << point.y() << "; it has "
+      << (runtime.state().canvas_cursor ? std::to_string((*runtime.state().canvas_cursor)[0]) + "," +
+                                              std::to_string((*runtime.state().canvas_cursor)[1])
+                                        : std::string("none"))
+      << (QApplication::activeModalWidget() ? " under a modal window" : "") << "; canvas "
+      << runtime.state().canvas_size[0] << "x" << runtime.state().canvas_size[1] << (area->isVisible() ? "" : ", hidden");
 }
 // Presses at `from`, drags with the button held and lets go at `to`.
 inline void drag_pointer(ShellRuntime& runtime, QWidget* area, QPoint from, QPoint to) {

@@ -81,6 +81,10 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
   QFileDialog* dialog = nullptr;
   ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
   EXPECT_EQ(dialog->windowTitle().toStdString(), "Open CAD file");
+  EXPECT_EQ(dialog->nameFilters(),
+            (QStringList{QStringLiteral("CAD Files (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)"),
+                         QStringLiteral("DWG Files (*.dwg *.DWG)"), QStringLiteral("DXF Files (*.dxf *.DXF)"),
+                         QStringLiteral("Backup / Autosave (*.bak *.sv$ *.BAK)"), QStringLiteral("All Files (*)")}));
   // The path typed into the dialog's name field, then Enter, as a user does.
   auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
   ASSERT_NE(name, nullptr);

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -17,7 +18,9 @@
 #include <mutex>
 #include <optional>
 #include <sys/prctl.h>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "previewer/circuit/qt/speech_announcer.hpp"
@@ -271,6 +274,48 @@ TEST(SpeechWithoutService, TheOutputSaysSoAndNothingWaits) {
     setenv("SPEECHD_ADDRESS", previous->c_str(), 1);
   } else {
     unsetenv("SPEECHD_ADDRESS");
+  }
+}
+
+// A speech service of its own whose sound output cannot be opened: the announcement is never heard
+// to its end, the output says it cannot speak, and so does every later announcement at once.
+TEST(SpeechWithoutSound, TheOutputTurnsUnavailableWhenNothingIsEverSpoken) {
+  ensure_application();
+  if (QStandardPaths::findExecutable("speech-dispatcher").isEmpty()) GTEST_SKIP() << "no speech service installed";
+  QTemporaryDir home;
+  // The service is started for this test in a runtime folder of its own, with a sound server
+  // that is not there.
+  const QByteArray runtime = home.path().toUtf8();
+  const QByteArray nowhere = "unix:" + runtime + "/no-pulse";
+  const std::array<std::pair<const char*, const char*>, 3> changed{
+      {{"XDG_RUNTIME_DIR", runtime.constData()}, {"PULSE_SERVER", nowhere.constData()}, {"SPEECHD_ADDRESS", nullptr}}};
+  std::vector<std::pair<std::string, std::optional<std::string>>> previous;
+  for (const auto& [name, value] : changed) {
+    const char* kept = std::getenv(name);
+    previous.emplace_back(name, kept ? std::optional<std::string>(kept) : std::nullopt);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  Events events;
+  {
+    SpeechAnnouncer announcer(events.watcher());
+    announcer.speak(speech_request("Circuit A1, 3 locations", 0, "en"));
+    EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 1, 40s));
+    EXPECT_TRUE(events.of_kind(SpeechEvent::Kind::Ready).empty());
+    EXPECT_EQ(announcer.availability(), SpeechAvailability::Unavailable);
+    // The panel asks the output after handing over each step: the next one learns it at once.
+    announcer.speak(speech_request("Circuit A2, 1 location", 0, "en"));
+    EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 2, 2s));
+  }
+  for (const auto& [name, value] : previous) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
   }
 }
 

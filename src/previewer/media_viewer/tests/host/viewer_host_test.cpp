@@ -1,4 +1,9 @@
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <iterator>
 
 #include <QLocalSocket>
@@ -40,6 +45,45 @@ TEST(MediaViewerHost, AVideoHostShowsItsWindowFollowsTargetsAndEndsWhenClosed) {
   registry.close(1);
   EXPECT_FALSE(registry.is_alive(1));
   EXPECT_TRUE(registry.keys().empty());
+}
+
+// The host itself lets the web engine start for root: nothing in its environment has to.
+TEST(MediaViewerHost, AHostStartsWithoutAnyWebEngineSettingsOfItsEnvironment) {
+  application();
+  const auto video = test_video();
+  ASSERT_TRUE(std::filesystem::exists(video));
+  MediaViewerRegistry& registry = MediaViewerRegistry::instance();
+  registry.set_host_program(VORN_EXECUTABLE);
+  struct Restored {
+    std::optional<std::string> disable, flags;
+    ~Restored() {
+      if (disable) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", disable->c_str(), 1);
+      if (flags) ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags->c_str(), 1);
+    }
+  } restored;
+  for (const auto& [name, kept] : {std::pair{"QTWEBENGINE_DISABLE_SANDBOX", &restored.disable},
+                                   std::pair{"QTWEBENGINE_CHROMIUM_FLAGS", &restored.flags}}) {
+    if (const char* value = std::getenv(name)) *kept = value;
+    ::unsetenv(name);
+  }
+  ASSERT_EQ(registry.launch(LaunchRequest{3, local_media_source(video), 0, ViewerRect{120, 120, 320, 200}, false}),
+            std::nullopt);
+  std::vector<std::pair<std::uint64_t, std::string>> failures;
+  ASSERT_TRUE(run_until(
+      [&] {
+        auto more = registry.take_launch_failures();
+        failures.insert(failures.end(), more.begin(), more.end());
+        return registry.is_ready(3) || !failures.empty();
+      },
+      std::chrono::milliseconds(8000)));
+  EXPECT_TRUE(failures.empty()) << failures.front().second;
+  EXPECT_TRUE(registry.is_ready(3));
+  // The page's web engine has started by now and the host lives on.
+  run_until([] { return false; }, std::chrono::milliseconds(2000));
+  EXPECT_TRUE(registry.is_alive(3));
+  EXPECT_TRUE(registry.take_launch_failures().empty());
+  registry.close(3);
+  EXPECT_FALSE(registry.is_alive(3));
 }
 
 TEST(MediaViewerHost, AHostThatEndsAtOnceIsALaunchFailureWithItsExitCode) {
