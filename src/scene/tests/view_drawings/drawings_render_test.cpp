@@ -158,6 +158,10 @@ constexpr DrawingCase kDrawings[] = {
     {"peer-b/text_alignments.dxf", "Model", 0.53},
     // The same table of texts in eight fonts (about 0.87).
     {"peer-b/text_fonts.dxf", "Model", 0.84},
+    // Static and dynamic MTEXT columns, their data in a column block or in extended data: the text
+    // flows from column to column at the column height (about 0.76 each).
+    {"peer-b/mtext_columns_R2018.dxf", "Model", 0.73},
+    {"peer-b/mtext_columns_R2007.dxf", "Model", 0.73},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
