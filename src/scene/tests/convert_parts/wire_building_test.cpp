@@ -140,6 +140,29 @@ TEST(Tessellation, colours_widths_and_translation) {
   EXPECT_TRUE(std::isnan(wire.points[1][0]));
 }
 
+TEST(Tessellation, thick_polylines_follow_the_contrast_rule) {
+  Document document;
+  TessellateRequest request;
+  request.document = &document;
+  request.handle = Handle{7};
+  request.color = {0.2f, 0.3f, 0.4f, 1.0f};
+  LwPolyline p;
+  p.vertices.push_back(LwVertex{0, 0, 0, 0, 0});
+  p.vertices.push_back(LwVertex{5, 0, 0, 0, 0});
+  p.thickness = 2;
+  request.entity = &p;
+  struct Case {
+    Rgba background;
+    Rgba outline;
+  };
+  for (const Case& c : {Case{{0.13f, 0.16f, 0.19f, 1}, {1, 1, 1, 1}}, Case{{1, 1, 1, 1}, {0, 0, 0, 1}}}) {
+    request.window_color = c.background;
+    const auto wires = tessellate_entity(request);
+    ASSERT_FALSE(wires.empty());
+    EXPECT_EQ(wires[0].color, c.outline);
+  }
+}
+
 TEST(Tessellation, wires_by_kind) {
   Document document;
   TessellateRequest request;
