@@ -119,15 +119,16 @@ EntityGeometry extruded(const PlanarPolyline& p, const BulgePolylineRules& rules
   return g;
 }
 
-// Tapered when some width differs from the first start width and the first start width or some end
-// width is above 1e-9 (start widths after the first do not count for the second test).
+// Tapered when some width differs from the first start width and some width is above 1e-9: a
+// polyline whose widths are not all one is drawn with the width of each segment, so that a thin
+// segment beside wide ones stays thin.
 bool tapered(const std::vector<WideVertex>& w) {
   const double first = w[0].start_width;
   bool differs = false;
   double largest = first;
   for (const WideVertex& v : w) {
     differs = differs || std::abs(v.start_width - first) > 1e-9 || std::abs(v.end_width - first) > 1e-9;
-    largest = std::max(largest, v.end_width);
+    largest = std::max({largest, v.start_width, v.end_width});
   }
   return differs && largest > 1e-9;
 }

@@ -162,6 +162,14 @@ TaperedPolyline tapered_center_line(std::span<const WideVertex> vertices, bool c
     if (i == 0) {
       out.points.push_back(mapper(s.x, s.y));
       out.widths.push_back(static_cast<float>(s.start_width));
+    } else if (std::abs(s.start_width - static_cast<double>(out.widths.back())) > 1e-9 && !out.points.empty()) {
+      // The segment starts at a width of its own (a thin segment after a wide one, say): the line
+      // breaks there and starts again at the vertex with that width.
+      const Vector3 at = out.points.back();
+      out.points.push_back(kBreakPoint);
+      out.widths.push_back(0.0f);
+      out.points.push_back(at);
+      out.widths.push_back(static_cast<float>(s.start_width));
     }
     if (std::abs(s.bulge) < 1e-9) {
       out.points.push_back(mapper(e.x, e.y));

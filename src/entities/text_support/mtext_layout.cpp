@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "document/color.hpp"
 #include "document/unicode_text.hpp"
@@ -317,7 +318,11 @@ void lay_out(const MTextLayoutInput& input, MTextLayout& out, FlatGlyphs* flat) 
   if (input.style_font.backward) wf = -wf;
   e.layout_wf = wf;
   e.style_oblique = input.style_font.oblique_angle;
-  const bool columns = input.column_width > 1e-6f && input.column_count > 1;
+  const bool flowing = input.column_width > 1e-6f && input.column_height > 1e-6f && !input.vertical_text;
+  const bool columns = input.column_width > 1e-6f && (input.column_count > 1 || flowing);
+  // Dynamic columns have no count: the lines decide it (each column holds at least one line).
+  const std::uint64_t column_limit = flowing && input.column_count == 0 ? std::numeric_limits<std::uint64_t>::max()
+                                                                         : std::max<std::uint64_t>(input.column_count, 1);
   float wrap_width = columns ? input.column_width : input.reference_width;
   if (input.vertical_text) wrap_width = 0.0f;
   const float lsf = input.line_spacing_factor > 0.0f ? input.line_spacing_factor : 1.0f;
@@ -327,7 +332,7 @@ void lay_out(const MTextLayoutInput& input, MTextLayout& out, FlatGlyphs* flat) 
   const bool trim = !input.char_boxes;
   std::uint64_t column = 0;
   for (const auto& p : build_layout_paragraphs(input.text, h, trim)) {
-    if (columns && p.column_break) column = std::min(column + 1, input.column_count - 1);
+    if (columns && p.column_break) column = std::min(column + 1, column_limit - 1);
     auto wrapped = wrap_tokens(tokenize_paragraph(p.tokens, trim), wrap_width, p.first_indent, p.left_indent,
                                p.right_indent, p.tab_stops, h, wf, input.style_font.font_name);
     for (std::size_t k = 0; k < wrapped.size(); ++k) {
@@ -355,7 +360,30 @@ void lay_out(const MTextLayoutInput& input, MTextLayout& out, FlatGlyphs* flat) 
 
   // Line metrics.
   const std::vector<float> pitches = line_pitches(lines, h, lsf, line_ratio);
-  const std::vector<float> baselines = line_baselines(lines, pitches, input.column_count);
+  std::uint64_t column_count = input.column_count;
+  if (flowing) {
+    // A line whose baseline, one text height below the column's top, would pass the column height
+    // moves on to the next column with the lines after it; a column's first line always stays.
+    std::uint64_t shift = 0, current = 0;
+    float depth = 0.0f;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::uint64_t wanted = std::min(lines[i].column + shift, column_limit - 1);
+      if (i == 0 || wanted != current) {
+        current = wanted;
+        depth = lines[i].space_before;
+      } else {
+        depth += pitches[i] + (lines[i].paragraph_start ? lines[i].space_before + lines[i - 1].space_after : 0.0f);
+        if (depth + h > input.column_height && current + 1 < column_limit) {
+          ++shift;
+          ++current;
+          depth = lines[i].space_before;
+        }
+      }
+      lines[i].column = current;
+    }
+    column_count = std::max(column_count, current + 1);
+  }
+  const std::vector<float> baselines = line_baselines(lines, pitches, column_count);
   float t = 0.0f;
   for (float b : baselines) t = std::min(t, b);
   // The first line's ascent places a text hung from its top; it costs a pass over its glyphs.

@@ -218,9 +218,16 @@ std::optional<std::vector<std::uint8_t>> proxy_bytes(const AnyEntity& entity) {
     return std::nullopt;
   }
   if (const auto* extended = entity.get_if<zaruziru::ExtendedEntity>()) {
-    if (const auto* proxy = std::get_if<zaruziru::ProxyEntityData>(&extended->data)) {
+    const auto* proxy = std::get_if<zaruziru::ProxyEntityData>(&extended->data);
+    if (proxy) {
       auto bytes = zaruziru::join_binary_chunks(proxy->graphics);
       if (!bytes.empty()) return bytes;
+    }
+    // The DXF form of a proxy (and of a registered class carried in one) keeps its graphics in the
+    // entity's common data rather than in the proxy record.
+    if (proxy || std::holds_alternative<zaruziru::RegisteredClassData>(extended->data)) {
+      const auto& bytes = entity.common.extra().proxy_graphics;
+      if (bytes && !bytes->empty()) return *bytes;
     }
   }
   return std::nullopt;

@@ -20,6 +20,47 @@ std::string mtext_text_with_fields(const zaruziru::MText& mtext, const zaruziru:
   return mtext.value;
 }
 
+// The column data that files of the older versions keep in the ACAD application's extended data
+// rather than in a column block: a 1070 group code, then its value, between the strings
+// ACAD_MTEXT_COLUMN_INFO_BEGIN and ACAD_MTEXT_COLUMN_INFO_END.
+zaruziru::MTextColumns extended_data_columns(const zaruziru::MText& mtext) {
+  zaruziru::MTextColumns columns;
+  const zaruziru::ExtendedDataRecord* record = mtext.common.extra().extended_data.find("ACAD");
+  if (!record) return columns;
+  const auto& values = record->values;
+  bool inside = false;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (const std::string* text = values[i].as_text()) {
+      if (*text == "ACAD_MTEXT_COLUMN_INFO_BEGIN") inside = true;
+      if (*text == "ACAD_MTEXT_COLUMN_INFO_END") break;
+      continue;
+    }
+    const std::int16_t* code = values[i].as_int16();
+    if (!inside || !code || i + 1 >= values.size()) continue;
+    const zaruziru::ExtendedDataValue& value = values[i + 1];
+    const std::int16_t* number = value.as_int16();
+    const double* real = value.as_real();
+    switch (*code) {
+      case 75: if (number) columns.type = *number; break;
+      case 76: if (number) columns.count = *number; break;
+      case 78: if (number) columns.flow_reversed = *number != 0; break;
+      case 79: if (number) columns.auto_height = *number != 0; break;
+      case 48: if (real) columns.width = *real; break;
+      case 49: if (real) columns.gutter = *real; break;
+      case 50:
+        // A count, then that many heights.
+        if (number) {
+          for (std::int16_t k = 0; k < *number && i + 2 < values.size() && values[i + 2].as_real(); ++k, ++i)
+            columns.heights.push_back(*values[i + 2].as_real());
+        }
+        break;
+      default: continue;
+    }
+    ++i;
+  }
+  return columns;
+}
+
 }  // namespace
 
 float attachment_x_factor(int a) {
@@ -49,10 +90,15 @@ MTextLayoutRequest mtext_layout_request(const zaruziru::MText& mtext, const zaru
   request.vertical_kind = attachment_vertical_class(mtext.attachment_point);
   request.line_spacing = static_cast<float>(mtext.line_spacing_factor);
   request.vertical = mtext.drawing_direction == 3;
-  if (mtext.columns.type != 0) {
-    request.columns = std::array<float, 3>{static_cast<float>(std::max(mtext.columns.count, 0)),
-                                           static_cast<float>(mtext.columns.width),
-                                           static_cast<float>(mtext.columns.gutter)};
+  const zaruziru::MTextColumns columns = mtext.columns.type != 0 ? mtext.columns : extended_data_columns(mtext);
+  if (columns.type != 0) {
+    request.columns = std::array<float, 3>{static_cast<float>(std::max(columns.count, 0)),
+                                           static_cast<float>(columns.width), static_cast<float>(columns.gutter)};
+    // The columns' height: the text's defined height, or the first height the column data lists
+    // when the columns do not share one.
+    double height = mtext.defined_height.value_or(0.0);
+    if (!columns.auto_height && columns.type == 2 && !columns.heights.empty()) height = columns.heights.front();
+    if (std::isfinite(height) && height > 0.0) request.column_height = static_cast<float>(height);
   }
   return request;
 }

@@ -15,6 +15,7 @@
 #include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/geometry_services.hpp"
 #include "scene/convert/kind_converters.hpp"
+#include "scene/convert/style_resolution.hpp"
 
 namespace vorn::convert {
 
@@ -195,7 +196,10 @@ std::vector<WireModel> runs_wires(const TessellateRequest& request, const Entity
     wire.pick_tris = std::move(pick.high);
     wire.pick_tris_low = std::move(pick.low);
     if (has_thickness(entity)) {
-      wire.color = {0.0f, 0.0f, 0.0f, 1.0f};
+      // Drawn in black, turned by the contrast rule like every other colour: white on a dark
+      // background.
+      wire.color = contrast_color({0.0f, 0.0f, 0.0f, 1.0f},
+                                  {request.window_color[0], request.window_color[1], request.window_color[2]});
       clear_pattern(wire);
     } else if (!runs_keep_pattern(kind)) {
       clear_pattern(wire);

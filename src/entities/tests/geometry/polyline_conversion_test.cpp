@@ -124,12 +124,17 @@ TEST(ConvertLwPolyline, tapered_widths) {
   const EntityGeometry g = convert_lwpolyline(lw_polyline({{0, 0, 0, 0, 1}, {10, 0}, {20, 0}}), kStep);
   const auto* t = tapered(g);
   ASSERT_TRUE(t);
-  EXPECT_EQ(t->widths, (std::vector<float>{0, 1, 0}));
-  EXPECT_EQ(t->points, (Points{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}));
+  // The second segment keeps its own width 0: the line breaks after the first and starts again.
+  EXPECT_EQ(t->widths, (std::vector<float>{0, 1, 0, 0, 0}));
+  ASSERT_EQ(t->points.size(), 5u);
+  EXPECT_EQ(t->points[1], (Vector3{10, 0, 0}));
+  EXPECT_TRUE(std::isnan(t->points[2].x));
+  EXPECT_EQ(t->points[3], (Vector3{10, 0, 0}));
+  EXPECT_EQ(t->points[4], (Vector3{20, 0, 0}));
   EXPECT_EQ(g.key_vertices.size(), 3u);
   EXPECT_FALSE(g.pick_tris.empty());
-  // Start widths after the first vertex alone do not taper it.
-  EXPECT_FALSE(tapered(convert_lwpolyline(lw_polyline({{0, 0}, {10, 0, 0, 3, 0}, {20, 0}}), kStep)));
+  // A wide segment after a thin one tapers it too, so that the thin one is not drawn as wide.
+  EXPECT_TRUE(tapered(convert_lwpolyline(lw_polyline({{0, 0}, {10, 0, 0, 3, 0}, {20, 0}}), kStep)));
 }
 
 TEST(ConvertLwPolyline, thick_and_wide_becomes_a_solid) {

@@ -140,11 +140,30 @@ TEST(TaperedCenterLine, coincident_vertices) {
 }
 
 TEST(TaperedCenterLine, closed_polyline_returns_to_its_first_point) {
-  const std::vector<WideVertex> v = {{0, 0, 0, 1, 2}, {4, 0, 0, 3, 4}, {4, 4, 0, 5, 6}};
+  const std::vector<WideVertex> v = {{0, 0, 0, 1, 2}, {4, 0, 0, 2, 4}, {4, 4, 0, 4, 6}};
   const TaperedPolyline line = tapered_center_line(v, true, PointMapper(Vector3{0, 0, 1}, 0.0), 0.1);
   ASSERT_EQ(line.points.size(), 4u);
   EXPECT_EQ(line.points.back(), (Vector3{0, 0, 0}));
   EXPECT_EQ(line.widths.back(), 6.0f);
+}
+
+TEST(TaperedCenterLine, a_segment_starts_at_its_own_width) {
+  // 2 wide, then thin, then 2 wide again: the line breaks where the width jumps, so the thin
+  // segment is drawn at width 0 from end to end.
+  const std::vector<WideVertex> v = {{0, 0, 0, 2, 2}, {10, 0, 0, 0, 0}, {20, 0, 0, 2, 2}, {30, 0, 0, 0, 0}};
+  const TaperedPolyline line = tapered_center_line(v, false, PointMapper(Vector3{0, 0, 1}, 0.0), 0.1);
+  ASSERT_EQ(line.points.size(), 8u);
+  ASSERT_EQ(line.widths.size(), 8u);
+  for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u}) EXPECT_FALSE(std::isnan(line.points[i].x)) << i;
+  EXPECT_TRUE(std::isnan(line.points[2].x));
+  EXPECT_TRUE(std::isnan(line.points[5].x));
+  EXPECT_EQ(line.widths[1], 2.0f);
+  EXPECT_EQ(line.points[3], (Vector3{10, 0, 0}));
+  EXPECT_EQ(line.widths[3], 0.0f);
+  EXPECT_EQ(line.widths[4], 0.0f);  // the thin segment's end
+  EXPECT_EQ(line.points[6], (Vector3{20, 0, 0}));
+  EXPECT_EQ(line.widths[6], 2.0f);
+  EXPECT_EQ(line.widths[7], 2.0f);
 }
 
 TEST(ArcPointsWithin, arcs_past_the_budget_take_fewer_pieces) {

@@ -95,6 +95,35 @@ TEST(MTextLayout, ColumnsAndSparseColumnCounts) {
   EXPECT_NEAR(many.line_origins[3][0], 75.0, 1e-4);
 }
 
+TEST(MTextLayout, LinesFlowIntoColumnsOfAHeight) {
+  struct Case {
+    const char* name;
+    std::uint64_t count;  // 0: dynamic columns
+    std::string text;
+    std::vector<double> column_x;  // of each line's origin
+  };
+  // Lines of height 1 at a pitch of about 1.67: a column of height 4 holds two of them.
+  const Case cases[] = {
+      {"dynamic", 0, "a\\Pb\\Pc\\Pd\\Pe", {0, 0, 25, 25, 50}},
+      {"dynamic, with a column break", 0, "a\\Nb\\Pc\\Pd", {0, 25, 25, 50}},
+      {"static, the last column keeps the rest", 2, "a\\Pb\\Pc\\Pd\\Pe", {0, 0, 25, 25, 25}},
+  };
+  for (const Case& c : cases) {
+    MTextLayoutInput in = input(c.text, 1.0f);
+    in.column_count = c.count;
+    in.column_width = 20.0f;
+    in.column_gutter = 5.0f;
+    in.column_height = 4.0f;
+    const MTextLayout l = layout_mtext(in);
+    ASSERT_EQ(l.line_count, c.column_x.size()) << c.name << " " << c.text;
+    for (std::size_t i = 0; i < c.column_x.size(); ++i)
+      EXPECT_NEAR(l.line_origins[i][0], c.column_x[i], 1e-4) << c.name << " line " << i;
+    // Every column starts at the top.
+    for (std::size_t i = 1; i < c.column_x.size(); ++i)
+      if (c.column_x[i] != c.column_x[i - 1]) { EXPECT_EQ(l.line_origins[i][1], l.line_origins[0][1]) << c.name << " line " << i; }
+  }
+}
+
 TEST(MTextLayout, LinePitches) {
   const float h = 2.5f;
   const MTextLayout single = layout_mtext(input("a\\Pb", h));

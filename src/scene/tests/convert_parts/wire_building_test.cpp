@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+
+#include <fmt/format.h>
 #include <cmath>
 
 #include "convert_test_support.hpp"
+#include "support/record_reads.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
+#include "scene/convert/convert_entity.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_outline.hpp"
 #include "scene/convert/proxy_graphics.hpp"
@@ -134,6 +138,29 @@ TEST(Tessellation, colours_widths_and_translation) {
   EXPECT_EQ(wire.points[0][0], 1e9f);
   EXPECT_EQ(wire.aabb[2], 1e9f);
   EXPECT_TRUE(std::isnan(wire.points[1][0]));
+}
+
+TEST(Tessellation, thick_polylines_follow_the_contrast_rule) {
+  Document document;
+  TessellateRequest request;
+  request.document = &document;
+  request.handle = Handle{7};
+  request.color = {0.2f, 0.3f, 0.4f, 1.0f};
+  LwPolyline p;
+  p.vertices.push_back(LwVertex{0, 0, 0, 0, 0});
+  p.vertices.push_back(LwVertex{5, 0, 0, 0, 0});
+  p.thickness = 2;
+  request.entity = &p;
+  struct Case {
+    Rgba background;
+    Rgba outline;
+  };
+  for (const Case& c : {Case{{0.13f, 0.16f, 0.19f, 1}, {1, 1, 1, 1}}, Case{{1, 1, 1, 1}, {0, 0, 0, 1}}}) {
+    request.window_color = c.background;
+    const auto wires = tessellate_entity(request);
+    ASSERT_FALSE(wires.empty());
+    EXPECT_EQ(wires[0].color, c.outline);
+  }
 }
 
 TEST(Tessellation, wires_by_kind) {
@@ -342,6 +369,33 @@ TEST(ProxyGraphics, commands_and_colours) {
   EXPECT_EQ(g.wires[4].points.size(), 3u);
   EXPECT_EQ(g.wires[5].color & 0xFFFFu, 0x0500u);  // kind 0, index byte kept at 5
   EXPECT_EQ(g.wires[6].color, 0x0080FF02u);        // kind 2, 255, 128, 0
+}
+
+TEST(ProxyGraphics, the_dxf_form_of_a_proxy_draws_the_graphics_of_its_entity_part) {
+  // As DXF files of the later versions write an add-on's entity: the graphics under AcDbEntity
+  // (160 and 310), the proxy's own data under AcDbProxyEntity.
+  ProxyStream s;
+  s.run(7, {{10, 20, 0}, {30, 20, 0}, {30, 40, 0}});
+  const std::vector<std::uint8_t> graphics = s.finish();
+  std::string hex;
+  for (std::uint8_t b : graphics) hex += fmt::format("{:02X}", b);
+  const zaruziru::test_support::PairList record{
+      {0, "ACAD_PROXY_ENTITY"}, {5, "2A"},   {100, "AcDbEntity"},      {8, "0"},
+      {160, std::to_string(graphics.size())}, {310, hex},               {100, "AcDbProxyEntity"},
+      {90, "498"},             {91, "500"},  {95, "1"},               {93, "0"},   {94, "0"}};
+  const auto read = zaruziru::test_support::read_entities_drawing(record);
+  const zaruziru::AnyEntity* proxy = nullptr;
+  for (const auto& e : read.document.iter_entities())
+    if (e->kind() == zaruziru::EntityKind::ExtendedEntity) proxy = e.get();
+  ASSERT_NE(proxy, nullptr);
+  ConvertParams params;
+  params.document = &read.document;
+  params.background = {0, 0, 0, 1};
+  const auto wires = convert_entity(params, *proxy);
+  ASSERT_EQ(wires.size(), 1u);
+  ASSERT_EQ(wires[0].points.size(), 4u);  // the closed run
+  EXPECT_EQ(wires[0].points[0][0], 10.0f);
+  EXPECT_EQ(wires[0].points[2][1], 40.0f);
 }
 
 TEST(ProxyGraphics, framing_and_arc_direction) {

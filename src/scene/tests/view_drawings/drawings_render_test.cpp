@@ -182,6 +182,10 @@ constexpr DrawingCase kDrawings[] = {
     // what is left lands where the reference draws the whole block, which it does not cut (about
     // 0.31; nothing drawn gives 0).
     {"peer-b/BlockClipped_OriginOffset.dxf", "Model", 0.28},
+    // Static and dynamic MTEXT columns, their data in a column block or in extended data: the text
+    // flows from column to column at the column height (about 0.76 each).
+    {"peer-b/mtext_columns_R2018.dxf", "Model", 0.73},
+    {"peer-b/mtext_columns_R2007.dxf", "Model", 0.73},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
