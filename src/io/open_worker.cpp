@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <fmt/format.h>
 #include <limits>
@@ -19,6 +20,7 @@
 #include "io/file_identity.hpp"
 #include "io/read_summary_fields.hpp"
 #include "io/xref_binding.hpp"
+#include "platform/diag_trace.hpp"
 
 namespace vorn::io {
 
@@ -48,6 +50,15 @@ std::optional<std::string> open_error(const std::filesystem::path& path) {
   if (fd < 0) return std::error_code(errno, std::generic_category()).message();
   ::close(fd);
   return std::nullopt;
+}
+
+// With PERF set: the moment a step of the open ended (steady clock), for timing the way to the first
+// frame.
+void trace_open_step(std::string_view step, std::uint32_t since_start_ms) {
+  static const bool on = std::getenv("PERF") != nullptr;
+  if (!on) return;
+  const double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+  platform::diag_trace(fmt::format("[perf] open-{} {}ms at={:.1f}ms", step, since_start_ms, now));
 }
 
 }  // namespace
@@ -102,6 +113,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         LoadPayload payload;
         // 5. Read done.
         payload.parse_ms = clamp32(elapsed_ms(t0));
+        trace_open_step("read", payload.parse_ms);
         progress.update(1000, 1000, 1, 4400);
         // 6. Purge.
         const auto t1 = Clock::now();
@@ -159,6 +171,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         prepared.document = zaruziru::Document();
         diagnostic_trace("DIAG prepare done wires={} tess_ms={}", prepared.build ? prepared.build->size() : 0, elapsed_ms(t4));
         payload.prepared = std::move(prepared);
+        trace_open_step("prepared", clamp32(elapsed_ms(t0)));
         loaded.payload = std::move(payload);
         // 13. Done.
         progress.update(1, 1, 4, 9800);

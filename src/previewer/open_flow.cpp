@@ -126,6 +126,7 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
     return discard_stale_open_result(result.generation, app.open_generation, std::move(result));
   }
   if (auto* failure = std::get_if<io::OpenFailure>(&result.outcome)) {
+    app.views_await_layout = false;
     app.load_status = load_status::Failed{failure_name(loading->path) + ": " + failure->message};
     return Task::none();
   }
@@ -140,6 +141,7 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   app.saved_history_steps = app.undo_history.steps();
   app.serial_markers = collect_serial_markers(*app.scene);
   app.load_status = load_status::Loaded{path};
+  app.views_await_layout = true;
   const std::uint64_t generation = result.generation;
   std::vector<Task> tasks;
   tasks.push_back(Task::window(task::WindowOp::SizeQuery, app.main_window,
@@ -170,6 +172,7 @@ Task handle_load_stage_result(PreviewerApp&, const message::LoadStageResult& sta
 
 Task handle_viewport_grid_ready(PreviewerApp& app, const message::ViewportGridReady& ready) {
   if (ready.open_generation != app.open_generation) return Task::none();
+  app.views_await_layout = false;
   if (!std::holds_alternative<load_status::Loaded>(app.load_status)) return Task::none();
   lay_out_loaded_views(app, ready.area, ready.scale_factor);
   return Task::none();

@@ -128,6 +128,9 @@ struct PreviewerApp {
   // The views of the drawing: tiles, fits and the frame caches (the live camera is the scene's).
   scene::DrawingViews views;
   LoadStatus load_status = load_status::Idle{};
+  // A drawing just installed whose views are not laid out and fitted yet: the drawing area keeps its
+  // picture until they are, so that the first frame of the drawing is the fitted one.
+  bool views_await_layout = false;
   std::uint64_t open_generation = 0;
   EditHistory undo_history;
   snap::ObjectSnapSettings object_snap;

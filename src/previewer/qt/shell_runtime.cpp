@@ -73,7 +73,8 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   toolbar_ = new panels::ToolbarWidget(window_->drawing_area(), [this](PreviewerMessage m) { deliver(std::move(m)); });
   notice_ = new panels::NoticeLine(window_.get());
   window_->drawing_area()->set_frame_source(
-      scene::views_frame_source([this] { return app_.scene.get(); }, [this] { return &app_.views; }));
+      scene::views_frame_source([this] { return app_.scene.get(); }, [this] { return &app_.views; }, {},
+                                [this] { return app_.views_await_layout; }));
   // Key presses of the application's two windows, with whether a text field took them and which
   // window they were pressed in. What is typed into a dialog, a box or a popup list belongs to it:
   // a path typed into the open dialog runs no commands.

@@ -26,6 +26,8 @@ struct RenderViewport {
   bool hidden_line = false;
   bool show_3d_edges = false;
   bool show_viewcube = false;
+
+  bool operator==(const RenderViewport&) const = default;
 };
 
 // The navigation timing sample of the frame, when a gesture caused it.

@@ -6,9 +6,13 @@
 #include <QPainter>
 #include <QSurfaceFormat>
 
+#include <chrono>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "scene/pipeline/label_rasterizer.hpp"
+#include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/viewcube.hpp"
 
 namespace vorn::pipeline {
@@ -32,6 +36,19 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
   format.setVersion(4, 5);
   format.setProfile(QSurfaceFormat::CoreProfile);
   setFormat(format);
+  // The framebuffer keeps its picture between paints, so that a paint with nothing new draws nothing.
+  setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+  connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+    ++frames_done_;
+    // Several paints may come before one frame reaches the screen: it shows a drawing when any did.
+    const bool drawn = paints_drawn_ != paints_drawn_shown_;
+    paints_drawn_shown_ = paints_drawn_;
+    if (perf_enabled()) {
+      const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      diag_trace(fmt::format("[perf] frame-done frame={} drawn={} at={:.1f}ms", frames_done_, drawn, now));
+    }
+    Q_EMIT frame_done(frames_done_, drawn);
+  });
 }
 
 DrawingArea::~DrawingArea() {
@@ -51,6 +68,7 @@ void DrawingArea::set_frame_source(FrameSource source) {
 
 void DrawingArea::release_drawing() {
   if (!renderer_ || !context()) return;
+  last_paint_drawn_ = false;
   makeCurrent();
   renderer_->release_all();
   doneCurrent();
@@ -58,6 +76,7 @@ void DrawingArea::release_drawing() {
 }
 
 void DrawingArea::release_gpu() {
+  last_paint_drawn_ = false;
   renderer_.reset();
   device_.reset();
 }
@@ -80,6 +99,10 @@ void DrawingArea::initializeGL() {
     failure_ = drawing_failure_text(std::nullopt);
     return;
   }
+  if (perf_enabled()) {
+    const auto* name = reinterpret_cast<const char*>(context()->functions()->glGetString(GL_RENDERER));
+    diag_trace(fmt::format("[perf] gl-renderer {}", name ? name : "unknown"));
+  }
   renderer_ = std::make_unique<ViewerRenderer>(*device_, gpu::TextureFormat::Rgba8Unorm);
   if (device_->shader_failure()) {
     failure_ = drawing_failure_text(device_->shader_failure());
@@ -92,6 +115,7 @@ void DrawingArea::paintGL() {
   const auto w = static_cast<std::uint32_t>(std::max(1.0, std::ceil(width() * scale)));
   const auto h = static_cast<std::uint32_t>(std::max(1.0, std::ceil(height() * scale)));
   if (failure_ || !renderer_) {
+    last_paint_drawn_ = false;
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     painter.setPen(palette().windowText().color());
@@ -102,6 +126,11 @@ void DrawingArea::paintGL() {
   const ClipBounds bounds{0, 0, w, h};
   const gpu::ColorTarget surface{nullptr, gpu::SurfaceTarget{defaultFramebufferObject(), w, h}};
   if (source_.prepare) source_.prepare(*renderer_, *device_, bounds, scale);
+  const std::array<std::uint32_t, 2> size{w, h};
+  if (last_paint_drawn_ && drawn_size_ == size && source_.same_as_last && source_.same_as_last()) {
+    context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    return;
+  }
   const RenderFrame frame = source_.frame ? source_.frame() : RenderFrame{};
   gpu::CommandEncoder encoder;
   encoder.begin_render_pass("surface.clear",
@@ -111,6 +140,9 @@ void DrawingArea::paintGL() {
                             std::nullopt);
   render_primitive(frame, *renderer_, encoder, surface, bounds);
   device_->submit(encoder.finish());
+  last_paint_drawn_ = true;
+  ++paints_drawn_;
+  drawn_size_ = size;
   // The toolkit composes the widget from its own framebuffer: bind it again.
   context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 }

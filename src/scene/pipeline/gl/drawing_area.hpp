@@ -29,6 +29,8 @@
 
 #include <QOpenGLWidget>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +51,9 @@ void prepare_gl_application();
 struct FrameSource {
   std::function<void(ViewerRenderer& renderer, gpu::Device& device, const ClipBounds& bounds, double scale)> prepare;
   std::function<RenderFrame()> frame;
+  // After a prepare: whether the frame would draw the same pixels as the frame drawn before it (the
+  // area then keeps its picture instead of drawing it again). Left empty, every paint draws.
+  std::function<bool()> same_as_last;
 };
 
 // Makes the device once the widget's context is current; tests put their own in.
@@ -72,6 +77,12 @@ class DrawingArea : public QOpenGLWidget {
   // Frees every viewport slot and the renderer's tables (the drawing was closed); the next paint
   // builds what it needs again.
   void release_drawing();
+  // Frames put on screen since the area was made (drawn, or kept because nothing changed).
+  std::uint64_t frames_done() const { return frames_done_; }
+
+ Q_SIGNALS:
+  // A frame reached the screen: `drawn` is false when the area kept its picture.
+  void frame_done(std::uint64_t frame, bool drawn);
 
  protected:
   void initializeGL() override;
@@ -86,6 +97,12 @@ class DrawingArea : public QOpenGLWidget {
   std::unique_ptr<gl::GlDevice> device_;
   std::unique_ptr<ViewerRenderer> renderer_;
   std::optional<std::string> failure_;
+  std::uint64_t frames_done_ = 0;
+  bool last_paint_drawn_ = false;  // the framebuffer holds a drawn frame of the current size
+  // Paints that drew, and how many of them the frames put on screen so far showed.
+  std::uint64_t paints_drawn_ = 0;
+  std::uint64_t paints_drawn_shown_ = 0;
+  std::array<std::uint32_t, 2> drawn_size_{};
 };
 
 }  // namespace vorn::pipeline

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
@@ -211,7 +213,24 @@ TEST_P(Prepare, AnotherViewportInTheSlotPreparesEverythingAgain) {
   EXPECT_EQ(preparer.last_outcomes(), std::vector<std::uint8_t>{2});
 }
 
+TEST(WireRoutes, StoragePlanViewsDrawReducedWiresWithoutArenas) {
+  MemoryDevice device(16);
+  ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+  ViewPreparer preparer;
+  const Content content;
+  preparer.prepare(frame_of({content.viewport(kModelTileKey, 2)}), renderer, device, {0, 0, 400, 300}, 1.0);
+  EXPECT_EQ(preparer.last_routes().front(), WireRoute::Reduced);
+  const ViewerPipelines& r = *renderer.slot(0);
+  EXPECT_FALSE(r.draw.main_arena);
+  ASSERT_TRUE(r.draw.wire_lod);
+  ASSERT_TRUE(r.draw.handle_wires);
+  EXPECT_EQ(r.draw.handle_wires->at(zaruziru::Handle{2}), std::vector<std::uint32_t>{1});
+  EXPECT_FALSE(r.draw.wire_records.empty());
+}
+
+// The arenas hold the full lists for the views that need them; the switch sends a plan view there.
 TEST(WireRoutes, StorageModeBuildsThenPatchesTheArenas) {
+  setenv("VQS_WIRE_LOD", "0", 1);
   MemoryDevice device(16);
   ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
   ViewPreparer preparer;
@@ -244,6 +263,7 @@ TEST(WireRoutes, StorageModeBuildsThenPatchesTheArenas) {
   again.wire_patch = std::make_pair(std::uint64_t{4}, std::shared_ptr<const WireGpuPatch>(empty_patch));
   preparer.prepare(frame_of({again}), renderer, device, {0, 0, 400, 300}, 1.0);
   EXPECT_EQ(preparer.last_routes().front(), WireRoute::ArenaBuild);
+  unsetenv("VQS_WIRE_LOD");
 }
 
 TEST(WireRoutes, PackedModeSharesOneUploadBetweenViewportsOfOneContent) {

@@ -337,6 +337,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   const std::array<double, 3> view_eye = uniforms_eye(vd.uniforms);
   const bool lod = wire_lod_enabled() && view_takes_wire_lod(vd.uniforms.view_rot, view_eye, width, height) &&
                    prepare_wire_lod(record, cache.wires, device, wires, *depths, vd.wire_content_id);
+  if (lod) routes_[index] = WireRoute::Reduced;
   if (!lod && vd.wire_content_id != cache.wires.last_wire_content) {
     bool shared_earlier = false;
     for (std::size_t j = 0; j < index; ++j) shared_earlier |= frame.viewports[j].wire_content_id == vd.wire_content_id;

@@ -196,6 +196,7 @@ std::string_view wire_route_label(WireRoute route) {
     case WireRoute::ArenaPatch: return "arena-patch";
     case WireRoute::ArenaBuild: return "arena-build";
     case WireRoute::ArenaHybrid: return "arena-hybrid";
+    case WireRoute::Reduced: return "reduced";
   }
   return "shared-fullupload";
 }
@@ -318,7 +319,10 @@ bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::C
   std::uint64_t instances = 0;
   record.draw.wire_records = record.draw.wire_lod->reduced_records(device, *map, *rect, &instances);
   key = now;
-  timer.trace("[perf] wire-lod {:>7.1f}ms instances={} full={}", instances, record.draw.wire_lod->full_instances());
+  if (timer.on()) {
+    pipeline::diag_trace(fmt::format("[perf] wire-lod {:>7.1f}ms instances={} full={}", timer.elapsed_ms(), instances,
+                                     record.draw.wire_lod->full_instances()));
+  }
   return true;
 }
 

@@ -45,7 +45,8 @@ struct WireUploadState {
 };
 
 // How an upload went, for the timing line and the tests.
-enum class WireRoute : std::uint8_t { SharedFullUpload, ArenaPatch, ArenaBuild, ArenaHybrid };
+// Reduced: the plan view's wires reduced from the resident list, no full upload.
+enum class WireRoute : std::uint8_t { SharedFullUpload, ArenaPatch, ArenaBuild, ArenaHybrid, Reduced };
 std::string_view wire_route_label(WireRoute route);
 
 struct WireUploadInput {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+
+#include <array>
+#include <vector>
 
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
 
@@ -58,6 +62,45 @@ TEST_F(DrawingAreaWidget, PaintsTheFrame) {
   EXPECT_EQ(area.renderer()->live_slot_count(), 1u);
   const QColor centre_again = again.pixelColor(again.width() / 4, again.height() / 2);
   EXPECT_NEAR(centre_again.green(), 102, 1);
+  EXPECT_EQ(gpu_error_count(), 0u);
+}
+
+TEST_F(DrawingAreaWidget, KeepsItsPictureWhileTheFrameWouldDrawTheSame) {
+  DrawingArea area;
+  area.resize(128, 96);
+  std::array<float, 4> colour{0.2f, 0.4f, 0.6f, 1.0f};
+  bool same = false;
+  int prepares = 0;
+  area.set_frame_source({[&](ViewerRenderer&, gpu::Device&, const ClipBounds&, double) { ++prepares; },
+                         [&] {
+                           RenderFrame frame;
+                           frame.bg_color = colour;
+                           return frame;
+                         },
+                         [&] { return same; }});
+  area.show();
+  const auto centre_green = [&] {
+    const QImage image = area.grabFramebuffer();
+    return image.pixelColor(image.width() / 2, image.height() / 2).green();
+  };
+  EXPECT_NEAR(centre_green(), 102, 1);
+  // The source says nothing changed: the picture stays although the colour moved.
+  colour = {0.2f, 0.8f, 0.6f, 1.0f};
+  same = true;
+  EXPECT_NEAR(centre_green(), 102, 1);
+  // The first paint after a change draws again.
+  same = false;
+  EXPECT_NEAR(centre_green(), 204, 1);
+  // A frame on screen tells whether it was drawn; keeping the picture still prepares.
+  std::vector<bool> drawn;
+  QObject::connect(&area, &DrawingArea::frame_done, [&](std::uint64_t, bool d) { drawn.push_back(d); });
+  const int before = prepares;
+  same = true;
+  area.update();
+  for (int i = 0; i < 100 && drawn.empty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_FALSE(drawn.back());
+  EXPECT_GT(prepares, before);
   EXPECT_EQ(gpu_error_count(), 0u);
 }
 

@@ -1,0 +1,348 @@
+// The viewer's window as a user meets it, on drawings other programs wrote and on the generator's
+// 600,000-entity drawing: the time from the end of the read to the first complete frame, a wheel
+// step and a middle-button pan step to the next frame the drawing area puts on screen (its
+// frame-done line), and the peak resident memory. The benchmark starts the viewer with PERF set on
+// the X display DISPLAY names (1920 x 1080 expected), reads the timing lines of its standard error
+// stream and drives the window with xdotool. Each figure's label is the GL renderer of the window.
+//
+//   DISPLAY=:n build/release/bench/window_frames_bench
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dxf_drawing_generator.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+double now_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The value after `key` in a line, as a number.
+std::optional<double> number_after(const std::string& line, std::string_view key) {
+  const std::size_t at = line.find(key);
+  if (at == std::string::npos) return std::nullopt;
+  double v = 0.0;
+  const char* begin = line.data() + at + key.size();
+  while (begin < line.data() + line.size() && (*begin == ' ' || *begin == '\t')) ++begin;
+  const auto [end, ec] = std::from_chars(begin, line.data() + line.size(), v);
+  if (ec != std::errc()) return std::nullopt;
+  return v;
+}
+
+// Runs a program (searched on PATH) and returns its standard output; none when it failed.
+std::optional<std::string> run_tool(const std::vector<std::string>& args) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  if (rc == 0) {
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  if (rc != 0) return std::nullopt;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+// The viewer as a child process, its standard error stream read line by line.
+class Viewer {
+ public:
+  static std::unique_ptr<Viewer> start(const fs::path& drawing, const fs::path& home) {
+    int err[2];
+    if (pipe(err) != 0) return nullptr;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string_view v(*e);
+      if (v.starts_with("PERF=") || v.starts_with("HOME=") || v.starts_with("XDG_CONFIG_HOME=") ||
+          v.starts_with("XDG_DATA_HOME=") || v.starts_with("APPDATA=") || v.starts_with("LOCALAPPDATA="))
+        continue;
+      env.emplace_back(v);
+    }
+    // Settings of its own: no window place or panel state of an earlier run.
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA", "LOCALAPPDATA"})
+      env.push_back(std::string(name) + "=" + home.string());
+    env.emplace_back("PERF=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = VORN_VIEWER_PROGRAM, file = drawing.string();
+    char* argv[] = {program.data(), file.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    if (rc != 0) {
+      close(err[0]);
+      return nullptr;
+    }
+    auto viewer = std::unique_ptr<Viewer>(new Viewer(pid, err[0]));
+    return viewer;
+  }
+
+  ~Viewer() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 50 && waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    reader_.join();
+    close(fd_);
+  }
+
+  // The index of the first line from `from` on that matches, waiting up to `timeout`.
+  std::optional<std::size_t> wait_for(std::size_t from, const std::function<bool(const std::string&)>& match,
+                                      std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      for (; from < lines_.size(); ++from)
+        if (match(lines_[from])) return from;
+      if (ended_ || cv_.wait_until(lock, until) == std::cv_status::timeout) {
+        for (; from < lines_.size(); ++from)
+          if (match(lines_[from])) return from;
+        return std::nullopt;
+      }
+    }
+  }
+  std::string line(std::size_t i) {
+    std::lock_guard lock(mutex_);
+    return lines_.at(i);
+  }
+  std::size_t count() {
+    std::lock_guard lock(mutex_);
+    return lines_.size();
+  }
+  std::string output_tail() {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    for (std::size_t i = lines_.size() > 8 ? lines_.size() - 8 : 0; i < lines_.size(); ++i) out += lines_[i] + " | ";
+    return out;
+  }
+  pid_t pid() const { return pid_; }
+  // Peak resident memory so far, in MiB.
+  double peak_resident_mib() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.starts_with("VmHWM:")) return number_after(line, "VmHWM:").value_or(0.0) / 1024.0;
+    return 0.0;
+  }
+
+ private:
+  Viewer(pid_t pid, int fd) : pid_(pid), fd_(fd) {
+    reader_ = std::thread([this] {
+      std::string pending;
+      char buffer[8192];
+      for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t nl;
+        std::lock_guard lock(mutex_);
+        while ((nl = pending.find('\n')) != std::string::npos) {
+          lines_.push_back(pending.substr(0, nl));
+          pending.erase(0, nl + 1);
+        }
+        cv_.notify_all();
+      }
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+      cv_.notify_all();
+    });
+  }
+
+  pid_t pid_;
+  int fd_;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<std::string> lines_;
+  bool ended_ = false;
+};
+
+bool drawn_frame(const std::string& line) {
+  return line.starts_with("[perf] frame-done") && line.find("drawn=true") != std::string::npos;
+}
+
+// The largest visible window of the process: the main window.
+std::optional<std::string> main_window(pid_t pid) {
+  for (int attempt = 0; attempt < 600; ++attempt) {
+    const std::optional<std::string> ids =
+        run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "."});
+    std::optional<std::string> best;
+    double best_area = 0.0;
+    if (ids) {
+      std::size_t start = 0;
+      while (start < ids->size()) {
+        std::size_t end = ids->find('\n', start);
+        if (end == std::string::npos) end = ids->size();
+        const std::string id = ids->substr(start, end - start);
+        start = end + 1;
+        if (id.empty()) continue;
+        const std::optional<std::string> shell = run_tool({"xdotool", "getwindowgeometry", "--shell", id});
+        if (!shell) continue;
+        const double area = number_after(*shell, "WIDTH=").value_or(0) * number_after(*shell, "HEIGHT=").value_or(0);
+        if (area > best_area) {
+          best_area = area;
+          best = id;
+        }
+      }
+    }
+    if (best && best_area > 400.0 * 300.0) return best;
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+fs::path generated_drawing(std::size_t entities) {
+  const fs::path path = fs::temp_directory_path() / "vorn-bench-drawings" / fmt::format("mixed-{}k.dxf", entities / 1000);
+  if (!fs::exists(path)) vorn_bench::write_benchmark_drawing(path, entities);
+  return path;
+}
+
+struct Step {
+  double ms = 0.0;
+  bool ok = false;
+};
+
+// From the moment `act` runs to the next drawn frame.
+Step step_to_frame(Viewer& viewer, const std::function<void()>& act, std::chrono::milliseconds timeout) {
+  // Let hover and other follow-up frames of what came before settle.
+  std::this_thread::sleep_for(1500ms);
+  const std::size_t from = viewer.count();
+  const double t0 = now_ms();
+  act();
+  const auto at = viewer.wait_for(
+      from, [&](const std::string& l) { return drawn_frame(l) && number_after(l, "at=").value_or(0) > t0; }, timeout);
+  if (!at) return {};
+  return {number_after(viewer.line(*at), "at=").value_or(t0) - t0, true};
+}
+
+void BM_WindowFrames(benchmark::State& state, const std::function<fs::path()>& drawing_of) {
+  const fs::path drawing = drawing_of();
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no X display (DISPLAY)");
+    return;
+  }
+  if (!fs::exists(drawing)) {
+    state.SkipWithError(("missing drawing " + drawing.string()).c_str());
+    return;
+  }
+  const fs::path home = fs::temp_directory_path() / fmt::format("vorn-window-bench-{}", getpid());
+  fs::create_directories(home);
+  for (auto _ : state) {
+    std::unique_ptr<Viewer> viewer = Viewer::start(drawing, home);
+    if (!viewer) {
+      state.SkipWithError("the viewer did not start");
+      break;
+    }
+    // The window over the whole screen, while the drawing is read.
+    if (const std::optional<std::string> window = main_window(viewer->pid())) {
+      run_tool({"xdotool", "windowmove", *window, "0", "0"});
+      run_tool({"xdotool", "windowsize", *window, "1920", "1080"});
+    }
+    const auto read = viewer->wait_for(0, [](const std::string& l) { return l.starts_with("[perf] open-read "); }, 600s);
+    const auto prepared =
+        read ? viewer->wait_for(*read, [](const std::string& l) { return l.starts_with("[perf] open-prepared "); }, 600s)
+             : std::nullopt;
+    // The first frame with the drawing's wires, past the open.
+    const auto wires = prepared ? viewer->wait_for(*prepared,
+                                                   [](const std::string& l) {
+                                                     return (l.starts_with("[perf] wire-lod ") &&
+                                                             l.find("instances=0 ") == std::string::npos) ||
+                                                            (l.starts_with("[perf] wire ") &&
+                                                             l.find(" wires=0 ") == std::string::npos);
+                                                   },
+                                                   600s)
+                                : std::nullopt;
+    const auto first = wires ? viewer->wait_for(*wires, drawn_frame, 600s) : std::nullopt;
+    if (!first) {
+      state.SkipWithError(("no complete first frame: " + viewer->output_tail()).c_str());
+      break;
+    }
+    const double read_end = number_after(viewer->line(*read), "at=").value_or(0);
+    const double first_at = number_after(viewer->line(*first), "at=").value_or(0);
+    state.counters["read_ms"] = number_after(viewer->line(*read), "open-read ").value_or(0);
+    state.counters["prepared_after_read_ms"] =
+        number_after(viewer->line(*prepared), "at=").value_or(read_end) - read_end;
+    state.counters["first_frame_after_read_ms"] = first_at - read_end;
+
+    const Step wheel = step_to_frame(*viewer, [] {
+      run_tool({"xdotool", "mousemove", "960", "540"});
+      run_tool({"xdotool", "click", "4"});
+    }, 120s);
+    state.counters["wheel_step_ms"] = wheel.ok ? wheel.ms : -1.0;
+    run_tool({"xdotool", "mousemove", "900", "500"});
+    run_tool({"xdotool", "mousedown", "2"});
+    const Step pan = step_to_frame(*viewer, [] { run_tool({"xdotool", "mousemove", "1050", "560"}); }, 120s);
+    run_tool({"xdotool", "mouseup", "2"});
+    state.counters["pan_step_ms"] = pan.ok ? pan.ms : -1.0;
+    state.counters["peak_resident_mib"] = viewer->peak_resident_mib();
+    state.SetIterationTime((first_at - read_end) / 1000.0);
+    if (const auto renderer = viewer->wait_for(0, [](const std::string& l) { return l.starts_with("[perf] gl-renderer "); }, 1s))
+      state.SetLabel(viewer->line(*renderer).substr(std::string_view("[perf] gl-renderer ").size()));
+  }
+  fs::remove_all(home);
+}
+
+const fs::path kTestdata = VORN_TESTDATA_DIR;
+
+std::function<fs::path()> testdata(const char* name) {
+  return [name] { return kTestdata / name; };
+}
+
+BENCHMARK_CAPTURE(BM_WindowFrames, mixed_100k_dxf, testdata("bench/mixed-100k.dxf"))
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrames, mixed_100k_r2000_dwg, testdata("bench/mixed-100k-r2000.dwg"))
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrames, hatches_2_dxf, testdata("peer-b/hatches_2.dxf"))
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrames, generated_600k_dxf, [] { return generated_drawing(600'000); })
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
