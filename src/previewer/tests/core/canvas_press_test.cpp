@@ -170,6 +170,49 @@ TEST(CanvasPress, ADraggedHatchOrFilledBlockReferenceShowsItsFillUntilTheDrop) {
   }
 }
 
+TEST(CanvasPress, AGripDraggedNearAHatchSnapsToItsBoundaryCornersAndArcCentresWhichAreNotDrawn) {
+  struct Case {
+    const char* name;
+    Vector3 near;  // where the pointer goes
+    Vector3 snapped;
+  };
+  const Case cases[] = {
+      {"a corner of the square", {10.3, 10.2, 0}, {10, 10, 0}},
+      {"the centre of the round one", {40.4, 5.3, 0}, {40, 5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreviewerApp app = test_support::booted_app();
+    const Handle line = *app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 30, 0}, {20, 30, 0})));
+    const Handle square = *app.scene->add_entity(std::make_shared<zaruziru::Hatch>(square_hatch(0, 10)));
+    zaruziru::Hatch round;
+    zaruziru::HatchBoundaryPath circle;
+    circle.edges.push_back(zaruziru::HatchCircularArcEdge{{40, 5}, 5.0, 0.0, 2.0 * M_PI, true});
+    round.boundary_paths = {circle};
+    const Handle disc = *app.scene->add_entity(std::make_shared<zaruziru::Hatch>(round));
+    app.scene->mark_document_changed();
+    test_support::show_opened_drawing(app, "/tmp/snaps.dxf");
+    // The drawing shows the hatches' fills only: their wires carry no points to stroke.
+    const scene::ResidentBuild build = app.scene->ensure_current_space();
+    ASSERT_TRUE(build);
+    for (const Handle h : {square, disc}) {
+      const std::string name = std::to_string(h.value);
+      const auto wire = std::find_if(build->begin(), build->end(), [&](const WireModel& w) { return w.name == name; });
+      ASSERT_NE(wire, build->end());
+      EXPECT_TRUE(wire->points.empty());
+    }
+    app.scene->select_handle(line, true);
+    press_at(app, screen_point(app, {20, 30, 0}));
+    ASSERT_TRUE(app.grip_drag.has_value());
+    move_to(app, screen_point(app, c.near));
+    ASSERT_TRUE(app.snap_hit.has_value());
+    app.update(message::CanvasEvent{});
+    const auto* moved = app.scene->document.get_entity_as<zaruziru::Line>(line);
+    EXPECT_NEAR(moved->end.x, c.snapped.x, 1e-9);
+    EXPECT_NEAR(moved->end.y, c.snapped.y, 1e-9);
+  }
+}
+
 TEST(OriginPick, TheSnappedPointBecomesTheOriginAndTheDrawingIsSaved) {
   PressDrawing d = press_drawing();
   PreviewerApp& app = d.app;
