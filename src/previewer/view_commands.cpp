@@ -7,6 +7,7 @@
 #include "previewer/shell_seams.hpp"
 #include "previewer/window_messages.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
+#include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 #include "scene/viewport_navigation/wheel_zoom.hpp"
@@ -46,11 +47,15 @@ bool restore_tile_layout(PreviewerApp& app) {
 
 Task handle_zoom_extents(PreviewerApp& app) {
   if (std::holds_alternative<load_status::Loaded>(app.load_status)) {
-    if (scene::zoom_extents(*app.scene, app.views)) {
-      // The mosaic's cells are laid out again around the fitted camera.
-      if (app.views.view.mosaic_on) scene::sync_mosaic_views(app.views.view);
-      app.scene->view_revision += 1;
+    // With the mosaic on, the fit frames the drawing across the whole grid of cells.
+    scene::pull_live_camera(*app.scene, app.views);
+    const std::uint64_t before = app.views.view.viewport_generation;
+    if (app.views.view.mosaic_on) {
+      scene::zoom_extents_mosaic(*app.scene, app.views);
+    } else {
+      scene::zoom_extents(*app.scene, app.views);
     }
+    if (app.views.view.viewport_generation != before) app.scene->view_revision += 1;
   }
   place_media_viewers(app);
   return Task::none();

@@ -15,6 +15,7 @@
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
 #include "render/wire_batch.hpp"
+#include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::previewer::circuit {
@@ -325,6 +326,8 @@ void menu_add_marker(PreviewerApp& app, const std::vector<std::uint64_t>& target
     if (const auto h = app.scene->add_entity(path::temp_link_arrow(ax, ay, p.x, p.y))) leaders.push_back(*h);
   app.scene->mark_document_changed();
   record_undo_step(app);
+  // The view shows the new leaders.
+  if (scene::zoom_to_handles(*app.scene, app.views, leaders)) app.scene->view_revision += 1;
   set_status_count(app, "circuit.menuMarkBatchDone", leaders.size());
 }
 

@@ -22,6 +22,7 @@ void after_grip_change(PreviewerApp& app) {
 // Back in the cached drawing, without a preview.
 void release_dragged(PreviewerApp& app, Handle handle) {
   app.scene->skipped_handles[kDraggedSet].erase(handle);
+  app.scene->build_drag_fills({});
   app.scene->set_preview_items({});
   app.scene->invalidate_handles({{handle, scene::ChangeKind::Modified}});
 }
@@ -70,6 +71,7 @@ void drag_held_grip(PreviewerApp& app, const std::array<double, 3>& target) {
   scene.apply_entity_edit(drag.handle, drag.index, move);
   scene.reload_entity(drag.handle);
   const std::vector<Handle> dragged{drag.handle};
+  scene.build_drag_fills(dragged);
   scene.set_preview_items(scene.collect_handle_wires(dragged));
   drag.last_applied = target;
   after_grip_change(app);
@@ -103,6 +105,7 @@ bool cancel_grip_drag(PreviewerApp& app) {
     // it: the drag's log is made into an entry of a history of its own and undone there.
     scene::Scene& scene = *app.scene;
     scene.skipped_handles[kDraggedSet].erase(drag->handle);
+    scene.build_drag_fills({});
     scene.set_preview_items({});
     EditHistory discarded;
     if (commit_edit_to_history(scene, discarded, app.saved_selection)) discarded.undo(scene);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "entities/hatch/hatch_outline.hpp"
 #include "entities/leader/leader_conversion.hpp"
 #include "entities/records.hpp"
 #include "objects/layout_objects.hpp"
@@ -16,6 +17,7 @@
 #include "scene/convert/geometry_services.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/style_resolution.hpp"
+#include "scene/convert/tess_angle.hpp"
 
 namespace vorn::convert {
 
@@ -324,6 +326,23 @@ std::vector<WireModel> fallback_wires(const TessellateRequest& request, const st
   return {std::move(wire)};
 }
 
+// A hatch is drawn by its fill alone: its boundary is never stroked as lines. Its wire keeps the
+// boundary's corners and arc centres, which object snap and the key-vertex index read, and no
+// points, so that the wire pass has nothing of it to draw.
+std::vector<WireModel> hatch_wires(const TessellateRequest& request, const zaruziru::Hatch& hatch,
+                                   const std::string& name) {
+  entities::GeometryNotes notes;
+  const entities::OutlineGeometry outline = entities::hatch_outline_geometry(hatch, tessellation_angle(), &notes);
+  report_geometry_notes(notes);
+  WireModel wire = default_wire(request, name);
+  clear_pattern(wire);
+  for (const auto& p : outline.snap_points) wire.snap_pts.push_back(SnapPoint{{p.x, p.y, p.z}, p.kind});
+  wire.tangent_geoms = outline.tangent_geoms;
+  wire.key_vertices = key_array(outline.key_vertices);
+  if (wire.snap_pts.empty() && wire.key_vertices.empty()) return {};
+  return {std::move(wire)};
+}
+
 // A POINT is drawn with a view-dependent size when its display size is relative to the screen.
 OptionalGeometry point_geometry(const TessellateRequest& request) {
   const auto& header = request.document->header;
@@ -343,7 +362,7 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
   const zaruziru::AnyEntity& entity = *request.entity;
   switch (entity.kind()) {
     case EntityKind::Hatch:
-      return {};
+      return hatch_wires(request, *entity.get_if<zaruziru::Hatch>(), name);
     case EntityKind::Leader: {
       Rgba color = request.color;
       return {entities::dimstyle_override_primitives(*entity.get_if<zaruziru::Leader>(), *request.document,

@@ -10,6 +10,7 @@
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/walker_visitors.hpp"
+#include "scene/mod/reference_fills.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {
@@ -127,11 +128,18 @@ std::shared_ptr<const NestedFills> Scene::annotation_context_fills() const {
     context_fill_cache_.stamp = document_stamp;
     return context_fill_cache_.fills;
   }
-  const std::optional<Handle> scale = active_annotation_scale();
-  const bool show_all = annotation_show_all();
-  const std::shared_ptr<const DrawDepthIndex> depths = draw_depth_index();
-  const zaruziru::Viewport* viewport = view_viewport(*this);
-  const Handle view_block = view_space_block().value_or(Handle{});
+  auto fills = std::make_shared<NestedFills>(reference_fills(*this, nullptr));
+  context_fill_cache_ = ContextFillCache{document_stamp, key, fills};
+  return fills;
+}
+
+NestedFills reference_fills(const Scene& scene, const HandleSet* only) {
+  const zaruziru::Document& document = scene.document;
+  const std::optional<Handle> scale = scene.active_annotation_scale();
+  const bool show_all = scene.annotation_show_all();
+  const std::shared_ptr<const DrawDepthIndex> depths = scene.draw_depth_index();
+  const zaruziru::Viewport* viewport = view_viewport(scene);
+  const Handle view_block = scene.view_space_block().value_or(Handle{});
   std::unordered_map<std::string, bool> memo;
 
   convert::EntityWalkSetup setup;
@@ -139,8 +147,8 @@ std::shared_ptr<const NestedFills> Scene::annotation_context_fills() const {
   setup.draw_order = depths.get();
   setup.show_all_annotative = show_all;
   if (scale) setup.annotation_scale = convert::ScaleSelection::by_handle(*scale);
-  const auto& bg = current_background();
-  auto fills = std::make_shared<NestedFills>();
+  const auto& bg = scene.current_background();
+  NestedFills fills;
   for (const auto& entry : document.entities) {
     const AnyEntity& original = *entry;
     if (original.kind() == EntityKind::Block || original.kind() == EntityKind::BlockEnd) continue;
@@ -148,26 +156,26 @@ std::shared_ptr<const NestedFills> Scene::annotation_context_fills() const {
     const auto* insert = drawn->get_if<zaruziru::Insert>();
     if (!insert || insert->common.invisible) continue;
     const Handle h = original.handle();
-    if (is_skipped_handle(h)) continue;
+    // The chosen references are walked even while they are left out of the cached drawing.
+    if (only ? !only->contains(h) : scene.is_skipped_handle(h)) continue;
     const zaruziru::Layer* layer = document.layers.get(insert->common.layer.view());
     if (layer && (layer->frozen || layer->off)) continue;
     if (frozen_in(viewport, layer)) continue;
     if (services::is_hidden_at_annotation_scale(document, original, scale, show_all)) continue;
-    if (!is_entity_in_block(h, original.common.owner_handle, view_block)) continue;
+    if (!scene.is_entity_in_block(h, original.common.owner_handle, view_block)) continue;
     if (!convert::block_holds_hatch(document, std::string(insert->block_name.view()), memo)) continue;
     convert::AnnotationContextFillVisitor visitor;
     visitor.document = &document;
     visitor.background = {bg[0], bg[1], bg[2]};
     visitor.insert = h;
-    visitor.build = [this](const zaruziru::Hatch& hatch, const convert::Rgba& color) {
+    visitor.build = [&document](const zaruziru::Hatch& hatch, const convert::Rgba& color) {
       return services::fill_model(document, hatch, color);
     };
     convert::EntityWalk<convert::AnnotationContextFillVisitor> walk(setup, visitor);
     walk.walk_reference(*insert, h);
     if (auto found = visitor.out.find(h); found != visitor.out.end() && !found->second.empty())
-      (*fills)[h] = std::move(found->second);
+      fills[h] = std::move(found->second);
   }
-  context_fill_cache_ = ContextFillCache{document_stamp, key, fills};
   return fills;
 }
 

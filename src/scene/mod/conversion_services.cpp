@@ -7,15 +7,18 @@
 #include "entities/records.hpp"
 #include "platform/diag_trace.hpp"
 #include "scene/camera_ops/extents.hpp"
+#include "scene/camera_ops/viewport_camera.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/style_resolution.hpp"
+#include "scene/layout/paper_view.hpp"
 #include "scene/mod/hatch_model.hpp"
 #include "scene/mod/scene_switches.hpp"
 #include "scene/modify/grip_edit.hpp"
 #include "scene/modify/hatch_pattern_list.hpp"
 #include "scene/pick/interaction_index.hpp"
+#include "scene/project/paper_projection.hpp"
 #include "scene/text/sdf_atlas.hpp"
 
 namespace vorn::scene::services {
@@ -122,7 +125,46 @@ std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel
 
 // The projection of model space through a layout's viewports comes with the views of the viewer;
 // until then a paper layout shows its own block only.
-std::vector<WireModel> project_current_space(const Scene&, zaruziru::Handle) { return {}; }
+std::vector<WireModel> project_current_space(Scene& scene, zaruziru::Handle layout_block) {
+  using zaruziru::Handle;
+  std::vector<WireModel> out;
+  const Handle model_block = scene.model_space_block_handle().value_or(Handle{});
+  std::erase_if(scene.viewport_projection_cache, [&](const auto& entry) { return entry.second.stamp != scene.document_stamp; });
+  for (const Handle h : paper_layout_viewports(scene)) {
+    const auto* vp = scene.document.get_entity_as<zaruziru::Viewport>(h);
+    // The first status entry is the enabled bit.
+    if (!vp || vp->common.owner_handle != layout_block || !vp->status_flags[0]) continue;
+    if (const auto kept = scene.viewport_projection_cache.find(h);
+        kept != scene.viewport_projection_cache.end() && kept->second.stamp == scene.document_stamp) {
+      out.insert(out.end(), kept->second.wires->begin(), kept->second.wires->end());
+      continue;
+    }
+    const std::optional<ViewCamera> camera = viewport_camera(scene, h);
+    if (!camera) continue;
+    // The same build the frame draws inside the viewport.
+    const HandleSet frozen(vp->frozen_layers.begin(), vp->frozen_layers.end());
+    const ResidentBuild build = scene.full_build(model_block, std::nullopt, scene.viewport_annotation_scale(h),
+                                                 frozen.empty() ? nullptr : &frozen, h, nullptr);
+    ViewportFrame frame;
+    frame.centre = {vp->center.x, vp->center.y, vp->center.z};
+    frame.width = vp->width;
+    frame.height = vp->height;
+    frame.perspective = vp->status_flags[1];
+    frame.lens_length = vp->lens_length;
+    frame.view_height = vp->view_height;
+    const ViewportProjection projection = make_viewport_projection(*camera, frame);
+    const float pattern_factor = scene.document.header.psltscale ? 1.0f : static_cast<float>(projection.scale);
+    auto wires = std::make_shared<WireList>();
+    if (build) {
+      for (const WireModel& wire : *build)
+        if (auto projected = project_wire(wire, projection, scene.paper_background, pattern_factor))
+          wires->push_back(std::move(*projected));
+    }
+    out.insert(out.end(), wires->begin(), wires->end());
+    scene.viewport_projection_cache[h] = Scene::ProjectedViewport{scene.document_stamp, std::move(wires)};
+  }
+  return out;
+}
 
 std::array<float, 4> entity_display_color(const zaruziru::Document& document, const zaruziru::AnyEntity& entity) {
   return convert::resolve_entity_style(document, entity, std::nullopt).color;

@@ -103,8 +103,9 @@ std::shared_ptr<const InteractionIndex> build_interaction_index(const std::share
 // The box (min x, y, z, max x, y, z) of a wire list, computed on the pool; none without finite points.
 std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel>& wires, const zaruziru::Document& document);
 
-// The wires that the viewports of a paper layout's block project of model space.
-std::vector<WireModel> project_current_space(const Scene& scene, zaruziru::Handle layout_block);
+// The wires that the enabled viewports of a paper layout's block show of model space, projected
+// onto the sheet and clipped to each viewport, in the layout's viewport order.
+std::vector<WireModel> project_current_space(Scene& scene, zaruziru::Handle layout_block);
 // The display colour of an entity on its own: its resolved colour with alpha.
 std::array<float, 4> entity_display_color(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
 

@@ -503,6 +503,13 @@ class Scene {
   };
   // The wires of each paper layout at the current document stamp.
   std::map<std::string, PaperWireEntry> paper_wire_cache;
+  // What each paper-space viewport shows of model space, projected onto the sheet, and the document
+  // stamp it was projected at.
+  struct ProjectedViewport {
+    std::uint64_t stamp = 0;
+    std::shared_ptr<const WireList> wires;
+  };
+  std::map<Handle, ProjectedViewport> viewport_projection_cache;
   // None in the Model layout; else the sheet of the current layout.
   std::optional<PaperSheet> paper_layout_info() const;
   // Drawing units per paper millimetre of the current layout; 1.0 in the Model layout.

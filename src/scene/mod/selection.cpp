@@ -5,6 +5,7 @@
 
 #include "entities/records.hpp"
 #include "scene/convert/style_resolution.hpp"
+#include "scene/mod/reference_fills.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {
@@ -200,6 +201,14 @@ void Scene::build_drag_fills(const std::vector<Handle>& handles) {
       }
     fills->push_back(std::move(copy));
   }
+  // The hatches inside dragged block references, as the view shows them.
+  HandleSet inserts;
+  for (Handle h : handles)
+    if (const zaruziru::AnyEntity* e = document.get_entity(h); e && e->kind() == zaruziru::EntityKind::Insert)
+      inserts.insert(h);
+  if (!inserts.empty())
+    for (auto& [h, list] : reference_fills(*this, &inserts))
+      for (HatchModel& fill : list) fills->push_back(std::move(fill));
   drag_fills = std::move(fills);
 }
 

@@ -11,7 +11,7 @@
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/panels/settings/number_fields.hpp"
 #include "previewer/panels/settings/settings_record.hpp"
-#include "scene/camera_ops/zoom_extents.hpp"
+#include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
@@ -121,10 +121,8 @@ void set_viewport_grid(PreviewerApp& app, float width, float height, bool save) 
   app.grid_rows = grid->rows;
   app.grid_cols = grid->cols;
   if (std::holds_alternative<load_status::Loaded>(app.load_status)) {
-    // Every cell shows the whole drawing.
-    scene::zoom_extents(*app.scene, app.views);
-    for (scene::ModelTile& tile : view.model_viewports) tile.saved_view = view.camera;
-    view.bump_generation();
+    // Every cell shows the whole drawing, each with its own proportions.
+    scene::zoom_extents_all_viewports(*app.scene, app.views);
   }
   scene::push_live_camera(*app.scene, app.views);
   app.scene->set_focus_handle(std::nullopt);

@@ -104,6 +104,115 @@ TEST(CanvasPress, AGripIsTakenDraggedAndDroppedAsOneUndoableEdit) {
   EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::Line>(d.left)->end, (Vector3{10, 10, 0}));
 }
 
+zaruziru::Hatch square_hatch(double x0, double size) {
+  zaruziru::Hatch hatch;
+  zaruziru::HatchBoundaryPath outer;
+  const zaruziru::Vector2 corners[] = {{x0, 0}, {x0 + size, 0}, {x0 + size, size}, {x0, size}};
+  for (int i = 0; i < 4; ++i) outer.edges.push_back(zaruziru::HatchLineEdge{corners[i], corners[(i + 1) % 4]});
+  hatch.boundary_paths = {outer};
+  return hatch;
+}
+
+// The x range of a fill's boundary in the world.
+std::array<double, 2> fill_x_range(const HatchModel& fill) {
+  std::array<double, 2> range{1e300, -1e300};
+  for (const auto& p : *fill.boundary) {
+    if (std::isnan(p[0])) continue;
+    range[0] = std::min(range[0], fill.world_origin[0] + p[0]);
+    range[1] = std::max(range[1], fill.world_origin[0] + p[0]);
+  }
+  return range;
+}
+
+TEST(CanvasPress, ADraggedHatchOrFilledBlockReferenceShowsItsFillUntilTheDrop) {
+  struct Case {
+    const char* name;
+    bool reference;
+    Vector3 grip;
+    Vector3 to;
+    std::array<double, 2> x_range;  // of the dragged fill
+  };
+  const Case cases[] = {
+      {"a hatch's corner", false, {10, 0, 0}, {16, -3, 0}, {0, 16}},
+      {"a block reference's insertion point", true, {30, 0, 0}, {24, -2, 0}, {24, 29}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreviewerApp app = test_support::booted_app();
+    zaruziru::Document& document = app.scene->document;
+    zaruziru::BlockRecord record("FILLED");
+    record.handle = document.allocate_handle();
+    ASSERT_TRUE(document.block_records.add(std::move(record)));
+    ASSERT_TRUE(document.add_entity_to_block(std::make_shared<zaruziru::Hatch>(square_hatch(0, 5)), "FILLED"));
+    const Handle hatch = *app.scene->add_entity(std::make_shared<zaruziru::Hatch>(square_hatch(0, 10)));
+    const Handle reference = *app.scene->add_entity(std::make_shared<zaruziru::Insert>("FILLED", Vector3{30, 0, 0}));
+    app.scene->mark_document_changed();
+    test_support::show_opened_drawing(app, "/tmp/fills.dxf");
+    const Handle dragged = c.reference ? reference : hatch;
+    app.scene->select_handle(dragged, true);
+    press_at(app, screen_point(app, c.grip));
+    ASSERT_TRUE(app.grip_drag.has_value());
+    ASSERT_EQ(app.grip_drag->handle, dragged);
+    move_to(app, screen_point(app, c.to));
+    ASSERT_TRUE(app.grip_drag->moved);
+    ASSERT_TRUE(app.scene->drag_fills);
+    ASSERT_EQ(app.scene->drag_fills->size(), 1u);
+    const std::array<double, 2> range = fill_x_range(app.scene->drag_fills->front());
+    EXPECT_NEAR(range[0], c.x_range[0], 1e-3);
+    EXPECT_NEAR(range[1], c.x_range[1], 1e-3);
+    // The plain hatch is selected: its drag fill has the selection's colour.
+    if (!c.reference) {
+      EXPECT_FLOAT_EQ(app.scene->drag_fills->front().color[2], 1.0f);
+    }
+    app.update(message::CanvasEvent{});
+    EXPECT_FALSE(app.grip_drag);
+    EXPECT_TRUE(app.scene->drag_fills->empty()) << "the dropped entity is drawn again as part of the drawing";
+  }
+}
+
+TEST(CanvasPress, AGripDraggedNearAHatchSnapsToItsBoundaryCornersAndArcCentresWhichAreNotDrawn) {
+  struct Case {
+    const char* name;
+    Vector3 near;  // where the pointer goes
+    Vector3 snapped;
+  };
+  const Case cases[] = {
+      {"a corner of the square", {10.3, 10.2, 0}, {10, 10, 0}},
+      {"the centre of the round one", {40.4, 5.3, 0}, {40, 5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreviewerApp app = test_support::booted_app();
+    const Handle line = *app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 30, 0}, {20, 30, 0})));
+    const Handle square = *app.scene->add_entity(std::make_shared<zaruziru::Hatch>(square_hatch(0, 10)));
+    zaruziru::Hatch round;
+    zaruziru::HatchBoundaryPath circle;
+    circle.edges.push_back(zaruziru::HatchCircularArcEdge{{40, 5}, 5.0, 0.0, 2.0 * M_PI, true});
+    round.boundary_paths = {circle};
+    const Handle disc = *app.scene->add_entity(std::make_shared<zaruziru::Hatch>(round));
+    app.scene->mark_document_changed();
+    test_support::show_opened_drawing(app, "/tmp/snaps.dxf");
+    // The drawing shows the hatches' fills only: their wires carry no points to stroke.
+    const scene::ResidentBuild build = app.scene->ensure_current_space();
+    ASSERT_TRUE(build);
+    for (const Handle h : {square, disc}) {
+      const std::string name = std::to_string(h.value);
+      const auto wire = std::find_if(build->begin(), build->end(), [&](const WireModel& w) { return w.name == name; });
+      ASSERT_NE(wire, build->end());
+      EXPECT_TRUE(wire->points.empty());
+    }
+    app.scene->select_handle(line, true);
+    press_at(app, screen_point(app, {20, 30, 0}));
+    ASSERT_TRUE(app.grip_drag.has_value());
+    move_to(app, screen_point(app, c.near));
+    ASSERT_TRUE(app.snap_hit.has_value());
+    app.update(message::CanvasEvent{});
+    const auto* moved = app.scene->document.get_entity_as<zaruziru::Line>(line);
+    EXPECT_NEAR(moved->end.x, c.snapped.x, 1e-9);
+    EXPECT_NEAR(moved->end.y, c.snapped.y, 1e-9);
+  }
+}
+
 TEST(OriginPick, TheSnappedPointBecomesTheOriginAndTheDrawingIsSaved) {
   PressDrawing d = press_drawing();
   PreviewerApp& app = d.app;

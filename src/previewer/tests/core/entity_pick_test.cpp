@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "entities/records.hpp"
+#include "objects/layout_objects.hpp"
 #include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/previewer_app.hpp"
 #include "scene/mod/scene_preparation.hpp"
@@ -191,6 +192,50 @@ TEST(EntityPick, EntitiesOnLockedLayersArePickedButNotEditable) {
   std::vector<EntityPick> expected{{d.line, true}, {fixed, false}};
   std::sort(expected.begin(), expected.end(), [](const EntityPick& a, const EntityPick& b) { return a.handle < b.handle; });
   EXPECT_EQ(taken, expected);
+}
+
+TEST(EntityPick, OnASheetTheModelSpaceSeenThroughAViewportIsPicked) {
+  PreviewerApp app = test_support::booted_app();
+  scene::Scene& scene = *app.scene;
+  const Handle line = *scene.add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {100, 0, 0})));
+  // A window of 100 x 60 on the sheet around (150, 100), at 1:1 on the model around (50, 0): the
+  // line crosses it from (100, 100) to (200, 100).
+  zaruziru::Viewport vp;
+  vp.status = 2;
+  vp.center = {150, 100, 0};
+  vp.width = 100;
+  vp.height = 60;
+  vp.view_center = {50, 0};
+  vp.view_height = 60;
+  const Handle viewport = *scene.document.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1");
+  // The layout names no viewport of its own, so this one is one of its windows.
+  for (auto& [handle, object] : scene.document.objects)
+    if (object && object->get_if<zaruziru::Layout>())
+      if (auto* layout = scene.document.get_object_as_mut<zaruziru::Layout>(handle)) layout->last_active_viewport = {};
+  scene.layout_name = "Layout1";
+  scene.mark_document_changed();
+  test_support::show_opened_drawing(app, "/tmp/sheet.dxf");
+
+  const scene::ResidentBuild sheet = scene.ensure_current_space();
+  ASSERT_TRUE(sheet);
+  const auto seen = std::find_if(sheet->begin(), sheet->end(),
+                                 [&](const WireModel& w) { return w.name == std::to_string(line.value); });
+  ASSERT_NE(seen, sheet->end()) << "the line as the viewport shows it on the sheet";
+  ASSERT_EQ(seen->points.size(), 2u);
+  EXPECT_FLOAT_EQ(seen->points[0][0], 100.0f);
+  EXPECT_FLOAT_EQ(seen->points[1][0], 200.0f);
+  EXPECT_FLOAT_EQ(seen->points[1][1], 100.0f);
+
+  EXPECT_EQ(pick_entity(app, screen_point(app, {170, 100, 0}), kDrawingArea, false), std::optional<EntityPick>(EntityPick{line, true}));
+  // Away from the line, inside the window, the pick takes the viewport itself.
+  EXPECT_EQ(pick_entity(app, screen_point(app, {170, 120, 0}), kDrawingArea, false), std::optional<EntityPick>(EntityPick{viewport, true}));
+  // Outside the viewport the line is cut off.
+  EXPECT_EQ(pick_entity(app, screen_point(app, {90, 100, 0}), kDrawingArea, false), std::nullopt);
+
+  // A viewport switched off shows nothing of model space.
+  scene.document.get_entity_mut(viewport)->get_if<zaruziru::Viewport>()->status_flags[0] = false;
+  scene.mark_document_changed();
+  EXPECT_EQ(pick_entity(app, screen_point(app, {170, 100, 0}), kDrawingArea, false), std::optional<EntityPick>(EntityPick{viewport, true}));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Fit view and the wheel over the drawing area, through the views.
 #include <gtest/gtest.h>
 
+#include "entities/records/curves.hpp"
 #include "previewer/previewer_app.hpp"
+#include "scene/view/drawing_views.hpp"
+#include "scene/viewport_navigation/model_tiles.hpp"
+#include "previewer/tests/support/drawing_view.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -66,6 +70,46 @@ TEST(FitView, WithoutALoadedDrawingTheCameraStays) {
   EXPECT_TRUE(app.update(message::ZoomExtents{}).is_none());
   EXPECT_EQ(*app.scene->camera, before);
   EXPECT_EQ(app.scene->view_revision, revision);
+}
+
+TEST(FitView, FramesTheDrawingInOneViewOrAcrossTheMosaicsCells) {
+  struct Case {
+    const char* name;
+    bool mosaic;
+    double target_x;  // the line runs from x 0 to 100
+  };
+  // Two cells side by side: the left cell shows the left half of the framed picture.
+  const Case cases[] = {{"one view centres the drawing", false, 50.0}, {"the left cell of two", true, -1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreviewerApp app = test_support::booted_app();
+    app.scene->layout_name = std::string(scene::kModelLayout);
+    ASSERT_TRUE(app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Vector3{0, 0, 0}, zaruziru::Vector3{100, 0, 0})));
+    app.scene->mark_document_changed();
+    test_support::size_drawing_area(app, {800.0f, 300.0f});
+    app.load_status = load_status::Loaded{"/tmp/fit.dxf"};
+    if (c.mosaic) {
+      scene::set_mosaic_grid(app.views.view, 1, 2);
+      app.views.view.mosaic_on = true;
+    }
+    scene::push_live_camera(*app.scene, app.views);
+    const std::uint64_t revision = app.scene->view_revision;
+    EXPECT_TRUE(app.update(message::ZoomExtents{}).is_none());
+    EXPECT_EQ(app.scene->view_revision, revision + 1);
+    const ViewCamera& camera = *app.scene->camera;
+    ASSERT_TRUE(camera.fitted_box);
+    if (!c.mosaic) {
+      EXPECT_NEAR(camera.target.x, c.target_x, 1e-3);
+      continue;
+    }
+    // The cell is half the picture wide and its centre a quarter of the picture left of the middle.
+    const double cell_width = 2.0 * camera.view_half_height() * 400.0 / 300.0;
+    EXPECT_NEAR(camera.target.x, 50.0 - cell_width / 2.0, 1e-3 * cell_width);
+    EXPECT_GT(cell_width, 50.0) << "a cell shows more than half the line";
+    EXPECT_LT(cell_width, 100.0) << "but not all of it";
+    ASSERT_EQ(app.views.view.model_viewports.size(), 2u);
+    EXPECT_NEAR(app.views.view.model_viewports[1].saved_view.target.x, 50.0 + cell_width / 2.0, 1e-3 * cell_width);
+  }
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 
 #include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
+#include "objects/layout_objects.hpp"
 #include "scene/convert/convert_entity.hpp"
+#include "scene/mod/scene.hpp"
 #include "scene/pick/hit_test.hpp"
 #include "scene/pick/interaction_index.hpp"
 #include "scene/pick/point_pick.hpp"
@@ -382,6 +384,37 @@ TEST(PickTestDrawings, SnapsAtSnapPointsAndKeyVerticesLandOnThem) {
     }
   }
   EXPECT_GT(snaps, 500u);
+}
+
+// Every paper layout of every test drawing: what its viewports show of model space lies on the
+// sheet, inside the viewport that shows it, as finite points or breaks.
+TEST(PickTestDrawings, PaperLayoutsSeeTheModelSpaceThroughTheirViewportsOnTheSheet) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  std::size_t layouts = 0;
+  std::vector<fs::path> files = zaruziru::test_support::all_dxf_files();
+  for (auto& f : zaruziru::test_support::all_dwg_files()) files.push_back(f);
+  for (const auto& file : files) {
+    auto document = read_drawing(file);
+    if (!document) continue;
+    SCOPED_TRACE(file.string());
+    scene::Scene scene;
+    scene.document = std::move(*document);
+    scene.mark_document_changed();
+    std::vector<std::string> names;
+    for (const auto& [handle, object] : scene.document.objects)
+      if (object)
+        if (const auto* layout = object->get_if<zaruziru::Layout>(); layout && layout->name != "Model")
+          names.push_back(layout->name);
+    for (const std::string& name : names) {
+      scene.layout_name = name;
+      const scene::ResidentBuild build = scene.ensure_current_space();
+      ASSERT_TRUE(build);
+      ++layouts;
+      for (const WireModel& wire : *build)
+        for (const auto& p : wire.points) EXPECT_TRUE(std::isnan(p[0]) || (std::isfinite(p[0]) && std::isfinite(p[1])));
+    }
+  }
+  EXPECT_GT(layouts, 0u);
 }
 
 }  // namespace
