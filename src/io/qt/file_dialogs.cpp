@@ -21,14 +21,6 @@ QString qt_path(const std::filesystem::path& path) { return QString::fromLocal8B
 
 std::filesystem::path from_qt_path(const QString& path) { return std::filesystem::path(path.toLocal8Bit().toStdString()); }
 
-
-bool has_drawing_extension(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return extension == ".dwg" || extension == ".dxf";
-}
-
-
 }  // namespace
 
 void set_dialog_owner_window(QWidget* window) { owner_slot() = window; }

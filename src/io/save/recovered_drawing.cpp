@@ -1,20 +1,10 @@
 #include "io/save/recovered_drawing.hpp"
 
-#include "document/unicode_text.hpp"
 #include "io/read_summary_fields.hpp"
 #include "io/referenced_paths.hpp"
+#include "io/save/save_paths.hpp"
 
 namespace vorn::io {
-
-namespace {
-
-bool has_drawing_extension(const std::filesystem::path& path) {
-  const std::string extension = path.extension().string();
-  if (!zaruziru::is_valid_utf8(extension)) return false;
-  return zaruziru::ascii_iequals(extension, ".dwg") || zaruziru::ascii_iequals(extension, ".dxf");
-}
-
-}  // namespace
 
 bool opened_as_recovered(const OpenedDrawing& opened) {
   const LoadPayload& payload = opened.loaded.payload;

@@ -30,6 +30,10 @@ std::string as_text(const std::string& bytes) { return zaruziru::decode_text(byt
 
 bool is_dxf_path(const std::filesystem::path& path) { return has_extension(path, "dxf"); }
 
+bool has_drawing_extension(const std::filesystem::path& path) {
+  return has_extension(path, "dxf") || has_extension(path, "dwg");
+}
+
 std::filesystem::path temp_save_path(const std::filesystem::path& target, std::uint64_t pid, std::uint64_t counter) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
@@ -55,7 +59,7 @@ std::string_view default_save_extension(const std::filesystem::path& suggested) 
 }
 
 std::filesystem::path ensure_drawing_extension(const std::filesystem::path& path, std::string_view default_extension) {
-  if (has_extension(path, "dxf") || has_extension(path, "dwg")) return path;
+  if (has_drawing_extension(path)) return path;
   std::filesystem::path out = path;
   out.replace_extension(default_extension);
   return out;

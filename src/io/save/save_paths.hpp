@@ -12,6 +12,9 @@ namespace vorn::io {
 // True when the path's extension is exactly "dxf" in any ASCII letter case.
 bool is_dxf_path(const std::filesystem::path& path);
 
+// True when the path's extension is "dxf" or "dwg" in any ASCII letter case.
+bool has_drawing_extension(const std::filesystem::path& path);
+
 // ".{stem}.vqs-save-{pid}-{counter}.{extension}" in the target's folder ("." without one); the stem
 // "drawing" and the extension "dwg" when the target has none.
 std::filesystem::path temp_save_path(const std::filesystem::path& target, std::uint64_t pid, std::uint64_t counter);
