@@ -91,7 +91,9 @@ TEST_F(DrawingAreaWidget, KeepsItsPictureWhileTheFrameWouldDrawTheSame) {
   // The first paint after a change draws again.
   same = false;
   EXPECT_NEAR(centre_green(), 204, 1);
-  // A frame on screen tells whether it was drawn; keeping the picture still prepares.
+  // A frame on screen tells whether it was drawn; keeping the picture still prepares. Paints the
+  // window system still owes (a late expose or resize of the first show, which must draw) come first.
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   std::vector<bool> drawn;
   QObject::connect(&area, &DrawingArea::frame_done, [&](std::uint64_t, bool d) { drawn.push_back(d); });
   const int before = prepares;
