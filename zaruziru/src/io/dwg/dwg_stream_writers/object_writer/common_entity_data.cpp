@@ -12,22 +12,13 @@
 
 namespace zaruziru {
 
-namespace {
-
-// 2 model space, 1 paper space, 0 any other owner (whose handle is then written). A reader puts an
-// entity of mode 1 into "*Paper_Space", the active layout's block: an entity of another layout's
-// block ("*Paper_Space0" and on) names its owner, so that it stays in its own layout.
-std::uint8_t entity_mode_of(const Document& d, Handle owner) {
-  for (const BlockRecord& record : d.block_records) {
-    if (record.handle != owner) continue;
-    if (ascii_iequals(record.name, "*Model_Space")) return 2;
-    if (ascii_iequals(record.name, "*Paper_Space")) return 1;
-    return 0;
-  }
-  return 0;
+std::uint8_t DwgObjectWriter::entity_owner_mode(Handle owner) const {
+  // A reader puts an entity of mode 1 into "*Paper_Space", the active layout's block: an entity of
+  // another layout's block ("*Paper_Space0" and on) names its owner, so that it stays in its own layout.
+  if (owner_modes_ == nullptr) return 0;
+  const auto found = owner_modes_->find(owner.value);
+  return found == owner_modes_->end() ? 0 : found->second;
 }
-
-}  // namespace
 
 std::uint8_t line_weight_to_dwg_index(LineWeight weight) {
   switch (weight.tag) {
@@ -67,7 +58,7 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   }
   if (family_ == 0) record_.reserve_size_field();
 
-  const std::uint8_t mode = entity_mode_of(d, owner);
+  const std::uint8_t mode = entity_owner_mode(owner);
   data.write_2bits(mode);
   if (mode == 0) handles.write_handle(4, owner);
   // A reactor that names no record of the file is left out.

@@ -111,6 +111,15 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
   const TextEncoding encoding = encoding_for_code_page_name(d.header.dwgcodepage).value_or(TextEncoding::Windows1252);
   DwgObjectWriter w(d, dwg_writer_version_index(d.version), encoding);
   w.classes_ = complete_class_list(d);
+  auto owner_modes = std::make_shared<std::unordered_map<std::uint64_t, std::uint8_t>>();
+  owner_modes->reserve(d.block_records.size());
+  for (const BlockRecord& record : d.block_records) {
+    const std::uint8_t mode = ascii_iequals(record.name, "*Model_Space")   ? 2
+                              : ascii_iequals(record.name, "*Paper_Space") ? 1
+                                                                           : 0;
+    owner_modes->emplace(record.handle.value, mode);
+  }
+  w.owner_modes_ = std::move(owner_modes);
 
   // Fresh handles start above every handle the write carries, the inner records of entities and
   // the control objects included, so that a record made here never takes one already in use.
@@ -271,6 +280,7 @@ DwgObjectWriter DwgObjectWriter::restarted(std::size_t stream_bytes, std::size_t
   DwgObjectWriter again(*document_, family_, encoding_);
   again.classes_ = classes_;
   again.renamed_ = renamed_;
+  again.owner_modes_ = owner_modes_;
   again.model_extents_ = model_extents_;
   again.repaired_layout_records_ = repaired_layout_records_;
   again.repaired_record_layouts_ = repaired_record_layouts_;
@@ -286,6 +296,7 @@ DwgObjectWriter DwgObjectWriter::batch_writer(std::size_t entities) const {
   DwgObjectWriter batch(*document_, family_, encoding_);
   batch.classes_ = classes_;
   batch.renamed_ = renamed_;
+  batch.owner_modes_ = owner_modes_;
   batch.state_.next_handle = state_.next_handle;
   batch.known_records_ = known_records_;
   batch.state_.stream.reserve(64 * entities);

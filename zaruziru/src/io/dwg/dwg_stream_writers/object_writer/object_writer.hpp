@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "document/cad_error.hpp"
@@ -103,6 +105,9 @@ class DwgObjectWriter {
   void write_common_object_data(std::uint16_t type, Handle handle, Handle owner, std::span<const Handle> reactors,
                                 std::optional<Handle> xdictionary, const RawExtendedDataBlock* extra = nullptr,
                                 bool owner_relative = false);
+  // How an entity names its owner: 2 model space, 1 paper space ("*Paper_Space", the active layout),
+  // 0 any other block record, whose handle is then written.
+  std::uint8_t entity_owner_mode(Handle owner) const;
   // The common head of an entity record.
   void write_common_entity_data(std::uint16_t type, const AnyEntity& entity, Handle owner);
   void write_xdata(const ExtendedData& data, std::span<const RawExtendedDataBlock> raw);
@@ -181,6 +186,9 @@ class DwgObjectWriter {
   // Records whose handle an earlier record of the write already has, with the fresh handle each is
   // written with, by the record's address (sorted; nearly always empty).
   std::vector<std::pair<const void*, Handle>> renamed_;
+  // The owner mode of each block record's handle (the first record of a handle decides), built once
+  // and shared with batch writers and restarts.
+  std::shared_ptr<const std::unordered_map<std::uint64_t, std::uint8_t>> owner_modes_;
   // The first fresh handle after the renamed records took theirs: where a second write starts.
   Handle first_fresh_handle_;
   // Starts a second write of the same records, from the same fresh handles, with room for the
