@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -79,9 +81,11 @@ inline std::optional<FileRecords> file_records(const std::filesystem::path& path
   return out;
 }
 
-// The records of written bytes, through a file of the test's own.
+// The records of written bytes, through a file of the test's own (named after the process too, as
+// the same test may run in two processes at once).
 inline FileRecords file_records(std::span<const std::uint8_t> bytes, const std::string& name) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
   {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
