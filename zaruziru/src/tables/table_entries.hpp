@@ -133,6 +133,8 @@ struct BlockRecord {
   std::string extra_text_2;
   // Further handles kept so that a file can be written back unchanged.
   std::vector<Handle> insert_handles;
+  // The non-zero bytes a DWG file keeps before its insert handles, one per insert, as read.
+  std::vector<std::uint8_t> insert_count_bytes;
   Handle handle;
   Handle block_entity_handle;  // reserved for the block's BLOCK entity
   Handle end_block_handle;     // reserved for the block's ENDBLK entity
@@ -362,6 +364,7 @@ struct VPort {
   double twist = 0.0;                  // radians; 51 in degrees
   std::int16_t view_mode = 0;          // 71
   std::int16_t circle_sides = 100;     // 72
+  bool fast_zoom = true;               // 73
   bool ucs_icon_on = true;             // 74 bit 1
   bool ucs_icon_at_origin = true;      // 74 bit 2
   bool snap_on = false;                // 75
@@ -369,6 +372,8 @@ struct VPort {
   bool snap_style = false;             // 77
   std::int16_t snap_isopair = 0;       // 78
   std::uint8_t render_mode = 0;        // 281
+  // A flag DWG files keep just before "UCS per viewport"; DXF has no group for it.
+  bool unnamed_flag = false;
   bool ucs_per_viewport = true;        // 65
   Vector3 ucs_origin;                  // 110
   Vector3 ucs_x_axis{1.0, 0.0, 0.0};   // 111
@@ -382,6 +387,7 @@ struct VPort {
   Handle background_handle;            // 332
   Handle visual_style_handle;          // 348
   Handle sun_handle;                   // 361
+  Handle xref_block_handle;            // the external-reference block of a DWG file's entry
   bool default_lighting = true;        // 292
   std::int16_t default_lighting_type = 1;  // 282
   double brightness = 0.0;             // 141

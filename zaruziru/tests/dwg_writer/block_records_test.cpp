@@ -2,15 +2,18 @@
 // entities it owns directly, and every block has BLOCK and ENDBLK entities of its own, the BLOCK one
 // under the whole name of an anonymous block.
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "entities/records/blocks.hpp"
+#include "file_records.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "objects/layout_objects.hpp"
 #include "round_trip_support.hpp"
+#include "../support/dxf_snippets.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 
@@ -86,6 +89,94 @@ TEST(BlockEntities, BlocksWithoutHandlesGetThemInTheFile) {
       return n;
     };
     EXPECT_EQ(owned(r.document), owned(*source));
+  }
+}
+
+// The insert-count bytes of the block records of another program's drawing are kept by the reader
+// and written back as they were, in the drawing's own version.
+TEST(InsertCountBytes, StoredBytesAreWrittenBack) {
+  for (const char* name : {"example_2000.dwg", "2000/entities-2d.dwg", "example_2018.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto path = test_support::testdata() / "peer-a" / name;
+    const auto original = test_support::file_records(path);
+    ASSERT_TRUE(original.has_value());
+    auto read = read_dwg_file(path);
+    ASSERT_TRUE(read.has_value());
+    std::size_t with_inserts = 0;
+    for (const auto& [handle, header] : original->block_headers) {
+      const BlockRecord* record = nullptr;
+      for (const BlockRecord& r : read->document.block_records)
+        if (r.handle == handle) record = &r;
+      ASSERT_NE(record, nullptr) << header.name;
+      EXPECT_EQ(record->insert_count_bytes, header.insert_count_bytes) << header.name;
+      if (!header.insert_count_bytes.empty()) ++with_inserts;
+    }
+    EXPECT_GT(with_inserts, 0u);
+    const auto r = write_and_read(read->document);
+    const auto written = test_support::file_records(r.bytes, "insert-count.dwg");
+    EXPECT_EQ(written.version, original->version);
+    for (const auto& [handle, header] : original->block_headers) {
+      const auto it = written.block_headers.find(handle);
+      ASSERT_NE(it, written.block_headers.end()) << header.name;
+      EXPECT_EQ(it->second.insert_count_bytes, header.insert_count_bytes) << header.name;
+      EXPECT_EQ(it->second.inserts, header.inserts) << header.name;
+    }
+  }
+}
+
+// Stored bytes are written while they number the record's inserts; otherwise, or when one of them is
+// 0 (which would end the list early), one byte 1 per insert is written.
+TEST(InsertCountBytes, DerivedWhenTheStoredOnesDoNotFit) {
+  struct Case {
+    std::vector<std::uint8_t> stored, written;
+  };
+  const Case cases[] = {{{0x05}, {0x05}}, {{}, {0x01}}, {{0x02, 0x03}, {0x01}}, {{0x00}, {0x01}}};
+  auto read = read_dwg_file(test_support::testdata() / "peer-a" / "2000" / "entities-2d.dwg");
+  ASSERT_TRUE(read.has_value());
+  Document& d = read->document;
+  BlockRecord* inserted = nullptr;
+  for (BlockRecord& r : d.block_records)
+    if (r.insert_handles.size() == 1) inserted = &r;
+  ASSERT_NE(inserted, nullptr);
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(code_text(version)) + " " + test_support::hex_text(c.stored));
+      d.version = version;
+      inserted->insert_count_bytes = c.stored;
+      const auto r = write_and_read(d);
+      const auto written = test_support::file_records(r.bytes, "derived-insert-count.dwg");
+      const auto it = written.block_headers.find(inserted->handle);
+      ASSERT_NE(it, written.block_headers.end());
+      EXPECT_EQ(it->second.insert_count_bytes, c.written);
+      EXPECT_EQ(it->second.inserts, inserted->insert_handles);
+    }
+  }
+}
+
+// A drawing read from DXF, written as DWG, read and written again: the block records and viewport
+// records of the second file are those of the first, byte for byte.
+TEST(InsertCountBytes, BlockAndViewportRecordsSurviveDxfToDwgToDwg) {
+  for (const char* name : {"2000/entities-2d.dxf", "example_2000.dxf", "2000/TS1.dxf"}) {
+    auto source = read_drawing(test_support::testdata() / "peer-a" / name);
+    ASSERT_TRUE(source.has_value()) << name;
+    for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+      SCOPED_TRACE(std::string(name) + " " + std::string(code_text(version)));
+      source->version = version;
+      const auto first = write_and_read(*source);
+      const auto second = write_and_read(first.document);
+      std::map<Handle, std::vector<std::uint8_t>> again;
+      for (auto& [handle, bytes] : test_support::objects_section_records(second.bytes)) again[handle] = std::move(bytes);
+      const auto records = test_support::file_records(first.bytes, "dxf-dwg-dwg.dwg");
+      std::size_t compared = 0;
+      for (const auto& [handle, bytes] : test_support::objects_section_records(first.bytes)) {
+        if (!records.block_headers.contains(handle) && !records.vports.contains(handle)) continue;
+        ++compared;
+        const auto it = again.find(handle);
+        ASSERT_NE(it, again.end()) << handle.to_hex();
+        EXPECT_EQ(it->second, bytes) << "record " << handle.to_hex();
+      }
+      EXPECT_GE(compared, 3u);
+    }
   }
 }
 

@@ -1,13 +1,21 @@
-// Table entries and layouts written as DWG and read back by our own reader: the view-mode bits and
-// the zoom of the "*Active" viewport onto the drawing's content, application names, the jog angle
-// of dimension styles and the plot view of a layout.
+// Table entries and layouts written as DWG and read back by our own reader: the view-mode bits, the
+// stored flags and the zoom of the "*Active" viewport onto the drawing's content, application names,
+// the jog angle of dimension styles and the plot view of a layout.
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "entities/records/curves.hpp"
+#include "file_records.hpp"
+#include "io/dwg/dwg_reader.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "io/dxf/writer/dxf_writer.hpp"
 #include "objects/layout_objects.hpp"
 #include "round_trip_support.hpp"
+#include "../support/dxf_snippets.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace table_entry_records_test {
@@ -44,6 +52,83 @@ TEST(ViewportEntry, ViewModeBitsComeBack) {
       const VPort* back = r.document.vports.get("*Active");
       ASSERT_NE(back, nullptr);
       EXPECT_EQ(back->view_mode, mode);
+    }
+  }
+}
+
+// Fast zoom, the flag without a DXF group and the external-reference block of a viewport come back
+// as the document holds them (the flag from AC1015, when the record has it).
+TEST(ViewportEntry, StoredFlagsAndExternalBlockComeBack) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    for (const bool set : {false, true}) {
+      VPort v("*Active");
+      v.center = {50, 5};
+      v.height = 20;
+      v.fast_zoom = !set;
+      v.unnamed_flag = set;
+      Document d = drawing_with(version, v);
+      const BlockRecord* model = d.block_records.get("*Model_Space");
+      ASSERT_NE(model, nullptr);
+      VPort& stored = *d.vports.get_mut("*Active");
+      if (set) stored.xref_block_handle = model->handle;
+      const auto r = write_and_read(d);
+      const VPort* back = r.document.vports.get("*Active");
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->fast_zoom, !set);
+      EXPECT_EQ(back->unnamed_flag, set && version >= CadVersion::AC1015);
+      EXPECT_EQ(back->xref_block_handle, stored.xref_block_handle);
+    }
+  }
+}
+
+// Fast zoom off (DXF group 73) survives DXF to DWG and back to DXF.
+TEST(ViewportEntry, FastZoomOffSurvivesDxfAndDwg) {
+  const std::string text = test_support::drawing_with_section(
+      "TABLES", test_support::dxf_text({{0, "TABLE"}, {2, "VPORT"}, {70, "1"}, {0, "VPORT"}, {5, "40"},
+                                        {2, "*Active"}, {70, "0"}, {73, "0"}, {0, "ENDTAB"}}));
+  auto read = read_dxf_bytes(text);
+  ASSERT_TRUE(read.has_value()) << read.error().text;
+  ASSERT_NE(read->document.vports.get("*Active"), nullptr);
+  EXPECT_FALSE(read->document.vports.get("*Active")->fast_zoom);
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    read->document.version = version;
+    const auto r = write_and_read(read->document);
+    ASSERT_NE(r.document.vports.get("*Active"), nullptr);
+    EXPECT_FALSE(r.document.vports.get("*Active")->fast_zoom);
+    const auto path = std::filesystem::temp_directory_path() / ("fast-zoom-" + std::to_string(getpid()) + ".dxf");
+    ASSERT_TRUE(write_dxf(DxfWriter{r.document}, path).has_value());
+    auto again = read_dxf_file(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(again.has_value());
+    ASSERT_NE(again->document.vports.get("*Active"), nullptr);
+    EXPECT_FALSE(again->document.vports.get("*Active")->fast_zoom);
+  }
+}
+
+// A drawing of another program, written again in its own version: each viewport record holds the
+// fast zoom, the flag without a DXF group and the external-reference block of the original record.
+TEST(ViewportEntry, RecordsOfOtherProgramsKeepTheirFlags) {
+  const char* drawings[] = {"example_2000.dwg", "2004/Leader.dwg", "2010/Leader.dwg", "example_2018.dwg"};
+  for (const char* name : drawings) {
+    SCOPED_TRACE(name);
+    const auto path = test_support::testdata() / "peer-a" / name;
+    const auto original = test_support::file_records(path);
+    ASSERT_TRUE(original.has_value());
+    ASSERT_FALSE(original->vports.empty());
+    auto read = read_dwg_file(path);
+    ASSERT_TRUE(read.has_value());
+    const auto r = write_and_read(read->document);
+    const auto written = test_support::file_records(r.bytes, "vport-flags.dwg");
+    EXPECT_EQ(written.version, original->version);
+    for (const auto& [handle, entry] : original->vports) {
+      SCOPED_TRACE(entry.name);
+      const auto it = written.vports.find(handle);
+      ASSERT_NE(it, written.vports.end());
+      EXPECT_EQ(it->second.fast_zoom, entry.fast_zoom);
+      EXPECT_EQ(it->second.unnamed_flag, entry.unnamed_flag);
+      EXPECT_EQ(it->second.xref_block, entry.xref_block);
     }
   }
 }

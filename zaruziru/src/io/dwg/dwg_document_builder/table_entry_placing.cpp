@@ -128,6 +128,7 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgBlockHeader& e) {
   record.end_block_handle = e.endblk_entity;
   record.entity_handles = e.owned_entities;
   record.insert_handles = (e.inserts);
+  record.insert_count_bytes = e.insert_count_bytes;
   record.layout_handle = e.layout.value_or(Handle{});
   if (ascii_iequals(record.name, "*Model_Space")) d.header.model_space_block_handle = h;
   if (ascii_iequals(record.name, "*Paper_Space")) d.header.paper_space_block_handle = h;
@@ -373,6 +374,7 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgVportEntry& e) {
   vport.lower_left = e.lower_left;
   vport.upper_right = e.upper_right;
   vport.circle_sides = e.circle_zoom;
+  vport.fast_zoom = e.fast_zoom;
   vport.ucs_icon_on = e.ucs_icon_flags[0];
   vport.ucs_icon_at_origin = e.ucs_icon_flags[1];
   vport.grid_on = e.grid_on;
@@ -383,6 +385,7 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgVportEntry& e) {
   vport.snap_rotation = e.snap_rotation;
   vport.snap_base = e.snap_base;
   vport.snap_spacing = e.snap_spacing;
+  vport.unnamed_flag = e.unnamed_flag;
   vport.ucs_per_viewport = e.ucs_per_viewport;
   vport.ucs_origin = e.ucs_origin;
   vport.ucs_x_axis = e.ucs_x_axis;
@@ -394,6 +397,7 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgVportEntry& e) {
   vport.background_handle = e.background;
   vport.visual_style_handle = e.visual_style;
   vport.sun_handle = e.sun;
+  vport.xref_block_handle = e.xref_block;
   vport.named_ucs_handle = e.named_ucs;
   vport.base_ucs_handle = e.base_ucs;
   vport.xref_dependent = e.xref_dependent;

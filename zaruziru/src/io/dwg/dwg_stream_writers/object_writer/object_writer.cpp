@@ -67,6 +67,16 @@ std::optional<BoundingBox3> model_space_extents(const Document& d) {
   return extents;
 }
 
+// The insert-count bytes of a block record: the ones read from its file while they still number
+// its inserts and none is 0 (a 0 ends the list), else one byte 1 per insert.
+std::vector<std::uint8_t> insert_count_bytes(const BlockRecord& record) {
+  const std::vector<std::uint8_t>& stored = record.insert_count_bytes;
+  if (stored.size() == record.insert_handles.size() &&
+      std::find(stored.begin(), stored.end(), std::uint8_t{0}) == stored.end())
+    return stored;
+  return std::vector<std::uint8_t>(record.insert_handles.size(), std::uint8_t{1});
+}
+
 // The root dictionary: the header's, else the ownerless dictionary with the most entries (the
 // higher handle on a tie).
 Handle root_dictionary(const Document& d) {
@@ -431,8 +441,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
   data.write_3bit_double(base);
   write_text(record.xref_path, record.handle);
   if (family_ >= 1) {
-    // The insert count: one non-zero byte per insert, then 0.
-    for (std::size_t i = 0; i < record.insert_handles.size(); ++i) data.write_byte(1);
+    for (std::uint8_t byte : insert_count_bytes(record)) data.write_byte(byte);
     data.write_byte(0);
     write_text(record.description, record.handle);
     data.write_bit_long(static_cast<std::int32_t>(record.preview_data.size()));

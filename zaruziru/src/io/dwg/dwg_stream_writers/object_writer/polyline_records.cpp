@@ -63,7 +63,7 @@ void write_sequence(DwgObjectWriter& w, const AnyEntity& owner, const std::vecto
     s.next_entity = i + 1 < handles.size() ? std::optional<Handle>(handles[i + 1]) : std::nullopt;
     write_one(i);
   }
-  write_seqend(w, seqend, owner, Handle{});
+  write_seqend(w, seqend, owner);
   s.prev_entity = saved_prev;
   s.next_entity = saved_next;
 }

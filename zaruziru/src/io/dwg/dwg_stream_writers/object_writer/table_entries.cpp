@@ -342,7 +342,7 @@ void write_vport(DwgObjectWriter& w, const VPort& stored, Handle table) {
   data.write_raw_point2(v.upper_right.x, v.upper_right.y);
   data.write_bit((v.view_mode & 8) != 0);  // UCS follow
   data.write_bit_short(v.circle_sides);
-  data.write_bit(true);  // fast zoom
+  data.write_bit(v.fast_zoom);
   data.write_bit(v.ucs_icon_on);
   data.write_bit(v.ucs_icon_at_origin);
   data.write_bit(v.grid_on);
@@ -354,7 +354,7 @@ void write_vport(DwgObjectWriter& w, const VPort& stored, Handle table) {
   data.write_raw_point2(v.snap_base.x, v.snap_base.y);
   data.write_raw_point2(v.snap_spacing.x, v.snap_spacing.y);
   if (w.family() >= 1) {
-    data.write_bit(false);  // unnamed
+    data.write_bit(v.unnamed_flag);
     data.write_bit(v.ucs_per_viewport);
     data.write_3bit_double(v.ucs_origin);
     data.write_3bit_double(v.ucs_x_axis);
@@ -366,7 +366,7 @@ void write_vport(DwgObjectWriter& w, const VPort& stored, Handle table) {
     data.write_bit_short(v.grid_flags);
     data.write_bit_short(v.grid_major);
   }
-  handles.write_handle(5, Handle{});
+  handles.write_handle(5, v.xref_block_handle);
   if (w.family() >= 3) {
     handles.write_handle(4, v.background_handle);
     handles.write_handle(5, v.visual_style_handle);

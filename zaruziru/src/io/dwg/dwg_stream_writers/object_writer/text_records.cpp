@@ -372,22 +372,23 @@ void write_insert_records(DwgObjectWriter& w, const Insert& insert, std::uint16_
     if (const auto& x = a.common.extra().xdictionary_handle; x && x->value != 0)
       s.owner_overrides[*x] = attribute_handles[i];
     s.prev_entity = i > 0 ? std::optional<Handle>(attribute_handles[i - 1]) : std::nullopt;
-    s.next_entity = i + 1 < attribute_handles.size() ? std::optional<Handle>(attribute_handles[i + 1]) : seqend;
+    s.next_entity = i + 1 < attribute_handles.size() ? std::optional<Handle>(attribute_handles[i + 1]) : std::nullopt;
     w.write_common_entity_data(kAttribType, a, insert.handle());
     write_attribute_entity_body(w, a);
     w.finish_record(a.handle());
   }
-  write_seqend(w, seqend, insert, attribute_handles.back());
+  write_seqend(w, seqend, insert);
   s.prev_entity = saved_prev;
   s.next_entity = saved_next;
 }
 
-void write_seqend(DwgObjectWriter& w, Handle handle, const AnyEntity& owner, Handle previous) {
+void write_seqend(DwgObjectWriter& w, Handle handle, const AnyEntity& owner) {
   Seqend seqend;
   seqend.set_handle(handle);
   seqend.common.layer = owner.common.layer;
   seqend.common.color = owner.common.color;
-  w.state().prev_entity = previous;
+  // As in the files of other programs, the SEQEND links to neither the last sub-record nor beyond.
+  w.state().prev_entity.reset();
   w.state().next_entity.reset();
   w.write_common_entity_data(kSeqendType, seqend, owner.handle());
   w.finish_record(handle);

@@ -19,7 +19,7 @@ void write_insert_records(DwgObjectWriter& w, const Insert& insert, std::uint16_
                           std::uint16_t minsert_type);
 // An MTEXT inside another record (multi-line attributes, position markers).
 void write_embedded_mtext(DwgObjectWriter& w, const MText& mtext);
-// A SEQEND closing the records of `owner`, the last of which is `previous`.
-void write_seqend(DwgObjectWriter& w, Handle handle, const AnyEntity& owner, Handle previous);
+// A SEQEND closing the records of `owner`.
+void write_seqend(DwgObjectWriter& w, Handle handle, const AnyEntity& owner);
 
 }  // namespace zaruziru

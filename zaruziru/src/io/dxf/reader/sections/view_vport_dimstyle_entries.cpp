@@ -171,6 +171,7 @@ CadResult<void> apply_vport_pair(DxfSectionReader&, VPort& v, const DxfPair& p) 
       if (auto f = p.value.as_i16()) v.view_mode = static_cast<std::int16_t>(*f & 31);
       break;
     case 72: set_i16(v.circle_sides, p); break;
+    case 73: set_nonzero(v.fast_zoom, p); break;
     case 74:
       if (auto f = p.value.as_i16()) {
         v.ucs_icon_on = (*f & 1) != 0;

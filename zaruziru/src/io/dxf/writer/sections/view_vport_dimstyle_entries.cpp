@@ -125,8 +125,7 @@ CadResult<void> DxfSectionWriter::write_vport_table(const Document& document) {
     w.write_double(51, v.twist * kDegreesPerRadian);
     w.write_i16(71, v.view_mode);
     w.write_i16(72, v.circle_sides);
-    // The document keeps no fast-zoom setting; every current program has it on.
-    w.write_i16(73, 1);
+    w.write_i16(73, v.fast_zoom ? 1 : 0);
     w.write_i16(74, static_cast<std::int16_t>((v.ucs_icon_on ? 1 : 0) | (v.ucs_icon_at_origin ? 2 : 0)));
     w.write_i16(75, v.snap_on ? 1 : 0);
     w.write_i16(76, v.grid_on ? 1 : 0);
