@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "entities/mesh/mesh_lod_set.hpp"
 #include "entities/records.hpp"
 
 namespace vorn::io {
@@ -18,10 +19,7 @@ using zaruziru::Vector3;
 
 bool usable_value(double v) { return std::isfinite(v) && std::fabs(v) < kUsableCoordinateLimit; }
 bool usable_value(const Vector3& p) { return usable_value(p.x) && usable_value(p.y) && usable_value(p.z); }
-bool unit_normal(const Vector3& n) {
-  if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) return false;
-  return std::fabs(n.x * n.x + n.y * n.y + n.z * n.z - 1.0) < 0.21;
-}
+using entities::normal_is_unit;
 bool bounded_finite(double v) { return std::isfinite(v) && std::fabs(v) <= 1e10; }
 bool usable_radius(double r) { return std::isfinite(r) && std::fabs(r) >= 1e-10 && std::fabs(r) <= 1e10; }
 
@@ -36,7 +34,7 @@ bool arc_ok(const zaruziru::Arc& a) {
   const double s = std::fabs(a.end_angle - a.start_angle);
   const double r = std::fabs(a.radius);
   if (s < 1e-9 || r * s < 1e-6 || r * (1.0 - std::cos(s / 2.0)) < 1e-6) return false;
-  return unit_normal(a.normal);
+  return normal_is_unit(a.normal);
 }
 
 bool ellipse_ok(const zaruziru::Ellipse& e) {
@@ -56,11 +54,9 @@ bool polyline_ok(const zaruziru::Polyline& p) {
 }
 
 bool polyline2d_ok(const zaruziru::Polyline2D& p) {
-  if (!unit_normal(p.normal) || p.vertices.size() >= kVertexLimit) return false;
+  if (!normal_is_unit(p.normal) || p.vertices.size() >= kVertexLimit) return false;
   if (!bounded_finite(p.elevation) || !bounded_finite(p.thickness)) return false;
-  for (const auto& v : p.vertices)
-    if (!usable_value(v.location)) return false;
-  return true;
+  return !entities::any_vertex_out_of_range(p.vertices);
 }
 
 bool polyline3d_ok(const zaruziru::Polyline3D& p) {
@@ -71,7 +67,7 @@ bool polyline3d_ok(const zaruziru::Polyline3D& p) {
 }
 
 bool lwpolyline_ok(const zaruziru::LwPolyline& p) {
-  if (!unit_normal(p.normal) || p.vertices.size() >= kVertexLimit) return false;
+  if (!normal_is_unit(p.normal) || p.vertices.size() >= kVertexLimit) return false;
   if (!bounded_finite(p.elevation) || !bounded_finite(p.thickness)) return false;
   for (std::size_t i = 0; i < p.vertices.size(); ++i) {
     const auto v = p.vertices[i];

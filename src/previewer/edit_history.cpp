@@ -112,14 +112,14 @@ bool commit_edit_to_history(scene::Scene& scene, EditHistory& history, std::opti
     entry.tables_before = std::move(log.previous_tables);
     entry.tables_after = std::make_shared<const scene::TableState>(scene::table_state(scene.document));
   }
-  for (const Handle h : log.entity_handles) {
-    entry.entity_changes.push_back(scene::EntityRevision{h, log.previous_entities[h], scene.document.get_entity_shared(h)});
+  scene::DrainedChangeLog drained = scene::drain_to_vec(std::move(log));
+  for (auto& [h, before_entity] : drained.entities) {
+    entry.entity_changes.push_back(scene::EntityRevision{h, std::move(before_entity), scene.document.get_entity_shared(h)});
   }
-  for (const Handle h : log.object_handles) {
+  for (auto& [h, previous] : drained.objects) {
     const auto now = scene.document.objects.find(h);
     zaruziru::ObjectPtr after;
     if (now != scene.document.objects.end() && now->second) after = now->second->clone();
-    zaruziru::ObjectPtr previous = log.previous_objects[h];
     if (previous) previous = previous->clone();
     entry.object_changes.push_back(ObjectRevision{std::move(previous), h, std::move(after)});
   }

@@ -5,6 +5,7 @@
 #include "previewer/serial/serial_shell.hpp"
 #include "previewer/serial/side_panel_pick.hpp"
 #include "previewer/shell_seams.hpp"
+#include "scene/preview/preview_overlay.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -53,7 +54,7 @@ void refresh_scene(PreviewerApp& app) {
   app.serial_scale_pick_active = false;
   app.position_pick_active = false;
   app.snap_hit.reset();
-  app.scene->set_preview_items({});
+  scene::clear_preview_overlay(*app.scene, app.views);
   if (!app.scene->selected_handles.empty()) app.scene->selected_handles.clear();
   app.scene->selection_generation += 2;
 }

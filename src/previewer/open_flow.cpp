@@ -8,7 +8,7 @@
 
 #include "io/load_drawing.hpp"
 #include "io/path_text.hpp"
-#include "io/read_summary_fields.hpp"
+#include "io/save/recovered_drawing.hpp"
 #include "previewer/shell_seams.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -16,14 +16,6 @@
 
 namespace vorn::previewer {
 namespace {
-
-bool is_clean(const io::LoadPayload& payload) {
-  for (const io::XrefReport& report : payload.xref_reports) {
-    if (report.status != io::XrefStatus::Bound) return false;
-  }
-  if (payload.read_summary && !io::summary_is_clean(*payload.read_summary)) return false;
-  return payload.corrupt_dropped == 0 && payload.xref_dropped == 0;
-}
 
 // The name shown before a failure: the last component of the path, "drawing" without one.
 std::string failure_name(const std::filesystem::path& path) {
@@ -98,8 +90,7 @@ void PreviewerApp::adopt_opened_file(const std::filesystem::path& path, const io
   // changed when the drawing is saved over it.
   const std::optional<io::FileStamp>& stamp = payload.source_stamp;
   document_file_state = stamp;
-  const std::string ext = io::lower_extension(path);
-  document_recovered = !stamp || !is_clean(payload) || !(ext == "dwg" || ext == "dxf");
+  document_recovered = io::opened_as_recovered(path, payload);
   document_path = path;
   save_dialog_generation += 1;
   save_dialog_open = false;

@@ -13,6 +13,7 @@
 #include "io/path_text.hpp"
 #include "io/referenced_paths.hpp"
 #include "io/save/file_replacement.hpp"
+#include "io/save/recovered_drawing.hpp"
 #include "io/save/save_paths.hpp"
 #include "entities/records.hpp"
 #include "objects/family_objects.hpp"
@@ -241,7 +242,7 @@ Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, boo
   auto expected = expected_target_stamp(app, target);
   if (!expected) return refuse_key(app, "save.verifyFailed", expected.error());
   if (app.save_generation) return Task::none();
-  if (app.document_recovered && app.document_path && io::paths_refer_to_same_file(*app.document_path, target)) {
+  if (io::saves_over_recovered_source(app.document_recovered, app.document_path, target)) {
     return refuse(app, app.ui_text.get("save.recoveryOverwrite"));
   }
   app.save_generation_counter += 1;

@@ -59,17 +59,4 @@ float tolerance_cell_width(const ToleranceCell& runs, float height) {
   return std::max(width, 0.0f);
 }
 
-void arc_sweep_points(const ArcSweep& arc, std::uint64_t first, std::uint64_t last,
-                      std::vector<std::array<double, 3>>& out) {
-  for (std::uint64_t i = first; i <= last && first <= last; ++i) {
-    const double t = static_cast<double>(i) / static_cast<double>(arc.segments);
-    const double theta = arc.start_angle + t * (arc.end_angle - arc.start_angle);
-    const double c = arc.radius * std::cos(theta), s = arc.radius * std::sin(theta);
-    out.push_back({arc.center[0] + c * arc.x_axis[0] + s * arc.y_axis[0],
-                   arc.center[1] + c * arc.x_axis[1] + s * arc.y_axis[1],
-                   arc.center[2] + c * arc.x_axis[2] + s * arc.y_axis[2]});
-    if (i == last) break;  // last may be the largest number
-  }
-}
-
 }  // namespace vorn::text

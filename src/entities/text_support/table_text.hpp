@@ -1,8 +1,7 @@
 #pragma once
 
-// Steps the table, tolerance and arc converters run inside their loops: the height of each
-// wrapped line of a table cell, the cells of each line of a tolerance text and the drawn width of
-// one cell, and the points of an arc sweep.
+// Steps the table and tolerance converters run inside their loops: the height of each wrapped line
+// of a table cell, the cells of each line of a tolerance text and the drawn width of one cell.
 
 #include <array>
 #include <cstdint>
@@ -50,19 +49,5 @@ class ToleranceLines {
 
 // The drawn width of a cell's runs at a height, in drawing units, at least 0.
 float tolerance_cell_width(const ToleranceCell& runs, float height);
-
-struct ArcSweep {
-  std::array<double, 3> center{};
-  double radius = 0.0;
-  std::array<double, 3> x_axis{1, 0, 0};
-  std::array<double, 3> y_axis{0, 1, 0};
-  double start_angle = 0.0;
-  double end_angle = 0.0;
-  std::uint64_t segments = 1;
-};
-
-// Appends the points of steps first ... last (inclusive) of the sweep; nothing when first > last.
-void arc_sweep_points(const ArcSweep& arc, std::uint64_t first, std::uint64_t last,
-                      std::vector<std::array<double, 3>>& out);
 
 }  // namespace vorn::text

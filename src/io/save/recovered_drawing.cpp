@@ -6,14 +6,13 @@
 
 namespace vorn::io {
 
-bool opened_as_recovered(const OpenedDrawing& opened) {
-  const LoadPayload& payload = opened.loaded.payload;
+bool opened_as_recovered(const std::filesystem::path& path, const LoadPayload& payload) {
   if (!payload.source_stamp) return true;
   for (const auto& report : payload.xref_reports)
     if (report.status != XrefStatus::Bound) return true;
   if (payload.read_summary && !summary_is_clean(*payload.read_summary)) return true;
   if (payload.corrupt_dropped > 0 || payload.xref_dropped > 0) return true;
-  return !has_drawing_extension(opened.path);
+  return !has_drawing_extension(path);
 }
 
 bool saves_over_recovered_source(bool recovered, const std::optional<std::filesystem::path>& document_path,

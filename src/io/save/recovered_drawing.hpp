@@ -16,7 +16,7 @@ namespace vorn::io {
 // True when the open counts as recovered: no stamp of the file could be taken, a reference did not
 // bind, the read was not clean (failed sections, errors, or a stream that ended early), entities were
 // left out for unusable geometry, or the file is neither a .dwg nor a .dxf file.
-bool opened_as_recovered(const OpenedDrawing& opened);
+bool opened_as_recovered(const std::filesystem::path& path, const LoadPayload& payload);
 
 // True when a recovered drawing would be saved over the file it was read from.
 bool saves_over_recovered_source(bool recovered, const std::optional<std::filesystem::path>& document_path,

@@ -16,6 +16,7 @@
 #include "previewer/path/text_rules.hpp"
 #include "render/wire_batch.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
+#include "scene/preview/preview_overlay.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::previewer::circuit {
@@ -41,8 +42,7 @@ void install_highlight(PreviewerApp& app, std::vector<WireModel> wires) {
   panel.highlight = std::make_shared<const std::vector<WireModel>>(std::move(wires));
   app.highlight_active = true;
   app.blink_phase_on = true;
-  app.scene->preview_items = panel.highlight;
-  app.scene->preview_flag = 0;
+  scene::show_preview_overlay(*app.scene, app.views, panel.highlight);
   if (!app.scene->selected_handles.empty()) app.scene->clear_selection();
   app.scene->selection_generation += 2;
 }
@@ -202,7 +202,7 @@ void restore(PreviewerApp& app) {
   auto& panel = app.circuit_panel;
   clear_circuit_highlight(app);
   app.scene->clear_selection();
-  app.scene->set_preview_items({});
+  scene::clear_preview_overlay(*app.scene, app.views);
   panel.component.reset();
   panel.selected_rows.clear();
   panel.nav_started = false;
@@ -223,7 +223,7 @@ void sort_by(PreviewerApp& app, std::uint8_t column) {
   sort_rows(panel);
   reset_navigation(panel);
   clear_circuit_highlight(app);
-  app.scene->set_preview_items({});
+  scene::clear_preview_overlay(*app.scene, app.views);
   app.scene->clear_selection();
 }
 
@@ -232,11 +232,10 @@ void blink_tick(PreviewerApp& app) {
   if (!app.highlight_active || !app.highlight_blink) return;
   if (app.blink_phase_on) {
     app.blink_phase_on = false;
-    app.scene->set_preview_items({});
+    scene::show_preview_overlay(*app.scene, app.views, nullptr);
   } else {
     app.blink_phase_on = true;
-    app.scene->preview_items = panel.highlight;
-    app.scene->preview_flag = 0;
+    scene::show_preview_overlay(*app.scene, app.views, panel.highlight);
   }
 }
 
@@ -406,7 +405,7 @@ void clear_circuit_highlight(PreviewerApp& app) {
 }
 
 void highlight_circuit_handles(PreviewerApp& app, const std::set<zaruziru::Handle>& handles) {
-  app.scene->set_preview_items({});
+  scene::clear_preview_overlay(*app.scene, app.views);
   const float width = static_cast<float>(highlight_width(app.highlight_weight_text));
   const std::vector<zaruziru::Handle> ordered(handles.begin(), handles.end());
   std::vector<WireModel> wires = app.scene->collect_handle_wires(ordered);
@@ -420,7 +419,7 @@ void highlight_circuit_handles(PreviewerApp& app, const std::set<zaruziru::Handl
 }
 
 bool highlight_named_routes(PreviewerApp& app, const std::vector<LineNumberRecord>& records) {
-  app.scene->set_preview_items({});
+  scene::clear_preview_overlay(*app.scene, app.views);
   std::vector<Route> routes = trace_named_routes(app.circuit_panel.node_length_links, records);
   if (routes.empty()) {
     app.circuit_panel.routes.clear();

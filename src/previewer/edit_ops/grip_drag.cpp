@@ -5,6 +5,7 @@
 
 #include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
+#include "scene/preview/preview_overlay.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -23,7 +24,7 @@ void after_grip_change(PreviewerApp& app) {
 void release_dragged(PreviewerApp& app, Handle handle) {
   app.scene->skipped_handles[kDraggedSet].erase(handle);
   app.scene->build_drag_fills({});
-  app.scene->set_preview_items({});
+  scene::clear_preview_overlay(*app.scene, app.views);
   app.scene->invalidate_handles({{handle, scene::ChangeKind::Modified}});
 }
 
@@ -106,7 +107,7 @@ bool cancel_grip_drag(PreviewerApp& app) {
     scene::Scene& scene = *app.scene;
     scene.skipped_handles[kDraggedSet].erase(drag->handle);
     scene.build_drag_fills({});
-    scene.set_preview_items({});
+    scene::clear_preview_overlay(scene, app.views);
     EditHistory discarded;
     if (commit_edit_to_history(scene, discarded, app.saved_selection)) discarded.undo(scene);
     scene.invalidate_handles({{drag->handle, scene::ChangeKind::Modified}});

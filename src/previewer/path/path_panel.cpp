@@ -22,6 +22,7 @@
 #include "previewer/path/text_rules.hpp"
 #include "render/wire_batch.hpp"
 #include "scene/mod/marker_references.hpp"
+#include "scene/preview/preview_overlay.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::previewer::path {
@@ -35,7 +36,7 @@ void set_status_count(PreviewerApp& app, std::string_view key, std::uint64_t cou
   app.path_panel.status_text = count_text(app, key, count);
 }
 
-void clear_preview(PreviewerApp& app) { app.scene->set_preview_items({}); }
+void clear_preview(PreviewerApp& app) { scene::clear_preview_overlay(*app.scene, app.views); }
 
 void clear_snap(PreviewerApp& app) {
   app.path_panel.current_snap.reset();

@@ -2,25 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstdint>
-#include <limits>
+
+#include "scene/pick/name_order.hpp"
 
 namespace vorn::previewer::serial {
 namespace {
 
 constexpr std::array<std::string_view, 3> kDevicePrefixes{"ttyS", "ttyUSB", "ttyACM"};
-
-std::uint32_t name_key(std::string_view name) {
-  constexpr std::uint32_t kLast = std::numeric_limits<std::uint32_t>::max();
-  const std::size_t digit = name.find_first_of("0123456789");
-  if (digit == std::string_view::npos) return kLast;
-  const std::string_view rest = name.substr(digit);
-  std::uint32_t value = 0;
-  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-  if (ec != std::errc{} || end != rest.data() + rest.size()) return kLast;
-  return value;
-}
 
 std::string_view base_name(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -32,12 +20,6 @@ bool all_digits(std::string_view text) {
 }
 
 }  // namespace
-
-bool compare_names_by_chars(std::string_view a, std::string_view b) {
-  const std::uint32_t ka = name_key(a), kb = name_key(b);
-  if (ka != kb) return ka < kb;
-  return a < b;
-}
 
 bool is_listed_serial_port(std::string_view name) {
   const std::string_view base = base_name(name);
@@ -53,7 +35,7 @@ bool is_listed_serial_port(std::string_view name) {
 
 std::vector<std::string> serial_port_names_from(std::vector<std::string> names) {
   std::erase_if(names, [](const std::string& name) { return !is_listed_serial_port(name); });
-  std::stable_sort(names.begin(), names.end(), compare_names_by_chars);
+  std::stable_sort(names.begin(), names.end(), pick::compare_names_by_number);
   return names;
 }
 

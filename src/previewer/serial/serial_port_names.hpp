@@ -10,14 +10,12 @@
 
 namespace vorn::previewer::serial {
 
-// Names ordered by the number that follows their first digit (COM2 before COM10, ttyUSB2 before
-// ttyUSB10); names without such a number come last; equal numbers compare byte by byte.
-bool compare_names_by_chars(std::string_view a, std::string_view b);
-
 // Whether a device path or name names a serial port the panel lists.
 bool is_listed_serial_port(std::string_view name);
 
-// The listed ports among the given device paths or names, sorted (stable) as above.
+// The listed ports among the given device paths or names, sorted (stable) by the number that
+// follows their first digit (COM2 before COM10, ttyUSB2 before ttyUSB10); names without such a
+// number come last; equal numbers compare byte by byte.
 std::vector<std::string> serial_port_names_from(std::vector<std::string> names);
 
 // A typed port: a device path, trimmed; empty when it is not one ("/dev/..." with no ".." part).

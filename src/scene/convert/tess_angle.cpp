@@ -1,18 +1,11 @@
 #include "scene/convert/tess_angle.hpp"
 
-#include <optional>
-#include <string_view>
-
 #include "scene/mod/scene_switches.hpp"
 
 namespace vorn::convert {
 
 // The conversion samples with the scene's own angle step, so that a hatch's outline, its fill and
 // every other curve follow one reading of the switch.
-double tessellation_angle_from(const char* value) {
-  return scene::tess_angle_from(value ? std::optional<std::string_view>(value) : std::nullopt);
-}
-
 double tessellation_angle() { return scene::tess_angle(); }
 
 }  // namespace vorn::convert

@@ -7,7 +7,4 @@ namespace vorn::convert {
 // once, on first use.
 double tessellation_angle();
 
-// The rule itself, for a value of the switch (or none).
-double tessellation_angle_from(const char* value);
-
 }  // namespace vorn::convert

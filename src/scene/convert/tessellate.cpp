@@ -95,11 +95,6 @@ void translate_wire(WireModel& wire, const Vector3& offset) {
   }
 }
 
-bool text_box_switch() {
-  static const bool set = std::getenv("VQS_TEXT_BOX") != nullptr;
-  return set;
-}
-
 WireModel default_wire(const TessellateRequest& request, const std::string& name) {
   WireModel wire;
   wire.name = name;

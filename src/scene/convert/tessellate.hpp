@@ -64,7 +64,4 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
 std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruziru::MLine& mline,
                                    const std::string& name);
 
-// Whether VQS_TEXT_BOX is set (read once).
-bool text_box_switch();
-
 }  // namespace vorn::convert

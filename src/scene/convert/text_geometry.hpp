@@ -1,7 +1,6 @@
 #pragma once
 
-// The text kinds as EntityGeometry: single-line TEXT and ATTDEF, MTEXT and ATTRIB, and the runs of a
-// feature-control-frame line.
+// The text kinds as EntityGeometry: single-line TEXT and ATTDEF, MTEXT and ATTRIB.
 
 #include <string>
 #include <string_view>
@@ -19,17 +18,6 @@ EntityGeometry convert_text(const zaruziru::Text& text, const zaruziru::Document
 // A definition on its own shows its tag, drawn as an attribute of the same properties.
 EntityGeometry convert_attribute_definition(const zaruziru::AttributeDefinition& definition,
                                             const zaruziru::Document& document);
-
-// A run of characters in one of the two fixed fonts "txt" and "gdt".
-struct TextRun {
-  std::string text;
-  std::string font;
-  bool operator==(const TextRun&) const = default;
-};
-void push_text_run_char(char32_t c, std::string_view font, std::vector<TextRun>& runs);
-// One trimmed tolerance line: characters outside braces in "txt", the symbol of a {\Fgdt;c} group
-// in "gdt"; every other group dropped.
-std::vector<TextRun> tolerance_text_runs(std::string_view line);
 
 // MTEXT through the multi-line layout, with its fields evaluated.
 EntityGeometry convert_mtext(const zaruziru::MText& mtext, const zaruziru::Document& document);

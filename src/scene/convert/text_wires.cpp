@@ -6,6 +6,7 @@
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/tessellate.hpp"
+#include "scene/mod/scene_switches.hpp"
 
 namespace vorn::convert {
 
@@ -209,7 +210,7 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
       out.push_back(std::move(wire));
     }
   }
-  if (!vertices.empty() && text_box_switch()) {
+  if (!vertices.empty() && scene::text_box_enabled()) {
     WireModel wire = base_wire();
     wire.color = {1.0f, 0.0f, 1.0f, 1.0f};
     const double x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];

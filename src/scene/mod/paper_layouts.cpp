@@ -57,7 +57,8 @@ PaperSheet layout_sheet(const zaruziru::Layout& layout) {
   return limits;
 }
 
-std::optional<WireModel> printable_area_wire(const zaruziru::Layout& layout, const PaperSheet& sheet) {
+std::optional<WireModel> printable_area_wire(const zaruziru::Layout& layout, const PaperSheet& sheet,
+                                             double unit_scale) {
   const auto& plot = layout.plot;
   const double left = plot.margin_left, bottom = plot.margin_bottom, right = plot.margin_right, top = plot.margin_top;
   std::array<double, 2> lower_left{left, bottom};
@@ -69,7 +70,7 @@ std::optional<WireModel> printable_area_wire(const zaruziru::Layout& layout, con
     lower_left = {right, top};
     upper_right = {left, bottom};
   }
-  const double s = layout_unit_scale(layout);
+  const double s = unit_scale;
   for (double& v : lower_left) v *= s;
   for (double& v : upper_right) v *= s;
   if (!(lower_left[0] > 0.0) && !(lower_left[1] > 0.0) && !(upper_right[0] > 0.0) && !(upper_right[1] > 0.0))
@@ -128,7 +129,7 @@ std::shared_ptr<const WireList> Scene::paper_layout_wires() {
     remove_wires_named(wires, fmt::format("{}", layout->last_active_viewport.value));
   if (layout && layout_name != "Model") {
     if (const auto sheet = paper_layout_info())
-      if (auto frame = printable_area_wire(*layout, *sheet)) wires.push_back(std::move(*frame));
+      if (auto frame = printable_area_wire(*layout, *sheet, paper_unit_scale())) wires.push_back(std::move(*frame));
   }
   auto shared = std::make_shared<const WireList>(std::move(wires));
   const std::uint64_t generation = draw_build_generation();

@@ -31,8 +31,10 @@ PaperSheet layout_sheet(const zaruziru::Layout& layout);
 // Drawing units per paper millimetre of the layout's custom print scale; 1.0 without a usable scale.
 double layout_unit_scale(const zaruziru::Layout& layout);
 // The dashed frame of the printable area of the sheet, or none when the margins are all zero or
-// leave nothing printable.
-std::optional<WireModel> printable_area_wire(const zaruziru::Layout& layout, const PaperSheet& sheet);
+// leave nothing printable. Margins and dashes are paper millimetres, drawn at `unit_scale` drawing
+// units each.
+std::optional<WireModel> printable_area_wire(const zaruziru::Layout& layout, const PaperSheet& sheet,
+                                             double unit_scale);
 
 // Removes every wire of that name, keeping the order of the others.
 void remove_wires_named(std::vector<WireModel>& wires, std::string_view name);

@@ -1,14 +1,19 @@
 #include "scene/pick/name_order.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "document/unicode_text.hpp"
+
 namespace vorn::pick {
 
 std::string unicode_lower(std::string_view name) {
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return zaruziru::ascii_lower(name);
   // The root locale: the process locale (a Turkish one, say) must not change the order.
   icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
   text.toLower(icu::Locale::getRoot());

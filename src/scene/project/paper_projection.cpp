@@ -160,7 +160,6 @@ std::optional<WireModel> project_wire(const WireModel& wire, const ViewportProje
     projected.push_back({q[0], q[1], projection.height});
   }
 
-  const float luminance = 0.299f * paper[0] + 0.587f * paper[1] + 0.114f * paper[2];
   std::vector<TextVertex> glyphs;
   for (std::size_t g = 0; g + 6 <= wire.text_verts.size(); g += 6) {
     std::array<TextVertex, 6> quad;
@@ -172,7 +171,7 @@ std::optional<WireModel> project_wire(const WireModel& wire, const ViewportProje
       quad[k] = t;
       quad[k].pos = {q[0], q[1], projection.height};
       quad[k].pos_low = {0.0f, 0.0f, 0.0f};
-      quad[k].color = tone_rgb_alpha(t.color, luminance);
+      quad[k].color = paper_tone(t.color, paper);
       mx += q[0] / 6.0f;
       my += q[1] / 6.0f;
     }
@@ -219,7 +218,7 @@ std::optional<WireModel> project_wire(const WireModel& wire, const ViewportProje
     const std::array<float, 2> q = project_point(projection, {k[0], k[1], k[2]});
     out.key_vertices.push_back({double{q[0]}, double{q[1]}, double{projection.height}});
   }
-  out.color = tone_rgb_alpha(wire.color, luminance);
+  out.color = paper_tone(wire.color, paper);
   out.selected = wire.selected;
   out.pattern_length = wire.pattern_length * pattern_factor;
   for (std::size_t k = 0; k < out.pattern.size(); ++k) out.pattern[k] = wire.pattern[k] * pattern_factor;

@@ -7,10 +7,8 @@
 #include <map>
 #include <tuple>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "document/unicode_text.hpp"
+#include "scene/pick/name_order.hpp"
 #include "scene/text/font_cache.hpp"
 
 namespace vorn::text {
@@ -36,16 +34,6 @@ constexpr std::array<SystemFontAlias, 17> kAliases{{
     {"Times New Roman", "DejaVu Serif"},
     {"Courier New", "DejaVu Sans Mono"},
 }};
-
-std::string unicode_lower(std::string_view text) {
-  bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return zaruziru::ascii_lower(text);
-  icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  s.toLower(icu::Locale::getRoot());
-  std::string out;
-  s.toUTF8String(out);
-  return out;
-}
 
 int pattern_int(FcPattern* p, const char* object, int fallback) {
   int i = 0;
@@ -134,11 +122,11 @@ Database& database() {
       d->charsets.push_back(l.charset);
     }
 
-    std::vector<std::pair<std::string, std::string>> names;  // (lower, name)
+    std::vector<std::string> names;
     for (const auto& face : d->set.faces)
-      if (!face.families.empty()) names.emplace_back(unicode_lower(face.families.front()), face.families.front());
-    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [lower, name] : names)
+      if (!face.families.empty()) names.push_back(face.families.front());
+    std::stable_sort(names.begin(), names.end(), pick::case_insensitive_less);
+    for (std::string& name : names)
       if (d->set.families.empty() || d->set.families.back() != name) d->set.families.push_back(std::move(name));
 
     d->lookup_names = d->set.families;
@@ -253,7 +241,7 @@ std::optional<std::string> resolve_system_font(std::string_view name) {
   } else if (const std::string* listed = family_ignoring_case(names, name)) {
     result = *listed;
   } else {
-    const std::string lower = unicode_lower(name);
+    const std::string lower = pick::unicode_lower(name);
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kStems{{
         {"cour", "Courier New"}, {"times", "Times New Roman"}, {"arialn", "Arial Narrow"}, {"gothic", "Century Gothic"}}};
     for (const auto& [stem, family] : kStems)
@@ -261,7 +249,7 @@ std::optional<std::string> resolve_system_font(std::string_view name) {
         if (const std::string* listed = family_ignoring_case(names, family)) result = *listed;
     if (!result && lower.size() >= 3) {
       for (const auto& f : names) {
-        const std::string fl = unicode_lower(f);
+        const std::string fl = pick::unicode_lower(f);
         const bool related = lower.starts_with(fl) || fl.starts_with(lower);
         if (related && (!result || f < *result)) result = f;
       }

@@ -63,41 +63,6 @@ Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<f
   return frame;
 }
 
-Primitive build_frame_primitive(Scene& scene, DrawingViews& views, std::array<float, 2> size, std::size_t tile,
-                                const FrameSettings& settings) {
-  pull_live_camera(scene, views);
-  ViewState& view = views.view;
-  if (tile >= view.model_viewports.size()) return empty_primitive(settings);
-  const float w = std::max(size[0], 1.0f);
-  const float h = std::max(size[1], 1.0f);
-  const bool active = tile == view.active_viewport;
-  if (active) store_view_scale(scene, views, w, h);
-  const auto start = std::chrono::steady_clock::now();
-  std::optional<NavPerfSample> sample;
-  ViewportRequest request;
-  request.tile = tile;
-  if (active) {
-    sample = std::exchange(views.nav_perf, std::nullopt);
-    request.camera = view.camera;
-    request.render_mode = settings.render_mode;
-  } else {
-    request.camera = view.model_viewports[tile].saved_view;
-    request.render_mode = view.model_viewports[tile].render_mode;
-  }
-  request.rect = {0.0f, 0.0f, w, h};
-  request.active = active;
-  Primitive frame = empty_primitive(settings);
-  if (std::optional<ViewportData> vd =
-          scene.viewport_cache_entry(views, request, {w, h, views.hover_region, settings.show_viewcube, false})) {
-    frame.viewports.push_back(std::move(*vd));
-  }
-  if (sample) {
-    sample->build_ms = milliseconds_since(start);
-    frame.nav_perf = sample;
-  }
-  return frame;
-}
-
 std::optional<std::uint64_t> viewcube_hover(const Scene& scene, const DrawingViews& views, std::array<float, 2> size,
                                             std::optional<std::array<float, 2>> pointer) {
   if (!pointer) return std::nullopt;

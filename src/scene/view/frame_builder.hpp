@@ -8,7 +8,6 @@
 //   Primitive frame = build_layout_primitive(scene, views, {width, height}, settings);
 //   preparer.prepare(frame, renderer, device, bounds, scale);       // ViewPreparer, each frame
 //   RenderFrame encoded = ViewPreparer::render_frame_of(frame);       // then the render step
-// A widget that shows a single model tile calls build_frame_primitive with that tile's index.
 
 #include <array>
 #include <cstdint>
@@ -30,10 +29,6 @@ struct FrameSettings {
 // The whole current layout at the drawing area's size in pixels.
 Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<float, 2> size,
                                  const FrameSettings& settings);
-
-// One model tile alone; no viewports when the tile does not exist.
-Primitive build_frame_primitive(Scene& scene, DrawingViews& views, std::array<float, 2> size, std::size_t tile,
-                                const FrameSettings& settings);
 
 // The ViewCube region under the pointer (relative to the drawing area), none without a pointer or
 // a region there.

@@ -17,6 +17,7 @@
 #include "scene/convert/entity_outline.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/layout/space_contents.hpp"
+#include "scene/mod/scene_switches.hpp"
 #include "scene/view/matrix_product.hpp"
 #include "scene/view/point_figures.hpp"
 #include "scene/view/digest_mix.hpp"
@@ -225,11 +226,6 @@ std::string debug_number(double v) {
   std::string out(buffer, end);
   if (std::isfinite(v) && out.find_first_of(".e") == std::string::npos) out += ".0";
   return out;
-}
-
-bool hatch_lod_switch() {
-  static const bool on = std::getenv("VQS_HATCH_LOD") != nullptr;
-  return on;
 }
 
 }  // namespace
@@ -559,7 +555,7 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   vd.skip_background = !request.paper_sheet && !model_layout && !(paper_vp && paper_vp->background &&
                                                                   env->background.background_params[0] != 0.0f);
   vd.skip_hatch = false;
-  if (hatch_lod_switch() && !request.paper_sheet) {
+  if (hatch_lod_enabled() && !request.paper_sheet) {
     ViewState& view = views.view;
     const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::steady_clock::now().time_since_epoch())

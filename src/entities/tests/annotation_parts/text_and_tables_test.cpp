@@ -163,25 +163,6 @@ TEST(SingleLineText, definitions_show_their_tags_and_down_facing_texts_mirror_in
   EXPECT_GT(multiline[0], -7.5);
 }
 
-TEST(ToleranceRuns, font_groups_of_a_line) {
-  struct Case {
-    std::string_view line;
-    std::vector<convert::TextRun> runs;
-  };
-  const Case cases[] = {
-      {"{\\Fgdt;j}0.05", {{"j", "gdt"}, {"0.05", "txt"}}},
-      {"{\\fGDT.shx;n}", {{"n", "gdt"}}},
-      {"{\\Fgdt.SHX;n}", {}},
-      {"{\\Fgdt;}", {}},
-      {"{\\Fgdt}", {}},
-      {"{\\Fromans;x}", {}},
-      {"{\\H2;x}", {}},
-      {"A}B", {{"A}B", "txt"}}},
-      {"{\\Fgdt;m", {{"m", "gdt"}}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(convert::tolerance_text_runs(c.line), c.runs) << c.line;
-}
-
 TEST(ToleranceCells, font_switch_groups) {
   using Cell = std::optional<text::ToleranceCell>;
   EXPECT_EQ(parse_tolerance_cell("{\\Fgdt;j}0.05"), (Cell{{{"j", "gdt"}, {"0.05", "txt"}}}));

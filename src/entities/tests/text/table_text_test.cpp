@@ -41,22 +41,5 @@ TEST(TableText, ToleranceCellWidth) {
   EXPECT_EQ(tolerance_cell_width({{"  ", "standard"}}, 2.5f), 0.0f);
 }
 
-TEST(TableText, ArcSweepPoints) {
-  ArcSweep arc;
-  arc.center = {1, 2, 3};
-  arc.radius = 2;
-  arc.start_angle = 0;
-  arc.end_angle = std::numbers::pi / 2;
-  arc.segments = 4;
-  std::vector<std::array<double, 3>> pts;
-  arc_sweep_points(arc, 0, 4, pts);
-  ASSERT_EQ(pts.size(), 5u);
-  EXPECT_EQ(pts.front(), (std::array<double, 3>{3, 2, 3}));
-  EXPECT_NEAR(pts.back()[0], 1.0, 1e-12);
-  EXPECT_NEAR(pts.back()[1], 4.0, 1e-12);
-  arc_sweep_points(arc, 3, 2, pts);
-  EXPECT_EQ(pts.size(), 5u);
-}
-
 }  // namespace
 }  // namespace vorn::text

@@ -24,7 +24,7 @@ TEST(RecoveredDrawing, IsSavedOnlyUnderANewName) {
   OpenOutcome outcome = load_drawing_and_wait(LoadRequest{source});
   auto* opened = std::get_if<OpenedDrawing>(&outcome);
   ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).message;
-  EXPECT_TRUE(opened_as_recovered(*opened));
+  EXPECT_TRUE(opened_as_recovered(opened->path, opened->loaded.payload));
 
   struct Case {
     std::filesystem::path target;

@@ -20,9 +20,7 @@ Task handle_display_setting(PreviewerApp& app, const DisplaySetting& setting) {
     app.blink_phase_on = true;
     const circuit::HighlightWires& highlight = app.circuit_panel.highlight;
     if (app.highlight_active && highlight && !highlight->empty()) {
-      app.scene->preview_items = highlight;
-      app.scene->preview_flag = 0;
-      scene::reset_preview_cache(app.views.preview);
+      scene::show_preview_overlay(*app.scene, app.views, highlight);
     }
   } else if (setting.key == "speech_seed") {
     std::int64_t value = 0;

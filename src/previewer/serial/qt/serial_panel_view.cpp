@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "previewer/serial/serial_port_names.hpp"
+
 namespace vorn::previewer::serial {
 namespace {
 
@@ -144,7 +146,7 @@ SerialPanelView::SerialPanelView(std::function<void(SerialMessage)> send, QWidge
   });
   // A device path typed into the field: pseudo-terminals and other devices are never listed.
   QObject::connect(ports_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-    const std::string typed = ports_->lineEdit()->text().trimmed().toStdString();
+    const std::string typed = typed_port_path(ports_->lineEdit()->text().toStdString());
     if (typed.empty() || typed == shown_selected_) return;
     shown_selected_ = typed;
     send_(sm::PortSelected{typed});

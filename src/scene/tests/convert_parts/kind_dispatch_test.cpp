@@ -223,17 +223,5 @@ TEST(Pictures, frames_clips_and_meshes) {
   EXPECT_FALSE(convert_mesh_points(Mesh()));
 }
 
-TEST(TessellationAngle, the_switch_is_read_in_degrees_within_its_range) {
-  EXPECT_EQ(tessellation_angle_from(nullptr), 0.19634954084936207);
-  EXPECT_EQ(tessellation_angle_from("90"), 3.141592653589793 / 2.0);
-  EXPECT_EQ(tessellation_angle_from("91"), 0.19634954084936207);
-  EXPECT_EQ(tessellation_angle_from("0"), 0.19634954084936207);
-  EXPECT_EQ(tessellation_angle_from("abc"), 0.19634954084936207);
-  // One reading with the scene's fills: no blanks or sign around the number.
-  for (const char* value : {" 10", "10 ", "+10", "45"})
-    EXPECT_EQ(tessellation_angle_from(value), scene::tess_angle_from(value)) << value;
-  EXPECT_EQ(tessellation_angle_from(" 10"), 0.19634954084936207);
-}
-
 }  // namespace
 }  // namespace vorn::convert

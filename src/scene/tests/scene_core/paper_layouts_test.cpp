@@ -86,7 +86,7 @@ TEST(PaperLayouts, PrintableAreaTable) {
   };
   for (const auto& c : cases) {
     const zaruziru::Layout layout = make_layout(c.setup);
-    const auto wire = printable_area_wire(layout, layout_sheet(layout));
+    const auto wire = printable_area_wire(layout, layout_sheet(layout), layout_unit_scale(layout));
     ASSERT_EQ(wire.has_value(), c.frame.has_value()) << c.what;
     if (!wire) continue;
     const auto& f = *c.frame;
@@ -102,7 +102,7 @@ TEST(PaperLayouts, PrintableAreaTable) {
   }
   // In inches the dashes are scaled to drawing units.
   const zaruziru::Layout inches = make_layout({.units = 0, .margins = {10, 10, 10, 10}});
-  const auto wire = printable_area_wire(inches, layout_sheet(inches));
+  const auto wire = printable_area_wire(inches, layout_sheet(inches), layout_unit_scale(inches));
   ASSERT_TRUE(wire);
   EXPECT_EQ(wire->pattern_length, 7.0f * static_cast<float>(1.0 / 25.4));
 }

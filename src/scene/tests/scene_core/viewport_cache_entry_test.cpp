@@ -38,25 +38,21 @@ TEST(ViewportCacheEntry, AMarkIsConsumedByItsOwnViewportOnly) {
   EXPECT_FALSE(second->force_rasterize);
 }
 
-// The frames take the marks from the Scene alone: a marked viewport is forced once, by whichever
-// frame path shows it first, and the marks of other viewports wait.
+// The frames take the marks from the Scene alone: a marked viewport is forced once, by the first
+// frame that shows it, and the marks of other viewports wait.
 TEST(ViewportCacheEntry, FramesConsumeTheScenesMarks) {
   Scene scene;
   DrawingViews views;
   scene.viewport_refresh_marks = {kModelTileKey, kPaperSheetKey};
   const std::array<float, 2> size{120.0f, 80.0f};
-  for (const bool whole_layout : {true, false}) {
-    scene.viewport_refresh_marks.insert(kModelTileKey);
-    std::vector<bool> forced;
-    for (int frame = 0; frame < 2; ++frame) {
-      const Primitive p = whole_layout ? build_layout_primitive(scene, views, size, {})
-                                       : build_frame_primitive(scene, views, size, 0, {});
-      ASSERT_EQ(p.viewports.size(), 1u) << whole_layout;
-      forced.push_back(p.viewports[0].force_rasterize);
-    }
-    EXPECT_EQ(forced, (std::vector<bool>{true, false})) << whole_layout;
-    EXPECT_EQ(scene.viewport_refresh_marks, std::set<std::uint64_t>{kPaperSheetKey}) << whole_layout;
+  std::vector<bool> forced;
+  for (int frame = 0; frame < 2; ++frame) {
+    const Primitive p = build_layout_primitive(scene, views, size, {});
+    ASSERT_EQ(p.viewports.size(), 1u);
+    forced.push_back(p.viewports[0].force_rasterize);
   }
+  EXPECT_EQ(forced, (std::vector<bool>{true, false}));
+  EXPECT_EQ(scene.viewport_refresh_marks, std::set<std::uint64_t>{kPaperSheetKey});
 }
 
 }  // namespace

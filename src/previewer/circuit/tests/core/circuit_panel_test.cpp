@@ -9,6 +9,7 @@
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
 #include "previewer/shell_seams.hpp"
+#include "scene/view/frame_builder.hpp"
 
 namespace vorn::previewer::circuit {
 namespace {
@@ -139,6 +140,44 @@ TEST(CircuitPanel, BlinkAndComponents) {
   EXPECT_FALSE(app.blink_phase_on);
   send(app, circuit_message::BlinkTick{});
   EXPECT_EQ(app.scene->preview_items, highlight);
+}
+
+// What the next frame of the drawing area carries over the drawing: the highlight, in a pass of its
+// own, through every blink phase and until the highlight is cleared.
+TEST(CircuitPanel, TheFrameDrawsTheHighlightInItsOwnPass) {
+  PreviewerApp app = make_app();
+  add_groups(app);
+  const auto frame = [&] {
+    const scene::Primitive p = scene::build_layout_primitive(*app.scene, app.views, {800.0f, 600.0f}, {});
+    EXPECT_EQ(p.viewports.size(), 1u);
+    return p.viewports.empty() ? scene::ViewportData{} : p.viewports.front();
+  };
+  const scene::ViewportData plain = frame();
+  ASSERT_TRUE(plain.preview_wires && plain.preview_wires->empty());
+  EXPECT_FALSE(plain.separate_preview_overlay);
+
+  send(app, circuit_message::FetchInfo{});
+  const auto highlight = app.circuit_panel.highlight;
+  ASSERT_FALSE(highlight->empty());
+  const std::uint64_t shown_generation = app.views.preview.preview_generation;
+  const scene::ViewportData shown = frame();
+  EXPECT_EQ(shown.preview_wires, highlight);
+  EXPECT_TRUE(shown.separate_preview_overlay);
+
+  app.highlight_blink = true;
+  send(app, circuit_message::BlinkTick{});
+  const scene::ViewportData hidden = frame();
+  ASSERT_TRUE(hidden.preview_wires);
+  EXPECT_TRUE(hidden.preview_wires->empty());
+  EXPECT_GT(app.views.preview.preview_generation, shown_generation);
+  send(app, circuit_message::BlinkTick{});
+  EXPECT_EQ(frame().preview_wires, highlight);
+
+  send(app, circuit_message::Restore{});
+  const scene::ViewportData cleared = frame();
+  ASSERT_TRUE(cleared.preview_wires);
+  EXPECT_TRUE(cleared.preview_wires->empty());
+  EXPECT_FALSE(cleared.separate_preview_overlay);
 }
 
 TEST(CircuitPanel, MenuEditsAreOneHistoryEntryEach) {

@@ -14,10 +14,9 @@ TEST(SerialPortNames, ListsSerialDevicesInPortNumberOrder) {
 }
 
 TEST(SerialPortNames, NamesWithoutANumberSortLast) {
-  EXPECT_TRUE(compare_names_by_chars("COM2", "COM10"));
-  EXPECT_TRUE(compare_names_by_chars("COM99", "COM"));
-  EXPECT_TRUE(compare_names_by_chars("COM1", "COM1x"));  // "1x" is no number
-  EXPECT_FALSE(compare_names_by_chars("COM", "COM"));
+  // "1x" is no number.
+  EXPECT_EQ(serial_port_names_from({"COM1x", "COM", "COM99", "COM10", "COM2", "COM1"}),
+            (std::vector<std::string>{"COM1", "COM2", "COM10", "COM99", "COM", "COM1x"}));
 }
 
 TEST(TypedPortPath, OnlyDevicePathsAreTaken) {
