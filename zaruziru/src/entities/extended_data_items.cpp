@@ -18,7 +18,8 @@ class ItemCursor {
   bool at_end() const { return position_ >= bytes_.size(); }
   bool has(std::size_t n) const { return bytes_.size() - position_ >= n; }
 
-  // Handles are kept with their most significant byte first, as drawings of other programs show.
+  // Handles and string code pages are kept with their most significant byte first, as drawings of
+  // other programs show.
   std::uint64_t big_endian(std::size_t n) {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < n; ++i) value = (value << 8) | bytes_[position_ + i];
@@ -77,7 +78,8 @@ std::optional<ExtendedDataValue> read_item(ItemCursor& in, std::uint8_t code, bo
       }
       if (!in.has(3)) return std::nullopt;
       const auto length = static_cast<std::size_t>(in.little_endian(1));
-      const auto code_page = static_cast<std::uint16_t>(in.little_endian(2));
+      // Most significant byte first, as the files of other programs store it.
+      const auto code_page = static_cast<std::uint16_t>(in.big_endian(2));
       if (!in.has(length)) return std::nullopt;
       // A byte-order mark overrides the item's code page; NUL characters stay.
       return ExtendedDataValue::string(

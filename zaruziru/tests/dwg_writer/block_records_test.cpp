@@ -56,6 +56,32 @@ TEST(BlockRecordList, NamesTheEntitiesItOwnsDirectly) {
   }
 }
 
+// A drawing whose entities share handles with other records has those entities written under fresh
+// handles: the block record lists each under the handle it is written with, so that other readers
+// find every entity of the block (they lost the renamed ones).
+TEST(BlockRecordList, NamesRenamedEntitiesByTheirWrittenHandles) {
+  auto source = read_drawing(test_support::testdata() / "peer-b" / "duplicate_handles.dxf");
+  ASSERT_TRUE(source.has_value());
+  const BlockRecord* model = source->block_records.get("*Model_Space");
+  ASSERT_NE(model, nullptr);
+  const std::size_t entities = model->entity_handles.size();
+  for (CadVersion version : kListedVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source->version = version;
+    const auto r = write_and_read(*source);
+    ASSERT_FALSE(r.report.notes.empty());  // the renamed entities are named in the notes
+    const BlockRecord* written = r.document.block_records.get("*Model_Space");
+    ASSERT_NE(written, nullptr);
+    const std::vector<Handle> list = listed(r.document, "*Model_Space");
+    EXPECT_EQ(list.size(), entities);
+    for (Handle h : list) {
+      const AnyEntity* e = r.document.get_entity(h);
+      ASSERT_NE(e, nullptr) << fmt::format("0x{:X}", h.value);
+      EXPECT_EQ(e->common.owner_handle, written->handle) << fmt::format("0x{:X}", h.value);
+    }
+  }
+}
+
 // An old DXF file gives its blocks' BLOCK entities no handles: each is written under a fresh handle
 // of its own, with the block's whole name, and still owns its entities.
 TEST(BlockEntities, BlocksWithoutHandlesGetThemInTheFile) {

@@ -5,6 +5,8 @@
 #include "entities/records/views.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
+#include "../support/read_drawing.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace {
@@ -82,6 +84,33 @@ TEST(ViewAndLightRecords, LightWithAndWithoutPhotometricData) {
       EXPECT_EQ(back->shadow_softness, 3);
       EXPECT_EQ(back->extended_properties, light.extended_properties);
     }
+  }
+}
+
+// The spotlight of the example drawing: its DXF twin names the version first and the colour in its
+// 32-bit form second, both under code 90. Written as DWG it holds the version and colour that the DWG
+// the other program saved holds.
+TEST(ViewAndLightRecords, LightOfADxfFileKeepsItsVersionAndColour) {
+  const Handle spotlight{0x75E};
+  const auto real = test_support::read_drawing(test_support::testdata() / "peer-a" / "example_2000.dwg");
+  ASSERT_TRUE(real.has_value());
+  const Light* expected = real->get_entity_as<Light>(spotlight);
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(expected->version, 1);
+  EXPECT_EQ(expected->color, Color::index(5));
+  auto source = test_support::read_drawing(test_support::testdata() / "peer-a" / "example_2000.dxf");
+  ASSERT_TRUE(source.has_value());
+  for (CadVersion version : kViewVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source->version = version;
+    const auto r = test_support::write_and_read(*source);
+    const Light* l = r.document.get_entity_as<Light>(spotlight);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->version, expected->version);
+    EXPECT_EQ(l->color, expected->color);
+    EXPECT_EQ(l->name, expected->name);
+    EXPECT_EQ(l->light_type, expected->light_type);
+    EXPECT_EQ(l->shadow_map_size, expected->shadow_map_size);
   }
 }
 

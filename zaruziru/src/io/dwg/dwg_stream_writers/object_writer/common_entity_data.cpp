@@ -101,9 +101,10 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
     }
   }
   if (family_ <= 1) {
+    const Handle written = state_.pending_rename.value_or(handle);
     const bool linked = state_.prev_entity && state_.next_entity && state_.prev_entity->value != 0 &&
-                        state_.next_entity->value != 0 && state_.prev_entity->value + 1 == handle.value &&
-                        state_.next_entity->value == handle.value + 1;
+                        state_.next_entity->value != 0 && state_.prev_entity->value + 1 == written.value &&
+                        state_.next_entity->value == written.value + 1;
     data.write_bit(linked);
     if (!linked) {
       handles.write_handle(4, state_.prev_entity.value_or(Handle{}));

@@ -20,8 +20,9 @@ namespace {
 // Writes one entity on the saving thread with its neighbours in the block's list.
 void write_in_place(DwgObjectWriter& w, std::span<const Handle> entities, std::size_t i, const AnyEntity& e) {
   ObjectWriterState& s = w.state();
-  s.prev_entity = i > 0 ? std::optional<Handle>(entities[i - 1]) : std::nullopt;
-  s.next_entity = i + 1 < entities.size() ? std::optional<Handle>(entities[i + 1]) : std::nullopt;
+  s.prev_entity = i > 0 ? std::optional<Handle>(w.written_entity_handle(entities[i - 1])) : std::nullopt;
+  s.next_entity =
+      i + 1 < entities.size() ? std::optional<Handle>(w.written_entity_handle(entities[i + 1])) : std::nullopt;
   w.write_entity_body(e);
 }
 

@@ -281,6 +281,12 @@ std::optional<Handle> DwgObjectWriter::renamed_handle(const void* record) const 
   return it->second;
 }
 
+Handle DwgObjectWriter::written_entity_handle(Handle h) const {
+  if (renamed_.empty()) return h;
+  const AnyEntity* e = document_->get_entity(h);
+  return e ? renamed_handle(e).value_or(h) : h;
+}
+
 void DwgObjectWriter::note_if_handle_taken(Handle handle, std::string_view what, std::string_view name) {
   if (handle.value != 0 && state_.written_handles.contains(handle))
     note(handle, fmt::format("the {} \"{}\" has the handle of a record written before: it is left out", what, name));
@@ -456,10 +462,10 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
   handles.write_handle(3, begin);
   if (!external) {
     if (family_ >= 2) {
-      for (Handle h : owned) handles.write_handle(3, h);
+      for (Handle h : owned) handles.write_handle(3, written_entity_handle(h));
     } else {
-      handles.write_handle(4, owned.empty() ? Handle{} : owned.front());
-      handles.write_handle(4, owned.empty() ? Handle{} : owned.back());
+      handles.write_handle(4, owned.empty() ? Handle{} : written_entity_handle(owned.front()));
+      handles.write_handle(4, owned.empty() ? Handle{} : written_entity_handle(owned.back()));
     }
   }
   handles.write_handle(3, end);

@@ -256,7 +256,10 @@ std::vector<std::uint8_t> encode_xdata_items(const ExtendedDataRecord& record, b
           }
           out.push_back(0);
           out.push_back(static_cast<std::uint8_t>(bytes.size()));
-          append_u16le(out, code_page);
+          // The code page number is stored most significant byte first, as in the files of other
+          // programs (30, Windows-1252, is the bytes 00 1E).
+          out.push_back(static_cast<std::uint8_t>(code_page >> 8));
+          out.push_back(static_cast<std::uint8_t>(code_page & 0xFF));
           out.insert(out.end(), bytes.begin(), bytes.end());
         }
         break;

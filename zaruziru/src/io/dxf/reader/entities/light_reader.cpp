@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
+#include "io/dxf/reader/entities/mleader_context.hpp"
 #include "io/dxf/reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru::entity_reading {
@@ -27,6 +28,9 @@ struct LightState {
   std::string subclass;
   bool extended = false;
   bool vector_y_taken = false;
+  // The first 90 is the record's version; a second one, after the status, is the colour in its
+  // 32-bit form (0xC3000005 for colour number 5).
+  bool version_taken = false;
   EntityProxyGraphics proxy;
   PointAccumulator position;
   PointAccumulator target;
@@ -46,7 +50,6 @@ bool take_before_295(Light& light, const DxfPair& pair) {
     case 70: set_int32(light.light_type, pair); return true;
     case 72: set_int32(light.attenuation_type, pair); return true;
     case 73: set_int32(light.shadow_type, pair); return true;
-    case 90: set_int32(light.version, pair); return true;
     case 280:
       if (auto v = pair.value.as_i16()) {
         light.shadow_softness = static_cast<std::uint8_t>(std::clamp<std::int16_t>(*v, 0, 255));
@@ -111,6 +114,15 @@ CadResult<Light> read_light(DxfSectionReader& section) {
     switch (pair.raw_code) {
       case 10: case 20: case 30: return point_axis_of_code(state.position, pair), true;
       case 11: case 21: case 31: return point_axis_of_code(state.target, pair), true;
+      case 90:
+        if (state.extended) break;
+        if (!state.version_taken) {
+          set_int32(light.version, pair);
+          state.version_taken = true;
+        } else if (auto v = pair.value.as_i32()) {
+          light.color = color_from_raw_value(*v);
+        }
+        return true;
       case 91: set_int16(light.shadow_map_size, pair); return true;
       case 100: state.subclass.assign(pair.value_text()); return true;
       case 291: light.plot_glyph = light_flag(pair); return true;
