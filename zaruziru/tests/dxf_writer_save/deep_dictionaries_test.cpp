@@ -4,7 +4,9 @@
 // and the chains read back whole from ASCII and binary DXF and from DWG.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "../dwg_writer/round_trip_support.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
@@ -96,6 +98,31 @@ TEST(DeepDictionaries, BothWritersKeepChainsOfFiftyThousand) {
   SCOPED_TRACE("DWG");
   const test_support::RoundTrip dwg = test_support::write_and_read(drawing.document);
   EXPECT_EQ(chain_depths(dwg.document), (std::pair{kDepth, kDepth}));
+}
+
+// Many block records beside many objects: each record's extension dictionary is looked up without
+// searching every object (which took minutes for this drawing).
+TEST(DeepDictionaries, ManyBlockRecordsBesideManyObjectsSaveQuickly) {
+  DeepDrawing drawing;
+  constexpr std::size_t kBlocks = 50'000;
+  for (std::size_t i = 0; i < kBlocks; ++i) {
+    BlockRecord record("B" + std::to_string(i));
+    record.handle = drawing.document.allocate_handle();
+    ASSERT_TRUE(drawing.document.block_records.add(std::move(record)).has_value());
+  }
+  // One record does own an extension dictionary, found among the objects.
+  Dictionary extension;
+  extension.handle = drawing.document.allocate_handle();
+  extension.owner_handle = drawing.document.block_records.get("B7")->handle;
+  const Handle held = extension.handle;
+  drawing.document.insert_object(std::make_shared<Dictionary>(std::move(extension)));
+  const auto start = std::chrono::steady_clock::now();
+  const std::string bytes = writer_test::file_bytes(drawing.document);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  auto read = read_dxf_bytes(bytes);
+  ASSERT_TRUE(read.has_value()) << read.error().message();
+  EXPECT_EQ(read->document.block_records.size(), drawing.document.block_records.size());
+  EXPECT_EQ(read->document.entity_xdictionary(read->document.block_records.get("B7")->handle), held);
 }
 
 }  // namespace
