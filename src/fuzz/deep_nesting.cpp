@@ -1,14 +1,16 @@
 // Fuzzes the walks over nested blocks: the input builds a chain of up to 100,000 block definitions,
 // each bringing in the next through a reference, a dimension, a multileader's content or a table's
 // block as its bytes say, some holding a hatch, and references and dimensions in model space naming
-// some of the first 64 links. Whether a block holds a hatch is asked, the model space is converted,
-// and the drawing is written as DXF. Nothing may run out of stack, however deep the chain.
+// some of the first 64 links; on request dictionaries nested as deep. Whether a block holds a hatch
+// is asked, the model space is converted, and the drawing is written as DXF (and then as DWG).
+// Nothing may run out of stack, however deep the chain.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -16,7 +18,9 @@
 
 #include "document/document.hpp"
 #include "entities/records.hpp"
+#include "io/dwg/dwg_writer.hpp"
 #include "io/dxf/writer/dxf_writer.hpp"
+#include "objects/dictionary_objects.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/walker_support.hpp"
 
@@ -86,6 +90,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)document.add_entity(std::move(dimension));
   }
 
+  // Bit 4 of the first link byte adds dictionaries nested as deep as the chain, under the root and
+  // as extension dictionaries of extension dictionaries, and a save as DWG as well.
+  const bool deep_dictionaries = (link_of(0) & 16) != 0;
+  if (deep_dictionaries) {
+    zaruziru::Handle owner = document.header.named_objects_dictionary_handle;
+    for (std::size_t i = 0; i < length && document.get_object_as<zaruziru::Dictionary>(owner); ++i) {
+      zaruziru::Dictionary dictionary;
+      dictionary.handle = document.allocate_handle();
+      dictionary.owner_handle = owner;
+      const zaruziru::Handle h = dictionary.handle;
+      document.insert_object(std::make_shared<zaruziru::Dictionary>(std::move(dictionary)));
+      document.get_object_as_mut<zaruziru::Dictionary>(owner)->add_entry("N", h);
+      owner = h;
+    }
+    std::optional<zaruziru::Handle> previous;
+    for (std::size_t i = 0; i < length; ++i) {
+      zaruziru::Dictionary extension;
+      extension.handle = document.allocate_handle();
+      extension.owner_handle = previous.value_or(owner);
+      const zaruziru::Handle h = extension.handle;
+      document.insert_object(std::make_shared<zaruziru::Dictionary>(std::move(extension)));
+      if (previous) document.get_object_mut(*previous)->xdictionary_handle = h;
+      previous = h;
+    }
+  }
+
   std::unordered_map<std::string, bool> memo;
   (void)vorn::convert::block_holds_hatch(document, chain_name(0), memo);
 
@@ -104,5 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)zaruziru::write_dxf_to_descriptor(zaruziru::DxfWriter{document, false}, sink);
     ::close(sink);
   }
+  if (deep_dictionaries) (void)zaruziru::write_dwg_bytes(document);
   return 0;
 }

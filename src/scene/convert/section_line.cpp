@@ -1,14 +1,18 @@
 #include "scene/convert/section_line.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "document/unicode_text.hpp"
 #include "entities/dimension/arrowheads.hpp"
+#include "geometry/camera.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_compare.hpp"
+#include "scene/convert/walker_visitors.hpp"
 
 namespace vorn::convert {
 
@@ -50,6 +54,97 @@ SectionSizes section_sizes(const zaruziru::Document& document, const zaruziru::S
   return sizes;
 }
 
+// The links of model documentation are the handle lists of the view representations: a view
+// representation's handle gives its list (the drawing views and related records it ties together).
+const std::vector<zaruziru::Handle>* linked_handles(const zaruziru::Document& document, zaruziru::Handle h) {
+  const auto it = document.view_rep_handles.find(h);
+  return it == document.view_rep_handles.end() ? nullptr : &it->second;
+}
+
+// The view representations, in handle order: where a section line looks for its section view.
+std::vector<zaruziru::Handle> view_handles(const zaruziru::Document& document) {
+  std::vector<zaruziru::Handle> out;
+  out.reserve(document.view_rep_handles.size());
+  for (const auto& [h, links] : document.view_rep_handles) out.push_back(h);
+  return out;
+}
+
+struct ViewDirection {
+  Vector3 direction;
+  double twist = 0.0;  // radians
+};
+
+// The viewing direction and twist of the VIEW table entry that has the handle.
+std::optional<ViewDirection> view_record(const zaruziru::Document& document, zaruziru::Handle h) {
+  if (h.is_null()) return std::nullopt;
+  for (const zaruziru::View& view : document.views)
+    if (view.handle == h) return ViewDirection{view.direction, view.twist};
+  return std::nullopt;
+}
+
+// The view reference (DXF 340 of the border) of the first drawing view in the list that has one.
+std::optional<zaruziru::Handle> first_view_reference(const zaruziru::Document& document,
+                                                     const std::vector<zaruziru::Handle>& list, std::size_t* at) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto* view = document.get_entity_as<zaruziru::DrawingView>(list[i]);
+    if (!view || view->handle_b.is_null()) continue;
+    if (at) *at = i;
+    return view->handle_b;
+  }
+  return std::nullopt;
+}
+
+// The direction the arrows look: from the parent view's screen axes and the section view's viewing
+// direction when the line's link (DXF 340 of its view symbol) leads to both, else none.
+std::optional<Vector3> linked_view_direction(const zaruziru::Document& document, zaruziru::Handle link) {
+  if (link.is_null()) return std::nullopt;
+  const std::vector<zaruziru::Handle>* links = linked_handles(document, link);
+  if (!links) return std::nullopt;
+  std::size_t parent_at = 0;
+  const std::optional<zaruziru::Handle> parent_view = first_view_reference(document, *links, &parent_at);
+  if (!parent_view) return std::nullopt;
+  const std::vector<zaruziru::Handle> views = view_handles(document);
+  const auto is_view = [&](zaruziru::Handle h) { return std::find(views.begin(), views.end(), h) != views.end(); };
+  std::optional<zaruziru::Handle> second;
+  for (std::size_t i = parent_at + 1; i < links->size() && !second; ++i)
+    if ((*links)[i] != link && is_view((*links)[i])) second = (*links)[i];
+  for (std::size_t i = 0; i < views.size() && !second; ++i)
+    if (views[i] != link) second = views[i];
+  if (!second) return std::nullopt;
+  const std::vector<zaruziru::Handle>* section_links = linked_handles(document, *second);
+  if (!section_links) return std::nullopt;
+  const std::optional<zaruziru::Handle> section_view = first_view_reference(document, *section_links, nullptr);
+  if (!section_view) return std::nullopt;
+  const auto parent = view_record(document, *parent_view);
+  const auto section = view_record(document, *section_view);
+  if (!parent || !section) return std::nullopt;
+
+  std::array<float, 3> n{static_cast<float>(parent->direction.x), static_cast<float>(parent->direction.y),
+                         static_cast<float>(parent->direction.z)};
+  const float n_length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (n_length > 0.0f && std::isfinite(n_length)) {
+    for (float& c : n) c /= n_length;
+  } else {
+    n = {0.0f, 0.0f, 1.0f};
+  }
+  const Vector3& raw_s = section->direction;
+  const double s_length = std::sqrt(raw_s.x * raw_s.x + raw_s.y * raw_s.y + raw_s.z * raw_s.z);
+  if (!(s_length > 0.0) || !std::isfinite(s_length)) return std::nullopt;
+  const Vector3 sv = raw_s / s_length;
+
+  const float azimuth = std::fabs(n[0]) < 1e-6f && std::fabs(n[1]) < 1e-6f ? 0.0f : std::atan2(n[0], -n[1]);
+  const float elevation = std::asin(std::clamp(n[2], -1.0f, 1.0f));
+  const auto q = vorn::quat_from_euler(azimuth, elevation, static_cast<float>(-parent->twist));
+  const std::array<float, 4> quat{q.x, q.y, q.z, q.w};
+  const std::array<float, 3> a = quat_rotate(quat, {1.0f, 0.0f, 0.0f});
+  const std::array<float, 3> b = quat_rotate(quat, {0.0f, 1.0f, 0.0f});
+  const double hx = -(sv.x * a[0] + sv.y * a[1] + sv.z * a[2]);
+  const double hy = -(sv.x * b[0] + sv.y * b[1] + sv.z * b[2]);
+  const double length = std::hypot(hx, hy);
+  if (!(length > 1e-6) || !std::isfinite(length)) return std::nullopt;
+  return Vector3{hx / length, hy / length, 0.0};
+}
+
 }  // namespace
 
 std::vector<WireModel> convert_section_line(const zaruziru::Document& document, const zaruziru::SectionLine& section,
@@ -60,9 +155,8 @@ std::vector<WireModel> convert_section_line(const zaruziru::Document& document, 
   const Vector3 d = v - w;
   const double length = std::max(std::hypot(d.x, d.y), 1e-9);
   const Vector3 u = d / length;
-  // The document keeps no links between section lines and their views, so the arrows look along the
-  // line's perpendicular.
-  const Vector3 h{d.y / length, -d.x / length, 0.0};
+  const Vector3 h = linked_view_direction(document, section.view_handle_a)
+                        .value_or(Vector3{d.y / length, -d.x / length, 0.0});
   const SectionSizes sizes = section_sizes(document, section, style);
 
   std::vector<Vector3> runs;

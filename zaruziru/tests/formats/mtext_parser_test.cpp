@@ -45,6 +45,26 @@ TEST(MTextParser, GroupsScopeStyles) {
   EXPECT_EQ(run_texts(extra[0]), std::vector<std::string>{"AB"});
 }
 
+// Groups nested 200,000 deep keep a style list of their own: the innermost run has the innermost
+// height and the text after every group closes has none.
+TEST(MTextParser, DeeplyNestedGroupsAndStacks) {
+  constexpr std::size_t depth = 200'000;
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += i + 1 == depth ? "{\\H3x;\\S1^2;A" : "{";
+  text.append(depth, '}');
+  text += "B";
+  for (bool merge : {true, false}) {
+    const auto ps = parse_mtext(text, merge);
+    ASSERT_EQ(ps.size(), 1u);
+    ASSERT_EQ(ps[0].runs.size(), 3u);
+    EXPECT_TRUE(ps[0].runs[0].stack.has_value());
+    EXPECT_EQ(ps[0].runs[1].text, "A");
+    EXPECT_EQ(ps[0].runs[1].style.height, MTextHeight::relative(3));
+    EXPECT_EQ(ps[0].runs[2].text, "B");
+    EXPECT_EQ(ps[0].runs[2].style, MTextStyle{});
+  }
+}
+
 TEST(MTextParser, MergingAndSpecialCharacters) {
   EXPECT_EQ(run_texts(parse_mtext("A\\LB\\lC", true)[0]), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(run_texts(parse_mtext("A\\~B", true)[0]), std::vector<std::string>{"A\u00A0B"});

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "../convert_parts/convert_test_support.hpp"
@@ -19,6 +20,8 @@
 #include "entities/table/table_layout.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/proxy_graphics.hpp"
+#include "scene/convert/walker_support.hpp"
+#include "scene/mod/hatch_model.hpp"
 
 namespace vorn::convert {
 namespace {
@@ -221,6 +224,88 @@ TEST(CraftedDrawings, proxy_graphics_of_a_million_commands_stop_at_the_budget) {
   const std::uint32_t too_many = kMaxProxyCommands + 1;
   std::memcpy(over.data() + 4, &too_many, 4);
   EXPECT_TRUE(proxy_graphics_primitives(over).wires.empty());
+}
+
+// A chain of 100,000 blocks, each bringing in the next through a multileader's block content or a
+// table's block, in turn, the last holding a hatch: asking whether the first holds a hatch and
+// converting a multileader and a table that name the first finish without stack in proportion to
+// the chain.
+TEST(CraftedDrawings, multileader_and_table_chains_of_a_hundred_thousand_blocks_end) {
+  constexpr std::size_t length = 100'000;
+  Document document;
+  std::vector<Handle> blocks(length);
+  for (std::size_t i = 0; i < length; ++i) blocks[i] = test::add_block(document, "L" + std::to_string(i));
+  const auto leader_to = [](Handle block) {
+    MultiLeader leader;
+    leader.content_type = 1;
+    leader.context.has_block = true;
+    leader.block_content = block;
+    return leader;
+  };
+  const auto table_to = [](Handle block) {
+    TableEntity table;
+    table.owner_block_handle = block;
+    return table;
+  };
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    const std::string name = "L" + std::to_string(i);
+    if (i % 2 == 0) test::add_to_block(document, name, leader_to(blocks[i + 1]));
+    else test::add_to_block(document, name, table_to(blocks[i + 1]));
+  }
+  test::add_to_block(document, "L" + std::to_string(length - 1), Hatch());
+  ConvertParams params = fault_params(document);
+  params.visit_budget = 20'000;
+  const auto start = Clock::now();
+  std::unordered_map<std::string, bool> memo;
+  EXPECT_TRUE(block_holds_hatch(document, "L0", memo));
+  (void)convert_entity(params, leader_to(blocks[0]));
+  (void)convert_entity(params, table_to(blocks[0]));
+  EXPECT_LT(Clock::now() - start, kTimeLimit);
+}
+
+// An MTEXT nested 100,000 groups deep, each group with its own height and a stacked fraction: the
+// format codes are parsed and laid out with a list of their own, not with stack in proportion to the
+// nesting, and the text is drawn.
+TEST(CraftedDrawings, mtext_nested_a_hundred_thousand_groups_deep_draws) {
+  constexpr std::size_t depth = 100'000;
+  std::string text;
+  text.reserve(depth * 16);
+  for (std::size_t i = 0; i < depth; ++i) text += i % 100 == 0 ? "{\\H1.01x;\\S1/2;" : "{";
+  text += "A";
+  text.append(depth, '}');
+  MText mtext;
+  mtext.value = text;
+  mtext.height = 2.5;
+  const Document document;
+  const auto start = Clock::now();
+  const auto items = convert_entity(fault_params(document), mtext);
+  EXPECT_LT(Clock::now() - start, kTimeLimit);
+  EXPECT_GT(point_count(items), 0u);
+  EXPECT_TRUE(all_finite_or_breaks(items));
+}
+
+// A hatch of 2,000 nested square loops (islands inside islands): its outline and its fill are built
+// without stack in proportion to the nesting.
+TEST(CraftedDrawings, a_hatch_of_two_thousand_nested_loops_fills) {
+  constexpr int loops = 2'000;  // 12,000 boundary points, below the fill's cap
+  Hatch hatch;
+  for (int i = 0; i < loops; ++i) {
+    const double r = loops - i;
+    HatchPolylineEdge square;
+    square.closed = true;
+    square.vertices = {{-r, -r, 0.0}, {r, -r, 0.0}, {r, r, 0.0}, {-r, r, 0.0}};
+    HatchBoundaryPath path;
+    path.flags = 2;
+    path.edges.push_back(std::move(square));
+    hatch.boundary_paths.push_back(std::move(path));
+  }
+  const Document document;
+  const auto start = Clock::now();
+  const auto items = convert_entity(fault_params(document), hatch);
+  const auto model = scene::build_hatch_model(hatch, {1, 1, 1, 1});
+  EXPECT_LT(Clock::now() - start, kTimeLimit);
+  EXPECT_TRUE(all_finite_or_breaks(items));
+  EXPECT_TRUE(model.has_value());
 }
 
 // A table of 300 x 300 cells where every other pair of cells is merged, and rows holding more cells

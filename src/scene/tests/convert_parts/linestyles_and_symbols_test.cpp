@@ -294,6 +294,88 @@ TEST(SectionLine, without_a_style) {
   }
 }
 
+// A model-documentation drawing: a parent view and a section view, each a VIEW entry that a drawing
+// view refers to, tied together by two view representations; the section line links to the parent's.
+struct LinkedViews {
+  Document document;
+  Handle parent_rep{0x500};
+  Handle section_rep{0x501};
+
+  LinkedViews(Vector3 parent_direction, double parent_twist, Vector3 section_direction) {
+    const Handle parent_view = add_view("PARENT", parent_direction, parent_twist);
+    const Handle section_view = add_view("SECTION", section_direction, 0.0);
+    const Handle parent_border = add_border(parent_view);
+    const Handle section_border = add_border(section_view);
+    // The parent's list: a record that is no drawing view, its drawing view, then the section's.
+    document.view_rep_handles[parent_rep] = {Handle{0x7777}, parent_border, parent_rep, section_rep};
+    document.view_rep_handles[section_rep] = {section_border};
+  }
+  Handle add_view(const std::string& name, Vector3 direction, double twist) {
+    View view(name);
+    view.handle = document.allocate_handle();
+    view.direction = direction;
+    view.twist = twist;
+    const Handle h = view.handle;
+    EXPECT_TRUE(document.views.add(std::move(view)).has_value());
+    return h;
+  }
+  Handle add_border(Handle view_reference) {
+    DrawingView border;
+    border.handle_b = view_reference;
+    return document.add_entity(std::move(border)).value();
+  }
+};
+
+// The arrow stem's far point of the start end: T + (offset - arrow length) h = 2.5 h without a style.
+Point3f arrow_stem(const Document& document, Handle link) {
+  SectionLine line = section_line({0, 0}, {10, 0}, 0.0, 0.0, "");
+  line.view_handle_a = link;
+  const auto items = convert_section_line(document, line, nullptr, Handle{9}, {1, 1, 1, 1}, false, 1.0f);
+  return items.at(0).points.at(2);
+}
+
+TEST(SectionLine, arrows_look_along_the_section_view) {
+  const double quarter = std::numbers::pi / 2.0;
+  struct Case {
+    const char* what;
+    Vector3 parent;
+    double twist;
+    Vector3 section;
+    Point3f stem;
+  };
+  const Case cases[] = {
+      // A top parent view has the world axes on screen: h = -(s.x, s.y).
+      {"seen from +y", {0, 0, 1}, 0.0, {0, 1, 0}, {0, -2.5f, 0}},
+      {"seen from +x", {0, 0, 1}, 0.0, {4, 0, 0}, {-2.5f, 0, 0}},
+      {"seen from -y", {0, 0, 1}, 0.0, {0, -1, 0}, {0, 2.5f, 0}},
+      // A twisted parent turns its screen axes: a = (0, -1), b = (1, 0).
+      {"twisted parent", {0, 0, 1}, quarter, {1, 0, 0}, {0, -2.5f, 0}},
+      // A parent direction of zero length counts as the top view.
+      {"parent of no length", {0, 0, 0}, 0.0, {0, 1, 0}, {0, -2.5f, 0}},
+      // A section view looking straight along the parent's view gives no direction: the perpendicular.
+      {"section along the parent", {0, 0, 1}, 0.0, {0, 0, 1}, {0, 2.5f, 0}},
+      {"section of no length", {0, 0, 1}, 0.0, {0, 0, 0}, {0, 2.5f, 0}},
+  };
+  for (const Case& c : cases) {
+    const LinkedViews drawing(c.parent, c.twist, c.section);
+    const Point3f stem = arrow_stem(drawing.document, drawing.parent_rep);
+    EXPECT_NEAR(stem[0], c.stem[0], 1e-5) << c.what;
+    EXPECT_NEAR(stem[1], c.stem[1], 1e-5) << c.what;
+  }
+
+  // Links that lead nowhere keep the perpendicular (0, 1).
+  const LinkedViews drawing({0, 0, 1}, 0.0, {0, 1, 0});
+  for (Handle link : {Handle{}, Handle{0x7777}, Handle{0x600}}) {
+    const Point3f stem = arrow_stem(drawing.document, link);
+    EXPECT_NEAR(stem[0], 0.0f, 1e-6) << link.value;
+    EXPECT_NEAR(stem[1], 2.5f, 1e-6) << link.value;
+  }
+  // The section view is found through the view list when the parent's list names none after its view.
+  LinkedViews listed({0, 0, 1}, 0.0, {0, 1, 0});
+  listed.document.view_rep_handles[listed.parent_rep].resize(2);
+  EXPECT_NEAR(arrow_stem(listed.document, listed.parent_rep)[1], -2.5f, 1e-6);
+}
+
 // ---- SHAPE lookup ----
 
 // Two shape files in a fresh folder; the fake reader knows shape "PIPE" (number 7) in b.shx only.

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,8 @@ class DxfSectionWriter {
 
  private:
   PlacementPlan plan_;
+  // The owners of dictionaries, gathered at the first table entry written.
+  std::optional<std::unordered_set<Handle>> dictionary_owners_;
 };
 
 }  // namespace zaruziru

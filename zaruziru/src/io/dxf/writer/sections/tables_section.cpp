@@ -48,7 +48,19 @@ void DxfSectionWriter::write_table_head(DxfTable table, std::size_t entry_count,
 }
 
 void DxfSectionWriter::write_entry_xdictionary(Handle entry_handle, const Document& document) {
-  if (!entry_handle.is_null()) write_held_xdictionary(document.entity_xdictionary(entry_handle));
+  if (entry_handle.is_null()) return;
+  if (!dictionary_owners_) {
+    dictionary_owners_.emplace();
+    for (const auto& [h, object] : document.objects)
+      if (object && object->is<Dictionary>()) dictionary_owners_->insert(object->owner_handle);
+  }
+  // The document's lookup ends by searching every object for a dictionary the entry owns, which for
+  // each of many block records made the save quadratic. An entry that is no entity or object, has no
+  // kept extension dictionary and owns no dictionary has none, so it is not looked up.
+  const bool may_have_one = document.get_entity(entry_handle) || document.get_object(entry_handle) ||
+                            document.xdictionary_owners.contains(entry_handle) ||
+                            dictionary_owners_->contains(entry_handle);
+  if (may_have_one) write_held_xdictionary(document.entity_xdictionary(entry_handle));
 }
 
 void DxfSectionWriter::write_entry_frame(DxfTable table, Handle entry_handle, std::string_view name,
