@@ -324,6 +324,8 @@ TEST_F(WindowMessages, TheMediaTabSaysWhenAViewerHostFailsToStart) {
   ASSERT_TRUE(wait_for([&] { return !status().empty(); }, 10s)) << "the media tab said nothing";
   EXPECT_EQ(status(), "媒体 Viewer 启动失败：1");
   EXPECT_TRUE(runtime.state().media.viewers.empty());
+  ASSERT_TRUE(wait_for([&] { return panel_widget<QLabel>(runtime, "panel.status")->isVisible(); }, 5s));
+  QTest::qWait(100);
   QImage shot = runtime.one_to_one_window()->grab().toImage();
   shot.save(QString::fromStdString((fs::current_path() / "previewer-media-tab-failure.png").string()));
   // The box that says it too, shown with the next step of the media panel, is closed again.
