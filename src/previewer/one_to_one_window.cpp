@@ -28,9 +28,10 @@ Task open_one_to_one_window(PreviewerApp& app) {
   const Size2 place = opening_place(app);
   app.one_to_one_window = kOneToOneWindow;
   app.one_to_one_position = OneToOnePosition{true, place[0], place[1]};
+  // Once the window is open, its native handle is asked for.
   Task open = Task::window(task::WindowOp::OpenPanel, kOneToOneWindow,
-                           [](const task::WindowAnswer& answer) -> std::optional<PreviewerMessage> {
-                             return message::OneToOneWindowHandle{kOneToOneWindow, answer.handle};
+                           [](const task::WindowAnswer&) -> std::optional<PreviewerMessage> {
+                             return message::FetchOneToOneWindowHandle{kOneToOneWindow};
                            });
   auto& action = std::get<task::WindowAction>(open.kind);
   action.size = kOneToOneOpenSize;

@@ -29,14 +29,14 @@ bool frames_wanted(const PreviewerApp& app, std::optional<std::chrono::steady_cl
   return app.fullscreen_hold != 0 || app.startup_tick_count < kStartupFrames;
 }
 
-std::optional<std::chrono::steady_clock::time_point> scene_change_instant(const scene::Scene&) {
-  // The views record it while they refine the scene's hatches; until they do, there is none.
-  return std::nullopt;
+std::optional<std::chrono::steady_clock::time_point> scene_change_instant(const scene::ViewState& view) {
+  if (!view.lod_changed_ms) return std::nullopt;
+  return std::chrono::steady_clock::time_point(std::chrono::milliseconds(*view.lod_changed_ms));
 }
 
 Subscriptions subscription(const PreviewerApp& app, std::chrono::steady_clock::time_point now) {
   Subscriptions out{};
-  if (frames_wanted(app, scene_change_instant(*app.scene), now)) out[0] = SubscriptionEntry{SourceKind::Frames, kFramePeriod, {}, &startup_tick};
+  if (frames_wanted(app, scene_change_instant(app.views.view), now)) out[0] = SubscriptionEntry{SourceKind::Frames, kFramePeriod, {}, &startup_tick};
   const bool placement_pending = std::any_of(app.media_viewers.begin(), app.media_viewers.end(),
                                              [](const MediaViewer& v) { return v.placement_pending; });
   if (app.hover_probe || placement_pending || app.autosave_pending) out[1] = timer(50, &hover_tick);

@@ -43,7 +43,8 @@ Subscriptions subscription(const PreviewerApp& app, std::chrono::steady_clock::t
 bool frames_wanted(const PreviewerApp& app, std::optional<std::chrono::steady_clock::time_point> changed,
                    std::chrono::steady_clock::time_point now);
 
-// The instant the scene's content last changed while it is being refined, if any.
-std::optional<std::chrono::steady_clock::time_point> scene_change_instant(const scene::Scene& scene);
+// The instant the views last saw the camera or the tiles change while they leave hatches out during
+// navigation (VQS_HATCH_LOD set), if any: the frames after it draw the hatches back.
+std::optional<std::chrono::steady_clock::time_point> scene_change_instant(const scene::ViewState& view);
 
 }  // namespace vorn::previewer

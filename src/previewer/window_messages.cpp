@@ -26,6 +26,20 @@ namespace {
 constexpr std::int64_t kExitConfirmMs = 10'000;
 constexpr std::int64_t kHoverRestMs = 300;
 
+// The side panel is shown in the 1:1 window while that is open.
+WindowId panel_window(const PreviewerApp& app) { return app.one_to_one_window.value_or(app.main_window); }
+Size2 panel_window_cursor(const PreviewerApp& app) { return app.one_to_one_window ? app.one_to_one_cursor : app.window_cursor; }
+
+// A pressed tab that the pointer moved more than 5 px from drags the panel's window.
+Task follow_pressed_tab(PreviewerApp& app, const message::CursorMoved& moved) {
+  if (!app.pressed_tab || app.tab_dragged || moved.window != panel_window(app)) return Task::none();
+  const float dx = moved.position[0] - app.tab_press_position[0];
+  const float dy = moved.position[1] - app.tab_press_position[1];
+  if (dx * dx + dy * dy <= 25.0f) return Task::none();
+  app.tab_dragged = true;
+  return Task::ready(message::DragWindow{});
+}
+
 }  // namespace
 
 std::int64_t whole_ms_between(Clock::time_point from, Clock::time_point to) {
@@ -46,7 +60,7 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
   if (app.one_to_one_window && moved.window == *app.one_to_one_window) {
     app.one_to_one_cursor = moved.position;
     if (app.one_to_one_dragging) drag_one_to_one_panel(app, moved.position);
-    return Task::none();
+    return follow_pressed_tab(app, moved);
   }
   if (moved.window != app.main_window) return Task::none();
   const auto [x, y] = moved.position;
@@ -87,15 +101,7 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
       }
     }
   }
-  if (app.pressed_tab && !app.tab_dragged) {
-    const float dx = x - app.tab_press_position[0];
-    const float dy = y - app.tab_press_position[1];
-    if (dx * dx + dy * dy > 25.0f) {
-      app.tab_dragged = true;
-      return Task::ready(message::DragWindow{});
-    }
-  }
-  return Task::none();
+  return follow_pressed_tab(app, moved);
 }
 
 void drag_one_to_one_panel(PreviewerApp& app, Size2 pointer) {
@@ -150,7 +156,7 @@ Task handle_right_press(PreviewerApp& app) {
 
 Task handle_tab_pressed(PreviewerApp& app, std::size_t tab) {
   app.pressed_tab = tab;
-  app.tab_press_position = app.window_cursor;
+  app.tab_press_position = panel_window_cursor(app);
   app.tab_dragged = false;
   return Task::none();
 }
@@ -168,7 +174,7 @@ Task handle_tab_released(PreviewerApp& app, std::size_t tab) {
 Task handle_drag_window(PreviewerApp& app) {
   app.pressed_tab.reset();
   app.tab_dragged = false;
-  return Task::window(task::WindowOp::Drag, app.main_window);
+  return Task::window(task::WindowOp::Drag, panel_window(app));
 }
 
 Task handle_select_tab(PreviewerApp& app, std::size_t tab) {

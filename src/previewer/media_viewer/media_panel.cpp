@@ -77,9 +77,13 @@ bool drawing_open(const PreviewerApp& app) { return app.document_path.has_value(
 
 // The shell's view of the open viewers follows the entries.
 void mirror(PreviewerApp& app) {
+  const MediaViewerRegistry& registry = MediaViewerRegistry::instance();
   app.media_viewers.clear();
+  // A host still starting is waited for: the passes place its window once it is up, or say why it
+  // did not start.
   for (const auto& entry : app.media.viewers)
-    app.media_viewers.push_back(MediaViewer{entry.marker, entry.url, entry.visible || entry.write_back});
+    app.media_viewers.push_back(
+        MediaViewer{entry.marker, entry.url, entry.visible || entry.write_back || !registry.is_ready(entry.key)});
 }
 
 Task warning_box(PreviewerApp& app, std::string text) {
@@ -256,9 +260,11 @@ Task open_media_viewer(PreviewerApp& app, Handle marker, const std::optional<std
   const std::uint64_t key = app.media.next_key;
   app.media.next_key = app.media.next_key == UINT64_MAX ? 1 : app.media.next_key + 1;
   if (auto error = registry.launch(LaunchRequest{key, std::move(source), 0, *rect, app.media_viewer_autoplay})) {
+    app.media.status = *error;
     app.media.pending_errors.push_back(*error);
     return Task::none();
   }
+  app.media.status.reset();
   // Opening writes nothing back: a marker keeps its texts (a SCREEN form included) until the operator
   // moves its window.
   app.media.viewers.push_back(MarkerViewerEntry{info->url, key, marker, rect, true, false});
@@ -276,6 +282,8 @@ void place_media_viewers_quietly(PreviewerApp& app) {
   MediaViewerRegistry& registry = MediaViewerRegistry::instance();
   for (auto& [key, text] : registry.take_launch_failures()) {
     std::erase_if(app.media.viewers, [key = key](const MarkerViewerEntry& e) { return e.key == key; });
+    // Said in the media tab at once: the box waits for the next step of the media panel.
+    app.media.status = text;
     app.media.pending_errors.push_back(std::move(text));
   }
   for (auto& entry : app.media.viewers)

@@ -37,6 +37,8 @@ struct MediaPanelState {
   bool hidden = false;
   // Launch failures and other messages waiting for the next pass to show them.
   std::vector<std::string> pending_errors;
+  // The media tab's status line: why the last viewer did not start, until one starts.
+  std::optional<std::string> status;
 };
 
 // Where the drawing area lies on the screen (its top-left corner in screen pixels); the toolkit

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMoveEvent>
@@ -77,6 +78,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       sink_(message::CanvasScrolled{lines, area_size()});
       break;
     }
+    case QEvent::Enter: {
+      // The pointer coming into the drawing area makes the viewport it comes into the active one.
+      const QPointF p = static_cast<QEnterEvent*>(event)->position();
+      sink_(message::CursorMoved{id_, {static_cast<float>(p.x()), static_cast<float>(p.y())}});
+      sink_(message::ActivateViewport{});
+      break;
+    }
     case QEvent::Leave:
       sink_(message::CanvasExited{});
       sink_(message::PointerEvent{PointerEventKind::PointerLeft, id_});
@@ -110,7 +118,9 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 void MainWindow::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     if (url.isLocalFile()) {
-      sink_(message::OpenDroppedFile{std::filesystem::path(url.toLocalFile().toStdString())});
+      previewer::WindowEvent dropped{WindowEventKind::FileDropped, area_size(), {}, {}};
+      dropped.dropped = std::filesystem::path(url.toLocalFile().toLocal8Bit().toStdString());
+      sink_(message::WindowEvent{std::move(dropped), id_});
       event->acceptProposedAction();
       return;
     }
@@ -119,7 +129,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) {
+    sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Focused, area_size(), {}, {}}, id_});
+  } else {
     sink_(message::PointerEvent{PointerEventKind::FocusLost, id_});
     sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Unfocused, area_size(), {}, {}}, id_});
   }

@@ -75,6 +75,9 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   window_->drawing_area()->set_frame_source(
       scene::views_frame_source([this] { return app_.scene.get(); }, [this] { return &app_.views; }, {},
                                 [this] { return app_.views_await_layout; }));
+  // A frame's build notes when it saw the view change (and leaves hatches out for a moment); the
+  // frame ticks that draw them back start from that note.
+  QObject::connect(window_->drawing_area(), &pipeline::DrawingArea::frame_done, this, [this] { resubscribe(); });
   // Key presses of the application's two windows, with whether a text field took them and which
   // window they were pressed in. What is typed into a dialog, a box or a popup list belongs to it:
   // a path typed into the open dialog runs no commands.
@@ -102,6 +105,7 @@ ShellRuntime::~ShellRuntime() {
     mailbox_->receiver = nullptr;
   }
   if (keys_) qApp->removeEventFilter(keys_.get());
+  if (pointer_filter_) qApp->removeEventFilter(pointer_filter_.get());
   if (panel_window_) {
     panel_window_->removeEventFilter(this);
     delete std::exchange(panel_window_, nullptr);
@@ -181,10 +185,55 @@ void ShellRuntime::close_panel_window() {
   if (!panel_window_) return;
   panels::SidePanel* closed = std::exchange(panel_window_, nullptr);
   if (std::exchange(panel_drag_, false)) post(message::OneToOneDragEnded{});
+  if (pointer_move_ == closed) end_pointer_move();
   closed->removeEventFilter(this);
   closed->hide();
   // Its own close event or one of its buttons may be what runs this.
   closed->deleteLater();
+  post(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Closed, {}, {}, {}}, kOneToOneWindow});
+}
+
+void ShellRuntime::follow_pointer_with(QWidget* window) {
+  if (!pointer_move_) {
+    // Every object's mouse events pass the filter, one event of the window system as several (its
+    // window's and each widget's it is offered to): they all carry the same screen position, and the
+    // move depends on that alone.
+    pointer_filter_ = std::make_unique<EventTap>([this](QEvent* event) {
+      if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease) pointer_move_event(event);
+    });
+    qApp->installEventFilter(pointer_filter_.get());
+  }
+  pointer_move_ = window;
+  pointer_move_anchor_.reset();
+}
+
+void ShellRuntime::pointer_move_event(QEvent* event) {
+  const bool window_gone = pointer_move_ != window_.get() && pointer_move_ != static_cast<QWidget*>(panel_window_);
+  if (event->type() == QEvent::MouseMove && !window_gone) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!(mouse->buttons() & Qt::LeftButton)) return;
+    if (!pointer_move_anchor_) {
+      pointer_move_anchor_ = std::pair{mouse->globalPosition(), pointer_move_->pos()};
+      return;
+    }
+    const QPointF travelled = mouse->globalPosition() - pointer_move_anchor_->first;
+    pointer_move_->move(pointer_move_anchor_->second + travelled.toPoint());
+    return;
+  }
+  const bool released = event->type() == QEvent::MouseButtonRelease &&
+                        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  if (!released && !window_gone) return;
+  end_pointer_move();
+}
+
+void ShellRuntime::end_pointer_move() {
+  pointer_move_ = nullptr;
+  pointer_move_anchor_.reset();
+  // The filter may be what runs this.
+  if (pointer_filter_) {
+    qApp->removeEventFilter(pointer_filter_.get());
+    pointer_filter_.release()->deleteLater();
+  }
 }
 
 bool ShellRuntime::eventFilter(QObject* watched, QEvent* event) {
@@ -218,6 +267,9 @@ bool ShellRuntime::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     case QEvent::Show: window_event(WindowEventKind::Opened); break;
+    case QEvent::ActivationChange:
+      if (panel_window_->isActiveWindow()) window_event(WindowEventKind::Focused);
+      break;
     case QEvent::Move: window_event(WindowEventKind::Moved); break;
     case QEvent::Close:
       // The application decides: the window goes when the state lets it go.
@@ -251,6 +303,8 @@ void ShellRuntime::run_window_action(task::WindowAction action) {
     case WindowOp::Close:
       if (target == window_.get()) {
         window_->hide();
+        post(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Closed, window_->area_size(), {}, {}},
+                                  app_.main_window});
       } else if (target) {
         close_panel_window();
       }
@@ -262,7 +316,8 @@ void ShellRuntime::run_window_action(task::WindowAction action) {
       if (target) target->showNormal();
       break;
     case WindowOp::Drag:
-      if (target && target->windowHandle()) target->windowHandle()->startSystemMove();
+      // Without a window manager that moves windows on request, the program moves it itself.
+      if (target && target->windowHandle() && !target->windowHandle()->startSystemMove()) follow_pointer_with(target);
       break;
     case WindowOp::Resize:
       if (target) target->resize(static_cast<int>(action.size[0]), static_cast<int>(action.size[1]));

@@ -13,6 +13,8 @@
 #include <optional>
 
 #include <QObject>
+#include <QPoint>
+#include <QPointF>
 #include <QThreadPool>
 
 #include "previewer/previewer_app.hpp"
@@ -44,6 +46,21 @@ class MainWindow;
 struct Mailbox {
   std::mutex lock;
   QObject* receiver = nullptr;
+};
+
+// An event filter that hands every event it sees to a function and lets it pass.
+class EventTap : public QObject {
+ public:
+  explicit EventTap(std::function<void(QEvent*)> seen) : seen_(std::move(seen)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    seen_(event);
+    return false;
+  }
+
+ private:
+  std::function<void(QEvent*)> seen_;
 };
 
 class ShellRuntime : public QObject {
@@ -88,6 +105,11 @@ class ShellRuntime : public QObject {
   QWidget* dialog_owner() const;
   void run(Task task);
   void run_window_action(task::WindowAction action);
+  // Moves `window` with the pointer until the left button is let go.
+  void follow_pointer_with(QWidget* window);
+  // A mouse event while a window follows the pointer: a move moves it, the release ends the move.
+  void pointer_move_event(QEvent* event);
+  void end_pointer_move();
   void resubscribe();
   void sync_window();
   task::WindowAnswer answer_for(WindowId window) const;
@@ -102,6 +124,12 @@ class ShellRuntime : public QObject {
   panels::SidePanel* panel_window_ = nullptr;
   // The left button went down on the 1:1 window's own surface and is not yet released.
   bool panel_drag_ = false;
+  // A window that follows the pointer while the left button stays down, where the window system
+  // does not move windows for the program: the window, and where the pointer and the window were
+  // at the first move of the drag (none before it).
+  QWidget* pointer_move_ = nullptr;
+  std::optional<std::pair<QPointF, QPoint>> pointer_move_anchor_;
+  std::unique_ptr<EventTap> pointer_filter_;
   std::unique_ptr<i18n::KeyboardEventFilter> keys_;
   std::shared_ptr<Mailbox> mailbox_;
   QThreadPool pool_;

@@ -188,6 +188,15 @@ void HostWindow::build_web_view() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   web_page->setBackgroundColor(QColor(33, 40, 48));
+  QObject::connect(web_page, &QWebEnginePage::loadFinished, this, [this](bool ok) { page_loaded_ = page_loaded_ || ok; });
+  QObject::connect(web_page, &QWebEnginePage::renderProcessTerminated, this,
+                   [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                     if (status == QWebEnginePage::NormalTerminationStatus || page_loaded_) return;
+                     // The web engine never showed the page: the host ends with the failure, so that
+                     // the viewer can say so instead of leaving an empty window on the screen.
+                     engine_failure_ = fmt::format("WebView2 初始化失败：{}", code);
+                     QApplication::quit();
+                   });
   web_page->load(source);
 }
 

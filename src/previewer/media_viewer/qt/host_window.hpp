@@ -5,6 +5,8 @@
 // its caption frame while the pointer is over it, and reports the operator's moves and sizes back.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -40,6 +42,8 @@ class HostWindow : public QWidget {
   void send(const HostEvent& event);
 
   QWebEngineView* view() const { return view_; }
+  // Why the web engine did not show the page, when it failed before it ever did.
+  const std::optional<std::string>& engine_failure() const { return engine_failure_; }
   bool framed() const { return framed_; }
   bool interacting() const { return interacting_; }
 
@@ -60,6 +64,8 @@ class HostWindow : public QWidget {
   QLocalSocket* socket_;
   QWebEngineProfile* profile_ = nullptr;
   QWebEngineView* view_ = nullptr;
+  bool page_loaded_ = false;
+  std::optional<std::string> engine_failure_;
   bool panning_ = false;
   bool interacting_ = false;
   bool framed_ = false;

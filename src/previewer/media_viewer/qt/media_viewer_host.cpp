@@ -95,7 +95,7 @@ std::string media_viewer_page(const std::filesystem::path& launch_file) {
   });
   hover.start(kHoverStepMilliseconds);
   QApplication::exec();
-  return {};
+  return window.engine_failure().value_or(std::string());
 }
 
 }  // namespace vorn::previewer::media

@@ -251,9 +251,12 @@ std::optional<std::string> MediaViewerRegistry::launch(const LaunchRequest& requ
   entry.process = process;
   const std::uint64_t key = request.key;
   State* state = state_.get();
-  QObject::connect(process, &QProcess::finished, process, [state, key](int code, QProcess::ExitStatus) {
+  QObject::connect(process, &QProcess::finished, process, [state, key](int code, QProcess::ExitStatus status) {
     const auto it = state->entries.find(key);
-    if (it == state->entries.end() || it->second.ready) return;
+    if (it == state->entries.end()) return;
+    // A host whose window came up ends with 0 when the operator closes it; any other end (its web
+    // engine did not start, or it broke down) is a failure too.
+    if (it->second.ready && status == QProcess::NormalExit && code == 0) return;
     state->fail(key, fmt::format("媒体 Viewer 启动失败：{}", code));
   });
   QObject::connect(process, &QProcess::errorOccurred, process, [state, key, process](QProcess::ProcessError error) {

@@ -67,19 +67,46 @@ QFont font_of_size(const QFont& base, int pixels) {
   return f;
 }
 
-// A label that reports a press of the left button.
-class PressLabel : public QLabel {
+// A tab of the tab bar. A press of the left button and its release report the tab; the pointer's
+// moves in between report where it is in the panel's window, so that a press that travels drags the
+// window instead of choosing the tab.
+class TabLabel : public QLabel {
  public:
-  PressLabel(const QString& text, std::function<void()> pressed) : QLabel(text), pressed_(std::move(pressed)) {}
+  using Sink = std::function<void(PreviewerMessage)>;
+  TabLabel(const QString& text, std::size_t tab, std::optional<WindowId> window, Sink sink)
+      : QLabel(text), tab_(tab), window_(window), sink_(std::move(sink)) {}
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && pressed_) pressed_();
-    QLabel::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return QLabel::mousePressEvent(event);
+    event->accept();
+    report_pointer(event);
+    sink_(message::TabPressed{tab_});
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!(event->buttons() & Qt::LeftButton)) return QLabel::mouseMoveEvent(event);
+    event->accept();
+    report_pointer(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QLabel::mouseReleaseEvent(event);
+    event->accept();
+    // Let go beside the tab, the press ends without choosing it.
+    sink_(message::TabReleased{rect().contains(event->position().toPoint()) ? tab_ : kNoTab});
   }
 
  private:
-  std::function<void()> pressed_;
+  static constexpr std::size_t kNoTab = ~std::size_t{0};
+
+  void report_pointer(QMouseEvent* event) {
+    if (!window_) return;
+    const QPointF at = window()->mapFromGlobal(event->globalPosition());
+    sink_(message::CursorMoved{*window_, {static_cast<float>(at.x()), static_cast<float>(at.y())}});
+  }
+
+  std::size_t tab_;
+  std::optional<WindowId> window_;
+  Sink sink_;
 };
 
 // A table row: a button that also reports a right press.
@@ -101,7 +128,7 @@ class RowButton : public QPushButton {
   std::function<void(QPoint)> right_pressed_;
 };
 
-// A fingerprint of the texts the path and circuit tabs show, so that a change of any rebuilds them.
+// A fingerprint of the texts the path, media and circuit tabs show, so that a change of any rebuilds them.
 std::uint64_t tab_texts_fingerprint(const PreviewerApp& app) {
   std::uint64_t h = 14695981039346656037ull;
   const auto add = [&h](std::string_view text) {
@@ -116,6 +143,9 @@ std::uint64_t tab_texts_fingerprint(const PreviewerApp& app) {
       for (const std::string& cell : row) add(cell);
       add("\n");
     }
+  } else if (app.active_tab == PanelTab::Media) {
+    add(app.media.status.value_or(std::string()));
+    add_number(app.media.status.has_value());
   } else if (app.active_tab == PanelTab::Circuit) {
     const circuit::CircuitPanelState& panel = app.circuit_panel;
     add(panel.status.value_or(std::string()));
@@ -389,9 +419,8 @@ void SidePanel::rebuild(const PreviewerApp& app) {
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(2);
     for (const PanelTab tab : visible_tabs(app.visible_panel_mask, app.show_serial_panel)) {
-      auto* item = new PressLabel(tr(tab_label_key(tab)), [this, tab] {
-        send(message::SelectTab{static_cast<std::size_t>(tab)});
-      });
+      auto* item = new TabLabel(tr(tab_label_key(tab)), static_cast<std::size_t>(tab), window_,
+                                [this](PreviewerMessage m) { send(std::move(m)); });
       item->setObjectName(panel_text(std::string(tab_label_key(tab))));
       item->setAlignment(Qt::AlignCenter);
       item->setFont(font_of_size(base, 11));
@@ -609,6 +638,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       hide->setFont(font_of_size(base, 10));
       column->addLayout(buttons_row({show, hide}, 6));
       column->addWidget(label(tr("viewer.middlePan"), 10));
+      if (app.media.status) column->addWidget(status_box(*app.media.status));
       break;
     }
     case PanelTab::Path: {

@@ -69,11 +69,21 @@ TEST(OneToOneWindow, OpensAtItsPlaceElseAtTheLeftMostMonitorOnce) {
     EXPECT_TRUE(app.one_to_one_position.set);
     EXPECT_EQ(app.one_to_one_position.x, c.place[0]);
     EXPECT_EQ(app.one_to_one_position.y, c.place[1]);
-    // The opened window reports its handle.
+    // The opened window is asked for its handle, which it reports.
     ASSERT_TRUE(action->then);
     task::WindowAnswer answer;
     answer.handle = 77;
-    std::optional<PreviewerMessage> reported = std::get<task::WindowAction>(open.kind).then(answer);
+    std::optional<PreviewerMessage> fetch = std::get<task::WindowAction>(open.kind).then(answer);
+    ASSERT_TRUE(fetch.has_value());
+    const auto* asked = std::get_if<message::FetchOneToOneWindowHandle>(&*fetch);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->window, kOneToOneWindow);
+    Task query = app.update(std::move(*fetch));
+    const task::WindowAction* native = window_action_of(query);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->op, task::WindowOp::NativeHandle);
+    EXPECT_EQ(native->window, kOneToOneWindow);
+    std::optional<PreviewerMessage> reported = std::get<task::WindowAction>(query.kind).then(answer);
     ASSERT_TRUE(reported.has_value());
     const auto* handle = std::get_if<message::OneToOneWindowHandle>(&*reported);
     ASSERT_NE(handle, nullptr);

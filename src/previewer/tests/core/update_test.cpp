@@ -11,6 +11,7 @@
 
 #include "entities/records.hpp"
 #include "io/dxf/writer/dxf_writer.hpp"
+#include "previewer/one_to_one_window.hpp"
 #include "previewer/open_flow.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/subscription.hpp"
@@ -249,6 +250,32 @@ TEST(Tabs, AClickSelectsAndADragMovesTheWindow) {
   ASSERT_NE(ready_message(drag), nullptr);
   EXPECT_TRUE(std::holds_alternative<message::DragWindow>(*ready_message(drag)));
   EXPECT_TRUE(app.update(message::TabReleased{2}).is_none());
+  const Task dragged = app.update(message::DragWindow{});
+  const auto* moved = std::get_if<task::WindowAction>(&dragged.kind);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->op, task::WindowOp::Drag);
+  EXPECT_EQ(moved->window, app.main_window);
+}
+
+// With the 1:1 window open the panel is in it: its tabs follow that window's pointer and drag it.
+TEST(Tabs, TheOneToOneWindowsTabsDragThatWindow) {
+  PreviewerApp app = windowed_app();
+  app.one_to_one_window = kOneToOneWindow;
+  app.update(message::CursorMoved{kOneToOneWindow, {40, 60}});
+  app.update(message::TabPressed{1});
+  EXPECT_TRUE(app.update(message::CursorMoved{app.main_window, {400, 400}}).is_none())
+      << "the main window's pointer does not drag the panel";
+  EXPECT_TRUE(app.update(message::CursorMoved{kOneToOneWindow, {44, 63}}).is_none());
+  const Task drag = app.update(message::CursorMoved{kOneToOneWindow, {46, 60}});
+  ASSERT_NE(ready_message(drag), nullptr);
+  EXPECT_TRUE(std::holds_alternative<message::DragWindow>(*ready_message(drag)));
+  const Task started = app.update(message::DragWindow{});
+  const auto* moved = std::get_if<task::WindowAction>(&started.kind);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->op, task::WindowOp::Drag);
+  EXPECT_EQ(moved->window, kOneToOneWindow);
+  EXPECT_FALSE(app.pressed_tab.has_value());
+  EXPECT_TRUE(app.update(message::TabReleased{1}).is_none()) << "a dragged tab is not chosen";
 }
 
 TEST(EditHistoryLimits, TenUndoStepsAndRedoRestoresThem) {

@@ -104,6 +104,42 @@ TEST(MediaViewerHost, AHostThatEndsAtOnceIsALaunchFailureWithItsExitCode) {
   registry.set_host_program(VORN_EXECUTABLE);
 }
 
+// A host whose window is up but whose web engine cannot start its page would leave an empty window:
+// it ends instead, and its end is a launch failure.
+TEST(MediaViewerHost, AHostWhoseWebEngineDoesNotStartIsALaunchFailure) {
+  application();
+  const auto video = test_video();
+  ASSERT_TRUE(std::filesystem::exists(video));
+  MediaViewerRegistry& registry = MediaViewerRegistry::instance();
+  registry.set_host_program(VORN_EXECUTABLE);
+  // The host's web engine starts its page's processes from a program that ends at once.
+  struct Restored {
+    std::optional<std::string> path;
+    ~Restored() {
+      if (path) {
+        ::setenv("QTWEBENGINEPROCESS_PATH", path->c_str(), 1);
+      } else {
+        ::unsetenv("QTWEBENGINEPROCESS_PATH");
+      }
+    }
+  } restored;
+  if (const char* value = std::getenv("QTWEBENGINEPROCESS_PATH")) restored.path = value;
+  ::setenv("QTWEBENGINEPROCESS_PATH", "/bin/false", 1);
+  ASSERT_EQ(registry.launch(LaunchRequest{4, local_media_source(video), 0, ViewerRect{120, 120, 320, 200}, false}),
+            std::nullopt);
+  std::vector<std::pair<std::uint64_t, std::string>> failures;
+  ASSERT_TRUE(run_until(
+      [&] {
+        auto more = registry.take_launch_failures();
+        failures.insert(failures.end(), more.begin(), more.end());
+        return !failures.empty();
+      },
+      std::chrono::milliseconds(10000)))
+      << "the host lives on with an empty window";
+  EXPECT_EQ(failures[0], (std::pair<std::uint64_t, std::string>{4, "媒体 Viewer 启动失败：1"}));
+  EXPECT_FALSE(registry.is_alive(4));
+}
+
 // A stand-in host that keeps a copy of its launch record and waits: the test speaks for it.
 TEST(MediaViewerHost, APeerWithoutTheLaunchKeyIsDropped) {
   application();

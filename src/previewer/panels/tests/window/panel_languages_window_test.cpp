@@ -67,7 +67,14 @@ void choose_language(SidePanel& panel, PreviewerApp& app, std::vector<PreviewerM
 void show_tab(SidePanel& panel, PreviewerApp& app, std::vector<PreviewerMessage>& sent, const char* tab_key) {
   sent.clear();
   QTest::mouseClick(panel.findChild<QLabel*>(QString::fromLatin1(tab_key)), Qt::LeftButton);
-  for (PreviewerMessage& m : sent) app.update(std::move(m));
+  // The release of the pressed tab comes back as the tab's choice.
+  for (PreviewerMessage& m : sent) {
+    Task next = app.update(std::move(m));
+    while (auto* ready = std::get_if<task::Ready>(&next.kind)) {
+      PreviewerMessage follow = std::move(*ready->message);
+      next = app.update(std::move(follow));
+    }
+  }
   panel.sync(app);
   QTest::qWait(20);  // the new content lays itself out
 }

@@ -99,11 +99,12 @@ TEST_F(SidePanelWindow, TabsContentMessagesAndSize) {
   EXPECT_LE(panel_window_height(content), 900.0f);
   panel.grab().save(QDir::tempPath() + "/vorn-side-panel.png");
 
-  // A press on a tab asks for it.
+  // A click on a tab: its press, then its release, which the application takes as the tab's choice.
   sent.clear();
   QTest::mouseClick(panel.findChild<QLabel*>("tab.media"), Qt::LeftButton);
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(std::get<message::SelectTab>(sent.back()).tab, static_cast<std::size_t>(PanelTab::Media));
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(std::get<message::TabPressed>(sent[0]).tab, static_cast<std::size_t>(PanelTab::Media));
+  EXPECT_EQ(std::get<message::TabReleased>(sent[1]).tab, static_cast<std::size_t>(PanelTab::Media));
 
   // Mask 0x21 with Settings active: two tabs, the settings content below them.
   app.visible_panel_mask = 0x21;

@@ -1,0 +1,339 @@
+// The window's own messages in the real window: the side panel's tab row (a click chooses a tab, a
+// press that travels drags the panel's window), the 1:1 window asked for its handle once open, focus
+// and closing of the windows, a drawing file dropped on the main window, the viewport the pointer
+// comes into, the frames that draw hatches back once navigation stops, and the media tab saying why
+// a viewer did not start.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QDropEvent>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include "previewer/media_viewer/qt/viewer_registry.hpp"
+#include "previewer/one_to_one_window.hpp"
+#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/main_window.hpp"
+#include "previewer/qt/shell_runtime.hpp"
+#include "scene/pipeline/gl/drawing_area.hpp"
+#include "shell_window_fixture.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+using namespace window_tests;
+
+template <class Widget>
+Widget* panel_widget(ShellRuntime& runtime, const char* name) {
+  QWidget* panel = runtime.one_to_one_window();
+  return panel ? panel->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// The variants of the messages the update saw, in order.
+struct SeenMessages {
+  std::vector<std::size_t> kinds;
+  std::vector<message::WindowEvent> window_events;
+
+  template <class M>
+  std::size_t count() const {
+    const std::size_t index = PreviewerMessage(M{}).index();
+    return static_cast<std::size_t>(std::count(kinds.begin(), kinds.end(), index));
+  }
+  bool saw_window_event(WindowEventKind kind, WindowId window) const {
+    return std::any_of(window_events.begin(), window_events.end(),
+                       [&](const message::WindowEvent& e) { return e.event.kind == kind && e.window == window; });
+  }
+};
+
+void observe(ShellRuntime& runtime, SeenMessages& seen) {
+  runtime.set_observer([&seen](const PreviewerMessage& m) {
+    seen.kinds.push_back(m.index());
+    if (const auto* e = std::get_if<message::WindowEvent>(&m)) seen.window_events.push_back(*e);
+  });
+}
+
+class WindowMessages : public ShellWindow {
+ protected:
+  // The example drawing loaded, with the 1:1 window beside it.
+  void open_with_panel(ShellRuntime& runtime) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+    ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.one_to_one_window()));
+  }
+};
+
+TEST_F(WindowMessages, ATabClickChoosesTheTabAndAPressThatTravelsDragsThePanelsWindow) {
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(kExample, settings);
+  SeenMessages seen;
+  observe(runtime, seen);
+  open_with_panel(runtime);
+
+  auto* path_tab = panel_widget<QLabel>(runtime, "tab.path");
+  ASSERT_NE(path_tab, nullptr);
+  const QPoint centre = path_tab->rect().center();
+  QTest::mousePress(path_tab, Qt::LeftButton, {}, centre);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().pressed_tab == std::optional<std::size_t>(1); }, 5s));
+  QTest::mouseRelease(path_tab, Qt::LeftButton, {}, centre);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().active_tab == PanelTab::Path; }, 5s));
+  EXPECT_FALSE(runtime.state().pressed_tab.has_value());
+  EXPECT_EQ(seen.count<message::DragWindow>(), 0u);
+
+  // A press on the media tab that moves 3 px still chooses it.
+  auto* media_tab = panel_widget<QLabel>(runtime, "tab.media");
+  ASSERT_NE(media_tab, nullptr);
+  const QPoint at = media_tab->rect().center();
+  QTest::mousePress(media_tab, Qt::LeftButton, {}, at);
+  QTest::mouseMove(media_tab, at + QPoint(3, 0));
+  QTest::mouseRelease(media_tab, Qt::LeftButton, {}, at + QPoint(3, 0));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().active_tab == PanelTab::Media; }, 5s));
+  EXPECT_EQ(seen.count<message::DragWindow>(), 0u);
+
+  // One that moves 20 px drags the window instead.
+  path_tab = panel_widget<QLabel>(runtime, "tab.path");
+  ASSERT_NE(path_tab, nullptr);
+  QTest::mousePress(path_tab, Qt::LeftButton, {}, centre);
+  QTest::mouseMove(path_tab, centre + QPoint(20, 0));
+  ASSERT_TRUE(wait_for([&] { return seen.count<message::DragWindow>() == 1; }, 5s)) << "no drag of the window";
+  EXPECT_FALSE(runtime.state().pressed_tab.has_value());
+  // The display has no window manager to move windows: the window follows the pointer itself.
+  QWidget* panel = runtime.one_to_one_window();
+  const QPoint placed = panel->pos();
+  QTest::mouseMove(path_tab, centre + QPoint(30, 0));
+  QTest::mouseMove(path_tab, centre + QPoint(70, 5));
+  ASSERT_TRUE(wait_for([&] { return panel->pos() == placed + QPoint(40, 5); }, 5s))
+      << "the window is at " << panel->x() << "," << panel->y() << ", was at " << placed.x() << "," << placed.y();
+  EXPECT_TRUE(wait_for([&] { return runtime.state().one_to_one_position.x == static_cast<float>(placed.x() + 40); }, 5s))
+      << "the moved window's place is not kept";
+  QTest::mouseRelease(path_tab, Qt::LeftButton, {}, centre + QPoint(70, 5));
+  QTest::qWait(100);
+  EXPECT_EQ(runtime.state().active_tab, PanelTab::Media) << "a dragged tab is not chosen";
+  QTest::mouseMove(path_tab, centre + QPoint(90, 5));
+  QTest::qWait(50);
+  EXPECT_EQ(panel->pos(), placed + QPoint(40, 5)) << "the window still follows the pointer after the release";
+}
+
+TEST_F(WindowMessages, TheWindowsReportFocusAndClosing) {
+  ShellRuntime runtime(kExample, windowed_settings());
+  SeenMessages seen;
+  observe(runtime, seen);
+  open_with_panel(runtime);
+  runtime.one_to_one_window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(runtime.one_to_one_window()));
+  ASSERT_TRUE(wait_for([&] { return seen.saw_window_event(WindowEventKind::Focused, kOneToOneWindow); }, 5s));
+  runtime.window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return seen.saw_window_event(WindowEventKind::Focused, runtime.state().main_window); }, 5s));
+
+  // Closing the 1:1 window asks the state, which lets it go; the window then reports it closed.
+  runtime.one_to_one_window()->close();
+  ASSERT_TRUE(wait_for([&] { return seen.saw_window_event(WindowEventKind::Closed, kOneToOneWindow); }, 5s));
+  EXPECT_EQ(runtime.one_to_one_window(), nullptr);
+  EXPECT_FALSE(runtime.state().one_to_one_window.has_value());
+  EXPECT_TRUE(runtime.window()->isVisible()) << "the main window stays";
+
+  // Opened again by the toolbar's button, the window is asked for its handle, which it reports.
+  seen.kinds.clear();
+  QTest::qWait(100);
+  runtime.deliver(message::OpenOneToOneWindow{});
+  ASSERT_NE(runtime.one_to_one_window(), nullptr);
+  ASSERT_TRUE(wait_for([&] { return seen.count<message::OneToOneWindowHandle>() == 1; }, 5s));
+  EXPECT_EQ(seen.count<message::FetchOneToOneWindowHandle>(), 1u);
+  EXPECT_EQ(runtime.state().one_to_one_hwnd, std::optional<NativeHandle>(runtime.one_to_one_window()->winId()));
+}
+
+TEST_F(WindowMessages, ADrawingDroppedOnTheMainWindowOpens) {
+  ShellRuntime runtime(std::nullopt, windowed_settings());
+  SeenMessages seen;
+  observe(runtime, seen);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  // The start's own open dialog goes first.
+  QFileDialog* started = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (started = visible_file_dialog()) != nullptr; }, 10s));
+  started->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open && !visible_file_dialog(); }, 10s));
+
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(kExample.string()))});
+  const QPointF middle(runtime.window()->width() / 2.0, runtime.window()->height() / 2.0);
+  QDragEnterEvent enter(middle.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(runtime.window(), &enter);
+  EXPECT_TRUE(enter.isAccepted()) << "the window refuses the drag of a file";
+  QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(runtime.window(), &drop);
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  EXPECT_TRUE(seen.saw_window_event(WindowEventKind::FileDropped, runtime.state().main_window));
+  EXPECT_EQ(seen.count<message::OpenDroppedFile>(), 1u);
+  EXPECT_EQ(runtime.state().document_path, kExample);
+  EXPECT_TRUE(wait_for(
+      [&] { return runtime.window()->windowTitle().toStdString() == "Tavrostel \xE2\x80\x94 example_2018.dxf"; }, 5s));
+}
+
+TEST_F(WindowMessages, ThePointerComingIntoTheDrawingAreaActivatesTheViewportUnderIt) {
+  ShellRuntime runtime(kExample, windowed_settings());
+  open_with_panel(runtime);
+  // Two columns, from the 1:1 tab's fields and its Apply button.
+  auto* cols = panel_widget<QLineEdit>(runtime, "viewport.cols");
+  ASSERT_NE(cols, nullptr);
+  cols->setFocus();
+  cols->selectAll();
+  QTest::keyClicks(cols, QStringLiteral("2"));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().grid_cols_text == "2"; }, 5s));
+  QTest::mouseClick(panel_widget<QPushButton>(runtime, "viewport.apply"), Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().views.view.model_viewports.size() == 2; }, 10s));
+  ASSERT_EQ(runtime.state().active_viewport, 0u);
+
+  QWidget* area = runtime.window()->drawing_area();
+  const QPointF right(area->width() * 3 / 4.0, area->height() / 2.0);
+  QEnterEvent enter(right, area->mapTo(runtime.window(), right), area->mapToGlobal(right));
+  QApplication::sendEvent(area, &enter);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().active_viewport == 1; }, 5s));
+  const QPointF left(area->width() / 4.0, area->height() / 2.0);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(area, &leave);
+  QEnterEvent back(left, area->mapTo(runtime.window(), left), area->mapToGlobal(left));
+  QApplication::sendEvent(area, &back);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().active_viewport == 0; }, 5s));
+}
+
+// What the X server shows of the drawing area now: no paint of its own.
+QImage shown_drawing(ShellRuntime& runtime) {
+  QWidget* area = runtime.window()->drawing_area();
+  const QPoint corner = area->mapTo(runtime.window(), QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(runtime.window()->winId(), corner.x(), corner.y(), area->width(), area->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+int differing_pixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++count;
+  return count;
+}
+
+// The frames after a change run in a program where the hatches are left out while navigating: the
+// switch is read once, so the test runs again in a copy of this program that has it from the start.
+TEST_F(WindowMessages, HatchesLeftOutWhileZoomingComeBackOnceTheZoomStops) {
+  if (!std::getenv("VQS_HATCH_LOD")) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("VQS_HATCH_LOD", "1", 1);
+      const std::string filter = "--gtest_filter=WindowMessages.HatchesLeftOutWhileZoomingComeBackOnceTheZoomStops";
+      ::execl("/proc/self/exe", "previewer_window_tests", filter.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with VQS_HATCH_LOD failed";
+    return;
+  }
+  const fs::path hatches = fs::path(VORN_TESTDATA_DIR) / "peer-b" / "hatches_1.dxf";
+  ShellRuntime runtime(hatches, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  if (runtime.one_to_one_window()) {
+    runtime.one_to_one_window()->close();
+    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
+  }
+  ASSERT_TRUE(wait_for([&] { return runtime.running_subscriptions()[0].kind == SourceKind::Off; }, 10s));
+  int ticks = 0;
+  runtime.set_observer([&](const PreviewerMessage& m) {
+    if (std::holds_alternative<message::StartupTick>(m)) ++ticks;
+  });
+
+  QWidget* area = runtime.window()->drawing_area();
+  const QPointF middle(area->width() / 2.0, area->height() / 2.0);
+  QWheelEvent zoom(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(area, &zoom);
+  // The zoom's frame leaves the hatches out; the frame ticks that follow draw them back, then stop.
+  EXPECT_TRUE(wait_for([&] { return ticks > 0; }, 5s)) << "no frames followed the zoom";
+  EXPECT_TRUE(wait_for([&] { return runtime.running_subscriptions()[0].kind == SourceKind::Off; }, 5s));
+  QTest::qWait(200);
+  const QImage settled = shown_drawing(runtime);
+  // The same view drawn once more, long after the zoom, shows everything.
+  area->update();
+  QTest::qWait(300);
+  const QImage full = shown_drawing(runtime);
+  ASSERT_FALSE(full.isNull());
+  EXPECT_LT(differing_pixels(settled, full), full.width() * full.height() / 200)
+      << "what the window shows once the zoom stopped lacks what a later frame draws";
+  full.save(QString::fromStdString((fs::current_path() / "previewer-hatches-after-zoom.png").string()));
+}
+
+// The media tab's status line says why a viewer did not start.
+TEST_F(WindowMessages, TheMediaTabSaysWhenAViewerHostFailsToStart) {
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(kExample, settings);
+  open_with_panel(runtime);
+  media::MediaViewerRegistry::instance().set_host_program("/bin/false");
+  struct HostBack {
+    ~HostBack() { media::MediaViewerRegistry::instance().set_host_program(VORN_EXECUTABLE); }
+  } host_back;
+
+  QTest::mouseClick(panel_widget<QLabel>(runtime, "tab.media"), Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return panel_widget<QLineEdit>(runtime, "viewer.url") != nullptr; }, 5s));
+  auto* url = panel_widget<QLineEdit>(runtime, "viewer.url");
+  url->setFocus();
+  QTest::keyClicks(url, QStringLiteral("https://example.invalid/clip.mp4"));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().media.url_text == "https://example.invalid/clip.mp4"; }, 5s));
+  QTest::mouseClick(panel_widget<QPushButton>(runtime, "viewer.insertAttachment"), Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().media_insert_url.has_value(); }, 5s));
+  // The point of the attachment, picked in the drawing area.
+  QWidget* area = runtime.window()->drawing_area();
+  const QPoint middle(area->width() / 2, area->height() / 2);
+  ASSERT_TRUE(wait_for(
+      [&] {
+        QTest::mouseMove(area, middle);
+        return runtime.state().canvas_cursor.has_value();
+      },
+      5s));
+  QTest::mouseClick(area, Qt::LeftButton, {}, middle);
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().media_insert_url.has_value(); }, 5s));
+  ASSERT_FALSE(runtime.state().media_marker_handles.empty());
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+
+  QTest::mouseClick(panel_widget<QPushButton>(runtime, "viewer.showAll"), Qt::LeftButton);
+  const auto status = [&] {
+    auto* line = panel_widget<QLabel>(runtime, "panel.status");
+    return line ? line->text().toStdString() : std::string();
+  };
+  ASSERT_TRUE(wait_for([&] { return !status().empty(); }, 10s)) << "the media tab said nothing";
+  EXPECT_EQ(status(), "媒体 Viewer 启动失败：1");
+  EXPECT_TRUE(runtime.state().media.viewers.empty());
+  ASSERT_TRUE(wait_for([&] { return panel_widget<QLabel>(runtime, "panel.status")->isVisible(); }, 5s));
+  QTest::qWait(100);
+  QImage shot = runtime.one_to_one_window()->grab().toImage();
+  shot.save(QString::fromStdString((fs::current_path() / "previewer-media-tab-failure.png").string()));
+  // The box that says it too, shown with the next step of the media panel, is closed again.
+  QTest::mouseClick(panel_widget<QPushButton>(runtime, "viewer.hideAll"), Qt::LeftButton);
+  QTest::qWait(200);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->close();
+}
+
+}  // namespace
+}  // namespace vorn::previewer
