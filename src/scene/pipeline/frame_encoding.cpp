@@ -304,6 +304,15 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
         current_black = record.face_pass;
         e.add(gpu::SetPipeline{current_black ? r.wire_black_pipeline : r.wire_pipeline});
       }
+      if (record.points) {
+        if (!r.wire_point_pipeline || record.face_pass) continue;
+        e.add(gpu::SetPipeline{r.wire_point_pipeline});
+        if (record.constants) e.add(gpu::SetBindGroup{1, record.constants});
+        e.add(gpu::SetVertexBuffer{0, record.instance_buffer, 0});
+        e.add(gpu::Draw{record.count, 1, record.first, 0});
+        e.add(gpu::SetPipeline{current_black ? r.wire_black_pipeline : r.wire_pipeline});
+        continue;
+      }
       draw_wire_record(e, record);
     }
     if (!r.flags.separate_preview_overlay && r.flags.preview_wires_present) {

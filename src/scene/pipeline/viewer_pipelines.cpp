@@ -161,6 +161,13 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
                                        "vs_main", "fs_main", {clip_boundary_layout()}, clip_state,
                                        gpu::ColorTargetState{target_format, std::nullopt, false}, kSamples,
                                        {"clip_mask.pipeline_layout", {}});
+  if (storage_wires) {
+    gpu::VertexBufferLayout point_vertices = wire_vertices;
+    point_vertices.step = gpu::StepMode::Vertex;
+    r.wire_point_pipeline = make_pipeline(device, "wire.point.pipeline", wire_module, "vs_point", "fs_point", {point_vertices},
+                                          gpu::standard_stencil(true, CompareFunction::LessEqual), blend, kSamples,
+                                          wire_layout, gpu::Topology::PointList);
+  }
   r.wire_black_pipeline = make_pipeline(device, "wire.black.pipeline", wire_module, "vs_main", "fs_black", {wire_vertices},
                                         gpu::standard_stencil(true, CompareFunction::LessEqual), blend, kSamples, wire_layout);
   r.wire_xray_pipeline = make_pipeline(device, "wire_xray.pipeline", wire_module, "vs_main", "fs_main", {wire_vertices},

@@ -143,6 +143,7 @@ struct ViewerPipelines {
   gpu::RenderPipelineRef background_pipeline;
   gpu::RenderPipelineRef solid_background_pipeline;  // the same program for a solid colour only
   gpu::RenderPipelineRef wire_pipeline;
+  gpu::RenderPipelineRef wire_point_pipeline;  // storage wire mode only
   gpu::RenderPipelineRef clip_mask_pipeline;
   gpu::RenderPipelineRef wire_black_pipeline;
   gpu::RenderPipelineRef wire_xray_pipeline;

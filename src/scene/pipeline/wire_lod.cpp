@@ -53,6 +53,56 @@ IndexedWireInstance instance_of(const WireModel& w, const SegmentDistances& sd, 
   return inst;
 }
 
+// The farthest point of the chain [anchor, end) that one segment from the anchor can stand for: every
+// point between lies within kWireLodDeviation of the chord, and none lies farther from the anchor than
+// the chord's end. The chord's direction must lie in the window of directions that pass every point
+// between closely enough; the window is narrower than half a turn, so two cross products place a
+// direction in it. A point that cannot end the chord does not end the search while the window is
+// open (the strokes of small glyphs turn back within the deviation), for a bounded number of points.
+std::size_t chord_reach(std::span<const ScreenPoint> screen, std::size_t anchor, std::size_t end) {
+  constexpr double tolerance = kWireLodDeviation;
+  constexpr std::size_t kSearchPastReach = 32;
+  const ScreenPoint a = screen[anchor];
+  bool windowed = false;
+  std::array<double, 2> low{}, high{};  // window edges, counter-clockwise from low to high
+  double farthest = 0.0;
+  std::size_t reach = anchor + 1;
+  for (std::size_t k = anchor + 1; k < end && k - reach <= kSearchPastReach; ++k) {
+    const ScreenPoint s = screen[k];
+    const double dx = s[0] - a[0], dy = s[1] - a[1];
+    const double d = std::sqrt(dx * dx + dy * dy);
+    bool ends = k == anchor + 1;
+    if (!ends && d >= farthest) {
+      if (d <= tolerance) {
+        ends = true;
+      } else if (!windowed) {
+        ends = farthest <= tolerance;
+      } else {
+        ends = low[0] * dy - low[1] * dx >= 0.0 && dx * high[1] - dy * high[0] >= 0.0;
+      }
+    }
+    if (ends) reach = k;
+    farthest = std::max(farthest, d);
+    if (d <= tolerance) continue;
+    // Directions within asin(tolerance / d) of this point's.
+    const double ux = dx / d, uy = dy / d;
+    const double sine = tolerance / d, cosine = std::sqrt(1.0 - sine * sine);
+    const std::array<double, 2> point_low{ux * cosine + uy * sine, uy * cosine - ux * sine};
+    const std::array<double, 2> point_high{ux * cosine - uy * sine, uy * cosine + ux * sine};
+    if (!windowed) {
+      low = point_low;
+      high = point_high;
+      windowed = true;
+      continue;
+    }
+    if (low[0] * point_low[1] - low[1] * point_low[0] > 0.0) low = point_low;
+    if (point_high[0] * high[1] - point_high[1] * high[0] > 0.0) high = point_high;
+    // An empty window: no later chord passes every point.
+    if (low[0] * high[1] - low[1] * high[0] < 0.0) break;
+  }
+  return reach;
+}
+
 }  // namespace
 
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<double, 3>& eye, float width,
@@ -80,7 +130,9 @@ std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<do
 }
 
 std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
-                                  std::vector<IndexedWireInstance>& out) {
+                                  std::vector<IndexedWireInstance>& out, ScreenEdges edges,
+                                  std::vector<IndexedWireInstance>* points) {
+  const bool cull = edges == ScreenEdges::Cull;
   const std::size_t n = w.points.size();
   if (n < 2) return 0;
   const double world_half = w.world_width > 0.0f ? double{w.world_width} / 2.0 : 0.0;
@@ -100,7 +152,7 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
       min_y = std::min(min_y, s[1]);
       max_y = std::max(max_y, s[1]);
     }
-    if (box_off_screen(map, min_x, min_y, max_x, max_y, pad)) return 0;
+    if (cull && box_off_screen(map, min_x, min_y, max_x, max_y, pad)) return 0;
     below_a_pixel = std::max(max_x - min_x, max_y - min_y) < kWireLodPixels;
   }
 
@@ -119,35 +171,53 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
       }
       previous = current;
     }
-    if (first < n) out.push_back(instance_of(w, sd, first, last, wire_id));
-    return static_cast<std::uint32_t>(out.size() - before);
+    if (first >= n) return 0;
+    std::vector<IndexedWireInstance>& target = points && w.line_weight_px <= kWirePointMaxPixels ? *points : out;
+    target.push_back(instance_of(w, sd, first, last, wire_id));
+    return 1;
   }
 
-  const double tolerance_squared = kWireLodPixels * kWireLodPixels;
+  // A chain: finite points in order, also across a break whose jump is shorter than a pixel (the
+  // contours of a glyph a pixel high), since drawing the jump covers no pixel the two sides leave out.
+  thread_local std::vector<ScreenPoint> screen;
+  thread_local std::vector<std::size_t> chain;
   std::size_t i = 0;
   while (i < n) {
     if (!finite_point(w.points[i])) {
       ++i;
       continue;
     }
-    // A chain of finite points from i: each emitted segment reaches the first point a pixel or more
-    // from its start (or the chain's end), so the skipped points lie within a pixel of it.
-    std::size_t anchor = i;
-    ScreenPoint at = point_on_screen(map, w, anchor);
-    std::size_t k = i + 1;
-    for (; k < n && finite_point(w.points[k]); ++k) {
-      const ScreenPoint s = point_on_screen(map, w, k);
-      const bool chain_end = k + 1 >= n || !finite_point(w.points[k + 1]);
-      const double dx = s[0] - at[0], dy = s[1] - at[1];
-      if (!chain_end && dx * dx + dy * dy < tolerance_squared) continue;
-      if (!box_off_screen(map, std::min(at[0], s[0]), std::min(at[1], s[1]), std::max(at[0], s[0]),
-                          std::max(at[1], s[1]), pad)) {
-        out.push_back(instance_of(w, sd, anchor, k, wire_id));
+    screen.clear();
+    chain.clear();
+    std::size_t k = i;
+    while (k < n) {
+      if (finite_point(w.points[k])) {
+        screen.push_back(point_on_screen(map, w, k));
+        chain.push_back(k);
+        ++k;
+        continue;
       }
-      anchor = k;
-      at = s;
+      std::size_t next = k;
+      while (next < n && !finite_point(w.points[next])) ++next;
+      if (next == n) break;
+      const ScreenPoint s = point_on_screen(map, w, next);
+      const double dx = s[0] - screen.back()[0], dy = s[1] - screen.back()[1];
+      if (!(dx * dx + dy * dy < kWireLodPixels * kWireLodPixels)) break;
+      k = next;
     }
     i = k;
+    // Each emitted segment ends at the last point from which every point it skips lies within
+    // kWireLodDeviation of it.
+    std::size_t anchor = 0;
+    while (anchor + 1 < chain.size()) {
+      const std::size_t reach = chord_reach(screen, anchor, chain.size());
+      const ScreenPoint a = screen[anchor], b = screen[reach];
+      if (!cull || !box_off_screen(map, std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
+                                   std::max(a[1], b[1]), pad)) {
+        out.push_back(instance_of(w, sd, chain[anchor], chain[reach], wire_id));
+      }
+      anchor = reach;
+    }
   }
   return static_cast<std::uint32_t>(out.size() - before);
 }
@@ -189,6 +259,8 @@ std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const
         }
       }
     });
+    set.run_boxes.resize(items.size());
+    for (std::size_t k = 0; k < items.size(); ++k) set.run_boxes[k] = items[k].second;
     for (const std::uint32_t c : segments) lod.full_instances_ += c;
     set.index = WireBoxIndex::build(items);
     set.constants = device.create_buffer({"wire_lod.cbuf", constants.size() * sizeof(WireConst), gpu::BufferUsage::Storage},
@@ -199,8 +271,28 @@ std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const
   return lod;
 }
 
+bool WireLod::keeps_reductions_of(const PlanScreenMap& map) const {
+  return kept_.linear == linear_part(map);
+}
+
+std::array<double, 6> WireLod::linear_part(const PlanScreenMap& map) {
+  return {map.row_x[0], map.row_x[1], map.row_x[2], map.row_y[0], map.row_y[1], map.row_y[2]};
+}
+
 std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const PlanScreenMap& map,
-                                                    const std::array<double, 4>& rect, std::uint64_t* instances) const {
+                                                    const std::array<double, 4>& rect, std::uint64_t* instances) {
+  // Reductions of whole runs depend only on the scale and direction of the view: a pan reuses them.
+  if (!keeps_reductions_of(map)) {
+    kept_.linear = linear_part(map);
+    for (std::size_t s = 0; s < 2; ++s) {
+      kept_.runs[s].assign(sets_[s].runs.size(), {});
+      // The face-pass set draws black edges in shaded views, which points do not: segments only.
+      kept_.points[s].assign(s == 0 ? sets_[s].runs.size() : 0, {});
+      kept_.done[s].assign(sets_[s].runs.size(), 0);
+    }
+  }
+  // A run wider than the view is reduced anew for each view, its off-screen segments left out.
+  const double view_span = 2.0 * std::max(map.half_width, map.half_height);
   std::vector<WireRunBuffer> out;
   std::uint64_t total_all = 0;
   for (std::size_t s = 0; s < 2; ++s) {
@@ -211,43 +303,77 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     found.insert(found.end(), set.index.unbounded.begin(), set.index.unbounded.end());
     // List order is drawing order.
     std::sort(found.begin(), found.end());
-    constexpr std::size_t kRunsPerBlock = 64;
-    const std::size_t blocks = (found.size() + kRunsPerBlock - 1) / kRunsPerBlock;
-    std::vector<std::vector<IndexedWireInstance>> parts(blocks);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks), [&](const tbb::blocked_range<std::size_t>& r) {
-      for (std::size_t b = r.begin(); b != r.end(); ++b) {
-        std::vector<IndexedWireInstance>& part = parts[b];
-        const std::size_t end = std::min(found.size(), (b + 1) * kRunsPerBlock);
-        for (std::size_t k = b * kRunsPerBlock; k < end; ++k) {
-          const auto [first, last] = set.runs[found[k]];
-          for (std::uint32_t i = first; i < last; ++i) append_reduced_wire(*set.wires[i], i, map, part);
+    std::vector<std::vector<IndexedWireInstance>>& kept = kept_.runs[s];
+    std::vector<std::vector<IndexedWireInstance>>& kept_points = kept_.points[s];
+    const bool with_points = !kept_points.empty();
+    std::vector<std::uint64_t> point_offsets(with_points ? found.size() + 1 : 1, 0);
+    std::vector<std::uint8_t>& done = kept_.done[s];
+    std::vector<std::vector<IndexedWireInstance>> per_view(found.size());
+    std::vector<std::uint64_t> offsets(found.size() + 1, 0);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
+      for (std::size_t k = r.begin(); k != r.end(); ++k) {
+        const std::size_t run = found[k];
+        const auto [first, last] = set.runs[run];
+        const ItemBox& box = set.run_boxes[run];
+        const bool wide = !usable_box(box) ||
+                          std::max(double{box[2]} - double{box[0]}, double{box[3]} - double{box[1]}) * map.pixels_per_unit >
+                              view_span;
+        if (wide) {
+          for (std::uint32_t i = first; i < last; ++i) append_reduced_wire(*set.wires[i], i, map, per_view[k]);
+          offsets[k + 1] = per_view[k].size();
+          continue;
         }
+        if (!done[run]) {
+          for (std::uint32_t i = first; i < last; ++i)
+            append_reduced_wire(*set.wires[i], i, map, kept[run], ScreenEdges::Keep,
+                                with_points ? &kept_points[run] : nullptr);
+          done[run] = 1;
+        }
+        offsets[k + 1] = kept[run].size();
+        if (with_points) point_offsets[k + 1] = kept_points[run].size();
       }
     });
-    std::vector<std::uint64_t> offsets(blocks + 1, 0);
-    for (std::size_t b = 0; b < blocks; ++b) offsets[b + 1] = offsets[b] + parts[b].size();
-    const std::uint64_t total = offsets[blocks];
-    total_all += total;
-    for (std::uint64_t chunk = 0; chunk < total; chunk += kMaxStorageInstances) {
-      const std::uint64_t count = std::min<std::uint64_t>(kMaxStorageInstances, total - chunk);
-      const std::uint64_t bytes = count * sizeof(IndexedWireInstance);
-      gpu::BufferRef buffer = device.create_buffer_filled(
-          {"wire_lod.ibuf", bytes, gpu::BufferUsage::Vertex}, bytes, [&](std::span<std::byte> target) {
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks), [&](const tbb::blocked_range<std::size_t>& r) {
-              for (std::size_t b = r.begin(); b != r.end(); ++b) {
-                const std::uint64_t from = std::max(offsets[b], chunk);
-                const std::uint64_t to = std::min(offsets[b + 1], chunk + count);
-                if (from >= to) continue;
-                std::memcpy(target.data() + (from - chunk) * sizeof(IndexedWireInstance),
-                            parts[b].data() + (from - offsets[b]), (to - from) * sizeof(IndexedWireInstance));
-              }
-            });
-          });
-      out.push_back({std::move(buffer), set.constants_group, 0, static_cast<std::uint32_t>(count), s == 1});
+    for (std::size_t k = 0; k < found.size(); ++k) offsets[k + 1] += offsets[k];
+    const auto piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
+      return per_view[k].empty() ? kept[found[k]] : per_view[k];
+    };
+    total_all += upload_pieces(device, found.size(), offsets, piece, set.constants_group, s == 1, false, out);
+    if (with_points) {
+      for (std::size_t k = 0; k < found.size(); ++k) point_offsets[k + 1] += point_offsets[k];
+      const auto point_piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
+        return kept_points[found[k]];
+      };
+      total_all += upload_pieces(device, found.size(), point_offsets, point_piece, set.constants_group, false, true, out);
     }
   }
   if (instances) *instances = total_all;
   return out;
+}
+
+std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
+                                     const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
+                                     const gpu::BindGroupRef& constants, bool face_pass, bool points,
+                                     std::vector<WireRunBuffer>& out) {
+  const std::uint64_t total = offsets[pieces];
+  for (std::uint64_t chunk = 0; chunk < total; chunk += kMaxStorageInstances) {
+    const std::uint64_t count = std::min<std::uint64_t>(kMaxStorageInstances, total - chunk);
+    const std::uint64_t bytes = count * sizeof(IndexedWireInstance);
+    gpu::BufferRef buffer = device.create_buffer_filled(
+        {points ? "wire_lod.points.ibuf" : "wire_lod.ibuf", bytes, gpu::BufferUsage::Vertex}, bytes,
+        [&](std::span<std::byte> target) {
+          tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pieces, 256), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t k = r.begin(); k != r.end(); ++k) {
+              const std::uint64_t from = std::max(offsets[k], chunk);
+              const std::uint64_t to = std::min(offsets[k + 1], chunk + count);
+              if (from >= to) continue;
+              std::memcpy(target.data() + (from - chunk) * sizeof(IndexedWireInstance),
+                          piece(k).data() + (from - offsets[k]), (to - from) * sizeof(IndexedWireInstance));
+            }
+          });
+        });
+    out.push_back({std::move(buffer), constants, 0, static_cast<std::uint32_t>(count), face_pass, points});
+  }
+  return total;
 }
 
 }  // namespace vorn::pipeline

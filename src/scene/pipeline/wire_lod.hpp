@@ -1,13 +1,16 @@
 #pragma once
 
 // The wires of a plan view drawn from a list reduced to what the view can show: a wire off the
-// screen is left out, a wire smaller than a pixel is one instance, and a run of segments shorter than
-// a pixel is one segment. The reduction is made again on every camera change, on the data-parallel
-// pool, from the resident wires; each wire keeps its full-list constant record. Views that are not
-// plan views (and devices without storage buffers) draw the full instance lists instead.
+// screen is left out, a wire smaller than a pixel is one point, and a run of points that lie within a
+// quarter pixel of one chord is one segment. The reduction runs on the data-parallel pool from the
+// resident wires, by whole runs of one entity's wires that are kept while the view's scale and
+// direction stay, so that a pan reduces only what it brings in; each wire keeps its full-list
+// constant record. Views that are not plan views (and devices without storage buffers) draw the full
+// instance lists instead.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,8 +27,14 @@
 
 namespace vorn::pipeline {
 
-// How far a reduced wire may stray from the full one, in device pixels.
+// A wire whose screen box is smaller than this many device pixels is drawn as one instance.
 inline constexpr double kWireLodPixels = 1.0;
+// How far a reduced segment may pass from the points of the full wire it stands for, in device pixels:
+// a quarter keeps the outlines of small text as the full draw shows them.
+inline constexpr double kWireLodDeviation = 0.25;
+// A wire under a pixel becomes a point while its line weight stays within this width in pixels, well
+// inside the point sizes drivers draw.
+inline constexpr float kWirePointMaxPixels = 32.0f;
 
 // Device pixels of an eye-relative world point in a plan view with an orthographic projection:
 // x = row_x . (dx, dy, dz, 1), y likewise (origin at the viewport centre, y up).
@@ -42,10 +51,15 @@ struct PlanScreenMap {
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
                                              float height);
 
+// Cull: wires and segments off the view are left out. Keep: everything is reduced, so that the result
+// serves every view of the same scale and direction (a pan), culled by whole runs.
+enum class ScreenEdges : std::uint8_t { Cull, Keep };
+
 // Appends the instances of one wire as the view needs them (wire_id is its constant record) and
-// returns their count.
+// returns their count. With `points`, a wire under a pixel goes there, to be drawn as one point.
 std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
-                                  std::vector<IndexedWireInstance>& out);
+                                  std::vector<IndexedWireInstance>& out, ScreenEdges edges = ScreenEdges::Cull,
+                                  std::vector<IndexedWireInstance>* points = nullptr);
 
 // The resident wires of one viewport, ready for reduction: the two sets (main and face pass) with
 // their constant records on the GPU and a box index over runs of one entity's wires.
@@ -56,10 +70,13 @@ class WireLod {
                                       std::array<std::vector<const WireModel*>, 2> sets, const DrawDepthTable& draw_depths,
                                       const gpu::BindGroupLayoutRef& storage_layout);
 
-  // The draw records of the view: both sets, in list order, off-screen wires left out. `rect` is the
-  // view's footprint on the drawing plane (min x, min y, max x, max y).
+  // The draw records of the view: both sets, in list order, off-screen runs left out, the main set's
+  // wires under a pixel in point records after its segments. `rect` is the view's footprint on the
+  // drawing plane (min x, min y, max x, max y).
   std::vector<WireRunBuffer> reduced_records(gpu::Device& device, const PlanScreenMap& map,
-                                             const std::array<double, 4>& rect, std::uint64_t* instances = nullptr) const;
+                                             const std::array<double, 4>& rect, std::uint64_t* instances = nullptr);
+  // Whether the kept reductions serve a view of this map.
+  bool keeps_reductions_of(const PlanScreenMap& map) const;
 
   // Instances of the full lists, for comparison.
   std::uint64_t full_instances() const { return full_instances_; }
@@ -68,12 +85,28 @@ class WireLod {
   struct Set {
     std::vector<const WireModel*> wires;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // [start, end) of one entity's wires
+    std::vector<ItemBox> run_boxes;                               // by run
     WireBoxIndex index;                                           // ids: run positions
     gpu::BufferRef constants;
     gpu::BindGroupRef constants_group;
   };
+  // The runs reduced at one scale and direction, whole (nothing culled), by set and run.
+  struct Kept {
+    std::array<double, 6> linear{};
+    std::array<std::vector<std::vector<IndexedWireInstance>>, 2> runs;
+    std::array<std::vector<std::vector<IndexedWireInstance>>, 2> points;  // wires under a pixel
+    std::array<std::vector<std::uint8_t>, 2> done;
+  };
+  static std::array<double, 6> linear_part(const PlanScreenMap& map);
+  // Uploads the pieces [0, pieces) at their prefix offsets as records; returns the instances.
+  static std::uint64_t upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
+                                     const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
+                                     const gpu::BindGroupRef& constants, bool face_pass, bool points,
+                                     std::vector<WireRunBuffer>& out);
+
   std::shared_ptr<const std::vector<WireModel>> owner_;
   std::array<Set, 2> sets_;
+  Kept kept_;
   std::uint64_t full_instances_ = 0;
 };
 

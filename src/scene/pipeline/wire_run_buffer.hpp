@@ -16,6 +16,8 @@ struct WireRunBuffer {
   std::uint32_t count = 0;
   // The wires belong to the face-pass set: drawn only while 3-D edges are shown.
   bool face_pass = false;
+  // One point per instance (wires under a pixel), drawn with the point pipeline.
+  bool points = false;
 };
 
 }  // namespace vorn::pipeline

@@ -144,7 +144,8 @@ struct VertexBufferLayout {
   std::vector<VertexAttribute> attributes;
 };
 
-enum class Topology : std::uint8_t { TriangleList, LineList };
+// Points take their size from the vertex stage.
+enum class Topology : std::uint8_t { TriangleList, LineList, PointList };
 
 enum class StencilOperation : std::uint8_t { Keep, Zero, Replace, Invert, IncrementClamp, DecrementClamp };
 

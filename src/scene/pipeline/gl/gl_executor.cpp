@@ -200,6 +200,7 @@ class PassRunner {
     if (pipeline_->program().ok) f_->glUseProgram(pipeline_->program().program);
     f_->glBindVertexArray(pipeline_->vao());
     f_->glDisable(GL_CULL_FACE);
+    if (d.topology == gpu::Topology::PointList) f_->glEnable(GL_PROGRAM_POINT_SIZE);
 
     if (d.depth_stencil) {
       const gpu::DepthStencilState& ds = *d.depth_stencil;
@@ -330,7 +331,14 @@ class PassRunner {
     return true;
   }
 
-  GLenum mode() const { return pipeline_->desc().topology == gpu::Topology::LineList ? GL_LINES : GL_TRIANGLES; }
+  GLenum mode() const {
+    switch (pipeline_->desc().topology) {
+      case gpu::Topology::LineList: return GL_LINES;
+      case gpu::Topology::PointList: return GL_POINTS;
+      case gpu::Topology::TriangleList: break;
+    }
+    return GL_TRIANGLES;
+  }
 
   void execute(const gpu::Draw& c) {
     if (c.vertex_count == 0 || c.instance_count == 0 || !prepare_draw(c.first_instance)) return;

@@ -1,5 +1,5 @@
 // The wire programs: one screen-aligned quad per segment with round ends, line weights, bands and
-// tapers, dashes applied per fragment and the draw-order bias. The packed program reads a wire's look
+// tapers, dashes applied per fragment and the draw-order bias; a wire under a pixel may be one point. The packed program reads a wire's look
 // from every instance; the storage program from its WireConst record.
 
 #include "scene/pipeline/shaders/shader_sources.hpp"
@@ -143,6 +143,44 @@ void main() {
   v_cap_ends = vec3(seg_len, hw_a, hw_b);
 }
 #endif
+
+#if defined(ENTRY_vs_point) && !defined(PACKED_WIRES)
+// A wire under a pixel as one point: the square of its segment's length and width, of which the
+// fragment stage keeps the round-ended segment the quad of vs_main would cover.
+layout(location = 11) flat out vec3 v_point;  // half the segment in pixels, half width
+layout(location = 12) flat out float v_point_size;
+void main() {
+  WireConst k = wire_consts[wire_id];
+  vec4 clip_a = u.view_rot * vec4(eye_relative(pos_a, pos_a_low), 1.0);
+  vec4 clip_b = u.view_rot * vec4(eye_relative(pos_b, pos_b_low), 1.0);
+  vec2 half_size = u.viewport_size * 0.5;
+  vec2 seg = (clip_b.xy / clip_b.w - clip_a.xy / clip_a.w) * half_size;
+  float hw = max(end_half_width(taper_ratio.x * k.world_half_width, k.world_half_width, k.half_width),
+                 end_half_width(taper_ratio.y * k.world_half_width, k.world_half_width, k.half_width));
+  // Orthographic: both ends have the same w.
+  vec4 clip = (clip_a + clip_b) * 0.5;
+  clip.z -= k.draw_depth * DRAW_ORDER_BIAS * clip.w;
+  gl_Position = clip;
+  float size = length(seg) + 2.0 * hw;
+  gl_PointSize = size;
+  v_point = vec3(seg * 0.5, hw);
+  v_point_size = size;
+
+  float scale = u.linetype_scale;
+  v_pat0 = k.pat0 * scale;
+  v_pat1 = k.pat1 * scale;
+  v_pattern_length = k.pattern_length * scale;
+  v_align_end = k.align_end * scale;
+  v_align_total = k.align_total;
+  v_min_elem = k.min_elem * scale;
+  v_tombstone = k.pattern_length < 0.0 ? 1.0 : 0.0;
+  v_color = k.color;
+  v_distance = (distance_a + distance_b) * 0.5;
+  // The ends are tested in the fragment stage against the segment itself.
+  v_cap = vec2(0.0);
+  v_cap_ends = vec3(0.0, hw, hw);
+}
+#endif
 #endif
 
 #ifdef FRAGMENT_STAGE
@@ -209,6 +247,19 @@ vec4 wire_fragment() {
 
 #ifdef ENTRY_fs_main
 void main() { out_color = wire_fragment(); }
+#endif
+#ifdef ENTRY_fs_point
+layout(location = 11) flat in vec3 v_point;
+layout(location = 12) flat in float v_point_size;
+void main() {
+  // Window y grows up, point coordinates down.
+  vec2 p = vec2(gl_PointCoord.x - 0.5, 0.5 - gl_PointCoord.y) * v_point_size;
+  vec2 along = 2.0 * v_point.xy;
+  float length2 = dot(along, along);
+  float t = length2 > 0.0 ? clamp(dot(p + v_point.xy, along) / length2, 0.0, 1.0) : 0.0;
+  if (length(p + v_point.xy - t * along) > v_point.z) discard;
+  out_color = wire_fragment();
+}
 #endif
 #ifdef ENTRY_fs_black
 void main() { out_color = vec4(vec3(0.0), wire_fragment().a); }

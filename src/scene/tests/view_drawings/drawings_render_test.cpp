@@ -75,9 +75,12 @@ struct Rendered {
 
 // Fits the drawing (the prepared fit in "Model", zoom extents in a paper layout) and draws one frame;
 // `adjust` may change the frame before it is drawn, `zoom` magnifies the fitted view about its centre;
-// `storage_buffers` caps the storage buffers of a shader stage (0: the packed wire form).
+// `storage_buffers` caps the storage buffers of a shader stage (0: the packed wire form). `pan`, a
+// fraction of the view's width and height, moves the view: with `drag`, as a drag does, after a first
+// frame of the view before it (the second frame is read back).
 Rendered render(Scene& scene, std::string_view layout, const std::function<void(Primitive&)>& adjust = {},
-                float zoom = 1.0f, std::uint32_t storage_buffers = 0) {
+                float zoom = 1.0f, std::uint32_t storage_buffers = 0, std::array<double, 2> pan = {0.0, 0.0},
+                bool drag = true) {
   gl::GlDevice& device = GlWorld::get().device(storage_buffers);
   DrawingViews views;
   scene.layout_name = std::string(layout);
@@ -91,6 +94,21 @@ Rendered render(Scene& scene, std::string_view layout, const std::function<void(
   if (zoom != 1.0f) {
     views.view.camera.distance /= zoom;
     views.view.bump_generation();
+    push_live_camera(scene, views);
+  }
+  pipeline::ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+  ViewPreparer preparer(text::process_text_atlas_source());
+  const std::array<float, 4> whole{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+  if (pan != std::array<double, 2>{0.0, 0.0}) {
+    if (drag) {
+      Primitive before = build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
+      if (adjust) adjust(before);
+      preparer.prepare(before, renderer, device, whole, 1.0);
+    }
+    // As a drag pans: the camera moves, its generation stays.
+    pull_live_camera(scene, views);
+    views.view.camera.pan_pixels(static_cast<float>(pan[0] * kWidth), static_cast<float>(pan[1] * kHeight),
+                                 static_cast<float>(kHeight));
     push_live_camera(scene, views);
   }
   Primitive frame = build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
@@ -108,9 +126,7 @@ Rendered render(Scene& scene, std::string_view layout, const std::function<void(
       }
     }
   }
-  pipeline::ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
-  ViewPreparer preparer(text::process_text_atlas_source());
-  preparer.prepare(frame, renderer, device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0);
+  preparer.prepare(frame, renderer, device, whole, 1.0);
   gpu::TextureRef surface =
       device.create_texture({"test.surface", kWidth, kHeight, false, 1, 1, gpu::TextureFormat::Rgba8Unorm,
                              gpu::TextureUsage::RenderAttachment | gpu::TextureUsage::TextureBinding});
@@ -364,11 +380,13 @@ TEST_F(DrawingsOnScreen, MeshesOfTheDrawingAreDrawnInTheFrame) {
 
 // Plan views draw their wires reduced to what the screen can show; the frame must stay the full
 // draw's: the drawn pixels (anything but the background of the frame's corner) of both, compared as
-// masks, at the fitted view and magnified eight times.
+// masks, at the fitted view, magnified eight times, and moved on from an earlier view's reductions.
 struct ReducedCase {
   const char* file;
   const char* layout;
   float zoom;
+  // Drawn after the view moved by this fraction of its size, from the reductions of the view before.
+  std::array<double, 2> pan{0.0, 0.0};
 };
 
 constexpr ReducedCase kReducedCases[] = {
@@ -380,6 +398,8 @@ constexpr ReducedCase kReducedCases[] = {
     {VORN_SAMPLES_DIR "/sample.dxf", "Model", 1.0f}, {VORN_SAMPLES_DIR "/sample.dxf", "Model", 8.0f},
     {"peer-b/xclip.dxf", "Layout1", 1.0f},
     {"bench/mixed-100k.dxf", "Model", 1.0f},      {"bench/mixed-100k.dxf", "Model", 8.0f},
+    {"bench/mixed-100k.dxf", "Model", 8.0f, {0.3, -0.2}},
+    {"peer-a/example_2018.dxf", "Model", 8.0f, {-0.4, 0.1}},
 };
 
 double drawn_mask_iou(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
@@ -416,14 +436,16 @@ TEST_P(ReducedWires, DrawTheFullDrawsPixels) {
   ASSERT_TRUE(loaded) << "the drawing did not load";
   setenv("VQS_WIRE_LOD", "0", 1);
   // The storage wire form, as the viewer draws on this machine.
-  const Rendered full = render(*loaded->scene, c.layout, {}, c.zoom, 16);
+  // The full draw of the moved view, drawn at once: a drag must not keep what its first view culled.
+  const Rendered full = render(*loaded->scene, c.layout, {}, c.zoom, 16, c.pan, false);
   unsetenv("VQS_WIRE_LOD");
-  const Rendered reduced = render(*loaded->scene, c.layout, {}, c.zoom, 16);
+  const Rendered reduced = render(*loaded->scene, c.layout, {}, c.zoom, 16, c.pan);
   ASSERT_EQ(full.rgba.size(), reduced.rgba.size());
   const double iou = drawn_mask_iou(full.rgba, reduced.rgba);
   std::printf("%s x%g: iou=%.4f\n", c.file, c.zoom, iou);
   if (iou < 0.98 || std::getenv("VORN_VIEW_DEBUG")) {
-    const std::string stem = drawing.stem().string() + "_x" + std::to_string(static_cast<int>(c.zoom));
+    const std::string stem = drawing.stem().string() + "_x" + std::to_string(static_cast<int>(c.zoom)) +
+                             (c.pan[0] != 0.0 || c.pan[1] != 0.0 ? "_panned" : "");
     write_ppm(fs::current_path() / (stem + ".full.ppm"), full.rgba);
     write_ppm(fs::current_path() / (stem + ".reduced.ppm"), reduced.rgba);
   }
@@ -433,7 +455,8 @@ TEST_P(ReducedWires, DrawTheFullDrawsPixels) {
 INSTANTIATE_TEST_SUITE_P(TestDrawings, ReducedWires, ::testing::ValuesIn(kReducedCases),
                          [](const ::testing::TestParamInfo<ReducedCase>& info) {
                            std::string name = fs::path(info.param.file).stem().string() + "_x" +
-                                              std::to_string(static_cast<int>(info.param.zoom));
+                                              std::to_string(static_cast<int>(info.param.zoom)) +
+                                              (info.param.pan[0] != 0.0 || info.param.pan[1] != 0.0 ? "_panned" : "");
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

@@ -256,7 +256,7 @@ WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::View
 void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state, const Mat4f& view_rot,
                        const std::array<double, 3>& eye, std::uint32_t width, std::uint32_t height,
                        std::uint64_t camera_generation, std::uint64_t wire_content_id, const Uniforms& uniforms) {
-  const WireUploadState::CullKey key{wire_content_id, camera_generation, width, height};
+  const WireUploadState::CullKey key{wire_content_id, camera_generation, width, height, view_rot, eye};
   if (state.held_content != wire_content_id || state.wire_cull_key == key) return;
   RunList runs;
   for (const bool filled : {false, true}) {
@@ -313,7 +313,7 @@ bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::C
   const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(view_rot, eye, w, h);
   const std::optional<PlanRect> rect = view_plan_rect(view_rot, eye, w, h);
   if (!map || !rect) return false;
-  const WireUploadState::CullKey now{wire_content_id, camera_generation, width, height};
+  const WireUploadState::CullKey now{wire_content_id, camera_generation, width, height, view_rot, eye};
   if (key == now) return true;
   const pipeline::PerfTimer timer;
   std::uint64_t instances = 0;

@@ -35,11 +35,14 @@ struct WireUploadState {
   std::optional<bool> fallback_part;  // true: the filled part
   std::set<std::uint64_t> fallback_handles;
   std::uint64_t last_wire_content = kNoKey;
+  // A pan moves the eye without a new camera generation: the key holds the view itself.
   struct CullKey {
     std::uint64_t content = kNoKey;
     std::uint64_t generation = kNoKey;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    Mat4f view_rot{};
+    std::array<double, 3> eye{};
     bool operator==(const CullKey&) const = default;
   } wire_cull_key;
 };

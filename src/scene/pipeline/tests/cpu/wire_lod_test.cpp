@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
 #include "scene/pipeline/wire_lod.hpp"
@@ -57,6 +60,43 @@ WireModel circle(float cx, float cy, float r) {
   return polyline(std::move(points));
 }
 
+// `count` segments from (x, y) to the right, `step` long, alternately `height` up and back.
+WireModel zigzag(float x, float y, float step, float height, int count) {
+  std::vector<Point3f> points;
+  for (int i = 0; i <= count; ++i) points.push_back({x + step * static_cast<float>(i), y + ((i % 2) ? height : 0.0f), 0});
+  return polyline(std::move(points));
+}
+
+// `count` closed square contours `size` high side by side from (x, y), a quarter of their size apart,
+// each ended by a break: the strokes of a line of glyphs.
+WireModel lettering(float x, float y, float size, int count) {
+  std::vector<Point3f> points;
+  for (int i = 0; i < count; ++i) {
+    const float left = x + 1.25f * size * static_cast<float>(i);
+    for (const auto& [dx, dy] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}})
+      points.push_back({left + dx * size, y + dy * size, 0});
+    points.push_back({NAN, NAN, NAN});
+  }
+  return polyline(std::move(points));
+}
+
+// A spiral of 2,000 points from radius 1 to 40 around (50, 50).
+WireModel spiral() {
+  std::vector<Point3f> points;
+  for (int i = 0; i <= 2000; ++i) {
+    const double t = i / 2000.0, a = 12.0 * M_PI * t, r = 1.0 + 39.0 * t;
+    points.push_back({50.0f + static_cast<float>(r * std::cos(a)), 50.0f + static_cast<float>(r * std::sin(a)), 0});
+  }
+  return polyline(std::move(points));
+}
+
+double distance_to_segment(const Point3f& p, const Point3f& a, const Point3f& b) {
+  const double abx = double{b[0]} - a[0], aby = double{b[1]} - a[1], apx = double{p[0]} - a[0], apy = double{p[1]} - a[1];
+  const double length2 = abx * abx + aby * aby;
+  const double t = length2 > 0.0 ? std::clamp((apx * abx + apy * aby) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(apx - t * abx, apy - t * aby);
+}
+
 TEST(WireLod, ScreenMapOfAnOrthographicPlanView) {
   const PlanScreenMap map = map_of(1.0);
   EXPECT_NEAR(map.pixels_per_unit, 1.0, 1e-6);
@@ -81,10 +121,20 @@ TEST(WireLod, ReductionsByScreenSize) {
   const std::vector<Case> cases{
       // 256 segments within a fifth of a pixel: one instance.
       {"circle under a pixel", circle(50, 50, 0.1f), 1.0, 1, 1},
-      // About 63 pixels around: about one segment per pixel.
-      {"circle of 20 pixels", circle(50, 50, 10.0f), 1.0, 70, 40},
-      // 90 pixels across, every segment a little over a pixel long: all of them.
-      {"circle of 90 pixels", circle(50, 50, 0.45f), 100.0, 256, 256},
+      // Chords that pass within a quarter pixel of a circle of radius r span 2 acos(1 - 0.25 / r):
+      // about 14 of them for r = 10 and 30 for r = 45 (fewer where the 256 points fall short).
+      {"circle of 20 pixels", circle(50, 50, 10.0f), 1.0, 17, 13},
+      {"circle of 90 pixels", circle(50, 50, 0.45f), 100.0, 34, 29},
+      // A zigzag of 200 points a tenth of a pixel high along 40 pixels: one segment.
+      {"sub-pixel zigzag", zigzag(30, 50, 0.2f, 0.1f, 200), 1.0, 1, 1},
+      // Sharp corners 5 pixels high every 2 pixels: every segment stays.
+      {"zigzag of pixels", zigzag(10, 50, 2.0f, 5.0f, 40), 1.0, 40, 40},
+      // 40 glyph contours a fifth of a pixel high along 10 pixels: the jumps between them are drawn
+      // over, so one stroke or two.
+      {"sub-pixel lettering", lettering(20, 50, 0.2f, 40), 1.0, 3, 1},
+      // Contours of 3 pixels, each ending 3.75 pixels from the next one's start: kept apart, each
+      // square with its four sides.
+      {"lettering of pixels", lettering(20, 50, 3.0f, 20), 1.0, 80, 80},
       // Around the whole viewport: every segment off the screen.
       {"circle around the view", circle(50, 50, 10.0f), 40.0, 0, 0},
       {"circle off screen", circle(500, 500, 10.0f), 1.0, 0, 0},
@@ -115,6 +165,57 @@ TEST(WireLod, MergedSegmentsKeepTheirEndsAndDistances) {
   EXPECT_NEAR(out[0].distance_b - out[0].distance_a, 1.0f, 1e-5f);
   EXPECT_FLOAT_EQ(out[1].pos_a[0], 20.0f);
   EXPECT_FLOAT_EQ(out[1].pos_b[0], 60.0f);
+}
+
+TEST(WireLod, EveryPointOfTheFullWireLiesNearItsReducedSegment) {
+  // At one pixel per unit the world distances are screen distances.
+  const std::vector<std::pair<const char*, WireModel>> cases{
+      {"spiral", spiral()},
+      {"circle", circle(50, 50, 30.0f)},
+      {"sub-pixel zigzag", zigzag(10, 50, 0.3f, 0.4f, 250)},
+      {"hairpin", polyline({{10, 50, 0}, {40, 50.3f, 0}, {60, 50, 0}, {40, 49.7f, 0}, {10, 50, 0}})},
+      {"lettering", lettering(20, 50, 0.3f, 40)},
+      {"lettering of pixels", lettering(20, 50, 3.0f, 20)},
+  };
+  for (const auto& [what, wire] : cases) {
+    std::vector<IndexedWireInstance> out;
+    append_reduced_wire(wire, 0, map_of(1.0), out);
+    ASSERT_FALSE(out.empty()) << what;
+    // Each segment joins two points of the wire, and every point lies within the allowed deviation
+    // of a segment.
+    for (const IndexedWireInstance& seg : out) {
+      EXPECT_NE(std::find(wire.points.begin(), wire.points.end(), seg.pos_a), wire.points.end()) << what;
+      EXPECT_NE(std::find(wire.points.begin(), wire.points.end(), seg.pos_b), wire.points.end()) << what;
+    }
+    for (std::size_t k = 0; k < wire.points.size(); ++k) {
+      if (!std::isfinite(wire.points[k][0])) continue;
+      double nearest = INFINITY;
+      for (const IndexedWireInstance& seg : out)
+        nearest = std::min(nearest, distance_to_segment(wire.points[k], seg.pos_a, seg.pos_b));
+      EXPECT_LE(nearest, kWireLodDeviation + 1e-4) << what << " point " << k;
+    }
+  }
+}
+
+TEST(WireLod, WholeReductionsDoNotDependOnWhereTheViewLooks) {
+  // The same scale looking at (50, 50) and at (-300, 80): the kept form is the same and holds the
+  // parts off either view.
+  const WireModel w = spiral();
+  Mat4f view = plan_view(2.0);
+  const std::optional<PlanScreenMap> there = plan_screen_map(view, {-300, 80, 0}, 100, 100);
+  ASSERT_TRUE(there);
+  std::vector<IndexedWireInstance> here_kept, there_kept, here_culled;
+  append_reduced_wire(w, 0, map_of(2.0), here_kept, ScreenEdges::Keep);
+  append_reduced_wire(w, 0, *there, there_kept, ScreenEdges::Keep);
+  append_reduced_wire(w, 0, map_of(2.0), here_culled);
+  ASSERT_EQ(here_kept.size(), there_kept.size());
+  for (std::size_t i = 0; i < here_kept.size(); ++i) {
+    EXPECT_EQ(here_kept[i].pos_a, there_kept[i].pos_a);
+    EXPECT_EQ(here_kept[i].pos_b, there_kept[i].pos_b);
+  }
+  EXPECT_LT(here_culled.size(), here_kept.size());
+  std::vector<IndexedWireInstance> none;
+  EXPECT_EQ(append_reduced_wire(w, 0, *there, none), 0u);
 }
 
 TEST(WireLod, OffScreenSegmentsOfAVisibleWireAreLeftOut) {
@@ -152,8 +253,84 @@ TEST(WireLod, RecordsOfBothSetsInListOrder) {
   EXPECT_EQ(records[1].count, 1u);
   EXPECT_EQ(instances, records[0].count + records[1].count);
   EXPECT_LT(records[0].count, 256u);
+  EXPECT_TRUE(lod->keeps_reductions_of(map_of(1.0)));
+  EXPECT_FALSE(lod->keeps_reductions_of(map_of(2.0)));
   // Without a storage layout there is no reduced route.
   EXPECT_FALSE(WireLod::build(device, wires, sets, DrawDepthTable{}, nullptr));
+}
+
+TEST(WireLod, WiresUnderAPixelOfTheMainSetArePoints) {
+  MemoryDevice device;
+  const gpu::BindGroupLayoutRef layout =
+      std::make_shared<const gpu::BindGroupLayout>(gpu::BindGroupLayout{"wire.const.bgl", {}});
+  auto wires = std::make_shared<std::vector<WireModel>>();
+  wires->push_back(circle(20, 20, 5));
+  wires->push_back(circle(60, 60, 0.2f));
+  wires->push_back(circle(70, 70, 0.2f));
+  (*wires)[1].name = "8";
+  (*wires)[2].name = "9";
+  // Too wide a line weight for a point of every driver: one segment.
+  (*wires)[2].line_weight_px = 40.0f;
+  std::array<std::vector<const WireModel*>, 2> sets;
+  for (const WireModel& w : *wires) sets[0].push_back(&w);
+  std::optional<WireLod> lod = WireLod::build(device, wires, sets, DrawDepthTable{}, layout);
+  ASSERT_TRUE(lod);
+  const std::vector<WireRunBuffer> records = lod->reduced_records(device, map_of(1.0), {-10, -10, 110, 110});
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_FALSE(records[0].points);
+  EXPECT_TRUE(records[1].points);
+  ASSERT_EQ(records[1].count, 1u);
+  EXPECT_EQ(MemoryDevice::read<IndexedWireInstance>(records[1].instance_buffer)[0].wire_id, 1u);
+  const std::vector<IndexedWireInstance> segments = MemoryDevice::read<IndexedWireInstance>(records[0].instance_buffer);
+  ASSERT_GE(records[0].count, 2u);
+  EXPECT_EQ(segments[records[0].count - 1].wire_id, 2u);
+}
+
+TEST(WireLod, APanReusesKeptRunsAndDrawsWhatAFreshReductionDraws) {
+  // A row of circles across x = 0 to 400; views of 100 pixels at one pixel per unit.
+  MemoryDevice device;
+  const gpu::BindGroupLayoutRef layout =
+      std::make_shared<const gpu::BindGroupLayout>(gpu::BindGroupLayout{"wire.const.bgl", {}});
+  auto wires = std::make_shared<std::vector<WireModel>>();
+  for (int i = 0; i < 40; ++i) {
+    wires->push_back(circle(5.0f + 10.0f * static_cast<float>(i), 50, 3.0f + static_cast<float>(i % 3)));
+    wires->back().name = std::to_string(100 + i);
+  }
+  std::array<std::vector<const WireModel*>, 2> sets;
+  for (const WireModel& w : *wires) sets[0].push_back(&w);
+  const auto view_at = [](double x) {
+    const std::optional<PlanScreenMap> map = plan_screen_map(plan_view(1.0), {x, 50, 0}, 100, 100);
+    EXPECT_TRUE(map);
+    return *map;
+  };
+  const auto instances_of = [](const std::vector<WireRunBuffer>& records) {
+    std::vector<IndexedWireInstance> all;
+    for (const WireRunBuffer& r : records) {
+      const std::vector<IndexedWireInstance> part = MemoryDevice::read<IndexedWireInstance>(r.instance_buffer);
+      all.insert(all.end(), part.begin(), part.begin() + r.count);
+    }
+    return all;
+  };
+  std::optional<WireLod> panned = WireLod::build(device, wires, sets, DrawDepthTable{}, layout);
+  std::optional<WireLod> fresh = WireLod::build(device, wires, sets, DrawDepthTable{}, layout);
+  ASSERT_TRUE(panned && fresh);
+  panned->reduced_records(device, view_at(50), {0, 0, 100, 100});
+  const std::vector<IndexedWireInstance> after_pan =
+      instances_of(panned->reduced_records(device, view_at(130), {80, 0, 180, 100}));
+  const std::vector<IndexedWireInstance> direct =
+      instances_of(fresh->reduced_records(device, view_at(130), {80, 0, 180, 100}));
+  ASSERT_FALSE(direct.empty());
+  ASSERT_EQ(after_pan.size(), direct.size());
+  for (std::size_t i = 0; i < direct.size(); ++i) {
+    EXPECT_EQ(after_pan[i].pos_a, direct[i].pos_a);
+    EXPECT_EQ(after_pan[i].pos_b, direct[i].pos_b);
+    EXPECT_EQ(after_pan[i].wire_id, direct[i].wire_id);
+  }
+  // Only the circles near the view: 12 of the 40 or fewer.
+  std::set<std::uint32_t> drawn;
+  for (const IndexedWireInstance& i : direct) drawn.insert(i.wire_id);
+  EXPECT_LE(drawn.size(), 12u);
+  EXPECT_GE(drawn.size(), 10u);
 }
 
 }  // namespace
