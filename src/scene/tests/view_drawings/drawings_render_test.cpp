@@ -175,18 +175,18 @@ constexpr DrawingCase kDrawings[] = {
     {"peer-a/2004/Surface.dxf", "Model", 0.92},
     // Texts of every justification, aligned and fitted between two points among them, in the stroke
     // font. The reference has no stroke fonts and fills a sans face in its place, whose stems are
-    // some 8 pixels wide at the large texts' size against the strokes' 1: both masks are widened by
-    // 4 pixels, the stems' half (about 0.75; 0.56 at 2 pixels).
+    // some 9 pixels wide at the large texts' size against the strokes' 1: both masks are widened by
+    // 4 pixels, about the stems' half (about 0.75; 0.56 at 2 pixels).
     {"peer-b/text_alignments.dxf", "Model", 0.7, nullptr, 4},
     // The same table of texts in eight fonts (about 0.87).
     {"peer-b/text_fonts.dxf", "Model", 0.84},
     // A MINSERT grid of flags, each cell with its attributes, in the first view's fit (about 0.96).
     {"peer-b/multi_insert_with_attribs.dxf", "Model", 0.92},
     // Dimensions in blocks, one reference turned and set apart, all in the first view's fit. The
-    // reference sets the middle-centred MTEXT of each dimension block about a tenth of its height
-    // higher than the block's own geometry does, which leaves the text its gap above the dimension
-    // line as the viewer draws it: both masks are widened by 4 pixels, about that offset (about
-    // 0.77; 0.69 at 2 pixels).
+    // reference sets the middle-centred MTEXT of each dimension block about an eighth of its height
+    // (9 pixels) higher than the block's own geometry does, which leaves the text its gap above the
+    // dimension line as the viewer draws it: both masks are widened by 4 pixels, so that texts that
+    // far apart meet (about 0.77; 0.69 at 2 pixels).
     {"peer-b/dimension_in_block.dxf", "Model", 0.7, nullptr, 4},
     // Two filled shapes, one bounded by separate entities and one by a polyline, with their labels
     // (about 0.97).
