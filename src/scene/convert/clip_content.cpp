@@ -23,7 +23,7 @@ std::vector<double> crossings(const ClipPolygon& polygon, const P2& a, const P2&
     const P2& d = polygon[(i + 1) % n];
     const double ex = d[0] - c[0], ey = d[1] - c[1];
     const double denom = dx * ey - dy * ex;
-    if (denom == 0.0 || !std::isfinite(denom)) continue;
+    if (std::fabs(denom) < 1e-12 || !std::isfinite(denom)) continue;
     const double t = ((c[0] - a[0]) * ey - (c[1] - a[1]) * ex) / denom;
     const double u = ((c[0] - a[0]) * dy - (c[1] - a[1]) * dx) / denom;
     if (t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0) out.push_back(t);
@@ -32,7 +32,34 @@ std::vector<double> crossings(const ClipPolygon& polygon, const P2& a, const P2&
   return out;
 }
 
-// Calls keep(t0, t1) for every piece of segment a-b inside the polygon.
+// True when the point lies on one of the polygon's edges, to within the rounding that placing the
+// boundary and the content by the same transform leaves (a billionth of the polygon's size).
+bool on_polygon_edge(const ClipPolygon& polygon, double x, double y) {
+  double lo_x = polygon[0][0], hi_x = lo_x, lo_y = polygon[0][1], hi_y = lo_y;
+  for (const P2& p : polygon) {
+    lo_x = std::min(lo_x, p[0]);
+    hi_x = std::max(hi_x, p[0]);
+    lo_y = std::min(lo_y, p[1]);
+    hi_y = std::max(hi_y, p[1]);
+  }
+  const double tolerance = 1e-9 * std::max(hi_x - lo_x, hi_y - lo_y);
+  const std::size_t n = polygon.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const P2& c = polygon[i];
+    const P2& d = polygon[(i + 1) % n];
+    const double ex = d[0] - c[0], ey = d[1] - c[1];
+    const double length_squared = ex * ex + ey * ey;
+    if (!(length_squared > 0.0)) continue;
+    const double t = std::clamp(((x - c[0]) * ex + (y - c[1]) * ey) / length_squared, 0.0, 1.0);
+    if (std::hypot(x - (c[0] + t * ex), y - (c[1] + t * ey)) <= tolerance) return true;
+  }
+  return false;
+}
+
+// Calls keep(t0, t1) for every piece of segment a-b inside the polygon. A piece that runs along an
+// edge counts as inside, as a fill's side on an edge does: the even-odd test alone would keep or drop
+// it by the rounding of the edge's coordinates, so that a block's side on its boundary shows in one
+// reference and not in a turned one.
 template <class Keep>
 void inside_pieces(const ClipPolygon& polygon, const P2& a, const P2& b, const Keep& keep) {
   std::vector<double> ts = crossings(polygon, a, b);
@@ -42,7 +69,8 @@ void inside_pieces(const ClipPolygon& polygon, const P2& a, const P2& b, const K
     const double t0 = ts[i], t1 = ts[i + 1];
     if (t1 - t0 <= 0.0) continue;
     const double tm = 0.5 * (t0 + t1);
-    if (point_in_polygon(polygon, a[0] + (b[0] - a[0]) * tm, a[1] + (b[1] - a[1]) * tm)) keep(t0, t1);
+    const double x = a[0] + (b[0] - a[0]) * tm, y = a[1] + (b[1] - a[1]) * tm;
+    if (point_in_polygon(polygon, x, y) || on_polygon_edge(polygon, x, y)) keep(t0, t1);
   }
 }
 

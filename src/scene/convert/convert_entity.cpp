@@ -382,9 +382,15 @@ std::vector<WireModel> general_route(const ConvertParams& params, const AnyEntit
   request.window_color = params.background;
   std::vector<WireModel> items = tessellate_entity(request);
   const auto box = entity_box_f32(entity);
+  // The box of a text counts its characters at an average width; a text drawn as glyph fills (a
+  // TrueType face) takes the box of its fills instead, which also holds for a text fitted or aligned
+  // between two points.
+  const bool text = entity.get_if<zaruziru::Text>() || entity.get_if<zaruziru::AttributeEntity>() ||
+                    entity.get_if<zaruziru::AttributeDefinition>() || entity.get_if<zaruziru::MText>();
   for (auto& wire : items) {
     wire.aci = style.aci;
-    if (wire.text_verts.empty()) wire_aabb(wire, box);
+    if (!wire.text_verts.empty()) continue;
+    wire_aabb(wire, text && !wire.fill_tris.empty() ? fill_triangles_box(wire) : box);
   }
   const float scale = std::max(static_cast<float>(document.header.ltscale) * static_cast<float>(entity.common.linetype_scale),
                                1e-4f);
@@ -487,6 +493,22 @@ std::array<float, 4> entity_box_f32(const AnyEntity& entity) {
   const std::array<float, 4> box{static_cast<float>(b.min.x), static_cast<float>(b.min.y), static_cast<float>(b.max.x),
                                  static_cast<float>(b.max.y)};
   if (box[0] == 0.0f && box[1] == 0.0f && box[2] == 0.0f && box[3] == 0.0f) return kInfiniteBox;
+  return box;
+}
+
+std::array<float, 4> fill_triangles_box(const WireModel& wire) {
+  std::array<float, 4> box = kInfiniteBox;
+  bool empty = true;
+  for (std::size_t i = 0; i < wire.fill_tris.size(); ++i) {
+    const Point3f l = i < wire.fill_tris_low.size() ? wire.fill_tris_low[i] : Point3f{0.0f, 0.0f, 0.0f};
+    const double xd = static_cast<double>(wire.fill_tris[i][0]) + l[0];
+    const double yd = static_cast<double>(wire.fill_tris[i][1]) + l[1];
+    if (!std::isfinite(xd) || !std::isfinite(yd)) continue;
+    const auto x = static_cast<float>(xd), y = static_cast<float>(yd);
+    box = empty ? std::array<float, 4>{x, y, x, y}
+                : std::array<float, 4>{std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    empty = false;
+  }
   return box;
 }
 

@@ -29,6 +29,8 @@ inline constexpr std::array<float, 4> kInfiniteBox{-std::numeric_limits<float>::
 std::array<float, 4> entity_box_f32(const zaruziru::AnyEntity& entity);
 // Sets the wire's box from the seed and its finite points and pick triangles.
 void wire_aabb(WireModel& wire, const std::array<float, 4>& seed);
+// The box of the wire's finite fill triangle vertices; the infinite box when it has none.
+std::array<float, 4> fill_triangles_box(const WireModel& wire);
 // The low-detail substitutes of small entities.
 WireModel segment_wire(const std::string& name, std::array<float, 2> a, std::array<float, 2> b, const Rgba& color,
                        bool selected, std::uint8_t aci, const std::array<float, 4>& box);

@@ -77,14 +77,19 @@ std::array<double, 2> justified_text_start(std::array<double, 2> insertion,
   } else if (vertical == 3) {
     up = 1.0;
   }
-  double width = 0.0;
+  // The ink is centred or ended at the point: a face's glyphs start a side bearing after the pen.
+  double ink_start = 0.0, width = 0.0;
   if (along != 0.0) {
     if (auto box = text_extents(font_name, text, height, std::fabs(width_factor), oblique)) {
+      ink_start = static_cast<double>((*box)[0]);
       width = static_cast<double>((*box)[2] - (*box)[0]);
     }
-    if (width_factor < 0.0f) width = -width;
+    if (width_factor < 0.0f) {
+      ink_start = -ink_start;
+      width = -width;
+    }
   }
-  const double dx = -along * width, dy = -up * static_cast<double>(height);
+  const double dx = -(ink_start + along * width), dy = -up * static_cast<double>(height);
   const double c = std::cos(static_cast<double>(rotation)), s = std::sin(static_cast<double>(rotation));
   return {(*alignment)[0] + c * dx - s * dy, (*alignment)[1] + s * dx + c * dy};
 }

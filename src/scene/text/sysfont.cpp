@@ -15,7 +15,7 @@ namespace vorn::text {
 
 namespace {
 
-constexpr std::array<SystemFontAlias, 17> kAliases{{
+constexpr std::array<SystemFontAlias, 18> kAliases{{
     {"SimSun", "Noto Serif CJK SC"},
     {"NSimSun", "Noto Serif CJK SC"},
     {"SimSun-ExtB", "Noto Serif CJK SC"},
@@ -31,6 +31,7 @@ constexpr std::array<SystemFontAlias, 17> kAliases{{
     {"MS PGothic", "Noto Sans CJK JP"},
     {"Batang", "Noto Serif CJK KR"},
     {"Arial", "DejaVu Sans"},
+    {"Arial Black", "DejaVu Sans", FC_WEIGHT_BOLD},
     {"Times New Roman", "DejaVu Serif"},
     {"Courier New", "DejaVu Sans Mono"},
 }};
@@ -43,7 +44,8 @@ int pattern_int(FcPattern* p, const char* object, int fallback) {
   return fallback;
 }
 
-std::optional<FaceId> best_face_of_family(const SystemFontSet& set, std::string_view family) {
+std::optional<FaceId> best_face_of_family(const SystemFontSet& set, std::string_view family,
+                                          int weight = FC_WEIGHT_REGULAR) {
   std::optional<FaceId> best;
   std::tuple<int, int, int> best_score{};
   for (FaceId id = 0; id < set.faces.size(); ++id) {
@@ -51,7 +53,7 @@ std::optional<FaceId> best_face_of_family(const SystemFontSet& set, std::string_
     if (std::none_of(f.families.begin(), f.families.end(),
                      [&](const std::string& n) { return zaruziru::ascii_iequals(n, family); }))
       continue;
-    const std::tuple<int, int, int> score{f.slant == FC_SLANT_ROMAN ? 0 : 1, std::abs(f.weight - FC_WEIGHT_REGULAR),
+    const std::tuple<int, int, int> score{f.slant == FC_SLANT_ROMAN ? 0 : 1, std::abs(f.weight - weight),
                                           std::abs(f.width - FC_WIDTH_NORMAL)};
     if (!best || score < best_score) {
       best = id;
@@ -223,7 +225,7 @@ std::optional<FaceId> query_system_face(std::string_view family) {
   if (!found)
     for (const auto& a : kAliases)
       if (zaruziru::ascii_iequals(a.alias, family))
-        if ((found = best_face_of_family(set, a.target))) break;
+        if ((found = best_face_of_family(set, a.target, a.weight))) break;
   memo.insert(std::move(key), found, family.size() + 96);
   return found;
 }
@@ -242,10 +244,18 @@ std::optional<std::string> resolve_system_font(std::string_view name) {
     result = *listed;
   } else {
     const std::string lower = pick::unicode_lower(name);
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kStems{{
-        {"cour", "Courier New"}, {"times", "Times New Roman"}, {"arialn", "Arial Narrow"}, {"gothic", "Century Gothic"}}};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kStems{{
+        {"cour", "Courier New"},
+        {"times", "Times New Roman"},
+        {"arialn", "Arial Narrow"},
+        {"ariblk", "Arial Black"},
+        {"gothic", "Century Gothic"}}};
+    // A file name counts by its stem: times.ttf is times.
+    std::string_view bare = lower;
+    for (const std::string_view extension : {".ttf", ".ttc", ".otf"})
+      if (bare.ends_with(extension)) bare.remove_suffix(extension.size());
     for (const auto& [stem, family] : kStems)
-      if (lower == stem)
+      if (bare == stem)
         if (const std::string* listed = family_ignoring_case(names, family)) result = *listed;
     if (!result && lower.size() >= 3) {
       for (const auto& f : names) {

@@ -43,7 +43,7 @@ std::optional<std::string> resolve_system_font(std::string_view name);
 std::optional<FaceId> system_font_exists(std::string_view name);
 
 // The best face whose family equals the name (ASCII letters in any case), or whose alias target
-// does; regular weight, normal width and upright preferred.
+// does; regular weight (an alias's own weight), normal width and upright preferred.
 std::optional<FaceId> query_system_face(std::string_view family);
 
 // True when the face's character map covers the code point.
@@ -52,10 +52,12 @@ bool system_face_has_char(FaceId face, std::uint32_t code_point);
 // The first face of the generic sans-serif order that covers the code point.
 std::optional<FaceId> fallback_face_for(std::uint32_t code_point);
 
-// Installed families that stand in for fonts drawings name but Debian lacks: (alias, target).
+// Installed families that stand in for fonts drawings name but Debian lacks: (alias, target, the
+// target's weight on fontconfig's scale, 80 regular and 200 bold).
 struct SystemFontAlias {
   std::string_view alias;
   std::string_view target;
+  int weight = 80;
 };
 std::span<const SystemFontAlias> system_font_aliases();
 

@@ -129,6 +129,40 @@ TEST(SingleLineText, aligned_and_fitted_texts_span_their_two_points) {
   }
 }
 
+TEST(SingleLineText, justified_texts_put_their_ink_at_the_point) {
+  // A face's glyphs start a side bearing after the pen, a stroke font's at it: either way a centred
+  // text's ink is centred on its point and a right-aligned text's ink ends there.
+  Document document;
+  TextStyle face("FACE");
+  face.font_file = "DejaVu Sans";
+  face.handle = document.allocate_handle();
+  document.text_styles.add(face);
+  struct Case {
+    const char* style;
+    std::uint8_t horizontal;
+    std::int16_t flags;
+    double expected;  // where the ink's centre (centred) or its right or, backwards, left end lies
+  };
+  const Case cases[] = {
+      {"Standard", 1, 0, 20.0}, {"Standard", 2, 0, 20.0}, {"Standard", 4, 0, 20.0},
+      {"FACE", 1, 0, 20.0},     {"FACE", 2, 0, 20.0},     {"FACE", 4, 0, 20.0},
+      {"FACE", 2, 2, 20.0},  // backwards: the text's end is its left end
+  };
+  for (const Case& c : cases) {
+    Text text;
+    text.value = "MIDDLE";
+    text.style = c.style;
+    text.height = 2.5;
+    text.horizontal_alignment = c.horizontal;
+    text.insertion_point = {0, 0, 0};
+    text.alignment_point = Vector3{20, 0, 0};
+    text.generation_flags = c.flags;
+    const auto box = stroke_box(convert::convert_text(text, document));
+    const double at = c.horizontal == 2 ? ((c.flags & 2) != 0 ? box[0] : box[2]) : 0.5 * (box[0] + box[2]);
+    EXPECT_NEAR(at, c.expected, 1e-3) << c.style << " " << int{c.horizontal} << " " << c.flags;
+  }
+}
+
 TEST(SingleLineText, definitions_show_their_tags_and_down_facing_texts_mirror_into_world_x) {
   Document document;
   AttributeDefinition definition;

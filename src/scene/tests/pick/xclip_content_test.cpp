@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cmath>
 #include <limits>
+#include <numbers>
+#include <string>
 
 #include "pick_test_support.hpp"
 #include "scene/convert/clip_content.hpp"
@@ -139,6 +142,35 @@ TEST(XclipContent, CutAwayKeyVerticesGoAndTheBoxShrinks) {
   ASSERT_EQ(wires.size(), 1u);
   EXPECT_EQ(wires[0].key_vertices, (std::vector<std::array<double, 3>>{{0, 0, 0}}));
   EXPECT_EQ(wires[0].aabb, (std::array<float, 4>{0, 0, 50, 0}));
+}
+
+TEST(XclipContent, ALineAlongTheBoundaryIsKeptUprightAndTurned) {
+  // A block's side from (5, 5) to (10, 5) on the first edge of its boundary triangle, placed as the
+  // block and the boundary are, upright and turned by 30 degrees about (15, 5) at scale 2, a
+  // ten-billionth outside the edge as the block's placement may round it: the side is kept whole in
+  // both; a line a tenth beside the edge, outside the triangle, is not.
+  for (const double angle : {0.0, 30.0}) {
+    const double c = std::cos(angle * std::numbers::pi / 180.0), s = std::sin(angle * std::numbers::pi / 180.0);
+    const double scale = angle == 0.0 ? 1.0 : 2.0;
+    const auto place = [&](double x, double y) {
+      const double u = (x - 5.0) * scale, v = (y - 5.0) * scale;
+      return std::array<double, 3>{15.0 + c * u - s * v, 5.0 + s * u + c * v, 0.0};
+    };
+    const convert::ClipPolygon triangle{{place(5, 5)[0], place(5, 5)[1]},
+                                        {place(10, 5)[0], place(10, 5)[1]},
+                                        {place(7.5, 10)[0], place(7.5, 10)[1]}};
+    std::vector<WireModel> wires{test::polyline("side", {place(5, 5 - 1e-10), place(10, 5 - 1e-10)}),
+                                 test::polyline("below", {place(5, 4.9), place(10, 4.9)})};
+    convert::clip_block_content(wires, triangle);
+    ASSERT_EQ(wires.size(), 1u) << angle;
+    EXPECT_EQ(wires[0].name, "side");
+    ASSERT_EQ(wires[0].points.size(), 2u) << angle;
+    for (std::size_t i = 0; i < 2; ++i) {
+      const auto end = i == 0 ? place(5, 5) : place(10, 5);
+      EXPECT_NEAR(wires[0].points[i][0], end[0], 1e-4) << angle;
+      EXPECT_NEAR(wires[0].points[i][1], end[1], 1e-4) << angle;
+    }
+  }
 }
 
 }  // namespace

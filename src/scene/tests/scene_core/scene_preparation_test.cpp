@@ -122,6 +122,35 @@ TEST(ScenePreparation, InstalledBuildIsWhatTheFirstFullBuildReturns) {
   EXPECT_EQ(scene.current_space_build(nullptr), build);
 }
 
+TEST(ScenePreparation, TheFirstViewFramesATextFittedBetweenItsPointsByItsGlyphs) {
+  // Forty characters of height 2.5 fitted and aligned between (0, 0) and (10, 0), in a stroke font
+  // and in a TrueType face: the first view's box ends at the second point, where a box reckoned from
+  // the character count would run some 60 units on.
+  for (const char* font : {"txt", "DejaVu Sans"}) {
+    for (const std::uint8_t justification : {std::uint8_t{5}, std::uint8_t{3}}) {
+      zaruziru::Document doc;
+      zaruziru::TextStyle style("LABEL");
+      style.font_file = font;
+      style.handle = doc.allocate_handle();
+      (void)doc.text_styles.add(style);
+      zaruziru::Text text;
+      text.value = std::string(40, 'E');
+      text.style = "LABEL";
+      text.height = 2.5;
+      text.insertion_point = {0, 0, 0};
+      text.alignment_point = zaruziru::Vector3{10, 0, 0};
+      text.horizontal_alignment = justification;
+      (void)doc.add_entity(text);
+      PreparedScene prepared =
+          prepare_scene_for_document(std::move(doc), DocumentPayload{}, kModelBackground, false, true, nullptr);
+      ASSERT_TRUE(prepared.fit.has_value()) << font;
+      const auto& box = *prepared.fit;
+      EXPECT_NEAR(box[0], 0.0f, 0.1f) << font << " " << int{justification};
+      EXPECT_NEAR(box[3], 10.0f, 0.1f) << font << " " << int{justification};
+    }
+  }
+}
+
 TEST(ScenePreparation, DocumentPayloadCountsOnlyModelSpaceEntitiesForTheFirstView) {
   zaruziru::Document doc;
   (void)doc.add_entity(zaruziru::Line({10, 10, 0}, {12, 12, 0}));

@@ -73,6 +73,8 @@ TEST(SystemFonts, LooseNamesToFamilies) {
       {"dejavu", "DejaVu Sans"},               {"noto serif cjk", "Noto Serif CJK HK"},
       {"ari", "Arial"},                        {"arial.ttf", "Arial"},
       {"cour", "Courier New"},                 {"times", "Times New Roman"},
+      {"ariblk.ttf", "Arial Black"},           {"Arial Black", "Arial Black"},
+      {"times.ttf", "Times New Roman"},        {"COUR.TTF", "Courier New"},
       {"ab", std::nullopt},                    {"zzz-no-font", std::nullopt},
       {"SimSun", "SimSun"},                    {"simsun.ttc", "SimSun"},
   };
@@ -96,6 +98,15 @@ TEST(SystemFonts, FacesExistOnlyForRealMatchesAndAliases) {
   const SystemFace* arial = face_of("Arial");
   ASSERT_NE(arial, nullptr);
   EXPECT_EQ(arial->families.front(), "DejaVu Sans");
+  EXPECT_EQ(arial->weight, 80);
+  // Arial Black's stand-in is the bold sans face, by family and by file name.
+  for (const std::string_view name : {"Arial Black", "ariblk.ttf"}) {
+    SCOPED_TRACE(name);
+    const SystemFace* black = face_of(name);
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->families.front(), "DejaVu Sans");
+    EXPECT_EQ(black->weight, 200);
+  }
   EXPECT_EQ(face_of("zzz-no-font"), nullptr);
   EXPECT_EQ(face_of("Helvetica Neue"), nullptr);  // fontconfig would offer some face; no match
 }

@@ -160,6 +160,11 @@ struct DrawingCase {
   const char* file;
   const char* layout;
   double min_iou;
+  // A script beside this test that writes, from the drawing, the drawing that the independent
+  // renderer is given instead (for what that renderer does not draw); none: the drawing itself.
+  const char* reference_maker = nullptr;
+  // Pixels by which both masks are widened before they are compared.
+  int widen = 2;
 };
 
 // Line drawings at 0.9; drawings with texts (glyph shapes of other fonts) or filled areas a few
@@ -185,19 +190,29 @@ constexpr DrawingCase kDrawings[] = {
     // MESH bodies, drawn as their wireframes in the 2-D display (about 0.95).
     {"peer-a/2004/Surface.dxf", "Model", 0.92},
     // Texts of every justification, aligned and fitted between two points among them, in the stroke
-    // font that the reference draws as a filled face (about 0.56).
-    {"peer-b/text_alignments.dxf", "Model", 0.53},
+    // font. The reference has no stroke fonts and fills a sans face in its place, whose stems are
+    // some 9 pixels wide at the large texts' size against the strokes' 1: both masks are widened by
+    // 4 pixels, about the stems' half (about 0.75; 0.56 at 2 pixels).
+    {"peer-b/text_alignments.dxf", "Model", 0.7, nullptr, 4},
     // The same table of texts in eight fonts (about 0.87).
     {"peer-b/text_fonts.dxf", "Model", 0.84},
     // A MINSERT grid of flags, each cell with its attributes, in the first view's fit (about 0.96).
     {"peer-b/multi_insert_with_attribs.dxf", "Model", 0.92},
-    // Dimensions in blocks, one reference turned and set apart, all in the first view's fit; the
-    // dimension texts in another font (about 0.69).
-    {"peer-b/dimension_in_block.dxf", "Model", 0.66},
-    // Two references to a block whose base point is not the origin, each cut by its XCLIP triangle:
-    // what is left lands where the reference draws the whole block, which it does not cut (about
-    // 0.31; nothing drawn gives 0).
-    {"peer-b/BlockClipped_OriginOffset.dxf", "Model", 0.28},
+    // Dimensions in blocks, one reference turned and set apart, all in the first view's fit. The
+    // reference sets the middle-centred MTEXT of each dimension block about an eighth of its height
+    // (9 pixels) higher than the block's own geometry does, which leaves the text its gap above the
+    // dimension line as the viewer draws it: both masks are widened by 4 pixels, so that texts that
+    // far apart meet (about 0.77; 0.69 at 2 pixels).
+    {"peer-b/dimension_in_block.dxf", "Model", 0.7, nullptr, 4},
+    // Two filled shapes, one bounded by separate entities and one by a polyline, with their labels
+    // (about 0.97).
+    {"peer-b/hatches_2.dxf", "Model", 0.93},
+    // Two references to a block whose base point is not the origin, each cut by its XCLIP triangle,
+    // the block's lower side on the triangle's base. The independent renderer does not apply XCLIP
+    // boundaries: it is given a copy in which each clipped reference is replaced by the pieces of the
+    // block that its boundary keeps (about 0.90; against the whole block 0.31, without the side on
+    // the base of the turned reference 0.79).
+    {"peer-b/BlockClipped_OriginOffset.dxf", "Model", 0.85, "clipped_reference.py"},
     // Static and dynamic MTEXT columns, their data in a column block or in extended data: the text
     // flows from column to column at the column height (about 0.76 each).
     {"peer-b/mtext_columns_R2018.dxf", "Model", 0.73},
@@ -218,10 +233,11 @@ class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
 
 // The intersection over union of our frame and the independent renderer's picture of `reference`
 // (the drawing itself, or one that holds what the drawing should look like) over the frame's view
-// rectangle; the pictures are kept in the artifacts folder under `stem` when the value is below
-// `min_iou` (always with VORN_VIEW_DEBUG).
+// rectangle, both masks widened by `widen` pixels; the pictures are kept in the artifacts folder
+// under `stem` when the value is below `min_iou` (always with VORN_VIEW_DEBUG).
 void expect_reference_iou(const fs::path& reference, const std::string& stem, const Rendered& ours,
-                          std::string_view layout, const std::array<float, 4>& paper_background, double min_iou) {
+                          std::string_view layout, const std::array<float, 4>& paper_background, double min_iou,
+                          int widen = 2) {
   const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
   fs::create_directories(out_dir);
   const fs::path ppm = out_dir / (stem + ".vorn.ppm");
@@ -233,6 +249,7 @@ void expect_reference_iou(const fs::path& reference, const std::string& stem, co
   std::vector<std::string> arguments{script.string(),       reference.string(),    ppm.string(),
                                      number(ours.world[0]), number(ours.world[1]), number(ours.world[2]),
                                      number(ours.world[3]), std::string(layout),   out_dir.string()};
+  arguments.push_back("--widen=" + std::to_string(widen));
   if (layout != kModelLayout) {
     // The sheet's own colour is background on both sides.
     for (std::size_t i = 0; i < 3; ++i) arguments.push_back(std::to_string(std::lround(paper_background[i] * 255.0f)));
@@ -264,7 +281,23 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   std::optional<LoadedScene> loaded = load_scene(drawing, true);
   ASSERT_TRUE(loaded) << "the drawing did not load";
   const Rendered ours = render(*loaded->scene, c.layout);
-  expect_reference_iou(drawing, drawing.stem().string(), ours, c.layout, loaded->scene->paper_background, c.min_iou);
+  fs::path reference = drawing;
+  if (c.reference_maker) {
+    const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
+    fs::create_directories(out_dir);
+    reference = out_dir / (drawing.stem().string() + "-expected.dxf");
+    ChildLimits limits;
+    limits.time = std::chrono::milliseconds(120000);
+    limits.address_space = std::uint64_t{8} << 30;
+    const auto made = run_child(
+        "/usr/bin/python3",
+        {(fs::path(VORN_TEST_FOLDER) / c.reference_maker).string(), drawing.string(), reference.string()}, limits);
+    ASSERT_TRUE(made) << made.error();
+    ASSERT_EQ(made->exit_status, 0) << made->output;
+  }
+  expect_reference_iou(reference, drawing.stem().string(), ours, c.layout, loaded->scene->paper_background, c.min_iou,
+                       c.widen);
+  if (c.reference_maker && !std::getenv("VORN_VIEW_DEBUG")) fs::remove(reference);
 }
 
 // A paper viewport bounded by a triangle over a filled square of model space that covers the whole

@@ -7,7 +7,7 @@ of a failed comparison and, for a paper layout, the sheet's colour as three numb
 size with the same view rectangle; a paper layout is drawn as its sheet (the layout's limits in the
 sheet's colour) and its entities, with model space drawn into each viewport's rectangle through
 that viewport's view, cut by the viewport's clip polyline when it names one. The sheet's colour counts as background. Both pictures become masks of their non-background pixels,
-each widened by 2 pixels; the line printed is "iou=<value>" with their intersection over union.
+each widened by 2 pixels (or N with an argument --widen=N anywhere); the line printed is "iou=<value>" with their intersection over union.
 The exit code is 0 when the comparison could be made, 2 when it could not.
 """
 import sys
@@ -126,8 +126,15 @@ def mask_of(image: np.ndarray, backgrounds) -> np.ndarray:
 
 
 def main() -> int:
-    drawing, ours_path, x0, y0, x1, y1, layout, out_dir = sys.argv[1:9]
-    sheet = [int(v) for v in sys.argv[9:12]] if len(sys.argv) >= 12 else None
+    radius = 2
+    args = []
+    for arg in sys.argv[1:]:
+        if arg.startswith("--widen="):
+            radius = int(arg[len("--widen="):])
+        else:
+            args.append(arg)
+    drawing, ours_path, x0, y0, x1, y1, layout, out_dir = args[0:8]
+    sheet = [int(v) for v in args[8:11]] if len(args) >= 11 else None
     ours = read_ppm(pathlib.Path(ours_path))
     height, width = ours.shape[:2]
     background = [int(v) for v in ours[0, 0]]
@@ -136,8 +143,8 @@ def main() -> int:
     if theirs.shape[:2] != ours.shape[:2]:
         theirs = theirs[:height, :width]
     backgrounds = [background] + ([sheet] if sheet else [])
-    a = widen(mask_of(ours, backgrounds))
-    b = widen(mask_of(theirs, backgrounds))
+    a = widen(mask_of(ours, backgrounds), radius)
+    b = widen(mask_of(theirs, backgrounds), radius)
     union = np.count_nonzero(a | b)
     iou = 1.0 if union == 0 else np.count_nonzero(a & b) / union
     print("iou=%.4f ours=%d theirs=%d" % (iou, np.count_nonzero(a), np.count_nonzero(b)))
