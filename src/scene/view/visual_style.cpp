@@ -37,7 +37,7 @@ class PropertyReader {
       case Kind::Int16: return static_cast<double>(std::get<std::int16_t>(v));
       case Kind::Int32: return static_cast<double>(std::get<std::int32_t>(v));
       case Kind::Real: return std::get<double>(v);
-      case Kind::Bool: return std::get<bool>(v) ? 1.0 : 0.0;
+      case Kind::Int8: return static_cast<double>(std::get<std::int8_t>(v));
       default: return std::nullopt;
     }
   }
@@ -55,7 +55,8 @@ class PropertyReader {
   }
   // The legacy shadow type: an 8-bit value is unsigned there.
   std::int32_t legacy_byte_integer(std::size_t at) const {
-    if (at < list_.size() && list_[at].value.kind() == Kind::Bool) return std::get<bool>(list_[at].value.value) ? 1 : 0;
+    if (at < list_.size() && list_[at].value.kind() == Kind::Int8)
+      return static_cast<std::uint8_t>(std::get<std::int8_t>(list_[at].value.value));
     return integer(at);
   }
   std::optional<Rgba> color(std::size_t at) const {

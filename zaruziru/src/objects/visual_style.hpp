@@ -13,9 +13,11 @@ namespace zaruziru {
 
 // A typed property value of a visual style (named apart from the property sets of OLE data), in the kind order of its DWG form
 // (bit-short, bit-long, bit-double, bit, colour, text).
+// The 8-bit kind holds the flags of the formats (a bit in DWG, group 290 in DXF) with the whole
+// byte a DXF file gives, so a value other than 0 and 1 survives a read and a DXF write.
 struct VisualStylePropertyValue {
-  enum class Kind : std::uint8_t { Int16, Int32, Real, Bool, Colour, Text };
-  std::variant<std::int16_t, std::int32_t, double, bool, Color, std::string> value;
+  enum class Kind : std::uint8_t { Int16, Int32, Real, Int8, Colour, Text };
+  std::variant<std::int16_t, std::int32_t, double, std::int8_t, Color, std::string> value;
 
   Kind kind() const { return static_cast<Kind>(value.index()); }
   bool operator==(const VisualStylePropertyValue&) const = default;

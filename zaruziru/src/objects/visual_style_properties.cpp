@@ -9,7 +9,7 @@ namespace {
 
 VisualStyleProperty i32(std::int32_t v, std::int16_t flags = 1) { return {VisualStylePropertyValue{v}, flags}; }
 VisualStyleProperty real(double v, std::int16_t flags = 1) { return {VisualStylePropertyValue{v}, flags}; }
-VisualStyleProperty boolean(bool v) { return {VisualStylePropertyValue{v}, 1}; }
+VisualStyleProperty boolean(bool v) { return {VisualStylePropertyValue{static_cast<std::int8_t>(v ? 1 : 0)}, 1}; }
 VisualStyleProperty colour(Color c, std::int16_t flags = 1) { return {VisualStylePropertyValue{c}, flags}; }
 
 std::vector<VisualStyleProperty> default_28() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "embedded/acis/acis_model.hpp"
+#include "entities/records/curves.hpp"
 #include "entities/records/modeler.hpp"
 #include "objects/family_objects.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"

@@ -253,6 +253,37 @@ TEST(VisualStyleRecord, RealBeyondItsWholeNumberFieldIsHeldToTheField) {
   }
 }
 
+// The 8-bit flags of a visual style are bits in a DWG record: each comes back as an 8-bit value,
+// 1 for any byte but 0, in every layout.
+TEST(VisualStyleRecord, EightBitFlagsComeBackAsBits) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    VisualStyle style;
+    style.handle = d.allocate_handle();
+    style.description = "Flags";
+    style.properties = build_visual_style_properties(style);
+    const auto further = further_visual_style_properties(style);
+    style.properties.insert(style.properties.end(), further.begin(), further.end());
+    style.properties[24].value.value = std::int8_t{-3};  // hide precision
+    style.properties[29].value.value = std::int8_t{0};
+    style.properties[30].value.value = std::int8_t{7};
+    const Handle h = style.handle;
+    d.insert_object(std::make_shared<VisualStyle>(style));
+    const auto r = write_and_read(d);
+    const VisualStyle* back = r.document.get_object_as<VisualStyle>(h);
+    ASSERT_NE(back, nullptr);
+    const std::size_t hide_precision = version < CadVersion::AC1024 ? 17 : 24;
+    ASSERT_GT(back->properties.size(), hide_precision);
+    EXPECT_EQ(back->properties[hide_precision].value, VisualStylePropertyValue{std::int8_t{1}});
+    if (version >= CadVersion::AC1027) {
+      ASSERT_EQ(back->properties.size(), 58u);
+      EXPECT_EQ(back->properties[29].value, VisualStylePropertyValue{std::int8_t{0}});
+      EXPECT_EQ(back->properties[30].value, VisualStylePropertyValue{std::int8_t{1}});
+    }
+  }
+}
+
 // An XRECORD's references beyond those its 330-369 values name are written too, each with the code
 // of its kind; a record whose values did not all decode is written with a note saying what is lost.
 TEST(XRecordRecord, EveryReferenceIsWrittenAndUndecodedValuesNoted) {

@@ -343,7 +343,18 @@ TEST(VisualStyle, OlderLayoutWithItsOwnCodes) {
   EXPECT_EQ(s.properties,
             (std::vector<VisualStyleProperty>{property(0.6, 1), property(Color::rgb(255, 0, 0), 1),
                                               property(std::int32_t{2}, 1), property(std::int16_t{9}, 1),
-                                              property(true, 1), property(Color::by_layer(), 1)}));
+                                              property(std::int8_t{1}, 1), property(Color::by_layer(), 1)}));
+}
+
+// A flag of group 290 keeps the whole byte the file gives, in the counted list and in the older layout.
+TEST(VisualStyle, FlagsKeepTheirByte) {
+  auto listed = read_one<VisualStyle>("VISUALSTYLE", {{70, "0"}, {177, "2"}, {70, "3"}, {290, "200"}, {176, "1"},
+                                                      {290, "-1"}, {176, "1"}, {290, "0"}, {176, "1"}});
+  EXPECT_EQ(listed.properties, (std::vector<VisualStyleProperty>{property(std::int8_t{-56}, 1),
+                                                                 property(std::int8_t{-1}, 1),
+                                                                 property(std::int8_t{0}, 1)}));
+  auto older = read_one<VisualStyle>("VISUALSTYLE", {{70, "1"}, {290, "7"}});
+  EXPECT_EQ(older.properties, (std::vector<VisualStyleProperty>{property(std::int8_t{7}, 1)}));
 }
 
 TEST(VisualStyle, PendingValuesAndLateSettings) {

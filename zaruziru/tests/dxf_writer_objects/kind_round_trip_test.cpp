@@ -422,7 +422,7 @@ TEST(DxfObjectKindRoundTrip, VisualStyleInEachLayout) {
   for (std::size_t i = 0; i < 58; ++i) style.properties.push_back({VisualStylePropertyValue{std::int32_t(i)}, 1});
   style.properties[4] = {VisualStylePropertyValue{0.25}, 1};
   style.properties[6] = {VisualStylePropertyValue{Color::rgb(200, 100, 50)}, 0};
-  style.properties[24] = {VisualStylePropertyValue{true}, 1};
+  style.properties[24] = {VisualStylePropertyValue{std::int8_t{-3}}, 1};  // a flag byte beyond 0 and 1
   style.properties[54] = {VisualStylePropertyValue{std::string("strokes.tif")}, 1};
   round_trip<VisualStyle>("VISUALSTYLE", style, [](const VisualStyle& want, const VisualStyle& got, CadVersion version, auto& where) {
     EXPECT_FIELD(description);

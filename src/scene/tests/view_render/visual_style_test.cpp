@@ -83,6 +83,26 @@ TEST(VisualStyle, ClampsFactorsAndSaturatesIntegers) {
   EXPECT_EQ(d.silhouette_width, -2);
 }
 
+TEST(VisualStyle, EightBitValuesAreSignExtendedButTheLegacyShadowIsUnsigned) {
+  const VisualStyleProperty minus_one{VisualStylePropertyValue{std::int8_t{-1}}, 1};
+  VisualStyle full = style_of(28);
+  full.properties[27] = minus_one;  // shadow type
+  full.properties[25] = minus_one;  // display settings
+  full.properties[24] = {VisualStylePropertyValue{std::int8_t{0}}, 1};  // hide precision
+  const DecodedVisualStyle from_full = decode_render_properties({}, full);
+  EXPECT_EQ(from_full.shadow_type, -1);
+  EXPECT_EQ(from_full.display_settings, -1);
+  EXPECT_FALSE(from_full.hide_precision);
+  VisualStyle legacy = style_of(24);
+  legacy.properties[23] = minus_one;  // shadow type
+  legacy.properties[20] = minus_one;  // display settings
+  legacy.properties[17] = {VisualStylePropertyValue{std::int8_t{2}}, 1};  // hide precision
+  const DecodedVisualStyle from_legacy = decode_render_properties({}, legacy);
+  EXPECT_EQ(from_legacy.shadow_type, 255);
+  EXPECT_EQ(from_legacy.display_settings, -1);
+  EXPECT_TRUE(from_legacy.hide_precision);
+}
+
 TEST(VisualStyle, Colours) {
   struct Case {
     VisualStyleProperty entry;

@@ -1,6 +1,8 @@
 // MATERIAL, VISUALSTYLE and GEODATA records.
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 
+#include <type_traits>
+
 namespace zaruziru {
 
 namespace {
@@ -94,7 +96,14 @@ VisualStyle convert_visual_style(const DwgVisualStyle& in) {
   out.properties.reserve(in.properties.size());
   for (const DwgVisualStyleProperty& p : in.properties) {
     VisualStyleProperty property;
-    std::visit([&property](const auto& v) { property.value.value = v; }, p.value);
+    std::visit(
+        [&property](const auto& v) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, bool>)
+            property.value.value = static_cast<std::int8_t>(v ? 1 : 0);
+          else
+            property.value.value = v;
+        },
+        p.value);
     property.flags = p.flags;
     out.properties.push_back(std::move(property));
   }

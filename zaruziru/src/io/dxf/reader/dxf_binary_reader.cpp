@@ -126,10 +126,11 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
   switch (value_kind_of_code(code)) {
     case DxfValueKind::Bool: {
       if (!has(1)) return std::unexpected(unexpected_end());
-      bool v = *p != 0;
+      // The text keeps the whole byte, for the records that hold more than a flag in it.
+      const auto byte = static_cast<unsigned char>(*p);
       position_ += 1;
-      text = v ? "1" : "0";
-      decoded = DxfValue::of_bool(v);
+      text = format_integer(buffer, byte);
+      decoded = DxfValue::of_bool(byte != 0);
       break;
     }
     case DxfValueKind::Byte:

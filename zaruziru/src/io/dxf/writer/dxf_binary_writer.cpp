@@ -34,7 +34,11 @@ bool is_integer_kind(DxfValueKind kind) {
 
 char* put_integer_value(char* p, DxfValueKind kind, std::int64_t value) {
   switch (kind) {
-    case DxfValueKind::Bool: *p++ = value != 0 ? 1 : 0; return p;
+    case DxfValueKind::Bool:
+      // One byte: a value that fits keeps its byte (a signed one its low eight bits), others say only
+      // whether they are 0.
+      *p++ = value >= -128 && value <= 255 ? static_cast<char>(static_cast<std::uint8_t>(value & 0xFF)) : static_cast<char>(value != 0 ? 1 : 0);
+      return p;
     case DxfValueKind::Byte:
     case DxfValueKind::Int16: return put_le(p, static_cast<std::int16_t>(value));
     case DxfValueKind::Int32: return put_le(p, static_cast<std::int32_t>(value));

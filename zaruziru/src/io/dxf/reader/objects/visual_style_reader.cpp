@@ -29,6 +29,13 @@ std::int32_t int32_or_real(const DxfPair& pair) {
   return 0;
 }
 
+// A flag of group 290 as the whole byte the file gives (its low eight bits), not only 0 or 1.
+std::int8_t flag_byte_of(const DxfPair& pair) {
+  if (auto v = parse_dxf_integer(pair.trimmed_text()))
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(static_cast<std::uint64_t>(*v) & 0xFF));
+  return pair.value.as_bool().value_or(false) ? 1 : 0;
+}
+
 Color index_color(const DxfPair& pair) {
   if (auto v = pair.value.as_i16()) return Color::from_aci(*v);
   if (auto v = parse_int16_text(pair.trimmed_text())) return Color::from_aci(*v);
@@ -83,7 +90,7 @@ class VisualStyleReader {
       case 40: pending_ = Value{real_or(pair, 0.0)}; return true;
       case 62: pending_ = Value{Color::from_aci(pair.value.as_i16().value_or(256))}; return true;
       case 90: pending_ = Value{int32_of(pair)}; return true;
-      case 290: pending_ = Value{pair.value.as_bool().value_or(false)}; return true;
+      case 290: pending_ = Value{flag_byte_of(pair)}; return true;
       case 420: pending_ = Value{true_color(pair)}; return true;
       case 176: append_pending(pair); return true;
       default: return false;
@@ -100,7 +107,7 @@ class VisualStyleReader {
     else if (code >= 63 && code <= 67)
       pending_ = Value{index_color(pair)};
     else if (code == 290)
-      pending_ = Value{pair.value.as_bool().value_or(false)};
+      pending_ = Value{flag_byte_of(pair)};
     else if (code == 420)
       pending_ = Value{true_color(pair)};
   }
@@ -125,7 +132,7 @@ class VisualStyleReader {
     } else if (code >= 63 && code <= 67) {
       legacy(Value{index_color(pair)});
     } else if (code == 290) {
-      legacy(Value{pair.value.as_bool().value_or(false)});
+      legacy(Value{flag_byte_of(pair)});
     } else if (code == 420) {
       if (!legacy_.empty() && legacy_.back().value.kind() == Value::Kind::Colour)
         legacy_.back().value = Value{true_color(pair)};

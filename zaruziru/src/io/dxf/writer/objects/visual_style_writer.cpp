@@ -24,7 +24,7 @@ std::int32_t default_code(Kind kind) {
     case Kind::Int16:
     case Kind::Int32: return 90;
     case Kind::Real: return 40;
-    case Kind::Bool: return 290;
+    case Kind::Int8: return 290;
     case Kind::Colour: return 62;
     case Kind::Text: return 1;
   }
@@ -49,7 +49,7 @@ void write_visual_style_property(DxfStreamWriter& w, const VisualStyleProperty& 
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::int32_t>) write_integer(w, code, v);
         else if constexpr (std::is_same_v<T, double>) w.write_double(code, v);
-        else if constexpr (std::is_same_v<T, bool>) w.write_bool(code, v);
+        else if constexpr (std::is_same_v<T, std::int8_t>) w.write_i16(code, v);
         else if constexpr (std::is_same_v<T, std::string>) w.write_string(code, v);
         else {
           w.write_color(code, v);
