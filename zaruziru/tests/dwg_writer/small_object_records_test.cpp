@@ -254,9 +254,10 @@ TEST(VisualStyleRecord, RealBeyondItsWholeNumberFieldIsHeldToTheField) {
 }
 
 // The 8-bit flags of a visual style are bits in a DWG record: each comes back as an 8-bit value,
-// 1 for any byte but 0, in every layout.
+// 1 for any byte but 0, in both layouts of the property list (the older fixed layout of AC1021 is
+// made from the style's own fields, not from its list).
 TEST(VisualStyleRecord, EightBitFlagsComeBackAsBits) {
-  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+  for (CadVersion version : {CadVersion::AC1024, CadVersion::AC1032}) {
     SCOPED_TRACE(std::string(code_text(version)));
     Document d = Document::with_version(version);
     VisualStyle style;
@@ -273,7 +274,7 @@ TEST(VisualStyleRecord, EightBitFlagsComeBackAsBits) {
     const auto r = write_and_read(d);
     const VisualStyle* back = r.document.get_object_as<VisualStyle>(h);
     ASSERT_NE(back, nullptr);
-    const std::size_t hide_precision = version < CadVersion::AC1024 ? 17 : 24;
+    const std::size_t hide_precision = 24;
     ASSERT_GT(back->properties.size(), hide_precision);
     EXPECT_EQ(back->properties[hide_precision].value, VisualStylePropertyValue{std::int8_t{1}});
     if (version >= CadVersion::AC1027) {

@@ -126,11 +126,10 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
   switch (value_kind_of_code(code)) {
     case DxfValueKind::Bool: {
       if (!has(1)) return std::unexpected(unexpected_end());
-      // The text keeps the whole byte, for the records that hold more than a flag in it.
-      const auto byte = static_cast<unsigned char>(*p);
+      bool v = *p != 0;
       position_ += 1;
-      text = format_integer(buffer, byte);
-      decoded = DxfValue::of_bool(byte != 0);
+      text = v ? "1" : "0";
+      decoded = DxfValue::of_bool(v);
       break;
     }
     case DxfValueKind::Byte:
