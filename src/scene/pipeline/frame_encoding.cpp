@@ -266,16 +266,17 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
       begin_scene_pass(e, r, "face3d.render_pass", width, height);
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
-      if (faces.faces_3d && faces.count_3d > 0) {
-        e.add(gpu::SetPipeline{style.hidden_line ? r.face3d_depth_pipeline : r.face3d_pipeline});
-        e.add(gpu::SetVertexBuffer{0, faces.faces_3d, 0});
-        e.add(gpu::Draw{faces.count_3d, 1, 0, 0});
-      }
-      if (faces.fills_2d && faces.count_2d > 0) {
-        e.add(gpu::SetPipeline{r.face3d_pipeline});
-        e.add(gpu::SetVertexBuffer{0, faces.fills_2d, 0});
-        e.add(gpu::Draw{faces.count_2d, 1, 0, 0});
-      }
+      const auto draw_chunks = [&](const std::vector<Face3dChunk>& chunks, const gpu::RenderPipelineRef& pipeline) {
+        if (chunks.empty()) return;
+        e.add(gpu::SetPipeline{pipeline});
+        for (const Face3dChunk& c : chunks) {
+          if (!c.buffer || c.count == 0) continue;
+          e.add(gpu::SetVertexBuffer{0, c.buffer, 0});
+          e.add(gpu::Draw{c.count, 1, 0, 0});
+        }
+      };
+      draw_chunks(faces.faces_3d, style.hidden_line ? r.face3d_depth_pipeline : r.face3d_pipeline);
+      draw_chunks(faces.fills_2d, r.face3d_pipeline);
     }
 
     // 8. Edges of 3-D faces.
