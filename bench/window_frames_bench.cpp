@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -342,6 +344,74 @@ BENCHMARK_CAPTURE(BM_WindowFrames, hatches_2_dxf, testdata("peer-b/hatches_2.dxf
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrames, generated_600k_dxf, [] { return generated_drawing(600'000); })
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A drawing whose first picture is all there is to wait for: from the end of the read to the last
+// frame drawn before the window stays still for three seconds, with the number of frames drawn on
+// the way (each one more than the first is a picture the user saw that was not the finished one).
+// Drawings of any content, wires or none, end this way.
+void BM_SettledFirstFrame(benchmark::State& state, const fs::path& drawing) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no X display (DISPLAY)");
+    return;
+  }
+  const fs::path home = fs::temp_directory_path() / fmt::format("vorn-window-bench-{}", getpid());
+  fs::create_directories(home);
+  for (auto _ : state) {
+    std::unique_ptr<Viewer> viewer = Viewer::start(drawing, home);
+    if (!viewer) {
+      state.SkipWithError("the viewer did not start");
+      break;
+    }
+    if (const std::optional<std::string> window = main_window(viewer->pid())) {
+      run_tool({"xdotool", "windowmove", *window, "0", "0"});
+      run_tool({"xdotool", "windowsize", *window, "1920", "1080"});
+    }
+    const auto read = viewer->wait_for(0, [](const std::string& l) { return l.starts_with("[perf] open-read "); }, 120s);
+    const auto prepared =
+        read ? viewer->wait_for(*read, [](const std::string& l) { return l.starts_with("[perf] open-prepared "); }, 120s)
+             : std::nullopt;
+    if (!prepared) {
+      state.SkipWithError(("the drawing did not open: " + viewer->output_tail()).c_str());
+      break;
+    }
+    const double read_end = number_after(viewer->line(*read), "at=").value_or(0);
+    double last_at = read_end;
+    int frames = 0;
+    for (std::size_t from = *read;;) {
+      const auto next = viewer->wait_for(from, drawn_frame, 3s);
+      if (!next) break;
+      last_at = number_after(viewer->line(*next), "at=").value_or(last_at);
+      ++frames;
+      from = *next + 1;
+      if (last_at - read_end > 60'000.0) break;
+    }
+    state.counters["read_ms"] = number_after(viewer->line(*read), "open-read ").value_or(0);
+    state.counters["settled_frame_after_read_ms"] = last_at - read_end;
+    state.counters["frames_drawn"] = frames;
+    state.counters["peak_resident_mib"] = viewer->peak_resident_mib();
+    state.SetIterationTime((last_at - read_end) / 1000.0);
+    if (const auto renderer = viewer->wait_for(0, [](const std::string& l) { return l.starts_with("[perf] gl-renderer "); }, 1s))
+      state.SetLabel(viewer->line(*renderer).substr(std::string_view("[perf] gl-renderer ").size()));
+  }
+  fs::remove_all(home);
+}
+
+// Every drawing of the folder of test drawings from other programs, in name order.
+const bool kPeerDrawings = [] {
+  std::vector<fs::path> drawings;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(kTestdata / "peer-b", ec)) {
+    std::string ext = entry.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".dxf" || ext == ".dwg") drawings.push_back(entry.path());
+  }
+  std::sort(drawings.begin(), drawings.end());
+  for (const fs::path& drawing : drawings)
+    benchmark::RegisterBenchmark(("BM_SettledFirstFrame/peer_b/" + drawing.filename().string()).c_str(),
+                                 [drawing](benchmark::State& state) { BM_SettledFirstFrame(state, drawing); })
+        ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 }  // namespace
 

@@ -109,9 +109,10 @@ std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruzir
 
 void diag_trace(std::string_view line) { platform::diag_trace(line); }
 
-std::shared_ptr<const InteractionIndex> build_interaction_index(const std::shared_ptr<const std::vector<WireModel>>& wires) {
+std::shared_ptr<const InteractionIndex> build_interaction_index(const std::shared_ptr<const std::vector<WireModel>>& wires,
+                                                                const std::function<void(std::uint32_t)>& progress) {
   if (!wires) return nullptr;
-  return std::make_shared<const InteractionIndex>(pick::InteractionIndex::build(*wires));
+  return std::make_shared<const InteractionIndex>(pick::InteractionIndex::build(*wires, pick::process_perf_trace(), progress));
 }
 
 std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel>& wires, const zaruziru::Document& document) {

@@ -5,6 +5,7 @@
 // here forwards to the code that owns it; the scene reaches its neighbours only through this file.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,7 +99,9 @@ struct HatchModelInput;
 namespace vorn::scene::services {
 
 // The interaction index over a build's wires, built on the pool; none where picking has no index.
-std::shared_ptr<const InteractionIndex> build_interaction_index(const std::shared_ptr<const std::vector<WireModel>>& wires);
+// `progress`, when set, hears how far the build is, in ten-thousandths, from the pool's threads.
+std::shared_ptr<const InteractionIndex> build_interaction_index(const std::shared_ptr<const std::vector<WireModel>>& wires,
+                                                                const std::function<void(std::uint32_t)>& progress = {});
 
 // The box (min x, y, z, max x, y, z) of a wire list, computed on the pool; none without finite points.
 std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel>& wires, const zaruziru::Document& document);

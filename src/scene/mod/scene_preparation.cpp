@@ -327,7 +327,9 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   tbb::parallel_invoke(
       [&] {
         if (!index) return;
-        prepared.interaction_index = services::build_interaction_index(build);
+        // The index takes most of the step for a large drawing: the bar moves with it.
+        prepared.interaction_index = services::build_interaction_index(
+            build, [progress](std::uint32_t v) { report_preparation(progress, 7000 + v / 10); });
         diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
       },
       [&] {

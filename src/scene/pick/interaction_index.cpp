@@ -1,6 +1,7 @@
 #include "scene/pick/interaction_index.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -297,11 +298,23 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires) {
   return build(wires, process_perf_trace());
 }
 
-InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const PerfTrace& trace) {
+InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const PerfTrace& trace,
+                                         const std::function<void(std::uint32_t)>& progress) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   const std::size_t n = wires.size();
   InteractionIndex index;
+  // Wires gone through by the collect phase (the first 4,000 ten-thousandths) and the flatten phase
+  // (the next 5,000), told every 8,192 wires.
+  std::atomic<std::uint64_t> wires_done{0};
+  const auto advance = [&](std::uint64_t count) {
+    if (!progress || n == 0) return;
+    const std::uint64_t before = wires_done.fetch_add(count);
+    const std::uint64_t after = before + count;
+    if (before / 8192 == after / 8192 && after != n && after != 2 * n) return;
+    const std::uint64_t d = std::min<std::uint64_t>(after, 2 * n);
+    progress(static_cast<std::uint32_t>(d <= n ? 4000 * d / n : 4000 + 5000 * (d - n) / n));
+  };
 
   // Collect phase, per run of wires: the names read as handles, the wire items, and per wire the
   // number of pieces of each kind; per run the extent of each kind, joined in run order, which is
@@ -324,6 +337,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
       counts[w] = sink.counts;
       if (summaries[w].item) wire_extent.add(summaries[w].item->box);
     }
+    advance(std::min(n, (run + 1) * kWireRun) - run * kWireRun);
     run_wire_extents[run] = wire_extent;
     run_extents[run] = sink.extents;
   });
@@ -423,7 +437,9 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
           BoxSpan unused;
           bool any = false;
           visit_pieces(wires[w], static_cast<std::uint32_t>(w), sink, unused, any);
+          if ((w - run_wires[run]) % 1024 == 1023) advance(1024);
         }
+        advance((run_wires[run + 1] - run_wires[run]) % 1024);
       },
       tbb::simple_partitioner());
   const Clock::time_point flatten_done = Clock::now();
@@ -435,6 +451,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   });
   ordinals.wait();
   const Clock::time_point done = Clock::now();
+  if (progress) progress(10000);
 
   if (trace.on && trace.sink) {
     trace.sink(fmt::format("[perf] interaction-index-detail total={:.1f}ms handles={:.1f} collect={:.1f} "

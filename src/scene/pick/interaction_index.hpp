@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -38,8 +39,11 @@ struct InteractionIndex {
   const InteractionLayer& layer(PieceKind kind) const { return pieces[static_cast<std::size_t>(kind)]; }
 
   // Reads the wires only. With the performance switch on, writes one timing line per build.
+  // `progress`, when set, hears how far the build is, in ten-thousandths, from the pool's threads as
+  // the wires are gone through, so that a caller showing it never stands still for long.
   static InteractionIndex build(std::span<const WireModel> wires);
-  static InteractionIndex build(std::span<const WireModel> wires, const PerfTrace& trace);
+  static InteractionIndex build(std::span<const WireModel> wires, const PerfTrace& trace,
+                                const std::function<void(std::uint32_t)>& progress = {});
 };
 
 // The pieces of one wire, as the collect phase finds them.

@@ -31,13 +31,24 @@ struct Face3dVertices {
   std::vector<Face3dVertex> fills_2d;
 };
 
-struct Face3dBuffers {
-  gpu::BufferRef faces_3d;  // "face3d.vbuf.3d"
-  std::uint32_t count_3d = 0;
-  gpu::BufferRef fills_2d;  // "face3d.vbuf.2d"
-  std::uint32_t count_2d = 0;
-  bool present() const { return faces_3d || fills_2d; }
+// One vertex buffer of a list and its vertex count (whole triangles).
+struct Face3dChunk {
+  gpu::BufferRef buffer;
+  std::uint32_t count = 0;
 };
+
+// Each list in as many buffers as the device's buffer size asks: the fills of text in a large
+// drawing pass what one buffer may hold.
+struct Face3dBuffers {
+  std::vector<Face3dChunk> faces_3d;  // "face3d.vbuf.3d"
+  std::vector<Face3dChunk> fills_2d;  // "face3d.vbuf.2d"
+  std::uint64_t count_3d = 0;
+  std::uint64_t count_2d = 0;
+  bool present() const { return !faces_3d.empty() || !fills_2d.empty(); }
+};
+
+// The vertex count of one chunk: whole triangles within one buffer.
+std::uint64_t face3d_chunk_vertices(const gpu::Limits& limits);
 
 // The two vertex lists of the face pass.
 Face3dVertices face3d_vertices(std::span<const WireModel> face_wires, std::span<const WireModel> fill_wires,

@@ -266,16 +266,17 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
       begin_scene_pass(e, r, "face3d.render_pass", width, height);
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
-      if (faces.faces_3d && faces.count_3d > 0) {
-        e.add(gpu::SetPipeline{style.hidden_line ? r.face3d_depth_pipeline : r.face3d_pipeline});
-        e.add(gpu::SetVertexBuffer{0, faces.faces_3d, 0});
-        e.add(gpu::Draw{faces.count_3d, 1, 0, 0});
-      }
-      if (faces.fills_2d && faces.count_2d > 0) {
-        e.add(gpu::SetPipeline{r.face3d_pipeline});
-        e.add(gpu::SetVertexBuffer{0, faces.fills_2d, 0});
-        e.add(gpu::Draw{faces.count_2d, 1, 0, 0});
-      }
+      const auto draw_chunks = [&](const std::vector<Face3dChunk>& chunks, const gpu::RenderPipelineRef& pipeline) {
+        if (chunks.empty()) return;
+        e.add(gpu::SetPipeline{pipeline});
+        for (const Face3dChunk& c : chunks) {
+          if (!c.buffer || c.count == 0) continue;
+          e.add(gpu::SetVertexBuffer{0, c.buffer, 0});
+          e.add(gpu::Draw{c.count, 1, 0, 0});
+        }
+      };
+      draw_chunks(faces.faces_3d, style.hidden_line ? r.face3d_depth_pipeline : r.face3d_pipeline);
+      draw_chunks(faces.fills_2d, r.face3d_pipeline);
     }
 
     // 8. Edges of 3-D faces.
@@ -323,17 +324,21 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
 
     // 10. Text.
     const TextGpu& text = r.text;
-    if (text.atlas && ((text.text.buffer && text.text.count > 0) || (text.preview.buffer && text.preview.count > 0))) {
+    const auto drawn = [](const TextVertexBuffer& list) { return !list.buffers.empty() && list.count > 0; };
+    const auto draw_text_list = [&](const TextVertexBuffer& list) {
+      for (std::size_t k = 0; k < list.buffers.size() && k < list.counts.size(); ++k) {
+        e.add(gpu::SetVertexBuffer{0, list.buffers[k], 0});
+        e.add(gpu::Draw{list.counts[k], 1, 0, 0});
+      }
+    };
+    if (text.atlas && (drawn(text.text) || drawn(text.preview))) {
       begin_scene_pass(e, r, "text.render_pass", width, height);
       e.add(gpu::SetPipeline{text.pipeline});
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
       e.add(gpu::SetBindGroup{1, text.atlas->bind_group});
-      for (const TextVertexBuffer* list : {&text.text, &text.preview}) {
-        if (!list->buffer || list->count == 0) continue;
-        e.add(gpu::SetVertexBuffer{0, list->buffer, 0});
-        e.add(gpu::Draw{list->count, 1, 0, 0});
-      }
+      for (const TextVertexBuffer* list : {&text.text, &text.preview})
+        if (drawn(*list)) draw_text_list(*list);
     }
 
     // 11. Wipeouts.
@@ -352,7 +357,7 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
     }
 
     // 12. Selection x-ray: highlighted wires and glyphs over everything.
-    const bool highlight_text = text.highlight.buffer && text.highlight.count > 0;
+    const bool highlight_text = drawn(text.highlight);
     if (!r.draw.highlight_runs.empty() || highlight_text) {
       begin_scene_pass(e, r, "selection_xray.render_pass", width, height);
       e.add(gpu::SetBindGroup{0, r.bind_group});
@@ -363,8 +368,7 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
       if (text.atlas && highlight_text) {
         e.add(gpu::SetPipeline{text.highlight_pipeline});
         e.add(gpu::SetBindGroup{1, text.atlas->bind_group});
-        e.add(gpu::SetVertexBuffer{0, text.highlight.buffer, 0});
-        e.add(gpu::Draw{text.highlight.count, 1, 0, 0});
+        draw_text_list(text.highlight);
       }
     }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "entities/common/triangulate_polygon.hpp"
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/shaders/shader_sources.hpp"
@@ -58,7 +62,7 @@ std::array<float, 2> low_of(const std::array<double, 2>& v) {
 }
 
 // `w` is the fourth value of every vertex: the texture path carries the fill's draw depth there.
-std::array<std::array<float, 4>, 6> rectangle_vertices(const std::array<float, 4>& r, float w = 0.0f) {
+std::array<std::array<float, 4>, 6> rectangle_vertices(const std::array<float, 4>& r, float w) {
   return {{{r[0], r[1], 0, w}, {r[2], r[1], 0, w}, {r[2], r[3], 0, w},
            {r[0], r[1], 0, w}, {r[2], r[3], 0, w}, {r[0], r[3], 0, w}}};
 }
@@ -156,6 +160,22 @@ std::vector<std::array<float, 4>> boundary_entries(const HatchModel& model) {
 
 std::size_t boundary_point_count(const HatchModel& model) { return points_of(model).size(); }
 
+std::vector<std::array<float, 2>> interior_triangles(const HatchModel& model) {
+  std::vector<std::vector<zaruziru::Vector3>> loops(1);
+  for (const auto& p : points_of(model)) {
+    if (!finite_point(p)) {
+      if (!loops.back().empty()) loops.emplace_back();
+      continue;
+    }
+    loops.back().push_back({double{p[0]}, double{p[1]}, 0.0});
+  }
+  const std::vector<zaruziru::Vector3> corners = entities::triangulate_contours(loops);
+  std::vector<std::array<float, 2>> out;
+  out.reserve(corners.size());
+  for (const zaruziru::Vector3& c : corners) out.push_back({static_cast<float>(c.x), static_cast<float>(c.y)});
+  return out;
+}
+
 TexturePathData texture_path_data(const HatchModel& model) {
   TexturePathData d;
   HatchTextureUniforms& u = d.uniforms;
@@ -166,6 +186,15 @@ TexturePathData texture_path_data(const HatchModel& model) {
     u.color2 = g->color2;
   }
   d.rectangle = covering_rectangle(model);
+  const std::vector<std::array<float, 2>> interior = interior_triangles(model);
+  if (interior.empty()) {
+    const auto corners = rectangle_vertices(d.rectangle, model.draw_depth);
+    d.vertices.assign(corners.begin(), corners.end());
+  } else {
+    u.mode |= kInteriorDrawn;
+    d.vertices.reserve(interior.size());
+    for (const auto& [x, y] : interior) d.vertices.push_back({x, y, 0.0f, model.draw_depth});
+  }
   d.texels = boundary_entries(model);
   std::vector<float> dashes;
   const std::vector<LineFamilyGpu> families = hatch_families(model, dashes);
@@ -200,7 +229,11 @@ TexturePathData texture_path_data(const HatchModel& model) {
   return d;
 }
 
-HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models) {
+HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models, std::uint64_t max_vertices) {
+  std::vector<std::vector<std::array<float, 2>>> interiors(models.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, models.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t n = r.begin(); n < r.end(); ++n) interiors[n] = interior_triangles(*models[n]);
+  });
   HatchBatchData d;
   for (std::size_t n = 0; n < models.size(); ++n) {
     const HatchModel& model = *models[n];
@@ -232,13 +265,20 @@ HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models) {
     inst.grad_range = gp.grad_range;
     inst.mode = hatch_mode(model.pattern);
     inst.draw_depth = model.draw_depth;
-    inst.poly_test = 1;
+    const std::uint64_t later_rectangles = 6 * static_cast<std::uint64_t>(models.size() - n - 1);
+    const bool interior = any_finite && !interiors[n].empty() &&
+                          d.vertices.size() + interiors[n].size() + later_rectangles <= max_vertices;
+    inst.poly_test = interior ? 0 : 1;
     d.instances.push_back(inst);
     d.visibility.push_back(inst.visible);
     const auto& a = inst.aabb;
     d.world_boxes.push_back({a[0] + inst.world_origin[0], a[1] + inst.world_origin[1], a[2] + inst.world_origin[0],
                              a[3] + inst.world_origin[1]});
     const auto index = static_cast<std::uint32_t>(n);
+    if (interior) {
+      for (const auto& [x, y] : interiors[n]) d.vertices.push_back({{x, y}, index});
+      continue;
+    }
     for (const auto& [x, y] : std::array<std::array<float, 2>, 6>{
              {{a[0], a[1]}, {a[2], a[1]}, {a[0], a[3]}, {a[2], a[1]}, {a[2], a[3]}, {a[0], a[3]}}})
       d.vertices.push_back({{x, y}, index});
@@ -257,9 +297,10 @@ HatchTextureRecord texture_path_buffers(gpu::Device& device, const HatchModel& m
   // The uniform block of this path has no room for the draw depth: without it a fill would lie at
   // depth 0, in front of the wires drawn above it with a negative draw depth (a paper sheet, at -2,
   // would hide half of the sheet's entities).
-  const auto vertices = rectangle_vertices(d.rectangle, model.draw_depth);
-  r.vertex_buffer = device.create_buffer({"hatch.texture.vbuf", sizeof(vertices), gpu::BufferUsage::Vertex},
-                                         gpu::as_bytes_of(vertices));
+  r.vertex_buffer = device.create_buffer(
+      {"hatch.texture.vbuf", d.vertices.size() * sizeof(d.vertices[0]), gpu::BufferUsage::Vertex},
+      gpu::as_bytes_of(d.vertices));
+  r.vertex_count = static_cast<std::uint32_t>(d.vertices.size());
   r.uniform_buffer = device.create_buffer(
       {"hatch.texture.uniform", sizeof(HatchTextureUniforms), gpu::BufferUsage::Uniform}, gpu::as_bytes_of(d.uniforms));
   r.data_texture = device.create_texture({"hatch.texture.data_tex", kTextureWidth, d.texture_height, false, 1, 1,
@@ -275,7 +316,7 @@ HatchTextureRecord texture_path_buffers(gpu::Device& device, const HatchModel& m
 
 HatchBatch build_hatch_buffers(gpu::Device& device, const gpu::BindGroupLayoutRef& layout,
                                std::span<const HatchModel* const> models) {
-  HatchBatchData d = hatch_batch_data(models);
+  HatchBatchData d = hatch_batch_data(models, device.limits().max_buffer_size / sizeof(HatchVertex));
   HatchBatch b;
   const auto storage = [&](const char* label, auto& list, std::uint32_t extra) {
     return device.create_buffer({label, list.size() * sizeof(list[0]), gpu::BufferUsage::Storage | extra},
@@ -428,7 +469,7 @@ void HatchGpu::draw(gpu::CommandEncoder& encoder, const gpu::BindGroupRef& unifo
       for (const HatchTextureRecord& r : *list) {
         encoder.add(gpu::SetBindGroup{1, r.bind_group});
         encoder.add(gpu::SetVertexBuffer{0, r.vertex_buffer, 0});
-        encoder.add(gpu::Draw{6, 1, 0, 0});
+        encoder.add(gpu::Draw{r.vertex_count, 1, 0, 0});
       }
     }
     return;

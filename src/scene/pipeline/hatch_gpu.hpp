@@ -1,9 +1,14 @@
 #pragma once
 
-// Hatch, solid and gradient fills on the GPU: each fill is one rectangle over its boundary, and the
-// fill programs decide per pixel whether a pixel is inside and on a pattern line. Devices with five
-// storage buffers per stage draw all fills of a list with one call (storage path); others give each
-// fill a small data texture (texture path).
+// Hatch, solid and gradient fills on the GPU: each fill is drawn as the triangles of its interior
+// (or, when its boundary gives none, as one rectangle over it, the program then deciding per pixel
+// whether a pixel is inside), and the fill programs colour it and find the pattern lines. Devices
+// with five storage buffers per stage draw all fills of a list with one call (storage path); others
+// give each fill a small data texture (texture path).
+//
+// The per-pixel boundary test walks every boundary edge, and the rectangle is several times the
+// boundary's box: on a software rasteriser a fill of a thousand edges over the screen took seconds a
+// frame. The interior triangles cost only the pixels inside, each without the edge walk.
 
 #include <array>
 #include <cstddef>
@@ -73,7 +78,7 @@ static_assert(offsetof(WipeoutUniforms, draw_depth) == 80);
 struct HatchTextureUniforms {
   std::array<float, 4> color{};
   std::array<float, 4> color2{};
-  std::uint32_t mode = 0;  // base mode, gradient kind << 8, invert << 12
+  std::uint32_t mode = 0;  // base mode, gradient kind << 8, invert << 12, kInteriorDrawn
   std::uint32_t vcount = 0;
   float angle_offset = 0.0f;
   float scale = 1.0f;
@@ -140,6 +145,10 @@ struct HatchVertex {
 };
 static_assert(sizeof(HatchVertex) == 12);
 
+// Set in the texture path's mode word when the vertices are the fill's interior triangles: the
+// program then skips the boundary test.
+inline constexpr std::uint32_t kInteriorDrawn = 1u << 16;
+
 // Gradient direction (or radial centre), start and range of one fill.
 struct GradientParams {
   float grad_cos = 0.0f;
@@ -158,13 +167,18 @@ std::vector<LineFamilyGpu> hatch_families(const HatchModel& model, std::vector<f
 // The boundary as (x, y, 0, 0) entries, non-finite points as separators.
 std::vector<std::array<float, 4>> boundary_entries(const HatchModel& model);
 std::size_t boundary_point_count(const HatchModel& model);
+// The interior of the boundary's loops under the boundary test's even-odd rule, fill-local, three
+// points per triangle; empty when the loops enclose nothing or cannot be tessellated.
+std::vector<std::array<float, 2>> interior_triangles(const HatchModel& model);
 
-// The texture path's per-fill data: uniforms, the texel list (width 1024, padded) and its rectangle.
+// The texture path's per-fill data: uniforms, the texel list (width 1024, padded), its rectangle and
+// the vertices drawn: the interior triangles, or the rectangle's six corners when there are none.
 struct TexturePathData {
   HatchTextureUniforms uniforms;
   std::vector<std::array<float, 4>> texels;
   std::uint32_t texture_height = 1;
   std::array<float, 4> rectangle{};
+  std::vector<std::array<float, 4>> vertices;  // x, y, 0, draw depth
 };
 TexturePathData texture_path_data(const HatchModel& model);
 
@@ -178,13 +192,16 @@ struct HatchBatchData {
   std::vector<std::uint32_t> visibility;
   std::vector<std::array<float, 4>> world_boxes;
 };
-HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models);
+// A fill takes its interior triangles while the batch's vertices, with six for every later fill,
+// stay within `max_vertices`; the others keep their rectangles.
+HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models, std::uint64_t max_vertices);
 
 struct HatchTextureRecord {
   gpu::BufferRef vertex_buffer;   // "hatch.texture.vbuf"
   gpu::BufferRef uniform_buffer;  // "hatch.texture.uniform"
   gpu::TextureRef data_texture;   // "hatch.texture.data_tex"
   gpu::BindGroupRef bind_group;   // "hatch.texture.bind_group1"
+  std::uint32_t vertex_count = 0;
 };
 
 struct HatchBatch {
@@ -193,7 +210,7 @@ struct HatchBatch {
   gpu::BufferRef vertex_buffer;  // "hatch.vertex"
   gpu::BufferRef instances, boundary, families, dashes, visibility_buffer;
   gpu::BindGroupRef bind_group;  // "hatch.bg"
-  std::uint32_t vertex_count = 0;
+  std::uint32_t vertex_count = 0;  // the interiors' triangles, six for a fill drawn by its rectangle
 };
 
 struct HatchGpu {

@@ -79,10 +79,18 @@ bool ensure_text_atlas(TextGpu& text, gpu::Device& device, const TextAtlasSource
 }
 
 TextVertexBuffer text_vertex_buffer(gpu::Device& device, std::span<const TextVertex> vertices) {
-  // A list larger than one buffer is not drawn rather than uploaded in part.
-  if (vertices.empty() || !gpu::fits_buffer(device.limits(), vertices.size_bytes())) return {};
-  return {device.create_buffer({"text.vbuf", vertices.size_bytes(), gpu::BufferUsage::Vertex}, std::as_bytes(vertices)),
-          static_cast<std::uint32_t>(vertices.size())};
+  const std::uint64_t fit = std::min<std::uint64_t>(device.limits().max_buffer_size / sizeof(TextVertex), 0xffffffffu);
+  const std::uint64_t chunk = fit - fit % 3;
+  TextVertexBuffer out;
+  if (chunk == 0) return out;
+  for (std::uint64_t first = 0; first < vertices.size(); first += chunk) {
+    const std::span<const TextVertex> part = vertices.subspan(first, std::min<std::uint64_t>(chunk, vertices.size() - first));
+    out.buffers.push_back(
+        device.create_buffer({"text.vbuf", part.size_bytes(), gpu::BufferUsage::Vertex}, std::as_bytes(part)));
+    out.counts.push_back(static_cast<std::uint32_t>(part.size()));
+  }
+  out.count = vertices.size();
+  return out;
 }
 
 void upload_text_vertices(TextGpu& text, gpu::Device& device, const TextAtlasSource& source,
@@ -96,7 +104,7 @@ void upload_text_vertices(TextGpu& text, gpu::Device& device, const TextAtlasSou
 void upload_preview_text_vertices(TextGpu& text, gpu::Device& device, const TextAtlasSource& source,
                                   const gpu::BindGroupLayoutRef& atlas_layout,
                                   const std::shared_ptr<const std::vector<TextVertex>>& preview) {
-  text.preview.count = preview ? static_cast<std::uint32_t>(preview->size()) : 0;
+  text.preview.count = preview ? preview->size() : 0;
   if (text.preview.count == 0) return;  // the old buffer may stay; it is not drawn
   const std::uint64_t epoch = source.layout_epoch ? source.layout_epoch() : 0;
   if (text.preview_epoch == epoch && text.preview_list == preview) return;

@@ -44,10 +44,13 @@ struct TextAtlasResources {
   gpu::BindGroupRef bind_group;  // "text.atlas.bind_group"
 };
 
-// A vertex buffer of TextVertex records (52 bytes each) with its vertex count.
+// A list of TextVertex records (52 bytes each) in as many vertex buffers "text.vbuf" of whole
+// triangles as the device's buffer size asks (the texts of a large drawing pass what one buffer may
+// hold), with the vertex count of each and of the whole list.
 struct TextVertexBuffer {
-  gpu::BufferRef buffer;  // "text.vbuf"; none for an empty list
-  std::uint32_t count = 0;
+  std::vector<gpu::BufferRef> buffers;  // none for an empty list
+  std::vector<std::uint32_t> counts;
+  std::uint64_t count = 0;
 };
 
 // The text state of one viewport.
@@ -92,7 +95,7 @@ TextAtlasResources atlas_resources(gpu::Device& device, const TextAtlasPixels& a
 bool ensure_text_atlas(TextGpu& text, gpu::Device& device, const TextAtlasSource& source,
                        const gpu::BindGroupLayoutRef& atlas_layout);
 
-// A buffer holding exactly the vertices; none for an empty list.
+// Buffers holding exactly the vertices; none for an empty list.
 TextVertexBuffer text_vertex_buffer(gpu::Device& device, std::span<const TextVertex> vertices);
 
 void upload_text_vertices(TextGpu& text, gpu::Device& device, const TextAtlasSource& source,

@@ -1,7 +1,7 @@
-// The fill programs: one rectangle per fill, and per pixel the even-odd boundary test, the solid or
-// gradient colour, or the pattern's line families with their dashes and dots. The three programs
-// differ only in where they read a fill's data: uniform blocks (wipeouts), a data texture, or storage
-// buffers shared by a whole batch.
+// The fill programs: the interior triangles of a fill, or one rectangle over it with the per-pixel
+// even-odd boundary test, then the solid or gradient colour, or the pattern's line families with
+// their dashes and dots. The three programs differ only in where they read a fill's data: uniform
+// blocks (wipeouts), a data texture, or storage buffers shared by a whole batch.
 
 #include <string>
 
@@ -306,7 +306,8 @@ float dash_at(uint i) { return texel(h.dash_off + i / 4u)[i % 4u]; }
 void main() {
   vec2 ddx = dFdx(v_xz);
   vec2 ddy = dFdy(v_xz);
-  if (!inside_boundary(v_xz)) discard;
+  // Drawn as its interior triangles, the fill needs no boundary test.
+  if ((h.mode & 0x10000u) == 0u && !inside_boundary(v_xz)) discard;
   uint base = h.mode & 0xffu;
   uint kind = (h.mode >> 8u) & 0xfu;
   bool inverted = ((h.mode >> 12u) & 1u) != 0u;

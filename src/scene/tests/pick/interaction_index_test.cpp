@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -188,6 +189,27 @@ TEST(InteractionIndex, OneThreadAndAllCoresBuildTheSameIndex) {
     EXPECT_TRUE(std::is_sorted(layer.items.begin(), layer.items.end(),
                                [](const auto& a, const auto& b) { return a.payload < b.payload; }));
   }
+}
+
+TEST(InteractionIndex, ProgressMovesThroughBothPassesAndEndsAtTheWhole) {
+  const std::vector<WireModel> wires = random_wires(40000, 3);
+  std::mutex lock;
+  std::vector<std::uint32_t> told;
+  const InteractionIndex with = InteractionIndex::build(wires, PerfTrace{}, [&](std::uint32_t v) {
+    std::lock_guard guard(lock);
+    told.push_back(v);
+  });
+  const InteractionIndex without = InteractionIndex::build(wires, PerfTrace{});
+  expect_same_layer(with.wires, without.wires);
+  for (std::size_t k = 0; k < kPieceKindCount; ++k) expect_same_layer(with.pieces[k], without.pieces[k]);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back(), 10000u);
+  EXPECT_EQ(*std::max_element(told.begin(), told.end()), 10000u);
+  // Every 8,192 wires of each pass, and the end of each pass.
+  EXPECT_GE(told.size(), 2u * (40000 / 8192) + 1);
+  EXPECT_TRUE(std::find(told.begin(), told.end(), 4000u) != told.end());
+  EXPECT_TRUE(std::find(told.begin(), told.end(), 9000u) != told.end());
+  EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](std::uint32_t v) { return v > 4000 && v < 9000; }));
 }
 
 // The segments as the points of the wires define them: one per two consecutive finite points,

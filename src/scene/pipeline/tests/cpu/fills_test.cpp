@@ -75,14 +75,20 @@ TEST(TexturePathData, SectionsAndModeWord) {
   EXPECT_EQ(d.texture_height, 1u);
   EXPECT_EQ(d.texels.size(), 1024u);
   const TexturePathData g = texture_path_data(square_fill(1, gradient_of(GradientKind::Hemispherical, true)));
-  EXPECT_EQ(g.uniforms.mode, 3u + (3u << 8) + (1u << 12));
+  EXPECT_EQ(g.uniforms.mode, 3u + (3u << 8) + (1u << 12) + kInteriorDrawn);
   const TexturePathData s = texture_path_data(square_fill(1));
-  EXPECT_EQ(s.uniforms.mode, 1u);
+  EXPECT_EQ(s.uniforms.mode, 1u + kInteriorDrawn);
+  EXPECT_EQ(s.vertices.size(), 6u);  // the square's two triangles
   // A pattern texel list grows a second row after 1024 texels.
   std::vector<std::array<float, 2>> many(1100, {0, 0});
   HatchModel big = square_fill(1);
   big.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(many);
-  EXPECT_EQ(texture_path_data(big).texture_height, 2u);
+  const TexturePathData b = texture_path_data(big);
+  EXPECT_EQ(b.texture_height, 2u);
+  // Points that enclose nothing: the rectangle and the per-pixel test.
+  EXPECT_EQ(b.uniforms.mode, 1u);
+  ASSERT_EQ(b.vertices.size(), 6u);
+  EXPECT_EQ(b.vertices[2][0], b.rectangle[2]);
 }
 
 TEST(HatchBatchData, InstancesOffsetsAndPlaceholders) {
@@ -94,7 +100,7 @@ TEST(HatchBatchData, InstancesOffsetsAndPlaceholders) {
   none.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(
       std::vector<std::array<float, 2>>{{NAN, NAN}, {NAN, 0}, {0, NAN}});
   const std::vector<const HatchModel*> models{&a, &b, &none};
-  const HatchBatchData d = hatch_batch_data(models);
+  const HatchBatchData d = hatch_batch_data(models, 1000);
   ASSERT_EQ(d.instances.size(), 3u);
   EXPECT_EQ(d.instances[1].boundary_offset, 4u);
   EXPECT_EQ(d.instances[1].family_count, 1u);
@@ -103,15 +109,78 @@ TEST(HatchBatchData, InstancesOffsetsAndPlaceholders) {
   EXPECT_EQ(d.instances[2].visible, 0u);
   EXPECT_EQ(d.instances[2].aabb, (std::array<float, 4>{0, 0, 0, 0}));
   EXPECT_EQ(d.boundary[8][0], kBoundarySeparator);
+  // Two squares of two triangles each, and the rectangle of the fill without finite points.
   EXPECT_EQ(d.vertices.size(), 18u);
   EXPECT_EQ(d.vertices[17].instance_index, 2u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_GE(d.vertices[i].local_xy[0], 0.0f);
+    EXPECT_LE(d.vertices[i].local_xy[1], 2.0f);
+  }
+  EXPECT_EQ(d.instances[0].poly_test, 0u);
+  EXPECT_EQ(d.instances[2].poly_test, 1u);
   EXPECT_EQ(d.visibility, (std::vector<std::uint32_t>{1, 1, 0}));
   // A list of solid fills still gets the placeholder family and dash.
   const std::vector<const HatchModel*> solids{&a};
-  const HatchBatchData s = hatch_batch_data(solids);
+  const HatchBatchData s = hatch_batch_data(solids, 1000);
   EXPECT_EQ(s.families.size(), 1u);
   EXPECT_EQ(s.families[0].perp_step, 1.0f);
   EXPECT_EQ(s.dashes.size(), 1u);
+}
+
+// Twice the signed area of a triangle list, every triangle counted positive.
+double covered_area(const std::vector<std::array<float, 2>>& t) {
+  double area = 0.0;
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3)
+    area += std::fabs(double{t[i + 1][0] - t[i][0]} * (t[i + 2][1] - t[i][1]) -
+                      double{t[i + 2][0] - t[i][0]} * (t[i + 1][1] - t[i][1]));
+  return area / 2.0;
+}
+
+TEST(InteriorTriangles, EvenOddLoopsAsTheBoundaryTestCountsThem) {
+  const float nan = std::nanf("");
+  const struct {
+    std::vector<std::array<float, 2>> points;
+    double area;
+  } cases[] = {
+      {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, 16.0},
+      // An island cuts a hole whichever way either loop runs.
+      {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {nan, nan}, {1, 1}, {3, 1}, {3, 3}, {1, 3}}, 12.0},
+      {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {nan, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}}, 12.0},
+      // Two overlapping squares: the overlap is outside under even-odd.
+      {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {nan, nan}, {1, 1}, {3, 1}, {3, 3}, {1, 3}}, 6.0},
+      // A loop crossing itself at (4/3, 4/3): lobes of 16/3 and 4/3.
+      {{{0, 0}, {4, 4}, {4, 0}, {0, 2}}, 20.0 / 3.0},
+      // A bow tie whose lobes cancel in the loops' summed normal gives none: the fill keeps its
+      // rectangle and the per-pixel test.
+      {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 0.0},
+      // Leading, doubled and trailing separators; a two-point loop adds nothing.
+      {{{nan, nan}, {0, 0}, {2, 0}, {2, 2}, {nan, nan}, {nan, nan}, {5, 5}, {6, 6}, {nan, nan}}, 2.0},
+      // Collinear points enclose nothing.
+      {{{0, 0}, {1, 1}, {2, 2}, {3, 3}}, 0.0},
+  };
+  for (const auto& c : cases) {
+    HatchModel m = square_fill(1);
+    m.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(c.points);
+    const std::vector<std::array<float, 2>> t = interior_triangles(m);
+    EXPECT_EQ(t.size() % 3, 0u);
+    EXPECT_NEAR(covered_area(t), c.area, 1e-4) << c.points.size();
+  }
+}
+
+TEST(HatchBatchData, FillsPastTheVertexBudgetKeepTheirRectangles) {
+  const HatchModel a = square_fill(2), b = square_fill(3);
+  const std::vector<const HatchModel*> models{&a, &b};
+  // Six vertices for each square's triangles, or six for its rectangle: 12 fit both interiors; with
+  // 11 the first would leave the second no room even for its rectangle, and the second's interior
+  // then does not fit either.
+  const HatchBatchData both = hatch_batch_data(models, 12);
+  EXPECT_EQ(both.instances[0].poly_test, 0u);
+  EXPECT_EQ(both.instances[1].poly_test, 0u);
+  const HatchBatchData tight = hatch_batch_data(models, 11);
+  EXPECT_EQ(tight.instances[0].poly_test, 1u);
+  EXPECT_EQ(tight.instances[1].poly_test, 1u);
+  EXPECT_EQ(tight.vertices[0].local_xy, (std::array<float, 2>{tight.instances[0].aabb[0], tight.instances[0].aabb[1]}));
+  EXPECT_EQ(tight.vertices.size(), 12u);
 }
 
 TEST(HatchGpu, PathFollowsTheLimitAndUploadsLeaveOutTinyBoundaries) {
@@ -224,6 +293,52 @@ TEST(Face3dVertices, DarkenedSurfacesAndFills) {
   EXPECT_EQ(off.fills_2d[0].draw_depth, 2.0f);
   EXPECT_EQ(off.fills_2d[3].draw_depth, 0.0f);  // tilted: true depth only
   EXPECT_EQ(face3d_vertices(faces, fills, true, true, depths).fills_2d.size(), 9u);
+}
+
+TEST(Face3dBuffers, ListsPastOneBufferAreSplitAtWholeTriangles) {
+  // Seven fills of one to three triangles and five faces: 2-D lists of 39 and 3-D lists of 30 vertices.
+  std::vector<WireModel> fills, faces;
+  for (int i = 0; i < 7; ++i) {
+    WireModel w;
+    w.color = {0, 1, 0, 1};
+    for (int t = 0; t < 3 * (1 + i % 3); ++t) w.fill_tris.push_back({static_cast<float>(i), static_cast<float>(t), 0});
+    fills.push_back(w);
+  }
+  for (int i = 0; i < 5; ++i) {
+    WireModel f;
+    f.key_vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {static_cast<double>(i), 1, 0}};
+    faces.push_back(f);
+  }
+  const Face3dVertices whole = face3d_vertices(faces, fills, true, true, {});
+  ASSERT_EQ(whole.fills_2d.size(), 39u);
+  ASSERT_EQ(whole.faces_3d.size(), 30u);
+  MemoryDevice device;
+  // Room for 11 vertices: chunks of 9, the last one shorter.
+  device.mutable_limits().max_buffer_size = 11 * sizeof(Face3dVertex);
+  EXPECT_EQ(face3d_chunk_vertices(device.limits()), 9u);
+  const Face3dBuffers b = build_face3d_buffers(device, faces, fills, true, true, {});
+  EXPECT_EQ(b.count_2d, 39u);
+  EXPECT_EQ(b.count_3d, 30u);
+  const auto joined = [](const std::vector<Face3dChunk>& chunks) {
+    std::vector<Face3dVertex> out;
+    for (const Face3dChunk& c : chunks) {
+      const std::vector<Face3dVertex> part = MemoryDevice::read<Face3dVertex>(c.buffer);
+      EXPECT_EQ(part.size(), c.count);
+      EXPECT_EQ(c.count % 3, 0u);
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+  };
+  EXPECT_EQ(b.fills_2d.size(), 5u);
+  EXPECT_EQ(b.faces_3d.size(), 4u);
+  const auto same = [](const std::vector<Face3dVertex>& a, const std::vector<Face3dVertex>& c) {
+    return a.size() == c.size() && std::equal(a.begin(), a.end(), c.begin(), [](const Face3dVertex& x, const Face3dVertex& y) {
+             return x.position == y.position && x.color == y.color && x.draw_depth == y.draw_depth &&
+                    x.position_low == y.position_low;
+           });
+  };
+  EXPECT_TRUE(same(joined(b.fills_2d), whole.fills_2d));
+  EXPECT_TRUE(same(joined(b.faces_3d), whole.faces_3d));
 }
 
 TEST(BoxTests, OffscreenAndSmall) {

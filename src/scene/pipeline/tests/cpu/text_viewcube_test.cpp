@@ -76,17 +76,34 @@ TEST(PreviewText, EmptyListKeepsTheBufferAndAnEpochMoveUploadsAgain) {
   TextGpu text;
   auto list = std::make_shared<const std::vector<TextVertex>>(std::vector<TextVertex>(6));
   upload_preview_text_vertices(text, device, atlas.source(), text_atlas_layout(), list);
-  const gpu::BufferRef first = text.preview.buffer;
-  ASSERT_TRUE(first);
+  ASSERT_EQ(text.preview.buffers.size(), 1u);
+  const gpu::BufferRef first = text.preview.buffers[0];
   upload_preview_text_vertices(text, device, atlas.source(), text_atlas_layout(), list);
-  EXPECT_EQ(text.preview.buffer, first);
+  EXPECT_EQ(text.preview.buffers.at(0), first);
   atlas.epoch = 2;
   upload_preview_text_vertices(text, device, atlas.source(), text_atlas_layout(), list);
-  EXPECT_NE(text.preview.buffer, first);
+  EXPECT_NE(text.preview.buffers.at(0), first);
   upload_preview_text_vertices(text, device, atlas.source(), text_atlas_layout(),
                                std::make_shared<const std::vector<TextVertex>>());
   EXPECT_EQ(text.preview.count, 0u);
-  EXPECT_TRUE(text.preview.buffer);
+  EXPECT_FALSE(text.preview.buffers.empty());
+}
+
+TEST(TextVertexBuffer, ListsPastOneBufferAreSplitAtWholeTriangles) {
+  MemoryDevice device;
+  // Room for seven vertices: chunks of six.
+  device.mutable_limits().max_buffer_size = 7 * sizeof(TextVertex);
+  std::vector<TextVertex> list(21);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i].pos = {static_cast<float>(i), 0, 0};
+  const TextVertexBuffer b = text_vertex_buffer(device, list);
+  EXPECT_EQ(b.count, 21u);
+  EXPECT_EQ(b.counts, (std::vector<std::uint32_t>{6, 6, 6, 3}));
+  std::vector<float> joined;
+  for (const gpu::BufferRef& buffer : b.buffers)
+    for (const TextVertex& v : MemoryDevice::read<TextVertex>(buffer)) joined.push_back(v.pos[0]);
+  ASSERT_EQ(joined.size(), 21u);
+  for (std::size_t i = 0; i < joined.size(); ++i) EXPECT_EQ(joined[i], static_cast<float>(i));
+  EXPECT_TRUE(text_vertex_buffer(device, {}).buffers.empty());
 }
 
 TEST(HighlightText, SelectedOnceThenHoveredThenContext) {
@@ -114,7 +131,7 @@ TEST(HighlightText, SelectedOnceThenHoveredThenContext) {
   prepare_text(text, device, wires, selected, hovered, annotation, table);
   EXPECT_EQ(text.highlight.count, 3u);
   prepare_text(text, device, wires, {}, {}, {}, table);
-  EXPECT_FALSE(text.highlight.buffer);
+  EXPECT_TRUE(text.highlight.buffers.empty());
 }
 
 TEST(ViewCubeMesh, EveryQuadFacesOutwards) {

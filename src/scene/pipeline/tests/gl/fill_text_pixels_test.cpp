@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
@@ -75,6 +76,82 @@ TEST_P(FillTextPixels, HatchWithAnIsland) {
   EXPECT_TRUE(near_rgb(frame.pixel(px, 192, 128), {0, 0, 0}));    // in the island
   EXPECT_TRUE(near_rgb(frame.pixel(px, 60, 128), {0, 0, 0}));     // outside
   EXPECT_TRUE(near_rgb(frame.pixel(px, 192, 40), {0, 255, 0}));
+}
+
+// The even-odd test at a point, as the fill programs run it over every loop.
+bool inside_even_odd(const std::vector<std::array<float, 2>>& points, double x, double y) {
+  bool inside = false;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i <= points.size(); ++i) {
+    if (i < points.size() && std::isfinite(points[i][0])) continue;
+    for (std::size_t j = first; j < i; ++j) {
+      const auto& a = points[j];
+      const auto& c = points[j + 1 < i ? j + 1 : first];
+      if ((a[1] > y) != (c[1] > y) && x < (c[0] - a[0]) * (y - a[1]) / (c[1] - a[1]) + a[0]) inside = !inside;
+    }
+    first = i + 1;
+  }
+  return inside;
+}
+
+double distance_to_edges(const std::vector<std::array<float, 2>>& points, double x, double y) {
+  double best = 1e30;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i <= points.size(); ++i) {
+    if (i < points.size() && std::isfinite(points[i][0])) continue;
+    for (std::size_t j = first; j < i; ++j) {
+      const auto& a = points[j];
+      const auto& c = points[j + 1 < i ? j + 1 : first];
+      const double ex = c[0] - a[0], ey = c[1] - a[1];
+      const double len = ex * ex + ey * ey;
+      const double t = len > 0 ? std::clamp(((x - a[0]) * ex + (y - a[1]) * ey) / len, 0.0, 1.0) : 0.0;
+      best = std::min(best, std::hypot(x - a[0] - t * ex, y - a[1] - t * ey));
+    }
+    first = i + 1;
+  }
+  return best;
+}
+
+TEST_P(FillTextPixels, InteriorTrianglesCoverWhatTheBoundaryTestCovers) {
+  // A five-pointed star drawn in one stroke (its centre is outside under even-odd) and a round island
+  // cut into one of its points.
+  std::vector<std::array<float, 2>> points;
+  for (int k = 0; k < 5; ++k) {
+    const double a = 1.5707963 + k * 2.0 * 2.0 * 3.14159265 / 5.0;
+    points.push_back({static_cast<float>(190 + 120 * std::cos(a)), static_cast<float>(118 + 120 * std::sin(a))});
+  }
+  points.push_back({NAN, NAN});
+  for (int k = 0; k < 64; ++k) {
+    const double a = k * 2.0 * 3.14159265 / 64.0;
+    points.push_back({static_cast<float>(190 + 12 * std::cos(a)), static_cast<float>(200 + 12 * std::sin(a))});
+  }
+  HatchModel m;
+  m.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(points);
+  m.pattern = {HatchFillKind::Solid{}};
+  m.color = {0, 1, 0, 1};
+  ASSERT_FALSE(interior_triangles(m).empty());
+
+  PixelFrame frame(device());
+  frame.uniforms.viewport_background = {0, 0, 0, 1};
+  ViewerPipelines& r = frame.prepare(device());
+  const std::vector<HatchModel> hatches{m};
+  r.hatch.upload_hatches(device(), hatches);
+  const std::vector<std::uint8_t> px = frame.render(device());
+  std::size_t both = 0, either = 0, far_mismatches = 0;
+  for (std::uint32_t row = 0; row < frame.height; ++row) {
+    for (std::uint32_t x = 0; x < frame.width; ++x) {
+      // Rows count from the top; world y 0 is the bottom edge.
+      const double wx = x + 0.5, wy = frame.height - (row + 0.5);
+      const bool want = inside_even_odd(points, wx, wy);
+      const bool got = frame.pixel(px, x, row)[1] > 127;
+      both += want && got ? 1 : 0;
+      either += want || got ? 1 : 0;
+      if (want != got && distance_to_edges(points, wx, wy) > 1.0) ++far_mismatches;
+    }
+  }
+  ASSERT_GT(either, 10000u);
+  EXPECT_GE(static_cast<double>(both) / static_cast<double>(either), 0.98);
+  EXPECT_EQ(far_mismatches, 0u);
 }
 
 TEST_P(FillTextPixels, PatternLinesEveryEightPixels) {
