@@ -4,8 +4,13 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <locale>
 #include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 int main(int argc, char** argv) {
   // With no session bus, the web engine's D-Bus client starts one of its own by forking this process.
@@ -13,6 +18,14 @@ int main(int argc, char** argv) {
   // thread held, and the stopped child keeps the test's output pipe open, so CTest waits on it for
   // many minutes. The tests use no session bus: an address that does not exist makes the client give up.
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 0);
+  // What a test's program saves on exit (the display settings and the others under the user's
+  // configuration folder) goes to a folder of this run, not into the user's own, where it would
+  // change what the next test program starts with.
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() / ("vorn-test-config-" + std::to_string(::getpid()));
+  std::error_code made;
+  std::filesystem::create_directories(config, made);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   std::setlocale(LC_ALL, "");
   try {
     std::locale::global(std::locale(""));
@@ -20,5 +33,8 @@ int main(int argc, char** argv) {
     // The named locale is not installed: keep the classic one.
   }
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  std::error_code removed;
+  std::filesystem::remove_all(config, removed);
+  return result;
 }

@@ -25,14 +25,16 @@ if(VORN_TESTS)
   # (python3 with ezdxf); needs an X display.
   set(view_drawings "${PROJECT_SOURCE_DIR}/src/scene/tests/view_drawings")
   vorn_viewer_test_folder("${view_drawings}" vorn_viewer vorn_views_gl vorn_gpu Qt6::Gui Qt6::Widgets Qt6::OpenGL
-                          COST 60)
+                          COST 180 SHARDS 3)
   if(TARGET scene_view_drawings_tests)
     target_sources(scene_view_drawings_tests PRIVATE "${PROJECT_SOURCE_DIR}/src/scene/pipeline/tests/gl/lsan_suppressions.cpp")
     target_compile_definitions(scene_view_drawings_tests PRIVATE VORN_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples"
                                QT_NO_KEYWORDS)
-    # Both runs (the two locales) keep their reference pictures and failed frames in the same folder
-    # beside the program: one at a time.
-    set_tests_properties(scene_view_drawings_tests locale_tr.scene_view_drawings_tests PROPERTIES
-                         RESOURCE_LOCK scene_view_drawings)
+    # Every run (the shards of the two locales) keeps its reference pictures and failed frames in the
+    # same folder beside the program: one at a time.
+    foreach(shard 0 1 2)
+      set_tests_properties(scene_view_drawings_tests.shard${shard} locale_tr.scene_view_drawings_tests.shard${shard}
+                           PROPERTIES RESOURCE_LOCK scene_view_drawings)
+    endforeach()
   endif()
 endif()
