@@ -410,6 +410,9 @@ TEST(DxfObjectKindRoundTrip, TableStyleFromItsFields) {
   });
 }
 
+// A binary file's flag byte reads as true, whatever its bits: only the text form keeps the byte.
+bool binary_file(std::string_view where) { return where.find("binary") != std::string_view::npos; }
+
 TEST(DxfObjectKindRoundTrip, VisualStyleInEachLayout) {
   VisualStyle style;
   style.description = "Shaded";
@@ -436,9 +439,7 @@ TEST(DxfObjectKindRoundTrip, VisualStyleInEachLayout) {
       std::vector<VisualStyleProperty> expected = build_visual_style_properties(want);
       const auto further = further_visual_style_properties(want);
       expected.insert(expected.end(), further.begin(), further.end());
-      // A binary file's flag byte reads as true, whatever its bits: only the text form keeps the byte.
-      if (std::string_view(where).find("binary") != std::string_view::npos)
-        expected[24].value = VisualStylePropertyValue{std::int8_t{1}};
+      if (binary_file(where)) expected[24].value = VisualStylePropertyValue{std::int8_t{1}};
       EXPECT_EQ(got.properties, expected) << where;
     } else if (version == CadVersion::AC1024) {
       EXPECT_FIELD(value_177);
@@ -446,7 +447,8 @@ TEST(DxfObjectKindRoundTrip, VisualStyleInEachLayout) {
       const auto base = build_visual_style_properties(want);
       ASSERT_EQ(got.properties.size(), 22u) << where;
       EXPECT_EQ(got.properties[0].value, base[4].value) << where;
-      EXPECT_EQ(build_visual_style_properties(got)[24].value, base[24].value) << where;
+      const VisualStylePropertyValue flag = binary_file(where) ? VisualStylePropertyValue{std::int8_t{1}} : base[24].value;
+      EXPECT_EQ(build_visual_style_properties(got)[24].value, flag) << where;
     } else {
       ASSERT_EQ(got.properties.size(), 24u) << where;
       EXPECT_EQ(older_visual_style_properties(got)[0].value, older_visual_style_properties(want)[0].value) << where;
