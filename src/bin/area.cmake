@@ -20,6 +20,12 @@ add_executable(vorn_analysis "${CMAKE_CURRENT_LIST_DIR}/roles/analysis_main.cpp"
 target_link_libraries(vorn_analysis PRIVATE vorn_cli)
 set_target_properties(vorn_analysis PROPERTIES OUTPUT_NAME "vorn-analysis" RUNTIME_OUTPUT_DIRECTORY "${vorn_program_dir}")
 
+if(VORN_SANITIZE)
+  foreach(program vorn_interactive vorn_analysis)
+    target_sources(${program} PRIVATE "${CMAKE_CURRENT_LIST_DIR}/roles/lsan_suppressions.cpp")
+  endforeach()
+endif()
+
 add_executable(vorn "${CMAKE_CURRENT_LIST_DIR}/main.cpp")
 target_include_directories(vorn PRIVATE "${CMAKE_CURRENT_LIST_DIR}/..")
 set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${vorn_program_dir}")
