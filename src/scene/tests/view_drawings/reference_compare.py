@@ -119,9 +119,21 @@ def widen(mask: np.ndarray, radius: int = 2) -> np.ndarray:
 
 
 def mask_of(image: np.ndarray, backgrounds) -> np.ndarray:
+    pixels = image[..., :3].astype(np.float64)
     drawn = np.ones(image.shape[:2], dtype=bool)
     for colour in backgrounds:
-        drawn &= np.abs(image.astype(np.int16) - np.array(colour, dtype=np.int16)).max(axis=2) > 24
+        drawn &= np.abs(pixels - np.array(colour, dtype=np.float64)).max(axis=2) > 24
+    if len(backgrounds) == 2:
+        # The antialiased edge of the sheet mixes the sheet's colour with the colour around it: a mix of
+        # two background colours is background too.
+        a = np.array(backgrounds[0], dtype=np.float64)
+        b = np.array(backgrounds[1], dtype=np.float64)
+        span = b - a
+        length = float(span @ span)
+        if length > 0:
+            t = np.clip(((pixels - a) @ span) / length, 0.0, 1.0)
+            nearest = a + t[..., None] * span
+            drawn &= np.abs(pixels - nearest).max(axis=2) > 24
     return drawn
 
 
