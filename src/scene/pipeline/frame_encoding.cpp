@@ -290,8 +290,12 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
     }
 
     // 9. Wires (always).
+    const bool blend = r.flags.blend_wires;
+    const gpu::RenderPipelineRef& lines = blend ? r.wire_pipeline : r.wire_opaque_pipeline;
+    const gpu::RenderPipelineRef& black_lines = blend ? r.wire_black_pipeline : r.wire_black_opaque_pipeline;
+    const gpu::RenderPipelineRef& points = blend ? r.wire_point_pipeline : r.wire_point_opaque_pipeline;
     begin_scene_pass(e, r, "wire.render_pass", width, height);
-    e.add(gpu::SetPipeline{r.wire_pipeline});
+    e.add(gpu::SetPipeline{lines});
     e.add(gpu::SetBindGroup{0, r.bind_group});
     std::uint64_t instances = 0;
     for (const WireRunBuffer& record : r.draw.wire_records) instances += record.count;
@@ -303,15 +307,15 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
       if (record.count == 0 || (record.face_pass && !style.edges_3d)) continue;
       if (black_edges && record.face_pass != current_black) {
         current_black = record.face_pass;
-        e.add(gpu::SetPipeline{current_black ? r.wire_black_pipeline : r.wire_pipeline});
+        e.add(gpu::SetPipeline{current_black ? black_lines : lines});
       }
       if (record.points) {
-        if (!r.wire_point_pipeline || record.face_pass) continue;
-        e.add(gpu::SetPipeline{r.wire_point_pipeline});
+        if (!points || record.face_pass) continue;
+        e.add(gpu::SetPipeline{points});
         if (record.constants) e.add(gpu::SetBindGroup{1, record.constants});
         e.add(gpu::SetVertexBuffer{0, record.instance_buffer, 0});
         e.add(gpu::Draw{record.count, 1, record.first, 0});
-        e.add(gpu::SetPipeline{current_black ? r.wire_black_pipeline : r.wire_pipeline});
+        e.add(gpu::SetPipeline{current_black ? black_lines : lines});
         continue;
       }
       draw_wire_record(e, record);

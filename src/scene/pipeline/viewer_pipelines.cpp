@@ -137,6 +137,7 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
   if (storage_wires) wire_layout.groups.push_back(r.wire_const_bgl);
   const gpu::VertexBufferLayout wire_vertices = storage_wires ? storage_wire_layout() : packed_wire_layout();
   const gpu::ColorTargetState blend = blended(target_format);
+  const gpu::ColorTargetState opaque{target_format, std::nullopt, true};
 
   r.background_pipeline = make_pipeline(
       device, "background.pipeline", program("background.shader", shaders::background(), true), "vs_main", "fs_main", {},
@@ -150,6 +151,9 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
       {"background.pipeline_layout", {r.frame_bgl}});
   r.wire_pipeline = make_pipeline(device, "wire.pipeline", wire_module, "vs_main", "fs_main", {wire_vertices},
                                   gpu::standard_stencil(true, CompareFunction::LessEqual), blend, kSamples, wire_layout);
+  r.wire_opaque_pipeline = make_pipeline(device, "wire.opaque.pipeline", wire_module, "vs_main", "fs_main", {wire_vertices},
+                                         gpu::standard_stencil(true, CompareFunction::LessEqual), opaque, kSamples,
+                                         wire_layout);
   gpu::DepthStencilState clip_state;
   clip_state.depth_write = false;
   clip_state.depth_compare = CompareFunction::Always;
@@ -167,9 +171,15 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
     r.wire_point_pipeline = make_pipeline(device, "wire.point.pipeline", wire_module, "vs_point", "fs_point", {point_vertices},
                                           gpu::standard_stencil(true, CompareFunction::LessEqual), blend, kSamples,
                                           wire_layout, gpu::Topology::PointList);
+    r.wire_point_opaque_pipeline = make_pipeline(device, "wire.point.opaque.pipeline", wire_module, "vs_point", "fs_point",
+                                                 {point_vertices}, gpu::standard_stencil(true, CompareFunction::LessEqual),
+                                                 opaque, kSamples, wire_layout, gpu::Topology::PointList);
   }
   r.wire_black_pipeline = make_pipeline(device, "wire.black.pipeline", wire_module, "vs_main", "fs_black", {wire_vertices},
                                         gpu::standard_stencil(true, CompareFunction::LessEqual), blend, kSamples, wire_layout);
+  r.wire_black_opaque_pipeline = make_pipeline(device, "wire.black.opaque.pipeline", wire_module, "vs_main", "fs_black",
+                                               {wire_vertices}, gpu::standard_stencil(true, CompareFunction::LessEqual),
+                                               opaque, kSamples, wire_layout);
   r.wire_xray_pipeline = make_pipeline(device, "wire_xray.pipeline", wire_module, "vs_main", "fs_main", {wire_vertices},
                                        gpu::standard_stencil(false, CompareFunction::Always), blend, kSamples, wire_layout);
   r.wipeout_bgl1 = wipeout_layout();

@@ -69,6 +69,8 @@ struct FrameFlags {
   bool content_unchanged = false;
   bool preview_unchanged = false;
   bool solid_background = true;  // the background is one colour: no gradient or picture
+  // Transparency is shown and a wire of the content is translucent: the wire pass blends.
+  bool blend_wires = true;
 };
 
 // A mesh highlight: one entity's range in a batch, drawn in the selected (0) or hover (1) colour.
@@ -146,6 +148,11 @@ struct ViewerPipelines {
   gpu::RenderPipelineRef wire_point_pipeline;  // storage wire mode only
   gpu::RenderPipelineRef clip_mask_pipeline;
   gpu::RenderPipelineRef wire_black_pipeline;
+  // The same three wire programs writing without blending: what the frame uses while no wire it
+  // draws is translucent, where blending gives the same pixels at a higher cost.
+  gpu::RenderPipelineRef wire_opaque_pipeline;
+  gpu::RenderPipelineRef wire_point_opaque_pipeline;  // storage wire mode only
+  gpu::RenderPipelineRef wire_black_opaque_pipeline;
   gpu::RenderPipelineRef wire_xray_pipeline;
   gpu::RenderPipelineRef wipeout_pipeline;
   gpu::RenderPipelineRef shadow_pipeline;

@@ -619,5 +619,80 @@ TEST_F(DrawingsOnScreen, ByLayerTransparencyIsDrawn) {
   if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
 }
 
+// A pan moves the camera without a new generation: the fills culled for the view before the drag
+// must come back in the dragged frame. A grid of small solid squares, magnified eight times, dragged
+// by a few view widths (past the margin the fills keep around the view), against a direct draw of
+// the moved view.
+TEST_F(DrawingsOnScreen, FillsFollowADrag) {
+  zaruziru::Document drawing = zaruziru::Document::create();
+  for (int i = 0; i < 80; ++i)
+    for (int j = 0; j < 80; ++j) {
+      const double x = 2.0 * i, y = 2.0 * j;
+      ASSERT_TRUE(drawing.add_entity(square_hatch(x, y, x + 1.5, y + 1.5)));
+    }
+  const fs::path path = written(drawing, "fill-grid.dxf");
+  std::optional<LoadedScene> loaded = load_scene(path, true);
+  ASSERT_TRUE(loaded);
+  const std::array<double, 2> pan{3.0, 2.5};
+  const Rendered direct = render(*loaded->scene, "Model", {}, 8.0f, 16, pan, false);
+  const Rendered dragged = render(*loaded->scene, "Model", {}, 8.0f, 16, pan, true);
+  ASSERT_EQ(direct.rgba.size(), dragged.rgba.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < direct.rgba.size(); ++i) differing += direct.rgba[i] != dragged.rgba[i] ? 1 : 0;
+  const double iou = drawn_mask_iou(direct.rgba, dragged.rgba);
+  if (differing > 0 || std::getenv("VORN_VIEW_DEBUG")) {
+    write_ppm(fs::current_path() / "fill-grid.direct.ppm", direct.rgba);
+    write_ppm(fs::current_path() / "fill-grid.dragged.ppm", dragged.rgba);
+  }
+  EXPECT_GE(iou, 0.999);
+  EXPECT_EQ(differing, 0u);
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+}
+
+// The wire pass draws without blending while no wire is translucent or transparency is not shown;
+// a translucent wide polyline still mixes with the background when it is shown, and is drawn in
+// its full colour when it is not.
+TEST_F(DrawingsOnScreen, TranslucentWiresBlendOnlyWhileTransparencyIsShown) {
+  zaruziru::Document drawing = zaruziru::Document::create();
+  zaruziru::Layer glass("GLASS");
+  glass.color = zaruziru::Color::index(1);
+  glass.transparency = 127;
+  glass.handle = drawing.allocate_handle();
+  ASSERT_TRUE(drawing.layers.add(glass));
+  zaruziru::LwPolyline band;
+  band.add_vertex(0, 5);
+  band.add_vertex(30, 5);
+  band.constant_width = 4.0;
+  band.common.layer = "GLASS";
+  band.common.color = zaruziru::Color::by_layer();
+  ASSERT_TRUE(drawing.add_entity(band));
+  zaruziru::Hatch corner = square_hatch(0, 20, 2, 22);
+  ASSERT_TRUE(drawing.add_entity(corner));
+  const fs::path path = written(drawing, "translucent-band.dxf");
+  std::optional<LoadedScene> loaded = load_scene(path);
+  ASSERT_TRUE(loaded);
+  const std::array<int, 3> background{33, 40, 48};
+  const float alpha = 1.0f + static_cast<float>(127.0 / -255.0);
+  struct Case {
+    bool shown;
+    std::array<float, 3> expected;
+  };
+  const Case cases[] = {
+      {true,
+       {alpha * 255.0f + (1.0f - alpha) * background[0], (1.0f - alpha) * background[1], (1.0f - alpha) * background[2]}},
+      {false, {255.0f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    const Rendered ours = render(*loaded->scene, "Model", [&](Primitive& frame) {
+      for (ViewportData& vd : frame.viewports) vd.uniforms.transparency_enable = c.shown ? 1.0f : 0.0f;
+    });
+    const auto column = static_cast<std::size_t>((15.0 - ours.world[0]) / (ours.world[2] - ours.world[0]) * kWidth);
+    const auto row = static_cast<std::size_t>((ours.world[3] - 5.0) / (ours.world[3] - ours.world[1]) * kHeight);
+    const std::size_t at = (row * kWidth + column) * 4;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(ours.rgba[at + i], c.expected[i], 3.0f) << c.shown << " " << i;
+  }
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+}
+
 }  // namespace
 }  // namespace vorn::scene

@@ -333,6 +333,12 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   }
   cache.face3d_key = {vd.wire_content_id, face_fill, vd.show_2d_solid_fills};
 
+  if (cache.translucency_content != vd.wire_content_id) {
+    cache.translucent_wires = std::any_of(wires->begin(), wires->end(), [](const WireModel& w) { return w.color[3] < 1.0f; });
+    cache.translucency_content = vd.wire_content_id;
+  }
+  record.flags.blend_wires = vd.uniforms.transparency_enable > 0.5f && cache.translucent_wires;
+
   // Plan views draw the wires reduced to what they show; other views the full lists.
   const std::array<double, 3> view_eye = uniforms_eye(vd.uniforms);
   const bool lod = wire_lod_enabled() && view_takes_wire_lod(vd.uniforms.view_rot, view_eye, width, height) &&
@@ -416,14 +422,14 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   const Mat4f& view_rot = vd.uniforms.view_rot;
   const auto w = static_cast<float>(width);
   const auto h = static_cast<float>(height);
-  const ViewKey hatch_key{vd.hatches.get(), vd.camera_generation, width, height, fill};
+  const ViewKey hatch_key{vd.hatches.get(), vd.camera_generation, width, height, fill, view_rot, eye};
   if (cache.hatch_view_key != hatch_key) {
     const pipeline::PerfTimer timer;
     const std::size_t instances = record.hatch.prepare(device, view_rot, eye, w, h);
     if (instances > 0) timer.trace("[perf] hatch-lod {:>7.1f}ms instances={}", instances);
     cache.hatch_view_key = hatch_key;
   }
-  const ViewKey wipeout_key{vd.wipeout_hatches.get(), vd.camera_generation, width, height, fill};
+  const ViewKey wipeout_key{vd.wipeout_hatches.get(), vd.camera_generation, width, height, fill, view_rot, eye};
   if (cache.wipeout_view_key != wipeout_key) {
     record.draw.wipeout_skip.assign(record.draw.wipeouts.size(), 0);
     for (std::size_t k = 0; k < record.draw.wipeouts.size(); ++k) {
@@ -432,7 +438,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
     }
     cache.wipeout_view_key = wipeout_key;
   }
-  const ViewKey mesh_key{vd.meshes.get(), vd.camera_generation, width, height, false};
+  const ViewKey mesh_key{vd.meshes.get(), vd.camera_generation, width, height, false, view_rot, eye};
   if (cache.mesh_view_key != mesh_key) {
     pipeline::cull_mesh_batches(record, device, view_rot, eye, w, h);
     cache.mesh_view_key = mesh_key;

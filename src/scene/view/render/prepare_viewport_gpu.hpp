@@ -21,12 +21,15 @@
 namespace vorn::scene {
 
 // Identity and scalar keys of the per-view updates; the unknown key matches no frame.
+// A pan moves the camera without a new generation: the key holds the view matrix and eye as well.
 struct ViewKey {
   const void* identity = nullptr;
   std::uint64_t generation = kNoKey;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool fill = false;
+  Mat4f view_rot{};
+  std::array<double, 3> eye{};
   bool operator==(const ViewKey&) const = default;
 };
 
@@ -49,6 +52,9 @@ struct ViewFrameCache {
   } face3d_key;
   std::pair<std::uint64_t, std::uint64_t> draw_list_key{kNoKey, kNoKey};
   std::uint64_t mesh_content = kNoKey;
+  // Whether a wire of that content is translucent.
+  std::uint64_t translucency_content = kNoKey;
+  bool translucent_wires = true;
   std::pair<const void*, std::uint64_t> mesh_highlight_key{nullptr, kNoKey};
   ViewKey hatch_view_key, wipeout_view_key, mesh_view_key;
   // The preview wires last uploaded and the draw-depth table they were built with.
