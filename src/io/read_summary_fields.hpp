@@ -19,9 +19,13 @@ inline bool read_in_recovery(const zaruziru::ReadSummary& s) { return s.flag1 !=
 inline bool stream_complete(const zaruziru::ReadSummary& s) { return s.flag2 != 0; }
 inline bool read_from_dxf(const zaruziru::ReadSummary& s) { return s.source == 1; }
 
-// A read that found drawing data: at least one section read and records both present and read.
+// A read that found drawing data: at least one section read and records both present and read. A
+// drawing whose sections were all read to the EOF marker without a fault holds data too, even when
+// they are empty (an ENTITIES section with nothing in it is an empty drawing, not a broken file).
 inline bool holds_usable_drawing_data(const zaruziru::ReadSummary& s) {
-  return has_source_data(s) && source_record_count(s) != 0 && records_read(s) != 0;
+  if (has_source_data(s) && source_record_count(s) != 0 && records_read(s) != 0) return true;
+  return has_source_data(s) && sections_read(s) != 0 && failed_section_count(s) == 0 && s.error_count == 0 &&
+         stream_complete(s);
 }
 
 // Whether a read leaves doubt about the drawing: failed sections, error notes or a stream that did

@@ -50,6 +50,13 @@ std::optional<Curve2d> spline_edge_curve(const zaruziru::HatchSplineEdge& e) {
   return std::nullopt;
 }
 
+// An elliptic edge gives its ends as angles seen from the centre; the curve runs on the parameter, whose point is
+// centre + cos t * major + sin t * minor. The parameter keeps the angle's turn, so an end past a full turn stays past it.
+double ellipse_parameter_of_angle(double angle, double ratio) {
+  const double parameter = std::atan2(std::sin(angle), ratio * std::cos(angle));
+  return parameter + keelspan::kTwoPi * std::round((angle - parameter) / keelspan::kTwoPi);
+}
+
 }  // namespace
 
 HatchPlane::HatchPlane(const zaruziru::Hatch& hatch) : lift_(hatch.normal * hatch.elevation) {
@@ -104,11 +111,13 @@ std::optional<Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge) {
         } else if constexpr (std::is_same_v<Edge, zaruziru::HatchEllipticArcEdge>) {
           const double length = std::hypot(e.major_axis.x, e.major_axis.y);
           if (!(length >= 1e-12)) return std::nullopt;
+          const double start = ellipse_parameter_of_angle(e.start_angle, e.minor_axis_ratio);
+          const double end = ellipse_parameter_of_angle(e.end_angle, e.minor_axis_ratio);
           Curve2d::Ellipse ellipse{kv(e.center), {e.major_axis.x / length, e.major_axis.y / length}, length,
-                                   length * e.minor_axis_ratio, e.start_angle, e.end_angle};
+                                   length * e.minor_axis_ratio, start, end};
           if (!e.counter_clockwise) {
-            ellipse.start_param = keelspan::kTwoPi - e.end_angle;
-            ellipse.end_param = keelspan::kTwoPi - e.start_angle;
+            ellipse.start_param = keelspan::kTwoPi - end;
+            ellipse.end_param = keelspan::kTwoPi - start;
           }
           return Curve2d{ellipse};
         } else if constexpr (std::is_same_v<Edge, zaruziru::HatchSplineEdge>) {

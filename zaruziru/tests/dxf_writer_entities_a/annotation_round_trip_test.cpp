@@ -179,7 +179,7 @@ HatchBoundaryPath edge_path() {
   spline.start_tangent = {1, 1};
   spline.end_tangent = {1, -1};
   path.edges = {HatchLineEdge{{3, 0}, {3, -2}}, HatchCircularArcEdge{{1.5, -2}, 1.5, 0.0, std::numbers::pi, false},
-                HatchEllipticArcEdge{{0, -1}, {0, 1}, 0.5, 90.0, 270.0, true}, spline};
+                HatchEllipticArcEdge{{0, -1}, {0, 1}, 0.5, std::numbers::pi / 2, 3 * std::numbers::pi / 2, true}, spline};
   return path;
 }
 

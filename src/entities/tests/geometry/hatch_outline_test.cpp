@@ -79,11 +79,66 @@ TEST(HatchEdgeCurve, clockwise_arcs_turn_their_angles_round) {
   ASSERT_TRUE(ellipse);
   const auto* e = ellipse->get_if<Curve2d::Ellipse>();
   ASSERT_TRUE(e);
-  EXPECT_DOUBLE_EQ(e->start_param, 2 * kPi - 1);
-  EXPECT_DOUBLE_EQ(e->end_param, 2 * kPi - 0.25);
+  // The angles 0.25 and 1 seen from the centre are the parameters atan2(sin a, 0.5 cos a).
+  EXPECT_DOUBLE_EQ(e->start_param, 2 * kPi - std::atan2(std::sin(1.0), 0.5 * std::cos(1.0)));
+  EXPECT_DOUBLE_EQ(e->end_param, 2 * kPi - std::atan2(std::sin(0.25), 0.5 * std::cos(0.25)));
   EXPECT_EQ(e->major_dir, (keelspan::Vector2{0, 1}));
   EXPECT_EQ(e->major_radius, 2.0);
   EXPECT_EQ(e->minor_radius, 1.0);
+}
+
+struct EllipseEndsCase {
+  std::string name;
+  zaruziru::HatchEllipticArcEdge edge;
+  zaruziru::Vector2 first, last;  // where the sampled run starts and ends
+  double length;                  // of the sampled run
+};
+
+// An elliptic edge runs between the points its angles point at from the centre, the short way for an end past a
+// full turn, and the other way round when it is clockwise.
+TEST(HatchEdgeCurve, elliptic_edges_end_where_their_angles_point) {
+  const double deg = kPi / 180;
+  // The horn of a drawing another program wrote: a flat ellipse whose end angle is past 360 degrees; the run joins
+  // the line edges before and after it at (61.497, 38.810) and (47.218, 38.810).
+  const zaruziru::HatchEllipticArcEdge horn{{49.64089977339618, 36.43095770602131},
+                                            {16.69099826506408, 6.96203799241026},
+                                            0.173450304570581,
+                                            348.7055398636587 * deg,
+                                            472.8737032507014 * deg,
+                                            true};
+  const double s = std::sqrt(0.5);
+  const std::vector<EllipseEndsCase> cases = {
+      // Radii 2 and 1: the point 45 degrees from the centre lies on x = y, at x = 2 / sqrt 5 (the parameter 45 degrees
+      // would give (sqrt 2, sqrt 0.5)).
+      {"from 0 to 45 degrees", {{0, 0}, {2, 0}, 0.5, 0, 45 * deg, true},
+       {2, 0}, {2 / std::sqrt(5.0), 2 / std::sqrt(5.0)}, 0},
+      {"from 350 to 370 degrees across the x axis", {{0, 0}, {1, 0}, 1.0, 350 * deg, 370 * deg, true},
+       {std::cos(350 * deg), std::sin(350 * deg)}, {std::cos(10 * deg), std::sin(10 * deg)}, 20 * deg},
+      // A clockwise edge stores the negatives of its angles: from -45 to -135 degrees under the centre.
+      {"clockwise from -45 to -135 degrees", {{0, 0}, {1, 0}, 1.0, 45 * deg, 135 * deg, false},
+       {s, -s}, {-s, -s}, 90 * deg},
+      {"the horn", horn, {61.497054318147256, 38.81021154906709}, {47.218453835850994, 38.81021154906708}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto curve = hatch_edge_curve(c.edge);
+    ASSERT_TRUE(curve) << c.name;
+    const auto run = keelspan::curve2d_tessellate(*curve, kHatchStep);
+    ASSERT_GE(run.points.size(), 2u) << c.name;
+    // Clockwise edges are sampled from their end, so the run is compared in either direction.
+    auto near = [](keelspan::Vector2 a, zaruziru::Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-9; };
+    const bool forward = near(run.points.front(), c.first) && near(run.points.back(), c.last);
+    const bool backward = near(run.points.front(), c.last) && near(run.points.back(), c.first);
+    EXPECT_TRUE(forward || backward) << c.name << ": " << run.points.front().x << "," << run.points.front().y
+                                     << " to " << run.points.back().x << "," << run.points.back().y;
+    double length = 0;
+    for (std::size_t i = 1; i < run.points.size(); ++i)
+      length += std::hypot(run.points[i].x - run.points[i - 1].x, run.points[i].y - run.points[i - 1].y);
+    if (c.length > 0) EXPECT_NEAR(length, c.length, 0.01) << c.name;
+    // No sample doubles back across the horn's chord, which lies at y = 38.810.
+    if (c.name == "the horn") {
+      for (const auto& p : run.points) EXPECT_GT(p.y, 38.8) << c.name;
+    }
+  }
 }
 
 TEST(HatchEdgeCurve, rational_spline_with_a_zero_weight_uses_unit_weights) {

@@ -106,6 +106,33 @@ TEST(DrawingRead, NoDrawingDataFailsWithTheSummaryInTheOpenPipelineOnly) {
   EXPECT_EQ(quiet.error(), "initial read returned no source drawing records");
 }
 
+struct EmptySectionCase {
+  const char* name;
+  std::string_view bytes;
+  bool opens;
+};
+
+// Sections read to the EOF marker make a drawing even when they hold nothing; a file with no section, or one
+// whose stream ends early, holds none.
+constexpr EmptySectionCase kEmptySectionCases[] = {
+    {"an empty ENTITIES section, no line end after EOF", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF", true},
+    {"empty TABLES and ENTITIES sections", "  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+                                           "  0\nENDSEC\n  0\nEOF\n", true},
+    {"only a HEADER section", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n", false},
+    {"an empty ENTITIES section and no EOF", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n", false},
+};
+
+TEST(DrawingRead, EmptySectionsReadToTheEndAreAnEmptyDrawing) {
+  TempFolder dir;
+  for (const auto& c : kEmptySectionCases) {
+    const auto path = write_file(dir / "drawing.dxf", c.bytes);
+    auto open = load_drawing_file(path, nullptr);
+    EXPECT_EQ(open.has_value(), c.opens) << c.name << ": " << (open ? "" : open.error().message);
+    if (open) EXPECT_EQ(open->document.entity_count(), 0u) << c.name;
+    EXPECT_EQ(read_drawing_quiet(path, nullptr).has_value(), c.opens) << c.name;
+  }
+}
+
 TEST(DrawingRead, WrittenDrawingReadsWithUsableDataAndItsSourcePath) {
   TempFolder dir;
   zaruziru::Document doc;

@@ -207,6 +207,9 @@ constexpr DrawingCase kDrawings[] = {
     // Two filled shapes, one bounded by separate entities and one by a polyline, with their labels
     // (about 0.97).
     {"peer-b/hatches_2.dxf", "Model", 0.93},
+    // The horn of hatches_2 alone, bounded by a flat elliptic edge whose end angle is past 360
+    // degrees and by a line, once counter-clockwise and once clockwise.
+    {VORN_TEST_FOLDER "/elliptic_edge_hatches.dxf", "Model", 0.9},
     // Two references to a block whose base point is not the origin, each cut by its XCLIP triangle,
     // the block's lower side on the triangle's base. The independent renderer does not apply XCLIP
     // boundaries: it is given a copy in which each clipped reference is replaced by the pieces of the

@@ -102,9 +102,9 @@ HatchResult<HatchEllipticArcEdge> read_hatch_ellipse_edge(DxfStreamReader& strea
       case 11: e.major_axis.x = real_or(p, 0.0); return true;
       case 21: e.major_axis.y = real_or(p, 0.0); return true;
       case 40: e.minor_axis_ratio = real_or(p, 1.0); return true;
-      // The parameters of an elliptic edge are stored as written, without a unit change.
-      case 50: e.start_angle = real_or(p, 0.0); return true;
-      case 51: e.end_angle = real_or(p, 2.0 * std::numbers::pi); return true;
+      // The file gives the angles in degrees; the edge holds radians, as the DWG form and the transforms do.
+      case 50: e.start_angle = real_or(p, 0.0) * kDegreesToRadians; return true;
+      case 51: e.end_angle = p.value.is_double() ? p.value.real * kDegreesToRadians : 2.0 * std::numbers::pi; return true;
       case 73: e.counter_clockwise = counter_clockwise_of(p); return true;
       default: return false;
     }

@@ -27,15 +27,14 @@ void write_edge(DxfSectionWriter& s, const HatchCircularArcEdge& e) {
   write_hatch_flag(w, 73, e.counter_clockwise);
 }
 
-// The angles of an elliptic edge are held as the file gave them.
 void write_edge(DxfSectionWriter& s, const HatchEllipticArcEdge& e) {
   DxfStreamWriter& w = s.writer;
   w.write_i16(72, 3);
   w.write_point2(10, e.center);
   w.write_point2(11, e.major_axis);
   w.write_double(40, e.minor_axis_ratio);
-  w.write_double(50, e.start_angle);
-  w.write_double(51, e.end_angle);
+  w.write_double(50, e.start_angle * kDegreesPerRadian);
+  w.write_double(51, e.end_angle * kDegreesPerRadian);
   write_hatch_flag(w, 73, e.counter_clockwise);
 }
 
