@@ -1,6 +1,7 @@
 #include "io/open_worker.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -171,6 +172,10 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         prepared.document = zaruziru::Document();
         diagnostic_trace("DIAG prepare done wires={} tess_ms={}", prepared.build ? prepared.build->size() : 0, elapsed_ms(t4));
         payload.prepared = std::move(prepared);
+        // The read and the preparation leave much freed memory in the pool threads' heaps (the
+        // conversion's per-entity lists, the index's counting tables): given back before the first
+        // frame adds its own, so that the drawing's peak is what it keeps, not what it once used.
+        malloc_trim(0);
         trace_open_step("prepared", clamp32(elapsed_ms(t0)));
         loaded.payload = std::move(payload);
         // 13. Done.

@@ -236,7 +236,7 @@ struct WriteSink {
   void add_segment(const Box3& box, std::uint64_t payload, PointCell a, PointCell b) {
     constexpr auto k = static_cast<std::size_t>(PieceKind::Segments);
     const std::uint32_t slot = cursor[k]++;
-    write(k, slot, box, payload);
+    write(k, slot, outward_item_box(box), payload);
     (*grids)[k]->note_cells(run, slot, {std::min(a.col, b.col), std::max(a.col, b.col), std::min(a.row, b.row),
                                         std::max(a.row, b.row)});
   }
@@ -245,7 +245,7 @@ struct WriteSink {
   const GridFill& segments_grid() const { return *(*grids)[static_cast<std::size_t>(PieceKind::Segments)]; }
   // Member by member: the values are still in registers, and a copy of a whole record would first
   // store them on the stack and then read them back in wider pieces.
-  [[gnu::always_inline]] void write(std::size_t k, std::uint32_t slot, const Box3& box, std::uint64_t payload) {
+  [[gnu::always_inline]] void write(std::size_t k, std::uint32_t slot, const ItemBox& box, std::uint64_t payload) {
     InteractionItem& out = (*layers)[k].items[slot];
     out.box[0] = box[0];
     out.box[1] = box[1];

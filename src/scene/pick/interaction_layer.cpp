@@ -57,7 +57,9 @@ void build_grid(InteractionLayer& layer, const PlaneExtent& extent) {
 }
 
 // Twice the box centre on an axis (0 x, 1 y, 2 z), in the total order of doubles.
-std::int64_t centre_key(const Box3& b, int axis) { return total_order_key(b[axis] + b[axis + 3]); }
+std::int64_t centre_key(const ItemBox& b, int axis) {
+  return total_order_key(static_cast<double>(b[axis]) + static_cast<double>(b[axis + 3]));
+}
 
 // A large item as the plan tree is built over it: its plan box and payload beside its position.
 struct LargeEntry {
@@ -129,10 +131,10 @@ std::int32_t build_node_3d(Bvh3d& tree, std::span<const InteractionItem> items, 
     node.box[a + 3] = -std::numeric_limits<double>::infinity();
   }
   for (std::uint32_t k = first; k < first + count; ++k) {
-    const Box3& b = items[tree.order[k]].box;
+    const ItemBox& b = items[tree.order[k]].box;
     for (int a = 0; a < 3; ++a) {
-      node.box[a] = std::min(node.box[a], b[a]);
-      node.box[a + 3] = std::max(node.box[a + 3], b[a + 3]);
+      node.box[a] = std::min(node.box[a], static_cast<double>(b[a]));
+      node.box[a + 3] = std::max(node.box[a + 3], static_cast<double>(b[a + 3]));
     }
   }
   node.first = first;
@@ -253,7 +255,7 @@ void GridFill::finish() {
     std::vector<LargeEntry> entries;
     entries.reserve(layer.large_items.size());
     for (const std::uint32_t item : layer.large_items) {
-      const Box3& b = layer.items[item].box;
+      const ItemBox& b = layer.items[item].box;
       entries.push_back({{b[0], b[1], b[3], b[4], layer.items[item].payload}, item});
     }
     const auto count = static_cast<std::uint32_t>(entries.size());

@@ -23,15 +23,51 @@ namespace vorn::pick {
 // min x, min y, min z, max x, max y, max z in drawing units.
 using Box3 = std::array<double, 6>;
 
+// An item's box in single precision, each bound rounded outwards so that it holds the box it was
+// made from: a query finds at least the items the double box would give, and the exact hit tests
+// that follow decide. Half the size of a double box, which is most of the index of a large drawing.
+using ItemBox = std::array<float, 6>;
+
+// The nearest float at or below v, and at or above v; past the float range the largest float or
+// the infinity on that side.
+inline float float_at_or_below(double v) {
+  constexpr double largest = std::numeric_limits<float>::max();
+  if (v > largest) return std::numeric_limits<float>::max();
+  if (v < -largest) return -std::numeric_limits<float>::infinity();
+  const float f = static_cast<float>(v);
+  return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+inline float float_at_or_above(double v) {
+  constexpr double largest = std::numeric_limits<float>::max();
+  if (v > largest) return std::numeric_limits<float>::infinity();
+  if (v < -largest) return -std::numeric_limits<float>::max();
+  const float f = static_cast<float>(v);
+  return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
+inline ItemBox outward_item_box(const Box3& b) {
+  return {float_at_or_below(b[0]), float_at_or_below(b[1]), float_at_or_below(b[2]),
+          float_at_or_above(b[3]), float_at_or_above(b[4]), float_at_or_above(b[5])};
+}
+
+inline Box3 widened_box(const ItemBox& b) {
+  return {double{b[0]}, double{b[1]}, double{b[2]}, double{b[3]}, double{b[4]}, double{b[5]}};
+}
+
 // One entry of a layer. In the layers of the interaction index the payload is the wire number in
 // its upper 32 bits and the part number in its lower 32 bits; in a layer of keyed records it is the
 // record's key (an entity handle). Every coordinate is finite and max >= min on each axis.
 struct InteractionItem {
-  Box3 box{};
+  ItemBox box{};
   std::uint64_t payload = 0;
+
+  InteractionItem() = default;
+  InteractionItem(const Box3& double_box, std::uint64_t item_payload)
+      : box(outward_item_box(double_box)), payload(item_payload) {}
 
   bool operator==(const InteractionItem&) const = default;
 };
+static_assert(sizeof(InteractionItem) == 32);
 
 // A record handed to build_bvh: a key and its box, checked before it becomes an item.
 struct KeyedBox {
@@ -122,11 +158,12 @@ struct PlaneExtent {
   double min_x = std::numeric_limits<double>::infinity(), min_y = min_x;
   double max_x = -std::numeric_limits<double>::infinity(), max_y = max_x;
 
-  void add(const Box3& b) {
-    min_x = std::min(min_x, b[0]);
-    min_y = std::min(min_y, b[1]);
-    max_x = std::max(max_x, b[3]);
-    max_y = std::max(max_y, b[4]);
+  template <class Box>
+  void add(const Box& b) {
+    min_x = std::min(min_x, static_cast<double>(b[0]));
+    min_y = std::min(min_y, static_cast<double>(b[1]));
+    max_x = std::max(max_x, static_cast<double>(b[3]));
+    max_y = std::max(max_y, static_cast<double>(b[4]));
   }
   void add(const PlaneExtent& e) {
     min_x = std::min(min_x, e.min_x);
@@ -186,7 +223,7 @@ class GridFill {
   // On the run's task, before its first note.
   void begin_run(std::size_t run) { runs_[run].counts.assign(cells_, 0); }
   // The run's next item, in item order, with its box.
-  [[gnu::always_inline]] void note(std::size_t run, std::uint32_t item, const Box3& box) {
+  [[gnu::always_inline]] void note(std::size_t run, std::uint32_t item, const ItemBox& box) {
     note_cells(run, item, cell_range(*layer_, box[0], box[1], box[3], box[4]));
   }
   // The same with the item's cells, as cell_range gives them for its box.

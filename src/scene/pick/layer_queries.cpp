@@ -67,7 +67,7 @@ auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read re
       for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
         const std::uint32_t item = layer.large_items[k];
         if (item >= layer.items.size()) continue;
-        const Box3& b = layer.items[item].box;
+        const ItemBox& b = layer.items[item].box;
         if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(layer.items[item].payload);
       }
     }
@@ -88,7 +88,7 @@ auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read re
     const std::size_t from_tree = out.size();
     for (const std::uint32_t item : candidates) {
       if (item >= layer.items.size()) continue;
-      const Box3& b = layer.items[item].box;
+      const ItemBox& b = layer.items[item].box;
       if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(layer.items[item].payload);
     }
     // The grid's answer follows the item order, which in an index layer is the payload order: then
@@ -122,7 +122,7 @@ auto query_window_rect(const InteractionLayer& layer, const WindowRect& rect, co
     stack.pop_back();
     for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
       const InteractionItem& item = layer.items[tree.order[k]];
-      if (box_overlaps_window(item.box, rect, view)) out.push_back(item.payload);
+      if (box_overlaps_window(widened_box(item.box), rect, view)) out.push_back(item.payload);
     }
   }
   return read_sorted_payloads(std::move(out), read);

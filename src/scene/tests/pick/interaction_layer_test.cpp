@@ -98,7 +98,7 @@ TEST(InteractionLayer, EveryCellListsItsItemsAscending) {
   std::vector<std::vector<std::uint32_t>> expected(std::size_t{layer.cols} * layer.rows);
   std::vector<std::uint32_t> expected_large;
   for (std::uint32_t i = 0; i < items.size(); ++i) {
-    const Box3& b = items[i].box;
+    const ItemBox& b = items[i].box;
     const CellRange r = cell_range(layer, b[0], b[1], b[3], b[4]);
     if (r.cell_count() > kMaxGridCellsPerItem) {
       expected_large.push_back(i);
@@ -168,7 +168,7 @@ TEST(InteractionLayer, PlanTreeOfManyLargeItemsIsThePreOrderTreeOnAnyNumberOfThr
   ASSERT_EQ(layer.large_items.size(), 6000u);
   ASSERT_EQ(layer.large_records.size(), 6000u);
   for (std::size_t k = 0; k < layer.large_items.size(); ++k) {
-    const Box3& b = items[layer.large_items[k]].box;
+    const ItemBox& b = items[layer.large_items[k]].box;
     EXPECT_EQ(layer.large_records[k], (LargeItem{b[0], b[1], b[3], b[4], items[layer.large_items[k]].payload}));
   }
   // Numbered in pre-order, each node over its run, an inner node's run split at its half along the

@@ -1,6 +1,7 @@
 #include "scene/pick/layer_queries.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -52,6 +53,44 @@ TEST(LayerQueries, WorldRectanglesAreClosedAndSorted) {
   }
 }
 
+// Items keep their boxes in single precision, each bound rounded outwards: the stored box holds the
+// double box, tightly, and a rectangle that touches the double box still finds the item, also far
+// from the origin where a float steps by a whole unit.
+TEST(LayerQueries, SinglePrecisionBoxesHoldTheDoubleBox) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0, -0.0, 0.1, -0.1, 3.0, 1e7 + 0.3, -1e7 - 0.3, 123456789.123, 1e300, -1e300, inf, -inf};
+  for (const double v : values) {
+    const float below = float_at_or_below(v), above = float_at_or_above(v);
+    EXPECT_LE(static_cast<double>(below), v) << v;
+    EXPECT_GE(static_cast<double>(above), v) << v;
+    // The nearest floats on each side: the next one inwards would leave a finite v out.
+    if (!std::isfinite(v)) continue;
+    if (std::isfinite(below) && static_cast<double>(below) != v)
+      EXPECT_GT(static_cast<double>(std::nextafter(below, std::numeric_limits<float>::infinity())), v) << v;
+    if (std::isfinite(above) && static_cast<double>(above) != v)
+      EXPECT_LT(static_cast<double>(std::nextafter(above, -std::numeric_limits<float>::infinity())), v) << v;
+  }
+  struct Case {
+    Box3 box;
+    WorldRect touching;  // meets the box at one edge only
+  };
+  const Case cases[] = {
+      {{0.1, 0.1, 0, 0.3, 0.3, 0}, {0.3, 0.3, 1.0, 1.0}},
+      {{0.1, 0.1, 0, 0.3, 0.3, 0}, {-1.0, -1.0, 0.1, 0.1}},
+      {{1e7 + 0.3, 5e6 + 0.7, 0, 1e7 + 2.3, 5e6 + 1.7, 0}, {1e7 + 2.3, 5e6 + 1.7, 1e7 + 9.0, 5e6 + 9.0}},
+      {{-1e7 - 2.3, -5e6 - 1.7, 0, -1e7 - 0.3, -5e6 - 0.7, 0}, {-1e7 - 0.3, -5e6 - 0.7, -1e7 + 9.0, -5e6 + 9.0}},
+  };
+  for (const Case& c : cases) {
+    const InteractionItem item = pair_item(c.box, 1, 2);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_LE(static_cast<double>(item.box[k]), c.box[k]);
+      EXPECT_GE(static_cast<double>(item.box[k + 3]), c.box[k + 3]);
+    }
+    const InteractionLayer layer = build_bvh_from_items({item});
+    EXPECT_EQ(query_rect_pairs(layer, c.touching), (std::vector<WirePart>{{1, 2}})) << c.box[0];
+  }
+}
+
 TEST(LayerQueries, InfiniteRectangleFindsAllAndNaNNothing) {
   const InteractionLayer layer = queried_layer();
   constexpr double inf = std::numeric_limits<double>::infinity();
@@ -87,7 +126,7 @@ TEST(LayerQueries, LongPiecesAnswerAsATestOfEveryItem) {
     const WorldRect rect{x - half, y - half, x + half, y + half};
     std::vector<WirePart> expected;
     for (const InteractionItem& item : items) {
-      const Box3& b = item.box;
+      const ItemBox& b = item.box;
       if (b[3] >= rect[0] && rect[2] >= b[0] && b[4] >= rect[1] && rect[3] >= b[1]) {
         expected.push_back(unpack_wire_part(item.payload));
       }
