@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "entities/records/curves.hpp"
+#include "entities/records/polylines.hpp"
 #include "entities/records/texts.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "objects/basic_objects.hpp"
@@ -175,6 +176,54 @@ TEST(MTextXAxis, StoredDirectionOnlyWhenTheRotationMatches) {
     ASSERT_TRUE(back->x_direction.has_value());
     EXPECT_EQ(*back->x_direction, c.written) << c.rotation;
   }
+}
+
+// The vertices and SEQEND of a 2-D polyline keep the handles they have when every one is their own;
+// when one is another record's, repeated inside the sequence or missing, the whole sequence takes
+// consecutive fresh handles (readers of the older files walk it from its first handle to its last)
+// and the other record keeps its handle.
+TEST(ReusedHandles, PolylineSequenceKeepsItsHandlesOrMovesWhole) {
+  enum class Clash { None, VertexHasTheLinesHandle, SeqendRepeatsAVertex, VertexWithoutHandle };
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032})
+    for (Clash clash : {Clash::None, Clash::VertexHasTheLinesHandle, Clash::SeqendRepeatsAVertex,
+                        Clash::VertexWithoutHandle}) {
+      SCOPED_TRACE(fmt::format("{} case {}", code_text(version), static_cast<int>(clash)));
+      Document d = Document::with_version(version);
+      const Handle line = *d.add_entity(Line(Vector3{0, 0, 0}, Vector3{1, 0, 0}));
+      std::vector<std::optional<Handle>> vertex_handles{d.allocate_handle(), d.allocate_handle(), d.allocate_handle()};
+      std::optional<Handle> seqend = d.allocate_handle();
+      if (clash == Clash::VertexHasTheLinesHandle) vertex_handles[0] = line;
+      if (clash == Clash::SeqendRepeatsAVertex) seqend = vertex_handles[1];
+      if (clash == Clash::VertexWithoutHandle) vertex_handles[1].reset();
+      Polyline2D p;
+      for (std::size_t i = 0; i < vertex_handles.size(); ++i) {
+        Vertex2D v;
+        v.location = Vector3{static_cast<double>(i), 1, 0};
+        v.handle = vertex_handles[i];
+        p.vertices.push_back(v);
+      }
+      p.seqend_handle = seqend;
+      const Handle polyline = *d.add_entity(p);
+      const std::uint64_t seed = d.next_handle_seed().value;
+
+      const auto r = test_support::write_and_read(d);
+      test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+      ASSERT_NE(r.document.get_entity(line), nullptr);
+      EXPECT_TRUE(r.document.get_entity(line)->is<Line>());
+      const AnyEntity* read = r.document.get_entity(polyline);
+      ASSERT_TRUE(read && read->is<Polyline2D>());
+      const Polyline2D& back = *read->get_if<Polyline2D>();
+      ASSERT_EQ(back.vertices.size(), 3u);
+      std::vector<Handle> written;
+      for (const Vertex2D& v : back.vertices) written.push_back(v.handle.value_or(Handle{}));
+      written.push_back(back.seqend_handle.value_or(Handle{}));
+      if (clash == Clash::None) {
+        EXPECT_EQ(written, (std::vector<Handle>{*vertex_handles[0], *vertex_handles[1], *vertex_handles[2], *seqend}));
+        continue;
+      }
+      EXPECT_GE(written[0].value, seed);
+      for (std::size_t i = 1; i < written.size(); ++i) EXPECT_EQ(written[i].value, written[0].value + i) << i;
+    }
 }
 
 }  // namespace record_handles_test

@@ -304,6 +304,7 @@ TEST(Inserts, AttributeSequenceUpToSeqend) {
   ASSERT_EQ(i->attributes.size(), 2u);
   EXPECT_EQ(i->attributes[0].tag, "ONE");
   EXPECT_EQ(i->attributes[1].tag, "TWO");
+  EXPECT_EQ(i->seqend_handle, Handle{0x5A});
   EXPECT_EQ(s.next(), (std::pair<int, std::string>{0, "LINE"}));
 }
 

@@ -50,6 +50,39 @@ TEST(Polylines, ThreeDPolylineKeepsVertexLayersAndHandles) {
   EXPECT_EQ(p.vertices[1].handle, std::nullopt);
 }
 
+// Every kind of POLYLINE keeps the handles of its VERTEX records and of its SEQEND, so that a save
+// writes them under the same handles; a vertex without one stays without.
+TEST(Polylines, EveryKindKeepsItsVertexAndSequenceEndHandles) {
+  struct Case {
+    const char* flags;
+    const char* vertex_flags;
+  };
+  for (const Case& c : {Case{"0", "0"}, Case{"8", "32"}, Case{"16", "64"}, Case{"64", "192"}}) {
+    SCOPED_TRACE(c.flags);
+    auto e = read_polyline_pairs(polyline(
+        {{70, c.flags}, {71, "2"}, {72, "1"}},
+        {vertex("1", "2", c.vertex_flags, {{5, "A1"}}), vertex("3", "4", c.vertex_flags)}));
+    ASSERT_TRUE(e);
+    std::vector<Handle> vertices;
+    std::optional<Handle> seqend;
+    if (const auto* p = e->get_if<Polyline2D>()) {
+      for (const auto& v : p->vertices) vertices.push_back(v.handle.value_or(Handle{}));
+      seqend = p->seqend_handle;
+    } else if (const auto* p3 = e->get_if<Polyline3D>()) {
+      for (const auto& v : p3->vertices) vertices.push_back(v.handle.value_or(Handle{}));
+      seqend = p3->seqend_handle;
+    } else if (const auto* mesh = e->get_if<PolygonMesh>()) {
+      for (const auto& v : mesh->vertices) vertices.push_back(v.common.handle);
+      seqend = mesh->seqend_handle;
+    } else if (const auto* face_mesh = e->get_if<PolyfaceMesh>()) {
+      for (const auto& v : face_mesh->vertices) vertices.push_back(v.common.handle);
+      seqend = face_mesh->seqend_handle;
+    }
+    EXPECT_EQ(vertices, (std::vector<Handle>{Handle{0xA1}, Handle{}}));
+    EXPECT_EQ(seqend, Handle{0xFF});
+  }
+}
+
 TEST(Polylines, PolygonMeshKeepsOneVertexPerRecord) {
   auto e = read_polyline_pairs(polyline({{70, "16"}, {71, "2"}, {72, "2"}, {73, "4"}, {74, "5"}, {75, "6"}},
                                         {vertex("0", "0", "64"), vertex("1", "0", "64"), vertex("0", "1", "64"),
@@ -76,7 +109,7 @@ TEST(Polylines, PolyfaceMeshSortsVerticesAndFaces) {
   ASSERT_EQ(m.vertices.size(), 3u);
   EXPECT_EQ(m.vertices[1].location, (Vector3{1, 0, 0}));
   EXPECT_EQ(m.vertices[0].flags, 192);
-  EXPECT_TRUE(m.vertices[0].common.handle.is_null());
+  EXPECT_EQ(m.vertices[0].common.handle, Handle{0xB1});
   ASSERT_EQ(m.faces.size(), 2u);
   EXPECT_EQ(m.faces[0].color, std::nullopt);
   EXPECT_EQ(m.faces[0].vertex_indices, (std::array<std::int16_t, 4>{1, 2, -3, 0}));

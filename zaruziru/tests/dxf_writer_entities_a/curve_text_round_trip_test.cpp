@@ -62,6 +62,32 @@ TEST(DxfWriterPolylinesRoundTrip, Polyline2D) {
   });
 }
 
+// The vertices of a 2-D polyline keep their handles; one that has the handle of an entity written
+// as well takes a fresh one, and the entity keeps its own.
+TEST(DxfWriterPolylinesRoundTrip, Polyline2DVertexHandles) {
+  Handle line;
+  round_trip_everywhere("POLYLINE 2D handles", [&](Document& d) {
+    line = *d.add_entity(Line(Vector3{0, 0, 0}, Vector3{1, 0, 0}));
+    Polyline2D p;
+    p.vertices = {Vertex2D{{0, 0, 0}, 0.0, 0.0, 0.0, 0.0, 0, 0}, Vertex2D{{1, 1, 0}, 0.0, 0.0, 0.0, 0.0, 0, 0}};
+    p.vertices[0].handle = d.allocate_handle();
+    p.vertices[1].handle = line;
+    return *d.add_entity(p);
+  }, [&](const RoundTrip& r) {
+    const std::string& where = r.where;
+    const Polyline2D* back = r.entity<Polyline2D>();
+    ASSERT_NE(back, nullptr) << where;
+    const Polyline2D& written = *r.written.get_entity_as<Polyline2D>(r.handle);
+    ASSERT_EQ(back->vertices.size(), 2u) << where;
+    EXPECT_EQ(back->vertices[0].handle, written.vertices[0].handle) << where;
+    ASSERT_TRUE(back->vertices[1].handle.has_value()) << where;
+    EXPECT_NE(*back->vertices[1].handle, line) << where;
+    EXPECT_NE(back->vertices[1].handle, back->vertices[0].handle) << where;
+    ASSERT_NE(r.read.get_entity(line), nullptr) << where;
+    EXPECT_TRUE(r.read.get_entity(line)->is<Line>()) << where;
+  });
+}
+
 TEST(DxfWriterPolylinesRoundTrip, Polyline3DAndThePointPolylineAsOne) {
   Polyline3D want;
   decorate(want.common, Color::index(3));

@@ -72,7 +72,9 @@ TEST(DxfWriterPolylineGroups, FlagWordsAndStoredVertexHandles) {
   p3.closed_n = true;
   p3.plinegen = true;
   Vertex3D stored;
-  stored.handle = Handle{0x2A};
+  // A handle no other record has (a new drawing's objects hold the low ones, and a vertex yields to them).
+  stored.handle = d.allocate_handle();
+  const std::string stored_hex = stored.handle->to_hex();
   stored.layer = "V";
   p3.vertices = {stored, Vertex3D{}};
   d.add_entity(p3);
@@ -83,9 +85,9 @@ TEST(DxfWriterPolylineGroups, FlagWordsAndStoredVertexHandles) {
   EXPECT_FALSE(has(record_pairs(all, "VERTEX", 0), 420));
   EXPECT_EQ(value_of(record_pairs(all, "POLYLINE", 1), 70), std::to_string(1 + 4 + 8 + 32 + 128).insert(0, 3, ' '));
   const Pairs kept = record_pairs(all, "VERTEX", 2);
-  EXPECT_EQ(value_of(kept, 5), "2A");
+  EXPECT_EQ(value_of(kept, 5), stored_hex);
   EXPECT_EQ(value_of(kept, 8), "V");
-  EXPECT_NE(value_of(record_pairs(all, "VERTEX", 3), 5), "2A");
+  EXPECT_NE(value_of(record_pairs(all, "VERTEX", 3), 5), stored_hex);
   // An empty point polyline still ends with its SEQEND.
   Document empty = Document::with_version(CadVersion::AC1015);
   empty.add_entity(Polyline{});

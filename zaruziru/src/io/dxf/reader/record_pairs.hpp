@@ -8,10 +8,12 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
 #include "document/cad_error.hpp"
+#include "document/handle.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
 #include "io/dxf/reader/dxf_stream_reader.hpp"
 
@@ -52,6 +54,17 @@ CadResult<void> read_record_pairs(DxfStreamReader& stream, Take&& take) {
 // Reads and drops the pairs of a record.
 inline CadResult<void> skip_record(DxfStreamReader& stream) {
   return read_record_pairs(stream, [](const DxfPair&) {});
+}
+
+// Reads a SEQEND record: its handle (code 5) when it has a usable one, else nothing.
+inline CadResult<std::optional<Handle>> read_sequence_end(DxfStreamReader& stream) {
+  std::optional<Handle> handle;
+  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+    if (pair.raw_code != 5) return;
+    if (auto h = Handle::from_hex_digits(pair.trimmed_text()); h && !h->is_null()) handle = *h;
+  });
+  if (!read) return std::unexpected(std::move(read.error()));
+  return handle;
 }
 
 // Moves a finished record into the shared pointer the document keeps (Base: AnyEntity, CadObject).

@@ -29,6 +29,7 @@ std::size_t position_of(const SymbolTable<BlockRecord>& table, std::string_view 
 bool has_sub_records(const AnyEntity& entity) {
   switch (entity.kind()) {
     case EntityKind::Insert: return !static_cast<const Insert&>(entity).attributes.empty();
+    case EntityKind::Polyline2D: return !static_cast<const Polyline2D&>(entity).vertices.empty();
     case EntityKind::Polyline3D: return !static_cast<const Polyline3D&>(entity).vertices.empty();
     case EntityKind::PolygonMesh: return !static_cast<const PolygonMesh&>(entity).vertices.empty();
     case EntityKind::PolyfaceMesh: {
@@ -46,6 +47,9 @@ void for_each_sub_record(const AnyEntity& entity, F&& f) {
   switch (entity.kind()) {
     case EntityKind::Insert:
       for (const auto& a : static_cast<const Insert&>(entity).attributes) f(&a, a.common.handle);
+      break;
+    case EntityKind::Polyline2D:
+      for (const auto& v : static_cast<const Polyline2D&>(entity).vertices) f(&v, v.handle.value_or(Handle{}));
       break;
     case EntityKind::Polyline3D:
       for (const auto& v : static_cast<const Polyline3D&>(entity).vertices) f(&v, v.handle.value_or(Handle{}));
@@ -77,6 +81,10 @@ class Planner {
     plan_entities();
     for (const auto& [h, object] : document_.objects)
       if (object_has_record(*object)) claim_after_entities(object.get(), h);
+    // Vertices and faces claim theirs last: nothing outside their polyline names them, while
+    // dictionaries and links name the objects, so a shared handle moves the vertex.
+    for (const AnyEntity* holder : vertex_holders_)
+      for_each_sub_record(*holder, [&](const void* record, Handle stored) { claim_after_entities(record, stored); });
     return std::move(plan_);
   }
 
@@ -240,10 +248,14 @@ class Planner {
   void plan_entity_handles(const AnyEntity& entity, std::uint8_t facts) {
     if (facts & kRename) plan_.renamed.emplace(&entity, take_planned_handle());
     if (facts & kSubRecords) {
+      const auto* insert = entity.get_if<Insert>();
+      if (!insert) {
+        vertex_holders_.push_back(&entity);
+        return;
+      }
       for_each_sub_record(entity, [&](const void* record, Handle stored) { claim_after_entities(record, stored); });
       // The attributes of a written insert are records of the file: references to them pass.
-      if (const auto* insert = entity.get_if<Insert>())
-        for (const auto& a : insert->attributes) known_handles_.insert(plan_.handle_of(&a, a.common.handle), 0);
+      for (const auto& a : insert->attributes) known_handles_.insert(plan_.handle_of(&a, a.common.handle), 0);
     }
   }
 
@@ -273,6 +285,8 @@ class Planner {
   NotificationList& notes_;
   // The handles claimed by records that are not entities.
   HandleIndex seen_;
+  // The polylines and meshes whose vertices claim their handles after the objects.
+  std::vector<const AnyEntity*> vertex_holders_;
   PlacementPlan plan_;
 };
 

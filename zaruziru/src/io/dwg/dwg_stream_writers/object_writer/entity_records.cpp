@@ -154,43 +154,42 @@ void write_lwpolyline(DwgObjectWriter& w, const LwPolyline& p) {
 
 }  // namespace
 
-void append_owned_inner_handles(const AnyEntity& entity, std::vector<Handle>& out) {
+void append_owned_inner_records(const AnyEntity& entity, std::vector<InnerRecord>& out) {
+  const auto add = [&](const void* record, Handle h) { out.push_back(InnerRecord{record, h}); };
+  const auto add_seqend = [&](const std::optional<Handle>& h) { add(&h, h.value_or(Handle{})); };
   switch (entity.kind()) {
     case EntityKind::Polyline2D: {
       const Polyline2D& p = *entity.get_if<Polyline2D>();
       for (const Vertex2D& v : p.vertices)
-        if (v.handle && v.handle->value != 0) out.push_back(*v.handle);
-      if (p.seqend_handle && p.seqend_handle->value != 0) out.push_back(*p.seqend_handle);
+        add(&v, v.handle.value_or(Handle{}));
+      add_seqend(p.seqend_handle);
       break;
     }
     case EntityKind::Polyline3D: {
       const Polyline3D& p = *entity.get_if<Polyline3D>();
       for (const Vertex3D& v : p.vertices)
-        if (v.handle && v.handle->value != 0) out.push_back(*v.handle);
-      if (p.seqend_handle && p.seqend_handle->value != 0) out.push_back(*p.seqend_handle);
+        add(&v, v.handle.value_or(Handle{}));
+      add_seqend(p.seqend_handle);
       break;
     }
     case EntityKind::Insert: {
       const Insert& insert = *entity.get_if<Insert>();
-      for (const AttributeEntity& a : insert.attributes)
-        if (a.handle().value != 0) out.push_back(a.handle());
-      if (insert.seqend_handle && insert.seqend_handle->value != 0) out.push_back(*insert.seqend_handle);
+      if (insert.attributes.empty()) break;
+      for (const AttributeEntity& a : insert.attributes) add(&a, a.handle());
+      add_seqend(insert.seqend_handle);
       break;
     }
     case EntityKind::PolyfaceMesh: {
       const PolyfaceMesh& mesh = *entity.get_if<PolyfaceMesh>();
-      for (const PolyfaceMeshVertex& v : mesh.vertices)
-        if (v.common.handle.value != 0) out.push_back(v.common.handle);
-      for (const PolyfaceFace& f : mesh.faces)
-        if (f.common.handle.value != 0) out.push_back(f.common.handle);
-      if (mesh.seqend_handle && mesh.seqend_handle->value != 0) out.push_back(*mesh.seqend_handle);
+      for (const PolyfaceMeshVertex& v : mesh.vertices) add(&v, v.common.handle);
+      for (const PolyfaceFace& f : mesh.faces) add(&f, f.common.handle);
+      add_seqend(mesh.seqend_handle);
       break;
     }
     case EntityKind::PolygonMesh: {
       const PolygonMesh& mesh = *entity.get_if<PolygonMesh>();
-      for (const PolygonMeshVertex& v : mesh.vertices)
-        if (v.common.handle.value != 0) out.push_back(v.common.handle);
-      if (mesh.seqend_handle && mesh.seqend_handle->value != 0) out.push_back(*mesh.seqend_handle);
+      for (const PolygonMeshVertex& v : mesh.vertices) add(&v, v.common.handle);
+      add_seqend(mesh.seqend_handle);
       break;
     }
     default: break;
@@ -253,10 +252,10 @@ bool entity_gives_record(const DwgObjectWriter& w, const AnyEntity& entity) {
 }
 
 Handle highest_inner_handle(const AnyEntity& entity) {
-  std::vector<Handle> inner;
-  append_owned_inner_handles(entity, inner);
+  std::vector<InnerRecord> inner;
+  append_owned_inner_records(entity, inner);
   Handle highest;
-  for (Handle h : inner) highest = std::max(highest, h);
+  for (const InnerRecord& r : inner) highest = std::max(highest, r.handle);
   return highest;
 }
 

@@ -198,16 +198,41 @@ void DwgObjectWriter::find_reused_handles() {
     taken.insert(r.block_entity_handle);
     taken.insert(r.end_block_handle);
   }
-  std::vector<Handle> inner;
   for (const EntityPtr& e : d.entities) {
     if (e->kind() == EntityKind::Block || e->kind() == EntityKind::BlockEnd) continue;
     if (e->handle().value != 0 && !taken.insert(e->handle())) renamed_.emplace_back(e.get(), fresh_handle());
-    inner.clear();
-    append_owned_inner_handles(*e, inner);
-    for (Handle h : inner) taken.insert(h);
   }
   for (const auto& [handle, object] : d.objects)
     if (handle.value != 0 && !taken.insert(handle)) renamed_.emplace_back(object.get(), fresh_handle());
+  // The vertices, attributes and SEQENDs inside entities come last: links from other records name
+  // entities and objects, so where a handle is shared the inner record is the one that moves (its
+  // owner and its neighbours name it by the new handle). Readers of the files before AC1018 walk a
+  // sequence from its first record to its last in handle order, so a sequence that cannot keep
+  // every handle of its own takes consecutive fresh ones, all of it; one held without any handles
+  // takes them while it is written, consecutive as well.
+  std::vector<InnerRecord> inner;
+  std::vector<Handle> own;
+  for (const EntityPtr& e : d.entities) {
+    inner.clear();
+    append_owned_inner_records(*e, inner);
+    if (inner.empty()) continue;
+    own.clear();
+    bool any_handle = false;
+    bool keeps_all = true;
+    for (const InnerRecord& r : inner) {
+      any_handle = any_handle || r.handle.value != 0;
+      keeps_all = keeps_all && r.handle.value != 0 && !taken.contains(r.handle);
+      own.push_back(r.handle);
+    }
+    if (!any_handle) continue;
+    std::sort(own.begin(), own.end());
+    keeps_all = keeps_all && std::adjacent_find(own.begin(), own.end()) == own.end();
+    if (keeps_all) {
+      for (const InnerRecord& r : inner) taken.insert(r.handle);
+      continue;
+    }
+    for (const InnerRecord& r : inner) renamed_.emplace_back(r.record, fresh_handle());
+  }
   std::sort(renamed_.begin(), renamed_.end());
 }
 
@@ -271,6 +296,11 @@ Handle DwgObjectWriter::layout_block_record(const Layout& layout) const {
 Handle DwgObjectWriter::block_record_layout(const BlockRecord& record) const {
   const auto it = repaired_record_layouts_.find(record.handle);
   return it == repaired_record_layouts_.end() ? record.layout_handle : it->second;
+}
+
+Handle DwgObjectWriter::inner_record_handle(const void* record, Handle stored) {
+  if (auto renamed = renamed_handle(record)) return *renamed;
+  return stored.value != 0 ? stored : fresh_handle();
 }
 
 std::optional<Handle> DwgObjectWriter::renamed_handle(const void* record) const {

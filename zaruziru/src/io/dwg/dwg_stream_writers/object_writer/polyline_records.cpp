@@ -48,7 +48,9 @@ void write_sub_record_handles(DwgObjectWriter& w, const std::vector<Handle>& han
   h.write_handle(3, seqend);
 }
 
-Handle own_or_fresh(DwgObjectWriter& w, Handle h) { return h.value != 0 ? h : w.fresh_handle(); }
+Handle seqend_handle_of(DwgObjectWriter& w, const std::optional<Handle>& stored) {
+  return w.inner_record_handle(&stored, stored.value_or(Handle{}));
+}
 
 // Runs `write_one(i)` for each sub-record with its neighbours as links, then the SEQEND, and puts
 // the caller's links back.
@@ -73,8 +75,8 @@ void write_sequence(DwgObjectWriter& w, const AnyEntity& owner, const std::vecto
 void write_polyline_2d_records(DwgObjectWriter& w, const Polyline2D& p) {
   std::vector<Handle> handles;
   handles.reserve(p.vertices.size());
-  for (const Vertex2D& v : p.vertices) handles.push_back(own_or_fresh(w, v.handle.value_or(Handle{})));
-  const Handle seqend = own_or_fresh(w, p.seqend_handle.value_or(Handle{}));
+  for (const Vertex2D& v : p.vertices) handles.push_back(w.inner_record_handle(&v, v.handle.value_or(Handle{})));
+  const Handle seqend = seqend_handle_of(w, p.seqend_handle);
   w.write_common_entity_data(kPolyline2dType, p, p.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_bit_short(p.flags);
@@ -110,8 +112,8 @@ void write_polyline_2d_records(DwgObjectWriter& w, const Polyline2D& p) {
 void write_polyline_3d_records(DwgObjectWriter& w, const Polyline3D& p) {
   std::vector<Handle> handles;
   handles.reserve(p.vertices.size());
-  for (const Vertex3D& v : p.vertices) handles.push_back(own_or_fresh(w, v.handle.value_or(Handle{})));
-  const Handle seqend = own_or_fresh(w, p.seqend_handle.value_or(Handle{}));
+  for (const Vertex3D& v : p.vertices) handles.push_back(w.inner_record_handle(&v, v.handle.value_or(Handle{})));
+  const Handle seqend = seqend_handle_of(w, p.seqend_handle);
   w.write_common_entity_data(kPolyline3dType, p, p.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_byte(p.smooth_surface_type != 0 ? p.smooth_surface_type : (p.curve_fit ? 1 : 0));
@@ -145,9 +147,9 @@ void write_point_polyline_records(DwgObjectWriter& w, const Polyline& p) {
 
 void write_polyface_mesh_records(DwgObjectWriter& w, const PolyfaceMesh& m) {
   std::vector<Handle> handles;
-  for (const PolyfaceMeshVertex& v : m.vertices) handles.push_back(own_or_fresh(w, v.common.handle));
-  for (const PolyfaceFace& f : m.faces) handles.push_back(own_or_fresh(w, f.common.handle));
-  const Handle seqend = own_or_fresh(w, m.seqend_handle.value_or(Handle{}));
+  for (const PolyfaceMeshVertex& v : m.vertices) handles.push_back(w.inner_record_handle(&v, v.common.handle));
+  for (const PolyfaceFace& f : m.faces) handles.push_back(w.inner_record_handle(&f, f.common.handle));
+  const Handle seqend = seqend_handle_of(w, m.seqend_handle);
   w.write_common_entity_data(kPolylinePfaceType, m, m.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_bit_short(static_cast<std::int16_t>(m.vertices.size()));
@@ -178,8 +180,8 @@ void write_polyface_mesh_records(DwgObjectWriter& w, const PolyfaceMesh& m) {
 
 void write_polygon_mesh_records(DwgObjectWriter& w, const PolygonMesh& m) {
   std::vector<Handle> handles;
-  for (const PolygonMeshVertex& v : m.vertices) handles.push_back(own_or_fresh(w, v.common.handle));
-  const Handle seqend = own_or_fresh(w, m.seqend_handle.value_or(Handle{}));
+  for (const PolygonMeshVertex& v : m.vertices) handles.push_back(w.inner_record_handle(&v, v.common.handle));
+  const Handle seqend = seqend_handle_of(w, m.seqend_handle);
   w.write_common_entity_data(kPolylineMeshType, m, m.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_bit_short(m.flags);

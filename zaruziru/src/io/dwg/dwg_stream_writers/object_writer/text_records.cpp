@@ -328,8 +328,8 @@ void write_insert_records(DwgObjectWriter& w, const Insert& insert, std::uint16_
   Handle seqend;
   if (!insert.attributes.empty()) {
     for (const AttributeEntity& a : insert.attributes)
-      attribute_handles.push_back(a.handle().value != 0 ? a.handle() : w.fresh_handle());
-    seqend = insert.seqend_handle && insert.seqend_handle->value != 0 ? *insert.seqend_handle : w.fresh_handle();
+      attribute_handles.push_back(w.inner_record_handle(&a, a.handle()));
+    seqend = w.inner_record_handle(&insert.seqend_handle, insert.seqend_handle.value_or(Handle{}));
   }
   w.write_common_entity_data(minsert ? minsert_type : insert_type, insert, insert.common.owner_handle);
   BitWriter& data = w.record().data;

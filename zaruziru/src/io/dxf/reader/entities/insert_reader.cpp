@@ -39,7 +39,12 @@ CadResult<void> read_attribute_sequence(DxfSectionReader& section, Insert& inser
       insert.attributes.push_back(std::move(*attribute));
       continue;
     }
-    if (name == "SEQEND") return skip_record(stream);
+    if (name == "SEQEND") {
+      auto end = read_sequence_end(stream);
+      if (!end) return std::unexpected(std::move(end.error()));
+      insert.seqend_handle = *end;
+      return {};
+    }
     // The sequence ended without its SEQEND: the record belongs to the caller.
     stream.push_back(std::move(pair));
     return {};

@@ -99,11 +99,13 @@ CadResult<void> read_vertex(DxfStreamReader& stream, VertexLists& lists) {
   const bool mesh_bit = (v.flags & 64) != 0;
   if (face_bit && mesh_bit) {
     PolyfaceMeshVertex p;
+    p.common.handle = v.handle;
     p.location = v.location;
     p.flags = static_cast<std::int16_t>(v.flags & kPolyfaceVertexFlags);
     lists.polyface.push_back(std::move(p));
   } else if (face_bit) {
     PolyfaceFace f;
+    f.common.handle = v.handle;
     f.color = v.face_color;
     f.flags = static_cast<std::int16_t>(v.flags & kFaceRecordFlags);
     f.vertex_indices = v.indices;
@@ -114,11 +116,13 @@ CadResult<void> read_vertex(DxfStreamReader& stream, VertexLists& lists) {
   return {};
 }
 
-EntityPtr build_polyline(CommonEntityData&& common, const PolylineHead& head, VertexLists&& lists) {
+EntityPtr build_polyline(CommonEntityData&& common, const PolylineHead& head, VertexLists&& lists,
+                         std::optional<Handle> seqend) {
   const Vector3 normal = point_or(head.normal, Vector3{0, 0, 1});
   if ((head.flags & 64) != 0 || !lists.polyface.empty() || !lists.faces.empty()) {
     PolyfaceMesh e;
     e.common = std::move(common);
+    e.seqend_handle = seqend;
     e.flags = static_cast<std::uint16_t>(head.flags & 0xFF);
     e.elevation = head.elevation;
     e.vertices = std::move(lists.polyface);
@@ -128,6 +132,7 @@ EntityPtr build_polyline(CommonEntityData&& common, const PolylineHead& head, Ve
   if ((head.flags & 16) != 0) {
     PolygonMesh e;
     e.common = std::move(common);
+    e.seqend_handle = seqend;
     e.flags = static_cast<std::int16_t>(head.flags & kPolygonMeshFlags);
     e.m_count = head.m_count;
     e.n_count = head.n_count;
@@ -139,6 +144,7 @@ EntityPtr build_polyline(CommonEntityData&& common, const PolylineHead& head, Ve
     e.vertices.reserve(lists.plain.size());
     for (const auto& v : lists.plain) {
       PolygonMeshVertex m;
+      m.common.handle = v.handle;
       m.location = v.location;
       m.flags = v.flags;
       e.vertices.push_back(std::move(m));
@@ -148,6 +154,7 @@ EntityPtr build_polyline(CommonEntityData&& common, const PolylineHead& head, Ve
   if ((head.flags & 8) != 0) {
     Polyline3D e;
     e.common = std::move(common);
+    e.seqend_handle = seqend;
     e.vertices.reserve(lists.plain.size());
     for (auto& v : lists.plain) {
       Vertex3D p;
@@ -170,6 +177,7 @@ EntityPtr build_polyline(CommonEntityData&& common, const PolylineHead& head, Ve
   }
   Polyline2D e;
   e.common = std::move(common);
+  e.seqend_handle = seqend;
   e.flags = head.flags;
   e.smooth_surface_type = smooth_type(head.smooth_surface_type);
   e.thickness = head.thickness;
@@ -179,6 +187,7 @@ EntityPtr build_polyline(CommonEntityData&& common, const PolylineHead& head, Ve
   e.vertices.reserve(lists.plain.size());
   for (const auto& v : lists.plain) {
     Vertex2D p;
+    if (!v.handle.is_null()) p.handle = v.handle;
     p.location = v.location;
     p.start_width = v.has_start_width ? v.start_width : head.default_start_width;
     p.end_width = v.has_end_width ? v.end_width : head.default_end_width;
@@ -201,6 +210,7 @@ CadResult<EntityPtr> read_polyline(DxfSectionReader& section) {
   CommonEntityData common;
   PolylineHead head;
   VertexLists lists;
+  std::optional<Handle> seqend;
   for (;;) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
@@ -213,8 +223,9 @@ CadResult<EntityPtr> read_polyline(DxfSectionReader& section) {
         continue;
       }
       if (pair.value_text() == "SEQEND") {
-        auto skipped = skip_record(stream);
-        if (!skipped) return std::unexpected(std::move(skipped.error()));
+        auto end = read_sequence_end(stream);
+        if (!end) return std::unexpected(std::move(end.error()));
+        seqend = *end;
         break;
       }
       stream.push_back(std::move(pair));
@@ -240,7 +251,7 @@ CadResult<EntityPtr> read_polyline(DxfSectionReader& section) {
     auto taken = read_common_entity_code(section, pair, common);
     if (!taken) return std::unexpected(std::move(taken.error()));
   }
-  return build_polyline(std::move(common), head, std::move(lists));
+  return build_polyline(std::move(common), head, std::move(lists), seqend);
 }
 
 CadResult<EntityPtr> read_polyline_record(EntityReadContext& c) { return read_polyline(c.section); }

@@ -82,8 +82,8 @@ void write_entity_record(DxfSectionWriter& s, const Polyline2D& e, Handle owner)
   s.write_extrusion(e.normal);
   finish_polyline(s, e, handle, [&] {
     for (const Vertex2D& v : e.vertices) {
-      write_vertex_head(s, s.fresh_handle(), handle, e.common.layer.view(), e.common.color, "AcDb2dVertex",
-                        v.location);
+      write_vertex_head(s, s.record_handle(&v, v.handle.value_or(Handle{})), handle, e.common.layer.view(),
+                        e.common.color, "AcDb2dVertex", v.location);
       write_vertex_width(w, 40, v.start_width, e.default_start_width);
       write_vertex_width(w, 41, v.end_width, e.default_end_width);
       if (v.bulge != 0.0) w.write_double(42, v.bulge);
