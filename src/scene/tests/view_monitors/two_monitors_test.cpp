@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,21 +37,34 @@ class OwnXServer {
   OwnXServer() {
     const std::optional<fs::path> xvfb = find_program("Xvfb");
     if (!xvfb) return;
-    for (int n = 140; n < 200; ++n) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-        continue;
-      display_ = ":" + std::to_string(n);
-      std::vector<std::string> args{xvfb->string(), display_, "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                                    "-noreset"};
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      if (posix_spawn(&pid_, xvfb->c_str(), nullptr, nullptr, argv.data(), environ) != 0) return;
-      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      ready_ = fs::exists("/tmp/.X11-unix/X" + std::to_string(n));
+    // The server picks a free display itself and writes its number into the pipe: two test runs on
+    // one machine that chose a number each could both take the same one.
+    int number_pipe[2];
+    if (pipe(number_pipe) != 0) return;
+    std::vector<std::string> args{xvfb->string(), "-displayfd", std::to_string(number_pipe[1]), "-screen", "0",
+                                  "1920x1080x24", "-nolisten", "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const bool spawned = posix_spawn(&pid_, xvfb->c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    close(number_pipe[1]);
+    if (!spawned) {
+      pid_ = -1;
+      close(number_pipe[0]);
       return;
     }
+    std::string digits;
+    pollfd waiting{number_pipe[0], POLLIN, 0};
+    while (poll(&waiting, 1, 5000) > 0) {
+      char c = 0;
+      if (read(number_pipe[0], &c, 1) != 1 || c == '\n') break;
+      digits.push_back(c);
+    }
+    close(number_pipe[0]);
+    int n = -1;
+    if (digits.empty() || std::from_chars(digits.data(), digits.data() + digits.size(), n).ec != std::errc{}) return;
+    display_ = ":" + std::to_string(n);
+    ready_ = fs::exists("/tmp/.X11-unix/X" + std::to_string(n));
   }
   ~OwnXServer() {
     if (pid_ > 0) {
