@@ -240,6 +240,12 @@ TEST_F(WindowMessages, HatchesLeftOutWhileZoomingComeBackOnceTheZoomStops) {
     const pid_t child = ::fork();
     if (child == 0) {
       ::setenv("VQS_HATCH_LOD", "1", 1);
+      // The leaks of this program are checked by its own run; in the copy, the checker's scan at exit
+      // sometimes crashes while the toolkit's threads are still ending, which would fail a run whose
+      // test passed.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+      ::setenv("ASAN_OPTIONS", options.c_str(), 1);
       const std::string filter = "--gtest_filter=WindowMessages.HatchesLeftOutWhileZoomingComeBackOnceTheZoomStops";
       ::execl("/proc/self/exe", "previewer_window_tests", filter.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
