@@ -1,6 +1,7 @@
 #include "previewer/media_viewer/qt/host_window.hpp"
 
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 #include <QApplication>
@@ -190,8 +191,13 @@ void HostWindow::build_web_view() {
   web_page->setBackgroundColor(QColor(33, 40, 48));
   QObject::connect(web_page, &QWebEnginePage::loadFinished, this, [this](bool ok) { page_loaded_ = page_loaded_ || ok; });
   QObject::connect(web_page, &QWebEnginePage::renderProcessTerminated, this,
-                   [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
-                     if (status == QWebEnginePage::NormalTerminationStatus || page_loaded_) return;
+                   [this](const QWebEnginePage::RenderProcessTerminationStatus& status, int code) {
+                     // An engine that could not start reports a status outside the enumeration (-1):
+                     // its bytes are read as a number, never as the enumeration.
+                     static_assert(sizeof status == sizeof(int));
+                     int raw = 0;
+                     std::memcpy(&raw, &status, sizeof raw);
+                     if (raw == QWebEnginePage::NormalTerminationStatus || page_loaded_) return;
                      // The web engine never showed the page: the host ends with the failure, so that
                      // the viewer can say so instead of leaving an empty window on the screen.
                      engine_failure_ = fmt::format("WebView2 初始化失败：{}", code);
