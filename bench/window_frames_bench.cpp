@@ -239,6 +239,27 @@ std::optional<std::string> main_window(pid_t pid) {
   return std::nullopt;
 }
 
+// The lines that end the read and the open's preparation.
+struct OpenLines {
+  std::size_t read = 0;
+  std::size_t prepared = 0;
+};
+
+// Puts the viewer's window over the whole screen while the drawing is read, then waits for the end of
+// the read and of the open's preparation; none when either does not come within `limit`.
+std::optional<OpenLines> open_over_the_screen(Viewer& viewer, std::chrono::seconds limit) {
+  if (const std::optional<std::string> window = main_window(viewer.pid())) {
+    run_tool({"xdotool", "windowmove", *window, "0", "0"});
+    run_tool({"xdotool", "windowsize", *window, "1920", "1080"});
+  }
+  const auto read = viewer.wait_for(0, [](const std::string& l) { return l.starts_with("[perf] open-read "); }, limit);
+  if (!read) return std::nullopt;
+  const auto prepared =
+      viewer.wait_for(*read, [](const std::string& l) { return l.starts_with("[perf] open-prepared "); }, limit);
+  if (!prepared) return std::nullopt;
+  return OpenLines{*read, *prepared};
+}
+
 fs::path generated_drawing(std::size_t entities) {
   const fs::path path = fs::temp_directory_path() / "vorn-bench-drawings" / fmt::format("mixed-{}k.dxf", entities / 1000);
   if (!fs::exists(path)) vorn_bench::write_benchmark_drawing(path, entities);
@@ -281,17 +302,9 @@ void BM_WindowFrames(benchmark::State& state, const std::function<fs::path()>& d
       state.SkipWithError("the viewer did not start");
       break;
     }
-    // The window over the whole screen, while the drawing is read.
-    if (const std::optional<std::string> window = main_window(viewer->pid())) {
-      run_tool({"xdotool", "windowmove", *window, "0", "0"});
-      run_tool({"xdotool", "windowsize", *window, "1920", "1080"});
-    }
-    const auto read = viewer->wait_for(0, [](const std::string& l) { return l.starts_with("[perf] open-read "); }, 600s);
-    const auto prepared =
-        read ? viewer->wait_for(*read, [](const std::string& l) { return l.starts_with("[perf] open-prepared "); }, 600s)
-             : std::nullopt;
+    const std::optional<OpenLines> open = open_over_the_screen(*viewer, 600s);
     // The first frame with the drawing's wires, past the open.
-    const auto wires = prepared ? viewer->wait_for(*prepared,
+    const auto wires = open ? viewer->wait_for(open->prepared,
                                                    [](const std::string& l) {
                                                      return (l.starts_with("[perf] wire-lod ") &&
                                                              l.find("instances=0 ") == std::string::npos) ||
@@ -305,11 +318,11 @@ void BM_WindowFrames(benchmark::State& state, const std::function<fs::path()>& d
       state.SkipWithError(("no complete first frame: " + viewer->output_tail()).c_str());
       break;
     }
-    const double read_end = number_after(viewer->line(*read), "at=").value_or(0);
+    const double read_end = number_after(viewer->line(open->read), "at=").value_or(0);
     const double first_at = number_after(viewer->line(*first), "at=").value_or(0);
-    state.counters["read_ms"] = number_after(viewer->line(*read), "open-read ").value_or(0);
+    state.counters["read_ms"] = number_after(viewer->line(open->read), "open-read ").value_or(0);
     state.counters["prepared_after_read_ms"] =
-        number_after(viewer->line(*prepared), "at=").value_or(read_end) - read_end;
+        number_after(viewer->line(open->prepared), "at=").value_or(read_end) - read_end;
     state.counters["first_frame_after_read_ms"] = first_at - read_end;
 
     const Step wheel = step_to_frame(*viewer, [] {
@@ -362,22 +375,15 @@ void BM_SettledFirstFrame(benchmark::State& state, const fs::path& drawing) {
       state.SkipWithError("the viewer did not start");
       break;
     }
-    if (const std::optional<std::string> window = main_window(viewer->pid())) {
-      run_tool({"xdotool", "windowmove", *window, "0", "0"});
-      run_tool({"xdotool", "windowsize", *window, "1920", "1080"});
-    }
-    const auto read = viewer->wait_for(0, [](const std::string& l) { return l.starts_with("[perf] open-read "); }, 120s);
-    const auto prepared =
-        read ? viewer->wait_for(*read, [](const std::string& l) { return l.starts_with("[perf] open-prepared "); }, 120s)
-             : std::nullopt;
-    if (!prepared) {
+    const std::optional<OpenLines> open = open_over_the_screen(*viewer, 120s);
+    if (!open) {
       state.SkipWithError(("the drawing did not open: " + viewer->output_tail()).c_str());
       break;
     }
-    const double read_end = number_after(viewer->line(*read), "at=").value_or(0);
+    const double read_end = number_after(viewer->line(open->read), "at=").value_or(0);
     double last_at = read_end;
     int frames = 0;
-    for (std::size_t from = *read;;) {
+    for (std::size_t from = open->read;;) {
       const auto next = viewer->wait_for(from, drawn_frame, 3s);
       if (!next) break;
       last_at = number_after(viewer->line(*next), "at=").value_or(last_at);
@@ -385,7 +391,7 @@ void BM_SettledFirstFrame(benchmark::State& state, const fs::path& drawing) {
       from = *next + 1;
       if (last_at - read_end > 60'000.0) break;
     }
-    state.counters["read_ms"] = number_after(viewer->line(*read), "open-read ").value_or(0);
+    state.counters["read_ms"] = number_after(viewer->line(open->read), "open-read ").value_or(0);
     state.counters["settled_frame_after_read_ms"] = last_at - read_end;
     state.counters["frames_drawn"] = frames;
     state.counters["peak_resident_mib"] = viewer->peak_resident_mib();
