@@ -167,15 +167,7 @@ TEST_F(ShellWindow, TheSerialTabOpensATypedPortAndDeviceReportsColourItsMarker) 
   ASSERT_TRUE(wait_for([&] { return runtime.state().serial_placement.has_value(); }, 5s)) << status_line(runtime);
   // The side panel steps aside for the pick; the pointer then moves into the drawing area.
   ASSERT_TRUE(wait_for([&] { return !runtime.one_to_one_window() || !runtime.one_to_one_window()->isVisible(); }, 10s));
-  QWidget* area = runtime.window()->drawing_area();
-  const QPoint middle(area->width() / 2, area->height() / 2);
-  ASSERT_TRUE(wait_for(
-      [&] {
-        QTest::mouseMove(area, middle);
-        return runtime.state().canvas_cursor.has_value();
-      },
-      5s));
-  QTest::mouseClick(area, Qt::LeftButton, {}, middle);
+  ASSERT_TRUE(click_drawing_area_middle(runtime));
   ASSERT_TRUE(wait_for([&] { return !runtime.state().serial_placement.has_value(); }, 5s));
   ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
   ASSERT_TRUE(wait_for([&] { return status_line(runtime) == "SN marker placed."; }, 5s)) << status_line(runtime);

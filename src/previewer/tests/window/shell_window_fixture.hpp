@@ -62,6 +62,21 @@ inline void press_key(ShellRuntime& runtime, Qt::Key key, Qt::KeyboardModifiers 
   QTest::qWait(50);
 }
 
+// Clicks the middle of the drawing area once the area has seen the pointer there (a pick the panels
+// started); false when it never sees it.
+inline bool click_drawing_area_middle(ShellRuntime& runtime) {
+  QWidget* area = runtime.window()->drawing_area();
+  const QPoint middle(area->width() / 2, area->height() / 2);
+  const bool seen = wait_for(
+      [&] {
+        QTest::mouseMove(area, middle);
+        return runtime.state().canvas_cursor.has_value();
+      },
+      5s);
+  if (seen) QTest::mouseClick(area, Qt::LeftButton, {}, middle);
+  return seen;
+}
+
 // Moves the pointer and waits until the drawing area has seen it there.
 inline void move_pointer_to(ShellRuntime& runtime, QWidget* area, QPoint point) {
   const Size2 at{static_cast<float>(point.x()), static_cast<float>(point.y())};

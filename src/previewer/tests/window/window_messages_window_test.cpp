@@ -309,15 +309,7 @@ TEST_F(WindowMessages, TheMediaTabSaysWhenAViewerHostFailsToStart) {
   QTest::mouseClick(panel_widget<QPushButton>(runtime, "viewer.insertAttachment"), Qt::LeftButton);
   ASSERT_TRUE(wait_for([&] { return runtime.state().media_insert_url.has_value(); }, 5s));
   // The point of the attachment, picked in the drawing area.
-  QWidget* area = runtime.window()->drawing_area();
-  const QPoint middle(area->width() / 2, area->height() / 2);
-  ASSERT_TRUE(wait_for(
-      [&] {
-        QTest::mouseMove(area, middle);
-        return runtime.state().canvas_cursor.has_value();
-      },
-      5s));
-  QTest::mouseClick(area, Qt::LeftButton, {}, middle);
+  ASSERT_TRUE(click_drawing_area_middle(runtime));
   ASSERT_TRUE(wait_for([&] { return !runtime.state().media_insert_url.has_value(); }, 5s));
   ASSERT_FALSE(runtime.state().media_marker_handles.empty());
   ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
