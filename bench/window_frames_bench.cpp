@@ -271,15 +271,32 @@ struct Step {
   bool ok = false;
 };
 
-// From the moment `act` runs to the next drawn frame.
+// Waits until the window has put no frame on screen for `quiet` (hover and other follow-up frames of
+// what came before), at most `limit`.
+void wait_for_quiet(Viewer& viewer, std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  std::size_t seen = viewer.count();
+  auto last_frame = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(50ms);
+    const std::size_t now_seen = viewer.count();
+    for (std::size_t i = seen; i < now_seen; ++i)
+      if (viewer.line(i).starts_with("[perf] frame-done")) last_frame = std::chrono::steady_clock::now();
+    seen = now_seen;
+    if (std::chrono::steady_clock::now() - last_frame >= quiet) return;
+  }
+}
+
+// From the moment `act` runs to the next drawn frame whose paint began after it: a frame that was
+// already being drawn when the input came does not answer it.
 Step step_to_frame(Viewer& viewer, const std::function<void()>& act, std::chrono::milliseconds timeout) {
-  // Let hover and other follow-up frames of what came before settle.
-  std::this_thread::sleep_for(1500ms);
+  wait_for_quiet(viewer, 1000ms, 20s);
   const std::size_t from = viewer.count();
   const double t0 = now_ms();
   act();
   const auto at = viewer.wait_for(
-      from, [&](const std::string& l) { return drawn_frame(l) && number_after(l, "at=").value_or(0) > t0; }, timeout);
+      from, [&](const std::string& l) { return drawn_frame(l) && number_after(l, "painted-from=").value_or(0) > t0; },
+      timeout);
   if (!at) return {};
   return {number_after(viewer.line(*at), "at=").value_or(t0) - t0, true};
 }

@@ -45,7 +45,10 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
     paints_drawn_shown_ = paints_drawn_;
     if (perf_enabled()) {
       const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-      diag_trace(fmt::format("[perf] frame-done frame={} drawn={} at={:.1f}ms", frames_done_, drawn, now));
+      // painted-from: when the newest drawn paint began, so that a reader can tell a frame that was
+      // already being drawn before some input from one that answers it.
+      diag_trace(fmt::format("[perf] frame-done frame={} drawn={} at={:.1f}ms painted-from={:.1f}ms", frames_done_, drawn,
+                             now, last_drawn_paint_start_ms_));
     }
     Q_EMIT frame_done(frames_done_, drawn);
   });
@@ -111,6 +114,8 @@ void DrawingArea::initializeGL() {
 }
 
 void DrawingArea::paintGL() {
+  const double paint_start_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const double scale = devicePixelRatioF();
   const auto w = static_cast<std::uint32_t>(std::max(1.0, std::ceil(width() * scale)));
   const auto h = static_cast<std::uint32_t>(std::max(1.0, std::ceil(height() * scale)));
@@ -142,6 +147,7 @@ void DrawingArea::paintGL() {
   device_->submit(encoder.finish());
   last_paint_drawn_ = true;
   ++paints_drawn_;
+  last_drawn_paint_start_ms_ = paint_start_ms;
   drawn_size_ = size;
   // The toolkit composes the widget from its own framebuffer: bind it again.
   context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());

@@ -102,6 +102,7 @@ class DrawingArea : public QOpenGLWidget {
   // Paints that drew, and how many of them the frames put on screen so far showed.
   std::uint64_t paints_drawn_ = 0;
   std::uint64_t paints_drawn_shown_ = 0;
+  double last_drawn_paint_start_ms_ = 0.0;
   std::array<std::uint32_t, 2> drawn_size_{};
 };
 
