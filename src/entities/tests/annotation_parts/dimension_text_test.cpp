@@ -150,7 +150,8 @@ std::vector<TextCase> golden_cases() {
   add({.name = "trailing zeros of a negative zero", .value = 0.0001, .dec = 3, .lfac = -1, .expected = "-0"});
   add({.name = "no point, no trailing zeros dropped", .value = 10, .dec = 0, .expected = "10"});
   add({.name = "leading zero of a negative", .value = 0.25, .zin = 12, .lfac = -1, .expected = "-.25"});
-  add({.name = "minutes and seconds without degrees", .value = 0.5, .kind = TextCase::Angular, .aunit = 1, .adec = 0,
+  // Half a degree and a hair, so that the angle the points give is not a hair below it.
+  add({.name = "minutes and seconds without degrees", .value = 0.50001, .kind = TextCase::Angular, .aunit = 1, .adec = 0,
        .azin = 4, .expected = "30'0" + inch});
   add({.name = "suffix with two marks", .value = 12.5, .post = "<> (<>)", .expected = "12.5 (12.5)"});
   // A separator of two bytes in every alternate number; the primary tolerance keeps its full stop.
