@@ -131,15 +131,10 @@ MTextLayoutResult layout_mtext(const MTextLayoutRequest& request) {
 bool place_glyph_runs(const std::vector<const TrueTypeRun*>& runs,
                       const std::function<void(std::size_t, const std::vector<GlyphQuad>&)>& place) {
   text::LockedSdfAtlas atlas = text::lock_sdf_atlas();
-  std::vector<GlyphQuad> quads;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const TrueTypeRun& run = *runs[i];
-    const auto placed = text::place_glyph_run(*atlas, run.height, run.rotation, run.width_factor, run.oblique,
-                                              run.tracking, run.font_name, run.bold, run.text);
-    quads.clear();
-    quads.reserve(placed.size());
-    for (const text::GlyphQuad& q : placed) quads.push_back(GlyphQuad{q.corners, q.uv});
-    place(i, quads);
+    place(i, text::place_glyph_run(*atlas, run.height, run.rotation, run.width_factor, run.oblique, run.tracking,
+                                   run.font_name, run.bold, run.text));
   }
   return true;
 }

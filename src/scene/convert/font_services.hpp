@@ -19,6 +19,7 @@
 
 namespace vorn::text {
 struct MTextLayoutInput;
+struct GlyphQuad;
 }  // namespace vorn::text
 
 namespace vorn::convert {
@@ -76,11 +77,9 @@ text::MTextLayoutInput mtext_layout_input(const MTextLayoutRequest& request);
 // True when the font name resolves to an installed TrueType face.
 bool is_truetype_font_name(std::string_view font_name);
 
-// A glyph quad in run-local drawing units: corners bottom-left, bottom-right, top-right, top-left.
-struct GlyphQuad {
-  std::array<std::array<float, 2>, 4> corners{};
-  std::array<float, 4> uv{};
-};
+// A glyph quad of the atlas in run-local drawing units (scene/text/glyph_run.hpp); the text
+// library's push_glyph_quads turns quads into text vertices.
+using GlyphQuad = text::GlyphQuad;
 
 // Places the glyphs of TrueType runs in the process-wide atlas; `place` is called with the atlas
 // lock held for the whole list and gets each run's quads. False when the atlas could not be locked.
