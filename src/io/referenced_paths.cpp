@@ -5,24 +5,15 @@
 #include <system_error>
 
 #include "io/path_text.hpp"
-#include "platform/bounded_file.hpp"
 #include "platform/stored_paths.hpp"
 
 namespace vorn::io {
 
 std::optional<std::string> resolve_referenced_path(std::string_view text,
                                                    const std::optional<std::filesystem::path>& folder) {
-  if (text.empty()) return std::nullopt;
-  const std::filesystem::path as_given(text);
-  if (as_given.is_absolute() && platform::is_regular_path(as_given)) return path_text(as_given);
-  if (!folder) return std::nullopt;
-  if (auto below = platform::resolve_stored_path(text, *folder); below && platform::is_regular_path(*below))
-    return path_text(*below);
-  const std::string last = platform::stored_file_name(text);
-  if (last.empty()) return std::nullopt;
-  if (auto beside = platform::find_entry(*folder, last); beside && platform::is_regular_path(*beside))
-    return path_text(*beside);
-  return std::nullopt;
+  const auto found = platform::find_referenced_file(text, folder);
+  if (!found) return std::nullopt;
+  return path_text(*found);
 }
 
 std::filesystem::path absolute_path(const std::filesystem::path& path) {

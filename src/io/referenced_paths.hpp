@@ -10,10 +10,8 @@
 
 namespace vorn::io {
 
-// Where a drawing-stored file name leads: an absolute name that is a regular file as it stands; else
-// the name below `folder` (either separator, any letter case); else its last component in `folder`.
-// Relative names are never looked up in the working folder. The found path as UTF-8 text (invalid
-// sequences replaced); none when nothing is a regular file or no folder is given for a relative name.
+// Where a drawing-stored file name leads (platform::find_referenced_file), as UTF-8 text (invalid
+// sequences replaced).
 std::optional<std::string> resolve_referenced_path(std::string_view text, const std::optional<std::filesystem::path>& folder);
 
 // The path when it is absolute, else the current folder joined with it (the path unchanged when the

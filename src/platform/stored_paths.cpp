@@ -6,6 +6,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "platform/bounded_file.hpp"
+
 namespace vorn::platform {
 
 namespace {
@@ -75,6 +77,19 @@ std::optional<std::filesystem::path> resolve_stored_path(std::string_view stored
     at = std::move(*next);
   }
   return at;
+}
+
+std::optional<std::filesystem::path> find_referenced_file(std::string_view stored,
+                                                          const std::optional<std::filesystem::path>& folder) {
+  if (stored.empty()) return std::nullopt;
+  const std::filesystem::path as_given(stored);
+  if (as_given.is_absolute() && is_regular_path(as_given)) return as_given;
+  if (!folder) return std::nullopt;
+  if (auto below = resolve_stored_path(stored, *folder); below && is_regular_path(*below)) return below;
+  const std::string last = stored_file_name(stored);
+  if (last.empty()) return std::nullopt;
+  if (auto beside = find_entry(*folder, last); beside && is_regular_path(*beside)) return beside;
+  return std::nullopt;
 }
 
 }  // namespace vorn::platform

@@ -31,4 +31,11 @@ std::optional<std::filesystem::path> find_entry(const std::filesystem::path& fol
 // found by find_entry. Empty when some component is missing.
 std::optional<std::filesystem::path> resolve_stored_path(std::string_view stored, const std::filesystem::path& base);
 
+// A file a drawing names (an image, an underlay, a font, a shape file): an absolute name that is a
+// regular file as it stands; else the name below `folder` (resolve_stored_path); else its last
+// component in `folder`. Relative names are never looked up in the working folder. None when
+// nothing is a regular file or no folder is given for a relative name.
+std::optional<std::filesystem::path> find_referenced_file(std::string_view stored,
+                                                          const std::optional<std::filesystem::path>& folder);
+
 }  // namespace vorn::platform

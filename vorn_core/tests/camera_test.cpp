@@ -140,6 +140,18 @@ TEST(Quaternions, EulerAnglesAndMatrices) {
   EXPECT_NEAR(to_world[2][0], back[0], 1e-6f);
 }
 
+TEST(Quaternions, RotateTurnsAndScalesByTheSquaredNorm) {
+  const Vec3f r = Quat{0.0f, 0.0f, 0.7071068f, 0.7071068f}.rotate({1.0f, 0.0f, 0.0f});
+  EXPECT_NEAR(r[0], 0.0f, 1e-6f);
+  EXPECT_NEAR(r[1], 1.0f, 1e-6f);
+  EXPECT_NEAR(r[2], 0.0f, 1e-6f);
+  // Not normalised: twice the quaternion turns the same way and scales by four.
+  const Vec3f s = Quat{0.0f, 0.0f, 1.4142136f, 1.4142136f}.rotate({1.0f, 0.0f, 0.0f});
+  EXPECT_NEAR(s[0], 0.0f, 1e-5f);
+  EXPECT_NEAR(s[1], 4.0f, 1e-5f);
+  EXPECT_NEAR(s[2], 0.0f, 1e-5f);
+}
+
 TEST(Quaternions, PlaneViewAngles) {
   const Mat4f identity{Vec4f{1, 0, 0, 0}, Vec4f{0, 1, 0, 0}, Vec4f{0, 0, 1, 0}, Vec4f{0, 0, 0, 1}};
   ViewCamera side;

@@ -26,9 +26,4 @@ class PointMapper {
   Vector3 y_axis_;
 };
 
-// The mapper of an entity with that elevation and normal.
-inline PointMapper entity_plane_point_mapper(double elevation, const Vector3& normal) {
-  return PointMapper(normal, elevation);
-}
-
 }  // namespace vorn::entities

@@ -388,21 +388,7 @@ void put_measured_text(Text& out, const zaruziru::Dimension& dimension, const za
   out.push_back(']');
 }
 
-template <class Mend>
-std::string mended(std::string_view text, Mend&& mend) {
-  Text t;
-  put(t, text);
-  mend(t);
-  return to_string(t);
-}
-
 }  // namespace
-
-std::string angular_dimension_text(double value, const zaruziru::DimStyle* style) {
-  Text t;
-  put_angular_text(t, value, style);
-  return to_string(t);
-}
 
 std::uint16_t decimal_places(std::int16_t decimals) { return static_cast<std::uint16_t>(std::clamp<int>(decimals, 0, 16)); }
 
@@ -410,42 +396,9 @@ bool is_angular_dimension(const zaruziru::Dimension& d) {
   return d.get_kind<zaruziru::Angular2LineDimension>() || d.get_kind<zaruziru::Angular3PointDimension>();
 }
 
-std::string suppress_trailing_zeros(std::string text) {
-  return mended(text, [](Text& t) { drop_trailing_zeros(t, 0); });
-}
-
-std::string suppress_leading_zero(std::string text) {
-  return mended(text, [](Text& t) { drop_leading_zero(t, 0); });
-}
-
-std::string suppress_linear_zeros(std::string text, std::int16_t zero_flags) {
-  return mended(text, [&](Text& t) { drop_linear_zeros(t, 0, zero_flags); });
-}
-
-std::string suppress_angular_zeros(std::string text, std::int16_t zero_flags) {
-  return mended(text, [&](Text& t) { drop_angular_zeros(t, 0, zero_flags); });
-}
-
-std::string apply_decimal_separator(std::string text, std::int16_t separator) {
-  return mended(text, [&](Text& t) { put_decimal_separator(t, 0, separator); });
-}
-
-std::string format_dimension_number(double value, std::int16_t unit, std::uint16_t decimals, std::int16_t fraction,
-                                    std::int16_t zero_flags) {
-  Text t;
-  put_dimension_number(t, value, unit, decimals, fraction, zero_flags);
-  return to_string(t);
-}
-
 std::optional<std::string> dimension_tolerance_text(double m, const zaruziru::DimStyle* style, bool angular) {
   Text t;
   if (!put_tolerance_text(t, m, style, angular)) return std::nullopt;
-  return to_string(t);
-}
-
-std::string format_alternate_tolerance(double value, const zaruziru::DimStyle& style) {
-  Text t;
-  put_alternate_tolerance(t, value, style);
   return to_string(t);
 }
 

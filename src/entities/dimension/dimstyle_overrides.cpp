@@ -30,6 +30,31 @@ const DimStyleOverride* first_pair(const DimStyleOverrides& pairs, std::int16_t 
   return nullptr;
 }
 
+// The answer of the first pair of a code, when its value has the asked kind.
+std::optional<std::int16_t> int_answer(const DimStyleOverride* p) {
+  if (!p || p->value.kind != ExtendedDataKind::Integer16) return std::nullopt;
+  return *p->value.as_int16();
+}
+
+std::optional<double> real_answer(const DimStyleOverride* p) {
+  if (!p) return std::nullopt;
+  const auto kind = p->value.kind;
+  if (kind != ExtendedDataKind::Real && kind != ExtendedDataKind::Distance && kind != ExtendedDataKind::ScaleFactor) {
+    return std::nullopt;
+  }
+  return *p->value.as_real();
+}
+
+std::optional<zaruziru::Handle> handle_answer(const DimStyleOverride* p) {
+  if (!p || p->value.kind != ExtendedDataKind::Handle) return std::nullopt;
+  return *p->value.as_handle();
+}
+
+const std::string* string_answer(const DimStyleOverride* p) {
+  if (!p || p->value.kind != ExtendedDataKind::String) return nullptr;
+  return p->value.as_text();
+}
+
 }  // namespace
 
 DimStyleOverrides read_dimstyle_overrides(const zaruziru::ExtendedData& xdata) {
@@ -50,35 +75,15 @@ DimStyleOverrides read_dimstyle_overrides(const zaruziru::ExtendedData& xdata) {
 }
 
 std::optional<std::int16_t> override_int(const zaruziru::ExtendedData& xdata, std::int16_t code) {
-  const auto pairs = read_dimstyle_overrides(xdata);
-  const DimStyleOverride* p = first_pair(pairs, code);
-  if (!p || p->value.kind != ExtendedDataKind::Integer16) return std::nullopt;
-  return *p->value.as_int16();
+  return int_answer(first_pair(read_dimstyle_overrides(xdata), code));
 }
 
 std::optional<double> override_real(const zaruziru::ExtendedData& xdata, std::int16_t code) {
-  const auto pairs = read_dimstyle_overrides(xdata);
-  const DimStyleOverride* p = first_pair(pairs, code);
-  if (!p) return std::nullopt;
-  const auto kind = p->value.kind;
-  if (kind != ExtendedDataKind::Real && kind != ExtendedDataKind::Distance && kind != ExtendedDataKind::ScaleFactor) {
-    return std::nullopt;
-  }
-  return *p->value.as_real();
+  return real_answer(first_pair(read_dimstyle_overrides(xdata), code));
 }
 
 std::optional<zaruziru::Handle> override_handle(const zaruziru::ExtendedData& xdata, std::int16_t code) {
-  const auto pairs = read_dimstyle_overrides(xdata);
-  const DimStyleOverride* p = first_pair(pairs, code);
-  if (!p || p->value.kind != ExtendedDataKind::Handle) return std::nullopt;
-  return *p->value.as_handle();
-}
-
-std::optional<std::string> override_string(const zaruziru::ExtendedData& xdata, std::int16_t code) {
-  const auto pairs = read_dimstyle_overrides(xdata);
-  const DimStyleOverride* p = first_pair(pairs, code);
-  if (!p || p->value.kind != ExtendedDataKind::String) return std::nullopt;
-  return *p->value.as_text();
+  return handle_answer(first_pair(read_dimstyle_overrides(xdata), code));
 }
 
 void apply_dimstyle_overrides(const zaruziru::ExtendedData& xdata, const zaruziru::Document& document,
@@ -88,28 +93,19 @@ void apply_dimstyle_overrides(const zaruziru::ExtendedData& xdata, const zaruzir
   if (pairs.empty()) return;
   auto find = [&](std::int16_t code) { return first_pair(pairs, code); };
   auto real = [&](std::int16_t code, double& field) {
-    const auto* p = find(code);
-    if (!p) return;
-    const auto k = p->value.kind;
-    if (k == ExtendedDataKind::Real || k == ExtendedDataKind::Distance || k == ExtendedDataKind::ScaleFactor) {
-      field = *p->value.as_real();
-    }
+    if (const auto v = real_answer(find(code))) field = *v;
   };
   auto integer = [&](std::int16_t code, std::int16_t& field) {
-    const auto* p = find(code);
-    if (p && p->value.kind == ExtendedDataKind::Integer16) field = *p->value.as_int16();
+    if (const auto v = int_answer(find(code))) field = *v;
   };
   auto flag = [&](std::int16_t code, bool& field) {
-    const auto* p = find(code);
-    if (p && p->value.kind == ExtendedDataKind::Integer16) field = *p->value.as_int16() != 0;
+    if (const auto v = int_answer(find(code))) field = *v != 0;
   };
   auto handle = [&](std::int16_t code, zaruziru::Handle& field) {
-    const auto* p = find(code);
-    if (p && p->value.kind == ExtendedDataKind::Handle) field = *p->value.as_handle();
+    if (const auto v = handle_answer(find(code))) field = *v;
   };
   auto string = [&](std::int16_t code, std::string& field) {
-    const auto* p = find(code);
-    if (p && p->value.kind == ExtendedDataKind::String) field = *p->value.as_text();
+    if (const std::string* v = string_answer(find(code))) field = *v;
   };
   real(40, s.dimscale);
   real(41, s.dimasz);
@@ -183,8 +179,8 @@ void apply_dimstyle_overrides(const zaruziru::ExtendedData& xdata, const zaruzir
   handle(347, s.dimltex2);
   string(3, s.dimpost);
   string(4, s.dimapost);
-  if (const auto* p = find(340); p && p->value.kind == ExtendedDataKind::Handle) {
-    s.dimtxsty = *p->value.as_handle();
+  if (const auto text_style = handle_answer(find(340))) {
+    s.dimtxsty = *text_style;
     for (const auto& style : document.text_styles.entries()) {
       if (style.handle == s.dimtxsty) {
         s.text_style_name = style.name;

@@ -22,10 +22,12 @@ using DimStyleOverrides = std::vector<DimStyleOverride>;
 
 DimStyleOverrides read_dimstyle_overrides(const zaruziru::ExtendedData& xdata);
 
+// The typed answers: the first pair of the code, when its value has the kind (an integer is a
+// 16-bit item, a real a real, distance or scale factor, a handle a handle item); the style
+// overrides below give the same answers.
 std::optional<std::int16_t> override_int(const zaruziru::ExtendedData& xdata, std::int16_t code);
 std::optional<double> override_real(const zaruziru::ExtendedData& xdata, std::int16_t code);
 std::optional<zaruziru::Handle> override_handle(const zaruziru::ExtendedData& xdata, std::int16_t code);
-std::optional<std::string> override_string(const zaruziru::ExtendedData& xdata, std::int16_t code);
 
 // The style with every override of the entity's extended data written over it (DIMTXSTY also renames
 // the text style when a style has that handle).

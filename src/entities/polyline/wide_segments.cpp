@@ -104,14 +104,6 @@ SegmentRings segment_rings(const PlanarPolyline& p) {
   return out;
 }
 
-SegmentRings lwpolyline_segment_rings(const zaruziru::LwPolyline& polyline) {
-  return segment_rings(planar_polyline(polyline));
-}
-
-SegmentRings polyline_segment_rings(const zaruziru::Polyline2D& polyline) {
-  return segment_rings(planar_polyline(polyline));
-}
-
 std::vector<Vector3> fill_rings(const SegmentRings& rings, const PointMapper& mapper) {
   std::vector<Vector3> triangles;
   for (const Ring& ring : rings.rings) {

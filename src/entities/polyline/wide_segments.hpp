@@ -50,10 +50,8 @@ std::optional<Ring> wide_segment_ring(RingPoint p0, RingPoint p1, float start_ha
                                       float bulge);
 
 // The rings of every segment whose half-widths (resolved, single precision) are not both below
-// 1e-6; none with fewer than two vertices.
+// 1e-6; none with fewer than two vertices. Both polyline kinds come here as their planar form.
 SegmentRings segment_rings(const PlanarPolyline& polyline);
-SegmentRings lwpolyline_segment_rings(const zaruziru::LwPolyline& polyline);
-SegmentRings polyline_segment_rings(const zaruziru::Polyline2D& polyline);
 
 // The rings triangulated, mapped to the world.
 std::vector<Vector3> fill_rings(const SegmentRings& rings, const PointMapper& mapper);

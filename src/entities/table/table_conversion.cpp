@@ -24,6 +24,7 @@
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/tessellate.hpp"
+#include "scene/text/glyph_run.hpp"
 
 namespace vorn::entities {
 
@@ -630,7 +631,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
     const double z = laid.truetype_z;
     convert::place_glyph_runs(runs, [&](std::size_t j, const std::vector<convert::GlyphQuad>& quads) {
       const auto& anchor = laid.truetype_anchors[j];
-      convert::push_glyph_quads(text_vertices, quads, {anchor[0], anchor[1], z}, 1.0, text_color, 0.0f);
+      text::push_glyph_quads(text_vertices, quads, {anchor[0], anchor[1], z}, 1.0, text_color, 0.0f);
     });
   }
   if (!text_vertices.empty()) {

@@ -246,13 +246,6 @@ std::string line_text(const LayoutLine& line) {
 
 }  // namespace
 
-std::vector<std::string> collect_line_texts(const std::vector<LayoutLine>& lines) {
-  std::vector<std::string> out;
-  out.reserve(lines.size());
-  for (const auto& line : lines) out.push_back(line_text(line));
-  return out;
-}
-
 std::vector<float> line_pitches(const std::vector<LayoutLine>& lines, float height, float line_spacing_factor,
                                 float line_ratio) {
   std::vector<float> out;

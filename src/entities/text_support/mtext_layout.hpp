@@ -121,8 +121,6 @@ MTextLayout layout_mtext(const MTextLayoutInput& input);
 // out many texts keeps both for their room from one text to the next.
 void layout_mtext(const MTextLayoutInput& input, FlatGlyphs& flat, MTextLayout& out);
 
-std::vector<std::string> collect_line_texts(const std::vector<LayoutLine>& lines);
-
 // One pitch per line.
 std::vector<float> line_pitches(const std::vector<LayoutLine>& lines, float height, float line_spacing_factor,
                                 float line_ratio);

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "document/unicode_text.hpp"
-#include "entities/text_support/referenced_path.hpp"
+#include "platform/stored_paths.hpp"
 #include "scene/text/builtin_fonts.hpp"
 #include "scene/text/font_source.hpp"
 #include "scene/text/sysfont.hpp"
@@ -29,8 +29,8 @@ std::string style_font_name(const zaruziru::TextStyle& style, const zaruziru::Do
   const std::string file = trimmed(style.font_file);
   if (!file.empty()) {
     if (zaruziru::ascii_lower(file).ends_with(".shx"))
-      if (auto path = resolve_referenced_path(file, drawing_folder(document))) {
-        if (std::string p = trimmed(*path); !p.empty()) return p;
+      if (auto path = platform::find_referenced_file(file, drawing_folder(document))) {
+        if (std::string p = trimmed(path->string()); !p.empty()) return p;
       }
     std::string_view stem = file;
     if (const std::size_t slash = stem.find_last_of("/\\"); slash != std::string_view::npos) stem.remove_prefix(slash + 1);

@@ -193,7 +193,7 @@ convert::OptionalGeometry convert_tolerance(const zaruziru::Tolerance& tolerance
           for (auto& q : stroke) q = map(q[0], q[1]);
           piece.runs.push_back(std::move(stroke));
         }
-        if (auto font = convert::resolve_text_font(run.font); font && font->kind == convert::TextFontKind::TrueType) {
+        if (convert::is_truetype_font_name(run.font)) {
           piece.truetype_run = convert::TrueTypeRun{std::string(run.font), run.text, h, angle, 1.0f, 0.0f, 1.0f, false};
         }
         const TextPoint at = map(t, y);

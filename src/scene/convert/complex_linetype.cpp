@@ -4,6 +4,7 @@
 
 #include "document/unicode_text.hpp"
 #include "io/libraries/linetype_library.hpp"
+#include "platform/stored_paths.hpp"
 #include "scene/convert/referenced_paths.hpp"
 #include "scene/convert/text_compare.hpp"
 
@@ -78,7 +79,7 @@ std::optional<ComplexLinetype> build_complex_linetype(const zaruziru::Document& 
       const zaruziru::TextStyle* style = style_by_handle(document, e.style_handle);
       std::optional<std::filesystem::path> font_path;
       if (style && !trim_text(style->font_file).empty()) {
-        font_path = resolve_referenced_path(trim_text(style->font_file), drawing_directory(document));
+        font_path = platform::find_referenced_file(trim_text(style->font_file), drawing_directory(document));
       }
       const std::string_view builtin = builtin_shape_name(shape->shape_number);
       if (builtin.empty() && !font_path) continue;
@@ -133,7 +134,7 @@ std::optional<ComplexLinetype> builtin_complex_linetype(std::string_view name, c
       item.name = shape->name;
       if (!shape->shape_file.empty()) {
         const auto directory = document ? drawing_directory(*document) : std::optional<std::filesystem::path>();
-        if (auto path = resolve_referenced_path(shape->shape_file, directory)) item.font_path = path->string();
+        if (auto path = platform::find_referenced_file(shape->shape_file, directory)) item.font_path = path->string();
       }
       item.offset_x = shape->x_offset;
       item.offset_y = shape->y_offset;

@@ -64,34 +64,6 @@ inline void push_split_point(std::vector<Point3f>& high, std::vector<Point3f>& l
   low.push_back(l);
 }
 
-// The text vertices of glyph quads: each corner scaled and moved by the origin in double precision,
-// two triangles a quad. Quad is any record with `corners` (four (x, y) float pairs: bottom-left,
-// bottom-right, top-right, top-left) and `uv` (u0, v0, u1, v1).
-template <class QuadRange>
-void push_glyph_quads(std::vector<TextVertex>& out, const QuadRange& quads, const Vector3& origin, double scale,
-                      const std::array<float, 4>& color, float draw_depth) {
-  for (const auto& quad : quads) {
-    std::array<TextVertex, 4> corner{};
-    for (std::size_t i = 0; i < 4; ++i) {
-      const double x = static_cast<double>(quad.corners[i][0]) * scale + origin.x;
-      const double y = static_cast<double>(quad.corners[i][1]) * scale + origin.y;
-      const double z = origin.z;
-      corner[i].pos = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-      corner[i].pos_low = {static_cast<float>(x - static_cast<double>(corner[i].pos[0])),
-                           static_cast<float>(y - static_cast<double>(corner[i].pos[1])),
-                           static_cast<float>(z - static_cast<double>(corner[i].pos[2]))};
-      corner[i].color = color;
-      corner[i].draw_depth = draw_depth;
-    }
-    const float ua = quad.uv[0], va = quad.uv[1], ub = quad.uv[2], vb = quad.uv[3];
-    corner[0].uv = {ua, vb};
-    corner[1].uv = {ub, vb};
-    corner[2].uv = {ub, va};
-    corner[3].uv = {ua, va};
-    for (std::size_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.push_back(corner[i]);
-  }
-}
-
 // The outline record of an entity without geometry of its own.
 struct FallbackOutline {
   std::vector<Vector3> points;

@@ -11,14 +11,11 @@
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/walker_visitors.hpp"
-#include "scene/text/builtin_fonts.hpp"
 #include "scene/text/complex_linetype.hpp"
 #include "scene/text/font_source.hpp"
 #include "scene/text/glyph_run.hpp"
 #include "scene/text/sdf_atlas.hpp"
 #include "scene/text/shx_font.hpp"
-#include "scene/text/sysfont.hpp"
-#include "scene/text/ttf_glyph.hpp"
 
 namespace vorn::convert {
 
@@ -27,8 +24,6 @@ namespace vorn::convert {
 // quads of the process's atlas and complex linetypes.
 
 namespace {
-
-const text::FontSource* source_of(const TextFont& font) { return static_cast<const text::FontSource*>(font.source.get()); }
 
 text::TextStyleFont layout_style_font(const StyleFonts& fonts, bool mirrored) {
   text::TextStyleFont out;
@@ -52,53 +47,6 @@ text::VerticalAnchor anchor_of(std::uint8_t kind) {
 
 bool is_truetype_font_name(std::string_view font_name) {
   return std::holds_alternative<text::font_source::TrueType>(text::resolve_font(font_name));
-}
-
-std::optional<TextFont> resolve_text_font(std::string_view font_name) {
-  auto source = std::make_shared<const text::FontSource>(text::resolve_font(font_name));
-  TextFont font;
-  if (const text::LffFont* lff = text::lff_of(*source)) {
-    font.kind = TextFontKind::Lff;
-    font.letter_spacing = lff->letter_spacing;
-    font.word_spacing = lff->word_spacing;
-  } else {
-    font.kind = std::holds_alternative<text::font_source::TrueType>(*source) ? TextFontKind::TrueType : TextFontKind::Shx;
-    font.space_advance = text::space_advance_of(*source);
-  }
-  font.source = std::move(source);
-  return font;
-}
-
-std::optional<StrokeGlyph> text_font_glyph(const TextFont& font, char32_t code_point) {
-  const text::FontSource* source = source_of(font);
-  if (!source) return std::nullopt;
-  const text::GlyphRef glyph = text::font_glyph(*source, static_cast<std::uint32_t>(code_point));
-  if (!glyph) return std::nullopt;
-  StrokeGlyph out;
-  out.strokes = glyph->strokes;
-  out.fills = glyph->fills;
-  out.advance = glyph->advance;
-  return out;
-}
-
-bool truetype_string_outlines(const TextFont& font, std::string_view text, float& pen,
-                              std::vector<std::vector<TextPoint>>& strokes, std::vector<TextPoint>& fills) {
-  const text::FontSource* source = source_of(font);
-  const auto* truetype = source ? std::get_if<text::font_source::TrueType>(source) : nullptr;
-  if (!truetype) return false;
-  const auto outline = text::truetype_text_outline(truetype->family, text);
-  if (!outline) return false;
-  for (const text::TextOutlineGlyph& glyph : outline->glyphs) {
-    for (const auto& stroke : glyph.strokes) {
-      if (stroke.size() < 2) continue;
-      std::vector<TextPoint>& placed = strokes.emplace_back();
-      placed.reserve(stroke.size());
-      for (const auto& p : stroke) placed.push_back({p[0] + pen, p[1]});
-    }
-    for (const auto& p : glyph.fills) fills.push_back({p[0] + pen, p[1]});
-  }
-  pen += outline->width;
-  return true;
 }
 
 std::optional<std::array<float, 4>> text_extents(std::string_view font_name, std::string_view text, float height,
@@ -127,12 +75,6 @@ ShapePolylines shx_shape_strokes(const std::filesystem::path& path, std::uint16_
 ShapePolylines shx_shape_by_name(const std::filesystem::path& path, std::string_view name) {
   return text::shx_shape_by_name(path.string(), name);
 }
-
-bool builtin_font_table_contains(std::string_view upper_name) {
-  return text::builtin_font_table().contains(std::string(upper_name));
-}
-
-std::optional<std::string> resolve_system_font(std::string_view font_name) { return text::resolve_system_font(font_name); }
 
 text::MTextLayoutInput mtext_layout_input(const MTextLayoutRequest& request) {
   text::MTextLayoutInput input;
@@ -189,15 +131,10 @@ MTextLayoutResult layout_mtext(const MTextLayoutRequest& request) {
 bool place_glyph_runs(const std::vector<const TrueTypeRun*>& runs,
                       const std::function<void(std::size_t, const std::vector<GlyphQuad>&)>& place) {
   text::LockedSdfAtlas atlas = text::lock_sdf_atlas();
-  std::vector<GlyphQuad> quads;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const TrueTypeRun& run = *runs[i];
-    const auto placed = text::place_glyph_run(*atlas, run.height, run.rotation, run.width_factor, run.oblique,
-                                              run.tracking, run.font_name, run.bold, run.text);
-    quads.clear();
-    quads.reserve(placed.size());
-    for (const text::GlyphQuad& q : placed) quads.push_back(GlyphQuad{q.corners, q.uv});
-    place(i, quads);
+    place(i, text::place_glyph_run(*atlas, run.height, run.rotation, run.width_factor, run.oblique, run.tracking,
+                                   run.font_name, run.bold, run.text));
   }
   return true;
 }

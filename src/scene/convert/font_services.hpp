@@ -1,7 +1,8 @@
 #pragma once
 
-// The font services the conversion uses, in one place: font resolution, stroke glyphs, TrueType
-// outlines, text measurement, style fonts, multi-line layout and glyph placement in the atlas.
+// The font services the conversion uses, in one place: text measurement, style fonts, shapes of
+// shape files, multi-line layout and glyph placement in the atlas. Glyphs and TrueType outlines
+// come from the text library itself (font_glyph, text_glyph_outlines).
 
 #include <array>
 #include <cstdint>
@@ -18,35 +19,10 @@
 
 namespace vorn::text {
 struct MTextLayoutInput;
+struct GlyphQuad;
 }  // namespace vorn::text
 
 namespace vorn::convert {
-
-enum class TextFontKind : std::uint8_t { Lff, TrueType, Shx };
-
-// A resolved font: its kind and the spacings the single-line layout reads.
-struct TextFont {
-  TextFontKind kind = TextFontKind::Lff;
-  float letter_spacing = 0.0f;  // LFF only
-  float word_spacing = 6.0f;    // LFF: the font's word spacing
-  float space_advance = 6.0f;   // TrueType and SHX
-  std::shared_ptr<const void> source;
-};
-
-// Strokes and fills of one glyph in a 9-unit em, and its advance.
-struct StrokeGlyph {
-  std::vector<std::vector<TextPoint>> strokes;
-  std::vector<TextPoint> fills;
-  float advance = 0.0f;
-};
-
-std::optional<TextFont> resolve_text_font(std::string_view font_name);
-std::optional<StrokeGlyph> text_font_glyph(const TextFont& font, char32_t code_point);
-
-// Outlines of a whole TrueType string in font units from pen position `pen` (advanced by the
-// string's advance); false when the face gives no outline and the caller draws per character.
-bool truetype_string_outlines(const TextFont& font, std::string_view text, float& pen,
-                              std::vector<std::vector<TextPoint>>& strokes, std::vector<TextPoint>& fills);
 
 // The box of a single line of text (min x, min y, max x, max y), or none.
 std::optional<std::array<float, 4>> text_extents(std::string_view font_name, std::string_view text, float height,
@@ -66,11 +42,6 @@ struct StyleFonts {
   std::string font_name() const { return family.empty() ? font_file : family; }
 };
 StyleFonts resolve_text_style_font(std::string_view style_name, const zaruziru::Document& document);
-
-// True when the upper-cased name is a built-in stroke font or alias.
-bool builtin_font_table_contains(std::string_view upper_name);
-// The installed family for a name that is not a built-in font, or none.
-std::optional<std::string> resolve_system_font(std::string_view font_name);
 
 // The polylines of one SHX shape in shape units (each of two points or more); null when none.
 using ShapePolylines = std::shared_ptr<const std::vector<std::vector<std::array<double, 2>>>>;
@@ -106,11 +77,9 @@ text::MTextLayoutInput mtext_layout_input(const MTextLayoutRequest& request);
 // True when the font name resolves to an installed TrueType face.
 bool is_truetype_font_name(std::string_view font_name);
 
-// A glyph quad in run-local drawing units: corners bottom-left, bottom-right, top-right, top-left.
-struct GlyphQuad {
-  std::array<std::array<float, 2>, 4> corners{};
-  std::array<float, 4> uv{};
-};
+// A glyph quad of the atlas in run-local drawing units (scene/text/glyph_run.hpp); the text
+// library's push_glyph_quads turns quads into text vertices.
+using GlyphQuad = text::GlyphQuad;
 
 // Places the glyphs of TrueType runs in the process-wide atlas; `place` is called with the atlas
 // lock held for the whole list and gets each run's quads. False when the atlas could not be locked.

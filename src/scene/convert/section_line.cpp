@@ -12,7 +12,6 @@
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_compare.hpp"
-#include "scene/convert/walker_visitors.hpp"
 
 namespace vorn::convert {
 
@@ -134,10 +133,9 @@ std::optional<Vector3> linked_view_direction(const zaruziru::Document& document,
 
   const float azimuth = std::fabs(n[0]) < 1e-6f && std::fabs(n[1]) < 1e-6f ? 0.0f : std::atan2(n[0], -n[1]);
   const float elevation = std::asin(std::clamp(n[2], -1.0f, 1.0f));
-  const auto q = vorn::quat_from_euler(azimuth, elevation, static_cast<float>(-parent->twist));
-  const std::array<float, 4> quat{q.x, q.y, q.z, q.w};
-  const std::array<float, 3> a = quat_rotate(quat, {1.0f, 0.0f, 0.0f});
-  const std::array<float, 3> b = quat_rotate(quat, {0.0f, 1.0f, 0.0f});
+  const Quat q = quat_from_euler(azimuth, elevation, static_cast<float>(-parent->twist));
+  const Vec3f a = q.rotate({1.0f, 0.0f, 0.0f});
+  const Vec3f b = q.rotate({0.0f, 1.0f, 0.0f});
   const double hx = -(sv.x * a[0] + sv.y * a[1] + sv.z * a[2]);
   const double hy = -(sv.x * b[0] + sv.y * b[1] + sv.z * b[2]);
   const double length = std::hypot(hx, hy);

@@ -1,5 +1,6 @@
 #include "scene/convert/shape_lookup.hpp"
 
+#include "platform/stored_paths.hpp"
 #include "scene/convert/referenced_paths.hpp"
 #include "scene/convert/text_compare.hpp"
 
@@ -14,7 +15,7 @@ ShapePolylines shape_from_file(std::string_view font_file, const std::optional<s
                                std::int32_t number, std::string_view name, const ShapeFileReader& reader) {
   const std::string_view file = trim_text(font_file);
   if (file.empty()) return nullptr;
-  const auto path = resolve_referenced_path(file, directory);
+  const auto path = platform::find_referenced_file(file, directory);
   if (!path) return nullptr;
   if (number >= 1 && number <= 65535 && reader.by_number) {
     if (auto found = reader.by_number(*path, static_cast<std::uint16_t>(number))) return found;

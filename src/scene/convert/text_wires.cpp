@@ -7,6 +7,7 @@
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/mod/scene_switches.hpp"
+#include "scene/text/glyph_run.hpp"
 
 namespace vorn::convert {
 
@@ -133,7 +134,7 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
                              ? Rgba{piece.own_color[0], piece.own_color[1], piece.own_color[2], request.color[3]}
                              : request.color;
       const auto a = placed_anchor(piece);
-      push_glyph_quads(vertices, quads, Vector3{a[0], a[1], z}, s, color, 0.0f);
+      text::push_glyph_quads(vertices, quads, {a[0], a[1], z}, s, color, 0.0f);
     });
   }
   const auto box = text_box(vertices);

@@ -10,16 +10,6 @@
 
 namespace vorn::convert {
 
-std::array<float, 3> quat_rotate(const std::array<float, 4>& q, const std::array<float, 3>& v) {
-  const float x = q[0], y = q[1], z = q[2], w = q[3];
-  const float uu = x * x + y * y + z * z;
-  const float uv = x * v[0] + y * v[1] + z * v[2];
-  const std::array<float, 3> cross{y * v[2] - z * v[1], z * v[0] - x * v[2], x * v[1] - y * v[0]};
-  const float a = w * w - uu;
-  return {a * v[0] + 2.0f * uv * x + 2.0f * w * cross[0], a * v[1] + 2.0f * uv * y + 2.0f * w * cross[1],
-          a * v[2] + 2.0f * uv * z + 2.0f * w * cross[2]};
-}
-
 WipeoutPolygon clip_polygon_of_entity(const zaruziru::Wipeout& wipeout) {
   const EntityGeometry g = convert_wipeout(wipeout);
   const auto& points = std::get<GeometryShape::Runs>(g.shape.value).points;

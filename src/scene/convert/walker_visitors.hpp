@@ -21,9 +21,6 @@ namespace vorn::convert {
 // The fill model of a hatch in a colour (the scene's hatch model builder), or none.
 using HatchModelBuilder = std::function<std::optional<HatchModel>(const zaruziru::Hatch&, const Rgba&)>;
 
-// q = (x, y, z, w), scalar last; not normalised, so a non-unit q also scales v by |q|^2.
-std::array<float, 3> quat_rotate(const std::array<float, 4>& q, const std::array<float, 3>& v);
-
 // The world polygon of a wipeout: its clip boundary when clipping is on and it has more than two
 // points, else its frame; relative to a world origin.
 struct WipeoutPolygon {

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "objects/layout_objects.hpp"
-#include "scene/mod/scene.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -56,19 +55,6 @@ std::optional<Handle> layout_block_of(const zaruziru::Document& document, std::s
   const auto index = static_cast<std::size_t>(at - layouts.begin());
   if (at == layouts.end() || index >= blocks.size()) return std::nullopt;
   return blocks[index]->handle;
-}
-
-BlockKind block_kind(const zaruziru::Document& document, std::optional<Handle> shown_block, Handle block) {
-  if (shown_block && *shown_block == block) return BlockKind::ShownBlock;
-  std::optional<Handle> model_space = layout_block_of(document, kModel);
-  if (!model_space) {
-    if (const auto* record = document.block_records.get("*Model_Space")) model_space = record->handle;
-  }
-  return model_space && *model_space == block ? BlockKind::ModelSpace : BlockKind::OtherBlock;
-}
-
-BlockKind is_model_space_block(const Scene& scene, Handle block) {
-  return block_kind(scene.document, scene.space_block, block);
 }
 
 }  // namespace vorn::scene

@@ -4,7 +4,6 @@
 // after the layout's tab order, else (for drawings whose paper blocks are named otherwise) the paper
 // block at the layout's place among the paper layouts.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,21 +12,10 @@
 
 namespace vorn::scene {
 
-class Scene;
-
 // "*Model_Space" for "Model"; "*Paper_Space" for tab order 0 or 1; "*Paper_Space{t - 2}" from 2 on.
 std::string layout_block_name(std::string_view layout_name, int tab_order);
 
 // The block record of the named layout; none without a LAYOUT object of that name or a block record.
 std::optional<zaruziru::Handle> layout_block_of(const zaruziru::Document& document, std::string_view layout_name);
-
-// What a walk of a block shows, the key the layout walks carry.
-enum class BlockKind : std::uint8_t { ModelSpace = 0, OtherBlock = 1, ShownBlock = 2 };
-
-// The block the Scene was told to show, else the model space (the block record of the LAYOUT
-// "Model", else "*Model_Space"), else any other block.
-BlockKind block_kind(const zaruziru::Document& document, std::optional<zaruziru::Handle> shown_block,
-                     zaruziru::Handle block);
-BlockKind is_model_space_block(const Scene& scene, zaruziru::Handle block);
 
 }  // namespace vorn::scene

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/wire_model.hpp"
+
 namespace vorn::scene {
 
 using PixelBuffer = std::shared_ptr<const std::vector<std::uint8_t>>;
@@ -52,18 +54,11 @@ struct ImageModel {
   std::vector<ImageQuadVertex> verts;  // three per triangle, covering the visible part
 };
 
-// A world coordinate split for the GPU: high = the value rounded to single precision, low = the
-// rest, so that positions far from the origin keep their precision once the eye is subtracted.
-inline std::pair<float, float> split_high_low(double value) {
-  const float high = static_cast<float>(value);
-  return {high, static_cast<float>(value - static_cast<double>(high))};
-}
-
+// A world point split for the GPU (vorn::split_high_low per coordinate), so that positions far
+// from the origin keep their precision once the eye is subtracted.
 inline std::pair<std::array<float, 3>, std::array<float, 3>> split_point(double x, double y, double z) {
-  const auto [hx, lx] = split_high_low(x);
-  const auto [hy, ly] = split_high_low(y);
-  const auto [hz, lz] = split_high_low(z);
-  return {{hx, hy, hz}, {lx, ly, lz}};
+  const SplitCoordinate sx = vorn::split_high_low(x), sy = vorn::split_high_low(y), sz = vorn::split_high_low(z);
+  return {{sx.high, sy.high, sz.high}, {sx.low, sy.low, sz.low}};
 }
 
 }  // namespace vorn::scene

@@ -318,25 +318,6 @@ std::size_t outline_bytes(const TextOutline& o) {
 
 }  // namespace
 
-std::optional<FaceMetrics> face_metrics(std::uint32_t face_index, std::span<const std::uint8_t> font_bytes) {
-  std::lock_guard lock(face_mutex());
-  FT_Face face = parse_face(font_bytes.data(), font_bytes.size(), face_index);
-  if (!face) return std::nullopt;
-  FaceMetrics m = metrics_of(face);
-  FT_Done_Face(face);
-  return m;
-}
-
-GlyphRef glyph_from_face_data(std::uint32_t code_point, std::uint32_t face_index, std::span<const std::uint8_t> font_bytes) {
-  std::lock_guard lock(face_mutex());
-  FT_Face face = parse_face(font_bytes.data(), font_bytes.size(), face_index);
-  if (!face) return nullptr;
-  GlyphRef out;
-  if (const FT_UInt id = FT_Get_Char_Index(face, code_point); id != 0) out = glyph_of_face(face, metrics_of(face), id);
-  FT_Done_Face(face);
-  return out;
-}
-
 GlyphRef truetype_glyph(std::string_view font_name, std::uint32_t code_point) noexcept {
   GlyphCache& cache = truetype_cache();
   NameCodeKey key{std::string(font_name), code_point};

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -47,13 +46,9 @@ struct FaceMetrics {
 // 9 / capital height of a face.
 float face_glyph_scale(const FaceMetrics& metrics);
 
-std::optional<FaceMetrics> face_metrics(std::uint32_t face_index, std::span<const std::uint8_t> font_bytes);
-
-// The glyph of a code point in a face given by its bytes; none when the face does not parse or
-// lacks the character.
-GlyphRef glyph_from_face_data(std::uint32_t code_point, std::uint32_t face_index, std::span<const std::uint8_t> font_bytes);
-
-// The glyph of a code point in the installed face a font name stands for.
+// The glyph of a code point in the installed face a font name stands for; none when no face exists
+// for the name, its file cannot be mapped or parsed, or it lacks the character. A glyph without an
+// outline (a space) has its advance alone.
 GlyphRef truetype_glyph(std::string_view font_name, std::uint32_t code_point) noexcept;
 
 // The ascent and the capital height of the face a font name stands for, as fractions of its em;

@@ -1,6 +1,5 @@
 #include "snap/qt/snap_overlay.hpp"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -51,34 +50,6 @@ void draw_snap_overlay(QPainter& painter, const SnapOverlayState& state) {
     painter.drawRect(rect);
   }
   if (state.snap) draw_snap_marker(painter, state.snap->screen[0], state.snap->screen[1], state.snap->mode);
-}
-
-SnapOverlayWidget::SnapOverlayWidget(QWidget* drawing) : QWidget(drawing) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setFocusPolicy(Qt::NoFocus);
-  if (drawing) {
-    setGeometry(drawing->rect());
-    drawing->installEventFilter(this);
-  }
-}
-
-void SnapOverlayWidget::set_state(SnapOverlayState state) {
-  state_ = std::move(state);
-  // The layer exists only while there is something to show.
-  setVisible(state_.snap.has_value() || state_.drag_box.has_value());
-  update();
-}
-
-void SnapOverlayWidget::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  draw_snap_overlay(painter, state_);
-}
-
-bool SnapOverlayWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace vorn::snap

@@ -1,10 +1,7 @@
 #pragma once
 
-// The snap marker and the selection rectangle painted with the toolkit's painter over the drawing
-// area: a transparent widget that lies on the drawing widget, follows its size and lets the pointer
-// through.
-
-#include <QWidget>
+// The snap marker and the selection rectangle painted with the toolkit's painter: the drawing area's
+// top layer (the main area's layers) paints them over the drawing.
 
 #include "snap/snap_marker.hpp"
 
@@ -17,21 +14,5 @@ namespace vorn::snap {
 void draw_snap_overlay(QPainter& painter, const SnapOverlayState& state);
 // The glyph of a snap mode at (x, y), stroked, never filled.
 void draw_snap_marker(QPainter& painter, float x, float y, SnapMode mode);
-
-class SnapOverlayWidget : public QWidget {
- public:
-  // Lies over the whole of the drawing widget and keeps its size.
-  explicit SnapOverlayWidget(QWidget* drawing);
-
-  void set_state(SnapOverlayState state);
-  const SnapOverlayState& state() const { return state_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  SnapOverlayState state_;
-};
 
 }  // namespace vorn::snap

@@ -49,6 +49,34 @@ TEST(DimStyleOverrides, pairs_after_the_marker_answer_by_kind) {
   EXPECT_TRUE(read_dimstyle_overrides(ExtendedData{}).empty());
 }
 
+TEST(DimStyleOverrides, style_takes_each_answer_of_its_kind) {
+  Document document = Document::create();
+  TextStyle notes("NOTES");
+  notes.handle = Handle(0x77);
+  document.text_styles.insert(notes);
+  const auto x = overrides({ExtendedDataValue::string("DSTYLE"), ExtendedDataValue::control_string("{"),
+                            ExtendedDataValue::int16(3), ExtendedDataValue::string("<> mm"),
+                            ExtendedDataValue::int16(4), ExtendedDataValue::real(ExtendedDataKind::Real, 2.0),
+                            ExtendedDataValue::int16(40), ExtendedDataValue::real(ExtendedDataKind::ScaleFactor, 4.0),
+                            ExtendedDataValue::int16(71), ExtendedDataValue::int16(1),
+                            ExtendedDataValue::int16(271), ExtendedDataValue::int16(5),
+                            ExtendedDataValue::int16(278), ExtendedDataValue::int32(44),
+                            ExtendedDataValue::int16(340), ExtendedDataValue::handle(Handle(0x77)),
+                            ExtendedDataValue::control_string("}")});
+  DimStyle style;
+  style.dimapost = "[]";
+  style.dimdsep = 46;
+  apply_dimstyle_overrides(x, document, style);
+  EXPECT_EQ(style.dimpost, "<> mm");
+  EXPECT_EQ(style.dimapost, "[]");  // a real is no string: the style keeps its own
+  EXPECT_EQ(style.dimscale, 4.0);
+  EXPECT_TRUE(style.dimtol);
+  EXPECT_EQ(style.dimdec, 5);
+  EXPECT_EQ(style.dimdsep, 46);  // a 32-bit value answers no integer
+  EXPECT_EQ(style.dimtxsty, Handle(0x77));
+  EXPECT_EQ(style.text_style_name, "NOTES");
+}
+
 TEST(DimensionBreaks, references_cut_gaps_into_the_dimension_lines) {
   struct Case {
     std::string_view name;

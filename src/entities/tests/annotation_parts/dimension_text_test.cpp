@@ -140,6 +140,19 @@ std::vector<TextCase> golden_cases() {
   add({.name = "blank replacement hides tolerance", .value = 12.5, .tol = true, .tp = 0.1, .tm = 0.1,
        .replacement = "  ", .shown = false});
   add({.name = "replacement without style", .value = 12.5, .styled = false, .replacement = "<>", .expected = "12.5"});
+  // A negative scale factor makes every number negative.
+  add({.name = "fractional negative", .value = 2.75, .lunit = 5, .dec = 4, .zin = 8, .lfac = -1, .expected = "-2 3/4"});
+  add({.name = "engineering negative", .value = 18.5, .lunit = 3, .dec = 2, .zin = 0, .lfac = -1,
+       .expected = "-1'-6.50" + inch});
+  add({.name = "decimal beyond every integer", .value = 1e21, .dec = 0, .zin = 0, .expected = "1000000000000000000000"});
+  add({.name = "separator code 0", .value = 1.5, .dsep = 0, .expected = "1.5"});
+  add({.name = "negative separator code", .value = 1.5, .dsep = -3, .expected = "1.5"});
+  add({.name = "trailing zeros of a negative zero", .value = 0.0001, .dec = 3, .lfac = -1, .expected = "-0"});
+  add({.name = "no point, no trailing zeros dropped", .value = 10, .dec = 0, .expected = "10"});
+  add({.name = "leading zero of a negative", .value = 0.25, .zin = 12, .lfac = -1, .expected = "-.25"});
+  // Half a degree and a hair, so that the angle the points give is not a hair below it.
+  add({.name = "minutes and seconds without degrees", .value = 0.50001, .kind = TextCase::Angular, .aunit = 1, .adec = 0,
+       .azin = 4, .expected = "30'0" + inch});
   add({.name = "suffix with two marks", .value = 12.5, .post = "<> (<>)", .expected = "12.5 (12.5)"});
   // A separator of two bytes in every alternate number; the primary tolerance keeps its full stop.
   add({.name = "two-byte separator in alternate units", .value = 1, .dsep = 0xB7, .tol = true, .tp = 0.1, .tm = 0.1,
@@ -176,35 +189,9 @@ TEST(DimensionText, golden_texts_do_not_follow_the_process_locale) {
   std::setlocale(LC_ALL, "C");
 }
 
-TEST(DimensionText, numbers_of_every_unit_kind) {
-  struct Case {
-    double value;
-    std::int16_t unit, decimals, zin;
-    std::string_view expected;
-  };
-  const Case cases[] = {{-2.75, 5, 4, 8, "-2 3/4"}, {-0.001, 4, 4, 0, "0\""}, {-18.5, 3, 2, 0, "-1'-6.50\""},
-                        {1e21, 2, 0, 0, "1000000000000000000000"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(format_dimension_number(c.value, c.unit, static_cast<std::uint16_t>(c.decimals), 0, c.zin), c.expected);
-  }
-  EXPECT_EQ(apply_decimal_separator("1.5", 44), "1,5");
-  EXPECT_EQ(apply_decimal_separator("1.5", 0), "1.5");
-  EXPECT_EQ(apply_decimal_separator("1.5", -3), "1.5");
-  EXPECT_EQ(suppress_trailing_zeros("-0.000"), "-0");
-  EXPECT_EQ(suppress_trailing_zeros("10"), "10");
-  EXPECT_EQ(suppress_leading_zero("-0.25"), "-.25");
+TEST(DimensionText, decimal_places_are_clamped) {
   EXPECT_EQ(decimal_places(-3), 0);
   EXPECT_EQ(decimal_places(400), 16);
-}
-
-TEST(DimensionText, degrees_minutes_seconds) {
-  DimStyle s;
-  s.dimaunit = 1;
-  s.dimadec = 2;
-  EXPECT_EQ(angular_dimension_text(30.5125, &s), "30\xC2\xB0" "30'45.00\"");
-  s.dimadec = 0;
-  s.dimazin = 4;
-  EXPECT_EQ(angular_dimension_text(0.5, &s), "30'0\"");
 }
 
 }  // namespace

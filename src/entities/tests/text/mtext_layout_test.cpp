@@ -250,6 +250,12 @@ TEST(MTextLayout, RotationTurnsLinesAndItems) {
   EXPECT_EQ(l.line_texts, (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(MTextLayout, LineTextsJoinWordsSpacesTabsAndFractions) {
+  // A space as a blank, a tab as a tab character, a fraction as its numerator and denominator.
+  const MTextLayout l = layout_mtext(input("a b\\Pc\td\\P\\S1/2;e"));
+  EXPECT_EQ(l.line_texts, (std::vector<std::string>{"a b", "c\td", "12e"}));
+}
+
 // A layout into shared lists places every item as a layout of its own lists does, and gives each
 // item the same strokes and fills there: plain and coded texts, wrapped lines, decorations,
 // fractions, columns, vertical text and a TrueType face.

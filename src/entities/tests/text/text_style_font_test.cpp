@@ -31,10 +31,13 @@ TEST(TextStyleFont, FontNameRules) {
   const auto folder = std::filesystem::temp_directory_path() / ("vorn_style_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "Romans.SHX") << "x";
+  std::filesystem::create_directories(folder / "Folder.shx");
   zaruziru::Document doc = zaruziru::Document::create();
   doc.source_path = (folder / "drawing.dwg").string();
   doc.text_styles.insert(style("beside", "Romans.SHX"));
   doc.text_styles.insert(style("nowhere", "Simplex.shx"));
+  doc.text_styles.insert(style("windows", "c:\\cad\\fonts\\romans.shx"));
+  doc.text_styles.insert(style("folder", "Folder.shx"));
   doc.text_styles.insert(style("ttf", "arial.ttf"));
   doc.text_styles.insert(style("dotted", "c:\\fonts\\my.font.ttf"));
   doc.text_styles.insert(style("family", "txt", " DejaVu Serif "));
@@ -45,6 +48,8 @@ TEST(TextStyleFont, FontNameRules) {
       {"STANDARD", "txt"},
       {"beside", (folder / "Romans.SHX").string()},
       {"nowhere", "Simplex"},
+      {"windows", (folder / "Romans.SHX").string()},  // by its last component, in any letter case
+      {"folder", "Folder"},                            // a folder is no font file
       {"ttf", "Arial"},  // arial, then the system lookup
       {"dotted", "my"},
       {"family", "DejaVu Serif"},

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -353,10 +354,21 @@ TEST(CraftedDrawings, dimension_separators_and_decimals_out_of_range) {
   // leaves the full stop; the highest code is a three-byte character.
   const Case cases[] = {{44, "1,5"},  {static_cast<std::int16_t>(0xD800), "1.5"}, {0, "1.5"},
                         {46, "1.5"},  {32767, "1\xE7\xBF\xBF" "5"},                {-1, "1.5"}};
-  for (const auto& c : cases) EXPECT_EQ(entities::apply_decimal_separator("1.5", c.separator), c.expected) << c.separator;
+  const zaruziru::Dimension length(zaruziru::AlignedDimension({0, 0, 0}, {1.5, 0, 0}));
+  zaruziru::DimStyle style;
+  style.dimdec = 4;
+  style.dimzin = 8;
+  for (const auto& c : cases) {
+    style.dimdsep = c.separator;
+    EXPECT_EQ(entities::format_dimension_text(length, &style), std::optional<std::string>(c.expected)) << c.separator;
+  }
   EXPECT_EQ(entities::decimal_places(32767), 16);
   EXPECT_EQ(entities::decimal_places(-32768), 0);
-  EXPECT_EQ(entities::format_dimension_number(1.0 / 3.0, 2, entities::decimal_places(999), 0, 0).size(), 18u);
+  const zaruziru::Dimension third(zaruziru::AlignedDimension({0, 0, 0}, {1.0 / 3.0, 0, 0}));
+  style.dimdsep = 46;
+  style.dimdec = 999;
+  style.dimzin = 0;
+  EXPECT_EQ(entities::format_dimension_text(third, &style).value_or("").size(), 18u);
 }
 
 // A damaged record whose points reach beyond single precision draws nothing, not wires through

@@ -447,14 +447,9 @@ TEST(ShapeLookup, styles_by_handle_name_and_the_unnamed_fallback) {
   EXPECT_TRUE(shape_from_file((folder.dir / "b.shx").string(), std::nullopt, 7, "", reader));
 }
 
-// ---- quaternion turns and wipeout polygons ----
+// ---- wipeout polygons ----
 
-TEST(WalkerVisitors, quaternion_turn_and_wipeout_frame) {
-  const auto r = quat_rotate({0.0f, 0.0f, 0.7071068f, 0.7071068f}, {1.0f, 0.0f, 0.0f});
-  EXPECT_NEAR(r[0], 0.0f, 1e-6f);
-  EXPECT_NEAR(r[1], 1.0f, 1e-6f);
-  EXPECT_NEAR(r[2], 0.0f, 1e-6f);
-
+TEST(WalkerVisitors, wipeout_frame) {
   Wipeout wipeout;
   wipeout.insertion_point = {100, 200, 0};
   wipeout.u_vector = {10, 0, 0};

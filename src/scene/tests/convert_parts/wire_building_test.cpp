@@ -58,20 +58,6 @@ TEST(DashPatterns, high_and_low_parts) {
   EXPECT_EQ(split.low[1], (Point3f{0, 0, 0}));
 }
 
-TEST(DashPatterns, glyph_quads_become_two_triangles) {
-  struct Quad {
-    std::array<std::array<float, 2>, 4> corners;
-    std::array<float, 4> uv;
-  };
-  const std::vector<Quad> quads{{{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {0.1f, 0.2f, 0.3f, 0.4f}}};
-  std::vector<TextVertex> out;
-  push_glyph_quads(out, quads, {10, 20, 5}, 2.0, {1, 1, 1, 1}, 0.5f);
-  ASSERT_EQ(out.size(), 6u);
-  const std::array<std::array<float, 2>, 6> uv{{{0.1f, 0.4f}, {0.3f, 0.4f}, {0.3f, 0.2f}, {0.1f, 0.4f}, {0.3f, 0.2f}, {0.1f, 0.2f}}};
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(out[i].uv, uv[i]);
-  EXPECT_EQ(out[2].pos, (Point3f{12, 22, 5}));
-}
-
 TEST(ArrowheadVertices, built_in_shapes) {
   std::vector<Point3f> lines, fills;
   arrowhead_vertices({lines, fills}, {0, 0, 0}, {1, 0, 0}, ArrowheadShape::closed(2.5f));

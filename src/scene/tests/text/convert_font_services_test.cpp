@@ -1,5 +1,5 @@
-// The conversion's font services answered by the text library: stroke and TrueType fonts, shaped
-// lines, style fonts with the oblique angle in radians, the multi-line layout as text pieces, glyph
+// The conversion's font services answered by the text library: TrueType font names, text extents,
+// style fonts with the oblique angle in radians, the multi-line layout as text pieces, glyph
 // quads of the atlas and complex linetypes along runs of a path.
 #include <gtest/gtest.h>
 
@@ -16,37 +16,9 @@
 namespace vorn::convert {
 namespace {
 
-TEST(ConvertFontServices, StrokeAndTrueTypeFonts) {
-  const auto lff = resolve_text_font("txt");
-  ASSERT_TRUE(lff);
-  EXPECT_EQ(lff->kind, TextFontKind::Lff);
-  EXPECT_FLOAT_EQ(lff->letter_spacing, 3.0f);
-  EXPECT_FLOAT_EQ(lff->word_spacing, 6.75f);
-  const auto a = text_font_glyph(*lff, U'A');
-  ASSERT_TRUE(a);
-  EXPECT_FALSE(a->strokes.empty());
-  EXPECT_TRUE(a->fills.empty());
-  EXPECT_GT(a->advance, 0.0f);
-
-  const auto tt = resolve_text_font("DejaVu Sans");
-  ASSERT_TRUE(tt);
-  EXPECT_EQ(tt->kind, TextFontKind::TrueType);
-  float pen = 10.0f;
-  std::vector<std::vector<TextPoint>> strokes;
-  std::vector<TextPoint> fills;
-  ASSERT_TRUE(truetype_string_outlines(*tt, "AB", pen, strokes, fills));
-  EXPECT_GT(pen, 10.0f);
-  EXPECT_FALSE(fills.empty());
-  for (const auto& stroke : strokes)
-    for (const auto& p : stroke) EXPECT_GE(p[0], 9.5f);  // placed from the pen on
-  // A stroke font has no string outline: the caller places it glyph by glyph.
-  float lff_pen = 0.0f;
-  EXPECT_FALSE(truetype_string_outlines(*lff, "AB", lff_pen, strokes, fills));
-  EXPECT_EQ(lff_pen, 0.0f);
-
-  EXPECT_TRUE(builtin_font_table_contains("ROMANS"));
-  EXPECT_FALSE(builtin_font_table_contains("NO SUCH FONT"));
-  EXPECT_EQ(resolve_system_font("dejavu sans"), std::optional<std::string>("DejaVu Sans"));
+TEST(ConvertFontServices, TrueTypeNamesAndTextExtents) {
+  EXPECT_TRUE(is_truetype_font_name("DejaVu Sans"));
+  EXPECT_FALSE(is_truetype_font_name("txt"));
   const auto box = text_extents("standard", "A", 9.0f, 1.0f, 0.0f);
   ASSERT_TRUE(box);
   EXPECT_LT((*box)[0], (*box)[2]);

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "scene/text/font_notes.hpp"
 #include "scene/text/glyph_fill.hpp"
+#include "scene/text/sysfont.hpp"
 #include "scene/text/ttf_glyph.hpp"
 
 namespace vorn::text {
 namespace {
-
-std::vector<std::uint8_t> file_bytes(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 TEST(OutlineCollector, SegmentCountsAndClosing) {
   GlyphOutlineCollector c;
@@ -56,17 +56,15 @@ TEST(OutlineCollector, ScaleAndOrigin) {
 TEST(FaceScale, CapHeightOrSevenTenthsOfTheEm) {
   EXPECT_FLOAT_EQ(face_glyph_scale({2048.0f, 1434.0f}), 9.0f / 1434.0f);
   EXPECT_FLOAT_EQ(face_glyph_scale({2048.0f, 0.7f * 2048.0f}), 9.0f / 1433.6f);
-  const auto bytes = file_bytes(kDejaVuSans);
-  ASSERT_FALSE(bytes.empty());
-  const auto m = face_metrics(0, bytes);
+  // DejaVu Sans's OS/2 table is too old to carry a capital height: 0.7 of its 2048-unit em.
+  const auto m = truetype_em_metrics("DejaVu Sans");
   ASSERT_TRUE(m);
-  EXPECT_FLOAT_EQ(m->units_per_em, 2048.0f);
-  EXPECT_FLOAT_EQ(m->cap_height, 1433.6f);  // its OS/2 table is too old to carry a capital height
+  EXPECT_FLOAT_EQ((*m)[1], 0.7f);
+  EXPECT_FALSE(truetype_em_metrics("zzz-no-font"));
 }
 
 TEST(FaceGlyphs, OutlinesFillsAndSpaces) {
-  const auto bytes = file_bytes(kDejaVuSans);
-  const GlyphRef h = glyph_from_face_data('H', 0, bytes);
+  const GlyphRef h = truetype_glyph("DejaVu Sans", 'H');
   ASSERT_NE(h, nullptr);
   EXPECT_FALSE(h->strokes.empty());
   EXPECT_FALSE(h->fills.empty());
@@ -75,22 +73,56 @@ TEST(FaceGlyphs, OutlinesFillsAndSpaces) {
   for (const auto& s : h->strokes)
     for (const auto& p : s) top = std::max(top, p[1]);
   EXPECT_NEAR(top, 1493.0f * 9.0f / 1433.6f, 1e-3f);  // its capitals stand 1493 units tall
-  const GlyphRef space = glyph_from_face_data(' ', 0, bytes);
+  const GlyphRef space = truetype_glyph("DejaVu Sans", ' ');
   ASSERT_NE(space, nullptr);
   EXPECT_TRUE(space->strokes.empty());
   EXPECT_TRUE(space->fills.empty());
   EXPECT_GT(space->advance, 0.0f);
-  EXPECT_EQ(glyph_from_face_data(0x4E2D, 0, bytes), nullptr);
 }
 
-TEST(FaceGlyphs, DamagedFontDataGivesNoGlyph) {
-  auto bytes = file_bytes(kDejaVuSans);
-  std::vector<std::uint8_t> garbage(4096, 0x5A);
-  EXPECT_EQ(glyph_from_face_data('H', 0, garbage), nullptr);
-  EXPECT_FALSE(face_metrics(0, garbage));
-  bytes.resize(bytes.size() / 50);  // cut deep inside its tables
-  EXPECT_EQ(glyph_from_face_data('H', 0, bytes), nullptr);
-  EXPECT_EQ(glyph_from_face_data('H', 7, file_bytes(kDejaVuSans)), nullptr);  // no such face
+// Font files that were sound when the font configuration listed them and are damaged when the
+// first glyph is asked for: no glyph, no metrics, no string outline, one note per file. The font
+// list is read once per process, so a child process of its own reads a folder of such files.
+TEST(FaceGlyphs, DamagedFontFilesGiveNoGlyph) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::temp_directory_path() / ("vorn-damaged-fonts-" + std::to_string(::getpid()));
+        fs::create_directories(folder / "cache");
+        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", folder / "garbage.ttf");
+        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", folder / "cut.ttf");
+        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", folder / "sound.ttf");
+        {
+          std::ofstream conf(folder / "fonts.conf");
+          conf << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << folder.string() << "</dir><cachedir>"
+               << (folder / "cache").string() << "</cachedir></fontconfig>\n";
+        }
+        setenv("FONTCONFIG_FILE", (folder / "fonts.conf").c_str(), 1);
+        bool ok = system_font_exists("DejaVu Sans") && system_font_exists("DejaVu Serif") &&
+                  system_font_exists("DejaVu Sans Mono");
+        {
+          std::ofstream garbage(folder / "garbage.ttf", std::ios::binary | std::ios::trunc);
+          garbage << std::string(4096, '\x5A');
+        }
+        fs::resize_file(folder / "cut.ttf", fs::file_size(folder / "cut.ttf") / 50);  // deep inside its tables
+        for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
+          ok = ok && truetype_glyph(family, 'H') == nullptr && !truetype_em_metrics(family) &&
+               truetype_text_outline(family, "H") == nullptr;
+        }
+        ok = ok && truetype_glyph("DejaVu Sans Mono", 'H') != nullptr;  // the sound file still reads
+        const auto notes = font_notes();
+        const auto noted = [&](const char* file) {
+          return std::count_if(notes.begin(), notes.end(), [&](const std::string& n) {
+                   return n.find((folder / file).string()) != std::string::npos;
+                 }) == 1;
+        };
+        ok = ok && noted("garbage.ttf") && noted("cut.ttf") && !noted("sound.ttf");
+        std::error_code gone;
+        fs::remove_all(folder, gone);
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SystemGlyphs, NamedFacesAndFallback) {

@@ -4,6 +4,7 @@
 
 #include "objects/layout_objects.hpp"
 #include "scene/layout/layout_blocks.hpp"
+#include "scene/mod/scene.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -72,27 +73,37 @@ TEST_F(LayoutDocument, BlocksByTabOrderAndOtherwiseByPlace) {
   EXPECT_EQ(layout_block_of(document_, "Fourth"), std::nullopt);
 }
 
-TEST_F(LayoutDocument, BlockKindOfAWalk) {
+// The model space of a walk: the block record the LAYOUT "Model" names, else "*Model_Space"; a block
+// the Scene was told to show stands in for it as the current space.
+TEST_F(LayoutDocument, ModelSpaceAndShownBlock) {
   add_block("*Model_Space", 0x10);
   add_block("*Paper_Space", 0x20);
   add_block("Door", 0x40);
-  // Without a LAYOUT "Model" the model space is the "*Model_Space" block record.
-  EXPECT_EQ(block_kind(document_, std::nullopt, Handle{0x10}), BlockKind::ModelSpace);
-  EXPECT_EQ(block_kind(document_, std::nullopt, Handle{0x20}), BlockKind::OtherBlock);
-  // The shown block wins, even over the model space.
-  EXPECT_EQ(block_kind(document_, Handle{0x40}, Handle{0x40}), BlockKind::ShownBlock);
-  EXPECT_EQ(block_kind(document_, Handle{0x10}, Handle{0x10}), BlockKind::ShownBlock);
-  EXPECT_EQ(block_kind(document_, Handle{0x40}, Handle{0x10}), BlockKind::ModelSpace);
-  // The block record the LAYOUT "Model" names is the model space.
   add_block("Model body", 0x11);
+  {
+    Scene scene;
+    scene.document = std::move(document_);
+    EXPECT_EQ(scene.model_space_block_handle(), Handle{0x10});
+    EXPECT_EQ(scene.current_space_block_handle(), Handle{0x10});
+    scene.space_block = Handle{0x40};
+    EXPECT_EQ(scene.current_space_block_handle(), Handle{0x40});
+    EXPECT_EQ(scene.model_space_block_handle(), Handle{0x10});
+    document_ = std::move(scene.document);
+  }
   add_layout("Model", 0, 0x30, Handle{0x11});
-  EXPECT_EQ(block_kind(document_, std::nullopt, Handle{0x11}), BlockKind::ModelSpace);
-  EXPECT_EQ(block_kind(document_, std::nullopt, Handle{0x10}), BlockKind::OtherBlock);
-  // A drawing with neither: every block is another block.
+  {
+    Scene scene;
+    scene.document = std::move(document_);
+    EXPECT_EQ(scene.model_space_block_handle(), Handle{0x11});
+    document_ = std::move(scene.document);
+  }
+  // A drawing with neither has no model space.
   document_.block_records.clear();
   std::erase_if(document_.objects,
                 [](const auto& entry) { return entry.second && entry.second->template get_if<zaruziru::Layout>(); });
-  EXPECT_EQ(block_kind(document_, std::nullopt, Handle{0x10}), BlockKind::OtherBlock);
+  Scene scene;
+  scene.document = std::move(document_);
+  EXPECT_EQ(scene.model_space_block_handle(), std::nullopt);
 }
 
 }  // namespace

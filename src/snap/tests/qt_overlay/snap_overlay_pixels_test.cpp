@@ -1,60 +1,28 @@
-// The snap marker and the selection rectangle over the GL drawing area in a real window: the pixels
-// read back show the glyphs and colours.
+// The snap marker and the selection rectangle as the drawing area's overlay layer paints them: the
+// pixels show the glyphs and colours.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QColor>
 #include <QImage>
-#include <QWidget>
+#include <QPainter>
 
-#include <cstdlib>
+#include <vector>
 
-#include "scene/pipeline/gl/drawing_area.hpp"
 #include "snap/qt/snap_overlay.hpp"
 
 namespace vorn::snap {
 namespace {
 
-QApplication& overlay_application() {
-  static QApplication* app = [] {
-    static int argc = 1;
-    static char name[] = "snap_overlay_tests";
-    static char* argv[] = {name, nullptr};
-    pipeline::prepare_gl_application();
-    return new QApplication(argc, argv);
-  }();
-  return *app;
+// One frame of the overlay as the drawing area's top layer paints it, over the drawing's grey.
+QImage shot(const SnapOverlayState& state) {
+  QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor(128, 128, 128));
+  QPainter painter(&image);
+  draw_snap_overlay(painter, state);
+  painter.end();
+  return image;
 }
-
-// A window whose drawing area clears to grey, with the overlay over it.
-class OverlayWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    overlay_application();
-    window_ = std::make_unique<QWidget>();
-    window_->resize(400, 300);
-    area_ = new pipeline::DrawingArea(window_.get());
-    area_->setGeometry(0, 0, 400, 300);
-    area_->set_frame_source({{}, [] {
-                               pipeline::RenderFrame frame;
-                               frame.bg_color = {0.5f, 0.5f, 0.5f, 1.0f};
-                               return frame;
-                             }});
-    overlay_ = new SnapOverlayWidget(area_);
-    window_->show();
-  }
-
-  QImage shot(const SnapOverlayState& state) {
-    overlay_->set_state(state);
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    return window_->grab().toImage();
-  }
-
-  std::unique_ptr<QWidget> window_;
-  pipeline::DrawingArea* area_ = nullptr;
-  SnapOverlayWidget* overlay_ = nullptr;
-};
 
 void expect_rgb(const QImage& image, int x, int y, int r, int g, int b, int tolerance = 3) {
   const QColor c = image.pixelColor(x, y);
@@ -70,8 +38,7 @@ SnapResult snap_at(SnapMode mode, float x, float y) {
   return r;
 }
 
-TEST_F(OverlayWindow, WindowSelectionIsBlueAndSolid) {
-  if (area_->failure()) GTEST_SKIP() << *area_->failure();
+TEST(SnapOverlay, WindowSelectionIsBlueAndSolid) {
   SnapOverlayState state;
   state.drag_box = std::array<float, 4>{50.5f, 40.5f, 200, 100};
   const QImage image = shot(state);
@@ -84,8 +51,7 @@ TEST_F(OverlayWindow, WindowSelectionIsBlueAndSolid) {
   expect_rgb(image, 50, 90, 51, 128, 255, 6);
 }
 
-TEST_F(OverlayWindow, CrossingSelectionIsGreenAndDashed) {
-  if (area_->failure()) GTEST_SKIP() << *area_->failure();
+TEST(SnapOverlay, CrossingSelectionIsGreenAndDashed) {
   SnapOverlayState state;
   state.drag_box = std::array<float, 4>{50.5f, 40.5f, 200, 100};
   state.crossing = true;
@@ -99,8 +65,7 @@ TEST_F(OverlayWindow, CrossingSelectionIsGreenAndDashed) {
   }
 }
 
-TEST_F(OverlayWindow, SnapMarkersShowTheirGlyphs) {
-  if (area_->failure()) GTEST_SKIP() << *area_->failure();
+TEST(SnapOverlay, SnapMarkersShowTheirGlyphs) {
   struct Case {
     SnapMode mode;
     std::vector<std::array<int, 2>> stroke;  // pixels under the glyph's stroke, from (200.5, 150.5)
@@ -125,10 +90,10 @@ TEST_F(OverlayWindow, SnapMarkersShowTheirGlyphs) {
     }
     for (const auto& p : c.clear) expect_rgb(image, 200 + p[0], 150 + p[1], 128, 128, 128);
   }
-  // Without a snap and without a drag the overlay is hidden.
+  // Without a snap and without a drag the overlay paints nothing.
   const QImage empty = shot({});
-  EXPECT_FALSE(overlay_->isVisible());
-  expect_rgb(empty, 200, 150, 128, 128, 128);
+  for (int y = 0; y < 300; y += 7)
+    for (int x = 0; x < 400; x += 7) expect_rgb(empty, x, y, 128, 128, 128, 0);
 }
 
 }  // namespace
