@@ -154,9 +154,6 @@ struct DrainedChangeLog {
 };
 DrainedChangeLog drain_to_vec(ChangeLog log);
 
-// A grip move of a planar entity with a normal, expressed in its object coordinate system.
-GripMove grip_move_in_object_frame(const zaruziru::Vector3& normal, const GripMove& move);
-
 // One entity change of an undo step.
 struct EntityRevision {
   Handle handle;
@@ -350,7 +347,6 @@ class Scene {
   std::optional<std::array<float, 6>> extents_cache;
   std::shared_ptr<const WireList> preview_items = std::make_shared<const WireList>();
   std::shared_ptr<const std::vector<HatchModel>> drag_fills = std::make_shared<const std::vector<HatchModel>>();
-  std::uint8_t preview_flag = 0;
   // Dimension blocks left in place by a grip edit without the change log, to be made again from
   // their dimensions.
   std::set<std::string> dimension_blocks_to_regenerate;
@@ -406,7 +402,6 @@ class Scene {
   std::shared_ptr<const HandleSet> focus_related_handles() const;
   SelectionSnapshot selection_cache() const;
   std::map<Handle, HatchModel> handle_set_items(const HandleSet* handles) const;
-  void set_preview_items(WireList items);
   void build_drag_fills(const std::vector<Handle>& handles);
   bool is_entity_shown(Handle h) const;
   // The handles with every member of every selectable GROUP that holds one of them.
