@@ -53,6 +53,7 @@ namespace vorn::scene {
 using zaruziru::Handle;
 struct ViewState;
 struct DrawingViews;
+enum class NavigationMode : std::uint8_t;
 struct ViewportRequest;
 struct ViewportBuildInputs;
 struct ViewportData;
@@ -170,15 +171,6 @@ struct SelectionSnapshot {
   std::uint64_t digest_fills = 0;
 };
 
-struct SpaceSwitchTiming {
-  std::optional<std::chrono::steady_clock::time_point> start;
-  std::string layout_label;
-  std::string space_label;
-  double elapsed_ms = 0.0;
-  std::uint64_t counter = 0;
-  bool caller_flag = false;
-};
-
 // What a build is asked for.
 struct BuildRequest {
   Handle block;
@@ -282,7 +274,6 @@ class Scene {
   std::uint64_t last_build_generation = 0;
   float last_build_ms = 0.0f;
   bool resident_memo_allowed = true;
-  SpaceSwitchTiming space_switch_timing;
   PendingWirePatch pending_wire_patch;
   std::uint64_t patch_count = 0;
 
@@ -477,8 +468,9 @@ class Scene {
 
   // The build of the current layout; a paper layout's is kept until the document or the view moves.
   ResidentBuild ensure_current_space();
-  // Records the switch of space for the frame's timing line while PERF is on.
-  void log_current_space(bool caller_flag, std::chrono::steady_clock::time_point start);
+  // While PERF is on, leaves the navigation gesture received at `start` with the views, for the
+  // timing lines of the frame that shows it.
+  void log_current_space(DrawingViews& views, NavigationMode op, std::chrono::steady_clock::time_point start);
   struct PaperBuild {
     std::uint64_t stamp = 0;
     std::uint64_t view_revision = 0;
