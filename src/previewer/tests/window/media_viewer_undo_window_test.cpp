@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,10 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <fmt/format.h>
+
 #include "entities/records.hpp"
+#include "previewer/media_viewer/attachment_markers.hpp"
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/qt/main_window.hpp"
@@ -115,6 +119,19 @@ TEST_F(MediaViewerUndo, TheViewerWindowFollowsItsMarkerThroughUndoAndRedo) {
   ASSERT_TRUE(wait_for([&] { return !runtime.state().media_insert_url.has_value(); }, 5s));
   ASSERT_EQ(runtime.state().media_marker_handles.size(), 1u);
   const zaruziru::Handle marker = runtime.state().media_marker_handles.front();
+  // The marker carries its attachment record, the URL's hash among it, in the drawing.
+  {
+    const zaruziru::AnyEntity* entity = runtime.state().scene->document.get_entity(marker);
+    ASSERT_NE(entity, nullptr);
+    std::vector<std::string> texts;
+    for (const auto& record : entity->common.extra().extended_data.records)
+      if (record.application_name == "TVL_ATTACHMENT")
+        for (const auto& value : record.values) texts.push_back(value.as_text() ? *value.as_text() : std::string());
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "TYPE=ATTACHMENT");
+    EXPECT_EQ(texts[2], fmt::format("URL_FNV64={:016X}", media::fnv1a64("https://example.invalid/page.html")));
+    EXPECT_NE(runtime.state().scene->document.app_ids.get("TVL_ATTACHMENT"), nullptr);
+  }
   ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
 
   // Its viewer, shown by a host process of the program.
