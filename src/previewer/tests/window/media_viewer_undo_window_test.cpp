@@ -30,11 +30,7 @@ namespace {
 
 using namespace window_tests;
 
-template <class Widget>
-Widget* panel_widget(ShellRuntime& runtime, const char* name) {
-  QWidget* panel = runtime.one_to_one_window();
-  return panel ? panel->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
-}
+namespace media_undo {
 
 struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -74,8 +70,9 @@ QPoint marker_on_screen(ShellRuntime& runtime, zaruziru::Handle marker) {
   const auto* insert = app.scene->document.get_entity_as<zaruziru::Insert>(marker);
   EXPECT_NE(insert, nullptr);
   if (!insert) return {};
-  const auto screen = app.views.view.camera.world_to_screen(insert->insertion_point,
-                                                            ViewportRect{0.0f, 0.0f, app.canvas_size[0], app.canvas_size[1]});
+  // The live camera, which the views take up at their next frame.
+  const ViewCamera& camera = app.scene->camera ? *app.scene->camera : app.views.view.camera;
+  const auto screen = camera.world_to_screen(insert->insertion_point, ViewportRect{0.0f, 0.0f, app.canvas_size[0], app.canvas_size[1]});
   EXPECT_TRUE(screen.has_value());
   return screen ? QPoint(static_cast<int>(std::lround((*screen)[0])), static_cast<int>(std::lround((*screen)[1])))
                 : QPoint();
@@ -91,6 +88,10 @@ std::string text_of(const std::optional<ScreenRect>& r) {
   return std::to_string(r->x) + "," + std::to_string(r->y) + " " + std::to_string(r->width) + "x" +
          std::to_string(r->height);
 }
+
+}  // namespace media_undo
+
+using namespace media_undo;
 
 class MediaViewerUndo : public ShellWindow {};
 
