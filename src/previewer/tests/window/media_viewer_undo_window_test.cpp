@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 
 #include <fmt/format.h>
 
@@ -98,6 +100,8 @@ class MediaViewerUndo : public ShellWindow {};
 TEST_F(MediaViewerUndo, TheViewerWindowFollowsItsMarkerThroughUndoAndRedo) {
   DisplayCalibration settings = windowed_settings();
   settings.language = "en";
+  // The viewer opens to the right of its marker, so that the marker's grip stays clear of it.
+  settings.media_viewer_offset_x = 600.0f;
   ShellRuntime runtime(kExample, settings);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
   ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
@@ -174,6 +178,10 @@ TEST_F(MediaViewerUndo, TheViewerWindowFollowsItsMarkerThroughUndoAndRedo) {
   ASSERT_TRUE(wait_for([&] { return marker_on_screen(runtime, marker) == moved; }, 5s)) << "redo did not move the marker";
   EXPECT_TRUE(wait_for([&] { return (shown = host_window_rect(*pid)) && near(at_first, *shown, delta.x(), delta.y()); }, 10s))
       << "after redo the viewer is at " << text_of(shown) << ", it was at " << text_of(at_first);
+
+  // The whole screen, the host's window over the drawing among it.
+  QGuiApplication::primaryScreen()->grabWindow(0).save(
+      QString::fromStdString((fs::current_path() / "previewer-media-viewer-after-redo.png").string()));
 
   QTest::mouseClick(panel_widget<QPushButton>(runtime, "viewer.hideAll"), Qt::LeftButton);
   QTest::qWait(200);
