@@ -81,6 +81,8 @@ void close_media_viewers(PreviewerApp& app) { media::close_all_media_viewers(app
 // A launch failure found by the pass is shown with the next step of the media tab.
 void place_media_viewers(PreviewerApp& app) { media::place_media_viewers_quietly(app); }
 
+void reapply_media_viewer_rects(PreviewerApp& app) { media::reapply_media_viewer_rects(app); }
+
 void preview_path_at_cursor(PreviewerApp& app, Size2 cursor, Size2 canvas_size) {
   path::follow_path_cursor(app, cursor, canvas_size);
 }

@@ -37,6 +37,8 @@ SerialMarkers collect_serial_markers(const scene::Scene& scene);
 void close_media_viewers(PreviewerApp& app);
 // Re-places the media viewer windows over their markers.
 void place_media_viewers(PreviewerApp& app);
+// Sends every media viewer window to its marker's rectangle, shown.
+void reapply_media_viewer_rects(PreviewerApp& app);
 // The rubber band of the path being drawn, at the cursor.
 void preview_path_at_cursor(PreviewerApp& app, Size2 cursor, Size2 canvas_size);
 

@@ -1,6 +1,7 @@
 #include "previewer/view_commands.hpp"
 
 #include <array>
+#include <chrono>
 
 #include "previewer/edit_ops/canvas_press.hpp"
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"
@@ -62,6 +63,7 @@ Task handle_zoom_extents(PreviewerApp& app) {
 }
 
 Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& scrolled) {
+  const auto received = std::chrono::steady_clock::now();
   app.canvas_size = scrolled.area;
   app.hover_probe.reset();
   app.scene->set_focus_handle(std::nullopt);
@@ -77,6 +79,7 @@ Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& sc
   scene::push_live_camera(*app.scene, app.views);
   app.scene->view_revision += 1;
   app.active_viewport = zoomed.index;
+  app.scene->log_current_space(app.views, scene::NavigationMode::Zoom, received);
   if (!app.panning && app.canvas_cursor && app.path_drawing) {
     preview_path_at_cursor(app, *app.canvas_cursor, app.canvas_size);
   }

@@ -139,6 +139,8 @@ Task handle_undo_redo(PreviewerApp& app, HistoryDirection direction) {
   const bool done = direction == HistoryDirection::Undo ? app.undo_history.undo(*app.scene)
                                                         : app.undo_history.redo(*app.scene);
   if (done) app.edit_revision += 1;
+  // The step may have moved markers back: their viewers are sent to where the markers now are.
+  reapply_media_viewer_rects(app);
   place_media_viewers(app);
   return Task::none();
 }

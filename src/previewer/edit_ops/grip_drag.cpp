@@ -73,7 +73,7 @@ void drag_held_grip(PreviewerApp& app, const std::array<double, 3>& target) {
   scene.reload_entity(drag.handle);
   const std::vector<Handle> dragged{drag.handle};
   scene.build_drag_fills(dragged);
-  scene.set_preview_items(scene.collect_handle_wires(dragged));
+  scene::set_preview_items(scene, app.views, scene.collect_handle_wires(dragged));
   drag.last_applied = target;
   after_grip_change(app);
 }

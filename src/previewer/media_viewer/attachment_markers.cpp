@@ -184,23 +184,6 @@ void tag_attachment_xdata(zaruziru::Document& document, zaruziru::Handle marker,
   ensure_app_id(document, marker, kAttachmentApplication, values);
 }
 
-void tag_attachment_entity(zaruziru::Document& document, zaruziru::AnyEntity& entity, std::string_view url,
-                           const std::optional<std::pair<std::string, std::string>>& local_size) {
-  if (!document.app_ids.get(kAttachmentApplication)) {
-    const zaruziru::Handle handle{std::max(document.next_handle.value, document.header.handseed.value)};
-    zaruziru::AppId id{std::string(kAttachmentApplication)};
-    id.handle = handle;
-    if (document.app_ids.add(std::move(id))) document.next_handle = document.header.handseed = zaruziru::Handle{handle.value + 1};
-  }
-  zaruziru::ExtendedDataRecord record;
-  record.application_name = std::string(kAttachmentApplication);
-  for (std::string& text : attachment_xdata_texts(url, local_size))
-    record.values.push_back(zaruziru::ExtendedDataValue::string(std::move(text)));
-  auto& records = entity.common.extra_mut().extended_data.records;
-  std::erase_if(records, [](const zaruziru::ExtendedDataRecord& r) { return r.application_name == kAttachmentApplication; });
-  records.push_back(std::move(record));
-}
-
 const zaruziru::AttributeEntity* find_attribute(const zaruziru::Insert& insert, std::string_view tag) {
   for (const auto& attribute : insert.attributes)
     if (zaruziru::ascii_iequals(zaruziru::trim_unicode_whitespace(attribute.tag), tag)) return &attribute;

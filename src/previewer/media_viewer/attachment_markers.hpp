@@ -86,9 +86,6 @@ std::uint64_t fnv1a64(std::string_view bytes);
 // The values of the marker's "TVL_ATTACHMENT" record, in order.
 std::vector<std::string> attachment_xdata_texts(std::string_view url,
                                                 const std::optional<std::pair<std::string, std::string>>& local_size);
-// Replaces the record on an entity not yet (or no longer) in the drawing, registering the name.
-void tag_attachment_entity(zaruziru::Document& document, zaruziru::AnyEntity& entity, std::string_view url,
-                           const std::optional<std::pair<std::string, std::string>>& local_size);
 // Replaces the marker's record (registering the application name).
 void tag_attachment_xdata(zaruziru::Document& document, zaruziru::Handle marker, std::string_view url,
                           const std::optional<std::pair<std::string, std::string>>& local_size);

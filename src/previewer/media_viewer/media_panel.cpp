@@ -162,12 +162,12 @@ bool write_back(PreviewerApp& app, MarkerViewerEntry& entry) {
   }
   if (!has_local || !has_size || !has_url) return false;
   if (!changed) return true;
-  tag_attachment_entity(app.scene->document, *copy, url, *texts);
   begin_undo_step(app);
   if (!app.scene->replace_entity(copy)) {
     abandon_undo_step(app);
     return false;
   }
+  tag_attachment_xdata(app.scene->document, entry.marker, url, *texts);
   record_undo_step(app);
   app.autosave_pending = true;
   return true;
@@ -340,6 +340,8 @@ Task take_media_errors(PreviewerApp& app) {
 }
 
 void reapply_media_viewer_rects(PreviewerApp& app) {
+  // Hidden viewers stay hidden: the placement pass that follows would only hide them again.
+  if (app.media.hidden) return;
   MediaViewerRegistry& registry = MediaViewerRegistry::instance();
   for (auto& entry : app.media.viewers)
     if (const auto rect = rect_of(app, entry.marker); rect && registry.set_target_rect(entry.key, *rect)) {
@@ -398,7 +400,6 @@ std::optional<Task> insert_media_attachment(PreviewerApp& app) {
   if (!texts.has_url || !texts.has_local || !texts.has_size)
     return with_pick_ended(app, warning_box(app, format_text(app, "viewer.insertFailed", "error",
                                                              "Attachment.dwg: URL / SIZE / LOCAL")));
-  tag_attachment_entity(app.scene->document, insert, url, std::pair{local, size});
   begin_undo_step(app);
   const auto added = app.scene->add_entity(std::make_shared<zaruziru::Insert>(std::move(insert)));
   if (!added) {
@@ -406,6 +407,7 @@ std::optional<Task> insert_media_attachment(PreviewerApp& app) {
     return with_pick_ended(
         app, warning_box(app, format_text(app, "viewer.insertFailed", "error", app.ui_text.get("serial.addFailed"))));
   }
+  tag_attachment_xdata(app.scene->document, *added, url, std::pair{local, size});
   app.scene->select_handle(*added, true);
   record_undo_step(app);
   app.media_marker_handles.push_back(*added);
@@ -438,8 +440,9 @@ std::optional<Task> pick_media_markers(PreviewerApp& app) {
       }
     const MarkerTexts texts = texts_of(*copy);
     if (!texts.has_url || !texts.has_local || !texts.has_size || !changed) continue;
-    tag_attachment_entity(app.scene->document, *copy, url, std::pair{texts.local, texts.size});
-    if (app.scene->replace_entity(copy)) updated.push_back(h);
+    if (!app.scene->replace_entity(copy)) continue;
+    tag_attachment_xdata(app.scene->document, h, url, std::pair{texts.local, texts.size});
+    updated.push_back(h);
   }
   record_undo_step(app);
   if (!updated.empty()) {

@@ -98,7 +98,7 @@ void update_rubber_band(PreviewerApp& app) {
     clear_preview(app);
     return;
   }
-  app.scene->set_preview_items({rubber_band_wire(std::move(points), line_weight(app))});
+  scene::set_preview_items(*app.scene, app.views, {rubber_band_wire(std::move(points), line_weight(app))});
 }
 
 void remove_unfinished_path(PreviewerApp& app) {
@@ -211,7 +211,7 @@ void highlight_scanned(PreviewerApp& app) {
     const float width = std::max(wire.line_weight_px, 2.0f);
     batch_path_wires(preview, std::move(wire), kPathHighlightColor, width);
   }
-  app.scene->set_preview_items(std::move(preview));
+  scene::set_preview_items(*app.scene, app.views, std::move(preview));
   app.path_panel.paths_highlighted = true;
   set_status_count(app, "path.highlighted", app.path_panel.scanned_paths.size());
 }

@@ -9,17 +9,6 @@ bool is_block_marker(const zaruziru::AnyEntity& entity) {
   return entity.kind() == zaruziru::EntityKind::Block || entity.kind() == zaruziru::EntityKind::BlockEnd;
 }
 
-std::vector<std::pair<zaruziru::Handle, zaruziru::LwPolyline>> other_path_polylines(const zaruziru::Document& document,
-                                                                                   zaruziru::Handle except) {
-  std::vector<std::pair<zaruziru::Handle, zaruziru::LwPolyline>> out;
-  for (const auto& entity : document.iter_entities()) {
-    const auto* line = entity ? entity->get_if<zaruziru::LwPolyline>() : nullptr;
-    if (!line || entity->handle() == except || !has_path_record(*entity)) continue;
-    out.emplace_back(entity->handle(), *line);
-  }
-  return out;
-}
-
 std::vector<PathLineEnds> path_line_ends(const std::vector<std::pair<zaruziru::Handle, zaruziru::EntityPtr>>& entities) {
   std::vector<PathLineEnds> out;
   for (const auto& [handle, entity] : entities) {

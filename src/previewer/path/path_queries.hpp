@@ -24,10 +24,6 @@ struct PathLineEnds {
 
 bool is_block_marker(const zaruziru::AnyEntity& entity);
 
-// Lightweight polylines with the path record other than the one handle, in document order.
-std::vector<std::pair<zaruziru::Handle, zaruziru::LwPolyline>> other_path_polylines(const zaruziru::Document& document,
-                                                                                   zaruziru::Handle except);
-
 // The ends of the path polylines among the entities (first and last vertex at the elevation).
 std::vector<PathLineEnds> path_line_ends(const std::vector<std::pair<zaruziru::Handle, zaruziru::EntityPtr>>& entities);
 

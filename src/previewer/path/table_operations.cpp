@@ -22,19 +22,6 @@ std::optional<std::size_t> find_table_column(const TableRow& header, std::string
   return std::nullopt;
 }
 
-TableRows project_table_rows(const TableRows& rows, const std::vector<std::optional<std::size_t>>& columns) {
-  TableRows out;
-  out.reserve(rows.size());
-  for (const TableRow& row : rows) {
-    TableRow projected;
-    projected.reserve(columns.size());
-    for (const auto& column : columns)
-      projected.push_back(column && *column < row.size() ? row[*column] : std::string());
-    out.push_back(std::move(projected));
-  }
-  return out;
-}
-
 void sort_table_rows(TableRows& rows) {
   if (rows.size() <= 2) return;
   // The first cells and the rows' places are sorted, then the rows moved once into their order:
@@ -65,25 +52,6 @@ void sort_table_rows(TableRows& rows) {
   sorted.push_back(std::move(rows.front()));
   for (const Key& key : order) sorted.push_back(std::move(rows[key.row]));
   rows = std::move(sorted);
-}
-
-std::vector<std::string> lookup_texts(const std::vector<std::string>& texts,
-                                      const std::unordered_map<std::string, std::string>& map) {
-  std::vector<std::string> out;
-  for (const std::string& text : texts)
-    if (const auto it = map.find(text); it != map.end()) out.push_back(it->second);
-  return out;
-}
-
-std::pair<std::uint64_t, std::string> earliest_by_rank(const std::vector<std::string>& texts,
-                                                       const std::unordered_map<std::string, std::uint64_t>& ranks,
-                                                       std::pair<std::uint64_t, std::string> start) {
-  for (const std::string& text : texts) {
-    const auto it = ranks.find(text);
-    const std::uint64_t rank = it == ranks.end() ? std::numeric_limits<std::uint64_t>::max() : it->second;
-    if (rank < start.first) start = {rank, text};
-  }
-  return start;
 }
 
 std::vector<SleeveMatch> match_sleeve_text(const TableRows& table, std::string_view sleeve) {

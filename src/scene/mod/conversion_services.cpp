@@ -34,8 +34,8 @@ convert::ScaleSelection scale_selection(std::optional<zaruziru::Handle> scale) {
 std::uint64_t text_atlas_generation() { return text::text_atlas_generation(); }
 
 // The move arrives in the entity's own coordinates already: the kind's grip edit takes it as it is.
-void move_grip(zaruziru::AnyEntity& entity, std::uint64_t grip, const GripMove& move) {
-  modify::move_grip(entity, grip,
+void move_grip_world(zaruziru::AnyEntity& entity, std::uint64_t grip, const GripMove& move) {
+  modify::move_grip_world(entity, grip,
                     modify::GripTarget{move.relative, zaruziru::Vector3{move.target[0], move.target[1], move.target[2]}});
 }
 

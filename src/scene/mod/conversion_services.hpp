@@ -62,8 +62,9 @@ namespace services {
 
 std::uint64_t text_atlas_generation();
 
-// Moves grip `grip` of the entity to the target (or by it), by the entity's kind.
-void move_grip(zaruziru::AnyEntity& entity, std::uint64_t grip, const GripMove& move);
+// Moves grip `grip` of the entity to the target (or by it), by the entity's kind; the target is in
+// world coordinates.
+void move_grip_world(zaruziru::AnyEntity& entity, std::uint64_t grip, const GripMove& move);
 
 bool is_annotative(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
 bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,

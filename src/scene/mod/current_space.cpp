@@ -7,6 +7,7 @@
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_switches.hpp"
+#include "scene/view/drawing_views.hpp"
 
 namespace vorn::scene {
 
@@ -25,19 +26,17 @@ ResidentBuild Scene::ensure_current_space() {
   return build;
 }
 
-void Scene::log_current_space(bool caller_flag, std::chrono::steady_clock::time_point start) {
+void Scene::log_current_space(DrawingViews& views, NavigationMode op, std::chrono::steady_clock::time_point start) {
   if (!perf_enabled()) return;
   const bool model = layout_name == "Model";
-  space_switch_timing.start = start;
-  space_switch_timing.layout_label = model ? "Model" : "Paper";
-  space_switch_timing.space_label = model ? "MODEL" : (active_viewport ? "MSPACE" : "PSPACE");
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
-  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - seconds);
-  space_switch_timing.elapsed_ms =
-      (static_cast<double>(seconds.count()) + static_cast<double>(nanos.count()) / 1e9) * 1000.0;
-  space_switch_timing.counter = 0;
-  space_switch_timing.caller_flag = caller_flag;
+  NavPerfSample sample;
+  sample.op = op;
+  sample.space = model ? "Model" : "Paper";
+  sample.mode = model ? "MODEL" : (active_viewport ? "MSPACE" : "PSPACE");
+  sample.started = start;
+  sample.input_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // A sample no frame has shown yet gives way to the newer gesture.
+  views.nav_perf = sample;
 }
 
 }  // namespace vorn::scene

@@ -1,8 +1,6 @@
 // Edits that change entities in place: a grip dragged by the user, and the states of an undo or
 // redo step put back into the Document. Both leave the invalidation to their callers.
 
-#include <cmath>
-
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
@@ -15,21 +13,6 @@ namespace {
 
 using zaruziru::AnyEntity;
 using zaruziru::EntityKind;
-using zaruziru::Vector3;
-
-// The normal of the planar kinds whose grips live in their object coordinate system.
-std::optional<Vector3> planar_normal(const AnyEntity& e) {
-  if (const auto* c = e.get_if<zaruziru::Circle>()) return c->normal;
-  if (const auto* a = e.get_if<zaruziru::Arc>()) return a->normal;
-  if (const auto* p = e.get_if<zaruziru::Polyline2D>()) return p->normal;
-  if (const auto* p = e.get_if<zaruziru::LwPolyline>()) return p->normal;
-  if (const auto* t = e.get_if<zaruziru::Text>()) return t->normal;
-  if (const auto* h = e.get_if<zaruziru::Hatch>()) return h->normal;
-  if (const auto* s = e.get_if<zaruziru::Solid>()) return s->normal;
-  if (const auto* d = e.get_if<zaruziru::AttributeDefinition>()) return d->normal;
-  if (const auto* s = e.get_if<zaruziru::Shape>()) return s->normal;
-  return std::nullopt;
-}
 
 // The entity's own colour as drawn (not resolved): RGB, or an index colour 1..255; white otherwise.
 std::array<float, 4> own_color(const AnyEntity& e) {
@@ -44,33 +27,10 @@ std::array<float, 4> own_color(const AnyEntity& e) {
 
 }  // namespace
 
-GripMove grip_move_in_object_frame(const Vector3& n, const GripMove& move) {
-  if (n.x == 0.0 && n.y == 0.0 && n.z == 1.0) return move;
-  Vector3 x{1, 0, 0}, y{0, 1, 0};
-  if (!(std::fabs(n.x) < 1e-10 && std::fabs(n.y) < 1e-10 && std::fabs(n.z - 1.0) < 1e-10)) {
-    if (std::fabs(n.x) >= 1.0 / 64.0 || std::fabs(n.y) >= 1.0 / 64.0) {
-      const double d = std::max(std::sqrt(n.x * n.x + n.y * n.y), 1e-12);
-      x = {-n.y / d, n.x / d, 0.0};
-    } else {
-      const double d = std::max(std::sqrt(n.x * n.x + n.z * n.z), 1e-12);
-      x = {n.z / d, 0.0, -n.x / d};
-    }
-    y = {n.y * x.z - n.z * x.y, n.z * x.x - n.x * x.z, n.x * x.y - n.y * x.x};
-  }
-  const auto& p = move.target;
-  GripMove out = move;
-  out.target = {x.x * p[0] + x.y * p[1] + x.z * p[2], y.x * p[0] + y.y * p[1] + y.z * p[2],
-                n.x * p[0] + n.y * p[1] + n.z * p[2]};
-  return out;
-}
-
 void Scene::apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move) {
   if (is_on_locked_layer(h)) return;
   log_changed_handle(h, document.get_entity_shared(h));
-  if (AnyEntity* e = document.get_entity_mut(h)) {
-    const auto normal = planar_normal(*e);
-    services::move_grip(*e, grip, normal ? grip_move_in_object_frame(*normal, move) : move);
-  }
+  if (AnyEntity* e = document.get_entity_mut(h)) services::move_grip_world(*e, grip, move);
   if (apply_annotation_scale(h) && change_log) change_log->structure_changed = true;
 
   // The dimension's anonymous block no longer fits it: drawn from its own data from now on.

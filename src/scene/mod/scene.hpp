@@ -53,6 +53,7 @@ namespace vorn::scene {
 using zaruziru::Handle;
 struct ViewState;
 struct DrawingViews;
+enum class NavigationMode : std::uint8_t;
 struct ViewportRequest;
 struct ViewportBuildInputs;
 struct ViewportData;
@@ -154,9 +155,6 @@ struct DrainedChangeLog {
 };
 DrainedChangeLog drain_to_vec(ChangeLog log);
 
-// A grip move of a planar entity with a normal, expressed in its object coordinate system.
-GripMove grip_move_in_object_frame(const zaruziru::Vector3& normal, const GripMove& move);
-
 // One entity change of an undo step.
 struct EntityRevision {
   Handle handle;
@@ -171,15 +169,6 @@ struct SelectionSnapshot {
   std::uint64_t selection_generation = 0;
   std::uint64_t digest_all = 0;
   std::uint64_t digest_fills = 0;
-};
-
-struct SpaceSwitchTiming {
-  std::optional<std::chrono::steady_clock::time_point> start;
-  std::string layout_label;
-  std::string space_label;
-  double elapsed_ms = 0.0;
-  std::uint64_t counter = 0;
-  bool caller_flag = false;
 };
 
 // What a build is asked for.
@@ -285,7 +274,6 @@ class Scene {
   std::uint64_t last_build_generation = 0;
   float last_build_ms = 0.0f;
   bool resident_memo_allowed = true;
-  SpaceSwitchTiming space_switch_timing;
   PendingWirePatch pending_wire_patch;
   std::uint64_t patch_count = 0;
 
@@ -350,7 +338,6 @@ class Scene {
   std::optional<std::array<float, 6>> extents_cache;
   std::shared_ptr<const WireList> preview_items = std::make_shared<const WireList>();
   std::shared_ptr<const std::vector<HatchModel>> drag_fills = std::make_shared<const std::vector<HatchModel>>();
-  std::uint8_t preview_flag = 0;
   // Dimension blocks left in place by a grip edit without the change log, to be made again from
   // their dimensions.
   std::set<std::string> dimension_blocks_to_regenerate;
@@ -406,7 +393,6 @@ class Scene {
   std::shared_ptr<const HandleSet> focus_related_handles() const;
   SelectionSnapshot selection_cache() const;
   std::map<Handle, HatchModel> handle_set_items(const HandleSet* handles) const;
-  void set_preview_items(WireList items);
   void build_drag_fills(const std::vector<Handle>& handles);
   bool is_entity_shown(Handle h) const;
   // The handles with every member of every selectable GROUP that holds one of them.
@@ -482,8 +468,9 @@ class Scene {
 
   // The build of the current layout; a paper layout's is kept until the document or the view moves.
   ResidentBuild ensure_current_space();
-  // Records the switch of space for the frame's timing line while PERF is on.
-  void log_current_space(bool caller_flag, std::chrono::steady_clock::time_point start);
+  // While PERF is on, leaves the navigation gesture received at `start` with the views, for the
+  // timing lines of the frame that shows it.
+  void log_current_space(DrawingViews& views, NavigationMode op, std::chrono::steady_clock::time_point start);
   struct PaperBuild {
     std::uint64_t stamp = 0;
     std::uint64_t view_revision = 0;

@@ -161,11 +161,6 @@ std::map<Handle, HatchModel> Scene::handle_set_items(const HandleSet* handles) c
   return out;
 }
 
-void Scene::set_preview_items(WireList items) {
-  preview_items = std::make_shared<const WireList>(std::move(items));
-  preview_flag = 0;
-}
-
 void Scene::build_drag_fills(const std::vector<Handle>& handles) {
   auto fills = std::make_shared<std::vector<HatchModel>>();
   const auto depths = draw_depth_index();

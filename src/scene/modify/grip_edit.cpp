@@ -481,16 +481,21 @@ void move_grip(AnyEntity& entity, std::uint64_t index, const GripTarget& t) {
 
 void move_grip_world(AnyEntity& entity, std::uint64_t index, const GripTarget& target) {
   const Vector3* normal = object_coordinate_normal(entity);
+  // Exactly +Z needs no conversion; a NaN component never compares equal, so it is converted.
   if (!normal || *normal == Vector3{0.0, 0.0, 1.0}) {
     move_grip(entity, index, target);
     return;
   }
   const Vector3 n = *normal;
-  const Vector3 seed = (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64) ? Vector3{0, 1, 0}.cross(n)
-                                                                               : Vector3{0, 0, 1}.cross(n);
-  const Vector3 ax = seed / std::max(seed.length(), 1e-12);
-  Vector3 ay = n.cross(ax);
-  ay = ay / std::max(ay.length(), 1e-12);
+  Vector3 ax{1, 0, 0}, ay{0, 1, 0};
+  if (!(std::fabs(n.x) < 1e-10 && std::fabs(n.y) < 1e-10 && std::fabs(n.z - 1.0) < 1e-10)) {
+    if (std::fabs(n.x) >= 1.0 / 64 || std::fabs(n.y) >= 1.0 / 64) {
+      ax = Vector3{-n.y, n.x, 0.0} / std::max(std::sqrt(n.x * n.x + n.y * n.y), 1e-12);
+    } else {
+      ax = Vector3{n.z, 0.0, -n.x} / std::max(std::sqrt(n.x * n.x + n.z * n.z), 1e-12);
+    }
+    ay = n.cross(ax);
+  }
   const Vector3& w = target.value;
   move_grip(entity, index, GripTarget{target.relative, {ax.dot(w), ay.dot(w), n.dot(w)}});
 }

@@ -30,6 +30,12 @@ void show_preview_overlay(Scene& scene, DrawingViews& views, std::shared_ptr<con
   preview.separate_preview = true;
 }
 
+void set_preview_items(Scene& scene, DrawingViews& views, WireList items) {
+  scene.preview_items = std::make_shared<const WireList>(std::move(items));
+  views.preview.separate_preview = false;
+  reset_preview_cache(views.preview);
+}
+
 PreviewLists active_preview_lists(const Scene& scene, PreviewOverlay& preview, std::uint64_t atlas_generation) {
   PreviewLists out;
   const std::shared_ptr<const WireList>& items = scene.preview_items ? scene.preview_items : empty_wires();

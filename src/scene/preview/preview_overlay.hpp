@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "scene/view/frame_data.hpp"
 
@@ -53,6 +54,9 @@ void clear_preview_overlay(Scene& scene, DrawingViews& views);
 
 // Installs the wires (none: nothing) as a preview drawn in the separate overlay pass.
 void show_preview_overlay(Scene& scene, DrawingViews& views, std::shared_ptr<const WireList> wires);
+
+// Installs the wires as the preview drawn within the frame (a drag's entity, a rubber band).
+void set_preview_items(Scene& scene, DrawingViews& views, WireList items);
 
 // The preview lists one viewport of the space the user works in carries.
 struct PreviewLists {

@@ -48,25 +48,4 @@ GripMarkers view_overlay_cache(PreviewerApp& app, float width, float height) {
   });
 }
 
-std::optional<GripMarker> grip_marker_at(PreviewerApp& app, Size2 cursor, Size2 area) {
-  const GripMarkers markers = view_overlay_cache(app, area[0], area[1]);
-  constexpr float kReach = 8.0f;
-  std::optional<GripMarker> best;
-  float best_distance = 0.0f;
-  for (const GripMarker& m : *markers) {
-    const float dx = m.screen[0] - cursor[0];
-    const float dy = m.screen[1] - cursor[1];
-    const float d = dx * dx + dy * dy;
-    if (d > kReach * kReach) continue;
-    if (!best || d < best_distance) {
-      best = m;
-      best_distance = d;
-    }
-  }
-  if (!best || !app.scene->document.get_entity_shared(best->handle) || app.scene->is_on_locked_layer(best->handle)) {
-    return std::nullopt;
-  }
-  return best;
-}
-
 }  // namespace vorn::previewer::panels

@@ -10,8 +10,4 @@ namespace vorn::previewer::panels {
 
 GripMarkers view_overlay_cache(PreviewerApp& app, float width, float height);
 
-// The marker a press at `cursor` takes hold of: the nearest within 8 pixels (the first of equally
-// near ones), unless its entity is gone or lies on a locked layer.
-std::optional<GripMarker> grip_marker_at(PreviewerApp& app, Size2 cursor, Size2 area);
-
 }  // namespace vorn::previewer::panels

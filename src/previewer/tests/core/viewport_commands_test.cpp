@@ -10,6 +10,7 @@
 #include "previewer/previewer_app.hpp"
 #include "previewer/settings_commands.hpp"
 #include "previewer/view_commands.hpp"
+#include "scene/preview/preview_overlay.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
@@ -429,7 +430,7 @@ TEST(SettingsCommands, SwitchingTheBlinkShowsAHighlightTheBlinkHadHidden) {
   app.highlight_blink = true;
   // The blink's hidden phase.
   app.blink_phase_on = false;
-  app.scene->set_preview_items({});
+  scene::set_preview_items(*app.scene, app.views, {});
   app.update(message::DisplaySettingChanged{DisplaySetting{"highlight_blink", "", false}});
   EXPECT_FALSE(app.highlight_blink);
   EXPECT_TRUE(app.blink_phase_on);

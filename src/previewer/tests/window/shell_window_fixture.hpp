@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "previewer/display_settings.hpp"
+#include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
@@ -54,6 +55,13 @@ inline QFileDialog* visible_file_dialog() {
     if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
   }
   return nullptr;
+}
+
+// A widget of the side panel's window, by its object name.
+template <class Widget>
+Widget* panel_widget(ShellRuntime& runtime, const char* name) {
+  QWidget* panel = runtime.one_to_one_window();
+  return panel ? panel->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
 }
 
 // Keys as the window system hands them to the main window.

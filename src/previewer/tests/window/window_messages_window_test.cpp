@@ -39,12 +39,6 @@ namespace {
 
 using namespace window_tests;
 
-template <class Widget>
-Widget* panel_widget(ShellRuntime& runtime, const char* name) {
-  QWidget* panel = runtime.one_to_one_window();
-  return panel ? panel->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
-}
-
 // The variants of the messages the update saw, in order.
 struct SeenMessages {
   std::vector<std::size_t> kinds;

@@ -10,6 +10,7 @@
 #include "objects/layout_objects.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_switches.hpp"
+#include "scene/view/drawing_views.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -207,13 +208,21 @@ TEST(CurrentSpace, PaperBuildIsKeptUntilTheViewOrTheDocumentMoves) {
   EXPECT_NE(scene.ensure_current_space(), zoomed);
 }
 
-TEST(CurrentSpace, SpaceSwitchTimingStaysWithoutThePerfSwitch) {
-  if (perf_enabled()) GTEST_SKIP() << "PERF is set";
+TEST(CurrentSpace, ANavigationSampleIsLeftOnlyWithThePerfSwitch) {
   Scene scene;
-  scene.space_switch_timing.layout_label = "before";
-  scene.log_current_space(true, std::chrono::steady_clock::now());
-  EXPECT_EQ(scene.space_switch_timing.layout_label, "before");
-  EXPECT_FALSE(scene.space_switch_timing.start);
+  DrawingViews views;
+  const auto start = std::chrono::steady_clock::now();
+  scene.log_current_space(views, NavigationMode::Zoom, start);
+  if (!perf_enabled()) {
+    EXPECT_FALSE(views.nav_perf);
+    return;
+  }
+  ASSERT_TRUE(views.nav_perf);
+  EXPECT_EQ(views.nav_perf->op, NavigationMode::Zoom);
+  EXPECT_EQ(views.nav_perf->space, "Model");
+  EXPECT_EQ(views.nav_perf->mode, "MODEL");
+  EXPECT_EQ(views.nav_perf->started, start);
+  EXPECT_GE(views.nav_perf->input_ms, 0.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "entities/ocs.hpp"
 #include "entities/records.hpp"
 #include "scene/mod/marker_references.hpp"
 #include "scene/mod/scene.hpp"
@@ -264,14 +265,41 @@ TEST(ChangeLog, FirstStateWinsAndAddedThenReplacedHasNone) {
   EXPECT_TRUE(scene.change_log->entity_handles.empty());
 }
 
-TEST(GripEdits, TargetsOfAFlippedNormalAreMirrored) {
-  const GripMove moved = grip_move_in_object_frame({0, 0, -1}, GripMove{false, {1, 2, 3}});
-  EXPECT_DOUBLE_EQ(moved.target[0], -1.0);
-  EXPECT_DOUBLE_EQ(moved.target[1], 2.0);
-  EXPECT_DOUBLE_EQ(moved.target[2], -3.0);
-  const GripMove same = grip_move_in_object_frame({0, 0, 1}, GripMove{true, {1, 2, 3}});
-  EXPECT_EQ(same.target, (std::array<double, 3>{1, 2, 3}));
-  EXPECT_TRUE(same.relative);
+TEST(GripEdits, AGripDraggedToAWorldPointEndsThereWhateverTheNormal) {
+  const double s = std::sqrt(0.5);
+  const std::vector<zaruziru::Vector3> normals{{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {0, s, s}, {0.01, 0, std::sqrt(1 - 1e-4)}};
+  for (const zaruziru::Vector3& n : normals) {
+    for (const bool relative : {false, true}) {
+      Scene scene;
+      auto circle = std::make_shared<zaruziru::Circle>();
+      circle->normal = n;
+      circle->radius = 1;
+      const Handle h = *scene.add_entity(circle);
+      const auto world_centre = [&] {
+        const auto* c = scene.document.get_entity_as<zaruziru::Circle>(h);
+        return zaruziru::arbitrary_axis_matrix(c->normal).transform_vector(c->center);
+      };
+      const zaruziru::Vector3 start = world_centre();
+      const zaruziru::Vector3 target{4, -5, 2};
+      scene.apply_entity_edit(h, 0, relative ? GripMove{true, {target.x, target.y, target.z}}
+                                             : GripMove{false, {target.x, target.y, target.z}});
+      const zaruziru::Vector3 expected = relative ? start + target : target;
+      const zaruziru::Vector3 got = world_centre();
+      EXPECT_NEAR(got.x, expected.x, 1e-12) << n.x << "," << n.y << "," << n.z;
+      EXPECT_NEAR(got.y, expected.y, 1e-12) << n.x << "," << n.y << "," << n.z;
+      EXPECT_NEAR(got.z, expected.z, 1e-12) << n.x << "," << n.y << "," << n.z;
+    }
+  }
+  // Within 1e-10 of +Z the world axes are taken as they are, the height along the normal.
+  Scene scene;
+  auto circle = std::make_shared<zaruziru::Circle>();
+  circle->normal = {1e-11, 0, 1};
+  const Handle h = *scene.add_entity(circle);
+  scene.apply_entity_edit(h, 0, GripMove{false, {4, 5, 0}});
+  const auto* moved = scene.document.get_entity_as<zaruziru::Circle>(h);
+  EXPECT_EQ(moved->center.x, 4.0);
+  EXPECT_EQ(moved->center.y, 5.0);
+  EXPECT_DOUBLE_EQ(moved->center.z, 4e-11);
 }
 
 TEST(GripEdits, DimensionBlockIsRemovedOnlyWhenTheLogCanBringItBack) {

@@ -105,10 +105,25 @@ TEST(PreviewOverlay, PendingWireComesFirstAndIsBuiltOncePerGeneration) {
   EXPECT_EQ(after_reset.wires->size(), 3u);
 }
 
+TEST(PreviewOverlay, ItemsInstalledOverASeparateOverlayAreDrawnWithinTheFrame) {
+  Scene scene;
+  DrawingViews views;
+  show_preview_overlay(scene, views, wires_of({named_wire("highlight")}));
+  ASSERT_TRUE(active_preview_lists(scene, views.preview, 0).separate);
+  const std::uint64_t before = views.preview.preview_generation;
+  set_preview_items(scene, views, {named_wire("drag")});
+  EXPECT_FALSE(views.preview.separate_preview);
+  EXPECT_EQ(views.preview.preview_generation, before + 1);
+  const PreviewLists lists = active_preview_lists(scene, views.preview, 0);
+  EXPECT_FALSE(lists.separate);
+  ASSERT_EQ(lists.wires->size(), 1u);
+  EXPECT_EQ((*lists.wires)[0].name, "drag");
+}
+
 TEST(PreviewOverlay, PreviewGlyphsFollowTheGlyphsOfTheWires) {
   Scene scene;
   DrawingViews views;
-  scene.set_preview_items({named_wire("1", 2)});
+  set_preview_items(scene, views, {named_wire("1", 2)});
   auto own = std::make_shared<TextVertexList>(1);
   (*own)[0].draw_depth = 9.0f;
   views.preview.glyphs = own;

@@ -101,10 +101,22 @@ TEST(CircuitTable, TableOperations) {
   path::sort_table_rows(longer);
   EXPECT_EQ(longer, (TableRows{{"h"}, {"ABCDEFGH"}, {"ABCDEFGH10"}, {"ABCDEFGH2", "x"}, {"ABCDEFGH2", "y"}, {"L1"},
                                {"L1\0"s}, {"回路1"}}));
-  const std::unordered_map<std::string, std::uint64_t> ranks{{"a", 3}, {"b", 1}, {"c", 1}};
-  EXPECT_EQ(path::earliest_by_rank({"x", "y"}, ranks, {7, "s"}), (std::pair<std::uint64_t, std::string>{7, "s"}));
-  EXPECT_EQ(path::earliest_by_rank({"a", "b", "c"}, ranks, {UINT64_MAX, ""}).second, "b");
-  EXPECT_EQ(path::lookup_texts({"a", "q", "b"}, {{"a", "1"}, {"b", "2"}}), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(CircuitTable, ARowTakesTheNameOfTheOwnerWithTheEarliestFirstRow) {
+  // L4's first position belongs to L3 and its second to L1: L1 came first, whatever the column order.
+  // L5's two positions have one owner; L6's positions have none yet, so it names its own circuit.
+  TableRows sheet{{"线号", "护套1", "孔位1", "护套2", "孔位2", "回路号"},
+                  {"L1", "A", "1", "", "", ""},
+                  {"L3", "B", "1", "", "", ""},
+                  {"L4", "B", "1", "A", "1", ""},
+                  {"L5", "C", "2", "C", "3", ""},
+                  {"L7", "C", "2", "C", "3", ""},
+                  {"L6", "D", "1", "E", "1", ""}};
+  EXPECT_EQ(derive_circuits(sheet), 3u);
+  std::vector<std::string> circuits;
+  for (std::size_t i = 1; i < sheet.size(); ++i) circuits.push_back(sheet[i][5]);
+  EXPECT_EQ(circuits, (std::vector<std::string>{"L1", "L1", "L1", "L5", "L5", "L6"}));
 }
 
 TEST(CircuitTable, SleeveMatchesAndGrid) {

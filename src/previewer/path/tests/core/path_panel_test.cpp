@@ -18,6 +18,15 @@
 namespace vorn::previewer::path {
 namespace {
 
+// The path lines of the drawing other than `except`, in document order.
+std::vector<std::pair<zaruziru::Handle, zaruziru::LwPolyline>> lines_left_beside(const zaruziru::Document& document,
+                                                                                 zaruziru::Handle except) {
+  std::vector<std::pair<zaruziru::Handle, zaruziru::LwPolyline>> out;
+  for (zaruziru::Handle h : scan_path_entities(document))
+    if (const auto* line = document.get_entity_as<zaruziru::LwPolyline>(h); line && h != except) out.emplace_back(h, *line);
+  return out;
+}
+
 PreviewerApp make_app() {
   DisplayCalibration settings;
   settings.start_fullscreen = false;
@@ -65,7 +74,7 @@ TEST(PathPanel, FinishedPathWithItsSplitsIsOneEdit) {
   EXPECT_TRUE(app.path_drawing);
   EXPECT_EQ(history(app), 1u);
   EXPECT_EQ(app.scene->document.get_entity(old), nullptr);
-  const auto lines = other_path_polylines(app.scene->document, drawn);
+  const auto lines = lines_left_beside(app.scene->document, drawn);
   ASSERT_EQ(lines.size(), 2u);
   const auto* moved = app.scene->document.get_entity_as<zaruziru::Insert>(block_handle);
   EXPECT_EQ(find_attribute(*moved, kTagBranchHandle)->value, handle_text(lines[1].first));

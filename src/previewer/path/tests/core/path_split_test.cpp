@@ -13,6 +13,15 @@
 namespace vorn::previewer::path {
 namespace {
 
+// The path lines of the drawing other than `except`, in document order.
+std::vector<std::pair<zaruziru::Handle, zaruziru::LwPolyline>> path_lines_besides(const zaruziru::Document& document,
+                                                                                 zaruziru::Handle except) {
+  std::vector<std::pair<zaruziru::Handle, zaruziru::LwPolyline>> out;
+  for (zaruziru::Handle h : scan_path_entities(document))
+    if (const auto* line = document.get_entity_as<zaruziru::LwPolyline>(h); line && h != except) out.emplace_back(h, *line);
+  return out;
+}
+
 zaruziru::LwPolyline polyline(std::vector<zaruziru::LwVertex> vertices, double elevation = 0.0) {
   zaruziru::LwPolyline line;
   for (const auto& v : vertices) line.vertices.push_back(v);
@@ -139,7 +148,7 @@ TEST(PathSplit, FinishedPathSplitsOthersAndRepointsTheirBlocks) {
   EXPECT_EQ(splits[0].old_handle, old);
   EXPECT_EQ(splits[1].old_handle, splits[0].second);  // the part made at the start is split at the end
   std::vector<std::vector<std::pair<double, double>>> lines;
-  for (const auto& [handle, line] : other_path_polylines(scene.document, drawn)) {
+  for (const auto& [handle, line] : path_lines_besides(scene.document, drawn)) {
     std::vector<std::pair<double, double>> points;
     for (const zaruziru::LwVertex v : line.vertices) points.emplace_back(v.x, v.y);
     lines.push_back(points);
