@@ -417,7 +417,12 @@ void give_block_records_handles(Document& document) {
       const Handle first = *std::min_element(record.entity_handles.begin(), record.entity_handles.end());
       if (first.value > 1 && free_handle(Handle{first.value - 1})) chosen = Handle{first.value - 1};
     }
-    record.handle = chosen.is_null() ? document.allocate_handle() : chosen;
+    if (chosen.is_null()) {
+      chosen = document.allocate_handle();
+      // Its BLOCK entity comes right after it, as in a DWG file.
+      if (record.block_entity_handle.is_null()) record.block_entity_handle = document.allocate_handle();
+    }
+    record.handle = chosen;
     ++given;
   }
   document.next_handle = document.next_handle_seed();
