@@ -318,5 +318,39 @@ TEST(BlockLayout, EachBlockRecordIsFollowedByItsOwnRecords) {
   }
 }
 
+
+// The classes of a drawing not read from a DWG file are numbered from 500 as DWG files number them,
+// those that records use first: as low as the numbers of the file another program wrote of the same
+// drawing. Another reader takes numbers far above those for types of its own and misread the
+// WIPEOUTVARIABLES record under class number 744 as an entity of another kind.
+TEST(ClassNumbers, ClassesInUseAreNumberedAsLowAsInRealFiles) {
+  const fs::path peer = test_support::testdata() / "peer-a";
+  const auto real = read_dwg_file(peer / "example_2000.dwg");
+  ASSERT_TRUE(real.has_value());
+  const std::size_t real_count = real->document.classes.size();
+  ASSERT_GT(real_count, 20u);
+  auto source = read_drawing(peer / "example_2000.dxf");
+  ASSERT_TRUE(source.has_value());
+  ASSERT_GT(source->classes.size(), 200u);
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source->version = version;
+    const auto r = write_and_read(*source);
+    std::vector<std::int16_t> numbers;
+    for (const DxfClass& c : r.document.classes) numbers.push_back(c.class_number);
+    ASSERT_FALSE(numbers.empty());
+    for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<std::int16_t>(500 + i));
+    // Classes that records of both files use.
+    for (const char* name : {"ACDBDICTIONARYWDFLT", "DICTIONARYVAR", "WIPEOUTVARIABLES", "MATERIAL", "VISUALSTYLE",
+                             "TABLESTYLE", "SCALE", "MLEADERSTYLE", "DIMASSOC", "WIPEOUT", "ARC_DIMENSION",
+                             "ACAD_TABLE", "MULTILEADER"}) {
+      ASSERT_NE(real->document.classes.get(name), nullptr) << name;
+      const DxfClass* written = r.document.classes.get(name);
+      ASSERT_NE(written, nullptr) << name;
+      EXPECT_LT(written->class_number, static_cast<std::int16_t>(500 + real_count)) << name;
+    }
+  }
+}
+
 }  // namespace block_records_test
 }  // namespace zaruziru
