@@ -282,7 +282,7 @@ TEST_P(FillTextPixels, ReleasedRendererLeavesNoGpuObjects) {
     r.hatch.upload_hatches(device(), hatches);
     frame.render(device());
     EXPECT_GT(device().counters().count(gpu::ObjectKind::Buffer), buffers);
-    frame.renderer->release_all();
+    frame.renderer.reset();
     frame.surface.reset();
     frame.last = {};  // recorded commands hold what they draw
     EXPECT_EQ(device().counters().count(gpu::ObjectKind::Buffer), buffers);
