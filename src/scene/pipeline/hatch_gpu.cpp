@@ -6,8 +6,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "entities/common/triangulate_polygon.hpp"
 #include "scene/pipeline/box_tests.hpp"
+#include "scene/pipeline/fill_interior.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/shaders/shader_sources.hpp"
 
@@ -160,22 +160,6 @@ std::vector<std::array<float, 4>> boundary_entries(const HatchModel& model) {
 
 std::size_t boundary_point_count(const HatchModel& model) { return points_of(model).size(); }
 
-std::vector<std::array<float, 2>> interior_triangles(const HatchModel& model) {
-  std::vector<std::vector<zaruziru::Vector3>> loops(1);
-  for (const auto& p : points_of(model)) {
-    if (!finite_point(p)) {
-      if (!loops.back().empty()) loops.emplace_back();
-      continue;
-    }
-    loops.back().push_back({double{p[0]}, double{p[1]}, 0.0});
-  }
-  const std::vector<zaruziru::Vector3> corners = entities::triangulate_contours(loops);
-  std::vector<std::array<float, 2>> out;
-  out.reserve(corners.size());
-  for (const zaruziru::Vector3& c : corners) out.push_back({static_cast<float>(c.x), static_cast<float>(c.y)});
-  return out;
-}
-
 TexturePathData texture_path_data(const HatchModel& model) {
   TexturePathData d;
   HatchTextureUniforms& u = d.uniforms;
@@ -186,7 +170,8 @@ TexturePathData texture_path_data(const HatchModel& model) {
     u.color2 = g->color2;
   }
   d.rectangle = covering_rectangle(model);
-  const std::vector<std::array<float, 2>> interior = interior_triangles(model);
+  const std::shared_ptr<const FillInterior> cut = interior_of(model);
+  const std::vector<std::array<float, 2>>& interior = cut->triangles;
   if (interior.empty()) {
     const auto corners = rectangle_vertices(d.rectangle, model.draw_depth);
     d.vertices.assign(corners.begin(), corners.end());
@@ -230,9 +215,11 @@ TexturePathData texture_path_data(const HatchModel& model) {
 }
 
 HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models, std::uint64_t max_vertices) {
-  std::vector<std::vector<std::array<float, 2>>> interiors(models.size());
+  // Fills come with their interiors cut; the few made without (or whose boundary was replaced) are
+  // cut here, on the pool.
+  std::vector<std::shared_ptr<const FillInterior>> cuts(models.size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, models.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
-    for (std::size_t n = r.begin(); n < r.end(); ++n) interiors[n] = interior_triangles(*models[n]);
+    for (std::size_t n = r.begin(); n < r.end(); ++n) cuts[n] = interior_of(*models[n]);
   });
   HatchBatchData d;
   for (std::size_t n = 0; n < models.size(); ++n) {
@@ -266,8 +253,9 @@ HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models, std::
     inst.mode = hatch_mode(model.pattern);
     inst.draw_depth = model.draw_depth;
     const std::uint64_t later_rectangles = 6 * static_cast<std::uint64_t>(models.size() - n - 1);
-    const bool interior = any_finite && !interiors[n].empty() &&
-                          d.vertices.size() + interiors[n].size() + later_rectangles <= max_vertices;
+    const std::vector<std::array<float, 2>>& triangles = cuts[n]->triangles;
+    const bool interior = any_finite && !triangles.empty() &&
+                          d.vertices.size() + triangles.size() + later_rectangles <= max_vertices;
     inst.poly_test = interior ? 0 : 1;
     d.instances.push_back(inst);
     d.visibility.push_back(inst.visible);
@@ -276,7 +264,7 @@ HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models, std::
                              a[3] + inst.world_origin[1]});
     const auto index = static_cast<std::uint32_t>(n);
     if (interior) {
-      for (const auto& [x, y] : interiors[n]) d.vertices.push_back({{x, y}, index});
+      for (const auto& [x, y] : triangles) d.vertices.push_back({{x, y}, index});
       continue;
     }
     for (const auto& [x, y] : std::array<std::array<float, 2>, 6>{

@@ -95,6 +95,46 @@ TEST(EntityEdits, ReplacingSwapsFillModels) {
   EXPECT_FALSE(scene.replace_entity(stray));
 }
 
+double fill_area(const HatchModel& fill) {
+  const auto& t = fill.interior->triangles;
+  double area = 0.0;
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3)
+    area += std::fabs(double{t[i + 1][0] - t[i][0]} * (t[i + 2][1] - t[i][1]) -
+                      double{t[i + 2][0] - t[i][0]} * (t[i + 1][1] - t[i][1]));
+  return area / 2.0;
+}
+
+// A fill's interior is cut again whenever its entity changes: by a grip drag, and back by its undo.
+TEST(EntityEdits, GripDragAndUndoCutTheFillAgain) {
+  Scene scene;
+  const Handle h = *scene.add_entity(solid());
+  ASSERT_TRUE(scene.fill_models.contains(h));
+  const HatchModel before = scene.fill_models.at(h);
+  ASSERT_TRUE(before.interior);
+  EXPECT_EQ(before.interior->boundary, before.boundary);
+  EXPECT_NEAR(fill_area(before), 1.0, 1e-6);
+  scene.begin_change_log();
+  // The unit square's corner (1, 1) dragged out to (3, 3).
+  scene.apply_entity_edit(h, 3, GripMove{false, {3, 3, 0}});
+  ChangeLog log = std::move(*scene.change_log);
+  scene.change_log.reset();
+  const HatchModel& dragged = scene.fill_models.at(h);
+  ASSERT_TRUE(dragged.interior);
+  EXPECT_EQ(dragged.interior->boundary, dragged.boundary);
+  // The corners (0, 0), (1, 0), (3, 3), (0, 1) in the solid's drawing order.
+  EXPECT_NEAR(fill_area(dragged), 3.0, 1e-5);
+
+  DrainedChangeLog drained = drain_to_vec(std::move(log));
+  std::vector<EntityRevision> revisions;
+  for (auto& [eh, entity] : drained.entities) revisions.push_back({eh, entity, scene.document.get_entity_shared(eh)});
+  for (const auto& [ch, kind] : scene.apply_entity_changes(revisions, true)) scene.reload_entity(ch);
+  scene.mark_document_changed();
+  const HatchModel& undone = scene.fill_models.at(h);
+  ASSERT_TRUE(undone.interior);
+  EXPECT_EQ(undone.interior->boundary, undone.boundary);
+  EXPECT_NEAR(fill_area(undone), 1.0, 1e-6);
+}
+
 TEST(EntityEdits, DeletingSkipsLockedLayersAndClearsTheFocus) {
   Scene scene;
   zaruziru::Layer locked("L");

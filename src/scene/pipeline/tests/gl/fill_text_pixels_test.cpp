@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/pipeline/fill_interior.hpp"
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
 #include "scene/pipeline/wipeout_gpu.hpp"
 #include "scene/pipeline/wire_runs.hpp"
