@@ -7,7 +7,6 @@
 #include "entities/records.hpp"
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/kind_converters.hpp"
-#include "scene/pipeline/fill_interior.hpp"
 
 namespace vorn::convert {
 
@@ -54,7 +53,6 @@ std::optional<HatchModel> clip_fill_model(HatchModel model, const std::vector<Cl
     if (cut.empty()) return std::nullopt;
     model.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(std::move(cut));
   }
-  if (!polygons.empty()) pipeline::cut_interior(model);
   return model;
 }
 

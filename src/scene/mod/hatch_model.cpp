@@ -11,7 +11,6 @@
 #include "scene/entity/solid_corners.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
-#include "scene/pipeline/fill_interior.hpp"
 
 namespace vorn::scene {
 
@@ -315,7 +314,6 @@ std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const 
   model.aci = 0;
   model.line_weight_px = 1.0f;
   model.draw_depth = 0.0f;
-  pipeline::cut_interior(model);
   return model;
 }
 
@@ -339,7 +337,6 @@ std::optional<HatchModel> solid_fill_model(const zaruziru::Solid& solid, const s
   model.pattern.fill = HatchFillKind::Solid{};
   model.name = "SOLID";
   model.color = color;
-  pipeline::cut_interior(model);
   return model;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The interior triangles of hatch and solid fills. A fill's loops are cut into triangles when the
-// fill is made (on the file-open worker's pool for the fills of a drawing being opened, on the edit's
-// thread for a changed one), so that the upload of a frame only copies them.
+// The interior triangles of hatch and solid fills. The fills of a drawing being opened are cut on
+// the file-open worker's pool, and a fill an edit or an undo makes again is cut with it, so that the
+// upload of a frame only copies them. Fills made on the way to a frame (those inside block
+// references, or copies moved by a drag) are cut by the upload, on the pool.
 
 #include <array>
 #include <memory>

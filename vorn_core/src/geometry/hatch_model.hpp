@@ -50,7 +50,7 @@ struct HatchFillKind {
 };
 
 // The interior of a fill's boundary loops under the boundary test's even-odd rule, three
-// fill-local points per triangle, cut once when the fill is made so that drawing it only copies the
+// fill-local points per triangle, cut ahead of the frame so that drawing the fill only copies the
 // triangles. It holds the boundary it was cut from: a copy of the fill whose boundary was replaced
 // no longer matches it and is cut again.
 struct FillInterior {
