@@ -329,5 +329,29 @@ TEST(TableRecords, TableGeometryCellsAsOtherProgramsFilesHoldThem) {
   }
 }
 
+// The string values of table cells sit in the data stream from AC1021 (a byte count, then UTF-16
+// units), as another program's AC1032 drawing holds them: read from it, its texts are whole, and
+// saved again in its version they come back.
+TEST(TableRecords, StringCellValuesOfOtherProgramsFilesComeBack) {
+  const auto real = read_dwg_file(test_support::testdata() / "peer-a" / "example_2018.dwg");
+  ASSERT_TRUE(real.has_value());
+  ASSERT_EQ(real->document.version, CadVersion::AC1032);
+  const auto texts = [](const Document& d) {
+    std::vector<std::string> out;
+    for (const auto& e : d.iter_entities())
+      if (const auto* t = e->get_if<TableEntity>())
+        for (const auto& row : t->rows)
+          for (const auto& cell : row.cells)
+            for (const auto& content : cell.contents)
+              if (content.value.data_kind == 4 && !content.value.text.empty()) out.push_back(content.value.text);
+    return out;
+  };
+  const std::vector<std::string> theirs = texts(real->document);
+  EXPECT_EQ(theirs, (std::vector<std::string>{"test", "test", "xx", "xx", "xx", "xx", "xx"}));
+  const auto r = test_support::write_and_read(real->document);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  EXPECT_EQ(texts(r.document), theirs);
+}
+
 }  // namespace table_records_test
 }  // namespace zaruziru
