@@ -16,10 +16,11 @@
 namespace zaruziru {
 namespace {
 
+constexpr std::uint16_t kTextRecord = 1;
 constexpr std::uint16_t kMTextRecord = 44;
 
-// The data bits after the common entity data of each MTEXT record of a file, by handle.
-std::map<Handle, std::vector<bool>> mtext_record_bits(const std::filesystem::path& path) {
+// The data bits after the common entity data of each record of the given type of a file, by handle.
+std::map<Handle, std::vector<bool>> record_bits(const std::filesystem::path& path, std::uint16_t type) {
   std::map<Handle, std::vector<bool>> out;
   const auto s = test_support::drawing_sections(path);
   EXPECT_TRUE(s.has_value()) << path;
@@ -27,7 +28,7 @@ std::map<Handle, std::vector<bool>> mtext_record_bits(const std::filesystem::pat
   const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
   for (const auto& [handle, offset] : section.object_map) {
     auto frame = DwgObjectReader::read_record_frame(section, offset);
-    if (!frame || frame->type_code != kMTextRecord) continue;
+    if (!frame || frame->type_code != type) continue;
     DwgObjectReader& r = frame->reader;
     r.read_common_entity_data(section, frame->type_code);
     std::vector<bool>& bits = out[handle];
@@ -36,13 +37,13 @@ std::map<Handle, std::vector<bool>> mtext_record_bits(const std::filesystem::pat
   return out;
 }
 
-std::map<Handle, std::vector<bool>> written_mtext_record_bits(std::span<const std::uint8_t> bytes) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-mtext.dwg");
+std::map<Handle, std::vector<bool>> written_record_bits(std::span<const std::uint8_t> bytes, std::uint16_t type) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-texts.dwg");
   {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  auto bits = mtext_record_bits(path);
+  auto bits = record_bits(path, type);
   std::filesystem::remove(path);
   return bits;
 }
@@ -57,8 +58,8 @@ TEST(TextRecords, Ac1032MTextAsOtherProgramsFilesHoldIt) {
   ASSERT_EQ(real->document.version, CadVersion::AC1032);
   const auto r = test_support::write_and_read(real->document);
   test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
-  const auto theirs = mtext_record_bits(real_path);
-  const auto ours = written_mtext_record_bits(r.bytes);
+  const auto theirs = record_bits(real_path, kMTextRecord);
+  const auto ours = written_record_bits(r.bytes, kMTextRecord);
   ASSERT_GE(theirs.size(), 10u);
   for (const auto& [handle, bits] : theirs) {
     SCOPED_TRACE(handle.value);
@@ -68,6 +69,42 @@ TEST(TextRecords, Ac1032MTextAsOtherProgramsFilesHoldIt) {
     const MText* back = r.document.get_entity_as<MText>(handle);
     ASSERT_NE(back, nullptr);
     EXPECT_FALSE(back->annotative);
+  }
+}
+
+// Before AC1021 a text's count includes its terminating NUL: the TEXT and MTEXT records of other
+// programs' AC1015 and AC1018 drawings, saved in their own version, are the records they were.
+TEST(TextRecords, TextsBeforeAc1021CountTheirNul) {
+  for (const char* name : {"2000/Text.dwg", "2004/Text.dwg", "example_2000.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto real_path = test_support::testdata() / "peer-a" / name;
+    const auto real = read_dwg_file(real_path);
+    ASSERT_TRUE(real.has_value());
+    ASSERT_LT(real->document.version, CadVersion::AC1021);
+    const auto r = test_support::write_and_read(real->document);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    std::size_t records = 0;
+    for (std::uint16_t type : {kTextRecord, kMTextRecord}) {
+      const auto theirs = record_bits(real_path, type);
+      const auto ours = written_record_bits(r.bytes, type);
+      for (const auto& [handle, bits] : theirs) {
+        SCOPED_TRACE(handle.value);
+        ++records;
+        const auto it = ours.find(handle);
+        ASSERT_NE(it, ours.end());
+        EXPECT_TRUE(it->second == bits);
+      }
+    }
+    EXPECT_GE(records, 1u);
+    // The texts come back without the NUL.
+    for (const auto& e : real->document.iter_entities()) {
+      if (const auto* m = e->get_if<MText>()) {
+        const MText* back = r.document.get_entity_as<MText>(e->handle());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->value, m->value);
+        EXPECT_EQ(back->value.find('\0'), std::string::npos);
+      }
+    }
   }
 }
 

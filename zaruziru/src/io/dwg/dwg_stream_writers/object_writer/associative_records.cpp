@@ -582,10 +582,7 @@ struct AssocFields {
     if (w.version() <= CadVersion::AC1024) {
       d().write_bit_long(count);
       for (const ConstraintGroupNode& n : g.nodes) {
-        // Before AC1021 a name's text counts and holds its terminating NUL, as in the drawings of
-        // other programs.
-        if (w.version() < CadVersion::AC1021 && !n.class_name.empty()) w.write_text(n.class_name + '\0', owner);
-        else w.write_text(n.class_name, owner);
+        w.write_text(n.class_name, owner);
         node_body(n);
       }
       return;
