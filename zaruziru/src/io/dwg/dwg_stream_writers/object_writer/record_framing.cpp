@@ -410,14 +410,7 @@ void DwgObjectWriter::write_queued_handle(std::uint8_t code, Handle handle) {
 
 void DwgObjectWriter::write_text(std::string_view text, Handle owner) {
   // Before AC1021 a text's count includes its terminating NUL, as in the drawings of other programs.
-  if (family() < 3 && !text.empty()) {
-    std::string terminated(text);
-    terminated.push_back('\0');
-    if (!record_.strings().write_variable_text(terminated))
-      note(owner, fmt::format("a text of {} bytes was cut to the 65,535 its count holds", text.size()));
-    return;
-  }
-  if (!record_.strings().write_variable_text(text))
+  if (!record_.strings().write_variable_text(text, true))
     note(owner, fmt::format("a text of {} bytes was cut to the 65,535 its count holds", text.size()));
 }
 
