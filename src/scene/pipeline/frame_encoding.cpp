@@ -44,6 +44,12 @@ void begin_scene_pass(CommandEncoder& e, const ViewerPipelines& r, const char* l
   e.add(gpu::SetViewport{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1});
 }
 
+// Wires read from storage are drawn a few instances to a draw: a software driver's vertex stage
+// handles each draw's vertices as one block with bookkeeping that grows faster than the block
+// (measured on llvmpipe: one draw per buffer costs the calling thread half as much again as one
+// instance per draw, 16 instances to a draw about a third less).
+constexpr std::uint32_t kPulledDrawInstances = 16;
+
 void draw_wire_record(CommandEncoder& e, const WireRunBuffer& record) {
   if (record.constants) e.add(gpu::SetBindGroup{1, record.constants});
   e.add(gpu::SetVertexBuffer{0, record.instance_buffer, 0});
@@ -327,7 +333,8 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
         if (!p || !record.constants) continue;
         use(p);
         e.add(gpu::SetBindGroup{1, record.constants});
-        e.add(gpu::Draw{6 * record.count, 1, 6 * record.first, 0});
+        for (std::uint32_t k = 0; k < record.count; k += kPulledDrawInstances)
+          e.add(gpu::Draw{6 * std::min(kPulledDrawInstances, record.count - k), 1, 6 * (record.first + k), 0});
         continue;
       }
       use(black ? black_lines : lines);
