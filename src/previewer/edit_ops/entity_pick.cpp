@@ -125,21 +125,9 @@ std::vector<pick::MeshCandidate> mesh_candidates(const scene::Scene& scene, cons
   if (!list || list->empty()) return {};
   const pick::PickablePredicate pickable = [&](std::uint64_t h) { return scene.is_pickable(Handle{h}); };
   if (!candidates) return pick::pickable_mesh_sets(std::span<const scene::MeshLodSet>(*list), pickable);
-  std::vector<pick::MeshCandidate> out;
-  if (candidates->empty()) return out;
+  if (candidates->empty()) return {};
   const std::shared_ptr<const scene::MeshHandleIndex> index = scene.mesh_handle_index(list);
-  std::vector<std::uint64_t> handles(candidates->begin(), candidates->end());
-  std::sort(handles.begin(), handles.end());
-  for (const std::uint64_t h : handles) {
-    const auto found = index->find(Handle{h});
-    if (found == index->end() || !pickable(h)) continue;
-    for (const std::uint32_t position : found->second) {
-      if (position >= list->size() || (*list)[position].lods.empty()) continue;
-      const scene::MeshLodSet& set = (*list)[position];
-      out.push_back({h, pick::mesh_view(set.lods.front()), pick::mesh_view(set.lods.back())});
-    }
-  }
-  return out;
+  return pick::candidate_mesh_sets(std::span<const scene::MeshLodSet>(*list), *index, *candidates, pickable);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/geometry_reports.hpp"
+#include "scene/convert/kind_converters.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/mod/hatch_model.hpp"
@@ -124,8 +125,8 @@ std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel
   return std::array<float, 6>{box->min[0], box->min[1], box->min[2], box->max[0], box->max[1], box->max[2]};
 }
 
-// The projection of model space through a layout's viewports comes with the views of the viewer;
-// until then a paper layout shows its own block only.
+// The model space seen through the layout's enabled viewports, as wires on the sheet; each
+// viewport's wires are kept for the document stamp they were projected at.
 std::vector<WireModel> project_current_space(Scene& scene, zaruziru::Handle layout_block) {
   using zaruziru::Handle;
   std::vector<WireModel> out;
@@ -154,7 +155,7 @@ std::vector<WireModel> project_current_space(Scene& scene, zaruziru::Handle layo
     frame.lens_length = vp->lens_length;
     frame.view_height = vp->view_height;
     const ViewportProjection projection = make_viewport_projection(*camera, frame);
-    const float pattern_factor = scene.document.header.psltscale ? 1.0f : static_cast<float>(projection.scale);
+    const float pattern_factor = scene.document.header.psltscale ? 1.0f : static_cast<float>(projection.sheet.scale);
     auto wires = std::make_shared<WireList>();
     if (build) {
       for (const WireModel& wire : *build)
@@ -184,7 +185,7 @@ std::optional<HatchModel> fill_model(const zaruziru::Document&, const zaruziru::
     convert::report_geometry_notes(notes);
     return model;
   }
-  if (const auto* solid = entity.get_if<zaruziru::Solid>()) return solid_fill_model(*solid, color);
+  if (const auto* solid = entity.get_if<zaruziru::Solid>()) return convert::solid_fill_model(*solid, color);
   return std::nullopt;
 }
 

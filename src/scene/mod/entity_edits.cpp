@@ -11,6 +11,7 @@
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/kind_converters.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/mod/hatch_model.hpp"
 #include "scene/mod/process_counters.hpp"
@@ -51,7 +52,7 @@ std::string trimmed(std::string_view s) { return std::string(zaruziru::trim_unic
 std::optional<HatchModel> own_fill_model(const AnyEntity& e, const std::array<float, 4>& color) {
   std::optional<HatchModel> fill;
   if (const auto* hatch = e.get_if<zaruziru::Hatch>()) fill = build_hatch_model(*hatch, color);
-  if (const auto* solid = e.get_if<zaruziru::Solid>()) fill = solid_fill_model(*solid, color);
+  if (const auto* solid = e.get_if<zaruziru::Solid>()) fill = convert::solid_fill_model(*solid, color);
   if (fill) pipeline::cut_interior(*fill);
   return fill;
 }

@@ -8,7 +8,6 @@
 #include "document/unicode_text.hpp"
 #include "entities/hatch/hatch_outline.hpp"
 #include "geometry/visibility.hpp"
-#include "scene/entity/solid_corners.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
 
@@ -314,29 +313,6 @@ std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const 
   model.aci = 0;
   model.line_weight_px = 1.0f;
   model.draw_depth = 0.0f;
-  return model;
-}
-
-std::optional<HatchModel> solid_fill_model(const zaruziru::Solid& solid, const std::array<float, 4>& color) {
-  const auto corners = solid_corners_world(solid);
-  const auto order = solid_corner_order(corners);
-  double lo_x = corners[0].x, hi_x = corners[0].x, lo_y = corners[0].y, hi_y = corners[0].y;
-  for (const auto& c : corners) {
-    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return std::nullopt;
-    lo_x = std::min(lo_x, c.x);
-    hi_x = std::max(hi_x, c.x);
-    lo_y = std::min(lo_y, c.y);
-    hi_y = std::max(hi_y, c.y);
-  }
-  HatchModel model;
-  model.world_origin = {(lo_x + hi_x) * 0.5, (lo_y + hi_y) * 0.5};
-  auto points = std::make_shared<std::vector<std::array<float, 2>>>();
-  for (int i : order)
-    points->push_back({static_cast<float>(corners[i].x - model.world_origin[0]), static_cast<float>(corners[i].y - model.world_origin[1])});
-  model.boundary = std::move(points);
-  model.pattern.fill = HatchFillKind::Solid{};
-  model.name = "SOLID";
-  model.color = color;
   return model;
 }
 

@@ -29,10 +29,6 @@ inline constexpr std::size_t kHatchBoundaryCap = 16384;
 std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const std::array<float, 4>& color,
                                             entities::GeometryNotes* notes = nullptr);
 
-// The fill model of a SOLID: its four corners in drawing order around the centre of their box,
-// filled solid.
-std::optional<HatchModel> solid_fill_model(const zaruziru::Solid& solid, const std::array<float, 4>& color);
-
 // The kind and the invert flag of a gradient name ("INVSPHERICAL", "cylinder", ...).
 std::pair<GradientKind, bool> gradient_name_kind(std::string_view name);
 

@@ -59,12 +59,8 @@ void walk_layout_block(const Scene& scene, Visitor& visitor, Handle block, const
 
 Scene::SharedImages Scene::layout_images() const {
   const Handle block = current_space_block_handle().value_or(Handle{});
-  const auto rejects = [this](Handle h, ChangeKind kind, std::optional<std::uint8_t> flags) {
-    if (kind == ChangeKind::Removed) return removal_rejects(flags, removed_flag::kImage);
-    return image_models.contains(h);
-  };
-  if (auto it = layout_image_cache.find(block); it != layout_image_cache.end() &&
-                                                change_history.still_valid(it->second.stamp, document_stamp, rejects)) {
+  if (auto it = layout_image_cache.find(block);
+      it != layout_image_cache.end() && stamp_is_current(it->second.stamp)) {
     it->second.stamp = document_stamp;
     return it->second.images;
   }
@@ -103,13 +99,9 @@ Scene::SharedFills Scene::layout_hatches() const {
 
 Scene::SharedFills Scene::layout_wipeouts() const {
   const Handle block = current_space_block_handle().value_or(Handle{});
-  const auto rejects = [this](Handle h, ChangeKind kind, std::optional<std::uint8_t> flags) {
-    if (kind == ChangeKind::Removed) return removal_rejects(flags, removed_flag::kWipeout);
-    return entity_is(*this, h, EntityKind::Wipeout);
-  };
   const std::pair<Handle, std::string> key{block, layout_name};
-  if (auto it = layout_wipeout_cache.find(key); it != layout_wipeout_cache.end() &&
-                                                change_history.still_valid(it->second.stamp, document_stamp, rejects)) {
+  if (auto it = layout_wipeout_cache.find(key);
+      it != layout_wipeout_cache.end() && handle_unchanged_since(it->second.stamp)) {
     it->second.stamp = document_stamp;
     return it->second.fills;
   }

@@ -358,6 +358,8 @@ class Scene {
   // Entities changed one by one: a new stamp and a record of the changes.
   void invalidate_handles(const std::vector<EntityChange>& changes);
   void push_change_record(std::uint64_t stamp, std::vector<EntityChange> changes, bool all);
+  // Whether a layout's picture list (pictures) or wipeout list (wipeouts) cached at the stamp still
+  // holds: no change since touched an entity of that kind.
   bool stamp_is_current(std::uint64_t stamp) const;
   bool handle_unchanged_since(std::uint64_t stamp) const;
   std::optional<std::vector<EntityChange>> changes_since(std::uint64_t stamp) const;

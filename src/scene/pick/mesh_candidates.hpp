@@ -3,6 +3,7 @@
 // The mesh sets of a build that a pick may test, as (handle, first level, last level). Written over
 // any mesh-set type with `lods`, each level with `name`, `verts`, `verts_low` and `indices`.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -41,16 +42,17 @@ std::vector<MeshCandidate> pickable_mesh_sets(std::span<const MeshSet> sets, con
 }
 
 // The sets of the candidate handles (ascending) that the predicate accepts, each listed position in
-// order; positions past the list and sets without levels are passed over.
-template <class MeshSet>
-std::vector<MeshCandidate> candidate_mesh_sets(std::span<const MeshSet> sets, const MeshPositions& positions,
+// order; positions past the list and sets without levels are passed over. `Positions` maps a handle
+// (or a key made from one) to the ascending positions of its sets, as `MeshPositions` does.
+template <class MeshSet, class Positions = MeshPositions>
+std::vector<MeshCandidate> candidate_mesh_sets(std::span<const MeshSet> sets, const Positions& positions,
                                                const HandleSet& candidates, const PickablePredicate& is_pickable) {
   std::vector<std::uint64_t> handles(candidates.begin(), candidates.end());
   std::sort(handles.begin(), handles.end());
   std::vector<MeshCandidate> out;
   for (const std::uint64_t handle : handles) {
     if (!is_pickable(handle)) continue;
-    const auto found = positions.find(handle);
+    const auto found = positions.find(typename Positions::key_type{handle});
     if (found == positions.end()) continue;
     for (const std::uint32_t position : found->second) {
       if (position >= sets.size() || sets[position].lods.empty()) continue;

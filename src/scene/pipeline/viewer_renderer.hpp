@@ -55,7 +55,6 @@ class ViewerRenderer {
   std::size_t live_slot_count() const;
   std::optional<std::size_t> slot_of(std::uint64_t viewport_id) const;
   std::uint64_t frame_generation() const { return frame_generation_; }
-  std::uint64_t slot_last_used(std::size_t index) const { return slot_last_used_[index]; }
   gpu::TextureFormat target_format() const { return target_format_; }
 
   // The finished wire runs of the per-view preparation, keyed by wire content id and shared by the

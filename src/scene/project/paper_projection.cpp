@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kSheetNaN = std::numeric_limits<float>::quiet_NaN();
 
-double dot3(const zaruziru::Vector3& a, const zaruziru::Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+std::array<double, 3> to_array(const zaruziru::Vector3& v) { return {v.x, v.y, v.z}; }
 
 bool inside_sheet(const std::array<float, 4>& r, float x, float y) {
   return x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3];
@@ -78,35 +78,24 @@ std::array<float, 4> tone_rgb_alpha(const std::array<float, 4>& c, float luminan
 
 ViewportProjection make_viewport_projection(const ViewCamera& camera, const ViewportFrame& frame) {
   ViewportProjection p;
-  p.target = camera.target;
-  p.right = camera_right(camera);
-  p.up = camera_up(camera);
-  p.view_axis = to_vector3(camera.back());
+  pick::SheetProjection& sheet = p.sheet;
+  sheet.target = to_array(camera.target);
+  sheet.right = to_array(camera_right(camera));
+  sheet.up = to_array(camera_up(camera));
+  sheet.direction = to_array(to_vector3(camera.back()));
   const double view = 2.0 * static_cast<double>(camera.view_half_height());
-  p.scale = view > 1e-9 ? frame.height / view : 1.0;
-  p.centre = {frame.centre[0], frame.centre[1]};
+  sheet.scale = view > 1e-9 ? frame.height / view : 1.0;
+  sheet.centre = {frame.centre[0], frame.centre[1]};
+  sheet.elevation = static_cast<float>(frame.centre[2]);
+  if (frame.perspective && frame.lens_length > 1.0) {
+    sheet.perspective = true;
+    sheet.lens_distance = std::max(frame.lens_length * frame.view_height / 24.0, 0.001);
+  }
   p.sheet_rect = {static_cast<float>(frame.centre[0] - frame.width / 2.0),
                   static_cast<float>(frame.centre[1] - frame.height / 2.0),
                   static_cast<float>(frame.centre[0] + frame.width / 2.0),
                   static_cast<float>(frame.centre[1] + frame.height / 2.0)};
-  p.height = static_cast<float>(frame.centre[2]);
-  if (frame.perspective && frame.lens_length > 1.0) {
-    p.eye_distance = std::max(frame.lens_length * frame.view_height / 24.0, 0.001);
-  }
   return p;
-}
-
-std::array<float, 2> project_point(const ViewportProjection& p, const zaruziru::Vector3& point) {
-  if (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z)) return {kSheetNaN, kSheetNaN};
-  const zaruziru::Vector3 d = point - p.target;
-  double factor = p.scale;
-  if (p.eye_distance) {
-    const double depth = *p.eye_distance - dot3(d, p.view_axis);
-    if (depth <= 0.001) return {kSheetNaN, kSheetNaN};
-    factor *= *p.eye_distance / depth;
-  }
-  return {static_cast<float>(p.centre[0] + factor * dot3(d, p.right)),
-          static_cast<float>(p.centre[1] + factor * dot3(d, p.up))};
 }
 
 std::vector<Point3f> clip_polyline_to_rect(std::span<const Point3f> points, const std::array<float, 4>& rect,
@@ -150,14 +139,14 @@ std::array<float, 4> paper_tone(const std::array<float, 4>& color, const std::ar
 std::optional<WireModel> project_wire(const WireModel& wire, const ViewportProjection& projection,
                                       const std::array<float, 4>& paper, float pattern_factor) {
   const std::array<float, 4>& rect = projection.sheet_rect;
+  const pick::SheetProjection& sheet = projection.sheet;
   std::vector<Point3f> projected;
   projected.reserve(wire.points.size());
   for (std::size_t i = 0; i < wire.points.size(); ++i) {
     const Point3f low = i < wire.points_low.size() ? wire.points_low[i] : Point3f{0.0f, 0.0f, 0.0f};
     const Point3f& hi = wire.points[i];
-    const std::array<float, 2> q = project_point(
-        projection, {double{hi[0]} + low[0], double{hi[1]} + low[1], double{hi[2]} + low[2]});
-    projected.push_back({q[0], q[1], projection.height});
+    projected.push_back(
+        pick::project_to_sheet({double{hi[0]} + low[0], double{hi[1]} + low[1], double{hi[2]} + low[2]}, sheet));
   }
 
   std::vector<TextVertex> glyphs;
@@ -166,10 +155,10 @@ std::optional<WireModel> project_wire(const WireModel& wire, const ViewportProje
     float mx = 0.0f, my = 0.0f;
     for (std::size_t k = 0; k < 6; ++k) {
       const TextVertex& t = wire.text_verts[g + k];
-      const std::array<float, 2> q = project_point(
-          projection, {double{t.pos[0]} + t.pos_low[0], double{t.pos[1]} + t.pos_low[1], double{t.pos[2]} + t.pos_low[2]});
+      const std::array<float, 3> q = pick::project_to_sheet(
+          {double{t.pos[0]} + t.pos_low[0], double{t.pos[1]} + t.pos_low[1], double{t.pos[2]} + t.pos_low[2]}, sheet);
       quad[k] = t;
-      quad[k].pos = {q[0], q[1], projection.height};
+      quad[k].pos = q;
       quad[k].pos_low = {0.0f, 0.0f, 0.0f};
       quad[k].color = paper_tone(t.color, paper);
       mx += q[0] / 6.0f;
@@ -191,7 +180,7 @@ std::optional<WireModel> project_wire(const WireModel& wire, const ViewportProje
   const bool overlaps = box[0] <= rect[2] && box[2] >= rect[0] && box[1] <= rect[3] && box[3] >= rect[1];
   if (!near_rect && !overlaps && glyphs.empty()) return std::nullopt;
 
-  std::vector<Point3f> clipped = clip_polyline_to_rect(projected, rect, projection.height);
+  std::vector<Point3f> clipped = clip_polyline_to_rect(projected, rect, sheet.elevation);
   if (clipped.empty() && glyphs.empty()) return std::nullopt;
 
   WireModel out;
@@ -211,12 +200,12 @@ std::optional<WireModel> project_wire(const WireModel& wire, const ViewportProje
   }
   out.aabb = aabb;
   for (const SnapPoint& s : wire.snap_pts) {
-    const std::array<float, 2> q = project_point(projection, {s.position[0], s.position[1], s.position[2]});
-    out.snap_pts.push_back({{double{q[0]}, double{q[1]}, double{projection.height}}, s.kind});
+    const std::array<float, 3> q = pick::project_to_sheet(s.position, sheet);
+    out.snap_pts.push_back({{double{q[0]}, double{q[1]}, double{q[2]}}, s.kind});
   }
   for (const std::array<double, 3>& k : wire.key_vertices) {
-    const std::array<float, 2> q = project_point(projection, {k[0], k[1], k[2]});
-    out.key_vertices.push_back({double{q[0]}, double{q[1]}, double{projection.height}});
+    const std::array<float, 3> q = pick::project_to_sheet(k, sheet);
+    out.key_vertices.push_back({double{q[0]}, double{q[1]}, double{q[2]}});
   }
   out.color = paper_tone(wire.color, paper);
   out.selected = wire.selected;

@@ -10,20 +10,15 @@
 
 #include "geometry/camera.hpp"
 #include "geometry/wire_model.hpp"
+#include "scene/pick/hit_test.hpp"
 
 namespace vorn::scene {
 
-// The projection of one viewport, fixed before its wires are projected.
+// The projection of one viewport, fixed before its wires are projected. The sheet's elevation is
+// the viewport's centre z, given to every projected point.
 struct ViewportProjection {
-  zaruziru::Vector3 target;
-  zaruziru::Vector3 right;
-  zaruziru::Vector3 up;
-  zaruziru::Vector3 view_axis;
-  double scale = 1.0;  // paper units per model unit
-  std::array<double, 2> centre{};  // the viewport's centre on the sheet
+  pick::SheetProjection sheet;
   std::array<float, 4> sheet_rect{};  // min x, min y, max x, max y
-  float height = 0.0f;  // the viewport's centre z, given to every projected point
-  std::optional<double> eye_distance;  // perspective viewports only
 };
 
 struct ViewportFrame {
@@ -36,9 +31,6 @@ struct ViewportFrame {
 };
 
 ViewportProjection make_viewport_projection(const ViewCamera& camera, const ViewportFrame& frame);
-
-// A sheet point; NaN coordinates for a NaN input or a point at or behind a perspective eye.
-std::array<float, 2> project_point(const ViewportProjection& p, const zaruziru::Vector3& point);
 
 // Clips a polyline (NaN points separate pieces) to the closed rectangle; NaN points separate the
 // visible pieces of the result, every point at `height`.

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "entities/records.hpp"
 #include "objects/layout_objects.hpp"
@@ -236,6 +239,59 @@ TEST(EntityPick, OnASheetTheModelSpaceSeenThroughAViewportIsPicked) {
   scene.document.get_entity_mut(viewport)->get_if<zaruziru::Viewport>()->status_flags[0] = false;
   scene.mark_document_changed();
   EXPECT_EQ(pick_entity(app, screen_point(app, {170, 100, 0}), kDrawingArea, false), std::optional<EntityPick>(EntityPick{viewport, true}));
+}
+
+// A perspective viewport with a lens of 50 over a view 60 high puts its eye 125 units above the
+// target: lines at the target's height sit where the plan view puts them, lines halfway to the eye
+// are twice as far from the centre, and lines at the eye's height are not seen at all.
+TEST(EntityPick, APerspectiveViewportMagnifiesWhatIsNearerTheEye) {
+  struct Case {
+    const char* what;
+    Vector3 from, to;
+    std::optional<std::array<float, 2>> sheet_x;  // none: not on the sheet
+  };
+  const Case cases[] = {
+      {"at the target's height", {40, 0, 0}, {60, 0, 0}, std::array<float, 2>{140, 160}},
+      {"halfway to the eye", {40, 0, 62.5}, {60, 0, 62.5}, std::array<float, 2>{130, 170}},
+      {"at the eye's height", {40, 0, 125}, {60, 0, 125}, std::nullopt},
+  };
+  PreviewerApp app = test_support::booted_app();
+  scene::Scene& scene = *app.scene;
+  std::vector<Handle> lines;
+  for (const Case& c : cases) lines.push_back(*scene.add_entity(std::make_shared<zaruziru::Line>(c.from, c.to)));
+  zaruziru::Viewport vp;
+  vp.status = 2;
+  vp.center = {150, 100, 0};
+  vp.width = 100;
+  vp.height = 60;
+  vp.view_center = {50, 0};
+  vp.view_height = 60;
+  vp.lens_length = 50;
+  vp.status_flags[1] = true;  // perspective
+  ASSERT_TRUE(scene.document.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1"));
+  for (auto& [handle, object] : scene.document.objects)
+    if (object && object->get_if<zaruziru::Layout>())
+      if (auto* layout = scene.document.get_object_as_mut<zaruziru::Layout>(handle)) layout->last_active_viewport = {};
+  scene.layout_name = "Layout1";
+  scene.mark_document_changed();
+  test_support::show_opened_drawing(app, "/tmp/sheet.dxf");
+
+  const scene::ResidentBuild sheet = scene.ensure_current_space();
+  ASSERT_TRUE(sheet);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const auto seen = std::find_if(sheet->begin(), sheet->end(),
+                                   [&](const WireModel& w) { return w.name == std::to_string(lines[i].value); });
+    if (!c.sheet_x) {
+      EXPECT_EQ(seen, sheet->end()) << c.what;
+      continue;
+    }
+    ASSERT_NE(seen, sheet->end()) << c.what;
+    ASSERT_EQ(seen->points.size(), 2u) << c.what;
+    EXPECT_NEAR(seen->points[0][0], (*c.sheet_x)[0], 1e-3) << c.what;
+    EXPECT_NEAR(seen->points[1][0], (*c.sheet_x)[1], 1e-3) << c.what;
+    EXPECT_NEAR(seen->points[0][1], 100.0f, 1e-3) << c.what;
+  }
 }
 
 }  // namespace

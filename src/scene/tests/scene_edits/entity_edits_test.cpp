@@ -87,7 +87,16 @@ TEST(EntityEdits, ReplacingSwapsFillModels) {
   auto s = solid();
   s->common.handle = h;
   EXPECT_TRUE(scene.replace_entity(s));
-  EXPECT_TRUE(scene.fill_models.contains(h));
+  ASSERT_TRUE(scene.fill_models.contains(h));
+  // The SOLID's corners in drawing order (0, 1, 3, 2) around the centre of their box, filled solid.
+  const HatchModel& fill = scene.fill_models.at(h);
+  EXPECT_EQ(fill.world_origin, (std::array<double, 2>{0.5, 0.5}));
+  ASSERT_TRUE(fill.boundary);
+  EXPECT_EQ(*fill.boundary, (std::vector<std::array<float, 2>>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}));
+  EXPECT_EQ(fill.name, "SOLID");
+  EXPECT_TRUE(std::holds_alternative<HatchFillKind::Solid>(fill.pattern.fill));
+  ASSERT_TRUE(fill.interior);
+  EXPECT_EQ(fill.interior->triangles.size(), 6u);
   auto l = line_on("0");
   l->common.handle = h;
   EXPECT_TRUE(scene.replace_entity(l));

@@ -56,17 +56,6 @@ TEST(HatchModel, DenseRunsAreThinned) {
   EXPECT_EQ(simplify_point_run(flat).size(), 2u);
 }
 
-TEST(HatchModel, SolidFillsItsCornersAroundTheirCentre) {
-  zaruziru::Solid solid;
-  solid.corners = {zaruziru::Vector3{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
-  const auto model = solid_fill_model(solid, {1, 0, 0, 1});
-  ASSERT_TRUE(model.has_value());
-  EXPECT_EQ(model->world_origin, (std::array<double, 2>{1.0, 1.0}));
-  EXPECT_EQ(model->boundary->size(), 4u);
-  EXPECT_EQ(model->name, "SOLID");
-  EXPECT_TRUE(std::holds_alternative<HatchFillKind::Solid>(model->pattern.fill));
-}
-
 TEST(HatchModel, SquareOfLineEdgesAndACircleHoleFill) {
   zaruziru::Hatch hatch;
   zaruziru::HatchBoundaryPath outer;

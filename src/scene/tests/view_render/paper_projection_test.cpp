@@ -70,7 +70,7 @@ ViewportProjection top_projection(double scale) {
 
 TEST(ProjectWire, OntoTheSheetClippedAndToned) {
   const ViewportProjection p = top_projection(1.0);
-  EXPECT_NEAR(p.scale, 1.0, 1e-5);
+  EXPECT_NEAR(p.sheet.scale, 1.0, 1e-5);
   WireModel w;
   w.name = "42";
   w.points = {{90, 100, 0}, {200, 100, 0}};
@@ -100,9 +100,9 @@ TEST(ProjectWire, FarAwayWireIsDropped) {
 TEST(ProjectWire, LensOfOneIsOrthographic) {
   ViewCamera camera;
   ViewportFrame frame{{0, 0, 0}, 10, 10, true, 1.0, 10.0};
-  EXPECT_FALSE(make_viewport_projection(camera, frame).eye_distance);
+  EXPECT_FALSE(make_viewport_projection(camera, frame).sheet.perspective);
   frame.lens_length = 50.0;
-  EXPECT_TRUE(make_viewport_projection(camera, frame).eye_distance);
+  EXPECT_TRUE(make_viewport_projection(camera, frame).sheet.perspective);
 }
 
 }  // namespace
