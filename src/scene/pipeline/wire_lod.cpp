@@ -283,7 +283,8 @@ std::array<double, 6> WireLod::linear_part(const PlanScreenMap& map) {
 }
 
 std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const PlanScreenMap& map,
-                                                    const std::array<double, 4>& rect, std::uint64_t* instances) {
+                                                    const std::array<double, 4>& rect, std::uint64_t* instances,
+                                                    std::uint64_t* point_instances) {
   // Reductions of whole runs depend only on the scale and direction of the view: a pan reuses them.
   if (!keeps_reductions_of(map)) {
     kept_.linear = linear_part(map);
@@ -297,7 +298,7 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
   // A run wider than the view is reduced anew for each view, its off-screen segments left out.
   const double view_span = 2.0 * std::max(map.half_width, map.half_height);
   std::vector<WireRunBuffer> out;
-  std::uint64_t total_all = 0;
+  std::uint64_t total_all = 0, total_points = 0;
   for (std::size_t s = 0; s < 2; ++s) {
     const Set& set = sets_[s];
     if (set.wires.empty()) continue;
@@ -346,10 +347,13 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
       const auto point_piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
         return kept_points[found[k]];
       };
-      total_all += upload_pieces(device, found.size(), point_offsets, point_piece, set, false, true, out);
+      const std::uint64_t drawn_points = upload_pieces(device, found.size(), point_offsets, point_piece, set, false, true, out);
+      total_all += drawn_points;
+      total_points += drawn_points;
     }
   }
   if (instances) *instances = total_all;
+  if (point_instances) *point_instances = total_points;
   return out;
 }
 

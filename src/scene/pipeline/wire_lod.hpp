@@ -76,7 +76,8 @@ class WireLod {
   // wires under a pixel in point records after its segments. `rect` is the view's footprint on the
   // drawing plane (min x, min y, max x, max y).
   std::vector<WireRunBuffer> reduced_records(gpu::Device& device, const PlanScreenMap& map,
-                                             const std::array<double, 4>& rect, std::uint64_t* instances = nullptr);
+                                             const std::array<double, 4>& rect, std::uint64_t* instances = nullptr,
+                                             std::uint64_t* point_instances = nullptr);
   // Whether the kept reductions serve a view of this map.
   bool keeps_reductions_of(const PlanScreenMap& map) const;
 

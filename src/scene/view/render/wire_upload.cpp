@@ -316,12 +316,12 @@ bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::C
   const WireUploadState::CullKey now{wire_content_id, camera_generation, width, height, view_rot, eye};
   if (key == now) return true;
   const pipeline::PerfTimer timer;
-  std::uint64_t instances = 0;
-  record.draw.wire_records = record.draw.wire_lod->reduced_records(device, *map, *rect, &instances);
+  std::uint64_t instances = 0, points = 0;
+  record.draw.wire_records = record.draw.wire_lod->reduced_records(device, *map, *rect, &instances, &points);
   key = now;
   if (timer.on()) {
-    pipeline::diag_trace(fmt::format("[perf] wire-lod {:>7.1f}ms instances={} full={}", timer.elapsed_ms(), instances,
-                                     record.draw.wire_lod->full_instances()));
+    pipeline::diag_trace(fmt::format("[perf] wire-lod {:>7.1f}ms instances={} points={} full={}", timer.elapsed_ms(),
+                                     instances, points, record.draw.wire_lod->full_instances()));
   }
   return true;
 }
