@@ -190,6 +190,8 @@ TEST_F(ShellWindow, TheSerialTabOpensATypedPortAndDeviceReportsColourItsMarker) 
   EXPECT_LT(on.red, placed.red - 50);
 
   // A mebibyte of noise: the window keeps reading and answering, and the next report still counts.
+  // The long chunks of hex digits shown as raw data leave the panel window as wide as it was.
+  const int panel_width = runtime.one_to_one_window()->width();
   std::mt19937 random(20261229);
   std::vector<std::uint8_t> noise(1 << 20);
   for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(random() & 0xFF);
@@ -198,6 +200,8 @@ TEST_F(ShellWindow, TheSerialTabOpensATypedPortAndDeviceReportsColourItsMarker) 
   ASSERT_TRUE(wait_for([&] { return colour_of(runtime, marker) == 1; }, 60s));
   EXPECT_TRUE(runtime.state().serial_open);
   EXPECT_EQ(panel_child<QLabel>(runtime, "serial.onOff")->text().toStdString(), "OFF");
+  QTest::qWait(200);
+  EXPECT_EQ(runtime.one_to_one_window()->width(), panel_width);
 
   QTest::mouseClick(panel_child<QPushButton>(runtime, "serial.close"), Qt::LeftButton);
   ASSERT_TRUE(wait_for([&] { return status_line(runtime) == "Port closed."; }, 5s)) << status_line(runtime);
