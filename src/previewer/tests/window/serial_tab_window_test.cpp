@@ -119,7 +119,19 @@ std::uint8_t colour_of(ShellRuntime& runtime, zaruziru::Handle h) {
   return entity ? entity->color().index_value() : 0;
 }
 
+// The toolkit's warnings while the port is open (a reader the toolkit refuses to serve says so).
+std::vector<std::string> toolkit_warnings;
+void keep_warning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtDebugMsg && type != QtInfoMsg) toolkit_warnings.push_back(text.toStdString());
+}
+
 TEST_F(ShellWindow, TheSerialTabOpensATypedPortAndDeviceReportsColourItsMarker) {
+  toolkit_warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(keep_warning);
+  struct Restore {
+    QtMessageHandler handler;
+    ~Restore() { qInstallMessageHandler(handler); }
+  } restore{previous};
   DeviceEnd device;
   ASSERT_FALSE(device.path().empty()) << "no pseudo-terminal pair";
   DisplayCalibration settings = windowed_settings();
@@ -207,6 +219,7 @@ TEST_F(ShellWindow, TheSerialTabOpensATypedPortAndDeviceReportsColourItsMarker) 
   ASSERT_TRUE(wait_for([&] { return status_line(runtime) == "Port closed."; }, 5s)) << status_line(runtime);
   EXPECT_TRUE(panel_child<QPushButton>(runtime, "serial.open")->isEnabled());
   EXPECT_FALSE(runtime.state().serial_open);
+  for (const std::string& warning : toolkit_warnings) EXPECT_EQ(warning.find("QSocketNotifier"), std::string::npos) << warning;
 }
 
 }  // namespace
