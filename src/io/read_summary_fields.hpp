@@ -17,7 +17,6 @@ inline std::uint64_t failed_section_count(const zaruziru::ReadSummary& s) { retu
 inline bool has_source_data(const zaruziru::ReadSummary& s) { return s.flag0 == 1; }
 inline bool read_in_recovery(const zaruziru::ReadSummary& s) { return s.flag1 != 0; }
 inline bool stream_complete(const zaruziru::ReadSummary& s) { return s.flag2 != 0; }
-inline bool read_from_dxf(const zaruziru::ReadSummary& s) { return s.source == 1; }
 
 // A read that found drawing data: at least one section read and records both present and read. A
 // drawing whose sections were all read to the EOF marker without a fault holds data too, even when

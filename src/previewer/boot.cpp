@@ -100,8 +100,7 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& 
   app.serial_open = settings.serial_default_open && !settings.serial_port.empty();
   app.startup_tick_count = settings.start_fullscreen ? 0 : 255;
 
-  app.object_snap = snap::ObjectSnapSettings{};
-  app.object_snap.object_snap = true;
+  app.object_snap = snap::startup_snap_settings();
 
   // The main window: 1024 x 768 where the toolkit puts it, or over the fullscreen target's monitors.
   app.main_window = kMainWindow;

@@ -57,6 +57,7 @@ void refresh_scene(PreviewerApp& app) {
   scene::clear_preview_overlay(*app.scene, app.views);
   if (!app.scene->selected_handles.empty()) app.scene->selected_handles.clear();
   app.scene->selection_generation += 2;
+  app.object_snap.enable_point_snaps();
 }
 
 Task handle_cancel(PreviewerApp& app) {

@@ -20,7 +20,8 @@ Task handle_path_draw_key(PreviewerApp& app, char32_t character);
 Task handle_canvas_exited(PreviewerApp& app);
 
 // Ends every pick, placement and drawing mode of the panels and clears their pick lists, the
-// preview and the selection.
+// preview and the selection; object snap comes back on with end points, intersections and nearest
+// points, as every pick that may follow expects.
 void refresh_scene(PreviewerApp& app);
 
 }  // namespace vorn::previewer

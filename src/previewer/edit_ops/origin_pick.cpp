@@ -33,20 +33,11 @@ std::vector<Handle> visible_space_handles(scene::Scene& scene) {
   return handles;
 }
 
-// Snaps to end points, intersections and nearest points switched on for the pick.
-void enable_pick_snap(snap::ObjectSnapSettings& settings) {
-  settings.object_snap = true;
-  settings.enabled_modes.insert(snap::SnapMode::Endpoint);
-  settings.enabled_modes.insert(snap::SnapMode::Intersection);
-  settings.enabled_modes.insert(snap::SnapMode::Nearest);
-}
-
 }  // namespace
 
 Task handle_start_origin_pick(PreviewerApp& app) {
   if (app.scene->document.entity_count() == 0) return Task::none();
   refresh_scene(app);
-  enable_pick_snap(app.object_snap);
   app.origin_pick_active = true;
   const std::vector<Handle> visible = visible_space_handles(*app.scene);
   if (visible.empty()) {

@@ -500,9 +500,7 @@ Task media_panel_update(PreviewerApp& app, MediaMessage message) {
               out = warning_box(app, format_text(app, "viewer.insertFailed", "error", imported.error()));
               return;
             }
-            app.object_snap.object_snap = true;
-            for (const auto mode : {snap::SnapMode::Endpoint, snap::SnapMode::Intersection, snap::SnapMode::Nearest})
-              app.object_snap.enabled_modes.insert(mode);
+            app.object_snap.enable_point_snaps();
             app.media_insert_url = url;
             app.status_text = app.ui_text.get("viewer.pickPoint");
             out = start_pick_task(app);

@@ -26,8 +26,6 @@ struct PanelsState {
   std::optional<scene::MaximizedLayout> expanded_mosaic;
   // The 1:1 window was hidden for a pick and comes back when the pick ends.
   bool show_one_to_one_after_pick = false;
-  // Overlay layers of the drawing area (bit n for layer n) whose geometry is built again.
-  std::uint32_t overlay_rebuild = 0;
   // The main window was maximised at the last check.
   bool was_maximized = false;
   // The native window that owns message boxes and dialogs.

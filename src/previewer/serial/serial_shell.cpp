@@ -45,9 +45,7 @@ void give_shell_fields(PreviewerApp& app) {
 
 // Snap on with the end, intersection and nearest points while the operator picks.
 void start_pick(PreviewerApp& app) {
-  app.object_snap.object_snap = true;
-  for (const snap::SnapMode mode : {snap::SnapMode::Endpoint, snap::SnapMode::Intersection, snap::SnapMode::Nearest})
-    app.object_snap.enabled_modes.insert(mode);
+  app.object_snap.enable_point_snaps();
 }
 
 Task carry_out(PreviewerApp& app, const SerialEffects& effects) {

@@ -32,6 +32,7 @@ std::size_t hatch_bytes(const HatchModel& h) {
   std::size_t n = sizeof(HatchModel) + h.name.size();
   if (h.boundary) n += h.boundary->size() * sizeof(std::array<float, 2>);
   if (h.boundary_wcs) n += h.boundary_wcs->size() * sizeof(zaruziru::Vector3);
+  if (h.interior) n += h.interior->triangles.size() * sizeof(std::array<float, 2>);
   return n;
 }
 

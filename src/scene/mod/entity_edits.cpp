@@ -18,6 +18,7 @@
 #include "platform/stored_paths.hpp"
 #include "scene/model/picture_primitives.hpp"
 #include "scene/modify/undo_refresh_scope.hpp"
+#include "scene/pipeline/fill_interior.hpp"
 
 namespace vorn::scene {
 
@@ -46,10 +47,13 @@ bool is_text_kind(EntityKind k) {
 std::string trimmed(std::string_view s) { return std::string(zaruziru::trim_unicode_whitespace(s)); }
 
 // The fill model of an entity shown on its own.
+// The fill of an entity added, replaced or reloaded, its interior cut at once.
 std::optional<HatchModel> own_fill_model(const AnyEntity& e, const std::array<float, 4>& color) {
-  if (const auto* hatch = e.get_if<zaruziru::Hatch>()) return build_hatch_model(*hatch, color);
-  if (const auto* solid = e.get_if<zaruziru::Solid>()) return solid_fill_model(*solid, color);
-  return std::nullopt;
+  std::optional<HatchModel> fill;
+  if (const auto* hatch = e.get_if<zaruziru::Hatch>()) fill = build_hatch_model(*hatch, color);
+  if (const auto* solid = e.get_if<zaruziru::Solid>()) fill = solid_fill_model(*solid, color);
+  if (fill) pipeline::cut_interior(*fill);
+  return fill;
 }
 
 // The mesh record of an entity added or replaced, split at once; its material and visual style

@@ -6,6 +6,7 @@
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/mod/hatch_model.hpp"
 #include "scene/mod/scene.hpp"
+#include "scene/pipeline/fill_interior.hpp"
 
 namespace vorn::scene {
 
@@ -66,9 +67,13 @@ void Scene::apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move
 
   if (const AnyEntity* e = document.get_entity(h)) {
     if (const auto* solid = e->get_if<zaruziru::Solid>()) {
-      if (auto fill = solid_fill_model(*solid, own_color(*e))) fill_models[h] = std::move(*fill);
+      if (auto fill = solid_fill_model(*solid, own_color(*e))) {
+        pipeline::cut_interior(*fill);
+        fill_models[h] = std::move(*fill);
+      }
     } else if (const auto* hatch = e->get_if<zaruziru::Hatch>()) {
       if (auto fill = build_hatch_model(*hatch, own_color(*e))) {
+        pipeline::cut_interior(*fill);
         fill_models[h] = std::move(*fill);
       } else {
         fill_models.erase(h);

@@ -19,6 +19,7 @@
 #include "scene/mod/scene_loops.hpp"
 #include "scene/model/picture_caches.hpp"
 #include "scene/model/picture_primitives.hpp"
+#include "scene/pipeline/fill_interior.hpp"
 
 namespace vorn::scene {
 
@@ -236,6 +237,8 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
     run_guarded_item("the fill, picture or mesh", e.handle(), failures[i], [&] {
       if (i < n_fills) {
         fill_results[i] = services::fill_model(document, e, loading_color(document, e));
+        // Cut here, on the pool, rather than on the main thread at the first frame.
+        if (fill_results[i]) pipeline::cut_interior(*fill_results[i]);
       } else if (i < n_fills + n_pictures) {
         picture_results[i - n_fills] = picture_model(document, e, folder);
       } else {

@@ -193,14 +193,6 @@ struct GridlessSegments {
   PointCell segment_cell(double, double) const { return {}; }
 };
 
-struct VectorSink : GridlessSegments {
-  std::array<std::vector<InteractionItem>, kPieceKindCount>* out;
-  void add(PieceKind kind, const InteractionItem& item) { (*out)[static_cast<std::size_t>(kind)].push_back(item); }
-  void add_segment(const Box3& box, std::uint64_t payload, PointCell, PointCell) {
-    add(PieceKind::Segments, {box, payload});
-  }
-};
-
 // Counts the pieces of each kind and widens that kind's extent by them.
 struct CountSink : GridlessSegments {
   std::array<std::uint32_t, kPieceKindCount> counts{};
@@ -262,30 +254,6 @@ double milliseconds(std::chrono::steady_clock::time_point a, std::chrono::steady
 }
 
 }  // namespace
-
-WireItems collect_wire_items(const WireModel& wire, std::uint32_t wire_number) {
-  WireItems items;
-  VectorSink sink{{}, &items.pieces};
-  const WireSummary summary = summarise_wire(wire, wire_number, sink);
-  items.wire_item = summary.item;
-  items.half_width = summary.half_width;
-  items.no_box = summary.no_box;
-  return items;
-}
-
-void collect_triangle_items(std::uint32_t wire_number, std::span<const Point3f> vertices,
-                            std::span<const Point3f> low_parts, std::vector<InteractionItem>& out) {
-  for (std::size_t i = 0; i + 3 <= vertices.size(); i += 3) {
-    BoxSpan span;
-    bool finite = true;
-    for (std::size_t k = 0; k < 3; ++k) {
-      const Point p = wire_vertex(vertices, low_parts, i + k);
-      finite = finite && finite_point(p);
-      span.add(p);
-    }
-    if (finite) out.push_back({span.box, pack_wire_part(wire_number, static_cast<std::uint32_t>(i))});
-  }
-}
 
 void merge_pair_hits(std::optional<std::vector<WirePart>>& accumulated, std::optional<std::vector<WirePart>> added) {
   if (!accumulated || !added) return;

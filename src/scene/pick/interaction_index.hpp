@@ -46,20 +46,6 @@ struct InteractionIndex {
                                 const std::function<void(std::uint32_t)>& progress = {});
 };
 
-// The pieces of one wire, as the collect phase finds them.
-struct WireItems {
-  std::optional<InteractionItem> wire_item;
-  std::array<std::vector<InteractionItem>, kPieceKindCount> pieces;
-  float half_width = 0.0f;
-  bool no_box = false;
-};
-
-WireItems collect_wire_items(const WireModel& wire, std::uint32_t wire_number);
-
-// Appends one item per complete triangle whose three vertices are finite, part = its first vertex.
-void collect_triangle_items(std::uint32_t wire_number, std::span<const Point3f> vertices,
-                            std::span<const Point3f> low_parts, std::vector<InteractionItem>& out);
-
 // Merges hit lists where an absent list places no restriction: absent stays absent, an absent new
 // list changes nothing, otherwise the union, sorted and free of duplicates.
 void merge_pair_hits(std::optional<std::vector<WirePart>>& accumulated, std::optional<std::vector<WirePart>> added);

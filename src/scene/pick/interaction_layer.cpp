@@ -56,6 +56,14 @@ void build_grid(InteractionLayer& layer, const PlaneExtent& extent) {
   grid.finish();
 }
 
+// A layer from items that keep the item invariant.
+InteractionLayer layer_of(ItemList items) {
+  InteractionLayer layer;
+  layer.items = std::move(items);
+  if (!layer.items.empty()) build_grid(layer, items_extent(layer.items));
+  return layer;
+}
+
 // Twice the box centre on an axis (0 x, 1 y, 2 z), in the total order of doubles.
 std::int64_t centre_key(const ItemBox& b, int axis) {
   return total_order_key(static_cast<double>(b[axis]) + static_cast<double>(b[axis + 3]));
@@ -275,22 +283,6 @@ const Bvh3d& InteractionLayer::tree3d() const {
     tree3d_->built.store(true, std::memory_order_release);
   });
   return tree3d_->tree;
-}
-
-InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items) {
-  return layer_of(ItemList(items.begin(), items.end()));
-}
-
-InteractionLayer layer_of(ItemList items) {
-  const PlaneExtent extent = items_extent(items);
-  return layer_of(std::move(items), extent);
-}
-
-InteractionLayer layer_of(ItemList items, const PlaneExtent& extent) {
-  InteractionLayer layer;
-  layer.items = std::move(items);
-  if (!layer.items.empty()) build_grid(layer, extent);
-  return layer;
 }
 
 InteractionLayer build_bvh(std::span<const KeyedBox> records) {

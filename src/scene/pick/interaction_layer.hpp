@@ -173,12 +173,6 @@ struct PlaneExtent {
   }
 };
 
-// A layer from items that already keep the item invariant.
-InteractionLayer layer_of(ItemList items);
-InteractionLayer build_bvh_from_items(std::vector<InteractionItem> items);
-// The same when the caller took the items' extent as they were made, as one pass over them in
-// order would (chunks of them joined in order).
-InteractionLayer layer_of(ItemList items, const PlaneExtent& extent);
 Bvh3d build_bvh3d(std::span<const InteractionItem> items);
 
 // The grid cell range of a plan box: columns c0..c1 and rows r0..r1, clamped to the grid.

@@ -44,6 +44,12 @@ void begin_scene_pass(CommandEncoder& e, const ViewerPipelines& r, const char* l
   e.add(gpu::SetViewport{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1});
 }
 
+// Wires read from storage are drawn a few instances to a draw: a software driver's vertex stage
+// handles each draw's vertices as one block with bookkeeping that grows faster than the block
+// (measured on llvmpipe: one draw per buffer costs the calling thread half as much again as one
+// instance per draw, 16 instances to a draw about a third less).
+constexpr std::uint32_t kPulledDrawInstances = 16;
+
 void draw_wire_record(CommandEncoder& e, const WireRunBuffer& record) {
   if (record.constants) e.add(gpu::SetBindGroup{1, record.constants});
   e.add(gpu::SetVertexBuffer{0, record.instance_buffer, 0});
@@ -294,30 +300,44 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
     const gpu::RenderPipelineRef& lines = blend ? r.wire_pipeline : r.wire_opaque_pipeline;
     const gpu::RenderPipelineRef& black_lines = blend ? r.wire_black_pipeline : r.wire_black_opaque_pipeline;
     const gpu::RenderPipelineRef& points = blend ? r.wire_point_pipeline : r.wire_point_opaque_pipeline;
+    const gpu::RenderPipelineRef& pulled_lines = blend ? r.wire_pulled_pipeline : r.wire_pulled_opaque_pipeline;
+    const gpu::RenderPipelineRef& pulled_black =
+        blend ? r.wire_pulled_black_pipeline : r.wire_pulled_black_opaque_pipeline;
     begin_scene_pass(e, r, "wire.render_pass", width, height);
-    e.add(gpu::SetPipeline{lines});
     e.add(gpu::SetBindGroup{0, r.bind_group});
     std::uint64_t instances = 0;
     for (const WireRunBuffer& record : r.draw.wire_records) instances += record.count;
     diagnostic_trace("DIAG pass5 vp={}x{} gpu_wires={} inst={}", width, height, r.draw.wire_records.size(), instances);
     e.add(gpu::SetStencilReference{stencil});
     const bool black_edges = style.edges_3d && shaded;
-    bool current_black = false;
+    // The pipeline of the record before, set again only when a record needs another one.
+    const gpu::RenderPipeline* current = nullptr;
+    const auto use = [&](const gpu::RenderPipelineRef& p) {
+      if (p.get() == current) return;
+      current = p.get();
+      e.add(gpu::SetPipeline{p});
+    };
     for (const WireRunBuffer& record : r.draw.wire_records) {
       if (record.count == 0 || (record.face_pass && !style.edges_3d)) continue;
-      if (black_edges && record.face_pass != current_black) {
-        current_black = record.face_pass;
-        e.add(gpu::SetPipeline{current_black ? black_lines : lines});
-      }
+      const bool black = black_edges && record.face_pass;
       if (record.points) {
         if (!points || record.face_pass) continue;
-        e.add(gpu::SetPipeline{points});
+        use(points);
         if (record.constants) e.add(gpu::SetBindGroup{1, record.constants});
         e.add(gpu::SetVertexBuffer{0, record.instance_buffer, 0});
         e.add(gpu::Draw{record.count, 1, record.first, 0});
-        e.add(gpu::SetPipeline{current_black ? black_lines : lines});
         continue;
       }
+      if (record.pulled) {
+        const gpu::RenderPipelineRef& p = black ? pulled_black : pulled_lines;
+        if (!p || !record.constants) continue;
+        use(p);
+        e.add(gpu::SetBindGroup{1, record.constants});
+        for (std::uint32_t k = 0; k < record.count; k += kPulledDrawInstances)
+          e.add(gpu::Draw{6 * std::min(kPulledDrawInstances, record.count - k), 1, 6 * (record.first + k), 0});
+        continue;
+      }
+      use(black ? black_lines : lines);
       draw_wire_record(e, record);
     }
     if (!r.flags.separate_preview_overlay && r.flags.preview_wires_present) {

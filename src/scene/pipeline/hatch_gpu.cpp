@@ -6,8 +6,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "entities/common/triangulate_polygon.hpp"
 #include "scene/pipeline/box_tests.hpp"
+#include "scene/pipeline/fill_interior.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/shaders/shader_sources.hpp"
 
@@ -19,6 +19,12 @@ constexpr float kPi = 3.14159265358979f;
 constexpr std::uint32_t kTextureWidth = 1024;
 
 bool finite_point(const std::array<float, 2>& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
+
+// A boundary point as the programs read it: (x, y, 0, 0), a non-finite point as the separator.
+std::array<float, 4> boundary_entry(const std::array<float, 2>& p) {
+  return finite_point(p) ? std::array<float, 4>{p[0], p[1], 0, 0}
+                         : std::array<float, 4>{kBoundarySeparator, kBoundarySeparator, 0, 0};
+}
 
 const std::vector<std::array<float, 2>>& points_of(const HatchModel& model) {
   static const std::vector<std::array<float, 2>> none;
@@ -152,29 +158,11 @@ std::vector<LineFamilyGpu> hatch_families(const HatchModel& model, std::vector<f
 std::vector<std::array<float, 4>> boundary_entries(const HatchModel& model) {
   std::vector<std::array<float, 4>> out;
   out.reserve(points_of(model).size());
-  for (const auto& p : points_of(model))
-    out.push_back(finite_point(p) ? std::array<float, 4>{p[0], p[1], 0, 0}
-                                  : std::array<float, 4>{kBoundarySeparator, kBoundarySeparator, 0, 0});
+  for (const auto& p : points_of(model)) out.push_back(boundary_entry(p));
   return out;
 }
 
 std::size_t boundary_point_count(const HatchModel& model) { return points_of(model).size(); }
-
-std::vector<std::array<float, 2>> interior_triangles(const HatchModel& model) {
-  std::vector<std::vector<zaruziru::Vector3>> loops(1);
-  for (const auto& p : points_of(model)) {
-    if (!finite_point(p)) {
-      if (!loops.back().empty()) loops.emplace_back();
-      continue;
-    }
-    loops.back().push_back({double{p[0]}, double{p[1]}, 0.0});
-  }
-  const std::vector<zaruziru::Vector3> corners = entities::triangulate_contours(loops);
-  std::vector<std::array<float, 2>> out;
-  out.reserve(corners.size());
-  for (const zaruziru::Vector3& c : corners) out.push_back({static_cast<float>(c.x), static_cast<float>(c.y)});
-  return out;
-}
 
 TexturePathData texture_path_data(const HatchModel& model) {
   TexturePathData d;
@@ -186,7 +174,8 @@ TexturePathData texture_path_data(const HatchModel& model) {
     u.color2 = g->color2;
   }
   d.rectangle = covering_rectangle(model);
-  const std::vector<std::array<float, 2>> interior = interior_triangles(model);
+  const std::shared_ptr<const FillInterior> cut = interior_of(model);
+  const std::vector<std::array<float, 2>>& interior = cut->triangles;
   if (interior.empty()) {
     const auto corners = rectangle_vertices(d.rectangle, model.draw_depth);
     d.vertices.assign(corners.begin(), corners.end());
@@ -230,59 +219,85 @@ TexturePathData texture_path_data(const HatchModel& model) {
 }
 
 HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models, std::uint64_t max_vertices) {
-  std::vector<std::vector<std::array<float, 2>>> interiors(models.size());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, models.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
-    for (std::size_t n = r.begin(); n < r.end(); ++n) interiors[n] = interior_triangles(*models[n]);
-  });
+  const std::size_t count = models.size();
+  // Per fill on the pool: its interior (fills come with it cut; the few made without, or whose
+  // boundary was replaced, are cut here) and the record's values that walk its boundary.
+  std::vector<std::shared_ptr<const FillInterior>> cuts(count);
   HatchBatchData d;
-  for (std::size_t n = 0; n < models.size(); ++n) {
-    const HatchModel& model = *models[n];
-    HatchInstance inst;
-    inst.boundary_offset = static_cast<std::uint32_t>(d.boundary.size());
-    const std::vector<std::array<float, 4>> entries = boundary_entries(model);
-    d.boundary.insert(d.boundary.end(), entries.begin(), entries.end());
-    inst.boundary_count = static_cast<std::uint32_t>(entries.size());
+  d.instances.resize(count);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 16), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t n = r.begin(); n < r.end(); ++n) {
+      const HatchModel& model = *models[n];
+      cuts[n] = interior_of(model);
+      HatchInstance& inst = d.instances[n];
+      inst.boundary_count = static_cast<std::uint32_t>(points_of(model).size());
+      inst.color = model.color;
+      if (const auto* g = gradient_of(model)) {
+        inst.color2 = g->color2;
+        inst.grad_kind = static_cast<std::uint32_t>(g->kind) | (g->invert ? 16u : 0u);
+      }
+      const bool any_finite = finite_box(model).any;
+      inst.aabb = any_finite ? covering_rectangle(model) : std::array<float, 4>{0, 0, 0, 0};
+      inst.visible = any_finite ? 1 : 0;
+      inst.world_origin = high_of(model.world_origin);
+      inst.world_origin_low = low_of(model.world_origin);
+      inst.angle_offset = model.angle_offset;
+      inst.scale = std::max(model.scale, 1e-6f);
+      const GradientParams gp = gradient_params(model);
+      inst.grad_cos = gp.grad_cos;
+      inst.grad_sin = gp.grad_sin;
+      inst.grad_min = gp.grad_min;
+      inst.grad_range = gp.grad_range;
+      inst.mode = hatch_mode(model.pattern);
+      inst.draw_depth = model.draw_depth;
+    }
+  });
+
+  // In fill order: where each fill's boundary and vertices go, and whether its interior still fits
+  // the vertex budget with six vertices for every later fill.
+  std::vector<std::uint64_t> first_vertex(count + 1, 0);
+  std::uint64_t boundary_total = 0;
+  d.visibility.reserve(count);
+  d.world_boxes.reserve(count);
+  for (std::size_t n = 0; n < count; ++n) {
+    HatchInstance& inst = d.instances[n];
+    inst.boundary_offset = static_cast<std::uint32_t>(boundary_total);
+    boundary_total += inst.boundary_count;
     inst.family_offset = static_cast<std::uint32_t>(d.families.size());
-    const std::vector<LineFamilyGpu> families = hatch_families(model, d.dashes);
+    const std::vector<LineFamilyGpu> families = hatch_families(*models[n], d.dashes);
     d.families.insert(d.families.end(), families.begin(), families.end());
     inst.family_count = static_cast<std::uint32_t>(families.size());
-    inst.color = model.color;
-    if (const auto* g = gradient_of(model)) {
-      inst.color2 = g->color2;
-      inst.grad_kind = static_cast<std::uint32_t>(g->kind) | (g->invert ? 16u : 0u);
-    }
-    const bool any_finite = finite_box(model).any;
-    inst.aabb = any_finite ? covering_rectangle(model) : std::array<float, 4>{0, 0, 0, 0};
-    inst.visible = any_finite ? 1 : 0;
-    inst.world_origin = high_of(model.world_origin);
-    inst.world_origin_low = low_of(model.world_origin);
-    inst.angle_offset = model.angle_offset;
-    inst.scale = std::max(model.scale, 1e-6f);
-    const GradientParams gp = gradient_params(model);
-    inst.grad_cos = gp.grad_cos;
-    inst.grad_sin = gp.grad_sin;
-    inst.grad_min = gp.grad_min;
-    inst.grad_range = gp.grad_range;
-    inst.mode = hatch_mode(model.pattern);
-    inst.draw_depth = model.draw_depth;
-    const std::uint64_t later_rectangles = 6 * static_cast<std::uint64_t>(models.size() - n - 1);
-    const bool interior = any_finite && !interiors[n].empty() &&
-                          d.vertices.size() + interiors[n].size() + later_rectangles <= max_vertices;
+    const std::uint64_t later_rectangles = 6 * static_cast<std::uint64_t>(count - n - 1);
+    const std::size_t triangles = cuts[n]->triangles.size();
+    const bool interior = inst.visible != 0 && triangles > 0 && first_vertex[n] + triangles + later_rectangles <= max_vertices;
     inst.poly_test = interior ? 0 : 1;
-    d.instances.push_back(inst);
+    first_vertex[n + 1] = first_vertex[n] + (interior ? triangles : 6);
     d.visibility.push_back(inst.visible);
     const auto& a = inst.aabb;
     d.world_boxes.push_back({a[0] + inst.world_origin[0], a[1] + inst.world_origin[1], a[2] + inst.world_origin[0],
                              a[3] + inst.world_origin[1]});
-    const auto index = static_cast<std::uint32_t>(n);
-    if (interior) {
-      for (const auto& [x, y] : interiors[n]) d.vertices.push_back({{x, y}, index});
-      continue;
-    }
-    for (const auto& [x, y] : std::array<std::array<float, 2>, 6>{
-             {{a[0], a[1]}, {a[2], a[1]}, {a[0], a[3]}, {a[2], a[1]}, {a[2], a[3]}, {a[0], a[3]}}})
-      d.vertices.push_back({{x, y}, index});
   }
+
+  // The boundaries and vertices, each fill's on the pool at its place.
+  d.boundary.resize(boundary_total);
+  d.vertices.resize(first_vertex[count]);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 16), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t n = r.begin(); n < r.end(); ++n) {
+      const HatchInstance& inst = d.instances[n];
+      std::array<float, 4>* boundary = d.boundary.data() + inst.boundary_offset;
+      for (const auto& p : points_of(*models[n])) *boundary++ = boundary_entry(p);
+      HatchVertex* out = d.vertices.data() + first_vertex[n];
+      const auto index = static_cast<std::uint32_t>(n);
+      if (inst.poly_test == 0) {
+        for (const auto& [x, y] : cuts[n]->triangles) *out++ = {{x, y}, index};
+        continue;
+      }
+      const auto& a = inst.aabb;
+      for (const auto& [x, y] : std::array<std::array<float, 2>, 6>{
+               {{a[0], a[1]}, {a[2], a[1]}, {a[0], a[3]}, {a[2], a[1]}, {a[2], a[3]}, {a[0], a[3]}}})
+        *out++ = {{x, y}, index};
+    }
+  });
   // No storage buffer may be empty.
   if (d.boundary.empty()) d.boundary.push_back({});
   if (d.families.empty()) d.families.push_back(LineFamilyGpu{});

@@ -167,12 +167,10 @@ std::vector<LineFamilyGpu> hatch_families(const HatchModel& model, std::vector<f
 // The boundary as (x, y, 0, 0) entries, non-finite points as separators.
 std::vector<std::array<float, 4>> boundary_entries(const HatchModel& model);
 std::size_t boundary_point_count(const HatchModel& model);
-// The interior of the boundary's loops under the boundary test's even-odd rule, fill-local, three
-// points per triangle; empty when the loops enclose nothing or cannot be tessellated.
-std::vector<std::array<float, 2>> interior_triangles(const HatchModel& model);
 
 // The texture path's per-fill data: uniforms, the texel list (width 1024, padded), its rectangle and
-// the vertices drawn: the interior triangles, or the rectangle's six corners when there are none.
+// the vertices drawn: the interior triangles (interior_of), or the rectangle's six corners when there
+// are none.
 struct TexturePathData {
   HatchTextureUniforms uniforms;
   std::vector<std::array<float, 4>> texels;

@@ -87,8 +87,10 @@ void cull_buffers(ViewerPipelines& r, gpu::Device& device) {
   cull.item_count = static_cast<std::uint32_t>(n);
 }
 
-bool mesh_box_visible(const std::array<float, 6>& b, const Mat4f& view_rot, const std::array<double, 3>& eye, float width,
-                      float height) {
+bool mesh_batch_culled(const std::array<float, 6>& b, const Mat4f& view_rot, const std::array<double, 3>& eye, float width,
+                       float height) {
+  for (const float v : b)
+    if (!std::isfinite(v)) return false;
   float min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
   for (int corner = 0; corner < 8; ++corner) {
     const std::array<double, 3> p{corner & 1 ? b[3] : b[0], corner & 2 ? b[4] : b[1], corner & 4 ? b[5] : b[2]};
@@ -96,8 +98,8 @@ bool mesh_box_visible(const std::array<float, 6>& b, const Mat4f& view_rot, cons
                                    static_cast<float>(p[2] - eye[2]), 1.0f};
     const std::array<float, 4> clip = transform(view_rot, rel);
     for (const float v : clip)
-      if (!std::isfinite(v)) return true;
-    if (clip[3] <= 1.1920929e-7f) return true;  // at or behind the eye: never culled
+      if (!std::isfinite(v)) return false;
+    if (clip[3] <= 1.1920929e-7f) return false;  // at or behind the eye: never culled
     const float px = (clip[0] / clip[3] + 1.0f) * 0.5f * width;
     const float py = (1.0f - clip[1] / clip[3]) * 0.5f * height;
     min_x = std::min(min_x, px);
@@ -105,7 +107,7 @@ bool mesh_box_visible(const std::array<float, 6>& b, const Mat4f& view_rot, cons
     min_y = std::min(min_y, py);
     max_y = std::max(max_y, py);
   }
-  return !(max_x < -0.25f * width || min_x > 1.25f * width || max_y < -0.25f * height || min_y > 1.25f * height);
+  return max_x < -0.25f * width || max_y < -0.25f * height || min_x > 1.25f * width || min_y > 1.25f * height;
 }
 
 void cull_mesh_batches(ViewerPipelines& r, gpu::Device& device, const Mat4f& view_rot, const std::array<double, 3>& eye,
@@ -122,8 +124,8 @@ void cull_mesh_batches(ViewerPipelines& r, gpu::Device& device, const Mat4f& vie
     return;
   }
   for (std::size_t i = 0; i < m.batches.size(); ++i)
-    m.batches[i].visible = !m.retired.count(i) && mesh_box_visible(m.batches[i].bounds, view_rot, eye, width, height);
-  for (MeshBatch& b : m.dynamic_batches) b.visible = mesh_box_visible(b.bounds, view_rot, eye, width, height);
+    m.batches[i].visible = !m.retired.count(i) && !mesh_batch_culled(m.batches[i].bounds, view_rot, eye, width, height);
+  for (MeshBatch& b : m.dynamic_batches) b.visible = !mesh_batch_culled(b.bounds, view_rot, eye, width, height);
 }
 
 void prepare_mesh_batch(ViewerPipelines& r, gpu::Device& device, std::span<const entities::MeshLodSet> meshes) {

@@ -40,10 +40,10 @@ inline constexpr std::size_t kGpuCullMinBatches = 128;
 // Rebuilds (or releases) the culling buffers after a build or patch of the batches.
 void cull_buffers(ViewerPipelines& record, gpu::Device& device);
 
-// The CPU form of the batch test: false when the box lies more than a quarter viewport beyond an
-// edge; boxes touching or behind the eye plane, and non-finite ones, are kept.
-bool mesh_box_visible(const std::array<float, 6>& bounds, const Mat4f& view_rot, const std::array<double, 3>& eye,
-                      float width, float height);
+// The CPU form of the batch test: the box (min x, y, z, max x, y, z) lies more than a quarter
+// viewport beyond an edge. Boxes touching or behind the eye plane, and non-finite ones, are kept.
+bool mesh_batch_culled(const std::array<float, 6>& bounds, const Mat4f& view_rot, const std::array<double, 3>& eye,
+                       float width, float height);
 
 // The per-frame culling: the GPU path writes the cull uniform, the CPU path sets `visible`.
 void cull_mesh_batches(ViewerPipelines& record, gpu::Device& device, const Mat4f& view_rot,

@@ -46,6 +46,12 @@ gpu::BindGroupLayoutRef wire_const_layout() {
   return l;
 }
 
+gpu::BindGroupLayoutRef wire_pull_layout() {
+  static const auto l = layout("wire_pull.bgl", {{0, Stage::Vertex, BindingKind::ReadOnlyStorageBuffer},
+                                                 {1, Stage::Vertex, BindingKind::ReadOnlyStorageBuffer}});
+  return l;
+}
+
 gpu::BindGroupLayoutRef wipeout_layout() {
   static const auto l = layout("wipeout.bgl1", {{0, kVF, BindingKind::UniformBuffer},
                                                 {1, Stage::Fragment, BindingKind::UniformBuffer},

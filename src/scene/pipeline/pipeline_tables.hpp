@@ -14,6 +14,8 @@ namespace vorn::pipeline {
 gpu::BindGroupLayoutRef frame_layout();         // "viewer.frame_bgl"
 gpu::BindGroupLayoutRef shadow_frame_layout();  // "shadow.frame_bgl"
 gpu::BindGroupLayoutRef wire_const_layout();    // "wire_const.bgl"
+// "wire_pull.bgl": the constants (0) and the instance records (1) of wires drawn without instancing.
+gpu::BindGroupLayoutRef wire_pull_layout();
 gpu::BindGroupLayoutRef wipeout_layout();       // "wipeout.bgl1"
 // "mesh.material.bgl": binding 15 (the instances) is a storage buffer, or a uniform block on devices
 // without storage buffers.

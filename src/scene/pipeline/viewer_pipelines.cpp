@@ -127,6 +127,8 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
   r.modes = CapabilityModes::from_limit(device.limits().max_storage_buffers_per_shader_stage);
   const bool storage_wires = r.modes.wire == WireMode::Storage;
   if (storage_wires) r.wire_const_bgl = wire_const_layout();
+  // Wires read from storage bind two buffers in the vertex stage: their constants and their instances.
+  if (storage_wires && r.modes.storage_buffers >= 2) r.wire_pull_bgl = wire_pull_layout();
 
   // 3. Depth target, wire, background and clip-mask programs, wipeout layout, hatch programs.
   r.depth_texture = device.create_texture({"viewer.depth_texture", 1, 1, false, 1, kSamples,
@@ -174,6 +176,17 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
     r.wire_point_opaque_pipeline = make_pipeline(device, "wire.point.opaque.pipeline", wire_module, "vs_point", "fs_point",
                                                  {point_vertices}, gpu::standard_stencil(true, CompareFunction::LessEqual),
                                                  opaque, kSamples, wire_layout, gpu::Topology::PointList);
+    if (r.wire_pull_bgl) {
+      const gpu::PipelineLayout pull_layout{"wire.pull.pipeline_layout", {r.frame_bgl, r.wire_pull_bgl}};
+      const auto pulled = [&](const char* label, const char* fs, const gpu::ColorTargetState& color) {
+        return make_pipeline(device, label, wire_module, "vs_pulled", fs, {},
+                             gpu::standard_stencil(true, CompareFunction::LessEqual), color, kSamples, pull_layout);
+      };
+      r.wire_pulled_pipeline = pulled("wire.pulled.pipeline", "fs_main", blend);
+      r.wire_pulled_opaque_pipeline = pulled("wire.pulled.opaque.pipeline", "fs_main", opaque);
+      r.wire_pulled_black_pipeline = pulled("wire.pulled.black.pipeline", "fs_black", blend);
+      r.wire_pulled_black_opaque_pipeline = pulled("wire.pulled.black.opaque.pipeline", "fs_black", opaque);
+    }
   }
   r.wire_black_pipeline = make_pipeline(device, "wire.black.pipeline", wire_module, "vs_main", "fs_black", {wire_vertices},
                                         gpu::standard_stencil(true, CompareFunction::LessEqual), blend, kSamples, wire_layout);

@@ -134,6 +134,7 @@ struct ViewerPipelines {
 
   // Group-1 layouts.
   gpu::BindGroupLayoutRef wire_const_bgl;  // storage wire mode only
+  gpu::BindGroupLayoutRef wire_pull_bgl;   // storage wire mode only
   gpu::BindGroupLayoutRef wipeout_bgl1;
   gpu::BindGroupLayoutRef mesh_material_bgl;
   gpu::BindGroupRef default_material_bind_group;
@@ -154,6 +155,12 @@ struct ViewerPipelines {
   gpu::RenderPipelineRef wire_point_opaque_pipeline;  // storage wire mode only
   gpu::RenderPipelineRef wire_black_opaque_pipeline;
   gpu::RenderPipelineRef wire_xray_pipeline;
+  // The wire programs that read their instances from storage, one draw without instancing (storage
+  // wire mode only): plain and black, blended and opaque.
+  gpu::RenderPipelineRef wire_pulled_pipeline;
+  gpu::RenderPipelineRef wire_pulled_opaque_pipeline;
+  gpu::RenderPipelineRef wire_pulled_black_pipeline;
+  gpu::RenderPipelineRef wire_pulled_black_opaque_pipeline;
   gpu::RenderPipelineRef wipeout_pipeline;
   gpu::RenderPipelineRef shadow_pipeline;
   gpu::RenderPipelineRef mesh_pipeline;

@@ -117,14 +117,6 @@ std::vector<std::size_t> ViewerRenderer::new_frame_set(gpu::Device& device, std:
   return result;
 }
 
-void ViewerRenderer::release_all() {
-  slots_.clear();
-  slot_last_used_.clear();
-  slot_of_viewport_.clear();
-  pending_wire_runs.clear();
-  finished_wire_runs.clear();
-}
-
 std::uint32_t target_allocation(std::uint32_t requested) {
   const std::uint32_t v = std::max(requested, 1u);
   return (v + 127) / 128 * 128;

@@ -58,13 +58,9 @@ class ViewerRenderer {
   std::uint64_t slot_last_used(std::size_t index) const { return slot_last_used_[index]; }
   gpu::TextureFormat target_format() const { return target_format_; }
 
-  // Wire-run tables of the per-view preparation: pending incremental builds and finished runs, both
-  // keyed by wire content id.
-  std::map<std::uint64_t, WireRunBuild> pending_wire_runs;
+  // The finished wire runs of the per-view preparation, keyed by wire content id and shared by the
+  // viewports that show one content.
   std::map<std::uint64_t, FinishedWireRuns> finished_wire_runs;
-
-  // Drops every slot and table: what a closed drawing held on the GPU is released.
-  void release_all();
 
  private:
   std::vector<std::unique_ptr<ViewerPipelines>> slots_;

@@ -224,11 +224,14 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
 
 std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const std::vector<WireModel>> owner,
                                       std::array<std::vector<const WireModel*>, 2> sets,
-                                      const DrawDepthTable& draw_depths, const gpu::BindGroupLayoutRef& storage_layout) {
-  if (!storage_layout) return std::nullopt;
+                                      const DrawDepthTable& draw_depths, const gpu::BindGroupLayoutRef& storage_layout,
+                                      const gpu::BindGroupLayoutRef& pull_layout) {
+  if (!storage_layout || !pull_layout) return std::nullopt;
   const std::uint64_t binding_limit = device.limits().max_storage_buffer_binding_size;
+  if (binding_limit < sizeof(IndexedWireInstance)) return std::nullopt;
   WireLod lod;
   lod.owner_ = std::move(owner);
+  lod.pull_layout_ = pull_layout;
   for (std::size_t s = 0; s < 2; ++s) {
     Set& set = lod.sets_[s];
     set.wires = std::move(sets[s]);
@@ -337,13 +340,13 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     const auto piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
       return per_view[k].empty() ? kept[found[k]] : per_view[k];
     };
-    total_all += upload_pieces(device, found.size(), offsets, piece, set.constants_group, s == 1, false, out);
+    total_all += upload_pieces(device, found.size(), offsets, piece, set, s == 1, false, out);
     if (with_points) {
       for (std::size_t k = 0; k < found.size(); ++k) point_offsets[k + 1] += point_offsets[k];
       const auto point_piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
         return kept_points[found[k]];
       };
-      total_all += upload_pieces(device, found.size(), point_offsets, point_piece, set.constants_group, false, true, out);
+      total_all += upload_pieces(device, found.size(), point_offsets, point_piece, set, false, true, out);
     }
   }
   if (instances) *instances = total_all;
@@ -352,14 +355,17 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
 
 std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
                                      const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
-                                     const gpu::BindGroupRef& constants, bool face_pass, bool points,
-                                     std::vector<WireRunBuffer>& out) {
+                                     const Set& set, bool face_pass, bool points, std::vector<WireRunBuffer>& out) const {
   const std::uint64_t total = offsets[pieces];
-  for (std::uint64_t chunk = 0; chunk < total; chunk += kMaxStorageInstances) {
-    const std::uint64_t count = std::min<std::uint64_t>(kMaxStorageInstances, total - chunk);
+  // Segment records are read as one storage binding each.
+  const std::uint64_t per_chunk = std::min<std::uint64_t>(
+      kMaxStorageInstances, device.limits().max_storage_buffer_binding_size / sizeof(IndexedWireInstance));
+  for (std::uint64_t chunk = 0; chunk < total; chunk += per_chunk) {
+    const std::uint64_t count = std::min<std::uint64_t>(per_chunk, total - chunk);
     const std::uint64_t bytes = count * sizeof(IndexedWireInstance);
     gpu::BufferRef buffer = device.create_buffer_filled(
-        {points ? "wire_lod.points.ibuf" : "wire_lod.ibuf", bytes, gpu::BufferUsage::Vertex}, bytes,
+        {points ? "wire_lod.points.ibuf" : "wire_lod.ibuf", bytes,
+         points ? gpu::BufferUsage::Vertex : gpu::BufferUsage::Storage}, bytes,
         [&](std::span<std::byte> target) {
           tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pieces, 256), [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t k = r.begin(); k != r.end(); ++k) {
@@ -371,7 +377,13 @@ std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, st
             }
           });
         });
-    out.push_back({std::move(buffer), constants, 0, static_cast<std::uint32_t>(count), face_pass, points});
+    if (points) {
+      out.push_back({std::move(buffer), set.constants_group, 0, static_cast<std::uint32_t>(count), face_pass, true});
+      continue;
+    }
+    gpu::BindGroupRef group = device.create_bind_group(
+        "wire_lod.pull.bg", pull_layout_, {{0, set.constants, 0, 0, nullptr, nullptr}, {1, buffer, 0, 0, nullptr, nullptr}});
+    out.push_back({std::move(buffer), std::move(group), 0, static_cast<std::uint32_t>(count), face_pass, false, true});
   }
   return total;
 }

@@ -65,10 +65,12 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
 // their constant records on the GPU and a box index over runs of one entity's wires.
 class WireLod {
  public:
-  // None when a set has more wires than one constant buffer binding holds.
+  // None when a set has more wires than one constant buffer binding holds. The segments are drawn
+  // without instancing through `pull_layout` (constants and instance records as storage).
   static std::optional<WireLod> build(gpu::Device& device, std::shared_ptr<const std::vector<WireModel>> owner,
                                       std::array<std::vector<const WireModel*>, 2> sets, const DrawDepthTable& draw_depths,
-                                      const gpu::BindGroupLayoutRef& storage_layout);
+                                      const gpu::BindGroupLayoutRef& storage_layout,
+                                      const gpu::BindGroupLayoutRef& pull_layout);
 
   // The draw records of the view: both sets, in list order, off-screen runs left out, the main set's
   // wires under a pixel in point records after its segments. `rect` is the view's footprint on the
@@ -99,13 +101,13 @@ class WireLod {
   };
   static std::array<double, 6> linear_part(const PlanScreenMap& map);
   // Uploads the pieces [0, pieces) at their prefix offsets as records; returns the instances.
-  static std::uint64_t upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
-                                     const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
-                                     const gpu::BindGroupRef& constants, bool face_pass, bool points,
-                                     std::vector<WireRunBuffer>& out);
+  std::uint64_t upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
+                              const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
+                              const Set& set, bool face_pass, bool points, std::vector<WireRunBuffer>& out) const;
 
   std::shared_ptr<const std::vector<WireModel>> owner_;
   std::array<Set, 2> sets_;
+  gpu::BindGroupLayoutRef pull_layout_;
   Kept kept_;
   std::uint64_t full_instances_ = 0;
 };

@@ -18,6 +18,9 @@ struct WireRunBuffer {
   bool face_pass = false;
   // One point per instance (wires under a pixel), drawn with the point pipeline.
   bool points = false;
+  // `constants` also binds the instance buffer as storage: the segments are drawn without
+  // instancing, by the pulled pipelines.
+  bool pulled = false;
 };
 
 }  // namespace vorn::pipeline

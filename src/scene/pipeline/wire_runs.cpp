@@ -220,7 +220,7 @@ std::unordered_set<std::string> face_pass_names(std::span<const WireModel> wires
 }
 
 std::vector<FacePassRun> split_face_pass_runs(std::span<const std::uint8_t> face_pass,
-                                              std::span<const std::uint32_t> segments, bool capped) {
+                                              std::span<const std::uint32_t> segments) {
   std::vector<FacePassRun> runs;
   std::size_t i = 0;
   while (i < face_pass.size()) {
@@ -228,7 +228,7 @@ std::vector<FacePassRun> split_face_pass_runs(std::span<const std::uint8_t> face
     std::uint64_t run_segments = segments[i];
     while (run.end < face_pass.size()) {
       if ((face_pass[run.end] != 0) != run.face_pass) break;
-      if (capped && (run.end - run.start >= kRunWireCap || run_segments + segments[run.end] > kRunSegmentCap)) break;
+      if (run.end - run.start >= kRunWireCap || run_segments + segments[run.end] > kRunSegmentCap) break;
       run_segments += segments[run.end];
       ++run.end;
     }
@@ -238,8 +238,7 @@ std::vector<FacePassRun> split_face_pass_runs(std::span<const std::uint8_t> face
   return runs;
 }
 
-std::vector<FacePassRun> face_pass_runs(std::span<const WireModel> wires, const std::unordered_set<std::string>& names,
-                                        bool capped) {
+std::vector<FacePassRun> face_pass_runs(std::span<const WireModel> wires, const std::unordered_set<std::string>& names) {
   std::vector<std::uint8_t> face_pass(wires.size());
   std::vector<std::uint32_t> segments(wires.size());
   for (std::size_t i = 0; i < wires.size(); ++i) {
@@ -248,7 +247,7 @@ std::vector<FacePassRun> face_pass_runs(std::span<const WireModel> wires, const 
     face_pass[i] = !w.points.empty() && names.count(w.name) > 0 ? 1 : 0;
     segments[i] = w.points.empty() ? 0 : static_cast<std::uint32_t>(w.points.size() - 1);
   }
-  return split_face_pass_runs(face_pass, segments, capped);
+  return split_face_pass_runs(face_pass, segments);
 }
 
 void extend_handle_table(HandleWireTable& table, std::span<const WireModel> wires, std::uint32_t offset) {
@@ -261,7 +260,7 @@ FinishedWireRuns prepare_wire_runs(gpu::Device& device, std::span<const WireMode
                                    const DrawDepthTable& draw_depths, const gpu::BindGroupLayoutRef& storage_layout) {
   const std::unordered_set<std::string> names = face_pass_names(wires);
   auto runs = std::make_shared<std::vector<WireRunBuffer>>();
-  for (const FacePassRun& run : face_pass_runs(wires, names, true)) {
+  for (const FacePassRun& run : face_pass_runs(wires, names)) {
     const std::vector<const WireModel*> refs = wire_refs(wires.subspan(run.start, run.end - run.start));
     std::vector<WireRunBuffer> built = build_wire_run_buffers(device, refs, draw_depths, run.face_pass, storage_layout);
     std::move(built.begin(), built.end(), std::back_inserter(*runs));
@@ -269,36 +268,6 @@ FinishedWireRuns prepare_wire_runs(gpu::Device& device, std::span<const WireMode
   auto handles = std::make_shared<HandleWireTable>();
   extend_handle_table(*handles, wires, 0);
   return {std::move(runs), std::move(handles)};
-}
-
-WireRunBuild start_wire_run_build(std::shared_ptr<const std::vector<WireModel>> wires,
-                                  std::shared_ptr<const DrawDepthTable> draw_depths,
-                                  const gpu::BindGroupLayoutRef& storage_layout) {
-  WireRunBuild build;
-  if (wires) build.face_pass_names = face_pass_names(*wires);
-  build.wires = std::move(wires);
-  build.draw_depths = std::move(draw_depths);
-  build.storage_layout = storage_layout;
-  return build;
-}
-
-void prepare_wire_runs_for_view(WireRunBuild& build, gpu::Device& device, std::size_t step_size) {
-  if (build.done()) return;
-  const auto start = std::chrono::steady_clock::now();
-  const std::span<const WireModel> all(*build.wires);
-  const std::size_t count = std::min(std::max<std::size_t>(step_size, 1), all.size() - build.cursor);
-  const std::span<const WireModel> step = all.subspan(build.cursor, count);
-  static const DrawDepthTable kNoDepths;
-  const DrawDepthTable& depths = build.draw_depths ? *build.draw_depths : kNoDepths;
-  for (const FacePassRun& run : face_pass_runs(step, build.face_pass_names, false)) {
-    const std::vector<const WireModel*> refs = wire_refs(step.subspan(run.start, run.end - run.start));
-    std::vector<WireRunBuffer> built = build_wire_run_buffers(device, refs, depths, run.face_pass, build.storage_layout);
-    std::move(built.begin(), built.end(), std::back_inserter(build.runs));
-  }
-  extend_handle_table(build.handles, step, static_cast<std::uint32_t>(build.cursor));
-  build.cursor += count;
-  diagnostic_trace("DIAG stream batch {}/{} wires={} gpu_batches={} ms={}", build.cursor, all.size(), count,
-                   build.runs.size(), whole_ms_since(start));
 }
 
 }  // namespace vorn::pipeline

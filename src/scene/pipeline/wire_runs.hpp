@@ -72,17 +72,16 @@ std::vector<WireRunBuffer> build_wire_constants(gpu::Device& device, WireRefs wi
 // Wires carry fill triangles (both lists non-empty): their entity draws in the face pass.
 bool carries_fill(const WireModel& w);
 // Runs of consecutive wires of equal face-pass state, capped at 2,000,000 wires and 2,999,999
-// segments (no caps when `capped` is false): (start, end, face_pass).
+// segments: (start, end, face_pass).
 struct FacePassRun {
   std::size_t start = 0;
   std::size_t end = 0;
   bool face_pass = false;
 };
-std::vector<FacePassRun> face_pass_runs(std::span<const WireModel> wires, const std::unordered_set<std::string>& names,
-                                        bool capped);
+std::vector<FacePassRun> face_pass_runs(std::span<const WireModel> wires, const std::unordered_set<std::string>& names);
 // The same split over each wire's face-pass state and segment count.
 std::vector<FacePassRun> split_face_pass_runs(std::span<const std::uint8_t> face_pass,
-                                              std::span<const std::uint32_t> segments, bool capped);
+                                              std::span<const std::uint32_t> segments);
 std::unordered_set<std::string> face_pass_names(std::span<const WireModel> wires);
 
 // Appends the positions (from `offset`) of every wire with a handle to the handle table.
@@ -94,23 +93,5 @@ struct FinishedWireRuns {
 };
 FinishedWireRuns prepare_wire_runs(gpu::Device& device, std::span<const WireModel> wires,
                                    const DrawDepthTable& draw_depths, const gpu::BindGroupLayoutRef& storage_layout);
-
-// An incremental build of one view's runs, advanced by at most 500,000 wires a frame.
-struct WireRunBuild {
-  std::shared_ptr<const std::vector<WireModel>> wires;
-  std::shared_ptr<const DrawDepthTable> draw_depths;
-  std::unordered_set<std::string> face_pass_names;
-  gpu::BindGroupLayoutRef storage_layout;
-  std::size_t cursor = 0;
-  std::vector<WireRunBuffer> runs;
-  HandleWireTable handles;
-
-  bool done() const { return !wires || cursor >= wires->size(); }
-};
-WireRunBuild start_wire_run_build(std::shared_ptr<const std::vector<WireModel>> wires,
-                                  std::shared_ptr<const DrawDepthTable> draw_depths,
-                                  const gpu::BindGroupLayoutRef& storage_layout);
-inline constexpr std::size_t kWireRunStep = 500'000;
-void prepare_wire_runs_for_view(WireRunBuild& build, gpu::Device& device, std::size_t step = kWireRunStep);
 
 }  // namespace vorn::pipeline

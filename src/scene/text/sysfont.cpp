@@ -177,7 +177,6 @@ const std::string* family_ignoring_case(const std::vector<std::string>& names, s
 
 }  // namespace
 
-std::span<const SystemFontAlias> system_font_aliases() { return kAliases; }
 
 }  // namespace vorn::text
 

@@ -59,6 +59,5 @@ struct SystemFontAlias {
   std::string_view target;
   int weight = 80;
 };
-std::span<const SystemFontAlias> system_font_aliases();
 
 }  // namespace vorn::text

@@ -49,6 +49,15 @@ struct HatchFillKind {
   bool operator==(const HatchFillKind&) const = default;
 };
 
+// The interior of a fill's boundary loops under the boundary test's even-odd rule, three
+// fill-local points per triangle, cut ahead of the frame so that drawing the fill only copies the
+// triangles. It holds the boundary it was cut from: a copy of the fill whose boundary was replaced
+// no longer matches it and is cut again.
+struct FillInterior {
+  std::shared_ptr<const std::vector<std::array<float, 2>>> boundary;
+  std::vector<std::array<float, 2>> triangles;
+};
+
 struct HatchModel {
   std::array<double, 2> world_origin{};
   // Points relative to world_origin; a point with a NaN coordinate separates two loops.
@@ -62,6 +71,7 @@ struct HatchModel {
   float angle_offset = 0.0f;  // radians
   float scale = 1.0f;
   float draw_depth = 0.0f;
+  std::shared_ptr<const FillInterior> interior;  // none until cut
 };
 
 // One pattern segment (start, end) in the boundary's coordinates; a dot drawn as a point has equal ends.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "document/handle.hpp"
 #include "entities/any_entity.hpp"
 
@@ -20,5 +23,12 @@ inline Handle highest_inner_entity_handle(const AnyEntity& entity) {
     default: return Handle{};
   }
 }
+
+// The handles of the records inside an entity (attributes, vertices, faces, SEQENDs), in the order a
+// file lays them out; records without a handle of their own are left out.
+void collect_inner_entity_handles(const AnyEntity& entity, std::vector<Handle>& out);
+
+// Gives the records inside an entity that have no handle one from `allocate`, in the same order.
+void give_inner_entity_handles(AnyEntity& entity, const std::function<Handle()>& allocate);
 
 }  // namespace zaruziru

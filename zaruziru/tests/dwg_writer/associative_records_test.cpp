@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <unistd.h>
+
 #include "entities/records/curves.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
+#include "../support/dwg_drawing_sections.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace associative_records_test {
@@ -475,6 +481,124 @@ TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
   EXPECT_NE(notes.find("AssociativeObject objects of class ACDBASSOCUNHEARDOFACTIONPARAM are not written to DWG yet"),
             std::string::npos)
       << notes;
+}
+
+// The reference codes of the handles after the common object data of the record of `handle` in a
+// file.
+std::vector<std::uint8_t> body_reference_codes(const std::filesystem::path& path, Handle handle) {
+  std::vector<std::uint8_t> codes;
+  const auto s = test_support::drawing_sections(path);
+  EXPECT_TRUE(s.has_value()) << path;
+  if (!s) return codes;
+  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
+  const auto at = section.object_map.find(handle);
+  EXPECT_NE(at, section.object_map.end());
+  if (at == section.object_map.end()) return codes;
+  auto frame = DwgObjectReader::read_record_frame(section, at->second);
+  EXPECT_TRUE(frame.has_value());
+  if (!frame) return codes;
+  DwgObjectReader& r = frame->reader;
+  r.read_common_object_data(section, frame->type_code);
+  // Less than a byte left is the padding of the stream.
+  while (r.handle_reader().bits_left() >= 8) codes.push_back(r.read_handle_reference().code);
+  EXPECT_FALSE(frame->reader.ran_over());
+  return codes;
+}
+
+// A plane-surface action body of another program's drawing, saved in its own version, keeps the
+// reference codes of its handles: the owned dependencies (hard owners) and the surface's own
+// pointer, a soft pointer.
+TEST(AssociativeRecords, SurfaceActionBodyHandlesAsOtherProgramsFilesHoldThem) {
+  const auto real_path = test_support::testdata() / "peer-a" / "2004" / "Surface.dwg";
+  const auto real = read_dwg_file(real_path);
+  ASSERT_TRUE(real.has_value());
+  std::vector<Handle> bodies;
+  for (const auto& [handle, object] : real->document.objects) {
+    const auto* assoc = dynamic_cast<const AssociativeObject*>(object.get());
+    if (assoc && std::holds_alternative<AssocPathBasedSurfaceActionBody>(assoc->data)) bodies.push_back(handle);
+  }
+  ASSERT_FALSE(bodies.empty());
+  const auto r = test_support::write_and_read(real->document);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  const std::filesystem::path written = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-surface-body.dwg");
+  {
+    std::ofstream out(written, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+  }
+  for (Handle h : bodies) {
+    SCOPED_TRACE(h.value);
+    const auto theirs = body_reference_codes(real_path, h);
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_EQ(theirs.back(), 4);
+    EXPECT_EQ(body_reference_codes(written, h), theirs);
+    const auto* back = r.document.get_object_as<AssociativeObject>(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->data == dynamic_cast<const AssociativeObject*>(real->document.get_object(h))->data);
+  }
+  std::filesystem::remove(written);
+}
+
+// The data bits after the common object data and the handle references of the record of `handle`.
+struct RecordBody {
+  std::vector<bool> data;
+  std::vector<HandleReference> handles;
+  bool operator==(const RecordBody&) const = default;
+};
+
+RecordBody record_body(const std::filesystem::path& path, Handle handle) {
+  RecordBody out;
+  const auto s = test_support::drawing_sections(path);
+  EXPECT_TRUE(s.has_value()) << path;
+  if (!s) return out;
+  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
+  const auto at = section.object_map.find(handle);
+  EXPECT_NE(at, section.object_map.end());
+  if (at == section.object_map.end()) return out;
+  auto frame = DwgObjectReader::read_record_frame(section, at->second);
+  EXPECT_TRUE(frame.has_value());
+  if (!frame) return out;
+  DwgObjectReader& r = frame->reader;
+  r.read_common_object_data(section, frame->type_code);
+  while (r.data.position() < r.data_end) out.data.push_back(r.data.read_bit());
+  while (r.handle_reader().bits_left() >= 8) out.handles.push_back(r.read_handle_reference());
+  return out;
+}
+
+// The 2-D constraint group of another program's drawing, saved in its own version, is the record it
+// was: before AC1021 each node's class name counts and holds its terminating NUL. (The AC1027 twin
+// counts one node less in its head than it holds, which no document field keeps; the AC1032 twin's
+// group is a record the reader keeps as it was read.)
+TEST(AssociativeRecords, ConstraintGroupOfOtherProgramsFilesIsTheRecordItWas) {
+  for (std::string_view year : {"2000", "2004", "2007", "2010"}) {
+    SCOPED_TRACE(std::string(year));
+    const auto real_path = test_support::testdata() / "peer-a" / year / "Constraints.dwg";
+    const auto real = read_dwg_file(real_path);
+    ASSERT_TRUE(real.has_value());
+    std::vector<Handle> groups;
+    for (const auto& [handle, object] : real->document.objects) {
+      const auto* assoc = dynamic_cast<const AssociativeObject*>(object.get());
+      if (assoc && std::holds_alternative<Assoc2dConstraintGroup>(assoc->data)) groups.push_back(handle);
+    }
+    ASSERT_FALSE(groups.empty());
+    const auto r = test_support::write_and_read(real->document);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const std::filesystem::path written =
+        std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-constraint-group.dwg");
+    {
+      std::ofstream out(written, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+    }
+    for (Handle h : groups) {
+      SCOPED_TRACE(h.value);
+      const RecordBody theirs = record_body(real_path, h);
+      EXPECT_FALSE(theirs.data.empty());
+      EXPECT_TRUE(record_body(written, h) == theirs);
+      const auto* back = r.document.get_object_as<AssociativeObject>(h);
+      ASSERT_NE(back, nullptr);
+      EXPECT_TRUE(back->data == dynamic_cast<const AssociativeObject*>(real->document.get_object(h))->data);
+    }
+    std::filesystem::remove(written);
+  }
 }
 
 }  // namespace associative_records_test

@@ -2,11 +2,16 @@
 // entities it owns directly, and every block has BLOCK and ENDBLK entities of its own, the BLOCK one
 // under the whole name of an anonymous block.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "document/entity_handles.hpp"
 #include "entities/records/blocks.hpp"
 #include "file_records.hpp"
 #include "io/dwg/dwg_reader.hpp"
@@ -235,6 +240,115 @@ TEST(LayoutLinks, BrokenLinksAreWrittenToTheRecordsOfTheirSpaces) {
     for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
     EXPECT_NE(notes.find("the layout \"Model\" names no block record: it is written with \"*Model_Space\""), std::string::npos)
         << notes;
+  }
+}
+
+
+// Each block's records follow one another in handle order in a DWG file: the record, then a record
+// of the same block (its BLOCK entity or an entity of it). Readers walk a block from its record on
+// in handle order; one of them lost every block after one that ended with a POLYLINE when our save
+// of an R12 drawing gave the block records handles after everything else.
+std::vector<std::string> blocks_out_of_layout(const Document& d) {
+  std::map<Handle, Handle> owner;  // handle -> the block record it belongs to, 0 for other records
+  const auto own = [&](Handle h, Handle record) {
+    if (!h.is_null()) owner.emplace(h, record);
+  };
+  for (const BlockRecord& r : d.block_records) {
+    own(r.handle, r.handle);
+    own(r.block_entity_handle, r.handle);
+    own(r.end_block_handle, r.handle);
+  }
+  std::vector<Handle> inner;
+  for (const EntityPtr& e : d.entities) {
+    own(e->handle(), e->common.owner_handle);
+    inner.clear();
+    collect_inner_entity_handles(*e, inner);
+    for (Handle h : inner) own(h, e->common.owner_handle);
+  }
+  for (const auto& [h, object] : d.objects) own(h, Handle{});
+  std::vector<std::string> out;
+  for (const BlockRecord& r : d.block_records) {
+    if (r.name.starts_with("*Model_Space") || r.name.starts_with("*Paper_Space")) continue;
+    auto next = owner.upper_bound(r.handle);
+    if (next == owner.end() || next->second != r.handle)
+      out.push_back(fmt::format("{} 0x{:X} is followed by 0x{:X}", r.name, r.handle.value,
+                                next == owner.end() ? 0 : next->first.value));
+  }
+  return out;
+}
+
+// The same drawing with no handles at all, as R12 files without handles are.
+std::string without_entity_handles(const std::string& dxf) {
+  std::string out;
+  std::istringstream in(dxf);
+  std::string code, value;
+  bool header = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!code.empty() && code.back() == '\r') code.pop_back();
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    if (value == "HEADER") header = true;
+    if (value == "ENDSEC") header = false;
+    if (!header && std::stoi(code) == 5) continue;
+    out += code + "\n" + value + "\n";
+  }
+  return out;
+}
+
+TEST(BlockLayout, EachBlockRecordIsFollowedByItsOwnRecords) {
+  const fs::path peer = test_support::testdata() / "peer-a";
+  for (const char* real : {"2000/TS1.dwg", "2018/Leader.dwg", "example_2000.dwg"}) {
+    const auto r = read_dwg_file(peer / real);
+    ASSERT_TRUE(r.has_value()) << real;
+    EXPECT_EQ(blocks_out_of_layout(r->document), std::vector<std::string>{}) << real;
+  }
+  std::ifstream file(peer / "r12" / "Leader.dxf", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const bool handles : {true, false}) {
+    auto read = read_dxf_bytes(handles ? text : without_entity_handles(text));
+    ASSERT_TRUE(read.has_value());
+    Document& source = read->document;
+    ASSERT_GE(source.block_records.size(), 6u);
+    for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+      SCOPED_TRACE(fmt::format("{} handles {}", code_text(version), handles));
+      source.version = version;
+      const auto r = write_and_read(source);
+      EXPECT_EQ(blocks_out_of_layout(r.document), std::vector<std::string>{});
+      EXPECT_EQ(r.document.entity_count(), source.entity_count());
+    }
+  }
+}
+
+
+// The classes of a drawing not read from a DWG file are numbered from 500 as DWG files number them,
+// those that records use first: as low as the numbers of the file another program wrote of the same
+// drawing. Another reader takes numbers far above those for types of its own and misread the
+// WIPEOUTVARIABLES record under class number 744 as an entity of another kind.
+TEST(ClassNumbers, ClassesInUseAreNumberedAsLowAsInRealFiles) {
+  const fs::path peer = test_support::testdata() / "peer-a";
+  const auto real = read_dwg_file(peer / "example_2000.dwg");
+  ASSERT_TRUE(real.has_value());
+  const std::size_t real_count = real->document.classes.size();
+  ASSERT_GT(real_count, 20u);
+  auto source = read_drawing(peer / "example_2000.dxf");
+  ASSERT_TRUE(source.has_value());
+  ASSERT_GT(source->classes.size(), 200u);
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source->version = version;
+    const auto r = write_and_read(*source);
+    std::vector<std::int16_t> numbers;
+    for (const DxfClass& c : r.document.classes) numbers.push_back(c.class_number);
+    ASSERT_FALSE(numbers.empty());
+    for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<std::int16_t>(500 + i));
+    // Classes that records of both files use.
+    for (const char* name : {"ACDBDICTIONARYWDFLT", "DICTIONARYVAR", "WIPEOUTVARIABLES", "MATERIAL", "VISUALSTYLE",
+                             "TABLESTYLE", "SCALE", "MLEADERSTYLE", "DIMASSOC", "WIPEOUT", "ARC_DIMENSION",
+                             "ACAD_TABLE", "MULTILEADER"}) {
+      ASSERT_NE(real->document.classes.get(name), nullptr) << name;
+      const DxfClass* written = r.document.classes.get(name);
+      ASSERT_NE(written, nullptr) << name;
+      EXPECT_LT(written->class_number, static_cast<std::int16_t>(500 + real_count)) << name;
+    }
   }
 }
 

@@ -1,13 +1,20 @@
 // 3DSOLID, REGION and BODY records with their ACIS data, written in every version and read back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
 #include "embedded/acis/acis_model.hpp"
 #include "entities/records/curves.hpp"
 #include "entities/records/modeler.hpp"
 #include "objects/family_objects.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
+#include "../support/dwg_drawing_sections.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace {
@@ -69,8 +76,10 @@ TEST(ModelerRecords, SolidsComeBackInEveryVersion) {
       EXPECT_EQ(back->modeler.acis.sab_bytes, write_sab(*model));
     } else {
       EXPECT_EQ(back->modeler.acis.sat_text, normalize_sat_text(sat));
-      EXPECT_EQ(back->modeler.isoline_count, 4u);
     }
+    // The wireframe stays in the record in every version.
+    EXPECT_TRUE(back->modeler.wireframe_present);
+    EXPECT_EQ(back->modeler.isoline_count, 4u);
     const Region* region_back = r.document.get_entity_as<Region>(region_handle);
     ASSERT_NE(region_back, nullptr);
     EXPECT_TRUE(region_back->modeler.acis.model().has_value());
@@ -197,6 +206,79 @@ TEST(ModelerRecords, BodyParameterKeepsItsWireframeAndHandle) {
       EXPECT_TRUE(second.bytes == *third);
     }
   }
+}
+
+// The bits of each REGION and 3DSOLID record after its common entity data, by handle.
+std::map<Handle, std::vector<bool>> modeler_record_bits(const std::filesystem::path& path) {
+  std::map<Handle, std::vector<bool>> out;
+  const auto s = test_support::drawing_sections(path);
+  EXPECT_TRUE(s.has_value()) << path;
+  if (!s) return out;
+  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
+  for (const auto& [handle, offset] : section.object_map) {
+    auto frame = DwgObjectReader::read_record_frame(section, offset);
+    if (!frame || (frame->type_code != 37 && frame->type_code != 38)) continue;
+    DwgObjectReader& r = frame->reader;
+    r.read_common_entity_data(section, frame->type_code);
+    std::vector<bool>& bits = out[handle];
+    while (r.data.position() < r.data_end && !r.ran_over()) bits.push_back(r.data.read_bit());
+  }
+  return out;
+}
+
+// From AC1027 the record of a solid or region holds its wireframe (reference point, isoline count)
+// before the revision fields, as in other programs' drawings: an AC1032 drawing saved as AC1032
+// gives each record the bits it had up to the revision GUID, which the document does not keep.
+TEST(ModelerRecords, Ac1032RecordsHoldTheWireframeAsOtherProgramsFilesDo) {
+  const auto real_path = test_support::testdata() / "peer-a" / "example_2018.dwg";
+  auto real = read_dwg_file(real_path);
+  ASSERT_TRUE(real.has_value());
+  ASSERT_EQ(real->document.version, CadVersion::AC1032);
+  const auto r = test_support::write_and_read(real->document);
+  for (const auto& n : test_support::fault_notes(r)) ADD_FAILURE() << n;
+  const std::filesystem::path written = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-solids.dwg");
+  {
+    std::ofstream out(written, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+  }
+  const auto ours = modeler_record_bits(written);
+  std::filesystem::remove(written);
+  const auto theirs = modeler_record_bits(real_path);
+  // The revision fields: a flag, BL, BS, BS, eight bytes and a BL end marker, all zero as written.
+  constexpr std::size_t kZeroRevisionBits = 1 + 2 + 2 + 2 + 64 + 2;
+  std::size_t regions = 0;
+  std::size_t solids = 0;
+  std::size_t same = 0;
+  for (const auto& [handle, bits] : theirs) {
+    SCOPED_TRACE(fmt::format("0x{:X}", handle.value));
+    const auto it = ours.find(handle);
+    ASSERT_NE(it, ours.end());
+    const Region* region = real->document.get_entity_as<Region>(handle);
+    const Solid3D* solid = real->document.get_entity_as<Solid3D>(handle);
+    ASSERT_TRUE(region || solid);
+    const ModelerGeometry& m = region ? region->modeler : solid->modeler;
+    EXPECT_TRUE(m.wireframe_present);
+    EXPECT_EQ(m.isoline_count, 4u);
+    ++(region ? regions : solids);
+    // Up to the revision fields the record is bit for bit the same; a record without a GUID is the
+    // same to its end.
+    ASSERT_GT(it->second.size(), kZeroRevisionBits);
+    const std::size_t head = it->second.size() - kZeroRevisionBits;
+    ASSERT_LE(head, bits.size());
+    EXPECT_TRUE(std::equal(it->second.begin(), it->second.begin() + static_cast<std::ptrdiff_t>(head), bits.begin()));
+    if (it->second == bits) ++same;
+    // Our reader takes the same wireframe back.
+    const Region* region_back = r.document.get_entity_as<Region>(handle);
+    const Solid3D* solid_back = r.document.get_entity_as<Solid3D>(handle);
+    ASSERT_TRUE(region_back || solid_back);
+    const ModelerGeometry& back = region_back ? region_back->modeler : solid_back->modeler;
+    EXPECT_EQ(back.wireframe_point, m.wireframe_point);
+    EXPECT_EQ(back.isoline_count, m.isoline_count);
+    EXPECT_EQ(back.acis.sab_bytes, m.acis.sab_bytes);
+  }
+  EXPECT_EQ(regions, 2u);
+  EXPECT_EQ(solids, 1u);
+  EXPECT_EQ(same, 1u);  // the region 0x176
 }
 
 // An ACIS text that does not parse cannot go to the data-storage section: the record goes without

@@ -2,10 +2,17 @@
 // content block from AC1024 and in TABLECONTENT objects.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <unistd.h>
+
 #include "entities/records/table_entity.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
+#include "../support/dwg_drawing_sections.hpp"
+#include "../support/read_drawing.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace table_records_test {
@@ -227,6 +234,123 @@ TEST(TableRecords, TableContentObject) {
     ASSERT_NE(back, nullptr);
     expect_same_content(back->table, content.table);
   }
+}
+
+// The TABLEGEOMETRY objects of a document, by handle.
+std::map<Handle, const DatabaseRecord*> table_geometries(const Document& d) {
+  std::map<Handle, const DatabaseRecord*> out;
+  for (const auto& [handle, object] : d.objects) {
+    const auto* record = dynamic_cast<const DatabaseRecord*>(object.get());
+    if (record && record->record_kind == DatabaseRecordKind::TableGeometry) out[handle] = record;
+  }
+  return out;
+}
+
+// The 2-bit codes of the cell extents (width, height) of the TABLEGEOMETRY records of a file, as
+// its bytes hold them, after checking that each record's cell count is its rows times its columns.
+std::vector<std::uint8_t> cell_extent_codes(const std::filesystem::path& path, const std::map<Handle, const DatabaseRecord*>& records) {
+  std::vector<std::uint8_t> codes;
+  const auto s = test_support::drawing_sections(path);
+  EXPECT_TRUE(s.has_value()) << path;
+  if (!s) return codes;
+  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
+  for (const auto& [handle, record] : records) {
+    const auto at = section.object_map.find(handle);
+    EXPECT_NE(at, section.object_map.end());
+    if (at == section.object_map.end()) continue;
+    auto frame = DwgObjectReader::read_record_frame(section, at->second);
+    EXPECT_TRUE(frame.has_value());
+    if (!frame) continue;
+    DwgObjectReader& r = frame->reader;
+    r.read_common_object_data(section, frame->type_code);
+    const std::uint32_t rows = r.data.read_bit_long();
+    const std::uint32_t columns = r.data.read_bit_long();
+    const std::uint32_t cells = r.data.read_bit_long();
+    EXPECT_EQ(cells, rows * columns);
+    for (std::uint32_t i = 0; i < cells && !r.ran_over(); ++i) {
+      r.data.read_bit_long();
+      for (int k = 0; k < 2; ++k) {
+        const std::uint8_t code = r.data.read_2bits();
+        codes.push_back(code);
+        if (code == 0) r.data.read_raw_double();
+      }
+      r.read_handle();
+      const std::uint32_t contents = r.data.read_bit_long();
+      for (std::uint32_t j = 0; j < contents && !r.ran_over(); ++j) {
+        r.data.read_point3();
+        r.data.read_point3();
+        for (int k = 0; k < 4; ++k) r.data.read_bit_double();
+        r.data.read_bit_long();
+      }
+    }
+    EXPECT_FALSE(r.ran_over());
+  }
+  return codes;
+}
+
+// The cells of a table geometry hold their extents as full doubles, as in the drawings of other
+// programs (where they are never 0.0 or 1.0), also when a DXF file gave them as 0.0: other readers
+// size the list of cells by those bits. They come back as they were in every version.
+TEST(TableRecords, TableGeometryCellsAsOtherProgramsFilesHoldThem) {
+  const auto real_path = test_support::testdata() / "peer-a" / "example_2018.dwg";
+  const auto real = read_dwg_file(real_path);
+  ASSERT_TRUE(real.has_value());
+  const auto real_codes = cell_extent_codes(real_path, table_geometries(real->document));
+  ASSERT_FALSE(real_codes.empty());
+  for (std::uint8_t code : real_codes) EXPECT_EQ(code, 0);
+
+  auto source = test_support::read_drawing(test_support::testdata() / "peer-b" / "acad_table_simple.dxf");
+  ASSERT_TRUE(source.has_value());
+  const auto source_geometries = table_geometries(*source);
+  ASSERT_FALSE(source_geometries.empty());
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source->version = version;
+    const auto r = test_support::write_and_read(*source);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const std::filesystem::path written =
+        std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-table-geometry.dwg");
+    {
+      std::ofstream out(written, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+    }
+    const auto codes = cell_extent_codes(written, source_geometries);
+    std::filesystem::remove(written);
+    EXPECT_EQ(codes.size(), 2 * 9u);  // a 3 x 3 table
+    for (std::uint8_t code : codes) EXPECT_EQ(code, 0);
+    const auto back = table_geometries(r.document);
+    ASSERT_EQ(back.size(), source_geometries.size());
+    for (const auto& [handle, record] : source_geometries) {
+      ASSERT_TRUE(back.contains(handle));
+      EXPECT_EQ(back.at(handle)->rows, record->rows);
+      EXPECT_EQ(back.at(handle)->columns, record->columns);
+      EXPECT_TRUE(back.at(handle)->cells == record->cells);
+    }
+  }
+}
+
+// The string values of table cells sit in the data stream from AC1021 (a byte count, then UTF-16
+// units), as another program's AC1032 drawing holds them: read from it, its texts are whole, and
+// saved again in its version they come back.
+TEST(TableRecords, StringCellValuesOfOtherProgramsFilesComeBack) {
+  const auto real = read_dwg_file(test_support::testdata() / "peer-a" / "example_2018.dwg");
+  ASSERT_TRUE(real.has_value());
+  ASSERT_EQ(real->document.version, CadVersion::AC1032);
+  const auto texts = [](const Document& d) {
+    std::vector<std::string> out;
+    for (const auto& e : d.iter_entities())
+      if (const auto* t = e->get_if<TableEntity>())
+        for (const auto& row : t->rows)
+          for (const auto& cell : row.cells)
+            for (const auto& content : cell.contents)
+              if (content.value.data_kind == 4 && !content.value.text.empty()) out.push_back(content.value.text);
+    return out;
+  };
+  const std::vector<std::string> theirs = texts(real->document);
+  EXPECT_EQ(theirs, (std::vector<std::string>{"test", "test", "xx", "xx", "xx", "xx", "xx"}));
+  const auto r = test_support::write_and_read(real->document);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  EXPECT_EQ(texts(r.document), theirs);
 }
 
 }  // namespace table_records_test

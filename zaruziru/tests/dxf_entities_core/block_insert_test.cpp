@@ -106,17 +106,30 @@ TEST(BlockDefinitions, SecondDefinitionReplacesTheList) {
   EXPECT_EQ(d.entities.size(), 3u);
 }
 
+// Without handles (an R12 file), a block takes them from the seed in the order DWG files lay a block
+// out: its record, its BLOCK entity, each entity followed by the records inside it, ENDBLK (here the
+// file's own). Readers of those files walk a block's records in handle order from the record on.
 TEST(BlockDefinitions, EntitiesWithoutHandlesTakeTheSeedInFileOrder) {
   Document d;
   const std::uint64_t seed = std::max(d.next_handle, d.header.handseed).value;
-  ASSERT_TRUE(read_block(d, block({{2, "B"}}, {{0, "LINE"}, {0, "ARC"}, {0, "POINT"}})).stored);
+  ASSERT_TRUE(read_block(d, block({{2, "B"}}, {{0, "LINE"}, {0, "POLYLINE"}, {66, "1"}, {0, "VERTEX"}, {10, "1"},
+                                                {20, "2"}, {0, "VERTEX"}, {10, "3"}, {20, "4"}, {0, "SEQEND"},
+                                                {0, "POINT"}}))
+                  .stored);
   const BlockRecord* r = d.block_records.get("B");
+  EXPECT_EQ(r->handle.value, seed);
+  EXPECT_EQ(r->block_entity_handle.value, seed + 1);
   ASSERT_EQ(r->entity_handles.size(), 3u);
-  EXPECT_EQ(r->entity_handles[0].value, seed);
-  EXPECT_EQ(r->entity_handles[1].value, seed + 1);
-  EXPECT_EQ(r->entity_handles[2].value, seed + 2);
-  // The record was created after the entities were stored.
-  EXPECT_EQ(r->handle.value, seed + 3);
+  EXPECT_EQ(r->entity_handles[0].value, seed + 2);
+  EXPECT_EQ(r->entity_handles[1].value, seed + 3);
+  const auto* polyline = d.get_entity_as<Polyline2D>(r->entity_handles[1]);
+  ASSERT_NE(polyline, nullptr);
+  ASSERT_EQ(polyline->vertices.size(), 2u);
+  EXPECT_EQ(polyline->vertices[0].handle, Handle{seed + 4});
+  EXPECT_EQ(polyline->vertices[1].handle, Handle{seed + 5});
+  EXPECT_EQ(polyline->seqend_handle, Handle{seed + 6});
+  EXPECT_EQ(r->entity_handles[2].value, seed + 7);
+  EXPECT_EQ(r->end_block_handle.value, 0xE1u);
   EXPECT_TRUE(d.notifications.empty());
 }
 

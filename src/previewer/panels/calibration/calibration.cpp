@@ -138,7 +138,6 @@ Task apply_true_size(PreviewerApp& app, Size2 area, float scale_factor, bool pic
 
   if (pick) {
     refresh_scene(app);
-    app.panels.overlay_rebuild |= (1u << 0) | (1u << 5) | (1u << 10);
     app.panels.pending_one_to_one = PendingOneToOne{static_cast<float>(*height), units};
     app.position_pick_active = true;
     app.status_text = app.ui_text.get("message.pickPrompt");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 
+#include "previewer/named_commands.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/task.hpp"
 
@@ -41,6 +42,7 @@ TEST(Boot, DefaultsFillTheTextsAndTheStartUpCounters) {
   EXPECT_EQ(app.startup_tick_count, 0);
   EXPECT_TRUE(app.no_startup_path);
   EXPECT_TRUE(app.object_snap.object_snap);
+  EXPECT_EQ(app.object_snap.enabled_modes, snap::startup_snap_settings().enabled_modes);
   EXPECT_TRUE(app.startup_place_windows);
   EXPECT_TRUE(app.serial_detect_running);
   EXPECT_EQ(app.active_tab, PanelTab::OneToOne);
@@ -159,6 +161,22 @@ TEST(SettingsFile, ByteOrderMarkIsDroppedAndTrailingTextGivesDefaults) {
   EXPECT_EQ(load_display_settings(file), DisplayCalibration{});
   EXPECT_EQ(load_display_settings(dir / "absent.json"), DisplayCalibration{});
   std::filesystem::remove_all(dir);
+}
+
+// Every pick that follows a scene refresh (the origin, the 1:1 anchor, a serial or media marker)
+// snaps to end points, intersections and nearest points, whatever the settings were before.
+TEST(Boot, SceneRefreshTurnsPointSnapsBackOn) {
+  auto [app, task] = PreviewerApp::boot_with(DisplayCalibration{}, std::nullopt);
+  app.object_snap.object_snap = false;
+  for (const snap::SnapMode mode : {snap::SnapMode::Endpoint, snap::SnapMode::Intersection, snap::SnapMode::Nearest})
+    app.object_snap.enabled_modes.erase(mode);
+  app.object_snap.enabled_modes.erase(snap::SnapMode::Midpoint);
+  refresh_scene(app);
+  EXPECT_TRUE(app.object_snap.object_snap);
+  for (const snap::SnapMode mode : {snap::SnapMode::Endpoint, snap::SnapMode::Intersection, snap::SnapMode::Nearest})
+    EXPECT_TRUE(app.object_snap.enabled_modes.contains(mode)) << static_cast<int>(mode);
+  // Modes the user turned off stay off.
+  EXPECT_FALSE(app.object_snap.enabled_modes.contains(snap::SnapMode::Midpoint));
 }
 
 }  // namespace

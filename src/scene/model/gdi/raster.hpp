@@ -32,10 +32,6 @@ struct MetafileCanvas {
 };
 
 // Colours are u32 values whose bytes in memory are R, G, B, A.
-inline std::uint32_t rgba_colour(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
-  return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b) << 16 |
-         static_cast<std::uint32_t>(a) << 24;
-}
 // A metafile colour reference (0x00BBGGRR), always opaque.
 inline std::uint32_t colour_from_reference(std::uint32_t reference) { return reference | 0xFF000000u; }
 inline constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;

@@ -69,15 +69,6 @@ void DrawingArea::set_frame_source(FrameSource source) {
   update();
 }
 
-void DrawingArea::release_drawing() {
-  if (!renderer_ || !context()) return;
-  last_paint_drawn_ = false;
-  makeCurrent();
-  renderer_->release_all();
-  doneCurrent();
-  update();
-}
-
 void DrawingArea::release_gpu() {
   last_paint_drawn_ = false;
   renderer_.reset();

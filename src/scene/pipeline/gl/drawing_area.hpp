@@ -23,7 +23,6 @@
 //   context goes (the widget moves to another top-level window) they go with it and the next paint
 //   starts from a new renderer, whose slots hold no caches; the prepare step must not keep GPU objects
 //   of its own across frames. renderer() is null until the first paint and while drawing failed.
-// - release_drawing() drops every slot and table, so that a closed drawing leaves nothing on the GPU.
 // - failure() holds the text the widget shows instead of the drawing (no OpenGL 4.5 core, or a
 //   program the driver refused, with the driver's log).
 
@@ -74,9 +73,6 @@ class DrawingArea : public QOpenGLWidget {
   ViewerRenderer* renderer() { return renderer_.get(); }
   // Why the area cannot draw, if it cannot.
   const std::optional<std::string>& failure() const { return failure_; }
-  // Frees every viewport slot and the renderer's tables (the drawing was closed); the next paint
-  // builds what it needs again.
-  void release_drawing();
   // Frames put on screen since the area was made (drawn, or kept because nothing changed).
   std::uint64_t frames_done() const { return frames_done_; }
 

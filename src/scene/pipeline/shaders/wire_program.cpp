@@ -1,6 +1,7 @@
 // The wire programs: one screen-aligned quad per segment with round ends, line weights, bands and
-// tapers, dashes applied per fragment and the draw-order bias; a wire under a pixel may be one point. The packed program reads a wire's look
-// from every instance; the storage program from its WireConst record.
+// tapers, dashes applied per fragment and the draw-order bias; a wire under a pixel may be one point.
+// The packed program reads a wire's look from every instance; the storage program from its WireConst
+// record, and its pulled entry its instances too, from storage.
 
 #include "scene/pipeline/shaders/shader_sources.hpp"
 
@@ -21,6 +22,34 @@ layout(location = 7) in vec3 pos_a_low;
 layout(location = 8) in vec3 pos_b_low;
 layout(location = 9) in vec2 taper;
 #else
+#ifdef ENTRY_vs_pulled
+// The instance records read by vertex index, six vertices to a record, in one draw without
+// instancing: drivers that run the vertex stage per instance pay a fixed cost for each instance.
+// A record is the 64 bytes of the instance buffer's layout.
+layout(std430, binding = 17) readonly buffer WireInstances { uvec4 wire_records[]; };
+vec3 pos_a;
+vec3 pos_b;
+vec3 pos_a_low;
+vec3 pos_b_low;
+float distance_a;
+float distance_b;
+uint wire_id;
+vec2 taper_ratio;
+void read_wire_record(uint record) {
+  uvec4 r0 = wire_records[4u * record];
+  uvec4 r1 = wire_records[4u * record + 1u];
+  uvec4 r2 = wire_records[4u * record + 2u];
+  uvec4 r3 = wire_records[4u * record + 3u];
+  pos_a = uintBitsToFloat(r0.xyz);
+  pos_a_low = uintBitsToFloat(uvec3(r0.w, r1.xy));
+  pos_b = uintBitsToFloat(uvec3(r1.zw, r2.x));
+  pos_b_low = uintBitsToFloat(r2.yzw);
+  distance_a = uintBitsToFloat(r3.x);
+  distance_b = uintBitsToFloat(r3.y);
+  wire_id = r3.z;
+  taper_ratio = unpackUnorm2x16(r3.w);
+}
+#else
 layout(location = 0) in vec3 pos_a;
 layout(location = 1) in vec3 pos_b;
 layout(location = 2) in vec3 pos_a_low;
@@ -29,6 +58,7 @@ layout(location = 4) in float distance_a;
 layout(location = 5) in float distance_b;
 layout(location = 6) in uint wire_id;
 layout(location = 7) in vec2 taper_ratio;
+#endif
 struct WireConst {
   vec4 color;
   vec4 pat0;
@@ -63,10 +93,13 @@ float end_half_width(float taper_world, float world_half_width, float pixel_half
   return u.lwdisplay_enable > 0.5 ? pixel_half_width : 0.5;
 }
 
-#ifdef ENTRY_vs_main
+#if defined(ENTRY_vs_main) || (defined(ENTRY_vs_pulled) && !defined(PACKED_WIRES))
 void main() {
   const uint ENDS[6] = uint[6](0u, 1u, 1u, 0u, 1u, 0u);
   const float SIDES[6] = float[6](-1.0, -1.0, 1.0, -1.0, 1.0, 1.0);
+#ifdef ENTRY_vs_pulled
+  read_wire_record(uint(gl_VertexID) / 6u);
+#endif
   int v = gl_VertexID % 6;
   uint which_end = ENDS[v];
   float side = SIDES[v];

@@ -61,10 +61,13 @@ TEST(InteractionIndex, PiecesAreNamedByTheirPositionInTheWire) {
   wire.key_vertices = {{0, 0, 0}, {std::numeric_limits<double>::infinity(), 0, 0}, {2, 0, 0}, {3, 0, 0}};
   for (int i = 0; i < 7; ++i) wire.fill_tris.push_back({float(i), float(i % 2), 0});
   for (int q = 0; q < 11; ++q) wire.text_verts.push_back(TextVertex{{float(q), 1, 0}});
-  const auto items = collect_wire_items(wire, 3);
+  // The wire is the fourth of the list: its pieces carry its number.
+  std::vector<WireModel> wires(4);
+  wires[3] = wire;
+  const InteractionIndex index = InteractionIndex::build(wires);
   auto parts = [&](PieceKind k) {
     std::vector<std::uint32_t> out;
-    for (const auto& item : items.pieces[static_cast<std::size_t>(k)]) {
+    for (const auto& item : index.layer(k).items) {
       EXPECT_EQ(unpack_wire_part(item.payload).wire, 3u);
       out.push_back(unpack_wire_part(item.payload).part);
     }
@@ -75,22 +78,26 @@ TEST(InteractionIndex, PiecesAreNamedByTheirPositionInTheWire) {
   EXPECT_EQ(parts(PieceKind::KeyEdges), (std::vector<std::uint32_t>{2}));
   EXPECT_EQ(parts(PieceKind::FillTris), (std::vector<std::uint32_t>{0, 3}));
   EXPECT_EQ(parts(PieceKind::TextQuads), (std::vector<std::uint32_t>{0}));
-  ASSERT_TRUE(items.wire_item);
+  ASSERT_EQ(index.wires.items.size(), 1u);
+  const InteractionItem& whole = index.wires.items[0];
+  EXPECT_EQ(unpack_wire_part(whole.payload).wire, 3u);
   // Widened by the vertices, z from the points.
-  EXPECT_EQ(items.wire_item->box[4], 1.0);
-  EXPECT_EQ(items.wire_item->box[2], 0.0);
+  EXPECT_EQ(whole.box[4], 1.0f);
+  EXPECT_EQ(whole.box[2], 0.0f);
 }
 
 TEST(InteractionIndex, ABoxWithoutFiniteVerticesLiesAtHeightZero) {
   WireModel wire;
   wire.name = "1";
   wire.aabb = {1, 2, 3, 4};
-  const auto items = collect_wire_items(wire, 0);
-  ASSERT_TRUE(items.wire_item);
-  EXPECT_EQ(items.wire_item->box[2], 0.0);
-  EXPECT_EQ(items.wire_item->box[5], 0.0);
-  // Widened by twice the rounding step at the largest coordinate.
-  EXPECT_EQ(items.wire_item->box[3], 3.0 + 2.0 * 0x1p-23 * 4.0);
+  const InteractionIndex index = InteractionIndex::build(std::vector<WireModel>{wire});
+  ASSERT_EQ(index.wires.items.size(), 1u);
+  const InteractionItem& item = index.wires.items[0];
+  EXPECT_EQ(item.box[2], 0.0f);
+  EXPECT_EQ(item.box[5], 0.0f);
+  // Widened by twice the rounding step at the largest coordinate, and then outwards to single
+  // precision.
+  EXPECT_EQ(item.box[3], float_at_or_above(3.0 + 2.0 * 0x1p-23 * 4.0));
 }
 
 TEST(InteractionIndex, HalfWidthsOfLineWeights) {
@@ -99,9 +106,9 @@ TEST(InteractionIndex, HalfWidthsOfLineWeights) {
   };
   const Case cases[] = {{kNaNf, 0}, {kInf, 0}, {0, 0}, {-2, 0}, {3, 1.5f}};
   for (const auto& c : cases) {
-    WireModel wire;
-    wire.line_weight_px = c.weight;
-    EXPECT_EQ(collect_wire_items(wire, 0).half_width, c.half) << c.weight;
+    std::vector<WireModel> one(1);
+    one[0].line_weight_px = c.weight;
+    EXPECT_EQ(InteractionIndex::build(one).max_half_width_px, c.half) << c.weight;
   }
   std::vector<WireModel> wires(2);
   wires[1].line_weight_px = 7;
@@ -236,7 +243,7 @@ std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 // The build places each piece in its layer's grid as it writes it (a segment from the cells of its
 // two ends); the layer must be the one its items give when they are placed afresh.
 void expect_layer_of_its_items(const InteractionLayer& layer, const std::string& what) {
-  const InteractionLayer rebuilt = layer_of(ItemList(layer.items.begin(), layer.items.end()));
+  const InteractionLayer rebuilt = test::layer_of_items(std::span<const InteractionItem>(layer.items.data(), layer.items.size()));
   EXPECT_EQ(bits(layer.origin_x), bits(rebuilt.origin_x)) << what;
   EXPECT_EQ(bits(layer.origin_y), bits(rebuilt.origin_y)) << what;
   EXPECT_EQ(bits(layer.cell_size), bits(rebuilt.cell_size)) << what;

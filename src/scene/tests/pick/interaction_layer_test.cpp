@@ -10,6 +10,7 @@
 #include <tbb/global_control.h>
 
 #include "scene/pick/layer_queries.hpp"
+#include "pick_test_support.hpp"
 
 namespace vorn::pick {
 namespace {
@@ -21,11 +22,11 @@ InteractionItem flat_item(double x0, double y0, double x1, double y1, std::uint6
 // The layer of the items built with at most the given number of threads.
 InteractionLayer layer_on_threads(const std::vector<InteractionItem>& items, std::size_t threads) {
   tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-  return build_bvh_from_items(items);
+  return test::layer_of_items(items);
 }
 
 TEST(InteractionLayer, EmptyLayerHasTheDefaultGrid) {
-  const InteractionLayer layer = build_bvh_from_items({});
+  const InteractionLayer layer = test::layer_of_items({});
   EXPECT_EQ(layer.origin_x, 0.0);
   EXPECT_EQ(layer.origin_y, 0.0);
   EXPECT_EQ(layer.cell_size, 1.0);
@@ -41,14 +42,14 @@ TEST(InteractionLayer, EmptyLayerHasTheDefaultGrid) {
 
 TEST(InteractionLayer, GridIsSizedFromTheItems) {
   // One item: its plan area's square root.
-  const InteractionLayer one = build_bvh_from_items({flat_item(0, 0, 4, 9, 0)});
+  const InteractionLayer one = test::layer_of_items({flat_item(0, 0, 4, 9, 0)});
   EXPECT_EQ(one.cell_size, 6.0);
   EXPECT_EQ(one.cols, 2u);  // ceil(4 / 6) + 1
   EXPECT_EQ(one.rows, 3u);  // ceil(9 / 6) + 1
 
   // All items at one point: both extents 1e-9, a 2 x 2 grid.
   std::vector<InteractionItem> same(5, flat_item(3, 3, 3, 3, 0));
-  const InteractionLayer point = build_bvh_from_items(same);
+  const InteractionLayer point = test::layer_of_items(same);
   EXPECT_EQ(point.cell_size, 1e-9);
   EXPECT_EQ(point.cols, 2u);
   EXPECT_EQ(point.rows, 2u);
@@ -56,7 +57,7 @@ TEST(InteractionLayer, GridIsSizedFromTheItems) {
   // Long and thin: at most 8192 columns.
   std::vector<InteractionItem> thin;
   for (int i = 0; i < 2000; ++i) thin.push_back(flat_item(i * 1e6, 0, i * 1e6, 0, static_cast<std::uint64_t>(i)));
-  const InteractionLayer line = build_bvh_from_items(thin);
+  const InteractionLayer line = test::layer_of_items(thin);
   EXPECT_LE(line.cols, 8192u);
   EXPECT_GE(line.cell_size, (1999 * 1e6) / 8191);
 }
@@ -76,7 +77,7 @@ TEST(InteractionLayer, ItemsOfMoreThan64CellsGoToThePlanTree) {
       items.push_back(flat_item(x, y, x, y, 0));
     }
     items.push_back(flat_item(0.25, 0.25, 0.25 + c.width, 0.25 + c.height, 99));
-    const InteractionLayer layer = build_bvh_from_items(items);
+    const InteractionLayer layer = test::layer_of_items(items);
     ASSERT_EQ(layer.cell_size, 1.0);
     const bool large = std::find(layer.large_items.begin(), layer.large_items.end(), 3199u) != layer.large_items.end();
     EXPECT_EQ(large, c.large) << c.width << " x " << c.height;
@@ -93,7 +94,7 @@ TEST(InteractionLayer, EveryCellListsItsItemsAscending) {
     const bool wide = i % 97 == 0;
     items.push_back(flat_item(x, y, x + (wide ? 300 : i % 13), y + (wide ? 200 : i % 7), static_cast<std::uint64_t>(i)));
   }
-  const InteractionLayer layer = build_bvh_from_items(items);
+  const InteractionLayer layer = test::layer_of_items(items);
   ASSERT_FALSE(layer.large_items.empty());
   std::vector<std::vector<std::uint32_t>> expected(std::size_t{layer.cols} * layer.rows);
   std::vector<std::uint32_t> expected_large;
@@ -138,12 +139,12 @@ TEST(InteractionLayer, PlanTreeSplitsAtSeventeenLargeItemsAlongTheWiderAxis) {
     for (int i = 0; i < count; ++i) items.push_back(flat_item(i, 0, i + 1000, height, static_cast<std::uint64_t>(i)));
     return items;
   };
-  const InteractionLayer sixteen = build_bvh_from_items(large_items(16, 1000));
+  const InteractionLayer sixteen = test::layer_of_items(large_items(16, 1000));
   ASSERT_EQ(sixteen.nodes.size(), 1u);
   EXPECT_EQ(sixteen.nodes[0].left, -1);
   EXPECT_EQ(sixteen.nodes[0].count, 16u);
 
-  const InteractionLayer seventeen = build_bvh_from_items(large_items(17, 1016));
+  const InteractionLayer seventeen = test::layer_of_items(large_items(17, 1016));
   ASSERT_EQ(seventeen.large_items.size(), 17u);
   ASSERT_EQ(seventeen.nodes.size(), 3u);
   EXPECT_EQ(seventeen.nodes[1].count, 8u);
@@ -164,7 +165,7 @@ TEST(InteractionLayer, PlanTreeOfManyLargeItemsIsThePreOrderTreeOnAnyNumberOfThr
     const double x = (i * 37) % 900, y = (i * 61) % 900;
     items.push_back(flat_item(x, y, x + 300 + i % 50, y + 300 + i % 70, static_cast<std::uint64_t>(20000 + i)));
   }
-  const InteractionLayer layer = build_bvh_from_items(items);
+  const InteractionLayer layer = test::layer_of_items(items);
   ASSERT_EQ(layer.large_items.size(), 6000u);
   ASSERT_EQ(layer.large_records.size(), 6000u);
   for (std::size_t k = 0; k < layer.large_items.size(); ++k) {
@@ -239,7 +240,7 @@ TEST(InteractionLayer, BuildBvhDropsUnusableRecords) {
 TEST(InteractionLayer, ThreeDimensionalTreeIsBuiltOnceOnFirstUse) {
   std::vector<InteractionItem> items;
   for (int i = 0; i < 40; ++i) items.push_back({{0, 0, double(i), 1, 1, double(i) + 0.5}, static_cast<std::uint64_t>(i)});
-  const InteractionLayer layer = build_bvh_from_items(items);
+  const InteractionLayer layer = test::layer_of_items(items);
   EXPECT_FALSE(layer.has_tree3d());
   const Bvh3d& tree = layer.tree3d();
   EXPECT_TRUE(layer.has_tree3d());

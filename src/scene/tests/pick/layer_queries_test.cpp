@@ -26,7 +26,7 @@ InteractionLayer queried_layer() {
     const double x = -100.0 + (i % 63) * (195.0 / 62), y = -100.0 + (i / 63) * (195.0 / 62);
     items.push_back(pair_item({x, y, 0, x + 0.5, y + 0.5, 0}, 100 + i, 0));
   }
-  return build_bvh_from_items(std::move(items));
+  return test::layer_of_items(items);
 }
 
 TEST(LayerQueries, WorldRectanglesAreClosedAndSorted) {
@@ -86,7 +86,7 @@ TEST(LayerQueries, SinglePrecisionBoxesHoldTheDoubleBox) {
       EXPECT_LE(static_cast<double>(item.box[k]), c.box[k]);
       EXPECT_GE(static_cast<double>(item.box[k + 3]), c.box[k + 3]);
     }
-    const InteractionLayer layer = build_bvh_from_items({item});
+    const InteractionLayer layer = test::layer_of_items({item});
     EXPECT_EQ(query_rect_pairs(layer, c.touching), (std::vector<WirePart>{{1, 2}})) << c.box[0];
   }
 }
@@ -118,7 +118,7 @@ TEST(LayerQueries, LongPiecesAnswerAsATestOfEveryItem) {
                                 part * 70000));
     }
   }
-  const InteractionLayer layer = build_bvh_from_items(items);
+  const InteractionLayer layer = test::layer_of_items(items);
   ASSERT_GT(layer.large_items.size(), 1000u);
   std::size_t longest = 0;
   for (int k = 0; k < 60; ++k) {
@@ -159,7 +159,7 @@ TEST(LayerQueries, SortUniqueAsAComparisonSort) {
 }
 
 TEST(LayerQueries, EmptyLayerAnswersNothing) {
-  const InteractionLayer layer = build_bvh_from_items({});
+  const InteractionLayer layer = test::layer_of_items({});
   EXPECT_TRUE(query_rect_pairs(layer, {-1, -1, 1, 1}).empty());
   const PickView view = test::plan_view(100, 100, 1);
   EXPECT_TRUE(query_window_pairs(layer, {0, 0, 100, 100}, view.window_query()).empty());
@@ -200,7 +200,7 @@ TEST(LayerQueries, BoxesReachingBehindTheEyeAreAlwaysKept) {
   // One corner behind the eye (z above 10): kept whatever the rectangle.
   EXPECT_TRUE(box_overlaps_window({50, 50, 0, 51, 51, 20}, {45, 45, 55, 55}, q));
   EXPECT_TRUE(box_overlaps_window({50, 50, 0, 51, 51, 20}, {-1000, -1000, -999, -999}, q));
-  const InteractionLayer layer = build_bvh_from_items({pair_item({50, 50, 0, 51, 51, 20}, 9, 0)});
+  const InteractionLayer layer = test::layer_of_items({pair_item({50, 50, 0, 51, 51, 20}, 9, 0)});
   EXPECT_EQ(query_window_pairs(layer, {0, 0, 1, 1}, q), (std::vector<WirePart>{{9, 0}}));
 }
 

@@ -5,13 +5,27 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "geometry/wire_model.hpp"
+#include "scene/pick/interaction_layer.hpp"
 #include "scene/pick/pick_view.hpp"
 
 namespace vorn::pick::test {
+
+// The layer of items, built as the program builds a layer of keyed records: each item's key is its
+// payload, and its box (already in single precision) comes back unchanged.
+inline InteractionLayer layer_of_items(std::span<const InteractionItem> items) {
+  std::vector<KeyedBox> records;
+  records.reserve(items.size());
+  for (const InteractionItem& item : items) records.push_back({item.payload, widened_box(item.box)});
+  return build_bvh(records);
+}
+inline InteractionLayer layer_of_items(std::initializer_list<InteractionItem> items) {
+  return layer_of_items(std::span<const InteractionItem>(items.begin(), items.size()));
+}
 
 // A plan view of a width x height viewport at `scale` pixels per unit, the world point `centre` in the
 // middle of the window: window x = width / 2 + scale (x - cx), window y = height / 2 - scale (y - cy).

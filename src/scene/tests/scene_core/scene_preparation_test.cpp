@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 #include <new>
+#include <numbers>
 #include <stdexcept>
+
+#include <tbb/global_control.h>
 
 #include "entities/records.hpp"
 #include "scene/mod/scene_loops.hpp"
@@ -148,6 +152,61 @@ TEST(ScenePreparation, TheFirstViewFramesATextFittedBetweenItsPointsByItsGlyphs)
       EXPECT_NEAR(box[0], 0.0f, 0.1f) << font << " " << int{justification};
       EXPECT_NEAR(box[3], 10.0f, 0.1f) << font << " " << int{justification};
     }
+  }
+}
+
+double triangles_area(const std::vector<std::array<float, 2>>& t) {
+  double area = 0.0;
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3)
+    area += std::fabs(double{t[i + 1][0] - t[i][0]} * (t[i + 2][1] - t[i][1]) -
+                      double{t[i + 2][0] - t[i][0]} * (t[i + 1][1] - t[i][1]));
+  return area / 2.0;
+}
+
+// A square of side `side` at (x, 0) with a round hole of radius 2 in its middle.
+zaruziru::Hatch holed_square(double x, double side) {
+  zaruziru::Hatch hatch;
+  hatch.solid_fill = true;
+  zaruziru::HatchBoundaryPath outer;
+  const zaruziru::Vector2 corners[] = {{x, 0}, {x + side, 0}, {x + side, side}, {x, side}};
+  for (int i = 0; i < 4; ++i) outer.edges.push_back(zaruziru::HatchLineEdge{corners[i], corners[(i + 1) % 4]});
+  zaruziru::HatchBoundaryPath hole;
+  zaruziru::HatchCircularArcEdge circle;
+  circle.center = {x + side / 2, side / 2};
+  circle.radius = 2;
+  circle.end_angle = 2.0 * std::numbers::pi;
+  hole.edges.push_back(circle);
+  hatch.boundary_paths = {outer, hole};
+  return hatch;
+}
+
+// The open's preparation cuts every fill's interior on its pool, so that the first frame only copies
+// the triangles; one thread cuts the same ones.
+TEST(ScenePreparation, FillsComeWithTheirInteriorsCutTheSameOnAnyNumberOfThreads) {
+  zaruziru::Document doc;
+  for (int k = 0; k < 40; ++k) (void)doc.add_entity(holed_square(20.0 * k, 10.0 + k % 3));
+  zaruziru::Solid solid;
+  solid.corners = {zaruziru::Vector3{0, -10, 0}, {4, -10, 0}, {0, -6, 0}, {4, -6, 0}};
+  (void)doc.add_entity(solid);
+  const DocumentPayload all = collect_document_payload(doc, nullptr, std::nullopt);
+  DocumentPayload one;
+  {
+    tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+    one = collect_document_payload(doc, nullptr, std::nullopt);
+  }
+  ASSERT_EQ(all.fill_models.size(), 41u);
+  ASSERT_EQ(one.fill_models.size(), 41u);
+  for (const auto& [handle, fill] : all.fill_models) {
+    ASSERT_TRUE(fill.interior) << handle.value;
+    EXPECT_EQ(fill.interior->boundary, fill.boundary) << handle.value;
+    EXPECT_EQ(fill.interior->triangles, one.fill_models.at(handle).interior->triangles) << handle.value;
+    double expected = 16.0;  // the solid
+    if (const auto* hatch = doc.get_entity(handle)->get_if<zaruziru::Hatch>()) {
+      const auto& edge = std::get<zaruziru::HatchLineEdge>(hatch->boundary_paths[0].edges[0]);
+      const double side = edge.end.x - edge.start.x;
+      expected = side * side - std::numbers::pi * 4.0;
+    }
+    EXPECT_NEAR(triangles_area(fill.interior->triangles), expected, 0.2) << handle.value;
   }
 }
 

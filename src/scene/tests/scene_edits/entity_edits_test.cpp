@@ -10,6 +10,7 @@
 #include "entities/records.hpp"
 #include "scene/mod/marker_references.hpp"
 #include "scene/mod/scene.hpp"
+#include "scene/pipeline/fill_interior.hpp"
 #include "support/read_comparison.hpp"
 
 namespace vorn::scene {
@@ -94,6 +95,64 @@ TEST(EntityEdits, ReplacingSwapsFillModels) {
   auto stray = line_on("0");
   stray->common.handle = Handle{0xABCDEF};
   EXPECT_FALSE(scene.replace_entity(stray));
+}
+
+double triangles_area(const std::vector<std::array<float, 2>>& t) {
+  double area = 0.0;
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3)
+    area += std::fabs(double{t[i + 1][0] - t[i][0]} * (t[i + 2][1] - t[i][1]) -
+                      double{t[i + 2][0] - t[i][0]} * (t[i + 1][1] - t[i][1]));
+  return area / 2.0;
+}
+
+zaruziru::EntityPtr square_hatch() {
+  auto hatch = std::make_shared<zaruziru::Hatch>();
+  hatch->solid_fill = true;
+  zaruziru::HatchBoundaryPath path;
+  const zaruziru::Vector2 corners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) path.edges.push_back(zaruziru::HatchLineEdge{corners[i], corners[(i + 1) % 4]});
+  hatch->boundary_paths = {path};
+  return hatch;
+}
+
+// A fill's interior is cut again whenever its entity changes: by a grip drag, and back by its undo.
+TEST(EntityEdits, GripDragAndUndoCutTheFillAgain) {
+  struct Case {
+    const char* what;
+    zaruziru::EntityPtr (*make)();
+    std::uint64_t grip;
+  };
+  const Case cases[] = {{"solid", &solid, 3}, {"hatch", &square_hatch, 0}, {"hatch", &square_hatch, 2}};
+  for (const Case& c : cases) {
+    Scene scene;
+    const Handle h = *scene.add_entity(c.make());
+    ASSERT_TRUE(scene.fill_models.contains(h)) << c.what;
+    const HatchModel before = scene.fill_models.at(h);
+    ASSERT_TRUE(before.interior) << c.what;
+    EXPECT_EQ(before.interior->boundary, before.boundary) << c.what;
+    EXPECT_NEAR(triangles_area(before.interior->triangles), 1.0, 1e-6) << c.what;
+    scene.begin_change_log();
+    scene.apply_entity_edit(h, c.grip, GripMove{false, {3, 3, 0}});
+    ChangeLog log = std::move(*scene.change_log);
+    scene.change_log.reset();
+    const HatchModel& dragged = scene.fill_models.at(h);
+    ASSERT_TRUE(dragged.interior) << c.what;
+    EXPECT_EQ(dragged.interior->boundary, dragged.boundary) << c.what << " " << c.grip;
+    EXPECT_NE(dragged.boundary, before.boundary) << c.what << " " << c.grip;
+    // The triangles are those of the dragged boundary, which encloses another area.
+    EXPECT_EQ(dragged.interior->triangles, pipeline::interior_triangles(dragged)) << c.what << " " << c.grip;
+    EXPECT_GT(triangles_area(dragged.interior->triangles), 1.2) << c.what << " " << c.grip;
+
+    DrainedChangeLog drained = drain_to_vec(std::move(log));
+    std::vector<EntityRevision> revisions;
+    for (auto& [eh, entity] : drained.entities) revisions.push_back({eh, entity, scene.document.get_entity_shared(eh)});
+    for (const auto& [ch, kind] : scene.apply_entity_changes(revisions, true)) scene.reload_entity(ch);
+    scene.mark_document_changed();
+    const HatchModel& undone = scene.fill_models.at(h);
+    ASSERT_TRUE(undone.interior) << c.what;
+    EXPECT_EQ(undone.interior->boundary, undone.boundary) << c.what;
+    EXPECT_NEAR(triangles_area(undone.interior->triangles), 1.0, 1e-6) << c.what << " " << c.grip;
+  }
 }
 
 TEST(EntityEdits, DeletingSkipsLockedLayersAndClearsTheFocus) {

@@ -46,27 +46,6 @@ TEST(PlanRect, TiltedOrDegenerateViewsGiveNone) {
   EXPECT_TRUE(view_plan_rect(top.projection({0, 0, 400, 300}), {0, 0, 60}, 400.0f, 300.0f));
 }
 
-TEST(MeshCulling, GuardBandAndEyePlane) {
-  const Mat4f m = plan_view(100.0f, 100.0f);
-  const std::array<double, 3> eye{0.0, 0.0, 10.0};
-  struct Case {
-    std::array<float, 6> box;
-    bool culled;
-  };
-  const Case cases[] = {
-      {{-10, -10, 0, 10, 10, 1}, false},   // in view
-      {{120, 0, 0, 140, 10, 1}, false},    // just outside, within a quarter viewport
-      {{200, 0, 0, 220, 10, 1}, true},     // far outside
-      {{NAN, 0, 0, 220, 10, 1}, false},    // not finite
-  };
-  for (const Case& c : cases) EXPECT_EQ(mesh_batch_culled(c.box, m, eye, 400.0f, 400.0f), c.culled);
-  ViewCamera p;
-  p.perspective = true;
-  p.distance = 10.0f;
-  const Mat4f persp = p.projection({0, 0, 400, 400});
-  // Straddles the eye plane (the eye is at z = 10): never culled.
-  EXPECT_FALSE(mesh_batch_culled({5000, 5000, 0, 5001, 5001, 20}, persp, {0, 0, 10}, 400.0f, 400.0f));
-}
 
 }  // namespace
 }  // namespace vorn::scene

@@ -282,6 +282,10 @@ TEST(WireRoutes, PackedModeSharesOneUploadBetweenViewportsOfOneContent) {
   const ViewerPipelines& b = *renderer.slot(*renderer.slot_of(right.instance_id));
   ASSERT_FALSE(a.draw.wire_records.empty());
   EXPECT_EQ(a.draw.wire_records.front().instance_buffer, b.draw.wire_records.front().instance_buffer);
+  // The shared handle table names the wires by their positions in the whole list.
+  ASSERT_TRUE(a.draw.handle_wires);
+  EXPECT_EQ(a.draw.handle_wires, b.draw.handle_wires);
+  EXPECT_EQ(a.draw.handle_wires->at(zaruziru::Handle{3}), std::vector<std::uint32_t>{2});
 }
 
 TEST(HandleIndex, PatchRemovesShiftsAndInserts) {

@@ -151,29 +151,4 @@ std::vector<pipeline::WireRunBuffer> visible_wire_ranges(pipeline::WireArena& ar
   return out;
 }
 
-bool mesh_batch_culled(const std::array<float, 6>& box, const Mat4f& m, const std::array<double, 3>& eye, float width,
-                       float height) {
-  for (const float v : box)
-    if (!std::isfinite(v)) return false;
-  float min_x = std::numeric_limits<float>::infinity(), min_y = min_x;
-  float max_x = -min_x, max_y = -min_x;
-  for (int i = 0; i < 8; ++i) {
-    const std::array<float, 4> p{static_cast<float>(double{(i & 1) ? box[3] : box[0]} - eye[0]),
-                                 static_cast<float>(double{(i & 2) ? box[4] : box[1]} - eye[1]),
-                                 static_cast<float>(double{(i & 4) ? box[5] : box[2]} - eye[2]), 1.0f};
-    std::array<float, 4> c{};
-    for (int row = 0; row < 4; ++row) c[row] = m[0][row] * p[0] + m[1][row] * p[1] + m[2][row] * p[2] + m[3][row] * p[3];
-    for (const float v : c)
-      if (!std::isfinite(v)) return false;
-    if (c[3] <= 1.1920929e-7f) return false;  // a corner at or behind the eye never culls
-    const float x = (c[0] / c[3] + 1.0f) * 0.5f * width;
-    const float y = (1.0f - c[1] / c[3]) * 0.5f * height;
-    min_x = std::min(min_x, x);
-    max_x = std::max(max_x, x);
-    min_y = std::min(min_y, y);
-    max_y = std::max(max_y, y);
-  }
-  return max_x < -0.25f * width || max_y < -0.25f * height || min_x > 1.25f * width || min_y > 1.25f * height;
-}
-
 }  // namespace vorn::scene

@@ -1,8 +1,7 @@
 #pragma once
 
 // What a view can show: for plan views, the part of a wire arena inside the view's footprint on the
-// drawing plane (as merged ranges of instance slots), and whether a mesh batch's box lies wholly
-// outside the viewport with a guard band. Degenerate cameras never cull.
+// drawing plane (as merged ranges of instance slots). Degenerate cameras never cull.
 
 #include <array>
 #include <cstdint>
@@ -33,9 +32,5 @@ std::vector<IndexRange> query_arena_ranges(const std::unordered_map<zaruziru::Ha
 // The arena's draw records that the view needs.
 std::vector<pipeline::WireRunBuffer> visible_wire_ranges(pipeline::WireArena& arena, const Mat4f& view_proj,
                                                          const std::array<double, 3>& eye, float width, float height);
-
-// The batch box (min x, y, z, max x, y, z) lies more than a quarter viewport beyond an edge.
-bool mesh_batch_culled(const std::array<float, 6>& box, const Mat4f& view_proj, const std::array<double, 3>& eye,
-                       float width, float height);
 
 }  // namespace vorn::scene

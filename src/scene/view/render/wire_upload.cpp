@@ -289,7 +289,7 @@ bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state,
   const pipeline::PerfTimer timer;
   WireParts parts = split_parts(*wires);
   record.draw.wire_lod = pipeline::WireLod::build(device, wires, {std::move(parts.plain), std::move(parts.filled)},
-                                                  draw_depths, storage_layout_of(record));
+                                                  draw_depths, storage_layout_of(record), record.wire_pull_bgl);
   if (!record.draw.wire_lod) {
     record.draw.wire_lod_content = kNoKey;
     return false;

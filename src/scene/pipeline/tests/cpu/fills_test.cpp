@@ -7,6 +7,7 @@
 
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/face3d_gpu.hpp"
+#include "scene/pipeline/fill_interior.hpp"
 #include "scene/pipeline/hatch_gpu.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
@@ -165,6 +166,32 @@ TEST(InteriorTriangles, EvenOddLoopsAsTheBoundaryTestCountsThem) {
     EXPECT_EQ(t.size() % 3, 0u);
     EXPECT_NEAR(covered_area(t), c.area, 1e-4) << c.points.size();
   }
+}
+
+TEST(FillInterior, TheUploadCopiesTheCutTrianglesUntilTheBoundaryIsReplaced) {
+  HatchModel m = square_fill(4);
+  cut_interior(m);
+  ASSERT_TRUE(m.interior);
+  EXPECT_EQ(m.interior->boundary, m.boundary);
+  EXPECT_NEAR(covered_area(m.interior->triangles), 16.0, 1e-4);
+  // What both upload forms draw is what was cut: a stand-in of one triangle gives three vertices.
+  m.interior = std::make_shared<const FillInterior>(
+      FillInterior{m.boundary, {{0, 0}, {1, 0}, {0, 1}}});
+  EXPECT_EQ(texture_path_data(m).vertices.size(), 3u);
+  const std::vector<const HatchModel*> one{&m};
+  EXPECT_EQ(hatch_batch_data(one, 1000).vertices.size(), 3u);
+  // A copy whose boundary was replaced, and a fill made without an interior, are cut from their
+  // own boundaries.
+  HatchModel moved = m;
+  moved.boundary = square_fill(2).boundary;
+  const TexturePathData d = texture_path_data(moved);
+  ASSERT_EQ(d.vertices.size(), 6u);
+  EXPECT_NE(d.uniforms.mode & kInteriorDrawn, 0u);
+  EXPECT_NEAR(covered_area(interior_of(moved)->triangles), 4.0, 1e-4);
+  const HatchModel plain = square_fill(3);
+  const std::vector<const HatchModel*> uncut{&plain};
+  EXPECT_EQ(hatch_batch_data(uncut, 1000).instances[0].poly_test, 0u);
+  EXPECT_NEAR(covered_area(interior_of(plain)->triangles), 9.0, 1e-4);
 }
 
 TEST(HatchBatchData, FillsPastTheVertexBudgetKeepTheirRectangles) {

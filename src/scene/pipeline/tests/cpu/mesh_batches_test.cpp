@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "geometry/camera.hpp"
 #include "scene/pipeline/mesh_batches.hpp"
 #include "scene/pipeline/mesh_updates.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
@@ -198,12 +199,48 @@ TEST(MeshPatchRule, HalfTheBatchesAndAtLeastEight) {
   EXPECT_FALSE(mesh_patch_allowed(1, 10, 4097));
 }
 
-TEST(MeshCull, CpuTestKeepsAQuarterMargin) {
-  const Mat4f pixels{{{2.0f / 400, 0, 0, 0}, {0, 2.0f / 300, 0, 0}, {0, 0, -0.01f, 0}, {0, 0, 0.5f, 1}}};
-  const std::array<double, 3> eye{200, 150, 10};
-  EXPECT_FALSE(mesh_box_visible({400 * 1.4f, 0, 0, 400 * 1.5f, 10, 1}, pixels, eye, 400, 300));
-  EXPECT_TRUE(mesh_box_visible({400 * 1.2f, 0, 0, 400 * 1.5f, 10, 1}, pixels, eye, 400, 300));
-  EXPECT_TRUE(mesh_box_visible({NAN, 0, 0, 1, 1, 1}, pixels, eye, 400, 300));
+TEST(MeshCull, CpuCullingKeepsAQuarterViewportAndEverythingAtTheEye) {
+  // A top view of [-100, 100] x [-100, 100] around the eye on 400 x 400 pixels.
+  const Mat4f plan{{{1.0f / 100, 0, 0, 0}, {0, 1.0f / 100, 0, 0}, {0, 0, -0.001f, 0}, {0, 0, 0.5f, 1}}};
+  ViewCamera camera;
+  camera.perspective = true;
+  camera.distance = 10.0f;
+  const Mat4f perspective = camera.projection({0, 0, 400, 400});
+  struct Case {
+    std::array<float, 6> box;
+    const Mat4f* view;
+    std::array<double, 3> eye;
+    bool visible;
+  };
+  const Case cases[] = {
+      {{-10, -10, 0, 10, 10, 1}, &plan, {0, 0, 10}, true},          // in view
+      {{120, 0, 0, 140, 10, 1}, &plan, {0, 0, 10}, true},           // outside, within a quarter viewport
+      {{200, 0, 0, 220, 10, 1}, &plan, {0, 0, 10}, false},          // beyond it
+      {{NAN, 0, 0, 220, 10, 1}, &plan, {0, 0, 10}, true},           // not finite
+      {{5000, 5000, 0, 5001, 5001, 20}, &perspective, {0, 0, 10}, true},  // across the eye plane
+      {{5000, 5000, 0, 5001, 5001, 1}, &perspective, {0, 0, 10}, false},  // in front of the eye, far aside
+  };
+  // Four storage buffers: the batches are culled on the CPU, by the per-frame culling step.
+  MemoryDevice device(4);
+  const auto r = ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
+  std::vector<MeshLodSet> meshes;
+  for (std::size_t k = 0; k < std::size(cases); ++k)
+    meshes.push_back(square_mesh(std::to_string(k + 1), 0, 0, {1, 1, 1, static_cast<float>(k) / 16}));
+  prepare_mesh_batch(*r, device, meshes);
+  std::vector<MeshBatch>& batches = r->draw.meshes.batches;
+  ASSERT_EQ(batches.size(), std::size(cases));
+  ASSERT_FALSE(r->cull && r->cull->item_count > 0);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    batches[k].bounds = cases[k].box;
+    for (std::size_t j = 0; j < batches.size(); ++j) batches[j].visible = j != k;
+    cull_mesh_batches(*r, device, *cases[k].view, cases[k].eye, 400, 400);
+    EXPECT_EQ(batches[k].visible, cases[k].visible) << k;
+  }
+  // A retired batch stays hidden wherever it lies.
+  r->draw.meshes.retired.insert(0);
+  cull_mesh_batches(*r, device, plan, {0, 0, 10}, 400, 400);
+  EXPECT_FALSE(batches[0].visible);
+  EXPECT_TRUE(batches[1].visible);
 }
 
 TEST(MeshState, GpuCullingFrom128BatchesOnFiveStorageBuffers) {

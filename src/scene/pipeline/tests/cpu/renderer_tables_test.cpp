@@ -353,12 +353,13 @@ TEST(RenderPrimitive, ViewportOutsideTheBoundsIsNeitherRenderedNorBlitted) {
   EXPECT_EQ(std::count(labels.begin(), labels.end(), "vc.pass"), 0);
 }
 
-TEST(ReleaseAll, LeavesNoBuffersBehind) {
+TEST(ReleasedRenderer, LeavesNoBuffersBehind) {
   MemoryDevice device;
-  ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
-  renderer.new_frame_set(device, std::vector<std::uint64_t>{1, 2, 3});
-  EXPECT_GT(device.counters().count(gpu::ObjectKind::Buffer), 0);
-  renderer.release_all();
+  {
+    ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+    renderer.new_frame_set(device, std::vector<std::uint64_t>{1, 2, 3});
+    EXPECT_GT(device.counters().count(gpu::ObjectKind::Buffer), 0);
+  }
   EXPECT_EQ(device.counters().count(gpu::ObjectKind::Buffer), 0);
   EXPECT_EQ(device.counters().count(gpu::ObjectKind::Texture), 0);
   EXPECT_EQ(device.counters().buffer_bytes.load(), 0u);

@@ -9,11 +9,14 @@
 #include <set>
 #include <string>
 
+#include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
 #include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::pipeline::testing {
 namespace {
+
+gpu::BindGroupLayoutRef pull_layout() { return wire_pull_layout(); }
 
 // A plan view of 100 x 100 pixels over world [0, 100] x [0, 100] at `pixels_per_unit`, centred on
 // (50, 50): clip x = (x - 50) * ppu / 50.
@@ -242,7 +245,7 @@ TEST(WireLod, RecordsOfBothSetsInListOrder) {
   std::array<std::vector<const WireModel*>, 2> sets;
   sets[0] = {&(*wires)[0], &(*wires)[1]};
   sets[1] = {&(*wires)[2]};
-  std::optional<WireLod> lod = WireLod::build(device, wires, sets, DrawDepthTable{}, layout);
+  std::optional<WireLod> lod = WireLod::build(device, wires, sets, DrawDepthTable{}, layout, pull_layout());
   ASSERT_TRUE(lod);
   EXPECT_EQ(lod->full_instances(), 3u * 256u);
   std::uint64_t instances = 0;
@@ -250,13 +253,17 @@ TEST(WireLod, RecordsOfBothSetsInListOrder) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_FALSE(records[0].face_pass);
   EXPECT_TRUE(records[1].face_pass);
+  // Segments are drawn without instancing, reading their records through the pull group.
+  EXPECT_TRUE(records[0].pulled && records[1].pulled);
+  EXPECT_TRUE(records[0].constants && records[1].constants);
   EXPECT_EQ(records[1].count, 1u);
   EXPECT_EQ(instances, records[0].count + records[1].count);
   EXPECT_LT(records[0].count, 256u);
   EXPECT_TRUE(lod->keeps_reductions_of(map_of(1.0)));
   EXPECT_FALSE(lod->keeps_reductions_of(map_of(2.0)));
   // Without a storage layout there is no reduced route.
-  EXPECT_FALSE(WireLod::build(device, wires, sets, DrawDepthTable{}, nullptr));
+  EXPECT_FALSE(WireLod::build(device, wires, sets, DrawDepthTable{}, nullptr, pull_layout()));
+  EXPECT_FALSE(WireLod::build(device, wires, sets, DrawDepthTable{}, layout, nullptr));
 }
 
 TEST(WireLod, WiresUnderAPixelOfTheMainSetArePoints) {
@@ -273,12 +280,14 @@ TEST(WireLod, WiresUnderAPixelOfTheMainSetArePoints) {
   (*wires)[2].line_weight_px = 40.0f;
   std::array<std::vector<const WireModel*>, 2> sets;
   for (const WireModel& w : *wires) sets[0].push_back(&w);
-  std::optional<WireLod> lod = WireLod::build(device, wires, sets, DrawDepthTable{}, layout);
+  std::optional<WireLod> lod = WireLod::build(device, wires, sets, DrawDepthTable{}, layout, pull_layout());
   ASSERT_TRUE(lod);
   const std::vector<WireRunBuffer> records = lod->reduced_records(device, map_of(1.0), {-10, -10, 110, 110});
   ASSERT_EQ(records.size(), 2u);
   EXPECT_FALSE(records[0].points);
+  EXPECT_TRUE(records[0].pulled);
   EXPECT_TRUE(records[1].points);
+  EXPECT_FALSE(records[1].pulled);
   ASSERT_EQ(records[1].count, 1u);
   EXPECT_EQ(MemoryDevice::read<IndexedWireInstance>(records[1].instance_buffer)[0].wire_id, 1u);
   const std::vector<IndexedWireInstance> segments = MemoryDevice::read<IndexedWireInstance>(records[0].instance_buffer);
@@ -311,8 +320,8 @@ TEST(WireLod, APanReusesKeptRunsAndDrawsWhatAFreshReductionDraws) {
     }
     return all;
   };
-  std::optional<WireLod> panned = WireLod::build(device, wires, sets, DrawDepthTable{}, layout);
-  std::optional<WireLod> fresh = WireLod::build(device, wires, sets, DrawDepthTable{}, layout);
+  std::optional<WireLod> panned = WireLod::build(device, wires, sets, DrawDepthTable{}, layout, pull_layout());
+  std::optional<WireLod> fresh = WireLod::build(device, wires, sets, DrawDepthTable{}, layout, pull_layout());
   ASSERT_TRUE(panned && fresh);
   panned->reduced_records(device, view_at(50), {0, 0, 100, 100});
   const std::vector<IndexedWireInstance> after_pan =

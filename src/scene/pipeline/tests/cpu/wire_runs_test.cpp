@@ -26,14 +26,14 @@ WireModel run_wire(std::string name, bool filled, int points = 2) {
 TEST(FacePassRuns, AlternatingStatesMakeOneRunEach) {
   std::vector<WireModel> wires{run_wire("1", true), run_wire("2", false), run_wire("3", true), run_wire("4", false),
                                run_wire("5", true)};
-  EXPECT_EQ(face_pass_runs(wires, face_pass_names(wires), true).size(), 5u);
+  EXPECT_EQ(face_pass_runs(wires, face_pass_names(wires)).size(), 5u);
   for (WireModel& w : wires) w.fill_tris.clear();
-  EXPECT_EQ(face_pass_runs(wires, face_pass_names(wires), true).size(), 1u);
+  EXPECT_EQ(face_pass_runs(wires, face_pass_names(wires)).size(), 1u);
 }
 
 TEST(FacePassRuns, AWireWithoutPointsEndsAFacePassRun) {
   const std::vector<WireModel> wires{run_wire("1", true), run_wire("1", false, 0), run_wire("1", false)};
-  const auto runs = face_pass_runs(wires, face_pass_names(wires), true);
+  const auto runs = face_pass_runs(wires, face_pass_names(wires));
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_TRUE(runs[0].face_pass);
   EXPECT_FALSE(runs[1].face_pass);
@@ -43,15 +43,14 @@ TEST(FacePassRuns, AWireWithoutPointsEndsAFacePassRun) {
 TEST(FacePassRuns, TwoAndAHalfMillionWiresSplitAtTwoMillion) {
   const std::vector<std::uint8_t> face_pass(2'500'000, 0);
   const std::vector<std::uint32_t> segments(2'500'000, 1);
-  const auto runs = split_face_pass_runs(face_pass, segments, true);
+  const auto runs = split_face_pass_runs(face_pass, segments);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].end - runs[0].start, 2'000'000u);
   EXPECT_EQ(runs[1].end - runs[1].start, 500'000u);
-  EXPECT_EQ(split_face_pass_runs(face_pass, segments, false).size(), 1u);
   // The segment cap: 2,999,999 segments at most.
   const std::vector<std::uint8_t> two(2, 0);
   const std::vector<std::uint32_t> big{2'000'000, 1'000'000};
-  EXPECT_EQ(split_face_pass_runs(two, big, true).size(), 2u);
+  EXPECT_EQ(split_face_pass_runs(two, big).size(), 2u);
 }
 
 TEST(UploadWireChunks, CutsAtTheLimit) {
@@ -145,24 +144,6 @@ TEST(HandleTable, PositionsOfNamedWires) {
   extend_handle_table(table, wires, 10);
   ASSERT_EQ(table.size(), 1u);
   EXPECT_EQ(table[zaruziru::Handle{3}], (std::vector<std::uint32_t>{10, 12}));
-}
-
-TEST(WireRunBuild, AdvancesAStepAFrame) {
-  static_assert(kWireRunStep == 500'000);
-  MemoryDevice device;
-  // 12 wires in steps of 5 stand for 1,200,000 in steps of 500,000.
-  auto wires = std::make_shared<std::vector<WireModel>>();
-  for (int i = 0; i < 12; ++i) wires->push_back(run_wire(std::to_string(100 + i), false));
-  WireRunBuild build = start_wire_run_build(wires, nullptr, nullptr);
-  std::vector<std::size_t> cursors;
-  while (!build.done()) {
-    prepare_wire_runs_for_view(build, device, 5);
-    cursors.push_back(build.cursor);
-  }
-  EXPECT_EQ(cursors, (std::vector<std::size_t>{5, 10, 12}));
-  // Positions count from the start of the whole list.
-  EXPECT_EQ(build.handles.at(zaruziru::Handle{111}), std::vector<std::uint32_t>{11});
-  EXPECT_EQ(build.runs.size(), 3u);
 }
 
 }  // namespace

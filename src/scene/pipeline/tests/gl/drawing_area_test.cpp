@@ -54,15 +54,6 @@ TEST_F(DrawingAreaWidget, PaintsTheFrame) {
   EXPECT_NEAR(cube.red(), 158, 2);
   ASSERT_TRUE(area.renderer());
   EXPECT_EQ(gpu_error_count(), 0u);
-
-  // A closed drawing gives its slots back; the next paint builds them again.
-  area.release_drawing();
-  EXPECT_EQ(area.renderer()->live_slot_count(), 0u);
-  const QImage again = area.grabFramebuffer();
-  EXPECT_EQ(area.renderer()->live_slot_count(), 1u);
-  const QColor centre_again = again.pixelColor(again.width() / 4, again.height() / 2);
-  EXPECT_NEAR(centre_again.green(), 102, 1);
-  EXPECT_EQ(gpu_error_count(), 0u);
 }
 
 TEST_F(DrawingAreaWidget, KeepsItsPictureWhileTheFrameWouldDrawTheSame) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/pipeline/fill_interior.hpp"
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
 #include "scene/pipeline/wipeout_gpu.hpp"
 #include "scene/pipeline/wire_runs.hpp"
@@ -282,7 +283,7 @@ TEST_P(FillTextPixels, ReleasedRendererLeavesNoGpuObjects) {
     r.hatch.upload_hatches(device(), hatches);
     frame.render(device());
     EXPECT_GT(device().counters().count(gpu::ObjectKind::Buffer), buffers);
-    frame.renderer->release_all();
+    frame.renderer.reset();
     frame.surface.reset();
     frame.last = {};  // recorded commands hold what they draw
     EXPECT_EQ(device().counters().count(gpu::ObjectKind::Buffer), buffers);

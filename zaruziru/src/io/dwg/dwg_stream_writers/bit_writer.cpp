@@ -374,14 +374,15 @@ std::string BitWriter::legacy_bytes(std::string_view text, bool& whole) {
   return out;
 }
 
-bool BitWriter::write_variable_text(std::string_view text) {
+bool BitWriter::write_variable_text(std::string_view text, bool counted_nul) {
   if (text.empty()) {
     write_bit_short(0);
     return true;
   }
   if (family_ < 3) {
     bool whole = true;
-    const std::string bytes = legacy_bytes(text, whole);
+    std::string bytes = legacy_bytes(text, whole);
+    if (counted_nul && bytes.size() < kMaxTextCount) bytes.push_back('\0');
     write_bit_short(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes.size())));
     write_bytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     return whole;

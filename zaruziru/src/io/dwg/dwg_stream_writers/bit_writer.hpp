@@ -73,8 +73,9 @@ class BitWriter {
   // ENC: the colour of an entity with its transparency (0 none) and whether it names a colour book.
   void write_entity_color(const Color& color, std::uint8_t transparency, bool book);
   // TV: before AC1021 in the code page (characters it lacks as "\U+XXXX"), from AC1021 UTF-16. Its
-  // count is 16 bits: a longer text is cut at a character boundary (the result tells).
-  bool write_variable_text(std::string_view text);
+  // count is 16 bits: a longer text is cut at a character boundary (the result tells). With
+  // `counted_nul`, a non-empty text before AC1021 ends with a NUL that its count includes.
+  bool write_variable_text(std::string_view text, bool counted_nul = false);
   bool write_unicode_text(std::string_view text);         // TU, with the same limit
   // The text of a string-typed value, counted in bytes by a BL: before AC1021 in the code page with
   // a closing 0 byte, from AC1021 UTF-16 with a closing 0 unit. The count holds any length.

@@ -317,7 +317,8 @@ struct AssocFields {
     d().write_bit_long(b.body_version);
     action_body_base(b.param_based);
     d().write_bit_long(b.surface_int32_1);
-    h().write_handle(5, b.surface_pointer);
+    // A soft pointer, as the drawings of other programs hold it.
+    h().write_handle(4, b.surface_pointer);
     d().write_bit(b.surface_flag_1);
     d().write_bit_long(b.surface_int32_2);
     d().write_bit(b.surface_flag_2);

@@ -28,6 +28,14 @@ bool database_record_writable(const DatabaseRecord& record) {
 
 namespace {
 
+// A cell's extents as full doubles (the BD form with the 2-bit code 00), as the files of other
+// programs hold them, where they are never 0.0 or 1.0: a reader that checks a cell count against the
+// bits left before reading the cells takes a list of cells of the shortest form for a damaged one.
+void write_cell_extent(BitWriter& d, double value) {
+  d.write_2bits(0);
+  d.write_raw_double(value);
+}
+
 // One cell style as table styles of AC1024 and later write theirs: a style without data flags is
 // only its type, id, class and name; at most six borders.
 void write_map_cell_style(DwgObjectWriter& w, const MapCellStyle& s, Handle owner) {
@@ -120,8 +128,8 @@ void write_database_record_body(DwgObjectWriter& w, const DatabaseRecord& r) {
       d.write_bit_long(static_cast<std::int32_t>(r.cells.size()));
       for (const TableGeometryCell& c : r.cells) {
         d.write_bit_long(c.flags);
-        d.write_bit_double(c.width);
-        d.write_bit_double(c.height);
+        write_cell_extent(d, c.width);
+        write_cell_extent(d, c.height);
         h.write_handle(5, c.handle);
         d.write_bit_long(static_cast<std::int32_t>(c.geometries.size()));
         for (const CellContentGeometry& g : c.geometries) {

@@ -1,7 +1,7 @@
 // The solid-modeler records (3DSOLID, REGION, BODY) and their ACIS block. Before AC1027 the ACIS
 // data sits in the record, as SAT text in the byte-swapped form records use or as SAB bytes, with
-// the wireframe after it; from AC1027 the record keeps a few fixed fields and the SAB bytes go to
-// the data-storage section.
+// the wireframe after it; from AC1027 the record keeps the wireframe and a few fixed fields and the
+// SAB bytes go to the data-storage section.
 #include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 
 #include <cmath>
@@ -194,7 +194,9 @@ std::optional<std::vector<std::uint8_t>> write_modeler_head(DwgObjectWriter& w, 
   w.write_common_entity_data(type, entity, entity.common.owner_handle);
   BitWriter& d = w.record().data;
   if (data_store) {
-    d.write_bit(false);
+    // The wireframe stays in the record, as in the files of other programs; a solid without one
+    // (read from DXF) has the single bit of an absent wireframe.
+    if (write_wireframe(w, m)) d.write_bit(true);  // no trailing block
     if (sab) w.state().data_store_records.push_back(DataStorageRecord{handle.value, *sab});
     d.write_bit_long(0);
     write_revision(d);

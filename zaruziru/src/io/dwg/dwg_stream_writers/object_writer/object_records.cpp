@@ -481,15 +481,9 @@ std::string_view object_class_name(const CadObject& object, CadVersion version) 
 
 DxfClassList complete_class_list(const Document& document) {
   DxfClassList classes;
-  std::int16_t highest = 499;
-  for (const DxfClass& c : document.classes) highest = std::max(highest, c.class_number);
-  for (DxfClass c : document.classes) {
-    if (c.class_number < 500) c.class_number = ++highest;
-    classes.push(std::move(c));
-  }
   DxfClassList defaults;
-  const auto ensure = [&](std::string_view name, bool entity) {
-    if (name.empty() || classes.contains(name)) return;
+  const auto known_class = [&](std::string_view name, bool entity) {
+    if (const DxfClass* own = document.classes.get(name)) return *own;
     if (defaults.empty()) defaults.add_default_classes();
     DxfClass c;
     if (const DxfClass* known = defaults.get(name)) {
@@ -501,11 +495,42 @@ DxfClassList complete_class_list(const Document& document) {
       c.is_an_entity = entity;
     }
     c.instance_count = 0;
-    c.class_number = ++highest;
+    return c;
+  };
+  if (document.source_version) {
+    // A drawing read from a DWG file keeps its class numbers: records kept as bytes carry them.
+    std::int16_t highest = 499;
+    for (const DxfClass& c : document.classes) highest = std::max(highest, c.class_number);
+    for (DxfClass c : document.classes) {
+      if (c.class_number < 500) c.class_number = ++highest;
+      classes.push(std::move(c));
+    }
+    const auto ensure = [&](std::string_view name, bool entity) {
+      if (name.empty() || classes.contains(name)) return;
+      DxfClass c = known_class(name, entity);
+      c.class_number = ++highest;
+      classes.push(std::move(c));
+    };
+    for (const auto& [handle, object] : document.objects) ensure(object_class_name(*object, document.version), false);
+    for (const EntityPtr& e : document.entities) ensure(entity_class_name(*e), true);
+    return classes;
+  }
+  // Otherwise the classes are numbered from 500 as DWG files number them: first those the records
+  // use, in the order of first use, then the drawing's other classes. Other readers take some
+  // numbers far above those of the classes in use for types of their own (a record of class number
+  // 744 was taken for a LOAD entity).
+  std::int16_t number = 500;
+  const auto add = [&](DxfClass c) {
+    c.class_number = number++;
     classes.push(std::move(c));
   };
-  for (const auto& [handle, object] : document.objects) ensure(object_class_name(*object, document.version), false);
-  for (const EntityPtr& e : document.entities) ensure(entity_class_name(*e), true);
+  const auto use = [&](std::string_view name, bool entity) {
+    if (!name.empty() && !classes.contains(name)) add(known_class(name, entity));
+  };
+  for (const auto& [handle, object] : document.objects) use(object_class_name(*object, document.version), false);
+  for (const EntityPtr& e : document.entities) use(entity_class_name(*e), true);
+  for (const DxfClass& c : document.classes)
+    if (!classes.contains(c.dxf_name)) add(c);
   return classes;
 }
 

@@ -288,27 +288,11 @@ void write_mtext_body(DwgObjectWriter& w, const MText& m) {
       d.write_bit_long(m.background_transparency);
     }
   }
+  // From AC1032 a text that is not annotative repeats its frame after the background, with its
+  // columns, as the drawings of other programs hold it.
   if (w.version() >= CadVersion::AC1032) {
-    const MTextColumns& c = m.columns;
-    // The column block: its leading bit, then the fixed values and the columns.
-    d.write_bit(c.type != 0);
-    if (c.type != 0) {
-      d.write_bit_short(0);
-      d.write_bit(false);
-      w.record().handles.write_handle(5, Handle{});
-      d.write_bit_long(0);
-      for (int i = 0; i < 10; ++i) d.write_bit_double(0.0);
-      d.write_bit_short(c.type);
-      d.write_bit_long(c.count);
-      d.write_bit_double(c.width);
-      d.write_bit_double(c.gutter);
-      d.write_bit(c.auto_height);
-      d.write_bit(c.flow_reversed);
-      if (c.type == 2 && !c.auto_height) {
-        for (std::int32_t i = 0; i < c.count; ++i)
-          d.write_bit_double(static_cast<std::size_t>(i) < c.heights.size() ? c.heights[static_cast<std::size_t>(i)] : 0.0);
-      }
-    }
+    d.write_bit(!m.annotative);
+    if (!m.annotative) write_mtext_column_block(w, m, m.horizontal_width, m.vertical_height);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "document/document.hpp"
+#include "document/entity_handles.hpp"
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/entities/core_entity_readers.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
@@ -157,10 +158,23 @@ void store_block(Document& document, BlockHead& head, std::vector<EntityPtr>& en
   head.name = space_block_name(std::move(head.name));
   BlockHandles handles(document, head.name);
   handles.raise_seed(entities);
+  // A block without a record of the block record table (R12 files and older have none) whose entities
+  // come without handles is given its handles in the order DWG files lay a block out: the record,
+  // the BLOCK entity, each entity followed by the records inside it, the ENDBLK entity. Readers of
+  // those files walk a block's records in handle order. A block whose entities carry handles keeps
+  // them; its record takes a handle once the whole file is read (give_block_records_handles).
+  const bool new_record = !document.block_records.get(head.name);
+  const bool laid_out = new_record && (entities.empty() || entities.front()->handle().is_null());
+  Handle record_handle;
+  if (laid_out) {
+    record_handle = document.allocate_handle();
+    if (head.handle.is_null()) head.handle = document.allocate_handle();
+  }
   std::vector<Handle> listed;
   listed.reserve(entities.size());
   for (auto& entity : entities) {
     handles.assign(*entity);
+    if (laid_out) give_inner_entity_handles(*entity, [&] { return document.allocate_handle(); });
     const Handle h = entity->handle();
     listed.push_back(h);
     document.entity_index.insert_or_assign(h, document.entities.size());
@@ -168,9 +182,10 @@ void store_block(Document& document, BlockHead& head, std::vector<EntityPtr>& en
   }
   handles.finish();
 
-  if (!document.block_records.get(head.name)) {
+  if (laid_out && end_handle.is_null()) end_handle = document.allocate_handle();
+  if (new_record) {
     BlockRecord created(head.name);
-    created.handle = document.allocate_handle();
+    created.handle = record_handle;
     document.block_records.insert(std::move(created));
   }
   BlockRecord& record = *document.block_records.get_mut(head.name);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/document.hpp"
+#include "document/entity_handles.hpp"
 #include "io/dxf/reader/records/application_groups.hpp"
 #include "io/dxf/reader/records/extended_data_reader.hpp"
 #include "document/handle.hpp"
@@ -388,11 +389,20 @@ void give_block_records_handles(Document& document) {
   if (std::none_of(records.begin(), records.end(), [](const BlockRecord& r) { return r.handle.is_null(); })) return;
   document.next_handle = document.next_handle_seed();
   const HeaderVariables& header = document.header;
+  // The handles of the records inside entities, which the entity index does not hold.
+  std::vector<Handle> inner;
+  for (const EntityPtr& e : document.entities) collect_inner_entity_handles(*e, inner);
+  std::sort(inner.begin(), inner.end());
+  const auto free_handle = [&](Handle h) {
+    return !h.is_null() && !handle_in_use(document, h) && !std::binary_search(inner.begin(), inner.end(), h);
+  };
   std::size_t given = 0;
   for (BlockRecord& record : records) {
     if (!record.handle.is_null()) continue;
     // The handle the record's layout names for its block (the file's own link, written from the other
-    // side), else for a space the handle the document keeps for it, else a new one.
+    // side), else for a space the handle the document keeps for it, else the free handle right below
+    // the block's first entity (where DWG files put a block's record: their readers walk a block's
+    // records in handle order from the record on), else a new one.
     Handle chosen{};
     if (const auto* layout = document.get_object_as<Layout>(record.layout_handle);
         layout && !handle_in_use(document, layout->block_record))
@@ -403,13 +413,25 @@ void give_block_records_handles(Document& document) {
                                                                         : Handle{};
       if (!handle_in_use(document, space)) chosen = space;
     }
-    record.handle = chosen.is_null() ? document.allocate_handle() : chosen;
+    if (chosen.is_null() && !record.entity_handles.empty()) {
+      const Handle first = *std::min_element(record.entity_handles.begin(), record.entity_handles.end());
+      if (first.value > 1 && free_handle(Handle{first.value - 1})) chosen = Handle{first.value - 1};
+    }
+    if (chosen.is_null()) {
+      chosen = document.allocate_handle();
+      // Its BLOCK entity comes right after it, as in a DWG file.
+      if (record.block_entity_handle.is_null()) record.block_entity_handle = document.allocate_handle();
+    }
+    record.handle = chosen;
     ++given;
   }
   document.next_handle = document.next_handle_seed();
   finish_block_record_table(document);
-  document.notifications.push(NotificationType::Warning,
-                              fmt::format("{} block records had no handle and were given one", given));
+  // Files of R12 and older (of no version the document knows) have no block records at all: each of
+  // their blocks is given one, which is no news.
+  if (document.version != CadVersion::Unknown)
+    document.notifications.push(NotificationType::Warning,
+                                fmt::format("{} block records had no handle and were given one", given));
 }
 
 namespace {
