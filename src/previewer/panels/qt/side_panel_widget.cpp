@@ -128,7 +128,7 @@ class RowButton : public QPushButton {
   std::function<void(QPoint)> right_pressed_;
 };
 
-// A fingerprint of the texts the path, media and circuit tabs show, so that a change of any rebuilds them.
+// A fingerprint of the texts the 1:1, path, media and circuit tabs show, so that a change of any rebuilds them.
 std::uint64_t tab_texts_fingerprint(const PreviewerApp& app) {
   std::uint64_t h = 14695981039346656037ull;
   const auto add = [&h](std::string_view text) {
@@ -136,7 +136,10 @@ std::uint64_t tab_texts_fingerprint(const PreviewerApp& app) {
     h = (h ^ 0xFFu) * 1099511628211ull;
   };
   const auto add_number = [&](std::uint64_t n) { add(fmt::format("{}", n)); };
-  if (app.active_tab == PanelTab::Path) {
+  if (app.active_tab == PanelTab::OneToOne) {
+    add(app.status_text.value_or(std::string()));
+    add_number(app.status_text.has_value());
+  } else if (app.active_tab == PanelTab::Path) {
     add(app.path_panel.status_text.value_or(std::string()));
     add_number(app.path_panel.status_text.has_value());
     for (const path::TableRow& row : app.path_panel.circuit_table.rows) {
@@ -546,6 +549,9 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       viewports->addLayout(buttons_row({apply, single}));
       viewports->addLayout(buttons_row({independent, focus}));
       column->addWidget(card(viewports));
+      // The results of this tab's buttons. The same line over the drawing area lies under this window
+      // while it is open.
+      if (app.status_text) column->addWidget(status_box(*app.status_text));
       break;
     }
     case PanelTab::Settings: {

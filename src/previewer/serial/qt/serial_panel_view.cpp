@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 #include "previewer/serial/serial_port_names.hpp"
@@ -102,8 +103,13 @@ SerialPanelView::SerialPanelView(std::function<void(SerialMessage)> send, QWidge
   raw_data_ = named(new QLabel, "serial.rawDataText", kSerialRawTextSize);
   raw_data_->setWordWrap(true);
   raw_data_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A chunk's hex digits have no place to wrap: without this, a long chunk would widen the label, and
+  // with it the panel window, to the whole chunk's width. The line is cut at the panel's edge instead;
+  // the full chunk stays selectable and in the tooltip.
+  raw_data_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   status_line_ = named(new QLabel, "serial.statusLine", kSerialStatusTextSize);
   status_line_->setWordWrap(true);
+  status_line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   device->addWidget(raw_heading_);
   device->addWidget(raw_data_);
   device->addWidget(status_line_);
@@ -206,6 +212,7 @@ void SerialPanelView::show_state(const SerialPanelState& state, const i18n::UiTe
   on_off_->setText(text(state.device_on ? "serial.on" : "serial.off"));
   raw_heading_->setText(text("serial.rawData"));
   raw_data_->setText(qt_text(state.raw_data.empty() ? std::string(kNoRawData) : state.raw_data));
+  raw_data_->setToolTip(qt_text(state.raw_data));
   status_line_->setText(qt_text(state.status.value_or(std::string())));
 
   marker_->setTitle(text("serial.marker"));

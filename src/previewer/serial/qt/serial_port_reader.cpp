@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QThread>
 
 #include "previewer/serial/serial_port_names.hpp"
 
@@ -127,11 +128,17 @@ SerialPortReader::SerialPortReader(std::string port, QObject* context, std::func
     : port_(std::move(port)), channel_(std::make_shared<ReaderChannel>()) {
   channel_->context = context;
   channel_->deliver = std::move(deliver);
-  try {
-    std::thread(read_port, port_, channel_).detach();
-  } catch (const std::system_error& e) {
-    channel_->send(serial_message::OpenFailed{port_, e.what()}, channel_);
+  // A thread of the toolkit's own: the port sets up its read notifier in the thread that opens it,
+  // and the toolkit refuses one in a thread it did not start. The reads themselves wait on the port
+  // directly, so the thread needs no event loop. It ends by itself once stopped and is then deleted.
+  QThread* thread = QThread::create(read_port, port_, channel_);
+  if (!thread) {
+    channel_->send(serial_message::OpenFailed{port_, "no thread"}, channel_);
+    return;
   }
+  thread->setObjectName(QString::fromStdString(reader_thread_name(port_)));
+  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  thread->start();
 }
 
 SerialPortReader::~SerialPortReader() {

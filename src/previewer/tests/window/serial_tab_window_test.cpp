@@ -119,7 +119,19 @@ std::uint8_t colour_of(ShellRuntime& runtime, zaruziru::Handle h) {
   return entity ? entity->color().index_value() : 0;
 }
 
+// The toolkit's warnings while the port is open (a reader the toolkit refuses to serve says so).
+std::vector<std::string> toolkit_warnings;
+void keep_warning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtDebugMsg && type != QtInfoMsg) toolkit_warnings.push_back(text.toStdString());
+}
+
 TEST_F(ShellWindow, TheSerialTabOpensATypedPortAndDeviceReportsColourItsMarker) {
+  toolkit_warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(keep_warning);
+  struct Restore {
+    QtMessageHandler handler;
+    ~Restore() { qInstallMessageHandler(handler); }
+  } restore{previous};
   DeviceEnd device;
   ASSERT_FALSE(device.path().empty()) << "no pseudo-terminal pair";
   DisplayCalibration settings = windowed_settings();
@@ -190,6 +202,8 @@ TEST_F(ShellWindow, TheSerialTabOpensATypedPortAndDeviceReportsColourItsMarker) 
   EXPECT_LT(on.red, placed.red - 50);
 
   // A mebibyte of noise: the window keeps reading and answering, and the next report still counts.
+  // The long chunks of hex digits shown as raw data leave the panel window as wide as it was.
+  const int panel_width = runtime.one_to_one_window()->width();
   std::mt19937 random(20261229);
   std::vector<std::uint8_t> noise(1 << 20);
   for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(random() & 0xFF);
@@ -198,11 +212,14 @@ TEST_F(ShellWindow, TheSerialTabOpensATypedPortAndDeviceReportsColourItsMarker) 
   ASSERT_TRUE(wait_for([&] { return colour_of(runtime, marker) == 1; }, 60s));
   EXPECT_TRUE(runtime.state().serial_open);
   EXPECT_EQ(panel_child<QLabel>(runtime, "serial.onOff")->text().toStdString(), "OFF");
+  QTest::qWait(200);
+  EXPECT_EQ(runtime.one_to_one_window()->width(), panel_width);
 
   QTest::mouseClick(panel_child<QPushButton>(runtime, "serial.close"), Qt::LeftButton);
   ASSERT_TRUE(wait_for([&] { return status_line(runtime) == "Port closed."; }, 5s)) << status_line(runtime);
   EXPECT_TRUE(panel_child<QPushButton>(runtime, "serial.open")->isEnabled());
   EXPECT_FALSE(runtime.state().serial_open);
+  for (const std::string& warning : toolkit_warnings) EXPECT_EQ(warning.find("QSocketNotifier"), std::string::npos) << warning;
 }
 
 }  // namespace

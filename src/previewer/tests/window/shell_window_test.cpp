@@ -198,7 +198,10 @@ TEST_F(ShellWindow, TimersFollowTheSubscription) {
 }
 
 TEST_F(ShellWindow, TheStartOpensTheOneToOneWindowThenTheOpenDialog) {
-  ShellRuntime runtime(std::nullopt, windowed_settings());
+  // The title checked below is the English one; the language is not left to an earlier test.
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(std::nullopt, settings);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
   ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s))
       << "the main window's handle opens the 1:1 window";

@@ -1,5 +1,6 @@
-// The window's title and the path tab's status line in the real window: "Saved" lasts only while
-// the drawing is as saved, and a newly opened drawing starts with an empty path status.
+// The window's title and the panels' status lines in the real window: "Saved" lasts only while
+// the drawing is as saved, a newly opened drawing starts with an empty path status, and the 1:1 tab
+// shows what its buttons did.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -107,6 +108,50 @@ TEST_F(TitleAndStatus, SavedLastsUntilTheNextEditAndAnOpenStartsWithoutThePathSt
       120s));
   EXPECT_TRUE(wait_for([&] { return panel_status(runtime) == nullptr; }, 5s));
   EXPECT_FALSE(runtime.state().path_panel.status_text.has_value());
+}
+
+// The line over the drawing area lies under the 1:1 window, which opens at the main window's top
+// left corner: the tab itself shows the results of its buttons.
+TEST_F(TitleAndStatus, TheOneToOneTabShowsWhatItsButtonsDid) {
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(folder_ / "first.dxf", settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  const struct {
+    const char* button;
+    std::string_view status_start;
+  } cases[] = {
+      {"position.origin", "1:1 active"},
+      {"scale.correct", "Current view corrected by"},
+      {"viewport.apply", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto* button = panel_widget<QPushButton>(runtime, c.button);
+    ASSERT_NE(button, nullptr);
+    const std::optional<std::string> before = runtime.state().status_text;
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(wait_for([&] { return runtime.state().status_text && runtime.state().status_text != before; }, 10s));
+    EXPECT_TRUE(runtime.state().status_text->starts_with(c.status_start)) << *runtime.state().status_text;
+    QLabel* line = nullptr;
+    ASSERT_TRUE(wait_for(
+        [&] {
+          line = panel_widget<QLabel>(runtime, "panel.status");
+          return line && line->text().toStdString() == *runtime.state().status_text;
+        },
+        5s))
+        << (line ? line->text().toStdString() : std::string("no status line in the 1:1 tab"));
+    // The window takes the height of its new content once that is measured.
+    const auto shown_inside = [&] {
+      QLabel* now = panel_widget<QLabel>(runtime, "panel.status");
+      if (!now || !now->isVisible()) return false;
+      const QRect at(now->mapTo(runtime.one_to_one_window(), QPoint()), now->size());
+      return runtime.one_to_one_window()->rect().contains(at);
+    };
+    EXPECT_TRUE(wait_for(shown_inside, 5s)) << "the status line is hidden or lies outside the panel window";
+  }
 }
 
 }  // namespace
