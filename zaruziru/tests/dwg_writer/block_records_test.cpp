@@ -2,6 +2,7 @@
 // entities it owns directly, and every block has BLOCK and ENDBLK entities of its own, the BLOCK one
 // under the whole name of an anonymous block.
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -15,6 +16,7 @@
 
 #include "document/entity_handles.hpp"
 #include "entities/records/blocks.hpp"
+#include "entities/records/dimensions.hpp"
 #include "file_records.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
@@ -409,6 +411,76 @@ TEST(BlockLayout, BlocksOfEzdxfR12DrawingsKeepTheirHandles) {
       EXPECT_EQ(record->block_entity_handle, b.begin) << b.name;
       EXPECT_EQ(record->end_block_handle, b.end) << b.name;
       EXPECT_EQ(record->entity_handles, b.entities) << b.name;
+    }
+  }
+}
+
+// The block an entity draws by name: an insert's, or a dimension's anonymous block of graphics.
+std::string drawn_block(const AnyEntity& e) {
+  if (const auto* insert = e.get_if<Insert>()) return std::string(insert->block_name);
+  if (const auto* dimension = e.get_if<Dimension>()) return dimension->base().block_name;
+  return {};
+}
+
+// The anonymous block records of real DWG files hold the name without its number ("*D", "*T"), the
+// BLOCK entity the whole name ("*D3", "*T13"). The reader names each block by its whole name (it read
+// "*D", "*D0", "*D1", ... in place of "*D3", "*D4", "*D5"), the entities that draw a block keep naming
+// it, and the writer writes the records as the real files hold them, so that the names round-trip.
+TEST(AnonymousBlockNames, RecordsHoldTheBareNameAndTheBlockTheWholeOne) {
+  for (const char* name : {"example_2000.dwg", "example_2018.dwg", "2000/TS1.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    const auto original = test_support::file_records(path);
+    ASSERT_TRUE(original.has_value());
+    auto read = read_dwg_file(path);
+    ASSERT_TRUE(read.has_value());
+    Document& d = read->document;
+    std::map<Handle, std::string> whole;  // anonymous block record -> its whole name
+    for (const auto& [handle, header] : original->block_headers) {
+      if (!header.anonymous) continue;
+      const bool bare = header.name.size() >= 2 && header.name[0] == '*' &&
+                        std::all_of(header.name.begin() + 1, header.name.end(), [](char c) { return std::isalpha(c); });
+      EXPECT_TRUE(bare) << header.name;
+      const BlockRecord* record = nullptr;
+      for (const BlockRecord& r : d.block_records)
+        if (r.handle == handle) record = &r;
+      ASSERT_NE(record, nullptr) << header.name;
+      const Block* block = d.get_entity_as<Block>(header.block_entity);
+      ASSERT_NE(block, nullptr) << header.name;
+      EXPECT_GT(block->name.size(), header.name.size());
+      EXPECT_EQ(record->name, block->name);
+      whole[handle] = record->name;
+    }
+    ASSERT_GE(whole.size(), 2u);
+    // Entities that draw an anonymous block, by their handles.
+    std::map<Handle, std::string> drawing;
+    std::size_t named = 0;
+    for (const EntityPtr& e : d.entities) {
+      const std::string block = drawn_block(*e);
+      if (block.empty() || block[0] != '*' || block.starts_with("*Model") || block.starts_with("*Paper")) continue;
+      drawing[e->handle()] = block;
+      for (const auto& [h, n] : whole) named += n == block;
+    }
+    EXPECT_EQ(named, drawing.size());
+    EXPECT_GE(drawing.size(), 2u);
+    for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+      SCOPED_TRACE(std::string(code_text(version)));
+      d.version = version;
+      const auto r = write_and_read(d);
+      const auto written = test_support::file_records(r.bytes, "anonymous-names.dwg");
+      for (const auto& [handle, n] : whole) {
+        const auto it = written.block_headers.find(handle);
+        ASSERT_NE(it, written.block_headers.end()) << n;
+        EXPECT_EQ(it->second.name, original->block_headers.at(handle).name);
+        const BlockRecord* back = r.document.block_records.get(n);
+        ASSERT_NE(back, nullptr) << n;
+        EXPECT_EQ(back->handle, handle) << n;
+      }
+      for (const auto& [handle, block] : drawing) {
+        const AnyEntity* e = r.document.get_entity(handle);
+        ASSERT_NE(e, nullptr) << handle.to_hex();
+        EXPECT_EQ(drawn_block(*e), block) << handle.to_hex();
+      }
     }
   }
 }
