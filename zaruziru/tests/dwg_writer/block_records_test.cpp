@@ -2,6 +2,7 @@
 // entities it owns directly, and every block has BLOCK and ENDBLK entities of its own, the BLOCK one
 // under the whole name of an anonymous block.
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -11,13 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "document/entity_handles.hpp"
 #include "entities/records/blocks.hpp"
+#include "entities/records/dimensions.hpp"
 #include "file_records.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "objects/layout_objects.hpp"
 #include "round_trip_support.hpp"
+#include "../dxf_writer/ezdxf_runner.hpp"
 #include "../support/dxf_snippets.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
@@ -318,6 +323,167 @@ TEST(BlockLayout, EachBlockRecordIsFollowedByItsOwnRecords) {
   }
 }
 
+
+// An R12 drawing of ezdxf: its blocks carry handles, each BLOCK followed by its ENDBLK and then its
+// entities, and those handles are ones a new document uses for its own dictionaries and layouts. The
+// drawing keeps every handle it carries; the document's own objects move instead, and each block
+// record goes right before its BLOCK entity. One reader lost the blocks after one holding a POLYLINE
+// when that block's record came after everything else.
+constexpr std::string_view kEzdxfBlocks = R"(
+import sys
+import ezdxf
+doc = ezdxf.new("R12")
+shapes = {
+    "B1": lambda b: (b.add_polyline2d([(0, 0), (1, 0), (1, 1), (0, 1)]), b.add_line((0, 0), (2, 2))),
+    "B2": lambda b: (b.add_line((0, 0), (3, 1)), b.add_circle((0, 0), 1)),
+    "B3": lambda b: b.add_polyline2d([(0, 0), (5, 0), (5, 5)]),
+}
+for name, add in shapes.items():
+    add(doc.blocks.new(name))
+    doc.modelspace().add_blockref(name, (0, 0))
+doc.saveas(sys.argv[1])
+for name in shapes:
+    b = doc.blocks.get(name)
+    inner = []
+    for e in b:
+        if e.dxftype() == "POLYLINE":
+            inner += [v.dxf.handle for v in e.vertices] + [e.seqend.dxf.handle]
+    print(name, b.block.dxf.handle, b.endblk.dxf.handle, ",".join(e.dxf.handle for e in b), ",".join(inner))
+)";
+
+TEST(BlockLayout, BlocksOfEzdxfR12DrawingsKeepTheirHandles) {
+  const fs::path dir = fs::temp_directory_path() / ("vorn_ezdxf_r12_blocks_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const auto python = writer_test::python_with_ezdxf(dir);
+  if (!python) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "python3 with ezdxf is not installed";
+  }
+  const fs::path path = dir / "blocks_r12.dxf";
+  ASSERT_EQ(writer_test::run({*python, "-c", std::string(kEzdxfBlocks), path.string()}, dir / "handles.txt"), 0)
+      << writer_test::read_text(dir / "handles.txt");
+  struct FileBlock {
+    std::string name;
+    Handle begin, end;
+    std::vector<Handle> entities, inner;
+  };
+  const auto hex_list = [](const std::string& text) {
+    std::vector<Handle> out;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) out.push_back(*Handle::from_hex_digits(item));
+    return out;
+  };
+  std::vector<FileBlock> blocks;
+  std::istringstream lines(writer_test::read_text(dir / "handles.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string name, begin, end, entities, inner;
+    in >> name >> begin >> end >> entities >> inner;
+    blocks.push_back({name, *Handle::from_hex_digits(begin), *Handle::from_hex_digits(end), hex_list(entities),
+                      hex_list(inner)});
+  }
+  ASSERT_EQ(blocks.size(), 3u);
+  auto read = read_dxf_file(path);
+  fs::remove_all(dir);
+  ASSERT_TRUE(read.has_value());
+  Document& source = read->document;
+  for (const FileBlock& b : blocks) {
+    SCOPED_TRACE(b.name);
+    const BlockRecord* record = source.block_records.get(b.name);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->handle.value, b.begin.value - 1);
+    EXPECT_EQ(record->block_entity_handle, b.begin);
+    EXPECT_EQ(record->end_block_handle, b.end);
+    EXPECT_EQ(record->entity_handles, b.entities);
+    std::vector<Handle> inner;
+    for (Handle h : record->entity_handles) collect_inner_entity_handles(*source.get_entity(h), inner);
+    EXPECT_EQ(inner, b.inner);
+  }
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source.version = version;
+    const auto r = write_and_read(source);
+    EXPECT_EQ(blocks_out_of_layout(r.document), std::vector<std::string>{});
+    EXPECT_EQ(r.document.entity_count(), source.entity_count());
+    for (const FileBlock& b : blocks) {
+      const BlockRecord* record = r.document.block_records.get(b.name);
+      ASSERT_NE(record, nullptr) << b.name;
+      EXPECT_EQ(record->block_entity_handle, b.begin) << b.name;
+      EXPECT_EQ(record->end_block_handle, b.end) << b.name;
+      EXPECT_EQ(record->entity_handles, b.entities) << b.name;
+    }
+  }
+}
+
+// The block an entity draws by name: an insert's, or a dimension's anonymous block of graphics.
+std::string drawn_block(const AnyEntity& e) {
+  if (const auto* insert = e.get_if<Insert>()) return std::string(insert->block_name);
+  if (const auto* dimension = e.get_if<Dimension>()) return dimension->base().block_name;
+  return {};
+}
+
+// The anonymous block records of real DWG files hold the name without its number ("*D", "*T"), the
+// BLOCK entity the whole name ("*D3", "*T13"). The reader names each block by its whole name (it read
+// "*D", "*D0", "*D1", ... in place of "*D3", "*D4", "*D5"), the entities that draw a block keep naming
+// it, and the writer writes the records as the real files hold them, so that the names round-trip.
+TEST(AnonymousBlockNames, RecordsHoldTheBareNameAndTheBlockTheWholeOne) {
+  for (const char* name : {"example_2000.dwg", "example_2018.dwg", "2000/TS1.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    const auto original = test_support::file_records(path);
+    ASSERT_TRUE(original.has_value());
+    auto read = read_dwg_file(path);
+    ASSERT_TRUE(read.has_value());
+    Document& d = read->document;
+    std::map<Handle, std::string> whole;  // anonymous block record -> its whole name
+    for (const auto& [handle, header] : original->block_headers) {
+      if (!header.anonymous) continue;
+      const bool bare = header.name.size() >= 2 && header.name[0] == '*' &&
+                        std::all_of(header.name.begin() + 1, header.name.end(), [](char c) { return std::isalpha(c); });
+      EXPECT_TRUE(bare) << header.name;
+      const BlockRecord* record = nullptr;
+      for (const BlockRecord& r : d.block_records)
+        if (r.handle == handle) record = &r;
+      ASSERT_NE(record, nullptr) << header.name;
+      const Block* block = d.get_entity_as<Block>(header.block_entity);
+      ASSERT_NE(block, nullptr) << header.name;
+      EXPECT_GT(block->name.size(), header.name.size());
+      EXPECT_EQ(record->name, block->name);
+      whole[handle] = record->name;
+    }
+    ASSERT_GE(whole.size(), 2u);
+    // Entities that draw an anonymous block, by their handles.
+    std::map<Handle, std::string> drawing;
+    std::size_t named = 0;
+    for (const EntityPtr& e : d.entities) {
+      const std::string block = drawn_block(*e);
+      if (block.empty() || block[0] != '*' || block.starts_with("*Model") || block.starts_with("*Paper")) continue;
+      drawing[e->handle()] = block;
+      for (const auto& [h, n] : whole) named += n == block;
+    }
+    EXPECT_EQ(named, drawing.size());
+    EXPECT_GE(drawing.size(), 2u);
+    for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+      SCOPED_TRACE(std::string(code_text(version)));
+      d.version = version;
+      const auto r = write_and_read(d);
+      const auto written = test_support::file_records(r.bytes, "anonymous-names.dwg");
+      for (const auto& [handle, n] : whole) {
+        const auto it = written.block_headers.find(handle);
+        ASSERT_NE(it, written.block_headers.end()) << n;
+        EXPECT_EQ(it->second.name, original->block_headers.at(handle).name);
+        const BlockRecord* back = r.document.block_records.get(n);
+        ASSERT_NE(back, nullptr) << n;
+        EXPECT_EQ(back->handle, handle) << n;
+      }
+      for (const auto& [handle, block] : drawing) {
+        const AnyEntity* e = r.document.get_entity(handle);
+        ASSERT_NE(e, nullptr) << handle.to_hex();
+        EXPECT_EQ(drawn_block(*e), block) << handle.to_hex();
+      }
+    }
+  }
+}
 
 // The classes of a drawing not read from a DWG file are numbered from 500 as DWG files number them,
 // those that records use first: as low as the numbers of the file another program wrote of the same

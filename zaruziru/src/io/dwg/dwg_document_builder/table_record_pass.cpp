@@ -1,5 +1,9 @@
 #include "io/dwg/dwg_document_builder/table_record_pass.hpp"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include <fmt/format.h>
 
 #include "document/unicode_text.hpp"
@@ -154,6 +158,46 @@ void read_table_record(DwgBuildState& state, Document& document, const CatalogEn
   }
 }
 
+// The name a block's BLOCK entity holds; empty when that record is missing or cannot be read.
+std::string block_entity_name(const DwgBuildState& state, Handle block_entity) {
+  const auto& catalog = state.catalog;
+  // Of two records under one handle the later one counts.
+  const auto after = std::upper_bound(catalog.begin(), catalog.end(), block_entity,
+                                      [](Handle h, const LocatedRecord& r) { return h < r.handle; });
+  if (after == catalog.begin() || std::prev(after)->handle != block_entity || std::prev(after)->kind != k::kBlock)
+    return {};
+  const CatalogEntry entry =
+      state.fresh_handles.entry(catalog, static_cast<std::size_t>(after - catalog.begin()) - 1);
+  auto frame = DwgObjectReader::read_record_frame(state.section, static_cast<std::int64_t>(entry.offset));
+  if (!frame) return {};
+  try {
+    (void)frame->reader.read_common_entity_data(state.section, entry.kind);
+    return frame->reader.read_text();
+  } catch (...) {
+    return {};
+  }
+}
+
+bool ascii_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A DWG file's anonymous block records hold their names without the number ("*D", "*U", "*T"), as
+// do its further paper-space records ("*Paper_Space"); the block's BLOCK entity holds the whole
+// name ("*D12", "*Paper_Space0"). The record takes the whole name, so that the names a drawing gives
+// its blocks survive a read, and a write in another format.
+void take_whole_block_names(DwgBuildState& state, const HeaderVariables& header) {
+  for (TableRecord& record : state.table_records) {
+    auto* block = std::get_if<DwgBlockHeader>(&record.body);
+    if (!block || block->name.size() < 2 || block->name[0] != '*' || block->block_entity.is_null()) continue;
+    if (record.handle == header.model_space_block_handle || record.handle == header.paper_space_block_handle) continue;
+    std::string whole = block_entity_name(state, block->block_entity);
+    if (!whole.starts_with(block->name) || !ascii_digits(std::string_view(whole).substr(block->name.size()))) continue;
+    block->name = std::move(whole);
+    state.names.block_names[record.handle] = block->name;
+  }
+}
+
 }  // namespace
 
 void run_table_record_pass(DwgBuildState& state, Document& document) {
@@ -162,6 +206,7 @@ void run_table_record_pass(DwgBuildState& state, Document& document) {
     if (is_table_record_kind(state.catalog[i].kind))
       read_table_record(state, document, state.fresh_handles.entry(state.catalog, i));
 
+  take_whole_block_names(state, document.header);
   place_table_entries(state, document);
 
   for (const TableRecord& record : state.table_records) {

@@ -201,10 +201,12 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   Document& document = out.document;
   document.reserve_entities(reader.record_count_hint);
 
+  OwnObjects own(document.objects.begin(), document.objects.end());
   SectionLoop loop(reader, document);
   auto finished = loop.run();
   if (!finished) return std::unexpected(std::move(finished.error()));
 
+  move_own_objects_off_file_handles(document, std::move(own));
   give_block_records_handles(document);
   document.repair_handles();
   // Older formats keep gradient hatches and MTEXT backgrounds in extended data; Unknown sorts first.

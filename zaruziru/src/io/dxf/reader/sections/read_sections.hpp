@@ -1,7 +1,12 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "document/cad_error.hpp"
+#include "document/handle.hpp"
 #include "io/dxf/reader/dxf_section_reader.hpp"
+#include "objects/cad_object.hpp"
 
 namespace zaruziru {
 
@@ -28,6 +33,16 @@ CadResult<void> read_style_table(DxfSectionReader& reader, Document& document);
 // record's LAYOUT names for its block when nothing else holds it, else for a space the header's
 // handle for that space when free, else a new one. The header's space handles follow.
 void give_block_records_handles(Document& document);
+
+// The objects a new document makes for itself (its dictionaries, styles and layouts), taken before a
+// file is read into it.
+using OwnObjects = std::vector<std::pair<Handle, ObjectPtr>>;
+
+// After the last section, before the block records are given handles: those of the document's own
+// objects that the file left as they were and whose handles a record of the file holds (or the place
+// of a block record the file left out, right before its block) move to new handles above all others,
+// with every reference to them. The file's records keep the handles they carry.
+void move_own_objects_off_file_handles(Document& document, OwnObjects own);
 
 // Called right after the group 0 "BLOCK" pair: reads the block's header, its entities and its
 // ENDBLK record into the document. True when the block was read through its ENDBLK record, false

@@ -5,6 +5,7 @@
 
 #include "document/document.hpp"
 #include "document/entity_handles.hpp"
+#include "document/reference_rewrite.hpp"
 #include "io/dxf/reader/records/application_groups.hpp"
 #include "io/dxf/reader/records/extended_data_reader.hpp"
 #include "document/handle.hpp"
@@ -360,9 +361,9 @@ void finish_block_record_table(Document& document) {
     repoint_layouts(document, old_model, header.model_space_block_handle, old_paper, header.paper_space_block_handle);
 }
 
-// Whether a handle already names a table, a table entry, a block marker, an entity or an object.
-bool handle_in_use(const Document& document, Handle h) {
-  if (h.is_null() || document.entity_index.contains(h) || document.objects.contains(h)) return true;
+// Whether a handle already names a table, a table entry, a block record or marker, or an entity.
+bool handle_in_use_apart_from_objects(const Document& document, Handle h) {
+  if (h.is_null() || document.entity_index.contains(h)) return true;
   bool used = false;
   auto scan = [&](const auto& table) {
     used = used || table.handle == h;
@@ -382,7 +383,59 @@ bool handle_in_use(const Document& document, Handle h) {
   return used;
 }
 
+// Whether a handle already names a table, a table entry, a block marker, an entity or an object.
+bool handle_in_use(const Document& document, Handle h) {
+  return handle_in_use_apart_from_objects(document, h) || document.objects.contains(h);
+}
+
+// Where a block record without a handle goes: right below its BLOCK entity when that comes before
+// the block's entities (the layout of files whose blocks carry handles, the record left out), else
+// right below its first entity. DWG files lay a block out from its record on, and their readers walk
+// a block's records in handle order from there. Null when neither place exists.
+Handle record_place(const BlockRecord& record) {
+  Handle first{};
+  if (!record.entity_handles.empty())
+    first = *std::min_element(record.entity_handles.begin(), record.entity_handles.end());
+  const Handle block = record.block_entity_handle;
+  if (block.value > 1 && (first.is_null() || block < first)) return Handle{block.value - 1};
+  if (first.value > 1) return Handle{first.value - 1};
+  return Handle{};
+}
+
 }  // namespace
+
+void move_own_objects_off_file_handles(Document& document, OwnObjects own) {
+  std::vector<Handle> untouched;
+  for (const auto& [h, object] : own)
+    if (auto it = document.objects.find(h); it != document.objects.end() && it->second == object) untouched.push_back(h);
+  own.clear();
+  if (untouched.empty()) return;
+  std::vector<Handle> inner;
+  for (const EntityPtr& e : document.entities)
+    if (e) collect_inner_entity_handles(*e, inner);
+  std::vector<Handle> places;
+  for (const BlockRecord& record : document.block_records)
+    if (record.handle.is_null())
+      if (const Handle place = record_place(record); !place.is_null()) places.push_back(place);
+  std::sort(inner.begin(), inner.end());
+  std::sort(places.begin(), places.end());
+  std::vector<std::pair<Handle, Handle>> moves;
+  for (Handle h : untouched)
+    if (handle_in_use_apart_from_objects(document, h) || std::binary_search(inner.begin(), inner.end(), h) ||
+        std::binary_search(places.begin(), places.end(), h))
+      moves.emplace_back(h, Handle{});
+  if (moves.empty()) return;
+  document.next_handle = document.next_handle_seed();
+  for (auto& m : moves) m.second = document.allocate_handle();
+  for (const auto& [from, to] : moves) {
+    auto node = document.objects.extract(from);
+    if (node.mapped().use_count() > 1) node.mapped() = node.mapped()->clone();
+    node.mapped()->handle = to;
+    node.key() = to;
+    document.objects.insert(std::move(node));
+  }
+  rewrite_moved_references(document, moves);
+}
 
 void give_block_records_handles(Document& document) {
   auto& records = document.block_records.entries_mut();
@@ -400,9 +453,8 @@ void give_block_records_handles(Document& document) {
   for (BlockRecord& record : records) {
     if (!record.handle.is_null()) continue;
     // The handle the record's layout names for its block (the file's own link, written from the other
-    // side), else for a space the handle the document keeps for it, else the free handle right below
-    // the block's first entity (where DWG files put a block's record: their readers walk a block's
-    // records in handle order from the record on), else a new one.
+    // side), else for a space the handle the document keeps for it, else its place before its block
+    // (record_place) when free, else a new one.
     Handle chosen{};
     if (const auto* layout = document.get_object_as<Layout>(record.layout_handle);
         layout && !handle_in_use(document, layout->block_record))
@@ -413,10 +465,8 @@ void give_block_records_handles(Document& document) {
                                                                         : Handle{};
       if (!handle_in_use(document, space)) chosen = space;
     }
-    if (chosen.is_null() && !record.entity_handles.empty()) {
-      const Handle first = *std::min_element(record.entity_handles.begin(), record.entity_handles.end());
-      if (first.value > 1 && free_handle(Handle{first.value - 1})) chosen = Handle{first.value - 1};
-    }
+    if (chosen.is_null())
+      if (const Handle place = record_place(record); free_handle(place)) chosen = place;
     if (chosen.is_null()) {
       chosen = document.allocate_handle();
       // Its BLOCK entity comes right after it, as in a DWG file.
