@@ -78,11 +78,6 @@ bool run_order_sensitive(WireRefs wires, DrawDepthCursor& depths) {
 
 }  // namespace
 
-bool wires_order_sensitive(WireRefs wires, const DrawDepthTable& draw_depths) {
-  DrawDepthCursor depths(draw_depths);
-  return run_order_sensitive(wires, depths);
-}
-
 std::array<float, 4> wire_run_box(WireRefs wires) {
   if (wires.empty()) return kUnbounded;
   bool any = false;

@@ -57,8 +57,6 @@ using WireRefs = std::span<const WireModel* const>;
 // The runs of the list in order; none when some handle's wires are not contiguous or the anonymous
 // wires form more than one run.
 std::optional<std::vector<WireRunSpan>> group_wire_runs(WireRefs wires);
-// Some wire is translucent or has no draw-depth entry: positions in the arena decide the order.
-bool wires_order_sensitive(WireRefs wires, const DrawDepthTable& draw_depths);
 // The box of a run's wires, each aabb grown by half its world width; infinite when unbounded.
 std::array<float, 4> wire_run_box(WireRefs wires);
 PreparedRun build_packed_run(std::uint64_t key, WireRefs wires, const DrawDepthTable& draw_depths, bool face_pass);
