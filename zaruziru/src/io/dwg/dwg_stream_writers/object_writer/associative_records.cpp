@@ -576,10 +576,14 @@ struct AssocFields {
     for (const Vector3& p : g.points) d().write_3bit_double(p);
     h().write_handle(3, g.hard_owner);
     handle_list(g.owned_handles, 3);
-    const auto count = static_cast<std::int32_t>(g.nodes.size());
+    const bool listed = w.version() >= CadVersion::AC1027;
+    // A group read from an older layout has no short first node: every node is named, and each
+    // goes into the index behind an empty first node.
+    const bool first_short = g.nodes.empty() || g.nodes.front().class_name.empty();
+    const auto count = static_cast<std::int32_t>(g.nodes.size() + (listed && !first_short ? 1 : 0));
     d().write_bit_long(count);
     if (g.nodes.empty()) return;
-    if (w.version() <= CadVersion::AC1024) {
+    if (!listed) {
       d().write_bit_long(count);
       for (const ConstraintGroupNode& n : g.nodes) {
         w.write_text(n.class_name, owner);
@@ -588,12 +592,13 @@ struct AssocFields {
       return;
     }
     const ConstraintGroupNode& first = g.nodes.front();
-    d().write_bit_long(first.node_id);
-    int_list(first.node_ints);
-    d().write_bit(first.node_byte != 0);
+    const std::size_t from = first_short ? 1 : 0;
+    d().write_bit_long(first_short ? first.node_id : 0);
+    int_list(first_short ? first.node_ints : std::vector<std::int32_t>{});
+    d().write_bit(first_short && first.node_byte != 0);
     std::vector<std::string_view> names;
     std::vector<std::int32_t> positions;
-    for (std::size_t i = 1; i < g.nodes.size(); ++i) {
+    for (std::size_t i = from; i < g.nodes.size(); ++i) {
       const std::string_view name = g.nodes[i].class_name;
       auto it = std::find_if(names.begin(), names.end(), [&](std::string_view n) { return ascii_iequals(n, name); });
       if (it == names.end()) it = names.insert(names.end(), name);
@@ -602,12 +607,12 @@ struct AssocFields {
     d().write_bit_long(static_cast<std::int32_t>(names.size()));
     for (std::string_view name : names) w.write_text(name, owner);
     d().write_bit_long(count - 1);
-    for (std::size_t i = 1; i < g.nodes.size(); ++i) {
+    for (std::size_t i = from; i < g.nodes.size(); ++i) {
       d().write_bit(false);
-      d().write_bit_long(positions[i - 1]);
+      d().write_bit_long(positions[i - from]);
       d().write_bit_long(g.nodes[i].node_id);
     }
-    for (std::size_t i = 1; i < g.nodes.size(); ++i) node_body(g.nodes[i]);
+    for (std::size_t i = from; i < g.nodes.size(); ++i) node_body(g.nodes[i]);
   }
   // The kinds without a writer yet (see `associative_object_writable`).
   template <class Other>
