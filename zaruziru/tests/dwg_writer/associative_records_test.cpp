@@ -566,11 +566,11 @@ RecordBody record_body(const std::filesystem::path& path, Handle handle) {
 }
 
 // The 2-D constraint group of another program's drawing, saved in its own version, is the record it
-// was: before AC1021 each node's class name counts and holds its terminating NUL. (The AC1027 twin
-// counts one node less in its head than it holds, which no document field keeps; the AC1032 twin's
-// group is a record the reader keeps as it was read.)
+// was: before AC1021 each node's class name counts and holds its terminating NUL; from AC1027 the
+// head counts the nodes after the short first one. (The AC1032 twin's group is a record the reader
+// keeps as it was read.)
 TEST(AssociativeRecords, ConstraintGroupOfOtherProgramsFilesIsTheRecordItWas) {
-  for (std::string_view year : {"2000", "2004", "2007", "2010"}) {
+  for (std::string_view year : {"2000", "2004", "2007", "2010", "2013"}) {
     SCOPED_TRACE(std::string(year));
     const auto real_path = test_support::testdata() / "peer-a" / year / "Constraints.dwg";
     const auto real = read_dwg_file(real_path);

@@ -568,7 +568,8 @@ struct AssocFields {
   }
   // Up to AC1024 each node leads with its class name. From AC1027 the first node is written short
   // (its id, its list and whether its byte is set), then the class names of the other nodes once
-  // each (letter case aside), an index record per other node and the other nodes.
+  // each (letter case aside), an index record per other node and the other nodes; the count in
+  // the head is that of the other nodes, as other programs' files have it.
   void operator()(const Assoc2dConstraintGroup& g) const {
     action(g.action);
     d().write_bit_long(g.group_int32);
@@ -580,9 +581,10 @@ struct AssocFields {
     // A group read from an older layout has no short first node: every node is named, and each
     // goes into the index behind an empty first node.
     const bool first_short = g.nodes.empty() || g.nodes.front().class_name.empty();
-    const auto count = static_cast<std::int32_t>(g.nodes.size() + (listed && !first_short ? 1 : 0));
+    // From AC1027 the count is that of the indexed nodes, the short first node aside.
+    const auto count = static_cast<std::int32_t>(g.nodes.size() - (listed && first_short && !g.nodes.empty() ? 1 : 0));
     d().write_bit_long(count);
-    if (g.nodes.empty()) return;
+    if (count == 0) return;
     if (!listed) {
       d().write_bit_long(count);
       for (const ConstraintGroupNode& n : g.nodes) {
@@ -606,7 +608,7 @@ struct AssocFields {
     }
     d().write_bit_long(static_cast<std::int32_t>(names.size()));
     for (std::string_view name : names) w.write_text(name, owner);
-    d().write_bit_long(count - 1);
+    d().write_bit_long(count);
     for (std::size_t i = from; i < g.nodes.size(); ++i) {
       d().write_bit(false);
       d().write_bit_long(positions[i - from]);
