@@ -450,6 +450,32 @@ TEST(AssociativeRecords, ConstraintGroupComesBack) {
   }
 }
 
+// From AC1027 a constraint group whose only node is its short first one is written without nodes,
+// and a note tells; before AC1027 the node is kept.
+TEST(AssociativeRecords, ConstraintGroupOfItsShortNodeAloneIsNotedFromAc1027) {
+  for (CadVersion version : {CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Assoc2dConstraintGroup g;
+    ConstraintGroupNode leading;
+    leading.node_id = 4;
+    leading.node_ints = {1};
+    g.nodes = {leading};
+    const Handle h = test_support::add_family_object<AssociativeObject>(d, "ACDBASSOC2DCONSTRAINTGROUP", g);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const auto* back = r.document.get_object_as<AssociativeObject>(h);
+    ASSERT_NE(back, nullptr);
+    const auto* group = std::get_if<Assoc2dConstraintGroup>(&back->data);
+    ASSERT_NE(group, nullptr);
+    const bool listed = version >= CadVersion::AC1027;
+    EXPECT_EQ(group->nodes.size(), listed ? 0u : 1u);
+    ASSERT_EQ(r.report.notes.entries().size(), listed ? 1u : 0u);
+    if (listed)
+      EXPECT_NE(r.report.notes.entries()[0].message.find("only node, its short first one, was left out"), std::string::npos);
+  }
+}
+
 // A body parameter written from AC1027 loses its ACIS data, and a note tells.
 TEST(AssociativeRecords, BodyParameterAcisDataFromAc1027IsNoted) {
   Document d = Document::with_version(CadVersion::AC1032);

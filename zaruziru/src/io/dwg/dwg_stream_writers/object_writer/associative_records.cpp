@@ -584,7 +584,11 @@ struct AssocFields {
     // From AC1027 the count is that of the indexed nodes, the short first node aside.
     const auto count = static_cast<std::int32_t>(g.nodes.size() - (listed && first_short && !g.nodes.empty() ? 1 : 0));
     d().write_bit_long(count);
-    if (count == 0) return;
+    if (count == 0) {
+      // A group of its short node alone has no place for it from AC1027.
+      if (!g.nodes.empty()) w.note(owner, "a constraint group's only node, its short first one, was left out");
+      return;
+    }
     if (!listed) {
       d().write_bit_long(count);
       for (const ConstraintGroupNode& n : g.nodes) {
