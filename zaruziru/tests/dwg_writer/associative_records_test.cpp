@@ -10,6 +10,7 @@
 
 #include "entities/records/curves.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
 #include "objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
@@ -449,6 +450,32 @@ TEST(AssociativeRecords, ConstraintGroupComesBack) {
   }
 }
 
+// From AC1027 a constraint group whose only node is its short first one is written without nodes,
+// and a note tells; before AC1027 the node is kept.
+TEST(AssociativeRecords, ConstraintGroupOfItsShortNodeAloneIsNotedFromAc1027) {
+  for (CadVersion version : {CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Assoc2dConstraintGroup g;
+    ConstraintGroupNode leading;
+    leading.node_id = 4;
+    leading.node_ints = {1};
+    g.nodes = {leading};
+    const Handle h = test_support::add_family_object<AssociativeObject>(d, "ACDBASSOC2DCONSTRAINTGROUP", g);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const auto* back = r.document.get_object_as<AssociativeObject>(h);
+    ASSERT_NE(back, nullptr);
+    const auto* group = std::get_if<Assoc2dConstraintGroup>(&back->data);
+    ASSERT_NE(group, nullptr);
+    const bool listed = version >= CadVersion::AC1027;
+    EXPECT_EQ(group->nodes.size(), listed ? 0u : 1u);
+    ASSERT_EQ(r.report.notes.entries().size(), listed ? 1u : 0u);
+    if (listed)
+      EXPECT_NE(r.report.notes.entries()[0].message.find("only node, its short first one, was left out"), std::string::npos);
+  }
+}
+
 // A body parameter written from AC1027 loses its ACIS data, and a note tells.
 TEST(AssociativeRecords, BodyParameterAcisDataFromAc1027IsNoted) {
   Document d = Document::with_version(CadVersion::AC1032);
@@ -565,11 +592,11 @@ RecordBody record_body(const std::filesystem::path& path, Handle handle) {
 }
 
 // The 2-D constraint group of another program's drawing, saved in its own version, is the record it
-// was: before AC1021 each node's class name counts and holds its terminating NUL. (The AC1027 twin
-// counts one node less in its head than it holds, which no document field keeps; the AC1032 twin's
-// group is a record the reader keeps as it was read.)
+// was: before AC1021 each node's class name counts and holds its terminating NUL; from AC1027 the
+// head counts the nodes after the short first one. (The AC1032 twin's group is a record the reader
+// keeps as it was read.)
 TEST(AssociativeRecords, ConstraintGroupOfOtherProgramsFilesIsTheRecordItWas) {
-  for (std::string_view year : {"2000", "2004", "2007", "2010"}) {
+  for (std::string_view year : {"2000", "2004", "2007", "2010", "2013"}) {
     SCOPED_TRACE(std::string(year));
     const auto real_path = test_support::testdata() / "peer-a" / year / "Constraints.dwg";
     const auto real = read_dwg_file(real_path);
@@ -598,6 +625,79 @@ TEST(AssociativeRecords, ConstraintGroupOfOtherProgramsFilesIsTheRecordItWas) {
       EXPECT_TRUE(back->data == dynamic_cast<const AssociativeObject*>(real->document.get_object(h))->data);
     }
     std::filesystem::remove(written);
+  }
+}
+
+// The DXF of a drawing before AC1027 names each node of a constraint group where it stands. Read
+// from it, the group is the group of the same drawing's DWG (values aside, which the DXF rounds),
+// and written in the drawing's version it is the DWG's record in size and references. Written from
+// AC1027 on, an empty short node leads and every named node follows with its fields.
+TEST(AssociativeRecords, ConstraintGroupReadFromOlderDxfIsTheDwgRecord) {
+  const auto group_of = [](const Document& d) -> std::pair<Handle, const Assoc2dConstraintGroup*> {
+    for (const auto& [handle, object] : d.objects)
+      if (const auto* assoc = dynamic_cast<const AssociativeObject*>(object.get()))
+        if (const auto* g = std::get_if<Assoc2dConstraintGroup>(&assoc->data)) return {handle, g};
+    return {Handle{}, nullptr};
+  };
+  for (std::string_view year : {"2000", "2004", "2007", "2010"}) {
+    SCOPED_TRACE(std::string(year));
+    const auto dir = test_support::testdata() / "peer-a" / year;
+    const auto real = read_dwg_file(dir / "Constraints.dwg");
+    auto dxf = read_dxf_file(dir / "Constraints.dxf");
+    ASSERT_TRUE(real.has_value());
+    ASSERT_TRUE(dxf.has_value());
+    const auto [h, theirs] = group_of(real->document);
+    const auto [dxf_h, ours] = group_of(dxf->document);
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_EQ(dxf_h, h);
+    ASSERT_EQ(ours->nodes.size(), theirs->nodes.size());
+    for (std::size_t i = 0; i < ours->nodes.size(); ++i) {
+      SCOPED_TRACE(i);
+      const ConstraintGroupNode& a = ours->nodes[i];
+      const ConstraintGroupNode& b = theirs->nodes[i];
+      EXPECT_EQ(a.class_name, b.class_name);
+      EXPECT_EQ(a.node_id, b.node_id);
+      EXPECT_EQ(a.node_byte, b.node_byte);
+      EXPECT_EQ(a.node_ints, b.node_ints);
+      EXPECT_EQ(a.node_data.index(), b.node_data.index());
+      EXPECT_NE(a.node_data.index(), 0u);
+    }
+
+    const auto r = test_support::write_and_read(dxf->document);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const std::filesystem::path written =
+        std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-dxf-constraint-group.dwg");
+    {
+      std::ofstream out(written, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+    }
+    const RecordBody real_record = record_body(dir / "Constraints.dwg", h);
+    const RecordBody our_record = record_body(written, h);
+    std::filesystem::remove(written);
+    EXPECT_EQ(our_record.data.size(), real_record.data.size());
+    EXPECT_TRUE(our_record.handles == real_record.handles);
+    const auto [back_h, back] = group_of(r.document);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->nodes == ours->nodes);
+
+    Document listed = dxf->document;
+    listed.version = CadVersion::AC1032;
+    const auto l = test_support::write_and_read(listed);
+    test_support::expect_clean_read(l, test_support::verify_checksums(l.bytes));
+    const auto [listed_h, listed_back] = group_of(l.document);
+    ASSERT_NE(listed_back, nullptr);
+    ASSERT_EQ(listed_back->nodes.size(), ours->nodes.size() + 1);
+    EXPECT_EQ(listed_back->nodes.front(), ConstraintGroupNode{});
+    for (std::size_t i = 0; i < ours->nodes.size(); ++i) {
+      SCOPED_TRACE(i);
+      const ConstraintGroupNode& a = listed_back->nodes[i + 1];
+      const ConstraintGroupNode& b = ours->nodes[i];
+      EXPECT_EQ(a.class_name, b.class_name);
+      EXPECT_EQ(a.node_id, b.node_id);
+      EXPECT_EQ(a.node_ints, b.node_ints);
+      EXPECT_EQ(a.node_data.index(), b.node_data.index());
+    }
   }
 }
 

@@ -2,6 +2,11 @@
 // out, counts, conditions, markers spelled as the files spell them and the node layouts by version.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "../support/test_drawings.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
 #include "object_test_support.hpp"
 #include "objects/object_names.hpp"
 
@@ -292,6 +297,30 @@ TEST(DxfAssocBodyGroups, DimensionAssociationSlots) {
   // Slot 2 is set and empty: one default reference.
   EXPECT_EQ(Pairs(body.end() - 7, body.end()),
             (Pairs{{1, ""}, {72, "0"}, {40, "0.0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {75, "0"}}));
+}
+
+// Written as AC1015, the nodes of a constraint group read from another program's AC1015 drawing
+// are the pairs that drawing holds: each named where it stands, behind the group as its owner.
+TEST(DxfAssocBodyGroups, ConstraintGroupNodesAsOtherProgramsOlderFilesHoldThem) {
+  const auto path = test_support::testdata() / "peer-a" / "2000" / "Constraints.dxf";
+  auto read = read_dxf_file(path);
+  ASSERT_TRUE(read.has_value());
+  std::ifstream in(path, std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The nodes: from the first class name to the end of the record.
+  const auto nodes = [](const Pairs& record) {
+    for (std::size_t i = 0; i < record.size(); ++i)
+      if (record[i].first == 1) return objects_test::trimmed(Pairs(record.begin() + static_cast<std::ptrdiff_t>(i) - 2, record.end()));
+    return Pairs{};
+  };
+  const Pairs theirs = nodes(objects_test::record_with_handle(objects_test::objects_section(original), "3E3"));
+  const Pairs ours = nodes(objects_test::record_with_handle(objects_test::written_objects(read->document), "3E3"));
+  ASSERT_GT(theirs.size(), 100u);
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i].first, theirs[i].first) << i;
+    EXPECT_TRUE(objects_test::same_value(ours[i].second, theirs[i].second)) << i << ": " << ours[i].second << " / " << theirs[i].second;
+  }
 }
 
 }  // namespace

@@ -24,9 +24,6 @@ struct DwgSavedKnownGap {
   std::string_view reason;
 };
 constexpr DwgSavedKnownGap kDwgSavedKnownGaps[] = {
-    {"ACDBASSOC2DCONSTRAINTGROUP", CadVersion::AC1027,
-     "the group of an older DWG file has no unnamed first node; the DXF form always opens with one, so it "
-     "reads back with an empty node before the named ones"},
     {"ACDBASSOCALIGNEDDIMACTIONBODY", CadVersion::AC1024,
      "the DXF reader keeps no parameter-based part of an annotation action body of an older drawing"},
 };

@@ -568,7 +568,8 @@ struct AssocFields {
   }
   // Up to AC1024 each node leads with its class name. From AC1027 the first node is written short
   // (its id, its list and whether its byte is set), then the class names of the other nodes once
-  // each (letter case aside), an index record per other node and the other nodes.
+  // each (letter case aside), an index record per other node and the other nodes; the count in
+  // the head is that of the other nodes, as other programs' files have it.
   void operator()(const Assoc2dConstraintGroup& g) const {
     action(g.action);
     d().write_bit_long(g.group_int32);
@@ -576,10 +577,19 @@ struct AssocFields {
     for (const Vector3& p : g.points) d().write_3bit_double(p);
     h().write_handle(3, g.hard_owner);
     handle_list(g.owned_handles, 3);
-    const auto count = static_cast<std::int32_t>(g.nodes.size());
+    const bool listed = w.version() >= CadVersion::AC1027;
+    // A group read from an older layout has no short first node: every node is named, and each
+    // goes into the index behind an empty first node.
+    const bool first_short = g.nodes.empty() || g.nodes.front().class_name.empty();
+    // From AC1027 the count is that of the indexed nodes, the short first node aside.
+    const auto count = static_cast<std::int32_t>(g.nodes.size() - (listed && first_short && !g.nodes.empty() ? 1 : 0));
     d().write_bit_long(count);
-    if (g.nodes.empty()) return;
-    if (w.version() <= CadVersion::AC1024) {
+    if (count == 0) {
+      // A group of its short node alone has no place for it from AC1027.
+      if (!g.nodes.empty()) w.note(owner, "a constraint group's only node, its short first one, was left out");
+      return;
+    }
+    if (!listed) {
       d().write_bit_long(count);
       for (const ConstraintGroupNode& n : g.nodes) {
         w.write_text(n.class_name, owner);
@@ -588,12 +598,13 @@ struct AssocFields {
       return;
     }
     const ConstraintGroupNode& first = g.nodes.front();
-    d().write_bit_long(first.node_id);
-    int_list(first.node_ints);
-    d().write_bit(first.node_byte != 0);
+    const std::size_t from = first_short ? 1 : 0;
+    d().write_bit_long(first_short ? first.node_id : 0);
+    int_list(first_short ? first.node_ints : std::vector<std::int32_t>{});
+    d().write_bit(first_short && first.node_byte != 0);
     std::vector<std::string_view> names;
     std::vector<std::int32_t> positions;
-    for (std::size_t i = 1; i < g.nodes.size(); ++i) {
+    for (std::size_t i = from; i < g.nodes.size(); ++i) {
       const std::string_view name = g.nodes[i].class_name;
       auto it = std::find_if(names.begin(), names.end(), [&](std::string_view n) { return ascii_iequals(n, name); });
       if (it == names.end()) it = names.insert(names.end(), name);
@@ -601,13 +612,13 @@ struct AssocFields {
     }
     d().write_bit_long(static_cast<std::int32_t>(names.size()));
     for (std::string_view name : names) w.write_text(name, owner);
-    d().write_bit_long(count - 1);
-    for (std::size_t i = 1; i < g.nodes.size(); ++i) {
+    d().write_bit_long(count);
+    for (std::size_t i = from; i < g.nodes.size(); ++i) {
       d().write_bit(false);
-      d().write_bit_long(positions[i - 1]);
+      d().write_bit_long(positions[i - from]);
       d().write_bit_long(g.nodes[i].node_id);
     }
-    for (std::size_t i = 1; i < g.nodes.size(); ++i) node_body(g.nodes[i]);
+    for (std::size_t i = from; i < g.nodes.size(); ++i) node_body(g.nodes[i]);
   }
   // The kinds without a writer yet (see `associative_object_writable`).
   template <class Other>

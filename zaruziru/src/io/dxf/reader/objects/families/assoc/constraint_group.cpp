@@ -102,7 +102,8 @@ void read_circle(DxfPairCursor& c, ConstrainedCircle& k) {
   k.real_1 = c.next_f64(40);
   k.real_2 = c.next_f64(40);
   k.real_3 = c.next_f64(40);
-  k.real_4 = c.next_f64(40);
+  // Layouts before AC1027 have no fourth value: it must not be sought in the next node.
+  if (c.at_code(40)) k.real_4 = c.next_f64(40);
 }
 
 ConstraintNodeData circle(DxfPairCursor& c) {
@@ -202,6 +203,13 @@ DxfPairCursor group_cursor(const DxfSubclassPairs& pairs) {
   return c;
 }
 
+// Drawings before AC1027 name every node where it stands: a second count, then per node its class
+// name, its owner (the group itself) and the node. The second count is followed by a name at once.
+bool names_each_node(const DxfPairCursor& c) {
+  const SubclassPair* after = c.following();
+  return c.at_code(90) && after && after->code == 1;
+}
+
 }  // namespace
 
 ConstraintNodeData read_constraint_node_data(DxfPairCursor& cursor, std::string_view class_text) {
@@ -221,6 +229,24 @@ ConstraintGroupNode read_constraint_node(DxfPairCursor& c, CadVersion version) {
   return node;
 }
 
+namespace {
+
+void read_named_nodes(DxfPairCursor& c, std::size_t count, Assoc2dConstraintGroup& g) {
+  c.pass();
+  g.nodes.reserve(count);
+  for (std::size_t i = 0; i < count && c.at_code(1); ++i) {
+    std::string text = c.next_text(1);
+    if (c.at_code(330)) c.pass();
+    // The node's byte comes before its list in this layout.
+    ConstraintGroupNode node = read_constraint_node(c, CadVersion::AC1024);
+    node.node_data = read_constraint_node_data(c, text);
+    node.class_name = std::move(text);
+    g.nodes.push_back(std::move(node));
+  }
+}
+
+}  // namespace
+
 Assoc2dConstraintGroup read_assoc_2d_constraint_group(const DxfSubclassPairs& pairs, CadVersion version) {
   Assoc2dConstraintGroup g;
   DxfPairCursor c = group_cursor(pairs);
@@ -234,7 +260,9 @@ Assoc2dConstraintGroup read_assoc_2d_constraint_group(const DxfSubclassPairs& pa
 
   const std::int32_t declared = c.next_i32(90);
   const std::size_t total = bounded_count(declared, c.remaining());
-  if (declared >= 1) {
+  if (declared >= 1 && names_each_node(c)) {
+    read_named_nodes(c, total, g);
+  } else if (declared >= 1) {
     ConstraintGroupNode& first = g.nodes.emplace_back();
     first.node_id = c.next_i32(90);
     first.node_ints = next_values(c);

@@ -84,7 +84,7 @@ void write_array_modify_action_body(DxfStreamWriter& w, const AssocArrayModifyAc
 void write_array_common_parameters(DxfStreamWriter& w, const AssocArrayCommonParameters& parameters,
                                    std::string_view class_name);
 // The nodes' layout depends on the output version (constraint_group.cpp).
-void write_constraint_group(DxfStreamWriter& w, CadVersion version, const Assoc2dConstraintGroup& group);
+void write_constraint_group(DxfStreamWriter& w, CadVersion version, Handle handle, const Assoc2dConstraintGroup& group);
 // pers_subent_managers.cpp
 void write_assoc_pers_subent_manager(DxfStreamWriter& w, const AssocPersSubentManager& manager);
 void write_pers_subent_mgr(DxfStreamWriter& w, const PersSubentManager& manager);

@@ -62,7 +62,7 @@ void write_object_record(ObjectSection& o, const AssociativeObject& object) {
         } else if constexpr (std::is_same_v<T, AssocArrayCommonParameters>) {
           write_array_common_parameters(w, data, array_parameters_class(object));
         } else if constexpr (std::is_same_v<T, Assoc2dConstraintGroup>) {
-          write_constraint_group(w, version, data);
+          write_constraint_group(w, version, object.handle, data);
         } else if constexpr (std::is_same_v<T, AssocPersSubentManager>) {
           write_assoc_pers_subent_manager(w, data);
         } else if constexpr (std::is_same_v<T, PersSubentManager>) {

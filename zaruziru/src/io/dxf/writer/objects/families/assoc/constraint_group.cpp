@@ -1,5 +1,6 @@
 // The 2D constraint group: its action part, its plane and references, and its nodes with their
 // constraint or constrained-geometry data.
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -32,7 +33,8 @@ void write_constraint_header(DxfStreamWriter& w, const ConstraintHeader& h) {
   w.write_handle(340, h.hard_pointer_2);
 }
 
-void write_circle(DxfStreamWriter& w, const ConstrainedCircle& c) {
+// Layouts before AC1027 have no fourth value.
+void write_circle(DxfStreamWriter& w, const ConstrainedCircle& c, bool fourth_value) {
   w.write_handle(330, c.soft_pointer);
   w.write_i32(90, c.int32_1);
   w.write_point3(10, c.point_1);
@@ -41,7 +43,7 @@ void write_circle(DxfStreamWriter& w, const ConstrainedCircle& c) {
   w.write_double(40, c.real_1);
   w.write_double(40, c.real_2);
   w.write_double(40, c.real_3);
-  w.write_double(40, c.real_4);
+  if (fourth_value) w.write_double(40, c.real_4);
 }
 
 void write_ellipse(DxfStreamWriter& w, const ConstrainedEllipse& e) {
@@ -53,7 +55,7 @@ void write_ellipse(DxfStreamWriter& w, const ConstrainedEllipse& e) {
   w.write_double(40, e.real_1);
 }
 
-void write_constraint_node_data(DxfStreamWriter& w, const ConstraintNodeData& data) {
+void write_constraint_node_data(DxfStreamWriter& w, const ConstraintNodeData& data, bool fourth_value = true) {
   std::visit(
       [&](const auto& d) {
         using T = std::decay_t<decltype(d)>;
@@ -99,9 +101,9 @@ void write_constraint_node_data(DxfStreamWriter& w, const ConstraintNodeData& da
           w.write_point3(10, d.point_3);
           w.write_point3(11, d.point_4);
         } else if constexpr (std::is_same_v<T, ConstrainedCircle>) {
-          write_circle(w, d);
+          write_circle(w, d, fourth_value);
         } else if constexpr (std::is_same_v<T, ConstrainedArc>) {
-          write_circle(w, d);
+          write_circle(w, d, fourth_value);
           w.write_point3(10, d.point_4);
           w.write_point3(11, d.point_5);
         } else if constexpr (std::is_same_v<T, ConstrainedEllipse>) {
@@ -117,7 +119,7 @@ void write_constraint_node_data(DxfStreamWriter& w, const ConstraintNodeData& da
 
 }  // namespace
 
-void write_constraint_group(DxfStreamWriter& w, CadVersion version, const Assoc2dConstraintGroup& group) {
+void write_constraint_group(DxfStreamWriter& w, CadVersion version, Handle handle, const Assoc2dConstraintGroup& group) {
   write_assoc_action(w, group.action);
   w.write_string(100, "AcDbAssoc2dConstraintGroup");
   w.write_i32(90, group.group_int32);
@@ -126,6 +128,22 @@ void write_constraint_group(DxfStreamWriter& w, CadVersion version, const Assoc2
   w.write_handle(360, group.hard_owner);
   w.write_i32(90, count_of(group.owned_handles.size()));
   for (Handle h : group.owned_handles) w.write_handle(360, h);
+
+  // Up to AC1024 a group whose nodes all have a name (as such drawings hold it) names each node
+  // where it stands, behind the group as the node's owner.
+  const bool each_named = !group.nodes.empty() && std::all_of(group.nodes.begin(), group.nodes.end(),
+                                                               [](const ConstraintGroupNode& n) { return !n.class_name.empty(); });
+  if (version <= CadVersion::AC1024 && each_named) {
+    w.write_i32(90, count_of(group.nodes.size()));
+    w.write_i32(90, count_of(group.nodes.size()));
+    for (const ConstraintGroupNode& node : group.nodes) {
+      w.write_string(1, node.class_name);
+      w.write_handle(330, handle);
+      write_constraint_node_head(w, version, node);
+      write_constraint_node_data(w, node.node_data, false);
+    }
+    return;
+  }
 
   // The group's own node is the first without a name and goes out in short form.
   const ConstraintGroupNode* unnamed = nullptr;
