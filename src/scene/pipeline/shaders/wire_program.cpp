@@ -23,7 +23,7 @@ layout(location = 8) in vec3 pos_b_low;
 layout(location = 9) in vec2 taper;
 #else
 #ifdef ENTRY_vs_pulled
-// The instance records read by vertex index, six vertices to a record, in one draw without
+// The instance records read by vertex index, six vertices to a record, in draws without
 // instancing: drivers that run the vertex stage per instance pay a fixed cost for each instance.
 // A record is the 64 bytes of the instance buffer's layout.
 layout(std430, binding = 17) readonly buffer WireInstances { uvec4 wire_records[]; };

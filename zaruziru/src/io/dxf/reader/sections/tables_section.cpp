@@ -402,6 +402,16 @@ Handle record_place(const BlockRecord& record) {
   return Handle{};
 }
 
+// The handles of the records inside entities (attributes, vertices, faces, SEQENDs), which the entity
+// index does not hold, sorted.
+std::vector<Handle> sorted_inner_handles(const Document& document) {
+  std::vector<Handle> inner;
+  for (const EntityPtr& e : document.entities)
+    if (e) collect_inner_entity_handles(*e, inner);
+  std::sort(inner.begin(), inner.end());
+  return inner;
+}
+
 }  // namespace
 
 void move_own_objects_off_file_handles(Document& document, OwnObjects own) {
@@ -410,14 +420,11 @@ void move_own_objects_off_file_handles(Document& document, OwnObjects own) {
     if (auto it = document.objects.find(h); it != document.objects.end() && it->second == object) untouched.push_back(h);
   own.clear();
   if (untouched.empty()) return;
-  std::vector<Handle> inner;
-  for (const EntityPtr& e : document.entities)
-    if (e) collect_inner_entity_handles(*e, inner);
+  const std::vector<Handle> inner = sorted_inner_handles(document);
   std::vector<Handle> places;
   for (const BlockRecord& record : document.block_records)
     if (record.handle.is_null())
       if (const Handle place = record_place(record); !place.is_null()) places.push_back(place);
-  std::sort(inner.begin(), inner.end());
   std::sort(places.begin(), places.end());
   std::vector<std::pair<Handle, Handle>> moves;
   for (Handle h : untouched)
@@ -442,10 +449,7 @@ void give_block_records_handles(Document& document) {
   if (std::none_of(records.begin(), records.end(), [](const BlockRecord& r) { return r.handle.is_null(); })) return;
   document.next_handle = document.next_handle_seed();
   const HeaderVariables& header = document.header;
-  // The handles of the records inside entities, which the entity index does not hold.
-  std::vector<Handle> inner;
-  for (const EntityPtr& e : document.entities) collect_inner_entity_handles(*e, inner);
-  std::sort(inner.begin(), inner.end());
+  const std::vector<Handle> inner = sorted_inner_handles(document);
   const auto free_handle = [&](Handle h) {
     return !h.is_null() && !handle_in_use(document, h) && !std::binary_search(inner.begin(), inner.end(), h);
   };
