@@ -457,7 +457,8 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
   BitWriter& data = record_.data;
   BitWriter& handles = record_.handles;
   write_text(normalize_block_name(record.name), record.handle);
-  if (family_ < 3) data.write_bit(false);
+  // The 64-flag, set as in the table entries of other programs' files.
+  if (family_ < 3) data.write_bit(true);
   data.write_bit_short(0);
   if (family_ < 3) data.write_bit(false);
   data.write_bit(record.anonymous);

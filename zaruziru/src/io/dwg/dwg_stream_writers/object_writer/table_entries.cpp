@@ -43,8 +43,13 @@ void write_entry_head(DwgObjectWriter& w, std::string_view name, Handle handle, 
   w.note_if_handle_taken(handle, "table entry", name);
   BitWriter& data = w.record().data;
   w.write_text(name, handle);
-  if (form == HeadForm::Plain) flags = {};
-  if (form == HeadForm::Layer) flags.referenced = flags.xref_resolved = false;
+  // Other programs' files before AC1021 set the 64-flag of every LAYER, STYLE, LTYPE and APPID
+  // entry (and of every block record); those kinds keep no flag of their own to write instead.
+  if (form == HeadForm::Plain) flags = {.referenced = true};
+  if (form == HeadForm::Layer) {
+    flags.referenced = true;
+    flags.xref_resolved = false;
+  }
   if (w.family() < 3) {
     data.write_bit(flags.referenced);
     data.write_bit_short(flags.xref_resolved ? kXrefResolvedIndex : 0);

@@ -48,7 +48,7 @@ std::optional<std::string> take_entry(Dict& dict, std::optional<std::string>& pe
 CadResult<Dictionary> read_dictionary(DxfStreamReader& stream) {
   Dictionary dict;
   std::optional<std::string> pending_name;
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, dict.reactors, [&](const DxfPair& pair) {
     if (take_dictionary_code(dict, pending_name, pair)) return;
     if (pair.raw_code == 350) {
       (void)take_entry(dict, pending_name, pair);
@@ -63,7 +63,7 @@ CadResult<Dictionary> read_dictionary(DxfStreamReader& stream) {
 CadResult<DictionaryWithDefault> read_dictionary_with_default(DxfStreamReader& stream) {
   DictionaryWithDefault dict;
   std::optional<std::string> pending_name;
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, dict.reactors, [&](const DxfPair& pair) {
     if (take_dictionary_code(dict, pending_name, pair)) return;
     switch (pair.raw_code) {
       case 350:
@@ -82,7 +82,7 @@ CadResult<DictionaryWithDefault> read_dictionary_with_default(DxfStreamReader& s
 
 CadResult<DictionaryVar> read_dictionary_variable(DxfStreamReader& stream) {
   DictionaryVar var;
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, var.reactors, [&](const DxfPair& pair) {
     switch (pair.raw_code) {
       case 1: var.value = pair.value_text(); break;
       case 5: set_handle(var.handle, pair); break;

@@ -78,7 +78,7 @@ void walk_field_entries(Field& field, const std::vector<RawGroupPair>& entries, 
 CadResult<Field> read_field_object(DxfStreamReader& stream, CadVersion version) {
   Field field;
   std::vector<RawGroupPair> entries;
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, field.reactors, [&](const DxfPair& pair) {
     switch (pair.raw_code) {
       case 5: field.handle = handle_or_zero(pair); return;
       case 100: return;
@@ -100,7 +100,7 @@ CadResult<Field> read_field_object(DxfStreamReader& stream, CadVersion version) 
 CadResult<FieldList> read_field_list_object(DxfStreamReader& stream) {
   FieldList list;
   std::uint64_t count = 0;
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, list.reactors, [&](const DxfPair& pair) {
     switch (pair.raw_code) {
       case 5: list.handle = handle_or_zero(pair); break;
       case 90: count = field_count(pair.value_text()); break;

@@ -5,7 +5,7 @@ namespace zaruziru::object_reading {
 
 CadResult<Group> read_group(DxfStreamReader& stream) {
   Group group;
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, group.reactors, [&](const DxfPair& pair) {
     switch (pair.raw_code) {
       case 5: set_handle(group.handle, pair); break;
       case 70: set_flag16(group.unnamed, pair); break;
@@ -25,7 +25,7 @@ CadResult<Group> read_group(DxfStreamReader& stream) {
 
 CadResult<PlaceHolder> read_placeholder(DxfStreamReader& stream) {
   PlaceHolder placeholder;
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, placeholder.reactors, [&](const DxfPair& pair) {
     if (pair.raw_code == 5) set_handle(placeholder.handle, pair);
     if (pair.raw_code == 330) set_handle(placeholder.owner_handle, pair);
   });

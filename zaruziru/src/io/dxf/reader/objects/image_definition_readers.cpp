@@ -18,7 +18,7 @@ std::uint32_t pixel_count(double v) {
 // own codes.
 template <class T, class Take>
 CadResult<T> read_definition(DxfStreamReader& stream, T object, Take&& take) {
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, object.reactors, [&](const DxfPair& pair) {
     if (pair.raw_code == 5) return set_handle(object.handle, pair);
     if (pair.raw_code == 330) return set_handle(object.owner_handle, pair);
     take(object, pair);

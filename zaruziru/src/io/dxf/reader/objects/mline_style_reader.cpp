@@ -15,7 +15,7 @@ double degrees_to_radians(double degrees) { return degrees * std::numbers::pi / 
 
 CadResult<MLineStyle> read_mline_style_object(DxfStreamReader& stream) {
   MLineStyle style;
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, style.reactors, [&](const DxfPair& pair) {
     MLineStyleElement* last = style.elements.empty() ? nullptr : &style.elements.back();
     switch (pair.raw_code) {
       case 2: style.name = pair.text(); break;

@@ -81,6 +81,22 @@ CadResult<ObjectPtr> share_result(CadResult<T>&& result) {
 
 // Records are read with read_record_pairs and dropped with skip_record (record_pairs.hpp).
 
+// The record loop of a kind whose reader keeps no application groups of its own: each 330 inside
+// a "{ACAD_REACTORS" group is appended to `reactors` as well, and every pair still goes to `take`,
+// so the kind's owner rule sees the reactor handles too and the owner pair after the group wins.
+template <class Take>
+CadResult<void> read_object_pairs(DxfStreamReader& stream, std::vector<Handle>& reactors, Take&& take) {
+  bool in_reactors = false;
+  return read_record_pairs(stream, [&](DxfPair& pair) -> std::invoke_result_t<Take&, DxfPair&> {
+    if (pair.raw_code == 102) {
+      in_reactors = pair.trimmed_text() == "{ACAD_REACTORS";
+    } else if (in_reactors && pair.raw_code == 330) {
+      if (auto h = Handle::from_hex_digits(pair.trimmed_text())) reactors.push_back(*h);
+    }
+    return take(pair);
+  });
+}
+
 // What a reader met besides its values, for the note the section makes about the record.
 struct RecordFlaws {
   bool unclosed_group = false;

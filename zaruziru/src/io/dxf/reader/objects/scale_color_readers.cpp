@@ -6,7 +6,7 @@ namespace zaruziru::object_reading {
 CadResult<Scale> read_scale_object(DxfStreamReader& stream) {
   // The unit-scale flag comes from the start values and a code-290 pair only, never from the units.
   Scale scale("1:1", 1.0, 1.0);
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, scale.reactors, [&](const DxfPair& pair) {
     switch (pair.raw_code) {
       case 5: set_handle(scale.handle, pair); break;
       case 330: set_handle(scale.owner_handle, pair); break;
@@ -23,7 +23,7 @@ CadResult<Scale> read_scale_object(DxfStreamReader& stream) {
 
 CadResult<BookColor> read_named_color_object(DxfStreamReader& stream) {
   BookColor color;
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  auto read = read_object_pairs(stream, color.reactors, [&](const DxfPair& pair) {
     switch (pair.raw_code) {
       case 5: set_handle(color.handle, pair); break;
       case 330: set_handle(color.owner_handle, pair); break;

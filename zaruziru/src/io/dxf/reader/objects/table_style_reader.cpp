@@ -130,7 +130,8 @@ struct TableStyleReading {
 
 CadResult<TableStyle> read_table_style_object(DxfSectionReader& section) {
   TableStyleReading reading;
-  auto read = read_record_pairs(section.stream, [&](const DxfPair& pair) { return reading.take(section, pair); });
+  auto read = read_object_pairs(section.stream, reading.style.reactors,
+                               [&](const DxfPair& pair) { return reading.take(section, pair); });
   if (!read) return std::unexpected(std::move(read.error()));
   return std::move(reading).finish();
 }
