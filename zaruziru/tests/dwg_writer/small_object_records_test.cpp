@@ -1,5 +1,12 @@
 // Geographic data and the placeholder objects written as DWG and read back by our own reader.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "objects/basic_objects.hpp"
@@ -7,8 +14,11 @@
 #include "objects/visual_style.hpp"
 #include "objects/xrecord.hpp"
 #include "objects/family_objects.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
+#include "../support/dwg_drawing_sections.hpp"
+#include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 
 namespace zaruziru {
@@ -312,6 +322,72 @@ TEST(XRecordRecord, EveryReferenceIsWrittenAndUndecodedValuesNoted) {
     EXPECT_NE(notes_of(r.report).find(fmt::format("0x{:X}: the values of this XRECORD from the first that did not decode on",
                                                   xh.value)),
               std::string::npos);
+  }
+}
+
+// The data bits after the common object data of every VISUALSTYLE record of a file, by handle.
+std::map<Handle, std::vector<bool>> visual_style_bodies(const std::filesystem::path& path, const Document& read) {
+  std::map<Handle, std::vector<bool>> out;
+  const auto s = test_support::drawing_sections(path);
+  EXPECT_TRUE(s.has_value()) << path;
+  if (!s) return out;
+  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
+  for (const auto& [handle, offset] : section.object_map) {
+    if (!read.get_object_as<VisualStyle>(handle)) continue;
+    auto frame = DwgObjectReader::read_record_frame(section, offset);
+    EXPECT_TRUE(frame.has_value());
+    if (!frame) continue;
+    DwgObjectReader& r = frame->reader;
+    r.read_common_object_data(section, frame->type_code);
+    std::vector<bool>& bits = out[handle];
+    while (r.data.position() < r.data_end) bits.push_back(r.data.read_bit());
+  }
+  return out;
+}
+
+// The visual styles of a drawing read from DXF and saved as DWG in the DXF file's version are the
+// records the other program's DWG file of the same drawing holds, bit for bit: among them the
+// extended lighting model, 2 in those files where the DXF files from AC1027 give 3 (code 177), and
+// the face colour that an AC1024 DXF file gives as an index (63) and a true colour (421). (The
+// AC1024 twins disagree on the lighting quality of some styles, so there the colour and the
+// lighting model are compared as our reader reads both files.)
+TEST(VisualStyleRecord, DrawingReadFromDxfIsTheOtherProgramsRecord) {
+  for (const char* year : {"2010", "2013", "2018"}) {
+    SCOPED_TRACE(year);
+    const bool bit_for_bit = std::string_view(year) != "2010";
+    const auto dir = test_support::testdata() / "peer-a" / year;
+    const auto real = read_dwg_file(dir / "Leader.dwg");
+    ASSERT_TRUE(real.has_value());
+    auto source = test_support::read_drawing(dir / "Leader.dxf");
+    ASSERT_TRUE(source.has_value());
+    ASSERT_EQ(source->version, real->document.version);
+    const auto r = write_and_read(*source);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const std::filesystem::path written =
+        std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-visual-styles.dwg");
+    {
+      std::ofstream out(written, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+    }
+    const auto ours = visual_style_bodies(written, r.document);
+    std::filesystem::remove(written);
+    const auto theirs = visual_style_bodies(dir / "Leader.dwg", real->document);
+    EXPECT_EQ(ours.size(), theirs.size());
+    EXPECT_GE(theirs.size(), 20u);
+    for (const auto& [handle, bits] : theirs) {
+      const auto mine = ours.find(handle);
+      ASSERT_NE(mine, ours.end()) << std::hex << handle.value;
+      if (bit_for_bit) EXPECT_EQ(mine->second, bits) << std::hex << handle.value;
+      const VisualStyle* back = r.document.get_object_as<VisualStyle>(handle);
+      const VisualStyle* theirs_style = real->document.get_object_as<VisualStyle>(handle);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->extended_lighting_model, theirs_style->extended_lighting_model);
+      constexpr std::size_t kFaceMonoColour = 6;
+      ASSERT_GT(back->properties.size(), kFaceMonoColour);
+      ASSERT_GT(theirs_style->properties.size(), kFaceMonoColour);
+      EXPECT_EQ(back->properties[kFaceMonoColour].value, theirs_style->properties[kFaceMonoColour].value)
+          << std::hex << handle.value;
+    }
   }
 }
 

@@ -182,7 +182,7 @@ CadResult<Scale> read_scale_object(DxfStreamReader& stream);
 CadResult<BookColor> read_named_color_object(DxfStreamReader& stream);
 CadResult<GeoData> read_geo_data_object(DxfStreamReader& stream);
 // Both layouts: settings by their own codes, or a counted property list after code 177.
-CadResult<VisualStyle> read_visual_style_object(DxfStreamReader& stream, RecordFlaws& flaws);
+CadResult<VisualStyle> read_visual_style_object(DxfStreamReader& stream, CadVersion version, RecordFlaws& flaws);
 
 // --- Readers of the dispatch table ------------------------------------------------------------------
 

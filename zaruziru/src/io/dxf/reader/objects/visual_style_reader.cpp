@@ -52,7 +52,7 @@ bool is_one_of(std::int32_t code, std::initializer_list<std::int32_t> codes) {
 
 class VisualStyleReader {
  public:
-  explicit VisualStyleReader(DxfStreamReader& stream) : stream_(stream) {}
+  VisualStyleReader(DxfStreamReader& stream, CadVersion version) : stream_(stream), version_(version) {}
 
   CadResult<VisualStyle> read(RecordFlaws& flaws) {
     auto read = read_record_pairs(stream_, [&](const DxfPair& pair) -> CadResult<RecordStep> {
@@ -110,6 +110,8 @@ class VisualStyleReader {
       pending_ = Value{flag_byte_of(pair)};
     else if (code == 420)
       pending_ = Value{true_color(pair)};
+    else if (code == 421 && pending_ && pending_->kind() == Value::Kind::Colour)
+      pending_ = Value{true_color(pair)};
   }
 
   void append_pending(const DxfPair& pair) {
@@ -133,7 +135,8 @@ class VisualStyleReader {
       legacy(Value{index_color(pair)});
     } else if (code == 290) {
       legacy(Value{flag_byte_of(pair)});
-    } else if (code == 420) {
+    } else if (code == 420 || code == 421) {
+      // The true colour of the index colour before it (421 follows the 63 of the AC1024 layout).
       if (!legacy_.empty() && legacy_.back().value.kind() == Value::Kind::Colour)
         legacy_.back().value = Value{true_color(pair)};
     } else {
@@ -171,6 +174,7 @@ class VisualStyleReader {
         break;
       case 177:
         style_.value_177 = int16_of(pair);
+        seen_177_ = true;
         property_values_ = true;
         break;
       case 291: style_.internal_use_only = pair.value.as_bool().value_or(false) ? 1 : 0; break;
@@ -203,6 +207,10 @@ class VisualStyleReader {
   }
 
   void finish() {
+    // A DWG record holds the extended lighting model as 2 where DXF files of AC1027 and later give
+    // 177 as 3 (and those of AC1024 as 2): the DXF value counts one higher from AC1027.
+    const bool counted_up = seen_177_ && version_ >= CadVersion::AC1027 && style_.value_177 > 0;
+    style_.extended_lighting_model = counted_up ? static_cast<std::int16_t>(style_.value_177 - 1) : style_.value_177;
     std::vector<VisualStyleProperty>& properties = style_.properties;
     if (property_list_ && properties.size() > static_cast<std::size_t>(declared_count_))
       properties.resize(static_cast<std::size_t>(declared_count_));
@@ -225,24 +233,26 @@ class VisualStyleReader {
   }
 
   DxfStreamReader& stream_;
+  CadVersion version_;
   VisualStyle style_;
   std::optional<Value> pending_;
   std::vector<VisualStyleProperty> legacy_;
   std::int16_t declared_count_ = 0;
   bool type_seen_ = false;
+  bool seen_177_ = false;
   bool property_values_ = false;
   bool property_list_ = false;
 };
 
 }  // namespace
 
-CadResult<VisualStyle> read_visual_style_object(DxfStreamReader& stream, RecordFlaws& flaws) {
-  return VisualStyleReader(stream).read(flaws);
+CadResult<VisualStyle> read_visual_style_object(DxfStreamReader& stream, CadVersion version, RecordFlaws& flaws) {
+  return VisualStyleReader(stream, version).read(flaws);
 }
 
 CadResult<ObjectPtr> read_visual_style_record(ObjectReadContext& context) {
   RecordFlaws flaws;
-  auto style = read_visual_style_object(context.stream(), flaws);
+  auto style = read_visual_style_object(context.stream(), context.version(), flaws);
   if (!style) return std::unexpected(std::move(style.error()));
   note_flaws(context, flaws, style->handle);
   return share_object(std::move(*style));
