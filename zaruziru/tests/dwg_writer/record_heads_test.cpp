@@ -99,10 +99,12 @@ TEST(RecordHeads, AsTheOtherProgramsFileOfTheSameDrawingHoldsThem) {
 
     std::set<Handle> handles;
     std::size_t with_reactors = 0;
+    // The drawing keeps the reactors of these kinds by handle, as it does those of a DWG file.
     for (const auto& [h, object] : source->objects)
       if (kKinds.contains(std::string(object->dxf_name())) && real->document.get_object(h)) {
         handles.insert(h);
-        with_reactors += !object->reactors.empty();
+        EXPECT_TRUE(object->reactors.empty()) << std::hex << h.value;
+        with_reactors += source->reactors_by_handle.contains(h);
       }
     std::size_t entries = 0;
     auto add_entries = [&](const auto& table) {
@@ -131,10 +133,10 @@ TEST(RecordHeads, AsTheOtherProgramsFileOfTheSameDrawingHoldsThem) {
 
     // The reactors come back with the drawing read from the written file.
     for (Handle h : handles)
-      if (const auto* object = source->get_object(h); object && !object->reactors.empty()) {
+      if (const auto read = source->reactors_by_handle.find(h); read != source->reactors_by_handle.end()) {
         const auto back = r.document.reactors_by_handle.find(h);
         ASSERT_NE(back, r.document.reactors_by_handle.end()) << std::hex << h.value;
-        EXPECT_EQ(back->second, naming_records(object->reactors, ours.records)) << std::hex << h.value;
+        EXPECT_EQ(back->second, naming_records(read->second, ours.records)) << std::hex << h.value;
       }
     std::size_t compared = 0;
     std::size_t flags = 0;

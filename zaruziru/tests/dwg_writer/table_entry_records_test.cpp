@@ -2,7 +2,11 @@
 // stored flags and the zoom of the "*Active" viewport onto the drawing's content, application names,
 // the jog angle of dimension styles and the plot view of a layout.
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -245,6 +249,57 @@ TEST(LayoutRecord, PlotViewFoundByName) {
     const Layout* back = r.document.get_object_as<Layout>(layout);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->plot.plot_view, front.handle);
+  }
+}
+
+// The reference code of the plot view handle of every LAYOUT record of a file, by handle.
+std::map<Handle, std::uint8_t> plot_view_codes(const std::filesystem::path& path, const Document& read) {
+  std::map<Handle, std::uint8_t> out;
+  const auto s = test_support::drawing_sections(path);
+  EXPECT_TRUE(s.has_value()) << path;
+  if (!s) return out;
+  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
+  for (const auto& [handle, offset] : section.object_map) {
+    if (!read.get_object_as<Layout>(handle)) continue;
+    auto frame = DwgObjectReader::read_record_frame(section, offset);
+    EXPECT_TRUE(frame.has_value());
+    if (!frame) continue;
+    DwgObjectReader& r = frame->reader;
+    r.read_common_object_data(section, frame->type_code);
+    // The plot view is the first reference after those of the common data.
+    out[handle] = r.read_handle_reference().code;
+  }
+  return out;
+}
+
+// From AC1018 a layout's plot view is a hard pointer (code 5), null or not, as in the files other
+// programs saved of the same drawings.
+TEST(LayoutRecord, PlotViewIsAHardPointer) {
+  for (const char* twin : {"peer-a/2004/Surface", "peer-a/2010/Leader", "peer-a/2018/Leader"}) {
+    SCOPED_TRACE(twin);
+    const auto real_path = test_support::testdata() / (std::string(twin) + ".dwg");
+    const auto real = read_dwg_file(real_path);
+    ASSERT_TRUE(real.has_value());
+    auto source = read_dxf_file(test_support::testdata() / (std::string(twin) + ".dxf"));
+    ASSERT_TRUE(source.has_value());
+    source->document.version = real->document.version;
+    const auto r = write_and_read(source->document);
+    const std::filesystem::path written =
+        std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-plot-view.dwg");
+    {
+      std::ofstream out(written, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+    }
+    const auto ours = plot_view_codes(written, r.document);
+    std::filesystem::remove(written);
+    const auto theirs = plot_view_codes(real_path, real->document);
+    EXPECT_GE(theirs.size(), 2u);
+    for (const auto& [handle, code] : theirs) {
+      EXPECT_EQ(code, 5) << std::hex << handle.value;
+      const auto mine = ours.find(handle);
+      ASSERT_NE(mine, ours.end()) << std::hex << handle.value;
+      EXPECT_EQ(mine->second, code) << std::hex << handle.value;
+    }
   }
 }
 

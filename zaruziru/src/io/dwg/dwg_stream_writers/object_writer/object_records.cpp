@@ -75,7 +75,8 @@ void write_plot_settings(DwgObjectWriter& w, const Values& p) {
     Handle plot_view = p.plot_view;
     if (plot_view.is_null() && !p.plot_view_name.empty())
       if (const View* view = w.document().views.get(p.plot_view_name)) plot_view = view->handle;
-    w.record().handles.write_handle(4, plot_view);
+    // A hard pointer, as other programs' files hold it.
+    w.record().handles.write_handle(5, plot_view);
   }
   if (w.family() >= 3) w.record().handles.write_handle(4, w.object_is_writable(p.shade_plot) ? p.shade_plot : Handle{});
 }

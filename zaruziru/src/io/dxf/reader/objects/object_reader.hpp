@@ -84,6 +84,8 @@ CadResult<ObjectPtr> share_result(CadResult<T>&& result) {
 // The record loop of a kind whose reader keeps no application groups of its own: each 330 inside
 // a "{ACAD_REACTORS" group is appended to `reactors` as well, and every pair still goes to `take`,
 // so the kind's owner rule sees the reactor handles too and the owner pair after the group wins.
+// The section moves the list to the drawing's reactors by handle when it stores the object
+// (store_object_side_tables).
 template <class Take>
 CadResult<void> read_object_pairs(DxfStreamReader& stream, std::vector<Handle>& reactors, Take&& take) {
   bool in_reactors = false;

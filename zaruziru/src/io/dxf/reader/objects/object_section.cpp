@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -196,7 +197,38 @@ CadResult<ObjectPtr> read_named_object(ObjectReadContext& context) {
 
 namespace object_reading {
 
+namespace {
+
+// The kinds whose DXF records carry no reactor list of their own (read_object_pairs): the reactors
+// their "{ACAD_REACTORS" groups name are the drawing's, kept by handle as a DWG file's are.
+bool reactors_kept_aside(ObjectKind kind) {
+  switch (kind) {
+    case ObjectKind::Dictionary:
+    case ObjectKind::DictionaryWithDefault:
+    case ObjectKind::DictionaryVar:
+    case ObjectKind::Scale:
+    case ObjectKind::BookColor:
+    case ObjectKind::Group:
+    case ObjectKind::PlaceHolder:
+    case ObjectKind::MLineStyle:
+    case ObjectKind::MultiLeaderStyle:
+    case ObjectKind::TableStyle:
+    case ObjectKind::Field:
+    case ObjectKind::FieldList:
+    case ObjectKind::ImageDefinition:
+    case ObjectKind::ImageDefinitionReactor:
+    case ObjectKind::RasterVariables:
+    case ObjectKind::WipeoutVariables:
+    case ObjectKind::UnderlayDefinition: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void store_object_side_tables(Document& document, const ObjectPtr& object) {
+  if (reactors_kept_aside(object->kind()) && !object->reactors.empty())
+    document.reactors_by_handle.insert_or_assign(object->handle, std::exchange(object->reactors, {}));
   if (const auto* dictionary = object->get_if<Dictionary>()) {
     if (dictionary->owner_handle.is_null()) document.header.named_objects_dictionary_handle = dictionary->handle;
   } else if (const auto* field = object->get_if<Field>()) {
