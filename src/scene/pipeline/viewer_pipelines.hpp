@@ -209,6 +209,7 @@ struct ViewerPipelines {
   // bind group (the two swap at each pan frame).
   gpu::TextureRef kept_texture;
   gpu::BindGroupRef kept_blit_bind_group;
+  std::uint64_t pan_frames = 0;  // frames that moved the picture before them
   // The separate preview overlay's resolve target and its blit bind group.
   gpu::TextureRef overlay_texture;
   gpu::BindGroupRef overlay_blit_bind_group;

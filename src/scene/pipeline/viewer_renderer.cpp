@@ -161,6 +161,7 @@ void ViewerRenderer::keep_picture(ViewerPipelines& r, gpu::Device& device) {
   }
   std::swap(r.resolve_texture, r.kept_texture);
   std::swap(r.blit_bind_group, r.kept_blit_bind_group);
+  ++r.pan_frames;
 }
 
 void ViewerRenderer::resize_overlay(ViewerPipelines& r, gpu::Device& device) {

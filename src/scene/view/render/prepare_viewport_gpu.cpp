@@ -308,7 +308,7 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
   const std::uint64_t pan_sig = pan_signature(vd, width, height);
   const std::array<double, 3> eye = uniforms_eye(vd.uniforms);
   std::optional<PanShift> pan;
-  if (!vd.force_rasterize && !vd.separate_preview_overlay && cache.frame_sig && cache.pan_sig == pan_sig &&
+  if (vd.model_space && !vd.force_rasterize && !vd.separate_preview_overlay && cache.frame_sig && cache.pan_sig == pan_sig &&
       pan_reuse_enabled() && drawn_at_target_size(vd, bounds, scale, width, height)) {
     pan = whole_pixel_pan(vd.uniforms.view_rot, cache.pan_eye, eye, width, height);
     if (pan && !(cache.pan_drift + pan->residual <= kPanDriftLimit)) pan.reset();
