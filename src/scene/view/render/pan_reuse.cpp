@@ -22,8 +22,9 @@ std::optional<PanShift> whole_pixel_pan(const Mat4f& m, const std::array<double,
   const double right = moved(0) * 0.5 * width;
   const double down = -moved(1) * 0.5 * height;
   if (!(std::abs(moved(2)) <= 1e-6)) return std::nullopt;
-  if (!(std::abs(right) < width) || !(std::abs(down) < height)) return std::nullopt;
+  if (!(std::abs(right) < width + 1.0) || !(std::abs(down) < height + 1.0)) return std::nullopt;
   const double whole_right = std::round(right), whole_down = std::round(down);
+  if (std::abs(whole_right) >= width || std::abs(whole_down) >= height) return std::nullopt;
   const double residual = std::max(std::abs(right - whole_right), std::abs(down - whole_down));
   if (!(residual <= kPanStepResidual)) return std::nullopt;
   return PanShift{static_cast<std::int32_t>(whole_right), static_cast<std::int32_t>(whole_down), residual};
