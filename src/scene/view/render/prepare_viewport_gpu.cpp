@@ -134,7 +134,7 @@ bool picture_moves_with_pan(const ViewerPipelines& record) {
          !record.flags.shadows_on && record.draw.meshes.batches.empty() && record.draw.meshes.dynamic_batches.empty();
 }
 
-// Wire records reach this far past a strip, in pixels (line weights and round ends).
+// The runs of wires whose boxes come this far past a strip, in pixels, are looked at for it.
 constexpr float kStripWirePad = 16.0f;
 // Fills and wipeouts this far.
 constexpr float kStripFillPad = 2.0f;
@@ -526,7 +526,7 @@ bool ViewPreparer::prepare_pan_strips(ViewerPipelines& record, ViewFrameCache& c
   std::uint64_t instances = 0;
   for (const gpu::Rect& strip : uncovered_strips(pan.right, pan.down, width, height)) {
     std::optional<RunList> wires = reduce_wires_for_area(record, device, view_rot, eye, width, height, vd.wire_content_id,
-                                                         padded_area(strip, kStripWirePad));
+                                                         padded_area(strip, 0.0f), kStripWirePad);
     if (!wires) return false;
     for (const pipeline::WireRunBuffer& r : *wires) instances += r.count;
     frame.strips.push_back({strip, std::move(*wires)});
