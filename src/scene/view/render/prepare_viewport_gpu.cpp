@@ -511,9 +511,6 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   return true;
 }
 
-}  // namespace vorn::scene
-
-namespace vorn::scene {
 
 bool ViewPreparer::prepare_pan_strips(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
                                       const ViewportData& vd, const PanShift& pan, std::uint32_t width,

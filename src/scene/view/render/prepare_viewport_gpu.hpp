@@ -3,7 +3,9 @@
 // The prepare step of the drawing area: each frame it brings every viewport's GPU state up to date
 // before the render step records the passes. What did not change is skipped at the cost of a
 // comparison: lists by identity, camera work by camera generation and target size, selection work by
-// selection generation, wires by content id, and a whole viewport by its frame signature.
+// selection generation, wires by content id, and a whole viewport by its frame signature. A frame
+// that only pans a model view by whole pixels keeps the picture before it and prepares the lists of
+// the strips the pan uncovered alone.
 
 #include <array>
 #include <cstdint>
