@@ -64,6 +64,7 @@ class PanReuseWindow : public ShellWindow {
  protected:
   void TearDown() override {
     ::unsetenv("VQS_PAN_REUSE");
+    EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
     ShellWindow::TearDown();
   }
 
@@ -152,6 +153,7 @@ TEST_F(PanReuseWindow, EachPanStepShowsTheFullDrawsPicture) {
       full.save(QString::fromStdString((fs::current_path() / (fs::path(c.file).stem().string() + ".full.png")).string()));
     }
     EXPECT_GE(iou, 0.98);
+    EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
   }
 }
 
