@@ -108,6 +108,10 @@ Task handle_pan_pressed(PreviewerApp& app, std::chrono::steady_clock::time_point
     if (under) pixels = under->rect[3];
   }
   if (!(pixels > 0.0f)) pixels = scene::active_viewport_rect(app.views.view, app.scene->layout_name, width, height)[3];
+  // A pan shows no hover: the highlight goes with the press, so that the drag's frames move the
+  // drawing alone.
+  app.hover_probe.reset();
+  app.scene->set_focus_handle(std::nullopt);
   app.pan_viewport = app.active_viewport;
   app.pan_anchor = app.canvas_cursor;
   app.pan_scale = pixels > 1.0f ? static_cast<double>(pixels) : 1.0;

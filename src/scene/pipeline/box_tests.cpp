@@ -58,4 +58,13 @@ bool box_smaller_than(const FlatBox& box, const Mat4f& view_proj, const std::arr
   return std::max(s->max_x - s->min_x, s->max_y - s->min_y) < threshold;
 }
 
+bool box_misses_areas(const FlatBox& box, const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
+                      float height, std::span<const std::array<float, 4>> areas) {
+  const std::optional<PixelSpan> s = pixel_span(box, view_proj, eye, width, height);
+  if (!s) return false;
+  return std::none_of(areas.begin(), areas.end(), [&](const std::array<float, 4>& a) {
+    return s->max_x >= a[0] && s->min_x <= a[2] && s->max_y >= a[1] && s->min_y <= a[3];
+  });
+}
+
 }  // namespace vorn::pipeline

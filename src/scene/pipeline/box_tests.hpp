@@ -4,6 +4,7 @@
 // of the viewport, or smaller than a number of pixels.
 
 #include <array>
+#include <span>
 
 #include "geometry/uniforms.hpp"
 
@@ -19,6 +20,11 @@ bool box_offscreen(const FlatBox& box, const Mat4f& view_proj, const std::array<
 // value gives false.
 bool box_smaller_than(const FlatBox& box, const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
                       float height, float threshold);
+
+// True when the box lies outside every one of the pixel areas (min x, min y, max x, max y, rows from
+// the top). A box with a non-finite value gives false.
+bool box_misses_areas(const FlatBox& box, const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
+                      float height, std::span<const std::array<float, 4>> areas);
 
 // The point multiplied by the column-major matrix.
 std::array<float, 4> transform(const Mat4f& m, const std::array<float, 4>& p);

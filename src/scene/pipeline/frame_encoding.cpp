@@ -35,12 +35,20 @@ gpu::DepthStencilAttachment depth_load(const ViewerPipelines& r) {
   return {r.depth_texture, gpu::LoadOp::Load, 1.0f, gpu::StoreOp::Store, true, gpu::LoadOp::Load, 0, gpu::StoreOp::Store};
 }
 
+// The part of the target the scene passes draw (all of it, or one strip of a pan frame) and the
+// wire records they draw there.
+struct SceneRegion {
+  std::optional<gpu::Rect> area;
+  const std::vector<WireRunBuffer>* wires = nullptr;
+};
+
 // A colour pass over the multisampled target that keeps what the earlier passes drew.
 void begin_scene_pass(CommandEncoder& e, const ViewerPipelines& r, const char* label, std::uint32_t width,
-                      std::uint32_t height) {
+                      std::uint32_t height, const SceneRegion& region) {
   e.begin_render_pass(label,
                       gpu::ColorAttachment{texture_target(r.msaa_texture), gpu::LoadOp::Load, {}, gpu::StoreOp::Store, nullptr},
-                      depth_load(r));
+                      depth_load(r))
+      .area = region.area;
   e.add(gpu::SetViewport{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1});
 }
 
@@ -163,7 +171,7 @@ class MeshPass {
 };
 
 void mesh_passes(CommandEncoder& e, const ViewerPipelines& r, std::uint32_t width, std::uint32_t height,
-                 const FrameStyle& style, std::uint32_t stencil) {
+                 const FrameStyle& style, std::uint32_t stencil, const SceneRegion& region) {
   const MeshState& m = r.draw.meshes;
   if (r.cull && r.cull->item_count > 0 && r.cull->pipeline && r.cull->bind_group) {
     e.begin_compute_pass("mesh.cull.compute_pass");
@@ -172,7 +180,7 @@ void mesh_passes(CommandEncoder& e, const ViewerPipelines& r, std::uint32_t widt
     e.add(gpu::Dispatch{(r.cull->item_count + 63) / 64, 1, 1});
   }
   if (m.batches.empty() && m.dynamic_batches.empty()) return;
-  begin_scene_pass(e, r, "mesh.render_pass", width, height);
+  begin_scene_pass(e, r, "mesh.render_pass", width, height, region);
   e.add(gpu::SetBindGroup{0, r.bind_group});
   e.add(gpu::SetStencilReference{stencil});
   MeshPass pass(e, r);
@@ -216,26 +224,21 @@ void shadow_pass(CommandEncoder& e, const ViewerPipelines& r) {
   });
 }
 
-}  // namespace
-
-void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorTarget& surface, std::uint32_t width,
-                  std::uint32_t height, const VisibleRect& visible, const FrameStyle& style) {
+// Steps 3 to 13 over one region: the scene into the multisampled target, resolved.
+void scene_passes(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t width, std::uint32_t height,
+                  const FrameStyle& style, const SceneRegion& region) {
   const std::uint32_t stencil = r.clip_boundary ? 255 : 0;
   const std::array<float, 4> clear =
       (r.clip_boundary || r.flags.skip_background) ? std::array<float, 4>{0, 0, 0, 0} : style.clear_color;
   const bool shaded = !style.faces_off && !style.hidden_line;
-
-  // 1. Shadow map.
-  if (r.flags.shadows_on && !style.faces_off && !r.flags.content_unchanged) shadow_pass(e, r);
-
-  // 2. An unchanged viewport is composited again from its resolve texture.
-  if (!r.flags.content_unchanged) {
+  {
     // 3. Hatch pass: clear, clip mask, background, hatches.
     e.begin_render_pass("hatch.render_pass",
                         gpu::ColorAttachment{texture_target(r.msaa_texture), gpu::LoadOp::Clear,
                                              {clear[0], clear[1], clear[2], clear[3]}, gpu::StoreOp::Store, nullptr},
                         gpu::DepthStencilAttachment{r.depth_texture, gpu::LoadOp::Clear, 1.0f, gpu::StoreOp::Store, true,
-                                                    gpu::LoadOp::Clear, 0, gpu::StoreOp::Store});
+                                                    gpu::LoadOp::Clear, 0, gpu::StoreOp::Store})
+        .area = region.area;
     e.add(gpu::SetViewport{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1});
     if (r.clip_boundary) {
       e.add(gpu::SetPipeline{r.clip_mask_pipeline});
@@ -252,7 +255,7 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
 
     // 4. Images.
     if (!r.draw.images.empty()) {
-      begin_scene_pass(e, r, "image.render_pass", width, height);
+      begin_scene_pass(e, r, "image.render_pass", width, height, region);
       e.add(gpu::SetPipeline{r.image_pipeline});
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
@@ -264,12 +267,12 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
     }
 
     // 5, 6. Mesh culling and meshes.
-    mesh_passes(e, r, width, height, style, stencil);
+    mesh_passes(e, r, width, height, style, stencil, region);
 
     // 7. 3-D faces and solid fills.
     const Face3dBuffers& faces = r.draw.faces;
     if (faces.present() && (faces.count_3d > 0 || faces.count_2d > 0)) {
-      begin_scene_pass(e, r, "face3d.render_pass", width, height);
+      begin_scene_pass(e, r, "face3d.render_pass", width, height, region);
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
       const auto draw_chunks = [&](const std::vector<Face3dChunk>& chunks, const gpu::RenderPipelineRef& pipeline) {
@@ -287,7 +290,7 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
 
     // 8. Edges of 3-D faces.
     if (style.edges_3d && !r.draw.face_edge_runs.empty()) {
-      begin_scene_pass(e, r, "face3d_edges.render_pass", width, height);
+      begin_scene_pass(e, r, "face3d_edges.render_pass", width, height, region);
       e.add(gpu::SetPipeline{r.wire_pipeline});
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
@@ -303,11 +306,12 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
     const gpu::RenderPipelineRef& pulled_lines = blend ? r.wire_pulled_pipeline : r.wire_pulled_opaque_pipeline;
     const gpu::RenderPipelineRef& pulled_black =
         blend ? r.wire_pulled_black_pipeline : r.wire_pulled_black_opaque_pipeline;
-    begin_scene_pass(e, r, "wire.render_pass", width, height);
+    begin_scene_pass(e, r, "wire.render_pass", width, height, region);
     e.add(gpu::SetBindGroup{0, r.bind_group});
+    const std::vector<WireRunBuffer>& wire_records = region.wires ? *region.wires : r.draw.wire_records;
     std::uint64_t instances = 0;
-    for (const WireRunBuffer& record : r.draw.wire_records) instances += record.count;
-    diagnostic_trace("DIAG pass5 vp={}x{} gpu_wires={} inst={}", width, height, r.draw.wire_records.size(), instances);
+    for (const WireRunBuffer& record : wire_records) instances += record.count;
+    diagnostic_trace("DIAG pass5 vp={}x{} gpu_wires={} inst={}", width, height, wire_records.size(), instances);
     e.add(gpu::SetStencilReference{stencil});
     const bool black_edges = style.edges_3d && shaded;
     // The pipeline of the record before, set again only when a record needs another one.
@@ -317,7 +321,7 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
       current = p.get();
       e.add(gpu::SetPipeline{p});
     };
-    for (const WireRunBuffer& record : r.draw.wire_records) {
+    for (const WireRunBuffer& record : wire_records) {
       if (record.count == 0 || (record.face_pass && !style.edges_3d)) continue;
       const bool black = black_edges && record.face_pass;
       if (record.points) {
@@ -356,7 +360,7 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
       }
     };
     if (text.atlas && (drawn(text.text) || drawn(text.preview))) {
-      begin_scene_pass(e, r, "text.render_pass", width, height);
+      begin_scene_pass(e, r, "text.render_pass", width, height, region);
       e.add(gpu::SetPipeline{text.pipeline});
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
@@ -367,7 +371,7 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
 
     // 11. Wipeouts.
     if (!r.draw.wipeouts.empty()) {
-      begin_scene_pass(e, r, "wipeout.render_pass", width, height);
+      begin_scene_pass(e, r, "wipeout.render_pass", width, height, region);
       e.add(gpu::SetPipeline{r.wipeout_pipeline});
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
@@ -383,7 +387,7 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
     // 12. Selection x-ray: highlighted wires and glyphs over everything.
     const bool highlight_text = drawn(text.highlight);
     if (!r.draw.highlight_runs.empty() || highlight_text) {
-      begin_scene_pass(e, r, "selection_xray.render_pass", width, height);
+      begin_scene_pass(e, r, "selection_xray.render_pass", width, height, region);
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
       e.add(gpu::SetPipeline{r.wire_xray_pipeline});
@@ -400,7 +404,42 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
     e.begin_render_pass("msaa.resolve_pass",
                         gpu::ColorAttachment{texture_target(r.msaa_texture), gpu::LoadOp::Load, {}, gpu::StoreOp::Discard,
                                              r.resolve_texture},
-                        std::nullopt);
+                        std::nullopt)
+        .area = region.area;
+  }
+}
+
+// The earlier picture moved by the pan into the resolve texture: the part of it still on screen.
+void move_kept_picture(const ViewerPipelines& r, CommandEncoder& e, const PanFrame& pan, std::uint32_t width,
+                       std::uint32_t height) {
+  const std::int64_t w = width, h = height;
+  const std::int64_t kept_w = w - std::abs(std::int64_t{pan.right}), kept_h = h - std::abs(std::int64_t{pan.down});
+  if (!r.kept_texture || kept_w <= 0 || kept_h <= 0) return;
+  const auto from = [](std::int32_t shift) { return static_cast<std::uint32_t>(std::max(-shift, 0)); };
+  const auto to = [](std::int32_t shift) { return static_cast<std::uint32_t>(std::max(shift, 0)); };
+  e.begin_copy_pass("pan.copy_pass", gpu::TextureCopy{r.kept_texture, r.resolve_texture, from(pan.right), from(pan.down),
+                                                      to(pan.right), to(pan.down), static_cast<std::uint32_t>(kept_w),
+                                                      static_cast<std::uint32_t>(kept_h)});
+}
+
+}  // namespace
+
+void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorTarget& surface, std::uint32_t width,
+                  std::uint32_t height, const VisibleRect& visible, const FrameStyle& style) {
+  const std::uint32_t stencil = r.clip_boundary ? 255 : 0;
+
+  // 1. Shadow map.
+  if (r.flags.shadows_on && !style.faces_off && !r.flags.content_unchanged) shadow_pass(e, r);
+
+  // 2. An unchanged viewport is composited again from its resolve texture; a pan frame moves the
+  // picture before it and draws the strips the pan uncovered.
+  if (!r.flags.content_unchanged) {
+    if (r.draw.pan) {
+      move_kept_picture(r, e, *r.draw.pan, width, height);
+      for (const PanStrip& strip : r.draw.pan->strips) scene_passes(r, e, width, height, style, {strip.area, &strip.wires});
+    } else {
+      scene_passes(r, e, width, height, style, {});
+    }
   }
 
   // 14. Separate preview overlay.

@@ -3,7 +3,9 @@
 // The frame's passes: each viewport's shadow map, hatches with clip mask and background, images,
 // mesh culling, meshes, 3-D faces and their edges, wires, text, wipeouts, the selection x-ray, the
 // multisample resolve, the preview overlay and the blit onto the drawing area. A viewport whose
-// content did not change is composited again from its resolve texture.
+// content did not change is composited again from its resolve texture; a pan frame moves the
+// picture before it by whole pixels and runs the scene passes over the strips it uncovered alone,
+// each pass confined to its strip, so that no pixel the earlier picture keeps is touched.
 
 #include <array>
 #include <chrono>

@@ -453,14 +453,15 @@ std::size_t HatchGpu::upload_preview_hatches(gpu::Device& device, std::span<cons
 }
 
 std::size_t HatchGpu::prepare(gpu::Device& device, const Mat4f& view_proj, const std::array<double, 3>& eye,
-                              float width, float height) {
+                              float width, float height, std::span<const std::array<float, 4>> areas) {
   if (path != HatchPath::Storage || !main_batch) return 0;
   HatchBatch& b = *main_batch;
   std::size_t first = b.visibility.size(), last = 0;
   for (std::size_t i = 0; i < b.visibility.size(); ++i) {
     const FlatBox& box = b.world_boxes[i];
     const bool hidden = box_smaller_than(box, view_proj, eye, width, height, 2.0f) ||
-                        box_offscreen(box, view_proj, eye, width, height);
+                        box_offscreen(box, view_proj, eye, width, height) ||
+                        (!areas.empty() && box_misses_areas(box, view_proj, eye, width, height, areas));
     const std::uint32_t flag = hidden ? 0 : 1;
     if (flag == b.visibility[i]) continue;
     b.visibility[i] = flag;

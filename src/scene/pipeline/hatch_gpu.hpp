@@ -227,9 +227,10 @@ struct HatchGpu {
   std::size_t upload_hatches(gpu::Device& device, std::span<const HatchModel> models);
   std::size_t upload_preview_hatches(gpu::Device& device, std::span<const HatchModel> models);
 
-  // The visibility step of the storage path's main batch; returns its instance count.
-  std::size_t prepare(gpu::Device& device, const Mat4f& view_proj,
-                      const std::array<double, 3>& eye, float width, float height);
+  // The visibility step of the storage path's main batch; returns its instance count. With `areas`
+  // (pixel rectangles as min x, min y, max x, max y), a fill outside all of them is left out too.
+  std::size_t prepare(gpu::Device& device, const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
+                      float height, std::span<const std::array<float, 4>> areas = {});
 
   void draw(gpu::CommandEncoder& encoder, const gpu::BindGroupRef& uniform_group, std::uint32_t stencil_reference) const;
 };

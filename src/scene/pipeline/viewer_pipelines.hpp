@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/pipeline/device/command_list.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/face3d_gpu.hpp"
 #include "scene/pipeline/hatch_gpu.hpp"
@@ -79,6 +80,20 @@ struct MeshHighlight {
   std::uint8_t kind = 0;
 };
 
+// A part of the target a pan uncovered, and the wire records that reach into it.
+struct PanStrip {
+  gpu::Rect area;  // target pixels, rows from the top
+  std::vector<WireRunBuffer> wires;
+};
+
+// A frame that moves the picture before it by a pan of whole pixels and draws only the strips it
+// uncovered: what stays on screen is the earlier picture, pixel for pixel.
+struct PanFrame {
+  std::int32_t right = 0;  // pixels the picture moves to the right
+  std::int32_t down = 0;   // and down
+  std::vector<PanStrip> strips;
+};
+
 // What the passes draw, filled by the preparation steps.
 struct ViewDrawLists {
   // Wire pass: the visible ranges of the arenas and every run list drawn without arena.
@@ -107,6 +122,8 @@ struct ViewDrawLists {
   // Meshes.
   MeshState meshes;
   std::vector<MeshHighlight> mesh_highlights;
+  // Set for a frame that moves the picture before it: the passes then draw its strips only.
+  std::optional<PanFrame> pan;
 };
 
 struct ViewerPipelines {
@@ -188,6 +205,11 @@ struct ViewerPipelines {
   gpu::BufferRef blit_uniform_buffer;
   gpu::SamplerRef blit_sampler;
   gpu::BindGroupRef blit_bind_group;
+  // The picture before the one in resolve_texture, while a pan frame moves it there, with its blit
+  // bind group (the two swap at each pan frame).
+  gpu::TextureRef kept_texture;
+  gpu::BindGroupRef kept_blit_bind_group;
+  std::uint64_t pan_frames = 0;  // frames that moved the picture before them
   // The separate preview overlay's resolve target and its blit bind group.
   gpu::TextureRef overlay_texture;
   gpu::BindGroupRef overlay_blit_bind_group;

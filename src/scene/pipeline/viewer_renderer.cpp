@@ -137,12 +137,31 @@ void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std
                                                {{0, nullptr, 0, 0, r.resolve_texture, nullptr},
                                                 {1, nullptr, 0, 0, nullptr, r.blit_sampler},
                                                 {2, r.blit_uniform_buffer, 0, 0, nullptr, nullptr}});
+  r.kept_texture.reset();
+  r.kept_blit_bind_group.reset();
+  r.draw.pan.reset();
   r.overlay_texture.reset();
   r.overlay_blit_bind_group.reset();
   r.full_signature.reset();
   r.scene_signature.reset();
   r.flags.preview_unchanged = false;
   r.allocated = allocation;
+}
+
+void ViewerRenderer::keep_picture(ViewerPipelines& r, gpu::Device& device) {
+  if (!r.kept_texture) {
+    const TargetSize size = r.allocated.value_or(TargetSize{1, 1});
+    r.kept_texture = device.create_texture({"viewer.resolve_texture", std::max(size.width, 1u), std::max(size.height, 1u),
+                                            false, 1, 1, r.target_format,
+                                            gpu::TextureUsage::RenderAttachment | gpu::TextureUsage::TextureBinding});
+    r.kept_blit_bind_group = device.create_bind_group("blit.bind_group", r.blit_bgl,
+                                                      {{0, nullptr, 0, 0, r.kept_texture, nullptr},
+                                                       {1, nullptr, 0, 0, nullptr, r.blit_sampler},
+                                                       {2, r.blit_uniform_buffer, 0, 0, nullptr, nullptr}});
+  }
+  std::swap(r.resolve_texture, r.kept_texture);
+  std::swap(r.blit_bind_group, r.kept_blit_bind_group);
+  ++r.pan_frames;
 }
 
 void ViewerRenderer::resize_overlay(ViewerPipelines& r, gpu::Device& device) {

@@ -48,6 +48,9 @@ class ViewerRenderer {
   // Writes the viewport's uniform block and sets the shadows-on flag from it (the shadow map follows).
   static void write_uniforms(ViewerPipelines& record, gpu::Device& device, const Uniforms& uniforms);
   static void write_blit_uniforms(ViewerPipelines& record, gpu::Device& device, const BlitUniforms& blit);
+  // Before a pan frame: the picture in the resolve texture becomes the kept one, which the frame
+  // moves into the other texture, now the resolve texture (made on first use, the targets' size).
+  static void keep_picture(ViewerPipelines& record, gpu::Device& device);
 
   // The record of a slot; null for a slot that was released.
   ViewerPipelines* slot(std::size_t index) { return index < slots_.size() ? slots_[index].get() : nullptr; }

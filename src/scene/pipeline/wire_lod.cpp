@@ -129,6 +129,35 @@ std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<do
   return map;
 }
 
+namespace {
+
+// How far past its points a wire's pixels may reach.
+double screen_pad(const WireModel& w, const PlanScreenMap& map) {
+  const double world_half = w.world_width > 0.0f ? double{w.world_width} / 2.0 : 0.0;
+  return std::max({double{w.line_weight_px} / 2.0, 0.5, world_half * map.pixels_per_unit}) + 2.0;
+}
+
+// The instances of `from` whose segment, grown by its wire's pad, meets the screen box (map
+// coordinates: min x, min y, max x, max y).
+void keep_reaching(std::span<const IndexedWireInstance> from, std::span<const WireModel* const> wires,
+                   const PlanScreenMap& map, const std::array<double, 4>& box, std::vector<IndexedWireInstance>& out) {
+  for (const IndexedWireInstance& inst : from) {
+    const double pad = inst.wire_id < wires.size() ? screen_pad(*wires[inst.wire_id], map) : 0.0;
+    const ScreenPoint a = to_screen(map, double{inst.pos_a[0]} + double{inst.pos_a_low[0]},
+                                    double{inst.pos_a[1]} + double{inst.pos_a_low[1]},
+                                    double{inst.pos_a[2]} + double{inst.pos_a_low[2]});
+    const ScreenPoint b = to_screen(map, double{inst.pos_b[0]} + double{inst.pos_b_low[0]},
+                                    double{inst.pos_b[1]} + double{inst.pos_b_low[1]},
+                                    double{inst.pos_b[2]} + double{inst.pos_b_low[2]});
+    // A non-finite end keeps the instance.
+    const bool misses = std::max(a[0], b[0]) + pad < box[0] || std::min(a[0], b[0]) - pad > box[2] ||
+                        std::max(a[1], b[1]) + pad < box[1] || std::min(a[1], b[1]) - pad > box[3];
+    if (!misses) out.push_back(inst);
+  }
+}
+
+}  // namespace
+
 std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
                                   std::vector<IndexedWireInstance>& out, ScreenEdges edges,
                                   std::vector<IndexedWireInstance>* points) {
@@ -136,7 +165,7 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
   const std::size_t n = w.points.size();
   if (n < 2) return 0;
   const double world_half = w.world_width > 0.0f ? double{w.world_width} / 2.0 : 0.0;
-  const double pad = std::max({double{w.line_weight_px} / 2.0, 0.5, world_half * map.pixels_per_unit}) + 2.0;
+  const double pad = screen_pad(w, map);
   const auto& b = w.aabb;
   const bool bounded = std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2]) && std::isfinite(b[3]) &&
                        b[0] <= b[2] && b[1] <= b[3];
@@ -284,7 +313,13 @@ std::array<double, 6> WireLod::linear_part(const PlanScreenMap& map) {
 
 std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const PlanScreenMap& map,
                                                     const std::array<double, 4>& rect, std::uint64_t* instances,
-                                                    std::uint64_t* point_instances) {
+                                                    std::uint64_t* point_instances,
+                                                    const std::optional<std::array<double, 4>>& area) {
+  // The area in the map's coordinates: origin at the viewport centre, y up.
+  const std::optional<std::array<double, 4>> reach_box =
+      area ? std::optional(std::array<double, 4>{(*area)[0] - map.half_width, map.half_height - (*area)[3],
+                                                 (*area)[2] - map.half_width, map.half_height - (*area)[1]})
+           : std::nullopt;
   // Reductions of whole runs depend only on the scale and direction of the view: a pan reuses them.
   if (!keeps_reductions_of(map)) {
     kept_.linear = linear_part(map);
@@ -312,7 +347,11 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     const bool with_points = !kept_points.empty();
     std::vector<std::uint64_t> point_offsets(with_points ? found.size() + 1 : 1, 0);
     std::vector<std::uint8_t>& done = kept_.done[s];
+    // A run's instances for this view alone (wide runs, and the part of a run that reaches into the
+    // area), flagged where they stand in for the kept ones.
     std::vector<std::vector<IndexedWireInstance>> per_view(found.size());
+    std::vector<std::vector<IndexedWireInstance>> per_view_points(reach_box && with_points ? found.size() : 0);
+    std::vector<std::uint8_t> own(found.size(), 0);
     std::vector<std::uint64_t> offsets(found.size() + 1, 0);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
       for (std::size_t k = r.begin(); k != r.end(); ++k) {
@@ -323,7 +362,13 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
                           std::max(double{box[2]} - double{box[0]}, double{box[3]} - double{box[1]}) * map.pixels_per_unit >
                               view_span;
         if (wide) {
+          own[k] = 1;
           for (std::uint32_t i = first; i < last; ++i) append_reduced_wire(*set.wires[i], i, map, per_view[k]);
+          if (reach_box) {
+            std::vector<IndexedWireInstance> all = std::move(per_view[k]);
+            per_view[k].clear();
+            keep_reaching(all, set.wires, map, *reach_box, per_view[k]);
+          }
           offsets[k + 1] = per_view[k].size();
           continue;
         }
@@ -333,19 +378,24 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
                                 with_points ? &kept_points[run] : nullptr);
           done[run] = 1;
         }
-        offsets[k + 1] = kept[run].size();
-        if (with_points) point_offsets[k + 1] = kept_points[run].size();
+        if (reach_box) {
+          own[k] = 1;
+          keep_reaching(kept[run], set.wires, map, *reach_box, per_view[k]);
+          if (with_points) keep_reaching(kept_points[run], set.wires, map, *reach_box, per_view_points[k]);
+        }
+        offsets[k + 1] = own[k] ? per_view[k].size() : kept[run].size();
+        if (with_points) point_offsets[k + 1] = reach_box ? per_view_points[k].size() : kept_points[run].size();
       }
     });
     for (std::size_t k = 0; k < found.size(); ++k) offsets[k + 1] += offsets[k];
     const auto piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
-      return per_view[k].empty() ? kept[found[k]] : per_view[k];
+      return own[k] ? per_view[k] : kept[found[k]];
     };
     total_all += upload_pieces(device, found.size(), offsets, piece, set, s == 1, false, out);
     if (with_points) {
       for (std::size_t k = 0; k < found.size(); ++k) point_offsets[k + 1] += point_offsets[k];
       const auto point_piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
-        return kept_points[found[k]];
+        return reach_box ? per_view_points[k] : kept_points[found[k]];
       };
       const std::uint64_t drawn_points = upload_pieces(device, found.size(), point_offsets, point_piece, set, false, true, out);
       total_all += drawn_points;

@@ -74,10 +74,12 @@ class WireLod {
 
   // The draw records of the view: both sets, in list order, off-screen runs left out, the main set's
   // wires under a pixel in point records after its segments. `rect` is the view's footprint on the
-  // drawing plane (min x, min y, max x, max y).
+  // drawing plane (min x, min y, max x, max y). With `area` (pixels of the view as min x, min y, max x,
+  // max y, rows from the top), only the instances that reach into it are drawn.
   std::vector<WireRunBuffer> reduced_records(gpu::Device& device, const PlanScreenMap& map,
                                              const std::array<double, 4>& rect, std::uint64_t* instances = nullptr,
-                                             std::uint64_t* point_instances = nullptr);
+                                             std::uint64_t* point_instances = nullptr,
+                                             const std::optional<std::array<double, 4>>& area = std::nullopt);
   // Whether the kept reductions serve a view of this map.
   bool keeps_reductions_of(const PlanScreenMap& map) const;
 

@@ -85,6 +85,7 @@ struct ViewportData {
   bool hidden_line = false;
   bool skip_hatch = false;
   bool skip_background = false;
+  bool model_space = false;  // a view of the model layout (not a sheet or a viewport of one)
   std::uint64_t geometry_epoch = 0;
   std::uint64_t camera_generation = 0;
   std::uint64_t wire_content_id = 0;

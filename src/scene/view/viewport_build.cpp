@@ -554,6 +554,7 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   // background of its own, which then fills the viewport's clip boundary.
   vd.skip_background = !request.paper_sheet && !model_layout && !(paper_vp && paper_vp->background &&
                                                                   env->background.background_params[0] != 0.0f);
+  vd.model_space = model_layout;
   vd.skip_hatch = false;
   if (hatch_lod_enabled() && !request.paper_sheet) {
     ViewState& view = views.view;

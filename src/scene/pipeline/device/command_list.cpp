@@ -53,6 +53,13 @@ Pass& CommandEncoder::begin_compute_pass(std::string label) {
   return pass;
 }
 
+Pass& CommandEncoder::begin_copy_pass(std::string label, TextureCopy copy) {
+  Pass& pass = list_.passes.emplace_back();
+  pass.label = std::move(label);
+  pass.copy = std::move(copy);
+  return pass;
+}
+
 void CommandEncoder::add(Command command) {
   if (list_.passes.empty()) return;  // a command outside a pass records nothing
   list_.passes.back().commands.push_back(std::move(command));

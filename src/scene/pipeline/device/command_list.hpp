@@ -34,6 +34,21 @@ struct ColorTarget {
 enum class LoadOp : std::uint8_t { Load, Clear };
 enum class StoreOp : std::uint8_t { Store, Discard };
 
+// A rectangle of a target in pixels, rows from the top.
+struct Rect {
+  std::uint32_t x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// A region of one texture written into another of the same format and sample count.
+struct TextureCopy {
+  TextureRef source;
+  TextureRef destination;
+  std::uint32_t source_x = 0, source_y = 0;
+  std::uint32_t destination_x = 0, destination_y = 0;
+  std::uint32_t width = 0, height = 0;
+};
+
 struct ColorAttachment {
   ColorTarget target;
   LoadOp load = LoadOp::Load;
@@ -109,6 +124,11 @@ struct Pass {
   std::optional<ColorAttachment> color;
   std::optional<DepthStencilAttachment> depth_stencil;
   std::vector<Command> commands;
+  // A render pass confined to this part of its targets: its clears, draws and resolve leave every
+  // pixel outside it as it was (a scissor of the pass's own meets it).
+  std::optional<Rect> area;
+  // A copy pass: the copy alone, no attachments or commands.
+  std::optional<TextureCopy> copy;
 };
 
 struct CommandList {
@@ -126,6 +146,7 @@ class CommandEncoder {
   Pass& begin_render_pass(std::string label, std::optional<ColorAttachment> color,
                           std::optional<DepthStencilAttachment> depth_stencil);
   Pass& begin_compute_pass(std::string label);
+  Pass& begin_copy_pass(std::string label, TextureCopy copy);
   void add(Command command);
 
   const CommandList& list() const { return list_; }

@@ -53,7 +53,9 @@ class PassRunner {
   PassRunner(GlState& state, const gpu::Pass& pass) : state_(state), f_(state.f), pass_(pass) {}
 
   void run() {
-    if (pass_.compute) {
+    if (pass_.copy) {
+      run_copy(*pass_.copy);
+    } else if (pass_.compute) {
       run_compute();
     } else {
       run_render();
@@ -61,6 +63,31 @@ class PassRunner {
   }
 
  private:
+  static GLenum copy_target(const GlTexture& t) {
+    if (t.renderbuffer()) return GL_RENDERBUFFER;
+    if (t.desc().sample_count > 1) return GL_TEXTURE_2D_MULTISAMPLE;
+    return t.desc().array ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+  }
+
+  void run_copy(const gpu::TextureCopy& c) {
+    if (!c.source || !c.destination || c.width == 0 || c.height == 0) return;
+    const auto& from = static_cast<const GlTexture&>(*c.source);
+    const auto& to = static_cast<const GlTexture&>(*c.destination);
+    const auto inside = [](std::uint32_t at, std::uint32_t size, std::uint32_t limit) {
+      return at <= limit && size <= limit - at;
+    };
+    if (from.desc().format != to.desc().format || from.desc().sample_count != to.desc().sample_count ||
+        !inside(c.source_x, c.width, from.width()) || !inside(c.source_y, c.height, from.height()) ||
+        !inside(c.destination_x, c.width, to.width()) || !inside(c.destination_y, c.height, to.height())) {
+      state_.report_error("texture copy outside " + from.label() + " or " + to.label());
+      return;
+    }
+    f_->glCopyImageSubData(from.name(), copy_target(from), 0, static_cast<GLint>(c.source_x),
+                           static_cast<GLint>(c.source_y), 0, to.name(), copy_target(to), 0,
+                           static_cast<GLint>(c.destination_x), static_cast<GLint>(c.destination_y), 0,
+                           static_cast<GLsizei>(c.width), static_cast<GLsizei>(c.height), 1);
+  }
+
   void run_compute() {
     for (const gpu::Command& command : pass_.commands) {
       if (const auto* c = std::get_if<gpu::SetComputePipeline>(&command)) {
@@ -116,8 +143,13 @@ class PassRunner {
     f_->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     f_->glClipControl(surface_ ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
 
-    // Clears ignore the write masks and the scissor of whatever ran before.
-    f_->glDisable(GL_SCISSOR_TEST);
+    // Clears ignore the write masks and the scissor of whatever ran before; a pass's area confines
+    // them and everything the pass draws.
+    if (pass_.area) {
+      scissor(*pass_.area);
+    } else {
+      f_->glDisable(GL_SCISSOR_TEST);
+    }
     if (pass_.color && pass_.color->load == gpu::LoadOp::Clear) {
       f_->glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       const auto& c = pass_.color->clear;
@@ -149,9 +181,18 @@ class PassRunner {
     if (pass_.color && pass_.color->resolve_target && !surface_) {
       const auto& resolve = static_cast<const GlTexture&>(*pass_.color->resolve_target);
       const GLuint target = state_.framebuffer(resolve.key(), {}, false);
-      const auto w = static_cast<GLint>(std::min(width_, resolve.width()));
-      const auto h = static_cast<GLint>(std::min(height_, resolve.height()));
-      f_->glBlitNamedFramebuffer(fbo_, target, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      GLint x0 = 0, y0 = 0;
+      auto x1 = static_cast<GLint>(std::min(width_, resolve.width()));
+      auto y1 = static_cast<GLint>(std::min(height_, resolve.height()));
+      if (pass_.area) {
+        const gpu::Rect& a = *pass_.area;
+        x0 = std::min(static_cast<GLint>(a.x), x1);
+        y0 = std::min(static_cast<GLint>(a.y), y1);
+        x1 = std::min(static_cast<GLint>(a.x + a.width), x1);
+        y1 = std::min(static_cast<GLint>(a.y + a.height), y1);
+      }
+      if (x0 < x1 && y0 < y1)
+        f_->glBlitNamedFramebuffer(fbo_, target, x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     if (surface_) return;
     std::array<GLenum, 3> discard{};
@@ -166,7 +207,14 @@ class PassRunner {
         discard[n++] = GL_DEPTH_ATTACHMENT;
       }
     }
-    if (n > 0) f_->glInvalidateNamedFramebufferData(fbo_, n, discard.data());
+    if (n == 0) return;
+    if (pass_.area) {
+      const gpu::Rect& a = *pass_.area;
+      f_->glInvalidateNamedFramebufferSubData(fbo_, n, discard.data(), static_cast<GLint>(a.x), static_cast<GLint>(a.y),
+                                              static_cast<GLsizei>(a.width), static_cast<GLsizei>(a.height));
+    } else {
+      f_->glInvalidateNamedFramebufferData(fbo_, n, discard.data());
+    }
   }
 
   // Converts a rectangle counted from the top into the target's rows.
@@ -181,10 +229,23 @@ class PassRunner {
 
   void execute(const gpu::SetViewport& v) { set_viewport(v); }
 
-  void execute(const gpu::SetScissor& s) {
+  void scissor(const gpu::Rect& r) {
     f_->glEnable(GL_SCISSOR_TEST);
-    const auto y = static_cast<GLint>(row_of(static_cast<float>(s.y), static_cast<float>(s.height)));
-    f_->glScissorIndexed(0, static_cast<GLint>(s.x), y, static_cast<GLsizei>(s.width), static_cast<GLsizei>(s.height));
+    const auto y = static_cast<GLint>(row_of(static_cast<float>(r.y), static_cast<float>(r.height)));
+    f_->glScissorIndexed(0, static_cast<GLint>(r.x), y, static_cast<GLsizei>(r.width), static_cast<GLsizei>(r.height));
+  }
+
+  void execute(const gpu::SetScissor& s) {
+    gpu::Rect r{s.x, s.y, s.width, s.height};
+    if (pass_.area) {
+      const gpu::Rect& a = *pass_.area;
+      const std::uint64_t x0 = std::max(r.x, a.x), y0 = std::max(r.y, a.y);
+      const std::uint64_t x1 = std::min<std::uint64_t>(std::uint64_t{r.x} + r.width, std::uint64_t{a.x} + a.width);
+      const std::uint64_t y1 = std::min<std::uint64_t>(std::uint64_t{r.y} + r.height, std::uint64_t{a.y} + a.height);
+      r = {static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0),
+           static_cast<std::uint32_t>(x1 > x0 ? x1 - x0 : 0), static_cast<std::uint32_t>(y1 > y0 ? y1 - y0 : 0)};
+    }
+    scissor(r);
   }
 
   void execute(const gpu::SetStencilReference& s) {

@@ -61,11 +61,17 @@ void add_hatch(SignatureHasher& s, const HatchModel& h) {
   }
 }
 
-}  // namespace
-
-std::uint64_t frame_signature(const ViewportData& vd, std::uint32_t width, std::uint32_t height, bool with_preview) {
+std::uint64_t signature(const ViewportData& vd, std::uint32_t width, std::uint32_t height, bool with_preview,
+                        bool with_eye) {
   SignatureHasher s;
-  s.add_bytes(std::as_bytes(std::span(&vd.uniforms, 1)));
+  if (with_eye) {
+    s.add_bytes(std::as_bytes(std::span(&vd.uniforms, 1)));
+  } else {
+    Uniforms u = vd.uniforms;
+    u.eye_high = {0.0f, 0.0f, 0.0f};
+    u.eye_low = {0.0f, 0.0f, 0.0f};
+    s.add_bytes(std::as_bytes(std::span(&u, 1)));
+  }
   s.add(vd.background_image.has_value());
   s.add_identity(vd.background_image ? vd.background_image->pixels.get() : nullptr);
   s.add_identity(vd.environment_image ? vd.environment_image->pixels.get() : nullptr);
@@ -93,6 +99,16 @@ std::uint64_t frame_signature(const ViewportData& vd, std::uint32_t width, std::
   s.add(std::uint64_t{hatches});
   for (std::size_t i = 0; i < hatches; ++i) add_hatch(s, (*vd.preview_hatches)[i]);
   return s.value();
+}
+
+}  // namespace
+
+std::uint64_t frame_signature(const ViewportData& vd, std::uint32_t width, std::uint32_t height, bool with_preview) {
+  return signature(vd, width, height, with_preview, true);
+}
+
+std::uint64_t pan_signature(const ViewportData& vd, std::uint32_t width, std::uint32_t height) {
+  return signature(vd, width, height, true, false);
 }
 
 }  // namespace vorn::scene

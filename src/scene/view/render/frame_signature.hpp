@@ -12,5 +12,7 @@ namespace vorn::scene {
 // with_preview false leaves out the preview lists of a viewport that draws its preview separately.
 std::uint64_t frame_signature(const ViewportData& viewport, std::uint32_t width, std::uint32_t height,
                               bool with_preview);
+// The full signature but for the eye: equal for two frames of which one is the other panned.
+std::uint64_t pan_signature(const ViewportData& viewport, std::uint32_t width, std::uint32_t height);
 
 }  // namespace vorn::scene

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include "scene/pipeline/image_gpu.hpp"
 #include "scene/pipeline/mesh_updates.hpp"
 #include "scene/pipeline/perf_trace.hpp"
+#include "scene/pipeline/wire_arena.hpp"
 #include "scene/pipeline/wipeout_gpu.hpp"
 #include "scene/pipeline/wire_highlight.hpp"
 #include "scene/view/render/frame_signature.hpp"
@@ -114,7 +116,32 @@ std::array<double, 3> uniforms_eye(const Uniforms& u) {
 
 bool has_wires(const std::shared_ptr<const WireList>& a) { return a && !a->empty(); }
 
+// Whether the render step draws the viewport at the size of its targets: a picture moved by whole
+// pixels needs the two to agree. `bounds` is the area in widget pixels.
+bool drawn_at_target_size(const ViewportData& vd, const std::array<float, 4>& bounds, double scale, std::uint32_t width,
+                          std::uint32_t height) {
+  const double w = std::round(double{bounds[2]} * scale), h = std::round(double{bounds[3]} * scale);
+  if (!(w >= 1.0 && w <= 65536.0 && h >= 1.0 && h <= 65536.0)) return false;
+  const std::optional<pipeline::ViewportPlacement> place =
+      pipeline::place_viewport(vd.screen_rect, {0, 0, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)});
+  return place && place->width == width && place->height == height;
+}
+
+// The picture before a pan frame holds only what the passes draw the same wherever the view stands:
+// one background colour, no clip mask, no shadows and no lit meshes.
+bool picture_moves_with_pan(const ViewerPipelines& record) {
+  return record.flags.solid_background && !record.flags.skip_background && !record.clip_boundary &&
+         !record.flags.shadows_on && record.draw.meshes.batches.empty() && record.draw.meshes.dynamic_batches.empty();
+}
+
+// The runs of wires whose boxes come this far past a strip, in pixels, are looked at for it.
+constexpr float kStripWirePad = 16.0f;
+// Fills and wipeouts this far.
+constexpr float kStripFillPad = 2.0f;
+
 }  // namespace
+
+bool pan_reuse_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_PAN_REUSE")); }
 
 std::vector<pipeline::MeshHighlight> collect_mesh_highlights(const pipeline::MeshState& meshes,
                                                              const SortedHandles& selected,
@@ -248,6 +275,7 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
   ViewerRenderer::write_uniforms(record, device, vd.uniforms);
   if (pipeline::ensure_text_atlas(record.text, device, atlas_, record.text_atlas_bgl)) cache.frame_sig.reset();
 
+  record.draw.pan.reset();
   const std::uint64_t full = frame_signature(vd, width, height, true);
   const std::uint64_t base = vd.separate_preview_overlay ? frame_signature(vd, width, height, false) : full;
   bool frame_same = false, base_same = false;
@@ -276,19 +304,32 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
     return;
   }
   outcomes_[index] = 2;
+  // A frame that differs from the picture the record holds by a pan alone may move that picture.
+  const std::uint64_t pan_sig = pan_signature(vd, width, height);
+  const std::array<double, 3> eye = uniforms_eye(vd.uniforms);
+  std::optional<PanShift> pan;
+  if (vd.model_space && !vd.force_rasterize && !vd.separate_preview_overlay && cache.frame_sig && cache.pan_sig == pan_sig &&
+      pan_reuse_enabled() && drawn_at_target_size(vd, bounds, scale, width, height)) {
+    pan = whole_pixel_pan(vd.uniforms.view_rot, cache.pan_eye, eye, width, height);
+    if (pan && !(cache.pan_drift + pan->residual <= kPanDriftLimit)) pan.reset();
+  }
   // The signatures describe what the record now holds: kept only once the preparation went through,
   // so that a viewport whose content could not be prepared is prepared again by the next frame.
-  if (full_preparation(index, frame, record, cache, renderer, device, width, height)) {
+  if (full_preparation(index, frame, record, cache, renderer, device, width, height, pan)) {
     cache.frame_sig = full;
     cache.base_sig = base;
+    cache.pan_sig = pan_sig;
+    cache.pan_eye = eye;
+    cache.pan_drift = record.draw.pan ? cache.pan_drift + pan->residual : 0.0;
   } else {
     cache.frame_sig.reset();
+    cache.pan_sig.reset();
   }
 }
 
 bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, ViewerPipelines& record,
                                     ViewFrameCache& cache, ViewerRenderer& renderer, gpu::Device& device,
-                                    std::uint32_t width, std::uint32_t height) {
+                                    std::uint32_t width, std::uint32_t height, const std::optional<PanShift>& pan) {
   const ViewportData& vd = frame.viewports[index];
   const std::shared_ptr<const WireList> wires = vd.wires.lock();
   bool depths_ok = false;
@@ -422,6 +463,14 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   const Mat4f& view_rot = vd.uniforms.view_rot;
   const auto w = static_cast<float>(width);
   const auto h = static_cast<float>(height);
+  if (lod && pan && picture_moves_with_pan(record) &&
+      prepare_pan_strips(record, cache, device, vd, *pan, width, height)) {
+    if (vd.show_viewcube && record.viewcube) {
+      record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
+                               vd.hover_region.value_or(0));
+    }
+    return true;
+  }
   const ViewKey hatch_key{vd.hatches.get(), vd.camera_generation, width, height, fill, view_rot, eye};
   if (cache.hatch_view_key != hatch_key) {
     const pipeline::PerfTimer timer;
@@ -459,6 +508,47 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
     record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
                              vd.hover_region.value_or(0));
   }
+  return true;
+}
+
+
+bool ViewPreparer::prepare_pan_strips(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
+                                      const ViewportData& vd, const PanShift& pan, std::uint32_t width,
+                                      std::uint32_t height) {
+  const pipeline::PerfTimer timer;
+  const Mat4f& view_rot = vd.uniforms.view_rot;
+  const std::array<double, 3> eye = uniforms_eye(vd.uniforms);
+  pipeline::PanFrame frame{pan.right, pan.down, {}};
+  std::vector<std::array<float, 4>> fill_areas;
+  std::uint64_t instances = 0;
+  for (const gpu::Rect& strip : uncovered_strips(pan.right, pan.down, width, height)) {
+    std::optional<RunList> wires = reduce_wires_for_area(record, device, view_rot, eye, width, height, vd.wire_content_id,
+                                                         padded_area(strip, 0.0f), kStripWirePad);
+    if (!wires) return false;
+    for (const pipeline::WireRunBuffer& r : *wires) instances += r.count;
+    frame.strips.push_back({strip, std::move(*wires)});
+    fill_areas.push_back(padded_area(strip, kStripFillPad));
+  }
+  // The lists of the whole view are made again by the next frame that draws it.
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  record.hatch.prepare(device, view_rot, eye, w, h, fill_areas);
+  cache.hatch_view_key = ViewKey{};
+  record.draw.wipeout_skip.assign(record.draw.wipeouts.size(), 0);
+  for (std::size_t k = 0; k < record.draw.wipeouts.size(); ++k) {
+    const std::optional<std::array<float, 4>>& box = record.draw.wipeouts[k].world_box;
+    if (box && (pipeline::box_offscreen(*box, view_rot, eye, w, h) ||
+                pipeline::box_misses_areas(*box, view_rot, eye, w, h, fill_areas)))
+      record.draw.wipeout_skip[k] = 1;
+  }
+  cache.wipeout_view_key = ViewKey{};
+  cache.lod_view_key = {};
+  ViewerRenderer::keep_picture(record, device);
+  if (timer.on()) {
+    pipeline::diag_trace(fmt::format("[perf] pan-frame {:>7.1f}ms right={} down={} strips={} instances={} residual={:.4f}",
+                                     timer.elapsed_ms(), pan.right, pan.down, frame.strips.size(), instances,
+                                     pan.residual));
+  }
+  record.draw.pan = std::move(frame);
   return true;
 }
 

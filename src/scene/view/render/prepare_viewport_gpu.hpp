@@ -3,7 +3,9 @@
 // The prepare step of the drawing area: each frame it brings every viewport's GPU state up to date
 // before the render step records the passes. What did not change is skipped at the cost of a
 // comparison: lists by identity, camera work by camera generation and target size, selection work by
-// selection generation, wires by content id, and a whole viewport by its frame signature.
+// selection generation, wires by content id, and a whole viewport by its frame signature. A frame
+// that only pans a model view by whole pixels keeps the picture before it and prepares the lists of
+// the strips the pan uncovered alone.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "scene/pipeline/text_gpu.hpp"
 #include "scene/pipeline/viewer_renderer.hpp"
 #include "scene/view/frame_data.hpp"
+#include "scene/view/render/pan_reuse.hpp"
 #include "scene/view/render/wire_upload.hpp"
 
 namespace vorn::scene {
@@ -64,6 +67,11 @@ struct ViewFrameCache {
   WireUploadState wires;
   // The view the reduced wire records were made for.
   WireUploadState::CullKey lod_view_key;
+  // Of the picture the record holds: its signature without the eye, its eye, and how far the parts
+  // that pan frames moved may stand from whole pixels (summed over the pan frames since a full draw).
+  std::optional<std::uint64_t> pan_sig;
+  std::array<double, 3> pan_eye{};
+  double pan_drift = 0.0;
 };
 
 class ViewPreparer {
@@ -87,10 +95,15 @@ class ViewPreparer {
   void prepare_viewport(std::size_t index, const Primitive& frame, pipeline::ViewerPipelines& record,
                         ViewFrameCache& cache, pipeline::ViewerRenderer& renderer, gpu::Device& device,
                         const std::array<float, 4>& bounds, double scale, std::uint32_t cube);
-  // False when the viewport's content could no longer be reached.
+  // False when the viewport's content could no longer be reached. With a pan, the view's lists are
+  // made for the strips it uncovers when the frame can move the picture before it.
   bool full_preparation(std::size_t index, const Primitive& frame, pipeline::ViewerPipelines& record,
                         ViewFrameCache& cache, pipeline::ViewerRenderer& renderer, gpu::Device& device,
-                        std::uint32_t width, std::uint32_t height);
+                        std::uint32_t width, std::uint32_t height, const std::optional<PanShift>& pan);
+  // The lists of a pan frame's strips and the picture it moves; false (nothing changed) when the view
+  // cannot be reduced.
+  bool prepare_pan_strips(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
+                          const ViewportData& vd, const PanShift& pan, std::uint32_t width, std::uint32_t height);
   void upload_preview_wires(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
                             const std::shared_ptr<const WireList>& preview, const std::shared_ptr<const DrawDepthTable>& depths);
 
@@ -99,6 +112,10 @@ class ViewPreparer {
   std::vector<std::uint8_t> outcomes_;
   std::vector<WireRoute> routes_;
 };
+
+// Whether a pan frame may move the picture before it: the switch VQS_PAN_REUSE, on unless "0", "no",
+// "off" or "false" (read at every frame, so that a panned view can be compared with its full draw).
+bool pan_reuse_enabled();
 
 // Collects the selected ranges (kind 0), then the hovered ones not selected (kind 1), in handle order.
 std::vector<pipeline::MeshHighlight> collect_mesh_highlights(const pipeline::MeshState& meshes,

@@ -58,7 +58,14 @@ double planar_length(const std::array<float, 4>& column) {
 }  // namespace
 
 std::optional<PlanRect> view_plan_rect(const Mat4f& m, const std::array<double, 3>& eye, float width, float height) {
+  return area_plan_rect(m, eye, width, height, {0.0f, 0.0f, width, height}, 4.0);
+}
+
+std::optional<PlanRect> area_plan_rect(const Mat4f& m, const std::array<double, 3>& eye, float width, float height,
+                                       const std::array<float, 4>& area, double pad) {
   if (width == 0.0f || height == 0.0f) return std::nullopt;
+  const double area_width = double{area[2]} - double{area[0]}, area_height = double{area[3]} - double{area[1]};
+  if (!(area_width > 0.0) || !(area_height > 0.0)) return std::nullopt;
   for (const auto& column : m)
     for (const float v : column)
       if (!std::isfinite(v)) return std::nullopt;
@@ -67,7 +74,9 @@ std::optional<PlanRect> view_plan_rect(const Mat4f& m, const std::array<double, 
   if (planar_length(m[2]) > 1e-5 * largest) return std::nullopt;
   const std::optional<ViewMatrixD> inv = invert_view_projection(m);
   if (!inv) return std::nullopt;
-  constexpr std::array<std::array<double, 2>, 4> corners{{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
+  const double left = 2.0 * area[0] / width - 1.0, right = 2.0 * area[2] / width - 1.0;
+  const double top = 1.0 - 2.0 * area[1] / height, bottom = 1.0 - 2.0 * area[3] / height;
+  const std::array<std::array<double, 2>, 4> corners{{{left, bottom}, {right, bottom}, {right, top}, {left, top}}};
   double min_x = std::numeric_limits<double>::infinity(), min_y = min_x;
   double max_x = -min_x, max_y = -min_x;
   for (const auto& c : corners) {
@@ -91,8 +100,8 @@ std::optional<PlanRect> view_plan_rect(const Mat4f& m, const std::array<double, 
     min_y = std::min(min_y, y);
     max_y = std::max(max_y, y);
   }
-  const double pad_x = std::max((max_x - min_x) * 4.0 / width, 1e-9);
-  const double pad_y = std::max((max_y - min_y) * 4.0 / height, 1e-9);
+  const double pad_x = std::max((max_x - min_x) * pad / area_width, 1e-9);
+  const double pad_y = std::max((max_y - min_y) * pad / area_height, 1e-9);
   return PlanRect{min_x - pad_x, min_y - pad_y, max_x + pad_x, max_y + pad_y};
 }
 

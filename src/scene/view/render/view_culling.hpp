@@ -23,6 +23,10 @@ using PlanRect = std::array<double, 4>;  // min x, min y, max x, max y on z = 0
 // view with a finite, invertible matrix.
 std::optional<PlanRect> view_plan_rect(const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
                                        float height);
+// The same for a part of the view, (min x, min y, max x, max y) in pixels with rows from the top,
+// padded by `pad` pixels.
+std::optional<PlanRect> area_plan_rect(const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
+                                       float height, const std::array<float, 4>& area, double pad);
 
 std::vector<IndexRange> merge_index_ranges(std::vector<IndexRange> ranges);
 

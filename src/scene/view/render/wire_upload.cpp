@@ -326,6 +326,24 @@ bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::C
   return true;
 }
 
+std::optional<RunList> reduce_wires_for_area(pipeline::ViewerPipelines& record, gpu::Device& device,
+                                             const Mat4f& view_rot, const std::array<double, 3>& eye,
+                                             std::uint32_t width, std::uint32_t height, std::uint64_t wire_content_id,
+                                             const std::array<float, 4>& area, double reach) {
+  if (!record.draw.wire_lod || record.draw.wire_lod_content != wire_content_id) return std::nullopt;
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(view_rot, eye, w, h);
+  const std::optional<PlanRect> view = view_plan_rect(view_rot, eye, w, h);
+  const std::optional<PlanRect> part = area_plan_rect(view_rot, eye, w, h, area, reach);
+  if (!map || !view || !part) return std::nullopt;
+  // Nothing the whole view leaves out.
+  const PlanRect rect{std::max((*view)[0], (*part)[0]), std::max((*view)[1], (*part)[1]),
+                      std::min((*view)[2], (*part)[2]), std::min((*view)[3], (*part)[3])};
+  if (!(rect[0] <= rect[2] && rect[1] <= rect[3])) return RunList{};
+  return record.draw.wire_lod->reduced_records(device, *map, rect, nullptr, nullptr,
+                                              std::array<double, 4>{area[0], area[1], area[2], area[3]});
+}
+
 RunList build_fallback_wire_runs(gpu::Device& device, pipeline::WireRefs wires, const DrawDepthTable& draw_depths,
                                  bool face_pass, const gpu::BindGroupLayoutRef& storage_layout) {
   const pipeline::InstanceLook look{&draw_depths, nullptr};

@@ -84,6 +84,15 @@ bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::C
                            const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
                            std::uint32_t height, std::uint64_t camera_generation, std::uint64_t wire_content_id);
 
+// The draw records of a part of a plan view ((min x, min y, max x, max y) in pixels, rows from the
+// top) from the record's reduced-wire source: the view's own instances that reach into the part, of
+// the runs whose boxes come within `reach` pixels of it. None when the view is no orthographic plan
+// view or the source is not of that content.
+std::optional<RunList> reduce_wires_for_area(pipeline::ViewerPipelines& record, gpu::Device& device,
+                                             const Mat4f& view_rot, const std::array<double, 3>& eye,
+                                             std::uint32_t width, std::uint32_t height, std::uint64_t wire_content_id,
+                                             const std::array<float, 4>& area, double reach);
+
 // Whether a view can take the reduced route: an orthographic plan view.
 bool view_takes_wire_lod(const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
                          std::uint32_t height);
