@@ -103,6 +103,17 @@ std::size_t chord_reach(std::span<const ScreenPoint> screen, std::size_t anchor,
   return reach;
 }
 
+// The half width in pixels the wire programs give a segment of one width at both ends, with line
+// weights shown; none past the widest point drawn.
+double point_half_width(const WireModel& w, const IndexedWireInstance& inst, const PlanScreenMap& map) {
+  const double world_half = w.world_width > 0.0f ? double{w.world_width} / 2.0 : 0.0;
+  const double taper = double{inst.taper_ratio[0]} / 65535.0 * world_half;
+  const double half = taper > 0.0 ? taper * map.pixels_per_unit
+                      : world_half > 0.0 ? world_half * map.pixels_per_unit
+                                         : double{w.line_weight_px} / 2.0;
+  return 2.0 * half <= kWirePointMaxPixels ? std::max(half, 0.5) : 0.0;
+}
+
 }  // namespace
 
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<double, 3>& eye, float width,
@@ -158,7 +169,7 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
 
   thread_local SegmentDistances sd;
   wire_segment_distances(w, sd);
-  const std::size_t before = out.size();
+  const std::size_t before = out.size() + (points ? points->size() : 0);
   if (below_a_pixel) {
     // One instance over the drawn part of the wire: its pixel, with the dash phase of its length.
     std::size_t first = n, last = 0;
@@ -214,12 +225,15 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
       const ScreenPoint a = screen[anchor], b = screen[reach];
       if (!cull || !box_off_screen(map, std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
                                    std::max(a[1], b[1]), pad)) {
-        out.push_back(instance_of(w, sd, chain[anchor], chain[reach], wire_id));
+        const IndexedWireInstance inst = instance_of(w, sd, chain[anchor], chain[reach], wire_id);
+        const bool as_point = points && inst.taper_ratio[0] == inst.taper_ratio[1] &&
+                              std::hypot(b[0] - a[0], b[1] - a[1]) <= 2.0 * point_half_width(w, inst, map);
+        (as_point ? *points : out).push_back(inst);
       }
       anchor = reach;
     }
   }
-  return static_cast<std::uint32_t>(out.size() - before);
+  return static_cast<std::uint32_t>(out.size() + (points ? points->size() : 0) - before);
 }
 
 std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const std::vector<WireModel>> owner,

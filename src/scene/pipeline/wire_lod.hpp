@@ -2,7 +2,7 @@
 
 // The wires of a plan view drawn from a list reduced to what the view can show: a wire off the
 // screen is left out, a wire smaller than a pixel is one point, and a run of points that lie within a
-// quarter pixel of one chord is one segment. The reduction runs on the data-parallel pool from the
+// quarter pixel of one chord is one segment, drawn as one point when it is no longer than its width. The reduction runs on the data-parallel pool from the
 // resident wires, by whole runs of one entity's wires that are kept while the view's scale and
 // direction stay, so that a pan reduces only what it brings in; each wire keeps its full-list
 // constant record. Views that are not plan views (and devices without storage buffers) draw the full
@@ -32,8 +32,8 @@ inline constexpr double kWireLodPixels = 1.0;
 // How far a reduced segment may pass from the points of the full wire it stands for, in device pixels:
 // a quarter keeps the outlines of small text as the full draw shows them.
 inline constexpr double kWireLodDeviation = 0.25;
-// A wire under a pixel becomes a point while its line weight stays within this width in pixels, well
-// inside the point sizes drivers draw.
+// A wire under a pixel or a short segment becomes a point while its width stays within this many
+// pixels, well inside the point sizes drivers draw.
 inline constexpr float kWirePointMaxPixels = 32.0f;
 
 // Device pixels of an eye-relative world point in a plan view with an orthographic projection:
@@ -56,7 +56,8 @@ std::optional<PlanScreenMap> plan_screen_map(const Mat4f& view_proj, const std::
 enum class ScreenEdges : std::uint8_t { Cull, Keep };
 
 // Appends the instances of one wire as the view needs them (wire_id is its constant record) and
-// returns their count. With `points`, a wire under a pixel goes there, to be drawn as one point.
+// returns their count. With `points`, a wire under a pixel and a segment no longer than its width
+// go there, to be drawn as one point each.
 std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
                                   std::vector<IndexedWireInstance>& out, ScreenEdges edges = ScreenEdges::Cull,
                                   std::vector<IndexedWireInstance>* points = nullptr);
@@ -97,7 +98,7 @@ class WireLod {
   struct Kept {
     std::array<double, 6> linear{};
     std::array<std::vector<std::vector<IndexedWireInstance>>, 2> runs;
-    std::array<std::vector<std::vector<IndexedWireInstance>>, 2> points;  // wires under a pixel
+    std::array<std::vector<std::vector<IndexedWireInstance>>, 2> points;  // wires under a pixel, short segments
     std::array<std::vector<std::uint8_t>, 2> done;
   };
   static std::array<double, 6> linear_part(const PlanScreenMap& map);
