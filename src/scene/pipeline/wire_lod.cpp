@@ -296,6 +296,18 @@ std::array<double, 6> WireLod::linear_part(const PlanScreenMap& map) {
   return {map.row_x[0], map.row_x[1], map.row_x[2], map.row_y[0], map.row_y[1], map.row_y[2]};
 }
 
+void WireLod::reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
+                         const PlanScreenMap& map, ScreenEdges edges, RunLists& out) {
+  // The face-pass set draws black edges in shaded views, which points do not: segments only.
+  const bool with_points = main_set && edges == ScreenEdges::Keep;
+  for (std::uint32_t i = run.first; i < run.second; ++i) {
+    const WireModel& w = *set.wires[i];
+    const bool dashed = !main_set || w.pattern_length > 0.0f;
+    append_reduced_wire(w, i, map, out[dashed ? kDashedSegments : kSegments], edges,
+                        with_points ? &out[dashed ? kDashedPoints : kPoints] : nullptr);
+  }
+}
+
 std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const PlanScreenMap& map,
                                                     const std::array<double, 4>& rect, std::uint64_t* instances,
                                                     std::uint64_t* point_instances) {
@@ -304,8 +316,6 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     kept_.linear = linear_part(map);
     for (std::size_t s = 0; s < 2; ++s) {
       kept_.runs[s].assign(sets_[s].runs.size(), {});
-      // The face-pass set draws black edges in shaded views, which points do not: segments only.
-      kept_.points[s].assign(s == 0 ? sets_[s].runs.size() : 0, {});
       kept_.done[s].assign(sets_[s].runs.size(), 0);
     }
   }
@@ -321,49 +331,37 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     found.insert(found.end(), set.index.unbounded.begin(), set.index.unbounded.end());
     // List order is drawing order.
     std::sort(found.begin(), found.end());
-    std::vector<std::vector<IndexedWireInstance>>& kept = kept_.runs[s];
-    std::vector<std::vector<IndexedWireInstance>>& kept_points = kept_.points[s];
-    const bool with_points = !kept_points.empty();
-    std::vector<std::uint64_t> point_offsets(with_points ? found.size() + 1 : 1, 0);
+    std::vector<RunLists>& kept = kept_.runs[s];
     std::vector<std::uint8_t>& done = kept_.done[s];
-    std::vector<std::vector<IndexedWireInstance>> per_view(found.size());
-    std::vector<std::uint64_t> offsets(found.size() + 1, 0);
+    std::vector<RunLists> per_view(found.size());
+    std::vector<std::uint8_t> wide(found.size(), 0);
+    std::array<std::vector<std::uint64_t>, kLists> offsets;
+    for (std::vector<std::uint64_t>& o : offsets) o.assign(found.size() + 1, 0);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
       for (std::size_t k = r.begin(); k != r.end(); ++k) {
         const std::size_t run = found[k];
-        const auto [first, last] = set.runs[run];
         const ItemBox& box = set.run_boxes[run];
-        const bool wide = !usable_box(box) ||
-                          std::max(double{box[2]} - double{box[0]}, double{box[3]} - double{box[1]}) * map.pixels_per_unit >
-                              view_span;
-        if (wide) {
-          for (std::uint32_t i = first; i < last; ++i) append_reduced_wire(*set.wires[i], i, map, per_view[k]);
-          offsets[k + 1] = per_view[k].size();
-          continue;
-        }
-        if (!done[run]) {
-          for (std::uint32_t i = first; i < last; ++i)
-            append_reduced_wire(*set.wires[i], i, map, kept[run], ScreenEdges::Keep,
-                                with_points ? &kept_points[run] : nullptr);
+        wide[k] = !usable_box(box) ||
+                  std::max(double{box[2]} - double{box[0]}, double{box[3]} - double{box[1]}) * map.pixels_per_unit >
+                      view_span;
+        if (wide[k]) {
+          reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Cull, per_view[k]);
+        } else if (!done[run]) {
+          reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Keep, kept[run]);
           done[run] = 1;
         }
-        offsets[k + 1] = kept[run].size();
-        if (with_points) point_offsets[k + 1] = kept_points[run].size();
+        const RunLists& lists = wide[k] ? per_view[k] : kept[run];
+        for (std::size_t l = 0; l < kLists; ++l) offsets[l][k + 1] = lists[l].size();
       }
     });
-    for (std::size_t k = 0; k < found.size(); ++k) offsets[k + 1] += offsets[k];
-    const auto piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
-      return per_view[k].empty() ? kept[found[k]] : per_view[k];
-    };
-    total_all += upload_pieces(device, found.size(), offsets, piece, set, s == 1, false, out);
-    if (with_points) {
-      for (std::size_t k = 0; k < found.size(); ++k) point_offsets[k + 1] += point_offsets[k];
-      const auto point_piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
-        return kept_points[found[k]];
+    for (std::size_t l = 0; l < kLists; ++l) {
+      for (std::size_t k = 0; k < found.size(); ++k) offsets[l][k + 1] += offsets[l][k];
+      const auto piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
+        return (wide[k] ? per_view[k] : kept[found[k]])[l];
       };
-      const std::uint64_t drawn_points = upload_pieces(device, found.size(), point_offsets, point_piece, set, false, true, out);
-      total_all += drawn_points;
-      total_points += drawn_points;
+      const std::uint64_t drawn = upload_pieces(device, found.size(), offsets[l], piece, set, s == 1, List(l), out);
+      total_all += drawn;
+      if (l == kPoints || l == kDashedPoints) total_points += drawn;
     }
   }
   if (instances) *instances = total_all;
@@ -373,8 +371,10 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
 
 std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
                                      const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
-                                     const Set& set, bool face_pass, bool points, std::vector<WireRunBuffer>& out) const {
+                                     const Set& set, bool face_pass, List list, std::vector<WireRunBuffer>& out) const {
   const std::uint64_t total = offsets[pieces];
+  const bool points = list == kPoints || list == kDashedPoints;
+  const bool continuous = list == kSegments || list == kPoints;
   // Segment records are read as one storage binding each.
   const std::uint64_t per_chunk = std::min<std::uint64_t>(
       kMaxStorageInstances, device.limits().max_storage_buffer_binding_size / sizeof(IndexedWireInstance));
@@ -396,12 +396,14 @@ std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, st
           });
         });
     if (points) {
-      out.push_back({std::move(buffer), set.constants_group, 0, static_cast<std::uint32_t>(count), face_pass, true});
+      out.push_back({std::move(buffer), set.constants_group, 0, static_cast<std::uint32_t>(count), face_pass, true, false,
+                     continuous});
       continue;
     }
     gpu::BindGroupRef group = device.create_bind_group(
         "wire_lod.pull.bg", pull_layout_, {{0, set.constants, 0, 0, nullptr, nullptr}, {1, buffer, 0, 0, nullptr, nullptr}});
-    out.push_back({std::move(buffer), std::move(group), 0, static_cast<std::uint32_t>(count), face_pass, false, true});
+    out.push_back({std::move(buffer), std::move(group), 0, static_cast<std::uint32_t>(count), face_pass, false, true,
+                   continuous});
   }
   return total;
 }

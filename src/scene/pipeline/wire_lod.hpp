@@ -74,8 +74,8 @@ class WireLod {
                                       const gpu::BindGroupLayoutRef& pull_layout);
 
   // The draw records of the view: both sets, in list order, off-screen runs left out, the main set's
-  // wires under a pixel in point records after its segments. `rect` is the view's footprint on the
-  // drawing plane (min x, min y, max x, max y).
+  // points in records after its segments, and its continuous wires apart from its dashed ones in
+  // both. `rect` is the view's footprint on the drawing plane (min x, min y, max x, max y).
   std::vector<WireRunBuffer> reduced_records(gpu::Device& device, const PlanScreenMap& map,
                                              const std::array<double, 4>& rect, std::uint64_t* instances = nullptr,
                                              std::uint64_t* point_instances = nullptr);
@@ -94,18 +94,23 @@ class WireLod {
     gpu::BufferRef constants;
     gpu::BindGroupRef constants_group;
   };
+  // The instances of one run by list: segments and points, of continuous and of dashed wires. The
+  // face pass keeps its segments in one list, as dashed ones.
+  enum List : std::size_t { kSegments, kDashedSegments, kPoints, kDashedPoints, kLists };
+  using RunLists = std::array<std::vector<IndexedWireInstance>, kLists>;
   // The runs reduced at one scale and direction, whole (nothing culled), by set and run.
   struct Kept {
     std::array<double, 6> linear{};
-    std::array<std::vector<std::vector<IndexedWireInstance>>, 2> runs;
-    std::array<std::vector<std::vector<IndexedWireInstance>>, 2> points;  // wires under a pixel, short segments
+    std::array<std::vector<RunLists>, 2> runs;
     std::array<std::vector<std::uint8_t>, 2> done;
   };
+  static void reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
+                         const PlanScreenMap& map, ScreenEdges edges, RunLists& out);
   static std::array<double, 6> linear_part(const PlanScreenMap& map);
   // Uploads the pieces [0, pieces) at their prefix offsets as records; returns the instances.
   std::uint64_t upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
                               const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
-                              const Set& set, bool face_pass, bool points, std::vector<WireRunBuffer>& out) const;
+                              const Set& set, bool face_pass, List list, std::vector<WireRunBuffer>& out) const;
 
   std::shared_ptr<const std::vector<WireModel>> owner_;
   std::array<Set, 2> sets_;

@@ -23,8 +23,9 @@ layout(location = 8) in vec3 pos_b_low;
 layout(location = 9) in vec2 taper;
 #else
 #ifdef ENTRY_vs_pulled
-// The instance records read by vertex index, six vertices to a record, in draws without
-// instancing: drivers that run the vertex stage per instance pay a fixed cost for each instance.
+// The instance records read by vertex index, four corners to a record drawn as two indexed
+// triangles, in draws without instancing: drivers that run the vertex stage per instance pay a fixed
+// cost for each instance, and shade a corner that two triangles share once.
 // A record is the 64 bytes of the instance buffer's layout.
 layout(std430, binding = 17) readonly buffer WireInstances { uvec4 wire_records[]; };
 vec3 pos_a;
@@ -95,12 +96,16 @@ float end_half_width(float taper_world, float world_half_width, float pixel_half
 
 #if defined(ENTRY_vs_main) || (defined(ENTRY_vs_pulled) && !defined(PACKED_WIRES))
 void main() {
+#ifdef ENTRY_vs_pulled
+  const uint ENDS[4] = uint[4](0u, 1u, 1u, 0u);
+  const float SIDES[4] = float[4](-1.0, -1.0, 1.0, 1.0);
+  read_wire_record(uint(gl_VertexID) / 4u);
+  int v = gl_VertexID % 4;
+#else
   const uint ENDS[6] = uint[6](0u, 1u, 1u, 0u, 1u, 0u);
   const float SIDES[6] = float[6](-1.0, -1.0, 1.0, -1.0, 1.0, 1.0);
-#ifdef ENTRY_vs_pulled
-  read_wire_record(uint(gl_VertexID) / 6u);
-#endif
   int v = gl_VertexID % 6;
+#endif
   uint which_end = ENDS[v];
   float side = SIDES[v];
 
@@ -225,6 +230,10 @@ void main() {
 #endif
 
 #ifdef FRAGMENT_STAGE
+// The entries for continuous wires leave the dash test out, and with it the inputs it reads.
+#if defined(ENTRY_fs_main_continuous) || defined(ENTRY_fs_point_continuous)
+#define CONTINUOUS_WIRES 1
+#endif
 layout(location = 0) in vec4 v_color;
 layout(location = 1) in float v_distance;
 layout(location = 2) flat in float v_pattern_length;
@@ -281,16 +290,18 @@ vec4 wire_fragment(vec2 cap, float distance) {
   if (v_tombstone > 0.5) discard;
   if (cap.x < 0.0 && length(cap) > v_cap_ends.y) discard;
   if (cap.x > v_cap_ends.x && length(vec2(cap.x - v_cap_ends.x, cap.y)) > v_cap_ends.z) discard;
+#ifndef CONTINUOUS_WIRES
   if (v_pattern_length > 0.0 && v_min_elem >= u.world_per_pixel) {
     if (!in_dash(distance, v_pattern_length)) discard;
   }
+#endif
   return vec4(v_color.rgb, u.transparency_enable > 0.5 ? v_color.a : 1.0);
 }
 
-#ifdef ENTRY_fs_main
+#if defined(ENTRY_fs_main) || defined(ENTRY_fs_main_continuous)
 void main() { out_color = wire_fragment(v_cap, v_distance); }
 #endif
-#ifdef ENTRY_fs_point
+#if defined(ENTRY_fs_point) || defined(ENTRY_fs_point_continuous)
 layout(location = 11) flat in vec4 v_point;
 layout(location = 12) flat in vec4 v_point_place;
 uniform vec2 vorn_sample_positions[16];
@@ -352,7 +363,7 @@ layout(location = 0) out vec4 out_color;
 // The atlas pages are the layers of one texture; a glyph's u carries its page as an offset of 2 per
 // page.
 layout(binding = 16) uniform sampler2DArray atlas_tex;
-#ifdef ENTRY_fs_main
+#if defined(ENTRY_fs_main) || defined(ENTRY_fs_main_continuous)
 void main() {
   float page = floor(v_uv.x / 2.0);
   // One distance field serves every size: the edge is antialiased over the screen-space width of the
