@@ -227,7 +227,7 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
                                    std::max(a[1], b[1]), pad)) {
         const IndexedWireInstance inst = instance_of(w, sd, chain[anchor], chain[reach], wire_id);
         const bool as_point = points && inst.taper_ratio[0] == inst.taper_ratio[1] &&
-                              std::hypot(b[0] - a[0], b[1] - a[1]) <= 2.0 * point_half_width(w, inst, map);
+                              std::hypot(b[0] - a[0], b[1] - a[1]) <= kWirePointSegmentWidths * 2.0 * point_half_width(w, inst, map);
         (as_point ? *points : out).push_back(inst);
       }
       anchor = reach;

@@ -2,7 +2,7 @@
 
 // The wires of a plan view drawn from a list reduced to what the view can show: a wire off the
 // screen is left out, a wire smaller than a pixel is one point, and a run of points that lie within a
-// quarter pixel of one chord is one segment, drawn as one point when it is no longer than its width. The reduction runs on the data-parallel pool from the
+// quarter pixel of one chord is one segment, drawn as one point when it is short for its width. The reduction runs on the data-parallel pool from the
 // resident wires, by whole runs of one entity's wires that are kept while the view's scale and
 // direction stay, so that a pan reduces only what it brings in; each wire keeps its full-list
 // constant record. Views that are not plan views (and devices without storage buffers) draw the full
@@ -35,6 +35,11 @@ inline constexpr double kWireLodDeviation = 0.25;
 // A wire under a pixel or a short segment becomes a point while its width stays within this many
 // pixels, well inside the point sizes drivers draw.
 inline constexpr float kWirePointMaxPixels = 32.0f;
+// A segment is drawn as a point while it is no longer than this many times its width: a software
+// driver spends less on the vertex and setup work of one point than on a quad's two triangles, and
+// about as much on the square's fragments as on the quad's (measured on llvmpipe: at twice the
+// width the calling thread spends a third less than at once the width, the drawing threads as much).
+inline constexpr double kWirePointSegmentWidths = 2.0;
 
 // Device pixels of an eye-relative world point in a plan view with an orthographic projection:
 // x = row_x . (dx, dy, dz, 1), y likewise (origin at the viewport centre, y up).
@@ -56,8 +61,8 @@ std::optional<PlanScreenMap> plan_screen_map(const Mat4f& view_proj, const std::
 enum class ScreenEdges : std::uint8_t { Cull, Keep };
 
 // Appends the instances of one wire as the view needs them (wire_id is its constant record) and
-// returns their count. With `points`, a wire under a pixel and a segment no longer than its width
-// go there, to be drawn as one point each.
+// returns their count. With `points`, a wire under a pixel and a segment no longer than
+// kWirePointSegmentWidths times its width go there, to be drawn as one point each.
 std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
                                   std::vector<IndexedWireInstance>& out, ScreenEdges edges = ScreenEdges::Cull,
                                   std::vector<IndexedWireInstance>* points = nullptr);

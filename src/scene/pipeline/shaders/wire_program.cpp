@@ -313,15 +313,14 @@ void main() {
   // From the first end, at the pixel centre, where the quad's fragment takes its inputs.
   vec2 from_a = gl_FragCoord.xy - v_point_place.xy + dir * v_point.z;
   vec2 cap = vec2(dot(from_a, dir), dot(from_a, across));
-  // The quad covers the samples inside its rectangle.
+  // The quad covers the samples inside its rectangle (the pixel centre on a target of one sample).
   int mask = 0;
-  int samples = min(gl_NumSamples, 16);
+  int samples = clamp(gl_NumSamples, 1, 16);
   for (int i = 0; i < samples; ++i) {
     vec2 offset = vorn_sample_positions[i] - 0.5;
     vec2 s = cap + vec2(dot(offset, dir), dot(offset, across));
     if (s.x >= -hw && s.x <= seg_len + hw && abs(s.y) <= hw) mask |= 1 << i;
   }
-  if (samples <= 1) mask = 1;
   if (mask == 0) discard;
   gl_SampleMask[0] = mask;
   float along = (cap.x + hw) / (seg_len + 2.0 * hw);

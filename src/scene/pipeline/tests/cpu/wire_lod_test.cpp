@@ -302,27 +302,26 @@ TEST(WireLod, WiresUnderAPixelOfTheMainSetArePoints) {
   EXPECT_EQ(segments[records[0].count - 1].wire_id, 2u);
 }
 
-TEST(WireLod, SegmentsNoLongerThanTheirWidthArePoints) {
-  // Sharp corners 5 pixels high every `step` pixels: each segment stays, as a point while it is no
-  // longer than its width (the line weight, or the world width where there is one).
+TEST(WireLod, ShortSegmentsArePoints) {
+  // Sharp corners 5 pixels high every 2 pixels: each segment of 5.4 pixels stays, as a point while it
+  // is no longer than twice its width (the line weight, or the world width where there is one).
   struct Case {
     const char* what;
-    float step;
     float line_weight_px;
     float world_width;
     bool tapered;
     bool points;
   };
   const Case cases[] = {
-      {"segments of 5.4 px, 6 px wide", 2.0f, 6.0f, 0.0f, false, true},
-      {"segments of 5.4 px, 2 px wide", 2.0f, 2.0f, 0.0f, false, false},
-      {"segments of 5.4 px, 12 units of world width", 2.0f, 1.0f, 12.0f, false, true},
-      {"segments of 5.4 px, 4 units of world width", 2.0f, 12.0f, 4.0f, false, false},
-      {"tapered segments of 5.4 px, 12 units of world width", 2.0f, 1.0f, 12.0f, true, false},
-      {"segments of 5.4 px, 40 px wide", 2.0f, 40.0f, 0.0f, false, false},
+      {"segments of 5.4 px, 3 px wide", 3.0f, 0.0f, false, true},
+      {"segments of 5.4 px, 2 px wide", 2.0f, 0.0f, false, false},
+      {"segments of 5.4 px, 6 units of world width", 1.0f, 6.0f, false, true},
+      {"segments of 5.4 px, 2 units of world width", 12.0f, 2.0f, false, false},
+      {"tapered segments of 5.4 px, 6 units of world width", 1.0f, 6.0f, true, false},
+      {"segments of 5.4 px, 40 px wide", 40.0f, 0.0f, false, false},
   };
   for (const Case& c : cases) {
-    WireModel w = zigzag(10, 50, c.step, 5.0f, 20);
+    WireModel w = zigzag(10, 50, 2.0f, 5.0f, 20);
     w.line_weight_px = c.line_weight_px;
     w.world_width = c.world_width;
     if (c.tapered)

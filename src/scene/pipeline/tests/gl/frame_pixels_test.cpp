@@ -145,15 +145,16 @@ TEST_P(FramePixels, ViewportHalfOutsideIsCropped) {
 
 TEST_P(FramePixels, ShortSegmentsDrawnAsPointsCoverTheirQuadsPixels) {
   if (GetParam() == 0) GTEST_SKIP() << "plan views draw the full lists without storage wires";
-  // Segments no longer than their width, at angles and sub-pixel places of every kind, 1 to 6 pixels
-  // wide, as the reduced lists draw them (one point each) and as the full lists do (one quad each).
+  // Segments up to twice as long as they are wide, at angles and sub-pixel places of every kind, 1 to
+  // 6 pixels wide, as the reduced lists draw them (one point each) and as the full lists do (one quad
+  // each).
   std::vector<WireModel> wires;
   for (int i = 0; i < 96; ++i) {
     const float x = 12.0f + 30.0f * static_cast<float>(i % 12) + 0.13f * static_cast<float>(i % 7);
     const float y = 14.0f + 30.0f * static_cast<float>(i / 12) + 0.29f * static_cast<float>(i % 5);
     const float angle = 0.37f * static_cast<float>(i);
     const float width = 1.0f + static_cast<float>(i % 6);
-    const float length = width * (0.1f + 0.85f * static_cast<float>((i * 5) % 11) / 10.0f);
+    const float length = width * (0.1f + 1.85f * static_cast<float>((i * 5) % 11) / 10.0f);
     wires.push_back(line(std::to_string(i + 1), {x, y, 0},
                          {x + length * std::cos(angle), y + length * std::sin(angle), 0}, {1, 1, 1, 1}, width));
   }
