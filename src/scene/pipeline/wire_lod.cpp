@@ -226,8 +226,9 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
       if (!cull || !box_off_screen(map, std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
                                    std::max(a[1], b[1]), pad)) {
         const IndexedWireInstance inst = instance_of(w, sd, chain[anchor], chain[reach], wire_id);
-        const bool as_point = points && inst.taper_ratio[0] == inst.taper_ratio[1] &&
-                              std::hypot(b[0] - a[0], b[1] - a[1]) <= kWirePointSegmentWidths * 2.0 * point_half_width(w, inst, map);
+        const double longest = kWirePointSegmentWidths * 2.0 * point_half_width(w, inst, map);
+        const bool as_point =
+            points && inst.taper_ratio[0] == inst.taper_ratio[1] && std::hypot(b[0] - a[0], b[1] - a[1]) <= longest;
         (as_point ? *points : out).push_back(inst);
       }
       anchor = reach;

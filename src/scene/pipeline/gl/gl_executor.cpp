@@ -199,7 +199,8 @@ class PassRunner {
       sample_positions_.assign(2 * static_cast<std::size_t>(samples), 0.5f);
       if (samples > 1)
         for (GLint i = 0; i < samples; ++i)
-          f_->glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(i), &sample_positions_[2 * static_cast<std::size_t>(i)]);
+          f_->glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(i),
+                                 &sample_positions_[2 * static_cast<std::size_t>(i)]);
     }
     f_->glProgramUniform2fv(pipeline_->program().program, pipeline_->program().sample_positions_location,
                             static_cast<GLsizei>(sample_positions_.size() / 2), sample_positions_.data());

@@ -1,7 +1,8 @@
 // The wire programs: one screen-aligned quad per segment with round ends, line weights, bands and
-// tapers, dashes applied per fragment and the draw-order bias; a wire under a pixel may be one point.
-// The packed program reads a wire's look from every instance; the storage program from its WireConst
-// record, and its pulled entry its instances too, from storage.
+// tapers, dashes applied per fragment and the draw-order bias; a wire under a pixel or a short
+// segment may be one point that draws what its quad would. The packed program reads a wire's look
+// from every instance; the storage program from its WireConst record, and its pulled entry its
+// instances too, from storage. The entries for continuous wires have no dash test.
 
 #include "scene/pipeline/shaders/shader_sources.hpp"
 

@@ -169,8 +169,9 @@ TEST_P(FramePixels, ShortSegmentsDrawnAsPointsCoverTheirQuadsPixels) {
       for (const WireModel& w : *owner) sets[0].push_back(&w);
       lod = WireLod::build(device(), owner, sets, DrawDepthTable{}, r.wire_const_bgl, r.wire_pull_bgl);
       EXPECT_TRUE(lod);
-      const std::optional<PlanScreenMap> map =
-          plan_screen_map(frame.uniforms.view_rot, {0, 0, 10}, static_cast<float>(frame.width), static_cast<float>(frame.height));
+      const std::optional<PlanScreenMap> map = plan_screen_map(frame.uniforms.view_rot, {0, 0, 10},
+                                                               static_cast<float>(frame.width),
+                                                               static_cast<float>(frame.height));
       EXPECT_TRUE(map);
       if (!lod || !map) return std::vector<std::uint8_t>{};
       std::uint64_t instances = 0, points = 0;
