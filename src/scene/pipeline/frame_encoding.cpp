@@ -52,12 +52,6 @@ void begin_scene_pass(CommandEncoder& e, const ViewerPipelines& r, const char* l
   e.add(gpu::SetViewport{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1});
 }
 
-// Wires read from storage are drawn a few instances to a draw: a software driver's vertex stage
-// handles each draw's vertices as one block with bookkeeping that grows faster than the block
-// (measured on llvmpipe: one draw per buffer costs the calling thread half as much again as one
-// instance per draw, 16 instances to a draw about a third less).
-constexpr std::uint32_t kPulledDrawInstances = 16;
-
 void draw_wire_record(CommandEncoder& e, const WireRunBuffer& record) {
   if (record.constants) e.add(gpu::SetBindGroup{1, record.constants});
   e.add(gpu::SetVertexBuffer{0, record.instance_buffer, 0});
@@ -303,7 +297,11 @@ void scene_passes(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t wid
     const gpu::RenderPipelineRef& lines = blend ? r.wire_pipeline : r.wire_opaque_pipeline;
     const gpu::RenderPipelineRef& black_lines = blend ? r.wire_black_pipeline : r.wire_black_opaque_pipeline;
     const gpu::RenderPipelineRef& points = blend ? r.wire_point_pipeline : r.wire_point_opaque_pipeline;
+    const gpu::RenderPipelineRef& continuous_points =
+        blend ? r.wire_point_continuous_pipeline : r.wire_point_continuous_opaque_pipeline;
     const gpu::RenderPipelineRef& pulled_lines = blend ? r.wire_pulled_pipeline : r.wire_pulled_opaque_pipeline;
+    const gpu::RenderPipelineRef& continuous_lines =
+        blend ? r.wire_pulled_continuous_pipeline : r.wire_pulled_continuous_opaque_pipeline;
     const gpu::RenderPipelineRef& pulled_black =
         blend ? r.wire_pulled_black_pipeline : r.wire_pulled_black_opaque_pipeline;
     begin_scene_pass(e, r, "wire.render_pass", width, height, region);
@@ -325,20 +323,26 @@ void scene_passes(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t wid
       if (record.count == 0 || (record.face_pass && !style.edges_3d)) continue;
       const bool black = black_edges && record.face_pass;
       if (record.points) {
-        if (!points || record.face_pass) continue;
-        use(points);
+        const gpu::RenderPipelineRef& p = record.continuous && continuous_points ? continuous_points : points;
+        if (!p || record.face_pass) continue;
+        use(p);
         if (record.constants) e.add(gpu::SetBindGroup{1, record.constants});
         e.add(gpu::SetVertexBuffer{0, record.instance_buffer, 0});
         e.add(gpu::Draw{record.count, 1, record.first, 0});
         continue;
       }
       if (record.pulled) {
-        const gpu::RenderPipelineRef& p = black ? pulled_black : pulled_lines;
-        if (!p || !record.constants) continue;
+        const gpu::RenderPipelineRef& p = black                                    ? pulled_black
+                                          : record.continuous && continuous_lines ? continuous_lines
+                                                                                  : pulled_lines;
+        if (!p || !record.constants || !r.wire_pull_indices) continue;
         use(p);
         e.add(gpu::SetBindGroup{1, record.constants});
-        for (std::uint32_t k = 0; k < record.count; k += kPulledDrawInstances)
-          e.add(gpu::Draw{6 * std::min(kPulledDrawInstances, record.count - k), 1, 6 * (record.first + k), 0});
+        e.add(gpu::SetIndexBuffer{r.wire_pull_indices});
+        for (std::uint32_t k = 0; k < record.count; k += kPulledDrawInstances) {
+          const std::uint32_t n = std::min(kPulledDrawInstances, record.count - k);
+          e.add(gpu::DrawIndexed{6 * n, 1, 0, static_cast<std::int32_t>(4 * (record.first + k)), 0});
+        }
         continue;
       }
       use(black ? black_lines : lines);

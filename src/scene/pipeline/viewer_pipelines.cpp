@@ -1,5 +1,6 @@
 #include "scene/pipeline/viewer_pipelines.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -170,12 +171,15 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
   if (storage_wires) {
     gpu::VertexBufferLayout point_vertices = wire_vertices;
     point_vertices.step = gpu::StepMode::Vertex;
-    r.wire_point_pipeline = make_pipeline(device, "wire.point.pipeline", wire_module, "vs_point", "fs_point", {point_vertices},
-                                          gpu::standard_stencil(true, CompareFunction::LessEqual), blend, kSamples,
-                                          wire_layout, gpu::Topology::PointList);
-    r.wire_point_opaque_pipeline = make_pipeline(device, "wire.point.opaque.pipeline", wire_module, "vs_point", "fs_point",
-                                                 {point_vertices}, gpu::standard_stencil(true, CompareFunction::LessEqual),
-                                                 opaque, kSamples, wire_layout, gpu::Topology::PointList);
+    const auto point = [&](const char* label, const char* fs, const gpu::ColorTargetState& color) {
+      return make_pipeline(device, label, wire_module, "vs_point", fs, {point_vertices},
+                           gpu::standard_stencil(true, CompareFunction::LessEqual), color, kSamples, wire_layout,
+                           gpu::Topology::PointList);
+    };
+    r.wire_point_pipeline = point("wire.point.pipeline", "fs_point", blend);
+    r.wire_point_opaque_pipeline = point("wire.point.opaque.pipeline", "fs_point", opaque);
+    r.wire_point_continuous_pipeline = point("wire.point.continuous.pipeline", "fs_point_continuous", blend);
+    r.wire_point_continuous_opaque_pipeline = point("wire.point.continuous.opaque.pipeline", "fs_point_continuous", opaque);
     if (r.wire_pull_bgl) {
       const gpu::PipelineLayout pull_layout{"wire.pull.pipeline_layout", {r.frame_bgl, r.wire_pull_bgl}};
       const auto pulled = [&](const char* label, const char* fs, const gpu::ColorTargetState& color) {
@@ -184,8 +188,16 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
       };
       r.wire_pulled_pipeline = pulled("wire.pulled.pipeline", "fs_main", blend);
       r.wire_pulled_opaque_pipeline = pulled("wire.pulled.opaque.pipeline", "fs_main", opaque);
+      r.wire_pulled_continuous_pipeline = pulled("wire.pulled.continuous.pipeline", "fs_main_continuous", blend);
+      r.wire_pulled_continuous_opaque_pipeline =
+          pulled("wire.pulled.continuous.opaque.pipeline", "fs_main_continuous", opaque);
       r.wire_pulled_black_pipeline = pulled("wire.pulled.black.pipeline", "fs_black", blend);
       r.wire_pulled_black_opaque_pipeline = pulled("wire.pulled.black.opaque.pipeline", "fs_black", opaque);
+      std::array<std::uint32_t, 6 * kPulledDrawInstances> indices{};
+      for (std::uint32_t q = 0; q < kPulledDrawInstances; ++q)
+        for (std::uint32_t k = 0; k < 6; ++k) indices[6 * q + k] = 4 * q + std::array<std::uint32_t, 6>{0, 1, 2, 0, 2, 3}[k];
+      r.wire_pull_indices = device.create_buffer({"wire.pull.indices", sizeof(indices), gpu::BufferUsage::Index},
+                                                 gpu::as_bytes_of(indices));
     }
   }
   r.wire_black_pipeline = make_pipeline(device, "wire.black.pipeline", wire_module, "vs_main", "fs_black", {wire_vertices},

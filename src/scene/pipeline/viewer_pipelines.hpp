@@ -26,6 +26,12 @@
 
 namespace vorn::pipeline {
 
+// Wires read from storage are drawn a few instances to a draw: a software driver's vertex stage
+// handles each draw's vertices as one block with bookkeeping that grows faster than the block
+// (measured on llvmpipe: one draw per buffer costs the calling thread half as much again as one
+// instance per draw, 16 instances to a draw about a third less).
+inline constexpr std::uint32_t kPulledDrawInstances = 16;
+
 enum class WireMode : std::uint8_t { Packed, Storage };
 enum class MeshInstanceMode : std::uint8_t { Storage, Uniform };
 enum class CullMode : std::uint8_t { Gpu, Cpu };
@@ -170,6 +176,11 @@ struct ViewerPipelines {
   // draws is translucent, where blending gives the same pixels at a higher cost.
   gpu::RenderPipelineRef wire_opaque_pipeline;
   gpu::RenderPipelineRef wire_point_opaque_pipeline;  // storage wire mode only
+  // The point and pulled pipelines of continuous wires, without the dash test (storage wire mode).
+  gpu::RenderPipelineRef wire_point_continuous_pipeline;
+  gpu::RenderPipelineRef wire_point_continuous_opaque_pipeline;
+  gpu::RenderPipelineRef wire_pulled_continuous_pipeline;
+  gpu::RenderPipelineRef wire_pulled_continuous_opaque_pipeline;
   gpu::RenderPipelineRef wire_black_opaque_pipeline;
   gpu::RenderPipelineRef wire_xray_pipeline;
   // The wire programs that read their instances from storage, one draw without instancing (storage
@@ -178,6 +189,8 @@ struct ViewerPipelines {
   gpu::RenderPipelineRef wire_pulled_opaque_pipeline;
   gpu::RenderPipelineRef wire_pulled_black_pipeline;
   gpu::RenderPipelineRef wire_pulled_black_opaque_pipeline;
+  // The two triangles of each of kPulledDrawInstances quads of four corners, for the pulled pipelines.
+  gpu::BufferRef wire_pull_indices;
   gpu::RenderPipelineRef wipeout_pipeline;
   gpu::RenderPipelineRef shadow_pipeline;
   gpu::RenderPipelineRef mesh_pipeline;

@@ -103,6 +103,17 @@ std::size_t chord_reach(std::span<const ScreenPoint> screen, std::size_t anchor,
   return reach;
 }
 
+// The half width in pixels the wire programs give a segment of one width at both ends, with line
+// weights shown; none past the widest point drawn.
+double point_half_width(const WireModel& w, const IndexedWireInstance& inst, const PlanScreenMap& map) {
+  const double world_half = w.world_width > 0.0f ? double{w.world_width} / 2.0 : 0.0;
+  const double taper = double{inst.taper_ratio[0]} / 65535.0 * world_half;
+  const double half = taper > 0.0 ? taper * map.pixels_per_unit
+                      : world_half > 0.0 ? world_half * map.pixels_per_unit
+                                         : double{w.line_weight_px} / 2.0;
+  return 2.0 * half <= kWirePointMaxPixels ? std::max(half, 0.5) : 0.0;
+}
+
 }  // namespace
 
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<double, 3>& eye, float width,
@@ -187,7 +198,7 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
 
   thread_local SegmentDistances sd;
   wire_segment_distances(w, sd);
-  const std::size_t before = out.size();
+  const std::size_t before = out.size() + (points ? points->size() : 0);
   if (below_a_pixel) {
     // One instance over the drawn part of the wire: its pixel, with the dash phase of its length.
     std::size_t first = n, last = 0;
@@ -243,12 +254,16 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
       const ScreenPoint a = screen[anchor], b = screen[reach];
       if (!cull || !box_off_screen(map, std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
                                    std::max(a[1], b[1]), pad)) {
-        out.push_back(instance_of(w, sd, chain[anchor], chain[reach], wire_id));
+        const IndexedWireInstance inst = instance_of(w, sd, chain[anchor], chain[reach], wire_id);
+        const double longest = kWirePointSegmentWidths * 2.0 * point_half_width(w, inst, map);
+        const bool as_point =
+            points && inst.taper_ratio[0] == inst.taper_ratio[1] && std::hypot(b[0] - a[0], b[1] - a[1]) <= longest;
+        (as_point ? *points : out).push_back(inst);
       }
       anchor = reach;
     }
   }
-  return static_cast<std::uint32_t>(out.size() - before);
+  return static_cast<std::uint32_t>(out.size() + (points ? points->size() : 0) - before);
 }
 
 std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const std::vector<WireModel>> owner,
@@ -311,6 +326,18 @@ std::array<double, 6> WireLod::linear_part(const PlanScreenMap& map) {
   return {map.row_x[0], map.row_x[1], map.row_x[2], map.row_y[0], map.row_y[1], map.row_y[2]};
 }
 
+void WireLod::reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
+                         const PlanScreenMap& map, ScreenEdges edges, RunLists& out) {
+  // The face-pass set draws black edges in shaded views, which points do not: segments only.
+  const bool with_points = main_set && edges == ScreenEdges::Keep;
+  for (std::uint32_t i = run.first; i < run.second; ++i) {
+    const WireModel& w = *set.wires[i];
+    const bool dashed = !main_set || w.pattern_length > 0.0f;
+    append_reduced_wire(w, i, map, out[dashed ? kDashedSegments : kSegments], edges,
+                        with_points ? &out[dashed ? kDashedPoints : kPoints] : nullptr);
+  }
+}
+
 std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const PlanScreenMap& map,
                                                     const std::array<double, 4>& rect, std::uint64_t* instances,
                                                     std::uint64_t* point_instances,
@@ -325,8 +352,6 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     kept_.linear = linear_part(map);
     for (std::size_t s = 0; s < 2; ++s) {
       kept_.runs[s].assign(sets_[s].runs.size(), {});
-      // The face-pass set draws black edges in shaded views, which points do not: segments only.
-      kept_.points[s].assign(s == 0 ? sets_[s].runs.size() : 0, {});
       kept_.done[s].assign(sets_[s].runs.size(), 0);
     }
   }
@@ -342,64 +367,54 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     found.insert(found.end(), set.index.unbounded.begin(), set.index.unbounded.end());
     // List order is drawing order.
     std::sort(found.begin(), found.end());
-    std::vector<std::vector<IndexedWireInstance>>& kept = kept_.runs[s];
-    std::vector<std::vector<IndexedWireInstance>>& kept_points = kept_.points[s];
-    const bool with_points = !kept_points.empty();
-    std::vector<std::uint64_t> point_offsets(with_points ? found.size() + 1 : 1, 0);
+    std::vector<RunLists>& kept = kept_.runs[s];
     std::vector<std::uint8_t>& done = kept_.done[s];
-    // A run's instances for this view alone (wide runs, and the part of a run that reaches into the
-    // area), flagged where they stand in for the kept ones.
-    std::vector<std::vector<IndexedWireInstance>> per_view(found.size());
-    std::vector<std::vector<IndexedWireInstance>> per_view_points(reach_box && with_points ? found.size() : 0);
+    // A run's lists for this view alone (wide runs, and the part of a run that reaches into the area),
+    // flagged where they stand in for the kept ones.
+    std::vector<RunLists> per_view(found.size());
     std::vector<std::uint8_t> own(found.size(), 0);
-    std::vector<std::uint64_t> offsets(found.size() + 1, 0);
+    std::array<std::vector<std::uint64_t>, kLists> offsets;
+    for (std::vector<std::uint64_t>& o : offsets) o.assign(found.size() + 1, 0);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
       for (std::size_t k = r.begin(); k != r.end(); ++k) {
         const std::size_t run = found[k];
-        const auto [first, last] = set.runs[run];
         const ItemBox& box = set.run_boxes[run];
         const bool wide = !usable_box(box) ||
                           std::max(double{box[2]} - double{box[0]}, double{box[3]} - double{box[1]}) * map.pixels_per_unit >
                               view_span;
+        const auto keep_reaching_lists = [&](const RunLists& from) {
+          for (std::size_t l = 0; l < kLists; ++l) keep_reaching(from[l], set.wires, map, *reach_box, per_view[k][l]);
+        };
         if (wide) {
           own[k] = 1;
-          for (std::uint32_t i = first; i < last; ++i) append_reduced_wire(*set.wires[i], i, map, per_view[k]);
+          reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Cull, per_view[k]);
           if (reach_box) {
-            std::vector<IndexedWireInstance> all = std::move(per_view[k]);
-            per_view[k].clear();
-            keep_reaching(all, set.wires, map, *reach_box, per_view[k]);
+            const RunLists all = std::move(per_view[k]);
+            per_view[k] = {};
+            keep_reaching_lists(all);
           }
-          offsets[k + 1] = per_view[k].size();
-          continue;
+        } else {
+          if (!done[run]) {
+            reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Keep, kept[run]);
+            done[run] = 1;
+          }
+          if (reach_box) {
+            own[k] = 1;
+            keep_reaching_lists(kept[run]);
+          }
         }
-        if (!done[run]) {
-          for (std::uint32_t i = first; i < last; ++i)
-            append_reduced_wire(*set.wires[i], i, map, kept[run], ScreenEdges::Keep,
-                                with_points ? &kept_points[run] : nullptr);
-          done[run] = 1;
-        }
-        if (reach_box) {
-          own[k] = 1;
-          keep_reaching(kept[run], set.wires, map, *reach_box, per_view[k]);
-          if (with_points) keep_reaching(kept_points[run], set.wires, map, *reach_box, per_view_points[k]);
-        }
-        offsets[k + 1] = own[k] ? per_view[k].size() : kept[run].size();
-        if (with_points) point_offsets[k + 1] = reach_box ? per_view_points[k].size() : kept_points[run].size();
+        const RunLists& lists = own[k] ? per_view[k] : kept[run];
+        for (std::size_t l = 0; l < kLists; ++l) offsets[l][k + 1] = lists[l].size();
       }
     });
-    for (std::size_t k = 0; k < found.size(); ++k) offsets[k + 1] += offsets[k];
-    const auto piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
-      return own[k] ? per_view[k] : kept[found[k]];
-    };
-    total_all += upload_pieces(device, found.size(), offsets, piece, set, s == 1, false, out);
-    if (with_points) {
-      for (std::size_t k = 0; k < found.size(); ++k) point_offsets[k + 1] += point_offsets[k];
-      const auto point_piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
-        return reach_box ? per_view_points[k] : kept_points[found[k]];
+    for (std::size_t l = 0; l < kLists; ++l) {
+      for (std::size_t k = 0; k < found.size(); ++k) offsets[l][k + 1] += offsets[l][k];
+      const auto piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
+        return (own[k] ? per_view[k] : kept[found[k]])[l];
       };
-      const std::uint64_t drawn_points = upload_pieces(device, found.size(), point_offsets, point_piece, set, false, true, out);
-      total_all += drawn_points;
-      total_points += drawn_points;
+      const std::uint64_t drawn = upload_pieces(device, found.size(), offsets[l], piece, set, s == 1, List(l), out);
+      total_all += drawn;
+      if (l == kPoints || l == kDashedPoints) total_points += drawn;
     }
   }
   if (instances) *instances = total_all;
@@ -409,8 +424,10 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
 
 std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
                                      const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
-                                     const Set& set, bool face_pass, bool points, std::vector<WireRunBuffer>& out) const {
+                                     const Set& set, bool face_pass, List list, std::vector<WireRunBuffer>& out) const {
   const std::uint64_t total = offsets[pieces];
+  const bool points = list == kPoints || list == kDashedPoints;
+  const bool continuous = list == kSegments || list == kPoints;
   // Segment records are read as one storage binding each.
   const std::uint64_t per_chunk = std::min<std::uint64_t>(
       kMaxStorageInstances, device.limits().max_storage_buffer_binding_size / sizeof(IndexedWireInstance));
@@ -432,12 +449,14 @@ std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, st
           });
         });
     if (points) {
-      out.push_back({std::move(buffer), set.constants_group, 0, static_cast<std::uint32_t>(count), face_pass, true});
+      out.push_back({std::move(buffer), set.constants_group, 0, static_cast<std::uint32_t>(count), face_pass, true, false,
+                     continuous});
       continue;
     }
     gpu::BindGroupRef group = device.create_bind_group(
         "wire_lod.pull.bg", pull_layout_, {{0, set.constants, 0, 0, nullptr, nullptr}, {1, buffer, 0, 0, nullptr, nullptr}});
-    out.push_back({std::move(buffer), std::move(group), 0, static_cast<std::uint32_t>(count), face_pass, false, true});
+    out.push_back({std::move(buffer), std::move(group), 0, static_cast<std::uint32_t>(count), face_pass, false, true,
+                   continuous});
   }
   return total;
 }

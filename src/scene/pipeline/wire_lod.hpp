@@ -2,7 +2,7 @@
 
 // The wires of a plan view drawn from a list reduced to what the view can show: a wire off the
 // screen is left out, a wire smaller than a pixel is one point, and a run of points that lie within a
-// quarter pixel of one chord is one segment. The reduction runs on the data-parallel pool from the
+// quarter pixel of one chord is one segment, drawn as one point when it is short for its width. The reduction runs on the data-parallel pool from the
 // resident wires, by whole runs of one entity's wires that are kept while the view's scale and
 // direction stay, so that a pan reduces only what it brings in; each wire keeps its full-list
 // constant record. Views that are not plan views (and devices without storage buffers) draw the full
@@ -32,9 +32,14 @@ inline constexpr double kWireLodPixels = 1.0;
 // How far a reduced segment may pass from the points of the full wire it stands for, in device pixels:
 // a quarter keeps the outlines of small text as the full draw shows them.
 inline constexpr double kWireLodDeviation = 0.25;
-// A wire under a pixel becomes a point while its line weight stays within this width in pixels, well
-// inside the point sizes drivers draw.
+// A wire under a pixel or a short segment becomes a point while its width stays within this many
+// pixels, well inside the point sizes drivers draw.
 inline constexpr float kWirePointMaxPixels = 32.0f;
+// A segment is drawn as a point while it is no longer than this many times its width: a software
+// driver spends less on the vertex and setup work of one point than on a quad's two triangles, and
+// about as much on the square's fragments as on the quad's (measured on llvmpipe: at twice the
+// width the calling thread spends a third less than at once the width, the drawing threads as much).
+inline constexpr double kWirePointSegmentWidths = 2.0;
 
 // Device pixels of an eye-relative world point in a plan view with an orthographic projection:
 // x = row_x . (dx, dy, dz, 1), y likewise (origin at the viewport centre, y up).
@@ -56,7 +61,8 @@ std::optional<PlanScreenMap> plan_screen_map(const Mat4f& view_proj, const std::
 enum class ScreenEdges : std::uint8_t { Cull, Keep };
 
 // Appends the instances of one wire as the view needs them (wire_id is its constant record) and
-// returns their count. With `points`, a wire under a pixel goes there, to be drawn as one point.
+// returns their count. With `points`, a wire under a pixel and a segment no longer than
+// kWirePointSegmentWidths times its width go there, to be drawn as one point each.
 std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
                                   std::vector<IndexedWireInstance>& out, ScreenEdges edges = ScreenEdges::Cull,
                                   std::vector<IndexedWireInstance>* points = nullptr);
@@ -73,9 +79,10 @@ class WireLod {
                                       const gpu::BindGroupLayoutRef& pull_layout);
 
   // The draw records of the view: both sets, in list order, off-screen runs left out, the main set's
-  // wires under a pixel in point records after its segments. `rect` is the view's footprint on the
-  // drawing plane (min x, min y, max x, max y). With `area` (pixels of the view as min x, min y, max x,
-  // max y, rows from the top), only the instances that reach into it are drawn.
+  // points in records after its segments, and its continuous wires apart from its dashed ones in
+  // both. `rect` is the view's footprint on the drawing plane (min x, min y, max x, max y). With `area`
+  // (pixels of the view as min x, min y, max x, max y, rows from the top), only the instances that
+  // reach into it are drawn.
   std::vector<WireRunBuffer> reduced_records(gpu::Device& device, const PlanScreenMap& map,
                                              const std::array<double, 4>& rect, std::uint64_t* instances = nullptr,
                                              std::uint64_t* point_instances = nullptr,
@@ -95,18 +102,23 @@ class WireLod {
     gpu::BufferRef constants;
     gpu::BindGroupRef constants_group;
   };
+  // The instances of one run by list: segments and points, of continuous and of dashed wires. The
+  // face pass keeps its segments in one list, as dashed ones.
+  enum List : std::size_t { kSegments, kDashedSegments, kPoints, kDashedPoints, kLists };
+  using RunLists = std::array<std::vector<IndexedWireInstance>, kLists>;
   // The runs reduced at one scale and direction, whole (nothing culled), by set and run.
   struct Kept {
     std::array<double, 6> linear{};
-    std::array<std::vector<std::vector<IndexedWireInstance>>, 2> runs;
-    std::array<std::vector<std::vector<IndexedWireInstance>>, 2> points;  // wires under a pixel
+    std::array<std::vector<RunLists>, 2> runs;
     std::array<std::vector<std::uint8_t>, 2> done;
   };
+  static void reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
+                         const PlanScreenMap& map, ScreenEdges edges, RunLists& out);
   static std::array<double, 6> linear_part(const PlanScreenMap& map);
   // Uploads the pieces [0, pieces) at their prefix offsets as records; returns the instances.
   std::uint64_t upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
                               const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
-                              const Set& set, bool face_pass, bool points, std::vector<WireRunBuffer>& out) const;
+                              const Set& set, bool face_pass, List list, std::vector<WireRunBuffer>& out) const;
 
   std::shared_ptr<const std::vector<WireModel>> owner_;
   std::array<Set, 2> sets_;

@@ -21,6 +21,8 @@ struct WireRunBuffer {
   // `constants` also binds the instance buffer as storage: the segments are drawn without
   // instancing, by the pulled pipelines.
   bool pulled = false;
+  // Every wire of the record is continuous: drawn by the programs without the dash test.
+  bool continuous = false;
 };
 
 }  // namespace vorn::pipeline

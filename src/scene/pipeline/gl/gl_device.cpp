@@ -210,6 +210,8 @@ const LinkedProgram& GlState::program(const gpu::ShaderModule& module, std::stri
       linked.program = program;
       linked.ok = true;
       linked.base_instance_location = f->glGetUniformLocation(program, "vorn_base_instance");
+      linked.sample_positions_location = f->glGetUniformLocation(program, "vorn_sample_positions");
+      linked.window_map_location = f->glGetUniformLocation(program, "vorn_window_map");
       label(GL_PROGRAM, program, module.label);
     } else {
       failure += shader_log(f, program, true);

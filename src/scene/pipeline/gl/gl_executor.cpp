@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <variant>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -223,8 +224,34 @@ class PassRunner {
   }
 
   void set_viewport(const gpu::SetViewport& v) {
-    f_->glViewportIndexedf(0, v.x, row_of(v.y, v.height), v.width, v.height);
+    const float row = row_of(v.y, v.height);
+    f_->glViewportIndexedf(0, v.x, row, v.width, v.height);
     f_->glDepthRangeIndexed(0, v.min_depth, v.max_depth);
+    // A texture target's clip y runs down its rows (the clip origin is its upper left).
+    window_map_ = {v.x + v.width / 2.0f, row + v.height / 2.0f, v.width / 2.0f, (surface_ ? 0.5f : -0.5f) * v.height};
+    if (pipeline_ && pipeline_->program().ok) set_window_map();
+  }
+
+  // For a program that places fragments itself: where its clip coordinates land on the target.
+  void set_window_map() {
+    const GLint location = pipeline_->program().window_map_location;
+    if (location >= 0) f_->glProgramUniform4fv(pipeline_->program().program, location, 1, window_map_.data());
+  }
+
+  // The target's sample positions, read once per pass, for a program that places its own coverage.
+  void set_sample_positions() {
+    if (sample_positions_.empty()) {
+      GLint samples = 0;
+      f_->glGetNamedFramebufferParameteriv(fbo_, GL_SAMPLES, &samples);
+      samples = std::clamp(samples, 1, 16);
+      sample_positions_.assign(2 * static_cast<std::size_t>(samples), 0.5f);
+      if (samples > 1)
+        for (GLint i = 0; i < samples; ++i)
+          f_->glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(i),
+                                 &sample_positions_[2 * static_cast<std::size_t>(i)]);
+    }
+    f_->glProgramUniform2fv(pipeline_->program().program, pipeline_->program().sample_positions_location,
+                            static_cast<GLsizei>(sample_positions_.size() / 2), sample_positions_.data());
   }
 
   void execute(const gpu::SetViewport& v) { set_viewport(v); }
@@ -258,7 +285,11 @@ class PassRunner {
     dirty_groups_ = true;
     if (!pipeline_) return;
     const gpu::RenderPipelineDesc& d = pipeline_->desc();
-    if (pipeline_->program().ok) f_->glUseProgram(pipeline_->program().program);
+    if (pipeline_->program().ok) {
+      f_->glUseProgram(pipeline_->program().program);
+      if (pipeline_->program().sample_positions_location >= 0) set_sample_positions();
+      set_window_map();
+    }
     f_->glBindVertexArray(pipeline_->vao());
     f_->glDisable(GL_CULL_FACE);
     if (d.topology == gpu::Topology::PointList) f_->glEnable(GL_PROGRAM_POINT_SIZE);
@@ -445,6 +476,8 @@ class PassRunner {
   std::array<VertexBinding, kMaxVertexBuffers> vertex_{};
   const GlBuffer* index_ = nullptr;
   std::uint32_t stencil_reference_ = 0;
+  std::array<GLfloat, 4> window_map_{};
+  std::vector<GLfloat> sample_positions_;
 };
 
 }  // namespace

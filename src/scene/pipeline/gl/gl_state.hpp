@@ -26,6 +26,10 @@ using Functions = QOpenGLFunctions_4_5_Core;
 struct LinkedProgram {
   GLuint program = 0;
   GLint base_instance_location = -1;  // "vorn_base_instance": the first instance of the current draw
+  // "vorn_sample_positions": the target's sample positions within a pixel, in window coordinates
+  GLint sample_positions_location = -1;
+  // "vorn_window_map": window coordinates of normalized device coordinates, centre + half * ndc.xy
+  GLint window_map_location = -1;
   bool ok = false;
 };
 

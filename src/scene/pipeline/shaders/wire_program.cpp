@@ -1,7 +1,8 @@
 // The wire programs: one screen-aligned quad per segment with round ends, line weights, bands and
-// tapers, dashes applied per fragment and the draw-order bias; a wire under a pixel may be one point.
-// The packed program reads a wire's look from every instance; the storage program from its WireConst
-// record, and its pulled entry its instances too, from storage.
+// tapers, dashes applied per fragment and the draw-order bias; a wire under a pixel or a short
+// segment may be one point that draws what its quad would. The packed program reads a wire's look
+// from every instance; the storage program from its WireConst record, and its pulled entry its
+// instances too, from storage. The entries for continuous wires have no dash test.
 
 #include "scene/pipeline/shaders/shader_sources.hpp"
 
@@ -23,8 +24,9 @@ layout(location = 8) in vec3 pos_b_low;
 layout(location = 9) in vec2 taper;
 #else
 #ifdef ENTRY_vs_pulled
-// The instance records read by vertex index, six vertices to a record, in draws without
-// instancing: drivers that run the vertex stage per instance pay a fixed cost for each instance.
+// The instance records read by vertex index, four corners to a record drawn as two indexed
+// triangles, in draws without instancing: drivers that run the vertex stage per instance pay a fixed
+// cost for each instance, and shade a corner that two triangles share once.
 // A record is the 64 bytes of the instance buffer's layout.
 layout(std430, binding = 17) readonly buffer WireInstances { uvec4 wire_records[]; };
 vec3 pos_a;
@@ -95,12 +97,16 @@ float end_half_width(float taper_world, float world_half_width, float pixel_half
 
 #if defined(ENTRY_vs_main) || (defined(ENTRY_vs_pulled) && !defined(PACKED_WIRES))
 void main() {
+#ifdef ENTRY_vs_pulled
+  const uint ENDS[4] = uint[4](0u, 1u, 1u, 0u);
+  const float SIDES[4] = float[4](-1.0, -1.0, 1.0, 1.0);
+  read_wire_record(uint(gl_VertexID) / 4u);
+  int v = gl_VertexID % 4;
+#else
   const uint ENDS[6] = uint[6](0u, 1u, 1u, 0u, 1u, 0u);
   const float SIDES[6] = float[6](-1.0, -1.0, 1.0, -1.0, 1.0, 1.0);
-#ifdef ENTRY_vs_pulled
-  read_wire_record(uint(gl_VertexID) / 6u);
-#endif
   int v = gl_VertexID % 6;
+#endif
   uint which_end = ENDS[v];
   float side = SIDES[v];
 
@@ -178,26 +184,34 @@ void main() {
 #endif
 
 #if defined(ENTRY_vs_point) && !defined(PACKED_WIRES)
-// A wire under a pixel as one point: the square of its segment's length and width, of which the
-// fragment stage keeps the round-ended segment the quad of vs_main would cover.
-layout(location = 11) flat out vec3 v_point;  // half the segment in pixels, half width
-layout(location = 12) flat out float v_point_size;
+// A segment as one point: a square over the quad vs_main would draw for it, of which the fragment
+// stage keeps that quad's samples and round ends. The point works in window coordinates, those of
+// the fragment position and the sample positions.
+uniform vec4 vorn_window_map;
+// The segment's direction and half its length; the change of distance from one outer end to the other.
+layout(location = 11) flat out vec4 v_point;
+layout(location = 12) flat out vec4 v_point_place;  // the segment's middle, the half width
 void main() {
   WireConst k = wire_consts[wire_id];
   vec4 clip_a = u.view_rot * vec4(eye_relative(pos_a, pos_a_low), 1.0);
   vec4 clip_b = u.view_rot * vec4(eye_relative(pos_b, pos_b_low), 1.0);
-  vec2 half_size = u.viewport_size * 0.5;
-  vec2 seg = (clip_b.xy / clip_b.w - clip_a.xy / clip_a.w) * half_size;
+  vec2 window_a = vorn_window_map.xy + vorn_window_map.zw * clip_a.xy / clip_a.w;
+  vec2 window_b = vorn_window_map.xy + vorn_window_map.zw * clip_b.xy / clip_b.w;
+  vec2 seg = window_b - window_a;
+  float seg_len = length(seg);
+  vec2 dir = seg_len > 1e-4 ? seg / seg_len : vec2(1.0, 0.0);
+  // Both ends of the segments drawn as points have one width; a wire under a pixel takes the wider.
   float hw = max(end_half_width(taper_ratio.x * k.world_half_width, k.world_half_width, k.half_width),
                  end_half_width(taper_ratio.y * k.world_half_width, k.world_half_width, k.half_width));
   // Orthographic: both ends have the same w.
   vec4 clip = (clip_a + clip_b) * 0.5;
   clip.z -= k.draw_depth * DRAW_ORDER_BIAS * clip.w;
   gl_Position = clip;
-  float size = length(seg) + 2.0 * hw;
-  gl_PointSize = size;
-  v_point = vec3(seg * 0.5, hw);
-  v_point_size = size;
+  // The box of the quad's rectangle, with a margin for the snapping of its corners.
+  vec2 extent = abs(dir) * (0.5 * seg_len + hw) + abs(dir.yx) * hw;
+  gl_PointSize = 2.0 * max(extent.x, extent.y) + 0.125;
+  v_point = vec4(dir, 0.5 * seg_len, distance_b - distance_a + 2.0 * hw * u.world_per_pixel);
+  v_point_place = vec4((window_a + window_b) * 0.5, hw, 0.0);
 
   float scale = u.linetype_scale;
   v_pat0 = k.pat0 * scale;
@@ -208,15 +222,19 @@ void main() {
   v_min_elem = k.min_elem * scale;
   v_tombstone = k.pattern_length < 0.0 ? 1.0 : 0.0;
   v_color = k.color;
-  v_distance = (distance_a + distance_b) * 0.5;
-  // The ends are tested in the fragment stage against the segment itself.
+  // The distance at the outer end of the first cap, which the quad's carries to the other.
+  v_distance = distance_a - hw * u.world_per_pixel;
   v_cap = vec2(0.0);
-  v_cap_ends = vec3(0.0, hw, hw);
+  v_cap_ends = vec3(seg_len, hw, hw);
 }
 #endif
 #endif
 
 #ifdef FRAGMENT_STAGE
+// The entries for continuous wires leave the dash test out, and with it the inputs it reads.
+#if defined(ENTRY_fs_main_continuous) || defined(ENTRY_fs_point_continuous)
+#define CONTINUOUS_WIRES 1
+#endif
 layout(location = 0) in vec4 v_color;
 layout(location = 1) in float v_distance;
 layout(location = 2) flat in float v_pattern_length;
@@ -267,35 +285,51 @@ bool in_dash(float dist, float period) {
   return false;
 }
 
-vec4 wire_fragment() {
+// `cap`: the fragment's place from the first end along the segment and across it, in pixels.
+vec4 wire_fragment(vec2 cap, float distance) {
   // A deleted arena slot writes neither colour nor depth.
   if (v_tombstone > 0.5) discard;
-  if (v_cap.x < 0.0 && length(v_cap) > v_cap_ends.y) discard;
-  if (v_cap.x > v_cap_ends.x && length(vec2(v_cap.x - v_cap_ends.x, v_cap.y)) > v_cap_ends.z) discard;
+  if (cap.x < 0.0 && length(cap) > v_cap_ends.y) discard;
+  if (cap.x > v_cap_ends.x && length(vec2(cap.x - v_cap_ends.x, cap.y)) > v_cap_ends.z) discard;
+#ifndef CONTINUOUS_WIRES
   if (v_pattern_length > 0.0 && v_min_elem >= u.world_per_pixel) {
-    if (!in_dash(v_distance, v_pattern_length)) discard;
+    if (!in_dash(distance, v_pattern_length)) discard;
   }
+#endif
   return vec4(v_color.rgb, u.transparency_enable > 0.5 ? v_color.a : 1.0);
 }
 
-#ifdef ENTRY_fs_main
-void main() { out_color = wire_fragment(); }
+#if defined(ENTRY_fs_main) || defined(ENTRY_fs_main_continuous)
+void main() { out_color = wire_fragment(v_cap, v_distance); }
 #endif
-#ifdef ENTRY_fs_point
-layout(location = 11) flat in vec3 v_point;
-layout(location = 12) flat in float v_point_size;
+#if defined(ENTRY_fs_point) || defined(ENTRY_fs_point_continuous)
+layout(location = 11) flat in vec4 v_point;
+layout(location = 12) flat in vec4 v_point_place;
+uniform vec2 vorn_sample_positions[16];
 void main() {
-  // Window y grows up, point coordinates down.
-  vec2 p = vec2(gl_PointCoord.x - 0.5, 0.5 - gl_PointCoord.y) * v_point_size;
-  vec2 along = 2.0 * v_point.xy;
-  float length2 = dot(along, along);
-  float t = length2 > 0.0 ? clamp(dot(p + v_point.xy, along) / length2, 0.0, 1.0) : 0.0;
-  if (length(p + v_point.xy - t * along) > v_point.z) discard;
-  out_color = wire_fragment();
+  vec2 dir = v_point.xy;
+  vec2 across = vec2(-dir.y, dir.x);
+  float hw = v_point_place.z;
+  float seg_len = 2.0 * v_point.z;
+  // From the first end, at the pixel centre, where the quad's fragment takes its inputs.
+  vec2 from_a = gl_FragCoord.xy - v_point_place.xy + dir * v_point.z;
+  vec2 cap = vec2(dot(from_a, dir), dot(from_a, across));
+  // The quad covers the samples inside its rectangle (the pixel centre on a target of one sample).
+  int mask = 0;
+  int samples = clamp(gl_NumSamples, 1, 16);
+  for (int i = 0; i < samples; ++i) {
+    vec2 offset = vorn_sample_positions[i] - 0.5;
+    vec2 s = cap + vec2(dot(offset, dir), dot(offset, across));
+    if (s.x >= -hw && s.x <= seg_len + hw && abs(s.y) <= hw) mask |= 1 << i;
+  }
+  if (mask == 0) discard;
+  gl_SampleMask[0] = mask;
+  float along = (cap.x + hw) / (seg_len + 2.0 * hw);
+  out_color = wire_fragment(cap, v_distance + along * v_point.w);
 }
 #endif
 #ifdef ENTRY_fs_black
-void main() { out_color = vec4(vec3(0.0), wire_fragment().a); }
+void main() { out_color = vec4(vec3(0.0), wire_fragment(v_cap, v_distance).a); }
 #endif
 #endif
 )";
@@ -329,7 +363,7 @@ layout(location = 0) out vec4 out_color;
 // The atlas pages are the layers of one texture; a glyph's u carries its page as an offset of 2 per
 // page.
 layout(binding = 16) uniform sampler2DArray atlas_tex;
-#ifdef ENTRY_fs_main
+#if defined(ENTRY_fs_main) || defined(ENTRY_fs_main_continuous)
 void main() {
   float page = floor(v_uv.x / 2.0);
   // One distance field serves every size: the edge is antialiased over the screen-space width of the

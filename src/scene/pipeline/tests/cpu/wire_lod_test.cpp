@@ -250,15 +250,19 @@ TEST(WireLod, RecordsOfBothSetsInListOrder) {
   EXPECT_EQ(lod->full_instances(), 3u * 256u);
   std::uint64_t instances = 0;
   const std::vector<WireRunBuffer> records = lod->reduced_records(device, map_of(1.0), {-10, -10, 110, 110}, &instances);
-  ASSERT_EQ(records.size(), 2u);
+  // The main set's segments, its points (the circle's closing chord, shorter than its width), then
+  // the face pass's segment.
+  ASSERT_EQ(records.size(), 3u);
   EXPECT_FALSE(records[0].face_pass);
-  EXPECT_TRUE(records[1].face_pass);
+  EXPECT_FALSE(records[1].face_pass);
+  EXPECT_TRUE(records[1].points);
+  EXPECT_TRUE(records[2].face_pass);
   // Segments are drawn without instancing, reading their records through the pull group.
-  EXPECT_TRUE(records[0].pulled && records[1].pulled);
-  EXPECT_TRUE(records[0].constants && records[1].constants);
-  EXPECT_EQ(records[1].count, 1u);
-  EXPECT_EQ(instances, records[0].count + records[1].count);
-  EXPECT_LT(records[0].count, 256u);
+  EXPECT_TRUE(records[0].pulled && records[2].pulled);
+  EXPECT_TRUE(records[0].constants && records[1].constants && records[2].constants);
+  EXPECT_EQ(records[2].count, 1u);
+  EXPECT_EQ(instances, records[0].count + records[1].count + records[2].count);
+  EXPECT_LT(records[0].count + records[1].count, 256u);
   EXPECT_TRUE(lod->keeps_reductions_of(map_of(1.0)));
   EXPECT_FALSE(lod->keeps_reductions_of(map_of(2.0)));
   // Without a storage layout there is no reduced route.
@@ -288,11 +292,46 @@ TEST(WireLod, WiresUnderAPixelOfTheMainSetArePoints) {
   EXPECT_TRUE(records[0].pulled);
   EXPECT_TRUE(records[1].points);
   EXPECT_FALSE(records[1].pulled);
-  ASSERT_EQ(records[1].count, 1u);
-  EXPECT_EQ(MemoryDevice::read<IndexedWireInstance>(records[1].instance_buffer)[0].wire_id, 1u);
+  // The wire under a pixel, beside the first circle's closing chord.
+  const std::vector<IndexedWireInstance> points = MemoryDevice::read<IndexedWireInstance>(records[1].instance_buffer);
+  ASSERT_EQ(records[1].count, 2u);
+  EXPECT_EQ(points[0].wire_id, 0u);
+  EXPECT_EQ(points[1].wire_id, 1u);
   const std::vector<IndexedWireInstance> segments = MemoryDevice::read<IndexedWireInstance>(records[0].instance_buffer);
   ASSERT_GE(records[0].count, 2u);
   EXPECT_EQ(segments[records[0].count - 1].wire_id, 2u);
+}
+
+TEST(WireLod, ShortSegmentsArePoints) {
+  // Sharp corners 5 pixels high every 2 pixels: each segment of 5.4 pixels stays, as a point while it
+  // is no longer than twice its width (the line weight, or the world width where there is one).
+  struct Case {
+    const char* what;
+    float line_weight_px;
+    float world_width;
+    bool tapered;
+    bool points;
+  };
+  const Case cases[] = {
+      {"segments of 5.4 px, 3 px wide", 3.0f, 0.0f, false, true},
+      {"segments of 5.4 px, 2 px wide", 2.0f, 0.0f, false, false},
+      {"segments of 5.4 px, 6 units of world width", 1.0f, 6.0f, false, true},
+      {"segments of 5.4 px, 2 units of world width", 12.0f, 2.0f, false, false},
+      {"tapered segments of 5.4 px, 6 units of world width", 1.0f, 6.0f, true, false},
+      {"segments of 5.4 px, 40 px wide", 40.0f, 0.0f, false, false},
+  };
+  for (const Case& c : cases) {
+    WireModel w = zigzag(10, 50, 2.0f, 5.0f, 20);
+    w.line_weight_px = c.line_weight_px;
+    w.world_width = c.world_width;
+    if (c.tapered)
+      for (std::size_t i = 0; i < w.points.size(); ++i) w.taper_widths.push_back(i % 2 ? 2.0f : 4.0f);
+    std::vector<IndexedWireInstance> segments, points;
+    const std::uint32_t n = append_reduced_wire(w, 3, map_of(1.0), segments, ScreenEdges::Keep, &points);
+    EXPECT_EQ(n, 20u) << c.what;
+    EXPECT_EQ(points.size(), c.points ? 20u : 0u) << c.what;
+    EXPECT_EQ(segments.size() + points.size(), 20u) << c.what;
+  }
 }
 
 TEST(WireLod, APanReusesKeptRunsAndDrawsWhatAFreshReductionDraws) {

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <optional>
+
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
+#include "scene/pipeline/wire_lod.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 
 namespace vorn::pipeline::testing {
@@ -136,6 +141,60 @@ TEST_P(FramePixels, ViewportHalfOutsideIsCropped) {
   // The right half of the surface is not covered: it keeps its clear (transparent black).
   EXPECT_EQ(frame.pixel(px, 300, 128)[3], 0);
   EXPECT_EQ(frame.pixel(px, 100, 128)[3], 255);
+}
+
+TEST_P(FramePixels, ShortSegmentsDrawnAsPointsCoverTheirQuadsPixels) {
+  if (GetParam() == 0) GTEST_SKIP() << "plan views draw the full lists without storage wires";
+  // Segments up to twice as long as they are wide, at angles and sub-pixel places of every kind, 1 to
+  // 6 pixels wide, as the reduced lists draw them (one point each) and as the full lists do (one quad
+  // each).
+  std::vector<WireModel> wires;
+  for (int i = 0; i < 96; ++i) {
+    const float x = 12.0f + 30.0f * static_cast<float>(i % 12) + 0.13f * static_cast<float>(i % 7);
+    const float y = 14.0f + 30.0f * static_cast<float>(i / 12) + 0.29f * static_cast<float>(i % 5);
+    const float angle = 0.37f * static_cast<float>(i);
+    const float width = 1.0f + static_cast<float>(i % 6);
+    const float length = width * (0.1f + 1.85f * static_cast<float>((i * 5) % 11) / 10.0f);
+    wires.push_back(line(std::to_string(i + 1), {x, y, 0},
+                         {x + length * std::cos(angle), y + length * std::sin(angle), 0}, {1, 1, 1, 1}, width));
+  }
+  const auto drawn = [&](bool reduced) {
+    PixelFrame frame(device());
+    frame.uniforms.viewport_background = {0, 0, 0, 1};
+    ViewerPipelines& r = frame.prepare(device());
+    auto owner = std::make_shared<const std::vector<WireModel>>(wires);
+    std::optional<WireLod> lod;
+    if (reduced) {
+      std::array<std::vector<const WireModel*>, 2> sets;
+      for (const WireModel& w : *owner) sets[0].push_back(&w);
+      lod = WireLod::build(device(), owner, sets, DrawDepthTable{}, r.wire_const_bgl, r.wire_pull_bgl);
+      EXPECT_TRUE(lod);
+      const std::optional<PlanScreenMap> map = plan_screen_map(frame.uniforms.view_rot, {0, 0, 10},
+                                                               static_cast<float>(frame.width),
+                                                               static_cast<float>(frame.height));
+      EXPECT_TRUE(map);
+      if (!lod || !map) return std::vector<std::uint8_t>{};
+      std::uint64_t instances = 0, points = 0;
+      r.draw.wire_records = lod->reduced_records(device(), *map, {-10, -10, 400, 300}, &instances, &points);
+      EXPECT_EQ(points, wires.size());
+    } else {
+      r.draw.wire_records = runs_of(device(), r, *owner);
+    }
+    return frame.render(device());
+  };
+  const std::vector<std::uint8_t> quads = drawn(false), points = drawn(true);
+  ASSERT_EQ(quads.size(), points.size());
+  // The same pixels lit, nearly all to the same shade (the quads' corners are snapped to the
+  // rasterizer's grid, which moves a sample on their edge now and then).
+  std::size_t lit = 0, differ = 0, shaded = 0;
+  for (std::size_t i = 0; i < quads.size(); i += 4) {
+    lit += quads[i] > 0 ? 1 : 0;
+    differ += (quads[i] > 0) != (points[i] > 0) ? 1 : 0;
+    shaded += quads[i] != points[i] ? 1 : 0;
+  }
+  EXPECT_GT(lit, 500u);
+  EXPECT_EQ(differ, 0u) << "of " << lit << " pixels";
+  EXPECT_LE(shaded, lit / 100) << "of " << lit << " pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FramePixels, ::testing::ValuesIn(kStorageModes), mode_name);
