@@ -265,6 +265,10 @@ struct ViewportGridReady {
   Size2 area{0.0f, 0.0f};
   float scale_factor = 1.0f;
 };
+// The drawing area drew the drawing opened as that generation.
+struct DrawingShown {
+  std::uint64_t open_generation = 0;
+};
 struct LoadStageResult {
   std::uint64_t open_generation = 0;
   WindowId window;
@@ -309,7 +313,7 @@ struct OneToOneResize {
 struct TaskFinished {};
 }  // namespace message
 
-// The 94 variants in their declaration order.
+// The 95 variants in their declaration order.
 using PreviewerMessage = std::variant<
     message::KeyPressed, message::Open, message::OpenDialogClosed, message::OpenPath, message::DrawingLoaded,
     message::Save, message::SaveTo, message::SaveFinished, message::MessageDialogClosed, message::ZoomExtents,
@@ -329,11 +333,11 @@ using PreviewerMessage = std::variant<
     message::PanReleased, message::CanvasScrolled, message::HoverTick, message::StartupTick, message::OpenDroppedFile,
     message::GridRowsChanged, message::GridColsChanged, message::ColFrameChanged, message::RowFrameChanged,
     message::OneToOneDragStarted, message::OneToOneDragEnded, message::ApplyViewportGrid, message::ViewportGrid,
-    message::ViewportGridReady, message::LoadStageResult, message::RestoreViewports,
+    message::ViewportGridReady, message::DrawingShown, message::LoadStageResult, message::RestoreViewports,
     message::IndependentViewportsToggled, message::FocusViewport, message::ActivateViewport, message::SelectTab,
     message::Path, message::Circuit, message::DisplaySettingChanged, message::Media, message::MediaFileChosen,
     message::Serial, message::SerialPorts, message::CheckMaximized, message::OneToOneResize, message::TaskFinished>;
 
-static_assert(std::variant_size_v<PreviewerMessage> == 94);
+static_assert(std::variant_size_v<PreviewerMessage> == 95);
 
 }  // namespace vorn::previewer
