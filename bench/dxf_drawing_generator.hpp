@@ -2,8 +2,8 @@
 
 // Writes large ASCII DXF drawings (AC1015) for the benchmarks. write_benchmark_drawing: 20 layers and
 // a block in the tables, then a mix of LINE, CIRCLE, ARC, LWPOLYLINE, TEXT and INSERT records.
-// write_block_hatch_drawing: a block of hatches (a solid fill with a hole and a pattern fill) placed
-// by many references, every other one rotated and scaled. The same count always gives the same file.
+// write_block_hatch_drawing: a block of hatches (a solid fill with a hole and a pattern fill) in a
+// frame, placed by many references, every other one rotated and scaled. The same count always gives the same file.
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -245,6 +246,11 @@ inline void write_block_hatch_drawing(const std::filesystem::path& path, std::si
         i(75, 0); i(76, 1); d(52, 0.0); d(41, 1.0); i(77, 0); i(78, 1);
         d(53, 45.0); d(43, 0.0); d(44, 0.0); d(45, -2.2450640303); d(46, 2.2450640303); i(79, 0);
         i(98, 0);
+        str(0, "LWPOLYLINE"); w.handle(5, 0x72); str(330, "60"); str(100, "AcDbEntity"); str(8, "0");
+        str(100, "AcDbPolyline"); i(90, 4); i(70, 1); d(43, 0.0);
+        for (const auto& [x, y] : {std::pair{-12.0, -12.0}, {26.0, -12.0}, {26.0, 12.0}, {-12.0, 12.0}}) {
+          d(10, x); d(20, y);
+        }
       }
       str(0, "ENDBLK"); w.handle(5, end_h); w.handle(330, owner); str(100, "AcDbEntity"); str(8, "0");
       str(100, "AcDbBlockEnd");

@@ -46,7 +46,7 @@ bool shows_card(const QImage& frame) {
   return true;
 }
 
-int differing_pixels(const QImage& a, const QImage& b) {
+int pixels_unlike(const QImage& a, const QImage& b) {
   if (a.size() != b.size()) return a.width() * a.height();
   int count = 0;
   for (int y = 0; y < a.height(); ++y)
@@ -99,7 +99,7 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
   EXPECT_GE(card_frames, 1) << "the card was never on screen";
   EXPECT_GE(other_frames, 1) << "no frame came after the card";
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    const int differing = differing_pixels(shown[i], final_frame);
+    const int differing = pixels_unlike(shown[i], final_frame);
     EXPECT_EQ(differing, 0) << "frame " << i + 1 << " of " << shown.size()
                             << " after the card is not the finished drawing";
     if (differing != 0) {
