@@ -38,9 +38,8 @@ inline constexpr std::chrono::milliseconds kFramePeriod{16};
 // quit confirmation tick, typed-command tick, blink tick, input events, window events, serial stream.
 Subscriptions subscription(const PreviewerApp& app, std::chrono::steady_clock::time_point now);
 
-// Whether the frame source runs: while loading and until the opened drawing is drawn, while the
-// scene's last change is younger than 260 ms, while fullscreen is held, and during the first 30
-// start-up frames.
+// Whether the frame source runs: while loading, while the scene's last change is younger than 260 ms,
+// while fullscreen is held, and during the first 30 start-up frames.
 bool frames_wanted(const PreviewerApp& app, std::optional<std::chrono::steady_clock::time_point> changed,
                    std::chrono::steady_clock::time_point now);
 

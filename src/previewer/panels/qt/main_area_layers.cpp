@@ -127,7 +127,7 @@ void MainAreaLayers::sync(PreviewerApp& app) {
     card.phase_line = app.ui_text.get(phase_text_key(open->progress->phase.load())) + "  " + percent_text(card.percent);
     loading_ = std::move(card);
   } else if (app.card_until_drawn && loading_) {
-    // The read is over: the card stands as it last was, its ring still turning, until the drawing is drawn.
+    // The read is over: the card stands as it last was until the drawing is drawn.
     loading_->spinner_angle = app.spinner_angle;
   } else {
     loading_.reset();

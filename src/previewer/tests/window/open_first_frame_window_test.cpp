@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRect>
 #include <QScreen>
 #include <QTest>
 
@@ -46,13 +47,21 @@ bool shows_card(const QImage& frame) {
   return true;
 }
 
-int pixels_unlike(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return a.width() * a.height();
+// The pixels that differ between two frames of one size, and the box around them.
+struct Unlike {
   int count = 0;
+  QRect box;
+};
+Unlike pixels_unlike(const QImage& a, const QImage& b) {
+  Unlike out;
+  if (a.size() != b.size()) return {a.width() * a.height(), a.rect()};
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y)) ++count;
-  return count;
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        ++out.count;
+        out.box |= QRect(x, y, 1, 1);
+      }
+  return out;
 }
 
 class OpenFirstFrame : public ShellWindow, public ::testing::WithParamInterface<const char*> {};
@@ -65,6 +74,11 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
   QCursor::setPos(screen.right(), screen.bottom());
   DisplayCalibration settings = windowed_settings();
   settings.language = "en";
+  // The side panel is a window of its own: placed beside the main window, so that what the screen
+  // shows of the drawing area is the area's alone.
+  settings.one_to_one_position_saved = true;
+  settings.one_to_one_x = static_cast<float>(screen.right() - 440);
+  settings.one_to_one_y = 0.0f;
   ShellRuntime runtime(file, settings);
   // Every frame the area puts on screen, grabbed as it arrives: card frames are counted, the others
   // kept when they differ from the one kept before.
@@ -99,10 +113,12 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
   EXPECT_GE(card_frames, 1) << "the card was never on screen";
   EXPECT_GE(other_frames, 1) << "no frame came after the card";
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    const int differing = pixels_unlike(shown[i], final_frame);
-    EXPECT_EQ(differing, 0) << "frame " << i + 1 << " of " << shown.size()
-                            << " after the card is not the finished drawing";
-    if (differing != 0) {
+    const Unlike unlike = pixels_unlike(shown[i], final_frame);
+    EXPECT_EQ(unlike.count, 0) << "frame " << i + 1 << " of " << shown.size()
+                               << " after the card is not the finished drawing: it differs within " << unlike.box.x()
+                               << "," << unlike.box.y() << " " << unlike.box.width() << "x" << unlike.box.height();
+    if (unlike.count != 0) {
+      final_frame.save(QString::fromStdString((fs::current_path() / "open-first-frame-final.png").string()));
       shown[i].save(QString::fromStdString((fs::current_path() / ("open-first-frame-wrong-" + std::to_string(i) + ".png")).string()));
     }
   }

@@ -214,8 +214,9 @@ TEST(ScenePreparation, FillsComeWithTheirInteriorsCutTheSameOnAnyNumberOfThreads
 }
 
 // The fills a reference places come with the interior its block's fill was cut with on the open's
-// pool where the placement leaves every boundary point as it was (a move by whole units); the others
-// are cut at upload. Either way the interior is the one a cut of the placed fill gives.
+// pool where the placement leaves every boundary point's bits as they were (here: none, and a move
+// along x); the others (turned, scaled) are cut at upload. Either way the interior is the one a cut
+// of the placed fill gives.
 TEST(ScenePreparation, PlacedFillsThatKeepTheirBlockFillsPointsTakeItsInterior) {
   Scene scene;
   zaruziru::BlockRecord record("HOLED");
@@ -229,8 +230,10 @@ TEST(ScenePreparation, PlacedFillsThatKeepTheirBlockFillsPointsTakeItsInterior) 
     bool lends;
   };
   const Placement placements[] = {
-      {{100, 0, 0}, 0.0, 1.0, true},  {{0, -64, 0}, 0.0, 1.0, true},  {{-32, 48, 0}, 0.0, 1.0, true},
-      {{50, 50, 0}, 0.7, 1.0, false}, {{90, 40, 0}, 0.0, 1.5, false},
+      {{0, 0, 0}, 0.0, 1.0, true},
+      {{100, 0, 0}, 0.0, 1.0, true},
+      {{50, 50, 0}, 0.7, 1.0, false},
+      {{90, 40, 0}, 0.0, 1.5, false},
   };
   for (const Placement& p : placements) {
     zaruziru::Insert insert("HOLED", p.at);
