@@ -265,10 +265,6 @@ struct ViewportGridReady {
   Size2 area{0.0f, 0.0f};
   float scale_factor = 1.0f;
 };
-// The drawing area drew the drawing opened as that generation.
-struct DrawingShown {
-  std::uint64_t open_generation = 0;
-};
 struct LoadStageResult {
   std::uint64_t open_generation = 0;
   WindowId window;
@@ -311,6 +307,10 @@ struct OneToOneResize {
   std::size_t tab = 0;
 };
 struct TaskFinished {};
+// The drawing area drew the drawing opened as that generation.
+struct DrawingShown {
+  std::uint64_t open_generation = 0;
+};
 }  // namespace message
 
 // The 95 variants in their declaration order.
@@ -333,10 +333,11 @@ using PreviewerMessage = std::variant<
     message::PanReleased, message::CanvasScrolled, message::HoverTick, message::StartupTick, message::OpenDroppedFile,
     message::GridRowsChanged, message::GridColsChanged, message::ColFrameChanged, message::RowFrameChanged,
     message::OneToOneDragStarted, message::OneToOneDragEnded, message::ApplyViewportGrid, message::ViewportGrid,
-    message::ViewportGridReady, message::DrawingShown, message::LoadStageResult, message::RestoreViewports,
+    message::ViewportGridReady, message::LoadStageResult, message::RestoreViewports,
     message::IndependentViewportsToggled, message::FocusViewport, message::ActivateViewport, message::SelectTab,
     message::Path, message::Circuit, message::DisplaySettingChanged, message::Media, message::MediaFileChosen,
-    message::Serial, message::SerialPorts, message::CheckMaximized, message::OneToOneResize, message::TaskFinished>;
+    message::Serial, message::SerialPorts, message::CheckMaximized, message::OneToOneResize, message::TaskFinished,
+    message::DrawingShown>;
 
 static_assert(std::variant_size_v<PreviewerMessage> == 95);
 
