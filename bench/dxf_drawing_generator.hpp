@@ -1,14 +1,18 @@
 #pragma once
 
-// Writes a large ASCII DXF drawing (AC1015) for the read benchmarks: 20 layers and a block in the
-// tables, then a mix of LINE, CIRCLE, ARC, LWPOLYLINE, TEXT and INSERT records. The same count
-// always gives the same file.
+// Writes large ASCII DXF drawings (AC1015) for the benchmarks. write_benchmark_drawing: 20 layers and
+// a block in the tables, then a mix of LINE, CIRCLE, ARC, LWPOLYLINE, TEXT and INSERT records.
+// write_block_hatch_drawing: a block of hatches (a solid fill with a hole and a pattern fill) in a
+// frame, placed by many references, every other one rotated and scaled. The same count always gives the same file.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -163,6 +167,109 @@ inline void write_benchmark_drawing(const std::filesystem::path& path, std::size
           d(50, rng.next(0, 360));
           break;
       }
+    }
+    str(0, "ENDSEC");
+    str(0, "SECTION"); str(2, "OBJECTS");
+    str(0, "DICTIONARY"); str(5, "C"); str(330, "0"); str(100, "AcDbDictionary"); i(281, 1);
+    str(0, "ENDSEC");
+    str(0, "EOF");
+  }
+  std::fclose(f);
+  std::filesystem::rename(temp, path);
+}
+
+inline void write_block_hatch_drawing(const std::filesystem::path& path, std::size_t insert_count) {
+  std::filesystem::create_directories(path.parent_path());
+  std::string temp = path.string() + ".part";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return;
+  {
+    DxfWriter w(f);
+    Lcg rng;
+    auto str = [&](int c, std::string_view v) { w.pair(c, v); };
+    auto i = [&](int c, std::int64_t v) { w.pair(c, v); };
+    auto d = [&](int c, double v) { w.pair(c, v); };
+    const std::size_t columns = std::max<std::size_t>(1, static_cast<std::size_t>(std::sqrt(double(insert_count))));
+
+    str(0, "SECTION"); str(2, "HEADER");
+    str(9, "$ACADVER"); str(1, "AC1015");
+    str(9, "$DWGCODEPAGE"); str(3, "ANSI_1252");
+    str(9, "$INSBASE"); d(10, 0.0); d(20, 0.0); d(30, 0.0);
+    str(9, "$EXTMIN"); d(10, 0.0); d(20, 0.0); d(30, 0.0);
+    str(9, "$EXTMAX"); d(10, 30.0 * double(columns)); d(20, 30.0 * double(insert_count / columns + 1)); d(30, 0.0);
+    str(9, "$CLAYER"); str(8, "0");
+    str(9, "$HANDSEED"); str(5, "FFFFFFF");
+    str(0, "ENDSEC");
+
+    str(0, "SECTION"); str(2, "TABLES");
+    str(0, "TABLE"); str(2, "LTYPE"); str(5, "5"); i(70, 1);
+    str(0, "LTYPE"); str(5, "14"); str(2, "Continuous"); i(70, 0); str(3, "Solid line"); i(72, 65); i(73, 0); d(40, 0.0);
+    str(0, "ENDTAB");
+    str(0, "TABLE"); str(2, "LAYER"); str(5, "2"); i(70, 1);
+    str(0, "LAYER"); str(5, "20"); str(2, "0"); i(70, 0); i(62, 7); str(6, "Continuous"); i(370, -3);
+    str(0, "ENDTAB");
+    str(0, "TABLE"); str(2, "BLOCK_RECORD"); str(5, "1"); i(70, 3);
+    str(0, "BLOCK_RECORD"); str(5, "1F"); str(2, "*Model_Space");
+    str(0, "BLOCK_RECORD"); str(5, "1B"); str(2, "*Paper_Space");
+    str(0, "BLOCK_RECORD"); str(5, "60"); str(2, "Room");
+    str(0, "ENDTAB");
+    str(0, "ENDSEC");
+
+    // A closed polyline loop of a hatch boundary: `n` points around (cx, cy), the radius waving.
+    auto loop = [&](int flag, int n, double cx, double cy, double r, double wave) {
+      i(92, flag); i(72, 0); i(73, 1); i(93, n);
+      for (int k = 0; k < n; ++k) {
+        const double a = 6.283185307179586 * k / n;
+        const double rr = r * (1.0 + wave * std::sin(5.0 * a));
+        d(10, cx + rr * std::cos(a)); d(20, cy + rr * std::sin(a));
+      }
+      i(97, 0);
+    };
+    auto hatch_head = [&](std::uint64_t h, int colour, std::string_view pattern, bool solid) {
+      str(0, "HATCH"); w.handle(5, h); str(330, "60"); str(100, "AcDbEntity"); str(8, "0"); i(62, colour);
+      str(100, "AcDbHatch"); d(10, 0.0); d(20, 0.0); d(30, 0.0); d(210, 0.0); d(220, 0.0); d(230, 1.0);
+      str(2, pattern); i(70, solid ? 1 : 0); i(71, 0);
+    };
+    str(0, "SECTION"); str(2, "BLOCKS");
+    auto block_bounds = [&](std::string_view name, std::uint64_t h, std::uint64_t owner, std::uint64_t end_h, bool body) {
+      str(0, "BLOCK"); w.handle(5, h); w.handle(330, owner); str(100, "AcDbEntity"); str(8, "0");
+      str(100, "AcDbBlockBegin"); str(2, name); i(70, 0); d(10, 0.0); d(20, 0.0); d(30, 0.0); str(3, name); str(1, "");
+      if (body) {
+        hatch_head(0x70, 3, "SOLID", true);
+        i(91, 2);
+        loop(3, 96, 0.0, 0.0, 10.0, 0.15);
+        loop(2, 32, 1.0, 0.5, 3.0, 0.1);
+        i(75, 0); i(76, 1); i(98, 0);
+        hatch_head(0x71, 5, "ANSI31", false);
+        i(91, 1);
+        loop(3, 64, 18.0, 0.0, 6.0, 0.2);
+        i(75, 0); i(76, 1); d(52, 0.0); d(41, 1.0); i(77, 0); i(78, 1);
+        d(53, 45.0); d(43, 0.0); d(44, 0.0); d(45, -2.2450640303); d(46, 2.2450640303); i(79, 0);
+        i(98, 0);
+        str(0, "LWPOLYLINE"); w.handle(5, 0x72); str(330, "60"); str(100, "AcDbEntity"); str(8, "0");
+        str(100, "AcDbPolyline"); i(90, 4); i(70, 1); d(43, 0.0);
+        for (const auto& [x, y] : {std::pair{-12.0, -12.0}, {26.0, -12.0}, {26.0, 12.0}, {-12.0, 12.0}}) {
+          d(10, x); d(20, y);
+        }
+      }
+      str(0, "ENDBLK"); w.handle(5, end_h); w.handle(330, owner); str(100, "AcDbEntity"); str(8, "0");
+      str(100, "AcDbBlockEnd");
+    };
+    block_bounds("*Model_Space", 0x40, 0x1F, 0x41, false);
+    block_bounds("*Paper_Space", 0x42, 0x1B, 0x43, false);
+    block_bounds("Room", 0x61, 0x60, 0x64, true);
+    str(0, "ENDSEC");
+
+    str(0, "SECTION"); str(2, "ENTITIES");
+    std::uint64_t next_handle = 0x100;
+    for (std::size_t n = 0; n < insert_count; ++n) {
+      const bool turned = n % 2 == 1;
+      str(0, "INSERT"); w.handle(5, next_handle++); str(330, "1F"); str(100, "AcDbEntity"); str(8, "0");
+      str(100, "AcDbBlockReference"); str(2, "Room");
+      d(10, 30.0 * double(n % columns)); d(20, 30.0 * double(n / columns)); d(30, 0.0);
+      const double scale = turned ? 0.75 : 1.0;
+      d(41, scale); d(42, scale); d(43, 1.0);
+      d(50, turned ? rng.next(0, 360) : 0.0);
     }
     str(0, "ENDSEC");
     str(0, "SECTION"); str(2, "OBJECTS");

@@ -1,9 +1,10 @@
-// The viewer's window as a user meets it, on drawings other programs wrote and on the generator's
-// 600,000-entity drawing: the time from the end of the read to the first complete frame, a wheel
-// step and a middle-button pan step to the next frame the drawing area puts on screen (its
-// frame-done line), and the peak resident memory. The benchmark starts the viewer with PERF set on
-// the X display DISPLAY names (1920 x 1080 expected), reads the timing lines of its standard error
-// stream and drives the window with xdotool. Each figure's label is the GL renderer of the window.
+// The viewer's window as a user meets it, on drawings other programs wrote, on the generator's
+// 600,000-entity drawing and on its drawing of 4,000 references to a block of hatches: the time from
+// the end of the read to the first complete frame, a wheel step and a middle-button pan step to the
+// next frame the drawing area puts on screen (its frame-done line), and the peak resident memory.
+// The benchmark starts the viewer with PERF set on the X display DISPLAY names (1920 x 1080
+// expected), reads the timing lines of its standard error stream and drives the window with xdotool.
+// Each figure's label is the GL renderer of the window.
 //
 //   DISPLAY=:n build/release/bench/window_frames_bench
 
@@ -266,6 +267,13 @@ fs::path generated_drawing(std::size_t entities) {
   return path;
 }
 
+fs::path generated_block_hatches(std::size_t inserts) {
+  const fs::path path =
+      fs::temp_directory_path() / "vorn-bench-drawings" / fmt::format("block-hatches-{}k.dxf", inserts / 1000);
+  if (!fs::exists(path)) vorn_bench::write_block_hatch_drawing(path, inserts);
+  return path;
+}
+
 struct Step {
   double ms = 0.0;
   bool ok = false;
@@ -371,6 +379,8 @@ BENCHMARK_CAPTURE(BM_WindowFrames, mixed_100k_dxf, testdata("bench/mixed-100k.dx
 BENCHMARK_CAPTURE(BM_WindowFrames, mixed_100k_r2000_dwg, testdata("bench/mixed-100k-r2000.dwg"))
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrames, hatches_2_dxf, testdata("peer-b/hatches_2.dxf"))
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrames, block_hatches_4k_dxf, [] { return generated_block_hatches(4'000); })
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrames, generated_600k_dxf, [] { return generated_drawing(600'000); })
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -73,6 +73,7 @@ Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& path) {
   app.document_file_state.reset();
   app.document_recovered = false;
   app.save_status.reset();
+  app.card_until_drawn = false;
   auto progress = std::make_shared<io::LoadProgress>();
   app.load_status = load_status::Loading{path, progress};
   const std::uint64_t generation = app.open_generation;
@@ -118,6 +119,7 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   }
   if (auto* failure = std::get_if<io::OpenFailure>(&result.outcome)) {
     app.views_await_layout = false;
+    app.card_until_drawn = false;
     app.load_status = load_status::Failed{failure_name(loading->path) + ": " + failure->message};
     return Task::none();
   }
@@ -133,6 +135,7 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   app.serial_markers = collect_serial_markers(*app.scene);
   app.load_status = load_status::Loaded{path};
   app.views_await_layout = true;
+  app.card_until_drawn = true;
   const std::uint64_t generation = result.generation;
   std::vector<Task> tasks;
   tasks.push_back(Task::window(task::WindowOp::SizeQuery, app.main_window,
@@ -166,6 +169,11 @@ Task handle_viewport_grid_ready(PreviewerApp& app, const message::ViewportGridRe
   app.views_await_layout = false;
   if (!std::holds_alternative<load_status::Loaded>(app.load_status)) return Task::none();
   lay_out_loaded_views(app, ready.area, ready.scale_factor);
+  return Task::none();
+}
+
+Task handle_drawing_shown(PreviewerApp& app, const message::DrawingShown& shown) {
+  if (shown.open_generation == app.open_generation) app.card_until_drawn = false;
   return Task::none();
 }
 

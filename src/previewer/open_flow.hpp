@@ -30,6 +30,8 @@ Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& path);
 Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded);
 Task handle_load_stage_result(PreviewerApp& app, const message::LoadStageResult& stage);
 Task handle_viewport_grid_ready(PreviewerApp& app, const message::ViewportGridReady& ready);
+// The loading card has gone: the drawing area drew the opened drawing.
+Task handle_drawing_shown(PreviewerApp& app, const message::DrawingShown& shown);
 
 // The drawing shown until now, closed: freed on a worker, with the font caches emptied after it.
 Task close_scene(std::unique_ptr<scene::Scene> scene);

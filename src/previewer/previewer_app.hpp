@@ -131,6 +131,9 @@ struct PreviewerApp {
   // A drawing just installed whose views are not laid out and fitted yet: the drawing area keeps its
   // picture until they are, so that the first frame of the drawing is the fitted one.
   bool views_await_layout = false;
+  // From the end of a successful read until the drawing area has drawn that drawing: the loading card
+  // stays over the area meanwhile, so that what follows the card is the drawing's first whole frame.
+  bool card_until_drawn = false;
   std::uint64_t open_generation = 0;
   EditHistory undo_history;
   snap::ObjectSnapSettings object_snap;

@@ -307,9 +307,13 @@ struct OneToOneResize {
   std::size_t tab = 0;
 };
 struct TaskFinished {};
+// The drawing area drew the drawing opened as that generation.
+struct DrawingShown {
+  std::uint64_t open_generation = 0;
+};
 }  // namespace message
 
-// The 94 variants in their declaration order.
+// The 95 variants in their declaration order.
 using PreviewerMessage = std::variant<
     message::KeyPressed, message::Open, message::OpenDialogClosed, message::OpenPath, message::DrawingLoaded,
     message::Save, message::SaveTo, message::SaveFinished, message::MessageDialogClosed, message::ZoomExtents,
@@ -332,8 +336,9 @@ using PreviewerMessage = std::variant<
     message::ViewportGridReady, message::LoadStageResult, message::RestoreViewports,
     message::IndependentViewportsToggled, message::FocusViewport, message::ActivateViewport, message::SelectTab,
     message::Path, message::Circuit, message::DisplaySettingChanged, message::Media, message::MediaFileChosen,
-    message::Serial, message::SerialPorts, message::CheckMaximized, message::OneToOneResize, message::TaskFinished>;
+    message::Serial, message::SerialPorts, message::CheckMaximized, message::OneToOneResize, message::TaskFinished,
+    message::DrawingShown>;
 
-static_assert(std::variant_size_v<PreviewerMessage> == 94);
+static_assert(std::variant_size_v<PreviewerMessage> == 95);
 
 }  // namespace vorn::previewer

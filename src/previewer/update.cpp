@@ -131,6 +131,7 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::DrawingLoaded& m) { return handle_drawing_loaded(app, std::move(m)); },
           [&](message::LoadStageResult& m) { return handle_load_stage_result(app, m); },
           [&](message::ViewportGridReady& m) { return handle_viewport_grid_ready(app, m); },
+          [&](message::DrawingShown& m) { return handle_drawing_shown(app, m); },
           [&](message::Help& m) {
             auto dir = i18n::executable_dir();
             return help_task(app, m.window, dir ? std::optional(*dir) : std::nullopt);

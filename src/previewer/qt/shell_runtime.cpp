@@ -78,6 +78,14 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   // A frame's build notes when it saw the view change (and leaves hatches out for a moment); the
   // frame ticks that draw them back start from that note.
   QObject::connect(window_->drawing_area(), &pipeline::DrawingArea::frame_done, this, [this] { resubscribe(); });
+  // The first paint of an opened drawing's laid-out views draws it whole: the loading card leaves the
+  // same frame, so that nothing shows between the card and the drawing.
+  QObject::connect(window_->drawing_area(), &pipeline::DrawingArea::painted, this, [this] {
+    if (!app_.card_until_drawn || app_.views_await_layout) return;
+    if (!std::holds_alternative<load_status::Loaded>(app_.load_status)) return;
+    layers_->drop_loading_card();
+    post(message::DrawingShown{app_.open_generation});
+  });
   // Key presses of the application's two windows, with whether a text field took them and which
   // window they were pressed in. What is typed into a dialog, a box or a popup list belongs to it:
   // a path typed into the open dialog runs no commands.

@@ -7,6 +7,7 @@
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/walker_visitors.hpp"
+#include "scene/mod/block_fill_interiors.hpp"
 #include "scene/view/digest_mix.hpp"
 
 namespace vorn::scene {
@@ -153,7 +154,10 @@ SpaceContents walk_space_contents(Scene& scene, const SpaceContentRequest& reque
   convert::EntityWalk<ContentVisitor> walk(setup, visitor, convert::TopFilter::SkippedHandles, &skipped);
   walk.walk_block(request.block, request.viewport);
 
-  for (HatchModel& h : nested.out) fills->push_back(std::move(h));
+  for (HatchModel& h : nested.out) {
+    if (scene.block_fill_interiors) adopt_block_fill_interior(*scene.block_fill_interiors, h);
+    fills->push_back(std::move(h));
+  }
   SpaceContents out;
   out.fills = std::move(fills);
   out.wipeouts = std::make_shared<const HatchList>(std::move(wipeouts.out));

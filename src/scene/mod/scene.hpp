@@ -33,6 +33,7 @@
 #include "geometry/hatch_model.hpp"
 #include "geometry/wire_gpu_patch.hpp"
 #include "geometry/wire_model.hpp"
+#include "scene/mod/block_fill_interiors.hpp"
 #include "scene/mod/change_history.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/entity_box_index.hpp"
@@ -279,6 +280,8 @@ class Scene {
 
   // --- Per-entity models -----------------------------------------------------------------------
   FillModels fill_models;
+  // The interiors of the fills inside block definitions, offered to the fills their references place.
+  std::shared_ptr<const BlockFillInteriors> block_fill_interiors;
   ImageModels image_models;
   // Meshes of entities owned by a layout's block, in world coordinates and split for the GPU.
   MeshModels mesh_models;

@@ -253,8 +253,13 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
   });
   for (std::string& note : failures)
     if (!note.empty()) payload.notes.push_back(std::move(note));
-  for (std::size_t i = 0; i < n_fills; ++i)
-    if (fill_results[i]) payload.fill_models.emplace(fills[i]->handle(), std::move(*fill_results[i]));
+  auto block_interiors = std::make_shared<BlockFillInteriors>();
+  for (std::size_t i = 0; i < n_fills; ++i) {
+    if (!fill_results[i]) continue;
+    if (!layout_blocks.contains(fills[i]->common.owner_handle)) keep_block_fill_interior(*block_interiors, *fill_results[i]);
+    payload.fill_models.emplace(fills[i]->handle(), std::move(*fill_results[i]));
+  }
+  payload.block_fill_interiors = std::move(block_interiors);
   for (std::size_t i = 0; i < n_pictures; ++i)
     if (picture_results[i]) payload.image_models.emplace(pictures[i]->handle(), std::move(*picture_results[i]));
   for (std::size_t k = 0; k < n_meshes; ++k) {
@@ -353,6 +358,7 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
                                                    std::optional<PreparedScene> prepared) {
   scene.mark_document_changed();
   scene.fill_models = std::move(payload.fill_models);
+  scene.block_fill_interiors = std::move(payload.block_fill_interiors);
   scene.image_models = std::move(payload.image_models);
   scene.mesh_models = std::move(payload.mesh_models);
   scene.block_mesh_models = std::move(payload.block_mesh_models);

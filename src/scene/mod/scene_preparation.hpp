@@ -27,6 +27,8 @@ struct DocumentPayload {
   MeshModels mesh_models;
   MeshModels block_mesh_models;
   DocumentObjectData object_properties;
+  // The interiors of the fills inside block definitions, for the fills their references place.
+  std::shared_ptr<const BlockFillInteriors> block_fill_interiors;
   std::array<double, 2> view_center{0.0, 0.0};
   float view_half_height = kUnknownViewHalfHeight;
   // The texts of the entities whose fill, picture or mesh failed (the fills, then the pictures, then

@@ -3,7 +3,8 @@
 // The interior triangles of hatch and solid fills. The fills of a drawing being opened are cut on
 // the file-open worker's pool, and a fill an edit or an undo makes again is cut with it, so that the
 // upload of a frame only copies them. Fills made on the way to a frame (those inside block
-// references, or copies moved by a drag) are cut by the upload, on the pool.
+// references, or copies moved by a drag) are cut by the upload, on the pool, unless a fill of the
+// block has the same boundary points and lends its interior (scene/mod/block_fill_interiors).
 
 #include <array>
 #include <memory>

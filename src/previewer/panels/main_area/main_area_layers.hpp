@@ -1,7 +1,8 @@
 #pragma once
 
 // The layers the drawing area shows over the drawing: the mosaic's separators and focused cell,
-// the grip markers, the rubber band of a pick window with the snap marker, the drawn cursor, the prompt line and, while a drawing is being opened, the
+// the grip markers, the rubber band of a pick window with the snap marker, the drawn cursor, the
+// prompt line and, while a drawing is being opened and until the drawing area has drawn it, the
 // loading overlay. A transparent child of the drawing area that lets the pointer through; after
 // every update the shell hands it the state, and it keeps what it paints.
 
@@ -39,6 +40,9 @@ class MainAreaLayers : public QWidget {
 
   // Takes over what the state asks to be shown; eases the load progress as a view does.
   void sync(PreviewerApp& app);
+  // Takes the loading card away from the frame being painted: the drawing area under it has just
+  // drawn the opened drawing, and this layer is painted after it into the same frame.
+  void drop_loading_card();
 
   const std::string& prompt() const { return prompt_; }
   const std::optional<LoadingCard>& loading() const { return loading_; }

@@ -110,7 +110,6 @@ void MainAreaLayers::sync(PreviewerApp& app) {
   }
   prompt_ = status_prompt(app.ui_text, prompt_state_of(app));
 
-  loading_.reset();
   if (const auto* open = std::get_if<load_status::Loading>(&app.load_status); open && open->progress) {
     // One clock reading for both steps: a new open shows 0 on its first frame, however late that frame is.
     const auto now = monotonic_nanoseconds();
@@ -127,8 +126,19 @@ void MainAreaLayers::sync(PreviewerApp& app) {
     card.file_line = file_line(open->path);
     card.phase_line = app.ui_text.get(phase_text_key(open->progress->phase.load())) + "  " + percent_text(card.percent);
     loading_ = std::move(card);
+  } else if (app.card_until_drawn && loading_) {
+    // The read is over: the card stands as it last was until the drawing is drawn.
+    loading_->spinner_angle = app.spinner_angle;
+  } else {
+    loading_.reset();
   }
   raise();
+  update();
+}
+
+void MainAreaLayers::drop_loading_card() {
+  if (!loading_) return;
+  loading_.reset();
   update();
 }
 

@@ -105,6 +105,11 @@ void DrawingArea::initializeGL() {
 }
 
 void DrawingArea::paintGL() {
+  paint_frame();
+  Q_EMIT painted();
+}
+
+void DrawingArea::paint_frame() {
   const double paint_start_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const double scale = devicePixelRatioF();

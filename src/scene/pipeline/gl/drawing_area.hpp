@@ -79,12 +79,16 @@ class DrawingArea : public QOpenGLWidget {
  Q_SIGNALS:
   // A frame reached the screen: `drawn` is false when the area kept its picture.
   void frame_done(std::uint64_t frame, bool drawn);
+  // A paint ended (drawn, kept, or the failure text painted): sent from inside the paint, before the
+  // widgets over the area are painted into the same frame.
+  void painted();
 
  protected:
   void initializeGL() override;
   void paintGL() override;
 
  private:
+  void paint_frame();
   void release_gpu();
   void context_going();
 

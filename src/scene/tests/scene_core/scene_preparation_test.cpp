@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -12,8 +13,10 @@
 #include <tbb/global_control.h>
 
 #include "entities/records.hpp"
+#include "scene/layout/space_contents.hpp"
 #include "scene/mod/scene_loops.hpp"
 #include "scene/mod/scene_preparation.hpp"
+#include "scene/pipeline/fill_interior.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -208,6 +211,55 @@ TEST(ScenePreparation, FillsComeWithTheirInteriorsCutTheSameOnAnyNumberOfThreads
     }
     EXPECT_NEAR(triangles_area(fill.interior->triangles), expected, 0.2) << handle.value;
   }
+}
+
+// The fills a reference places come with the interior its block's fill was cut with on the open's
+// pool where the placement leaves every boundary point's bits as they were (here: none, and a move
+// along x); the others (turned, scaled) are cut at upload. Either way the interior is the one a cut
+// of the placed fill gives.
+TEST(ScenePreparation, PlacedFillsThatKeepTheirBlockFillsPointsTakeItsInterior) {
+  Scene scene;
+  zaruziru::BlockRecord record("HOLED");
+  record.handle = scene.document.allocate_handle();
+  (void)scene.document.block_records.add(std::move(record));
+  ASSERT_TRUE(scene.document.add_entity_to_block(std::make_shared<zaruziru::Hatch>(holed_square(0.0, 12.0)), "HOLED"));
+  struct Placement {
+    zaruziru::Vector3 at;
+    double rotation;
+    double scale;
+    bool lends;
+  };
+  const Placement placements[] = {
+      {{0, 0, 0}, 0.0, 1.0, true},
+      {{100, 0, 0}, 0.0, 1.0, true},
+      {{50, 50, 0}, 0.7, 1.0, false},
+      {{90, 40, 0}, 0.0, 1.5, false},
+  };
+  for (const Placement& p : placements) {
+    zaruziru::Insert insert("HOLED", p.at);
+    insert.rotation = p.rotation;
+    insert.x_scale = insert.y_scale = p.scale;
+    ASSERT_TRUE(scene.add_entity(std::make_shared<zaruziru::Insert>(std::move(insert))));
+  }
+  DocumentPayload payload = collect_document_payload(scene.document, nullptr, std::nullopt);
+  ASSERT_TRUE(payload.block_fill_interiors);
+  ASSERT_EQ(payload.block_fill_interiors->by_boundary.size(), 1u);
+  const std::shared_ptr<const FillInterior> block_interior = payload.block_fill_interiors->by_boundary.begin()->second;
+  (void)install_document_payload(scene, std::move(payload), std::nullopt);
+  SpaceContentRequest request;
+  request.block = *scene.model_space_block_handle();
+  const SpaceContents contents = walk_space_contents(scene, request);
+  ASSERT_TRUE(contents.fills);
+  ASSERT_EQ(contents.fills->size(), std::size(placements));
+  std::size_t lent = 0;
+  for (const HatchModel& fill : *contents.fills) {
+    const bool from_block = fill.interior == block_interior;
+    lent += from_block ? 1 : 0;
+    if (from_block) EXPECT_EQ(fill.boundary, block_interior->boundary);
+    EXPECT_EQ(pipeline::interior_of(fill)->triangles, pipeline::interior_triangles(fill));
+  }
+  EXPECT_EQ(lent, static_cast<std::size_t>(std::count_if(std::begin(placements), std::end(placements),
+                                                        [](const Placement& p) { return p.lends; })));
 }
 
 TEST(ScenePreparation, DocumentPayloadCountsOnlyModelSpaceEntitiesForTheFirstView) {

@@ -1,0 +1,137 @@
+// Opening a drawing in the real window: from the loading card on, every frame the window puts on the
+// screen shows the card or the finished, fitted drawing, and nothing else: no emptied area, no
+// drawing without its fit, no part of one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRect>
+#include <QScreen>
+#include <QTest>
+
+#include "previewer/qt/main_window.hpp"
+#include "scene/pipeline/gl/drawing_area.hpp"
+#include "shell_window_fixture.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+using namespace window_tests;
+
+// What the X server shows of the drawing area now: no paint of its own.
+QImage shown_area(ShellRuntime& runtime) {
+  QWidget* area = runtime.window()->drawing_area();
+  const QPoint corner = area->mapTo(runtime.window(), QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(runtime.window()->winId(), corner.x(), corner.y(), area->width(), area->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// The card is light across its middle row, near both of its side edges.
+bool shows_card(const QImage& frame) {
+  const int y = frame.height() / 2;
+  for (const int x : {frame.width() / 2 - 188, frame.width() / 2 + 188}) {
+    if (x < 0 || x >= frame.width()) return false;
+    const QColor c = frame.pixelColor(x, y);
+    if (std::min({c.red(), c.green(), c.blue()}) < 200) return false;
+  }
+  return true;
+}
+
+// The pixels that differ between two frames of one size, and the box around them.
+struct Unlike {
+  int count = 0;
+  QRect box;
+};
+Unlike pixels_unlike(const QImage& a, const QImage& b) {
+  Unlike out;
+  if (a.size() != b.size()) return {a.width() * a.height(), a.rect()};
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        ++out.count;
+        out.box |= QRect(x, y, 1, 1);
+      }
+  return out;
+}
+
+class OpenFirstFrame : public ShellWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
+  const fs::path file = fs::path(VORN_TESTDATA_DIR) / GetParam();
+  ASSERT_TRUE(fs::exists(file)) << file;
+  // The pointer away from the window: no drawn cursor over the area.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  QCursor::setPos(screen.right(), screen.bottom());
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  // The side panel is a window of its own: placed beside the main window, so that what the screen
+  // shows of the drawing area is the area's alone.
+  settings.one_to_one_position_saved = true;
+  settings.one_to_one_x = static_cast<float>(screen.right() - 440);
+  settings.one_to_one_y = 0.0f;
+  ShellRuntime runtime(file, settings);
+  // Every frame the area puts on screen, grabbed as it arrives: card frames are counted, the others
+  // kept when they differ from the one kept before.
+  int card_frames = 0;
+  int other_frames = 0;
+  std::vector<QImage> shown;
+  bool recording = true;
+  QObject::connect(runtime.window()->drawing_area(), &pipeline::DrawingArea::frame_done, [&] {
+    if (!recording || !runtime.window()->isVisible()) return;
+    QImage frame = shown_area(runtime);
+    if (shows_card(frame)) {
+      ++card_frames;
+      return;
+    }
+    ++other_frames;
+    if (shown.empty() || shown.back() != frame) shown.push_back(std::move(frame));
+  });
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for(
+      [&] {
+        return !std::holds_alternative<load_status::Loading>(runtime.state().load_status) &&
+               !runtime.state().card_until_drawn;
+      },
+      120s))
+      << "the drawing was not shown";
+  ASSERT_TRUE(std::holds_alternative<load_status::Loaded>(runtime.state().load_status));
+  // The frames that follow the first drawn one (the card's leaving, ticks of the frame source) settle.
+  QTest::qWait(1500);
+  recording = false;
+  const QImage final_frame = shown_area(runtime);
+  EXPECT_FALSE(shows_card(final_frame));
+  EXPECT_GE(card_frames, 1) << "the card was never on screen";
+  EXPECT_GE(other_frames, 1) << "no frame came after the card";
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const Unlike unlike = pixels_unlike(shown[i], final_frame);
+    EXPECT_EQ(unlike.count, 0) << "frame " << i + 1 << " of " << shown.size()
+                               << " after the card is not the finished drawing: it differs within " << unlike.box.x()
+                               << "," << unlike.box.y() << " " << unlike.box.width() << "x" << unlike.box.height();
+    if (unlike.count != 0) {
+      final_frame.save(QString::fromStdString((fs::current_path() / "open-first-frame-final.png").string()));
+      shown[i].save(QString::fromStdString((fs::current_path() / ("open-first-frame-wrong-" + std::to_string(i) + ".png")).string()));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, OpenFirstFrame,
+                         ::testing::Values("peer-b/hatches_2.dxf", "peer-a/example_2018.dxf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = fs::path(info.param).stem().string();
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace vorn::previewer
