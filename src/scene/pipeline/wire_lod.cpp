@@ -326,6 +326,23 @@ std::array<double, 6> WireLod::linear_part(const PlanScreenMap& map) {
   return {map.row_x[0], map.row_x[1], map.row_x[2], map.row_y[0], map.row_y[1], map.row_y[2]};
 }
 
+void WireLod::PackedRun::pack(const RunLists& lists) {
+  std::size_t total = 0;
+  for (const std::vector<IndexedWireInstance>& l : lists) total += l.size();
+  instances.clear();
+  instances.shrink_to_fit();
+  instances.reserve(total);
+  for (std::size_t l = 0; l < kLists; ++l) {
+    instances.insert(instances.end(), lists[l].begin(), lists[l].end());
+    ends[l] = static_cast<std::uint32_t>(instances.size());
+  }
+}
+
+std::span<const IndexedWireInstance> WireLod::PackedRun::list(List l) const {
+  const std::uint32_t begin = l == 0 ? 0 : ends[l - 1];
+  return std::span<const IndexedWireInstance>(instances).subspan(begin, ends[l] - begin);
+}
+
 void WireLod::reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
                          const PlanScreenMap& map, ScreenEdges edges, RunLists& out) {
   // The face-pass set draws black edges in shaded views, which points do not: segments only.
@@ -367,51 +384,57 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     found.insert(found.end(), set.index.unbounded.begin(), set.index.unbounded.end());
     // List order is drawing order.
     std::sort(found.begin(), found.end());
-    std::vector<RunLists>& kept = kept_.runs[s];
+    std::vector<PackedRun>& kept = kept_.runs[s];
     std::vector<std::uint8_t>& done = kept_.done[s];
     // A run's lists for this view alone (wide runs, and the part of a run that reaches into the area),
     // flagged where they stand in for the kept ones.
-    std::vector<RunLists> per_view(found.size());
+    std::vector<PackedRun> per_view(found.size());
     std::vector<std::uint8_t> own(found.size(), 0);
     std::array<std::vector<std::uint64_t>, kLists> offsets;
     for (std::vector<std::uint64_t>& o : offsets) o.assign(found.size() + 1, 0);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
+      thread_local RunLists scratch, reaching;
+      const auto clear = [](RunLists& lists) {
+        for (std::vector<IndexedWireInstance>& l : lists) l.clear();
+      };
       for (std::size_t k = r.begin(); k != r.end(); ++k) {
         const std::size_t run = found[k];
         const ItemBox& box = set.run_boxes[run];
         const bool wide = !usable_box(box) ||
                           std::max(double{box[2]} - double{box[0]}, double{box[3]} - double{box[1]}) * map.pixels_per_unit >
                               view_span;
-        const auto keep_reaching_lists = [&](const RunLists& from) {
-          for (std::size_t l = 0; l < kLists; ++l) keep_reaching(from[l], set.wires, map, *reach_box, per_view[k][l]);
+        const auto keep_reaching_lists = [&](const auto& list_of) {
+          clear(reaching);
+          for (std::size_t l = 0; l < kLists; ++l) keep_reaching(list_of(List(l)), set.wires, map, *reach_box, reaching[l]);
+          per_view[k].pack(reaching);
         };
         if (wide) {
           own[k] = 1;
-          reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Cull, per_view[k]);
-          if (reach_box) {
-            const RunLists all = std::move(per_view[k]);
-            per_view[k] = {};
-            keep_reaching_lists(all);
-          }
+          clear(scratch);
+          reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Cull, scratch);
+          if (reach_box)
+            keep_reaching_lists([&](List l) { return std::span<const IndexedWireInstance>(scratch[l]); });
+          else
+            per_view[k].pack(scratch);
         } else {
           if (!done[run]) {
-            reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Keep, kept[run]);
+            clear(scratch);
+            reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Keep, scratch);
+            kept[run].pack(scratch);
             done[run] = 1;
           }
           if (reach_box) {
             own[k] = 1;
-            keep_reaching_lists(kept[run]);
+            keep_reaching_lists([&](List l) { return kept[run].list(l); });
           }
         }
-        const RunLists& lists = own[k] ? per_view[k] : kept[run];
-        for (std::size_t l = 0; l < kLists; ++l) offsets[l][k + 1] = lists[l].size();
+        const PackedRun& lists = own[k] ? per_view[k] : kept[run];
+        for (std::size_t l = 0; l < kLists; ++l) offsets[l][k + 1] = lists.list(List(l)).size();
       }
     });
     for (std::size_t l = 0; l < kLists; ++l) {
       for (std::size_t k = 0; k < found.size(); ++k) offsets[l][k + 1] += offsets[l][k];
-      const auto piece = [&](std::size_t k) -> const std::vector<IndexedWireInstance>& {
-        return (own[k] ? per_view[k] : kept[found[k]])[l];
-      };
+      const auto piece = [&](std::size_t k) { return (own[k] ? per_view[k] : kept[found[k]]).list(List(l)); };
       const std::uint64_t drawn = upload_pieces(device, found.size(), offsets[l], piece, set, s == 1, List(l), out);
       total_all += drawn;
       if (l == kPoints || l == kDashedPoints) total_points += drawn;
@@ -423,7 +446,7 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
 }
 
 std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
-                                     const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
+                                     const std::function<std::span<const IndexedWireInstance>(std::size_t)>& piece,
                                      const Set& set, bool face_pass, List list, std::vector<WireRunBuffer>& out) const {
   const std::uint64_t total = offsets[pieces];
   const bool points = list == kPoints || list == kDashedPoints;

@@ -106,10 +106,19 @@ class WireLod {
   // face pass keeps its segments in one list, as dashed ones.
   enum List : std::size_t { kSegments, kDashedSegments, kPoints, kDashedPoints, kLists };
   using RunLists = std::array<std::vector<IndexedWireInstance>, kLists>;
+  // One run's lists packed end to end in one block of their exact size: a large drawing keeps a
+  // reduction for each of its entities, so each costs one allocation and no growth slack.
+  struct PackedRun {
+    std::vector<IndexedWireInstance> instances;
+    std::array<std::uint32_t, kLists> ends{};  // where each list ends in `instances`
+
+    void pack(const RunLists& lists);
+    std::span<const IndexedWireInstance> list(List l) const;
+  };
   // The runs reduced at one scale and direction, whole (nothing culled), by set and run.
   struct Kept {
     std::array<double, 6> linear{};
-    std::array<std::vector<RunLists>, 2> runs;
+    std::array<std::vector<PackedRun>, 2> runs;
     std::array<std::vector<std::uint8_t>, 2> done;
   };
   static void reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
@@ -117,7 +126,7 @@ class WireLod {
   static std::array<double, 6> linear_part(const PlanScreenMap& map);
   // Uploads the pieces [0, pieces) at their prefix offsets as records; returns the instances.
   std::uint64_t upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
-                              const std::function<const std::vector<IndexedWireInstance>&(std::size_t)>& piece,
+                              const std::function<std::span<const IndexedWireInstance>(std::size_t)>& piece,
                               const Set& set, bool face_pass, List list, std::vector<WireRunBuffer>& out) const;
 
   std::shared_ptr<const std::vector<WireModel>> owner_;

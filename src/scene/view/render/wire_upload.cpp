@@ -317,6 +317,8 @@ bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::C
   if (key == now) return true;
   const pipeline::PerfTimer timer;
   std::uint64_t instances = 0, points = 0;
+  // The last view's records go first: on a large drawing they are as large as the new ones.
+  record.draw.wire_records.clear();
   record.draw.wire_records = record.draw.wire_lod->reduced_records(device, *map, *rect, &instances, &points);
   key = now;
   if (timer.on()) {
