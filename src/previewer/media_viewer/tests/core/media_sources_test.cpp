@@ -1,5 +1,7 @@
 #include <fstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "previewer/media_viewer/media_sources.hpp"
@@ -11,7 +13,8 @@ class Folder {
  public:
   Folder() {
     path_ = std::filesystem::temp_directory_path() /
-            ("vorn-media-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("vorn-media-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(::getpid()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_ / "Clips");
   }
@@ -101,8 +104,8 @@ TEST(LocalFileUse, FilesOutsideTheDrawingsFolderOrForOtherProgramsAreConfirmedPr
   const auto drawing = folder.path() / "plan.dxf";
   EXPECT_EQ(local_file_in_viewer(folder.file("Clips/a.mp4"), drawing), LocalFileUse::Allowed);
   EXPECT_EQ(local_file_in_viewer(folder.file("Clips/a.docx"), drawing), LocalFileUse::Confirm);
-  Folder other_folder_holder;  // same folder name: use a sibling below it instead
-  const auto outside = std::filesystem::temp_directory_path() / "vorn-media-outside.mp4";
+  // The suite also runs under other locales at the same time: each run has files of its own.
+  const auto outside = std::filesystem::temp_directory_path() / ("vorn-media-outside-" + std::to_string(::getpid()) + ".mp4");
   std::ofstream(outside) << "x";
   EXPECT_EQ(local_file_in_viewer(outside, drawing), LocalFileUse::Confirm);
   std::filesystem::remove(outside);
