@@ -167,6 +167,32 @@ void keep_reaching(std::span<const IndexedWireInstance> from, std::span<const Wi
   }
 }
 
+// Whether a point record's centre lies inside the view by a margin: the driver drops a point whose
+// centre is outside, however far its square reaches in, where the segment's quad would show its part.
+bool point_centre_inside(const IndexedWireInstance& inst, const PlanScreenMap& map) {
+  constexpr double kMargin = 0.5;
+  const ScreenPoint a = to_screen(map, double{inst.pos_a[0]} + double{inst.pos_a_low[0]},
+                                  double{inst.pos_a[1]} + double{inst.pos_a_low[1]},
+                                  double{inst.pos_a[2]} + double{inst.pos_a_low[2]});
+  const ScreenPoint b = to_screen(map, double{inst.pos_b[0]} + double{inst.pos_b_low[0]},
+                                  double{inst.pos_b[1]} + double{inst.pos_b_low[1]},
+                                  double{inst.pos_b[2]} + double{inst.pos_b_low[2]});
+  const double x = (a[0] + b[0]) / 2.0, y = (a[1] + b[1]) / 2.0;
+  return std::abs(x) < map.half_width - kMargin && std::abs(y) < map.half_height - kMargin;
+}
+
+// Whether a run's box lies inside the view by a margin, so that every point of it does.
+bool run_inside_view(const ItemBox& box, const PlanScreenMap& map) {
+  if (!usable_box(box)) return false;
+  constexpr double kMargin = 1.0;
+  for (int corner = 0; corner < 4; ++corner) {
+    const ScreenPoint s = to_screen(map, (corner & 1) ? double{box[2]} : double{box[0]},
+                                    (corner & 2) ? double{box[3]} : double{box[1]}, map.eye[2]);
+    if (!(std::abs(s[0]) < map.half_width - kMargin && std::abs(s[1]) < map.half_height - kMargin)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
@@ -343,6 +369,16 @@ std::span<const IndexedWireInstance> WireLod::PackedRun::list(List l) const {
   return std::span<const IndexedWireInstance>(instances).subspan(begin, ends[l] - begin);
 }
 
+void WireLod::draw_edge_points_as_segments(RunLists& lists, const PlanScreenMap& map) {
+  for (const auto [from, to] : {std::pair{kPoints, kSegments}, std::pair{kDashedPoints, kDashedSegments}}) {
+    std::vector<IndexedWireInstance>& points = lists[from];
+    const auto outside = std::stable_partition(points.begin(), points.end(),
+                                               [&](const IndexedWireInstance& p) { return point_centre_inside(p, map); });
+    lists[to].insert(lists[to].end(), outside, points.end());
+    points.erase(outside, points.end());
+  }
+}
+
 void WireLod::reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
                          const PlanScreenMap& map, ScreenEdges edges, RunLists& out) {
   // The face-pass set draws black edges in shaded views, which points do not: segments only.
@@ -406,6 +442,7 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
         const auto keep_reaching_lists = [&](const auto& list_of) {
           clear(reaching);
           for (std::size_t l = 0; l < kLists; ++l) keep_reaching(list_of(List(l)), set.wires, map, *reach_box, reaching[l]);
+          draw_edge_points_as_segments(reaching, map);
           per_view[k].pack(reaching);
         };
         if (wide) {
@@ -426,6 +463,15 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
           if (reach_box) {
             own[k] = 1;
             keep_reaching_lists([&](List l) { return kept[run].list(l); });
+          } else if (!run_inside_view(box, map) && (!kept[run].list(kPoints).empty() || !kept[run].list(kDashedPoints).empty())) {
+            own[k] = 1;
+            clear(scratch);
+            for (std::size_t l = 0; l < kLists; ++l) {
+              const std::span<const IndexedWireInstance> from = kept[run].list(List(l));
+              scratch[l].assign(from.begin(), from.end());
+            }
+            draw_edge_points_as_segments(scratch, map);
+            per_view[k].pack(scratch);
           }
         }
         const PackedRun& lists = own[k] ? per_view[k] : kept[run];

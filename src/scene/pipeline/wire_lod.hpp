@@ -121,6 +121,8 @@ class WireLod {
     std::array<std::vector<PackedRun>, 2> runs;
     std::array<std::vector<std::uint8_t>, 2> done;
   };
+  // Moves the points whose centres lie outside the view (or on its edge) to the segment lists.
+  static void draw_edge_points_as_segments(RunLists& lists, const PlanScreenMap& map);
   static void reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
                          const PlanScreenMap& map, ScreenEdges edges, RunLists& out);
   static std::array<double, 6> linear_part(const PlanScreenMap& map);

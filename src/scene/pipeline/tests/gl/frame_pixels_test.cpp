@@ -143,6 +143,55 @@ TEST_P(FramePixels, ViewportHalfOutsideIsCropped) {
   EXPECT_EQ(frame.pixel(px, 100, 128)[3], 255);
 }
 
+// The frame of the wires as the full lists draw them (one quad a segment) and as the reduced lists
+// do, with the number of point records among the reduced ones.
+struct FullAndReduced {
+  std::vector<std::uint8_t> full, reduced;
+  std::uint64_t points = 0;
+};
+
+FullAndReduced drawn_full_and_reduced(gl::GlDevice& device, const std::vector<WireModel>& wires) {
+  FullAndReduced out;
+  for (const bool reduced : {false, true}) {
+    PixelFrame frame(device);
+    frame.uniforms.viewport_background = {0, 0, 0, 1};
+    ViewerPipelines& r = frame.prepare(device);
+    auto owner = std::make_shared<const std::vector<WireModel>>(wires);
+    std::optional<WireLod> lod;
+    if (reduced) {
+      std::array<std::vector<const WireModel*>, 2> sets;
+      for (const WireModel& w : *owner) sets[0].push_back(&w);
+      lod = WireLod::build(device, owner, sets, DrawDepthTable{}, r.wire_const_bgl, r.wire_pull_bgl);
+      EXPECT_TRUE(lod);
+      const std::optional<PlanScreenMap> map = plan_screen_map(frame.uniforms.view_rot, {0, 0, 10},
+                                                               static_cast<float>(frame.width),
+                                                               static_cast<float>(frame.height));
+      EXPECT_TRUE(map);
+      if (!lod || !map) return out;
+      r.draw.wire_records = lod->reduced_records(device, *map, {-10, -10, 400, 300}, nullptr, &out.points);
+    } else {
+      r.draw.wire_records = runs_of(device, r, *owner);
+    }
+    (reduced ? out.reduced : out.full) = frame.render(device);
+  }
+  return out;
+}
+
+struct LitPixels {
+  std::size_t lit = 0, differ = 0, shaded = 0;
+};
+
+LitPixels compare_lit(const std::vector<std::uint8_t>& full, const std::vector<std::uint8_t>& reduced) {
+  LitPixels out;
+  EXPECT_EQ(full.size(), reduced.size());
+  for (std::size_t i = 0; i < std::min(full.size(), reduced.size()); i += 4) {
+    out.lit += full[i] > 0 ? 1 : 0;
+    out.differ += (full[i] > 0) != (reduced[i] > 0) ? 1 : 0;
+    out.shaded += full[i] != reduced[i] ? 1 : 0;
+  }
+  return out;
+}
+
 TEST_P(FramePixels, ShortSegmentsDrawnAsPointsCoverTheirQuadsPixels) {
   if (GetParam() == 0) GTEST_SKIP() << "plan views draw the full lists without storage wires";
   // Segments up to twice as long as they are wide, at angles and sub-pixel places of every kind, 1 to
@@ -158,43 +207,39 @@ TEST_P(FramePixels, ShortSegmentsDrawnAsPointsCoverTheirQuadsPixels) {
     wires.push_back(line(std::to_string(i + 1), {x, y, 0},
                          {x + length * std::cos(angle), y + length * std::sin(angle), 0}, {1, 1, 1, 1}, width));
   }
-  const auto drawn = [&](bool reduced) {
-    PixelFrame frame(device());
-    frame.uniforms.viewport_background = {0, 0, 0, 1};
-    ViewerPipelines& r = frame.prepare(device());
-    auto owner = std::make_shared<const std::vector<WireModel>>(wires);
-    std::optional<WireLod> lod;
-    if (reduced) {
-      std::array<std::vector<const WireModel*>, 2> sets;
-      for (const WireModel& w : *owner) sets[0].push_back(&w);
-      lod = WireLod::build(device(), owner, sets, DrawDepthTable{}, r.wire_const_bgl, r.wire_pull_bgl);
-      EXPECT_TRUE(lod);
-      const std::optional<PlanScreenMap> map = plan_screen_map(frame.uniforms.view_rot, {0, 0, 10},
-                                                               static_cast<float>(frame.width),
-                                                               static_cast<float>(frame.height));
-      EXPECT_TRUE(map);
-      if (!lod || !map) return std::vector<std::uint8_t>{};
-      std::uint64_t instances = 0, points = 0;
-      r.draw.wire_records = lod->reduced_records(device(), *map, {-10, -10, 400, 300}, &instances, &points);
-      EXPECT_EQ(points, wires.size());
-    } else {
-      r.draw.wire_records = runs_of(device(), r, *owner);
-    }
-    return frame.render(device());
-  };
-  const std::vector<std::uint8_t> quads = drawn(false), points = drawn(true);
-  ASSERT_EQ(quads.size(), points.size());
+  const FullAndReduced drawn = drawn_full_and_reduced(device(), wires);
+  EXPECT_EQ(drawn.points, wires.size());
   // The same pixels lit, nearly all to the same shade (the quads' corners are snapped to the
   // rasterizer's grid, which moves a sample on their edge now and then).
-  std::size_t lit = 0, differ = 0, shaded = 0;
-  for (std::size_t i = 0; i < quads.size(); i += 4) {
-    lit += quads[i] > 0 ? 1 : 0;
-    differ += (quads[i] > 0) != (points[i] > 0) ? 1 : 0;
-    shaded += quads[i] != points[i] ? 1 : 0;
+  const LitPixels c = compare_lit(drawn.full, drawn.reduced);
+  EXPECT_GT(c.lit, 500u);
+  EXPECT_EQ(c.differ, 0u) << "of " << c.lit << " pixels";
+  EXPECT_LE(c.shaded, c.lit / 100) << "of " << c.lit << " pixels";
+}
+
+TEST_P(FramePixels, ShortSegmentsJustOutsideTheViewStillLightItsEdge) {
+  if (GetParam() == 0) GTEST_SKIP() << "plan views draw the full lists without storage wires";
+  // Short wide segments along all four edges whose middles lie outside the view by less than their
+  // half width: their quads reach in, and a point the driver drops for its centre would not.
+  std::vector<WireModel> wires;
+  const float width = 6.0f, height = 256.0f, right = 384.0f;
+  for (int i = 0; i < 32; ++i) {
+    const float along = 20.0f + 10.5f * static_cast<float>(i % 8);
+    const float out = 0.3f + 0.35f * static_cast<float>(i % 7);  // past the edge, below the half width
+    const float half_length = 0.5f + 0.2f * static_cast<float>(i % 4);
+    Point3f a{}, b{};
+    switch (i / 8) {
+      case 0: a = {-out, along - half_length, 0}; b = {-out, along + half_length, 0}; break;
+      case 1: a = {right + out, along - half_length, 0}; b = {right + out, along + half_length, 0}; break;
+      case 2: a = {along - half_length, -out, 0}; b = {along + half_length, -out, 0}; break;
+      default: a = {along - half_length, height + out, 0}; b = {along + half_length, height + out, 0}; break;
+    }
+    wires.push_back(line(std::to_string(i + 1), a, b, {1, 1, 1, 1}, width));
   }
-  EXPECT_GT(lit, 500u);
-  EXPECT_EQ(differ, 0u) << "of " << lit << " pixels";
-  EXPECT_LE(shaded, lit / 100) << "of " << lit << " pixels";
+  const FullAndReduced drawn = drawn_full_and_reduced(device(), wires);
+  const LitPixels c = compare_lit(drawn.full, drawn.reduced);
+  EXPECT_GT(c.lit, 32u);
+  EXPECT_EQ(c.differ, 0u) << "of " << c.lit << " pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FramePixels, ::testing::ValuesIn(kStorageModes), mode_name);
