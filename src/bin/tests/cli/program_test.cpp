@@ -86,7 +86,7 @@ TEST_F(Program, ReportOfADrawingAndAnUnwritableTarget) {
   const fs::path drawing = fs::path(VORN_TESTDATA_DIR) / "peer-a" / "2018" / "Line.dwg";
   auto r = run_vorn({"--analyze-json", "out.json", drawing.string()}, dir_);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_TRUE(r.err.empty());
+  EXPECT_TRUE(r.err.empty()) << r.err;
   std::ifstream in(dir_ / "out.json");
   std::stringstream text;
   text << in.rdbuf();
