@@ -1,6 +1,7 @@
 #include "scene/pipeline/quadtree.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace vorn::pipeline {
 
@@ -27,8 +28,78 @@ bool erase_id(List& list, std::uint64_t id) {
 
 Quadtree::Quadtree(const Box2d& root) { nodes_.push_back(Node{root, -1, 0, {}}); }
 
+Quadtree Quadtree::build(const Box2d& root, std::span<const std::pair<std::uint64_t, Box2d>> entries) {
+  Quadtree tree(root);
+  std::vector<std::uint64_t> ids(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) ids[i] = entries[i].first;
+  std::sort(ids.begin(), ids.end());
+  if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) {
+    // An id given twice keeps its last box, as inserts leave it.
+    for (const auto& [id, box] : entries) tree.insert(id, box);
+    return tree;
+  }
+  ids = {};
+  // The places of the items are noted when a change first needs them: a tree built for queries
+  // alone never hashes its ids.
+  tree.places_known_ = false;
+  tree.count_ = entries.size();
+  using Entries = std::vector<std::pair<std::uint64_t, Box2d>>;
+  Entries inside;
+  inside.reserve(entries.size());
+  for (const auto& entry : entries) (contains(root, entry.second) ? inside : tree.outside_).push_back(entry);
+  // A node whose share of the entries is more than a leaf holds splits, as a leaf does when an
+  // insert takes it past its capacity; an entry stays where no quadrant holds it whole, and goes to
+  // the last quadrant that does, as `place` and `split` route it.
+  struct Share {
+    std::int32_t node;
+    Entries entries;
+  };
+  std::vector<Share> pending;
+  pending.push_back({0, std::move(inside)});
+  while (!pending.empty()) {
+    Share share = std::move(pending.back());
+    pending.pop_back();
+    const auto at = static_cast<std::size_t>(share.node);
+    if (share.entries.size() <= kLeafCapacity || tree.nodes_[at].depth >= kMaxDepth) {
+      tree.nodes_[at].items = std::move(share.entries);
+      continue;
+    }
+    const Box2d b = tree.nodes_[at].bounds;
+    const int depth = tree.nodes_[at].depth + 1;
+    const double mx = (b[0] + b[2]) / 2.0;
+    const double my = (b[1] + b[3]) / 2.0;
+    const auto first = static_cast<std::int32_t>(tree.nodes_.size());
+    const std::array<Box2d, 4> quadrant_bounds{
+        Box2d{b[0], b[1], mx, my}, Box2d{mx, b[1], b[2], my}, Box2d{b[0], my, mx, b[3]}, Box2d{mx, my, b[2], b[3]}};
+    for (const Box2d& q : quadrant_bounds) tree.nodes_.push_back(Node{q, -1, depth, {}});
+    tree.nodes_[at].first_child = first;
+    std::array<Entries, 4> quadrants;
+    Entries stay;
+    for (const auto& entry : share.entries) {
+      int target = -1;
+      for (int c = 0; c < 4; ++c)
+        if (contains(quadrant_bounds[static_cast<std::size_t>(c)], entry.second)) target = c;
+      (target < 0 ? stay : quadrants[static_cast<std::size_t>(target)]).push_back(entry);
+    }
+    tree.nodes_[at].items = std::move(stay);
+    share.entries = {};
+    for (int c = 0; c < 4; ++c) pending.push_back({first + c, std::move(quadrants[static_cast<std::size_t>(c)])});
+  }
+  return tree;
+}
+
+void Quadtree::note_places() {
+  if (places_known_) return;
+  where_.reserve(count_);
+  for (const auto& entry : outside_) where_[entry.first] = kOutside;
+  for (std::size_t n = 0; n < nodes_.size(); ++n)
+    for (const auto& entry : nodes_[n].items) where_[entry.first] = static_cast<std::int32_t>(n);
+  places_known_ = true;
+}
+
 void Quadtree::insert(std::uint64_t id, const Box2d& box) {
   remove(id);
+  ++count_;
   if (!contains(nodes_[0].bounds, box)) {
     outside_.emplace_back(id, box);
     where_[id] = kOutside;
@@ -77,6 +148,7 @@ void Quadtree::split(std::int32_t node) {
 }
 
 bool Quadtree::remove(std::uint64_t id) {
+  note_places();
   const auto it = where_.find(id);
   if (it == where_.end()) return false;
   if (it->second == kOutside) {
@@ -85,6 +157,7 @@ bool Quadtree::remove(std::uint64_t id) {
     erase_id(nodes_[static_cast<std::size_t>(it->second)].items, id);
   }
   where_.erase(it);
+  --count_;
   return true;
 }
 

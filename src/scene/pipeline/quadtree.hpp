@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,9 +18,11 @@ using Box2d = std::array<double, 4>;  // min x, min y, max x, max y
 class Quadtree {
  public:
   explicit Quadtree(const Box2d& root);
+  // The tree that inserting the entries in order makes (the last entry of an id stands), built
+  // top-down in one pass instead of one insert and split at a time.
+  static Quadtree build(const Box2d& root, std::span<const std::pair<std::uint64_t, Box2d>> entries);
 
   void insert(std::uint64_t id, const Box2d& box);
-  void reserve(std::size_t items) { where_.reserve(items); }
   // False when the id was absent.
   bool remove(std::uint64_t id);
   // The ids of the items whose boxes overlap the rectangle (boundaries touching count), in no
@@ -28,7 +31,7 @@ class Quadtree {
 
   const Box2d& root_bounds() const { return nodes_[0].bounds; }
   const std::vector<std::pair<std::uint64_t, Box2d>>& outside() const { return outside_; }
-  std::size_t size() const { return where_.size(); }
+  std::size_t size() const { return count_; }
 
  private:
   static constexpr std::size_t kLeafCapacity = 32;
@@ -43,11 +46,15 @@ class Quadtree {
   };
 
   void place(std::int32_t node, std::uint64_t id, const Box2d& box);
+  // Fills `where_` for a tree built in one pass.
+  void note_places();
   void split(std::int32_t node);
 
   std::vector<Node> nodes_;
   std::vector<std::pair<std::uint64_t, Box2d>> outside_;
-  std::unordered_map<std::uint64_t, std::int32_t> where_;
+  std::unordered_map<std::uint64_t, std::int32_t> where_;  // by id: its node, or kOutside
+  bool places_known_ = true;
+  std::size_t count_ = 0;
 };
 
 }  // namespace vorn::pipeline

@@ -47,10 +47,11 @@ WireBoxIndex WireBoxIndex::build(const std::vector<std::pair<std::uint64_t, Item
     }
   }
   if (!index.has_bounds) return index;
-  index.tree.emplace(root_around(index.bounds_min, index.bounds_max));
-  index.tree->reserve(items.size());
+  std::vector<std::pair<std::uint64_t, Box2d>> boxed;
+  boxed.reserve(items.size());
   for (const auto& [id, box] : items)
-    if (usable_box(box)) index.tree->insert(id, to_box2d(box));
+    if (usable_box(box)) boxed.emplace_back(id, to_box2d(box));
+  index.tree.emplace(Quadtree::build(root_around(index.bounds_min, index.bounds_max), boxed));
   return index;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -276,6 +277,48 @@ TEST(Quadtree, SplitsAndFindsEveryItem) {
   EXPECT_TRUE(tree.remove(0));
   EXPECT_FALSE(tree.remove(0));
   EXPECT_TRUE(tree.query_rect({0, 0, 2, 2}).empty());
+}
+
+TEST(Quadtree, BuiltInOnePassFindsWhatInsertsFind) {
+  // Boxes of every size, some on the quadrants' middle lines, some outside the root, with and
+  // without ids given twice (the later box stands), then moved or taken out in both trees.
+  const auto sorted = [](std::vector<std::uint64_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  for (const bool repeats : {false, true}) {
+    SCOPED_TRACE(repeats ? "ids given twice" : "each id once");
+    std::vector<std::pair<std::uint64_t, Box2d>> entries;
+    for (std::uint64_t i = 0; i < 3000; ++i) {
+      const double x = static_cast<double>((i * 37) % 1000) / 10.0 - 2.0;
+      const double y = static_cast<double>((i * 91) % 1000) / 10.0 - 2.0;
+      const double size = i % 50 == 0 ? 50.0 : i % 7 == 0 ? 0.0 : static_cast<double>(i % 5);
+      const double on_middle = i % 11 == 0 ? 50.0 - x : 0.0;
+      entries.push_back({repeats && i % 997 == 5 ? 5 : i, {x + on_middle, y, x + on_middle + size, y + size}});
+    }
+    const Box2d root{0, 0, 100, 100};
+    Quadtree inserted(root);
+    for (const auto& [id, box] : entries) inserted.insert(id, box);
+    Quadtree built = Quadtree::build(root, entries);
+    EXPECT_EQ(built.size(), inserted.size());
+    EXPECT_EQ(built.outside().size(), inserted.outside().size());
+    const auto same_answers = [&] {
+      for (const Box2d& rect : std::vector<Box2d>{{0, 0, 100, 100}, {-5, -5, 3, 3}, {49, 0, 51, 100}, {20, 30, 20, 30},
+                                                   {60, 60, 75, 99}, {99, 99, 120, 120}, {-10, -10, -5, -5}})
+        EXPECT_EQ(sorted(built.query_rect(rect)), sorted(inserted.query_rect(rect)))
+            << rect[0] << "," << rect[1] << "," << rect[2] << "," << rect[3];
+    };
+    same_answers();
+    for (std::uint64_t id = 0; id < 3000; id += 13) {
+      EXPECT_EQ(built.remove(id), inserted.remove(id)) << id;
+      if (id % 2 == 0) {
+        built.insert(id, {10, 10, 11, 11});
+        inserted.insert(id, {10, 10, 11, 11});
+      }
+    }
+    EXPECT_EQ(built.size(), inserted.size());
+    same_answers();
+  }
 }
 
 }  // namespace
