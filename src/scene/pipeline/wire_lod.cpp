@@ -148,18 +148,21 @@ double screen_pad(const WireModel& w, const PlanScreenMap& map) {
   return std::max({double{w.line_weight_px} / 2.0, 0.5, world_half * map.pixels_per_unit}) + 2.0;
 }
 
+// The two ends of an instance's segment in the map's pixels.
+std::pair<ScreenPoint, ScreenPoint> ends_on_screen(const IndexedWireInstance& inst, const PlanScreenMap& map) {
+  const auto end = [&](const Point3f& p, const Point3f& low) {
+    return to_screen(map, double{p[0]} + double{low[0]}, double{p[1]} + double{low[1]}, double{p[2]} + double{low[2]});
+  };
+  return {end(inst.pos_a, inst.pos_a_low), end(inst.pos_b, inst.pos_b_low)};
+}
+
 // The instances of `from` whose segment, grown by its wire's pad, meets the screen box (map
 // coordinates: min x, min y, max x, max y).
 void keep_reaching(std::span<const IndexedWireInstance> from, std::span<const WireModel* const> wires,
                    const PlanScreenMap& map, const std::array<double, 4>& box, std::vector<IndexedWireInstance>& out) {
   for (const IndexedWireInstance& inst : from) {
     const double pad = inst.wire_id < wires.size() ? screen_pad(*wires[inst.wire_id], map) : 0.0;
-    const ScreenPoint a = to_screen(map, double{inst.pos_a[0]} + double{inst.pos_a_low[0]},
-                                    double{inst.pos_a[1]} + double{inst.pos_a_low[1]},
-                                    double{inst.pos_a[2]} + double{inst.pos_a_low[2]});
-    const ScreenPoint b = to_screen(map, double{inst.pos_b[0]} + double{inst.pos_b_low[0]},
-                                    double{inst.pos_b[1]} + double{inst.pos_b_low[1]},
-                                    double{inst.pos_b[2]} + double{inst.pos_b_low[2]});
+    const auto [a, b] = ends_on_screen(inst, map);
     // A non-finite end keeps the instance.
     const bool misses = std::max(a[0], b[0]) + pad < box[0] || std::min(a[0], b[0]) - pad > box[2] ||
                         std::max(a[1], b[1]) + pad < box[1] || std::min(a[1], b[1]) - pad > box[3];
@@ -171,12 +174,7 @@ void keep_reaching(std::span<const IndexedWireInstance> from, std::span<const Wi
 // centre is outside, however far its square reaches in, where the segment's quad would show its part.
 bool point_centre_inside(const IndexedWireInstance& inst, const PlanScreenMap& map) {
   constexpr double kMargin = 0.5;
-  const ScreenPoint a = to_screen(map, double{inst.pos_a[0]} + double{inst.pos_a_low[0]},
-                                  double{inst.pos_a[1]} + double{inst.pos_a_low[1]},
-                                  double{inst.pos_a[2]} + double{inst.pos_a_low[2]});
-  const ScreenPoint b = to_screen(map, double{inst.pos_b[0]} + double{inst.pos_b_low[0]},
-                                  double{inst.pos_b[1]} + double{inst.pos_b_low[1]},
-                                  double{inst.pos_b[2]} + double{inst.pos_b_low[2]});
+  const auto [a, b] = ends_on_screen(inst, map);
   const double x = (a[0] + b[0]) / 2.0, y = (a[1] + b[1]) / 2.0;
   return std::abs(x) < map.half_width - kMargin && std::abs(y) < map.half_height - kMargin;
 }

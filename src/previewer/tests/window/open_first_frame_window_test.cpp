@@ -26,16 +26,6 @@ namespace {
 
 using namespace window_tests;
 
-// What the X server shows of the drawing area now: no paint of its own.
-QImage shown_area(ShellRuntime& runtime) {
-  QWidget* area = runtime.window()->drawing_area();
-  const QPoint corner = area->mapTo(runtime.window(), QPoint(0, 0));
-  return QGuiApplication::primaryScreen()
-      ->grabWindow(runtime.window()->winId(), corner.x(), corner.y(), area->width(), area->height())
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
-}
-
 // The card is light across its middle row, near both of its side edges.
 bool shows_card(const QImage& frame) {
   const int y = frame.height() / 2;
@@ -88,7 +78,7 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
   bool recording = true;
   QObject::connect(runtime.window()->drawing_area(), &pipeline::DrawingArea::frame_done, [&] {
     if (!recording || !runtime.window()->isVisible()) return;
-    QImage frame = shown_area(runtime);
+    QImage frame = shown_drawing(runtime);
     if (shows_card(frame)) {
       ++card_frames;
       return;
@@ -108,7 +98,7 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
   // The frames that follow the first drawn one (the card's leaving, ticks of the frame source) settle.
   QTest::qWait(1500);
   recording = false;
-  const QImage final_frame = shown_area(runtime);
+  const QImage final_frame = shown_drawing(runtime);
   EXPECT_FALSE(shows_card(final_frame));
   EXPECT_GE(card_frames, 1) << "the card was never on screen";
   EXPECT_GE(other_frames, 1) << "no frame came after the card";

@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -112,6 +115,16 @@ inline void drag_pointer(ShellRuntime& runtime, QWidget* area, QPoint from, QPoi
   move_pointer_to(runtime, area, to);
   QTest::mouseRelease(area, Qt::LeftButton, {}, to);
   QTest::qWait(50);
+}
+
+// What the X server shows of the drawing area now: no paint of its own.
+inline QImage shown_drawing(ShellRuntime& runtime) {
+  QWidget* area = runtime.window()->drawing_area();
+  const QPoint corner = area->mapTo(runtime.window(), QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(runtime.window()->winId(), corner.x(), corner.y(), area->width(), area->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 class ShellWindow : public ::testing::Test {

@@ -208,16 +208,6 @@ TEST_F(WindowMessages, ThePointerComingIntoTheDrawingAreaActivatesTheViewportUnd
   ASSERT_TRUE(wait_for([&] { return runtime.state().active_viewport == 0; }, 5s));
 }
 
-// What the X server shows of the drawing area now: no paint of its own.
-QImage shown_drawing(ShellRuntime& runtime) {
-  QWidget* area = runtime.window()->drawing_area();
-  const QPoint corner = area->mapTo(runtime.window(), QPoint(0, 0));
-  return QGuiApplication::primaryScreen()
-      ->grabWindow(runtime.window()->winId(), corner.x(), corner.y(), area->width(), area->height())
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
-}
-
 int differing_pixels(const QImage& a, const QImage& b) {
   if (a.size() != b.size()) return a.width() * a.height();
   int count = 0;
