@@ -511,7 +511,6 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   return true;
 }
 
-
 bool ViewPreparer::prepare_pan_strips(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
                                       const ViewportData& vd, const PanShift& pan, std::uint32_t width,
                                       std::uint32_t height) {
