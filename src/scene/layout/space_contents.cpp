@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/walker_visitors.hpp"
 #include "scene/mod/block_fill_interiors.hpp"
+#include "scene/mod/scene_switches.hpp"
 #include "scene/view/digest_mix.hpp"
 
 namespace vorn::scene {
@@ -35,6 +39,27 @@ std::size_t hatch_bytes(const HatchModel& h) {
   if (h.boundary_wcs) n += h.boundary_wcs->size() * sizeof(zaruziru::Vector3);
   if (h.interior) n += h.interior->triangles.size() * sizeof(std::array<float, 2>);
   return n;
+}
+
+// Whether the walk below can find anything: a wipeout or a picture anywhere, or a hatch that the
+// space does not own itself (the space's own come from its fill models). A large drawing without
+// any is spared a walk through every block it places.
+void trace_space_contents(const SpaceContents& out, std::chrono::steady_clock::time_point start) {
+  if (!perf_enabled()) return;
+  services::diag_trace(fmt::format("[perf] space-contents {:>7.1f}ms fills={} wipeouts={} images={}",
+                                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                                   out.fills->size(), out.wipeouts->size(), out.images->size()));
+}
+
+bool walk_may_find_content(const Scene& scene, Handle block) {
+  if (!scene.image_models.empty()) return true;
+  for (const zaruziru::EntityPtr& entity : scene.document.iter_entities()) {
+    if (!entity) continue;
+    const zaruziru::EntityKind kind = entity->kind();
+    if (kind == zaruziru::EntityKind::Wipeout) return true;
+    if (kind == zaruziru::EntityKind::Hatch && entity->common.owner_handle != block) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -84,6 +109,7 @@ std::size_t space_contents_bytes(const SpaceContents& contents) {
 }
 
 SpaceContents walk_space_contents(Scene& scene, const SpaceContentRequest& request) {
+  const auto start = std::chrono::steady_clock::now();
   const zaruziru::Document& document = scene.document;
   const std::shared_ptr<const DrawDepthIndex> depths = scene.draw_depth_index();
   const SelectionSnapshot selection = scene.selection_cache();
@@ -110,6 +136,16 @@ SpaceContents walk_space_contents(Scene& scene, const SpaceContentRequest& reque
       if (auto it = depths->find(handle); it != depths->end()) fill.draw_depth = it->second.depth;
     }
     fills->push_back(std::move(fill));
+  }
+
+  SpaceContents out;
+  out.fills = fills;
+  out.wipeouts = std::make_shared<const HatchList>();
+  out.images = std::make_shared<const ImageList>();
+  if (!walk_may_find_content(scene, request.block)) {
+    out.bytes = space_contents_bytes(out);
+    trace_space_contents(out, start);
+    return out;
   }
 
   // Hatches inside block references, wipeouts and pictures come from one walk of the space.
@@ -158,11 +194,10 @@ SpaceContents walk_space_contents(Scene& scene, const SpaceContentRequest& reque
     if (scene.block_fill_interiors) adopt_block_fill_interior(*scene.block_fill_interiors, h);
     fills->push_back(std::move(h));
   }
-  SpaceContents out;
-  out.fills = std::move(fills);
   out.wipeouts = std::make_shared<const HatchList>(std::move(wipeouts.out));
   out.images = std::make_shared<const ImageList>(std::move(pictures.out));
   out.bytes = space_contents_bytes(out);
+  trace_space_contents(out, start);
   return out;
 }
 

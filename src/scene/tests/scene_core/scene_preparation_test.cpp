@@ -262,6 +262,61 @@ TEST(ScenePreparation, PlacedFillsThatKeepTheirBlockFillsPointsTakeItsInterior) 
                                                         [](const Placement& p) { return p.lends; })));
 }
 
+zaruziru::Wipeout square_wipeout(double x) {
+  zaruziru::Wipeout w;
+  w.insertion_point = {x, 0, 0};
+  w.width_pixels = 4;
+  w.height_pixels = 4;
+  w.u_vector = {1, 0, 0};
+  w.v_vector = {0, 1, 0};
+  w.clip_boundary = {{-0.5, -0.5}, {3.5, 3.5}};
+  return w;
+}
+
+// The space's fills, wipeouts and pictures, with those that the blocks it places bring: a space that
+// places only lines and has no wipeout anywhere keeps just its own fills.
+TEST(SpaceContents, ComeFromTheSpaceAndFromWhatItsBlocksPlace) {
+  struct Case {
+    const char* name;
+    bool top_hatch, top_wipeout, block_hatch, block_wipeout;
+    std::size_t fills, wipeouts;
+  };
+  const Case cases[] = {
+      {"lines only", false, false, false, false, 0, 0},
+      {"a hatch of the space", true, false, false, false, 1, 0},
+      {"a wipeout of the space", false, true, false, false, 0, 1},
+      {"a hatch that a block places", false, false, true, false, 1, 0},
+      {"a wipeout that a block places", false, false, false, true, 0, 1},
+      {"all of them", true, true, true, true, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    zaruziru::BlockRecord record("PLACED");
+    record.handle = scene.document.allocate_handle();
+    (void)scene.document.block_records.add(std::move(record));
+    ASSERT_TRUE(scene.document.add_entity_to_block(
+        std::make_shared<zaruziru::Line>(zaruziru::Vector3{0, 0, 0}, zaruziru::Vector3{5, 5, 0}), "PLACED"));
+    if (c.block_hatch)
+      ASSERT_TRUE(scene.document.add_entity_to_block(std::make_shared<zaruziru::Hatch>(holed_square(0.0, 12.0)), "PLACED"));
+    if (c.block_wipeout)
+      ASSERT_TRUE(scene.document.add_entity_to_block(std::make_shared<zaruziru::Wipeout>(square_wipeout(0.0)), "PLACED"));
+    ASSERT_TRUE(scene.add_entity(std::make_shared<zaruziru::Line>(zaruziru::Vector3{0, 0, 0}, zaruziru::Vector3{-5, 5, 0})));
+    ASSERT_TRUE(scene.add_entity(std::make_shared<zaruziru::Insert>("PLACED", zaruziru::Vector3{100, 0, 0})));
+    if (c.top_hatch) ASSERT_TRUE(scene.add_entity(std::make_shared<zaruziru::Hatch>(holed_square(40.0, 12.0))));
+    if (c.top_wipeout) ASSERT_TRUE(scene.add_entity(std::make_shared<zaruziru::Wipeout>(square_wipeout(60.0))));
+    DocumentPayload payload = collect_document_payload(scene.document, nullptr, std::nullopt);
+    (void)install_document_payload(scene, std::move(payload), std::nullopt);
+    SpaceContentRequest request;
+    request.block = *scene.model_space_block_handle();
+    const SpaceContents contents = walk_space_contents(scene, request);
+    ASSERT_TRUE(contents.fills && contents.wipeouts && contents.images);
+    EXPECT_EQ(contents.fills->size(), c.fills);
+    EXPECT_EQ(contents.wipeouts->size(), c.wipeouts);
+    EXPECT_TRUE(contents.images->empty());
+  }
+}
+
 TEST(ScenePreparation, DocumentPayloadCountsOnlyModelSpaceEntitiesForTheFirstView) {
   zaruziru::Document doc;
   (void)doc.add_entity(zaruziru::Line({10, 10, 0}, {12, 12, 0}));
