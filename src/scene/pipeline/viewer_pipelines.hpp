@@ -111,8 +111,10 @@ struct ViewDrawLists {
   // The resident wires that plan views reduce per camera (instead of the arenas), and their content.
   std::optional<WireLod> wire_lod;
   std::uint64_t wire_lod_content = ~std::uint64_t{0};
-  // Shared handle-to-wire table of the resident wires.
+  // Shared handle-to-wire table of the resident wires; while it is empty, the wires it is made from
+  // when first needed.
   std::shared_ptr<const HandleWireTable> handle_wires;
+  std::shared_ptr<const std::vector<WireModel>> handle_wires_source;
   // Selection x-ray pass.
   std::vector<WireRunBuffer> highlight_runs;
   // Preview wires (wire pass, or the separate preview overlay).

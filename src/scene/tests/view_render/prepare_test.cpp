@@ -223,9 +223,16 @@ TEST(WireRoutes, StoragePlanViewsDrawReducedWiresWithoutArenas) {
   const ViewerPipelines& r = *renderer.slot(0);
   EXPECT_FALSE(r.draw.main_arena);
   ASSERT_TRUE(r.draw.wire_lod);
+  EXPECT_FALSE(r.draw.wire_records.empty());
+  // The handle table waits for the first highlight.
+  EXPECT_FALSE(r.draw.handle_wires);
+  ViewportData selecting = content.viewport(kModelTileKey, 2);
+  selecting.selected_handles = std::make_shared<const SortedHandles>(SortedHandles{zaruziru::Handle{2}});
+  selecting.selection_generation = 1;
+  preparer.prepare(frame_of({selecting}), renderer, device, {0, 0, 400, 300}, 1.0);
   ASSERT_TRUE(r.draw.handle_wires);
   EXPECT_EQ(r.draw.handle_wires->at(zaruziru::Handle{2}), std::vector<std::uint32_t>{1});
-  EXPECT_FALSE(r.draw.wire_records.empty());
+  EXPECT_FALSE(r.draw.highlight_runs.empty());
 }
 
 // The arenas hold the full lists for the views that need them; the switch sends a plan view there.

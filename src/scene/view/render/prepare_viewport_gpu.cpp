@@ -416,7 +416,8 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
       (touched && vd.wire_content_id != cache.draw_list_key.first) || annotation_changed) {
     const gpu::BindGroupLayoutRef layout =
         record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
-    const pipeline::HandleWireTable& table = shared_or_empty(record.draw.handle_wires);
+    const pipeline::HandleWireTable& table =
+        selected.empty() && hovered.empty() ? shared_or_empty(record.draw.handle_wires) : handle_wire_table(record);
     const WireList& annotation = shared_or_empty(vd.annotation_context_wires);
     pipeline::prepare_draw_lists(record.draw.highlight_runs, device, *wires, selected, hovered, annotation, table,
                                  layout, *depths);

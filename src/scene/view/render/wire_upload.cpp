@@ -299,7 +299,9 @@ bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state,
   reset_wire_arenas(record, state);
   state.last_wire_content = kNoKey;
   state.wire_cull_key = {};
-  record.draw.handle_wires = build_wire_handle_index(*wires);
+  // A large drawing takes long over its handle table, which only a highlight reads.
+  record.draw.handle_wires.reset();
+  record.draw.handle_wires_source = wires;
   timer.trace("[perf] wire-lod-source {:>7.1f}ms wires={} full_instances={}", wires->size(),
               record.draw.wire_lod->full_instances());
   return true;
@@ -373,6 +375,13 @@ std::shared_ptr<const pipeline::HandleWireTable> build_wire_handle_index(std::sp
   auto table = std::make_shared<pipeline::HandleWireTable>();
   pipeline::extend_handle_table(*table, wires, 0);
   return table;
+}
+
+const pipeline::HandleWireTable& handle_wire_table(pipeline::ViewerPipelines& record) {
+  if (!record.draw.handle_wires && record.draw.handle_wires_source)
+    record.draw.handle_wires = build_wire_handle_index(*record.draw.handle_wires_source);
+  static const pipeline::HandleWireTable empty;
+  return record.draw.handle_wires ? *record.draw.handle_wires : empty;
 }
 
 void patch_wire_handle_index(std::shared_ptr<const pipeline::HandleWireTable>& shared,

@@ -109,6 +109,9 @@ RunList build_fallback_wire_runs(gpu::Device& device, pipeline::WireRefs wires, 
                                  bool face_pass, const gpu::BindGroupLayoutRef& storage_layout);
 
 std::shared_ptr<const pipeline::HandleWireTable> build_wire_handle_index(std::span<const WireModel> wires);
+// The record's handle-to-wire table, made now from the wires it was left for (a plan view reducing
+// its wires makes it only for the first highlight).
+const pipeline::HandleWireTable& handle_wire_table(pipeline::ViewerPipelines& record);
 // Applies the slot moves of a patch; a shared table is copied first.
 void patch_wire_handle_index(std::shared_ptr<const pipeline::HandleWireTable>& table,
                              std::span<const WireIndexEdit> edits);
