@@ -30,38 +30,48 @@ Quadtree::Quadtree(const Box2d& root) { nodes_.push_back(Node{root, -1, 0, {}});
 
 Quadtree Quadtree::build(const Box2d& root, std::span<const std::pair<std::uint64_t, Box2d>> entries) {
   Quadtree tree(root);
-  std::vector<std::uint64_t> ids(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) ids[i] = entries[i].first;
-  std::sort(ids.begin(), ids.end());
-  if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) {
-    // An id given twice keeps its last box, as inserts leave it.
-    for (const auto& [id, box] : entries) tree.insert(id, box);
-    return tree;
+  const auto by_id = [](const auto& a, const auto& b) { return a.first < b.first; };
+  // Ids in rising order are distinct without a sort.
+  if (!std::is_sorted(entries.begin(), entries.end(), by_id) ||
+      std::adjacent_find(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first == b.first; }) !=
+          entries.end()) {
+    std::vector<std::uint64_t> ids(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) ids[i] = entries[i].first;
+    std::sort(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) {
+      // An id given twice keeps its last box, as inserts leave it.
+      for (const auto& [id, box] : entries) tree.insert(id, box);
+      return tree;
+    }
   }
-  ids = {};
   // The places of the items are noted when a change first needs them: a tree built for queries
   // alone never hashes its ids.
   tree.places_known_ = false;
   tree.count_ = entries.size();
-  using Entries = std::vector<std::pair<std::uint64_t, Box2d>>;
-  Entries inside;
-  inside.reserve(entries.size());
-  for (const auto& entry : entries) (contains(root, entry.second) ? inside : tree.outside_).push_back(entry);
+  using Entry = std::pair<std::uint64_t, Box2d>;
+  std::vector<Entry> shares;
+  shares.reserve(entries.size());
+  for (const Entry& entry : entries) (contains(root, entry.second) ? shares : tree.outside_).push_back(entry);
   // A node whose share of the entries is more than a leaf holds splits, as a leaf does when an
   // insert takes it past its capacity; an entry stays where no quadrant holds it whole, and goes to
-  // the last quadrant that does, as `place` and `split` route it.
+  // the last quadrant that does, as `place` and `split` route it. Each node's share is a range of
+  // `shares`, sorted in place into the part that stays and the quadrants' parts, each in entry order.
   struct Share {
     std::int32_t node;
-    Entries entries;
+    std::size_t begin, end;
   };
+  std::vector<Entry> sorted(shares.size());
+  std::vector<std::int8_t> targets(shares.size());
   std::vector<Share> pending;
-  pending.push_back({0, std::move(inside)});
+  pending.push_back({0, 0, shares.size()});
   while (!pending.empty()) {
-    Share share = std::move(pending.back());
+    const Share share = pending.back();
     pending.pop_back();
     const auto at = static_cast<std::size_t>(share.node);
-    if (share.entries.size() <= kLeafCapacity || tree.nodes_[at].depth >= kMaxDepth) {
-      tree.nodes_[at].items = std::move(share.entries);
+    const auto first_entry = shares.begin() + static_cast<std::ptrdiff_t>(share.begin);
+    const auto last_entry = shares.begin() + static_cast<std::ptrdiff_t>(share.end);
+    if (share.end - share.begin <= kLeafCapacity || tree.nodes_[at].depth >= kMaxDepth) {
+      tree.nodes_[at].items.assign(first_entry, last_entry);
       continue;
     }
     const Box2d b = tree.nodes_[at].bounds;
@@ -73,17 +83,28 @@ Quadtree Quadtree::build(const Box2d& root, std::span<const std::pair<std::uint6
         Box2d{b[0], b[1], mx, my}, Box2d{mx, b[1], b[2], my}, Box2d{b[0], my, mx, b[3]}, Box2d{mx, my, b[2], b[3]}};
     for (const Box2d& q : quadrant_bounds) tree.nodes_.push_back(Node{q, -1, depth, {}});
     tree.nodes_[at].first_child = first;
-    std::array<Entries, 4> quadrants;
-    Entries stay;
-    for (const auto& entry : share.entries) {
-      int target = -1;
-      for (int c = 0; c < 4; ++c)
-        if (contains(quadrant_bounds[static_cast<std::size_t>(c)], entry.second)) target = c;
-      (target < 0 ? stay : quadrants[static_cast<std::size_t>(target)]).push_back(entry);
+    // Where each part starts: the part that stays, then the four quadrants.
+    std::array<std::size_t, 6> starts{};
+    // The node holds each box whole, so a quadrant holds it when it lies on the quadrant's side of
+    // both middle lines; a box on a middle line goes to the later quadrant.
+    for (std::size_t i = share.begin; i < share.end; ++i) {
+      const Box2d& e = shares[i].second;
+      // Without branches: the sides of random boxes are a coin toss for a predictor.
+      const int right = e[0] >= mx, left = e[2] <= mx, upper = e[1] >= my, lower = e[3] <= my;
+      const int held = (right | left) & (upper | lower);
+      const int target = held * (2 * upper + right + 1) - 1;
+      targets[i] = static_cast<std::int8_t>(target);
+      ++starts[static_cast<std::size_t>(target + 2)];
     }
-    tree.nodes_[at].items = std::move(stay);
-    share.entries = {};
-    for (int c = 0; c < 4; ++c) pending.push_back({first + c, std::move(quadrants[static_cast<std::size_t>(c)])});
+    starts[0] = share.begin;
+    for (std::size_t p = 1; p < starts.size(); ++p) starts[p] += starts[p - 1];
+    std::array<std::size_t, 5> next{starts[0], starts[1], starts[2], starts[3], starts[4]};
+    for (std::size_t i = share.begin; i < share.end; ++i) sorted[next[static_cast<std::size_t>(targets[i] + 1)]++] = shares[i];
+    std::copy(sorted.begin() + static_cast<std::ptrdiff_t>(share.begin),
+              sorted.begin() + static_cast<std::ptrdiff_t>(share.end), first_entry);
+    tree.nodes_[at].items.assign(first_entry, shares.begin() + static_cast<std::ptrdiff_t>(starts[1]));
+    for (int c = 0; c < 4; ++c)
+      pending.push_back({first + c, starts[static_cast<std::size_t>(c + 1)], starts[static_cast<std::size_t>(c + 2)]});
   }
   return tree;
 }

@@ -286,8 +286,10 @@ TEST(Quadtree, BuiltInOnePassFindsWhatInsertsFind) {
     std::sort(ids.begin(), ids.end());
     return ids;
   };
-  for (const bool repeats : {false, true}) {
-    SCOPED_TRACE(repeats ? "ids given twice" : "each id once");
+  enum class Ids { Rising, OutOfOrder, GivenTwice };
+  for (const Ids ids : {Ids::Rising, Ids::OutOfOrder, Ids::GivenTwice}) {
+    SCOPED_TRACE(ids == Ids::GivenTwice ? "ids given twice" : ids == Ids::OutOfOrder ? "each id once, out of order" : "each id once");
+    const bool repeats = ids == Ids::GivenTwice;
     std::vector<std::pair<std::uint64_t, Box2d>> entries;
     for (std::uint64_t i = 0; i < 3000; ++i) {
       const double x = static_cast<double>((i * 37) % 1000) / 10.0 - 2.0;
@@ -296,6 +298,7 @@ TEST(Quadtree, BuiltInOnePassFindsWhatInsertsFind) {
       const double on_middle = i % 11 == 0 ? 50.0 - x : 0.0;
       entries.push_back({repeats && i % 997 == 5 ? 5 : i, {x + on_middle, y, x + on_middle + size, y + size}});
     }
+    if (ids == Ids::OutOfOrder) std::swap(entries[10].first, entries[2500].first);
     const Box2d root{0, 0, 100, 100};
     Quadtree inserted(root);
     for (const auto& [id, box] : entries) inserted.insert(id, box);
