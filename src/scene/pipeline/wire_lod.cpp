@@ -413,11 +413,15 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
   for (std::size_t s = 0; s < 2; ++s) {
     const Set& set = sets_[s];
     if (set.wires.empty()) continue;
+    // The runs in view, in list order (drawing order): marked, then read out in order, which takes
+    // one pass where a sort of half a million ids takes tens of milliseconds.
+    std::vector<std::uint8_t> in_view(set.runs.size(), 0);
+    if (set.index.tree)
+      for (const std::uint64_t run : set.index.tree->query_rect(rect)) in_view[run] = 1;
+    for (const std::uint64_t run : set.index.unbounded) in_view[run] = 1;
     std::vector<std::uint64_t> found;
-    if (set.index.tree) found = set.index.tree->query_rect(rect);
-    found.insert(found.end(), set.index.unbounded.begin(), set.index.unbounded.end());
-    // List order is drawing order.
-    std::sort(found.begin(), found.end());
+    for (std::size_t run = 0; run < in_view.size(); ++run)
+      if (in_view[run]) found.push_back(run);
     std::vector<PackedRun>& kept = kept_.runs[s];
     std::vector<std::uint8_t>& done = kept_.done[s];
     // A run's lists for this view alone (wide runs, and the part of a run that reaches into the area),
