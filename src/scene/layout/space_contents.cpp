@@ -41,9 +41,6 @@ std::size_t hatch_bytes(const HatchModel& h) {
   return n;
 }
 
-// Whether the walk below can find anything: a wipeout or a picture anywhere, or a hatch that the
-// space does not own itself (the space's own come from its fill models). A large drawing without
-// any is spared a walk through every block it places.
 void trace_space_contents(const SpaceContents& out, std::chrono::steady_clock::time_point start) {
   if (!perf_enabled()) return;
   services::diag_trace(fmt::format("[perf] space-contents {:>7.1f}ms fills={} wipeouts={} images={}",
@@ -51,6 +48,9 @@ void trace_space_contents(const SpaceContents& out, std::chrono::steady_clock::t
                                    out.fills->size(), out.wipeouts->size(), out.images->size()));
 }
 
+// Whether the walk below can find anything: a wipeout or a picture anywhere, or a hatch that the
+// space does not own itself (the space's own come from its fill models). A large drawing without
+// any is spared a walk through every block it places.
 bool walk_may_find_content(const Scene& scene, Handle block) {
   if (!scene.image_models.empty()) return true;
   for (const zaruziru::EntityPtr& entity : scene.document.iter_entities()) {

@@ -220,6 +220,8 @@ void reset_wire_arenas(pipeline::ViewerPipelines& record, WireUploadState& state
 
 WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::ViewerPipelines& record,
                               WireUploadState& state, gpu::Device& device, const WireUploadInput& in) {
+  // Every route below makes the handle table of its content itself.
+  record.draw.handle_wires_source.reset();
   const bool perf = pipeline::perf_enabled();
   const auto start = std::chrono::steady_clock::now();
   const bool context = has_gpu_context(record);
