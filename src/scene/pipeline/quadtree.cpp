@@ -30,11 +30,11 @@ Quadtree::Quadtree(const Box2d& root) { nodes_.push_back(Node{root, -1, 0, {}});
 
 Quadtree Quadtree::build(const Box2d& root, std::span<const std::pair<std::uint64_t, Box2d>> entries) {
   Quadtree tree(root);
-  const auto by_id = [](const auto& a, const auto& b) { return a.first < b.first; };
-  // Ids in rising order are distinct without a sort.
-  if (!std::is_sorted(entries.begin(), entries.end(), by_id) ||
-      std::adjacent_find(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first == b.first; }) !=
-          entries.end()) {
+  // Ids in strictly rising order are distinct without a sort.
+  const bool rising = std::adjacent_find(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+                        return a.first >= b.first;
+                      }) == entries.end();
+  if (!rising) {
     std::vector<std::uint64_t> ids(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) ids[i] = entries[i].first;
     std::sort(ids.begin(), ids.end());
