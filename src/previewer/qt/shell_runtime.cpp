@@ -132,14 +132,32 @@ void ShellRuntime::post(PreviewerMessage message) {
 }
 
 void ShellRuntime::deliver(PreviewerMessage message) {
+  // A chain of queries that asks again and again must not hold the event loop: past a few answers
+  // the rest wait for the next turn.
+  constexpr int kAnswersInOneTurn = 8;
+  ++deliveries_running_;
+  update_and_run(std::move(message));
+  for (int handled = 0; !answers_.empty(); ++handled) {
+    PreviewerMessage answer = std::move(answers_.front());
+    answers_.pop_front();
+    if (handled < kAnswersInOneTurn) {
+      update_and_run(std::move(answer));
+    } else {
+      post(std::move(answer));
+    }
+  }
+  --deliveries_running_;
+  sync_window();
+  resubscribe();
+}
+
+void ShellRuntime::update_and_run(PreviewerMessage message) {
   if (observer_) observer_(message);
   const std::size_t index = message.index();
   const auto start = std::chrono::steady_clock::now();
   Task task = app_.update(std::move(message));
   if (timing_observer_) timing_observer_(index, std::chrono::steady_clock::now() - start);
   run(std::move(task));
-  sync_window();
-  resubscribe();
 }
 
 task::WindowAnswer ShellRuntime::answer_for(WindowId window) const {
@@ -339,7 +357,16 @@ void ShellRuntime::run_window_action(task::WindowAction action) {
       break;
   }
   if (action.then) {
-    if (std::optional<PreviewerMessage> next = action.then(answer_for(action.window))) post(std::move(*next));
+    // What a window answers to a query is known now; the answers to its other actions come with the
+    // window's own events, at the next turn.
+    const bool query = action.op == WindowOp::SizeQuery || action.op == WindowOp::ScaleFactorQuery;
+    if (std::optional<PreviewerMessage> next = action.then(answer_for(action.window))) {
+      if (query && deliveries_running_ > 0) {
+        answers_.push_back(std::move(*next));
+      } else {
+        post(std::move(*next));
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -70,7 +71,8 @@ class ShellRuntime : public QObject {
                         std::optional<DisplayCalibration> settings = std::nullopt);
   ~ShellRuntime() override;
 
-  // Hands one message to the update and runs what it returns.
+  // Hands one message to the update and runs what it returns, with the answers to the window size
+  // and scale queries among it, before the window is synced.
   void deliver(PreviewerMessage message);
   // The same at the next turn of the event loop.
   void post(PreviewerMessage message);
@@ -103,6 +105,7 @@ class ShellRuntime : public QObject {
   QWidget* window_of_handle(NativeHandle handle) const;
   // The window that owns the file dialogs and message boxes now (the 1:1 window while it has them).
   QWidget* dialog_owner() const;
+  void update_and_run(PreviewerMessage message);
   void run(Task task);
   void run_window_action(task::WindowAction action);
   // Moves `window` with the pointer until the left button is let go.
@@ -138,6 +141,11 @@ class ShellRuntime : public QObject {
   std::unique_ptr<serial::SerialPortReader> serial_reader_;
   std::function<void(const PreviewerMessage&)> observer_;
   std::function<void(std::size_t, std::chrono::nanoseconds)> timing_observer_;
+  // The answers to the window size and scale queries a delivery asked, which it handles in turn
+  // before the window is synced: a chain of them (an opened drawing's area size, then its scale
+  // factor) takes no paint of the window between its steps.
+  std::deque<PreviewerMessage> answers_;
+  int deliveries_running_ = 0;
 };
 
 // Runs the interactive viewer until it quits; an empty text, or why it could not start.

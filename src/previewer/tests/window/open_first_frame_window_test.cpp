@@ -1,6 +1,6 @@
 // Opening a drawing in the real window: from the loading card on, every frame the window puts on the
 // screen shows the card or the finished, fitted drawing, and nothing else: no emptied area, no
-// drawing without its fit, no part of one.
+// drawing without its fit, no part of one; and the drawing is laid out with no frame waited for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +86,18 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
     ++other_frames;
     if (shown.empty() || shown.back() != frame) shown.push_back(std::move(frame));
   });
+  // The opened drawing's views are laid out in the turn that brought it: its area size and scale are
+  // known at once, and no frame of the window waits between those steps.
+  int frames_since_loaded = -1;
+  int frames_before_layout = -1;
+  QObject::connect(runtime.window()->drawing_area(), &pipeline::DrawingArea::frame_done, [&] {
+    if (frames_since_loaded >= 0) ++frames_since_loaded;
+  });
+  runtime.set_observer([&](const PreviewerMessage& m) {
+    if (std::holds_alternative<message::DrawingLoaded>(m)) frames_since_loaded = 0;
+    if (std::holds_alternative<message::ViewportGridReady>(m) && frames_before_layout < 0)
+      frames_before_layout = frames_since_loaded;
+  });
   ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
   ASSERT_TRUE(wait_for(
       [&] {
@@ -102,6 +114,7 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
   EXPECT_FALSE(shows_card(final_frame));
   EXPECT_GE(card_frames, 1) << "the card was never on screen";
   EXPECT_GE(other_frames, 1) << "no frame came after the card";
+  EXPECT_EQ(frames_before_layout, 0) << "frames between the drawing's arrival and its layout (-1: never laid out)";
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const Unlike unlike = pixels_unlike(shown[i], final_frame);
     EXPECT_EQ(unlike.count, 0) << "frame " << i + 1 << " of " << shown.size()
