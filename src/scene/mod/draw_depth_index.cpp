@@ -3,6 +3,10 @@
 #include <climits>
 #include <fmt/format.h>
 #include <optional>
+#include <utility>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -81,6 +85,40 @@ std::optional<std::pair<std::int32_t, std::int32_t>> insertion_key(const std::ve
   return std::pair{static_cast<std::int32_t>(key), static_cast<std::int32_t>(std::max<std::int64_t>(1, step / 2))};
 }
 
+// The sort handles the SORTENTSTABLE objects give, by block; with `owners`, only for those blocks.
+HandleMap<HandleMap<Handle>> sort_tables_of(const zaruziru::Document& document, const HandleMap<std::vector<OrderRecord>>* owners) {
+  HandleMap<HandleMap<Handle>> sort_tables;
+  for (const auto& [handle, object] : document.objects) {
+    const auto* table = object->get_if<zaruziru::SortEntitiesTable>();
+    if (!table || table->entries.empty()) continue;
+    if (owners && !owners->contains(table->block_owner)) continue;
+    HandleMap<Handle> map;
+    for (const auto& entry : table->entries) map.emplace(entry.entity, entry.sort);
+    sort_tables[table->block_owner] = std::move(map);
+  }
+  return sort_tables;
+}
+
+// One block's entities ordered by their sort handles and spread evenly over the key range.
+void spread_order_list(std::vector<OrderRecord>& list, DrawDepthIndex& index) {
+  std::sort(list.begin(), list.end(), order_before);
+  const std::uint64_t n = list.size();
+  const bool wide = n >= 100'000'000;
+  const std::int64_t range = wide ? 2'000'000'000 : 1'600'000'000;
+  const std::int64_t first = wide ? -1'000'000'000 : -800'000'000;
+  std::int64_t step = static_cast<std::uint64_t>(range) >= n + 1 ? range / static_cast<std::int64_t>(n + 1) : 0;
+  step = std::max<std::int64_t>(step, 1);
+  const std::int32_t span = step / 2 >= 2 ? static_cast<std::int32_t>(step / 2) : 1;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    // In 32-bit arithmetic, as the keys are stored.
+    const auto key =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(first + static_cast<std::int64_t>(i + 1) * step));
+    list[i].key = key;
+    list[i].span = span;
+    index[list[i].entity] = depth_of(key, span);
+  }
+}
+
 }  // namespace
 
 struct Scene::DrawDepthCache {
@@ -156,14 +194,7 @@ std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
   }
 
   // Build from scratch: each block's entities ordered by their sort handles and spread evenly.
-  HandleMap<HandleMap<Handle>> sort_tables;
-  for (const auto& [handle, object] : document.objects) {
-    const auto* table = object->get_if<zaruziru::SortEntitiesTable>();
-    if (!table || table->entries.empty()) continue;
-    HandleMap<Handle> map;
-    for (const auto& entry : table->entries) map.emplace(entry.entity, entry.sort);
-    sort_tables[table->block_owner] = std::move(map);
-  }
+  const HandleMap<HandleMap<Handle>> sort_tables = sort_tables_of(document, nullptr);
   auto cache = std::make_shared<DrawDepthCache>();
   cache->owner_of.reserve(document.entities.size());
   std::vector<Handle> owner_order;
@@ -192,30 +223,85 @@ std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
   }
   cache->index = std::make_shared<DrawDepthIndex>();
   cache->index->reserve(cache->owner_of.size());
-  for (Handle owner : owner_order) {
-    auto& list = cache->order_lists[owner];
-    std::sort(list.begin(), list.end(), order_before);
-    const std::uint64_t n = list.size();
-    const bool wide = n >= 100'000'000;
-    const std::int64_t range = wide ? 2'000'000'000 : 1'600'000'000;
-    const std::int64_t first = wide ? -1'000'000'000 : -800'000'000;
-    std::int64_t step = static_cast<std::uint64_t>(range) >= n + 1 ? range / static_cast<std::int64_t>(n + 1) : 0;
-    step = std::max<std::int64_t>(step, 1);
-    const std::int32_t span = step / 2 >= 2 ? static_cast<std::int32_t>(step / 2) : 1;
-    for (std::uint64_t i = 0; i < n; ++i) {
-      // In 32-bit arithmetic, as the keys are stored.
-      const auto key = static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(first + static_cast<std::int64_t>(i + 1) * step));
-      list[i].key = key;
-      list[i].span = span;
-      (*cache->index)[list[i].entity] = depth_of(key, span);
-    }
-  }
+  for (Handle owner : owner_order) spread_order_list(cache->order_lists[owner], *cache->index);
   cache->stamp = document_stamp;
   if (perf_enabled())
     services::diag_trace(fmt::format("[perf] draw-depth     {:>7.1f}ms entries={}", elapsed_ms(), cache->index->size()));
   slot = std::move(cache);
   return slot->index;
+}
+
+std::shared_ptr<Scene::DrawDepthCache> Scene::release_draw_depth() { return std::exchange(draw_depth_cache_, nullptr); }
+
+void Scene::adopt_draw_depth(std::shared_ptr<DrawDepthCache> cache) {
+  if (!cache || !cache->index) return;
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<Handle> model_space = model_space_block_handle();
+  const auto owner_of = [&](const zaruziru::AnyEntity& e) {
+    const Handle owner = e.common.owner_handle;
+    return owner.value == 0 && model_space ? *model_space : owner;
+  };
+  // The entities the index knows, and the positions of those it does not, in document order.
+  struct Survey {
+    std::size_t known = 0;
+    bool moved = false;
+    std::vector<std::size_t> unknown;
+  };
+  const auto& entities = document.entities;
+  const Survey survey = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, entities.size(), 4096), Survey{},
+      [&](const tbb::blocked_range<std::size_t>& r, Survey part) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+          const zaruziru::AnyEntity& e = *entities[i];
+          if (has_no_depth(e.kind())) continue;
+          const auto known = cache->owner_of.find(e.handle());
+          if (known == cache->owner_of.end()) {
+            part.unknown.push_back(i);
+          } else if (known->second != owner_of(e)) {
+            part.moved = true;
+          } else {
+            ++part.known;
+          }
+        }
+        return part;
+      },
+      [](Survey left, Survey right) {
+        left.known += right.known;
+        left.moved = left.moved || right.moved;
+        left.unknown.insert(left.unknown.end(), right.unknown.begin(), right.unknown.end());
+        return left;
+      });
+  // An entity gone, moved, or added to a block the index already orders: built anew when asked for.
+  if (survey.moved || survey.known != cache->owner_of.size()) return;
+  HandleMap<std::vector<OrderRecord>> added;
+  std::vector<Handle> added_order;
+  for (const std::size_t i : survey.unknown) {
+    const zaruziru::AnyEntity& e = *entities[i];
+    const Handle owner = owner_of(e);
+    if (cache->order_lists.contains(owner)) return;
+    auto [it, fresh] = added.try_emplace(owner);
+    if (fresh) added_order.push_back(owner);
+    it->second.push_back(OrderRecord{e.handle(), e.handle(), 0, 0});
+  }
+  if (!added.empty()) {
+    const HandleMap<HandleMap<Handle>> sort_tables = sort_tables_of(document, &added);
+    if (cache->index.use_count() > 1) cache->index = std::make_shared<DrawDepthIndex>(*cache->index);
+    for (const Handle owner : added_order) {
+      std::vector<OrderRecord>& list = added[owner];
+      if (const auto table = sort_tables.find(owner); table != sort_tables.end())
+        for (OrderRecord& record : list)
+          if (const auto s = table->second.find(record.entity); s != table->second.end()) record.sort = s->second;
+      spread_order_list(list, *cache->index);
+      for (const OrderRecord& record : list) cache->owner_of[record.entity] = owner;
+      cache->order_lists[owner] = std::move(list);
+    }
+  }
+  cache->stamp = document_stamp;
+  draw_depth_cache_ = std::move(cache);
+  if (perf_enabled())
+    services::diag_trace(fmt::format("[perf] draw-depth-adopt {:>7.1f}ms entries={} added={}",
+                                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                                     draw_depth_cache_->index->size(), survey.unknown.size()));
 }
 
 }  // namespace vorn::scene

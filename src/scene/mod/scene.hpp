@@ -604,6 +604,14 @@ class Scene {
 
   // --- Draw-depth index ---------------------------------------------------------------
   std::shared_ptr<const DrawDepthIndex> draw_depth_index() const;
+  // The index with the per-block order lists it was spread from, as one Scene hands it to another
+  // that holds the same document.
+  struct DrawDepthCache;
+  std::shared_ptr<DrawDepthCache> release_draw_depth();
+  // Takes over the index a Scene of the same document made (the loading worker's): the entities
+  // added since in blocks of their own are spread into it as a full build would, and any other
+  // difference leaves the index to be built anew when first asked for.
+  void adopt_draw_depth(std::shared_ptr<DrawDepthCache> cache);
 
  private:
   struct DrawOrderTables {
@@ -631,8 +639,6 @@ class Scene {
     std::uint64_t atlas_generation = 0;
     std::shared_ptr<const SpaceBlockContent> content;
   };
-  struct DrawDepthCache;
-
   EntityBoxIndex entity_box_index_;
   std::optional<bool> annotative_flag_;
   std::uint64_t annotative_flag_stamp_ = 0;

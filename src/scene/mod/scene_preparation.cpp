@@ -351,6 +351,7 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   scene.document = zaruziru::Document();
   prepared.build = std::move(build);
   prepared.atlas_generation = g1;
+  prepared.draw_depth = scene.release_draw_depth();
   return prepared;
 }
 
@@ -371,6 +372,7 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
 }
 
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared) {
+  scene.adopt_draw_depth(std::move(prepared.draw_depth));
   const std::uint64_t current = current_text_atlas_generation();
   if (current != prepared.atlas_generation) {
     diagnostic_trace("DIAG install atlas-stale prepared={} current={} (rebuild required)", prepared.atlas_generation, current);

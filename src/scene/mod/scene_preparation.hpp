@@ -47,6 +47,8 @@ struct PreparedScene {
   std::shared_ptr<const InteractionIndex> interaction_index;
   std::uint64_t atlas_generation = 0;
   std::optional<ContentBox> fit;
+  // The draw-depth index the build was made with, which the Scene that installs it takes over.
+  std::shared_ptr<Scene::DrawDepthCache> draw_depth;
 };
 
 // The robust first view of a set of entity centres: medians and the 95th percentile of the

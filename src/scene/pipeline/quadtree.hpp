@@ -38,12 +38,25 @@ class Quadtree {
   static constexpr int kMaxDepth = 20;
   static constexpr std::int32_t kOutside = -1;
 
+  // A one-pass build splits the top of its tree itself and the subtrees below on the pool once it
+  // has this many entries.
+  static constexpr std::size_t kParallelEntries = 65536;
+
+  using Entry = std::pair<std::uint64_t, Box2d>;
   struct Node {
     Box2d bounds{};
     std::int32_t first_child = -1;  // four children from here; -1 for a leaf
     int depth = 0;
-    std::vector<std::pair<std::uint64_t, Box2d>> items;
+    std::vector<Entry> items;
   };
+  // A node of a one-pass build and its range of the entries.
+  struct Share {
+    std::int32_t node;
+    std::size_t begin, end;
+  };
+  // Makes a leaf of the node, or splits it and queues its quadrants' shares.
+  static void split_share(std::vector<Node>& nodes, const Share& share, std::vector<Entry>& shares,
+                          std::vector<Entry>& sorted, std::vector<std::int8_t>& targets, std::vector<Share>& pending);
 
   void place(std::int32_t node, std::uint64_t id, const Box2d& box);
   // Fills `where_` for a tree built in one pass.

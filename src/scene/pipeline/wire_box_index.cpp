@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 namespace vorn::pipeline {
 
@@ -31,26 +36,48 @@ void erase_unbounded(std::vector<std::uint64_t>& list, std::uint64_t id) {
 }  // namespace
 
 WireBoxIndex WireBoxIndex::build(const std::vector<std::pair<std::uint64_t, ItemBox>>& items) {
+  // The bounds and the count of usable boxes, on the pool: min and max give the same bounds in any order.
+  struct Bounds {
+    std::array<double, 2> lo{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    std::array<double, 2> hi{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    std::size_t usable = 0;
+  };
+  const Bounds bounds = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, items.size(), 8192), Bounds{},
+      [&](const tbb::blocked_range<std::size_t>& r, Bounds part) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+          const ItemBox& box = items[i].second;
+          if (!usable_box(box)) continue;
+          part.lo = {std::min<double>(part.lo[0], box[0]), std::min<double>(part.lo[1], box[1])};
+          part.hi = {std::max<double>(part.hi[0], box[2]), std::max<double>(part.hi[1], box[3])};
+          ++part.usable;
+        }
+        return part;
+      },
+      [](Bounds a, const Bounds& b) {
+        a.lo = {std::min(a.lo[0], b.lo[0]), std::min(a.lo[1], b.lo[1])};
+        a.hi = {std::max(a.hi[0], b.hi[0]), std::max(a.hi[1], b.hi[1])};
+        a.usable += b.usable;
+        return a;
+      });
   WireBoxIndex index;
-  for (const auto& [id, box] : items) {
-    if (!usable_box(box)) {
-      index.unbounded.push_back(id);
-      continue;
-    }
-    if (!index.has_bounds) {
-      index.bounds_min = {box[0], box[1]};
-      index.bounds_max = {box[2], box[3]};
-      index.has_bounds = true;
-    } else {
-      index.bounds_min = {std::min<double>(index.bounds_min[0], box[0]), std::min<double>(index.bounds_min[1], box[1])};
-      index.bounds_max = {std::max<double>(index.bounds_max[0], box[2]), std::max<double>(index.bounds_max[1], box[3])};
-    }
-  }
-  if (!index.has_bounds) return index;
-  std::vector<std::pair<std::uint64_t, Box2d>> boxed;
-  boxed.reserve(items.size());
   for (const auto& [id, box] : items)
-    if (usable_box(box)) boxed.emplace_back(id, to_box2d(box));
+    if (!usable_box(box)) index.unbounded.push_back(id);
+  if (bounds.usable == 0) return index;
+  index.bounds_min = bounds.lo;
+  index.bounds_max = bounds.hi;
+  index.has_bounds = true;
+  std::vector<std::pair<std::uint64_t, Box2d>> boxed;
+  if (bounds.usable == items.size()) {
+    boxed.resize(items.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, items.size(), 8192), [&](const tbb::blocked_range<std::size_t>& r) {
+      for (std::size_t i = r.begin(); i != r.end(); ++i) boxed[i] = {items[i].first, to_box2d(items[i].second)};
+    });
+  } else {
+    boxed.reserve(bounds.usable);
+    for (const auto& [id, box] : items)
+      if (usable_box(box)) boxed.emplace_back(id, to_box2d(box));
+  }
   index.tree.emplace(Quadtree::build(root_around(index.bounds_min, index.bounds_max), boxed));
   return index;
 }

@@ -307,9 +307,15 @@ std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const
     if (count == 0) continue;
     if (count >= kMaxWireConsts || count * sizeof(WireConst) > binding_limit) return std::nullopt;
     const bool face_pass = s == 1;
+    // Where the runs start, found on the pool: a large drawing compares hundreds of thousands of names.
+    std::vector<std::uint8_t> run_starts(count, 0);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+      for (std::size_t i = r.begin(); i != r.end(); ++i)
+        run_starts[i] = i == 0 || set.wires[i]->name != set.wires[i - 1]->name ? 1 : 0;
+    });
     for (std::size_t start = 0; start < count;) {
       std::size_t end = start + 1;
-      while (end < count && set.wires[end]->name == set.wires[start]->name) ++end;
+      while (end < count && !run_starts[end]) ++end;
       set.runs.emplace_back(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end));
       start = end;
     }
@@ -324,8 +330,9 @@ std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const
         items[k] = {k, wire_run_box(WireRefs(set.wires).subspan(first, last - first))};
         for (std::size_t i = first; i < last; ++i) {
           const WireModel& w = *set.wires[i];
-          wire_segment_distances(w, sd);
-          constants[i] = wire_constants(w, sd, w.color, face_pass ? 0.0f : depths.depth(w));
+          const bool aligned = wire_pattern_may_align(w);
+          if (aligned) wire_segment_distances(w, sd);
+          constants[i] = wire_constants(w, aligned ? sd : SegmentDistances{}, w.color, face_pass ? 0.0f : depths.depth(w));
           segments[i] = count_drawable_segments(w);
         }
       }

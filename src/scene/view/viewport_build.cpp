@@ -10,6 +10,8 @@
 #include <limits>
 
 #include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 
 #include "entities/records/views.hpp"
 #include "geometry/diagnostic_trace.hpp"
@@ -126,12 +128,24 @@ const ViewContentCaches::FaceSplit& face_split(const Scene& scene, ViewContentCa
     const zaruziru::AnyEntity* e = scene.document.get_entity(Handle{*h});
     return e && e->kind() == zaruziru::EntityKind::Face3D;
   };
-  if (std::none_of(wires.begin(), wires.end(), is_face)) {
+  // Looked up on the pool: a large drawing has hundreds of thousands of wires, and most have none.
+  std::vector<std::uint8_t> face(wires.size(), 0);
+  const bool any = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, wires.size(), 4096), false,
+      [&](const tbb::blocked_range<std::size_t>& r, bool found) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+          face[i] = is_face(wires[i]) ? 1 : 0;
+          found = found || face[i] != 0;
+        }
+        return found;
+      },
+      [](bool a, bool b) { return a || b; });
+  if (!any) {
     split.faces = empty_wires();
   } else {
     auto faces = std::make_shared<WireList>();
     auto others = std::make_shared<WireList>();
-    for (const WireModel& w : wires) (is_face(w) ? faces : others)->push_back(w);
+    for (std::size_t i = 0; i < wires.size(); ++i) (face[i] ? faces : others)->push_back(wires[i]);
     split.faces = std::move(faces);
     split.others = std::move(others);
   }

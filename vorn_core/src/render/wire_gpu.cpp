@@ -72,7 +72,7 @@ void wire_segment_distances(const WireModel& w, SegmentDistances& result) {
 
   const float total = result.distances.back();
   const float period = w.pattern_length;
-  if (period <= 1e-6f || has_separator || total <= 1e-6f || w.dash_from_start) return;
+  if (!wire_pattern_may_align(w) || has_separator || total <= 1e-6f) return;
 
   const auto clamp_end = [&](float v) { return std::min(std::max(v, 1e-4f), total / 2.0f); };
   if (w.dash_align_end) {
@@ -102,6 +102,8 @@ void wire_segment_distances(const WireModel& w, SegmentDistances& result) {
   for (float& d : result.distances) d += shift;
   return;
 }
+
+bool wire_pattern_may_align(const WireModel& w) { return !(w.pattern_length <= 1e-6f) && !w.dash_from_start; }
 
 bool wire_segment_drawable(const WireModel& w, std::size_t j) {
   const Point3f& a = w.points[j];

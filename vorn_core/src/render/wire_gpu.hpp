@@ -105,6 +105,9 @@ std::optional<zaruziru::Handle> wire_handle(std::string_view name);
 SegmentDistances wire_segment_distances(const WireModel& w);
 // The same into a record whose list is reused (no allocation once it is large enough).
 void wire_segment_distances(const WireModel& w, SegmentDistances& out);
+// Whether the wire's pattern may be aligned to its ends, the one use of the distances that the
+// constant record has: a continuous wire, or one dashed from its start, aligns nothing.
+bool wire_pattern_may_align(const WireModel& w);
 
 // Whether segment j (point j to point j + 1) is drawn: all six high coordinates finite.
 bool wire_segment_drawable(const WireModel& w, std::size_t j);

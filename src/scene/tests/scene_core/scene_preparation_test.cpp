@@ -129,6 +129,63 @@ TEST(ScenePreparation, InstalledBuildIsWhatTheFirstFullBuildReturns) {
   EXPECT_EQ(scene.current_space_build(nullptr), build);
 }
 
+// The draw order the worker's build was made with is taken over by the Scene that installs it: a
+// block added in between, as the marker templates are, is ordered as a build from scratch orders it,
+// by its own sort table too; an entity gone in between makes the Scene order everything anew. Either
+// way each entity's depth is what a build from scratch of the final drawing gives.
+TEST(ScenePreparation, TheInstallingSceneTakesOverTheWorkersDrawOrder) {
+  const auto drawing = [] {
+    zaruziru::Document doc;
+    for (int i = 0; i < 40; ++i)
+      (void)doc.add_entity(zaruziru::Line({double(i), 0, 0}, {double(i), 1, 0}));
+    return doc;
+  };
+  // What the application adds after the read: a block of three lines, the last drawn first.
+  const auto add_marker_block = [](zaruziru::Document& doc) {
+    zaruziru::BlockRecord record("MARKER");
+    record.handle = doc.allocate_handle();
+    const zaruziru::Handle block = record.handle;
+    (void)doc.block_records.add(std::move(record));
+    std::vector<zaruziru::Handle> lines;
+    for (int i = 0; i < 3; ++i)
+      lines.push_back(*doc.add_entity_to_block(
+          std::make_shared<zaruziru::Line>(zaruziru::Vector3{0, double(i), 0}, zaruziru::Vector3{1, double(i), 0}), "MARKER"));
+    zaruziru::SortEntitiesTable table;
+    table.handle = doc.allocate_handle();
+    table.block_owner = block;
+    table.set_sort_handle(lines[2], zaruziru::Handle{1});
+    doc.insert_object(std::move(table));
+  };
+  for (const bool entity_removed : {false, true}) {
+    SCOPED_TRACE(entity_removed ? "an entity removed after the read" : "a block added after the read");
+    const auto finish = [&](zaruziru::Document& doc) {
+      add_marker_block(doc);
+      if (entity_removed) (void)doc.remove_entity(doc.entities.front()->handle());
+    };
+    zaruziru::Document read = drawing();
+    DocumentPayload payload = collect_document_payload(read, nullptr, std::nullopt);
+    PreparedScene prepared = prepare_scene_for_document(std::move(read), payload, kModelBackground, false, true, nullptr);
+    ASSERT_TRUE(prepared.draw_depth);
+    Scene scene;
+    scene.document = std::move(prepared.document);
+    finish(scene.document);
+    (void)install_document_payload(scene, std::move(payload), std::move(prepared));
+
+    Scene reference;
+    reference.document = drawing();
+    finish(reference.document);
+    const std::shared_ptr<const DrawDepthIndex> expected = reference.draw_depth_index();
+    const std::shared_ptr<const DrawDepthIndex> taken = scene.draw_depth_index();
+    ASSERT_EQ(taken->size(), expected->size());
+    for (const auto& entity : reference.document.entities) {
+      const zaruziru::Handle h = entity->handle();
+      ASSERT_TRUE(taken->contains(h)) << h.value;
+      EXPECT_EQ(taken->at(h).depth, expected->at(h).depth) << h.value;
+      EXPECT_EQ(taken->at(h).span, expected->at(h).span) << h.value;
+    }
+  }
+}
+
 TEST(ScenePreparation, TheFirstViewFramesATextFittedBetweenItsPointsByItsGlyphs) {
   // Forty characters of height 2.5 fitted and aligned between (0, 0) and (10, 0), in a stroke font
   // and in a TrueType face: the first view's box ends at the second point, where a box reckoned from

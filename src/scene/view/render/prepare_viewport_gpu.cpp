@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/face3d_gpu.hpp"
@@ -165,15 +167,26 @@ void upload_face3d(ViewerPipelines& record, gpu::Device& device, const WireList&
       record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
   const std::vector<const WireModel*> refs = pipeline::wire_refs(face_wires);
   record.draw.face_edge_runs = pipeline::build_wire_constants(device, refs, depths, layout);
-  bool fill_2d = false, fill_3d = false;
-  for (const WireModel& w : wires) {
-    if (!pipeline::carries_fill(w)) continue;
-    if (w.fill_is_3d) {
-      fill_3d = true;
-    } else if (show_2d_solid_fills || !w.fill_is_2d_solid) {
-      fill_2d = true;
-    }
-  }
+  // Which kinds of filled wires there are, looked for on the pool.
+  struct FillKinds {
+    bool fill_2d = false, fill_3d = false;
+  };
+  const FillKinds kinds = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, wires.size(), 8192), FillKinds{},
+      [&](const tbb::blocked_range<std::size_t>& r, FillKinds part) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+          const WireModel& w = wires[i];
+          if (!pipeline::carries_fill(w)) continue;
+          if (w.fill_is_3d) {
+            part.fill_3d = true;
+          } else if (show_2d_solid_fills || !w.fill_is_2d_solid) {
+            part.fill_2d = true;
+          }
+        }
+        return part;
+      },
+      [](FillKinds a, const FillKinds& b) { return FillKinds{a.fill_2d || b.fill_2d, a.fill_3d || b.fill_3d}; });
+  const bool fill_2d = kinds.fill_2d, fill_3d = kinds.fill_3d;
   const bool filled = !unfilled;
   const bool build = face_wires.empty() ? (fill_2d || (filled && fill_3d)) : (filled || fill_2d);
   record.draw.faces = build ? pipeline::build_face3d_buffers(device, face_wires, wires, filled, show_2d_solid_fills, depths)

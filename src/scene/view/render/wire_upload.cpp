@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 
 #include "geometry/diagnostic_trace.hpp"
 #include "scene/pipeline/perf_trace.hpp"
@@ -28,8 +30,22 @@ struct WireParts {
 };
 
 WireParts split_parts(std::span<const WireModel> wires) {
-  const std::unordered_set<std::uint64_t> filled = filled_wire_handles(wires);
   WireParts parts;
+  // Most drawings have no filled wire at all: known on the pool, without a handle parsed per wire.
+  const bool any_filled = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, wires.size(), 8192), false,
+      [&](const tbb::blocked_range<std::size_t>& r, bool found) {
+        for (std::size_t i = r.begin(); i != r.end() && !found; ++i) found = wire_has_fill(wires[i]);
+        return found;
+      },
+      [](bool a, bool b) { return a || b; });
+  if (!any_filled) {
+    parts.plain.reserve(wires.size());
+    for (const WireModel& w : wires)
+      if (!w.points.empty()) parts.plain.push_back(&w);
+    return parts;
+  }
+  const std::unordered_set<std::uint64_t> filled = filled_wire_handles(wires);
   for (const WireModel& w : wires) {
     if (w.points.empty()) continue;
     const std::optional<zaruziru::Handle> h = wire_handle(w.name);

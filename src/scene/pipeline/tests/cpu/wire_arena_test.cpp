@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include <tbb/global_control.h>
+
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
 #include "scene/pipeline/wire_arena.hpp"
@@ -286,14 +288,20 @@ TEST(Quadtree, BuiltInOnePassFindsWhatInsertsFind) {
     std::sort(ids.begin(), ids.end());
     return ids;
   };
-  enum class Ids { Rising, OutOfOrder, GivenTwice };
-  for (const Ids ids : {Ids::Rising, Ids::OutOfOrder, Ids::GivenTwice}) {
-    SCOPED_TRACE(ids == Ids::GivenTwice ? "ids given twice" : ids == Ids::OutOfOrder ? "each id once, out of order" : "each id once");
+  // A large tree's subtrees are built on the pool: the many-entries case takes that path.
+  enum class Ids { Rising, OutOfOrder, GivenTwice, Many };
+  for (const Ids ids : {Ids::Rising, Ids::OutOfOrder, Ids::GivenTwice, Ids::Many}) {
+    SCOPED_TRACE(ids == Ids::GivenTwice   ? "ids given twice"
+                 : ids == Ids::OutOfOrder ? "each id once, out of order"
+                 : ids == Ids::Many       ? "each id once, many"
+                                          : "each id once");
     const bool repeats = ids == Ids::GivenTwice;
+    const std::uint64_t count = ids == Ids::Many ? 120'000 : 3000;
     std::vector<std::pair<std::uint64_t, Box2d>> entries;
-    for (std::uint64_t i = 0; i < 3000; ++i) {
-      const double x = static_cast<double>((i * 37) % 1000) / 10.0 - 2.0;
-      const double y = static_cast<double>((i * 91) % 1000) / 10.0 - 2.0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::uint64_t spread = ids == Ids::Many ? 99'991 : 1000;
+      const double x = static_cast<double>((i * 37) % spread) / static_cast<double>(spread / 100) - 2.0;
+      const double y = static_cast<double>((i * 91) % spread) / static_cast<double>(spread / 100) - 2.0;
       const double size = i % 50 == 0 ? 50.0 : i % 7 == 0 ? 0.0 : static_cast<double>(i % 5);
       const double on_middle = i % 11 == 0 ? 50.0 - x : 0.0;
       entries.push_back({repeats && i % 997 == 5 ? 5 : i, {x + on_middle, y, x + on_middle + size, y + size}});
@@ -305,6 +313,13 @@ TEST(Quadtree, BuiltInOnePassFindsWhatInsertsFind) {
     Quadtree built = Quadtree::build(root, entries);
     EXPECT_EQ(built.size(), inserted.size());
     EXPECT_EQ(built.outside().size(), inserted.outside().size());
+    if (ids == Ids::Many) {
+      // The same tree whatever the number of threads: the answers come in the same order.
+      const tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
+      const Quadtree alone = Quadtree::build(root, entries);
+      for (const Box2d& rect : std::vector<Box2d>{{0, 0, 100, 100}, {20, 30, 47, 61}})
+        EXPECT_EQ(alone.query_rect(rect), built.query_rect(rect));
+    }
     const auto same_answers = [&] {
       for (const Box2d& rect : std::vector<Box2d>{{0, 0, 100, 100}, {-5, -5, 3, 3}, {49, 0, 51, 100}, {20, 30, 20, 30},
                                                    {60, 60, 75, 99}, {99, 99, 120, 120}, {-10, -10, -5, -5}})
