@@ -203,9 +203,9 @@ SpaceContents walk_space_contents(Scene& scene, const SpaceContentRequest& reque
 
 SpaceContents space_contents(Scene& scene, ViewContentCaches& caches, const SpaceContentRequest& request) {
   const std::uint64_t key = space_content_key(request);
+  const std::uint64_t selected_fills = scene.selection_cache().digest_fills;
   if (auto it = caches.contents.find(key); it != caches.contents.end()) {
-    if (it->second.document_stamp == scene.document_stamp &&
-        it->second.selection_generation == scene.selection_generation)
+    if (it->second.document_stamp == scene.document_stamp && it->second.selected_fills == selected_fills)
       return it->second.contents;
     caches.content_bytes -= std::min(caches.content_bytes, it->second.contents.bytes);
     caches.contents.erase(it);
@@ -215,7 +215,7 @@ SpaceContents space_contents(Scene& scene, ViewContentCaches& caches, const Spac
     caches.contents.clear();
     caches.content_bytes = 0;
   }
-  caches.contents[key] = {scene.document_stamp, scene.selection_generation, contents};
+  caches.contents[key] = {scene.document_stamp, selected_fills, contents};
   caches.content_bytes += contents.bytes;
   return contents;
 }

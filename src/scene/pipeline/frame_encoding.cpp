@@ -219,6 +219,10 @@ void shadow_pass(CommandEncoder& e, const ViewerPipelines& r) {
 }
 
 // Steps 3 to 13 over one region: the scene into the multisampled target, resolved.
+void scene_samples_step(const ViewerPipelines& r, CommandEncoder& e);
+void highlights_and_resolve(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t width, std::uint32_t height,
+                            const SceneRegion& region);
+
 void scene_passes(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t width, std::uint32_t height,
                   const FrameStyle& style, const SceneRegion& region) {
   const std::uint32_t stencil = r.clip_boundary ? 255 : 0;
@@ -388,29 +392,59 @@ void scene_passes(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t wid
       }
     }
 
-    // 12. Selection x-ray: highlighted wires and glyphs over everything.
-    const bool highlight_text = drawn(text.highlight);
-    if (!r.draw.highlight_runs.empty() || highlight_text) {
-      begin_scene_pass(e, r, "selection_xray.render_pass", width, height, region);
-      e.add(gpu::SetBindGroup{0, r.bind_group});
-      e.add(gpu::SetStencilReference{stencil});
-      e.add(gpu::SetPipeline{r.wire_xray_pipeline});
-      for (const WireRunBuffer& record : r.draw.highlight_runs)
-        if (record.count > 0) draw_wire_record(e, record);
-      if (text.atlas && highlight_text) {
-        e.add(gpu::SetPipeline{text.highlight_pipeline});
-        e.add(gpu::SetBindGroup{1, text.atlas->bind_group});
-        draw_text_list(text.highlight);
+  }
+  if (!region.area) scene_samples_step(r, e);
+  highlights_and_resolve(r, e, width, height, region);
+}
+
+// Before the highlights of a whole frame: the scene's samples kept, or put back in the target.
+void scene_samples_step(const ViewerPipelines& r, CommandEncoder& e) {
+  const auto whole = [&](const gpu::TextureRef& from, const gpu::TextureRef& to) {
+    const std::uint32_t w = r.allocated ? r.allocated->width : 0, h = r.allocated ? r.allocated->height : 0;
+    return gpu::TextureCopy{from, to, 0, 0, 0, 0, w, h};
+  };
+  switch (r.flags.scene_samples_step) {
+    case SceneSamplesStep::None: return;
+    case SceneSamplesStep::Keep:
+      e.begin_copy_pass("scene_samples.keep_pass", whole(r.msaa_texture, r.scene_samples_texture));
+      return;
+    case SceneSamplesStep::Restore:
+      e.begin_copy_pass("scene_samples.restore_pass", whole(r.scene_samples_texture, r.msaa_texture));
+      return;
+  }
+}
+
+void highlights_and_resolve(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t width, std::uint32_t height,
+                            const SceneRegion& region) {
+  const std::uint32_t stencil = r.clip_boundary ? 255 : 0;
+  const TextGpu& text = r.text;
+  // 12. Selection x-ray: highlighted wires and glyphs over everything.
+  const bool highlight_text = !text.highlight.buffers.empty() && text.highlight.count > 0;
+  if (!r.draw.highlight_runs.empty() || highlight_text) {
+    begin_scene_pass(e, r, "selection_xray.render_pass", width, height, region);
+    e.add(gpu::SetBindGroup{0, r.bind_group});
+    e.add(gpu::SetStencilReference{stencil});
+    e.add(gpu::SetPipeline{r.wire_xray_pipeline});
+    for (const WireRunBuffer& record : r.draw.highlight_runs)
+      if (record.count > 0) draw_wire_record(e, record);
+    if (text.atlas && highlight_text) {
+      e.add(gpu::SetPipeline{text.highlight_pipeline});
+      e.add(gpu::SetBindGroup{1, text.atlas->bind_group});
+      const TextVertexBuffer& list = text.highlight;
+      for (std::size_t k = 0; k < list.buffers.size() && k < list.counts.size(); ++k) {
+        e.add(gpu::SetVertexBuffer{0, list.buffers[k], 0});
+        e.add(gpu::Draw{list.counts[k], 1, 0, 0});
       }
     }
-
-    // 13. Resolve.
-    e.begin_render_pass("msaa.resolve_pass",
-                        gpu::ColorAttachment{texture_target(r.msaa_texture), gpu::LoadOp::Load, {}, gpu::StoreOp::Discard,
-                                             r.resolve_texture},
-                        std::nullopt)
-        .area = region.area;
   }
+
+  // 13. Resolve.
+  e.begin_render_pass("msaa.resolve_pass",
+                      gpu::ColorAttachment{texture_target(r.msaa_texture), gpu::LoadOp::Load, {},
+                                           r.flags.keep_target ? gpu::StoreOp::Store : gpu::StoreOp::Discard,
+                                           r.resolve_texture},
+                      std::nullopt)
+      .area = region.area;
 }
 
 // The earlier picture moved by the pan into the resolve texture: the part of it still on screen.
@@ -441,6 +475,9 @@ void render_frame(const ViewerPipelines& r, CommandEncoder& e, const gpu::ColorT
     if (r.draw.pan) {
       move_kept_picture(r, e, *r.draw.pan, width, height);
       for (const PanStrip& strip : r.draw.pan->strips) scene_passes(r, e, width, height, style, {strip.area, &strip.wires});
+    } else if (r.flags.highlights_only) {
+      scene_samples_step(r, e);
+      highlights_and_resolve(r, e, width, height, {});
     } else {
       scene_passes(r, e, width, height, style, {});
     }

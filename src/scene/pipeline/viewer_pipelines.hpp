@@ -67,6 +67,21 @@ struct BlitUniforms {
 static_assert(sizeof(BlitUniforms) == 16);
 
 // Flags the prepare step sets each frame and the frame encoding reads.
+// Where the multisampled picture of the scene without its highlights is, for a frame that changes
+// only the highlights (the selection, the hover) to draw them over it instead of the whole scene.
+enum class SceneSamples : std::uint8_t {
+  None,      // nowhere: the next such frame draws the scene in full
+  InTarget,  // the multisampled target still holds it (the frame drew no highlight over it)
+  Kept,      // scene_samples_texture holds it
+};
+
+// What a frame does with the scene's samples around its highlight pass.
+enum class SceneSamplesStep : std::uint8_t {
+  None,
+  Keep,     // the target's samples are copied to scene_samples_texture first
+  Restore,  // scene_samples_texture is copied back to the target first
+};
+
 struct FrameFlags {
   bool shadows_on = false;
   bool preview_wires_present = false;
@@ -78,6 +93,11 @@ struct FrameFlags {
   bool solid_background = true;  // the background is one colour: no gradient or picture
   // Transparency is shown and a wire of the content is translucent: the wire pass blends.
   bool blend_wires = true;
+  // The frame draws only the highlights, over the scene's kept samples.
+  bool highlights_only = false;
+  SceneSamplesStep scene_samples_step = SceneSamplesStep::None;
+  // The resolve keeps the multisampled target, whose samples a later frame may draw highlights over.
+  bool keep_target = false;
 };
 
 // A mesh highlight: one entity's range in a batch, drawn in the selected (0) or hover (1) colour.
@@ -225,6 +245,11 @@ struct ViewerPipelines {
   gpu::TextureRef kept_texture;
   gpu::BindGroupRef kept_blit_bind_group;
   std::uint64_t pan_frames = 0;  // frames that moved the picture before them
+  // The scene's multisampled picture without highlights, "viewer.msaa_texture" alike (made on first
+  // use), where it is, and the frames that drew only their highlights over it.
+  gpu::TextureRef scene_samples_texture;
+  SceneSamples scene_samples = SceneSamples::None;
+  std::uint64_t highlight_frames = 0;
   // The separate preview overlay's resolve target and its blit bind group.
   gpu::TextureRef overlay_texture;
   gpu::BindGroupRef overlay_blit_bind_group;

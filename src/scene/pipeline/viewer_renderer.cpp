@@ -139,6 +139,8 @@ void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std
                                                 {2, r.blit_uniform_buffer, 0, 0, nullptr, nullptr}});
   r.kept_texture.reset();
   r.kept_blit_bind_group.reset();
+  r.scene_samples_texture.reset();
+  r.scene_samples = SceneSamples::None;
   r.draw.pan.reset();
   r.overlay_texture.reset();
   r.overlay_blit_bind_group.reset();
@@ -162,6 +164,14 @@ void ViewerRenderer::keep_picture(ViewerPipelines& r, gpu::Device& device) {
   std::swap(r.resolve_texture, r.kept_texture);
   std::swap(r.blit_bind_group, r.kept_blit_bind_group);
   ++r.pan_frames;
+}
+
+void ViewerRenderer::ensure_scene_samples(ViewerPipelines& r, gpu::Device& device) {
+  if (r.scene_samples_texture) return;
+  const TargetSize size = r.allocated.value_or(TargetSize{1, 1});
+  r.scene_samples_texture = device.create_texture({"viewer.msaa_texture", std::max(size.width, 1u),
+                                                   std::max(size.height, 1u), false, 1, 4, r.target_format,
+                                                   gpu::TextureUsage::RenderAttachment});
 }
 
 void ViewerRenderer::resize_overlay(ViewerPipelines& r, gpu::Device& device) {

@@ -51,6 +51,8 @@ class ViewerRenderer {
   // Before a pan frame: the picture in the resolve texture becomes the kept one, which the frame
   // moves into the other texture, now the resolve texture (made on first use, the targets' size).
   static void keep_picture(ViewerPipelines& record, gpu::Device& device);
+  // Makes the texture that keeps the scene's samples, the multisampled target's size and format.
+  static void ensure_scene_samples(ViewerPipelines& record, gpu::Device& device);
 
   // The record of a slot; null for a slot that was released.
   ViewerPipelines* slot(std::size_t index) { return index < slots_.size() ? slots_[index].get() : nullptr; }

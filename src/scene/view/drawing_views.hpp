@@ -60,10 +60,11 @@ struct ViewContentCaches {
   };
   std::vector<TextEntry> texts;
 
-  // Fills, wipeouts and pictures per (space block, layout, viewport filter) key.
+  // Fills, wipeouts and pictures per (space block, layout, viewport filter) key, with the digest of
+  // the selected fills and block references they highlight (a hover leaves them as they are).
   struct ContentEntry {
     std::uint64_t document_stamp = 0;
-    std::uint64_t selection_generation = 0;
+    std::uint64_t selected_fills = 0;
     SpaceContents contents;
   };
   std::map<std::uint64_t, ContentEntry> contents;

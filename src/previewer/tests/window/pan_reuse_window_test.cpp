@@ -1,8 +1,10 @@
-// Panning in the real window: each step of a middle-button drag moves the picture before it and
-// draws only what the step uncovered, and the frame on screen shows what a full draw of the same view
-// shows; an edit after a pan is drawn in full.
+// Panning and hovering in the real window: each step of a middle-button drag moves the picture
+// before it and draws only what the step uncovered, and the frame on screen shows what a full draw
+// of the same view shows; an edit after a pan is drawn in full. A rest of the pointer over an entity
+// draws its highlight alone over the kept scene, pixel for pixel what a full draw shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -10,6 +12,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
@@ -60,10 +63,19 @@ std::uint64_t pan_frames(MainWindow* window) {
   return n;
 }
 
+std::uint64_t highlight_frames(MainWindow* window) {
+  pipeline::ViewerRenderer* renderer = window->drawing_area()->renderer();
+  std::uint64_t n = 0;
+  for (std::size_t s = 0; renderer && s < renderer->slot_count(); ++s)
+    if (const pipeline::ViewerPipelines* record = renderer->slot(s)) n += record->highlight_frames;
+  return n;
+}
+
 class PanReuseWindow : public ShellWindow {
  protected:
   void TearDown() override {
     ::unsetenv("VQS_PAN_REUSE");
+    ::unsetenv("VQS_HIGHLIGHT_REUSE");
     EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
     ShellWindow::TearDown();
   }
@@ -199,6 +211,112 @@ TEST_F(PanReuseWindow, AnEditAfterAPanIsDrawnInFull) {
   const double iou = mask_iou(edited, full);
   std::printf("edit after pan: iou=%.4f\n", iou);
   EXPECT_GE(iou, 0.98);
+}
+
+// The drawn pixel nearest the middle of the frame, in widget pixels (the frame's pixels are the
+// widget's under the test display).
+QPoint drawn_point_near_middle(const QImage& frame) {
+  const std::vector<bool> mask = drawing_mask(frame);
+  const int w = frame.width(), h = frame.height();
+  QPoint best(-1, -1);
+  long long nearest = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (!mask[static_cast<std::size_t>(y) * w + x]) continue;
+      const long long d = 1LL * (x - w / 2) * (x - w / 2) + 1LL * (y - h / 2) * (y - h / 2);
+      if (nearest < 0 || d < nearest) {
+        nearest = d;
+        best = QPoint(x, y);
+      }
+    }
+  return best;
+}
+
+// A point of the frame with nothing drawn within 20 pixels, away from the window's edges.
+QPoint empty_point(const QImage& frame) {
+  const std::vector<bool> mask = drawing_mask(frame);
+  const int w = frame.width(), h = frame.height(), reach = 20;
+  for (int y = 60; y + 60 < h; y += 40)
+    for (int x = 60; x + 60 < w; x += 40) {
+      bool empty = true;
+      for (int dy = -reach; dy <= reach && empty; ++dy)
+        for (int dx = -reach; dx <= reach && empty; ++dx)
+          empty = !mask[static_cast<std::size_t>(y + dy) * w + (x + dx)];
+      if (empty) return QPoint(x, y);
+    }
+  return QPoint(-1, -1);
+}
+
+TEST_F(PanReuseWindow, AHoverDrawsItsHighlightOverTheKeptSceneAsAFullDrawWould) {
+  for (const char* file : {"peer-b/hatches_2.dxf", "bench/mixed-100k.dxf"}) {
+    SCOPED_TRACE(file);
+    ShellRuntime runtime(kTestdata / file, windowed_settings());
+    open(runtime);
+    if (HasFatalFailure()) return;
+    MainWindow* window = runtime.window();
+    QWidget* area = window->drawing_area();
+    const QImage opened = settle(runtime);
+    ASSERT_EQ(opened.size(), area->size() * area->devicePixelRatio());
+    const QPoint away = empty_point(opened), over = drawn_point_near_middle(opened);
+    ASSERT_GE(away.x(), 0) << "no empty part";
+    ASSERT_GE(over.x(), 0) << "nothing drawn";
+    move_pointer_to(runtime, area, away);
+    const QImage start = settle(runtime);
+    const auto hover_at = [&](QPoint point, bool focus) {
+      move_pointer_to(runtime, area, point);
+      EXPECT_TRUE(wait_for([&] { return runtime.state().scene->focus_handle.has_value() == focus; }, 60s))
+          << (focus ? "nothing came under the pointer" : "the hover stayed");
+      return settle(runtime);
+    };
+
+    const std::uint64_t before = highlight_frames(window);
+    const QImage hovered = hover_at(over, true);
+    EXPECT_EQ(highlight_frames(window), before + 1) << "the hover drew the whole scene";
+    EXPECT_NE(hovered, start) << "the hover showed no highlight";
+    const QImage left = hover_at(away, false);
+    EXPECT_EQ(highlight_frames(window), before + 2) << "leaving the entity drew the whole scene";
+    EXPECT_EQ(left, start) << "the highlight stayed on screen";
+
+    // The same hover drawn in full.
+    ::setenv("VQS_HIGHLIGHT_REUSE", "0", 1);
+    const QImage full = hover_at(over, true);
+    EXPECT_EQ(highlight_frames(window), before + 2) << "the full draw drew the highlight alone";
+    ::unsetenv("VQS_HIGHLIGHT_REUSE");
+    if (hovered != full || std::getenv("VORN_VIEW_DEBUG")) {
+      hovered.save(QString::fromStdString((fs::current_path() / (fs::path(file).stem().string() + ".hovered.png")).string()));
+      full.save(QString::fromStdString((fs::current_path() / (fs::path(file).stem().string() + ".hovered-full.png")).string()));
+    }
+    EXPECT_EQ(hovered, full) << "the highlight over the kept scene differs from the full draw";
+
+    // A selection drawn in full keeps the scene under its highlight: clearing it draws the scene
+    // back as the full draw showed it before the selection.
+    move_pointer_to(runtime, area, away);
+    QWheelEvent wheel(QPointF(away), QPointF(area->mapToGlobal(away)), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+    const QImage zoomed = settle(runtime);
+    EXPECT_NE(zoomed, start) << "the wheel did not zoom";
+    ::setenv("VQS_HIGHLIGHT_REUSE", "0", 1);
+    drag_pointer(runtime, area, QPoint(area->width() * 3 / 5, area->height() * 3 / 5),
+                 QPoint(area->width() * 2 / 5, area->height() * 2 / 5));
+    ASSERT_FALSE(runtime.state().scene->selected_handles.empty()) << "the window selected nothing";
+    move_pointer_to(runtime, area, away);
+    const QImage selected = settle(runtime);
+    EXPECT_NE(selected, zoomed) << "the selection showed no highlight";
+    ::unsetenv("VQS_HIGHLIGHT_REUSE");
+    // A selected fill is drawn in the selection colour by the scene itself: its end redraws the scene.
+    const scene::Scene& drawing = *runtime.state().scene;
+    const bool fill_selected = std::any_of(drawing.selected_handles.begin(), drawing.selected_handles.end(),
+                                           [&](zaruziru::Handle h) { return drawing.fill_models.contains(h); });
+    const std::uint64_t selected_frames = highlight_frames(window);
+    press_key(runtime, Qt::Key_Escape);
+    ASSERT_TRUE(runtime.state().scene->selected_handles.empty());
+    const QImage cleared = settle(runtime);
+    EXPECT_EQ(highlight_frames(window), selected_frames + (fill_selected ? 0 : 1))
+        << (fill_selected ? "the selected fills kept their colour" : "clearing the selection drew the whole scene");
+    EXPECT_EQ(cleared, zoomed) << "the scene kept under the selection differs from its full draw";
+    EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
+  }
 }
 
 }  // namespace

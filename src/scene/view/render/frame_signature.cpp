@@ -62,7 +62,7 @@ void add_hatch(SignatureHasher& s, const HatchModel& h) {
 }
 
 std::uint64_t signature(const ViewportData& vd, std::uint32_t width, std::uint32_t height, bool with_preview,
-                        bool with_eye) {
+                        bool with_eye, bool with_highlights = true) {
   SignatureHasher s;
   if (with_eye) {
     s.add_bytes(std::as_bytes(std::span(&vd.uniforms, 1)));
@@ -76,10 +76,17 @@ std::uint64_t signature(const ViewportData& vd, std::uint32_t width, std::uint32
   s.add_identity(vd.background_image ? vd.background_image->pixels.get() : nullptr);
   s.add_identity(vd.environment_image ? vd.environment_image->pixels.get() : nullptr);
   s.add(vd.geometry_epoch);
-  s.add(vd.selection_generation);
-  s.add(vd.selected_sig);
-  // A change of the hovered entity or of the ViewCube region under the pointer alone must redraw too.
-  s.add_identity(vd.hover_handles.get());
+  if (with_highlights) {
+    s.add(vd.selection_generation);
+    s.add(vd.selected_sig);
+    // A change of the hovered entity or of the ViewCube region under the pointer alone must redraw too.
+    s.add_identity(vd.hover_handles.get());
+  } else {
+    // The scene's own lists that show a selection: its fills in the selection colour.
+    s.add_identity(vd.hatches.get());
+    s.add_identity(vd.wipeout_hatches.get());
+    s.add_identity(vd.images.get());
+  }
   s.add(vd.hover_region.has_value());
   s.add(vd.hover_region.value_or(0));
   s.add(vd.wire_content_id);
@@ -109,6 +116,10 @@ std::uint64_t frame_signature(const ViewportData& vd, std::uint32_t width, std::
 
 std::uint64_t pan_signature(const ViewportData& vd, std::uint32_t width, std::uint32_t height) {
   return signature(vd, width, height, true, false);
+}
+
+std::uint64_t scene_signature(const ViewportData& vd, std::uint32_t width, std::uint32_t height) {
+  return signature(vd, width, height, false, true, false);
 }
 
 }  // namespace vorn::scene

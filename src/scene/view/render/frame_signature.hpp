@@ -14,5 +14,8 @@ std::uint64_t frame_signature(const ViewportData& viewport, std::uint32_t width,
                               bool with_preview);
 // The full signature but for the eye: equal for two frames of which one is the other panned.
 std::uint64_t pan_signature(const ViewportData& viewport, std::uint32_t width, std::uint32_t height);
+// The signature of the scene under the highlights: without the selection and the hover, and without
+// a separate preview. Equal for two frames that differ only in what they highlight.
+std::uint64_t scene_signature(const ViewportData& viewport, std::uint32_t width, std::uint32_t height);
 
 }  // namespace vorn::scene

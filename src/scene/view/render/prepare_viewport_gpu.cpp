@@ -145,6 +145,8 @@ constexpr float kStripFillPad = 2.0f;
 
 bool pan_reuse_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_PAN_REUSE")); }
 
+bool highlight_reuse_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_HIGHLIGHT_REUSE")); }
+
 std::vector<pipeline::MeshHighlight> collect_mesh_highlights(const pipeline::MeshState& meshes,
                                                              const SortedHandles& selected,
                                                              const SortedHandles& hovered) {
@@ -300,6 +302,9 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
   record.flags.preview_unchanged = frame_same;
   record.flags.skip_hatch = vd.skip_hatch;
   record.flags.skip_background = vd.skip_background;
+  record.flags.highlights_only = false;
+  record.flags.scene_samples_step = pipeline::SceneSamplesStep::None;
+  record.flags.keep_target = vd.model_space && !vd.separate_preview_overlay;
 
   if (base_same) {
     cache.frame_sig = full;
@@ -314,6 +319,16 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
       record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
                                vd.hover_region.value_or(0));
     }
+    return;
+  }
+  // A frame that differs from the picture the record holds in its highlights alone draws only them.
+  const std::uint64_t scene_sig = scene_signature(vd, width, height);
+  if (cache.frame_sig && prepare_highlights_only(record, cache, device, vd, scene_sig)) {
+    outcomes_[index] = 3;
+    cache.frame_sig = full;
+    cache.base_sig = base;
+    // The picture is the one a full frame of this view shows: a pan may move it on.
+    if (cache.pan_sig) cache.pan_sig = pan_signature(vd, width, height);
     return;
   }
   outcomes_[index] = 2;
@@ -334,9 +349,12 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
     cache.pan_sig = pan_sig;
     cache.pan_eye = eye;
     cache.pan_drift = record.draw.pan ? cache.pan_drift + pan->residual : 0.0;
+    note_scene_samples(record, cache, device, scene_sig);
   } else {
     cache.frame_sig.reset();
     cache.pan_sig.reset();
+    cache.scene_sig.reset();
+    record.scene_samples = pipeline::SceneSamples::None;
   }
 }
 
@@ -405,39 +423,9 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
                                          {*wires, *depths, vd.wire_content_id, vd.wire_patch, shared_earlier});
   }
 
-  // Highlight lists of selected and hovered entities.
+  prepare_highlight_lists(record, cache, device, vd, *wires, *depths);
   const SortedHandles& selected = shared_or_empty(vd.selected_handles);
   const SortedHandles& hovered = shared_or_empty(vd.hover_handles);
-  bool touched = false;
-  if (!selected.empty() || !hovered.empty()) {
-    touched = true;
-    if (vd.wire_patch && vd.wire_patch->second && vd.wire_patch->first == cache.draw_list_key.first) {
-      touched = false;
-      if (vd.wire_patch->second->changes) {
-        for (const auto& [h, kind] : *vd.wire_patch->second->changes) {
-          touched = touched || std::binary_search(selected.begin(), selected.end(), h) ||
-                    std::binary_search(hovered.begin(), hovered.end(), h);
-        }
-      }
-    }
-  }
-  const bool annotation_changed =
-      (!cache.annotation_src && has_wires(vd.annotation_context_wires)) ||
-      (cache.annotation_src && cache.annotation_src != vd.annotation_context_wires &&
-       (has_wires(cache.annotation_src) || has_wires(vd.annotation_context_wires)));
-  if (vd.selection_generation != cache.draw_list_key.second ||
-      (touched && vd.wire_content_id != cache.draw_list_key.first) || annotation_changed) {
-    const gpu::BindGroupLayoutRef layout =
-        record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
-    const pipeline::HandleWireTable& table =
-        selected.empty() && hovered.empty() ? shared_or_empty(record.draw.handle_wires) : handle_wire_table(record);
-    const WireList& annotation = shared_or_empty(vd.annotation_context_wires);
-    pipeline::prepare_draw_lists(record.draw.highlight_runs, device, *wires, selected, hovered, annotation, table,
-                                 layout, *depths);
-    pipeline::prepare_text(record.text, device, *wires, selected, hovered, annotation, table);
-    cache.annotation_src = vd.annotation_context_wires;
-  }
-  cache.draw_list_key = {vd.wire_content_id, vd.selection_generation};
 
   if (cache.meshes_src != vd.meshes) {
     const std::span<const entities::MeshLodSet> meshes =
@@ -523,6 +511,91 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
                              vd.hover_region.value_or(0));
   }
   return true;
+}
+
+void ViewPreparer::prepare_highlight_lists(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
+                                           const ViewportData& vd, const WireList& wires, const DrawDepthTable& depths) {
+  const SortedHandles& selected = shared_or_empty(vd.selected_handles);
+  const SortedHandles& hovered = shared_or_empty(vd.hover_handles);
+  bool touched = false;
+  if (!selected.empty() || !hovered.empty()) {
+    touched = true;
+    if (vd.wire_patch && vd.wire_patch->second && vd.wire_patch->first == cache.draw_list_key.first) {
+      touched = false;
+      if (vd.wire_patch->second->changes) {
+        for (const auto& [h, kind] : *vd.wire_patch->second->changes) {
+          touched = touched || std::binary_search(selected.begin(), selected.end(), h) ||
+                    std::binary_search(hovered.begin(), hovered.end(), h);
+        }
+      }
+    }
+  }
+  const bool annotation_changed =
+      (!cache.annotation_src && has_wires(vd.annotation_context_wires)) ||
+      (cache.annotation_src && cache.annotation_src != vd.annotation_context_wires &&
+       (has_wires(cache.annotation_src) || has_wires(vd.annotation_context_wires)));
+  if (vd.selection_generation != cache.draw_list_key.second ||
+      (touched && vd.wire_content_id != cache.draw_list_key.first) || annotation_changed) {
+    const gpu::BindGroupLayoutRef layout =
+        record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
+    const pipeline::HandleWireTable& table =
+        selected.empty() && hovered.empty() ? shared_or_empty(record.draw.handle_wires) : handle_wire_table(record);
+    const WireList& annotation = shared_or_empty(vd.annotation_context_wires);
+    pipeline::prepare_draw_lists(record.draw.highlight_runs, device, wires, selected, hovered, annotation, table,
+                                 layout, depths);
+    pipeline::prepare_text(record.text, device, wires, selected, hovered, annotation, table);
+    cache.annotation_src = vd.annotation_context_wires;
+  }
+  cache.draw_list_key = {vd.wire_content_id, vd.selection_generation};
+}
+
+bool ViewPreparer::prepare_highlights_only(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
+                                           const ViewportData& vd, std::uint64_t scene_sig) {
+  if (!highlight_reuse_enabled() || !vd.model_space || vd.separate_preview_overlay || vd.force_rasterize) return false;
+  if (record.scene_samples == pipeline::SceneSamples::None || cache.scene_sig != scene_sig) return false;
+  const std::shared_ptr<const WireList> wires = vd.wires.lock();
+  bool depths_ok = false;
+  const std::shared_ptr<const DrawDepthTable> depths = upgrade_depths(vd.draw_depths, depths_ok);
+  if (!wires || !depths_ok) return false;
+  // Meshes are highlighted in their own pass, inside the scene.
+  const SortedHandles& selected = shared_or_empty(vd.selected_handles);
+  const SortedHandles& hovered = shared_or_empty(vd.hover_handles);
+  if (!record.draw.mesh_highlights.empty() || !collect_mesh_highlights(record.draw.meshes, selected, hovered).empty())
+    return false;
+  prepare_highlight_lists(record, cache, device, vd, *wires, *depths);
+  cache.mesh_highlight_key = {vd.meshes.get(), vd.selection_generation};
+  if (vd.separate_preview_overlay) upload_preview_wires(record, cache, device, vd.preview_wires, depths);
+  if (vd.show_viewcube && record.viewcube) {
+    record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
+                             vd.hover_region.value_or(0));
+  }
+  ViewerRenderer::ensure_scene_samples(record, device);
+  record.flags.highlights_only = true;
+  record.flags.scene_samples_step = record.scene_samples == pipeline::SceneSamples::InTarget
+                                        ? pipeline::SceneSamplesStep::Keep
+                                        : pipeline::SceneSamplesStep::Restore;
+  record.scene_samples = pipeline::SceneSamples::Kept;
+  ++record.highlight_frames;
+  return true;
+}
+
+void ViewPreparer::note_scene_samples(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
+                                      std::uint64_t scene_sig) {
+  if (record.draw.pan || !record.flags.keep_target) {
+    record.scene_samples = pipeline::SceneSamples::None;
+    cache.scene_sig.reset();
+    return;
+  }
+  const bool highlighted =
+      !record.draw.highlight_runs.empty() || (!record.text.highlight.buffers.empty() && record.text.highlight.count > 0);
+  if (highlighted) {
+    ViewerRenderer::ensure_scene_samples(record, device);
+    record.flags.scene_samples_step = pipeline::SceneSamplesStep::Keep;
+    record.scene_samples = pipeline::SceneSamples::Kept;
+  } else {
+    record.scene_samples = pipeline::SceneSamples::InTarget;
+  }
+  cache.scene_sig = scene_sig;
 }
 
 bool ViewPreparer::prepare_pan_strips(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,

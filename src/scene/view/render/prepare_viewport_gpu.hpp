@@ -72,6 +72,8 @@ struct ViewFrameCache {
   std::optional<std::uint64_t> pan_sig;
   std::array<double, 3> pan_eye{};
   double pan_drift = 0.0;
+  // The scene signature of the samples the record keeps under its highlights.
+  std::optional<std::uint64_t> scene_sig;
 };
 
 class ViewPreparer {
@@ -87,7 +89,8 @@ class ViewPreparer {
 
   // The cache of a slot (for tests); null when the slot was never prepared.
   const ViewFrameCache* cache_of(std::size_t slot) const { return slot < slots_.size() ? &slots_[slot] : nullptr; }
-  // What the last frame did per viewport: 0 unchanged, 1 preview only, 2 full.
+  // What the last frame did per viewport: 0 unchanged, 1 preview only, 2 full, 3 the highlights
+  // alone over the scene's kept samples.
   const std::vector<std::uint8_t>& last_outcomes() const { return outcomes_; }
   const std::vector<WireRoute>& last_routes() const { return routes_; }
 
@@ -106,6 +109,17 @@ class ViewPreparer {
                           const ViewportData& vd, const PanShift& pan, std::uint32_t width, std::uint32_t height);
   void upload_preview_wires(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
                             const std::shared_ptr<const WireList>& preview, const std::shared_ptr<const DrawDepthTable>& depths);
+  // The highlight runs and glyphs of the selected and hovered entities, made again when they changed.
+  void prepare_highlight_lists(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
+                               const ViewportData& vd, const WireList& wires, const DrawDepthTable& depths);
+  // A frame whose scene is the one under the record's kept samples, and whose change is only in what
+  // it highlights (no mesh among it): prepared to draw the highlights over those samples. False when
+  // the frame must draw its scene.
+  bool prepare_highlights_only(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
+                               const ViewportData& vd, std::uint64_t scene_sig);
+  // After a full frame: where the scene's samples will be, and the copy that keeps them.
+  void note_scene_samples(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
+                          std::uint64_t scene_sig);
 
   pipeline::TextAtlasSource atlas_;
   std::vector<ViewFrameCache> slots_;
@@ -116,6 +130,9 @@ class ViewPreparer {
 // Whether a pan frame may move the picture before it: the switch VQS_PAN_REUSE, on unless "0", "no",
 // "off" or "false" (read at every frame, so that a panned view can be compared with its full draw).
 bool pan_reuse_enabled();
+// Whether a frame that changes only its highlights may draw them over the scene's kept samples (which
+// are kept either way): the switch VQS_HIGHLIGHT_REUSE, read the same way.
+bool highlight_reuse_enabled();
 
 // Collects the selected ranges (kind 0), then the hovered ones not selected (kind 1), in handle order.
 std::vector<pipeline::MeshHighlight> collect_mesh_highlights(const pipeline::MeshState& meshes,
