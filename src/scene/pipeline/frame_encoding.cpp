@@ -218,11 +218,20 @@ void shadow_pass(CommandEncoder& e, const ViewerPipelines& r) {
   });
 }
 
-// Steps 3 to 13 over one region: the scene into the multisampled target, resolved.
+bool text_list_drawn(const TextVertexBuffer& list) { return !list.buffers.empty() && list.count > 0; }
+
+void draw_text_list(CommandEncoder& e, const TextVertexBuffer& list) {
+  for (std::size_t k = 0; k < list.buffers.size() && k < list.counts.size(); ++k) {
+    e.add(gpu::SetVertexBuffer{0, list.buffers[k], 0});
+    e.add(gpu::Draw{list.counts[k], 1, 0, 0});
+  }
+}
+
 void scene_samples_step(const ViewerPipelines& r, CommandEncoder& e);
 void highlights_and_resolve(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t width, std::uint32_t height,
                             const SceneRegion& region);
 
+// Steps 3 to 13 over one region: the scene into the multisampled target, resolved.
 void scene_passes(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t width, std::uint32_t height,
                   const FrameStyle& style, const SceneRegion& region) {
   const std::uint32_t stencil = r.clip_boundary ? 255 : 0;
@@ -360,21 +369,14 @@ void scene_passes(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t wid
 
     // 10. Text.
     const TextGpu& text = r.text;
-    const auto drawn = [](const TextVertexBuffer& list) { return !list.buffers.empty() && list.count > 0; };
-    const auto draw_text_list = [&](const TextVertexBuffer& list) {
-      for (std::size_t k = 0; k < list.buffers.size() && k < list.counts.size(); ++k) {
-        e.add(gpu::SetVertexBuffer{0, list.buffers[k], 0});
-        e.add(gpu::Draw{list.counts[k], 1, 0, 0});
-      }
-    };
-    if (text.atlas && (drawn(text.text) || drawn(text.preview))) {
+    if (text.atlas && (text_list_drawn(text.text) || text_list_drawn(text.preview))) {
       begin_scene_pass(e, r, "text.render_pass", width, height, region);
       e.add(gpu::SetPipeline{text.pipeline});
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
       e.add(gpu::SetBindGroup{1, text.atlas->bind_group});
       for (const TextVertexBuffer* list : {&text.text, &text.preview})
-        if (drawn(*list)) draw_text_list(*list);
+        if (text_list_drawn(*list)) draw_text_list(e, *list);
     }
 
     // 11. Wipeouts.
@@ -419,7 +421,7 @@ void highlights_and_resolve(const ViewerPipelines& r, CommandEncoder& e, std::ui
   const std::uint32_t stencil = r.clip_boundary ? 255 : 0;
   const TextGpu& text = r.text;
   // 12. Selection x-ray: highlighted wires and glyphs over everything.
-  const bool highlight_text = !text.highlight.buffers.empty() && text.highlight.count > 0;
+  const bool highlight_text = text_list_drawn(text.highlight);
   if (!r.draw.highlight_runs.empty() || highlight_text) {
     begin_scene_pass(e, r, "selection_xray.render_pass", width, height, region);
     e.add(gpu::SetBindGroup{0, r.bind_group});
@@ -430,11 +432,7 @@ void highlights_and_resolve(const ViewerPipelines& r, CommandEncoder& e, std::ui
     if (text.atlas && highlight_text) {
       e.add(gpu::SetPipeline{text.highlight_pipeline});
       e.add(gpu::SetBindGroup{1, text.atlas->bind_group});
-      const TextVertexBuffer& list = text.highlight;
-      for (std::size_t k = 0; k < list.buffers.size() && k < list.counts.size(); ++k) {
-        e.add(gpu::SetVertexBuffer{0, list.buffers[k], 0});
-        e.add(gpu::Draw{list.counts[k], 1, 0, 0});
-      }
+      draw_text_list(e, text.highlight);
     }
   }
 

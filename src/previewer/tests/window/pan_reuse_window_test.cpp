@@ -55,21 +55,21 @@ double mask_iou(const QImage& a, const QImage& b) {
   return either == 0 ? 1.0 : static_cast<double>(both) / static_cast<double>(either);
 }
 
-std::uint64_t pan_frames(MainWindow* window) {
+// A count the viewports' records keep, summed over the records.
+std::uint64_t record_count(MainWindow* window, std::uint64_t pipeline::ViewerPipelines::*count) {
   pipeline::ViewerRenderer* renderer = window->drawing_area()->renderer();
   std::uint64_t n = 0;
   for (std::size_t s = 0; renderer && s < renderer->slot_count(); ++s)
-    if (const pipeline::ViewerPipelines* record = renderer->slot(s)) n += record->pan_frames;
+    if (const pipeline::ViewerPipelines* record = renderer->slot(s)) n += record->*count;
   return n;
 }
 
+// Frames that moved the picture before them, and frames that drew only their highlights.
+std::uint64_t pan_frames(MainWindow* window) { return record_count(window, &pipeline::ViewerPipelines::pan_frames); }
 std::uint64_t highlight_frames(MainWindow* window) {
-  pipeline::ViewerRenderer* renderer = window->drawing_area()->renderer();
-  std::uint64_t n = 0;
-  for (std::size_t s = 0; renderer && s < renderer->slot_count(); ++s)
-    if (const pipeline::ViewerPipelines* record = renderer->slot(s)) n += record->highlight_frames;
-  return n;
+  return record_count(window, &pipeline::ViewerPipelines::highlight_frames);
 }
+
 
 class PanReuseWindow : public ShellWindow {
  protected:

@@ -564,7 +564,6 @@ bool ViewPreparer::prepare_highlights_only(ViewerPipelines& record, ViewFrameCac
     return false;
   prepare_highlight_lists(record, cache, device, vd, *wires, *depths);
   cache.mesh_highlight_key = {vd.meshes.get(), vd.selection_generation};
-  if (vd.separate_preview_overlay) upload_preview_wires(record, cache, device, vd.preview_wires, depths);
   if (vd.show_viewcube && record.viewcube) {
     record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
                              vd.hover_region.value_or(0));
