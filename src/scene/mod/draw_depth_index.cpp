@@ -86,7 +86,8 @@ std::optional<std::pair<std::int32_t, std::int32_t>> insertion_key(const std::ve
 }
 
 // The sort handles the SORTENTSTABLE objects give, by block; with `owners`, only for those blocks.
-HandleMap<HandleMap<Handle>> sort_tables_of(const zaruziru::Document& document, const HandleMap<std::vector<OrderRecord>>* owners) {
+HandleMap<HandleMap<Handle>> sort_tables_of(const zaruziru::Document& document,
+                                            const HandleMap<std::vector<OrderRecord>>* owners) {
   HandleMap<HandleMap<Handle>> sort_tables;
   for (const auto& [handle, object] : document.objects) {
     const auto* table = object->get_if<zaruziru::SortEntitiesTable>();

@@ -66,7 +66,6 @@ struct BlitUniforms {
 };
 static_assert(sizeof(BlitUniforms) == 16);
 
-// Flags the prepare step sets each frame and the frame encoding reads.
 // Where the multisampled picture of the scene without its highlights is, for a frame that changes
 // only the highlights (the selection, the hover) to draw them over it instead of the whole scene.
 enum class SceneSamples : std::uint8_t {
@@ -82,6 +81,7 @@ enum class SceneSamplesStep : std::uint8_t {
   Restore,  // scene_samples_texture is copied back to the target first
 };
 
+// Flags the prepare step sets each frame and the frame encoding reads.
 struct FrameFlags {
   bool shadows_on = false;
   bool preview_wires_present = false;
@@ -245,8 +245,9 @@ struct ViewerPipelines {
   gpu::TextureRef kept_texture;
   gpu::BindGroupRef kept_blit_bind_group;
   std::uint64_t pan_frames = 0;  // frames that moved the picture before them
-  // The scene's multisampled picture without highlights, "viewer.msaa_texture" alike (made on first
-  // use), where it is, and the frames that drew only their highlights over it.
+  // The scene's multisampled picture without highlights, made on first use with the multisampled
+  // target's size and format; where that picture is; and the frames that drew only their highlights
+  // over it.
   gpu::TextureRef scene_samples_texture;
   SceneSamples scene_samples = SceneSamples::None;
   std::uint64_t highlight_frames = 0;

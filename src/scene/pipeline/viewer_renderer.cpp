@@ -169,7 +169,7 @@ void ViewerRenderer::keep_picture(ViewerPipelines& r, gpu::Device& device) {
 void ViewerRenderer::ensure_scene_samples(ViewerPipelines& r, gpu::Device& device) {
   if (r.scene_samples_texture) return;
   const TargetSize size = r.allocated.value_or(TargetSize{1, 1});
-  r.scene_samples_texture = device.create_texture({"viewer.msaa_texture", std::max(size.width, 1u),
+  r.scene_samples_texture = device.create_texture({"viewer.scene_samples_texture", std::max(size.width, 1u),
                                                    std::max(size.height, 1u), false, 1, 4, r.target_format,
                                                    gpu::TextureUsage::RenderAttachment});
 }
