@@ -100,6 +100,12 @@ HandleMap<HandleMap<Handle>> sort_tables_of(const zaruziru::Document& document,
   return sort_tables;
 }
 
+// The block whose order list holds the entity: its owner, model space for an entity without one.
+Handle order_owner(const zaruziru::AnyEntity& e, const std::optional<Handle>& model_space) {
+  const Handle owner = e.common.owner_handle;
+  return owner.value == 0 && model_space ? *model_space : owner;
+}
+
 // One block's entities ordered by their sort handles and spread evenly over the key range.
 void spread_order_list(std::vector<OrderRecord>& list, DrawDepthIndex& index) {
   std::sort(list.begin(), list.end(), order_before);
@@ -157,8 +163,7 @@ std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
         if (kind == ChangeKind::Modified) continue;
         const zaruziru::AnyEntity* e = document.get_entity(h);
         if (!e || has_no_depth(e->kind())) continue;
-        Handle owner = e->common.owner_handle;
-        if (owner.value == 0 && model_space) owner = *model_space;
+        const Handle owner = order_owner(*e, model_space);
         if (auto known = slot->owner_of.find(h); known != slot->owner_of.end()) {
           auto& list = slot->order_lists[known->second];
           auto rec = std::find_if(list.begin(), list.end(), [h](const OrderRecord& r) { return r.entity == h; });
@@ -206,8 +211,7 @@ std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
   const HandleMap<Handle>* group_sorts = nullptr;
   for (const auto& e : document.entities) {
     if (has_no_depth(e->kind())) continue;
-    Handle owner = e->common.owner_handle;
-    if (owner.value == 0 && model_space) owner = *model_space;
+    const Handle owner = order_owner(*e, model_space);
     if (!last_owner || *last_owner != owner) {
       auto [it, added] = cache->order_lists.try_emplace(owner);
       if (added) owner_order.push_back(owner);
@@ -238,10 +242,6 @@ void Scene::adopt_draw_depth(std::shared_ptr<DrawDepthCache> cache) {
   if (!cache || !cache->index) return;
   const auto start = std::chrono::steady_clock::now();
   const std::optional<Handle> model_space = model_space_block_handle();
-  const auto owner_of = [&](const zaruziru::AnyEntity& e) {
-    const Handle owner = e.common.owner_handle;
-    return owner.value == 0 && model_space ? *model_space : owner;
-  };
   // The entities the index knows, and the positions of those it does not, in document order.
   struct Survey {
     std::size_t known = 0;
@@ -258,7 +258,7 @@ void Scene::adopt_draw_depth(std::shared_ptr<DrawDepthCache> cache) {
           const auto known = cache->owner_of.find(e.handle());
           if (known == cache->owner_of.end()) {
             part.unknown.push_back(i);
-          } else if (known->second != owner_of(e)) {
+          } else if (known->second != order_owner(e, model_space)) {
             part.moved = true;
           } else {
             ++part.known;
@@ -278,7 +278,7 @@ void Scene::adopt_draw_depth(std::shared_ptr<DrawDepthCache> cache) {
   std::vector<Handle> added_order;
   for (const std::size_t i : survey.unknown) {
     const zaruziru::AnyEntity& e = *entities[i];
-    const Handle owner = owner_of(e);
+    const Handle owner = order_owner(e, model_space);
     if (cache->order_lists.contains(owner)) return;
     auto [it, fresh] = added.try_emplace(owner);
     if (fresh) added_order.push_back(owner);

@@ -218,8 +218,6 @@ void shadow_pass(CommandEncoder& e, const ViewerPipelines& r) {
   });
 }
 
-bool text_list_drawn(const TextVertexBuffer& list) { return !list.buffers.empty() && list.count > 0; }
-
 void draw_text_list(CommandEncoder& e, const TextVertexBuffer& list) {
   for (std::size_t k = 0; k < list.buffers.size() && k < list.counts.size(); ++k) {
     e.add(gpu::SetVertexBuffer{0, list.buffers[k], 0});
@@ -369,14 +367,14 @@ void scene_passes(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t wid
 
     // 10. Text.
     const TextGpu& text = r.text;
-    if (text.atlas && (text_list_drawn(text.text) || text_list_drawn(text.preview))) {
+    if (text.atlas && (text.text.drawn() || text.preview.drawn())) {
       begin_scene_pass(e, r, "text.render_pass", width, height, region);
       e.add(gpu::SetPipeline{text.pipeline});
       e.add(gpu::SetBindGroup{0, r.bind_group});
       e.add(gpu::SetStencilReference{stencil});
       e.add(gpu::SetBindGroup{1, text.atlas->bind_group});
       for (const TextVertexBuffer* list : {&text.text, &text.preview})
-        if (text_list_drawn(*list)) draw_text_list(e, *list);
+        if (list->drawn()) draw_text_list(e, *list);
     }
 
     // 11. Wipeouts.
@@ -421,7 +419,7 @@ void highlights_and_resolve(const ViewerPipelines& r, CommandEncoder& e, std::ui
   const std::uint32_t stencil = r.clip_boundary ? 255 : 0;
   const TextGpu& text = r.text;
   // 12. Selection x-ray: highlighted wires and glyphs over everything.
-  const bool highlight_text = text_list_drawn(text.highlight);
+  const bool highlight_text = text.highlight.drawn();
   if (!r.draw.highlight_runs.empty() || highlight_text) {
     begin_scene_pass(e, r, "selection_xray.render_pass", width, height, region);
     e.add(gpu::SetBindGroup{0, r.bind_group});

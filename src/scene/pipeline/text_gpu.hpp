@@ -51,6 +51,8 @@ struct TextVertexBuffer {
   std::vector<gpu::BufferRef> buffers;  // none for an empty list
   std::vector<std::uint32_t> counts;
   std::uint64_t count = 0;
+
+  bool drawn() const { return !buffers.empty() && count > 0; }
 };
 
 // The text state of one viewport.

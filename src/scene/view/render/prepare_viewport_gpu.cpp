@@ -585,8 +585,7 @@ void ViewPreparer::note_scene_samples(ViewerPipelines& record, ViewFrameCache& c
     cache.scene_sig.reset();
     return;
   }
-  const bool highlighted =
-      !record.draw.highlight_runs.empty() || (!record.text.highlight.buffers.empty() && record.text.highlight.count > 0);
+  const bool highlighted = !record.draw.highlight_runs.empty() || record.text.highlight.drawn();
   if (highlighted) {
     ViewerRenderer::ensure_scene_samples(record, device);
     record.flags.scene_samples_step = pipeline::SceneSamplesStep::Keep;
