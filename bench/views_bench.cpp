@@ -111,7 +111,8 @@ struct DrawingArea {
   Primitive prepare(Scene& scene) {
     Primitive frame =
         build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
-    preparer.prepare(frame, renderer, *g_device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0);
+    preparer.prepare(frame, renderer, *g_device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0,
+                     false);
     return frame;
   }
   // Where a frame's time went, summed over the frames drawn.
@@ -127,7 +128,8 @@ struct DrawingArea {
     const Primitive frame =
         build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
     const auto t1 = Clock::now();
-    preparer.prepare(frame, renderer, *g_device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0);
+    preparer.prepare(frame, renderer, *g_device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0,
+                     false);
     const auto t2 = Clock::now();
     gpu::CommandEncoder encoder;
     pipeline::render_primitive(ViewPreparer::render_frame_of(frame), renderer, encoder, {surface, std::nullopt},

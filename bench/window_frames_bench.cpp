@@ -1,7 +1,8 @@
 // The viewer's window as a user meets it, on drawings other programs wrote, on the generator's
 // 600,000-entity drawing and on its drawing of 4,000 references to a block of hatches: the time from
-// the end of the read to the first complete frame, a wheel step and a middle-button pan step to the
-// next frame the drawing area puts on screen (its frame-done line), and the peak resident memory.
+// the end of the read to the first complete frame and the longest the screen stood still in between,
+// a wheel step and a middle-button pan step to the next frame the drawing area puts on screen (its
+// frame-done line), and the peak resident memory.
 // The benchmark starts the viewer with PERF set on the X display DISPLAY names (1920 x 1080
 // expected), reads the timing lines of its standard error stream and drives the window with xdotool.
 // Each figure's label is the GL renderer of the window.
@@ -295,6 +296,21 @@ void wait_for_quiet(Viewer& viewer, std::chrono::milliseconds quiet, std::chrono
   }
 }
 
+// The longest time the screen stood still from the end of the read to the drawing's first complete
+// frame (line `first`): the card is to keep moving until the drawing replaces it.
+double longest_still_after_read(Viewer& viewer, const OpenLines& open, std::size_t first) {
+  double previous = number_after(viewer.line(open.read), "at=").value_or(0);
+  double longest = 0.0;
+  for (std::size_t i = open.read + 1; i <= first; ++i) {
+    const std::string l = viewer.line(i);
+    if (!l.starts_with("[perf] frame-done")) continue;
+    const double at = number_after(l, "at=").value_or(previous);
+    longest = std::max(longest, at - previous);
+    previous = at;
+  }
+  return longest;
+}
+
 // From the moment `act` runs to the next drawn frame whose paint began after it: a frame that was
 // already being drawn when the input came does not answer it.
 Step step_to_frame(Viewer& viewer, const std::function<void()>& act, std::chrono::milliseconds timeout) {
@@ -349,6 +365,7 @@ void BM_WindowFrames(benchmark::State& state, const std::function<fs::path()>& d
     state.counters["prepared_after_read_ms"] =
         number_after(viewer->line(open->prepared), "at=").value_or(read_end) - read_end;
     state.counters["first_frame_after_read_ms"] = first_at - read_end;
+    state.counters["longest_still_after_read_ms"] = longest_still_after_read(*viewer, *open, *first);
 
     const Step wheel = step_to_frame(*viewer, [] {
       run_tool({"xdotool", "mousemove", "960", "540"});

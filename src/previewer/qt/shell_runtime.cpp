@@ -72,9 +72,15 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   layers_ = new panels::MainAreaLayers(window_->drawing_area());
   toolbar_ = new panels::ToolbarWidget(window_->drawing_area(), [this](PreviewerMessage m) { deliver(std::move(m)); });
   notice_ = new panels::NoticeLine(window_.get());
-  window_->drawing_area()->set_frame_source(
-      scene::views_frame_source([this] { return app_.scene.get(); }, [this] { return &app_.views; }, {},
-                                [this] { return app_.views_await_layout; }));
+  pipeline::FrameSource frames = scene::views_frame_source(
+      [this] { return app_.scene.get(); }, [this] { return &app_.views; }, {}, [this] { return app_.views_await_layout; });
+  // While the loading card waits for an opened drawing, a long first preparation and its draw are two
+  // frames, and the card turns on in the one between.
+  frames.draw_apart = [this] { return app_.card_until_drawn; };
+  window_->drawing_area()->set_frame_source(std::move(frames));
+  QObject::connect(window_->drawing_area(), &pipeline::DrawingArea::prepared_apart, this, [this] {
+    if (deliveries_running_ == 0) deliver(message::StartupTick{});
+  });
   // A frame's build notes when it saw the view change (and leaves hatches out for a moment); the
   // frame ticks that draw them back start from that note.
   QObject::connect(window_->drawing_area(), &pipeline::DrawingArea::frame_done, this, [this] { resubscribe(); });

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -54,10 +57,29 @@ Unlike pixels_unlike(const QImage& a, const QImage& b) {
   return out;
 }
 
-class OpenFirstFrame : public ShellWindow, public ::testing::WithParamInterface<const char*> {};
+struct OpenedDrawing {
+  const char* path;
+  // Its first preparation is long enough to go on screen apart from its draw.
+  bool prepared_apart;
+};
+void PrintTo(const OpenedDrawing& drawing, std::ostream* out) { *out << drawing.path; }
+
+// The pixels of a frame's middle (clear of the labels along its edges) unlike its most common
+// colour, the background.
+int drawn_in_middle(const QImage& frame) {
+  const QImage middle = frame.copy(frame.width() / 4, frame.height() / 4, frame.width() / 2, frame.height() / 2);
+  std::unordered_map<QRgb, int> counts;
+  for (int y = 0; y < middle.height(); ++y)
+    for (int x = 0; x < middle.width(); ++x) ++counts[middle.pixel(x, y)];
+  int most = 0;
+  for (const auto& [colour, count] : counts) most = std::max(most, count);
+  return middle.width() * middle.height() - most;
+}
+
+class OpenFirstFrame : public ShellWindow, public ::testing::WithParamInterface<OpenedDrawing> {};
 
 TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
-  const fs::path file = fs::path(VORN_TESTDATA_DIR) / GetParam();
+  const fs::path file = fs::path(VORN_TESTDATA_DIR) / GetParam().path;
   ASSERT_TRUE(fs::exists(file)) << file;
   // The pointer away from the window: no drawn cursor over the area.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -76,11 +98,23 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
   int other_frames = 0;
   std::vector<QImage> shown;
   bool recording = true;
+  // A first preparation that goes on screen apart from its draw: the card as it stood before it, and
+  // in the frame that came between the preparation and the draw.
+  int preparations_apart = 0;
+  bool apart_frame_next = false;
+  QImage last_card, card_before_apart, frame_after_apart;
+  QObject::connect(runtime.window()->drawing_area(), &pipeline::DrawingArea::prepared_apart, [&] {
+    ++preparations_apart;
+    card_before_apart = last_card;
+    apart_frame_next = true;
+  });
   QObject::connect(runtime.window()->drawing_area(), &pipeline::DrawingArea::frame_done, [&] {
     if (!recording || !runtime.window()->isVisible()) return;
     QImage frame = shown_drawing(runtime);
+    if (std::exchange(apart_frame_next, false)) frame_after_apart = frame;
     if (shows_card(frame)) {
       ++card_frames;
+      last_card = std::move(frame);
       return;
     }
     ++other_frames;
@@ -112,9 +146,22 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
   recording = false;
   const QImage final_frame = shown_drawing(runtime);
   EXPECT_FALSE(shows_card(final_frame));
+  EXPECT_GT(drawn_in_middle(final_frame), 200) << "the drawing was never drawn";
   EXPECT_GE(card_frames, 1) << "the card was never on screen";
   EXPECT_GE(other_frames, 1) << "no frame came after the card";
   EXPECT_EQ(frames_before_layout, 0) << "frames between the drawing's arrival and its layout (-1: never laid out)";
+  // The card keeps turning while the drawing is prepared: the frame between the preparation and its
+  // draw shows it turned on from the frame before.
+  if (GetParam().prepared_apart) {
+    EXPECT_EQ(preparations_apart, 1);
+  }
+  EXPECT_LE(preparations_apart, 1) << "the draw of a preparation was left to a later paint again";
+  if (preparations_apart == 1) {
+    EXPECT_TRUE(shows_card(frame_after_apart)) << "the card left before the drawing was drawn";
+    EXPECT_FALSE(card_before_apart.isNull()) << "no card frame before the preparation";
+    EXPECT_GT(pixels_unlike(card_before_apart, frame_after_apart).count, 0)
+        << "the card stood still from before the preparation until the draw";
+  }
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const Unlike unlike = pixels_unlike(shown[i], final_frame);
     EXPECT_EQ(unlike.count, 0) << "frame " << i + 1 << " of " << shown.size()
@@ -128,9 +175,11 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, OpenFirstFrame,
-                         ::testing::Values("peer-b/hatches_2.dxf", "peer-a/example_2018.dxf"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = fs::path(info.param).stem().string();
+                         ::testing::Values(OpenedDrawing{"peer-b/hatches_2.dxf", false},
+                                           OpenedDrawing{"peer-a/example_2018.dxf", false},
+                                           OpenedDrawing{"bench/mixed-100k.dxf", true}),
+                         [](const ::testing::TestParamInfo<OpenedDrawing>& info) {
+                           std::string name = fs::path(info.param.path).stem().string();
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -105,11 +106,17 @@ void DrawingArea::initializeGL() {
 }
 
 void DrawingArea::paintGL() {
-  paint_frame();
-  Q_EMIT painted();
+  if (paint_frame()) {
+    Q_EMIT painted();
+  } else {
+    Q_EMIT prepared_apart();
+  }
 }
 
-void DrawingArea::paint_frame() {
+bool DrawingArea::paint_frame() {
+  // A preparation this long goes on screen apart from its draw when the source asks: what stands
+  // over the area then shows a frame of its own between the two.
+  constexpr double kPreparationApartMs = 100.0;
   const double paint_start_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const double scale = devicePixelRatioF();
@@ -122,7 +129,7 @@ void DrawingArea::paint_frame() {
     painter.setPen(palette().windowText().color());
     painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
                      QString::fromStdString(failure_.value_or(drawing_failure_text(std::nullopt))));
-    return;
+    return true;
   }
   const ClipBounds bounds{0, 0, w, h};
   const gpu::ColorTarget surface{nullptr, gpu::SurfaceTarget{defaultFramebufferObject(), w, h}};
@@ -130,7 +137,17 @@ void DrawingArea::paint_frame() {
   const std::array<std::uint32_t, 2> size{w, h};
   if (last_paint_drawn_ && drawn_size_ == size && source_.same_as_last && source_.same_as_last()) {
     context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    return;
+    return true;
+  }
+  const double prepared_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count() -
+      paint_start_ms;
+  if (!std::exchange(draw_left_to_next_paint_, false) && prepared_ms >= kPreparationApartMs && source_.draw_apart &&
+      source_.draw_apart()) {
+    draw_left_to_next_paint_ = true;
+    update();
+    context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    return false;
   }
   const RenderFrame frame = source_.frame ? source_.frame() : RenderFrame{};
   gpu::CommandEncoder encoder;
@@ -147,6 +164,7 @@ void DrawingArea::paint_frame() {
   drawn_size_ = size;
   // The toolkit composes the widget from its own framebuffer: bind it again.
   context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+  return true;
 }
 
 }  // namespace vorn::pipeline

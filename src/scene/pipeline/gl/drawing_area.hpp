@@ -53,6 +53,10 @@ struct FrameSource {
   // After a prepare: whether the frame would draw the same pixels as the frame drawn before it (the
   // area then keeps its picture instead of drawing it again). Left empty, every paint draws.
   std::function<bool()> same_as_last;
+  // Whether a long preparation is to reach the screen before its draw, so that what stands over the
+  // area (the loading card) moves in between. Such a paint prepares, asks for the next paint and
+  // ends; the source draws that preparation in the next paint. Left empty, every paint draws.
+  std::function<bool()> draw_apart;
 };
 
 // Makes the device once the widget's context is current; tests put their own in.
@@ -82,13 +86,17 @@ class DrawingArea : public QOpenGLWidget {
   // A paint ended (drawn, kept, or the failure text painted): sent from inside the paint, before the
   // widgets over the area are painted into the same frame.
   void painted();
+  // A paint prepared a long frame and left its draw to the next paint (FrameSource::draw_apart):
+  // sent from inside the paint, like painted, which that paint does not send.
+  void prepared_apart();
 
  protected:
   void initializeGL() override;
   void paintGL() override;
 
  private:
-  void paint_frame();
+  // False when the paint prepared a frame and left its draw to the next paint.
+  bool paint_frame();
   void release_gpu();
   void context_going();
 
@@ -99,6 +107,7 @@ class DrawingArea : public QOpenGLWidget {
   std::optional<std::string> failure_;
   std::uint64_t frames_done_ = 0;
   bool last_paint_drawn_ = false;  // the framebuffer holds a drawn frame of the current size
+  bool draw_left_to_next_paint_ = false;
   // Paints that drew, and how many of them the frames put on screen so far showed.
   std::uint64_t paints_drawn_ = 0;
   std::uint64_t paints_drawn_shown_ = 0;

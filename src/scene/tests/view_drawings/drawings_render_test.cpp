@@ -103,7 +103,7 @@ Rendered render(Scene& scene, std::string_view layout, const std::function<void(
     if (drag) {
       Primitive before = build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
       if (adjust) adjust(before);
-      preparer.prepare(before, renderer, device, whole, 1.0);
+      preparer.prepare(before, renderer, device, whole, 1.0, false);
     }
     // As a drag pans: the camera moves, its generation stays.
     pull_live_camera(scene, views);
@@ -126,7 +126,7 @@ Rendered render(Scene& scene, std::string_view layout, const std::function<void(
       }
     }
   }
-  preparer.prepare(frame, renderer, device, whole, 1.0);
+  preparer.prepare(frame, renderer, device, whole, 1.0, false);
   gpu::TextureRef surface =
       device.create_texture({"test.surface", kWidth, kHeight, false, 1, 1, gpu::TextureFormat::Rgba8Unorm,
                              gpu::TextureUsage::RenderAttachment | gpu::TextureUsage::TextureBinding});

@@ -79,7 +79,7 @@ class Prepare : public ::testing::TestWithParam<std::uint32_t> {
  protected:
   Prepare() : device(GetParam()), renderer(device, gpu::TextureFormat::Rgba8Unorm) {}
   void run(const Primitive& frame, double scale = 1.0, std::array<float, 4> bounds = {0, 0, 400, 300}) {
-    preparer.prepare(frame, renderer, device, bounds, scale);
+    preparer.prepare(frame, renderer, device, bounds, scale, false);
   }
   ViewerPipelines& record_of(std::uint64_t id) { return *renderer.slot(*renderer.slot_of(id)); }
 
@@ -218,7 +218,7 @@ TEST(WireRoutes, StoragePlanViewsDrawReducedWiresWithoutArenas) {
   ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
   ViewPreparer preparer;
   const Content content;
-  preparer.prepare(frame_of({content.viewport(kModelTileKey, 2)}), renderer, device, {0, 0, 400, 300}, 1.0);
+  preparer.prepare(frame_of({content.viewport(kModelTileKey, 2)}), renderer, device, {0, 0, 400, 300}, 1.0, false);
   EXPECT_EQ(preparer.last_routes().front(), WireRoute::Reduced);
   const ViewerPipelines& r = *renderer.slot(0);
   EXPECT_FALSE(r.draw.main_arena);
@@ -229,7 +229,7 @@ TEST(WireRoutes, StoragePlanViewsDrawReducedWiresWithoutArenas) {
   ViewportData selecting = content.viewport(kModelTileKey, 2);
   selecting.selected_handles = std::make_shared<const SortedHandles>(SortedHandles{zaruziru::Handle{2}});
   selecting.selection_generation = 1;
-  preparer.prepare(frame_of({selecting}), renderer, device, {0, 0, 400, 300}, 1.0);
+  preparer.prepare(frame_of({selecting}), renderer, device, {0, 0, 400, 300}, 1.0, false);
   ASSERT_TRUE(r.draw.handle_wires);
   EXPECT_EQ(r.draw.handle_wires->at(zaruziru::Handle{2}), std::vector<std::uint32_t>{1});
   EXPECT_FALSE(r.draw.highlight_runs.empty());
@@ -242,7 +242,7 @@ TEST(WireRoutes, StorageModeBuildsThenPatchesTheArenas) {
   ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
   ViewPreparer preparer;
   Content content;
-  preparer.prepare(frame_of({content.viewport(kModelTileKey, 2)}), renderer, device, {0, 0, 400, 300}, 1.0);
+  preparer.prepare(frame_of({content.viewport(kModelTileKey, 2)}), renderer, device, {0, 0, 400, 300}, 1.0, false);
   EXPECT_EQ(preparer.last_routes().front(), WireRoute::ArenaBuild);
   // Entity 2 changes: a patch from content 2 to content 4.
   auto changed = std::make_shared<WireList>(*content.wires);
@@ -258,7 +258,7 @@ TEST(WireRoutes, StorageModeBuildsThenPatchesTheArenas) {
   content.wires = changed;
   ViewportData vd = content.viewport(kModelTileKey, 4);
   vd.wire_patch = std::make_pair(std::uint64_t{2}, std::shared_ptr<const WireGpuPatch>(patch));
-  preparer.prepare(frame_of({vd}), renderer, device, {0, 0, 400, 300}, 1.0);
+  preparer.prepare(frame_of({vd}), renderer, device, {0, 0, 400, 300}, 1.0, false);
   EXPECT_EQ(preparer.last_routes().front(), WireRoute::ArenaPatch);
   const ViewerPipelines& r = *renderer.slot(0);
   ASSERT_TRUE(r.draw.handle_wires);
@@ -268,7 +268,7 @@ TEST(WireRoutes, StorageModeBuildsThenPatchesTheArenas) {
   empty_patch->changes = std::make_shared<const std::vector<std::pair<zaruziru::Handle, WireChangeKind>>>();
   ViewportData again = content.viewport(kModelTileKey, 6);
   again.wire_patch = std::make_pair(std::uint64_t{4}, std::shared_ptr<const WireGpuPatch>(empty_patch));
-  preparer.prepare(frame_of({again}), renderer, device, {0, 0, 400, 300}, 1.0);
+  preparer.prepare(frame_of({again}), renderer, device, {0, 0, 400, 300}, 1.0, false);
   EXPECT_EQ(preparer.last_routes().front(), WireRoute::ArenaBuild);
   unsetenv("VQS_WIRE_LOD");
 }
@@ -282,7 +282,7 @@ TEST(WireRoutes, PackedModeSharesOneUploadBetweenViewportsOfOneContent) {
   left.screen_rect = {0, 0, 0.5f, 1};
   ViewportData right = content.viewport(kModelTileKey | 1, 8);
   right.screen_rect = {0.5f, 0, 0.5f, 1};
-  preparer.prepare(frame_of({left, right}), renderer, device, {0, 0, 400, 300}, 1.0);
+  preparer.prepare(frame_of({left, right}), renderer, device, {0, 0, 400, 300}, 1.0, false);
   EXPECT_EQ(preparer.last_routes(), (std::vector<WireRoute>{WireRoute::SharedFullUpload, WireRoute::SharedFullUpload}));
   ASSERT_EQ(renderer.finished_wire_runs.size(), 1u);
   const ViewerPipelines& a = *renderer.slot(*renderer.slot_of(left.instance_id));

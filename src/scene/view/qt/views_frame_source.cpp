@@ -20,6 +20,8 @@ struct AreaFrames {
   // The frame last handed to the render step, and whether the one just prepared would draw the same.
   std::optional<pipeline::RenderFrame> last_rendered;
   bool same_as_last = false;
+  // The last preparation changed the picture and no render step has drawn it yet.
+  bool prepared_undrawn = false;
 };
 
 bool same_frame(const pipeline::RenderFrame& a, const pipeline::RenderFrame& b) {
@@ -57,14 +59,17 @@ pipeline::FrameSource views_frame_source(SceneAccess scene, ViewsAccess views, S
     }
     const bool fresh = !state->last_rendered;
     state->preparer.prepare(state->frame, renderer, device,
-                            {static_cast<float>(bounds.x / k), static_cast<float>(bounds.y / k), width, height}, k);
+                            {static_cast<float>(bounds.x / k), static_cast<float>(bounds.y / k), width, height}, k,
+                            state->prepared_undrawn);
     const std::vector<std::uint8_t>& outcomes = state->preparer.last_outcomes();
     state->same_as_last = !fresh && std::all_of(outcomes.begin(), outcomes.end(), [](std::uint8_t o) { return o == 0; }) &&
                           same_frame(*state->last_rendered, ViewPreparer::render_frame_of(state->frame));
+    state->prepared_undrawn = !state->same_as_last;
   };
   source.frame = [state] {
     pipeline::RenderFrame frame = ViewPreparer::render_frame_of(state->frame);
     state->last_rendered = frame;
+    state->prepared_undrawn = false;
     return frame;
   };
   source.same_as_last = [state] { return state->same_as_last; };

@@ -234,7 +234,7 @@ pipeline::RenderFrame ViewPreparer::render_frame_of(const Primitive& frame) {
 }
 
 void ViewPreparer::prepare(const Primitive& frame, ViewerRenderer& renderer, gpu::Device& device,
-                           const std::array<float, 4>& bounds, double scale) {
+                           const std::array<float, 4>& bounds, double scale, bool undrawn) {
   const auto t0 = std::chrono::steady_clock::now();
   std::vector<std::uint64_t> ids;
   ids.reserve(frame.viewports.size());
@@ -247,7 +247,7 @@ void ViewPreparer::prepare(const Primitive& frame, ViewerRenderer& renderer, gpu
     ViewerPipelines* record = renderer.slot(slots[i]);
     if (!record) continue;
     if (slots_.size() <= slots[i]) slots_.resize(slots[i] + 1);
-    prepare_viewport(i, frame, *record, slots_[slots[i]], renderer, device, bounds, scale, cube);
+    prepare_viewport(i, frame, *record, slots_[slots[i]], renderer, device, bounds, scale, cube, undrawn);
   }
   const double ms = prepare_ms_since(t0);
   if (frame.nav_perf) {
@@ -264,7 +264,8 @@ void ViewPreparer::prepare(const Primitive& frame, ViewerRenderer& renderer, gpu
 
 void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, ViewerPipelines& record,
                                     ViewFrameCache& cache, ViewerRenderer& renderer, gpu::Device& device,
-                                    const std::array<float, 4>& bounds, double scale, std::uint32_t cube) {
+                                    const std::array<float, 4>& bounds, double scale, std::uint32_t cube,
+                                    bool undrawn) {
   const ViewportData& vd = frame.viewports[index];
   // A record made anew has served no viewport: nothing of an earlier record carries over.
   if (cache.record != &record || !record.served_viewport) {
@@ -290,7 +291,6 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
   ViewerRenderer::write_uniforms(record, device, vd.uniforms);
   if (pipeline::ensure_text_atlas(record.text, device, atlas_, record.text_atlas_bgl)) cache.frame_sig.reset();
 
-  record.draw.pan.reset();
   const std::uint64_t full = frame_signature(vd, width, height, true);
   const std::uint64_t base = vd.separate_preview_overlay ? frame_signature(vd, width, height, false) : full;
   bool frame_same = false, base_same = false;
@@ -298,6 +298,20 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
     base_same = cache.base_sig == base;
     frame_same = base_same && cache.frame_sig == full;
   }
+  if (undrawn) {
+    // The record holds this frame's preparation, which no render step has drawn: unchanged, it is
+    // drawn as it stands; changed, it is prepared anew in full, as nothing it holds is on screen.
+    if (frame_same) {
+      outcomes_[index] = 1;
+      return;
+    }
+    base_same = frame_same = false;
+    cache.frame_sig.reset();
+    cache.pan_sig.reset();
+    cache.scene_sig.reset();
+    record.scene_samples = pipeline::SceneSamples::None;
+  }
+  record.draw.pan.reset();
   record.flags.content_unchanged = base_same;
   record.flags.preview_unchanged = frame_same;
   record.flags.skip_hatch = vd.skip_hatch;

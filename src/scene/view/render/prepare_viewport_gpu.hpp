@@ -81,8 +81,10 @@ class ViewPreparer {
   explicit ViewPreparer(pipeline::TextAtlasSource atlas = {}) : atlas_(std::move(atlas)) {}
 
   // Called once per frame before the render step; scale: physical pixels per widget pixel.
+  // `undrawn`: no render step followed the last call, which changed the picture; a viewport that
+  // has not changed since is drawn as that call prepared it.
   void prepare(const Primitive& frame, pipeline::ViewerRenderer& renderer, gpu::Device& device,
-               const std::array<float, 4>& bounds, double scale);
+               const std::array<float, 4>& bounds, double scale, bool undrawn);
 
   // The frame for the render step.
   static pipeline::RenderFrame render_frame_of(const Primitive& frame);
@@ -97,7 +99,7 @@ class ViewPreparer {
  private:
   void prepare_viewport(std::size_t index, const Primitive& frame, pipeline::ViewerPipelines& record,
                         ViewFrameCache& cache, pipeline::ViewerRenderer& renderer, gpu::Device& device,
-                        const std::array<float, 4>& bounds, double scale, std::uint32_t cube);
+                        const std::array<float, 4>& bounds, double scale, std::uint32_t cube, bool undrawn);
   // False when the viewport's content could no longer be reached. With a pan, the view's lists are
   // made for the strips it uncovers when the frame can move the picture before it.
   bool full_preparation(std::size_t index, const Primitive& frame, pipeline::ViewerPipelines& record,
