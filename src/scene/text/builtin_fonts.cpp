@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include "document/unicode_text.hpp"
 #include "platform/bounded_file.hpp"
@@ -65,15 +67,25 @@ std::string row_text(const FontRow& row) {
 
 const Table& table() {
   static const Table* built = [] {
+    // The fonts are read in row order and parsed side by side (the unicode font alone is over half
+    // of them), then named in row order. The parse is isolated: a thread waiting for it takes up no
+    // other task, which could ask for this table again.
+    std::array<std::string, kBuiltinRows.size()> texts;
+    for (std::size_t i = 0; i < kBuiltinRows.size(); ++i) texts[i] = row_text(kBuiltinRows[i]);
+    std::array<std::unique_ptr<LffFont>, kBuiltinRows.size()> parsed;
+    tbb::this_task_arena::isolate([&] {
+      tbb::parallel_for(std::size_t{0}, kBuiltinRows.size(), [&](std::size_t i) {
+        if (texts[i].empty() && !kBuiltinRows[i].embedded) return;
+        parsed[i] = std::make_unique<LffFont>(parse_lff_font(texts[i]));
+        index_ascii_glyphs(*parsed[i]);
+      });
+    });
     auto* t = new Table();
-    for (const FontRow& row : kBuiltinRows) {
-      std::string text = row_text(row);
-      if (text.empty() && !row.embedded) continue;
-      auto font = std::make_unique<LffFont>(parse_lff_font(text));
-      index_ascii_glyphs(*font);
-      const LffFont* f = font.get();
-      t->fonts.push_back(std::move(font));
-      t->keys[zaruziru::ascii_upper(row.row_name)] = f;
+    for (std::size_t i = 0; i < kBuiltinRows.size(); ++i) {
+      if (!parsed[i]) continue;
+      const LffFont* f = parsed[i].get();
+      t->fonts.push_back(std::move(parsed[i]));
+      t->keys[zaruziru::ascii_upper(kBuiltinRows[i].row_name)] = f;
       t->keys.try_emplace(zaruziru::ascii_upper(f->name), f);
     }
     for (const FontAlias& a : kFontAliases) {

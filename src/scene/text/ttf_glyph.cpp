@@ -257,16 +257,23 @@ float glyph_advance_units(FT_Face face, FT_UInt glyph_id) {
   return static_cast<float>(advance);
 }
 
-GlyphRef glyph_of_face(FT_Face face, const FaceMetrics& metrics, FT_UInt glyph_id) {
+// A glyph's advance and contours, without its fill (made from them outside the face lock).
+std::shared_ptr<GlyphGeometry> glyph_outline_of_face(FT_Face face, const FaceMetrics& metrics, FT_UInt glyph_id) {
   const float scale = face_glyph_scale(metrics);
   auto g = std::make_shared<GlyphGeometry>();
   g->advance = scale * glyph_advance_units(face, glyph_id);
   GlyphOutlineCollector collector;
   collector.scale = scale;
   collect_outline(face, glyph_id, collector);
-  g->fills = triangulate_contours(collector.contours);
   g->strokes = std::move(collector.contours);
   return g;
+}
+
+// The glyph filled: the triangulation runs outside the face lock, so that the faces serve other
+// threads meanwhile.
+GlyphRef filled(std::shared_ptr<GlyphGeometry> glyph) {
+  if (glyph) glyph->fills = triangulate_contours(glyph->strokes);
+  return glyph;
 }
 
 // --- Caches -----------------------------------------------------------------------------------------
@@ -322,13 +329,14 @@ GlyphRef truetype_glyph(std::string_view font_name, std::uint32_t code_point) no
   GlyphCache& cache = truetype_cache();
   NameCodeKey key{std::string(font_name), code_point};
   if (auto hit = cache.find(key)) return *hit;
-  GlyphRef glyph;
+  std::shared_ptr<GlyphGeometry> outline;
   if (auto face_id = system_font_exists(font_name)) {
     std::lock_guard lock(face_mutex());
     if (OpenFace* face = open_face(*face_id))
       if (const FT_UInt id = FT_Get_Char_Index(face->face, code_point); id != 0)
-        glyph = glyph_of_face(face->face, face->metrics, id);
+        outline = glyph_outline_of_face(face->face, face->metrics, id);
   }
+  const GlyphRef glyph = filled(std::move(outline));
   const std::size_t bytes = key.name.size() + 64 + (glyph ? glyph_bytes(*glyph) : 0);
   cache.insert(std::move(key), glyph, bytes);
   return glyph;
@@ -347,13 +355,14 @@ std::optional<std::array<float, 2>> truetype_em_metrics(std::string_view font_na
 GlyphRef fallback_glyph(std::uint32_t code_point) noexcept {
   FallbackCache& cache = fallback_cache();
   if (auto hit = cache.find(code_point)) return *hit;
-  GlyphRef glyph;
+  std::shared_ptr<GlyphGeometry> outline;
   if (auto face_id = fallback_face_for(code_point)) {
     std::lock_guard lock(face_mutex());
     if (OpenFace* face = open_face(*face_id))
       if (const FT_UInt id = FT_Get_Char_Index(face->face, code_point); id != 0)
-        glyph = glyph_of_face(face->face, face->metrics, id);
+        outline = glyph_outline_of_face(face->face, face->metrics, id);
   }
+  const GlyphRef glyph = filled(std::move(outline));
   cache.insert(code_point, glyph, 64 + (glyph ? glyph_bytes(*glyph) : 0));
   return glyph;
 }
@@ -364,7 +373,7 @@ std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family
   TextPairKey key{std::string(family), std::string(text)};
   if (auto hit = cache.find(key)) return *hit;
 
-  std::shared_ptr<const TextOutline> result;
+  std::shared_ptr<TextOutline> result;
   if (auto primary = system_font_exists(family)) {
     std::lock_guard lock(face_mutex());
     if (OpenFace* main = open_face(*primary)) {
@@ -420,7 +429,6 @@ std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family
             collect_outline(face->face, infos[i].codepoint, collector);
             if (!collector.contours.empty()) {
               TextOutlineGlyph g;
-              g.fills = triangulate_contours(collector.contours);
               g.strokes = std::move(collector.contours);
               outline->glyphs.push_back(std::move(g));
             }
@@ -436,6 +444,9 @@ std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family
       if (width > 0.0f || !outline->glyphs.empty()) result = std::move(outline);
     }
   }
+  // The fills are made outside the face lock, so that the faces serve other threads meanwhile.
+  if (result)
+    for (TextOutlineGlyph& g : result->glyphs) g.fills = triangulate_contours(g.strokes);
   const std::size_t bytes = key.first.size() + key.second.size() + 64 + (result ? outline_bytes(*result) : 0);
   cache.insert(std::move(key), result, bytes);
   return result;
