@@ -24,8 +24,7 @@ SubscriptionEntry timer(std::int64_t ms, PreviewerMessage (*tick)()) {
 
 bool frames_wanted(const PreviewerApp& app, std::optional<std::chrono::steady_clock::time_point> changed,
                    std::chrono::steady_clock::time_point now) {
-  // The loading card turns from the open's start until the opened drawing is on screen.
-  if (std::holds_alternative<load_status::Loading>(app.load_status) || app.card_until_drawn) return true;
+  if (std::holds_alternative<load_status::Loading>(app.load_status)) return true;
   if (changed && now >= *changed && whole_ms_between(*changed, now) < kChangeWindowMs) return true;
   return app.fullscreen_hold != 0 || app.startup_tick_count < kStartupFrames;
 }

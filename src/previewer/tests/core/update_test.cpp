@@ -142,12 +142,6 @@ TEST(Subscription, EntriesFollowTheState) {
   app.fullscreen_hold = 2;
   EXPECT_TRUE(frames_wanted(app, std::nullopt, now));
   app.fullscreen_hold = 0;
-  // The loading card turns until the opened drawing is on screen, past the end of the read.
-  app.load_status = load_status::Loaded{"a.dxf"};
-  app.card_until_drawn = true;
-  EXPECT_TRUE(frames_wanted(app, std::nullopt, now));
-  app.card_until_drawn = false;
-  EXPECT_FALSE(frames_wanted(app, std::nullopt, now));
   app.load_status = load_status::Loading{"a.dxf", std::make_shared<io::LoadProgress>()};
   subs = subscription(app, now);
   EXPECT_EQ(subs[0].kind, SourceKind::Frames);

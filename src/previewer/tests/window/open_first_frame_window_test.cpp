@@ -40,6 +40,11 @@ bool shows_card(const QImage& frame) {
   return true;
 }
 
+// The middle of the frame, where the card stands (ring, bar and lines).
+QImage card_box(const QImage& frame) {
+  return frame.copy(frame.width() / 2 - 190, frame.height() / 2 - 120, 380, 240);
+}
+
 // The pixels that differ between two frames of one size, and the box around them.
 struct Unlike {
   int count = 0;
@@ -159,7 +164,7 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
   if (preparations_apart == 1) {
     EXPECT_TRUE(shows_card(frame_after_apart)) << "the card left before the drawing was drawn";
     EXPECT_FALSE(card_before_apart.isNull()) << "no card frame before the preparation";
-    EXPECT_GT(pixels_unlike(card_before_apart, frame_after_apart).count, 0)
+    EXPECT_GT(pixels_unlike(card_box(card_before_apart), card_box(frame_after_apart)).count, 0)
         << "the card stood still from before the preparation until the draw";
   }
   for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -192,13 +192,7 @@ TEST_F(ShellWindow, TimersFollowTheSubscription) {
   runtime.set_observer([&](const PreviewerMessage& m) {
     if (std::holds_alternative<message::StartupTick>(m)) ++ticks;
   });
-  // The frames run while the drawing is read and until it is on screen.
-  ASSERT_TRUE(wait_for(
-      [&] {
-        return std::holds_alternative<load_status::Loaded>(runtime.state().load_status) &&
-               !runtime.state().card_until_drawn;
-      },
-      120s));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
   EXPECT_GT(ticks, 0);
   EXPECT_EQ(runtime.running_subscriptions()[0].kind, SourceKind::Off);
 }
