@@ -88,8 +88,8 @@ namespace {
 
 // --- Faces ----------------------------------------------------------------------------------------
 
-// Everything below runs under this lock: FreeType's library and faces and HarfBuzz's fonts are not
-// shared between threads otherwise.
+// FreeType's library and faces and HarfBuzz's fonts are used under this lock only: they are not
+// shared between threads otherwise. The glyphs' fills are made from their outlines after it is let go.
 std::mutex& face_mutex() {
   static std::mutex m;
   return m;
