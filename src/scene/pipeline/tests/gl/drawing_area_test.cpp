@@ -7,6 +7,9 @@
 #include <QImage>
 
 #include <array>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
@@ -84,13 +87,22 @@ TEST_F(DrawingAreaWidget, KeepsItsPictureWhileTheFrameWouldDrawTheSame) {
   EXPECT_NEAR(centre_green(), 204, 1);
   // A frame on screen tells whether it was drawn; keeping the picture still prepares. Paints the
   // window system still owes (a late expose or resize of the first show, which must draw) come first.
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // Events are processed by the clock: processing them returns at once while the window system has
+  // not answered yet.
+  const auto process_events = [](std::chrono::milliseconds limit, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  process_events(std::chrono::milliseconds(200), [] { return false; });
   std::vector<bool> drawn;
   QObject::connect(&area, &DrawingArea::frame_done, [&](std::uint64_t, bool d) { drawn.push_back(d); });
   const int before = prepares;
   same = true;
   area.update();
-  for (int i = 0; i < 100 && drawn.empty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  process_events(std::chrono::seconds(5), [&] { return !drawn.empty(); });
   ASSERT_FALSE(drawn.empty());
   EXPECT_FALSE(drawn.back());
   EXPECT_GT(prepares, before);
