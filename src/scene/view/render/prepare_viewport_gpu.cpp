@@ -141,6 +141,14 @@ constexpr float kStripWirePad = 16.0f;
 // Fills and wipeouts this far.
 constexpr float kStripFillPad = 2.0f;
 
+// The record holds no picture a later frame may build on: the next one is prepared in full.
+void forget_picture(ViewerPipelines& record, ViewFrameCache& cache) {
+  cache.frame_sig.reset();
+  cache.pan_sig.reset();
+  cache.scene_sig.reset();
+  record.scene_samples = pipeline::SceneSamples::None;
+}
+
 }  // namespace
 
 bool pan_reuse_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_PAN_REUSE")); }
@@ -306,10 +314,7 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
       return;
     }
     base_same = frame_same = false;
-    cache.frame_sig.reset();
-    cache.pan_sig.reset();
-    cache.scene_sig.reset();
-    record.scene_samples = pipeline::SceneSamples::None;
+    forget_picture(record, cache);
   }
   record.draw.pan.reset();
   record.flags.content_unchanged = base_same;
@@ -365,10 +370,7 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
     cache.pan_drift = record.draw.pan ? cache.pan_drift + pan->residual : 0.0;
     note_scene_samples(record, cache, device, scene_sig);
   } else {
-    cache.frame_sig.reset();
-    cache.pan_sig.reset();
-    cache.scene_sig.reset();
-    record.scene_samples = pipeline::SceneSamples::None;
+    forget_picture(record, cache);
   }
 }
 
