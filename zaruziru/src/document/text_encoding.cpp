@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/unicode_text.hpp"
@@ -211,6 +213,90 @@ std::string decode_text_with_bom(std::string_view bytes, TextEncoding fallback) 
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return decode_text(bytes.substr(2), TextEncoding::Utf16Le);
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return decode_text(bytes.substr(2), TextEncoding::Utf16Be);
   return decode_text(bytes, fallback);
+}
+
+namespace {
+
+// The value of the four hexadecimal digits at `at`, or -1.
+int four_hex_digits(std::string_view text, std::size_t at) {
+  if (at + 4 > text.size()) return -1;
+  int value = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    const char c = text[i];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// The code pages of "\M+n": 1 Japanese, 2 traditional Chinese, 3 Korean (Wansung), 4 Korean
+// (Johab, which no encoding here reads), 5 simplified Chinese.
+std::optional<TextEncoding> multibyte_escape_encoding(char n) {
+  switch (n) {
+    case '1': return TextEncoding::ShiftJis;
+    case '2': return TextEncoding::Big5;
+    case '3': return TextEncoding::EucKr;
+    case '5': return TextEncoding::Gbk;
+    default: return std::nullopt;
+  }
+}
+
+// The character of the escape at `at` (a backslash) and the escape's length, or none.
+std::optional<std::pair<char32_t, std::size_t>> escaped_character(std::string_view text, std::size_t at) {
+  if (at + 3 > text.size() || text[at + 2] != '+') return std::nullopt;
+  if (text[at + 1] == 'U' || text[at + 1] == 'u') {
+    const int unit = four_hex_digits(text, at + 3);
+    if (unit < 0) return std::nullopt;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      // A high half counts only with the escape of a low half right after it.
+      const std::size_t next = at + 7;
+      if (next + 7 > text.size() || text[next] != '\\' || (text[next + 1] != 'U' && text[next + 1] != 'u') ||
+          text[next + 2] != '+')
+        return std::nullopt;
+      const int low = four_hex_digits(text, next + 3);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      return std::pair{static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)), std::size_t{14}};
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return std::nullopt;
+    return std::pair{static_cast<char32_t>(unit), std::size_t{7}};
+  }
+  if (text[at + 1] == 'M' || text[at + 1] == 'm') {
+    if (at + 8 > text.size()) return std::nullopt;
+    const auto encoding = multibyte_escape_encoding(text[at + 3]);
+    const int code = four_hex_digits(text, at + 4);
+    if (!encoding || code < 0x100) return std::nullopt;
+    const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    const std::string decoded = decode_text(std::string_view(bytes, 2), *encoding);
+    std::size_t pos = 0;
+    const char32_t c = utf8_next(decoded, pos);
+    // Two bytes that are not one character of the code page name nothing.
+    if (pos != decoded.size() || c == 0xFFFD) return std::nullopt;
+    return std::pair{c, std::size_t{8}};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string decode_code_page_escapes(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (text[pos] == '\\') {
+      if (const auto escaped = escaped_character(text, pos)) {
+        utf8_append(out, escaped->first);
+        pos += escaped->second;
+        continue;
+      }
+    }
+    out.push_back(text[pos++]);
+  }
+  return out;
 }
 
 std::string encode_text(std::string_view text, TextEncoding encoding) {

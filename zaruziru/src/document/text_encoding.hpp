@@ -52,6 +52,12 @@ std::string decode_text(std::string_view bytes, TextEncoding encoding);
 // Like decode_text, but a UTF-8 or UTF-16 byte-order mark at the start overrides the encoding and is removed.
 std::string decode_text_with_bom(std::string_view bytes, TextEncoding fallback);
 
+// Texts of code-page files hold each character the code page lacks as an escape: "\U+XXXX" (exactly
+// four hexadecimal digits, one UTF-16 unit; a character beyond U+FFFF as the escapes of its two
+// halves) or "\M+nXXXX" (n from 1 to 5 names an East Asian code page, XXXX the character's two bytes
+// there). Gives the text with every escape that names a character replaced by it; any other stays.
+std::string decode_code_page_escapes(std::string_view text);
+
 // UTF-8 text to bytes. Characters the encoding lacks become decimal numeric character
 // references ("&#8364;").
 std::string encode_text(std::string_view text, TextEncoding encoding);

@@ -187,6 +187,42 @@ TEST(BitReader, ExtrusionAndThickness) {
   EXPECT_EQ(old.read_thickness(), 2.0);  // a full BD before AC1015
 }
 
+// Texts of code-page files hold the characters the code page lacks as escapes; the read gives the
+// characters back, and leaves an escape that names none as it is.
+TEST(BitReader, TextsBeforeAc1021DecodeTheCodePageEscapes) {
+  struct Case {
+    std::string_view stored;
+    TextEncoding encoding;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"\\U+6D01\\U+5177", TextEncoding::Windows1252, "\u6D01\u5177"},
+      {"a\\U+00e9b", TextEncoding::Windows1252, "a\u00E9b"},
+      {"\\u+0041", TextEncoding::Windows1252, "A"},
+      {"\\U+D83D\\U+DE00!", TextEncoding::Windows1252, "\U0001F600!"},
+      {"\\U+D83D!", TextEncoding::Windows1252, "\\U+D83D!"},
+      {"\\U+DE00", TextEncoding::Windows1252, "\\U+DE00"},
+      {"\\U+12G4", TextEncoding::Windows1252, "\\U+12G4"},
+      {"x\\U+123", TextEncoding::Windows1252, "x\\U+123"},
+      {"\\U+00410", TextEncoding::Windows1252, "A0"},
+      {"\\\\U+0041", TextEncoding::Windows1252, "\\A"},
+      {"\\M+18140", TextEncoding::Windows1252, "\u3000"},
+      {"\\M+5C4E3\\M+5C4E3", TextEncoding::Windows1252, "\u4F60\u4F60"},
+      {"\\M+2A440", TextEncoding::Windows1252, "\u4E00"},
+      {"\\M+4B0A1", TextEncoding::Windows1252, "\\M+4B0A1"},
+      {"\\M+10041", TextEncoding::Windows1252, "\\M+10041"},
+      {"\\M+1814", TextEncoding::Windows1252, "\\M+1814"},
+      {"caf\xE9\\U+20AC", TextEncoding::Windows1252, "caf\u00E9\u20AC"},
+      {"\xC4\xE3\\U+00E9", TextEncoding::Gbk, "\u4F60\u00E9"},
+  };
+  for (const Case& c : cases) {
+    auto r = BitReader(BitPacker{}.tv(c.stored).bytes, CadVersion::AC1015, c.encoding);
+    EXPECT_EQ(r.read_text(), c.text) << c.stored;
+    auto kept = BitReader(BitPacker{}.tv(c.stored).bytes, CadVersion::AC1015, c.encoding);
+    EXPECT_EQ(decode_code_page_escapes(kept.read_text_with_escapes()), c.text) << c.stored;
+  }
+}
+
 TEST(BitReader, TextsBeforeAc1021) {
   auto bom = reader_of(BitPacker{}.bits(1, 2).byte(3).byte(0xEF).byte(0xBB).byte(0xBF));
   EXPECT_EQ(bom.read_text(), "");

@@ -17,6 +17,7 @@
 #include "checksum_verifier.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records/dimensions.hpp"
+#include "entities/records/hatch.hpp"
 #include "objects/dictionary_objects.hpp"
 #include "round_trip_support.hpp"
 #include "../support/entity_values.hpp"
@@ -72,9 +73,18 @@ std::vector<std::string> kept_values(const AnyEntity& e, const AnyEntity& source
   const bool owner_unwritten = names_handle(notes, source.common.owner_handle);
   const auto* dimension = source.get_if<Dimension>();
   const bool block_missing = dimension && !saved.block_records.contains(dimension->base().block_name);
+  // A hatch's boundary sources that the write left out (kept records of another version) are
+  // written as null references, which the reader drops.
+  bool source_unwritten = false;
+  if (const auto* hatch = source.get_if<Hatch>())
+    for (const HatchBoundaryPath& path : hatch->boundary_paths)
+      source_unwritten = source_unwritten || std::ranges::any_of(path.source_handles, [&notes](Handle handle) {
+                           return names_handle(notes, handle);
+                         });
   std::erase_if(items, [&](const std::string& item) {
     return (no_weight && item.starts_with("weight=")) || (no_true_colour && item.starts_with("color=")) ||
-           (owner_unwritten && item.starts_with("owner=")) || (block_missing && item.starts_with("block="));
+           (owner_unwritten && item.starts_with("owner=")) || (block_missing && item.starts_with("block=")) ||
+           (source_unwritten && item.starts_with("sources="));
   });
   // A record names its layer and linetype by handle: the name comes back as the table entry spells
   // it, the same entry whatever the letter case.
@@ -215,8 +225,15 @@ void expect_round_trip_in(const fs::path& path, Document& doc, CadVersion versio
     std::vector<NamedHandle> kept;
     for (const NamedHandle& entry : after_dictionary->entries)
       if (r.document.get_object(entry.handle) != nullptr) kept.push_back(entry);
-    if (expected != kept)
-      dictionary_differences.add(fmt::format("0x{:X}: {} entries, read back {}", handle.value, expected.size(), kept.size()));
+    if (expected != kept) {
+      const auto [x, y] = std::mismatch(expected.begin(), expected.end(), kept.begin(), kept.end());
+      const auto shown = [](const auto& at, const auto& end) {
+        return at == end ? std::string("-") : fmt::format("{} 0x{:X}", at->name, at->handle.value);
+      };
+      dictionary_differences.add(fmt::format("0x{:X}: {} entries, read back {}; {} read back as {}", handle.value,
+                                             expected.size(), kept.size(), shown(x, expected.end()),
+                                             shown(y, kept.end())));
+    }
   }
   dictionary_differences.report("dictionaries");
 

@@ -308,6 +308,13 @@ std::string BitReader::read_utf16_text_here() {
 }
 
 std::string BitReader::read_text() {
+  if (version_ >= CadVersion::AC1021) return read_text_with_escapes();
+  std::string text = decode_code_page_escapes(read_text_with_escapes());
+  remove_nul(text);
+  return text;
+}
+
+std::string BitReader::read_text_with_escapes() {
   if (version_ < CadVersion::AC1021) {
     // The count is unsigned: a text holds up to 65,535 bytes.
     const std::uint16_t n = read_bit_short();

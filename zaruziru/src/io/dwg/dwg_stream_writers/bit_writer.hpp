@@ -80,6 +80,9 @@ class BitWriter {
   // The text of a string-typed value, counted in bytes by a BL: before AC1021 in the code page with
   // a closing 0 byte, from AC1021 UTF-16 with a closing 0 unit. The count holds any length.
   void write_value_text(std::string_view text);
+  // A text in the drawing's code page as TV holds it before AC1021 (characters it lacks as
+  // "\U+XXXX"), cut at the first character that would pass the 16-bit count; `whole` tells.
+  std::string legacy_bytes(std::string_view text, bool& whole);
   void write_string_stream_size(std::uint64_t bits);
 
   // Moves the cursor to a bit position (see the class comment).
@@ -102,7 +105,6 @@ class BitWriter {
   void store(std::uint8_t byte);
   bool keeps_reference(Handle target);
   void complete_current_byte();
-  std::string legacy_bytes(std::string_view text, bool& whole);
 
   std::vector<std::uint8_t> buffer_;
   std::uint64_t byte_pos_ = 0;

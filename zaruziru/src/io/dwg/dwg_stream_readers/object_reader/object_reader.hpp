@@ -139,6 +139,7 @@ struct DwgObjectReader {
   BitReader& handle_reader() { return handles ? *handles : data; }
   // T under the text source rule.
   std::string read_text() { return text_reader().read_text(); }
+  std::string read_text_with_escapes() { return text_reader().read_text_with_escapes(); }
   // H under the handle source rule, relative to the record handle.
   HandleReference read_handle_reference() { return handle_reader().read_handle_reference(record_handle); }
   Handle read_handle() { return read_handle_reference().handle; }

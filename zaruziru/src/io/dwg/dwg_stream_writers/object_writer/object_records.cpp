@@ -2,9 +2,11 @@
 // common head and the kind's own fields.
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include <fmt/format.h>
 
+#include "document/unicode_text.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/style_records.hpp"
@@ -126,6 +128,31 @@ std::vector<const NamedHandle*> selected_entries(const DwgObjectWriter& w, const
   return out;
 }
 
+// An entry name as a dictionary record holds it. Names of AC1012 and AC1014 are plain ASCII (their
+// readers cut a name at its first character above 126), so every character beyond ASCII is written
+// as the code page's escape "\U+XXXX", which is ASCII, whether or not the code page has the character.
+std::string stored_entry_name(const DwgObjectWriter& w, const std::string& name) {
+  if (w.family() != 0) return name;
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t pos = 0; pos < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[pos]);
+    if (byte < 0x80) {
+      out.push_back(name[pos++]);
+      continue;
+    }
+    const char32_t c = utf8_next(name, pos);
+    const auto escape = [&out](unsigned unit) { out += fmt::format("\\U+{:04X}", unit); };
+    if (c >= 0x10000) {
+      escape(0xD800 + ((c - 0x10000) >> 10));
+      escape(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      escape(c);
+    }
+  }
+  return out;
+}
+
 void write_dictionary(DwgObjectWriter& w, const Dictionary& dict) {
   BitWriter& d = w.record().data;
   const auto entries = selected_entries(w, dict);
@@ -136,7 +163,7 @@ void write_dictionary(DwgObjectWriter& w, const Dictionary& dict) {
     d.write_byte(dict.hard_owner ? 1 : 0);
   }
   for (const NamedHandle* e : entries) {
-    w.write_text(e->name, dict.handle);
+    w.write_text(stored_entry_name(w, e->name), dict.handle);
     w.write_queued_handle(2, e->handle);
   }
 }
@@ -248,7 +275,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       d.write_bit_short(dict.cloning_flag);
       d.write_byte(dict.hard_owner ? 1 : 0);
       for (const NamedHandle* e : entries) {
-        write_text(e->name, dict.handle);
+        write_text(stored_entry_name(*this, e->name), dict.handle);
         write_queued_handle(2, e->handle);
       }
       record_.handles.write_handle(5, dict.default_entry);

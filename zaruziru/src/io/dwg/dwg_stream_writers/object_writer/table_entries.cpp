@@ -198,7 +198,8 @@ void write_linetype(DwgObjectWriter& w, const LineType& lt, Handle table) {
         }
         bytes.insert(bytes.end(), {0, 0});
       } else {
-        const std::string encoded = encode_text(t->text, w.encoding());
+        bool whole = true;
+        const std::string encoded = data.legacy_bytes(t->text, whole);
         bytes.assign(encoded.begin(), encoded.end());
         bytes.push_back(0);
       }

@@ -15,7 +15,10 @@ std::vector<DwgDictionaryEntry> read_entries(DwgObjectReader& r, std::int32_t co
   entries.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     DwgDictionaryEntry entry;
-    entry.name = truncate_entry_name(r.read_text(), r.version);
+    // The cut looks at the name as stored: a character written as an escape of the code page is
+    // ASCII there, and decoded after the cut.
+    entry.name = truncate_entry_name(r.read_text_with_escapes(), r.version);
+    if (r.version < CadVersion::AC1021) entry.name = decode_code_page_escapes(entry.name);
     entry.object = r.read_handle();
     entries.push_back(std::move(entry));
   }

@@ -30,7 +30,7 @@ std::string legacy_dash_text(std::span<const std::uint8_t> area, std::uint16_t o
   const std::size_t start = std::min<std::size_t>(offset, area.size() - 1);
   const auto from = area.begin() + static_cast<std::ptrdiff_t>(start);
   const auto to = std::find(from, area.end(), std::uint8_t{0});
-  return decode_text_bytes(std::span<const std::uint8_t>(from, to), encoding);
+  return decode_code_page_escapes(decode_text_bytes(std::span<const std::uint8_t>(from, to), encoding));
 }
 
 std::string unicode_dash_text(std::span<const std::uint8_t> area, std::uint16_t offset) {
