@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "checksum_verifier.hpp"
+#include "document/text_encoding.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records/dimensions.hpp"
 #include "entities/records/hatch.hpp"
+#include "entities/records/texts.hpp"
 #include "objects/dictionary_objects.hpp"
 #include "round_trip_support.hpp"
 #include "../support/entity_values.hpp"
@@ -59,6 +61,13 @@ struct Differences {
   }
 };
 
+// A text as a file of the version means it: before AC1021 a text in the code page spells a
+// character the code page lacks as an escape ("\U+XXXX"), which a reader turns into the character.
+// A drawing read from a DXF file keeps such escapes as written.
+std::string as_meant(std::string_view text, CadVersion version) {
+  return version < CadVersion::AC1021 ? decode_code_page_escapes(text) : std::string(text);
+}
+
 // The values of an entity that a save in the version keeps. Two version rules change them: files
 // before AC1015 carry no line weight (an entity reads back ByLayer), and files before AC1018 no true
 // colour (a true colour is written as its nearest palette index).
@@ -73,6 +82,12 @@ std::vector<std::string> kept_values(const AnyEntity& e, const AnyEntity& source
   const bool owner_unwritten = names_handle(notes, source.common.owner_handle);
   const auto* dimension = source.get_if<Dimension>();
   const bool block_missing = dimension && !saved.block_records.contains(dimension->base().block_name);
+  // A text names its style by handle: a style name the text-style table lacks is written as the
+  // null handle, which reads back as the standard style.
+  std::string_view text_style;
+  if (const auto* text = source.get_if<Text>()) text_style = text->style;
+  if (const auto* mtext = source.get_if<MText>()) text_style = mtext->style;
+  const bool style_missing = !text_style.empty() && saved.text_styles.get(text_style) == nullptr;
   // A hatch's boundary sources that the write left out (kept records of another version) are
   // written as null references, which the reader drops.
   bool source_unwritten = false;
@@ -84,12 +99,14 @@ std::vector<std::string> kept_values(const AnyEntity& e, const AnyEntity& source
   std::erase_if(items, [&](const std::string& item) {
     return (no_weight && item.starts_with("weight=")) || (no_true_colour && item.starts_with("color=")) ||
            (owner_unwritten && item.starts_with("owner=")) || (block_missing && item.starts_with("block=")) ||
-           (source_unwritten && item.starts_with("sources="));
+           (source_unwritten && item.starts_with("sources=")) || (style_missing && item.starts_with("style="));
   });
   // A record names its layer and linetype by handle: the name comes back as the table entry spells
   // it, the same entry whatever the letter case.
-  for (std::string& item : items)
+  for (std::string& item : items) {
+    item = as_meant(item, version);
     if (item.starts_with("layer=") || item.starts_with("linetype=")) item = ascii_upper(item);
+  }
   return items;
 }
 
@@ -220,7 +237,7 @@ void expect_round_trip_in(const fs::path& path, Document& doc, CadVersion versio
       if (later_dictionaries_left_out && std::ranges::find(kDictionariesFromAc1015, entry.name) !=
                                              std::end(kDictionariesFromAc1015))
         continue;
-      if (r.document.get_object(entry.handle) != nullptr) expected.push_back(entry);
+      if (r.document.get_object(entry.handle) != nullptr) expected.push_back({as_meant(entry.name, version), entry.handle});
     }
     std::vector<NamedHandle> kept;
     for (const NamedHandle& entry : after_dictionary->entries)
@@ -239,10 +256,11 @@ void expect_round_trip_in(const fs::path& path, Document& doc, CadVersion versio
 
   // Every named table entry comes back under its handle (the reader adds the standard entries a
   // drawing lacks; an entry sharing its handle with another record gets a fresh one, with a note).
-  const auto named_entries_back = [&notes](const auto& before_table, const auto& after_table, std::string_view table) {
+  const auto named_entries_back = [&notes, version](const auto& before_table, const auto& after_table,
+                                                    std::string_view table) {
     for (const auto& e : before_table) {
       if (e.name.empty()) continue;
-      const auto* back = after_table.get(e.name);
+      const auto* back = after_table.get(as_meant(e.name, version));
       EXPECT_NE(back, nullptr) << table << " " << e.name;
       if (back && !names_handle(notes, e.handle) && !e.handle.is_null()) {
         EXPECT_EQ(back->handle, e.handle) << table << " " << e.name;

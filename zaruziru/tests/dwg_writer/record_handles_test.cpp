@@ -183,10 +183,12 @@ TEST(MTextXAxis, StoredDirectionOnlyWhenTheRotationMatches) {
 // consecutive fresh handles (readers of the older files walk it from its first handle to its last)
 // and the other record keeps its handle.
 TEST(ReusedHandles, PolylineSequenceKeepsItsHandlesOrMovesWhole) {
-  enum class Clash { None, VertexHasTheLinesHandle, SeqendRepeatsAVertex, VertexWithoutHandle };
+  // HandlesFall: the vertices keep handles in falling order (a DXF file may give them so), which a
+  // reader, taking vertex records in handle order, would turn around.
+  enum class Clash { None, VertexHasTheLinesHandle, SeqendRepeatsAVertex, VertexWithoutHandle, HandlesFall };
   for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032})
     for (Clash clash : {Clash::None, Clash::VertexHasTheLinesHandle, Clash::SeqendRepeatsAVertex,
-                        Clash::VertexWithoutHandle}) {
+                        Clash::VertexWithoutHandle, Clash::HandlesFall}) {
       SCOPED_TRACE(fmt::format("{} case {}", code_text(version), static_cast<int>(clash)));
       Document d = Document::with_version(version);
       const Handle line = *d.add_entity(Line(Vector3{0, 0, 0}, Vector3{1, 0, 0}));
@@ -195,6 +197,7 @@ TEST(ReusedHandles, PolylineSequenceKeepsItsHandlesOrMovesWhole) {
       if (clash == Clash::VertexHasTheLinesHandle) vertex_handles[0] = line;
       if (clash == Clash::SeqendRepeatsAVertex) seqend = vertex_handles[1];
       if (clash == Clash::VertexWithoutHandle) vertex_handles[1].reset();
+      if (clash == Clash::HandlesFall) std::reverse(vertex_handles.begin(), vertex_handles.end());
       Polyline2D p;
       for (std::size_t i = 0; i < vertex_handles.size(); ++i) {
         Vertex2D v;
@@ -214,12 +217,19 @@ TEST(ReusedHandles, PolylineSequenceKeepsItsHandlesOrMovesWhole) {
       ASSERT_TRUE(read && read->is<Polyline2D>());
       const Polyline2D& back = *read->get_if<Polyline2D>();
       ASSERT_EQ(back.vertices.size(), 3u);
+      for (std::size_t i = 0; i < back.vertices.size(); ++i)
+        EXPECT_EQ(back.vertices[i].location, (Vector3{static_cast<double>(i), 1, 0})) << i;
       std::vector<Handle> written;
       for (const Vertex2D& v : back.vertices) written.push_back(v.handle.value_or(Handle{}));
       written.push_back(back.seqend_handle.value_or(Handle{}));
       if (clash == Clash::None) {
         EXPECT_EQ(written, (std::vector<Handle>{*vertex_handles[0], *vertex_handles[1], *vertex_handles[2], *seqend}));
         continue;
+      }
+      // The vertices take fresh handles in their order; the SEQEND keeps its own.
+      if (clash == Clash::HandlesFall) {
+        EXPECT_EQ(written.back(), *seqend);
+        written.pop_back();
       }
       EXPECT_GE(written[0].value, seed);
       for (std::size_t i = 1; i < written.size(); ++i) EXPECT_EQ(written[i].value, written[0].value + i) << i;

@@ -70,12 +70,32 @@ void write_sequence(DwgObjectWriter& w, const AnyEntity& owner, const std::vecto
   s.next_entity = saved_next;
 }
 
+// Whether the vertices' stored handles rise in vertex order, those without one coming last (they
+// take fresh handles, above every stored one). A reader gathers the vertex records of a polyline in
+// handle order, so other stored handles would give the vertices back in another order.
+bool stored_vertex_handles_rise(const std::vector<Vertex2D>& vertices) {
+  std::uint64_t last = 0;
+  bool unstored_seen = false;
+  for (const Vertex2D& v : vertices) {
+    const std::uint64_t value = v.handle.value_or(Handle{}).value;
+    if (value == 0) {
+      unstored_seen = true;
+      continue;
+    }
+    if (unstored_seen || value <= last) return false;
+    last = value;
+  }
+  return true;
+}
+
 }  // namespace
 
 void write_polyline_2d_records(DwgObjectWriter& w, const Polyline2D& p) {
   std::vector<Handle> handles;
   handles.reserve(p.vertices.size());
-  for (const Vertex2D& v : p.vertices) handles.push_back(w.inner_record_handle(&v, v.handle.value_or(Handle{})));
+  const bool keep_stored = stored_vertex_handles_rise(p.vertices);
+  for (const Vertex2D& v : p.vertices)
+    handles.push_back(w.inner_record_handle(&v, keep_stored ? v.handle.value_or(Handle{}) : Handle{}));
   const Handle seqend = seqend_handle_of(w, p.seqend_handle);
   w.write_common_entity_data(kPolyline2dType, p, p.common.owner_handle);
   BitWriter& d = w.record().data;
