@@ -53,6 +53,9 @@ class DxfClassList {
   // Adds the class, or, when one of that name exists, only copies its instance count over.
   // A class number below 500 becomes 500 plus the number of classes already listed.
   void add_if_absent(DxfClass c);
+  // A class as a file lists it: its values replace those of a listed class of that name, which
+  // keeps its class number and place; a class not listed is added as add_if_absent adds it.
+  void take_file_class(DxfClass c);
   // Appends without any check; a later class of the same name takes over the index entry.
   void push(DxfClass c);
   // Appends the 260 default classes, skipping names already listed.

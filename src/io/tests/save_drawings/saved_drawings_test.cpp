@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dxf_writer/ezdxf_runner.hpp"
+#include "entities/records.hpp"
 #include "io/drawing_read.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/save/safe_save.hpp"
@@ -33,7 +34,11 @@ std::map<std::string, std::size_t> counts_by_kind(const zaruziru::Document& d, c
     if (owner != names.end() && !blocks.contains(owner->second)) continue;
     // The BLOCK and ENDBLK markers: a DWG drawing keeps them with its block records.
     if (e->kind() == zaruziru::EntityKind::Block || e->kind() == zaruziru::EntityKind::BlockEnd) continue;
-    ++counts[std::string(zaruziru::entity_kind_name(e->kind()))];
+    // DXF has no record for an entity of an unknown class read from a DWG file: it is saved as the
+    // proxy entity that stands for such classes, and reads back as one.
+    const auto* unknown = e->get_if<zaruziru::UnknownEntity>();
+    const bool saved_as_proxy = unknown && !unknown->raw_pairs && !unknown->raw_record.empty();
+    ++counts[std::string(zaruziru::entity_kind_name(saved_as_proxy ? zaruziru::EntityKind::ExtendedEntity : e->kind()))];
   }
   return counts;
 }

@@ -1,6 +1,9 @@
 // ACAD_PROXY_ENTITY records: the proxy's header, graphics, entity data and object references. Entity
 // data that holds a registered-class payload becomes that class again; anything else stays a proxy
-// with every part kept for writing back.
+// with every part kept for writing back. Files of AC1021 and later give the graphics size under 160,
+// the record's string stream under 162 (bit count) and 311, and its data under 161 (bit count) and
+// 310; older files give 92 and 93.
+#include <algorithm>
 #include <limits>
 
 #include "embedded/proxy_payload/chunked_data.hpp"
@@ -15,23 +18,30 @@ namespace {
 
 constexpr std::uint32_t kDefaultProxyClassId = 498;
 
+// The buffer the next binary line fills.
+enum class BinaryPart : std::uint8_t { Graphics, EntityData, Strings };
+
 struct ProxyState {
   std::string subclass;
   std::vector<std::uint8_t> entity_graphics;  // AcDbEntity 92/160 and 310
   std::vector<std::uint8_t> proxy_graphics;
   std::vector<std::uint8_t> entity_data;
+  std::vector<std::uint8_t> strings;
   std::uint64_t entity_graphics_size = 0;
   std::uint32_t proxy_graphics_size = 0;
   std::uint32_t data_bit_count = 0;
-  bool in_entity_data = false;
+  std::uint32_t string_bit_count = 0;
+  BinaryPart part = BinaryPart::Graphics;
+  bool data_started = false;  // references follow the entity data
   std::vector<ObjectIdReference> object_ids;
   ProxyEntityData proxy;
 };
 
 std::uint32_t u32_or_zero(const DxfPair& pair) { return static_cast<std::uint32_t>(int32_or_zero(pair)); }
 std::uint32_t positive_u32(const DxfPair& pair) {
-  std::int32_t v = int32_or_zero(pair);
-  return v > 0 ? static_cast<std::uint32_t>(v) : 0u;
+  auto v = pair.value.as_i64();
+  if (!v || *v <= 0) return 0u;
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(*v, std::numeric_limits<std::uint32_t>::max()));
 }
 
 bool in_entity_subclass(const ProxyState& state) { return state.subclass == "AcDbEntity"; }
@@ -41,13 +51,22 @@ void take_entity_graphics_size(ProxyState& state, const DxfPair& pair) {
   state.entity_graphics_size = v && *v > 0 ? static_cast<std::uint64_t>(*v) : 0;
 }
 
-// The buffer a 310 line belongs to.
 std::vector<std::uint8_t>& binary_target(ProxyState& state) {
   if (in_entity_subclass(state)) return state.entity_graphics;
-  if (state.in_entity_data) return state.entity_data;
+  switch (state.part) {
+    case BinaryPart::EntityData: return state.entity_data;
+    case BinaryPart::Strings: return state.strings;
+    case BinaryPart::Graphics: break;
+  }
+  // Graphics lines past the declared size belong to the entity data.
   if (state.proxy_graphics_size > 0 && state.proxy_graphics.size() >= state.proxy_graphics_size)
     return state.entity_data;
   return state.proxy_graphics;
+}
+
+void start_part(ProxyState& state, BinaryPart part) {
+  state.part = part;
+  if (part != BinaryPart::Graphics) state.data_started = true;
 }
 
 bool take_proxy_pair(ProxyState& state, const DxfPair& pair) {
@@ -66,30 +85,34 @@ bool take_proxy_pair(ProxyState& state, const DxfPair& pair) {
     }
     case 91: state.proxy.application_class_id = u32_or_zero(pair); return true;
     case 92:
+    case 160:
       if (in_entity_subclass(state)) {
         take_entity_graphics_size(state, pair);
       } else {
         state.proxy_graphics_size = positive_u32(pair);
-        state.in_entity_data = false;
+        start_part(state, BinaryPart::Graphics);
       }
       return true;
     case 93:
+    case 161:
+      if (in_entity_subclass(state)) return false;
       state.data_bit_count = positive_u32(pair);
-      state.in_entity_data = true;
+      start_part(state, BinaryPart::EntityData);
+      return true;
+    case 162:
+      if (in_entity_subclass(state)) return false;
+      state.string_bit_count = positive_u32(pair);
+      start_part(state, BinaryPart::Strings);
       return true;
     case 94: return true;
     case 95: state.proxy.drawing_format = u32_or_zero(pair); return true;
     case 97: state.proxy.maintenance_version = u32_or_zero(pair); return true;
     case 100: state.subclass.assign(pair.value_text()); return true;
-    case 160:
-      if (!in_entity_subclass(state)) return false;
-      take_entity_graphics_size(state, pair);
-      return true;
     case 330:
     case 340:
     case 350:
     case 360:
-      if (!state.in_entity_data) return false;
+      if (!state.data_started) return false;
       state.object_ids.push_back(
           ObjectIdReference{parse_handle_text(pair.value_text()), static_cast<std::uint8_t>((code - 330) / 10 + 1)});
       return true;
@@ -136,8 +159,7 @@ CadResult<ExtendedEntity> read_dxf_proxy_entity(DxfSectionReader& section) {
       state.proxy_graphics,
       static_cast<std::uint32_t>(std::min<std::uint64_t>(graphics_bits, std::numeric_limits<std::uint32_t>::max())), 0);
   proxy.entity_data = std::move(data);
-  proxy.further_data = ChunkedData{};
-  proxy.further_data.data_flag = 1;
+  proxy.further_data = split_binary_chunks(state.strings, state.string_bit_count, 1);
   proxy.object_ids = std::move(state.object_ids);
   ExtendedEntity entity{ExtendedEntityData{std::move(proxy)}};
   entity.common = std::move(common);

@@ -40,10 +40,25 @@ void write_proxy_groups(DxfSectionWriter& s, const ProxyEntityData& d) {
   }
   w.write_i16(70, d.data_in_dxf_form ? 1 : 0);
   const std::vector<std::uint8_t> graphics = join_binary_chunks(d.graphics);
-  w.write_i32(92, count_of(graphics.size()));
+  if (s.at_least(CadVersion::AC1024)) {
+    w.write_i64(160, static_cast<std::int64_t>(graphics.size()));
+  } else {
+    w.write_i32(92, count_of(graphics.size()));
+  }
   w.write_binary_chunks(310, graphics);
+  // From AC1021 a record keeps its texts in a stream of their own, which the file carries apart
+  // from the data. Texts of a proxy read from such a file are kept for any version written.
+  const bool split_streams = s.at_least(CadVersion::AC1021);
+  if (split_streams || d.further_data.total_bit_count > 0) {
+    w.write_i64(162, d.further_data.total_bit_count);
+    w.write_binary_chunks(311, join_binary_chunks(d.further_data));
+  }
   const std::vector<std::uint8_t> data = join_binary_chunks(d.entity_data);
-  w.write_i32(93, static_cast<std::int32_t>(d.entity_data.total_bit_count));
+  if (split_streams) {
+    w.write_i64(161, d.entity_data.total_bit_count);
+  } else {
+    w.write_i32(93, static_cast<std::int32_t>(d.entity_data.total_bit_count));
+  }
   w.write_binary_chunks(310, data);
   write_typed_handle_list(w, d.object_ids);
 }

@@ -1,0 +1,185 @@
+// The proxy entities of an add-on (walls, windows, stairs) survive a DXF save in every version: read
+// back they are proxies again with the graphics, data, texts and references they had, and ezdxf
+// finds every entity of the saved drawing. The drawing's DXF twin gives the same proxies as its DWG.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dxf_writer/ezdxf_runner.hpp"
+#include "embedded/proxy_payload/chunked_data.hpp"
+#include "entities/records.hpp"
+#include "io/drawing_read.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "io/save/safe_save.hpp"
+#include "scene/convert/proxy_graphics.hpp"
+#include "support/test_drawings.hpp"
+
+namespace vorn::io {
+namespace {
+
+namespace writer_test = zaruziru::writer_test;
+using zaruziru::CadVersion;
+
+struct ProxyParts {
+  std::vector<std::uint8_t> graphics;
+  std::vector<std::uint8_t> data;
+  std::uint32_t data_bits = 0;
+  std::vector<std::uint8_t> texts;
+  std::uint32_t text_bits = 0;
+  std::vector<std::pair<std::uint64_t, std::uint8_t>> references;
+  std::uint32_t class_id = 0;
+
+  bool operator==(const ProxyParts&) const = default;
+};
+
+// What a proxy entity holds; an entity of an unknown class read from a DWG file, which a DXF save
+// writes as a proxy, holds its graphics and its whole record.
+std::optional<ProxyParts> proxy_parts(const zaruziru::AnyEntity& e) {
+  ProxyParts parts;
+  if (const auto* unknown = e.get_if<zaruziru::UnknownEntity>()) {
+    if (unknown->raw_pairs || unknown->raw_record.empty()) return std::nullopt;
+    if (const auto& graphics = e.common.extra().proxy_graphics) parts.graphics = *graphics;
+    parts.data = unknown->raw_record;
+    parts.data_bits = static_cast<std::uint32_t>(unknown->raw_record.size() * 8);
+    parts.class_id = 498;
+    return parts;
+  }
+  const auto* extended = e.get_if<zaruziru::ExtendedEntity>();
+  const auto* proxy = extended ? std::get_if<zaruziru::ProxyEntityData>(&extended->data) : nullptr;
+  if (!proxy) return std::nullopt;
+  parts.graphics = zaruziru::join_binary_chunks(proxy->graphics);
+  parts.data = zaruziru::join_binary_chunks(proxy->entity_data);
+  parts.data_bits = proxy->entity_data.total_bit_count;
+  parts.texts = zaruziru::join_binary_chunks(proxy->further_data);
+  parts.text_bits = proxy->further_data.total_bit_count;
+  for (const auto& r : proxy->object_ids) parts.references.emplace_back(r.handle.value, r.kind);
+  parts.class_id = proxy->class_id;
+  return parts;
+}
+
+std::map<std::uint64_t, ProxyParts> proxies_of(const zaruziru::Document& d) {
+  std::map<std::uint64_t, ProxyParts> out;
+  for (const auto& e : d.iter_entities())
+    if (auto parts = proxy_parts(*e)) out.emplace(e->handle().value, std::move(*parts));
+  return out;
+}
+
+std::size_t entity_count(const zaruziru::Document& d) {
+  std::size_t n = 0;
+  for (const auto& e : d.iter_entities()) {
+    if (e->kind() == zaruziru::EntityKind::Block || e->kind() == zaruziru::EntityKind::BlockEnd) continue;
+    ++n;
+  }
+  return n;
+}
+
+// The wires and texts the graphics draw, as text: points, colours, strings, places and sizes.
+std::vector<std::string> picture_of(const std::vector<std::uint8_t>& graphics) {
+  const vorn::convert::ProxyGraphics picture = vorn::convert::proxy_graphics_primitives(graphics);
+  std::vector<std::string> out;
+  for (const auto& wire : picture.wires) {
+    std::string line = "wire " + std::to_string(wire.color);
+    for (const auto& p : wire.points) line += fmt::format(" {},{},{}", p.x, p.y, p.z);
+    out.push_back(std::move(line));
+  }
+  for (const auto& text : picture.texts)
+    out.push_back(fmt::format("text {},{},{} {} {} {}", text.position.x, text.position.y, text.position.z,
+                              text.height, text.rotation, text.color));
+  return out;
+}
+
+class ProxyEntitiesSaved : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorn-saved-proxies-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+const std::filesystem::path kDrawing = "peer-a/2013/gh109_1";
+
+TEST_F(ProxyEntitiesSaved, TheDxfTwinReadsTheProxiesOfTheDwg) {
+  auto dwg = load_drawing_file(zaruziru::test_support::testdata() / kDrawing.string().append(".dwg"), {});
+  auto dxf = load_drawing_file(zaruziru::test_support::testdata() / kDrawing.string().append(".dxf"), {});
+  ASSERT_TRUE(dwg.has_value()) << dwg.error().message;
+  ASSERT_TRUE(dxf.has_value()) << dxf.error().message;
+  const auto from_dwg = proxies_of(dwg->document);
+  const auto from_dxf = proxies_of(dxf->document);
+  ASSERT_EQ(from_dwg.size(), 25u);
+  ASSERT_EQ(from_dxf.size(), 25u);
+  std::size_t same_bytes = 0;
+  std::size_t drawn = 0;
+  for (const auto& [handle, parts] : from_dwg) {
+    SCOPED_TRACE(handle);
+    const auto twin = from_dxf.find(handle);
+    ASSERT_NE(twin, from_dxf.end());
+    // The program that wrote the two files left different padding bytes and font file names in
+    // some of the graphics, and wrote some texts in other words; the lines and the places, sizes and
+    // colours of the texts are the same.
+    EXPECT_FALSE(parts.graphics.empty());
+    EXPECT_EQ(picture_of(twin->second.graphics), picture_of(parts.graphics));
+    same_bytes += twin->second.graphics == parts.graphics;
+    drawn += !picture_of(parts.graphics).empty();
+    // The DXF twin also carries the record's data and texts apart.
+    EXPECT_GT(twin->second.data_bits, 0u);
+    EXPECT_GT(twin->second.text_bits, 0u);
+    EXPECT_FALSE(twin->second.references.empty());
+  }
+  EXPECT_EQ(same_bytes, 17u);
+  EXPECT_EQ(drawn, 23u);
+}
+
+// The versions of the two forms, and the first versions of the split texts and of the 64-bit size.
+constexpr CadVersion kVersions[] = {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
+                                    CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
+
+TEST_F(ProxyEntitiesSaved, EveryVersionKeepsTheProxiesWhole) {
+  for (const char* extension : {".dwg", ".dxf"}) {
+    auto read = load_drawing_file(zaruziru::test_support::testdata() / kDrawing.string().append(extension), {});
+    ASSERT_TRUE(read.has_value()) << read.error().message;
+    const auto expected = proxies_of(read->document);
+    const std::size_t entities = entity_count(read->document);
+    ASSERT_EQ(expected.size(), 25u);
+    std::ofstream list(dir_ / "saved.txt");
+    for (const CadVersion version : kVersions) {
+      const auto target = dir_ / (std::string("saved-") + std::to_string(static_cast<int>(version)) + extension + ".dxf");
+      SCOPED_TRACE(target.filename().string());
+      ASSERT_TRUE(safe_save(SaveRequest{read->document, target, version, false, std::nullopt}));
+      auto back = zaruziru::read_dxf_file(target);
+      ASSERT_TRUE(back.has_value()) << back.error().message();
+      EXPECT_EQ(proxies_of(back->document), expected);
+      list << target.string() << '\t' << entities << '\t' << expected.size() << '\n';
+    }
+    list.close();
+
+    const auto python = writer_test::python_with_ezdxf(dir_);
+    if (!python) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    // ezdxf counts every entity of every layout and block (block markers left out) and the proxies.
+    const std::string script = R"(
+import sys, ezdxf
+bad = 0
+for line in open(sys.argv[1]):
+    path, entities, proxies = line.rstrip('\n').split('\t')
+    doc = ezdxf.readfile(path)
+    found = [e for block in doc.blocks for e in block]
+    kinds = [e.dxftype() for e in found]
+    if len(found) != int(entities) or kinds.count('ACAD_PROXY_ENTITY') != int(proxies):
+        print(path, len(found), 'entities', kinds.count('ACAD_PROXY_ENTITY'), 'proxies; wanted', entities, proxies)
+        bad += 1
+sys.exit(1 if bad else 0)
+)";
+    const int status = writer_test::run({*python, "-c", script, (dir_ / "saved.txt").string()}, dir_ / "ezdxf.txt");
+    EXPECT_EQ(status, 0) << extension << ": " << writer_test::read_text(dir_ / "ezdxf.txt");
+  }
+}
+
+}  // namespace
+}  // namespace vorn::io
