@@ -2,8 +2,10 @@
 
 // Entities whose numbers cannot be drawn (infinite or astronomically large coordinates, arcs
 // without length, ellipses without axes, splines whose knots do not fit their control points)
-// would poison boxes, extents, tessellation and picking for the whole drawing: they are found by one
-// test and purged from every freshly read drawing.
+// would poison boxes, extents, tessellation and picking for the whole drawing: one test finds them,
+// the conversion leaves them out of the picture, and the purge of every freshly read drawing notes
+// each of them and takes out of the document only those whose values are not numbers (a save could
+// not write those back). The others stay in the document, so that a save keeps them.
 
 #include <cstdint>
 
@@ -20,8 +22,9 @@ inline constexpr std::size_t kVertexLimit = 100'000;
 // False when the entity's geometry cannot be drawn; kinds without tested geometry always pass.
 bool entity_geometry_is_finite(const zaruziru::AnyEntity& entity);
 
-// Removes every entity (BLOCK and ENDBLK markers excepted) whose geometry is unusable, testing on
-// the pool and removing in entity order afterwards; returns how many it removed.
+// Notes every entity (BLOCK and ENDBLK markers excepted) whose geometry is unusable, testing on the
+// pool; removes, in one order-keeping pass afterwards, those among them that hold a value that is
+// not a finite number, and returns how many it removed.
 std::uint64_t purge_invalid_entities(zaruziru::Document& document);
 
 }  // namespace vorn::io

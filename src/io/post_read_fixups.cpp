@@ -1,6 +1,10 @@
 #include "io/post_read_fixups.hpp"
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
@@ -23,7 +27,48 @@ const std::string* dictionary_variable(const Document& document, std::string_vie
   return &var->value;
 }
 
+// Clamped knots spaced evenly over [first, last] for n control points of degree p.
+std::vector<double> clamped_uniform_knots(std::size_t n, std::size_t p, double first, double last) {
+  std::vector<double> knots(n + p + 1, first);
+  const std::size_t spans = n - p;
+  for (std::size_t i = 1; i < spans; ++i)
+    knots[p + i] = first + (last - first) * static_cast<double>(i) / static_cast<double>(spans);
+  for (std::size_t i = n; i < knots.size(); ++i) knots[i] = last;
+  return knots;
+}
+
+// A spline whose knots are numbers in order but too few or too many for its control points and
+// degree: other readers draw it with knots made anew, and so does this one.
+bool knots_need_repair(const zaruziru::Spline& s) {
+  if (s.degree <= 0 || s.knots.empty()) return false;
+  const auto p = static_cast<std::size_t>(s.degree);
+  if (s.control_points.size() < p + 1 || s.knots.size() == s.control_points.size() + p + 1) return false;
+  for (std::size_t i = 0; i < s.knots.size(); ++i)
+    if (!std::isfinite(s.knots[i]) || (i > 0 && s.knots[i] < s.knots[i - 1])) return false;
+  return true;
+}
+
 }  // namespace
+
+void repair_spline_knots(Document& document) {
+  std::vector<Handle> repairs;
+  for (const auto& entity : document.entities)
+    if (const auto* spline = entity->get_if<zaruziru::Spline>(); spline && knots_need_repair(*spline))
+      repairs.push_back(entity->handle());
+  for (const Handle handle : repairs) {
+    auto* spline = document.get_entity_mut(handle)->get_if<zaruziru::Spline>();
+    const std::size_t n = spline->control_points.size();
+    const auto p = static_cast<std::size_t>(spline->degree);
+    const double first = spline->knots.front();
+    const double last = spline->knots.back() > first ? spline->knots.back() : first + 1.0;
+    document.notifications.push(
+        zaruziru::NotificationType::Warning,
+        fmt::format("SPLINE {} has {} knots for {} control points of degree {}; it is drawn with {} clamped knots "
+                    "spaced evenly from {:.10g} to {:.10g}",
+                    handle.to_hex(), spline->knots.size(), n, p, n + p + 1, first, last));
+    spline->knots = clamped_uniform_knots(n, p, first, last);
+  }
+}
 
 std::optional<Handle> find_dictionary_entry(const Document& document, std::string_view name) {
   for (const auto& [handle, object] : document.objects) {
@@ -105,6 +150,7 @@ void apply_post_read_fixups(const std::filesystem::path& path, Document& documen
   std::optional<std::filesystem::path> folder;
   if (path.has_parent_path()) folder = path.parent_path();
   resolve_referenced_files(document, folder, &read.file_names);
+  repair_spline_knots(document);
   document.source_path = path_text(path);
   document.load_adjustments = std::move(read);
 }

@@ -1,5 +1,6 @@
 #include "previewer/open_flow.hpp"
 
+#include <array>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "io/load_drawing.hpp"
 #include "io/path_text.hpp"
 #include "io/save/recovered_drawing.hpp"
+#include "io/undrawn_solids.hpp"
 #include "previewer/shell_seams.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -125,6 +127,7 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   }
   io::OpenedDrawing& opened = std::get<io::OpenedDrawing>(result.outcome);
   const std::filesystem::path path = opened.path;
+  const std::uint64_t undrawn_solids = io::undrawn_solid_count(opened.loaded);
   app.adopt_opened_file(path, opened.loaded.payload);
   std::unique_ptr<scene::Scene> closing = std::exchange(app.scene, std::make_unique<scene::Scene>());
   load_marker_templates(app, std::move(opened.loaded.document), std::move(opened.loaded.payload), path);
@@ -134,6 +137,13 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   app.saved_history_steps = app.undo_history.steps();
   app.serial_markers = collect_serial_markers(*app.scene);
   app.load_status = load_status::Loaded{path};
+  // A picture left empty by solids the viewer does not mesh says so, instead of a blank screen.
+  app.open_status_text.reset();
+  if (undrawn_solids > 0) {
+    const std::string count = fmt::format("{}", undrawn_solids);
+    const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"count", count}}};
+    app.open_status_text = app.ui_text.format("message.solidsNotDrawn", args);
+  }
   app.views_await_layout = true;
   app.card_until_drawn = true;
   const std::uint64_t generation = result.generation;
@@ -169,6 +179,7 @@ Task handle_viewport_grid_ready(PreviewerApp& app, const message::ViewportGridRe
   app.views_await_layout = false;
   if (!std::holds_alternative<load_status::Loaded>(app.load_status)) return Task::none();
   lay_out_loaded_views(app, ready.area, ready.scale_factor);
+  if (app.open_status_text) app.status_text = std::exchange(app.open_status_text, std::nullopt);
   return Task::none();
 }
 

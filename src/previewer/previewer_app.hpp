@@ -220,6 +220,8 @@ struct PreviewerApp {
   bool origin_pick_active = false;
   bool position_pick_active = false;
   std::optional<std::string> status_text;
+  // What the open has to say once its views are laid out (the layout writes its own status).
+  std::optional<std::string> open_status_text;
 
   // --- Panels ------------------------------------------------------------------------------------
   bool path_drawing = false;

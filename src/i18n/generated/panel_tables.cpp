@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 278 keys.
+// bo: 279 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -75,6 +75,7 @@ constexpr std::string_view panel_table_bo =
     "  \"message.invalid\": \"Invalid setting: {error}\",\n"
     "  \"message.viewports\": \"Split into {rows}×{cols} viewports\",\n"
     "  \"message.singleViewport\": \"Restored to a single viewport\",\n"
+    "  \"message.solidsNotDrawn\": \"This drawing holds {count} 3D solid(s) that are not drawn: the viewer does not mesh ACIS solids\",\n"
     "  \"settings.title\": \"སྒྲིག་འགོད\",\n"
     "  \"settings.lineWeight\": \"ལམ་ཐིག་གི་སྦོམ་ཕྲ\",\n"
     "  \"settings.highlightWeight\": \"གསལ་སྟོན་ཐིག་གི་སྦོམ་ཕྲ\",\n"
@@ -288,7 +289,7 @@ constexpr std::string_view panel_table_bo =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// de: 278 keys.
+// de: 279 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -358,6 +359,7 @@ constexpr std::string_view panel_table_de =
     "  \"message.invalid\": \"Ungültige Einstellung: {error}\",\n"
     "  \"message.viewports\": \"In {rows}×{cols} Ansichtsfenster geteilt\",\n"
     "  \"message.singleViewport\": \"Auf ein einzelnes Ansichtsfenster zurückgesetzt\",\n"
+    "  \"message.solidsNotDrawn\": \"This drawing holds {count} 3D solid(s) that are not drawn: the viewer does not mesh ACIS solids\",\n"
     "  \"settings.title\": \"Einstellungen\",\n"
     "  \"settings.lineWeight\": \"Linienstärke des Pfads\",\n"
     "  \"settings.highlightWeight\": \"Linienstärke der Hervorhebung\",\n"
@@ -571,7 +573,7 @@ constexpr std::string_view panel_table_de =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// en: 302 keys.
+// en: 303 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -657,6 +659,7 @@ constexpr std::string_view panel_table_en =
     "  \"message.saveFailed\": \"; settings not saved: {error}\",\n"
     "  \"message.viewports\": \"Split into {rows}×{cols} viewports\",\n"
     "  \"message.singleViewport\": \"Restored to a single viewport\",\n"
+    "  \"message.solidsNotDrawn\": \"This drawing holds {count} 3D solid(s) that are not drawn: the viewer does not mesh ACIS solids\",\n"
     "  \"loading.title\": \"Opening file\",\n"
     "  \"loading.recovering\": \"Attempting to recover…\",\n"
     "  \"loading.phaseReading\": \"Reading file…\",\n"
@@ -878,7 +881,7 @@ constexpr std::string_view panel_table_en =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// fr: 278 keys.
+// fr: 279 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -948,6 +951,7 @@ constexpr std::string_view panel_table_fr =
     "  \"message.invalid\": \"Paramètre non valide : {error}\",\n"
     "  \"message.viewports\": \"Écran divisé en {rows}×{cols} fenêtres\",\n"
     "  \"message.singleViewport\": \"Retour à une fenêtre unique\",\n"
+    "  \"message.solidsNotDrawn\": \"This drawing holds {count} 3D solid(s) that are not drawn: the viewer does not mesh ACIS solids\",\n"
     "  \"settings.title\": \"Paramètres\",\n"
     "  \"settings.lineWeight\": \"Épaisseur de ligne des chemins\",\n"
     "  \"settings.highlightWeight\": \"Épaisseur de ligne de la surbrillance\",\n"
@@ -1161,7 +1165,7 @@ constexpr std::string_view panel_table_fr =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// it: 278 keys.
+// it: 279 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1231,6 +1235,7 @@ constexpr std::string_view panel_table_it =
     "  \"message.invalid\": \"Impostazione non valida: {error}\",\n"
     "  \"message.viewports\": \"Diviso in {rows}×{cols} finestre\",\n"
     "  \"message.singleViewport\": \"Ripristinata una finestra singola\",\n"
+    "  \"message.solidsNotDrawn\": \"This drawing holds {count} 3D solid(s) that are not drawn: the viewer does not mesh ACIS solids\",\n"
     "  \"settings.title\": \"Impostazioni\",\n"
     "  \"settings.lineWeight\": \"Spessore linea dei percorsi\",\n"
     "  \"settings.highlightWeight\": \"Spessore linea dell'evidenziazione\",\n"
@@ -1444,7 +1449,7 @@ constexpr std::string_view panel_table_it =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// ja: 278 keys.
+// ja: 279 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1514,6 +1519,7 @@ constexpr std::string_view panel_table_ja =
     "  \"message.invalid\": \"無効な設定: {error}\",\n"
     "  \"message.viewports\": \"{rows}×{cols} のビューポートに分割しました\",\n"
     "  \"message.singleViewport\": \"単一ビューポートに戻しました\",\n"
+    "  \"message.solidsNotDrawn\": \"This drawing holds {count} 3D solid(s) that are not drawn: the viewer does not mesh ACIS solids\",\n"
     "  \"settings.title\": \"設定\",\n"
     "  \"settings.lineWeight\": \"パス線の線の太さ\",\n"
     "  \"settings.highlightWeight\": \"ハイライトの線の太さ\",\n"
@@ -1727,7 +1733,7 @@ constexpr std::string_view panel_table_ja =
     "  \"viewer.insertFailed\": \"添付の挿入に失敗しました: {error}\"\n"
     "}\n"sv;
 
-// ko: 278 keys.
+// ko: 279 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -1797,6 +1803,7 @@ constexpr std::string_view panel_table_ko =
     "  \"message.invalid\": \"잘못된 설정: {error}\",\n"
     "  \"message.viewports\": \"{rows}×{cols} 뷰포트로 분할했습니다\",\n"
     "  \"message.singleViewport\": \"단일 뷰포트로 복원했습니다\",\n"
+    "  \"message.solidsNotDrawn\": \"This drawing holds {count} 3D solid(s) that are not drawn: the viewer does not mesh ACIS solids\",\n"
     "  \"settings.title\": \"설정\",\n"
     "  \"settings.lineWeight\": \"경로 선가중치\",\n"
     "  \"settings.highlightWeight\": \"강조 표시 선가중치\",\n"
@@ -2010,7 +2017,7 @@ constexpr std::string_view panel_table_ko =
     "  \"viewer.insertFailed\": \"첨부 삽입 실패: {error}\"\n"
     "}\n"sv;
 
-// pt: 278 keys.
+// pt: 279 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2080,6 +2087,7 @@ constexpr std::string_view panel_table_pt =
     "  \"message.invalid\": \"Configuração inválida: {error}\",\n"
     "  \"message.viewports\": \"Dividido em {rows}×{cols} janelas de visualização\",\n"
     "  \"message.singleViewport\": \"Restaurado para uma única janela de visualização\",\n"
+    "  \"message.solidsNotDrawn\": \"This drawing holds {count} 3D solid(s) that are not drawn: the viewer does not mesh ACIS solids\",\n"
     "  \"settings.title\": \"Configurações\",\n"
     "  \"settings.lineWeight\": \"Espessura da linha dos caminhos\",\n"
     "  \"settings.highlightWeight\": \"Espessura da linha de destaque\",\n"
@@ -2293,7 +2301,7 @@ constexpr std::string_view panel_table_pt =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// zh-CN: 302 keys.
+// zh-CN: 303 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2379,6 +2387,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"message.saveFailed\": \"；设置保存失败：{error}\",\n"
     "  \"message.viewports\": \"已分成 {rows}×{cols} 个视口\",\n"
     "  \"message.singleViewport\": \"已恢复单视口\",\n"
+    "  \"message.solidsNotDrawn\": \"此图形含有 {count} 个未显示的三维实体：查看器不对 ACIS 实体进行网格化\",\n"
     "  \"loading.title\": \"正在打开文件\",\n"
     "  \"loading.recovering\": \"正在尝试修复…\",\n"
     "  \"loading.phaseReading\": \"正在读取文件…\",\n"
@@ -2600,7 +2609,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"viewer.insertFailed\": \"附件块插入失败：{error}\"\n"
     "}\n"sv;
 
-// zh-TW: 293 keys.
+// zh-TW: 294 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -2685,6 +2694,7 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"message.saveFailed\": \"；設定未儲存：{error}\",\n"
     "  \"message.viewports\": \"已分割為 {rows}×{cols} 個視埠\",\n"
     "  \"message.singleViewport\": \"已還原為單一視埠\",\n"
+    "  \"message.solidsNotDrawn\": \"This drawing holds {count} 3D solid(s) that are not drawn: the viewer does not mesh ACIS solids\",\n"
     "  \"settings.title\": \"設定\",\n"
     "  \"settings.lineWeight\": \"路徑線寬\",\n"
     "  \"settings.highlightWeight\": \"亮顯線寬\",\n"

@@ -77,8 +77,35 @@ TEST(MTextParser, MergingAndSpecialCharacters) {
       {"\\U+00B0", "\u00B0"}, {"\\U+D800x", "x"},    {"\\Uz", "\\Uz"},   {"%%c%%D%%p", "\u00D8\u00B0\u00B1"},
       {"%%%", "%"},           {"%%%%", "%"},         {"%%x", "%%x"},     {"ab%%", "ab%%"},
       {"\\", "\\"},           {"a\\\\b\\{\\}", "a\\b{}"}, {"a^Ib", "a\tb"}, {"a^", "a^"},
-      {"x\\Bfoo;y", "xy"},    {"x\\tabc", "x"},      {"a\rb", "a b"},    {"\\U+110000", ""},
+      {"x\\Bfoo;y", "xy"},    {"x\\tabc", "x"},      {"a\rb", "a b"},    {"\\U+110000", "\u1100" "00"},
       {"%%{a}", "%%{a"}, {"%%\\Pb", "%%\\Pb"},  {"\\Q", ""},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& p : parse_mtext(c.text, true))
+      for (const auto& r : p.runs) joined += r.text;
+    EXPECT_EQ(joined, c.expected) << c.text;
+  }
+}
+
+// A \U+ code takes exactly four hexadecimal digits and digits after them are text: drawings write a
+// code and a number straight after each other (the last two are texts of real drawings).
+TEST(MTextParser, UnicodeCodeTakesFourDigits) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"\\U+00fcbe", "\u00FC" "be"},
+      {"\\U+041d14", "\u041D" "14"},
+      {"\\U+00B0C", "\u00B0" "C"},
+      {"\\U+00b", ""},
+      {"\\U+00bx", "x"},
+      {"x\\U+", "x"},
+      {"\\U+dfff1", "1"},
+      {"\\U+04104", "\u0410" "4"},
+      {"\\U+0424\\U+043e\\U+0440\\U+043c\\U+0430\\U+0442\\~\\U+04104",
+       "\u0424\u043E\u0440\u043C\u0430\u0442\u00A0\u0410" "4"},
   };
   for (const auto& c : cases) {
     std::string joined;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,21 @@ inline std::filesystem::path write_drawing(const zaruziru::Document& document, c
   auto written = zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, path);
   EXPECT_TRUE(written.has_value()) << (written ? "" : written.error().message());
   return path;
+}
+
+// Replaces every occurrence of `from` in the file by `to`: the DXF writer writes no value that is
+// not a number, so a fixture holding one is written with a stand-in value that is then replaced.
+inline void replace_in_file(const std::filesystem::path& path, std::string_view from, std::string_view to) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::size_t replaced = 0;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+    ++replaced;
+  }
+  EXPECT_GT(replaced, 0u) << "no " << from << " in " << path;
+  write_file(path, text);
 }
 
 }  // namespace vorn::io::test

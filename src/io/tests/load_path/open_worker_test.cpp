@@ -4,6 +4,9 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
 #include <cerrno>
 #include <mutex>
 #include <system_error>
@@ -104,20 +107,51 @@ TEST(OpenWorker, CleanDrawingOpensOnTheNamedParserThreadWithItsFigures) {
   EXPECT_EQ(progress->phase.load(), 4);
 }
 
+std::size_t notes_containing(const zaruziru::Document& document, std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(document.notifications.entries().begin(),
+                                                document.notifications.entries().end(),
+                                                [&](const auto& note) { return note.message.find(text) != std::string::npos; }));
+}
+
 TEST(OpenWorker, PurgedDrawingCarriesItsDigest) {
   TempFolder dir;
   zaruziru::Document doc;
   (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {10, 0, 0}));
-  for (int i = 0; i < 3; ++i) (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {5e12, 0, 0}));
+  for (int i = 0; i < 3; ++i) (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {123456.5, 0, 0}));
   const auto path = write_drawing(doc, dir / "purged.dxf");
+  test::replace_in_file(path, "123456.5", "inf");
   LoadRequest request;
   request.path = path;
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   auto* opened = std::get_if<OpenedDrawing>(&outcome);
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->loaded.payload.corrupt_dropped, 3u);
+  EXPECT_EQ(opened->loaded.document.entity_count(), 1u);
+  EXPECT_EQ(notes_containing(opened->loaded.document, "left out of the drawing"), 3u);
   EXPECT_TRUE(opened->loaded.payload.source_digest.has_value());
   EXPECT_EQ(opened->loaded.payload.source_digest->size(), 64u);
+}
+
+// Lines out of range but of finite numbers stay in the drawing, each with a note, and are not drawn.
+TEST(OpenWorker, UndrawableEntitiesOfFiniteValuesStayInTheDrawing) {
+  TempFolder dir;
+  zaruziru::Document doc;
+  (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {10, 0, 0}));
+  for (int i = 0; i < 3; ++i) (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {5e12, 0, 0}));
+  const auto path = write_drawing(doc, dir / "far.dxf");
+  LoadRequest request;
+  request.path = path;
+  OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+  auto* opened = std::get_if<OpenedDrawing>(&outcome);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->loaded.payload.corrupt_dropped, 0u);
+  EXPECT_EQ(opened->loaded.document.entity_count(), 4u);
+  EXPECT_EQ(notes_containing(opened->loaded.document, "it stays in the drawing"), 3u);
+  EXPECT_EQ(notes_containing(opened->loaded.document, "from (0, 0, 0) to (5e+12, 0, 0)"), 3u);
+  ASSERT_TRUE(opened->loaded.payload.prepared && opened->loaded.payload.prepared->build);
+  // Only the short line is drawn: nothing reaches out to the far ones.
+  for (const WireModel& wire : *opened->loaded.payload.prepared->build)
+    for (const auto& point : wire.points) EXPECT_LT(std::fabs(point[0]), 1e6f);
 }
 
 TEST(OpenWorker, FileNameOfAPathWithoutOne) {

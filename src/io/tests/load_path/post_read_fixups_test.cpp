@@ -1,5 +1,6 @@
 // The fix-ups every read drawing passes: block base points at the origin, current style names from
-// their handles, and referenced image and underlay files resolved beside the drawing.
+// their handles, referenced image and underlay files resolved beside the drawing, and spline knots
+// that do not fit their control points made anew.
 
 #include "entities/records.hpp"
 #include "io/post_read_fixups.hpp"
@@ -102,6 +103,46 @@ TEST(PostReadFixups, UnderlayDefinitionPathResolvedOnlyWhenFound) {
   resolve_referenced_files(doc, dir.path());
   EXPECT_EQ(doc.get_object_as<zaruziru::UnderlayDefinition>(fh)->file_path, (dir / "sheet.pdf").string());
   EXPECT_EQ(doc.get_object_as<zaruziru::UnderlayDefinition>(ah)->file_path, "nothing.pdf");
+}
+
+}  // namespace
+}  // namespace vorn::io
+
+namespace vorn::io {
+namespace {
+
+struct KnotRepairCase {
+  const char* what;
+  int degree;
+  std::size_t control_points;
+  std::vector<double> knots;
+  std::vector<double> expected;  // the knots after the fix-up
+};
+
+// Knots in order but of the wrong count are made anew, clamped and spaced evenly over the read
+// range; knots of the right count, falling knots and too few control points are left as read.
+TEST(PostReadFixups, SplineKnotsOfTheWrongCountAreMadeAnew) {
+  const std::vector<KnotRepairCase> cases = {
+      {"5 knots for 4 points of degree 3", 3, 4, {0, 1, 2, 3, 4}, {0, 0, 0, 0, 4, 4, 4, 4}},
+      {"6 knots for 5 points of degree 3", 3, 5, {0, 0, 1, 2, 2, 2}, {0, 0, 0, 0, 1, 2, 2, 2, 2}},
+      {"10 knots for 4 points of degree 2", 2, 4, {0, 0, 0, 1, 2, 3, 4, 6, 6, 6}, {0, 0, 0, 3, 6, 6, 6}},
+      {"one repeated knot", 1, 3, {5, 5}, {5, 5, 5.5, 6, 6}},
+      {"the right count", 3, 4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1}},
+      {"falling knots", 3, 4, {0, 2, 1}, {0, 2, 1}},
+      {"fewer points than the degree needs", 3, 3, {0, 1, 2}, {0, 1, 2}},
+      {"no knots", 3, 4, {}, {}},
+  };
+  for (const auto& c : cases) {
+    zaruziru::Document doc;
+    zaruziru::Spline spline;
+    spline.degree = c.degree;
+    for (std::size_t i = 0; i < c.control_points; ++i) spline.control_points.push_back({static_cast<double>(i), 1.0 * (i % 2), 0});
+    spline.knots = c.knots;
+    const auto handle = *doc.add_entity(spline);
+    repair_spline_knots(doc);
+    EXPECT_EQ(doc.get_entity_as<zaruziru::Spline>(handle)->knots, c.expected) << c.what;
+    EXPECT_EQ(doc.notifications.entries().size(), c.knots == c.expected ? 0u : 1u) << c.what;
+  }
 }
 
 }  // namespace

@@ -111,9 +111,23 @@ TEST(XrefBinding, TwoReferencesBindInTableOrderAndFillTheProgress) {
   EXPECT_LT(host.layers.get("A|WALLS")->handle, host.layers.get("B|WALLS")->handle);
 }
 
-TEST(XrefBinding, MissingFailedUnusableAndSelfReferencesAreNotBound) {
+// A reference entity out of range but of finite values is left out of the host; the rest binds.
+TEST(XrefBinding, UndrawableEntityOfAReferenceIsLeftOutAndTheRestBound) {
   TempFolder dir;
   write_drawing(reference_drawing(1e13), dir / "far.dxf");
+  Document host;
+  add_reference(host, "FAR", "far.dxf");
+  auto result = bind_external_references(host, dir.path(), {});
+  ASSERT_EQ(result.reports.size(), 1u);
+  EXPECT_EQ(result.reports[0].status, XrefStatus::Bound);
+  EXPECT_EQ(result.xref_dropped, 1u);
+  EXPECT_NE(host.layers.get("FAR|WALLS"), nullptr);
+}
+
+TEST(XrefBinding, MissingFailedUnusableAndSelfReferencesAreNotBound) {
+  TempFolder dir;
+  write_drawing(reference_drawing(123456.5), dir / "far.dxf");
+  test::replace_in_file(dir / "far.dxf", "123456.5", "inf");
   test::write_file(dir / "broken.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number\n");
   const auto host_path = write_drawing(reference_drawing(), dir / "host.dxf");
   Document host;

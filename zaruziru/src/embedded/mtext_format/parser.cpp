@@ -406,17 +406,19 @@ class MTextParser {
     style().font = std::move(font);
   }
 
+  // Exactly four hexadecimal digits: files write "\U+00fcbe" for "ü" followed by "be", so a longer
+  // run of digits is text after the code. With fewer than four the code is not complete and
+  // nothing is appended for it.
   void unicode_code() {
-    std::size_t start = pos_;
-    while (pos_ < text_.size() && hex_value_of(text_[pos_]) >= 0) ++pos_;
-    if (pos_ == start) return;
-    std::uint64_t value = 0;
-    for (std::size_t i = start; i < pos_; ++i) {
-      value = value * 16 + static_cast<std::uint64_t>(hex_value_of(text_[i]));
-      if (value > 0xFFFFFFFFu) return;
-    }
-    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return;
-    append(static_cast<char32_t>(value));
+    constexpr std::size_t kDigits = 4;
+    std::size_t end = pos_;
+    while (end < text_.size() && end - pos_ < kDigits && hex_value_of(text_[end]) >= 0) ++end;
+    const bool complete = end - pos_ == kDigits;
+    char32_t value = 0;
+    for (std::size_t i = pos_; i < end; ++i) value = value * 16 + static_cast<char32_t>(hex_value_of(text_[i]));
+    pos_ = end;
+    if (!complete || (value >= 0xD800 && value <= 0xDFFF)) return;
+    append(value);
   }
 
   void stacked_run(const std::u32string& arg) {
