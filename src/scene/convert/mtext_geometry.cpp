@@ -182,6 +182,9 @@ EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, 
       TextPiece piece;
       piece.runs = std::move(glyphs.strokes);
       piece.fills = std::move(glyphs.triangles);
+      draw_truetype_line_by_atlas(piece, font, coded, spanned ? spanned->height : height,
+                                  spanned ? spanned->rotation : frame.rotation,
+                                  spanned ? spanned->width_factor : frame.width_factor, frame.oblique);
       const double step = 1.4 * attribute.height * static_cast<double>(i);
       std::array<double, 2> start = insertion;
       if (spanned) {

@@ -117,6 +117,13 @@ std::optional<SpannedText> spanned_text(std::array<double, 2> first, std::array<
   return out;
 }
 
+void draw_truetype_line_by_atlas(TextPiece& piece, std::string_view font_name, std::string_view text, float height,
+                                 float rotation, float width_factor, float oblique) {
+  if (text.empty() || !is_truetype_font_name(font_name)) return;
+  piece.truetype_run = TrueTypeRun{std::string(font_name), std::string(text), height, rotation,
+                                   width_factor,          oblique,           1.0f,   false};
+}
+
 void place_pieces_for_normal(std::vector<TextPiece>& pieces, const Vector3& normal) {
   if (!(std::fabs(normal.x) < 1e-10 && std::fabs(normal.y) < 1e-10 && normal.z < 0.0)) return;
   for (TextPiece& piece : pieces) {

@@ -75,6 +75,13 @@ std::optional<SpannedText> spanned_text(std::array<double, 2> first, std::array<
                                         std::uint8_t horizontal, std::string_view font_name, std::string_view text,
                                         float height, bool upside_down, float width_factor, float oblique);
 
+// A line laid out in a TrueType face is drawn through the glyph atlas, as the lines of multi-line
+// text are: its outlines and fills stay in the piece for measuring and picking, while wires drawn
+// from them would trace every contour with a line over the fill and make small text heavy. Pieces in
+// stroke fonts are left as they are.
+void draw_truetype_line_by_atlas(TextPiece& piece, std::string_view font_name, std::string_view text, float height,
+                                 float rotation, float width_factor, float oblique);
+
 // Text whose normal points down the world z axis (as in mirrored blocks) lies in a plane seen from
 // behind: its object x axis is the world's -x, so its laid-out pieces are mirrored into world x.
 // Pieces of any other normal are left in their object coordinates.

@@ -22,6 +22,7 @@ EntityGeometry convert_text(const zaruziru::Text& text, const zaruziru::Document
   TextPiece piece;
   piece.runs = std::move(glyphs.strokes);
   piece.fills = std::move(glyphs.triangles);
+  draw_truetype_line_by_atlas(piece, frame.font_name, coded, height, rotation, width_factor, frame.oblique);
   if (spanned) {
     piece.anchor = spanned->start;
   } else {
