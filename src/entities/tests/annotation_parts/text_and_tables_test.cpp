@@ -199,10 +199,32 @@ TEST(SingleLineText, definitions_show_their_tags_and_down_facing_texts_mirror_in
 
 TEST(ToleranceCells, font_switch_groups) {
   using Cell = std::optional<text::ToleranceCell>;
-  EXPECT_EQ(parse_tolerance_cell("{\\Fgdt;j}0.05"), (Cell{{{"j", "gdt"}, {"0.05", "txt"}}}));
-  EXPECT_EQ(parse_tolerance_cell("A{B}"), (Cell{{{"AB", "txt"}}}));
-  EXPECT_EQ(parse_tolerance_cell("{\\Fgdt}"), std::nullopt);
-  EXPECT_EQ(parse_tolerance_cell("A{\\f ;x}"), std::nullopt);
+  struct Case {
+    const char* cell;
+    Cell runs;
+  };
+  const Case cases[] = {
+      {"{\\Fgdt;j}0.05", Cell{{{"j", "gdt"}, {"0.05", "txt"}}}},
+      {"{\\fGDT.shx;n}0.1{\\Fgdt|b0;m}", Cell{{{"n", "gdt"}, {"0.1", "txt"}, {"m", "gdt"}}}},
+      // Only the symbol right after the switch is set in the symbol font.
+      {"{\\Fgdt;nm}", Cell{{{"n", "gdt"}}}},
+      {"{\\Fgdt;\xC3\xBCx}", Cell{{{"\xC3\xBC", "gdt"}}}},
+      {"{\\Fgdt;j}{\\Fgdt;n}", Cell{{{"jn", "gdt"}}}},
+      // The ending is compared exactly; a long name without it is no symbol font.
+      {"A{\\Fgdt.SHX;n}", Cell{{{"A", "txt"}}}},
+      {"A{\\Fgdtx;n}", Cell{{{"A", "txt"}}}},
+      {"A{\\Fgdt;}B", Cell{{{"AB", "txt"}}}},
+      // Groups of other format codes and of other fonts are left out whole, never drawn as text.
+      {"{\\H2x;X}0.05", Cell{{{"0.05", "txt"}}}},
+      {"A{B}C", Cell{{{"AC", "txt"}}}},
+      {"{\\Farial|b0;X}1", Cell{{{"1", "txt"}}}},
+      {"A}B", Cell{{{"A}B", "txt"}}}},
+      // A group that is never closed still gives its symbol.
+      {"1{\\Fgdt;n", Cell{{{"1", "txt"}, {"n", "gdt"}}}},
+      {"{\\Fgdt}", std::nullopt},
+      {"A{\\f ;x}", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_tolerance_cell(c.cell), c.runs) << c.cell;
 }
 
 TEST(ToleranceConversion, cells_are_as_wide_as_their_pen_advance) {
