@@ -224,6 +224,7 @@ convert::OptionalGeometry convert_tolerance(const zaruziru::Tolerance& tolerance
     }
   }
   if (pieces.empty()) return convert::kNoGeometry;
+  convert::place_pieces_in_text_plane(pieces, tolerance.normal, tolerance.x_direction, angle, {p.x, p.y});
   convert::EntityGeometry out;
   out.snap_points.push_back(convert::snap_point(p, SnapPointKind::Insertion));
   out.shape.value = convert::GeometryShape::Text{std::move(pieces)};

@@ -710,3 +710,129 @@ TEST(MTextGeometry, smoothing_grips_and_attribute_lines) {
 
 }  // namespace
 }  // namespace vorn::entities
+
+namespace vorn::entities {
+namespace {
+
+using namespace zaruziru;
+
+// Every glyph point of a text's pieces, in drawing units, piece after piece.
+std::vector<std::array<double, 2>> placed_points(const convert::EntityGeometry& geometry) {
+  std::vector<std::array<double, 2>> out;
+  for (const auto& piece : std::get<convert::GeometryShape::Text>(geometry.shape.value).pieces) {
+    for (const auto& run : piece.runs)
+      for (const auto& p : run) out.push_back({piece.anchor[0] + p[0], piece.anchor[1] + p[1]});
+    for (const auto& p : piece.fills) out.push_back({piece.anchor[0] + p[0], piece.anchor[1] + p[1]});
+  }
+  return out;
+}
+
+const Vector3 kNormals[] = {{0, 0, -1}, {0.6, 0, 0.8}, {0, -0.6, -0.8}, {0.48, 0.6, 0.64}, {0.01, 0, -0.99995}};
+
+// A single-line text of any normal is its plain layout in object coordinates, each point carried
+// into the world by the normal's arbitrary-axis transform, as the plan view sees it: for TEXT, ATTRIB
+// and ATTDEF (one line and multi-line), in a stroke font.
+TEST(TextNormals, ObjectCoordinateTextsGoThroughTheArbitraryAxisTransform) {
+  Document document;
+  using Convert = std::function<convert::EntityGeometry(const Vector3&)>;
+  struct Kind {
+    const char* name;
+    Convert convert;
+    double elevation;
+  };
+  auto text_of = [&](const Vector3& n) {
+    Text t;
+    t.value = "Ab%%uC";
+    t.height = 2.0;
+    t.rotation = 0.5;
+    t.oblique_angle = 0.2;
+    t.insertion_point = {3, 4, 1.5};
+    t.normal = n;
+    return convert::convert_text(t, document);
+  };
+  auto attribute_of = [&](const Vector3& n, bool multiline) {
+    AttributeEntity a("T", "Ab\\PCd");
+    a.height = 1.0;
+    a.rotation = -0.3;
+    a.insertion_point = {-2, 5, 0.5};
+    a.normal = n;
+    if (multiline) a.multiline_kind = 2;
+    return convert::convert_attribute_text(a, a.value, document);
+  };
+  auto definition_of = [&](const Vector3& n) {
+    AttributeDefinition d("TAG", "prompt", "Value");
+    d.height = 1.5;
+    d.insertion_point = {1, -1, 2.0};
+    d.horizontal_alignment = 1;
+    d.alignment_point = {4, -1, 2.0};
+    d.normal = n;
+    return convert::convert_attribute_definition(d, document);
+  };
+  const Kind kinds[] = {
+      {"TEXT", text_of, 1.5},
+      {"ATTRIB", [&](const Vector3& n) { return attribute_of(n, false); }, 0.5},
+      {"multi-line ATTRIB", [&](const Vector3& n) { return attribute_of(n, true); }, 0.5},
+      {"ATTDEF", definition_of, 2.0},
+  };
+  for (const Kind& kind : kinds) {
+    const auto plain = placed_points(kind.convert({0, 0, 1}));
+    ASSERT_FALSE(plain.empty()) << kind.name;
+    for (const Vector3& n : kNormals) {
+      const auto placed = placed_points(kind.convert(n));
+      ASSERT_EQ(placed.size(), plain.size()) << kind.name;
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        const Vector3 world = convert::text_object_to_world({plain[i][0], plain[i][1], kind.elevation}, n);
+        ASSERT_NEAR(placed[i][0], world.x, 1e-4) << kind.name << " normal " << n.x << " " << n.y << " " << n.z;
+        ASSERT_NEAR(placed[i][1], world.y, 1e-4) << kind.name << " normal " << n.x << " " << n.y << " " << n.z;
+      }
+    }
+  }
+}
+
+// MTEXT and TOLERANCE lie about a world point along a world direction: their plain layout's
+// offsets from the point, along and across the baseline, run along the direction in the normal's
+// plane and across it there.
+TEST(TextNormals, WorldPointTextsLieInTheirNormalsPlane) {
+  Document document;
+  const Vector3 at{10, -4, 0};
+  auto mtext_of = [&](const Vector3& n, const Vector3& x) {
+    MText m = MText::from_text("Ab\\PC{\\H2x;d}", at);
+    m.height = 1.0;
+    m.normal = n;
+    m.x_direction = x;
+    m.rotation = std::atan2(x.y, x.x);
+    return convert::convert_mtext(m, document);
+  };
+  auto tolerance_of = [&](const Vector3& n, const Vector3& x) {
+    Tolerance t;
+    t.text = "{\\Fgdt;j}%%v0.05%%vA";
+    t.text_height = 1.0;
+    t.insertion_point = at;
+    t.normal = n;
+    t.x_direction = x;
+    const auto g = convert_tolerance(t, document);
+    return g ? *g : convert::EntityGeometry{};
+  };
+  using Convert = std::function<convert::EntityGeometry(const Vector3&, const Vector3&)>;
+  const std::pair<const char*, Convert> kinds[] = {{"MTEXT", mtext_of}, {"TOLERANCE", tolerance_of}};
+  for (const auto& [name, convert_kind] : kinds) {
+    const auto plain = placed_points(convert_kind({0, 0, 1}, {1, 0, 0}));
+    ASSERT_FALSE(plain.empty()) << name;
+    for (const Vector3& n : kNormals) {
+      // A direction in the plane: the normal's arbitrary x axis turned by 0.4.
+      const Vector3 ox = convert::text_object_to_world({1, 0, 0}, n), oy = convert::text_object_to_world({0, 1, 0}, n);
+      const Vector3 x = ox * std::cos(0.4) + oy * std::sin(0.4);
+      const Vector3 y = n.cross(x);
+      const auto placed = placed_points(convert_kind(n, x));
+      ASSERT_EQ(placed.size(), plain.size()) << name;
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        const double u = plain[i][0] - at.x, v = plain[i][1] - at.y;
+        ASSERT_NEAR(placed[i][0], at.x + u * x.x + v * y.x, 1e-4) << name << " normal " << n.x << " " << n.y << " " << n.z;
+        ASSERT_NEAR(placed[i][1], at.y + u * x.y + v * y.y, 1e-4) << name << " normal " << n.x << " " << n.y << " " << n.z;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::entities
