@@ -416,6 +416,24 @@ TEST_F(DrawingsOnScreen, TrueTypeTextsAreDrawnAsThinAsTheReferenceDrawsThem) {
     ASSERT_GT(reference, 0.0) << line;
     EXPECT_LT(drawn / reference, 1.25) << "the glyphs cover more than the reference's: " << line;
     EXPECT_GT(drawn / reference, 0.75) << "the glyphs cover less than the reference's: " << line;
+
+    // Across the fitted line's capitals, the glyphs stand apart: the columns with ink make one
+    // stretch a glyph (17 glyphs, of which the two T's of TT and the g and j may touch).
+    const double px_per_unit = kWidth / (ours.world[2] - ours.world[0]);
+    const auto row_of = [&](double y) { return static_cast<std::size_t>((ours.world[3] - y) * px_per_unit); };
+    const auto column_of = [&](double x) { return static_cast<std::size_t>((x - ours.world[0]) * px_per_unit); };
+    std::size_t stretches = 0;
+    bool in_ink = false;
+    for (std::size_t x = column_of(9.0); x <= column_of(151.0); ++x) {
+      bool ink = false;
+      for (std::size_t y = row_of(62.0); y <= row_of(61.0); ++y) {
+        const std::uint8_t* px = &ours.rgba[(y * kWidth + x) * 4];
+        if (px[0] != 33 || px[1] != 40 || px[2] != 48) ink = true;
+      }
+      if (ink && !in_ink) ++stretches;
+      in_ink = ink;
+    }
+    EXPECT_GE(stretches, 14u) << "the fitted line's glyphs run together";
   }
   fs::remove_all(dir);
 }
