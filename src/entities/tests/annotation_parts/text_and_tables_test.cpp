@@ -19,6 +19,8 @@
 #include "objects/dictionary_objects.hpp"
 #include "objects/family_objects.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/font_services.hpp"
+#include "scene/text/glyph_run.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/text_geometry.hpp"
 #include "scene/text/missing_glyphs.hpp"
@@ -784,6 +786,52 @@ TEST(TextNormals, ObjectCoordinateTextsGoThroughTheArbitraryAxisTransform) {
         const Vector3 world = convert::text_object_to_world({plain[i][0], plain[i][1], kind.elevation}, n);
         ASSERT_NEAR(placed[i][0], world.x, 1e-4) << kind.name << " normal " << n.x << " " << n.y << " " << n.z;
         ASSERT_NEAR(placed[i][1], world.y, 1e-4) << kind.name << " normal " << n.x << " " << n.y << " " << n.z;
+      }
+    }
+  }
+}
+
+// A TEXT in a TrueType face is drawn as glyph quads: under any normal, each quad corner is the plain
+// text's corner carried by the normal's axes (the glyph run's turn, width, shear and height written
+// again for the combined map).
+TEST(TextNormals, TrueTypeRunsFollowTheArbitraryAxisTransform) {
+  Document document;
+  TextStyle face("FACE");
+  face.font_file = "DejaVu Sans";
+  face.handle = document.allocate_handle();
+  document.text_styles.add(face);
+  auto quads_of = [&](const Vector3& n, std::int16_t flags) {
+    Text t;
+    t.value = "Ab";
+    t.style = "FACE";
+    t.height = 2.0;
+    t.rotation = 0.5;
+    t.oblique_angle = 0.2;
+    t.generation_flags = flags;
+    t.normal = n;
+    const auto g = convert::convert_text(t, document);
+    const auto& pieces = std::get<convert::GeometryShape::Text>(g.shape.value).pieces;
+    EXPECT_EQ(pieces.size(), 1u);
+    std::vector<convert::GlyphQuad> quads;
+    if (pieces.empty() || !pieces.front().truetype_run) return quads;
+    const std::vector<const convert::TrueTypeRun*> runs{&*pieces.front().truetype_run};
+    convert::place_glyph_runs(runs, [&](std::size_t, const std::vector<convert::GlyphQuad>& q) { quads = q; });
+    return quads;
+  };
+  for (const std::int16_t flags : {std::int16_t{0}, std::int16_t{2}}) {  // plain and backward
+    const auto plain = quads_of({0, 0, 1}, flags);
+    ASSERT_EQ(plain.size(), 2u);
+    for (const Vector3& n : kNormals) {
+      const Vector3 ox = convert::text_object_to_world({1, 0, 0}, n), oy = convert::text_object_to_world({0, 1, 0}, n);
+      const auto placed = quads_of(n, flags);
+      ASSERT_EQ(placed.size(), plain.size());
+      for (std::size_t q = 0; q < plain.size(); ++q) {
+        EXPECT_EQ(placed[q].uv, plain[q].uv);
+        for (std::size_t k = 0; k < 4; ++k) {
+          const double x = plain[q].corners[k][0], y = plain[q].corners[k][1];
+          EXPECT_NEAR(placed[q].corners[k][0], x * ox.x + y * oy.x, 1e-4) << n.x << " " << n.y << " " << n.z;
+          EXPECT_NEAR(placed[q].corners[k][1], x * ox.y + y * oy.y, 1e-4) << n.x << " " << n.y << " " << n.z;
+        }
       }
     }
   }
