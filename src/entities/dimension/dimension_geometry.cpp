@@ -305,7 +305,8 @@ zaruziru::EntityPtr draw_dimension(const zaruziru::Dimension& dimension, double 
     mtext->rotation = rotation;
     mtext->style = style_name;
     mtext->attachment_point = static_cast<std::uint8_t>(attachment);
-    mtext->normal = base.normal;
+    // The text stays in the frame of the dimension's own lines, which are drawn as they are: a
+    // normal here would place the text alone in the dimension's plane.
     if (std::fabs(base.scale) > 1e-9) mtext->line_spacing_factor = base.scale;
     mtext->rectangle_width = 0.0;
     return mtext;

@@ -15,6 +15,20 @@ using convert::TextPiece;
 using convert::TextPoint;
 using convert::Vector3;
 
+namespace {
+
+// The bytes of the first UTF-8 character of a non-empty text (a lone lead or continuation byte is
+// one character).
+std::size_t first_character_size(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  const std::size_t size = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  std::size_t n = 1;
+  while (n < size && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
+
+}  // namespace
+
 std::optional<text::ToleranceCell> parse_tolerance_cell(std::string_view cell) {
   text::ToleranceCell out;
   auto push = [&](std::string_view text, std::string_view font) {
@@ -45,17 +59,22 @@ std::optional<text::ToleranceCell> parse_tolerance_cell(std::string_view cell) {
     }
     const std::string_view group = cell.substr(pos + 1, end - pos - 1);
     pos = end < cell.size() ? end + 1 : end;
-    if (group.size() >= 2 && group[0] == '\\' && (group[1] == 'F' || group[1] == 'f')) {
-      const auto semicolon = group.find(';');
-      if (semicolon == std::string_view::npos) return std::nullopt;
-      std::string_view font = group.substr(2, semicolon - 2);
-      if (const auto bar = font.find('|'); bar != std::string_view::npos) font = font.substr(0, bar);
-      font = convert::trim_text(font);
-      if (font.empty()) return std::nullopt;
-      push(group.substr(semicolon + 1), font);
-    } else {
-      push(group, "txt");
+    // Only a switch to the symbol font draws anything: its first character, the symbol. A group of
+    // any other format code (a height, a colour) or of any other font is left out whole.
+    if (group.size() < 2 || group[0] != '\\' || (group[1] != 'F' && group[1] != 'f')) continue;
+    const auto semicolon = group.find(';');
+    if (semicolon == std::string_view::npos) return std::nullopt;
+    std::string_view font = group.substr(2, semicolon - 2);
+    if (const auto bar = font.find('|'); bar != std::string_view::npos) font = font.substr(0, bar);
+    font = convert::trim_text(font);
+    if (font.empty()) return std::nullopt;
+    if (font.size() > 3) {
+      if (!font.ends_with(".shx")) continue;
+      font.remove_suffix(4);
     }
+    if (!convert::equals_ascii_ci(font, "gdt")) continue;
+    const std::string_view symbols = group.substr(semicolon + 1);
+    if (!symbols.empty()) push(symbols.substr(0, first_character_size(symbols)), "gdt");
   }
   return out;
 }
@@ -205,6 +224,7 @@ convert::OptionalGeometry convert_tolerance(const zaruziru::Tolerance& tolerance
     }
   }
   if (pieces.empty()) return convert::kNoGeometry;
+  convert::place_pieces_in_text_plane(pieces, tolerance.normal, tolerance.x_direction, angle, {p.x, p.y});
   convert::EntityGeometry out;
   out.snap_points.push_back(convert::snap_point(p, SnapPointKind::Insertion));
   out.shape.value = convert::GeometryShape::Text{std::move(pieces)};

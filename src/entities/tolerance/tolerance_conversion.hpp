@@ -16,9 +16,11 @@
 namespace vorn::entities {
 
 // The runs of one trimmed cell text: characters outside braces in "txt"; a group starting with \F or
-// \f names its font up to the next ";" and sets the rest of the group in it; nested braces stay part
-// of the text. A font switch without its ";" or without a name rejects the cell. The fonts borrow
-// from the cell text.
+// \f names its font up to the next ";" (cut at "|"; a name longer than three bytes must end in
+// ".shx", which is cut off) and, when that font is gdt in any letter case, gives the first character
+// after the ";" in "gdt"; every other group (other fonts, other format codes) is left out whole.
+// Characters of one font in a row make one run. A font switch without its ";" or without a name
+// rejects the cell.
 std::optional<text::ToleranceCell> parse_tolerance_cell(std::string_view cell);
 
 // The text height of the frame: the DIMTXT override or the style's, times DIMSCALE; the entity's own

@@ -112,7 +112,10 @@ MTextLayoutResult mtext_layout_with_fields(const zaruziru::MText& mtext, const z
 EntityGeometry convert_mtext(const zaruziru::MText& mtext, const zaruziru::Document& document) {
   EntityGeometry out;
   out.snap_points.push_back(snap_point(mtext.insertion_point, SnapPointKind::Insertion));
-  out.shape.value = GeometryShape::Text{layout_mtext(mtext_layout_request(mtext, document)).pieces};
+  std::vector<TextPiece> pieces = layout_mtext(mtext_layout_request(mtext, document)).pieces;
+  place_pieces_in_text_plane(pieces, mtext.normal, mtext.x_direction, mtext.rotation,
+                             {mtext.insertion_point.x, mtext.insertion_point.y});
+  out.shape.value = GeometryShape::Text{std::move(pieces)};
   return out;
 }
 
@@ -147,7 +150,7 @@ EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, 
       default: request.vertical_kind = attribute.horizontal_alignment == 4 ? 1 : 2; break;
     }
     std::vector<TextPiece> pieces = layout_mtext(request).pieces;
-    place_pieces_for_normal(pieces, attribute.normal);
+    place_pieces_for_normal(pieces, attribute.normal, attribute.insertion_point.z);
     out.shape.value = GeometryShape::Text{std::move(pieces)};
     return out;
   }
@@ -182,6 +185,9 @@ EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, 
       TextPiece piece;
       piece.runs = std::move(glyphs.strokes);
       piece.fills = std::move(glyphs.triangles);
+      draw_truetype_line_by_atlas(piece, font, coded, spanned ? spanned->height : height,
+                                  spanned ? spanned->rotation : frame.rotation,
+                                  spanned ? spanned->width_factor : frame.width_factor, frame.oblique);
       const double step = 1.4 * attribute.height * static_cast<double>(i);
       std::array<double, 2> start = insertion;
       if (spanned) {
@@ -194,7 +200,7 @@ EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, 
       text.pieces.push_back(std::move(piece));
     }
   }
-  place_pieces_for_normal(text.pieces, attribute.normal);
+  place_pieces_for_normal(text.pieces, attribute.normal, attribute.insertion_point.z);
   out.shape.value = std::move(text);
   return out;
 }

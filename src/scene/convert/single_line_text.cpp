@@ -117,19 +117,108 @@ std::optional<SpannedText> spanned_text(std::array<double, 2> first, std::array<
   return out;
 }
 
-void place_pieces_for_normal(std::vector<TextPiece>& pieces, const Vector3& normal) {
-  if (!(std::fabs(normal.x) < 1e-10 && std::fabs(normal.y) < 1e-10 && normal.z < 0.0)) return;
-  for (TextPiece& piece : pieces) {
-    piece.anchor[0] = -piece.anchor[0];
-    for (auto& run : piece.runs)
-      for (auto& p : run) p[0] = -p[0];
-    for (auto& p : piece.fills) p[0] = -p[0];
-    if (piece.truetype_run) {
-      // Mirroring in x turns the baseline's angle r into -r and the glyphs into their mirror images.
-      piece.truetype_run->rotation = -piece.truetype_run->rotation;
-      piece.truetype_run->width_factor = -piece.truetype_run->width_factor;
-    }
+void draw_truetype_line_by_atlas(TextPiece& piece, std::string_view font_name, std::string_view text, float height,
+                                 float rotation, float width_factor, float oblique) {
+  if (text.empty() || !is_truetype_font_name(font_name)) return;
+  piece.truetype_run = TrueTypeRun{std::string(font_name), std::string(text), height, rotation,
+                                   width_factor,          oblique,           1.0f,   false};
+}
+
+namespace {
+
+// A 2 x 2 map of plan coordinates: x' = a x + b y, y' = c x + d y.
+struct PlanMap {
+  double a = 1.0, b = 0.0, c = 0.0, d = 1.0;
+  PlanMap after(const PlanMap& o) const {
+    return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d};
   }
+};
+
+bool is_plain_normal(const Vector3& n) {
+  return std::fabs(n.x) < 1e-10 && std::fabs(n.y) < 1e-10 && std::fabs(n.z - 1.0) < 1e-10;
+}
+
+// The x and y axes of the normal's object coordinate system in world coordinates.
+std::array<Vector3, 2> object_axes(const Vector3& n) {
+  return {text_object_to_world({1.0, 0.0, 0.0}, n), text_object_to_world({0.0, 1.0, 0.0}, n)};
+}
+
+// The glyph run's own map (rotation, width factor, oblique shear) followed by `m`, written again as a
+// rotation, a signed width factor, a shear and a height: the map's decomposition into a turn and an
+// upper triangular part whose lower right entry is positive.
+void map_truetype_run(TrueTypeRun& run, const PlanMap& m) {
+  const double r = static_cast<double>(run.rotation), cr = std::cos(r), sr = std::sin(r);
+  const double w = static_cast<double>(run.width_factor), t = std::tan(static_cast<double>(run.oblique));
+  const PlanMap own{cr * w, cr * t - sr, sr * w, sr * t + cr};
+  const PlanMap k = m.after(own);
+  const double theta = std::atan2(k.c, k.a);
+  const double ct = std::cos(theta), st = std::sin(theta);
+  double width = std::hypot(k.a, k.c);
+  double shear = ct * k.b + st * k.d;
+  double height = -st * k.b + ct * k.d;
+  double turn = theta;
+  if (height < 0.0) {
+    width = -width;
+    shear = -shear;
+    height = -height;
+    turn += 3.141592653589793;
+  }
+  if (!(height > 1e-12) || !std::isfinite(height) || !std::isfinite(width)) {
+    run.height = 0.0f;  // seen edge on: nothing to draw
+    return;
+  }
+  run.height = static_cast<float>(static_cast<double>(run.height) * height);
+  run.width_factor = static_cast<float>(width / height);
+  run.oblique = static_cast<float>(std::atan(shear / height));
+  run.rotation = static_cast<float>(turn);
+}
+
+// Every piece mapped: anchors about `from` onto `to`, glyph points (relative to their anchor) by the
+// map alone.
+void map_pieces(std::vector<TextPiece>& pieces, const PlanMap& m, std::array<double, 2> from, std::array<double, 2> to) {
+  auto point = [&](TextPoint& p) {
+    const double x = static_cast<double>(p[0]), y = static_cast<double>(p[1]);
+    p = {static_cast<float>(m.a * x + m.b * y), static_cast<float>(m.c * x + m.d * y)};
+  };
+  for (TextPiece& piece : pieces) {
+    const double x = piece.anchor[0] - from[0], y = piece.anchor[1] - from[1];
+    piece.anchor = {to[0] + m.a * x + m.b * y, to[1] + m.c * x + m.d * y};
+    for (auto& run : piece.runs)
+      for (auto& p : run) point(p);
+    for (auto& p : piece.fills) point(p);
+    if (piece.truetype_run) map_truetype_run(*piece.truetype_run, m);
+  }
+}
+
+}  // namespace
+
+void place_pieces_for_normal(std::vector<TextPiece>& pieces, const Vector3& normal, double elevation) {
+  if (is_plain_normal(normal)) return;
+  const auto [ax, ay] = object_axes(normal);
+  const PlanMap m{ax.x, ay.x, ax.y, ay.y};
+  map_pieces(pieces, m, {0.0, 0.0}, {normal.x * elevation, normal.y * elevation});
+}
+
+void place_pieces_in_text_plane(std::vector<TextPiece>& pieces, const Vector3& normal,
+                                const std::optional<Vector3>& x_axis, double rotation, std::array<double, 2> origin) {
+  if (is_plain_normal(normal)) return;
+  const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+  if (!(length > 1e-12) || !std::isfinite(length)) return;
+  const Vector3 n{normal.x / length, normal.y / length, normal.z / length};
+  const auto [ox, oy] = object_axes(n);
+  Vector3 ax = ox * std::cos(rotation) + oy * std::sin(rotation);
+  if (x_axis) {
+    // The given direction, made to lie in the plane.
+    const Vector3 v = *x_axis - n * x_axis->dot(n);
+    const double v_length = std::sqrt(v.dot(v));
+    if (v_length > 1e-12 && std::isfinite(v_length)) ax = v / v_length;
+  }
+  const Vector3 ay = n.cross(ax);
+  // Undo the layout's turn in the plan, then set the baseline along the plane's axes.
+  const double c = std::cos(rotation), s = std::sin(rotation);
+  const PlanMap unturn{c, s, -s, c};
+  const PlanMap m = PlanMap{ax.x, ay.x, ax.y, ay.y}.after(unturn);
+  map_pieces(pieces, m, origin, origin);
 }
 
 }  // namespace vorn::convert

@@ -75,10 +75,24 @@ std::optional<SpannedText> spanned_text(std::array<double, 2> first, std::array<
                                         std::uint8_t horizontal, std::string_view font_name, std::string_view text,
                                         float height, bool upside_down, float width_factor, float oblique);
 
-// Text whose normal points down the world z axis (as in mirrored blocks) lies in a plane seen from
-// behind: its object x axis is the world's -x, so its laid-out pieces are mirrored into world x.
-// Pieces of any other normal are left in their object coordinates.
-void place_pieces_for_normal(std::vector<TextPiece>& pieces, const Vector3& normal);
+// A line laid out in a TrueType face is drawn through the glyph atlas, as the lines of multi-line
+// text are: its outlines and fills stay in the piece for measuring and picking, while wires drawn
+// from them would trace every contour with a line over the fill and make small text heavy. Pieces in
+// stroke fonts are left as they are.
+void draw_truetype_line_by_atlas(TextPiece& piece, std::string_view font_name, std::string_view text, float height,
+                                 float rotation, float width_factor, float oblique);
+
+// Pieces laid out in a text's object coordinate system, placed in the world's x-y plane as the plan
+// view sees them: every point goes through the arbitrary-axis transform of the normal (a point at
+// `elevation` along the normal moves with it). A normal down the world z axis (mirrored blocks)
+// mirrors the pieces into world x; a tilted one foreshortens them. The plain normal leaves them.
+void place_pieces_for_normal(std::vector<TextPiece>& pieces, const Vector3& normal, double elevation = 0.0);
+
+// Pieces laid out about a world point with the baseline at `rotation` in the x-y plane, placed in the
+// plane of `normal` whose baseline direction is `x_axis` (a world vector; none: `rotation` measured
+// from the normal's arbitrary x axis), as the plan view sees them. The plain normal leaves them.
+void place_pieces_in_text_plane(std::vector<TextPiece>& pieces, const Vector3& normal,
+                                const std::optional<Vector3>& x_axis, double rotation, std::array<double, 2> origin);
 
 using text::is_builtin_font_name;
 

@@ -22,6 +22,7 @@ EntityGeometry convert_text(const zaruziru::Text& text, const zaruziru::Document
   TextPiece piece;
   piece.runs = std::move(glyphs.strokes);
   piece.fills = std::move(glyphs.triangles);
+  draw_truetype_line_by_atlas(piece, frame.font_name, coded, height, rotation, width_factor, frame.oblique);
   if (spanned) {
     piece.anchor = spanned->start;
   } else {
@@ -34,7 +35,7 @@ EntityGeometry convert_text(const zaruziru::Text& text, const zaruziru::Document
   EntityGeometry out;
   out.snap_points.push_back(snap_point(frame.world_insertion, SnapPointKind::Insertion));
   std::vector<TextPiece> pieces{std::move(piece)};
-  place_pieces_for_normal(pieces, text.normal);
+  place_pieces_for_normal(pieces, text.normal, text.insertion_point.z);
   out.shape.value = GeometryShape::Text{std::move(pieces)};
   return out;
 }

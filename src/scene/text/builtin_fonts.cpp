@@ -26,13 +26,13 @@ struct FontRow {
   bool embedded;  // the tree's own text instead of a file of the package
 };
 
-constexpr std::array<FontRow, 27> kBuiltinRows{{
+constexpr std::array<FontRow, 28> kBuiltinRows{{
     {"cyrillic_ii", false}, {"gothgbt", false},  {"gothgrt", false},  {"gothitt", false}, {"greekc", false},
     {"greeks", false},      {"iso3098", false},  {"iso", false},      {"italicc", false}, {"italict", false},
     {"ltypeshp", true},     {"romanc", false},   {"romand", false},   {"romans", false},  {"romant", false},
     {"scriptc", false},     {"scripts", false},  {"simplex", false},  {"standard", false}, {"syastro", false},
     {"symap", false},       {"symath", false},   {"symbol", false},   {"symeteo", false}, {"symusic", false},
-    {"unicode", false},     {"gdt", true},
+    {"unicode", false},     {"gdt", true},       {"stick", true},
 }};
 
 struct FontAlias {
@@ -53,13 +53,24 @@ struct Table {
   std::vector<std::unique_ptr<LffFont>> fonts;  // row order
 };
 
-std::string row_text(const FontRow& row) {
-  if (row.embedded) return std::string(row.row_name == "gdt" ? embedded_gdt_lff() : embedded_ltypeshp_lff());
+std::string_view embedded_text(std::string_view row_name) {
+  if (row_name == "gdt") return embedded_gdt_lff();
+  if (row_name == "stick") return embedded_stick_lff();
+  return embedded_ltypeshp_lff();
+}
+
+// A missing file is added to `missing` (said once for all of them); any other failure is said here.
+std::string row_text(const FontRow& row, std::vector<std::string_view>& missing) {
+  if (row.embedded) return std::string(embedded_text(row.row_name));
   const std::string path = fmt::format("{}/{}.lff", kLffFontFolder, row.row_name);
   auto text = platform::read_bounded_text(path, kFontFileCap);
   if (!text) {
-    note_font_problem(fmt::format("stroke font {}: {}; texts in it use another font", path,
-                                  platform::bounded_read_error_text(text.error(), kFontFileCap)));
+    if (text.error() == platform::BoundedReadError::NotFound) {
+      missing.push_back(row.row_name);
+    } else {
+      note_font_problem(fmt::format("stroke font {}: {}; texts in it use another font", path,
+                                    platform::bounded_read_error_text(text.error(), kFontFileCap)));
+    }
     return {};
   }
   return std::move(*text);
@@ -71,7 +82,15 @@ const Table& table() {
     // of them), then named in row order. The parse is isolated: a thread waiting for it takes up no
     // other task, which could ask for this table again.
     std::array<std::string, kBuiltinRows.size()> texts;
-    for (std::size_t i = 0; i < kBuiltinRows.size(); ++i) texts[i] = row_text(kBuiltinRows[i]);
+    std::vector<std::string_view> missing;
+    for (std::size_t i = 0; i < kBuiltinRows.size(); ++i) texts[i] = row_text(kBuiltinRows[i], missing);
+    if (!missing.empty()) {
+      std::string names;
+      for (std::string_view name : missing) names += fmt::format("{}{}", names.empty() ? "" : ", ", name);
+      note_font_problem(fmt::format("stroke fonts missing from {} (the librecad-data package): {}; texts in them "
+                                    "use another stroke font",
+                                    kLffFontFolder, names));
+    }
     std::array<std::unique_ptr<LffFont>, kBuiltinRows.size()> parsed;
     tbb::this_task_arena::isolate([&] {
       tbb::parallel_for(std::size_t{0}, kBuiltinRows.size(), [&](std::size_t i) {
@@ -112,7 +131,7 @@ const BuiltinFontTable& builtin_font_table() { return table().keys; }
 const LffFont& builtin_lff_font(std::string_view name) {
   const Table& t = table();
   if (const LffFont* f = find_key(t.keys, name)) return *f;
-  for (std::string_view fallback : {"STANDARD", "UNICODE"})
+  for (std::string_view fallback : {"STANDARD", "UNICODE", "STICK"})
     if (auto it = t.keys.find(std::string(fallback)); it != t.keys.end()) return *it->second;
   if (t.fonts.empty()) {
     std::fputs("at least one LFF font must be embedded\n", stderr);

@@ -22,14 +22,16 @@ using BuiltinFontTable = std::unordered_map<std::string, const LffFont*>;
 const BuiltinFontTable& builtin_font_table();
 
 // The font of a name: the trimmed, upper-cased name, else that name without its last extension,
-// else STANDARD, else UNICODE, else any font. Always gives a font.
+// else STANDARD, else UNICODE, else the embedded plain font STICK. Always gives a font.
 const LffFont& builtin_lff_font(std::string_view name);
 
 // True when the name, or the name without its last extension, is a key of the table; no fallback.
 bool is_builtin_font_name(std::string_view name);
 
-// The two stroke fonts the tree carries itself.
+// The stroke fonts the tree carries itself; the last one stands in for every font when the
+// installed stroke fonts are missing.
 std::string_view embedded_ltypeshp_lff();
 std::string_view embedded_gdt_lff();
+std::string_view embedded_stick_lff();
 
 }  // namespace vorn::text

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 #include "document/unicode_text.hpp"
@@ -71,7 +72,29 @@ struct Database {
   // The names loose names are compared with: the families, then the aliases whose target is
   // installed (so that arial.ttf finds Arial where DejaVu Sans stands in for it).
   std::vector<std::string> lookup_names;
+  // Face ids by (file, index), for the faces fontconfig's own matching hands out.
+  std::map<std::pair<std::string, int>, FaceId> by_file;
+  // The families fontconfig's rules put behind a name they know nothing of: a name whose list
+  // differs from these has rules of its own (a generic family, metric twins).
+  std::vector<std::string> unknown_name_families;
 };
+
+constexpr std::string_view kUnknownFamilyProbe = "vorn-no-such-family";
+
+// The family list the configuration's pattern rules make of one family name, that name left out.
+std::vector<std::string> substituted_families(FcConfig* config, std::string_view family) {
+  std::vector<std::string> out;
+  FcPattern* pattern = FcPatternCreate();
+  const std::string name(family);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (FcConfigSubstitute(config, pattern, FcMatchPattern)) {
+    FcChar8* value = nullptr;
+    for (int k = 1; FcPatternGetString(pattern, FC_FAMILY, k, &value) == FcResultMatch; ++k)
+      out.emplace_back(reinterpret_cast<const char*>(value));
+  }
+  FcPatternDestroy(pattern);
+  return out;
+}
 
 Database& database() {
   static Database* db = [] {
@@ -117,7 +140,7 @@ Database& database() {
     std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
       return std::tie(a.face.file, a.face.index) < std::tie(b.face.file, b.face.index);
     });
-    std::map<std::pair<std::string, int>, FaceId> by_file;
+    std::map<std::pair<std::string, int>, FaceId>& by_file = d->by_file;
     for (auto& l : listed) {
       by_file[{l.face.file, l.face.index}] = d->set.faces.size();
       d->set.faces.push_back(std::move(l.face));
@@ -153,6 +176,7 @@ Database& database() {
     }
     if (sorted) FcFontSetDestroy(sorted);
     FcPatternDestroy(sans);
+    d->unknown_name_families = substituted_families(d->config, kUnknownFamilyProbe);
     return d;
   }();
   return *db;
@@ -173,6 +197,42 @@ const std::string* family_ignoring_case(const std::vector<std::string>& names, s
   for (const auto& f : names)
     if (zaruziru::ascii_iequals(f, name)) return &f;
   return nullptr;
+}
+
+// fontconfig's calls on the shared configuration are made one at a time.
+std::mutex& fontconfig_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+// The family of the face fontconfig matches a name with, when its rules know the name (Verdana,
+// Tahoma, Calibri and Segoe UI are sans-serif faces, served by DejaVu Sans here); none for a name
+// its rules know nothing of, which only the catch-all default would serve, and for a face outside
+// the set.
+std::optional<std::string> configured_family(std::string_view name) {
+  Database& d = database();
+  if (!d.config || name.empty()) return std::nullopt;
+  std::lock_guard lock(fontconfig_mutex());
+  if (substituted_families(d.config, name) == d.unknown_name_families) return std::nullopt;
+  FcPattern* pattern = FcPatternCreate();
+  const std::string family(name);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(d.config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultMatch;
+  FcPattern* match = FcFontMatch(d.config, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::optional<std::string> out;
+  FcChar8* file = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    auto it = d.by_file.find({reinterpret_cast<const char*>(file), pattern_int(match, FC_INDEX, 0)});
+    if (it != d.by_file.end() && !d.set.faces[it->second].families.empty())
+      out = d.set.faces[it->second].families.front();
+  }
+  if (match) FcPatternDestroy(match);
+  return out;
 }
 
 }  // namespace
@@ -262,6 +322,14 @@ std::optional<std::string> resolve_system_font(std::string_view name) {
         const bool related = lower.starts_with(fl) || fl.starts_with(lower);
         if (related && (!result || f < *result)) result = f;
       }
+    }
+    // A family the machine lacks but the font configuration knows: the face it matches stands in.
+    if (!result) {
+      std::string_view family = name;
+      const std::string ascii = zaruziru::ascii_lower(name);
+      for (const std::string_view extension : {".ttf", ".ttc", ".otf"})
+        if (ascii.ends_with(extension)) family.remove_suffix(extension.size());
+      result = configured_family(family);
     }
   }
   memo.insert(std::move(key), result, name.size() + (result ? result->size() : 0) + 96);

@@ -2,9 +2,11 @@
 
 // System TrueType/OpenType fonts found by loose names (a family in any letter case, a font file
 // name, a file stem), through the system font configuration (FONTCONFIG_FILE decides which
-// fonts exist). A face exists for a name only when a face's family really equals it, or a name of
-// the alias table below does (the fonts drawings name that Debian lacks, such as SimSun, map to
-// installed families); fontconfig's own "nearest face" substitution is never taken for a match.
+// fonts exist). A face exists for a name when a face's family really equals it, a name of the alias
+// table below does (the fonts drawings name that Debian lacks, such as SimSun, map to installed
+// families), or the font configuration's rules know the name (Verdana is a sans-serif face there,
+// and the face it matches stands in); fontconfig's catch-all default for names its rules know
+// nothing of is never taken for a match.
 
 #include <cstddef>
 #include <cstdint>

@@ -144,12 +144,28 @@ struct OpenFace {
   }
 };
 
+// The top of the face's H in font units, from its outline; none when the face has no H outline.
+std::optional<float> measured_capital_height(FT_Face face) {
+  const FT_UInt id = FT_Get_Char_Index(face, 'H');
+  if (id == 0 || FT_Load_Glyph(face, id, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return std::nullopt;
+  if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_points <= 0) return std::nullopt;
+  FT_BBox box{};
+  FT_Outline_Get_CBox(&face->glyph->outline, &box);
+  if (box.yMax <= 0) return std::nullopt;
+  return static_cast<float>(box.yMax);
+}
+
+// The capital height is the face's own when its OS/2 table gives one (version 2 and later); older
+// tables (DejaVu's among them) have none, and the H is measured, so that capitals come out as tall
+// as the text height there too; 0.7 em when the face has no H either.
 FaceMetrics metrics_of(FT_Face face) {
   FaceMetrics m;
   m.units_per_em = static_cast<float>(face->units_per_EM);
   m.cap_height = 0.7f * m.units_per_em;
   if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version >= 2 && os2->sCapHeight > 0)
     m.cap_height = static_cast<float>(os2->sCapHeight);
+  else if (const auto h = measured_capital_height(face))
+    m.cap_height = *h;
   return m;
 }
 

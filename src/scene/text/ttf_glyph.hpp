@@ -40,7 +40,7 @@ struct GlyphOutlineCollector {
 
 struct FaceMetrics {
   float units_per_em = 0.0f;
-  float cap_height = 0.0f;  // the face's capital height, else 0.7 * units per em
+  float cap_height = 0.0f;  // the OS/2 capital height, else the measured H, else 0.7 * units per em
 };
 
 // 9 / capital height of a face.

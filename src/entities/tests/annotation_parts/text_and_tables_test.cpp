@@ -19,6 +19,8 @@
 #include "objects/dictionary_objects.hpp"
 #include "objects/family_objects.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/font_services.hpp"
+#include "scene/text/glyph_run.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/text_geometry.hpp"
 #include "scene/text/missing_glyphs.hpp"
@@ -199,10 +201,32 @@ TEST(SingleLineText, definitions_show_their_tags_and_down_facing_texts_mirror_in
 
 TEST(ToleranceCells, font_switch_groups) {
   using Cell = std::optional<text::ToleranceCell>;
-  EXPECT_EQ(parse_tolerance_cell("{\\Fgdt;j}0.05"), (Cell{{{"j", "gdt"}, {"0.05", "txt"}}}));
-  EXPECT_EQ(parse_tolerance_cell("A{B}"), (Cell{{{"AB", "txt"}}}));
-  EXPECT_EQ(parse_tolerance_cell("{\\Fgdt}"), std::nullopt);
-  EXPECT_EQ(parse_tolerance_cell("A{\\f ;x}"), std::nullopt);
+  struct Case {
+    const char* cell;
+    Cell runs;
+  };
+  const Case cases[] = {
+      {"{\\Fgdt;j}0.05", Cell{{{"j", "gdt"}, {"0.05", "txt"}}}},
+      {"{\\fGDT.shx;n}0.1{\\Fgdt|b0;m}", Cell{{{"n", "gdt"}, {"0.1", "txt"}, {"m", "gdt"}}}},
+      // Only the symbol right after the switch is set in the symbol font.
+      {"{\\Fgdt;nm}", Cell{{{"n", "gdt"}}}},
+      {"{\\Fgdt;\xC3\xBCx}", Cell{{{"\xC3\xBC", "gdt"}}}},
+      {"{\\Fgdt;j}{\\Fgdt;n}", Cell{{{"jn", "gdt"}}}},
+      // The ending is compared exactly; a long name without it is no symbol font.
+      {"A{\\Fgdt.SHX;n}", Cell{{{"A", "txt"}}}},
+      {"A{\\Fgdtx;n}", Cell{{{"A", "txt"}}}},
+      {"A{\\Fgdt;}B", Cell{{{"AB", "txt"}}}},
+      // Groups of other format codes and of other fonts are left out whole, never drawn as text.
+      {"{\\H2x;X}0.05", Cell{{{"0.05", "txt"}}}},
+      {"A{B}C", Cell{{{"AC", "txt"}}}},
+      {"{\\Farial|b0;X}1", Cell{{{"1", "txt"}}}},
+      {"A}B", Cell{{{"A}B", "txt"}}}},
+      // A group that is never closed still gives its symbol.
+      {"1{\\Fgdt;n", Cell{{{"1", "txt"}, {"n", "gdt"}}}},
+      {"{\\Fgdt}", std::nullopt},
+      {"A{\\f ;x}", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_tolerance_cell(c.cell), c.runs) << c.cell;
 }
 
 TEST(ToleranceConversion, cells_are_as_wide_as_their_pen_advance) {
@@ -684,6 +708,178 @@ TEST(MTextGeometry, smoothing_grips_and_attribute_lines) {
   const auto none = convert::convert_attribute_text(attribute, "\\P", document);
   EXPECT_TRUE(std::get<convert::GeometryShape::Text>(none.shape.value).pieces.empty());
   EXPECT_EQ(none.snap_points.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorn::entities
+
+namespace vorn::entities {
+namespace {
+
+using namespace zaruziru;
+
+// Every glyph point of a text's pieces, in drawing units, piece after piece.
+std::vector<std::array<double, 2>> placed_points(const convert::EntityGeometry& geometry) {
+  std::vector<std::array<double, 2>> out;
+  for (const auto& piece : std::get<convert::GeometryShape::Text>(geometry.shape.value).pieces) {
+    for (const auto& run : piece.runs)
+      for (const auto& p : run) out.push_back({piece.anchor[0] + p[0], piece.anchor[1] + p[1]});
+    for (const auto& p : piece.fills) out.push_back({piece.anchor[0] + p[0], piece.anchor[1] + p[1]});
+  }
+  return out;
+}
+
+const Vector3 kNormals[] = {{0, 0, -1}, {0.6, 0, 0.8}, {0, -0.6, -0.8}, {0.48, 0.6, 0.64}, {0.01, 0, -0.99995}};
+
+// A single-line text of any normal is its plain layout in object coordinates, each point carried
+// into the world by the normal's arbitrary-axis transform, as the plan view sees it: for TEXT, ATTRIB
+// and ATTDEF (one line and multi-line), in a stroke font.
+TEST(TextNormals, ObjectCoordinateTextsGoThroughTheArbitraryAxisTransform) {
+  Document document;
+  using Convert = std::function<convert::EntityGeometry(const Vector3&)>;
+  struct Kind {
+    const char* name;
+    Convert convert;
+    double elevation;
+  };
+  auto text_of = [&](const Vector3& n) {
+    Text t;
+    t.value = "Ab%%uC";
+    t.height = 2.0;
+    t.rotation = 0.5;
+    t.oblique_angle = 0.2;
+    t.insertion_point = {3, 4, 1.5};
+    t.normal = n;
+    return convert::convert_text(t, document);
+  };
+  auto attribute_of = [&](const Vector3& n, bool multiline) {
+    AttributeEntity a("T", "Ab\\PCd");
+    a.height = 1.0;
+    a.rotation = -0.3;
+    a.insertion_point = {-2, 5, 0.5};
+    a.normal = n;
+    if (multiline) a.multiline_kind = 2;
+    return convert::convert_attribute_text(a, a.value, document);
+  };
+  auto definition_of = [&](const Vector3& n) {
+    AttributeDefinition d("TAG", "prompt", "Value");
+    d.height = 1.5;
+    d.insertion_point = {1, -1, 2.0};
+    d.horizontal_alignment = 1;
+    d.alignment_point = {4, -1, 2.0};
+    d.normal = n;
+    return convert::convert_attribute_definition(d, document);
+  };
+  const Kind kinds[] = {
+      {"TEXT", text_of, 1.5},
+      {"ATTRIB", [&](const Vector3& n) { return attribute_of(n, false); }, 0.5},
+      {"multi-line ATTRIB", [&](const Vector3& n) { return attribute_of(n, true); }, 0.5},
+      {"ATTDEF", definition_of, 2.0},
+  };
+  for (const Kind& kind : kinds) {
+    const auto plain = placed_points(kind.convert({0, 0, 1}));
+    ASSERT_FALSE(plain.empty()) << kind.name;
+    for (const Vector3& n : kNormals) {
+      const auto placed = placed_points(kind.convert(n));
+      ASSERT_EQ(placed.size(), plain.size()) << kind.name;
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        const Vector3 world = convert::text_object_to_world({plain[i][0], plain[i][1], kind.elevation}, n);
+        ASSERT_NEAR(placed[i][0], world.x, 1e-4) << kind.name << " normal " << n.x << " " << n.y << " " << n.z;
+        ASSERT_NEAR(placed[i][1], world.y, 1e-4) << kind.name << " normal " << n.x << " " << n.y << " " << n.z;
+      }
+    }
+  }
+}
+
+// A TEXT in a TrueType face is drawn as glyph quads: under any normal, each quad corner is the plain
+// text's corner carried by the normal's axes (the glyph run's turn, width, shear and height written
+// again for the combined map).
+TEST(TextNormals, TrueTypeRunsFollowTheArbitraryAxisTransform) {
+  Document document;
+  TextStyle face("FACE");
+  face.font_file = "DejaVu Sans";
+  face.handle = document.allocate_handle();
+  document.text_styles.add(face);
+  auto quads_of = [&](const Vector3& n, std::int16_t flags) {
+    Text t;
+    t.value = "Ab";
+    t.style = "FACE";
+    t.height = 2.0;
+    t.rotation = 0.5;
+    t.oblique_angle = 0.2;
+    t.generation_flags = flags;
+    t.normal = n;
+    const auto g = convert::convert_text(t, document);
+    const auto& pieces = std::get<convert::GeometryShape::Text>(g.shape.value).pieces;
+    EXPECT_EQ(pieces.size(), 1u);
+    std::vector<convert::GlyphQuad> quads;
+    if (pieces.empty() || !pieces.front().truetype_run) return quads;
+    const std::vector<const convert::TrueTypeRun*> runs{&*pieces.front().truetype_run};
+    convert::place_glyph_runs(runs, [&](std::size_t, const std::vector<convert::GlyphQuad>& q) { quads = q; });
+    return quads;
+  };
+  for (const std::int16_t flags : {std::int16_t{0}, std::int16_t{2}}) {  // plain and backward
+    const auto plain = quads_of({0, 0, 1}, flags);
+    ASSERT_EQ(plain.size(), 2u);
+    for (const Vector3& n : kNormals) {
+      const Vector3 ox = convert::text_object_to_world({1, 0, 0}, n), oy = convert::text_object_to_world({0, 1, 0}, n);
+      const auto placed = quads_of(n, flags);
+      ASSERT_EQ(placed.size(), plain.size());
+      for (std::size_t q = 0; q < plain.size(); ++q) {
+        EXPECT_EQ(placed[q].uv, plain[q].uv);
+        for (std::size_t k = 0; k < 4; ++k) {
+          const double x = plain[q].corners[k][0], y = plain[q].corners[k][1];
+          EXPECT_NEAR(placed[q].corners[k][0], x * ox.x + y * oy.x, 1e-4) << n.x << " " << n.y << " " << n.z;
+          EXPECT_NEAR(placed[q].corners[k][1], x * ox.y + y * oy.y, 1e-4) << n.x << " " << n.y << " " << n.z;
+        }
+      }
+    }
+  }
+}
+
+// MTEXT and TOLERANCE lie about a world point along a world direction: their plain layout's
+// offsets from the point, along and across the baseline, run along the direction in the normal's
+// plane and across it there.
+TEST(TextNormals, WorldPointTextsLieInTheirNormalsPlane) {
+  Document document;
+  const Vector3 at{10, -4, 0};
+  auto mtext_of = [&](const Vector3& n, const Vector3& x) {
+    MText m = MText::from_text("Ab\\PC{\\H2x;d}", at);
+    m.height = 1.0;
+    m.normal = n;
+    m.x_direction = x;
+    m.rotation = std::atan2(x.y, x.x);
+    return convert::convert_mtext(m, document);
+  };
+  auto tolerance_of = [&](const Vector3& n, const Vector3& x) {
+    Tolerance t;
+    t.text = "{\\Fgdt;j}%%v0.05%%vA";
+    t.text_height = 1.0;
+    t.insertion_point = at;
+    t.normal = n;
+    t.x_direction = x;
+    const auto g = convert_tolerance(t, document);
+    return g ? *g : convert::EntityGeometry{};
+  };
+  using Convert = std::function<convert::EntityGeometry(const Vector3&, const Vector3&)>;
+  const std::pair<const char*, Convert> kinds[] = {{"MTEXT", mtext_of}, {"TOLERANCE", tolerance_of}};
+  for (const auto& [name, convert_kind] : kinds) {
+    const auto plain = placed_points(convert_kind({0, 0, 1}, {1, 0, 0}));
+    ASSERT_FALSE(plain.empty()) << name;
+    for (const Vector3& n : kNormals) {
+      // A direction in the plane: the normal's arbitrary x axis turned by 0.4.
+      const Vector3 ox = convert::text_object_to_world({1, 0, 0}, n), oy = convert::text_object_to_world({0, 1, 0}, n);
+      const Vector3 x = ox * std::cos(0.4) + oy * std::sin(0.4);
+      const Vector3 y = n.cross(x);
+      const auto placed = placed_points(convert_kind(n, x));
+      ASSERT_EQ(placed.size(), plain.size()) << name;
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        const double u = plain[i][0] - at.x, v = plain[i][1] - at.y;
+        ASSERT_NEAR(placed[i][0], at.x + u * x.x + v * y.x, 1e-4) << name << " normal " << n.x << " " << n.y << " " << n.z;
+        ASSERT_NEAR(placed[i][1], at.y + u * x.y + v * y.y, 1e-4) << name << " normal " << n.x << " " << n.y << " " << n.z;
+      }
+    }
+  }
 }
 
 }  // namespace

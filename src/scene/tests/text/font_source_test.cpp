@@ -77,6 +77,10 @@ TEST(SystemFonts, LooseNamesToFamilies) {
       {"times.ttf", "Times New Roman"},        {"COUR.TTF", "Courier New"},
       {"ab", std::nullopt},                    {"zzz-no-font", std::nullopt},
       {"SimSun", "SimSun"},                    {"simsun.ttc", "SimSun"},
+      // Families the machine lacks that the font configuration's rules know: the face it matches.
+      {"Verdana", "DejaVu Sans"},              {"verdana.ttf", "DejaVu Sans"},
+      {"TAHOMA", "DejaVu Sans"},               {"Calibri", "DejaVu Sans"},
+      {"Segoe UI", "DejaVu Sans"},             {"Helvetica Neue", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +111,10 @@ TEST(SystemFonts, FacesExistOnlyForRealMatchesAndAliases) {
     EXPECT_EQ(black->families.front(), "DejaVu Sans");
     EXPECT_EQ(black->weight, 200);
   }
+  const SystemFace* verdana = face_of("Verdana");
+  ASSERT_NE(verdana, nullptr);
+  EXPECT_EQ(verdana->families.front(), "DejaVu Sans");
+  EXPECT_EQ(verdana->weight, 80);
   EXPECT_EQ(face_of("zzz-no-font"), nullptr);
   EXPECT_EQ(face_of("Helvetica Neue"), nullptr);  // fontconfig would offer some face; no match
 }
@@ -122,6 +130,7 @@ TEST(ForcedFontName, StandsInOnlyForNamesThatGiveNoFontOfTheirOwn) {
         const FontSource romans = resolve_font("romans.shx");
         const FontSource arial = resolve_font("arial.ttf");
         const FontSource unknown = resolve_font("babyk___.ttf");
+        const FontSource verdana = resolve_font("Verdana");
         const bool stroke = std::holds_alternative<font_source::Lff>(txt) &&
                             std::get<font_source::Lff>(txt).font == table.at("STANDARD") &&
                             std::holds_alternative<font_source::Lff>(romans) &&
@@ -131,7 +140,11 @@ TEST(ForcedFontName, StandsInOnlyForNamesThatGiveNoFontOfTheirOwn) {
                           std::get<font_source::TrueType>(arial).family == "Arial";
         const bool forced = std::holds_alternative<font_source::TrueType>(unknown) &&
                             std::get<font_source::TrueType>(unknown).family == "SimSun";
-        std::exit(stroke && sans && forced ? 0 : 1);
+        // A sans family the machine lacks but the configuration knows is drawn in its match, the
+        // sans face, not in the CJK stand-in.
+        const bool latin = std::holds_alternative<font_source::TrueType>(verdana) &&
+                           std::get<font_source::TrueType>(verdana).family == "DejaVu Sans";
+        std::exit(stroke && sans && forced && latin ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_FALSE(forced_font_name().has_value());

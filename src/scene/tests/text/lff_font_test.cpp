@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "scene/text/builtin_fonts.hpp"
 #include "scene/text/lff_font.hpp"
@@ -154,8 +155,8 @@ TEST(BuiltinFonts, LookupWithAliasesAndFallbacks) {
 
 TEST(BuiltinFonts, TableOfTheInstalledEdition) {
   const BuiltinFontTable& table = builtin_font_table();
-  // 27 row names, 20 aliases and the header names that are no row name yet.
-  EXPECT_EQ(table.size(), 67u);
+  // 28 row names, 20 aliases and the header names that are no row name yet.
+  EXPECT_EQ(table.size(), 68u);
   EXPECT_EQ(table.at("ROMANS")->name, "Roman Simplex");
   EXPECT_EQ(table.at("UNICODE")->name, "Japanese");
   EXPECT_FLOAT_EQ(table.at("ISO3098")->letter_spacing, 0.0f);
@@ -175,6 +176,25 @@ TEST(BuiltinFonts, TableOfTheInstalledEdition) {
   // Capitals stand 9 units tall.
   float top = 0.0f;
   for (const auto& s : table.at("STANDARD")->glyphs.at('H').strokes)
+    for (const auto& p : s) top = std::max(top, p[1]);
+  EXPECT_FLOAT_EQ(top, 9.0f);
+}
+
+// The font texts fall back to when the installed stroke fonts are missing has letters of its own,
+// unlike the shape font: capitals 9 units tall, small letters drawn as capitals, digits and signs.
+TEST(BuiltinFonts, EmbeddedFallbackFontHasLetters) {
+  const BuiltinFontTable& table = builtin_font_table();
+  ASSERT_TRUE(table.contains("STICK"));
+  const LffFont& stick = *table.at("STICK");
+  for (const char32_t c : std::u32string_view(U"AHMWZaqz0189.,-+/()%\u00b0\u00b1\u2300")) {
+    const GlyphGeometry* glyph = stick.glyph(c);
+    ASSERT_NE(glyph, nullptr) << static_cast<std::uint32_t>(c);
+    EXPECT_FALSE(glyph->strokes.empty()) << static_cast<std::uint32_t>(c);
+    EXPECT_GT(glyph->advance, 0.0f) << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_EQ(stick.glyph('a')->strokes, stick.glyph('A')->strokes);
+  float top = 0.0f;
+  for (const auto& s : stick.glyph('H')->strokes)
     for (const auto& p : s) top = std::max(top, p[1]);
   EXPECT_FLOAT_EQ(top, 9.0f);
 }

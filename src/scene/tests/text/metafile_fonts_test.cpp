@@ -19,11 +19,12 @@ TEST(MetafileFonts, FamiliesMetricsAndGlyphsOfTheInstalledFaces) {
   EXPECT_EQ(fonts.resolve_system_font("No Such Family"), std::nullopt);
   EXPECT_FALSE(fonts.installed_families().empty());
 
-  // DejaVu Sans: ascender 1901 of 2048 units; its OS/2 table carries no capital height, so 0.7 em.
+  // DejaVu Sans: ascender 1901 of 2048 units; its OS/2 table carries no capital height, so its H
+  // is measured: 1493 units.
   const auto metrics = fonts.font_metrics("DejaVu Sans");
   ASSERT_TRUE(metrics);
   EXPECT_FLOAT_EQ(metrics->first, 1901.0f / 2048.0f);
-  EXPECT_FLOAT_EQ(metrics->second, 0.7f);
+  EXPECT_FLOAT_EQ(metrics->second, 1493.0f / 2048.0f);
   EXPECT_EQ(fonts.font_metrics("No Such Family"), std::nullopt);
 
   const scene::gdi::SharedGlyph a = fonts.truetype_glyph("DejaVu Sans", U'A');

@@ -53,13 +53,17 @@ TEST(OutlineCollector, ScaleAndOrigin) {
   EXPECT_EQ(c.contours.at(0), (GlyphPolyline{{11, 22}, {12, 22}}));
 }
 
-TEST(FaceScale, CapHeightOrSevenTenthsOfTheEm) {
+TEST(FaceScale, CapHeightOrTheMeasuredCapital) {
   EXPECT_FLOAT_EQ(face_glyph_scale({2048.0f, 1434.0f}), 9.0f / 1434.0f);
   EXPECT_FLOAT_EQ(face_glyph_scale({2048.0f, 0.7f * 2048.0f}), 9.0f / 1433.6f);
-  // DejaVu Sans's OS/2 table is too old to carry a capital height: 0.7 of its 2048-unit em.
+  // DejaVu Sans's OS/2 table is too old to carry a capital height: its H, 1493 of its 2048-unit em,
+  // is measured (0.7 em would make its capitals 4 % taller than the text height).
   const auto m = truetype_em_metrics("DejaVu Sans");
   ASSERT_TRUE(m);
-  EXPECT_FLOAT_EQ((*m)[1], 0.7f);
+  EXPECT_FLOAT_EQ((*m)[1], 1493.0f / 2048.0f);
+  const auto serif = truetype_em_metrics("DejaVu Serif");
+  ASSERT_TRUE(serif);
+  EXPECT_FLOAT_EQ((*serif)[1], 1493.0f / 2048.0f);
   EXPECT_FALSE(truetype_em_metrics("zzz-no-font"));
 }
 
@@ -72,7 +76,7 @@ TEST(FaceGlyphs, OutlinesFillsAndSpaces) {
   float top = 0.0f;
   for (const auto& s : h->strokes)
     for (const auto& p : s) top = std::max(top, p[1]);
-  EXPECT_NEAR(top, 1493.0f * 9.0f / 1433.6f, 1e-3f);  // its capitals stand 1493 units tall
+  EXPECT_NEAR(top, 9.0f, 1e-4f);  // a capital stands exactly the text height tall
   const GlyphRef space = truetype_glyph("DejaVu Sans", ' ');
   ASSERT_NE(space, nullptr);
   EXPECT_TRUE(space->strokes.empty());

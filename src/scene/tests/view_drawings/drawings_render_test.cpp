@@ -238,9 +238,10 @@ class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
 // (the drawing itself, or one that holds what the drawing should look like) over the frame's view
 // rectangle, both masks widened by `widen` pixels; the pictures are kept in the artifacts folder
 // under `stem` when the value is below `min_iou` (always with VORN_VIEW_DEBUG).
-void expect_reference_iou(const fs::path& reference, const std::string& stem, const Rendered& ours,
-                          std::string_view layout, const std::array<float, 4>& paper_background, double min_iou,
-                          int widen = 2) {
+// Returns the comparison's line ("iou=... ours=... theirs=...").
+std::string expect_reference_iou(const fs::path& reference, const std::string& stem, const Rendered& ours,
+                                 std::string_view layout, const std::array<float, 4>& paper_background, double min_iou,
+                                 int widen = 2) {
   const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
   fs::create_directories(out_dir);
   const fs::path ppm = out_dir / (stem + ".vorn.ppm");
@@ -258,10 +259,19 @@ void expect_reference_iou(const fs::path& reference, const std::string& stem, co
     for (std::size_t i = 0; i < 3; ++i) arguments.push_back(std::to_string(std::lround(paper_background[i] * 255.0f)));
   }
   const auto result = run_child("/usr/bin/python3", arguments, limits);
-  ASSERT_TRUE(result) << result.error();
-  ASSERT_EQ(result->exit_status, 0) << result->output;
+  if (!result) {
+    ADD_FAILURE() << result.error();
+    return {};
+  }
+  if (result->exit_status != 0) {
+    ADD_FAILURE() << result->output;
+    return {};
+  }
   const auto at = result->output.find("iou=");
-  ASSERT_NE(at, std::string::npos) << result->output;
+  if (at == std::string::npos) {
+    ADD_FAILURE() << result->output;
+    return {};
+  }
   double iou = 0.0;
   std::from_chars(result->output.data() + at + 4, result->output.data() + result->output.size(), iou);
   ::testing::Test::RecordProperty("iou", result->output);
@@ -274,6 +284,16 @@ void expect_reference_iou(const fs::path& reference, const std::string& stem, co
     fs::remove(out_dir / (reference_stem + ".vorn.png"));
     fs::remove(out_dir / (reference_stem + ".reference.png"));
   }
+  return result->output;
+}
+
+// A count printed after `key` in a comparison's line; 0 when it is missing.
+double printed_number(const std::string& line, std::string_view key) {
+  const auto at = line.find(key);
+  if (at == std::string::npos) return 0.0;
+  double v = 0.0;
+  std::from_chars(line.data() + at + key.size(), line.data() + line.size(), v);
+  return v;
 }
 
 TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
@@ -344,6 +364,76 @@ TEST_F(DrawingsOnScreen, AViewportClippedByAPolylineShowsModelSpaceInsideIt) {
     ASSERT_TRUE(loaded) << "the drawing did not load";
     const Rendered ours = render(*loaded->scene, "Layout1");
     expect_reference_iou(drawing, drawing.stem().string(), ours, "Layout1", loaded->scene->paper_background, 0.8);
+  }
+  fs::remove_all(dir);
+}
+
+// Single-line texts in a TrueType face, some twenty pixels high in a frame that fills the view: a
+// plain line with descenders, a line fitted between two points and one aligned between them. Their
+// glyphs cover what the independent renderer's cover, about as many pixels (outlines traced with
+// lines over the fills drew every stem two pixels wider and closed the small counters), and the
+// fitted line's glyphs stand apart as the reference's do.
+TEST_F(DrawingsOnScreen, TrueTypeTextsAreDrawnAsThinAsTheReferenceDrawsThem) {
+  zaruziru::Document d = zaruziru::Document::with_version(zaruziru::CadVersion::AC1032);
+  zaruziru::TextStyle style;
+  style.name = "ARIAL";
+  style.font_file = "arial.ttf";
+  ASSERT_TRUE(d.text_styles.add(style));
+  zaruziru::LwPolyline frame;
+  frame.closed = true;
+  frame.add_vertex(0, 0);
+  frame.add_vertex(160, 0);
+  frame.add_vertex(160, 120);
+  frame.add_vertex(0, 120);
+  ASSERT_TRUE(d.add_entity(frame));
+  auto text = [&](const char* value, zaruziru::Vector3 at, std::uint8_t horizontal = 0,
+                  std::optional<zaruziru::Vector3> second = std::nullopt) {
+    zaruziru::Text t;
+    t.value = value;
+    t.style = "ARIAL";
+    t.height = 3.0;
+    t.insertion_point = at;
+    t.horizontal_alignment = horizontal;
+    t.alignment_point = second;
+    ASSERT_TRUE(d.add_entity(t));
+  };
+  text("LEFT CENTER BASELINE ADJUSTMENTS (gjpqy)", {10, 100, 0});
+  text("Hamburgefonstiv 0123456789", {10, 85, 0});
+  text("FITTED-TEXT-gjpqy", {10, 60, 0}, 5, zaruziru::Vector3{150, 60, 0});
+  text("ALIGNED-TEXT", {10, 40, 0}, 3, zaruziru::Vector3{90, 40, 0});
+  const fs::path dir = fs::temp_directory_path() / ("vorn-truetype-text-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path drawing = dir / "truetype_texts.dxf";
+  ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{d}, drawing));
+  {
+    std::optional<LoadedScene> loaded = load_scene(drawing, true);
+    ASSERT_TRUE(loaded) << "the drawing did not load";
+    const Rendered ours = render(*loaded->scene, "Model");
+    // Masks compared as they are, without widening: heavier glyphs show at once.
+    const std::string line = expect_reference_iou(drawing, drawing.stem().string(), ours, "Model",
+                                                  loaded->scene->paper_background, 0.6, 0);
+    const double drawn = printed_number(line, "ours="), reference = printed_number(line, "theirs=");
+    ASSERT_GT(reference, 0.0) << line;
+    EXPECT_LT(drawn / reference, 1.25) << "the glyphs cover more than the reference's: " << line;
+    EXPECT_GT(drawn / reference, 0.75) << "the glyphs cover less than the reference's: " << line;
+
+    // Across the fitted line's capitals, the glyphs stand apart: the columns with ink make one
+    // stretch a glyph (17 glyphs, of which the two T's of TT and the g and j may touch).
+    const double px_per_unit = kWidth / (ours.world[2] - ours.world[0]);
+    const auto row_of = [&](double y) { return static_cast<std::size_t>((ours.world[3] - y) * px_per_unit); };
+    const auto column_of = [&](double x) { return static_cast<std::size_t>((x - ours.world[0]) * px_per_unit); };
+    std::size_t stretches = 0;
+    bool in_ink = false;
+    for (std::size_t x = column_of(9.0); x <= column_of(151.0); ++x) {
+      bool ink = false;
+      for (std::size_t y = row_of(62.0); y <= row_of(61.0); ++y) {
+        const std::uint8_t* px = &ours.rgba[(y * kWidth + x) * 4];
+        if (px[0] != 33 || px[1] != 40 || px[2] != 48) ink = true;
+      }
+      if (ink && !in_ink) ++stretches;
+      in_ink = ink;
+    }
+    EXPECT_GE(stretches, 14u) << "the fitted line's glyphs run together";
   }
   fs::remove_all(dir);
 }
