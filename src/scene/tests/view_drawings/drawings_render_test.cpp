@@ -220,6 +220,8 @@ constexpr DrawingCase kDrawings[] = {
     // flows from column to column at the column height (about 0.76 each).
     {"peer-b/mtext_columns_R2018.dxf", "Model", 0.73},
     {"peer-b/mtext_columns_R2007.dxf", "Model", 0.73},
+    // An R12 polyface mesh inside a block, referenced once: its edges, framed by the fit (about 0.99).
+    {"wild/wuson-polyface-in-block.dxf", "Model", 0.9},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
@@ -412,6 +414,42 @@ TEST_F(DrawingsOnScreen, MeshesOfTheDrawingAreDrawnInTheFrame) {
     write_ppm(fs::current_path() / "meshes.without.ppm", without.rgba);
   }
   EXPECT_GT(mesh_pixels, kWidth * kHeight / 1000) << "the meshes drew only " << mesh_pixels << " pixels";
+}
+
+// The box of the pixels that are not the background of the frame's corner, as min x, min y, max x,
+// max y; none when the frame is background only.
+std::optional<std::array<std::size_t, 4>> drawn_box(const Rendered& frame) {
+  const std::uint8_t* corner = frame.rgba.data();
+  std::optional<std::array<std::size_t, 4>> box;
+  for (std::size_t y = 0; y < kHeight; ++y)
+    for (std::size_t x = 0; x < kWidth; ++x) {
+      const std::uint8_t* p = frame.rgba.data() + 4 * (y * kWidth + x);
+      if (p[0] == corner[0] && p[1] == corner[1] && p[2] == corner[2]) continue;
+      if (!box) box = std::array<std::size_t, 4>{x, y, x, y};
+      (*box)[0] = std::min((*box)[0], x);
+      (*box)[1] = std::min((*box)[1], y);
+      (*box)[2] = std::max((*box)[2], x);
+      (*box)[3] = std::max((*box)[3], y);
+    }
+  return box;
+}
+
+TEST_F(DrawingsOnScreen, AMeshInsideABlockIsFramedByTheFit) {
+  // The drawing holds one block reference and, in its block, one polyface mesh: nothing else gives
+  // the fit a box. The mesh fills the fitted view's height, drawn as its edges.
+  std::optional<LoadedScene> loaded = load_scene(kTestdata / "wild/wuson-polyface-in-block.dxf", true);
+  ASSERT_TRUE(loaded);
+  const Rendered frame = render(*loaded->scene, "Model");
+  const auto box = drawn_box(frame);
+  ASSERT_TRUE(box) << "the frame is empty";
+  EXPECT_GT((*box)[3] - (*box)[1], kHeight * 8 / 10) << "the mesh is not framed";
+  std::size_t drawn = 0;
+  for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+    if (frame.rgba[i] != frame.rgba[0] || frame.rgba[i + 1] != frame.rgba[1] || frame.rgba[i + 2] != frame.rgba[2]) ++drawn;
+  const std::size_t area = ((*box)[2] - (*box)[0] + 1) * ((*box)[3] - (*box)[1] + 1);
+  // Edges over a dark background, not a silhouette filled in one colour.
+  EXPECT_LT(drawn, area * 7 / 10);
+  if (std::getenv("VORN_VIEW_DEBUG")) write_ppm(fs::current_path() / "mesh_in_block.vorn.ppm", frame.rgba);
 }
 
 // Plan views draw their wires reduced to what the screen can show; the frame must stay the full
