@@ -300,6 +300,58 @@ TEST(Arrowheads, a_user_block_is_drawn_from_its_lines) {
   EXPECT_TRUE(shape.block_fills.empty());
 }
 
+// An arrow block whose shape is a hatch: a solid triangle gives the fill triangles covering it; a
+// line pattern gives its segments inside the triangle as lines.
+TEST(Arrowheads, a_user_block_of_a_hatch_is_drawn_with_its_fill) {
+  const auto triangle = [] {
+    auto hatch = std::make_shared<Hatch>();
+    HatchBoundaryPath path;
+    const Vector2 corners[] = {{0, 0}, {-1, 0.25}, {-1, -0.25}};
+    for (int i = 0; i < 3; ++i) path.edges.push_back(HatchLineEdge{corners[i], corners[(i + 1) % 3]});
+    hatch->boundary_paths = {path};
+    return hatch;
+  };
+  for (const bool solid : {true, false}) {
+    Document document;
+    BlockRecord record("ArrowFill");
+    record.handle = document.allocate_handle();
+    const Handle h = record.handle;
+    (void)document.block_records.add(record);
+    auto hatch = triangle();
+    hatch->solid_fill = solid;
+    if (!solid) {
+      hatch->pattern_name = "USER";
+      hatch->pattern_type = 0;
+      HatchPatternLine line;
+      line.angle = 0.0;
+      line.offset = {0.0, 0.1};
+      hatch->pattern_lines = {line};
+    }
+    (void)document.add_entity_to_block(hatch, "ArrowFill");
+    const auto shape = arrowhead_primitives(document, h, 2.0f, false);
+    ASSERT_EQ(shape.kind, convert::ArrowKind::Block) << solid;
+    if (solid) {
+      ASSERT_EQ(shape.block_fills.size(), 3u);
+      double area = 0.0;
+      const auto& t = shape.block_fills;
+      area = 0.5 * std::fabs((t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[2][0] - t[0][0]) * (t[1][1] - t[0][1]));
+      EXPECT_NEAR(area, 0.25, 1e-6);
+      for (const auto& p : t) EXPECT_TRUE(p[0] >= -1.0f - 1e-6f && p[0] <= 1e-6f) << p[0];
+    } else {
+      EXPECT_TRUE(shape.block_fills.empty());
+      std::size_t points = 0;
+      for (const auto& p : shape.block_lines) {
+        if (std::isnan(p[0])) continue;
+        ++points;
+        EXPECT_TRUE(p[0] >= -1.0f - 1e-5f && p[0] <= 1e-5f && std::fabs(p[1]) <= 0.25f + 1e-5f) << p[0] << " " << p[1];
+      }
+      // The lines at y = -0.2 to 0.2, ends in pairs.
+      EXPECT_GE(points, 8u);
+      EXPECT_EQ(points % 2, 0u);
+    }
+  }
+}
+
 TEST(LeaderConversion, arrow_strokes_and_hooks) {
   Leader leader;
   leader.vertices = {{0, 0, 0}, {10, 0, 0}};
