@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -349,6 +350,45 @@ TEST(Arrowheads, a_user_block_of_a_hatch_is_drawn_with_its_fill) {
       EXPECT_GE(points, 8u);
       EXPECT_EQ(points % 2, 0u);
     }
+  }
+}
+
+// A spline leader (path flag 72 = 1) is drawn as a curve through its vertices, in the plain
+// geometry and in the styled wire alike; a straight one as its vertices.
+TEST(LeaderConversion, spline_leaders_curve_through_their_vertices) {
+  Document document;
+  for (const bool spline : {false, true}) {
+    Leader leader;
+    leader.vertices = {{0, 0, 0}, {4, 4, 0}, {10, 5, 0}};
+    leader.spline_path = spline;
+    leader.arrowhead_enabled = false;
+    auto g = convert_leader(leader);
+    ASSERT_TRUE(g);
+    const auto& runs = std::get<convert::GeometryShape::Runs>(g->shape.value).points;
+    std::array<float, 4> color{1, 1, 1, 1};
+    const WireModel wire = dimstyle_override_primitives(leader, document, Handle{0x40}, false, color, 1.0f, 1.0f);
+    std::size_t wire_path = 0;
+    while (wire_path < wire.points.size() && !std::isnan(wire.points[wire_path][0])) ++wire_path;
+    std::size_t plain_path = 0;
+    while (plain_path < runs.size() && !std::isnan(runs[plain_path].x)) ++plain_path;
+    if (!spline) {
+      EXPECT_EQ(plain_path, 3u);
+      EXPECT_EQ(wire_path, 3u);
+      continue;
+    }
+    EXPECT_GT(plain_path, 3u);
+    EXPECT_EQ(wire_path, plain_path);
+    EXPECT_EQ(runs.front(), (Vector3{0, 0, 0}));
+    EXPECT_EQ(runs[plain_path - 1], (Vector3{10, 5, 0}));
+    EXPECT_NE(std::find(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(plain_path), Vector3{4, 4, 0}),
+              runs.begin() + static_cast<std::ptrdiff_t>(plain_path));
+    // The curve leaves the straight segments between the vertices.
+    bool off_chord = false;
+    for (std::size_t i = 0; i < plain_path; ++i) {
+      const Vector3& p = runs[i];
+      if (p.x > 0.0 && p.x < 4.0 && std::fabs(p.y - p.x) > 0.05) off_chord = true;
+    }
+    EXPECT_TRUE(off_chord);
   }
 }
 
