@@ -225,6 +225,51 @@ TEST(DimensionConversion, style_weights_colours_and_names) {
   EXPECT_EQ(heavier[1].color, convert::kSelectionColor);
 }
 
+// DIMGAP is the clear gap around the text; negative, it asks for a frame at that distance: the
+// dimension line is broken around the text by the same gap either way, never run through it.
+TEST(DimensionConversion, a_negative_text_gap_frames_the_text_and_still_breaks_the_line) {
+  const auto draw = [](double dimgap) {
+    Document document;
+    DimStyle* standard = document.dim_styles.get_mut("Standard");
+    standard->dimgap = dimgap;
+    standard->dimtad = 0;
+    standard->dimtxt = 1.0;
+    AlignedDimension aligned({0, 0, 0}, {20, 0, 0});
+    aligned.definition_point_copy = {0, 5, 0};
+    convert::ConvertParams params;
+    params.document = &document;
+    return convert_dimension(params, Handle{0x31}, Dimension(aligned), false, {1, 1, 1, 1}, 1.0f, 1.0f);
+  };
+  // The gap between the two halves of the dimension line (points 1 and 3).
+  const auto cut = [](const std::vector<WireModel>& items) {
+    const WireModel& line = items[1];
+    return std::fabs(line.points[3][0] - line.points[1][0]);
+  };
+  // A closed run of five points around the text at the line: the frame.
+  const auto frames = [](const std::vector<WireModel>& items) {
+    std::size_t n = 0;
+    for (const WireModel& w : items)
+      if (w.points.size() == 5 && w.points.front() == w.points.back() && w.fill_tris.empty()) ++n;
+    return n;
+  };
+  const auto open = draw(0.5);
+  const auto framed = draw(-0.5);
+  EXPECT_EQ(frames(open), 0u);
+  ASSERT_EQ(frames(framed), 1u);
+  EXPECT_FLOAT_EQ(cut(framed), cut(open));
+  // Two characters ("20") at 0.6 of the height 1, and the gap on both sides.
+  EXPECT_NEAR(cut(open), 2 * 0.6 + 2 * 0.5, 1e-4);
+  for (const WireModel& w : framed) {
+    if (!(w.points.size() == 5 && w.points.front() == w.points.back())) continue;
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& p : w.points) {
+      lo = std::min(lo, p[0]);
+      hi = std::max(hi, p[0]);
+    }
+    EXPECT_NEAR(hi - lo, 2 * 0.6 + 2 * 0.5, 1e-4);
+  }
+}
+
 // A blank replacement text hides the text: no text items, no background fill, and the dimension
 // line runs through where the text would stand.
 TEST(DimensionConversion, a_blank_replacement_text_draws_no_text_and_no_fill) {
