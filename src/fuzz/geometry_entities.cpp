@@ -1,6 +1,7 @@
 // Fuzzes the geometric entity converters: the input is read as a recipe for one entity (its kind,
 // counts, coordinates, bulges, widths, knots, weights, face lists, levels) which is then converted
 // at a fuzzed angle step. Nothing may crash, read out of bounds or run away in time or memory.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -331,7 +332,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!std::isnan(p.x) && !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) __builtin_trap();
       }
       if (const auto fill = vorn::scene::build_hatch_model(h, {1, 1, 1, 1}, &notes); fill && fill->boundary) {
-        if (fill->boundary->size() > vorn::scene::kHatchBoundaryCap) __builtin_trap();
+        // Past the cap only a boundary whose first loop alone passes it.
+        const auto& b = *fill->boundary;
+        if (b.size() > vorn::scene::kHatchBoundaryCap &&
+            std::any_of(b.begin(), b.begin() + vorn::scene::kHatchBoundaryCap, [](const auto& p) { return std::isnan(p[0]); }))
+          __builtin_trap();
       }
       break;
     }

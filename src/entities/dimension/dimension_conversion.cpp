@@ -1,6 +1,7 @@
 #include "entities/dimension/dimension_conversion.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -141,7 +142,9 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
   line.line_extend = style ? static_cast<float>(s * style->dimdle) : 0.0f;
   line.fixed_extension_length = style ? static_cast<float>(s * style->dimfxl) : 1.0f;
   line.center_mark = style ? static_cast<float>(s * style->dimcen) : 0.09f;
-  const float gap = style ? static_cast<float>(s * style->dimgap) : 0.09f;
+  // A negative DIMGAP asks for a frame around the text at that distance: the line is broken by the
+  // same clear gap either way.
+  const float gap = style ? static_cast<float>(s * std::fabs(style->dimgap)) : 0.09f;
   line.arrow_size = arrow_size;
   line.fixed_extension_on = style && style->dimfxlon ? 1 : 0;
   line.suppress_outside_lines = style && style->dimsoxd ? 1 : 0;
@@ -262,10 +265,9 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
   }
   out.push_back(std::move(dimension_item));
 
-  if (style && (style->dimtfill == 1 || style->dimtfill == 2) && measured && !measured->empty()) {
+  const bool framed = style && style->dimgap < 0.0;
+  if (style && (style->dimtfill == 1 || style->dimtfill == 2 || framed) && measured && !measured->empty()) {
     const double n = static_cast<double>(zaruziru::utf8_char_count(*measured));
-    const double margin = s * std::max(style->dimgap, 0.0);
-    const double hw = 0.5 * (n * h * 0.6 + 2.0 * margin), hh = 0.5 * (h + 2.0 * margin);
     double angle = 0.0;
     if (std::fabs(base.text_rotation) > 1e-9) {
       angle = base.text_rotation;
@@ -275,29 +277,47 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
       angle = fold(l->rotation);
     }
     const double c = std::cos(angle), sn = std::sin(angle);
-    auto corner = [&](double x, double y) {
-      return Vector3{text_position.x + c * x - sn * y, text_position.y + sn * x + c * y, text_position.z};
+    // The text's box widened by the margin on every side, turned with the text.
+    const auto box = [&](double margin) {
+      const double hw = 0.5 * (n * h * 0.6 + 2.0 * margin), hh = 0.5 * (h + 2.0 * margin);
+      const auto corner = [&](double x, double y) {
+        return Vector3{text_position.x + c * x - sn * y, text_position.y + sn * x + c * y, text_position.z};
+      };
+      return std::array<Vector3, 4>{corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh)};
     };
-    WireModel fill = base_item(name, selected);
-    for (const auto& p : {corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, -hh), corner(hw, hh),
-                          corner(-hw, hh)}) {
-      fill.fill_tris.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
-      fill.fill_tris_low.push_back(convert::split_low(p, fill.fill_tris.back()));
-    }
-    if (selected) {
-      fill.color = convert::kSelectionColor;
-    } else if (style->dimtfill == 1) {
-      fill.color = params.background;
-    } else {
-      const zaruziru::Color c2 = zaruziru::Color::from_aci(style->dimtfillclr);
-      if (c2.is_index() && c2.index_value() != 0) {
-        const auto d = convert::decode_color(c2);
-        fill.color = {d.rgb[0], d.rgb[1], d.rgb[2], 1.0f};
-      } else {
-        fill.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (style->dimtfill == 1 || style->dimtfill == 2) {
+      const auto q = box(s * std::max(style->dimgap, 0.0));
+      WireModel fill = base_item(name, selected);
+      for (const auto& p : {q[0], q[1], q[2], q[0], q[2], q[3]}) {
+        fill.fill_tris.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+        fill.fill_tris_low.push_back(convert::split_low(p, fill.fill_tris.back()));
       }
+      if (selected) {
+        fill.color = convert::kSelectionColor;
+      } else if (style->dimtfill == 1) {
+        fill.color = params.background;
+      } else {
+        const zaruziru::Color c2 = zaruziru::Color::from_aci(style->dimtfillclr);
+        if (c2.is_index() && c2.index_value() != 0) {
+          const auto d = convert::decode_color(c2);
+          fill.color = {d.rgb[0], d.rgb[1], d.rgb[2], 1.0f};
+        } else {
+          fill.color = {1.0f, 1.0f, 1.0f, 1.0f};
+        }
+      }
+      out.push_back(std::move(fill));
     }
-    out.push_back(std::move(fill));
+    if (framed) {
+      const auto q = box(s * -style->dimgap);
+      WireModel frame = base_item(name, selected);
+      std::vector<F3> points;
+      for (const auto& p : {q[0], q[1], q[2], q[3], q[0]})
+        points.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+      set_f32_points(frame, points);
+      frame.color = text_color;
+      frame.line_weight_px = line_weight;
+      out.push_back(std::move(frame));
+    }
   }
 
   const zaruziru::EntityPtr text = draw_dimension(dimension, h, style, document.text_styles, s);

@@ -12,8 +12,16 @@
 
 namespace vorn::entities {
 
+using zaruziru::Vector3;
+
 // Absent for a leader without vertices.
 convert::OptionalGeometry convert_leader(const zaruziru::Leader& leader);
+
+// The path the leader draws: its vertices, or for a spline leader the curve through them.
+std::vector<Vector3> leader_path(const zaruziru::Leader& leader);
+
+// The direction from the first vertex along the drawn path (its first step), for the arrowhead.
+Vector3 leader_start_direction(const zaruziru::Leader& leader, const std::vector<Vector3>& path);
 
 // The leader as one wire in the colour, weight, arrowhead and hook of its dimension style; the
 // colour is updated in place.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "entities/leader/leader_conversion.hpp"
+#include "scene/convert/text_geometry.hpp"
 
 namespace vorn::entities {
 
@@ -16,18 +17,33 @@ constexpr double kCos15 = 0.9659258262890683;
 
 }  // namespace
 
+std::vector<Vector3> leader_path(const zaruziru::Leader& leader) {
+  const auto& v = leader.vertices;
+  if (leader.spline_path && v.size() >= 3) return convert::catmull_rom_polyline(v);
+  return v;
+}
+
+Vector3 leader_start_direction(const zaruziru::Leader& leader, const std::vector<Vector3>& path) {
+  const auto& v = leader.vertices;
+  const Vector3& f = v[0];
+  const Vector3& toward = path.size() >= 2 ? path[1] : v[1];
+  Vector3 d{toward.x - f.x, toward.y - f.y, 0.0};
+  if (!(std::hypot(d.x, d.y) > 1e-12)) d = {v[1].x - f.x, v[1].y - f.y, 0.0};
+  return d;
+}
+
 convert::OptionalGeometry convert_leader(const zaruziru::Leader& leader) {
   const auto& v = leader.vertices;
   if (v.empty()) return convert::kNoGeometry;
   convert::EntityGeometry out;
-  std::vector<Vector3> points(v.begin(), v.end());
+  std::vector<Vector3> points = leader_path(leader);
   out.key_vertices = v;
   for (std::size_t i = 0; i + 1 < v.size(); ++i) out.tangent_geoms.push_back(convert::line_tangent(v[i], v[i + 1]));
 
   if (v.size() >= 2 && leader.arrowhead_enabled) {
     const Vector3& f = v[0];
-    const Vector3& s = v[1];
-    const double dx = s.x - f.x, dy = s.y - f.y;
+    const Vector3 d = leader_start_direction(leader, points);
+    const double dx = d.x, dy = d.y;
     const double len = std::max(std::hypot(dx, dy), 1e-9);
     const double ux = dx / len, uy = dy / len;
     const double t = std::max(leader.text_height, 1.0);

@@ -62,7 +62,8 @@ WireModel dimstyle_override_primitives(const zaruziru::Leader& leader, const zar
   const auto& v = leader.vertices;
   if (v.size() < 2) return wire;
 
-  std::vector<Vector3> runs(v.begin(), v.end());
+  std::vector<Vector3> runs = leader_path(leader);
+  const Vector3 start_direction = leader_start_direction(leader, runs);
   std::vector<Vector3> fills;
   for (std::size_t i = 0; i + 1 < v.size(); ++i) wire.tangent_geoms.push_back(convert::line_tangent(v[i], v[i + 1]));
   for (const auto& p : v) wire.key_vertices.push_back({p.x, p.y, p.z});
@@ -97,9 +98,13 @@ WireModel dimstyle_override_primitives(const zaruziru::Leader& leader, const zar
     const Vector3& second = v[1];
     const float dx = static_cast<float>(second.x - f.x), dy = static_cast<float>(second.y - f.y);
     const float length = std::max(std::sqrt(dx * dx + dy * dy), 1e-9f);
+    // The arrow lies along the drawn path's first step (a spline leaves the first vertex along its
+    // tangent, not along the chord).
+    const float ax = static_cast<float>(start_direction.x), ay = static_cast<float>(start_direction.y);
+    const float along = std::max(std::sqrt(ax * ax + ay * ay), 1e-9f);
     if (a <= static_cast<double>(length)) {
       std::vector<Point3f> lines, tris;
-      convert::arrowhead_vertices({lines, tris}, {0.0f, 0.0f, 0.0f}, {dx / length, dy / length, 0.0f}, shape);
+      convert::arrowhead_vertices({lines, tris}, {0.0f, 0.0f, 0.0f}, {ax / along, ay / along, 0.0f}, shape);
       auto shifted = [&](const Point3f& p) {
         if (std::isnan(p[0])) return kRunBreak;
         return Vector3{static_cast<double>(p[0]) + f.x, static_cast<double>(p[1]) + f.y,

@@ -74,14 +74,16 @@ double multileader_base_rotation(const zaruziru::MultiLeader& leader) {
   return leader.context.text_rotation;
 }
 
-std::optional<LeaderPolyline> leader_polyline(const zaruziru::MLeaderLine& line, const Vector3& end) {
+std::optional<LeaderPolyline> leader_polyline(const zaruziru::MultiLeader& leader, const zaruziru::MLeaderLine& line,
+                                              const Vector3& end) {
   if (line.vertices.empty()) return std::nullopt;
   LeaderPolyline out;
   out.vertices = line.vertices;
   const Vector3& last = line.vertices.back();
   if (std::hypot(last.x - end.x, last.y - end.y) > 1e-9) out.vertices.push_back(end);
-  out.drawn = line.leader_type == 2 && out.vertices.size() >= 2 ? convert::catmull_rom_polyline(out.vertices)
-                                                                 : out.vertices;
+  // The multileader's leader line type (170) says spline for all its lines; a line may say so itself.
+  const bool spline = leader.leader_line_type == 2 || line.leader_type == 2;
+  out.drawn = spline && out.vertices.size() >= 2 ? convert::catmull_rom_polyline(out.vertices) : out.vertices;
   return out;
 }
 

@@ -53,7 +53,8 @@ struct LeaderPolyline {
   std::vector<Vector3> vertices;
   std::vector<Vector3> drawn;
 };
-std::optional<LeaderPolyline> leader_polyline(const zaruziru::MLeaderLine& line, const Vector3& end);
+std::optional<LeaderPolyline> leader_polyline(const zaruziru::MultiLeader& leader, const zaruziru::MLeaderLine& line,
+                                              const Vector3& end);
 
 // The tip of a line's arrowhead and the direction from it into the leader: towards the second
 // vertex, or the root's last leader point for a line of one vertex. None for a line without vertices.

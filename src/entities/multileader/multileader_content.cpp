@@ -102,7 +102,7 @@ WireModel leader_record(const zaruziru::MultiLeader& leader, const zaruziru::Doc
     wire.snap_pts.push_back({{q.x, q.y, q.z}, SnapPointKind::Node});
     if (leader.leader_line_type != 0)
       for (const auto& line : root.lines)
-        if (auto polyline = leader_polyline(line, root.connection_point)) {
+        if (auto polyline = leader_polyline(leader, line, root.connection_point)) {
           for (std::size_t i = 0; i < polyline->vertices.size(); ++i) {
             const Vector3 v = rounded(polyline->vertices[i]);
             wire.key_vertices.push_back({v.x, v.y, v.z});

@@ -60,7 +60,7 @@ convert::OptionalGeometry convert_multileader(const zaruziru::MultiLeader& leade
     out.snap_points.push_back(convert::snap_point(root.connection_point, SnapPointKind::Node));
     if (leader.leader_line_type != 0)
       for (const auto& line : root.lines)
-        if (auto polyline = leader_polyline(line, landing_start)) add_leader_polyline(out, points, *polyline);
+        if (auto polyline = leader_polyline(leader, line, landing_start)) add_leader_polyline(out, points, *polyline);
     if (arrow > 0.0)
       for (const auto& line : root.lines)
         if (auto tip = leader_arrowhead_tip(root, line)) {

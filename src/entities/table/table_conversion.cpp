@@ -315,7 +315,8 @@ std::optional<std::string> table_cell_content_text(const zaruziru::Document& doc
   std::string text;
   if (content.field_handle) {
     if (auto evaluated = zaruziru::evaluate_field_by_handle(document, *content.field_handle, table,
-                                                            zaruziru::SystemFieldValueProvider::instance())) {
+                                                            zaruziru::SystemFieldValueProvider::instance());
+        evaluated && !evaluated->empty()) {
       text = std::move(*evaluated);
     } else if (const auto* field = document.get_object_as<zaruziru::Field>(*content.field_handle)) {
       if (!field->value.value_string.empty()) {
@@ -329,12 +330,11 @@ std::optional<std::string> table_cell_content_text(const zaruziru::Document& doc
         as_content.value.data_kind = field->value.data_kind;
         text = table_cell_value_text(as_content);
       }
-    } else {
-      text = table_cell_value_text(content);
     }
-  } else {
-    text = table_cell_value_text(content);
   }
+  // A field that gives nothing (it cannot be evaluated, and neither its cached text nor its value
+  // has any) shows the text the cell holds.
+  if (text.empty()) text = table_cell_value_text(content);
   if (text.empty()) return std::nullopt;
   return text;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The boxes of the meshes a layout shows, for the extents that zoom fits to: the entities with a mesh
-// record that are shown, exist and belong to the layout's block, in handle order.
+// record that are shown, exist and belong to the layout's block, in handle order, then the world
+// copies of the block meshes that the block's references show, in the order the walk meets them.
 
 #include <optional>
 #include <vector>

@@ -212,8 +212,15 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
   return out;
 }
 
+// The bodies of the solid modeller, which the viewer does not mesh: the picture that the writing
+// program stored with them (their edges and isolines) is what shows them.
+bool is_modeler_body(EntityKind kind) {
+  return kind == EntityKind::Solid3D || kind == EntityKind::Region || kind == EntityKind::Body ||
+         kind == EntityKind::Surface;
+}
+
 std::optional<std::vector<std::uint8_t>> proxy_bytes(const AnyEntity& entity) {
-  if (entity.kind() == EntityKind::UnknownEntity) {
+  if (entity.kind() == EntityKind::UnknownEntity || is_modeler_body(entity.kind())) {
     const auto& bytes = entity.common.extra().proxy_graphics;
     if (bytes && !bytes->empty()) return *bytes;
     return std::nullopt;
@@ -657,7 +664,12 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
 
   if (auto bytes = proxy_bytes(entity)) {
     auto items = proxy_items(local, entity, *bytes, style, color, selected);
-    if (!items.empty()) return items;
+    if (!items.empty()) {
+      // A body keeps its own wire too, which holds its snap point.
+      if (is_modeler_body(kind))
+        for (auto& wire : general_route(local, entity, style, color, selected, linetype)) items.push_back(std::move(wire));
+      return items;
+    }
   }
 
   if (const auto* dimension = entity.get_if<zaruziru::Dimension>()) {

@@ -2,6 +2,8 @@
 
 #include "entities/common/triangulate_polygon.hpp"
 #include "entities/shape/shape_outline.hpp"
+#include "scene/mod/hatch_model.hpp"
+#include "scene/pipeline/fill_interior.hpp"
 
 namespace vorn::convert {
 
@@ -24,6 +26,21 @@ std::vector<Vector3> triangulate_polygon(const std::vector<Vector3>& polygon) {
 
 namespace vorn::convert {
 
-HatchArrowGeometry hatch_arrow_geometry(const zaruziru::Hatch&) { return {}; }
+HatchArrowGeometry hatch_arrow_geometry(const zaruziru::Hatch& hatch) {
+  HatchArrowGeometry out;
+  const std::optional<HatchModel> model = scene::build_hatch_model(hatch, {1.0f, 1.0f, 1.0f, 1.0f});
+  if (!model) return out;
+  if (std::holds_alternative<HatchFillKind::Pattern>(model->pattern.fill)) {
+    for (const PatternSegment& segment : hatch_pattern_segments(*model, false))
+      for (const zaruziru::Vector2& p : segment) out.pattern_segments.push_back({p.x, p.y, 0.0});
+    return out;
+  }
+  // The interior comes about the fill's origin.
+  const double cx = model->world_origin[0], cy = model->world_origin[1];
+  const std::vector<std::array<float, 2>> triangles = pipeline::interior_triangles(*model);
+  out.triangles.reserve(triangles.size());
+  for (const auto& p : triangles) out.triangles.push_back({double{p[0]} + cx, double{p[1]} + cy, 0.0});
+  return out;
+}
 
 }  // namespace vorn::convert

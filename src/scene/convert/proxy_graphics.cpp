@@ -54,7 +54,43 @@ std::optional<Vector3> read_vector(ProxyCursor& cursor) {
 
 bool usable(const Vector3& v) { return proxy_value_usable(v.x) && proxy_value_usable(v.y) && proxy_value_usable(v.z); }
 
-// Returns false when the entity's point budget is spent (decoding stops).
+Vector3 scaled(const Vector3& v, double k) { return {v.x * k, v.y * k, v.z * k}; }
+double dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Segments of a sweep: 64 a turn, 2 to 512.
+int sweep_pieces(double sweep) {
+  const double pieces = std::ceil(std::fabs(sweep) / (2.0 * std::numbers::pi) * 64.0);
+  return static_cast<int>(std::clamp(pieces, 2.0, 512.0));
+}
+
+// The points c + cos(t) a + sin(t) b for t from `from` over `sweep`.
+std::vector<Vector3> swept_points(const Vector3& c, const Vector3& a, const Vector3& b, double from, double sweep) {
+  const int n = sweep_pieces(sweep);
+  std::vector<Vector3> points;
+  points.reserve(static_cast<std::size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) {
+    const double t = from + static_cast<double>(i) / n * sweep;
+    points.push_back(c + scaled(a, std::cos(t)) + scaled(b, std::sin(t)));
+  }
+  return points;
+}
+
+// The unit axes of the plane through the centre: `start` with its part along the normal taken off,
+// and normal x start. None when the normal or that start direction has no length.
+std::optional<std::array<Vector3, 2>> arc_axes(const Vector3& normal, const Vector3& start) {
+  const double nn = std::sqrt(dot(normal, normal));
+  if (!(nn > 1e-12)) return std::nullopt;
+  const Vector3 n = scaled(normal, 1.0 / nn);
+  const Vector3 in_plane = start - scaled(n, dot(start, n));
+  const double length = std::sqrt(dot(in_plane, in_plane));
+  if (!(length > 1e-12)) return std::nullopt;
+  const Vector3 u = scaled(in_plane, 1.0 / length);
+  return std::array<Vector3, 2>{u, n.cross(u)};
+}
+
+// Returns false when the entity's point budget is spent (decoding stops). The arc turns about its
+// normal from the start direction, in the plane the two span (a plane normal (0, 0, -1) runs it
+// clockwise in the drawing's plane).
 bool decode_arc(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start) {
   ProxyCursor cursor(bytes, start + 8);
   const auto centre = read_vector(cursor);
@@ -65,17 +101,75 @@ bool decode_arc(ProxyGraphics& out, DecoderState& state, std::span<const std::ui
   if (!centre || !radius || !normal || !from || !sweep) return true;
   if (!usable(*centre) || !usable(*normal) || !usable(*from)) return true;
   if (!(*radius > 0.0) || !std::isfinite(*radius) || *radius > 1e9 || !std::isfinite(*sweep)) return true;
-  const double a0 = std::atan2(from->y, from->x);
-  const double pieces = std::ceil(std::fabs(*sweep) / (2.0 * std::numbers::pi) * 64.0);
-  const auto n = static_cast<int>(std::clamp(pieces, 2.0, 512.0));
-  const double signed_sweep = normal->z < 0.0 ? -*sweep : *sweep;
-  std::vector<Vector3> points;
-  points.reserve(static_cast<std::size_t>(n) + 1);
-  for (int i = 0; i <= n; ++i) {
-    const double a = a0 + static_cast<double>(i) / n * signed_sweep;
-    points.push_back({centre->x + *radius * std::cos(a), centre->y + *radius * std::sin(a), centre->z});
+  if (const auto axes = arc_axes(*normal, *from)) {
+    return push_proxy_wire(out, state,
+                           swept_points(*centre, scaled((*axes)[0], *radius), scaled((*axes)[1], *radius), 0.0, *sweep));
   }
-  return push_proxy_wire(out, state, points);
+  const double a0 = std::atan2(from->y, from->x);
+  const double signed_sweep = normal->z < 0.0 ? -*sweep : *sweep;
+  return push_proxy_wire(out, state,
+                         swept_points(*centre, {*radius, 0.0, 0.0}, {0.0, *radius, 0.0}, a0, signed_sweep));
+}
+
+// An arc through three points (start, a point on the way, end); three points on one line are drawn
+// as the run through them.
+bool decode_three_point_arc(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes,
+                            std::size_t start, std::size_t size) {
+  if (size < 8 + 72) return true;
+  ProxyCursor cursor(bytes, start + 8);
+  const auto p1 = read_vector(cursor);
+  const auto p2 = read_vector(cursor);
+  const auto p3 = read_vector(cursor);
+  if (!p1 || !p2 || !p3 || !usable(*p1) || !usable(*p2) || !usable(*p3)) return true;
+  const Vector3 a = *p2 - *p1, b = *p3 - *p1;
+  const Vector3 n = a.cross(b);
+  const double nn = dot(n, n);
+  const double scale = std::max(dot(a, a), dot(b, b));
+  if (!(nn > 1e-18 * scale * scale)) return push_proxy_wire(out, state, {*p1, *p2, *p3});
+  // The centre from the two chords' perpendicular bisectors in their plane.
+  const Vector3 to_centre =
+      scaled(b.cross(n), dot(a, a) / (2.0 * nn)) + scaled(n.cross(a), dot(b, b) / (2.0 * nn));
+  const Vector3 centre = *p1 + to_centre;
+  const double radius = std::sqrt(dot(to_centre, to_centre));
+  if (!(radius > 0.0) || radius > 1e9) return true;
+  const Vector3 u = scaled(*p1 - centre, 1.0 / radius);
+  const Vector3 v = scaled(n, 1.0 / std::sqrt(nn)).cross(u);
+  const Vector3 e = *p3 - centre;
+  double sweep = std::atan2(dot(e, v), dot(e, u));
+  if (sweep <= 0.0) sweep += 2.0 * std::numbers::pi;
+  return push_proxy_wire(out, state, swept_points(centre, scaled(u, radius), scaled(v, radius), 0.0, sweep));
+}
+
+// An elliptic arc: centre, normal, major and minor radius, start and end parameter, and the major
+// axis's turn from the x axis of the normal's object plane (the arbitrary-axis rule).
+bool decode_elliptic_arc(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes,
+                         std::size_t start, std::size_t size) {
+  if (size < 8 + 88) return true;
+  ProxyCursor cursor(bytes, start + 8);
+  const auto centre = read_vector(cursor);
+  const auto normal = read_vector(cursor);
+  std::array<double, 5> v{};
+  for (double& x : v) {
+    const auto read = cursor.f64();
+    if (!read || !proxy_value_usable(*read)) return true;
+    x = *read;
+  }
+  if (!centre || !normal || !usable(*centre) || !usable(*normal)) return true;
+  const auto [major, minor, from, to, turn] = v;
+  if (!(major > 0.0) || !(minor > 0.0) || major > 1e9 || minor > 1e9) return true;
+  const double nn = std::sqrt(dot(*normal, *normal));
+  if (!(nn > 1e-12)) return true;
+  const Vector3 n = scaled(*normal, 1.0 / nn);
+  const Vector3 seed = std::fabs(n.x) < 1.0 / 64.0 && std::fabs(n.y) < 1.0 / 64.0 ? Vector3{0, 1, 0} : Vector3{0, 0, 1};
+  const Vector3 x_raw = seed.cross(n);
+  const Vector3 ox = scaled(x_raw, 1.0 / std::max(std::sqrt(dot(x_raw, x_raw)), 1e-12));
+  const Vector3 oy = n.cross(ox);
+  const Vector3 major_axis = scaled(ox, std::cos(turn)) + scaled(oy, std::sin(turn));
+  const Vector3 minor_axis = n.cross(major_axis);
+  double sweep = to - from;
+  if (sweep <= 0.0) sweep += 2.0 * std::numbers::pi;
+  sweep = std::min(sweep, 2.0 * std::numbers::pi);
+  return push_proxy_wire(out, state, swept_points(*centre, scaled(major_axis, major), scaled(minor_axis, minor), from, sweep));
 }
 
 bool decode_run(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
@@ -187,8 +281,13 @@ ProxyGraphics proxy_graphics_primitives(std::span<const std::uint8_t> bytes) {
     bool more = true;
     switch (type) {
       case 4:
-      case 5:
         more = decode_arc(out, state, bytes.first(total_size), start);
+        break;
+      case 5:
+        more = decode_three_point_arc(out, state, bytes.first(total_size), start, size);
+        break;
+      case 44:
+        more = decode_elliptic_arc(out, state, bytes.first(total_size), start, size);
         break;
       case 6:
       case 7:

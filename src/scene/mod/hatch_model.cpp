@@ -60,19 +60,13 @@ std::array<float, 4> decoded_gradient_color(const zaruziru::Color& c, bool& usab
 }
 
 // The boundary of the hatch from the sampled runs of its paths: a separator between paths, every
-// path closed. `level` 0 thins as usual; higher levels thin every run harder.
-std::vector<Point2d> assemble_boundary(const std::vector<std::vector<std::vector<Point2d>>>& paths, int level) {
+// path's runs thinned, chained and closed.
+std::vector<Point2d> assemble_boundary(const std::vector<std::vector<std::vector<Point2d>>>& paths) {
   std::vector<Point2d> boundary;
   for (const auto& runs : paths) {
     std::vector<std::vector<Point2d>> thinned;
     thinned.reserve(runs.size());
-    for (const auto& run : runs) {
-      if (level == 0 || run.size() < 3 || has_non_finite(run)) {
-        thinned.push_back(level == 0 ? simplify_point_run(run) : run);
-      } else {
-        thinned.push_back(douglas_peucker(run, 1e-4 * run_extent(run) * std::pow(4.0, level - 1)));
-      }
-    }
+    for (const auto& run : runs) thinned.push_back(simplify_point_run(run));
     std::vector<Point2d> loop = chain_point_runs(std::move(thinned));
     if (loop.empty()) continue;
     if (!boundary.empty()) boundary.push_back({kNaN, kNaN});
@@ -82,6 +76,17 @@ std::vector<Point2d> assemble_boundary(const std::vector<std::vector<std::vector
     boundary.insert(boundary.end(), loop.begin(), loop.end());
   }
   return boundary;
+}
+
+// A boundary past the cap is cut at its last separator within the cap, so that the GPU gets whole
+// loops; one whose first loop alone passes the cap has no such separator and is kept whole.
+void cap_boundary(std::vector<Point2d>& boundary) {
+  if (boundary.size() <= kHatchBoundaryCap) return;
+  for (std::size_t i = kHatchBoundaryCap; i-- > 0;)
+    if (is_hatch_separator(boundary[i])) {
+      boundary.resize(i);
+      return;
+    }
 }
 
 }  // namespace
@@ -203,12 +208,9 @@ std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const 
     if (!runs.empty()) paths.push_back(std::move(runs));
   }
 
-  std::vector<Point2d> boundary = assemble_boundary(paths, 0);
-  // A boundary too dense for the GPU is thinned harder, never cut: cutting it would drop loops and
-  // fill their holes.
-  for (int level = 1; boundary.size() > kHatchBoundaryCap && level <= 16; ++level) boundary = assemble_boundary(paths, level);
-  if (boundary.empty() || boundary.size() > kHatchBoundaryCap) return std::nullopt;
-  if (!finite_point_runs(boundary)) return std::nullopt;
+  std::vector<Point2d> boundary = assemble_boundary(paths);
+  if (boundary.empty() || !finite_point_runs(boundary)) return std::nullopt;
+  cap_boundary(boundary);
 
   HatchModel model;
   model.color = color;

@@ -20,7 +20,7 @@ namespace vorn::scene {
 
 using Point2d = zaruziru::Vector2;
 
-// Runs of more than this many points are thinned; a boundary is kept below the cap.
+// Runs of more than this many points are thinned; a boundary past the cap is cut at a loop separator.
 inline constexpr std::size_t kHatchRunPoints = 1024;
 inline constexpr std::size_t kHatchBoundaryCap = 16384;
 

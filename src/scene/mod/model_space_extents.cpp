@@ -1,6 +1,7 @@
 // The box around everything drawn in model space, for zooming to the drawing's extents: from the
 // memoised model-space build when it is current, else from the model-space entities' wires, with the
-// boxes of the 3-D mesh models, and from the header's extents when nothing drawn has a usable point.
+// boxes of the 3-D meshes (the copies block references show among them), and from the header's
+// extents when nothing drawn has a usable point.
 // Kept until the document changes.
 
 #include <algorithm>
@@ -101,11 +102,11 @@ std::optional<std::array<float, 6>> Scene::model_space_extents() {
       }
     }
   }
-  // The 3-D mesh models of model space are drawn beside the wires: their world boxes count too.
-  for (const auto& [handle, mesh] : mesh_models) {
-    if (!is_entity_shown(handle)) continue;
-    const zaruziru::AnyEntity* entity = document.get_entity(handle);
-    if (!entity || !is_entity_in_block(handle, entity->common.owner_handle, *block)) continue;
+  // The 3-D meshes of model space are drawn beside the wires, its own and the copies that its block
+  // references show: their world boxes count too.
+  const MeshList meshes = collect_space_meshes(*block, nullptr, annotation_scale_by_name(document.header.cannoscale),
+                                               annotation_show_all(), std::nullopt);
+  for (const MeshLodSet& mesh : meshes) {
     const std::array<float, 6> box{mesh.world_aabb[0], mesh.world_aabb[1], mesh.z_aabb[0],
                                    mesh.world_aabb[2], mesh.world_aabb[3], mesh.z_aabb[1]};
     if (!std::all_of(box.begin(), box.end(), [](float v) { return std::isfinite(v); })) continue;

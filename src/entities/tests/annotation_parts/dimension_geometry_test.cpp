@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -224,6 +225,51 @@ TEST(DimensionConversion, style_weights_colours_and_names) {
   EXPECT_EQ(heavier[1].color, convert::kSelectionColor);
 }
 
+// DIMGAP is the clear gap around the text; negative, it asks for a frame at that distance: the
+// dimension line is broken around the text by the same gap either way, never run through it.
+TEST(DimensionConversion, a_negative_text_gap_frames_the_text_and_still_breaks_the_line) {
+  const auto draw = [](double dimgap) {
+    Document document;
+    DimStyle* standard = document.dim_styles.get_mut("Standard");
+    standard->dimgap = dimgap;
+    standard->dimtad = 0;
+    standard->dimtxt = 1.0;
+    AlignedDimension aligned({0, 0, 0}, {20, 0, 0});
+    aligned.definition_point_copy = {0, 5, 0};
+    convert::ConvertParams params;
+    params.document = &document;
+    return convert_dimension(params, Handle{0x31}, Dimension(aligned), false, {1, 1, 1, 1}, 1.0f, 1.0f);
+  };
+  // The gap between the two halves of the dimension line (points 1 and 3).
+  const auto cut = [](const std::vector<WireModel>& items) {
+    const WireModel& line = items[1];
+    return std::fabs(line.points[3][0] - line.points[1][0]);
+  };
+  // A closed run of five points around the text at the line: the frame.
+  const auto frames = [](const std::vector<WireModel>& items) {
+    std::size_t n = 0;
+    for (const WireModel& w : items)
+      if (w.points.size() == 5 && w.points.front() == w.points.back() && w.fill_tris.empty()) ++n;
+    return n;
+  };
+  const auto open = draw(0.5);
+  const auto framed = draw(-0.5);
+  EXPECT_EQ(frames(open), 0u);
+  ASSERT_EQ(frames(framed), 1u);
+  EXPECT_FLOAT_EQ(cut(framed), cut(open));
+  // Two characters ("20") at 0.6 of the height 1, and the gap on both sides.
+  EXPECT_NEAR(cut(open), 2 * 0.6 + 2 * 0.5, 1e-4);
+  for (const WireModel& w : framed) {
+    if (!(w.points.size() == 5 && w.points.front() == w.points.back())) continue;
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& p : w.points) {
+      lo = std::min(lo, p[0]);
+      hi = std::max(hi, p[0]);
+    }
+    EXPECT_NEAR(hi - lo, 2 * 0.6 + 2 * 0.5, 1e-4);
+  }
+}
+
 // A blank replacement text hides the text: no text items, no background fill, and the dimension
 // line runs through where the text would stand.
 TEST(DimensionConversion, a_blank_replacement_text_draws_no_text_and_no_fill) {
@@ -298,6 +344,97 @@ TEST(Arrowheads, a_user_block_is_drawn_from_its_lines) {
   ASSERT_EQ(shape.block_lines.size(), 2u);
   EXPECT_EQ(shape.block_lines[1], (Point3f{1, 0, 0}));
   EXPECT_TRUE(shape.block_fills.empty());
+}
+
+// An arrow block whose shape is a hatch: a solid triangle gives the fill triangles covering it; a
+// line pattern gives its segments inside the triangle as lines.
+TEST(Arrowheads, a_user_block_of_a_hatch_is_drawn_with_its_fill) {
+  const auto triangle = [] {
+    auto hatch = std::make_shared<Hatch>();
+    HatchBoundaryPath path;
+    const Vector2 corners[] = {{0, 0}, {-1, 0.25}, {-1, -0.25}};
+    for (int i = 0; i < 3; ++i) path.edges.push_back(HatchLineEdge{corners[i], corners[(i + 1) % 3]});
+    hatch->boundary_paths = {path};
+    return hatch;
+  };
+  for (const bool solid : {true, false}) {
+    Document document;
+    BlockRecord record("ArrowFill");
+    record.handle = document.allocate_handle();
+    const Handle h = record.handle;
+    (void)document.block_records.add(record);
+    auto hatch = triangle();
+    hatch->solid_fill = solid;
+    if (!solid) {
+      hatch->pattern_name = "USER";
+      hatch->pattern_type = 0;
+      HatchPatternLine line;
+      line.angle = 0.0;
+      line.offset = {0.0, 0.1};
+      hatch->pattern_lines = {line};
+    }
+    (void)document.add_entity_to_block(hatch, "ArrowFill");
+    const auto shape = arrowhead_primitives(document, h, 2.0f, false);
+    ASSERT_EQ(shape.kind, convert::ArrowKind::Block) << solid;
+    if (solid) {
+      ASSERT_EQ(shape.block_fills.size(), 3u);
+      double area = 0.0;
+      const auto& t = shape.block_fills;
+      area = 0.5 * std::fabs((t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[2][0] - t[0][0]) * (t[1][1] - t[0][1]));
+      EXPECT_NEAR(area, 0.25, 1e-6);
+      for (const auto& p : t) EXPECT_TRUE(p[0] >= -1.0f - 1e-6f && p[0] <= 1e-6f) << p[0];
+    } else {
+      EXPECT_TRUE(shape.block_fills.empty());
+      std::size_t points = 0;
+      for (const auto& p : shape.block_lines) {
+        if (std::isnan(p[0])) continue;
+        ++points;
+        EXPECT_TRUE(p[0] >= -1.0f - 1e-5f && p[0] <= 1e-5f && std::fabs(p[1]) <= 0.25f + 1e-5f) << p[0] << " " << p[1];
+      }
+      // The lines at y = -0.2 to 0.2, ends in pairs.
+      EXPECT_GE(points, 8u);
+      EXPECT_EQ(points % 2, 0u);
+    }
+  }
+}
+
+// A spline leader (path flag 72 = 1) is drawn as a curve through its vertices, in the plain
+// geometry and in the styled wire alike; a straight one as its vertices.
+TEST(LeaderConversion, spline_leaders_curve_through_their_vertices) {
+  Document document;
+  for (const bool spline : {false, true}) {
+    Leader leader;
+    leader.vertices = {{0, 0, 0}, {4, 4, 0}, {10, 5, 0}};
+    leader.spline_path = spline;
+    leader.arrowhead_enabled = false;
+    auto g = convert_leader(leader);
+    ASSERT_TRUE(g);
+    const auto& runs = std::get<convert::GeometryShape::Runs>(g->shape.value).points;
+    std::array<float, 4> color{1, 1, 1, 1};
+    const WireModel wire = dimstyle_override_primitives(leader, document, Handle{0x40}, false, color, 1.0f, 1.0f);
+    std::size_t wire_path = 0;
+    while (wire_path < wire.points.size() && !std::isnan(wire.points[wire_path][0])) ++wire_path;
+    std::size_t plain_path = 0;
+    while (plain_path < runs.size() && !std::isnan(runs[plain_path].x)) ++plain_path;
+    if (!spline) {
+      EXPECT_EQ(plain_path, 3u);
+      EXPECT_EQ(wire_path, 3u);
+      continue;
+    }
+    EXPECT_GT(plain_path, 3u);
+    EXPECT_EQ(wire_path, plain_path);
+    EXPECT_EQ(runs.front(), (Vector3{0, 0, 0}));
+    EXPECT_EQ(runs[plain_path - 1], (Vector3{10, 5, 0}));
+    EXPECT_NE(std::find(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(plain_path), Vector3{4, 4, 0}),
+              runs.begin() + static_cast<std::ptrdiff_t>(plain_path));
+    // The curve leaves the straight segments between the vertices.
+    bool off_chord = false;
+    for (std::size_t i = 0; i < plain_path; ++i) {
+      const Vector3& p = runs[i];
+      if (p.x > 0.0 && p.x < 4.0 && std::fabs(p.y - p.x) > 0.05) off_chord = true;
+    }
+    EXPECT_TRUE(off_chord);
+  }
 }
 
 TEST(LeaderConversion, arrow_strokes_and_hooks) {

@@ -500,6 +500,38 @@ TEST(TableConversion, plain_cell_texts_and_threads_give_the_same_wires) {
 
 // The grid edge set takes an edge and its reverse as one, ends within a thousandth as equal, and
 // grows past the size it was made for.
+// The text a table cell shows when it names a FIELD: the field's cached text, else its value, else
+// (a field that cannot be evaluated and holds nothing) the cell's own text.
+TEST(TableConversion, a_field_cell_that_gives_nothing_shows_the_cells_own_text) {
+  struct Case {
+    const char* what;
+    bool field_object;
+    const char* cached;
+    const char* cell_text;
+    std::optional<std::string> shown;
+  };
+  const Case cases[] = {
+      {"an empty field", true, "", "Cell", "Cell"},
+      {"a field that is not in the drawing", false, "", "Cell", "Cell"},
+      {"a field with its cached text", true, "Cached", "Cell", "Cached"},
+      {"an empty field over an empty cell", true, "", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Document document;
+    Field field;
+    field.handle = document.allocate_handle();
+    field.evaluator_id = "AcVar";
+    field.field_code = "%<\\AcVar NoSuchVariable>%";
+    field.value.value_string = c.cached;
+    if (c.field_object) document.insert_object(std::make_shared<Field>(field));
+    CellContent content;
+    content.value.data_kind = 4;
+    content.value.text = c.cell_text;
+    content.field_handle = field.handle;
+    EXPECT_EQ(table_cell_content_text(document, Handle{0x77}, 0, content), c.shown) << c.what;
+  }
+}
+
 TEST(TableLayout, grid_edge_set) {
   GridEdgeSet edges(1);
   EXPECT_TRUE(edges.insert({0, 0, 0}, {1, 0, 0}));

@@ -2,6 +2,7 @@
 // wires with arrowheads, landings, block content, text quads, underlines, background and frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/document.hpp"
@@ -118,6 +119,36 @@ TEST(MultiLeaderGeometry, ArrowheadsFollowTheirSizeNotTheLineType) {
     EXPECT_EQ(count_nan(runs_of(*g)), c.arrow_drawn ? 1u : 0u) << c.what;
     // The default arrowhead of the wires is a filled triangle.
     EXPECT_EQ(content[0].fill_tris.empty(), !c.arrow_drawn) << c.what;
+  }
+}
+
+// The multileader's leader line type 2 draws every leader line as a curve through its vertices,
+// whatever the line itself says; type 1 draws the vertices as they are.
+TEST(MultiLeaderGeometry, SplineLeadersCurveThroughTheirVertices) {
+  const zaruziru::Document doc = zaruziru::Document::create();
+  for (const std::int16_t type : {std::int16_t{1}, std::int16_t{2}}) {
+    zaruziru::MultiLeader m = text_leader();
+    m.context.leaders = {root({10, 5, 0}, {leader_line({{0, 0, 0}, {4, 4, 0}, {10, 5, 0}})})};
+    m.content_type = 1;
+    m.enable_landing = false;
+    m.leader_line_type = type;
+    auto g = convert_multileader(m, doc);
+    ASSERT_TRUE(g);
+    const auto& points = runs_of(*g);
+    std::vector<Vector3> leader;
+    for (const Vector3& p : points) {
+      if (std::isnan(p.x)) break;
+      leader.push_back(p);
+    }
+    // The vertices and the end the leader runs to, two units before the text.
+    if (type == 1) {
+      EXPECT_EQ(leader.size(), 4u);
+      continue;
+    }
+    ASSERT_GT(leader.size(), 4u) << "the spline leader is drawn as straight segments";
+    EXPECT_EQ(leader.front(), (Vector3{0, 0, 0}));
+    EXPECT_EQ(leader.back(), (Vector3{12, 5, 0}));
+    EXPECT_NE(std::find(leader.begin(), leader.end(), Vector3{4, 4, 0}), leader.end());
   }
 }
 

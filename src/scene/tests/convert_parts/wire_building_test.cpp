@@ -384,6 +384,41 @@ TEST(ProxyGraphics, the_dxf_form_of_a_proxy_draws_the_graphics_of_its_entity_par
   EXPECT_EQ(wires[0].points[2][1], 40.0f);
 }
 
+TEST(ProxyGraphics, a_modeler_surface_draws_the_picture_stored_with_it) {
+  // The viewer does not mesh the modeller's bodies: a PLANESURFACE shows the isolines that the
+  // writing program stored as its graphics (92 and 310), and keeps its own wire beside them.
+  ProxyStream s;
+  s.run(6, {{0, 0, 0}, {10, 0, 0}});
+  s.run(6, {{0, 5, 0}, {10, 5, 0}});
+  const std::vector<std::uint8_t> graphics = s.finish();
+  std::string hex;
+  for (std::uint8_t b : graphics) hex += fmt::format("{:02X}", b);
+  const zaruziru::test_support::PairList record{
+      {0, "PLANESURFACE"}, {5, "2A"},  {100, "AcDbEntity"}, {8, "0"}, {92, std::to_string(graphics.size())},
+      {310, hex},          {100, "AcDbModelerGeometry"},     {70, "1"}, {100, "AcDbSurface"},
+      {71, "0"},           {72, "0"},  {100, "AcDbPlaneSurface"}};
+  const auto read = zaruziru::test_support::read_entities_drawing(record);
+  const zaruziru::AnyEntity* surface = nullptr;
+  for (const auto& e : read.document.iter_entities())
+    if (e->kind() == zaruziru::EntityKind::Surface) surface = e.get();
+  ASSERT_NE(surface, nullptr);
+  ConvertParams params;
+  params.document = &read.document;
+  params.background = {0, 0, 0, 1};
+  const auto wires = convert_entity(params, *surface);
+  std::size_t drawn = 0;
+  for (const auto& wire : wires) {
+    if (wire.points.empty()) continue;
+    ++drawn;
+    ASSERT_EQ(wire.points.size(), 5u);  // two runs and their break
+    EXPECT_EQ(wire.points[0][0], 0.0f);
+    EXPECT_EQ(wire.points[1][0], 10.0f);
+    EXPECT_EQ(wire.points[4][1], 5.0f);
+  }
+  EXPECT_EQ(drawn, 1u);
+  EXPECT_EQ(wires.size(), 2u) << "the surface's own wire is gone";
+}
+
 TEST(ProxyGraphics, framing_and_arc_direction) {
   EXPECT_TRUE(proxy_graphics_primitives(std::vector<std::uint8_t>{7, 0, 0, 0, 0, 0, 0, 0}).wires.empty());
   ProxyStream too_many;
@@ -398,6 +433,58 @@ TEST(ProxyGraphics, framing_and_arc_direction) {
   const auto g = proxy_graphics_primitives(clockwise.finish());
   ASSERT_EQ(g.wires.size(), 1u);
   EXPECT_LT(g.wires[0].points.back().y, 0.0);
+}
+
+// The arcs of a modeller body's isolines: an arc about a normal in the drawing's plane stands up
+// out of it, an arc by three points passes through them, and an elliptic arc lies in its normal's
+// plane with its major axis turned from that plane's x axis.
+TEST(ProxyGraphics, arcs_in_their_own_planes) {
+  ProxyStream s;
+  {
+    std::vector<std::uint8_t> d;
+    // Centre (0, 0, 0), radius 2, normal -y, from +x over a half turn: through (0, 0, 2) to (-2, 0, 0).
+    for (double v : {0.0, 0.0, 0.0, 2.0, 0.0, -1.0, 0.0, 1.0, 0.0, 0.0, 3.141592653589793}) s.f64(d, v);
+    s.command(4, d);
+  }
+  {
+    std::vector<std::uint8_t> d;
+    for (double v : {10.0, 0.0, 0.0, 0.0, 10.0, 0.0, -10.0, 0.0, 0.0}) s.f64(d, v);
+    s.u32(d, 0);
+    s.command(5, d);
+  }
+  {
+    std::vector<std::uint8_t> d;
+    // Centre (5, 5, 0), normal +z, radii 4 and 1, the whole turn, the major axis along +y.
+    for (double v : {5.0, 5.0, 0.0, 0.0, 0.0, 1.0, 4.0, 1.0, -3.141592653589793, 3.141592653589793,
+                     3.141592653589793 / 2})
+      s.f64(d, v);
+    s.u32(d, 0);
+    s.command(44, d);
+  }
+  const auto g = proxy_graphics_primitives(s.finish());
+  ASSERT_EQ(g.wires.size(), 3u);
+  const auto near = [](const Vector3& a, const Vector3& b) {
+    return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9 && std::fabs(a.z - b.z) < 1e-9;
+  };
+  const auto& standing = g.wires[0].points;
+  ASSERT_EQ(standing.size(), 33u);
+  EXPECT_TRUE(near(standing.front(), {2, 0, 0}));
+  EXPECT_TRUE(near(standing[16], {0, 0, 2})) << standing[16].x << " " << standing[16].z;
+  EXPECT_TRUE(near(standing.back(), {-2, 0, 0}));
+  const auto& through = g.wires[1].points;
+  EXPECT_TRUE(near(through.front(), {10, 0, 0}));
+  EXPECT_TRUE(near(through.back(), {-10, 0, 0}));
+  EXPECT_TRUE(near(through[through.size() / 2], {0, 10, 0}));
+  for (const auto& p : through) EXPECT_NEAR(std::hypot(p.x, p.y), 10.0, 1e-9);
+  const auto& ellipse = g.wires[2].points;
+  ASSERT_EQ(ellipse.size(), 65u);
+  double top = -1e9, right = -1e9;
+  for (const auto& p : ellipse) {
+    top = std::max(top, p.y);
+    right = std::max(right, p.x);
+  }
+  EXPECT_NEAR(top, 9.0, 1e-9);
+  EXPECT_NEAR(right, 6.0, 1e-9);
 }
 
 }  // namespace

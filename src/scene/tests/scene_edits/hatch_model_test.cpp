@@ -104,6 +104,58 @@ TEST(HatchModel, EdgesThatAreNotNumbersAreLeftOutWithANote) {
   EXPECT_TRUE(notes.has(entities::GeometryNote::NonFiniteValue));
 }
 
+// A path of `edges` line edges around a polygon of that many corners, radius r about (cx, cy).
+zaruziru::HatchBoundaryPath polygon_path(std::size_t edges, double cx, double cy, double r) {
+  zaruziru::HatchBoundaryPath path;
+  for (std::size_t i = 0; i < edges; ++i) {
+    const double a0 = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(edges);
+    const double a1 = 2.0 * std::numbers::pi * static_cast<double>(i + 1) / static_cast<double>(edges);
+    path.edges.push_back(zaruziru::HatchLineEdge{{cx + r * std::cos(a0), cy + r * std::sin(a0)},
+                                                 {cx + r * std::cos(a1), cy + r * std::sin(a1)}});
+  }
+  return path;
+}
+
+std::size_t separators_in(const HatchModel& model) {
+  std::size_t n = 0;
+  for (const auto& p : *model.boundary) n += std::isnan(p[0]) ? 1 : 0;
+  return n;
+}
+
+// Dense boundaries keep their fill: one loop past the cap whole, many loops cut at the last loop
+// separator within the cap.
+TEST(HatchModel, DenseBoundariesKeepTheirFill) {
+  struct Case {
+    const char* what;
+    std::size_t loops;
+    std::size_t edges;  // a loop
+    std::size_t points;  // of the boundary
+    std::size_t separators;
+  };
+  const Case cases[] = {
+      // 20,000 line edges in one path: 20,001 points, no separator to cut at.
+      {"one loop of 20,000 edges", 1, 20000, 20001, 0},
+      // 20 loops of 1,001 points with their separators: the 16th separator (index 16,031) is the
+      // last within the cap; 16 loops remain.
+      {"20 loops of 1,000 edges", 20, 1000, 16 * 1001 + 15, 15},
+      // 3,000 islands of 9 points: 27,000 points and 2,999 separators, cut to 1,638 loops.
+      {"3,000 islands", 3000, 8, 1638 * 9 + 1637, 1637},
+  };
+  for (const Case& c : cases) {
+    zaruziru::Hatch hatch;
+    hatch.solid_fill = true;
+    for (std::size_t i = 0; i < c.loops; ++i)
+      hatch.boundary_paths.push_back(polygon_path(c.edges, static_cast<double>(i % 60) * 3.0,
+                                                  static_cast<double>(i / 60) * 3.0, 1.0));
+    const auto model = build_hatch_model(hatch, {1, 1, 1, 1});
+    ASSERT_TRUE(model.has_value()) << c.what << ": the fill is lost";
+    ASSERT_TRUE(model->boundary);
+    EXPECT_EQ(model->boundary->size(), c.points) << c.what;
+    EXPECT_EQ(separators_in(*model), c.separators) << c.what;
+    EXPECT_TRUE(std::isfinite(model->boundary->back()[0])) << c.what << ": the boundary ends in a separator";
+  }
+}
+
 TEST(HatchModel, HatchWithoutPathsHasNoModel) {
   zaruziru::Hatch hatch;
   EXPECT_FALSE(build_hatch_model(hatch, {1, 1, 1, 1}).has_value());

@@ -187,8 +187,10 @@ constexpr DrawingCase kDrawings[] = {
     // land where the reference puts them; the block references inside are cut by their XCLIP
     // boundaries, which the reference does not apply (about 0.60).
     {"peer-b/xclip.dxf", "Layout1", 0.56},
-    // MESH bodies, drawn as their wireframes in the 2-D display (about 0.95).
-    {"peer-a/2004/Surface.dxf", "Model", 0.92},
+    // MESH bodies, drawn as their wireframes in the 2-D display, and surfaces drawn as the edges and
+    // isolines stored with them; the reference draws the plane surface's isolines but not the lofted
+    // surface's (about 0.90).
+    {"peer-a/2004/Surface.dxf", "Model", 0.87},
     // Texts of every justification, aligned and fitted between two points among them, in the stroke
     // font. The reference has no stroke fonts and fills a sans face in its place, whose stems are
     // some 9 pixels wide at the large texts' size against the strokes' 1: both masks are widened by
@@ -220,6 +222,8 @@ constexpr DrawingCase kDrawings[] = {
     // flows from column to column at the column height (about 0.76 each).
     {"peer-b/mtext_columns_R2018.dxf", "Model", 0.73},
     {"peer-b/mtext_columns_R2007.dxf", "Model", 0.73},
+    // An R12 polyface mesh inside a block, referenced once: its edges, framed by the fit (about 0.99).
+    {"wild/wuson-polyface-in-block.dxf", "Model", 0.9},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
@@ -502,6 +506,64 @@ TEST_F(DrawingsOnScreen, MeshesOfTheDrawingAreDrawnInTheFrame) {
     write_ppm(fs::current_path() / "meshes.without.ppm", without.rgba);
   }
   EXPECT_GT(mesh_pixels, kWidth * kHeight / 1000) << "the meshes drew only " << mesh_pixels << " pixels";
+}
+
+// The box of the pixels that are not the background of the frame's corner, as min x, min y, max x,
+// max y; none when the frame is background only.
+std::optional<std::array<std::size_t, 4>> drawn_box(const Rendered& frame) {
+  const std::uint8_t* corner = frame.rgba.data();
+  std::optional<std::array<std::size_t, 4>> box;
+  for (std::size_t y = 0; y < kHeight; ++y)
+    for (std::size_t x = 0; x < kWidth; ++x) {
+      const std::uint8_t* p = frame.rgba.data() + 4 * (y * kWidth + x);
+      if (p[0] == corner[0] && p[1] == corner[1] && p[2] == corner[2]) continue;
+      if (!box) box = std::array<std::size_t, 4>{x, y, x, y};
+      (*box)[0] = std::min((*box)[0], x);
+      (*box)[1] = std::min((*box)[1], y);
+      (*box)[2] = std::max((*box)[2], x);
+      (*box)[3] = std::max((*box)[3], y);
+    }
+  return box;
+}
+
+TEST_F(DrawingsOnScreen, AMeshInsideABlockIsFramedByTheFit) {
+  // The drawing holds one block reference and, in its block, one polyface mesh: nothing else gives
+  // the fit a box. The mesh fills the fitted view's height, drawn as its edges.
+  std::optional<LoadedScene> loaded = load_scene(kTestdata / "wild/wuson-polyface-in-block.dxf", true);
+  ASSERT_TRUE(loaded);
+  const Rendered frame = render(*loaded->scene, "Model");
+  const auto box = drawn_box(frame);
+  ASSERT_TRUE(box) << "the frame is empty";
+  EXPECT_GT((*box)[3] - (*box)[1], kHeight * 8 / 10) << "the mesh is not framed";
+  std::size_t drawn = 0;
+  for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+    if (frame.rgba[i] != frame.rgba[0] || frame.rgba[i + 1] != frame.rgba[1] || frame.rgba[i + 2] != frame.rgba[2]) ++drawn;
+  const std::size_t area = ((*box)[2] - (*box)[0] + 1) * ((*box)[3] - (*box)[1] + 1);
+  // Edges over a dark background, not a silhouette filled in one colour.
+  EXPECT_LT(drawn, area * 7 / 10);
+  if (std::getenv("VORN_VIEW_DEBUG")) write_ppm(fs::current_path() / "mesh_in_block.vorn.ppm", frame.rgba);
+}
+
+TEST_F(DrawingsOnScreen, APlaneSurfaceShowsTheIsolinesStoredWithIt) {
+  // The elliptic plane surface of the drawing (centre (1840.48, 1399.24), radii 75.97 and 50.75):
+  // inside its outline the stored isolines cross it, where without them nothing is drawn.
+  std::optional<LoadedScene> loaded = load_scene(kTestdata / "peer-a/2004/Surface.dxf", true);
+  ASSERT_TRUE(loaded);
+  const Rendered frame = render(*loaded->scene, "Model");
+  const double cx = 1840.48, cy = 1399.24, rx = 75.97 * 0.7, ry = 50.75 * 0.7;
+  std::size_t inside = 0, drawn = 0;
+  for (std::size_t y = 0; y < kHeight; ++y)
+    for (std::size_t x = 0; x < kWidth; ++x) {
+      const double wx = frame.world[0] + (x + 0.5) / kWidth * (frame.world[2] - frame.world[0]);
+      const double wy = frame.world[3] - (y + 0.5) / kHeight * (frame.world[3] - frame.world[1]);
+      const double u = (wx - cx) / rx, v = (wy - cy) / ry;
+      if (u * u + v * v > 1.0) continue;
+      ++inside;
+      const std::uint8_t* p = frame.rgba.data() + 4 * (y * kWidth + x);
+      if (p[0] != frame.rgba[0] || p[1] != frame.rgba[1] || p[2] != frame.rgba[2]) ++drawn;
+    }
+  ASSERT_GT(inside, 500u);
+  EXPECT_GT(drawn, inside / 10) << "the surface shows no isolines inside its outline";
 }
 
 // Plan views draw their wires reduced to what the screen can show; the frame must stay the full
