@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -102,6 +103,12 @@ std::expected<FileStamp, std::error_code> file_stamp(const std::filesystem::path
 }
 
 std::expected<std::string, std::string> file_sha256_hex(const std::filesystem::path& path) {
+  // The digest calls leave error and initialisation state with the calling thread, which a worker
+  // thread that ends (the parser's) would leave behind as lost memory: it is freed on the way out,
+  // and the next call on the thread makes it again.
+  struct ThreadStateRelease {
+    ~ThreadStateRelease() { OPENSSL_thread_stop(); }
+  } release_thread_state;
   Descriptor fd(path);
   if (!fd.ok()) return std::unexpected(last_error().message());
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);

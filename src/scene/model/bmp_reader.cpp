@@ -183,12 +183,27 @@ std::optional<std::string> read_uncompressed(std::span<const std::uint8_t> bits,
   return std::nullopt;
 }
 
+// The end-of-line, jump and end-of-picture codes let two bytes stand for any number of pixels, so a
+// few bytes can claim a picture of the largest size, every pixel of it to be filled. A run writes at
+// most 255 pixels with two bytes: a picture that is more than twice what its codes can write, most of
+// it never written, is refused above a size that costs little to fill.
+constexpr std::uint64_t kRunLengthPixelsPerByte = 256;
+constexpr std::uint64_t kRunLengthFreePixels = std::uint64_t{1} << 20;
+
+std::optional<std::string> run_length_size_refusal(const BmpHeader& h, std::uint64_t code_bytes) {
+  const std::uint64_t pixels = h.width * h.height;
+  if (pixels > kRunLengthFreePixels && pixels / kRunLengthPixelsPerByte > code_bytes)
+    return "run-length data too short for the picture";
+  return std::nullopt;
+}
+
 // Run-length pixels: pairs (count, index) and escapes for the end of a line, the end of the picture,
 // a jump and a literal run. Pixels a jump passes over keep colour index 0.
 void read_run_length(std::span<const std::uint8_t> bits, const BmpHeader& h, RgbaRaster& raster) {
   BmpPixels out(h, raster);
-  for (std::uint64_t row = 0; row < h.height; ++row)
-    for (std::uint64_t x = 0; x < h.width; ++x) out.put_index(x, row, 0);
+  const auto& background = h.palette[0];
+  for (std::size_t at = 0; at < raster.pixels.size(); at += 4)
+    std::copy(background.begin(), background.end(), raster.pixels.begin() + static_cast<std::ptrdiff_t>(at));
   const bool four = h.compression == kRle4;
   std::uint64_t x = 0, row = 0;
   std::size_t i = 0;
@@ -238,6 +253,8 @@ PictureResult decode_bmp(std::span<const std::uint8_t> bytes) {
     if (stride * (header.height - 1) > bits.size()) return std::unexpected("pixel data shorter than the picture");
   } else if (bits.size() < 2) {
     return std::unexpected("no run-length data");
+  } else if (auto refusal = run_length_size_refusal(header, bits.size())) {
+    return std::unexpected(std::move(*refusal));
   }
   const LargeDecodeTurn turn(header.width, header.height);
   PictureResult raster = new_raster(header.width, header.height);

@@ -199,7 +199,11 @@ PictureResult decode_pnm(std::span<const std::uint8_t> bytes) {
   if (auto refusal = picture_size_refusal(l.width, l.height)) return std::unexpected(std::move(*refusal));
   if (kind <= '3') return read_ascii(in, l);
   if (!in.take_one_space()) return std::unexpected("bad Netpbm header");
-  if (!l.bitmap && l.maxval == 255) return decode_stb_picture(bytes);
+  if (!l.bitmap && l.maxval == 255) {
+    // The other decoder allocates the picture before it reads the bytes.
+    if (l.width * l.height * l.depth > in.rest().size()) return std::unexpected("fewer bytes than pixels");
+    return decode_stb_picture(bytes);
+  }
   return read_binary(in.rest(), l);
 }
 

@@ -107,7 +107,7 @@ std::size_t chord_reach(std::span<const ScreenPoint> screen, std::size_t anchor,
 // weights shown; none past the widest point drawn.
 double point_half_width(const WireModel& w, const IndexedWireInstance& inst, const PlanScreenMap& map) {
   const double world_half = w.world_width > 0.0f ? double{w.world_width} / 2.0 : 0.0;
-  const double taper = double{inst.taper_ratio[0]} / 65535.0 * world_half;
+  const double taper = static_cast<double>(inst.taper_ratio[0]) / 65535.0 * world_half;
   const double half = taper > 0.0 ? taper * map.pixels_per_unit
                       : world_half > 0.0 ? world_half * map.pixels_per_unit
                                          : double{w.line_weight_px} / 2.0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -96,11 +97,27 @@ std::vector<std::string> substituted_families(FcConfig* config, std::string_view
   return out;
 }
 
+// The database lives until the program ends, and then gives back to fontconfig the configuration the
+// program made and the library's own state, so that a run checked for lost memory ends clean.
+Database* loaded_database = nullptr;
+
+void release_loaded_database() {
+  Database& d = *loaded_database;
+  for (FcCharSet* charset : d.charsets)
+    if (charset) FcCharSetDestroy(charset);
+  d.charsets.assign(d.charsets.size(), nullptr);
+  if (d.config) FcConfigDestroy(d.config);
+  d.config = nullptr;
+  FcFini();
+}
+
 Database& database() {
   static Database* db = [] {
     auto* d = new Database();
     d->config = FcInitLoadConfigAndFonts();
     if (!d->config) return d;
+    loaded_database = d;
+    std::atexit(release_loaded_database);
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_WIDTH, FC_SLANT,
                                             FC_FONTFORMAT, FC_CHARSET, nullptr);

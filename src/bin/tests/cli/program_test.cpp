@@ -97,6 +97,20 @@ TEST_F(Program, ReportOfADrawingAndAnUnwritableTarget) {
   EXPECT_EQ(bad.err, "cannot write no/such/dir/out.json: No such file or directory\n");
 }
 
+// A drawing with texts in system fonts loads fontconfig, and every load hashes the file on the parser
+// thread: neither may leave memory behind at exit, which the sanitizer builds report as a failed
+// run. The leftovers of a thread showed on some runs only, hence the repeats.
+TEST_F(Program, AnalysesOfDrawingsWithTextsEndWithoutLostMemory) {
+  const fs::path testdata(VORN_TESTDATA_DIR);
+  for (const fs::path& drawing : {testdata / "peer-b" / "text_fonts.dxf", testdata / "peer-a" / "2010" / "Text.dwg"}) {
+    for (int run = 0; run < 10; ++run) {
+      auto r = run_vorn({"--analyze-json", "out.json", drawing.string()}, dir_);
+      ASSERT_EQ(r.exit_code, 0) << drawing << " run " << run << ":\n" << r.err;
+      ASSERT_TRUE(r.err.empty()) << drawing << " run " << run << ":\n" << r.err;
+    }
+  }
+}
+
 TEST_F(Program, HostRoleWinsAndTheInteractiveRoleNeedsADisplay) {
   auto host = run_vorn({"--media-viewer-host", "req.json", "--analyze-json", "out.json", "x.dwg"}, dir_);
   EXPECT_EQ(host.exit_code, 1);

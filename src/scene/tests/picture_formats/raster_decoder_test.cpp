@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "scene/model/picture_limits.hpp"
 #include "scene/model/raster_decoder.hpp"
@@ -139,6 +140,92 @@ TEST(RasterDecoder, TgaHeadersClaimingMorePixelsThanTheirBytesAreRefused) {
     if (r) {
       EXPECT_EQ(r->pixels.size(), std::size_t{r->width} * r->height * 4) << c.name;
       EXPECT_EQ(r->pixels[0], c.bytes[18 + (c.bytes[2] == 10 ? 3 : 2)]) << c.name;  // red, stored last
+    }
+  }
+}
+
+// An RLE8 BMP of width × height pixels, bottom row first, with a two-colour table (index 0 red, 1 blue)
+// and the given codes as its pixel data.
+std::vector<std::uint8_t> rle8_bmp(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& codes) {
+  std::vector<std::uint8_t> b(14 + 40 + 8, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size() + codes.size()));
+  put32(10, static_cast<std::uint32_t>(b.size()));
+  put32(14, 40);
+  put32(18, width);
+  put32(22, height);
+  b[26] = 1;
+  b[28] = 8;
+  put32(30, 1);  // RLE8
+  put32(46, 2);  // colours used
+  const std::uint8_t table[8] = {0, 0, 255, 0, 255, 0, 0, 0};  // blue, green, red, reserved
+  std::copy(std::begin(table), std::end(table), b.begin() + 54);
+  b.insert(b.end(), codes.begin(), codes.end());
+  return b;
+}
+
+// Line ends and the picture's end let a few bytes claim any size: a large picture is only decoded
+// when its codes could write half of it, and pixels no code writes take colour 0.
+TEST(RasterDecoder, RunLengthBmpsClaimingMorePixelsThanTheirCodesWriteAreRefused) {
+  const std::vector<std::uint8_t> end_of_picture{0, 1};
+  std::vector<std::uint8_t> blue_rows;  // 2000 pixels of colour 1 per row, then a line end
+  for (int row = 0; row < 1000; ++row) {
+    for (int run = 0; run < 7; ++run) blue_rows.insert(blue_rows.end(), {255, 1});
+    blue_rows.insert(blue_rows.end(), {215, 1, 0, 0});
+  }
+  struct RunLengthCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool decodes;
+    std::uint8_t blue_of_first_pixel;
+  };
+  const RunLengthCase cases[] = {
+      {"10533 x 5888 in 4 bytes", rle8_bmp(10533, 5888, {0, 0, 0, 1}), false, 0},
+      {"1024 x 1024 ended at once", rle8_bmp(1024, 1024, end_of_picture), true, 0},
+      {"1025 x 1024 ended at once", rle8_bmp(1025, 1024, end_of_picture), false, 0},
+      {"2000 x 1000 in 7812 bytes of line ends", rle8_bmp(2000, 1000, std::vector<std::uint8_t>(7812, 0)), true, 0},
+      {"2000 x 1000 in 7810 bytes of line ends", rle8_bmp(2000, 1000, std::vector<std::uint8_t>(7810, 0)), false, 0},
+      {"2000 x 1000 written by runs", rle8_bmp(2000, 1000, blue_rows), true, 255},
+  };
+  for (const RunLengthCase& c : cases) {
+    const PictureResult r = decode_bmp(c.bytes);
+    EXPECT_EQ(r.has_value(), c.decodes) << c.name << (r ? "" : ": " + r.error());
+    if (!r) continue;
+    ASSERT_EQ(r->pixels.size(), std::size_t{r->width} * r->height * 4) << c.name;
+    EXPECT_EQ(r->pixels[2], c.blue_of_first_pixel) << c.name;
+    EXPECT_EQ(r->pixels[r->pixels.size() - 4], 255 - c.blue_of_first_pixel) << c.name;  // red where blue is not
+    EXPECT_EQ(r->pixels[r->pixels.size() - 1], 255) << c.name;
+  }
+}
+
+// Binary Netpbm headers are held to the bytes behind them before any decoder allocates the picture.
+TEST(RasterDecoder, BinaryNetpbmHeadersClaimingMorePixelsThanTheirBytesAreRefused) {
+  auto netpbm = [](std::string_view header, std::size_t data_bytes) {
+    std::vector<std::uint8_t> b(header.begin(), header.end());
+    b.resize(b.size() + data_bytes, 9);
+    return b;
+  };
+  struct NetpbmCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool decodes;
+  };
+  const NetpbmCase cases[] = {
+      {"PPM 9000 x 9000 without pixels", netpbm("P6 9000 9000 255\n", 0), false},
+      {"PPM 2 x 2 one byte short", netpbm("P6 2 2 255\n", 11), false},
+      {"PPM 2 x 2", netpbm("P6 2 2 255\n", 12), true},
+      {"PGM 9000 x 9000 of 16 bits without pixels", netpbm("P5 9000 9000 65535\n", 0), false},
+      {"PBM 9000 x 9000 without pixels", netpbm("P4 9000 9000\n", 0), false},
+  };
+  for (const NetpbmCase& c : cases) {
+    const PictureResult r = decode_pnm(c.bytes);
+    EXPECT_EQ(r.has_value(), c.decodes) << c.name << (r ? "" : ": " + r.error());
+    if (!r) {
+      EXPECT_EQ(r.error(), "fewer bytes than pixels") << c.name;
     }
   }
 }

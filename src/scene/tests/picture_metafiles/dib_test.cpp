@@ -1,6 +1,11 @@
 // Packed bitmaps: where their pixels start (header, colour table, masks) and what they decode to.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "scene/model/gdi/dib.hpp"
 
 namespace vorn::scene::gdi {
@@ -80,6 +85,21 @@ TEST(Dib, DecodesBottomUpRowsThroughTheColourTable) {
   const auto parts = decode_dib_parts(std::span(dib).first(48), std::span(dib).subspan(48));
   ASSERT_TRUE(parts);
   EXPECT_EQ(parts->pixels, expected);
+}
+
+// A header of 10533 x 5888 pixels at RLE8 with four bytes of codes, as a metafile record gives it
+// (header and bits apart): refused at every split, each well under the time of filling the picture.
+TEST(Dib, RunLengthHeadersClaimingMillionsOfPixelsFromAFewBytesGiveNoPicture) {
+  const std::filesystem::path file =
+      std::filesystem::path(VORN_TESTDATA_DIR) / "fuzz" / "picture_dib" / "rle8-28-bytes-claims-62m-pixels.bin";
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(bytes.size(), 28u);
+  const std::span<const std::uint8_t> all(bytes);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(decode_dib(all));
+  for (std::size_t cut = 12; cut <= all.size(); ++cut) EXPECT_FALSE(decode_dib_parts(all.first(cut), all.subspan(cut))) << cut;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 }
 
 }  // namespace
