@@ -124,7 +124,8 @@ TEST(DimensionEntities, KindBodies) {
     {
       EntityBody b(v);
       put_common(b, c);
-      b.data.p3(p1).p3(p2).p3(p3).p3(p4).bd(2.25);
+      // The jog angle follows the chord point, before the jog point and the centre.
+      b.data.p3(p1).p3(p2).bd(2.25).p3(p3).p3(p4);
       auto got = decode_entity(b, 0x1F4, [&](DwgObjectReader& r) { return read_large_radial_dimension(r, b.family()); });
       EXPECT_EQ(got.value, (DwgLargeRadialDimension{c, {p1, p2, p3, p4}, 2.25}));
       EXPECT_TRUE(got.ends_exactly);

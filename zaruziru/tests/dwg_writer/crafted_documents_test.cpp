@@ -252,6 +252,33 @@ TEST(CraftedDocuments, ReplacementTextIsSavedAsTheUserText) {
   }
 }
 
+// A large radial dimension keeps each of its points and its jog angle (the angle is written between
+// the chord point and the jog point).
+TEST(CraftedDocuments, LargeRadialDimensionKeepsItsPoints) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    LargeRadialDimension kind;
+    kind.definition_point = kind.definition_point_copy = {1, 2, 0};
+    kind.chord_point = {11, 12, 0};
+    kind.jog_angle = 0.75;
+    kind.jog_point = {21, 22, 0};
+    kind.override_center = {31, 32, 0};
+    const Handle h = *d.add_entity(Dimension(kind));
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const Dimension* back = r.document.get_entity_as<Dimension>(h);
+    ASSERT_NE(back, nullptr);
+    const auto* k = back->get_kind<LargeRadialDimension>();
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->definition_point, kind.definition_point);
+    EXPECT_EQ(k->chord_point, kind.chord_point);
+    EXPECT_EQ(k->jog_angle, kind.jog_angle);
+    EXPECT_EQ(k->jog_point, kind.jog_point);
+    EXPECT_EQ(k->override_center, kind.override_center);
+  }
+}
+
 // Extended data: a string over 255 bytes is cut before AC1021 (at a character boundary), binary
 // data goes as items of 255 bytes, and data of an application without its entry is left out.
 TEST(CraftedDocuments, ExtendedDataLimits) {

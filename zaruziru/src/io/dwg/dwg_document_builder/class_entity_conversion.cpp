@@ -673,8 +673,8 @@ void convert_class_entity(EntityConversion& r) {
       LargeRadialDimension d;
       d.definition_point = d.definition_point_copy = in.points[0];
       d.chord_point = in.points[1];
-      d.override_center = in.points[2];
-      d.jog_point = in.points[3];
+      d.jog_point = in.points[2];
+      d.override_center = in.points[3];
       d.jog_angle = in.last_value;
       convert_dimension_common(d, in.common, names);
       r.finish(Dimension(std::move(d)));

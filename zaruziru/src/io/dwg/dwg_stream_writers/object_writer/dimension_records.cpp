@@ -107,9 +107,9 @@ void write_dimension_body(DwgObjectWriter& w, const Dimension& dimension) {
         } else {
           d.write_3bit_double(k.definition_point);
           d.write_3bit_double(k.chord_point);
-          d.write_3bit_double(k.override_center);
-          d.write_3bit_double(k.jog_point);
           d.write_bit_double(k.jog_angle);
+          d.write_3bit_double(k.jog_point);
+          d.write_3bit_double(k.override_center);
         }
       },
       dimension.data);

@@ -108,7 +108,8 @@ void write_lwpolyline(DwgObjectWriter& w, const LwPolyline& p) {
   for (std::size_t i = 0; i < n; ++i) {
     const LwVertex v = p.vertices[i];
     bulges = bulges || v.bulge != 0.0;
-    ids = ids || v.id != 0;
+    // Vertex ids belong to AC1024 and later: the readers of earlier versions know no id list.
+    ids = ids || (v.id != 0 && w.family() >= 4);
     widths = widths || v.start_width != 0.0 || v.end_width != 0.0;
   }
   std::uint16_t flags = 0;

@@ -94,8 +94,12 @@ DwgRadialDimension read_radial_dimension(DwgObjectReader& r, std::uint8_t family
 DwgLargeRadialDimension read_large_radial_dimension(DwgObjectReader& r, std::uint8_t family) {
   DwgLargeRadialDimension dim;
   dim.common = read_dimension_common(r, family);
-  for (auto& p : dim.points) p = r.data.read_point3();
+  // The jog angle (DXF 40) stands between the chord point and the two last points.
+  dim.points[0] = r.data.read_point3();
+  dim.points[1] = r.data.read_point3();
   dim.last_value = r.data.read_bit_double();
+  dim.points[2] = r.data.read_point3();
+  dim.points[3] = r.data.read_point3();
   return dim;
 }
 
