@@ -141,16 +141,30 @@ TEST_F(ProxyEntitiesSaved, TheDxfTwinReadsTheProxiesOfTheDwg) {
 constexpr CadVersion kVersions[] = {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
                                     CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
 
+struct ProxyDrawing {
+  const char* file;
+  std::size_t proxies;
+};
+
+// The DWG drawing, its AC1027 DXF twin and an R14 DXF drawing with the older form.
+constexpr ProxyDrawing kProxyDrawings[] = {
+    {"peer-a/2013/gh109_1.dwg", 25},
+    {"peer-a/2013/gh109_1.dxf", 25},
+    {"peer-a/r14/Leader.dxf", 1},
+};
+
 TEST_F(ProxyEntitiesSaved, EveryVersionKeepsTheProxiesWhole) {
-  for (const char* extension : {".dwg", ".dxf"}) {
-    auto read = load_drawing_file(zaruziru::test_support::testdata() / kDrawing.string().append(extension), {});
+  for (const ProxyDrawing& drawing : kProxyDrawings) {
+    const std::string extension = std::filesystem::path(drawing.file).extension().string();
+    auto read = load_drawing_file(zaruziru::test_support::testdata() / drawing.file, {});
     ASSERT_TRUE(read.has_value()) << read.error().message;
     const auto expected = proxies_of(read->document);
     const std::size_t entities = entity_count(read->document);
-    ASSERT_EQ(expected.size(), 25u);
+    ASSERT_EQ(expected.size(), drawing.proxies) << drawing.file;
     std::ofstream list(dir_ / "saved.txt");
     for (const CadVersion version : kVersions) {
-      const auto target = dir_ / (std::string("saved-") + std::to_string(static_cast<int>(version)) + extension + ".dxf");
+      const auto target = dir_ / (std::filesystem::path(drawing.file).stem().string() + "-" +
+                                  std::to_string(static_cast<int>(version)) + extension + ".dxf");
       SCOPED_TRACE(target.filename().string());
       ASSERT_TRUE(safe_save(SaveRequest{read->document, target, version, false, std::nullopt}));
       auto back = zaruziru::read_dxf_file(target);
@@ -177,7 +191,7 @@ for line in open(sys.argv[1]):
 sys.exit(1 if bad else 0)
 )";
     const int status = writer_test::run({*python, "-c", script, (dir_ / "saved.txt").string()}, dir_ / "ezdxf.txt");
-    EXPECT_EQ(status, 0) << extension << ": " << writer_test::read_text(dir_ / "ezdxf.txt");
+    EXPECT_EQ(status, 0) << drawing.file << ": " << writer_test::read_text(dir_ / "ezdxf.txt");
   }
 }
 

@@ -32,6 +32,19 @@ bool take_dictionary_code(Dict& dict, std::optional<std::string>& pending_name, 
   }
 }
 
+// The dictionary's own extension dictionary: the 360 handle inside its "{ACAD_XDICTIONARY" group,
+// which is no entry.
+template <class Dict>
+bool take_xdictionary_group(Dict& dict, bool& in_xdictionary, const DxfPair& pair) {
+  if (pair.raw_code == 102) {
+    in_xdictionary = pair.trimmed_text() == "{ACAD_XDICTIONARY";
+    return true;
+  }
+  if (pair.raw_code != 360 || !in_xdictionary) return false;
+  if (auto h = trimmed_handle_of(pair)) dict.xdictionary_handle = *h;
+  return true;
+}
+
 // An entry pair (350 or 360): with a pending name, a valid handle adds the entry; an invalid one
 // drops the name. Returns the name of the entry added.
 template <class Dict>
@@ -48,7 +61,9 @@ std::optional<std::string> take_entry(Dict& dict, std::optional<std::string>& pe
 CadResult<Dictionary> read_dictionary(DxfStreamReader& stream) {
   Dictionary dict;
   std::optional<std::string> pending_name;
+  bool in_xdictionary = false;
   auto read = read_object_pairs(stream, dict.reactors, [&](const DxfPair& pair) {
+    if (take_xdictionary_group(dict, in_xdictionary, pair)) return;
     if (take_dictionary_code(dict, pending_name, pair)) return;
     if (pair.raw_code == 350) {
       (void)take_entry(dict, pending_name, pair);
@@ -63,7 +78,9 @@ CadResult<Dictionary> read_dictionary(DxfStreamReader& stream) {
 CadResult<DictionaryWithDefault> read_dictionary_with_default(DxfStreamReader& stream) {
   DictionaryWithDefault dict;
   std::optional<std::string> pending_name;
+  bool in_xdictionary = false;
   auto read = read_object_pairs(stream, dict.reactors, [&](const DxfPair& pair) {
+    if (take_xdictionary_group(dict, in_xdictionary, pair)) return;
     if (take_dictionary_code(dict, pending_name, pair)) return;
     switch (pair.raw_code) {
       case 350:

@@ -41,7 +41,7 @@ void write_object_record(ObjectSection& o, const Dictionary& d) {
 
 void write_object_record(ObjectSection& o, const DictionaryWithDefault& d) {
   DxfStreamWriter& w = o.w;
-  o.head("ACDBDICTIONARYWDFLT", d, ObjectHead::Plain);
+  o.head("ACDBDICTIONARYWDFLT", d, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbDictionary");
   w.write_i16(281, d.cloning_flag);
   for (const NamedHandle& entry : d.entries) {

@@ -37,7 +37,9 @@ class DxfStreamWriter;
 // The groups between group 5 and the owner's group 330 that open a record.
 enum class ObjectHead : std::uint8_t {
   Plain,           // nothing
-  OwnerRepaired,   // nothing; an owner the file does not hold becomes the fallback owner
+  OwnerRepaired,   // as HeldLinks; an owner the file does not hold becomes the fallback owner
+  HeldLinks,       // the reactors and the extension dictionary that the file holds, also those kept
+                   // beside the object in the document
   Full,            // the reactor group when there are reactors, the extension dictionary when there is one
   ReactorsOnly,    // the reactor group only
   Layout,          // the extension dictionary and the reactors that the file holds

@@ -201,14 +201,54 @@ CadResult<ObjectPtr> read_render_and_viewrep_family_record(ObjectReadContext& co
   return share_object(std::move(*object));
 }
 
+namespace {
+
+constexpr std::size_t kViewRepLinkCount = 20;
+
+// The links of a view representation, as a DWG record gives them: its first twenty handle
+// references in record order (sketch members, related and owned records, the orientation, the
+// linked records, the section paths, the action, the parent, the block path and the style), the
+// null ones at the end dropped.
+std::vector<Handle> view_rep_links(const ViewRep& v) {
+  std::vector<Handle> out;
+  const auto add = [&](Handle h) {
+    if (out.size() < kViewRepLinkCount) out.push_back(h);
+  };
+  for (const ViewRepSketch& sketch : v.sketches)
+    for (const SketchMember& member : sketch.members) add(member.entity);
+  for (Handle h : v.related) add(h);
+  add(v.source_manager);
+  for (Handle h : v.owned) add(h);
+  for (Handle h : v.optional) add(h);
+  add(v.orientation);
+  for (Handle h : v.linked) add(h);
+  for (const SectionPath& path : v.section_paths) {
+    if (path.handles.empty()) add(Handle{});
+    for (Handle h : path.handles) add(h);
+  }
+  if (v.mode != 0) add(v.action.value_or(Handle{}));
+  add(v.parent);
+  if (v.block_path)
+    for (const BlockPathEntry& entry : v.block_path->entries) add(entry.target);
+  add(v.style);
+  while (!out.empty() && out.back().is_null()) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
 void store_family_side_tables(Document& document, const CadObject& object) {
   if (const auto* parameter = object.get_if<BlockVisibilityParameter>()) {
     document.visibility_parameters.insert_or_assign(parameter->handle, parameter->data);
     return;
   }
-  if (const auto* record = object.get_if<RenderViewRepObject>())
-    if (const RenderViewRepData* data = record->value.data.get())
-      if (const auto* style = data->get_if<SectionViewStyle>()) document.section_line_style = section_line_style_of(*style);
+  const auto* record = object.get_if<RenderViewRepObject>();
+  const RenderViewRepData* data = record ? record->value.data.get() : nullptr;
+  if (!data) return;
+  if (const auto* style = data->get_if<SectionViewStyle>()) document.section_line_style = section_line_style_of(*style);
+  // Section lines find their views through these links.
+  if (const auto* view = data->get_if<ViewRep>())
+    document.view_rep_handles.insert_or_assign(record->handle, view_rep_links(*view));
 }
 
 }  // namespace zaruziru::object_reading

@@ -1,0 +1,99 @@
+"""Compares drawings written by the DXF writer with their sources, both read by ezdxf.
+
+Usage: kept_links.py MANIFEST   (each line: source file, written file)
+
+Every CLASSES row of a source must be in the written file with the same class name, application,
+proxy flags and flags; every dictionary of the source must be there under its handle with the
+reactors and the extension dictionary that name records of the source. Prints one line per
+difference and a line of figures; exits with 1 when there was a difference.
+"""
+import sys
+
+import ezdxf
+
+DICTIONARIES = ("DICTIONARY", "ACDBDICTIONARYWDFLT")
+
+
+def read(path):
+    try:
+        return ezdxf.readfile(path)
+    except Exception:
+        return None
+
+
+def class_rows(doc):
+    # Proxy flags as the 16 bits that the class records of DWG files hold, which the model keeps.
+    return {c.dxf.name.upper(): (c.dxf.cpp_class_name, c.dxf.app_name, c.dxf.flags & 0xFFFF, c.dxf.was_a_proxy,
+                                 c.dxf.is_an_entity) for c in doc.classes}
+
+
+def file_dictionaries(path):
+    """The handles of the dictionary records the file itself holds (ezdxf adds some of its own)."""
+    data = open(path, "rb").read()
+    if data.startswith(b"AutoCAD Binary DXF"):
+        from ezdxf.lldxf.tagger import binary_tags_loader
+        tags = ((t.code, str(t.value)) for t in binary_tags_loader(data))
+    else:
+        lines = data.decode("latin-1").splitlines()
+        tags = ((lines[i].strip(), lines[i + 1].strip()) for i in range(0, len(lines) - 1, 2))
+    handles = set()
+    record = None
+    for code, value in tags:
+        code = str(code)
+        if code == "0":
+            record = value
+        elif code == "5" and record in DICTIONARIES:
+            handles.add(value.upper())
+            record = None
+    return handles
+
+
+def links(doc, obj):
+    held = [h for h in obj.get_reactors() if h in doc.entitydb]
+    xdict = obj.extension_dict.dictionary.dxf.handle if obj.has_extension_dict else None
+    return sorted(held), xdict
+
+
+def main():
+    problems = files = rows = dictionaries = reactors = xdicts = 0
+    with open(sys.argv[1], encoding="utf-8") as manifest:
+        for line in manifest:
+            source_path, written_path = line.rstrip("\n").split("\t")
+            source = read(source_path)
+            if source is None:
+                continue
+            written = read(written_path)
+            if written is None:
+                print(f"{source_path}: the written file is refused")
+                problems += 1
+                continue
+            if written.dxfversion <= "AC1009":
+                continue  # no CLASSES and no OBJECTS in the file
+            files += 1
+            kept = class_rows(written)
+            for name, values in class_rows(source).items():
+                if not name:
+                    continue  # a row without a name cannot be kept by it
+                rows += 1
+                if kept.get(name) != values:
+                    print(f"{source_path}: class {name} {values} written as {kept.get(name)}")
+                    problems += 1
+            held = file_dictionaries(source_path)
+            for obj in source.objects:
+                if obj.dxftype() not in DICTIONARIES or obj.dxf.handle.upper() not in held:
+                    continue
+                dictionaries += 1
+                wanted = links(source, obj)
+                reactors += len(wanted[0])
+                xdicts += wanted[1] is not None
+                twin = written.entitydb.get(obj.dxf.handle)
+                found = links(written, twin) if twin is not None else None
+                if found != wanted:
+                    print(f"{source_path}: dictionary {obj.dxf.handle} {wanted} written as {found}")
+                    problems += 1
+    print(f"{files} files, {rows} class rows, {dictionaries} dictionaries, {reactors} reactors, "
+          f"{xdicts} extension dictionaries, {problems} differences")
+    sys.exit(1 if problems else 0)
+
+
+main()
