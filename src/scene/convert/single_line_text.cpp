@@ -205,14 +205,15 @@ void place_pieces_in_text_plane(std::vector<TextPiece>& pieces, const Vector3& n
   const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
   if (!(length > 1e-12) || !std::isfinite(length)) return;
   const Vector3 n{normal.x / length, normal.y / length, normal.z / length};
+  // The baseline: the given direction, else the rotation's direction in the world's x-y plane (the
+  // angle read from a direction is that direction's in the plan), made to lie in the text's plane;
+  // the normal's arbitrary x axis turned by the rotation when neither lies in it.
   const auto [ox, oy] = object_axes(n);
   Vector3 ax = ox * std::cos(rotation) + oy * std::sin(rotation);
-  if (x_axis) {
-    // The given direction, made to lie in the plane.
-    const Vector3 v = *x_axis - n * x_axis->dot(n);
-    const double v_length = std::sqrt(v.dot(v));
-    if (v_length > 1e-12 && std::isfinite(v_length)) ax = v / v_length;
-  }
+  const Vector3 wanted = x_axis ? *x_axis : Vector3{std::cos(rotation), std::sin(rotation), 0.0};
+  const Vector3 v = wanted - n * wanted.dot(n);
+  const double v_length = std::sqrt(v.dot(v));
+  if (v_length > 1e-9 && std::isfinite(v_length)) ax = v / v_length;
   const Vector3 ay = n.cross(ax);
   // Undo the layout's turn in the plan, then set the baseline along the plane's axes.
   const double c = std::cos(rotation), s = std::sin(rotation);

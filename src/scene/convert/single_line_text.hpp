@@ -89,8 +89,9 @@ void draw_truetype_line_by_atlas(TextPiece& piece, std::string_view font_name, s
 void place_pieces_for_normal(std::vector<TextPiece>& pieces, const Vector3& normal, double elevation = 0.0);
 
 // Pieces laid out about a world point with the baseline at `rotation` in the x-y plane, placed in the
-// plane of `normal` whose baseline direction is `x_axis` (a world vector; none: `rotation` measured
-// from the normal's arbitrary x axis), as the plan view sees them. The plain normal leaves them.
+// plane of `normal` with their baseline along `x_axis` (a world vector; none: the direction of
+// `rotation` in the world's x-y plane), as the plan view sees them: a normal down the world z axis
+// turns them upside down. The plain normal leaves them.
 void place_pieces_in_text_plane(std::vector<TextPiece>& pieces, const Vector3& normal,
                                 const std::optional<Vector3>& x_axis, double rotation, std::array<double, 2> origin);
 

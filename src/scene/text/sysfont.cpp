@@ -75,19 +75,27 @@ struct Database {
   std::vector<std::string> lookup_names;
   // Face ids by (file, index), for the faces fontconfig's own matching hands out.
   std::map<std::pair<std::string, int>, FaceId> by_file;
-  // The families fontconfig's rules put behind a name they know nothing of: a name whose list
-  // differs from these has rules of its own (a generic family, metric twins).
-  std::vector<std::string> unknown_name_families;
+  // The families fontconfig's rules put behind a name they know nothing of, followed by each
+  // generic family of kGenericProbes: a name whose list differs from one of these has rules of its
+  // own (a generic family, metric twins).
+  std::vector<std::vector<std::string>> unknown_name_families;
 };
+
+// A generic family after the name keeps the catch-all rule (sans-serif for names without a generic
+// family) from adding what a name's own rules add, so that the two can be told apart; a name whose
+// rules give monospace shows against sans-serif.
+constexpr std::array<std::string_view, 2> kGenericProbes{"monospace", "sans-serif"};
 
 constexpr std::string_view kUnknownFamilyProbe = "vorn-no-such-family";
 
-// The family list the configuration's pattern rules make of one family name, that name left out.
-std::vector<std::string> substituted_families(FcConfig* config, std::string_view family) {
+// The family list the configuration's pattern rules make of a family name followed by a generic
+// family, the name left out.
+std::vector<std::string> substituted_families(FcConfig* config, std::string_view family, std::string_view generic) {
   std::vector<std::string> out;
   FcPattern* pattern = FcPatternCreate();
-  const std::string name(family);
+  const std::string name(family), then(generic);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(then.c_str()));
   if (FcConfigSubstitute(config, pattern, FcMatchPattern)) {
     FcChar8* value = nullptr;
     for (int k = 1; FcPatternGetString(pattern, FC_FAMILY, k, &value) == FcResultMatch; ++k)
@@ -193,7 +201,8 @@ Database& database() {
     }
     if (sorted) FcFontSetDestroy(sorted);
     FcPatternDestroy(sans);
-    d->unknown_name_families = substituted_families(d->config, kUnknownFamilyProbe);
+    for (const std::string_view generic : kGenericProbes)
+      d->unknown_name_families.push_back(substituted_families(d->config, kUnknownFamilyProbe, generic));
     return d;
   }();
   return *db;
@@ -230,7 +239,10 @@ std::optional<std::string> configured_family(std::string_view name) {
   Database& d = database();
   if (!d.config || name.empty()) return std::nullopt;
   std::lock_guard lock(fontconfig_mutex());
-  if (substituted_families(d.config, name) == d.unknown_name_families) return std::nullopt;
+  bool known = false;
+  for (std::size_t i = 0; i < kGenericProbes.size() && !known; ++i)
+    known = substituted_families(d.config, name, kGenericProbes[i]) != d.unknown_name_families[i];
+  if (!known) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   const std::string family(name);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -893,6 +893,26 @@ TEST(TextNormals, WorldPointTextsLieInTheirNormalsPlane) {
     const auto g = convert_tolerance(t, document);
     return g ? *g : convert::EntityGeometry{};
   };
+  // Without a direction, an MTEXT's baseline runs along its angle in the world's x-y plane, laid
+  // into its plane: seen from below, the text stands upside down.
+  {
+    MText plain_mtext = MText::from_text("Ab\\PCd", at);
+    plain_mtext.rotation = 0.4;
+    MText below = plain_mtext;
+    below.normal = {0, 0, -1};
+    const auto plain = placed_points(convert::convert_mtext(plain_mtext, document));
+    const auto placed = placed_points(convert::convert_mtext(below, document));
+    ASSERT_EQ(placed.size(), plain.size());
+    ASSERT_FALSE(plain.empty());
+    const double c = std::cos(0.4), s = std::sin(0.4);
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      // Along and across the baseline in the plain layout; across runs along -y turned by 0.4 below.
+      const double dx = plain[i][0] - at.x, dy = plain[i][1] - at.y;
+      const double u = c * dx + s * dy, v = -s * dx + c * dy;
+      EXPECT_NEAR(placed[i][0], at.x + u * c + v * s, 1e-4);
+      EXPECT_NEAR(placed[i][1], at.y + u * s - v * c, 1e-4);
+    }
+  }
   using Convert = std::function<convert::EntityGeometry(const Vector3&, const Vector3&)>;
   const std::pair<const char*, Convert> kinds[] = {{"MTEXT", mtext_of}, {"TOLERANCE", tolerance_of}};
   for (const auto& [name, convert_kind] : kinds) {

@@ -442,6 +442,57 @@ TEST_F(DrawingsOnScreen, TrueTypeTextsAreDrawnAsThinAsTheReferenceDrawsThem) {
   fs::remove_all(dir);
 }
 
+// Texts seen from below: a TEXT and an ATTDEF, whose object x axis is the world's -x, read mirrored;
+// an MTEXT, whose baseline keeps its world direction, stands upside down with its second line above
+// the first. They land where the independent renderer puts them. (That renderer draws no text of a
+// tilted plane: those are checked by the conversion's tests.)
+TEST_F(DrawingsOnScreen, TextsOfOtherNormalsLieWhereTheReferencePutsThem) {
+  zaruziru::Document d = zaruziru::Document::with_version(zaruziru::CadVersion::AC1032);
+  zaruziru::TextStyle style;
+  style.name = "ARIAL";
+  style.font_file = "arial.ttf";
+  ASSERT_TRUE(d.text_styles.add(style));
+  zaruziru::LwPolyline frame;
+  frame.closed = true;
+  frame.add_vertex(0, 0);
+  frame.add_vertex(160, 0);
+  frame.add_vertex(160, 120);
+  frame.add_vertex(0, 120);
+  ASSERT_TRUE(d.add_entity(frame));
+  const zaruziru::Vector3 below{0, 0, -1};
+  zaruziru::Text mirrored;
+  mirrored.value = "MIRRORED TEXT gjpqy";
+  mirrored.style = "ARIAL";
+  mirrored.height = 5.0;
+  mirrored.insertion_point = {-140, 95, 0};  // world (140, 95)
+  mirrored.normal = below;
+  ASSERT_TRUE(d.add_entity(mirrored));
+  zaruziru::MText mtext = zaruziru::MText::from_text("MTEXT BELOW\\Psecond line", {150, 45, 0});
+  mtext.style = "ARIAL";
+  mtext.height = 5.0;
+  mtext.rectangle_width = 0.0;
+  mtext.normal = below;
+  ASSERT_TRUE(d.add_entity(mtext));
+  zaruziru::AttributeDefinition definition("TAG_BELOW", "prompt", "");
+  definition.style = "ARIAL";
+  definition.height = 5.0;
+  definition.insertion_point = {-150, 10, 0};
+  definition.normal = below;
+  ASSERT_TRUE(d.add_entity(definition));
+  const fs::path dir = fs::temp_directory_path() / ("vorn-text-normals-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path drawing = dir / "text_normals.dxf";
+  ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{d}, drawing));
+  {
+    std::optional<LoadedScene> loaded = load_scene(drawing, true);
+    ASSERT_TRUE(loaded) << "the drawing did not load";
+    const Rendered ours = render(*loaded->scene, "Model");
+    // About 0.78.
+    expect_reference_iou(drawing, drawing.stem().string(), ours, "Model", loaded->scene->paper_background, 0.72, 1);
+  }
+  fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(TestDrawings, DrawingsOnScreen, ::testing::ValuesIn(kDrawings),
                          [](const ::testing::TestParamInfo<DrawingCase>& info) {
                            std::string name = fs::path(info.param.file).stem().string();
