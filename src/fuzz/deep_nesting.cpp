@@ -1,8 +1,9 @@
-// Fuzzes the walks over nested blocks: the input builds a chain of up to 100,000 block definitions,
+// Fuzzes the walks over nested blocks: the input builds a chain of up to 3,000 block definitions,
 // each bringing in the next through a reference, a dimension, a multileader's content or a table's
 // block as its bytes say, some holding a hatch, and references and dimensions in model space naming
 // some of the first 64 links; on request dictionaries nested as deep. Whether a block holds a hatch
-// is asked, the model space is converted, and the drawing is written as DXF (and then as DWG).
+// is asked, the model space is converted over its block content, and the drawing is written as DXF
+// (and then as DWG).
 // Nothing may run out of stack, however deep the chain.
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,10 +24,14 @@
 #include "objects/dictionary_objects.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/walker_support.hpp"
+#include "scene/mod/conversion_services.hpp"
 
 namespace {
 
-constexpr std::size_t kMostBlocks = 100'000;
+// Deep enough that a walk by recursion runs out of a thread's stack under the sanitizers, and short
+// enough that one input stays well inside the fuzzer's time limit there: measuring the bounds of each
+// block of a chain costs the instrumented build about a millisecond a block.
+constexpr std::size_t kMostBlocks = 3'000;
 
 std::string chain_name(std::size_t i) { return "N" + std::to_string(i); }
 
@@ -125,6 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   params.point_budget = 200'000;
   params.instance_budget = 20'000;
   params.visit_budget = 20'000;
+  // The blocks the references reach are converted once for all of them, as a space's build does.
+  params.block_cache = vorn::scene::services::build_space_block_content(document, {});
   if (const zaruziru::BlockRecord* model = document.block_records.get("*Model_Space")) {
     for (zaruziru::Handle h : model->entity_handles) {
       if (const zaruziru::AnyEntity* entity = document.get_entity(h)) (void)vorn::convert::convert_entity(params, *entity);
