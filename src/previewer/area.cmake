@@ -35,7 +35,8 @@ if(VORN_TESTS)
   vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/window" vorn_previewer Qt6::Test)
   if(TARGET previewer_window_tests)
     target_compile_definitions(previewer_window_tests PRIVATE VORN_EXECUTABLE="$<TARGET_FILE:vorn>"
-                               VORN_PROGRAM_HELP_DIR="${vorn_program_dir}/help")
+                               VORN_PROGRAM_HELP_DIR="${vorn_program_dir}/help"
+                               VORN_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples")
     add_dependencies(previewer_window_tests vorn)
     # Both runs (the two locales) put the help folder beside the same test program and type into
     # windows of the same display: one at a time.

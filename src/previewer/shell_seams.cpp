@@ -53,6 +53,8 @@ void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::L
   app.text_pick_active = app.branch_pick_active = app.batch_pick_active = app.batch_point_active = false;
   app.circuit_marking_active = false;
   app.origin_pick_active = app.position_pick_active = false;
+  // An erase armed in the previous drawing does not wait for a selection in the new one.
+  app.erase_state = 0;
   app.media_insert_url.reset();
   app.media_pick_url.reset();
   app.serial_placement.reset();

@@ -79,6 +79,9 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
     } else {
       if (app.grip_drag) {
         drag_grip_to(app, moved.position, app.canvas_size);
+      } else if (app.path_drawing) {
+        // The rubber band and the snap marker follow the pointer from the last drawn point.
+        preview_path_at_cursor(app, moved.position, app.canvas_size);
       } else if (app.position_pick_active || app.origin_pick_active || app.media_insert_url || app.serial_placement ||
                  app.batch_point_active) {
         // The snap marker follows the cursor while a point is to be picked.

@@ -12,6 +12,7 @@
 #include "previewer/circuit/circuit_panel.hpp"
 #include "previewer/circuit/xlsx_reader.hpp"
 #include "previewer/named_commands.hpp"
+#include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/path/mtext_plain_text.hpp"
 #include "previewer/path/path_geometry.hpp"
 #include "previewer/path/path_queries.hpp"
@@ -456,7 +457,8 @@ std::optional<CursorPick> pick_cursor_point(PreviewerApp& app, Size2 cursor, Siz
     for (std::size_t r = 0; r < 4; ++r) query.view_projection[c * 4 + r] = projection[c][r];
   const zaruziru::Vector3 eye = placement->view.eye_position();
   query.eye = {eye.x, eye.y, eye.z};
-  query.viewport = {0.0f, 0.0f, area[0], area[1]};
+  // The projection is the cell's: so is the rectangle its points are taken into.
+  query.viewport = {0.0f, 0.0f, rect.width, rect.height};
   std::optional<snap::SnapResult> found;
   if (leave_out) {
     const std::vector<WireModel> candidates = wires_except_entity(*build, *leave_out);
@@ -493,10 +495,10 @@ void follow_path_cursor(PreviewerApp& app, Size2 cursor, Size2 area) {
 
 void insert_line_numbers(PreviewerApp& app, Size2 area) {
   if (!app.canvas_cursor) return;
-  const auto pick = pick_cursor_point(app, *app.canvas_cursor, area);
+  const std::optional<WorldPick> pick = pick_world_point(app, *app.canvas_cursor, area);
   if (!pick) return;
   set_snap(app, pick->snap);
-  place_next_batch(app, pick->point());
+  place_next_batch(app, pick->target());
 }
 
 void place_next_batch(PreviewerApp& app, const std::array<double, 3>& base) {

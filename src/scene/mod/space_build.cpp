@@ -289,7 +289,10 @@ WireList Scene::build_space_wires(const BuildRequest& request) {
   const bool model_layout = layout_name == "Model";
   BuildConversion conversion;
   conversion.document = &document;
-  conversion.selection = &selected_handles;
+  // The selection is drawn over the built wires by the renderer's highlight lists. Wires converted in
+  // the selection's colour would keep it once deselected: the build is kept (and its per-entity
+  // lists remembered) across selection changes.
+  conversion.selection = nullptr;
   conversion.viewport = request.viewport ? request.viewport : active_viewport;
   conversion.background = current_background();
   conversion.factor_given = request.annotation_factor.has_value();
