@@ -106,7 +106,9 @@ std::vector<std::string> substituted_families(FcConfig* config, std::string_view
 }
 
 // The database lives until the program ends, and then gives back to fontconfig the configuration the
-// program made and the library's own state, so that a run checked for lost memory ends clean.
+// program made, so that a run checked for lost memory ends clean. The library's own state is left to
+// it: in the viewer the toolkit's font database still holds fontconfig's caches at exit, and FcFini
+// then stops the program on an assertion.
 Database* loaded_database = nullptr;
 
 void release_loaded_database() {
@@ -116,7 +118,6 @@ void release_loaded_database() {
   d.charsets.assign(d.charsets.size(), nullptr);
   if (d.config) FcConfigDestroy(d.config);
   d.config = nullptr;
-  FcFini();
 }
 
 Database& database() {
