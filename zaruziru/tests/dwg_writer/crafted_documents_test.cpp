@@ -488,6 +488,30 @@ TEST(CraftedDocuments, MultilineWordAndStyle) {
   }
 }
 
+// A drawing without layer "0" (an R12 DXF file may lack it) is saved with one: every DWG file has
+// it, and the BLOCK and ENDBLK records lie on it.
+TEST(CraftedDocuments, LayerZeroIsAlwaysWritten) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Layer own("OWN");
+    own.handle = d.allocate_handle();
+    d.layers.insert(own);
+    ASSERT_TRUE(d.layers.remove("0"));
+    Line line(Vector3{0, 0, 0}, Vector3{1, 1, 0});
+    line.common.layer = "OWN";
+    const Handle h = *d.add_entity(line);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const Layer* zero = r.document.layers.get("0");
+    ASSERT_NE(zero, nullptr);
+    // The file's own entry: a handle of the write, beyond those of the drawing.
+    EXPECT_GE(zero->handle.value, d.next_handle_seed().value);
+    ASSERT_NE(r.document.get_entity(h), nullptr);
+    EXPECT_EQ(r.document.get_entity(h)->common.layer.view(), "OWN");
+  }
+}
+
 // A linetype and a multiline style of more than 255 elements keep their first 255.
 TEST(CraftedDocuments, ElementCountsBeyond255) {
   for (CadVersion version : kVersions) {
