@@ -1,6 +1,7 @@
 // Documents made to meet the limits of the DWG records: each is written and read back with only the
 // notes that name what the file could not hold.
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,132 @@ TEST(CraftedDocuments, LinetypeTextsBeyondTheArea) {
     EXPECT_EQ(back->elements[0].text()->text, std::string(100, 'a'));
     EXPECT_EQ(back->elements[1].text()->text, std::string(100, 'b'));
     EXPECT_EQ(back->elements[2].text(), nullptr);
+  }
+}
+
+// Linetype texts come back in every version: those of the code-page versions with the characters
+// the code page lacks (written as its escapes), the first one of AC1012 and AC1014 stored from
+// offset 1, an empty text as empty.
+TEST(CraftedDocuments, LinetypeTextsComeBack) {
+  const std::vector<std::string> texts{"GAS", "", "\u00E9\u20AC\u4E2D", "W"};
+  for (CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
+                             CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    LineType lt("TEXTS");
+    lt.handle = d.allocate_handle();
+    for (const std::string& text : texts) {
+      LineTypeElement e;
+      e.dash_length = 1.0;
+      e.complex = LineTypeText{text};
+      e.style_handle = d.text_styles.get("Standard")->handle;
+      lt.elements.push_back(e);
+    }
+    lt.pattern_length = 4;
+    d.linetypes.insert(lt);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const LineType* back = r.document.linetypes.get("TEXTS");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->elements.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      ASSERT_NE(back->elements[i].text(), nullptr) << i;
+      EXPECT_EQ(back->elements[i].text()->text, texts[i]) << i;
+    }
+  }
+}
+
+// A text style's last height that is no height (0, negative, NaN) is saved as 2.5; others as they are.
+TEST(CraftedDocuments, TextStyleLastHeightIsAHeight) {
+  const std::vector<std::pair<double, double>> cases{
+      {0.0, 2.5}, {-1.0, 2.5}, {std::numeric_limits<double>::quiet_NaN(), 2.5}, {1.0, 1.0}, {0.2, 0.2}};
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      TextStyle style;
+      style.name = "LAST" + std::to_string(i);
+      style.handle = d.allocate_handle();
+      style.last_height = cases[i].first;
+      d.text_styles.insert(style);
+    }
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const TextStyle* back = r.document.text_styles.get("LAST" + std::to_string(i));
+      ASSERT_NE(back, nullptr) << i;
+      EXPECT_EQ(back->last_height, cases[i].second) << i;
+    }
+  }
+}
+
+// A multiline's open/closed word is 1 or 3 whatever else its flags hold, and one without a style
+// of its own is saved in the drawing's current multiline style.
+TEST(CraftedDocuments, MultilineWordAndStyle) {
+  struct Case {
+    std::uint8_t flags;
+    std::uint8_t read_back;
+    bool own_style;
+  };
+  const std::vector<Case> cases{{1, 1, true}, {3, 3, true}, {1 | 4 | 8, 1, false}, {2 | 8, 3, false}, {0, 1, false}};
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    MLineStyle own;
+    own.handle = d.allocate_handle();
+    own.name = "OWN";
+    own.elements = {MLineStyleElement{"", 0.5, Color::by_layer()}, MLineStyleElement{"", -0.5, Color::by_layer()}};
+    d.insert_object(std::make_shared<MLineStyle>(own));
+    std::vector<Handle> handles;
+    for (const Case& c : cases) {
+      MLine m;
+      m.flags = c.flags;
+      m.style_name = c.own_style ? "OWN" : "";
+      if (c.own_style) m.style_handle = own.handle;
+      for (double x : {0.0, 10.0}) {
+        MLineVertex v;
+        v.position = {x, 0, 0};
+        v.direction = {1, 0, 0};
+        v.miter_direction = {0, 1, 0};
+        v.elements.resize(2);
+        m.vertices.push_back(v);
+      }
+      handles.push_back(*d.add_entity(m));
+    }
+    const Handle current = d.header.current_mline_style_handle;
+    ASSERT_NE(d.get_object_as<MLineStyle>(current), nullptr);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const MLine* back = r.document.get_entity_as<MLine>(handles[i]);
+      ASSERT_NE(back, nullptr) << i;
+      EXPECT_EQ(back->flags, cases[i].read_back) << i;
+      EXPECT_EQ(back->style_handle.value_or(Handle{}), cases[i].own_style ? own.handle : current) << i;
+    }
+  }
+}
+
+// A drawing without layer "0" (an R12 DXF file may lack it) is saved with one: every DWG file has
+// it, and the BLOCK and ENDBLK records lie on it.
+TEST(CraftedDocuments, LayerZeroIsAlwaysWritten) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Layer own("OWN");
+    own.handle = d.allocate_handle();
+    d.layers.insert(own);
+    ASSERT_TRUE(d.layers.remove("0"));
+    Line line(Vector3{0, 0, 0}, Vector3{1, 1, 0});
+    line.common.layer = "OWN";
+    const Handle h = *d.add_entity(line);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const Layer* zero = r.document.layers.get("0");
+    ASSERT_NE(zero, nullptr);
+    // The file's own entry: a handle of the write, beyond those of the drawing.
+    EXPECT_GE(zero->handle.value, d.next_handle_seed().value);
+    ASSERT_NE(r.document.get_entity(h), nullptr);
+    EXPECT_EQ(r.document.get_entity(h)->common.layer.view(), "OWN");
   }
 }
 

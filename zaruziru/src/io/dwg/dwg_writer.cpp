@@ -257,8 +257,12 @@ std::optional<Document> with_table_handles(const Document& d, NotificationList& 
   std::vector<std::string_view> standard_linetypes;
   for (std::string_view name : {"ByBlock", "ByLayer"})
     if (!d.linetypes.contains(name)) standard_linetypes.push_back(name);
+  // Layer "0" is in every DWG file: the BLOCK and ENDBLK records the writer makes for a block lie
+  // on it, and other readers take it for granted.
+  const bool layer_zero_missing =
+      !d.layers.contains("0") && std::ranges::find(unlisted_layers, std::string("0")) == unlisted_layers.end();
   bool missing = !unlisted_layers.empty() || !unlisted_dim_styles.empty() || !unlisted_linetypes.empty() ||
-                 !standard_linetypes.empty();
+                 !standard_linetypes.empty() || layer_zero_missing;
   const auto scan = [&](const auto& table) {
     missing = missing || table.handle.value == 0;
     for (const auto& e : table) missing = missing || e.handle.value == 0;
@@ -303,6 +307,7 @@ std::optional<Document> with_table_handles(const Document& d, NotificationList& 
   add_unlisted(copy.dim_styles, unlisted_dim_styles, "dimension style", "a style of the standard values");
   add_unlisted(copy.linetypes, unlisted_linetypes, "linetype", "a linetype of the standard values");
   for (std::string_view name : standard_linetypes) (void)copy.linetypes.add(LineType(std::string(name)));
+  if (layer_zero_missing) (void)copy.layers.add(Layer("0"));
   const auto give = [&](auto& table) {
     if (table.handle.value == 0) table.handle = Handle{next.value++};
     for (auto& e : table.entries_mut())

@@ -54,7 +54,9 @@ void write_mline_body(DwgObjectWriter& w, const MLine& m) {
   d.write_byte(m.justification);
   d.write_3bit_double(m.start_point);
   d.write_3bit_double(m.normal);
-  d.write_bit_short(m.flags);
+  // The record's open/closed word: 3 closed, 1 open. The other flag bits (has vertices, suppressed
+  // caps) are no part of it.
+  d.write_bit_short(static_cast<std::int16_t>((m.flags & 2) != 0 ? 3 : 1));
   // Every vertex carries as many lines as the record says; missing lists are empty.
   const std::size_t lines = static_cast<std::size_t>(std::clamp<std::int64_t>(m.style_element_count, 0, 255));
   d.write_byte(static_cast<std::uint8_t>(lines));
@@ -82,6 +84,8 @@ void write_mline_body(DwgObjectWriter& w, const MLine& m) {
         style = h;
         break;
       }
+  // A multiline without a style of its own is drawn in the drawing's current one.
+  if (style.value == 0) style = w.document().header.current_mline_style_handle;
   w.record().handles.write_handle(5, style);
 }
 

@@ -158,7 +158,8 @@ void write_text_style(DwgObjectWriter& w, const TextStyle& style, Handle table) 
   if (style.backward) generation |= 2;
   if (style.upside_down) generation |= 4;
   data.write_byte(generation);
-  data.write_bit_double(style.last_height);
+  // A last height that is no height (0, negative or NaN) is written as the default 2.5.
+  data.write_bit_double(style.last_height > 0.0 ? style.last_height : 2.5);
   w.write_text(style.font_file, style.handle);
   w.write_text(style.big_font_file, style.handle);
   w.record().handles.write_handle(5, Handle{});
@@ -182,13 +183,18 @@ void write_linetype(DwgObjectWriter& w, const LineType& lt, Handle table) {
   const bool unicode = w.family() >= 3;
   const std::size_t area_size = unicode ? kUnicodeTextArea : kLegacyTextArea;
   std::vector<std::uint8_t> area(area_size, 0);
-  std::size_t used = 0;
+  // AC1012 and AC1014 files keep the first text at offset 1, later ones at 0.
+  std::size_t used = w.family() == 0 ? 1 : 0;
   bool any_text = false;
   for (std::size_t i = 0; i < count; ++i) {
     const LineTypeElement& e = lt.elements[i];
     std::uint16_t shape_code = e.shape() ? static_cast<std::uint16_t>(e.shape()->shape_number) : 0;
     std::uint16_t flags = static_cast<std::uint16_t>(e.type_flags());
     if (const LineTypeText* t = e.text()) {
+      // A text element gives the record its area, whether or not its text fits. An empty text is
+      // stored too (its terminator alone), so that its offset reads as empty rather than as the
+      // text at offset 0.
+      any_text = true;
       // The text goes into the area at the next free place; one that does not fit is left out.
       std::vector<std::uint8_t> bytes;
       if (unicode) {
@@ -207,7 +213,6 @@ void write_linetype(DwgObjectWriter& w, const LineType& lt, Handle table) {
         shape_code = static_cast<std::uint16_t>(used);
         std::copy(bytes.begin(), bytes.end(), area.begin() + static_cast<std::ptrdiff_t>(used));
         used += bytes.size();
-        any_text = true;
       } else {
         w.note(lt.handle, "a linetype text beyond the text area was left out");
         flags = static_cast<std::uint16_t>(flags & ~2u);
