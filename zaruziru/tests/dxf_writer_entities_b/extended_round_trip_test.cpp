@@ -414,8 +414,8 @@ TEST(DxfWriterExtendedRoundTrip, OleFramePrintConfigStepsAndDynamicBlocks) {
       });
 }
 
-// A kept proxy entity comes back with its graphics, data and references; the version fields by
-// version.
+// A kept proxy entity comes back with its graphics, data, texts and references, in ASCII and binary
+// files of every version; the version fields by version.
 TEST(DxfWriterExtendedRoundTrip, KeptProxyEntity) {
   ProxyEntityData proxy;
   proxy.class_id = 498;
@@ -427,6 +427,8 @@ TEST(DxfWriterExtendedRoundTrip, KeptProxyEntity) {
   proxy.graphics = split_binary_chunks(graphics, 1600, 0);
   std::vector<std::uint8_t> data(150, 0xA5);
   proxy.entity_data = split_binary_chunks(data, 1195, 1);
+  std::vector<std::uint8_t> texts(300, 0x3C);
+  proxy.further_data = split_binary_chunks(texts, 2395, 1);
   proxy.object_ids = {ObjectIdReference{Handle{0x70}, 1}, ObjectIdReference{Handle{0x71}, 4}};
   round_trip_class<ProxyEntityData>("ACAD_PROXY_ENTITY", extended(proxy), [](const ProxyEntityData& want,
                                                                              const ProxyEntityData& got,
@@ -440,6 +442,8 @@ TEST(DxfWriterExtendedRoundTrip, KeptProxyEntity) {
     EXPECT_EQ(join_binary_chunks(got.graphics), join_binary_chunks(want.graphics)) << where;
     EXPECT_EQ(got.entity_data.total_bit_count, want.entity_data.total_bit_count) << where;
     EXPECT_EQ(join_binary_chunks(got.entity_data), join_binary_chunks(want.entity_data)) << where;
+    EXPECT_EQ(got.further_data.total_bit_count, want.further_data.total_bit_count) << where;
+    EXPECT_EQ(join_binary_chunks(got.further_data), join_binary_chunks(want.further_data)) << where;
     EXPECT_SAME(object_ids);
   });
 }
