@@ -230,6 +230,26 @@ TEST(AdaptiveSampling, APieceBudgetBoundsTheWorkOfOneCurve) {
                              [](const Vector2& a, const Vector2& b) { return a.x < b.x; }));
 }
 
+// A caller's cap on the pieces examined holds below the curve's own allowance, is reported back
+// with what was spent, and leaves a curve that needs fewer pieces as it was.
+TEST(AdaptiveSampling, ACallersPieceCapBoundsTheWorkAndReportsWhatWasSpent) {
+  const NurbsCurve2d wavy = *NurbsCurve2d::create(3, {{0, 0}, {1, 3}, {2, -3}, {3, 3}, {4, -3}, {5, 0}}, {});
+  const Curve2d curve{Curve2d::Nurbs{wavy}};
+  const auto free = curve2d_tessellate(curve, kMinAngleStep);
+  EXPECT_GT(free.piece_tests, 1000u);
+  const auto capped = curve2d_tessellate(curve, kMinAngleStep, 1000);
+  EXPECT_TRUE(capped.budget_reached);
+  EXPECT_EQ(capped.piece_tests, 1000u);
+  EXPECT_LT(capped.points.size(), free.points.size());
+  EXPECT_EQ(capped.points.front(), free.points.front());
+  EXPECT_EQ(capped.points.back(), free.points.back());
+  const auto usual = curve2d_tessellate(curve, kPi / 16);
+  const auto usual_capped = curve2d_tessellate(curve, kPi / 16, usual.piece_tests);
+  EXPECT_FALSE(usual_capped.budget_reached);
+  EXPECT_EQ(usual_capped.points, usual.points);
+  EXPECT_EQ(usual_capped.piece_tests, usual.piece_tests);
+}
+
 TEST(AdaptiveSampling, PolylineArcsShareTheEntityBudget) {
   // 200 half-circle bulges at the finest step would want 32,768 pieces each.
   std::vector<BulgeVertex> v;

@@ -126,12 +126,14 @@ Vector2 polyline_point_at(std::span<const BulgeVertex> vertices, bool closed, do
 // Each segment as a Curve2d::Line or a counter-clockwise Curve2d::Arc; none below two vertices.
 std::vector<Curve2d> polyline_segments(std::span<const BulgeVertex> vertices, bool closed);
 
-// The curve's points under the maximum angle step (after the angle step rule).
-SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double step);
+// The curve's points under the maximum angle step (after the angle step rule). An ellipse or spline
+// examines at most `most_piece_tests` pieces (what is left of its entity's allowance); past them it
+// is finished as it stands and the budget counts as reached.
+SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double step, std::size_t most_piece_tests = kAnyPieceTests);
 // Adaptive sampling between consecutive seed parameters: pieces are halved while their tangent
 // turns by more than the step (always below min_depth), at most 16 times per seed interval.
 SampledPoints<Vector2> sample_parametric_adaptive(const Curve2d& curve, std::span<const double> seeds, double step,
-                                                  std::uint32_t min_depth);
+                                                  std::uint32_t min_depth, std::size_t most_piece_tests = kAnyPieceTests);
 // The points of curve2d_tessellate placed in space by the curve's frame.
 SampledPoints<Vector3> curve2d_points(const PlanarCurve& curve, double step);
 

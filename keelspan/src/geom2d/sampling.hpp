@@ -20,7 +20,13 @@ template <class Point>
 struct SampledPoints {
   std::vector<Point> points;
   bool budget_reached = false;
+  // The pieces the adaptive refinement examined, for callers that share one allowance among the
+  // curves of an entity.
+  std::size_t piece_tests = 0;
 };
+
+// No cap beyond a curve's own allowance of piece tests.
+inline constexpr std::size_t kAnyPieceTests = SIZE_MAX;
 
 // Most points a single curve may sample into. Curves whose tangents vanish (coincident control
 // points, zero-length ellipse axes) would otherwise split every piece to the depth limit.
@@ -181,13 +187,15 @@ class AdaptiveSampler {
   AdaptiveSampler(const PointAt& point_at, const TangentAt& tangent_at, double step, unsigned min_depth)
       : point_at_(point_at), tangent_at_(tangent_at), step_(angle_step_rule(step)), min_depth_(min_depth) {}
 
-  SampledPoints<Point> run(std::span<const double> seeds) {
+  // At most `most_piece_tests` pieces are examined besides the curve's own allowance.
+  SampledPoints<Point> run(std::span<const double> seeds, std::size_t most_piece_tests = kAnyPieceTests) {
     SampledPoints<Point> out;
     if (seeds.empty()) return out;
     const std::size_t intervals = seeds.size() - 1;
     const std::size_t allowance = interval_point_allowance(step_);
     PointBudget budget(std::max(kMaxSamplePoints, intervals + 1), allowance);
-    tests_left_ = piece_test_allowance(intervals, min_depth_, step_);
+    tests_left_ = std::min(piece_test_allowance(intervals, min_depth_, step_), most_piece_tests);
+    const std::size_t tests_given = tests_left_;
     out.points.reserve(std::min(1 + expected_points(intervals), kMaxSamplePoints));
     out.points.push_back(point_at_(seeds[0]));
     start_magnitude_ = largest_coordinate(out.points.front());
@@ -196,6 +204,7 @@ class AdaptiveSampler {
       subdivide(seeds[i], seeds[i + 1], 0, 0, intervals - 1 - i, budget, out.points);
     }
     out.budget_reached = budget.reached() || tests_spent_;
+    out.piece_tests = tests_given - tests_left_;
     return out;
   }
 
@@ -271,8 +280,8 @@ class AdaptiveSampler {
 // Adaptive sampling of a curve given by two callables (parameter -> point, parameter -> tangent).
 template <class Point, class PointAt, class TangentAt>
 SampledPoints<Point> sample_adaptive(const PointAt& point_at, const TangentAt& tangent_at, std::span<const double> seeds,
-                                     double step, unsigned min_depth) {
-  return AdaptiveSampler<Point, PointAt, TangentAt>(point_at, tangent_at, step, min_depth).run(seeds);
+                                     double step, unsigned min_depth, std::size_t most_piece_tests = kAnyPieceTests) {
+  return AdaptiveSampler<Point, PointAt, TangentAt>(point_at, tangent_at, step, min_depth).run(seeds, most_piece_tests);
 }
 
 }  // namespace keelspan

@@ -61,13 +61,13 @@ std::vector<double> nurbs_breakpoints(const NurbsCurve2d& c) {
 }  // namespace
 
 SampledPoints<Vector2> sample_parametric_adaptive(const Curve2d& curve, std::span<const double> seeds, double step,
-                                                  std::uint32_t min_depth) {
+                                                  std::uint32_t min_depth, std::size_t most_piece_tests) {
   auto point_at = [&](double t) { return curve2d_point_at(curve, t); };
   auto tangent_at = [&](double t) { return curve2d_derivative(curve, t); };
-  return sample_adaptive<Vector2>(point_at, tangent_at, seeds, step, min_depth);
+  return sample_adaptive<Vector2>(point_at, tangent_at, seeds, step, min_depth, most_piece_tests);
 }
 
-SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested_step) {
+SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested_step, std::size_t most_piece_tests) {
   const double step = angle_step_rule(requested_step);
   if (auto* line = curve.get_if<Curve2d::Line>()) return {{line->start, line->end}};
   if (curve.get_if<Curve2d::Ray>() || curve.get_if<Curve2d::XLine>()) {
@@ -79,11 +79,11 @@ SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested
   }
   if (curve.get_if<Curve2d::Ellipse>()) {
     constexpr double kWhole[] = {0.0, 1.0};
-    return sample_parametric_adaptive(curve, kWhole, step, 0);
+    return sample_parametric_adaptive(curve, kWhole, step, 0, most_piece_tests);
   }
   if (auto* polyline = curve.get_if<Curve2d::Polyline>()) return polyline_points(*polyline, step);
   const auto& nurbs = std::get<Curve2d::Nurbs>(curve.shape);
-  return sample_parametric_adaptive(curve, nurbs_breakpoints(nurbs.curve), step, 2);
+  return sample_parametric_adaptive(curve, nurbs_breakpoints(nurbs.curve), step, 2, most_piece_tests);
 }
 
 SampledPoints<Vector3> curve2d_points(const PlanarCurve& placed, double step) {

@@ -11,10 +11,37 @@
 
 namespace vorn::entities {
 
-// The point budget of one entity: the kernel's cap on the points of one sampled curve, or the points
-// the entity cannot do without (its vertices) when those are more.
+// Points an entity may sample per vertex it holds: a full turn at an angle step of 2 pi / 4096,
+// sixty times the pieces of the usual step, so that only the finest steps ever meet the budget.
+inline constexpr std::size_t kEntityPointsPerVertex = 4096;
+// Points any entity may sample whatever its size: two full turns at the finest step.
+inline constexpr std::size_t kEntityFreePoints = std::size_t{1} << 17;
+
+// The points one entity may sample: points in proportion to its vertices, at least the free points
+// and at most the kernel's cap on the points of one sampled curve, or the points the entity cannot
+// do without (its vertices) when those are more. A few bytes of vertices with bulges at the finest
+// step would otherwise sample millions of points.
+inline std::size_t entity_point_total(std::size_t fixed_points) {
+  const std::size_t by_size =
+      fixed_points > keelspan::kMaxSamplePoints / kEntityPointsPerVertex ? keelspan::kMaxSamplePoints
+                                                                          : fixed_points * kEntityPointsPerVertex;
+  return std::max(std::clamp(by_size, kEntityFreePoints, keelspan::kMaxSamplePoints), fixed_points + 2);
+}
+
+// Pieces the adaptive refinement may examine for an entity of many curves, per curve and whatever
+// its size: a curve of ordinary shape needs a few hundred at the usual step, and one curve at the
+// finest step as many as the free pieces; beyond them the later curves are finished as they stand.
+inline constexpr std::size_t kEntityPieceTestsPerCurve = 4096;
+inline constexpr std::size_t kEntityFreePieceTests = std::size_t{1} << 16;
+
+inline std::size_t entity_piece_test_total(std::size_t curves) {
+  const std::size_t most = std::size_t{1} << 26;
+  if (curves > most / kEntityPieceTestsPerCurve) return most;
+  return std::max(curves * kEntityPieceTestsPerCurve, kEntityFreePieceTests);
+}
+
 inline keelspan::PointBudget entity_point_budget(std::size_t fixed_points) {
-  const std::size_t total = std::max(keelspan::kMaxSamplePoints, fixed_points + 2);
+  const std::size_t total = entity_point_total(fixed_points);
   return keelspan::PointBudget(total, total);
 }
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "entities/common/arc_sampling.hpp"
 #include "geom2d/angles.hpp"
 #include "geom2d/nurbs.hpp"
 #include "geom2d/plane.hpp"
@@ -134,8 +135,25 @@ std::optional<Curve2d> hatch_edge_curve(const zaruziru::HatchEdge& edge) {
       edge);
 }
 
+namespace {
+
+// The edges of every boundary path, a polyline path's vertices each counting as one.
+std::size_t edge_count(const zaruziru::Hatch& hatch) {
+  std::size_t edges = 0;
+  for (const auto& path : hatch.boundary_paths)
+    for (const auto& edge : path.edges) {
+      const auto* polyline = std::get_if<zaruziru::HatchPolylineEdge>(&edge);
+      edges += polyline ? polyline->vertices.size() + 1 : 1;
+    }
+  return edges;
+}
+
+}  // namespace
+
 HatchEdgeSampler::HatchEdgeSampler(const zaruziru::Hatch& hatch, double angle_step, GeometryNotes* notes)
-    : plane_(hatch), angle_step_(angle_step), notes_(notes) {}
+    : plane_(hatch), angle_step_(angle_step), notes_(notes),
+      budget_(entity_point_total(edge_count(hatch))),
+      piece_tests_left_(entity_piece_test_total(edge_count(hatch))) {}
 
 bool HatchEdgeSampler::append_run(const zaruziru::HatchEdge& edge, std::vector<Vector3>& points) {
   const auto curve = hatch_edge_curve(edge);
@@ -143,14 +161,16 @@ bool HatchEdgeSampler::append_run(const zaruziru::HatchEdge& edge, std::vector<V
     if (!finite_edge(edge)) add_note(notes_, GeometryNote::NonFiniteValue);
     return false;
   }
-  const std::size_t budget = keelspan::kMaxSamplePoints;
-  auto sampled = keelspan::curve2d_tessellate(*curve, coarse_ ? keelspan::kHalfPi : angle_step_);
+  const std::size_t budget = budget_;
+  auto sampled = keelspan::curve2d_tessellate(*curve, coarse_ ? keelspan::kHalfPi : angle_step_, piece_tests_left_);
+  piece_tests_left_ -= std::min(sampled.piece_tests, piece_tests_left_);
   if (sampled.budget_reached) add_note(notes_, GeometryNote::PointBudget);
   if (used_ + sampled.points.size() + 1 > budget && !sampled.points.empty()) {
     add_note(notes_, GeometryNote::PointBudget);
     if (!coarse_) {
       coarse_ = true;
-      sampled = keelspan::curve2d_tessellate(*curve, keelspan::kHalfPi);
+      sampled = keelspan::curve2d_tessellate(*curve, keelspan::kHalfPi, piece_tests_left_);
+      piece_tests_left_ -= std::min(sampled.piece_tests, piece_tests_left_);
     }
     if (used_ + sampled.points.size() + 1 > budget) sampled.points = {sampled.points.front(), sampled.points.back()};
   }

@@ -79,6 +79,8 @@ class HatchEdgeSampler {
   HatchPlane plane_;
   double angle_step_;
   GeometryNotes* notes_;
+  std::size_t budget_;    // the entity's points, from its edges and polyline vertices
+  std::size_t piece_tests_left_;  // what the edges' adaptive refinement may still examine
   std::size_t used_ = 0;  // points handed out, with one break between runs
   bool coarse_ = false;
 };

@@ -233,5 +233,26 @@ TEST(HatchOutline, point_budget_spans_all_edges) {
   EXPECT_EQ(g.key_vertices.size(), 160u);
 }
 
+// Spline edges share one allowance of refinement: past it later edges are finished as they stand,
+// so that a few bytes of edges at the finest step cannot each refine to the limit.
+TEST(HatchOutline, spline_edges_share_the_entity_refinement) {
+  auto wavy = [](double x) {
+    zaruziru::HatchSplineEdge s;
+    s.degree = 3;
+    for (int k = 0; k < 6; ++k) s.control_points.push_back({x + k, k % 2 ? 3.0 : -3.0, 1.0});
+    return zaruziru::HatchEdge{s};
+  };
+  std::vector<zaruziru::HatchEdge> edges;
+  for (int i = 0; i < 12; ++i) edges.push_back(wavy(i * 10.0));
+  GeometryNotes finest_notes;
+  const OutlineGeometry finest = hatch_outline_geometry(hatch_of({edges}), 1e-9, &finest_notes);
+  EXPECT_TRUE(finest_notes.has(GeometryNote::PointBudget));
+  GeometryNotes usual_notes;
+  const OutlineGeometry usual = hatch_outline_geometry(hatch_of({edges}), kHatchStep, &usual_notes);
+  EXPECT_FALSE(usual_notes.has(GeometryNote::PointBudget));
+  // Every edge still runs from its start to its end.
+  EXPECT_EQ(finest.key_vertices, usual.key_vertices);
+}
+
 }  // namespace
 }  // namespace vorn::entities

@@ -199,6 +199,34 @@ TEST(ConvertLwPolyline, point_budget_coarsens_arcs_and_notes_it) {
   EXPECT_LE(segment_runs(g)->size(), keelspan::kMaxSamplePoints + 2 * p.vertices.size());
 }
 
+// The budget grows with the vertices: a short polyline of near-full-circle bulges at the finest step
+// samples a bounded number of points, while at the usual step every arc keeps its points.
+TEST(ConvertLwPolyline, point_budget_follows_the_vertex_count) {
+  struct BudgetCase {
+    const char* name;
+    int vertices;
+    double step;
+    bool budget_reached;
+    std::size_t most_points;
+  };
+  const BudgetCase cases[] = {
+      {"40 bulges at the finest step", 40, 1e-9, true, 41 * 4096},
+      {"2 bulges at the finest step", 2, 1e-9, false, 2 * 65'536 + 8},
+      {"40 bulges at the usual step", 40, kStep, false, 40 * 32 + 8},
+      {"4000 bulges at the finest step", 4000, 1e-9, true, keelspan::kMaxSamplePoints},
+  };
+  for (const BudgetCase& c : cases) {
+    zaruziru::LwPolyline p;
+    for (int i = 0; i < c.vertices; ++i) p.vertices.push_back({static_cast<double>(i % 2), 0, 50.0});  // each arc nearly a full turn
+    GeometryNotes notes;
+    const EntityGeometry g = convert_lwpolyline(p, c.step, &notes);
+    EXPECT_EQ(notes.has(GeometryNote::PointBudget), c.budget_reached) << c.name;
+    ASSERT_TRUE(segment_runs(g)) << c.name;
+    // Each segment adds its break point and its end beside the sampled points.
+    EXPECT_LE(segment_runs(g)->size(), c.most_points + 3 * p.vertices.size()) << c.name;
+  }
+}
+
 TEST(ConvertBulgedPolyline, fitted_polyline_uses_its_curve_vertices) {
   zaruziru::Polyline2D p;
   auto vertex = [](double x, double y, std::uint8_t flags) {

@@ -189,7 +189,21 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
   out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
   const std::uint32_t rows = std::min(k, canvas.height), cols = std::min(k, canvas.width);
   std::vector<std::uint32_t> sums(static_cast<std::size_t>(out.width) * 4);
+  // Most of a metafile's canvas is never drawn on: rows still all white average to white, found by
+  // comparing whole rows rather than summing their pixels.
+  const std::size_t row_bytes = static_cast<std::size_t>(canvas.width) * 4;
+  const std::vector<std::uint8_t> white_row(row_bytes, 255);
+  auto white = [&](std::uint32_t y) {
+    for (std::uint32_t dy = 0; dy < rows; ++dy)
+      if (std::memcmp(canvas.pixels.data() + (static_cast<std::size_t>(y) * k + dy) * row_bytes, white_row.data(), row_bytes) != 0)
+        return false;
+    return true;
+  };
   for (std::uint32_t y = 0; y < out.height; ++y) {
+    if (white(y)) {
+      std::memset(out.pixels.data() + static_cast<std::size_t>(y) * out.width * 4, 255, static_cast<std::size_t>(out.width) * 4);
+      continue;
+    }
     std::fill(sums.begin(), sums.end(), 0u);
     for (std::uint32_t dy = 0; dy < rows; ++dy) {
       const std::uint8_t* row = canvas.pixels.data() + (static_cast<std::size_t>(y) * k + dy) * canvas.width * 4;
