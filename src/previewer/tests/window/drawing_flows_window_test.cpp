@@ -363,5 +363,33 @@ TEST_F(DrawingFlowsWindow, AnArmedEraseShowsItsPromptAtOnceAndEndsWithEscapeOrAn
   EXPECT_TRUE(wait_for([&] { return prompt_of(runtime) == select_prompt(runtime); }, 5s)) << prompt_of(runtime);
 }
 
+// A pick hides the panel's window: a dialog opened meanwhile belongs to the main window, and to the
+// panel's window again once the pick ends and the window is back.
+TEST_F(DrawingFlowsWindow, ADialogOpenedDuringAPickBelongsToAShownWindow) {
+  ShellRuntime runtime(kSample, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  QWidget* panel = runtime.one_to_one_window();
+  ASSERT_TRUE(wait_for([&] { return runtime.state().panels.dialog_owner == std::optional<std::uint64_t>(panel->winId()); }, 10s));
+  runtime.window()->activateWindow();
+  QTest::qWait(200);
+
+  type_code(runtime, "PL");
+  ASSERT_TRUE(wait_for([&] { return runtime.state().path_drawing && !panel->isVisible(); }, 5s)) << "the pick did not hide the panel";
+  EXPECT_EQ(runtime.state().panels.dialog_owner, std::optional<std::uint64_t>(runtime.window()->winId()));
+  press_key(runtime, Qt::Key_O, Qt::ControlModifier);
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s)) << "no open dialog";
+  EXPECT_EQ(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr, runtime.window())
+      << "the dialog belongs to the hidden panel window";
+  dialog->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
+
+  press_key(runtime, Qt::Key_Escape);
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().path_drawing && panel->isVisible(); }, 5s)) << "the panel did not come back";
+  EXPECT_EQ(runtime.state().panels.dialog_owner, std::optional<std::uint64_t>(panel->winId()));
+}
+
 }  // namespace
 }  // namespace vorn::previewer
