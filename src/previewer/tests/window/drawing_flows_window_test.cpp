@@ -13,11 +13,14 @@
 #include <utility>
 
 #include <QImage>
+#include <QLineF>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "entities/records/blocks.hpp"
 #include "entities/records/curves.hpp"
 #include "previewer/panels/main_area/status_prompt.hpp"
+#include "previewer/panels/main_area/toolbar_widget.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "scene/view/drawing_views.hpp"
@@ -389,6 +392,53 @@ TEST_F(DrawingFlowsWindow, ADialogOpenedDuringAPickBelongsToAShownWindow) {
   press_key(runtime, Qt::Key_Escape);
   ASSERT_TRUE(wait_for([&] { return !runtime.state().path_drawing && panel->isVisible(); }, 5s)) << "the panel did not come back";
   EXPECT_EQ(runtime.state().panels.dialog_owner, std::optional<std::uint64_t>(panel->winId()));
+}
+
+// A drawing opened on one monitor is a single view: the status line does not report a split, the fit
+// button says it fits the view, and a double middle click fits it again after a zoom.
+TEST_F(DrawingFlowsWindow, ASingleViewIsNotCalledAMosaicAndADoubleMiddleClickFitsIt) {
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(kSample, settings);
+  open(runtime);
+  EXPECT_EQ(runtime.state().status_text.value_or("").find("Split into"), std::string::npos)
+      << runtime.state().status_text.value_or("");
+  QWidget* area = runtime.window()->drawing_area();
+
+  // The toolbar shows under a pointer at the top edge; the fit button's tooltip.
+  auto* toolbar = area->findChild<panels::ToolbarWidget*>("drawing.toolbar");
+  ASSERT_NE(toolbar, nullptr);
+  // The toolbar comes up under the pointer, which the drawing area then no longer sees.
+  ASSERT_TRUE(wait_for(
+      [&] {
+        QTest::mouseMove(area, QPoint(area->width() / 2, 30));
+        QTest::mouseMove(area, QPoint(area->width() / 2, 3));
+        return toolbar->isVisible();
+      },
+      5s))
+      << "no toolbar at the top edge";
+  const QPoint fit = toolbar->mapTo(area, toolbar->button_rect(1).center());
+  QTest::mouseMove(area, fit + QPoint(1, 1));
+  QTest::mouseMove(toolbar, toolbar->button_rect(1).center());
+  ASSERT_TRUE(wait_for([&] { return toolbar->tooltip_text().has_value(); }, 5s)) << "no tooltip";
+  EXPECT_EQ(toolbar->tooltip_text()->toStdString(), "Fit active view");
+
+  // Zoomed in by the wheel, fitted again by two middle clicks 110 ms apart.
+  const QPoint middle(area->width() / 2, area->height() * 2 / 3);
+  move_pointer_to(runtime, area, middle);
+  const QPointF fitted = shown_at(runtime, {3000, 6500, 0});
+  for (int notch = 0; notch < 3; ++notch) {
+    QWheelEvent wheel(QPointF(middle), QPointF(area->mapToGlobal(middle)), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+  }
+  settle(runtime);
+  ASSERT_GT(QLineF(shown_at(runtime, {3000, 6500, 0}), fitted).length(), 20.0) << "the wheel did not zoom";
+  QTest::mouseClick(area, Qt::MiddleButton, {}, middle);
+  QTest::qWait(110);
+  QTest::mouseClick(area, Qt::MiddleButton, {}, middle);
+  settle(runtime);
+  EXPECT_LT(QLineF(shown_at(runtime, {3000, 6500, 0}), fitted).length(), 2.0) << "the double middle click did not fit";
 }
 
 }  // namespace
