@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <QImage>
+#include <QLabel>
 #include <QLineF>
 #include <QWheelEvent>
 #include <QTest>
@@ -439,6 +440,23 @@ TEST_F(DrawingFlowsWindow, ASingleViewIsNotCalledAMosaicAndADoubleMiddleClickFit
   QTest::mouseClick(area, Qt::MiddleButton, {}, middle);
   settle(runtime);
   EXPECT_LT(QLineF(shown_at(runtime, {3000, 6500, 0}), fitted).length(), 2.0) << "the double middle click did not fit";
+}
+
+// A drawing that cannot be opened at start says so where the side panel's window, which opens at the
+// desktop's top left corner, does not hide it.
+TEST_F(DrawingFlowsWindow, TheOpenFailureAtStartIsNotHiddenUnderThePanel) {
+  ShellRuntime runtime(fs::path("/no-such-folder/missing.dxf"), windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(wait_for([&] { return line->isVisible() && !line->text().isEmpty(); }, 10s)) << "no message";
+  QTest::qWait(300);
+  const QRect panel = runtime.one_to_one_window()->frameGeometry();
+  const QRect shown(line->mapToGlobal(QPoint(0, 0)), line->size());
+  EXPECT_FALSE(shown.intersects(panel)) << "the message at " << shown.x() << "," << shown.y() << " lies under the panel at "
+                                        << panel.x() << "," << panel.y() << " " << panel.width() << "x" << panel.height();
+  EXPECT_TRUE(runtime.window()->rect().contains(QRect(line->pos(), line->size()))) << "the message is outside the window";
 }
 
 }  // namespace
