@@ -537,12 +537,16 @@ Task restore_panel_window(PreviewerApp& app) {
   if (!app.path_panel.panel_hidden || app.in_interactive_mode()) return Task::none();
   app.path_panel.panel_hidden = false;
   if (!app.one_to_one_window) return Task::none();
+  // Dialogs belong to the panel's window again once it is shown.
+  app.panels.dialog_owner = app.one_to_one_hwnd ? app.one_to_one_hwnd : app.main_hwnd;
   return Task::window(task::WindowOp::SetWindowed, *app.one_to_one_window);
 }
 
 Task hide_panel_window(PreviewerApp& app) {
   if (!app.one_to_one_window || app.path_panel.panel_hidden) return Task::none();
   app.path_panel.panel_hidden = true;
+  // A dialog opened during the pick must not belong to a hidden window.
+  app.panels.dialog_owner = app.main_hwnd;
   return Task::window(task::WindowOp::SetHidden, *app.one_to_one_window);
 }
 

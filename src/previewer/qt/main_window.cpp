@@ -1,5 +1,7 @@
 #include "previewer/qt/main_window.hpp"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,6 +27,7 @@ MainWindow::MainWindow(WindowId id, Sink sink) : id_(id), sink_(std::move(sink))
   area_->installEventFilter(this);
   layout->addWidget(area_);
   status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("main.statusLine"));
   status_->setStyleSheet("QLabel { color: #e6e6e6; background: rgba(0, 0, 0, 140); padding: 4px 8px; }");
   status_->move(8, 8);
   status_->hide();
@@ -34,11 +37,29 @@ Size2 MainWindow::area_size() const {
   return {static_cast<float>(area_->width()), static_cast<float>(area_->height())};
 }
 
-void MainWindow::set_status_line(const std::string& text) {
+void MainWindow::set_status_line(const std::string& text, const std::optional<QRect>& covered) {
   const QString shown = QString::fromStdString(text);
   if (status_->text() != shown) {
     status_->setText(shown);
     status_->adjustSize();
+  }
+  if (!text.empty()) {
+    // The top left corner, or the first other corner the panel's window does not cover; the bottom
+    // corners leave room for the prompt line.
+    const QSize size = status_->size();
+    const int right = std::max(8, width() - size.width() - 8);
+    const int bottom = std::max(8, height() - size.height() - 40);
+    const QPoint corners[] = {{8, 8}, {right, 8}, {right, bottom}, {8, bottom}};
+    QPoint place = corners[0];
+    if (covered) {
+      for (const QPoint& corner : corners) {
+        if (!QRect(mapToGlobal(corner), size).intersects(*covered)) {
+          place = corner;
+          break;
+        }
+      }
+    }
+    if (status_->pos() != place) status_->move(place);
   }
   status_->setVisible(!text.empty());
   if (!text.empty()) status_->raise();

@@ -4,7 +4,9 @@
 // Its pointer, wheel, resize, close and drop events become the application's messages.
 
 #include <functional>
+#include <optional>
 
+#include <QRect>
 #include <QWidget>
 
 #include "previewer/previewer_message.hpp"
@@ -24,7 +26,9 @@ class MainWindow : public QWidget {
   MainWindow(WindowId id, Sink sink);
 
   pipeline::DrawingArea* drawing_area() const { return area_; }
-  void set_status_line(const std::string& text);
+  // The status line stands in a corner of the window that `covered` (a rectangle of the desktop,
+  // the side panel's window when it is shown) leaves free.
+  void set_status_line(const std::string& text, const std::optional<QRect>& covered = std::nullopt);
   Size2 area_size() const;
 
  protected:

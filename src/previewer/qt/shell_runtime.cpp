@@ -503,7 +503,9 @@ void ShellRuntime::sync_window() {
   if (!window_) return;
   const QString title = QString::fromStdString(window_title(app_));
   if (window_->windowTitle() != title) window_->setWindowTitle(title);
-  window_->set_status_line(status_line(app_));
+  const std::optional<QRect> panel_rect =
+      panel_window_ && panel_window_->isVisible() ? std::optional(panel_window_->frameGeometry()) : std::nullopt;
+  window_->set_status_line(status_line(app_), panel_rect);
   if (layers_) layers_->sync(app_);
   if (toolbar_) toolbar_->sync(app_);
   if (notice_) notice_->sync(app_);

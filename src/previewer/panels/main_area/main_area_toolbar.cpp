@@ -42,7 +42,9 @@ std::vector<ToolbarButton> toolbar_buttons(const PreviewerApp& app) {
       !app.in_interactive_mode() && !app.grip_drag && (expanded || view.model_viewports.size() >= 2);
   std::vector<ToolbarButton> buttons;
   buttons.push_back({"toolbar.open", kOpenIcon, message::Open{}, false});
-  buttons.push_back({view.mosaic_on ? "viewport.fitMosaic" : "viewport.fitActive", kFitIcon, message::ZoomExtents{}, false});
+  // A mosaic of one cell is a single view: its fit fits that view.
+  const bool mosaic = view.mosaic_on && view.model_viewports.size() >= 2;
+  buttons.push_back({mosaic ? "viewport.fitMosaic" : "viewport.fitActive", kFitIcon, message::ZoomExtents{}, false});
   buttons.push_back({expanded ? "viewport.restoreLayout" : "viewport.focus", expanded ? kRestoreIcon : kExpandIcon,
                      focus_enabled ? std::optional<PreviewerMessage>(message::FocusViewport{}) : std::nullopt, false});
   buttons.push_back({"toolbar.oneToOne", kOneToOneIcon,

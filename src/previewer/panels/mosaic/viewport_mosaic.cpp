@@ -68,6 +68,7 @@ void restore_expanded_mosaic(PreviewerApp& app) {
 }
 
 void apply_viewport_grid(PreviewerApp& app, float width, float height, float scale_factor, bool explicit_request) {
+  std::optional<std::string> status_before = app.status_text;
   restore_expanded_mosaic(app);
   if (std::isfinite(width) && width > 0.0f && std::isfinite(height) && height > 0.0f) {
     const float ratio = width / height;
@@ -96,6 +97,12 @@ void apply_viewport_grid(PreviewerApp& app, float width, float height, float sca
     app.grid_rows = grid->rows;
     app.grid_cols = grid->cols;
     save_settings_now(app);
+  }
+  // The mosaic built again for a newly loaded drawing reports itself only when it splits the area:
+  // a single view after an open was split by nobody, and the status line keeps what it said.
+  if (!explicit_request && grid->rows * grid->cols < 2) {
+    app.status_text = std::move(status_before);
+    return;
   }
   const std::string rows = fmt::format("{}", grid->rows);
   const std::string cols = fmt::format("{}", grid->cols);

@@ -13,11 +13,15 @@
 #include <utility>
 
 #include <QImage>
+#include <QLabel>
+#include <QLineF>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "entities/records/blocks.hpp"
 #include "entities/records/curves.hpp"
 #include "previewer/panels/main_area/status_prompt.hpp"
+#include "previewer/panels/main_area/toolbar_widget.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "scene/view/drawing_views.hpp"
@@ -361,6 +365,98 @@ TEST_F(DrawingFlowsWindow, AnArmedEraseShowsItsPromptAtOnceAndEndsWithEscapeOrAn
   // The typed letter stays in the command line until its pause runs out; then the ordinary prompt.
   EXPECT_NE(prompt_of(runtime), prompt_with_count(runtime, "cad.prompt.eraseConfirm", "0"));
   EXPECT_TRUE(wait_for([&] { return prompt_of(runtime) == select_prompt(runtime); }, 5s)) << prompt_of(runtime);
+}
+
+// A pick hides the panel's window: a dialog opened meanwhile belongs to the main window, and to the
+// panel's window again once the pick ends and the window is back.
+TEST_F(DrawingFlowsWindow, ADialogOpenedDuringAPickBelongsToAShownWindow) {
+  ShellRuntime runtime(kSample, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  QWidget* panel = runtime.one_to_one_window();
+  ASSERT_TRUE(wait_for([&] { return runtime.state().panels.dialog_owner == std::optional<std::uint64_t>(panel->winId()); }, 10s));
+  runtime.window()->activateWindow();
+  QTest::qWait(200);
+
+  type_code(runtime, "PL");
+  ASSERT_TRUE(wait_for([&] { return runtime.state().path_drawing && !panel->isVisible(); }, 5s)) << "the pick did not hide the panel";
+  EXPECT_EQ(runtime.state().panels.dialog_owner, std::optional<std::uint64_t>(runtime.window()->winId()));
+  press_key(runtime, Qt::Key_O, Qt::ControlModifier);
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s)) << "no open dialog";
+  EXPECT_EQ(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr, runtime.window())
+      << "the dialog belongs to the hidden panel window";
+  dialog->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
+
+  press_key(runtime, Qt::Key_Escape);
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().path_drawing && panel->isVisible(); }, 5s)) << "the panel did not come back";
+  EXPECT_EQ(runtime.state().panels.dialog_owner, std::optional<std::uint64_t>(panel->winId()));
+}
+
+// A drawing opened on one monitor is a single view: the status line does not report a split, the fit
+// button says it fits the view, and a double middle click fits it again after a zoom.
+TEST_F(DrawingFlowsWindow, ASingleViewIsNotCalledAMosaicAndADoubleMiddleClickFitsIt) {
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(kSample, settings);
+  open(runtime);
+  EXPECT_EQ(runtime.state().status_text.value_or("").find("Split into"), std::string::npos)
+      << runtime.state().status_text.value_or("");
+  QWidget* area = runtime.window()->drawing_area();
+
+  // The toolbar shows under a pointer at the top edge; the fit button's tooltip.
+  auto* toolbar = area->findChild<panels::ToolbarWidget*>("drawing.toolbar");
+  ASSERT_NE(toolbar, nullptr);
+  // The toolbar comes up under the pointer, which the drawing area then no longer sees.
+  ASSERT_TRUE(wait_for(
+      [&] {
+        QTest::mouseMove(area, QPoint(area->width() / 2, 30));
+        QTest::mouseMove(area, QPoint(area->width() / 2, 3));
+        return toolbar->isVisible();
+      },
+      5s))
+      << "no toolbar at the top edge";
+  const QPoint fit = toolbar->mapTo(area, toolbar->button_rect(1).center());
+  QTest::mouseMove(area, fit + QPoint(1, 1));
+  QTest::mouseMove(toolbar, toolbar->button_rect(1).center());
+  ASSERT_TRUE(wait_for([&] { return toolbar->tooltip_text().has_value(); }, 5s)) << "no tooltip";
+  EXPECT_EQ(toolbar->tooltip_text()->toStdString(), "Fit active view");
+
+  // Zoomed in by the wheel, fitted again by two middle clicks 110 ms apart.
+  const QPoint middle(area->width() / 2, area->height() * 2 / 3);
+  move_pointer_to(runtime, area, middle);
+  const QPointF fitted = shown_at(runtime, {3000, 6500, 0});
+  for (int notch = 0; notch < 3; ++notch) {
+    QWheelEvent wheel(QPointF(middle), QPointF(area->mapToGlobal(middle)), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+  }
+  settle(runtime);
+  ASSERT_GT(QLineF(shown_at(runtime, {3000, 6500, 0}), fitted).length(), 20.0) << "the wheel did not zoom";
+  QTest::mouseClick(area, Qt::MiddleButton, {}, middle);
+  QTest::qWait(110);
+  QTest::mouseClick(area, Qt::MiddleButton, {}, middle);
+  settle(runtime);
+  EXPECT_LT(QLineF(shown_at(runtime, {3000, 6500, 0}), fitted).length(), 2.0) << "the double middle click did not fit";
+}
+
+// A drawing that cannot be opened at start says so where the side panel's window, which opens at the
+// desktop's top left corner, does not hide it.
+TEST_F(DrawingFlowsWindow, TheOpenFailureAtStartIsNotHiddenUnderThePanel) {
+  ShellRuntime runtime(fs::path("/no-such-folder/missing.dxf"), windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(wait_for([&] { return line->isVisible() && !line->text().isEmpty(); }, 10s)) << "no message";
+  QTest::qWait(300);
+  const QRect panel = runtime.one_to_one_window()->frameGeometry();
+  const QRect shown(line->mapToGlobal(QPoint(0, 0)), line->size());
+  EXPECT_FALSE(shown.intersects(panel)) << "the message at " << shown.x() << "," << shown.y() << " lies under the panel at "
+                                        << panel.x() << "," << panel.y() << " " << panel.width() << "x" << panel.height();
+  EXPECT_TRUE(runtime.window()->rect().contains(QRect(line->pos(), line->size()))) << "the message is outside the window";
 }
 
 }  // namespace

@@ -82,8 +82,10 @@ TEST(ViewportMosaic, OneMonitorReappliesAsASingleViewport) {
   set_monitor_source([] { return std::vector<MonitorInfo>{MonitorInfo{"ONLY", 0, 0, 0, 1920, 1080, true}}; });
   PreviewerApp app = mosaic_app(4);
   app.grid_rows_text = app.grid_cols_text = "2";
+  // Nothing was split: the status line keeps what the open said.
+  app.status_text = "opened";
   apply_viewport_grid(app, 800.0f, 600.0f, 1.0f, false);
-  EXPECT_EQ(app.status_text.value_or(""), "Split into 1×1 viewports");
+  EXPECT_EQ(app.status_text.value_or(""), "opened");
   EXPECT_EQ(app.views.view.model_viewports.size(), 1u);
   apply_viewport_grid(app, 800.0f, 600.0f, 1.0f, true);
   EXPECT_EQ(app.status_text.value_or(""), "Split into 2×2 viewports");
