@@ -114,8 +114,11 @@ UiText UiText::load(std::string_view settings_language, const UiTextDirectories&
   const std::array<std::filesystem::path, 3> folders{dirs.build, dirs.program, dirs.user};
   for (const std::filesystem::path& folder : folders) load_folder(store.tables, folder);
 
-  std::optional<LanguageConfigCandidate> config =
-      find_language_config(std::span(folders).subspan(1), language_config_in(folders[0]));
+  // The user's own choice wins. The files of the build and beside the program are the default an
+  // installer set, the newer of the two, for a user who has not chosen yet: one user's choice never
+  // becomes the next user's of the same installation.
+  std::optional<LanguageConfigCandidate> config = language_config_in(folders[2]);
+  if (!config) config = find_language_config(std::span(folders).subspan(1, 1), language_config_in(folders[0]));
   std::string wanted = config ? config->code : std::string(settings_language);
   if (std::optional<std::string> code = store.find_language(wanted))
     store.current_language = *code;
@@ -178,7 +181,7 @@ bool UiText::set_language(std::string_view requested) {
   std::optional<std::string> code = find_language(requested);
   if (!code) return false;
   current_language = *code;
-  write_language_config(program_languages_dir, current_language);
+  // Only the user's folder: the program's may be read-only and is shared by every user.
   write_language_config(user_languages_dir, current_language);
   return true;
 }

@@ -42,8 +42,9 @@ struct UiText {
   std::filesystem::path user_languages_dir;
   std::optional<keyboard::KeyboardShortcuts> shortcuts;
 
-  // Builds the store from the built-in tables and the folders; the language comes from the newest
-  // "language.config", else from the settings' language.
+  // Builds the store from the built-in tables and the folders; the language comes from the user's
+  // "language.config", else from the newer one of the build's and the program's folders (the
+  // default an installer set), else from the settings' language.
   static UiText load(std::string_view settings_language);
   static UiText load(std::string_view settings_language, const UiTextDirectories& dirs);
 
@@ -53,8 +54,8 @@ struct UiText {
   std::string format(std::string_view key, std::span<const std::pair<std::string_view, std::string_view>> arguments) const;
 
   // Switches to the table that matches the code and writes the matched code to "language.config"
-  // in the program's and the user's folder (failures to write are ignored). False, and nothing
-  // changed, when no table matches.
+  // in the user's folder (a failure to write is ignored). False, and nothing changed, when no
+  // table matches.
   bool set_language(std::string_view requested);
 
   void set_shortcuts(const keyboard::KeyboardShortcuts& bindings);

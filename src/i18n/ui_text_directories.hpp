@@ -9,7 +9,7 @@ namespace vorn::i18n {
 
 struct UiTextDirectories {
   std::filesystem::path build;    // fixed when the program is built
-  std::filesystem::path program;  // beside the executable; the first that a language choice is written to
+  std::filesystem::path program;  // beside the executable; its "language.config" is an installer's default
   std::filesystem::path user;     // the per-user product folder's "Languages"
 };
 

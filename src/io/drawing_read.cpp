@@ -128,10 +128,19 @@ std::expected<DrawingRead, std::string> read_drawing_with_recovery(const std::fi
 }
 
 std::expected<DrawingRead, LoadFailure> load_drawing_file(const std::filesystem::path& path, ReadProgress progress) {
-  auto read = read_drawing_with_recovery(path, true, std::move(progress));
-  if (!read) return std::unexpected(LoadFailure{std::move(read.error()), std::nullopt});
-  if (!holds_usable_drawing_data(read->summary))
-    return std::unexpected(LoadFailure{std::string(kNoUsableDrawingData), std::move(read->summary)});
+  // Strictly first: a drawing that reads as it is needs no repair. Only a failed strict read is read
+  // again in recovery mode, and when that finds nothing either, the strict read's error says why
+  // (an unsupported version, where a truncated file ends) better than an empty result does.
+  auto read = read_drawing_with_recovery(path, false, progress);
+  std::optional<std::string> strict_error;
+  if (!read) {
+    strict_error = std::move(read.error());
+    read = read_drawing_with_recovery(path, true, std::move(progress));
+    if (!read) return std::unexpected(LoadFailure{std::move(*strict_error), std::nullopt});
+  }
+  if (!holds_usable_drawing_data(read->summary)) {
+    return std::unexpected(LoadFailure{strict_error.value_or(std::string(kNoUsableDrawingData)), std::move(read->summary)});
+  }
   apply_post_read_fixups(path, read->document);
   return std::move(*read);
 }

@@ -47,8 +47,9 @@ std::size_t dxf_record_count_hint(std::uint64_t file_size);
 std::expected<DrawingRead, std::string> read_drawing_with_recovery(const std::filesystem::path& path, bool recover,
                                                                    ReadProgress progress);
 
-// The read of the open pipeline: always in recovery mode; a read without usable drawing data fails
-// with "no usable drawing data" and keeps the read's summary.
+// The read of the open pipeline: strictly, and again in recovery mode when the strict read fails. A
+// result without usable drawing data fails with the strict read's error, or "no usable drawing data"
+// when the strict read found nothing wrong, and keeps the read's summary.
 std::expected<DrawingRead, LoadFailure> load_drawing_file(const std::filesystem::path& path, ReadProgress progress);
 
 // The strict read of external references and template drawings.

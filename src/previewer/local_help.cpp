@@ -95,14 +95,14 @@ std::expected<std::filesystem::path, std::string> find_help_topic_page(std::stri
 }
 
 Task help_task(const PreviewerApp& app, WindowId window, const std::optional<std::filesystem::path>& program_dir) {
-  const auto notice = [](std::string text) {
-    return Task{task::NoticeBox{std::string(kHelpCaption), std::move(text), 0}};
+  const auto notice = [&app](std::string text) {
+    return Task{task::NoticeBox{app.ui_text.get("help.caption"), std::move(text), 0}};
   };
   if (!program_dir) return notice(std::string(kHelpNotFound));
   const std::array<std::filesystem::path, 1> roots{*program_dir / "help"};
   auto page = find_help_topic_page(kHelpProduct, help_topic_for(app, window), roots);
   if (!page) return notice(page.error());
-  return Task{task::OpenUrl{{}, *page, std::string(kHelpCaption), std::string(kHelpNoBrowser)}};
+  return Task{task::OpenUrl{{}, *page, app.ui_text.get("help.caption"), app.ui_text.get("help.noBrowser")}};
 }
 
 }  // namespace vorn::previewer

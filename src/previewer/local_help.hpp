@@ -2,7 +2,8 @@
 
 // The local help: static pages in the "help" folder beside the program, opened in the desktop's
 // browser by topic. Nothing is fetched from a network, and help that lies on a network share is
-// refused. The texts are the product's own and are not translated.
+// refused. The boxes' caption and the note that no browser opened are in the user's language; the
+// other texts are the product's own and are not translated.
 
 #include <expected>
 #include <filesystem>
@@ -15,12 +16,10 @@
 namespace vorn::previewer {
 
 inline constexpr std::string_view kHelpProduct = "tvl";
-inline constexpr std::string_view kHelpCaption = "本地帮助";
 inline constexpr std::string_view kHelpNotFound = "未找到本地帮助。请完整解压含 help 文件夹的软件包，再按 F1。";
 inline constexpr std::string_view kHelpInvalidTopic = "无效的帮助主题";
 inline constexpr std::string_view kHelpBadEncoding = "帮助路径编码无效";
 inline constexpr std::string_view kHelpOnNetworkShare = "本地帮助不能位于网络共享";
-inline constexpr std::string_view kHelpNoBrowser = "无法打开默认浏览器。请手动打开 help 文件夹中的 index.html。";
 
 // The page of a side-panel tab.
 std::string_view help_topic_of(PanelTab tab);

@@ -116,6 +116,9 @@ struct PreviewerApp {
   std::uint64_t saved_history_position = 0;
   std::uint64_t saved_history_steps = 0;
   bool save_dialog_open = false;
+  // The user asked to save and then quit: the next successful save ends the program, and any
+  // refusal, cancel or failure of the save forgets the request.
+  bool exit_after_save = false;
   std::uint64_t save_dialog_generation = 0;
   std::optional<SaveStatus> save_status;
   std::optional<std::filesystem::path> startup_path;

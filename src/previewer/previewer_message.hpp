@@ -105,6 +105,8 @@ struct DrawingLoaded {
 };
 struct Save {
   bool save_as = false;
+  // The Save answer to quitting with unsaved edits: the program ends once the save succeeded.
+  bool then_exit = false;
 };
 struct SaveTo {
   std::optional<std::filesystem::path> target;

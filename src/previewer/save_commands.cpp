@@ -10,10 +10,12 @@
 
 #include <fmt/format.h>
 
+#include "io/load_drawing.hpp"
 #include "io/path_text.hpp"
 #include "io/referenced_paths.hpp"
 #include "io/save/file_replacement.hpp"
 #include "io/save/recovered_drawing.hpp"
+#include "io/save/safe_save.hpp"
 #include "io/save/save_paths.hpp"
 #include "entities/records.hpp"
 #include "objects/family_objects.hpp"
@@ -30,6 +32,7 @@ Task error_box(const PreviewerApp& app, std::string text) {
 
 Task refuse(PreviewerApp& app, std::string text) {
   app.save_status = SaveStatus::Failed;
+  app.exit_after_save = false;
   return error_box(app, std::move(text));
 }
 
@@ -87,6 +90,25 @@ Task save_notes_box(const PreviewerApp& app, const SaveOutcome& outcome) {
   for (std::size_t i = 0; i < outcome.notes.size() && i < kShownNotes; ++i) text += "\n• " + outcome.notes[i];
   if (count > kShownNotes) text += fmt::format("\n… (+{})", count - std::min<std::uint64_t>(count, kShownNotes));
   return Task{task::NoticeBox{std::string(texts.notes_caption), std::move(text), app.main_hwnd.value_or(NativeHandle{})}};
+}
+
+bool is_existing_dwg_target(const std::filesystem::path& target) {
+  std::error_code error;
+  return !io::is_dxf_path(target) && std::filesystem::exists(std::filesystem::symlink_status(target, error));
+}
+
+// A DWG file is never replaced: said before anything else is asked, with a new name offered.
+Task dwg_overwrite_question(PreviewerApp& app, const std::filesystem::path& target) {
+  app.save_status = SaveStatus::Failed;
+  const std::string path = io::path_text(target);
+  const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"path", path}}};
+  task::QuestionBox question;
+  question.caption = app.ui_text.get("save.dwgOverwriteCaption");
+  question.text = app.ui_text.format("save.dwgOverwriteSaveAs", arguments);
+  question.owner = app.main_hwnd.value_or(NativeHandle{});
+  question.yes = std::make_unique<PreviewerMessage>(message::Save{true});
+  if (app.exit_after_save) question.no = std::make_unique<PreviewerMessage>(message::ExitCancelled{});
+  return Task{std::move(question)};
 }
 
 }  // namespace
@@ -188,6 +210,7 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
       question.text = with_argument(texts.read_only_text, "path", io::path_text(in_place->path));
       question.owner = app.main_hwnd.value_or(NativeHandle{});
       question.yes = std::make_unique<PreviewerMessage>(message::Save{true});
+      if (app.exit_after_save) question.no = std::make_unique<PreviewerMessage>(message::ExitCancelled{});
       return Task{std::move(question)};
     }
     return save_drawing_ui(app, in_place->path, false);
@@ -200,6 +223,8 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
       .filters = {"DWG (*.dwg)", "DXF (*.dxf)"},
       .save = true,
       .proposed = default_save_name(*app.document_path, app.document_recovered),
+      .existing_dwg_caption = app.ui_text.get("save.dwgOverwriteCaption"),
+      .existing_dwg_text = app.ui_text.get("save.dwgOverwriteRefused"),
       .answer = [generation, extension = std::string(io::default_save_extension(
                                    default_save_name(*app.document_path, app.document_recovered)))](
                     std::optional<std::filesystem::path> chosen) -> PreviewerMessage {
@@ -208,15 +233,45 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
       }}};
 }
 
+Task unsaved_edits_quit_question(const PreviewerApp& app) {
+  const std::string name = app.document_path ? io::open_file_name(*app.document_path) : std::string();
+  const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"name", name}}};
+  task::QuestionBox question;
+  question.caption = "Tavrostel";
+  question.text = app.ui_text.format("dialog.unsavedQuitPrompt", arguments);
+  question.owner = app.main_hwnd.value_or(NativeHandle{});
+  question.buttons = task::QuestionButtons::SaveDiscardCancel;
+  question.yes = std::make_unique<PreviewerMessage>(message::Save{false, true});
+  question.discard = std::make_unique<PreviewerMessage>(message::Exit{});
+  question.no = std::make_unique<PreviewerMessage>(message::ExitCancelled{});
+  question.labels = {app.ui_text.get("dialog.save"), app.ui_text.get("dialog.quitWithoutSaving"),
+                     app.ui_text.get("dialog.cancel")};
+  return Task{std::move(question)};
+}
+
+Task handle_save_and_exit(PreviewerApp& app) {
+  app.exit_after_save = true;
+  // A save under way ends the program when it is done, or asks again when edits came after it.
+  if (app.save_generation) return Task::none();
+  Task save = save_or_save_as(app, false);
+  // Nothing to wait for (a dialog already open): the request is dropped rather than left pending.
+  if (save.is_none() && !app.save_generation) app.exit_after_save = false;
+  return save;
+}
+
 Task handle_save_to(PreviewerApp& app, message::SaveTo to) {
   // The answer of a dialog opened for an earlier drawing, or of none at all.
   if (!app.save_dialog_open || to.dialog_generation != app.save_dialog_generation) return Task::none();
+  if (to.target && is_existing_dwg_target(*to.target)) {
+    app.save_dialog_open = false;
+    return dwg_overwrite_question(app, *to.target);
+  }
   if (to.target && !io::is_dxf_path(*to.target) && !to.dwg_notice_accepted) {
     // The dialog stays open until the notice is answered: OK goes on with the same target, any
     // other answer cancels like the dialog's own Cancel.
     task::QuestionBox notice;
-    notice.caption = std::string(kDwgNoticeCaption);
-    notice.text = std::string(kDwgNoticeText);
+    notice.caption = app.ui_text.get("save.dwgNoticeCaption");
+    notice.text = app.ui_text.get("save.dwgNoticeText");
     notice.buttons = task::QuestionButtons::OkCancel;
     notice.yes = std::make_unique<PreviewerMessage>(message::SaveTo{to.target, to.dialog_generation, true});
     notice.no = std::make_unique<PreviewerMessage>(message::SaveTo{std::nullopt, to.dialog_generation});
@@ -225,6 +280,7 @@ Task handle_save_to(PreviewerApp& app, message::SaveTo to) {
   app.save_dialog_open = false;
   if (!to.target) {
     app.save_status.reset();
+    app.exit_after_save = false;
     return Task::none();
   }
   return save_drawing_ui(app, *to.target, true);
@@ -284,7 +340,14 @@ Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
                                                               : std::nullopt;
     app.load_status = load_status::Loaded{outcome.target};
   }
+  if (success && std::exchange(app.exit_after_save, false)) {
+    // Edits made while the save ran are asked about again.
+    if (app.has_unsaved_edits()) return unsaved_edits_quit_question(app);
+    return Task::ready(message::Exit{});
+  }
   if (success) return save_notes_box(app, outcome);
+  // A DWG file that came into being at the target after it was chosen.
+  if (*outcome.error == io::kDwgOverwriteRefused) return dwg_overwrite_question(app, outcome.target);
   const std::string_view key = outcome.changed_on_disk ? "save.externalModified"
                                : outcome.file_in_use   ? "save.fileInUse"
                                                        : "save.genericFailed";

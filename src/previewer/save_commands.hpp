@@ -18,11 +18,6 @@
 
 namespace vorn::previewer {
 
-// The notice shown before a DWG file is written from the save dialog (OK goes on, Cancel cancels).
-inline constexpr std::string_view kDwgNoticeCaption = "DWG 兼容性提示";
-inline constexpr std::string_view kDwgNoticeText = 
-    "DWG 为实验输出，尚未通过 AutoCAD 兼容验证，可能无法打开。只允许新文件名，不会覆盖原图。建议选择 DXF。是否继续生成？";
-
 namespace save_route {
 struct Busy {};
 struct NoPath {};
@@ -55,6 +50,10 @@ zaruziru::CadVersion save_target_version(const zaruziru::Document& document, boo
 std::uint64_t count_discarded_objects(const zaruziru::Document& document, zaruziru::CadVersion version, bool to_dxf);
 
 Task save_or_save_as(PreviewerApp& app, bool save_as);
+// Quitting with edits that are not saved: Save saves (in place or through the dialog) and quits once
+// saved, Discard quits, Cancel keeps the program running.
+Task unsaved_edits_quit_question(const PreviewerApp& app);
+Task handle_save_and_exit(PreviewerApp& app);
 Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, bool from_dialog);
 Task handle_save_to(PreviewerApp& app, message::SaveTo to);
 Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished);

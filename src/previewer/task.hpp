@@ -85,11 +85,16 @@ struct FileDialog {
   // A save dialog proposing `proposed`, rather than the open dialog of an existing file.
   bool save = false;
   std::filesystem::path proposed;
+  // A save dialog's box for a chosen DWG file that exists, which is never replaced ("{path}" in the
+  // text names the file); the dialog stays open.
+  std::string existing_dwg_caption;
+  std::string existing_dwg_text;
   std::move_only_function<PreviewerMessage(std::optional<std::filesystem::path>)> answer;
 };
 
-// A question asked Yes or No, or an information box answered OK or Cancel.
-enum class QuestionButtons : std::uint8_t { YesNo, OkCancel };
+// A question asked Yes or No, an information box answered OK or Cancel, or the question before
+// edits would be lost, answered Save (yes), Discard or Cancel (no).
+enum class QuestionButtons : std::uint8_t { YesNo, OkCancel, SaveDiscardCancel };
 
 struct QuestionBox {
   std::string caption;
@@ -98,6 +103,10 @@ struct QuestionBox {
   std::unique_ptr<PreviewerMessage> yes;
   std::unique_ptr<PreviewerMessage> no;
   QuestionButtons buttons = QuestionButtons::YesNo;
+  // SaveDiscardCancel only: the Discard answer, and the labels of the Save, Discard and Cancel
+  // buttons in the user's language.
+  std::unique_ptr<PreviewerMessage> discard;
+  std::array<std::string, 3> labels;
 };
 
 struct NoticeBox {

@@ -149,7 +149,7 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::CorrectScale&) { return handle_correct_scale(app); },
           [&](message::Nudge& m) { return handle_nudge(app, m); },
           [&](message::EnterOneToOne& m) { return handle_enter_one_to_one(app, m.area); },
-          [&](message::Save& m) { return save_or_save_as(app, m.save_as); },
+          [&](message::Save& m) { return m.then_exit ? handle_save_and_exit(app) : save_or_save_as(app, m.save_as); },
           [&](message::SaveTo& m) { return handle_save_to(app, std::move(m)); },
           [&](message::SaveFinished& m) { return handle_save_finished(app, std::move(m)); },
           [&](message::Cancel&) { return handle_cancel(app); },
@@ -180,6 +180,10 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::ExitPressed&) { return handle_exit_pressed(app, std::chrono::steady_clock::now()); },
           [&](message::ExitConfirmTimeout&) { return handle_exit_timeout(app, std::chrono::steady_clock::now()); },
           [&](message::Exit&) { return handle_exit(app); },
+          [&](message::ExitCancelled&) {
+            app.exit_after_save = false;
+            return Task::none();
+          },
           [&](message::FetchMainWindowHandle&) { return fetch_main_window_handle(app); },
           [&](message::MainWindowHandle& m) { return handle_main_window_handle(app, m.handle); },
           [&](message::FetchOneToOneWindowHandle& m) { return fetch_one_to_one_handle(m.window); },

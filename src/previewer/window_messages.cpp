@@ -197,6 +197,7 @@ Task handle_select_tab(PreviewerApp& app, std::size_t tab) {
 }
 
 Task quit_prompt(PreviewerApp& app) {
+  if (app.has_unsaved_edits()) return unsaved_edits_quit_question(app);
   task::QuestionBox box;
   box.caption = "Tavrostel";
   box.text = app.ui_text.get("dialog.exitPrompt");

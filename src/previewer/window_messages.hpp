@@ -36,7 +36,7 @@ Task handle_tab_pressed(PreviewerApp& app, std::size_t tab);
 Task handle_tab_released(PreviewerApp& app, std::size_t tab);
 Task handle_drag_window(PreviewerApp& app);
 Task handle_select_tab(PreviewerApp& app, std::size_t tab);
-// The yes/no question before quitting.
+// The question before quitting: yes or no, or, with edits not saved, save, discard or cancel.
 Task quit_prompt(PreviewerApp& app);
 Task handle_exit_pressed(PreviewerApp& app, Clock::time_point now);
 Task handle_exit_timeout(PreviewerApp& app, Clock::time_point now);

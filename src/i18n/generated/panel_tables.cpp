@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 279 keys.
+// bo: 290 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -286,10 +286,21 @@ constexpr std::string_view panel_table_bo =
     "  \"viewer.inserted\": \"Attachment block inserted.\",\n"
     "  \"viewer.insertCancelled\": \"Attachment insertion cancelled.\",\n"
     "  \"viewer.noDrawing\": \"Open a drawing first.\",\n"
-    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
+    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\",\n"
+    "  \"save.dwgNoticeCaption\": \"DWG compatibility notice\",\n"
+    "  \"save.dwgNoticeText\": \"DWG output is experimental: it is not yet verified for AutoCAD compatibility and may not open. Only a new file name is allowed; no existing drawing is overwritten. DXF is recommended. Write the DWG file anyway\?\",\n"
+    "  \"save.dwgOverwriteCaption\": \"DWG file not overwritten\",\n"
+    "  \"save.dwgOverwriteRefused\": \"{path} already exists. DWG output is not yet verified for compatibility, so an existing drawing is never overwritten. Save under a new file name, or choose DXF.\",\n"
+    "  \"save.dwgOverwriteSaveAs\": \"{path} already exists. DWG output is not yet verified for compatibility, so an existing drawing is never overwritten. Save under a new file name, or as DXF\?\",\n"
+    "  \"help.noBrowser\": \"The default browser could not be opened. Open index.html in the help folder yourself.\",\n"
+    "  \"dialog.unsavedQuitPrompt\": \"{name} has edits that are not saved. Save them before quitting\?\",\n"
+    "  \"dialog.save\": \"Save\",\n"
+    "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
+    "  \"dialog.cancel\": \"Cancel\",\n"
+    "  \"help.caption\": \"Local help\"\n"
     "}\n"sv;
 
-// de: 279 keys.
+// de: 290 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -570,10 +581,21 @@ constexpr std::string_view panel_table_de =
     "  \"viewer.inserted\": \"Attachment block inserted.\",\n"
     "  \"viewer.insertCancelled\": \"Attachment insertion cancelled.\",\n"
     "  \"viewer.noDrawing\": \"Open a drawing first.\",\n"
-    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
+    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\",\n"
+    "  \"save.dwgNoticeCaption\": \"DWG-Kompatibilitätshinweis\",\n"
+    "  \"save.dwgNoticeText\": \"Die DWG-Ausgabe ist experimentell: Ihre Kompatibilität mit AutoCAD ist noch nicht geprüft, die Datei lässt sich vielleicht nicht öffnen. Nur ein neuer Dateiname ist erlaubt; keine vorhandene Zeichnung wird überschrieben. DXF wird empfohlen. Die DWG-Datei trotzdem schreiben\?\",\n"
+    "  \"save.dwgOverwriteCaption\": \"DWG-Datei nicht überschrieben\",\n"
+    "  \"save.dwgOverwriteRefused\": \"{path} ist bereits vorhanden. Die DWG-Ausgabe ist noch nicht auf Kompatibilität geprüft, daher wird eine vorhandene Zeichnung nie überschrieben. Speichern Sie unter einem neuen Dateinamen oder wählen Sie DXF.\",\n"
+    "  \"save.dwgOverwriteSaveAs\": \"{path} ist bereits vorhanden. Die DWG-Ausgabe ist noch nicht auf Kompatibilität geprüft, daher wird eine vorhandene Zeichnung nie überschrieben. Unter einem neuen Dateinamen oder als DXF speichern\?\",\n"
+    "  \"help.noBrowser\": \"Der Standardbrowser ließ sich nicht öffnen. Öffnen Sie index.html im Ordner help selbst.\",\n"
+    "  \"dialog.unsavedQuitPrompt\": \"{name} enthält ungespeicherte Änderungen. Vor dem Beenden speichern\?\",\n"
+    "  \"dialog.save\": \"Speichern\",\n"
+    "  \"dialog.quitWithoutSaving\": \"Beenden ohne Speichern\",\n"
+    "  \"dialog.cancel\": \"Abbrechen\",\n"
+    "  \"help.caption\": \"Lokale Hilfe\"\n"
     "}\n"sv;
 
-// en: 303 keys.
+// en: 314 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -878,10 +900,21 @@ constexpr std::string_view panel_table_en =
     "  \"viewer.inserted\": \"Attachment block inserted.\",\n"
     "  \"viewer.insertCancelled\": \"Attachment insertion cancelled.\",\n"
     "  \"viewer.noDrawing\": \"Open a drawing first.\",\n"
-    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
+    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\",\n"
+    "  \"save.dwgNoticeCaption\": \"DWG compatibility notice\",\n"
+    "  \"save.dwgNoticeText\": \"DWG output is experimental: it is not yet verified for AutoCAD compatibility and may not open. Only a new file name is allowed; no existing drawing is overwritten. DXF is recommended. Write the DWG file anyway\?\",\n"
+    "  \"save.dwgOverwriteCaption\": \"DWG file not overwritten\",\n"
+    "  \"save.dwgOverwriteRefused\": \"{path} already exists. DWG output is not yet verified for compatibility, so an existing drawing is never overwritten. Save under a new file name, or choose DXF.\",\n"
+    "  \"save.dwgOverwriteSaveAs\": \"{path} already exists. DWG output is not yet verified for compatibility, so an existing drawing is never overwritten. Save under a new file name, or as DXF\?\",\n"
+    "  \"help.noBrowser\": \"The default browser could not be opened. Open index.html in the help folder yourself.\",\n"
+    "  \"dialog.unsavedQuitPrompt\": \"{name} has edits that are not saved. Save them before quitting\?\",\n"
+    "  \"dialog.save\": \"Save\",\n"
+    "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
+    "  \"dialog.cancel\": \"Cancel\",\n"
+    "  \"help.caption\": \"Local help\"\n"
     "}\n"sv;
 
-// fr: 279 keys.
+// fr: 290 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1162,10 +1195,21 @@ constexpr std::string_view panel_table_fr =
     "  \"viewer.inserted\": \"Attachment block inserted.\",\n"
     "  \"viewer.insertCancelled\": \"Attachment insertion cancelled.\",\n"
     "  \"viewer.noDrawing\": \"Open a drawing first.\",\n"
-    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
+    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\",\n"
+    "  \"save.dwgNoticeCaption\": \"Avertissement de compatibilité DWG\",\n"
+    "  \"save.dwgNoticeText\": \"La sortie DWG est expérimentale : sa compatibilité avec AutoCAD n'est pas encore vérifiée et le fichier pourrait ne pas s'ouvrir. Seul un nouveau nom de fichier est permis ; aucun dessin existant n'est écrasé. Le format DXF est recommandé. Écrire quand même le fichier DWG \?\",\n"
+    "  \"save.dwgOverwriteCaption\": \"Fichier DWG non écrasé\",\n"
+    "  \"save.dwgOverwriteRefused\": \"{path} existe déjà. La sortie DWG n'est pas encore vérifiée pour la compatibilité, un dessin existant n'est donc jamais écrasé. Enregistrez sous un nouveau nom de fichier, ou choisissez DXF.\",\n"
+    "  \"save.dwgOverwriteSaveAs\": \"{path} existe déjà. La sortie DWG n'est pas encore vérifiée pour la compatibilité, un dessin existant n'est donc jamais écrasé. Enregistrer sous un nouveau nom de fichier, ou en DXF \?\",\n"
+    "  \"help.noBrowser\": \"Le navigateur par défaut n'a pas pu être ouvert. Ouvrez vous-même index.html dans le dossier help.\",\n"
+    "  \"dialog.unsavedQuitPrompt\": \"{name} contient des modifications non enregistrées. Les enregistrer avant de quitter \?\",\n"
+    "  \"dialog.save\": \"Enregistrer\",\n"
+    "  \"dialog.quitWithoutSaving\": \"Quitter sans enregistrer\",\n"
+    "  \"dialog.cancel\": \"Annuler\",\n"
+    "  \"help.caption\": \"Aide locale\"\n"
     "}\n"sv;
 
-// it: 279 keys.
+// it: 290 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1446,10 +1490,21 @@ constexpr std::string_view panel_table_it =
     "  \"viewer.inserted\": \"Attachment block inserted.\",\n"
     "  \"viewer.insertCancelled\": \"Attachment insertion cancelled.\",\n"
     "  \"viewer.noDrawing\": \"Open a drawing first.\",\n"
-    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
+    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\",\n"
+    "  \"save.dwgNoticeCaption\": \"Avviso di compatibilità DWG\",\n"
+    "  \"save.dwgNoticeText\": \"L'uscita DWG è sperimentale: la compatibilità con AutoCAD non è ancora verificata e il file potrebbe non aprirsi. È ammesso solo un nuovo nome di file; nessun disegno esistente viene sovrascritto. Si consiglia DXF. Scrivere comunque il file DWG\?\",\n"
+    "  \"save.dwgOverwriteCaption\": \"File DWG non sovrascritto\",\n"
+    "  \"save.dwgOverwriteRefused\": \"{path} esiste già. L'uscita DWG non è ancora verificata per la compatibilità, quindi un disegno esistente non viene mai sovrascritto. Salvare con un nuovo nome di file, o scegliere DXF.\",\n"
+    "  \"save.dwgOverwriteSaveAs\": \"{path} esiste già. L'uscita DWG non è ancora verificata per la compatibilità, quindi un disegno esistente non viene mai sovrascritto. Salvare con un nuovo nome di file, o come DXF\?\",\n"
+    "  \"help.noBrowser\": \"Non è stato possibile aprire il browser predefinito. Aprire a mano index.html nella cartella help.\",\n"
+    "  \"dialog.unsavedQuitPrompt\": \"{name} ha modifiche non salvate. Salvarle prima di uscire\?\",\n"
+    "  \"dialog.save\": \"Salva\",\n"
+    "  \"dialog.quitWithoutSaving\": \"Esci senza salvare\",\n"
+    "  \"dialog.cancel\": \"Annulla\",\n"
+    "  \"help.caption\": \"Guida locale\"\n"
     "}\n"sv;
 
-// ja: 279 keys.
+// ja: 290 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1730,10 +1785,21 @@ constexpr std::string_view panel_table_ja =
     "  \"viewer.inserted\": \"添付ブロックを挿入しました。\",\n"
     "  \"viewer.insertCancelled\": \"添付の挿入をキャンセルしました。\",\n"
     "  \"viewer.noDrawing\": \"先に図面を開いてください。\",\n"
-    "  \"viewer.insertFailed\": \"添付の挿入に失敗しました: {error}\"\n"
+    "  \"viewer.insertFailed\": \"添付の挿入に失敗しました: {error}\",\n"
+    "  \"save.dwgNoticeCaption\": \"DWG 互換性の注意\",\n"
+    "  \"save.dwgNoticeText\": \"DWG 出力は試験的なもので、AutoCAD との互換性はまだ検証されておらず、開けない場合があります。新しいファイル名のみ使用でき、既存の図面は上書きされません。DXF をお勧めします。それでも DWG ファイルを書き出しますか？\",\n"
+    "  \"save.dwgOverwriteCaption\": \"DWG ファイルは上書きされません\",\n"
+    "  \"save.dwgOverwriteRefused\": \"{path} は既に存在します。DWG 出力の互換性はまだ検証されていないため、既存の図面は上書きされません。新しいファイル名で保存するか、DXF を選んでください。\",\n"
+    "  \"save.dwgOverwriteSaveAs\": \"{path} は既に存在します。DWG 出力の互換性はまだ検証されていないため、既存の図面は上書きされません。新しいファイル名で、または DXF として保存しますか？\",\n"
+    "  \"help.noBrowser\": \"既定のブラウザーを開けませんでした。help フォルダーの index.html を手動で開いてください。\",\n"
+    "  \"dialog.unsavedQuitPrompt\": \"{name} には保存されていない変更があります。終了する前に保存しますか？\",\n"
+    "  \"dialog.save\": \"保存\",\n"
+    "  \"dialog.quitWithoutSaving\": \"保存せずに終了\",\n"
+    "  \"dialog.cancel\": \"キャンセル\",\n"
+    "  \"help.caption\": \"ローカル ヘルプ\"\n"
     "}\n"sv;
 
-// ko: 279 keys.
+// ko: 290 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2014,10 +2080,21 @@ constexpr std::string_view panel_table_ko =
     "  \"viewer.inserted\": \"첨부 블록을 삽입했습니다.\",\n"
     "  \"viewer.insertCancelled\": \"첨부 삽입을 취소했습니다.\",\n"
     "  \"viewer.noDrawing\": \"먼저 도면을 여십시오.\",\n"
-    "  \"viewer.insertFailed\": \"첨부 삽입 실패: {error}\"\n"
+    "  \"viewer.insertFailed\": \"첨부 삽입 실패: {error}\",\n"
+    "  \"save.dwgNoticeCaption\": \"DWG 호환성 안내\",\n"
+    "  \"save.dwgNoticeText\": \"DWG 출력은 실험 기능으로, AutoCAD 호환성이 아직 검증되지 않아 열리지 않을 수 있습니다. 새 파일 이름만 사용할 수 있으며 기존 도면은 덮어쓰지 않습니다. DXF를 권장합니다. 그래도 DWG 파일을 쓰시겠습니까\?\",\n"
+    "  \"save.dwgOverwriteCaption\": \"DWG 파일을 덮어쓰지 않음\",\n"
+    "  \"save.dwgOverwriteRefused\": \"{path} 파일이 이미 있습니다. DWG 출력의 호환성이 아직 검증되지 않았으므로 기존 도면은 절대 덮어쓰지 않습니다. 새 파일 이름으로 저장하거나 DXF를 선택하십시오.\",\n"
+    "  \"save.dwgOverwriteSaveAs\": \"{path} 파일이 이미 있습니다. DWG 출력의 호환성이 아직 검증되지 않았으므로 기존 도면은 절대 덮어쓰지 않습니다. 새 파일 이름으로, 또는 DXF로 저장하시겠습니까\?\",\n"
+    "  \"help.noBrowser\": \"기본 브라우저를 열 수 없습니다. help 폴더의 index.html을 직접 여십시오.\",\n"
+    "  \"dialog.unsavedQuitPrompt\": \"{name}에 저장하지 않은 변경 내용이 있습니다. 끝내기 전에 저장하시겠습니까\?\",\n"
+    "  \"dialog.save\": \"저장\",\n"
+    "  \"dialog.quitWithoutSaving\": \"저장하지 않고 끝내기\",\n"
+    "  \"dialog.cancel\": \"취소\",\n"
+    "  \"help.caption\": \"로컬 도움말\"\n"
     "}\n"sv;
 
-// pt: 279 keys.
+// pt: 290 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2298,10 +2375,21 @@ constexpr std::string_view panel_table_pt =
     "  \"viewer.inserted\": \"Attachment block inserted.\",\n"
     "  \"viewer.insertCancelled\": \"Attachment insertion cancelled.\",\n"
     "  \"viewer.noDrawing\": \"Open a drawing first.\",\n"
-    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
+    "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\",\n"
+    "  \"save.dwgNoticeCaption\": \"Aviso de compatibilidade DWG\",\n"
+    "  \"save.dwgNoticeText\": \"A saída DWG é experimental: a compatibilidade com o AutoCAD ainda não foi verificada e o arquivo pode não abrir. Só é permitido um novo nome de arquivo; nenhum desenho existente é substituído. Recomenda-se DXF. Gravar o arquivo DWG mesmo assim\?\",\n"
+    "  \"save.dwgOverwriteCaption\": \"Arquivo DWG não substituído\",\n"
+    "  \"save.dwgOverwriteRefused\": \"{path} já existe. A saída DWG ainda não foi verificada quanto à compatibilidade, por isso um desenho existente nunca é substituído. Salve com um novo nome de arquivo, ou escolha DXF.\",\n"
+    "  \"save.dwgOverwriteSaveAs\": \"{path} já existe. A saída DWG ainda não foi verificada quanto à compatibilidade, por isso um desenho existente nunca é substituído. Salvar com um novo nome de arquivo, ou como DXF\?\",\n"
+    "  \"help.noBrowser\": \"Não foi possível abrir o navegador padrão. Abra você mesmo index.html na pasta help.\",\n"
+    "  \"dialog.unsavedQuitPrompt\": \"{name} tem alterações não salvas. Salvá-las antes de sair\?\",\n"
+    "  \"dialog.save\": \"Salvar\",\n"
+    "  \"dialog.quitWithoutSaving\": \"Sair sem salvar\",\n"
+    "  \"dialog.cancel\": \"Cancelar\",\n"
+    "  \"help.caption\": \"Ajuda local\"\n"
     "}\n"sv;
 
-// zh-CN: 303 keys.
+// zh-CN: 314 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2606,10 +2694,21 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"viewer.inserted\": \"已插入附件块。\",\n"
     "  \"viewer.insertCancelled\": \"已取消插入附件。\",\n"
     "  \"viewer.noDrawing\": \"请先打开图纸。\",\n"
-    "  \"viewer.insertFailed\": \"附件块插入失败：{error}\"\n"
+    "  \"viewer.insertFailed\": \"附件块插入失败：{error}\",\n"
+    "  \"save.dwgNoticeCaption\": \"DWG 兼容性提示\",\n"
+    "  \"save.dwgNoticeText\": \"DWG 为实验输出，尚未通过 AutoCAD 兼容验证，可能无法打开。只允许新文件名，不会覆盖原图。建议选择 DXF。是否继续生成？\",\n"
+    "  \"save.dwgOverwriteCaption\": \"禁止覆盖 DWG\",\n"
+    "  \"save.dwgOverwriteRefused\": \"{path} 已存在。DWG 兼容性尚未通过验证，禁止覆盖原图。请另存为全新的文件名，或选择 DXF。\",\n"
+    "  \"save.dwgOverwriteSaveAs\": \"{path} 已存在。DWG 兼容性尚未通过验证，禁止覆盖原图。是否另存为全新的文件名，或选择 DXF？\",\n"
+    "  \"help.noBrowser\": \"无法打开默认浏览器。请手动打开 help 文件夹中的 index.html。\",\n"
+    "  \"dialog.unsavedQuitPrompt\": \"{name} 有尚未保存的修改。退出前是否保存？\",\n"
+    "  \"dialog.save\": \"保存\",\n"
+    "  \"dialog.quitWithoutSaving\": \"不保存并退出\",\n"
+    "  \"dialog.cancel\": \"取消\",\n"
+    "  \"help.caption\": \"本地帮助\"\n"
     "}\n"sv;
 
-// zh-TW: 294 keys.
+// zh-TW: 305 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -2905,7 +3004,18 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"viewer.inserted\": \"已插入附件圖塊。\",\n"
     "  \"viewer.insertCancelled\": \"已取消插入附件。\",\n"
     "  \"viewer.noDrawing\": \"請先開啟圖面。\",\n"
-    "  \"viewer.insertFailed\": \"附件圖塊插入失敗：{error}\"\n"
+    "  \"viewer.insertFailed\": \"附件圖塊插入失敗：{error}\",\n"
+    "  \"save.dwgNoticeCaption\": \"DWG 相容性提示\",\n"
+    "  \"save.dwgNoticeText\": \"DWG 為實驗輸出，尚未通過 AutoCAD 相容驗證，可能無法開啟。只允許新檔名，不會覆寫原圖。建議選擇 DXF。是否繼續產生？\",\n"
+    "  \"save.dwgOverwriteCaption\": \"禁止覆寫 DWG\",\n"
+    "  \"save.dwgOverwriteRefused\": \"{path} 已存在。DWG 相容性尚未通過驗證，禁止覆寫原圖。請另存為全新的檔名，或選擇 DXF。\",\n"
+    "  \"save.dwgOverwriteSaveAs\": \"{path} 已存在。DWG 相容性尚未通過驗證，禁止覆寫原圖。是否另存為全新的檔名，或選擇 DXF？\",\n"
+    "  \"help.noBrowser\": \"無法開啟預設瀏覽器。請手動開啟 help 資料夾中的 index.html。\",\n"
+    "  \"dialog.unsavedQuitPrompt\": \"{name} 有尚未儲存的修改。結束前是否儲存？\",\n"
+    "  \"dialog.save\": \"儲存\",\n"
+    "  \"dialog.quitWithoutSaving\": \"不儲存並結束\",\n"
+    "  \"dialog.cancel\": \"取消\",\n"
+    "  \"help.caption\": \"本機說明\"\n"
     "}\n"sv;
 
 extern const BuiltInPanelTable built_in_panel_table_list[10] = {

@@ -21,11 +21,21 @@ QWidget* dialog_owner_window();
 // A file dialog preset to the remembered folder and owned by the dialog owner window.
 std::unique_ptr<QFileDialog> new_file_dialog();
 
+// The box a save dialog shows, staying open, when the name chosen is a DWG file that exists: such
+// a file is never replaced. "{path}" in the text stands for the file's name.
+struct ExistingDwgRefusal {
+  std::string caption;
+  std::string text;
+};
+
 // Makes the dialog a save dialog proposing `suggested`: it starts in the suggested folder (over the
 // remembered one) with the file name selected, "drawing.dwg" when there is none.
 // The filter of the suggested kind is shown, and choosing the other filter changes the extension of
-// the name in the field.
-void propose_save_target(QFileDialog& dialog, const std::filesystem::path& suggested);
+// the name in the field. When the dialog is accepted, the name takes the extension of the filter
+// chosen (save_target_for_filter) before the dialog's own question about replacing a file is
+// asked, so that the question names the file that is written; an existing DWG file is refused
+// with `refusal` and the dialog stays open.
+void propose_save_target(QFileDialog& dialog, const std::filesystem::path& suggested, ExistingDwgRefusal refusal);
 
 // The extension of a filter line's first pattern, in lower case ("dwg" for "DWG (*.dwg)"); empty
 // when it has none.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 
 #include "io/dxf/writer/objects/object_writer.hpp"
+#include "objects/family_objects.hpp"
 
 namespace vorn::io {
 namespace {
@@ -45,6 +48,13 @@ std::unordered_set<std::uint64_t> record_handles(const zaruziru::Document& docum
   return handles;
 }
 
+// The dimension association an object holds, if it is one.
+template <class Object>
+auto* dimension_association(Object& object) {
+  auto* associative = object.template get_if<zaruziru::AssociativeObject>();
+  return associative ? std::get_if<zaruziru::DimAssoc>(&associative->data) : nullptr;
+}
+
 }  // namespace
 
 std::size_t release_dangling_object_owners(zaruziru::Document& document, bool dxf) {
@@ -55,13 +65,19 @@ std::size_t release_dangling_object_owners(zaruziru::Document& document, bool dx
     if (!object) continue;
     const bool owner = names_nothing(object->owner_handle);
     const bool reactor = std::ranges::any_of(object->reactors, names_nothing);
-    if (owner || reactor) changed.push_back(handle);
+    // The association of a dimension that was erased.
+    const zaruziru::DimAssoc* association = dimension_association(std::as_const(*object));
+    const bool dimension = association && names_nothing(association->dimension);
+    if (owner || reactor || dimension) changed.push_back(handle);
   }
   for (const Handle handle : changed) {
     zaruziru::CadObject* object = document.get_object_mut(handle);
     if (!object) continue;
     if (names_nothing(object->owner_handle)) object->owner_handle = Handle{};
     std::erase_if(object->reactors, names_nothing);
+    if (zaruziru::DimAssoc* association = dimension_association(*object);
+        association && names_nothing(association->dimension))
+      association->dimension = Handle{};
   }
   if (!changed.empty())
     document.notifications.push(

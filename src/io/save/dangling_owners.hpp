@@ -4,7 +4,8 @@
 // names a record the file does not hold (extension records left behind when their dictionary went).
 // Written out as they are, the saved DXF file names owners it does not contain, which its read-back
 // check refuses and other programs' audits complain about. Before a save such references are let go:
-// the owner becomes none, the reactor leaves the list. The object and its data stay.
+// the owner becomes none, the reactor leaves the list. The association of a dimension that was erased
+// lets go of the dimension in the same way. The object and its data stay.
 
 #include <cstddef>
 

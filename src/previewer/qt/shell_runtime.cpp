@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -376,6 +377,34 @@ void ShellRuntime::run_window_action(task::WindowAction action) {
   }
 }
 
+void ShellRuntime::run_save_question(task::QuestionBox question) {
+  auto answers = std::make_shared<std::array<std::unique_ptr<PreviewerMessage>, 3>>();
+  (*answers)[0] = std::move(question.yes);
+  (*answers)[1] = std::move(question.discard);
+  (*answers)[2] = std::move(question.no);
+  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(question.caption),
+                              QString::fromStdString(question.text),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                              question.owner != 0 ? window_of_handle(question.owner) : dialog_owner());
+  const std::array<QMessageBox::StandardButton, 3> kinds{QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel};
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (!question.labels[i].empty()) box->button(kinds[i])->setText(QString::fromStdString(question.labels[i]));
+  }
+  box->setDefaultButton(QMessageBox::Save);
+  box->setEscapeButton(QMessageBox::Cancel);
+  box->setWindowFlag(Qt::WindowStaysOnTopHint);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, this, [this, box, answers, kinds](int) {
+    // A box closed by its title bar counts as Cancel.
+    std::size_t answer = 2;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      if (box->clickedButton() == box->button(kinds[i])) answer = i;
+    }
+    if ((*answers)[answer]) post(std::move(*(*answers)[answer]));
+  });
+  box->open();
+}
+
 void ShellRuntime::run(Task task) {
   std::visit(
       [this](auto& kind) {
@@ -410,7 +439,9 @@ void ShellRuntime::run(Task task) {
           for (const std::string& f : kind.filters) filters << QString::fromStdString(f);
           dialog->setNameFilters(filters);
           if (kind.save) {
-            io::propose_save_target(*dialog, kind.proposed);
+            io::propose_save_target(*dialog, kind.proposed,
+                                    io::ExistingDwgRefusal{std::move(kind.existing_dwg_caption),
+                                                           std::move(kind.existing_dwg_text)});
           } else {
             dialog->setFileMode(QFileDialog::ExistingFile);
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -435,6 +466,7 @@ void ShellRuntime::run(Task task) {
           });
           dialog->open();
         } else if constexpr (std::is_same_v<Kind, task::QuestionBox>) {
+          if (kind.buttons == task::QuestionButtons::SaveDiscardCancel) return run_save_question(std::move(kind));
           auto yes = std::shared_ptr<PreviewerMessage>(std::move(kind.yes));
           auto no = std::shared_ptr<PreviewerMessage>(std::move(kind.no));
           const bool ok_cancel = kind.buttons == task::QuestionButtons::OkCancel;

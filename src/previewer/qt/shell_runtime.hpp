@@ -108,6 +108,9 @@ class ShellRuntime : public QObject {
   void update_and_run(PreviewerMessage message);
   void run(Task task);
   void run_window_action(task::WindowAction action);
+  // The question before edits would be lost: Save, Discard or Cancel, Save the default and Escape
+  // cancelling.
+  void run_save_question(task::QuestionBox question);
   // Moves `window` with the pointer until the left button is let go.
   void follow_pointer_with(QWidget* window);
   // A mouse event while a window follows the pointer: a move moves it, the release ends the move.

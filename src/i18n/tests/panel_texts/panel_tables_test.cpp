@@ -38,10 +38,10 @@ struct LanguageRow {
 };
 
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 279, list_a}, {"de", "Deutsch", 279, list_a},   {"en", "English", 303, {}},
-    {"fr", "Français", 279, list_a}, {"it", "Italiano", 279, list_a}, {"ja", "日本語", 279, list_a},
-    {"ko", "한국어", 279, list_a},    {"pt", "Português", 279, list_a}, {"zh-CN", "简体中文", 303, {}},
-    {"zh-TW", "繁體中文", 294, list_b},
+    {"bo", "བོད་ཡིག", 290, list_a}, {"de", "Deutsch", 290, list_a},   {"en", "English", 314, {}},
+    {"fr", "Français", 290, list_a}, {"it", "Italiano", 290, list_a}, {"ja", "日本語", 290, list_a},
+    {"ko", "한국어", 290, list_a},    {"pt", "Português", 290, list_a}, {"zh-CN", "简体中文", 314, {}},
+    {"zh-TW", "繁體中文", 305, list_b},
 };
 
 UiTextTable table_of(std::string_view code) {

@@ -40,7 +40,7 @@ TEST_F(UiTextFolders, BuiltInTablesAloneAndTheSettingsLanguage) {
   UiText text = load();
   EXPECT_EQ(text.current_language, "zh-CN");
   EXPECT_EQ(text.tables.size(), 10u);
-  EXPECT_EQ(text.fallback.size(), 303u);
+  EXPECT_EQ(text.fallback.size(), 314u);
   EXPECT_EQ(text.program_languages_dir, dirs.program);
   EXPECT_FALSE(text.shortcuts.has_value());
   EXPECT_EQ(load("en-US").current_language, "en");
@@ -52,22 +52,28 @@ TEST_F(UiTextFolders, BuiltInTablesAloneAndTheSettingsLanguage) {
 }
 
 TEST_F(UiTextFolders, LanguageConfigChoosesTheLanguage) {
-  write(dirs.program, "language.config", " en \n");
+  // Beside the program alone: the installer's default.
+  fs::path installed = write(dirs.program, "language.config", " en \n");
   EXPECT_EQ(load("de").current_language, "en");
-  // A newer choice in the user's folder wins, and so does an equal one.
-  fs::path older = write(dirs.program, "language.config", "en");
-  fs::path newer = write(dirs.user, "language.config", "de");
-  fs::last_write_time(older, fs::last_write_time(newer) - std::chrono::seconds(10));
-  EXPECT_EQ(load().current_language, "de");
-  fs::last_write_time(older, fs::last_write_time(newer));
-  EXPECT_EQ(load().current_language, "de");
-  // The newest choice wins whatever its folder.
-  fs::last_write_time(older, fs::last_write_time(newer) + std::chrono::seconds(10));
+  // The user's choice wins, older, as old or newer than the installer's.
+  fs::path chosen = write(dirs.user, "language.config", "de");
+  for (const auto shift : {std::chrono::seconds(-10), std::chrono::seconds(0), std::chrono::seconds(10)}) {
+    fs::last_write_time(installed, fs::last_write_time(chosen) + shift);
+    EXPECT_EQ(load().current_language, "de") << shift.count();
+  }
+  // A blank choice of the user's does not count: the installer's default is used.
+  write(dirs.user, "language.config", " \n");
+  EXPECT_EQ(load().current_language, "en");
+  // Between the build's and the program's defaults the newer wins.
+  fs::path built = write(dirs.build, "language.config", "fr");
+  fs::last_write_time(built, fs::last_write_time(installed) + std::chrono::seconds(10));
+  EXPECT_EQ(load().current_language, "fr");
+  fs::last_write_time(built, fs::last_write_time(installed) - std::chrono::seconds(10));
   EXPECT_EQ(load().current_language, "en");
   // A choice that matches no table gives zh-CN, not the settings' language.
   write(dirs.build, "language.config", "xx");
-  fs::remove(older);
-  fs::remove(newer);
+  fs::remove(installed);
+  fs::remove(chosen);
   EXPECT_EQ(load("de").current_language, "zh-CN");
   // A blank file does not count; a byte-order mark is no white space and names no table.
   write(dirs.build, "language.config", " \n\t");
@@ -111,17 +117,26 @@ TEST_F(UiTextFolders, AFifoInPlaceOfATableDoesNotHang) {
   EXPECT_EQ(text.current_language, "de");
 }
 
-TEST_F(UiTextFolders, SwitchingWritesTheMatchedCodeToBothFolders) {
+TEST_F(UiTextFolders, SwitchingWritesTheMatchedCodeToTheUsersFolderOnly) {
+  // An installer's default beside the program, older than anything written next.
+  fs::path installed = write(dirs.program, "language.config", "ja");
+  fs::last_write_time(installed, fs::last_write_time(installed) - std::chrono::hours(1));
   UiText text = load();
+  ASSERT_EQ(text.current_language, "ja");
   EXPECT_TRUE(text.set_language("en-GB"));
   EXPECT_EQ(text.current_language, "en");
-  EXPECT_EQ(read(dirs.program / "language.config"), "en");
   EXPECT_EQ(read(dirs.user / "language.config"), "en");
+  EXPECT_EQ(read(installed), "ja") << "the program's folder is the installation's, not the user's";
   EXPECT_FALSE(text.set_language("ZH-TW"));
   EXPECT_EQ(text.current_language, "en");
   EXPECT_EQ(read(dirs.user / "language.config"), "en");
-  // The next start reads the choice back.
+  // The next start reads the choice back, also when the installer's default is newer.
+  fs::last_write_time(installed, fs::last_write_time(dirs.user / "language.config") + std::chrono::seconds(10));
   EXPECT_EQ(load("de").current_language, "en");
+  // Another user of the same installation starts in the installer's default.
+  UiTextDirectories other = dirs;
+  other.user = temp.path / "other" / "Languages";
+  EXPECT_EQ(UiText::load("de", other).current_language, "ja");
   // An unwritable folder changes the language in memory all the same.
   UiText blocked = load();
   write(temp.path, "file", "x");

@@ -66,7 +66,7 @@ TEST_F(FileDialogs, TheSaveDialogShowsTheFilterOfItsProposalAndTheNameFollowsThe
     std::unique_ptr<QFileDialog> dialog = new_file_dialog();
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setNameFilters({kDwg, kDxf});
-    propose_save_target(*dialog, dir_ / suggested);
+    propose_save_target(*dialog, dir_ / suggested, ExistingDwgRefusal{});
     EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir_.string());
     EXPECT_EQ(dialog->selectedNameFilter(), shown);
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorn::io {
 namespace {
@@ -70,20 +71,69 @@ TEST(HatchPatternLibrary, BuiltInRowsMatch) {
 }
 
 TEST(HatchPatternLibrary, BuiltInLibraryKeepsTheListOrder) {
-  // The library's list, less the patterns no freely licensed source gives (see README.md).
+  // The library's whole list, in its order.
   const std::vector<std::string> order = {
-      "ISO02W100", "ISO03W100", "ISO04W100", "ISO05W100", "ISO06W100", "ISO07W100", "ISO08W100", "ISO09W100",
-      "ISO10W100", "ISO11W100", "ISO12W100", "ISO13W100", "ISO14W100", "ISO15W100", "ANGLE", "ANSI31", "ANSI32",
-      "ANSI33", "ANSI34", "ANSI35", "ANSI36", "ANSI37", "ANSI38", "AR-B816", "AR-B816C", "AR-B88", "AR-BRELM",
-      "AR-BRSTD", "AR-CONC", "AR-HBONE", "AR-PARQ1", "AR-RROOF", "AR-RSHKE", "AR-SAND", "BOX", "BRASS", "BRICK",
-      "BRSTONE", "CLAY", "CORK", "CROSS", "DASH", "DOLMIT", "DOTS", "EARTH", "ESCHER", "FLEX", "GRASS", "GRATE", "HEX",
-      "HEXAGONS", "HONEY", "HOUND", "INSUL", "JIS_LC_20", "JIS_LC_20A", "JIS_LC_8", "JIS_LC_8A", "JIS_RC_10",
-      "JIS_RC_15", "JIS_RC_18", "JIS_RC_30", "JIS_STN_1E", "JIS_STN_2.5", "JIS_WOOD", "LINE", "MUDST", "NET", "NET3",
-      "PLAST", "PLASTI", "SACNCR", "SQUARE", "STARS", "STEEL", "SWAMP", "TRANS", "TRIANG", "ZIGZAG"};
+      "ISO02W100",  "ISO03W100",   "ISO04W100",  "ISO05W100",  "ISO06W100",  "ISO07W100",  "ISO08W100",
+      "ISO09W100",  "ISO10W100",   "ISO11W100",  "ISO12W100",  "ISO13W100",  "ISO14W100",  "ISO15W100",
+      "ANGLE",      "ANSI31",      "ANSI32",     "ANSI33",     "ANSI34",     "ANSI35",     "ANSI36",
+      "ANSI37",     "ANSI38",      "AR-B816",    "AR-B816C",   "AR-B88",     "AR-BRELM",   "AR-BRSTD",
+      "AR-CONC",    "AR-HBONE",    "AR-PARQ1",   "AR-RROOF",   "AR-RSHKE",   "AR-SAND",    "BARBWIRE",
+      "BLOCKS-01",  "BLOCKS-02",   "BOX",        "BOX-OVERLAP", "BOXJOIN-01", "BOXJOIN-02", "BRASS",
+      "BRICK",      "BRSTONE",     "CELTIC-01",  "CELTIC-02",  "CELTIC-03",  "CELTIC-04",  "CLAY",
+      "CORK",       "CROSS",       "DASH",       "DOLMIT",     "DOTS",       "EARTH",      "ESCHER",
+      "FLEX",       "GRASS",       "GRATE",      "HATCH-DOTS", "HATCH-SQRS", "HEX",        "HEXAGONS",
+      "HEXJOIN-01", "HEXJOIN-02",  "HONEY",      "HOUND",      "INSUL",      "JIS_LC_20",  "JIS_LC_20A",
+      "JIS_LC_8",   "JIS_LC_8A",   "JIS_RC_10",  "JIS_RC_15",  "JIS_RC_18",  "JIS_RC_30",  "JIS_STN_1E",
+      "JIS_STN_2.5", "JIS_WOOD",   "LATTICE-01", "LATTICE-02", "LATTICE-03", "LATTICE-04", "LATTICE-05",
+      "LATTICE-06", "LATTICE-07",  "LINE",       "MAZE-01",    "MAZE-02",    "MUDST",      "NET",
+      "NET3",       "PLAST",       "PLASTI",     "SACNCR",     "SCAFFOLD",   "SQUARE",     "STARS",
+      "STEEL",      "SWAMP",       "TRANS",      "TRI-OVERLAP", "TRIANG",    "WEATHERBOARD", "WIRE-FENCE",
+      "ZIGZAG"};
+  ASSERT_EQ(order.size(), 106u);
   std::vector<std::string> names;
   for (const HatchPattern& p : metric_hatch_pattern_library()) names.push_back(p.name);
   EXPECT_EQ(names, order);
   for (const HatchPattern& p : metric_hatch_pattern_library()) EXPECT_FALSE(p.families.empty()) << p.name;
+}
+
+TEST(HatchPatternLibrary, EveryFamilyRepeatsAcrossItsLinesAndItsDashesDrawSomething) {
+  for (const HatchPattern& p : metric_hatch_pattern_library()) {
+    SCOPED_TRACE(p.name);
+    for (const PatFamily& f : p.families) {
+      // Lines one on another would draw the family once, or fill the hatch solid.
+      EXPECT_GT(std::abs(f.dy), 0.01f);
+      if (f.dashes.empty()) continue;
+      float period = 0;
+      bool draws = false;
+      for (const float dash : f.dashes) {
+        period += std::abs(dash);
+        draws = draws || dash >= 0;
+      }
+      EXPECT_GT(period, 0.01f);
+      EXPECT_TRUE(draws);
+    }
+  }
+}
+
+TEST(HatchPatternLibrary, DesignedPatternsKeepTheirSteps) {
+  // A barbed wire every 12.7 with a cross of 2 mm barbs every 12.7 along it.
+  const HatchPattern* wire = find("BARBWIRE");
+  ASSERT_NE(wire, nullptr);
+  ASSERT_EQ(wire->families.size(), 3u);
+  EXPECT_EQ(wire->families[0], family(0, 0, 0, 0, 12.7f));
+  for (const PatFamily& barb : {wire->families[1], wire->families[2]}) {
+    ASSERT_EQ(barb.dashes.size(), 2u);
+    EXPECT_FLOAT_EQ(barb.dashes[0], 2);
+    // Along the barb's diagonal the next wire's barb comes after 12.7 times the square root of two.
+    EXPECT_NEAR(barb.dashes[0] - barb.dashes[1], 12.7f * std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(std::hypot(barb.dx, barb.dy), 12.7f, 1e-4f);
+  }
+  // Running bond: the joints of one course fall midway between those of the next.
+  const HatchPattern* blocks = find("BLOCKS-01");
+  ASSERT_NE(blocks, nullptr);
+  ASSERT_EQ(blocks->families.size(), 2u);
+  EXPECT_EQ(blocks->families[1].dashes, (std::vector<float>{10, -10}));
+  EXPECT_FLOAT_EQ(std::abs(blocks->families[1].dy), 10);
 }
 
 TEST(HatchPatternLibrary, BuiltInTextHasCrLfLines) {

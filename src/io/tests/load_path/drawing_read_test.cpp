@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <system_error>
 #include <numbers>
@@ -141,12 +143,24 @@ TEST(DrawingRead, WrittenDrawingReadsWithUsableDataAndItsSourcePath) {
   auto read = load_drawing_file(path, nullptr);
   ASSERT_TRUE(read.has_value()) << read.error().message;
   EXPECT_TRUE(holds_usable_drawing_data(read->summary));
-  EXPECT_TRUE(read_in_recovery(read->summary));
+  // A drawing that reads strictly needs no recovery.
+  EXPECT_FALSE(read_in_recovery(read->summary));
   EXPECT_EQ(read->document.entity_count(), 1u);
   EXPECT_EQ(read->document.source_path, path.string());
   auto quiet = read_drawing_quiet(path, nullptr);
   ASSERT_TRUE(quiet.has_value());
   EXPECT_FALSE(read_in_recovery(quiet->summary));
+  // Cut short before its end marker it fails the strict read and opens in recovery mode.
+  std::ifstream in(path, std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::size_t end = text.rfind("EOF");
+  ASSERT_NE(end, std::string::npos);
+  const auto cut = write_file(dir / "cut.dxf", std::string_view(text).substr(0, text.rfind('\n', end - 2) + 1));
+  ASSERT_FALSE(read_drawing_quiet(cut, nullptr).has_value());
+  auto rescued = load_drawing_file(cut, nullptr);
+  ASSERT_TRUE(rescued.has_value()) << rescued.error().message;
+  EXPECT_TRUE(read_in_recovery(rescued->summary));
+  EXPECT_EQ(rescued->document.entity_count(), 1u);
 }
 
 TEST(DrawingRead, AttributeRotationOfADxfFileArrivesInRadiansOnce) {
@@ -166,6 +180,38 @@ TEST(DrawingRead, AttributeRotationOfADxfFileArrivesInRadiansOnce) {
       found = true;
     }
   EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace vorn::io
+
+namespace vorn::io {
+namespace {
+
+// A file the recovery read can make nothing of is reported with the strict read's reason.
+TEST(DrawingRead, AnUnreadableDwgIsReportedWithTheStrictReadsError) {
+  TempFolder dir;
+  const std::filesystem::path old = std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "r11" / "ACEB10.dwg";
+  auto open = load_drawing_file(old, nullptr);
+  ASSERT_FALSE(open.has_value());
+  EXPECT_EQ(open.error().message, "Unsupported CAD version: \"AC1009\"");
+  // A drawing cut short after its file header.
+  const std::filesystem::path whole = std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dwg";
+  std::ifstream in(whole, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(bytes.size(), 4096u);
+  for (const std::size_t kept : {std::size_t{64}, std::size_t{2048}}) {
+    SCOPED_TRACE(kept);
+    const auto cut = write_file(dir / "cut.dwg", std::string_view(bytes).substr(0, kept));
+    auto read = load_drawing_file(cut, nullptr);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_NE(read.error().message, "no usable drawing data");
+    auto strict = read_drawing_with_recovery(cut, false, nullptr);
+    ASSERT_FALSE(strict.has_value());
+    EXPECT_EQ(read.error().message, strict.error());
+  }
+  // The whole drawing still opens.
+  EXPECT_TRUE(load_drawing_file(whole, nullptr).has_value());
 }
 
 }  // namespace

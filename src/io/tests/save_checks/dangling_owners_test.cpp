@@ -72,5 +72,28 @@ TEST(DanglingOwners, AnOwnerKeptOnlyAsRawBytesIsMissingFromADxfFileOnly) {
   EXPECT_TRUE(d.get_object(record)->reactors.empty());
 }
 
+TEST(DanglingOwners, TheAssociationOfAnErasedDimensionLetsItGo) {
+  Document d = Document::with_version(zaruziru::CadVersion::AC1032);
+  const auto kept = d.add_entity(zaruziru::Line({0, 0, 0}, {1, 0, 0}));
+  ASSERT_TRUE(kept.has_value());
+  const auto add_association = [&d](Handle dimension) {
+    zaruziru::AssociativeObject object;
+    object.dxf_type_name = "DIMASSOC";
+    object.data = zaruziru::DimAssoc{.dimension = dimension};
+    object.handle = d.allocate_handle();
+    const Handle handle = object.handle;
+    d.insert_object(std::move(object));
+    return handle;
+  };
+  const auto dimension_of = [&d](Handle association) {
+    return std::get<zaruziru::DimAssoc>(d.get_object(association)->get_if<zaruziru::AssociativeObject>()->data).dimension;
+  };
+  const Handle of_erased = add_association(Handle{0xFFFF0});
+  const Handle of_kept = add_association(*kept);
+  EXPECT_EQ(release_dangling_object_owners(d, true), 1u);
+  EXPECT_TRUE(dimension_of(of_erased).is_null());
+  EXPECT_EQ(dimension_of(of_kept), *kept);
+}
+
 }  // namespace
 }  // namespace vorn::io

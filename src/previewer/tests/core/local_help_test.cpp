@@ -58,7 +58,7 @@ TEST_F(LocalHelp, PagesOpenOnlyWithTheIndexBesideThem) {
   Task missing = help_task(a, a.main_window, dir_);
   const auto* box = std::get_if<task::NoticeBox>(&missing.kind);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->caption, kHelpCaption);
+  EXPECT_EQ(box->caption, a.ui_text.get("help.caption"));
   EXPECT_EQ(box->text, kHelpNotFound);
 
   write("help/tvl/index.html");
@@ -66,7 +66,19 @@ TEST_F(LocalHelp, PagesOpenOnlyWithTheIndexBesideThem) {
   const auto* url = std::get_if<task::OpenUrl>(&open.kind);
   ASSERT_NE(url, nullptr);
   EXPECT_EQ(url->local_file, fs::canonical(dir_ / "help/tvl/topics/quick-start.html"));
-  EXPECT_EQ(url->failure_text, kHelpNoBrowser);
+  EXPECT_EQ(url->failure_caption, a.ui_text.get("help.caption"));
+  EXPECT_EQ(url->failure_text, a.ui_text.get("help.noBrowser"));
+  // In the English interface the box is English.
+  a.ui_text.current_language = "en";
+  const Task english = help_task(a, a.main_window, dir_);
+  ASSERT_TRUE(std::holds_alternative<task::OpenUrl>(english.kind));
+  EXPECT_EQ(std::get<task::OpenUrl>(english.kind).failure_caption, "Local help");
+  EXPECT_EQ(std::get<task::OpenUrl>(english.kind).failure_text,
+            "The default browser could not be opened. Open index.html in the help folder yourself.");
+  a.ui_text.current_language = "zh-CN";
+  const Task chinese = help_task(a, a.main_window, dir_);
+  ASSERT_TRUE(std::holds_alternative<task::OpenUrl>(chinese.kind));
+  EXPECT_EQ(std::get<task::OpenUrl>(chinese.kind).failure_text, "无法打开默认浏览器。请手动打开 help 文件夹中的 index.html。");
 
   a.one_to_one_window = WindowId{5};
   a.active_tab = PanelTab::Circuit;

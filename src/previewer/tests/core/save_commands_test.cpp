@@ -346,9 +346,23 @@ TEST(SaveDialog, ADwgTargetIsWrittenOnlyAfterTheNoticeIsAccepted) {
   Task notice = app.update(message::SaveTo{target, app.save_dialog_generation});
   auto* box = std::get_if<task::QuestionBox>(&notice.kind);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->caption, "DWG 兼容性提示");
-  EXPECT_EQ(box->text, "DWG 为实验输出，尚未通过 AutoCAD 兼容验证，可能无法打开。只允许新文件名，不会覆盖原图。"
-                       "建议选择 DXF。是否继续生成？");
+  // In the user's language: English here, the Chinese of the zh-CN table below.
+  EXPECT_EQ(box->caption, "DWG compatibility notice");
+  EXPECT_EQ(box->text, "DWG output is experimental: it is not yet verified for AutoCAD compatibility and may not open. "
+                       "Only a new file name is allowed; no existing drawing is overwritten. DXF is recommended. "
+                       "Write the DWG file anyway?");
+  {
+    PreviewerApp chinese = english_app();
+    chinese.ui_text.current_language = "zh-CN";
+    open_as(chinese, "/d/plans/plan.dwg");
+    ASSERT_TRUE(std::holds_alternative<task::FileDialog>(chinese.update(message::Save{true}).kind));
+    Task asked = chinese.update(message::SaveTo{target, chinese.save_dialog_generation});
+    const auto* zh = std::get_if<task::QuestionBox>(&asked.kind);
+    ASSERT_NE(zh, nullptr);
+    EXPECT_EQ(zh->caption, "DWG 兼容性提示");
+    EXPECT_EQ(zh->text, "DWG 为实验输出，尚未通过 AutoCAD 兼容验证，可能无法打开。只允许新文件名，不会覆盖原图。"
+                        "建议选择 DXF。是否继续生成？");
+  }
   EXPECT_EQ(box->buttons, task::QuestionButtons::OkCancel);
   EXPECT_EQ(box->owner, 0u);
   // Nothing is written while the notice is open, and the dialog still counts as open.
@@ -525,6 +539,37 @@ TEST(SaveThroughTheApplication, ARecoveredDrawingIsSavedOnlyUnderANewName) {
   EXPECT_EQ(app.document_path, asked->proposed);
   EXPECT_TRUE(io::read_drawing_quiet(asked->proposed, {}).has_value()) << "the new file reads strictly";
   EXPECT_EQ(file_text(source), before);
+}
+
+}  // namespace
+}  // namespace vorn::previewer
+
+namespace vorn::previewer {
+namespace {
+
+TEST(SaveDialog, AnExistingDwgTargetIsRefusedBeforeTheNoticeWithSaveAsOffered) {
+  ScratchFolder folder;
+  PreviewerApp app = english_app();
+  open_as(app, "/d/plans/plan.dwg");
+  const std::filesystem::path target = folder.path / "there.dwg";
+  std::ofstream(target) << "AC1032";
+  const Task dialog = app.update(message::Save{true});
+  const auto* file_dialog = std::get_if<task::FileDialog>(&dialog.kind);
+  ASSERT_NE(file_dialog, nullptr);
+  // The dialog itself refuses such a name, in the user's language.
+  EXPECT_EQ(file_dialog->existing_dwg_caption, "DWG file not overwritten");
+  EXPECT_TRUE(file_dialog->existing_dwg_text.starts_with("{path} already exists.")) << file_dialog->existing_dwg_text;
+  // A name that reaches the save all the same is refused before any notice, and a new name offered.
+  Task refused = app.update(message::SaveTo{target, app.save_dialog_generation});
+  const auto* question = std::get_if<task::QuestionBox>(&refused.kind);
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->caption, "DWG file not overwritten");
+  EXPECT_NE(question->text.find("there.dwg already exists"), std::string::npos) << question->text;
+  ASSERT_TRUE(question->yes);
+  EXPECT_TRUE(std::get<message::Save>(*question->yes).save_as);
+  EXPECT_FALSE(app.save_dialog_open);
+  EXPECT_FALSE(app.save_generation);
+  EXPECT_EQ(app.save_status, std::optional(SaveStatus::Failed));
 }
 
 }  // namespace

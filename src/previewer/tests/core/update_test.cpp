@@ -191,7 +191,19 @@ TEST(Quitting, DoublePressQuitsOnlyWithNothingUnsaved) {
   const Task asked = handle_exit_pressed(app, t0 + 1s);
   EXPECT_TRUE(std::holds_alternative<task::QuestionBox>(asked.kind));
 
-  // The close button always asks; No changes nothing.
+  // With unsaved edits the close button offers to save them first.
+  const Task offered = app.update(message::CloseRequested{});
+  const auto* offer = std::get_if<task::QuestionBox>(&offered.kind);
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->buttons, task::QuestionButtons::SaveDiscardCancel);
+  ASSERT_TRUE(offer->yes && offer->discard && offer->no);
+  EXPECT_TRUE(std::holds_alternative<message::Save>(*offer->yes));
+  EXPECT_TRUE(std::get<message::Save>(*offer->yes).then_exit);
+  EXPECT_TRUE(std::holds_alternative<message::Exit>(*offer->discard));
+  EXPECT_TRUE(std::holds_alternative<message::ExitCancelled>(*offer->no));
+
+  // Without them the close button still asks; No changes nothing.
+  app.saved_revision = app.edit_revision;
   const Task closing = app.update(message::CloseRequested{});
   const auto* box = std::get_if<task::QuestionBox>(&closing.kind);
   ASSERT_NE(box, nullptr);

@@ -103,9 +103,10 @@ TEST_F(PanelLanguages, EachLanguageFromTheLanguageList) {
     choose_language(panel, app, sent, code);
     ASSERT_EQ(app.ui_text.current_language, code);
     EXPECT_EQ(panel.findChild<QComboBox*>("panel.language")->currentText().toStdString(), app.ui_text.get("LanguageName"));
-    // The choice is kept for the next start.
-    std::ifstream config(folder_ / "program" / "language.config");
+    // The choice is kept for the next start, in the user's folder only.
+    std::ifstream config(folder_ / "user" / "language.config");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(config), {}), code);
+    EXPECT_FALSE(fs::exists(folder_ / "program" / "language.config"));
     const bool own_texts = code != "en" && has_text_list(code);
     // The Tibetan table keeps most texts English; the tab bar and the header are its own.
     const auto in_own_words = [&](std::string_view key) {

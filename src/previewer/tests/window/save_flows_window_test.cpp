@@ -1,0 +1,279 @@
+// Saving and quitting through the real window: no file is replaced without a question that names
+// it, an existing DWG file is refused before anything is asked, and quitting with unsaved edits
+// offers to save them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "previewer/display_settings.hpp"
+#include "shell_window_fixture.hpp"
+
+namespace vorn::previewer::save_flows {
+namespace {
+
+using namespace window_tests;
+
+constexpr char kSmallDxf[] =
+    "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n0\nENDSEC\n0\nEOF\n";
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+QMessageBox* visible_message_box() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  }
+  return nullptr;
+}
+
+// What a message box showed before it was answered.
+struct SeenBox {
+  bool seen = false;
+  std::string title;
+  std::string text;
+  std::vector<std::string> buttons;
+};
+
+// Answers the next message box with `button`, also from inside the event loop of a box that a key
+// press opened modally.
+std::shared_ptr<SeenBox> answer_next_box(QMessageBox::StandardButton button) {
+  auto seen = std::make_shared<SeenBox>();
+  auto* timer = new QTimer();
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, seen, button] {
+    QMessageBox* box = visible_message_box();
+    if (!box) return;
+    seen->seen = true;
+    seen->title = box->windowTitle().toStdString();
+    seen->text = box->text().toStdString();
+    for (QAbstractButton* b : box->buttons()) seen->buttons.push_back(b->text().toStdString());
+    timer->stop();
+    timer->deleteLater();
+    if (QAbstractButton* chosen = box->button(button)) chosen->click();
+  });
+  timer->start();
+  return seen;
+}
+
+// A character of the CJK blocks (UTF-8 lead bytes E3 to E9).
+bool has_chinese(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0xE3 && byte <= 0xE9;
+  });
+}
+
+class SaveFlows : public ShellWindow {
+ protected:
+  void SetUp() override {
+    ShellWindow::SetUp();
+    // A test before may have ended the program: until the application's own loop has run again, a
+    // modal box (the save dialog's question among them) would close as soon as it opened.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    folder_ = fs::temp_directory_path() / ("vorn-save-flows-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+    ShellWindow::TearDown();
+  }
+  static DisplayCalibration english() {
+    DisplayCalibration settings = windowed_settings();
+    settings.language = "en";
+    return settings;
+  }
+  static void wait_loaded(ShellRuntime& runtime) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+    ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  }
+  // The save dialog opened by Save As, with its name field and filter list.
+  static QFileDialog* open_save_as(ShellRuntime& runtime) {
+    runtime.post(message::Save{true});
+    QFileDialog* dialog = nullptr;
+    if (!wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s)) return nullptr;
+    return dialog;
+  }
+  static void type_name(QFileDialog* dialog, const QString& name) {
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    // Set whole: typed letters would open the completer's list of the folder's files, which takes
+    // the Return key.
+    field->setFocus();
+    field->setText(name);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(50);
+  }
+  fs::path folder_;
+};
+
+TEST_F(SaveFlows, SaveAsAsksAboutTheFileItWritesWhenTheFilterGivesTheName) {
+  std::ofstream(folder_ / "plain.dxf") << kSmallDxf;
+  std::ofstream(folder_ / "plan.dxf") << kSmallDxf << "999\nkept\n";
+  const std::string kept = file_text(folder_ / "plan.dxf");
+  ShellRuntime runtime(folder_ / "plain.dxf", english());
+  wait_loaded(runtime);
+  QFileDialog* dialog = open_save_as(runtime);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->selectedNameFilter().toStdString(), "DXF (*.dxf)");
+
+  // "plan" and "plan.dwg" under the DXF filter both write plan.dxf: the question names it, and No
+  // keeps the dialog open and the file as it was.
+  for (const QString typed : {QStringLiteral("plan"), QStringLiteral("plan.dwg")}) {
+    SCOPED_TRACE(typed.toStdString());
+    const auto question = answer_next_box(QMessageBox::No);
+    type_name(dialog, typed);
+    ASSERT_TRUE(wait_for([&] { return question->seen; }, 10s))
+        << "plan.dxf was about to be replaced without a question; dialog " << dialog->isVisible() << " "
+        << dialog->selectedFiles().join(",").toStdString() << " "
+        << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none");
+    EXPECT_NE(question->text.find("plan.dxf"), std::string::npos) << question->text;
+    QTest::qWait(100);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(file_text(folder_ / "plan.dxf"), kept);
+    EXPECT_FALSE(runtime.state().save_generation.has_value());
+  }
+
+  // Yes replaces it, keeping the old file as its backup.
+  const auto question = answer_next_box(QMessageBox::Yes);
+  type_name(dialog, QStringLiteral("plan"));
+  ASSERT_TRUE(wait_for([&] { return question->seen; }, 10s));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().save_status == std::optional(SaveStatus::Saved); }, 60s));
+  EXPECT_EQ(file_text(folder_ / "plan.dxf.bak"), kept);
+  EXPECT_NE(file_text(folder_ / "plan.dxf"), kept);
+  EXPECT_FALSE(fs::exists(folder_ / "plan"));
+  EXPECT_FALSE(fs::exists(folder_ / "plan.dwg"));
+}
+
+TEST_F(SaveFlows, AnExistingDwgIsRefusedInTheUsersLanguageBeforeAnyQuestionAndTheDialogStaysOpen) {
+  std::ofstream(folder_ / "plain.dxf") << kSmallDxf;
+  std::ofstream(folder_ / "old.dwg") << "AC1032 not a drawing of ours";
+  const std::string kept = file_text(folder_ / "old.dwg");
+  ShellRuntime runtime(folder_ / "plain.dxf", english());
+  wait_loaded(runtime);
+  QFileDialog* dialog = open_save_as(runtime);
+  ASSERT_NE(dialog, nullptr);
+  auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_NE(kinds, nullptr);
+  kinds->setFocus();
+  QTest::keyClick(kinds, Qt::Key_Up);
+  ASSERT_EQ(dialog->selectedNameFilter().toStdString(), "DWG (*.dwg)");
+
+  // Typed with and without its extension: one box, saying why, and no question about replacing it.
+  for (const QString typed : {QStringLiteral("old"), QStringLiteral("old.dwg")}) {
+    SCOPED_TRACE(typed.toStdString());
+    const auto refusal = answer_next_box(QMessageBox::Ok);
+    type_name(dialog, typed);
+    ASSERT_TRUE(wait_for([&] { return refusal->seen; }, 10s));
+    EXPECT_EQ(refusal->title, "DWG file not overwritten");
+    EXPECT_NE(refusal->text.find("old.dwg already exists"), std::string::npos) << refusal->text;
+    EXPECT_FALSE(has_chinese(refusal->text)) << refusal->text;
+    EXPECT_EQ(refusal->buttons.size(), 1u);
+    QTest::qWait(200);
+    EXPECT_EQ(visible_message_box(), nullptr) << "a second box followed the refusal";
+    EXPECT_TRUE(dialog->isVisible()) << "the dialog closed instead of offering another name";
+  }
+  // Another name goes on to the DWG notice, in English.
+  const auto notice = answer_next_box(QMessageBox::Cancel);
+  type_name(dialog, QStringLiteral("new"));
+  ASSERT_TRUE(wait_for([&] { return notice->seen; }, 10s));
+  EXPECT_EQ(notice->title, "DWG compatibility notice");
+  EXPECT_FALSE(has_chinese(notice->text)) << notice->text;
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().save_dialog_open; }, 10s));
+  EXPECT_EQ(file_text(folder_ / "old.dwg"), kept);
+  EXPECT_FALSE(fs::exists(folder_ / "new.dwg"));
+}
+
+class QuitWithEdits : public SaveFlows {
+ protected:
+  // Opens a copy of the sample and erases what a window in its middle selects.
+  void open_and_edit(ShellRuntime& runtime) {
+    wait_loaded(runtime);
+    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+    runtime.one_to_one_window()->close();
+    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
+    runtime.window()->activateWindow();
+    QTest::qWait(300);
+    QWidget* area = runtime.window()->drawing_area();
+    const std::size_t entities = runtime.state().scene->document.entity_count();
+    drag_pointer(runtime, area, QPoint(area->width() * 3 / 5, area->height() * 3 / 5),
+                 QPoint(area->width() * 2 / 5, area->height() * 2 / 5));
+    ASSERT_FALSE(runtime.state().scene->selected_handles.empty());
+    press_key(runtime, Qt::Key_E);
+    press_key(runtime, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return runtime.state().scene->document.entity_count() < entities; }, 5s));
+    ASSERT_TRUE(runtime.state().has_unsaved_edits());
+  }
+  // The window's close button, answered with `button`.
+  static std::shared_ptr<SeenBox> close_answering(ShellRuntime& runtime, QMessageBox::StandardButton button) {
+    const auto seen = answer_next_box(button);
+    runtime.window()->close();
+    EXPECT_TRUE(wait_for([&] { return seen->seen; }, 10s)) << "closing asked nothing";
+    return seen;
+  }
+  static void expect_unsaved_question(const SeenBox& box) {
+    EXPECT_NE(box.text.find("edited.dxf has edits that are not saved"), std::string::npos) << box.text;
+    EXPECT_EQ(box.buttons.size(), 3u);
+    for (const char* label : {"Save", "Quit without saving", "Cancel"})
+      EXPECT_NE(std::find(box.buttons.begin(), box.buttons.end(), label), box.buttons.end()) << label;
+  }
+};
+
+TEST_F(QuitWithEdits, CancelKeepsTheProgramAndSaveWritesTheDrawingBeforeQuitting) {
+  const fs::path drawing = folder_ / "edited.dxf";
+  fs::copy_file(kExample, drawing);
+  fs::permissions(drawing, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string original = file_text(drawing);
+  ShellRuntime runtime(drawing, english());
+  open_and_edit(runtime);
+  const fs::path settings = settings_file_path();
+  std::error_code ec;
+  fs::remove(settings, ec);
+
+  expect_unsaved_question(*close_answering(runtime, QMessageBox::Cancel));
+  QTest::qWait(300);
+  EXPECT_FALSE(fs::exists(settings)) << "Cancel quit";
+  EXPECT_TRUE(runtime.state().has_unsaved_edits());
+  EXPECT_EQ(file_text(drawing), original);
+
+  expect_unsaved_question(*close_answering(runtime, QMessageBox::Save));
+  ASSERT_TRUE(wait_for([&] { return fs::exists(settings); }, 60s))
+      << "Save did not quit once saved: status "
+      << (runtime.state().save_status ? static_cast<int>(*runtime.state().save_status) : -1) << ", box "
+      << (visible_message_box() ? visible_message_box()->text().toStdString() : std::string("none"));
+  EXPECT_EQ(runtime.state().save_status, std::optional(SaveStatus::Saved));
+  EXPECT_FALSE(runtime.state().has_unsaved_edits());
+  EXPECT_NE(file_text(drawing), original);
+  EXPECT_EQ(file_text(folder_ / "edited.dxf.bak"), original);
+}
+
+TEST_F(QuitWithEdits, QuitWithoutSavingLeavesTheFileAsItWas) {
+  const fs::path drawing = folder_ / "edited.dxf";
+  fs::copy_file(kExample, drawing);
+  fs::permissions(drawing, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string original = file_text(drawing);
+  ShellRuntime runtime(drawing, english());
+  open_and_edit(runtime);
+  const fs::path settings = settings_file_path();
+  std::error_code ec;
+  fs::remove(settings, ec);
+  expect_unsaved_question(*close_answering(runtime, QMessageBox::Discard));
+  ASSERT_TRUE(wait_for([&] { return fs::exists(settings); }, 10s)) << "Quit without saving did not quit";
+  EXPECT_EQ(file_text(drawing), original);
+  EXPECT_FALSE(fs::exists(folder_ / "edited.dxf.bak"));
+}
+
+}  // namespace
+}  // namespace vorn::previewer::save_flows
