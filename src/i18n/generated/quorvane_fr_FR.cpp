@@ -4,7 +4,7 @@
 namespace vorn::i18n::generated {
 
 // "fr-FR/quorvane.ftl": UTF-8, lines ending in CR LF.
-extern const char quorvane_fr_FR[181387] =
+extern const char quorvane_fr_FR[181398] =
     "language =\r\n"
     "    .system = System\r\n"
     "    .english = English\r\n"
@@ -2057,12 +2057,12 @@ extern const char quorvane_fr_FR[181387] =
     "    .vports-n-viewport-s = VPORTS: __vqs_fmt_0__ viewport(s).\r\n"
     "    .view-cube = View\r\n"
     "        Cube\r\n"
-    "    .viewcube-back = BACK\r\n"
-    "    .viewcube-bottom = BOTTOM\r\n"
-    "    .viewcube-front = FRONT\r\n"
-    "    .viewcube-left = LEFT\r\n"
-    "    .viewcube-right = RIGHT\r\n"
-    "    .viewcube-top = TOP\r\n"
+    "    .viewcube-back = ARRIÈRE\r\n"
+    "    .viewcube-bottom = DESSOUS\r\n"
+    "    .viewcube-front = AVANT\r\n"
+    "    .viewcube-left = GAUCHE\r\n"
+    "    .viewcube-right = DROITE\r\n"
+    "    .viewcube-top = DESSUS\r\n"
     "    .viewport-configuration = Viewport\r\n"
     "        Configuration\r\n"
     "    .viewport-tools = Viewport Tools\r\n"

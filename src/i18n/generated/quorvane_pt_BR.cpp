@@ -4,7 +4,7 @@
 namespace vorn::i18n::generated {
 
 // "pt-BR/quorvane.ftl": UTF-8, lines ending in CR LF.
-extern const char quorvane_pt_BR[181387] =
+extern const char quorvane_pt_BR[181407] =
     "language =\r\n"
     "    .system = System\r\n"
     "    .english = English\r\n"
@@ -2057,12 +2057,12 @@ extern const char quorvane_pt_BR[181387] =
     "    .vports-n-viewport-s = VPORTS: __vqs_fmt_0__ viewport(s).\r\n"
     "    .view-cube = View\r\n"
     "        Cube\r\n"
-    "    .viewcube-back = BACK\r\n"
-    "    .viewcube-bottom = BOTTOM\r\n"
-    "    .viewcube-front = FRONT\r\n"
-    "    .viewcube-left = LEFT\r\n"
-    "    .viewcube-right = RIGHT\r\n"
-    "    .viewcube-top = TOP\r\n"
+    "    .viewcube-back = POSTERIOR\r\n"
+    "    .viewcube-bottom = INFERIOR\r\n"
+    "    .viewcube-front = FRONTAL\r\n"
+    "    .viewcube-left = ESQUERDA\r\n"
+    "    .viewcube-right = DIREITA\r\n"
+    "    .viewcube-top = SUPERIOR\r\n"
     "    .viewport-configuration = Viewport\r\n"
     "        Configuration\r\n"
     "    .viewport-tools = Viewport Tools\r\n"

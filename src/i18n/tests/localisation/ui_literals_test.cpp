@@ -244,7 +244,26 @@ const TrCase view_cube_cases[] = {
     {{"de-DE", "en-US"}, "OBEN", "LINKS"},
     {{"ja-JP", "en-US"}, "上面", "左面"},
     {{"zh-CN", "en-US"}, "上", "左"},
+    {{"fr-FR", "en-US"}, "DESSUS", "GAUCHE"},
+    {{"pt-BR", "en-US"}, "SUPERIOR", "ESQUERDA"},
+    {{"es-ES", "en-US"}, "SUPERIOR", "IZQUIERDA"},
+    {{"nl-NL", "en-US"}, "BOVEN", "LINKS"},
+    {{"ru-RU", "en-US"}, "СВЕРХУ", "СЛЕВА"},
+    {{"tr-TR", "en-US"}, "ÜST", "SOL"},
+    {{"ar-SA", "en-US"}, "أعلى", "يسار"},
+    {{"hi-IN", "en-US"}, "ऊपर", "बायाँ"},
 };
+
+// Every built-in language names the six faces in its own words: none is left with the English label.
+TEST(Tr, ViewCubeLabelsTranslatedInEveryBuiltInLanguage) {
+  const std::unique_ptr<Localizer> english = localizer_of({"en-US"});
+  for (const char* locale : {"ar-SA", "de-DE", "es-ES", "fr-FR", "hi-IN", "ja-JP", "nl-NL", "pt-BR", "ru-RU", "tr-TR", "zh-CN"}) {
+    const std::unique_ptr<Localizer> l = localizer_of({locale, "en-US"});
+    for (const char* face : {"ViewCube Top", "ViewCube Bottom", "ViewCube Front", "ViewCube Back", "ViewCube Right", "ViewCube Left"}) {
+      EXPECT_NE(tr(*l, face), tr(*english, face)) << locale << " " << face;
+    }
+  }
+}
 
 TEST(Tr, ViewCubeLabelsInTheFirstLoadedLanguage) {
   for (const TrCase& c : view_cube_cases) {

@@ -1,8 +1,10 @@
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <chrono>
+#include <string_view>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,9 +63,19 @@ QString button_css(const ThemeRoles& t, WidgetStyle (*style)(const ThemeRoles&, 
          css("QPushButton:disabled", style(t, ButtonStatus::Disabled)) + " QPushButton { padding: 5px 10px; }";
 }
 
-QFont font_of_size(const QFont& base, int pixels) {
-  QFont f(base);
-  f.setPixelSize(pixels);
+// The panel's font and how much larger its texts are drawn for the current language.
+struct PanelFont {
+  QFont font;
+  float script_scale = 1.0f;
+};
+
+// Tibetan fonts draw their letters far smaller than Latin ones of the same pixel size, with the
+// stacked consonants taking the height: at the panel's 10-13 px they cannot be read.
+float script_text_scale(std::string_view language) { return language == "bo" ? 1.45f : 1.0f; }
+
+QFont font_of_size(const PanelFont& base, int pixels) {
+  QFont f(base.font);
+  f.setPixelSize(static_cast<int>(std::lround(static_cast<float>(pixels) * base.script_scale)));
   return f;
 }
 
@@ -244,7 +256,9 @@ void SidePanel::resizeEvent(QResizeEvent* event) {
 
 bool SidePanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == content_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
-    const QSize size = content_->sizeHint().expandedTo(QSize(content_->width(), 0));
+    // Wrapped labels need more lines at the width they are given than their size hint counts.
+    QSize size = content_->sizeHint().expandedTo(QSize(content_->width(), 0));
+    if (content_->hasHeightForWidth()) size.setHeight(std::max(size.height(), content_->heightForWidth(content_->width())));
     if (size != reported_ && size.height() > 0) {
       reported_ = size;
       measured_height_ = size.height();
@@ -277,7 +291,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
   const ThemeRoles theme = theme_roles(palette());
   const i18n::UiText& t = app.ui_text;
   const auto tr = [&](std::string_view key) { return panel_text(t.get(key)); };
-  const QFont base = font();
+  const PanelFont base{font(), script_text_scale(t.current_language)};
   const bool grid_buttons_enabled = !app.in_interactive_mode() && !app.grip_drag;
 
   content_ = new QWidget(this);
@@ -384,7 +398,9 @@ void SidePanel::rebuild(const PreviewerApp& app) {
     header->addWidget(title, 1);
     auto* languages = new QComboBox;
     languages->setObjectName(QStringLiteral("panel.language"));
-    languages->setFixedWidth(76);
+    // 76 px at the least, and wider where a language's own name needs it ("Português").
+    languages->setMinimumWidth(76);
+    languages->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     languages->setFont(font_of_size(base, 11));
     const std::vector<LanguageOption> options = language_options(t);
     const LanguageOption current = current_language_option(t);
