@@ -5,6 +5,7 @@
 // as a plan dimension, and every drawn point is placed back in the world through the same frame, so
 // that lines, arrows, fills and texts move together.
 
+#include <span>
 #include <vector>
 
 #include "entities/records/dimensions.hpp"
@@ -19,6 +20,16 @@ bool dimension_has_own_plane(const zaruziru::Vector3& normal);
 // its normal, its object-coordinate points (text middle point, block insertion point, angular arc
 // point) kept, and the plain normal.
 zaruziru::Dimension dimension_in_object_plane(const zaruziru::Dimension& dimension);
+
+// An affine map of drawn points: p goes to origin + x p.x + y p.y + z p.z.
+struct PointMap {
+  zaruziru::Vector3 origin, x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+  zaruziru::Vector3 apply(const zaruziru::Vector3& p) const { return origin + x * p.x + y * p.y + z * p.z; }
+};
+
+// Every point of the items (wires, fills, pick triangles, glyph quads, snaps, key vertices) through
+// the map; their boxes are left to be measured again.
+void map_item_points(std::span<WireModel> items, const PointMap& map);
 
 // Every point of the items (wires, fills, pick triangles, glyph quads, snaps, key vertices) taken
 // from the normal's object coordinates into the world.
