@@ -7,6 +7,7 @@
 
 #include "document/unicode_text.hpp"
 #include "entities/dimension/arrowheads.hpp"
+#include "entities/dimension/dimension_plane.hpp"
 #include "entities/dimension/dimension_text.hpp"
 #include "entities/dimension/dimstyle_overrides.hpp"
 #include "entities/records.hpp"
@@ -373,7 +374,15 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
 std::vector<WireModel> convert_dimension(const convert::ConvertParams& params, zaruziru::Handle handle,
                                          const zaruziru::Dimension& dimension, bool selected, const Rgba& color,
                                          float line_weight_px, float factor) {
-  auto items = dimension_items(params, handle, dimension, selected, color, line_weight_px, factor);
+  const Vector3 normal = dimension.base().normal;
+  std::vector<WireModel> items;
+  if (dimension_has_own_plane(normal)) {
+    items = dimension_items(params, handle, dimension_in_object_plane(dimension), selected, color, line_weight_px,
+                            factor);
+    place_items_in_object_plane(items, normal);
+  } else {
+    items = dimension_items(params, handle, dimension, selected, color, line_weight_px, factor);
+  }
   if (items_drawable(items)) return items;
   GeometryNotes notes;
   notes.add(GeometryNote::NonFiniteValue);

@@ -4,14 +4,18 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <span>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "entities/multileader/multileader_common.hpp"
 #include "entities/dimension/arrowheads.hpp"
+#include "entities/dimension/dimension_plane.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
+#include "scene/convert/single_line_text.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/text/glyph_run.hpp"
 #include "scene/text/sdf_atlas.hpp"
@@ -76,6 +80,31 @@ Vector3 rounded(const Vector3& p) {
 Vector3 text_frame_point(const Vector3& insertion, double r, double x, double y) {
   const double c = std::cos(r), s = std::sin(r);
   return {insertion.x + x * c - y * s, insertion.y + x * s + y * c, insertion.z};
+}
+
+// The text records are laid out in the plan, turned by the base rotation about the text location;
+// a text normal other than the world z axis asks for them in its plane instead, with the baseline
+// along the text direction (or the normal's arbitrary x axis turned by the text rotation), as the
+// texts of every other kind are placed. None for the plain normal.
+std::optional<PointMap> text_plane_map(const zaruziru::MultiLeader& leader, const Vector3& insertion) {
+  const auto& ctx = leader.context;
+  const Vector3& normal = ctx.text_normal;
+  if (!dimension_has_own_plane(normal)) return std::nullopt;
+  const Vector3 n = normal / std::sqrt(normal.dot(normal));
+  const Vector3 ox = convert::text_object_to_world({1.0, 0.0, 0.0}, n);
+  const Vector3 oy = convert::text_object_to_world({0.0, 1.0, 0.0}, n);
+  Vector3 x = ox * std::cos(ctx.text_rotation) + oy * std::sin(ctx.text_rotation);
+  const Vector3 along = ctx.text_direction - n * ctx.text_direction.dot(n);
+  const double along_length = std::sqrt(along.dot(along));
+  if (along_length > 1e-9 && std::isfinite(along_length)) x = along / along_length;
+  const Vector3 y = n.cross(x);
+  const double base = multileader_base_rotation(leader), c = std::cos(base), s = std::sin(base);
+  PointMap map;
+  map.x = x * c - y * s;
+  map.y = x * s + y * c;
+  map.z = n;
+  map.origin = insertion - (map.x * insertion.x + map.y * insertion.y + map.z * insertion.z);
+  return map;
 }
 
 // The leader record with the block content's arrowheads, and what the block content walk needs.
@@ -165,8 +194,8 @@ std::int32_t text_attachment_type(const zaruziru::MultiLeader& leader) {
   return leader.text_top_attachment;
 }
 
-// The text, underline, background and frame records.
-void text_records(const zaruziru::MultiLeader& leader, const zaruziru::Document& document,
+// The text, underline, background and frame records; gives the point they are laid out about.
+Vector3 text_records(const zaruziru::MultiLeader& leader, const zaruziru::Document& document,
                   const MultiLeaderContentRequest& request, const std::string& name,
                   const std::array<float, 4>& leader_color, float scale_factor, std::vector<WireModel>& out) {
   const auto& ctx = leader.context;
@@ -268,7 +297,7 @@ void text_records(const zaruziru::MultiLeader& leader, const zaruziru::Document&
   }
 
   const bool background = ctx.background_color_on, frame = leader.enable_frame_text;
-  if (!background && !frame) return;
+  if (!background && !frame) return insertion;
   const double gap = ctx.landing_gap > 0.0 ? ctx.landing_gap : 0.25 * height;
   std::array<double, 4> box;  // min x, min y, max x, max y in the text's frame
   if (layout.bounds[0] <= layout.bounds[2]) {
@@ -293,6 +322,7 @@ void text_records(const zaruziru::MultiLeader& leader, const zaruziru::Document&
     set_points(wire, {c0, c1, c2, c3, c0});
     out.push_back(std::move(wire));
   }
+  return insertion;
 }
 
 }  // namespace
@@ -322,8 +352,12 @@ std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& 
       }
     }
 
-  if (leader.content_type == 2 && !ctx.text_contents.empty())
-    text_records(leader, document, request, name, leader_color, scale_factor, out);
+  if (leader.content_type == 2 && !ctx.text_contents.empty()) {
+    const std::size_t first = out.size();
+    const Vector3 pivot = text_records(leader, document, request, name, leader_color, scale_factor, out);
+    if (const auto map = text_plane_map(leader, pivot))
+      map_item_points(std::span(out).subspan(first), *map);
+  }
   return out;
 }
 

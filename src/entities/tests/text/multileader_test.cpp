@@ -292,5 +292,70 @@ TEST(MultiLeaderContent, SelectionColoursWeightsBlockBackgroundAndFrame) {
   EXPECT_EQ(seen_color, highlight);
 }
 
+
+// A text normal other than the world z axis lays the text, its underline, background and frame in
+// that plane with the baseline along the text direction: the plan layout about the text location,
+// its x along the direction and its y along normal x direction. A normal down the z axis with the
+// direction -x mirrors the text in x rather than turning it upside down.
+TEST(MultiLeaderContent, TextRecordsLieInTheTextPlaneAlongTheirDirection) {
+  const zaruziru::Document doc = zaruziru::Document::create();
+  zaruziru::MultiLeader m = text_leader();
+  m.context.leaders.clear();
+  m.context.left_attachment = 8;
+  m.context.background_color_on = true;
+  m.enable_frame_text = true;
+  m.context.text_location = {12, 5, 3};
+  const auto plain = convert_multileader_content(m, doc, {.key = 4});
+  ASSERT_EQ(plain.size(), 5u);  // leader, text, underline, background, frame
+  ASSERT_FALSE(plain[1].text_verts.empty());
+
+  struct Case {
+    Vector3 normal, direction;
+  };
+  for (const Case& c : {Case{{0, 0, -1}, {-1, 0, 0}}, Case{{0, 1, 0}, {1, 0, 0}}, Case{{1, 1, 1}, {1, -1, 0}},
+                        Case{{0, -0.6, 0.8}, {2, 0, 0}}}) {
+    SCOPED_TRACE(::testing::Message() << c.normal.x << " " << c.normal.y << " " << c.normal.z);
+    zaruziru::MultiLeader tilted = m;
+    tilted.context.text_normal = c.normal;
+    tilted.context.text_direction = c.direction;
+    const auto wires = convert_multileader_content(tilted, doc, {.key = 4});
+    ASSERT_EQ(wires.size(), plain.size());
+    const Vector3 n = c.normal / std::sqrt(c.normal.dot(c.normal));
+    const Vector3 x = c.direction / std::sqrt(c.direction.dot(c.direction));
+    const Vector3 y = n.cross(x);
+    const Vector3 at = m.context.text_location;
+    auto expected = [&](const Point3f& p, const Point3f& low) {
+      const double u = static_cast<double>(p[0]) + low[0] - at.x, v = static_cast<double>(p[1]) + low[1] - at.y;
+      return at + x * u + y * v;
+    };
+    auto check = [&](const Point3f& got, const Point3f& got_low, const Point3f& want, const Point3f& want_low) {
+      if (std::isnan(want[0])) return;
+      const Vector3 e = expected(want, want_low);
+      EXPECT_NEAR(got[0] + got_low[0], e.x, 1e-4);
+      EXPECT_NEAR(got[1] + got_low[1], e.y, 1e-4);
+      EXPECT_NEAR(got[2] + got_low[2], e.z, 1e-4);
+    };
+    for (std::size_t w = 1; w < plain.size(); ++w) {
+      ASSERT_EQ(wires[w].text_verts.size(), plain[w].text_verts.size());
+      for (std::size_t i = 0; i < plain[w].text_verts.size(); ++i)
+        check(wires[w].text_verts[i].pos, wires[w].text_verts[i].pos_low, plain[w].text_verts[i].pos,
+              plain[w].text_verts[i].pos_low);
+      ASSERT_EQ(wires[w].points.size(), plain[w].points.size());
+      for (std::size_t i = 0; i < plain[w].points.size(); ++i)
+        check(wires[w].points[i], wires[w].points_low[i], plain[w].points[i], plain[w].points_low[i]);
+      ASSERT_EQ(wires[w].fill_tris.size(), plain[w].fill_tris.size());
+      for (std::size_t i = 0; i < plain[w].fill_tris.size(); ++i)
+        check(wires[w].fill_tris[i], wires[w].fill_tris_low[i], plain[w].fill_tris[i], plain[w].fill_tris_low[i]);
+    }
+  }
+  // Mirrored: the glyphs stand left of the text location, as far as they stood right of it.
+  zaruziru::MultiLeader mirrored = m;
+  mirrored.context.text_normal = {0, 0, -1};
+  mirrored.context.text_direction = {-1, 0, 0};
+  const auto flipped = convert_multileader_content(mirrored, doc, {.key = 4});
+  EXPECT_NEAR(flipped[1].aabb[2], 12.0f - (plain[1].aabb[0] - 12.0f), 1e-3f);
+  EXPECT_LE(flipped[1].aabb[1], plain[1].aabb[1] + 1e-3f);
+}
+
 }  // namespace
 }  // namespace vorn::entities
