@@ -2,7 +2,8 @@
 // 600,000-entity drawing and on its drawing of 4,000 references to a block of hatches: the time from
 // the end of the read to the first complete frame and the longest the screen stood still in between,
 // a wheel step and a middle-button pan step to the next frame the drawing area puts on screen (its
-// frame-done line), and the peak resident memory.
+// frame-done line), the wheel step and a burst of five notches to their exact frames (past the stand-in
+// picture of a zoom), and the peak resident memory.
 // The benchmark starts the viewer with PERF set on the X display DISPLAY names (1920 x 1080
 // expected), reads the timing lines of its standard error stream and drives the window with xdotool.
 // Each figure's label is the GL renderer of the window.
@@ -325,6 +326,34 @@ Step step_to_frame(Viewer& viewer, const std::function<void()>& act, std::chrono
   return {number_after(viewer.line(*at), "at=").value_or(t0) - t0, true};
 }
 
+// A zoom of `notches` wheel notches 30 ms apart over the middle of the window: from the first notch to
+// the first frame that answers it (the stand-in picture of a zoom counts), and from the last notch to
+// the exact frame that answers it.
+struct WheelSteps {
+  Step first;
+  Step exact;
+};
+
+bool exact_frame(const std::string& line) { return drawn_frame(line) && line.find("interim=false") != std::string::npos; }
+
+WheelSteps wheel_steps(Viewer& viewer, int notches, std::chrono::milliseconds timeout) {
+  run_tool({"xdotool", "mousemove", "960", "540"});
+  wait_for_quiet(viewer, 1000ms, 20s);
+  const std::size_t from = viewer.count();
+  const double t0 = now_ms();
+  run_tool({"xdotool", "click", "--repeat", std::to_string(notches), "--delay", "30", "4"});
+  const double last = now_ms();
+  const auto answers = [](double since, bool (*kind)(const std::string&)) {
+    return [since, kind](const std::string& l) { return kind(l) && number_after(l, "painted-from=").value_or(0) > since; };
+  };
+  WheelSteps out;
+  if (const auto at = viewer.wait_for(from, answers(t0, drawn_frame), timeout))
+    out.first = {number_after(viewer.line(*at), "at=").value_or(t0) - t0, true};
+  if (const auto at = viewer.wait_for(from, answers(notches > 1 ? last : t0, exact_frame), timeout))
+    out.exact = {number_after(viewer.line(*at), "at=").value_or(last) - (notches > 1 ? last : t0), true};
+  return out;
+}
+
 void BM_WindowFrames(benchmark::State& state, const std::function<fs::path()>& drawing_of) {
   const fs::path drawing = drawing_of();
   if (!std::getenv("DISPLAY")) {
@@ -367,11 +396,12 @@ void BM_WindowFrames(benchmark::State& state, const std::function<fs::path()>& d
     state.counters["first_frame_after_read_ms"] = first_at - read_end;
     state.counters["longest_still_after_read_ms"] = longest_still_after_read(*viewer, *open, *first);
 
-    const Step wheel = step_to_frame(*viewer, [] {
-      run_tool({"xdotool", "mousemove", "960", "540"});
-      run_tool({"xdotool", "click", "4"});
-    }, 120s);
-    state.counters["wheel_step_ms"] = wheel.ok ? wheel.ms : -1.0;
+    const WheelSteps wheel = wheel_steps(*viewer, 1, 120s);
+    state.counters["wheel_step_ms"] = wheel.first.ok ? wheel.first.ms : -1.0;
+    state.counters["wheel_exact_ms"] = wheel.exact.ok ? wheel.exact.ms : -1.0;
+    const WheelSteps burst = wheel_steps(*viewer, 5, 120s);
+    state.counters["wheel5_first_ms"] = burst.first.ok ? burst.first.ms : -1.0;
+    state.counters["wheel5_exact_after_last_ms"] = burst.exact.ok ? burst.exact.ms : -1.0;
     run_tool({"xdotool", "mousemove", "900", "500"});
     run_tool({"xdotool", "mousedown", "2"});
     const Step pan = step_to_frame(*viewer, [] { run_tool({"xdotool", "mousemove", "1050", "560"}); }, 120s);

@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QSurfaceFormat>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -39,6 +42,14 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
   setFormat(format);
   // The framebuffer keeps its picture between paints, so that a paint with nothing new draws nothing.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+  // The exact frame of a zoom comes once the steps have paused this long.
+  constexpr int kExactFrameDelayMs = 50;
+  exact_timer_.setSingleShot(true);
+  exact_timer_.setInterval(kExactFrameDelayMs);
+  connect(&exact_timer_, &QTimer::timeout, this, [this] {
+    exact_due_ = true;
+    update();
+  });
   connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
     ++frames_done_;
     // Several paints may come before one frame reaches the screen: it shows a drawing when any did.
@@ -48,8 +59,9 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
       const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
       // painted-from: when the newest drawn paint began, so that a reader can tell a frame that was
       // already being drawn before some input from one that answers it.
-      diag_trace(fmt::format("[perf] frame-done frame={} drawn={} at={:.1f}ms painted-from={:.1f}ms", frames_done_, drawn,
-                             now, last_drawn_paint_start_ms_));
+      // interim: the newest drawn paint put a zoom's stand-in picture on screen, not the exact frame.
+      diag_trace(fmt::format("[perf] frame-done frame={} drawn={} interim={} at={:.1f}ms painted-from={:.1f}ms",
+                             frames_done_, drawn, last_drawn_paint_interim_, now, last_drawn_paint_start_ms_));
     }
     Q_EMIT frame_done(frames_done_, drawn);
   });
@@ -72,6 +84,8 @@ void DrawingArea::set_frame_source(FrameSource source) {
 
 void DrawingArea::release_gpu() {
   last_paint_drawn_ = false;
+  if (context()) release_snapshot();
+  shown_interim_.reset();
   renderer_.reset();
   device_.reset();
 }
@@ -113,6 +127,75 @@ void DrawingArea::paintGL() {
   }
 }
 
+namespace {
+
+bool same_interim(const InterimFrame& a, const InterimFrame& b) {
+  if (a.bg_color != b.bg_color || a.viewports.size() != b.viewports.size()) return false;
+  for (std::size_t i = 0; i < a.viewports.size(); ++i) {
+    const PictureScaling &p = a.viewports[i], &q = b.viewports[i];
+    if (p.area.x != q.area.x || p.area.y != q.area.y || p.area.width != q.area.width ||
+        p.area.height != q.area.height || p.scale != q.scale || p.right != q.right || p.down != q.down)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void DrawingArea::take_snapshot(std::uint32_t width, std::uint32_t height) {
+  QOpenGLExtraFunctions* f = context()->extraFunctions();
+  const auto w = static_cast<GLint>(width), h = static_cast<GLint>(height);
+  f->glGenTextures(1, &snapshot_texture_);
+  f->glBindTexture(GL_TEXTURE_2D, snapshot_texture_);
+  f->glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+  f->glBindTexture(GL_TEXTURE_2D, 0);
+  f->glGenFramebuffers(1, &snapshot_fbo_);
+  f->glBindFramebuffer(GL_FRAMEBUFFER, snapshot_fbo_);
+  f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, snapshot_texture_, 0);
+  f->glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
+  f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, snapshot_fbo_);
+  f->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+}
+
+void DrawingArea::release_snapshot() {
+  if (snapshot_fbo_ == 0) return;
+  QOpenGLExtraFunctions* f = context()->extraFunctions();
+  f->glDeleteFramebuffers(1, &snapshot_fbo_);
+  f->glDeleteTextures(1, &snapshot_texture_);
+  snapshot_fbo_ = 0;
+  snapshot_texture_ = 0;
+}
+
+void DrawingArea::draw_interim(const InterimFrame& interim, std::uint32_t width, std::uint32_t height) {
+  QOpenGLExtraFunctions* f = context()->extraFunctions();
+  const auto w = static_cast<GLint>(width), h = static_cast<GLint>(height);
+  f->glBindFramebuffer(GL_READ_FRAMEBUFFER, snapshot_fbo_);
+  f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
+  f->glEnable(GL_SCISSOR_TEST);
+  const auto& c = interim.bg_color;
+  f->glClearColor(c[0], c[1], c[2], c[3]);
+  for (const PictureScaling& v : interim.viewports) {
+    if (v.area.width == 0 || v.area.height == 0) continue;
+    // GL counts rows from the bottom.
+    const double left = v.area.x, top = v.area.y, right = left + v.area.width, bottom = top + v.area.height;
+    f->glScissor(static_cast<GLint>(v.area.x), h - static_cast<GLint>(bottom), static_cast<GLint>(v.area.width),
+                 static_cast<GLint>(v.area.height));
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    const double to_left = left * v.scale + v.right, to_right = right * v.scale + v.right;
+    const double to_top = top * v.scale + v.down, to_bottom = bottom * v.scale + v.down;
+    // A picture scaled far beyond the area stays cleared: its numbers would leave GL's range.
+    const double limit = 64.0 * std::max(w, h);
+    if (!(std::max({std::abs(to_left), std::abs(to_right), std::abs(to_top), std::abs(to_bottom)}) <= limit)) continue;
+    const auto whole = [](double v) { return static_cast<GLint>(std::lround(v)); };
+    f->glBlitFramebuffer(static_cast<GLint>(left), h - static_cast<GLint>(bottom), static_cast<GLint>(right),
+                         h - static_cast<GLint>(top), whole(to_left), h - whole(to_bottom), whole(to_right),
+                         h - whole(to_top), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  f->glDisable(GL_SCISSOR_TEST);
+  f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+}
+
 bool DrawingArea::paint_frame() {
   // A preparation this long goes on screen apart from its draw when the source asks: what stands
   // over the area then shows a frame of its own between the two.
@@ -133,8 +216,34 @@ bool DrawingArea::paint_frame() {
   }
   const ClipBounds bounds{0, 0, w, h};
   const gpu::ColorTarget surface{nullptr, gpu::SurfaceTarget{defaultFramebufferObject(), w, h}};
-  if (source_.prepare) source_.prepare(*renderer_, *device_, bounds, scale);
   const std::array<std::uint32_t, 2> size{w, h};
+  // A zoom of the picture on screen shows that picture scaled at once, before anything is prepared.
+  // Further steps before the exact frame's timer runs out scale the same picture again; then a paint prepares and
+  // draws the exact frame of all of them.
+  const bool picture_known = drawn_size_ == size && (last_paint_drawn_ || snapshot_fbo_ != 0);
+  const std::optional<InterimFrame> interim =
+      !std::exchange(exact_due_, false) && !draw_left_to_next_paint_ && picture_known && source_.interim
+          ? source_.interim(bounds, scale)
+          : std::nullopt;
+  if (interim) {
+    if (!shown_interim_ || !same_interim(*shown_interim_, *interim)) {
+      if (snapshot_fbo_ == 0) take_snapshot(w, h);
+      draw_interim(*interim, w, h);
+      shown_interim_ = interim;
+      // The framebuffer no longer holds a drawn frame: the exact paint draws whatever it prepares.
+      last_paint_drawn_ = false;
+      last_drawn_paint_interim_ = true;
+      ++paints_drawn_;
+      last_drawn_paint_start_ms_ = paint_start_ms;
+      exact_timer_.start();
+    }
+    context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    return true;
+  }
+  exact_timer_.stop();
+  shown_interim_.reset();
+  release_snapshot();
+  if (source_.prepare) source_.prepare(*renderer_, *device_, bounds, scale);
   if (last_paint_drawn_ && drawn_size_ == size && source_.same_as_last && source_.same_as_last()) {
     context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     return true;
@@ -159,6 +268,7 @@ bool DrawingArea::paint_frame() {
   render_primitive(frame, *renderer_, encoder, surface, bounds);
   device_->submit(encoder.finish());
   last_paint_drawn_ = true;
+  last_drawn_paint_interim_ = false;
   ++paints_drawn_;
   last_drawn_paint_start_ms_ = paint_start_ms;
   drawn_size_ = size;

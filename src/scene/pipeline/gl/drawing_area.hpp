@@ -18,7 +18,8 @@
 //        key given to new_frame_set and its screen_rect in fractions of the bounds), the clear colour
 //        and the navigation timing sample, when a gesture caused the frame.
 //   The widget then clears its framebuffer to the frame's clear colour and records every viewport's
-//   passes (render_primitive).
+//   passes (render_primitive). A zoom step first shows the picture before it scaled (`interim`, asked
+//   before the prepare step) and prepares and draws the exact frame in the paint after.
 // - The renderer, its slots and every GPU object live as long as the widget's context: when the
 //   context goes (the widget moves to another top-level window) they go with it and the next paint
 //   starts from a new renderer, whose slots hold no caches; the prepare step must not keep GPU objects
@@ -27,6 +28,7 @@
 //   program the driver refused, with the driver's log).
 
 #include <QOpenGLWidget>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -34,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "scene/pipeline/frame_encoding.hpp"
 #include "scene/pipeline/gl/gl_device.hpp"
@@ -44,6 +47,23 @@ namespace vorn::pipeline {
 // Call before the QApplication is made: contexts shared between GL widgets (and a web view), the
 // default surface format of 4.5 core, and the ViewCube's label rasteriser over the toolkit's fonts.
 void prepare_gl_application();
+
+// A viewport's picture on screen scaled onto the view just prepared: the pixel at (x, y) of the area
+// (device pixels, rows from the top) lands at (x * scale + right, y * scale + down). Only the
+// viewport's own part of the area, `area`, is read and written.
+struct PictureScaling {
+  VisibleRect area;
+  double scale = 1.0;
+  double right = 0.0;
+  double down = 0.0;
+};
+
+// The stand-in frame of a zoom step: each viewport's picture scaled in drawing order over the clear
+// colour, until the exact frame is drawn.
+struct InterimFrame {
+  std::vector<PictureScaling> viewports;
+  std::array<float, 4> bg_color{0, 0, 0, 0};
+};
 
 // What one frame needs from the views: the prepare step over the renderer (bounds in device pixels,
 // scale = device pixels per widget pixel), then the frame to record.
@@ -57,6 +77,11 @@ struct FrameSource {
   // area (the loading card) moves in between. Such a paint prepares, asks for the next paint and
   // ends; the source draws that preparation in the next paint. Left empty, every paint draws.
   std::function<bool()> draw_apart;
+  // Before a prepare, while the area shows a drawn frame: when the views zoom the picture on screen,
+  // that picture scaled onto the new view. The area puts it on screen at once, without preparing;
+  // once no new step has come for a moment, a paint prepares and draws the exact frame of all the
+  // steps. Left empty (or none), the paint prepares and draws.
+  std::function<std::optional<InterimFrame>(const ClipBounds& bounds, double scale)> interim;
 };
 
 // Makes the device once the widget's context is current; tests put their own in.
@@ -99,6 +124,10 @@ class DrawingArea : public QOpenGLWidget {
   bool paint_frame();
   void release_gpu();
   void context_going();
+  // A zoom's stand-in frames scale the copy of the last exact picture taken before the first of them.
+  void take_snapshot(std::uint32_t width, std::uint32_t height);
+  void release_snapshot();
+  void draw_interim(const InterimFrame& interim, std::uint32_t width, std::uint32_t height);
 
   DeviceFactory factory_;
   FrameSource source_;
@@ -108,6 +137,14 @@ class DrawingArea : public QOpenGLWidget {
   std::uint64_t frames_done_ = 0;
   bool last_paint_drawn_ = false;  // the framebuffer holds a drawn frame of the current size
   bool draw_left_to_next_paint_ = false;
+  bool last_drawn_paint_interim_ = false;  // the newest drawn paint put a stand-in frame on screen
+  // While stand-in frames are on screen: the last exact picture, the stand-in shown, and the timer
+  // after which a paint draws the exact frame.
+  unsigned int snapshot_texture_ = 0;
+  unsigned int snapshot_fbo_ = 0;
+  std::optional<InterimFrame> shown_interim_;
+  QTimer exact_timer_;
+  bool exact_due_ = false;
   // Paints that drew, and how many of them the frames put on screen so far showed.
   std::uint64_t paints_drawn_ = 0;
   std::uint64_t paints_drawn_shown_ = 0;

@@ -2,6 +2,8 @@
 
 // A pan step that can be drawn by moving the picture before it: two views that differ only in the
 // eye, whose move lands the drawing on whole pixels, and the strips of the target the move uncovers.
+// A zoom step's stand-in picture: how the picture before lands in a view of the same direction at
+// another scale.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +25,20 @@ struct PanShift {
   std::int32_t down = 0;   // and down
   double residual = 0.0;   // the larger distance of the two from the exact move
 };
+
+// The eye of a view, from the two floats of each of its coordinates.
+std::array<double, 3> uniforms_eye(const Uniforms& u);
+
+// Normalized device x and y of the view after a zoom, from those before: after = scale * before + offset.
+struct ZoomMap {
+  double scale = 1.0;
+  std::array<double, 2> offset{};
+};
+
+// How the picture of one orthographic view maps onto another of the same direction; none for a
+// perspective view, a turned view or a change of scale beyond a thousandfold.
+std::optional<ZoomMap> zoom_between(const Mat4f& before, const std::array<double, 3>& eye_before, const Mat4f& after,
+                                    const std::array<double, 3>& eye_after);
 
 // The move of the drawing between two orthographic views with one view matrix, in pixels of a
 // target of that size; none unless it is whole pixels within kPanStepResidual, moves nothing across

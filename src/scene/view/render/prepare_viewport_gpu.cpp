@@ -111,11 +111,6 @@ void upload_images(ViewerPipelines& record, gpu::Device& device, const ImageList
   }
 }
 
-std::array<double, 3> uniforms_eye(const Uniforms& u) {
-  return {double{u.eye_high[0]} + double{u.eye_low[0]}, double{u.eye_high[1]} + double{u.eye_low[1]},
-          double{u.eye_high[2]} + double{u.eye_low[2]}};
-}
-
 bool has_wires(const std::shared_ptr<const WireList>& a) { return a && !a->empty(); }
 
 // Whether the render step draws the viewport at the size of its targets: a picture moved by whole
@@ -154,6 +149,8 @@ void forget_picture(ViewerPipelines& record, ViewFrameCache& cache) {
 bool pan_reuse_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_PAN_REUSE")); }
 
 bool highlight_reuse_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_HIGHLIGHT_REUSE")); }
+
+bool zoom_interim_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_ZOOM_INTERIM")); }
 
 std::vector<pipeline::MeshHighlight> collect_mesh_highlights(const pipeline::MeshState& meshes,
                                                              const SortedHandles& selected,

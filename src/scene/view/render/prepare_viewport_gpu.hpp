@@ -135,6 +135,9 @@ bool pan_reuse_enabled();
 // Whether a frame that changes only its highlights may draw them over the scene's kept samples (which
 // are kept either way): the switch VQS_HIGHLIGHT_REUSE, read the same way.
 bool highlight_reuse_enabled();
+// Whether a zoom step first shows the picture before it scaled: the switch VQS_ZOOM_INTERIM, read the
+// same way.
+bool zoom_interim_enabled();
 
 // Collects the selected ranges (kind 0), then the hovered ones not selected (kind 1), in handle order.
 std::vector<pipeline::MeshHighlight> collect_mesh_highlights(const pipeline::MeshState& meshes,
