@@ -74,8 +74,10 @@ struct Database {
   std::vector<std::string> lookup_names;
 };
 
-// The database lives until the program ends, and then gives back to fontconfig the configuration the
-// program made and the library's own state, so that a run checked for lost memory ends clean.
+// The database lives until the program ends, and then gives back to fontconfig the configuration it
+// made, so that a run checked for lost memory ends clean. The library's own state stays: the GUI
+// toolkit of the viewer holds a configuration of its own, and fontconfig's teardown stops the
+// program while one is alive.
 Database* loaded_database = nullptr;
 
 void release_loaded_database() {
@@ -85,7 +87,6 @@ void release_loaded_database() {
   d.charsets.assign(d.charsets.size(), nullptr);
   if (d.config) FcConfigDestroy(d.config);
   d.config = nullptr;
-  FcFini();
 }
 
 Database& database() {
