@@ -205,6 +205,20 @@ bool examined_values_are_finite(const zaruziru::AnyEntity& entity) {
 
 std::string point_text(const Vector3& p) { return fmt::format("({:.10g}, {:.10g}, {:.10g})", p.x, p.y, p.z); }
 
+// A polyline of located vertices: their count and the first one.
+template <class Polyline>
+std::string vertices_text(const Polyline& p) {
+  if (p.vertices.empty()) return "no vertices";
+  return fmt::format("{} vertices from {}", p.vertices.size(), point_text(p.vertices.front().location));
+}
+
+// A polyline in a plane of its own: its count of vertices and its plane.
+template <class Polyline>
+std::string plane_polyline_text(const Polyline& p) {
+  return fmt::format("{} vertices, elevation {:.10g}, thickness {:.10g}, normal {}", p.vertices.size(), p.elevation,
+                     p.thickness, point_text(p.normal));
+}
+
 double degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
 
 // The values the refused entity held, for its note.
@@ -230,26 +244,10 @@ std::string held_values(const zaruziru::AnyEntity& entity) {
                          point_text(e.center), point_text(e.major_axis), e.minor_axis_ratio, e.start_parameter,
                          e.end_parameter);
     }
-    case K::Polyline: {
-      const auto& p = *entity.get_if<zaruziru::Polyline>();
-      if (p.vertices.empty()) return "no vertices";
-      return fmt::format("{} vertices from {}", p.vertices.size(), point_text(p.vertices.front().location));
-    }
-    case K::Polyline2D: {
-      const auto& p = *entity.get_if<zaruziru::Polyline2D>();
-      return fmt::format("{} vertices, elevation {:.10g}, thickness {:.10g}, normal {}", p.vertices.size(), p.elevation,
-                         p.thickness, point_text(p.normal));
-    }
-    case K::Polyline3D: {
-      const auto& p = *entity.get_if<zaruziru::Polyline3D>();
-      if (p.vertices.empty()) return "no vertices";
-      return fmt::format("{} vertices from {}", p.vertices.size(), point_text(p.vertices.front().location));
-    }
-    case K::LwPolyline: {
-      const auto& p = *entity.get_if<zaruziru::LwPolyline>();
-      return fmt::format("{} vertices, elevation {:.10g}, thickness {:.10g}, normal {}", p.vertices.size(), p.elevation,
-                         p.thickness, point_text(p.normal));
-    }
+    case K::Polyline: return vertices_text(*entity.get_if<zaruziru::Polyline>());
+    case K::Polyline2D: return plane_polyline_text(*entity.get_if<zaruziru::Polyline2D>());
+    case K::Polyline3D: return vertices_text(*entity.get_if<zaruziru::Polyline3D>());
+    case K::LwPolyline: return plane_polyline_text(*entity.get_if<zaruziru::LwPolyline>());
     case K::Spline: {
       const auto& s = *entity.get_if<zaruziru::Spline>();
       std::string text = fmt::format("degree {}, {} control points, {} knots", s.degree, s.control_points.size(),
