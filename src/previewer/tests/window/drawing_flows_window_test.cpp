@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineF>
 #include <QWheelEvent>
 #include <QTest>
@@ -457,6 +458,44 @@ TEST_F(DrawingFlowsWindow, TheOpenFailureAtStartIsNotHiddenUnderThePanel) {
   EXPECT_FALSE(shown.intersects(panel)) << "the message at " << shown.x() << "," << shown.y() << " lies under the panel at "
                                         << panel.x() << "," << panel.y() << " " << panel.width() << "x" << panel.height();
   EXPECT_TRUE(runtime.window()->rect().contains(QRect(line->pos(), line->size()))) << "the message is outside the window";
+}
+
+// The share of the side panel's window that the screen shows as the panel draws itself: near 1 when
+// nothing lies over it.
+double panel_shown_share(ShellRuntime& runtime) {
+  QWidget* panel = runtime.one_to_one_window();
+  QTest::qWait(300);
+  const QImage own = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint at = panel->mapToGlobal(QPoint(0, 0));
+  const QImage screen =
+      QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), panel->width(), panel->height()).toImage().convertToFormat(
+          QImage::Format_RGB32);
+  const QRect box = own.rect().intersected(screen.rect());
+  if (box.isEmpty()) return 0.0;
+  return 1.0 - static_cast<double>(changed_pixels(own, screen, box)) / (box.width() * box.height());
+}
+
+// Applying the fullscreen or restoring the window brings the main window to the front; the side
+// panel's window stays above it.
+TEST_F(DrawingFlowsWindow, ThePanelWindowStaysAboveTheMainWindowAfterFullscreenAndRestore) {
+  ShellRuntime runtime(kSample, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().one_to_one_hwnd.has_value(); }, 10s));
+  ASSERT_GT(panel_shown_share(runtime), 0.9) << "the panel's window is covered from the start";
+
+  auto* apply = panel_widget<QPushButton>(runtime, "display.apply");
+  ASSERT_NE(apply, nullptr);
+  QTest::mouseClick(apply, Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().fullscreen_active; }, 10s)) << runtime.state().status_text.value_or("");
+  EXPECT_GT(panel_shown_share(runtime), 0.9) << "the fullscreen main window buried the panel's window";
+
+  auto* restore = panel_widget<QPushButton>(runtime, "display.restore");
+  ASSERT_NE(restore, nullptr);
+  QTest::mouseClick(restore, Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().fullscreen_active; }, 10s)) << runtime.state().status_text.value_or("");
+  EXPECT_GT(panel_shown_share(runtime), 0.9) << "the restored main window buried the panel's window";
 }
 
 }  // namespace
