@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 278 keys.
+// bo: 279 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -153,6 +153,7 @@ constexpr std::string_view panel_table_bo =
     "  \"path.batchFinish\": \"Set Insertion Point\",\n"
     "  \"path.batchCancel\": \"ཕྱིར་འཐེན\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -288,7 +289,7 @@ constexpr std::string_view panel_table_bo =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// de: 278 keys.
+// de: 279 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -436,6 +437,7 @@ constexpr std::string_view panel_table_de =
     "  \"path.batchFinish\": \"Einfügepunkt festlegen\",\n"
     "  \"path.batchCancel\": \"Abbrechen\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -571,7 +573,7 @@ constexpr std::string_view panel_table_de =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// en: 302 keys.
+// en: 303 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -743,6 +745,7 @@ constexpr std::string_view panel_table_en =
     "  \"path.batchFinish\": \"Set Insertion Point\",\n"
     "  \"path.batchCancel\": \"Cancel\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -878,7 +881,7 @@ constexpr std::string_view panel_table_en =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// fr: 278 keys.
+// fr: 279 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1026,6 +1029,7 @@ constexpr std::string_view panel_table_fr =
     "  \"path.batchFinish\": \"Définir le point d’insertion\",\n"
     "  \"path.batchCancel\": \"Annuler\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -1161,7 +1165,7 @@ constexpr std::string_view panel_table_fr =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// it: 278 keys.
+// it: 279 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1309,6 +1313,7 @@ constexpr std::string_view panel_table_it =
     "  \"path.batchFinish\": \"Specifica punto di inserimento\",\n"
     "  \"path.batchCancel\": \"Annulla\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -1444,7 +1449,7 @@ constexpr std::string_view panel_table_it =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// ja: 278 keys.
+// ja: 279 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1592,6 +1597,7 @@ constexpr std::string_view panel_table_ja =
     "  \"path.batchFinish\": \"挿入位置を指定\",\n"
     "  \"path.batchCancel\": \"キャンセル\",\n"
     "  \"path.circuitTableLoaded\": \"回路表を読み込みました: {rows} 行、{circuits} 回路。\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"回路表を読み込めませんでした: {error}\",\n"
     "  \"path.circuitTableNone\": \"先に回路表を読み込んでください。\",\n"
     "  \"path.batchPickHint\": \"マークチューブの文字を選択し、Enter、Space または右クリックで確定します。Esc でキャンセルします。\",\n"
@@ -1727,7 +1733,7 @@ constexpr std::string_view panel_table_ja =
     "  \"viewer.insertFailed\": \"添付の挿入に失敗しました: {error}\"\n"
     "}\n"sv;
 
-// ko: 278 keys.
+// ko: 279 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -1875,6 +1881,7 @@ constexpr std::string_view panel_table_ko =
     "  \"path.batchFinish\": \"삽입점 지정\",\n"
     "  \"path.batchCancel\": \"취소\",\n"
     "  \"path.circuitTableLoaded\": \"회로표를 불러왔습니다: {rows}행, 회로 {circuits}개.\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"회로표를 읽지 못했습니다: {error}\",\n"
     "  \"path.circuitTableNone\": \"먼저 회로표를 가져오십시오.\",\n"
     "  \"path.batchPickHint\": \"튜브 표기를 선택하고 Enter, Space 또는 마우스 오른쪽 버튼으로 확인하십시오. Esc 키를 누르면 취소됩니다.\",\n"
@@ -2010,7 +2017,7 @@ constexpr std::string_view panel_table_ko =
     "  \"viewer.insertFailed\": \"첨부 삽입 실패: {error}\"\n"
     "}\n"sv;
 
-// pt: 278 keys.
+// pt: 279 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2158,6 +2165,7 @@ constexpr std::string_view panel_table_pt =
     "  \"path.batchFinish\": \"Definir ponto de inserção\",\n"
     "  \"path.batchCancel\": \"Cancelar\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -2293,7 +2301,7 @@ constexpr std::string_view panel_table_pt =
     "  \"viewer.insertFailed\": \"Attachment insertion failed: {error}\"\n"
     "}\n"sv;
 
-// zh-CN: 302 keys.
+// zh-CN: 303 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2465,6 +2473,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"path.batchFinish\": \"指定插入点\",\n"
     "  \"path.batchCancel\": \"取消\",\n"
     "  \"path.circuitTableLoaded\": \"已载入回路表：{rows} 行，{circuits} 个回路。\",\n"
+    "  \"path.circuitTableMissingColumns\": \"已载入回路表：{rows} 行，未分出回路：表中缺少列 {columns}。\",\n"
     "  \"path.circuitTableError\": \"读取回路表失败：{error}\",\n"
     "  \"path.circuitTableNone\": \"请先导入回路表。\",\n"
     "  \"path.batchPickHint\": \"选择护套标号；按 Enter、Space 或鼠标右键确认，按 ESC 取消。\",\n"
@@ -2600,7 +2609,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"viewer.insertFailed\": \"附件块插入失败：{error}\"\n"
     "}\n"sv;
 
-// zh-TW: 293 keys.
+// zh-TW: 294 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -2763,6 +2772,7 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"path.batchFinish\": \"指定插入點\",\n"
     "  \"path.batchCancel\": \"取消\",\n"
     "  \"path.circuitTableLoaded\": \"已載入迴路表：{rows} 列，{circuits} 個迴路。\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"讀取迴路表失敗：{error}\",\n"
     "  \"path.circuitTableNone\": \"請先匯入迴路表。\",\n"
     "  \"path.batchPickHint\": \"選取套管標號；按 Enter、Space 或滑鼠右鍵確認，按 Esc 取消。\",\n"

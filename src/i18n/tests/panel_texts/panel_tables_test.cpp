@@ -38,10 +38,10 @@ struct LanguageRow {
 };
 
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 278, list_a}, {"de", "Deutsch", 278, list_a},   {"en", "English", 302, {}},
-    {"fr", "Français", 278, list_a}, {"it", "Italiano", 278, list_a}, {"ja", "日本語", 278, list_a},
-    {"ko", "한국어", 278, list_a},    {"pt", "Português", 278, list_a}, {"zh-CN", "简体中文", 302, {}},
-    {"zh-TW", "繁體中文", 293, list_b},
+    {"bo", "བོད་ཡིག", 279, list_a}, {"de", "Deutsch", 279, list_a},   {"en", "English", 303, {}},
+    {"fr", "Français", 279, list_a}, {"it", "Italiano", 279, list_a}, {"ja", "日本語", 279, list_a},
+    {"ko", "한국어", 279, list_a},    {"pt", "Português", 279, list_a}, {"zh-CN", "简体中文", 303, {}},
+    {"zh-TW", "繁體中文", 294, list_b},
 };
 
 UiTextTable table_of(std::string_view code) {
@@ -128,7 +128,7 @@ const char* const european_english_keys[] = {
     "path.drawTooFew", "path.drawCancelled", "path.lineConverted", "path.branchUpdated", "path.branchNoPath",
     "path.deletedTemp", "path.pickTextHint", "path.pickTextSelected", "path.pickTextNone", "path.arcOn",
     "path.lineOn", "path.orthoOn", "path.orthoOff", "path.pickTextCancelled", "path.pickTextConverted",
-    "path.circuitTableLoaded", "path.circuitTableError", "path.circuitTableNone", "path.batchPickHint",
+    "path.circuitTableLoaded", "path.circuitTableMissingColumns", "path.circuitTableError", "path.circuitTableNone", "path.batchPickHint",
     "path.batchNoMatchFor", "path.batchPicked", "path.batchNone", "path.batchNoMatch", "path.batchPointHint",
     "path.batchInsertedOne", "path.batchInserted", "path.batchCancelled", "circuit.manualPointPrompt",
     "circuit.manualHint", "circuit.manualNoNode", "circuit.manualPicked", "circuit.manualNoPath",
