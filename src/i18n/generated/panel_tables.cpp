@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 290 keys.
+// bo: 291 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -154,6 +154,7 @@ constexpr std::string_view panel_table_bo =
     "  \"path.batchFinish\": \"བཙུད་ཚེག་གཏན་འཁེལ\",\n"
     "  \"path.batchCancel\": \"ཕྱིར་འཐེན\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -300,7 +301,7 @@ constexpr std::string_view panel_table_bo =
     "  \"help.caption\": \"Local help\"\n"
     "}\n"sv;
 
-// de: 290 keys.
+// de: 291 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -449,6 +450,7 @@ constexpr std::string_view panel_table_de =
     "  \"path.batchFinish\": \"Einfügepunkt festlegen\",\n"
     "  \"path.batchCancel\": \"Abbrechen\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -595,7 +597,7 @@ constexpr std::string_view panel_table_de =
     "  \"help.caption\": \"Lokale Hilfe\"\n"
     "}\n"sv;
 
-// en: 314 keys.
+// en: 315 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -768,6 +770,7 @@ constexpr std::string_view panel_table_en =
     "  \"path.batchFinish\": \"Set Insertion Point\",\n"
     "  \"path.batchCancel\": \"Cancel\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -914,7 +917,7 @@ constexpr std::string_view panel_table_en =
     "  \"help.caption\": \"Local help\"\n"
     "}\n"sv;
 
-// fr: 290 keys.
+// fr: 291 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1063,6 +1066,7 @@ constexpr std::string_view panel_table_fr =
     "  \"path.batchFinish\": \"Définir le point d’insertion\",\n"
     "  \"path.batchCancel\": \"Annuler\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -1209,7 +1213,7 @@ constexpr std::string_view panel_table_fr =
     "  \"help.caption\": \"Aide locale\"\n"
     "}\n"sv;
 
-// it: 290 keys.
+// it: 291 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1358,6 +1362,7 @@ constexpr std::string_view panel_table_it =
     "  \"path.batchFinish\": \"Specifica punto di inserimento\",\n"
     "  \"path.batchCancel\": \"Annulla\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -1504,7 +1509,7 @@ constexpr std::string_view panel_table_it =
     "  \"help.caption\": \"Guida locale\"\n"
     "}\n"sv;
 
-// ja: 290 keys.
+// ja: 291 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1653,6 +1658,7 @@ constexpr std::string_view panel_table_ja =
     "  \"path.batchFinish\": \"挿入位置を指定\",\n"
     "  \"path.batchCancel\": \"キャンセル\",\n"
     "  \"path.circuitTableLoaded\": \"回路表を読み込みました: {rows} 行、{circuits} 回路。\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"回路表を読み込めませんでした: {error}\",\n"
     "  \"path.circuitTableNone\": \"先に回路表を読み込んでください。\",\n"
     "  \"path.batchPickHint\": \"マークチューブの文字を選択し、Enter、Space または右クリックで確定します。Esc でキャンセルします。\",\n"
@@ -1799,7 +1805,7 @@ constexpr std::string_view panel_table_ja =
     "  \"help.caption\": \"ローカル ヘルプ\"\n"
     "}\n"sv;
 
-// ko: 290 keys.
+// ko: 291 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -1948,6 +1954,7 @@ constexpr std::string_view panel_table_ko =
     "  \"path.batchFinish\": \"삽입점 지정\",\n"
     "  \"path.batchCancel\": \"취소\",\n"
     "  \"path.circuitTableLoaded\": \"회로표를 불러왔습니다: {rows}행, 회로 {circuits}개.\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"회로표를 읽지 못했습니다: {error}\",\n"
     "  \"path.circuitTableNone\": \"먼저 회로표를 가져오십시오.\",\n"
     "  \"path.batchPickHint\": \"튜브 표기를 선택하고 Enter, Space 또는 마우스 오른쪽 버튼으로 확인하십시오. Esc 키를 누르면 취소됩니다.\",\n"
@@ -2094,7 +2101,7 @@ constexpr std::string_view panel_table_ko =
     "  \"help.caption\": \"로컬 도움말\"\n"
     "}\n"sv;
 
-// pt: 290 keys.
+// pt: 291 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2243,6 +2250,7 @@ constexpr std::string_view panel_table_pt =
     "  \"path.batchFinish\": \"Definir ponto de inserção\",\n"
     "  \"path.batchCancel\": \"Cancelar\",\n"
     "  \"path.circuitTableLoaded\": \"Circuit table loaded: {rows} row(s), {circuits} circuit(s).\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"Failed to read circuit table: {error}\",\n"
     "  \"path.circuitTableNone\": \"Please import the circuit table first.\",\n"
     "  \"path.batchPickHint\": \"Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels.\",\n"
@@ -2389,7 +2397,7 @@ constexpr std::string_view panel_table_pt =
     "  \"help.caption\": \"Ajuda local\"\n"
     "}\n"sv;
 
-// zh-CN: 314 keys.
+// zh-CN: 315 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2562,6 +2570,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"path.batchFinish\": \"指定插入点\",\n"
     "  \"path.batchCancel\": \"取消\",\n"
     "  \"path.circuitTableLoaded\": \"已载入回路表：{rows} 行，{circuits} 个回路。\",\n"
+    "  \"path.circuitTableMissingColumns\": \"已载入回路表：{rows} 行，未分出回路：表中缺少列 {columns}。\",\n"
     "  \"path.circuitTableError\": \"读取回路表失败：{error}\",\n"
     "  \"path.circuitTableNone\": \"请先导入回路表。\",\n"
     "  \"path.batchPickHint\": \"选择护套标号；按 Enter、Space 或鼠标右键确认，按 ESC 取消。\",\n"
@@ -2708,7 +2717,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"help.caption\": \"本地帮助\"\n"
     "}\n"sv;
 
-// zh-TW: 305 keys.
+// zh-TW: 306 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -2872,6 +2881,7 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"path.batchFinish\": \"指定插入點\",\n"
     "  \"path.batchCancel\": \"取消\",\n"
     "  \"path.circuitTableLoaded\": \"已載入迴路表：{rows} 列，{circuits} 個迴路。\",\n"
+    "  \"path.circuitTableMissingColumns\": \"Circuit table loaded: {rows} row(s), no circuits: the sheet has no column {columns}.\",\n"
     "  \"path.circuitTableError\": \"讀取迴路表失敗：{error}\",\n"
     "  \"path.circuitTableNone\": \"請先匯入迴路表。\",\n"
     "  \"path.batchPickHint\": \"選取套管標號；按 Enter、Space 或滑鼠右鍵確認，按 Esc 取消。\",\n"

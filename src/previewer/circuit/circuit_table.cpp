@@ -1,6 +1,7 @@
 #include "previewer/circuit/circuit_table.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -13,6 +14,9 @@ namespace {
 struct Columns {
   std::size_t line, sleeve1, hole1, sleeve2, hole2, circuit;
 };
+
+// The columns the circuits are derived from, by their header names.
+constexpr std::array<std::string_view, 6> kDerivationColumns{"线号", "护套1", "孔位1", "护套2", "孔位2", "回路号"};
 
 std::optional<Columns> derivation_columns(const TableRow& header) {
   const auto line = path::find_table_column(header, "线号");
@@ -123,6 +127,8 @@ std::uint64_t derive_circuits(TableRows& rows) {
 CircuitTableBuild build_circuit_table(TableRows rows) {
   CircuitTableBuild build;
   if (rows.empty()) return build;
+  for (std::string_view name : kDerivationColumns)
+    if (!path::find_table_column(rows.front(), name)) build.missing_columns.emplace_back(name);
   build.circuits = derive_circuits(rows);
   std::vector<std::optional<std::size_t>> columns;
   for (std::string_view name : kCircuitTableColumns) columns.push_back(path::find_table_column(rows.front(), name));

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "previewer/path/table_operations.hpp"
 
@@ -27,6 +29,9 @@ struct CircuitTable {
 struct CircuitTableBuild {
   CircuitTable table;
   std::uint64_t circuits = 0;
+  // The header names of the sheet's columns that the circuits need and the sheet lacks, in the
+  // order the table lists its columns; no circuits are derived while any is missing.
+  std::vector<std::string> missing_columns;
 };
 
 // Writes the derived circuit name into the circuit column of every data row (first row the

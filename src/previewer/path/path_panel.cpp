@@ -299,8 +299,17 @@ Task circuit_table_read(PreviewerApp& app, path_message::CircuitTableRead& read)
   // freed on a worker.
   circuit::CircuitTable previous = std::exchange(
       app.path_panel.circuit_table, read.result.use_count() == 1 ? std::move(build->table) : build->table);
-  const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"rows", rows}, {"circuits", circuits}}};
-  app.path_panel.status_text = app.ui_text.format("path.circuitTableLoaded", args);
+  if (!build->missing_columns.empty()) {
+    // Without one of the columns the circuits come from, the table is shown without circuits: the
+    // status says which column to add.
+    std::string columns;
+    for (const std::string& name : build->missing_columns) columns += (columns.empty() ? "" : ", ") + name;
+    const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"rows", rows}, {"columns", columns}}};
+    app.path_panel.status_text = app.ui_text.format("path.circuitTableMissingColumns", args);
+  } else {
+    const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"rows", rows}, {"circuits", circuits}}};
+    app.path_panel.status_text = app.ui_text.format("path.circuitTableLoaded", args);
+  }
   Task relayout = panel_relayout(app);
   if (previous.rows.empty()) return relayout;
   std::vector<Task> tasks;

@@ -38,10 +38,10 @@ struct LanguageRow {
 };
 
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 290, list_a}, {"de", "Deutsch", 290, list_a},   {"en", "English", 314, {}},
-    {"fr", "Français", 290, list_a}, {"it", "Italiano", 290, list_a}, {"ja", "日本語", 290, list_a},
-    {"ko", "한국어", 290, list_a},    {"pt", "Português", 290, list_a}, {"zh-CN", "简体中文", 314, {}},
-    {"zh-TW", "繁體中文", 305, list_b},
+    {"bo", "བོད་ཡིག", 291, list_a}, {"de", "Deutsch", 291, list_a},   {"en", "English", 315, {}},
+    {"fr", "Français", 291, list_a}, {"it", "Italiano", 291, list_a}, {"ja", "日本語", 291, list_a},
+    {"ko", "한국어", 291, list_a},    {"pt", "Português", 291, list_a}, {"zh-CN", "简体中文", 315, {}},
+    {"zh-TW", "繁體中文", 306, list_b},
 };
 
 UiTextTable table_of(std::string_view code) {
@@ -128,7 +128,7 @@ const char* const european_english_keys[] = {
     "path.drawTooFew", "path.drawCancelled", "path.lineConverted", "path.branchUpdated", "path.branchNoPath",
     "path.deletedTemp", "path.pickTextHint", "path.pickTextSelected", "path.pickTextNone", "path.arcOn",
     "path.lineOn", "path.orthoOn", "path.orthoOff", "path.pickTextCancelled", "path.pickTextConverted",
-    "path.circuitTableLoaded", "path.circuitTableError", "path.circuitTableNone", "path.batchPickHint",
+    "path.circuitTableLoaded", "path.circuitTableMissingColumns", "path.circuitTableError", "path.circuitTableNone", "path.batchPickHint",
     "path.batchNoMatchFor", "path.batchPicked", "path.batchNone", "path.batchNoMatch", "path.batchPointHint",
     "path.batchInsertedOne", "path.batchInserted", "path.batchCancelled", "circuit.manualPointPrompt",
     "circuit.manualHint", "circuit.manualNoNode", "circuit.manualPicked", "circuit.manualNoPath",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "previewer/panels/fullscreen/fullscreen.hpp"
+#include "previewer/panels/fullscreen/window_placement.hpp"
 #include "previewer/panels/presets/fullscreen_presets.hpp"
 #include "previewer/panels/settings/settings_record.hpp"
 #include "previewer/panels/splash/startup_splash.hpp"
@@ -42,6 +43,12 @@ void fullscreen_succeeded(PreviewerApp& app) {
   if (app.startup_place_windows || app.no_startup_path) app.place_after_hold = true;
 }
 
+// The main window brought to the front must not bury the side panel's window, the only way to the
+// panel's controls over a fullscreen drawing.
+void keep_panel_window_above(PreviewerApp& app) {
+  if (app.one_to_one_hwnd) window_placement_system().raise_over_others(*app.one_to_one_hwnd);
+}
+
 }  // namespace
 
 Task handle_enter_fullscreen(PreviewerApp& app) {
@@ -57,6 +64,7 @@ Task handle_enter_fullscreen(PreviewerApp& app) {
     app.status_text = formatted(app, "message.fullscreen", "display", app.fullscreen_target.label);
     save_settings_now(app);
     (void)bring_window_to_front(app.main_hwnd);
+    keep_panel_window_above(app);
     return Task::none();
   }
   if (app.main_hwnd) (void)restore_program_window(app.main_hwnd);
@@ -74,6 +82,7 @@ Task handle_restore_window(PreviewerApp& app) {
   app.fullscreen_active = false;
   app.fullscreen_hold = 0;
   if (app.main_hwnd) (void)bring_window_to_front(app.main_hwnd);
+  keep_panel_window_above(app);
   return Task::none();
 }
 

@@ -33,6 +33,8 @@ class WindowPlacementSystem {
   // Shows a minimised or maximised window normally.
   virtual void show_normal(std::uint64_t window) = 0;
   virtual void bring_to_front(std::uint64_t window) = 0;
+  // Raises the window over the program's others, leaving the keyboard focus where it is.
+  virtual void raise_over_others(std::uint64_t window) = 0;
   // The largest visible top-level window of this program, in virtual-screen pixels.
   virtual std::optional<PixelRect> program_window_rect() = 0;
   // The pointer in virtual-screen pixels; none when the window system does not say.

@@ -122,6 +122,10 @@ class ToolkitWindowPlacement final : public WindowPlacementSystem {
     }
   }
 
+  void raise_over_others(std::uint64_t id) override {
+    if (QWindow* window = find_window(id); window && window->isVisible()) window->raise();
+  }
+
   std::optional<PixelRect> program_window_rect() override {
     if (QGuiApplication::instance() == nullptr) return std::nullopt;
     std::optional<PixelRect> best;

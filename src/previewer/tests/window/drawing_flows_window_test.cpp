@@ -14,6 +14,9 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QLineF>
 #include <QWheelEvent>
 #include <QTest>
@@ -457,6 +460,88 @@ TEST_F(DrawingFlowsWindow, TheOpenFailureAtStartIsNotHiddenUnderThePanel) {
   EXPECT_FALSE(shown.intersects(panel)) << "the message at " << shown.x() << "," << shown.y() << " lies under the panel at "
                                         << panel.x() << "," << panel.y() << " " << panel.width() << "x" << panel.height();
   EXPECT_TRUE(runtime.window()->rect().contains(QRect(line->pos(), line->size()))) << "the message is outside the window";
+}
+
+// The share of the side panel's window that the screen shows as the panel draws itself: near 1 when
+// nothing lies over it.
+double panel_shown_share(ShellRuntime& runtime) {
+  QWidget* panel = runtime.one_to_one_window();
+  QTest::qWait(300);
+  const QImage own = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint at = panel->mapToGlobal(QPoint(0, 0));
+  const QImage screen =
+      QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), panel->width(), panel->height()).toImage().convertToFormat(
+          QImage::Format_RGB32);
+  const QRect box = own.rect().intersected(screen.rect());
+  if (box.isEmpty()) return 0.0;
+  return 1.0 - static_cast<double>(changed_pixels(own, screen, box)) / (box.width() * box.height());
+}
+
+// Applying the fullscreen or restoring the window brings the main window to the front; the side
+// panel's window stays above it.
+TEST_F(DrawingFlowsWindow, ThePanelWindowStaysAboveTheMainWindowAfterFullscreenAndRestore) {
+  ShellRuntime runtime(kSample, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().one_to_one_hwnd.has_value(); }, 10s));
+  ASSERT_GT(panel_shown_share(runtime), 0.9) << "the panel's window is covered from the start";
+
+  auto* apply = panel_widget<QPushButton>(runtime, "display.apply");
+  ASSERT_NE(apply, nullptr);
+  QTest::mouseClick(apply, Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().fullscreen_active; }, 10s)) << runtime.state().status_text.value_or("");
+  EXPECT_GT(panel_shown_share(runtime), 0.9) << "the fullscreen main window buried the panel's window";
+
+  auto* restore = panel_widget<QPushButton>(runtime, "display.restore");
+  ASSERT_NE(restore, nullptr);
+  QTest::mouseClick(restore, Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().fullscreen_active; }, 10s)) << runtime.state().status_text.value_or("");
+  EXPECT_GT(panel_shown_share(runtime), 0.9) << "the restored main window buried the panel's window";
+}
+
+// A circuit sheet imported through the path tab without its "回路号" column loads without circuits,
+// and the path tab's status says which column is missing.
+TEST_F(DrawingFlowsWindow, ACircuitSheetWithoutItsCircuitColumnSaysWhichColumnIsMissing) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-circuit-sheet-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path sheet = folder / "no_circuit_column.xlsx";
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                              {QString::fromStdString(std::string(VORN_TEST_FOLDER) + "/make_sheet_without_circuit_column.py"),
+                               QString::fromStdString(sheet.string())}),
+            0);
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(kSample, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  QLabel* tab = panel_widget<QLabel>(runtime, "tab.path");
+  ASSERT_NE(tab, nullptr);
+  QTest::mouseClick(tab, Qt::LeftButton);
+  QPushButton* import = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (import = panel_widget<QPushButton>(runtime, "path.readExcel")) != nullptr; }, 5s));
+  QTest::mouseClick(import, Qt::LeftButton);
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s)) << "no file dialog";
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromStdString(sheet.string()));
+  QTest::keyClick(name, Qt::Key_Return);
+  const std::string expected = "Circuit table loaded: 3 row(s), no circuits: the sheet has no column 回路号.";
+  EXPECT_TRUE(wait_for([&] { return runtime.state().path_panel.status_text == std::optional(expected); }, 10s))
+      << runtime.state().path_panel.status_text.value_or("(none)");
+  // The panel shows it.
+  bool shown = false;
+  ASSERT_TRUE(wait_for(
+      [&] {
+        for (QLabel* label : runtime.one_to_one_window()->findChildren<QLabel*>())
+          shown = shown || (label->isVisible() && label->text().toStdString().find("no column 回路号") != std::string::npos);
+        return shown;
+      },
+      5s))
+      << "the panel does not show the status";
+  fs::remove_all(folder);
 }
 
 }  // namespace

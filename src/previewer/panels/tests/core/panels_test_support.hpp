@@ -63,6 +63,7 @@ struct RecordedWindows final : WindowPlacementSystem {
   std::vector<SavedWindowPlacement> restored;
   int shown_normal = 0;
   int raised = 0;
+  std::vector<std::uint64_t> raised_over_others;
 
   std::optional<SavedWindowPlacement> read_placement(std::uint64_t window) override {
     if (!normal || window != kMain) return std::nullopt;
@@ -82,6 +83,7 @@ struct RecordedWindows final : WindowPlacementSystem {
   bool is_maximized(std::uint64_t) override { return maximized; }
   void show_normal(std::uint64_t) override { ++shown_normal; }
   void bring_to_front(std::uint64_t) override { ++raised; }
+  void raise_over_others(std::uint64_t window) override { raised_over_others.push_back(window); }
   std::optional<PixelRect> program_window_rect() override { return program_rect; }
   std::optional<std::array<std::int32_t, 2>> pointer_position() override { return pointer; }
 };

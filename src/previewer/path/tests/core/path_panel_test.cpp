@@ -319,5 +319,30 @@ TEST(PathPanel, SpreadsheetResultsReachTheTable) {
   EXPECT_TRUE(frees(taken) || (batch && std::any_of(batch->tasks.begin(), batch->tasks.end(), frees)));
 }
 
+// A sheet that lacks a column the circuits come from loads without circuits, and the status names
+// the column; an aliased header ("孔1" for "孔位1") is no missing column.
+TEST(PathPanel, ASheetWithoutACircuitColumnSaysWhichColumnIsMissing) {
+  struct Case {
+    circuit::TableRow header;
+    std::string status;
+  };
+  const Case cases[] = {
+      {{"线号", "护套1", "孔位1", "护套2", "孔位2"},
+       "Circuit table loaded: 1 row(s), no circuits: the sheet has no column 回路号."},
+      {{"线号", "护套1", "孔位1", "护套2", "回路号"},
+       "Circuit table loaded: 1 row(s), no circuits: the sheet has no column 孔位2."},
+      {{"护套1", "孔1", "护套2"}, "Circuit table loaded: 1 row(s), no circuits: the sheet has no column 线号, 孔位2, 回路号."},
+      {{"线号", "护套1", "孔1", "护套2", "孔2", "回路号"}, "Circuit table loaded: 1 row(s), 1 circuit(s)."},
+  };
+  for (const Case& c : cases) {
+    PreviewerApp app = make_app();
+    circuit::TableRows rows{c.header, circuit::TableRow(c.header.size(), "A1")};
+    auto built = std::make_shared<CircuitTableReadResult>(CircuitTableReadResult{circuit::build_circuit_table(std::move(rows))});
+    path_panel_update(app, path_message::CircuitTableRead{app.path_panel.table_read_generation, built});
+    EXPECT_EQ(app.path_panel.status_text, c.status);
+    EXPECT_EQ(app.path_panel.circuit_table.rows.size(), 2u);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::previewer::path
