@@ -3,8 +3,9 @@
 Usage: kept_links.py MANIFEST   (each line: source file, written file)
 
 Every CLASSES row of a source must be in the written file with the same class name, application,
-proxy flags and flags; every dictionary of the source must be there under its handle with the
-reactors and the extension dictionary that name records of the source. Prints one line per
+proxy flags and flags; every object of the source that has reactors or an extension dictionary
+(every dictionary, whatever it has) must be there under its handle with the reactors and the
+extension dictionary that name records of the source. Prints one line per
 difference and a line of figures; exits with 1 when there was a difference.
 """
 import sys
@@ -12,6 +13,9 @@ import sys
 import ezdxf
 
 DICTIONARIES = ("DICTIONARY", "ACDBDICTIONARYWDFLT")
+# An entity-kind record that files keep among the objects; the library reads it as an entity, whose
+# reactors there it does not carry yet.
+NOT_COMPARED = ("LAYOUTPRINTCONFIG",)
 
 
 def read(path):
@@ -27,8 +31,8 @@ def class_rows(doc):
                                  c.dxf.is_an_entity) for c in doc.classes}
 
 
-def file_dictionaries(path):
-    """The handles of the dictionary records the file itself holds (ezdxf adds some of its own)."""
+def file_objects(path):
+    """The handles of the object records the file itself holds (ezdxf adds some of its own)."""
     data = open(path, "rb").read()
     if data.startswith(b"AutoCAD Binary DXF"):
         from ezdxf.lldxf.tagger import binary_tags_loader
@@ -38,11 +42,14 @@ def file_dictionaries(path):
         tags = ((lines[i].strip(), lines[i + 1].strip()) for i in range(0, len(lines) - 1, 2))
     handles = set()
     record = None
+    in_objects = False
     for code, value in tags:
         code = str(code)
         if code == "0":
             record = value
-        elif code == "5" and record in DICTIONARIES:
+        elif code == "2" and record == "SECTION":
+            in_objects = value == "OBJECTS"
+        elif code == "5" and in_objects and record is not None:
             handles.add(value.upper())
             record = None
     return handles
@@ -55,7 +62,7 @@ def links(doc, obj):
 
 
 def main():
-    problems = files = rows = dictionaries = reactors = xdicts = 0
+    problems = files = rows = dictionaries = others = reactors = xdicts = 0
     with open(sys.argv[1], encoding="utf-8") as manifest:
         for line in manifest:
             source_path, written_path = line.rstrip("\n").split("\t")
@@ -78,20 +85,26 @@ def main():
                 if kept.get(name) != values:
                     print(f"{source_path}: class {name} {values} written as {kept.get(name)}")
                     problems += 1
-            held = file_dictionaries(source_path)
+            held = file_objects(source_path)
             for obj in source.objects:
-                if obj.dxftype() not in DICTIONARIES or obj.dxf.handle.upper() not in held:
+                if obj.dxf.handle is None or obj.dxf.handle.upper() not in held or obj.dxftype() in NOT_COMPARED:
                     continue
-                dictionaries += 1
                 wanted = links(source, obj)
+                if obj.dxftype() in DICTIONARIES:
+                    dictionaries += 1
+                elif wanted == ([], None):
+                    continue
+                else:
+                    others += 1
                 reactors += len(wanted[0])
                 xdicts += wanted[1] is not None
                 twin = written.entitydb.get(obj.dxf.handle)
                 found = links(written, twin) if twin is not None else None
                 if found != wanted:
-                    print(f"{source_path}: dictionary {obj.dxf.handle} {wanted} written as {found}")
+                    print(f"{source_path}: {obj.dxftype()} {obj.dxf.handle} {wanted} written as {found}")
                     problems += 1
-    print(f"{files} files, {rows} class rows, {dictionaries} dictionaries, {reactors} reactors, "
+    print(f"{files} files, {rows} class rows, {dictionaries} dictionaries, {others} other objects with links, "
+          f"{reactors} reactors, "
           f"{xdicts} extension dictionaries, {problems} differences")
     sys.exit(1 if problems else 0)
 

@@ -32,19 +32,6 @@ bool take_dictionary_code(Dict& dict, std::optional<std::string>& pending_name, 
   }
 }
 
-// The dictionary's own extension dictionary: the 360 handle inside its "{ACAD_XDICTIONARY" group,
-// which is no entry.
-template <class Dict>
-bool take_xdictionary_group(Dict& dict, bool& in_xdictionary, const DxfPair& pair) {
-  if (pair.raw_code == 102) {
-    in_xdictionary = pair.trimmed_text() == "{ACAD_XDICTIONARY";
-    return true;
-  }
-  if (pair.raw_code != 360 || !in_xdictionary) return false;
-  if (auto h = trimmed_handle_of(pair)) dict.xdictionary_handle = *h;
-  return true;
-}
-
 // An entry pair (350 or 360): with a pending name, a valid handle adds the entry; an invalid one
 // drops the name. Returns the name of the entry added.
 template <class Dict>

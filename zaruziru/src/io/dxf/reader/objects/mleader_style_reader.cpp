@@ -82,7 +82,10 @@ void take_mleader_style_pair(MultiLeaderStyle& style, const DxfPair& pair) {
 CadResult<MultiLeaderStyle> read_mleader_style_object(DxfStreamReader& stream) {
   // A sparse record behaves like "Standard" in everything it does not say.
   MultiLeaderStyle style("Standard");
-  auto read = read_object_pairs(stream, style.reactors, [&](const DxfPair& pair) { take_mleader_style_pair(style, pair); });
+  bool in_xdictionary = false;
+  auto read = read_object_pairs(stream, style.reactors, [&](const DxfPair& pair) {
+    if (!take_xdictionary_group(style, in_xdictionary, pair)) take_mleader_style_pair(style, pair);
+  });
   if (!read) return std::unexpected(std::move(read.error()));
   return style;
 }

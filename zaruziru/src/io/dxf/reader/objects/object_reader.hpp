@@ -99,6 +99,20 @@ CadResult<void> read_object_pairs(DxfStreamReader& stream, std::vector<Handle>& 
   });
 }
 
+// An object's own extension dictionary: the 360 handle inside its "{ACAD_XDICTIONARY" group, kept
+// as the object's; true for the pairs of the group (the 102 pairs included), which the record's own
+// codes must not take.
+template <class Object>
+bool take_xdictionary_group(Object& object, bool& in_xdictionary, const DxfPair& pair) {
+  if (pair.raw_code == 102) {
+    in_xdictionary = pair.trimmed_text() == "{ACAD_XDICTIONARY";
+    return true;
+  }
+  if (pair.raw_code != 360 || !in_xdictionary) return false;
+  if (auto h = Handle::from_hex_digits(pair.trimmed_text())) object.xdictionary_handle = *h;
+  return true;
+}
+
 // What a reader met besides its values, for the note the section makes about the record.
 struct RecordFlaws {
   bool unclosed_group = false;

@@ -27,7 +27,9 @@ CadResult<SpatialFilter> read_spatial_filter(DxfStreamReader& stream) {
   std::array<double, kTransformValues> values{};
   std::size_t value_count = 0;
   bool any_value = false;
-  auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
+  bool in_xdictionary = false;
+  auto read = read_object_pairs(stream, filter.reactors, [&](const DxfPair& pair) {
+    if (take_xdictionary_group(filter, in_xdictionary, pair)) return;
     const auto real = pair.value.as_double();
     switch (pair.raw_code) {
       case 5: set_handle(filter.handle, pair); break;

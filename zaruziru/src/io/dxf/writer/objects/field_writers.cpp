@@ -9,7 +9,7 @@ namespace zaruziru {
 void write_object_record(ObjectSection& o, const Field& field) {
   DxfStreamWriter& w = o.w;
   const CadVersion version = o.section.version;
-  o.head("FIELD", field, ObjectHead::Plain);
+  o.head("FIELD", field, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbField");
   w.write_string(1, field.evaluator_id);
   w.write_string(2, field.field_code);
@@ -36,7 +36,7 @@ void write_object_record(ObjectSection& o, const Field& field) {
 
 void write_object_record(ObjectSection& o, const FieldList& list) {
   DxfStreamWriter& w = o.w;
-  o.head("FIELDLIST", list, ObjectHead::Plain);
+  o.head("FIELDLIST", list, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbIdSet");
   w.write_i32(90, static_cast<std::int32_t>(list.fields.size()));
   w.write_bool(290, list.flag);

@@ -6,7 +6,7 @@ namespace zaruziru {
 
 void write_object_record(ObjectSection& o, const Group& group) {
   DxfStreamWriter& w = o.w;
-  o.head("GROUP", group, ObjectHead::Plain);
+  o.head("GROUP", group, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbGroup");
   w.write_string(300, group.description);
   w.write_i16(70, group.unnamed ? 1 : 0);
@@ -15,6 +15,6 @@ void write_object_record(ObjectSection& o, const Group& group) {
 }
 
 
-void write_object_record(ObjectSection& o, const PlaceHolder& p) { o.head("ACDBPLACEHOLDER", p, ObjectHead::Plain); }
+void write_object_record(ObjectSection& o, const PlaceHolder& p) { o.head("ACDBPLACEHOLDER", p, ObjectHead::HeldLinks); }
 
 }  // namespace zaruziru

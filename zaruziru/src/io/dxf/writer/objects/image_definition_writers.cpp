@@ -6,7 +6,7 @@ namespace zaruziru {
 
 void write_object_record(ObjectSection& o, const ImageDefinition& def) {
   DxfStreamWriter& w = o.w;
-  o.head("IMAGEDEF", def, ObjectHead::Plain);
+  o.head("IMAGEDEF", def, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbRasterImageDef");
   w.write_i32(90, def.class_version);
   w.write_string(1, def.file_name);
@@ -20,7 +20,7 @@ void write_object_record(ObjectSection& o, const ImageDefinition& def) {
 
 void write_object_record(ObjectSection& o, const ImageDefinitionReactor& reactor) {
   DxfStreamWriter& w = o.w;
-  o.head("IMAGEDEF_REACTOR", reactor, ObjectHead::Plain);
+  o.head("IMAGEDEF_REACTOR", reactor, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbRasterImageDefReactor");
   w.write_i32(90, 2);
   // The reader takes the last group 330 for the owner; a reactor read from DXF holds its image as
@@ -30,7 +30,7 @@ void write_object_record(ObjectSection& o, const ImageDefinitionReactor& reactor
 
 void write_object_record(ObjectSection& o, const UnderlayDefinition& def) {
   DxfStreamWriter& w = o.w;
-  o.head(def.dxf_name(), def, ObjectHead::Plain);
+  o.head(def.dxf_name(), def, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbUnderlayDefinition");
   w.write_string(1, def.file_path);
   w.write_string(2, def.name);
@@ -38,7 +38,7 @@ void write_object_record(ObjectSection& o, const UnderlayDefinition& def) {
 
 void write_object_record(ObjectSection& o, const RasterVariables& v) {
   DxfStreamWriter& w = o.w;
-  o.head("RASTERVARIABLES", v, ObjectHead::Plain);
+  o.head("RASTERVARIABLES", v, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbRasterVariables");
   w.write_i32(90, v.class_version);
   w.write_i16(70, v.display_frame);
@@ -47,7 +47,7 @@ void write_object_record(ObjectSection& o, const RasterVariables& v) {
 }
 
 void write_object_record(ObjectSection& o, const WipeoutVariables& v) {
-  o.head("WIPEOUTVARIABLES", v, ObjectHead::Plain);
+  o.head("WIPEOUTVARIABLES", v, ObjectHead::HeldLinks);
   o.w.write_string(100, "AcDbWipeoutVariables");
   o.w.write_i16(70, v.display_frame);
 }

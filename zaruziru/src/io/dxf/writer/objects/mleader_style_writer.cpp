@@ -14,7 +14,7 @@ using dxf_record_values::write_present_handle;
 
 void write_object_record(ObjectSection& o, const MultiLeaderStyle& style) {
   DxfStreamWriter& w = o.w;
-  o.head("MLEADERSTYLE", style, ObjectHead::Plain);
+  o.head("MLEADERSTYLE", style, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbMLeaderStyle");
   w.write_i16(170, style.content_type);
   w.write_i16(171, style.mleader_draw_order);

@@ -13,7 +13,7 @@ std::int16_t mline_color_number(Color c) { return c.is_rgb() ? 256 : c.to_aci();
 
 void write_object_record(ObjectSection& o, const MLineStyle& style) {
   DxfStreamWriter& w = o.w;
-  o.head("MLINESTYLE", style, ObjectHead::Plain);
+  o.head("MLINESTYLE", style, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbMlineStyle");
   w.write_string(2, style.name);
   w.write_i16(70, static_cast<std::int16_t>(style.flags));

@@ -25,7 +25,7 @@ struct ProxyParts {
 
 void write_proxy(ObjectSection& o, const CadObject& object, const ProxyParts& p) {
   DxfStreamWriter& w = o.w;
-  o.head("ACAD_PROXY_OBJECT", object, ObjectHead::Plain);
+  o.head("ACAD_PROXY_OBJECT", object, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbProxyObject");
   w.write_i32(90, p.proxy_class_id);
   if (o.section.at_least(CadVersion::AC1032)) {

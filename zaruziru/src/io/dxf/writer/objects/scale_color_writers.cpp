@@ -6,7 +6,7 @@ namespace zaruziru {
 
 void write_object_record(ObjectSection& o, const Scale& scale) {
   DxfStreamWriter& w = o.w;
-  o.head("SCALE", scale, ObjectHead::Plain);
+  o.head("SCALE", scale, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbScale");
   w.write_string(300, scale.name);
   w.write_double(140, scale.paper_units);
@@ -17,7 +17,7 @@ void write_object_record(ObjectSection& o, const Scale& scale) {
 
 void write_object_record(ObjectSection& o, const BookColor& c) {
   DxfStreamWriter& w = o.w;
-  o.head("DBCOLOR", c, ObjectHead::Plain);
+  o.head("DBCOLOR", c, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbColor");
   if (!c.color_name.empty()) w.write_string(1, c.color_name);
   if (!c.book_name.empty()) w.write_string(2, c.book_name);

@@ -17,7 +17,7 @@ void write_clip_matrix(DxfStreamWriter& w, const Matrix4& m) {
 
 void write_object_record(ObjectSection& o, const SpatialFilter& f) {
   DxfStreamWriter& w = o.w;
-  o.head("SPATIAL_FILTER", f, ObjectHead::Plain);
+  o.head("SPATIAL_FILTER", f, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbFilter");
   w.write_string(100, "AcDbSpatialFilter");
   w.write_i16(70, static_cast<std::int16_t>(f.boundary.size()));
