@@ -38,10 +38,10 @@ struct LanguageRow {
 };
 
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 289, list_a}, {"de", "Deutsch", 289, list_a},   {"en", "English", 313, {}},
-    {"fr", "Français", 289, list_a}, {"it", "Italiano", 289, list_a}, {"ja", "日本語", 289, list_a},
-    {"ko", "한국어", 289, list_a},    {"pt", "Português", 289, list_a}, {"zh-CN", "简体中文", 313, {}},
-    {"zh-TW", "繁體中文", 304, list_b},
+    {"bo", "བོད་ཡིག", 290, list_a}, {"de", "Deutsch", 290, list_a},   {"en", "English", 314, {}},
+    {"fr", "Français", 290, list_a}, {"it", "Italiano", 290, list_a}, {"ja", "日本語", 290, list_a},
+    {"ko", "한국어", 290, list_a},    {"pt", "Português", 290, list_a}, {"zh-CN", "简体中文", 314, {}},
+    {"zh-TW", "繁體中文", 305, list_b},
 };
 
 UiTextTable table_of(std::string_view code) {
