@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 291 keys.
+// bo: 292 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -298,10 +298,11 @@ constexpr std::string_view panel_table_bo =
     "  \"dialog.save\": \"Save\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
     "  \"dialog.cancel\": \"Cancel\",\n"
-    "  \"help.caption\": \"Local help\"\n"
+    "  \"help.caption\": \"Local help\",\n"
+    "  \"media.viewerTitle\": \"Media Viewer — {title}\"\n"
     "}\n"sv;
 
-// de: 291 keys.
+// de: 292 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -594,10 +595,11 @@ constexpr std::string_view panel_table_de =
     "  \"dialog.save\": \"Speichern\",\n"
     "  \"dialog.quitWithoutSaving\": \"Beenden ohne Speichern\",\n"
     "  \"dialog.cancel\": \"Abbrechen\",\n"
-    "  \"help.caption\": \"Lokale Hilfe\"\n"
+    "  \"help.caption\": \"Lokale Hilfe\",\n"
+    "  \"media.viewerTitle\": \"Medienanzeige — {title}\"\n"
     "}\n"sv;
 
-// en: 315 keys.
+// en: 316 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -914,10 +916,11 @@ constexpr std::string_view panel_table_en =
     "  \"dialog.save\": \"Save\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
     "  \"dialog.cancel\": \"Cancel\",\n"
-    "  \"help.caption\": \"Local help\"\n"
+    "  \"help.caption\": \"Local help\",\n"
+    "  \"media.viewerTitle\": \"Media Viewer — {title}\"\n"
     "}\n"sv;
 
-// fr: 291 keys.
+// fr: 292 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1210,10 +1213,11 @@ constexpr std::string_view panel_table_fr =
     "  \"dialog.save\": \"Enregistrer\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quitter sans enregistrer\",\n"
     "  \"dialog.cancel\": \"Annuler\",\n"
-    "  \"help.caption\": \"Aide locale\"\n"
+    "  \"help.caption\": \"Aide locale\",\n"
+    "  \"media.viewerTitle\": \"Visionneuse de médias — {title}\"\n"
     "}\n"sv;
 
-// it: 291 keys.
+// it: 292 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1506,10 +1510,11 @@ constexpr std::string_view panel_table_it =
     "  \"dialog.save\": \"Salva\",\n"
     "  \"dialog.quitWithoutSaving\": \"Esci senza salvare\",\n"
     "  \"dialog.cancel\": \"Annulla\",\n"
-    "  \"help.caption\": \"Guida locale\"\n"
+    "  \"help.caption\": \"Guida locale\",\n"
+    "  \"media.viewerTitle\": \"Visualizzatore multimediale — {title}\"\n"
     "}\n"sv;
 
-// ja: 291 keys.
+// ja: 292 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1802,10 +1807,11 @@ constexpr std::string_view panel_table_ja =
     "  \"dialog.save\": \"保存\",\n"
     "  \"dialog.quitWithoutSaving\": \"保存せずに終了\",\n"
     "  \"dialog.cancel\": \"キャンセル\",\n"
-    "  \"help.caption\": \"ローカル ヘルプ\"\n"
+    "  \"help.caption\": \"ローカル ヘルプ\",\n"
+    "  \"media.viewerTitle\": \"メディア ビューアー — {title}\"\n"
     "}\n"sv;
 
-// ko: 291 keys.
+// ko: 292 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2098,10 +2104,11 @@ constexpr std::string_view panel_table_ko =
     "  \"dialog.save\": \"저장\",\n"
     "  \"dialog.quitWithoutSaving\": \"저장하지 않고 끝내기\",\n"
     "  \"dialog.cancel\": \"취소\",\n"
-    "  \"help.caption\": \"로컬 도움말\"\n"
+    "  \"help.caption\": \"로컬 도움말\",\n"
+    "  \"media.viewerTitle\": \"미디어 뷰어 — {title}\"\n"
     "}\n"sv;
 
-// pt: 291 keys.
+// pt: 292 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2394,10 +2401,11 @@ constexpr std::string_view panel_table_pt =
     "  \"dialog.save\": \"Salvar\",\n"
     "  \"dialog.quitWithoutSaving\": \"Sair sem salvar\",\n"
     "  \"dialog.cancel\": \"Cancelar\",\n"
-    "  \"help.caption\": \"Ajuda local\"\n"
+    "  \"help.caption\": \"Ajuda local\",\n"
+    "  \"media.viewerTitle\": \"Visualizador de mídia — {title}\"\n"
     "}\n"sv;
 
-// zh-CN: 315 keys.
+// zh-CN: 316 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2714,10 +2722,11 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"dialog.save\": \"保存\",\n"
     "  \"dialog.quitWithoutSaving\": \"不保存并退出\",\n"
     "  \"dialog.cancel\": \"取消\",\n"
-    "  \"help.caption\": \"本地帮助\"\n"
+    "  \"help.caption\": \"本地帮助\",\n"
+    "  \"media.viewerTitle\": \"媒体 Viewer — {title}\"\n"
     "}\n"sv;
 
-// zh-TW: 306 keys.
+// zh-TW: 307 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3025,7 +3034,8 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"dialog.save\": \"儲存\",\n"
     "  \"dialog.quitWithoutSaving\": \"不儲存並結束\",\n"
     "  \"dialog.cancel\": \"取消\",\n"
-    "  \"help.caption\": \"本機說明\"\n"
+    "  \"help.caption\": \"本機說明\",\n"
+    "  \"media.viewerTitle\": \"媒體 Viewer — {title}\"\n"
     "}\n"sv;
 
 extern const BuiltInPanelTable built_in_panel_table_list[10] = {

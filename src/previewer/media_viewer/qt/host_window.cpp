@@ -1,5 +1,9 @@
 #include "previewer/media_viewer/qt/host_window.hpp"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -29,6 +33,8 @@
 
 #include <fmt/format.h>
 
+#include "i18n/ui_text.hpp"
+#include "previewer/display_settings.hpp"
 #include "previewer/media_viewer/hover_frame.hpp"
 #include "previewer/media_viewer/media_sources.hpp"
 #include "previewer/media_viewer/page_content.hpp"
@@ -111,6 +117,13 @@ void add_script(QWebEnginePage* page, const char* name, const QString& source) {
 
 QString qt_text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// The caption in the language of the viewer's panels: the host reads the same choice of language.
+std::string viewer_title(std::string_view page_title) {
+  const i18n::UiText texts = i18n::UiText::load(load_display_settings(settings_file_path()).language);
+  const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"title", page_title}}};
+  return texts.format("media.viewerTitle", arguments);
+}
+
 }  // namespace
 
 void register_media_scheme() {
@@ -127,7 +140,7 @@ void register_media_scheme() {
 HostWindow::HostWindow(const ViewerHostConfig& config, QLocalSocket* socket) : config_(config), socket_(socket) {
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_ShowWithoutActivating);
-  setWindowTitle(QString::fromStdString(fmt::format("媒体 Viewer — {}", config.source.title)));
+  setWindowTitle(QString::fromStdString(viewer_title(config.source.title)));
   asked_ = QRect(config.x, config.y, std::max(config.width, kMinViewerWidth), std::max(config.height, kMinViewerHeight));
   setGeometry(asked_);
   setStyleSheet("background:#212830");

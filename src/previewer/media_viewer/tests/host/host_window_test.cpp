@@ -2,7 +2,11 @@
 // play command and stops on its hide command; the caption frame follows the pointer; a page's
 // middle-button drag moves the window and publishes its rectangle once, at the drag's end; a PDF shows
 // its pages.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -84,6 +88,30 @@ double current_time(HostWindow& window) {
 
 bool paused(HostWindow& window) {
   return evaluate(window.view(), "document.querySelector('video').paused").toBool();
+}
+
+TEST(HostWindow, TheCaptionIsInTheLanguageTheUserChose) {
+  application();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vorn-host-caption-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "Tavrostel" / "Languages");
+  const char* before = std::getenv("LOCALAPPDATA");
+  const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("LOCALAPPDATA", folder.c_str(), 1);
+  const ViewerHostConfig config = video_config(false);
+  for (const auto& [code, caption] : {std::pair{"en", "Media Viewer — "}, std::pair{"zh-CN", "媒体 Viewer — "}}) {
+    SCOPED_TRACE(code);
+    std::ofstream(folder / "Tavrostel" / "Languages" / "language.config") << code;
+    HostWindow window(config, nullptr);
+    EXPECT_EQ(window.windowTitle().toStdString(), caption + config.source.title);
+  }
+  if (kept) {
+    ::setenv("LOCALAPPDATA", kept->c_str(), 1);
+  } else {
+    ::unsetenv("LOCALAPPDATA");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 TEST(HostWindow, TheVideoPlaysOnPlayAndHidingPausesIt) {
