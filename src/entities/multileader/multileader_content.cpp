@@ -177,6 +177,16 @@ WireModel leader_record(const zaruziru::MultiLeader& leader, const zaruziru::Doc
 
 zaruziru::Insert block_content_reference(const zaruziru::MultiLeader& leader, const std::string& block_name) {
   zaruziru::Insert insert(block_name, leader.context.block_position);
+  // The content's position is a world point; a reference in the plane of the block normal holds it
+  // in that normal's object coordinates.
+  const Vector3& normal = leader.context.block_normal;
+  if (dimension_has_own_plane(normal)) {
+    const Vector3 n = normal / std::sqrt(normal.dot(normal));
+    const Vector3& p = leader.context.block_position;
+    insert.normal = n;
+    insert.insertion_point = {p.dot(convert::text_object_to_world({1.0, 0.0, 0.0}, n)),
+                              p.dot(convert::text_object_to_world({0.0, 1.0, 0.0}, n)), p.dot(n)};
+  }
   insert.common = zaruziru::CommonEntityData{};
   auto at_least = [](double v) { return std::fabs(v) < 1e-12 ? 1e-12 : v; };
   insert.x_scale = at_least(leader.block_content_scale.x);

@@ -614,7 +614,6 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
     wire.points = std::move(group.points);
     wire.color = group.color;
     wire.line_weight_px = group.width;
-    wire.depth_override = kTableContentDepth;
     out.push_back(std::move(wire));
   }
   for (auto& laid : laid_texts) {
@@ -622,7 +621,6 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
     if (!laid.strokes.points.empty() || !laid.strokes.fill_tris.empty()) {
       laid.strokes.name = name;
       laid.strokes.selected = selected;
-      laid.strokes.depth_override = kTableContentDepth;
       out.push_back(std::move(laid.strokes));
     }
     if (laid.truetype_runs.empty()) continue;
@@ -651,7 +649,6 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
     wire.text_verts = std::move(text_vertices);
     wire.color = color;
     wire.line_weight_px = line_width_px;
-    wire.depth_override = kTableContentDepth;
     out.push_back(std::move(wire));
   }
   return out;

@@ -14,11 +14,6 @@
 
 namespace vorn::entities {
 
-// A table's borders and texts share the table's draw depth with its cell fills and must draw over
-// them: they take this fraction of the table's own depth step, above the fills and below whatever
-// the drawing puts after the table.
-inline constexpr float kTableContentDepth = 0.5f;
-
 std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const zaruziru::Document& document,
                                      bool selected, const std::array<float, 4>& color, float line_width_px,
                                      float scale);

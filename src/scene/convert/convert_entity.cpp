@@ -92,13 +92,8 @@ struct OwnerBlockVisitor {
     const zaruziru::EntityPtr placed = entity.clone();
     placed->apply_transform(context.transform);
     const std::string name = handle_name(owner);
-    // A table block's fills (SOLIDs, hatches) are its cell backgrounds; the lines and texts go over them.
-    const EntityKind kind = entity.kind();
-    const bool table_content =
-        table && kind != EntityKind::Solid && kind != EntityKind::Hatch && kind != EntityKind::Wipeout;
     for (auto& wire : convert_entity(params, *placed)) {
       wire.name = name;
-      if (table_content && !wire.depth_override) wire.depth_override = entities::kTableContentDepth;
       if (selected) {
         if (!table) {
           wire.color = kSelectionColor;
@@ -744,10 +739,7 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
     cell_params.annotation_factor = 1.0f;
     cell_params.scale = ScaleSelection::by_name();
     for (const auto& cell : entities::table_layout(*table, document, 1.0f)) {
-      for (auto& wire : convert_entity(cell_params, cell)) {
-        if (!wire.depth_override) wire.depth_override = entities::kTableContentDepth;
-        items.push_back(std::move(wire));
-      }
+      for (auto& wire : convert_entity(cell_params, cell)) items.push_back(std::move(wire));
     }
     if (!items.empty()) {
       finish_items(items, style.aci, entity_box_f32(entity));

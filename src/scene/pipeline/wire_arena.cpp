@@ -123,7 +123,7 @@ PreparedRun prepare_run(std::uint64_t key, WireRefs wires, const DrawDepthTable&
   std::size_t at = 0;
   for (std::size_t i = 0; i < wires.size(); ++i) {
     const WireModel& w = *wires[i];
-    const float depth = face_pass ? 0.0f : depths.depth(w);
+    const float depth = face_pass ? face_pass_draw_depth(w, depths) : depths.depth(w);
     if (storage) {
       std::uint32_t written = 0;
       run.constants.push_back(write_wire_instances(w, first_constant + static_cast<std::uint32_t>(i), w.color, depth,
@@ -195,7 +195,7 @@ std::optional<WireArena> WireArena::build(gpu::Device& device, WireRefs wires, c
                     run_order_sensitive(run_wires, depths)};
         for (std::size_t i = span.start; i < span.end; ++i) {
           const WireModel& w = *wires[i];
-          const float depth = face_pass ? 0.0f : depths.depth(w);
+          const float depth = face_pass ? face_pass_draw_depth(w, depths) : depths.depth(w);
           if (storage) {
             // Constants count from 1 in wire order, so a wire's constant is its position plus one.
             constant_list[i + 1] = write_wire_instances(w, static_cast<std::uint32_t>(i + 1), w.color, depth,

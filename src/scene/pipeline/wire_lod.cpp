@@ -332,7 +332,7 @@ std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const
           const WireModel& w = *set.wires[i];
           const bool aligned = wire_pattern_may_align(w);
           if (aligned) wire_segment_distances(w, sd);
-          constants[i] = wire_constants(w, aligned ? sd : SegmentDistances{}, w.color, face_pass ? 0.0f : depths.depth(w));
+          constants[i] = wire_constants(w, aligned ? sd : SegmentDistances{}, w.color, face_pass ? face_pass_draw_depth(w, depths) : depths.depth(w));
           segments[i] = count_drawable_segments(w);
         }
       }

@@ -278,6 +278,18 @@ const DrawDepth* DrawDepthCursor::entry(const WireModel& w) {
 
 float DrawDepthCursor::depth(const WireModel& w) { return depth_from(w, entry(w)); }
 
+float face_pass_draw_depth(const WireModel& w, DrawDepthCursor& depths) {
+  float low = std::numeric_limits<float>::infinity(), high = -low;
+  for (const Point3f& p : w.points) {
+    if (std::isnan(p[2])) continue;
+    low = std::min(low, p[2]);
+    high = std::max(high, p[2]);
+  }
+  // The limit the fills' own rule uses.
+  if (!(high - low <= 1e-4f)) return 0.0f;
+  return depths.depth(w);
+}
+
 WireInstance packed_wire_tombstone() {
   WireInstance t{};
   t.dists[3] = -1.0f;

@@ -162,6 +162,12 @@ class DrawDepthCursor {
   const DrawDepth* last_entry_ = nullptr;
 };
 
+// The draw depth of a wire drawn in the face pass, beside its entity's fills: a flat wire takes its
+// draw depth, as the entity's flat fills do, so that a fill does not cover the lines of its own
+// entity (a table's cell fill its borders and texts); a wire out of its plane keeps true depth only.
+float face_pass_draw_depth(const WireModel& w, DrawDepthCursor& depths);
+
+
 // The record of a deleted slot: a packed instance that draws nothing, and the constant that makes an
 // indexed instance with wire_id 0 draw nothing.
 WireInstance packed_wire_tombstone();

@@ -290,6 +290,20 @@ TEST(MultiLeaderContent, SelectionColoursWeightsBlockBackgroundAndFrame) {
   EXPECT_EQ(seen.x_scale, 1e-12);
   EXPECT_EQ(seen.y_scale, 2.0);
   EXPECT_EQ(seen_color, highlight);
+
+  // In a mirrored plane (block normal down z) the reference stands at the same world point and
+  // mirrors the block's x axis.
+  m.block_content_scale = {1, 1, 1};
+  m.context.block_position = {5, 7, 0};
+  m.context.block_normal = {0, 0, -1};
+  convert_multileader_content(m, doc, request);
+  const zaruziru::Matrix4 placed = seen.block_transform();
+  const Vector3 origin = placed.transform_point({0, 0, 0});
+  const Vector3 along = placed.transform_point({1, 0, 0});
+  EXPECT_NEAR(origin.x, 5.0, 1e-12);
+  EXPECT_NEAR(origin.y, 7.0, 1e-12);
+  EXPECT_NEAR(along.x, 4.0, 1e-12);
+  EXPECT_NEAR(along.y, 7.0, 1e-12);
 }
 
 

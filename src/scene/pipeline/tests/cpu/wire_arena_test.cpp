@@ -96,6 +96,30 @@ class ArenaForms : public ::testing::TestWithParam<bool> {
   MemoryDevice device{16};
 };
 
+// The face pass holds the wires of entities that carry fills. A flat wire there is ordered by its
+// draw depth, as the entity's flat fills are, so that a fill drawn at its draw depth does not cover
+// its own entity's lines (a table's borders and texts over its cell fill); a wire out of its plane
+// keeps true depth only.
+TEST_P(ArenaForms, FlatFacePassWiresTakeTheirDrawDepth) {
+  WireModel flat = arena_wire("1", 0, 2);
+  WireModel tilted = arena_wire("2", 5, 1);
+  tilted.points[1][2] = 0.5f;
+  const std::vector<WireModel> wires{flat, tilted};
+  const auto arena = WireArena::build(device, refs_of(wires), depths_for({1, 2}), layout(), true);
+  ASSERT_TRUE(arena);
+  std::vector<float> depths;
+  if (storage()) {
+    const auto constants = arena->constant_copy();
+    ASSERT_GE(constants.size(), 3u);
+    depths = {constants[1].draw_depth, constants[2].draw_depth};
+  } else {
+    const auto instances = MemoryDevice::read<WireInstance>(arena->instance_buffer());
+    depths = {instances[0].misc[0], instances[2].misc[0]};
+  }
+  EXPECT_EQ(depths[0], 1.0f);
+  EXPECT_EQ(depths[1], 0.0f);
+}
+
 TEST_P(ArenaForms, BuildPlacesRunsInOrder) {
   const std::vector<WireModel> wires{arena_wire("1", 0, 2), arena_wire("1", 5, 1), arena_wire("2", 10, 3), arena_wire("", 20)};
   const auto arena = WireArena::build(device, refs_of(wires), depths_for({1, 2}), layout(), false);
