@@ -512,6 +512,50 @@ TEST(CraftedDocuments, LayerZeroIsAlwaysWritten) {
   }
 }
 
+// A view-representation block reference is saved as a record of its class naming its
+// representation after the block, and reads back as one; without the class, as a plain INSERT
+// (which names no representation for a reader).
+TEST(CraftedDocuments, ViewRepresentationBlockReferenceKeepsItsReference) {
+  for (bool with_class : {true, false}) {
+    for (CadVersion version : kVersions) {
+      SCOPED_TRACE(fmt::format("{} class {}", code_text(version), with_class));
+      Document d = Document::with_version(version);
+      if (with_class) {
+        DxfClass c("ACDBVIEWREPBLOCKREFERENCE", "AcDbViewRepBlockReference");
+        c.application_name = "AcDbViewRep";
+        c.is_an_entity = true;
+        c.item_class_id = kEntityItemClassId;
+        d.classes.add_if_absent(c);
+      } else {
+        ASSERT_FALSE(d.classes.contains("ACDBVIEWREPBLOCKREFERENCE"));
+      }
+      BlockRecord block("VIEWBLOCK");
+      block.handle = d.allocate_handle();
+      d.block_records.insert(block);
+      Group representation;
+      representation.handle = d.allocate_handle();
+      representation.owner_handle = d.header.named_objects_dictionary_handle;
+      d.insert_object(std::make_shared<Group>(representation));
+      Insert insert;
+      insert.block_name = "VIEWBLOCK";
+      insert.insertion_point = {5, 6, 0};
+      insert.reference_handles[0] = representation.handle;
+      const Handle h = *d.add_entity(insert);
+      const auto r = test_support::write_and_read(d);
+      test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+      const Insert* back = r.document.get_entity_as<Insert>(h);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->block_name.view(), "VIEWBLOCK");
+      EXPECT_EQ(back->insertion_point, insert.insertion_point);
+      if (with_class) {
+        EXPECT_EQ(back->reference_handles[0], std::optional<Handle>(representation.handle));
+      } else {
+        EXPECT_FALSE(back->reference_handles[0]);
+      }
+    }
+  }
+}
+
 // A linetype and a multiline style of more than 255 elements keep their first 255.
 TEST(CraftedDocuments, ElementCountsBeyond255) {
   for (CadVersion version : kVersions) {

@@ -67,7 +67,8 @@ GeoData sample_geo_data(std::int32_t version) {
   return g;
 }
 
-// Both layouts in every version: the object's own version picks the layout, not the file's.
+// Both layouts in every version that has the record: the object's own version picks the layout,
+// not the file's. AC1015 and AC1018 files have no such record: the object is left out with a note.
 TEST(GeoDataRecord, BothLayoutsComeBackInEveryVersion) {
   for (std::int32_t geo_version : {1, 3}) {
     for (CadVersion version : kVersions) {
@@ -80,6 +81,11 @@ TEST(GeoDataRecord, BothLayoutsComeBackInEveryVersion) {
       d.insert_object(std::make_shared<GeoData>(g));
       const auto r = write_and_read(d);
       test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+      if (version == CadVersion::AC1015 || version == CadVersion::AC1018) {
+        EXPECT_NE(notes_of(r.report).find("GeoData objects have no record"), std::string::npos);
+        EXPECT_EQ(r.document.get_object_as<GeoData>(h), nullptr);
+        continue;
+      }
       EXPECT_EQ(notes_of(r.report), "");
       const GeoData* back = r.document.get_object_as<GeoData>(h);
       ASSERT_NE(back, nullptr);

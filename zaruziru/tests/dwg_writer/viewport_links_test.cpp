@@ -46,5 +46,32 @@ TEST(ViewportLinkRecords, ClipEntityAndBackgroundComeBack) {
   }
 }
 
+// The layers a paper viewport freezes come back in every version, in their order.
+TEST(ViewportLinkRecords, FrozenLayersComeBack) {
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
+                             CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    std::vector<Handle> frozen;
+    for (const char* name : {"FROZEN_B", "FROZEN_A"}) {
+      Layer layer(name);
+      layer.handle = d.allocate_handle();
+      d.layers.insert(layer);
+      frozen.push_back(layer.handle);
+    }
+    Viewport vp;
+    vp.center = {20, 15, 0};
+    vp.width = 40;
+    vp.height = 30;
+    vp.frozen_layers = frozen;
+    const Handle vh = *d.add_entity_to_block(std::make_shared<Viewport>(vp), "*Paper_Space");
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const Viewport* back = r.document.get_entity_as<Viewport>(vh);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->frozen_layers, frozen);
+  }
+}
+
 }  // namespace
 }  // namespace zaruziru

@@ -451,6 +451,10 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       break;
     }
     case ObjectKind::GeoData:
+      if (!object_is_writable(object.handle)) {
+        note(object.handle, "GeoData objects have no record in AC1015 and AC1018 files and are left out");
+        return;
+      }
       head(class_number("GEODATA").value_or(kGeoDataFallbackType));
       write_geo_data_body(*this, *object.get_if<GeoData>());
       break;

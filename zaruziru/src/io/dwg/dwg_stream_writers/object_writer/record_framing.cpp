@@ -390,6 +390,9 @@ bool DwgObjectWriter::object_kind_writable(const CadObject& object_ref) const {
   };
   switch (object->kind()) {
     case ObjectKind::TableStyle: return classes_.contains("TABLESTYLE");
+    // Geographic data came with AC1021; the record layout of later files misreads in AC1015 and
+    // AC1018 ones, whose readers know no such record.
+    case ObjectKind::GeoData: return family_ != 1 && family_ != 2;
     case ObjectKind::VisualStyle: return class_test("VISUALSTYLE");
     case ObjectKind::Material: return class_test("MATERIAL");
     case ObjectKind::LineStyleObject: return object->get_if<LineStyleObject>()->is_known_kind();

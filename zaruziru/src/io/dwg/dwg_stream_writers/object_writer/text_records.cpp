@@ -315,7 +315,12 @@ void write_insert_records(DwgObjectWriter& w, const Insert& insert, std::uint16_
       attribute_handles.push_back(w.inner_record_handle(&a, a.handle()));
     seqend = w.inner_record_handle(&insert.seqend_handle, insert.seqend_handle.value_or(Handle{}));
   }
-  w.write_common_entity_data(minsert ? minsert_type : insert_type, insert, insert.common.owner_handle);
+  // A view-representation block reference (of a drawing view) is an INSERT of its own class that
+  // names its representation after the block.
+  const std::optional<Handle>& view_representation = insert.reference_handles[0];
+  std::uint16_t type = minsert ? minsert_type : insert_type;
+  if (view_representation) type = w.class_number("ACDBVIEWREPBLOCKREFERENCE").value_or(insert_type);
+  w.write_common_entity_data(type, insert, insert.common.owner_handle);
   BitWriter& data = w.record().data;
   BitWriter& handles = w.record().handles;
   data.write_3bit_double(insert.insertion_point);
@@ -329,6 +334,7 @@ void write_insert_records(DwgObjectWriter& w, const Insert& insert, std::uint16_
   if (w.family() >= 2 && !insert.attributes.empty()) data.write_bit_long(static_cast<std::int32_t>(insert.attributes.size()));
   const BlockRecord* block = d.block_records.get(insert.block_name);
   handles.write_handle(5, block ? block->handle : Handle{});
+  if (view_representation) handles.write_handle(4, *view_representation);
   if (minsert) {
     data.write_bit_short(static_cast<std::int16_t>(std::max<std::uint16_t>(insert.column_count, 1)));
     data.write_bit_short(static_cast<std::int16_t>(std::max<std::uint16_t>(insert.row_count, 1)));

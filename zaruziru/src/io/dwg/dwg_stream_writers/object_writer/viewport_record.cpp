@@ -48,7 +48,8 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
     d.write_bit_double(v.contrast);
     d.write_cmc_color(Color::index(250));
   }
-  for (Handle layer : v.frozen_layers) h.write_handle(5, layer);
+  // Frozen layers are hard pointers before AC1018 and soft ones from AC1018, as the files hold them.
+  for (Handle layer : v.frozen_layers) h.write_handle(w.family() >= 2 ? 4 : 5, layer);
   h.write_handle(5, w.document().get_entity(v.clip_entity) ? v.clip_entity : Handle{});
   if (w.family() == 1) h.write_handle(5, Handle{});  // viewport entity header
   h.write_handle(5, v.named_ucs.value_or(Handle{}));
