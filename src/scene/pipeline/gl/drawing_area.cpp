@@ -221,10 +221,10 @@ bool DrawingArea::paint_frame() {
   // Further steps before the exact frame's timer runs out scale the same picture again; then a paint prepares and
   // draws the exact frame of all of them.
   const bool picture_known = drawn_size_ == size && (last_paint_drawn_ || snapshot_fbo_ != 0);
-  const std::optional<InterimFrame> interim =
-      !std::exchange(exact_due_, false) && !draw_left_to_next_paint_ && picture_known && source_.interim
-          ? source_.interim(bounds, scale)
-          : std::nullopt;
+  // What stands over the area while the source draws apart (the loading card) waits for exact frames.
+  const bool exact_only = std::exchange(exact_due_, false) || draw_left_to_next_paint_ || !picture_known ||
+                          !source_.interim || (source_.draw_apart && source_.draw_apart());
+  const std::optional<InterimFrame> interim = exact_only ? std::nullopt : source_.interim(bounds, scale);
   if (interim) {
     if (!shown_interim_ || !same_interim(*shown_interim_, *interim)) {
       if (snapshot_fbo_ == 0) take_snapshot(w, h);

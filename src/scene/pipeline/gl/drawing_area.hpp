@@ -80,7 +80,7 @@ struct FrameSource {
   // Before a prepare, while the area shows a drawn frame: when the views zoom the picture on screen,
   // that picture scaled onto the new view. The area puts it on screen at once, without preparing;
   // once no new step has come for a moment, a paint prepares and draws the exact frame of all the
-  // steps. Left empty (or none), the paint prepares and draws.
+  // steps. Left empty (or none), and while draw_apart answers true, the paint prepares and draws.
   std::function<std::optional<InterimFrame>(const ClipBounds& bounds, double scale)> interim;
 };
 
