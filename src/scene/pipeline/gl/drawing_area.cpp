@@ -20,6 +20,13 @@
 #include "scene/pipeline/viewcube.hpp"
 
 namespace vorn::pipeline {
+namespace {
+
+// The exact frame of a zoom comes once the steps have paused this long; a drawing whose frames take
+// less than that to reach the screen is drawn exactly at once.
+constexpr int kExactFrameDelayMs = 50;
+
+}  // namespace
 
 void prepare_gl_application() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -42,8 +49,6 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
   setFormat(format);
   // The framebuffer keeps its picture between paints, so that a paint with nothing new draws nothing.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-  // The exact frame of a zoom comes once the steps have paused this long.
-  constexpr int kExactFrameDelayMs = 50;
   exact_timer_.setSingleShot(true);
   exact_timer_.setInterval(kExactFrameDelayMs);
   connect(&exact_timer_, &QTimer::timeout, this, [this] {
@@ -55,8 +60,9 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
     // Several paints may come before one frame reaches the screen: it shows a drawing when any did.
     const bool drawn = paints_drawn_ != paints_drawn_shown_;
     paints_drawn_shown_ = paints_drawn_;
+    const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (drawn && !last_drawn_paint_interim_) last_exact_frame_ms_ = now - last_drawn_paint_start_ms_;
     if (perf_enabled()) {
-      const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
       // painted-from: when the newest drawn paint began, so that a reader can tell a frame that was
       // already being drawn before some input from one that answers it.
       // interim: the newest drawn paint put a zoom's stand-in picture on screen, not the exact frame.
@@ -221,10 +227,11 @@ bool DrawingArea::paint_frame() {
   // Further steps before the exact frame's timer runs out scale the same picture again; then a paint prepares and
   // draws the exact frame of all of them.
   const bool picture_known = drawn_size_ == size && (last_paint_drawn_ || snapshot_fbo_ != 0);
-  const std::optional<InterimFrame> interim =
-      !std::exchange(exact_due_, false) && !draw_left_to_next_paint_ && picture_known && source_.interim
-          ? source_.interim(bounds, scale)
-          : std::nullopt;
+  // What stands over the area while the source draws apart (the loading card) waits for exact frames.
+  const bool exact_only = std::exchange(exact_due_, false) || draw_left_to_next_paint_ || !picture_known ||
+                          !source_.interim || last_exact_frame_ms_ < kExactFrameDelayMs ||
+                          (source_.draw_apart && source_.draw_apart());
+  const std::optional<InterimFrame> interim = exact_only ? std::nullopt : source_.interim(bounds, scale);
   if (interim) {
     if (!shown_interim_ || !same_interim(*shown_interim_, *interim)) {
       if (snapshot_fbo_ == 0) take_snapshot(w, h);

@@ -80,7 +80,8 @@ struct FrameSource {
   // Before a prepare, while the area shows a drawn frame: when the views zoom the picture on screen,
   // that picture scaled onto the new view. The area puts it on screen at once, without preparing;
   // once no new step has come for a moment, a paint prepares and draws the exact frame of all the
-  // steps. Left empty (or none), the paint prepares and draws.
+  // steps. A drawing whose exact frames come sooner than that moment is drawn exactly at once. Left
+  // empty (or none), and while draw_apart answers true, the paint prepares and draws.
   std::function<std::optional<InterimFrame>(const ClipBounds& bounds, double scale)> interim;
 };
 
@@ -145,6 +146,8 @@ class DrawingArea : public QOpenGLWidget {
   std::optional<InterimFrame> shown_interim_;
   QTimer exact_timer_;
   bool exact_due_ = false;
+  // From the start of the last exact paint to its frame on screen.
+  double last_exact_frame_ms_ = 0.0;
   // Paints that drew, and how many of them the frames put on screen so far showed.
   std::uint64_t paints_drawn_ = 0;
   std::uint64_t paints_drawn_shown_ = 0;

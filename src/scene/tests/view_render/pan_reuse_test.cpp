@@ -47,6 +47,44 @@ TEST(PanShiftOfAView, WholePixelMovesOnlyWithinTheView) {
   }
 }
 
+TEST(ZoomOfAView, MapsThePictureSoThatThePointUnderThePointerStays) {
+  struct Case {
+    float x, y, steps;  // pointer in pixels of a 400 x 300 view, wheel steps
+    bool perspective;
+    bool turned;  // the view direction changes as well
+    bool want;
+  };
+  const Case cases[] = {
+      {100.0f, 75.0f, 1.0f, false, false, true},   {333.0f, 12.0f, -2.0f, false, false, true},
+      {200.0f, 150.0f, 3.0f, false, false, true},  {10.0f, 290.0f, 0.5f, false, false, true},
+      {100.0f, 75.0f, 1.0f, true, false, false},   // a perspective view scales its points unevenly
+      {100.0f, 75.0f, 1.0f, false, true, false},
+  };
+  for (const Case& c : cases) {
+    ViewCamera camera;
+    camera.target = {1234.5, -987.25, 0.0};
+    camera.distance = 800.0f;
+    camera.perspective = c.perspective;
+    const ViewportRect rect{0, 0, 400, 300};
+    const Uniforms before = camera.render_view(rect, false);
+    const std::array<double, 3> eye_before = eye_of(camera);
+    ASSERT_TRUE(camera.zoom_about_point(c.x, c.y, rect, c.steps));
+    if (c.turned) camera.rotation = {0.0f, 0.38268343f, 0.0f, 0.9238795f};
+    const Uniforms after = camera.render_view(rect, false);
+    const std::optional<ZoomMap> map = zoom_between(before.view_rot, eye_before, after.view_rot, eye_of(camera));
+    ASSERT_EQ(map.has_value(), c.want) << c.x << "," << c.y << " x" << c.steps;
+    if (!map) continue;
+    EXPECT_NE(map->scale, 1.0);
+    EXPECT_EQ(map->scale > 1.0, c.steps > 0.0f) << "a step forward enlarges the picture";
+    // The pointer's place in normalized coordinates (y up) maps onto itself.
+    const double nx = c.x / 200.0 - 1.0, ny = 1.0 - c.y / 150.0;
+    EXPECT_NEAR(map->scale * nx + map->offset[0], nx, 1e-3);
+    EXPECT_NEAR(map->scale * ny + map->offset[1], ny, 1e-3);
+    // A corner moves away from (or towards) the pointer by the scale.
+    EXPECT_NEAR(map->scale * -1.0 + map->offset[0] - nx, map->scale * (-1.0 - nx), 1e-3);
+  }
+}
+
 TEST(PanStrips, TheUncoveredColumnAndRowTileTheNewPart) {
   struct Case {
     std::int32_t right, down;

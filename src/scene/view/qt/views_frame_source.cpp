@@ -75,8 +75,8 @@ struct AreaFrames {
   std::vector<DrawnView> drawn_views;
   // The frame was built before the prepare step of this paint (a zoom that had no stand-in).
   bool built_ahead = false;
-  // The timing sample of a step not drawn yet (the frame built again for it no longer carries it).
-  std::optional<pipeline::RenderNavSample> undrawn_nav;
+  // The timing sample of a step shown as a stand-in: the exact frame, built again without it, reports it.
+  std::optional<NavPerfSample> undrawn_nav;
   // The viewports whose refresh mark a stand-in's build took.
   std::vector<std::uint64_t> undrawn_refresh;
 };
@@ -108,9 +108,9 @@ pipeline::FrameSource views_frame_source(SceneAccess scene, ViewsAccess views, S
     Primitive frame = build(bounds, scale > 0.0 ? scale : 1.0);
     std::optional<pipeline::InterimFrame> interim = zoom_interim(state->drawn_views, frame, bounds);
     if (interim) {
-      // The exact frame, built again by the next paint, reports this step's timing and draws afresh
+      // The exact frame, built again by a later paint, reports this step's timing and draws afresh
       // the viewports this build took a refresh mark for.
-      if (frame.nav_perf) state->undrawn_nav = ViewPreparer::render_frame_of(frame).nav_perf;
+      if (frame.nav_perf) state->undrawn_nav = frame.nav_perf;
       for (const ViewportData& vd : frame.viewports)
         if (vd.force_rasterize) state->undrawn_refresh.push_back(vd.instance_id);
     } else {
@@ -141,7 +141,8 @@ pipeline::FrameSource views_frame_source(SceneAccess scene, ViewsAccess views, S
           state->undrawn_refresh.end())
         vd.force_rasterize = true;
     state->undrawn_refresh.clear();
-    if (state->frame.nav_perf) state->undrawn_nav = ViewPreparer::render_frame_of(state->frame).nav_perf;
+    if (!state->frame.nav_perf) state->frame.nav_perf = state->undrawn_nav;
+    state->undrawn_nav.reset();
     const bool fresh = !state->last_rendered;
     state->preparer.prepare(state->frame, renderer, device,
                             {static_cast<float>(bounds.x / k), static_cast<float>(bounds.y / k), width, height}, k,
@@ -155,12 +156,9 @@ pipeline::FrameSource views_frame_source(SceneAccess scene, ViewsAccess views, S
   };
   source.frame = [state] {
     pipeline::RenderFrame frame = ViewPreparer::render_frame_of(state->frame);
-    // The frame that finally draws a step shown first as a stand-in reports that step's timing.
-    if (!frame.nav_perf) frame.nav_perf = state->undrawn_nav;
     state->last_rendered = frame;
     state->drawn_views = drawn_views_of(state->frame);
     state->prepared_undrawn = false;
-    state->undrawn_nav.reset();
     return frame;
   };
   source.same_as_last = [state] { return state->same_as_last; };

@@ -1,0 +1,164 @@
+// Zooming with the wheel in the real window: a notch first shows the picture on screen scaled about
+// the pointer, then the exact frame, which is the frame a window without the stand-in draws for the
+// same notches, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "previewer/qt/main_window.hpp"
+#include "scene/pipeline/gl/drawing_area.hpp"
+#include "shell_window_fixture.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+using namespace window_tests;
+
+// Which 8 x 8 cells of a frame hold drawn pixels (unlike the most common colour, the background).
+std::vector<bool> drawn_cells(const QImage& frame) {
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) ++counts[frame.pixel(x, y)];
+  QRgb background = 0;
+  int most = 0;
+  for (const auto& [colour, n] : counts)
+    if (n > most) {
+      most = n;
+      background = colour;
+    }
+  const int across = (frame.width() + 7) / 8, down = (frame.height() + 7) / 8;
+  std::vector<bool> cells(static_cast<std::size_t>(across * down), false);
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x)
+      if (frame.pixel(x, y) != background) cells[static_cast<std::size_t>((y / 8) * across + x / 8)] = true;
+  return cells;
+}
+
+// How much two frames' drawn cells overlap: shared over either.
+double cell_overlap(const QImage& a, const QImage& b) {
+  const std::vector<bool> ca = drawn_cells(a), cb = drawn_cells(b);
+  if (ca.size() != cb.size()) return 0.0;
+  std::size_t both = 0, either = 0;
+  for (std::size_t i = 0; i < ca.size(); ++i) {
+    both += ca[i] && cb[i] ? 1 : 0;
+    either += ca[i] || cb[i] ? 1 : 0;
+  }
+  return either == 0 ? 1.0 : static_cast<double>(both) / static_cast<double>(either);
+}
+
+// What the screen showed of the area from before the notches until it settled after them.
+struct ZoomRun {
+  QImage start;
+  std::vector<QImage> frames;  // each frame put on screen after the first notch, as grabbed then
+  QImage settled;
+};
+
+// Opens the drawing, rests the pointer at a third of the area and turns the wheel by `notches`, with
+// a turn of the event loop after each, then waits until the area stays still.
+ZoomRun zoom_in_window(const char* file, int notches) {
+  ZoomRun run;
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  DisplayCalibration settings = windowed_settings();
+  // The side panel beside the main window, so that what the screen shows of the area is its own.
+  settings.one_to_one_position_saved = true;
+  settings.one_to_one_x = static_cast<float>(screen.right() - 440);
+  settings.one_to_one_y = 0.0f;
+  ShellRuntime runtime(fs::path(VORN_TESTDATA_DIR) / file, settings);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  EXPECT_TRUE(wait_for(
+      [&] {
+        return std::holds_alternative<load_status::Loaded>(runtime.state().load_status) && !runtime.state().card_until_drawn;
+      },
+      120s))
+      << "the drawing was not shown";
+  pipeline::DrawingArea* area = runtime.window()->drawing_area();
+  int frames = 0;
+  bool recording = false;
+  QObject::connect(area, &pipeline::DrawingArea::frame_done, [&](std::uint64_t, bool drawn) {
+    ++frames;
+    if (recording && drawn) run.frames.push_back(shown_drawing(runtime));
+  });
+  const auto settle = [&] {
+    int seen = 0;
+    do {
+      seen = frames;
+      QTest::qWait(700);
+    } while (frames != seen);
+  };
+  const QPoint pointer(area->width() / 3, area->height() / 3);
+  move_pointer_to(runtime, area, pointer);
+  settle();
+  run.start = shown_drawing(runtime);
+  recording = true;
+  for (int i = 0; i < notches; ++i) {
+    QWheelEvent wheel(QPointF(pointer), QPointF(area->mapToGlobal(pointer)), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+    QTest::qWait(1);
+  }
+  settle();
+  recording = false;
+  run.settled = shown_drawing(runtime);
+  return run;
+}
+
+struct ZoomCase {
+  const char* file;
+  int notches;
+};
+void PrintTo(const ZoomCase& c, std::ostream* out) { *out << c.file << " x" << c.notches; }
+
+class ZoomInterim : public ShellWindow, public ::testing::WithParamInterface<ZoomCase> {
+ protected:
+  void TearDown() override {
+    ::unsetenv("VQS_ZOOM_INTERIM");
+    ShellWindow::TearDown();
+  }
+};
+
+TEST_P(ZoomInterim, ShowsTheScaledPictureThenTheExactFrame) {
+  const ZoomCase c = GetParam();
+  ::setenv("VQS_ZOOM_INTERIM", "0", 1);
+  const ZoomRun exact = zoom_in_window(c.file, c.notches);
+  ::unsetenv("VQS_ZOOM_INTERIM");
+  const ZoomRun run = zoom_in_window(c.file, c.notches);
+  ASSERT_FALSE(HasFailure());
+
+  ASSERT_EQ(run.start, exact.start) << "the two windows did not start from the same picture";
+  ASSERT_NE(exact.settled, exact.start) << "the wheel did not zoom";
+  // The exact frame is the full draw's.
+  EXPECT_EQ(run.settled, exact.settled) << "the frame after the stand-in is not the full draw's";
+  // Without the stand-in, nothing but finished frames reaches the screen.
+  for (const QImage& frame : exact.frames) EXPECT_NE(frame, exact.start);
+
+  // The first frame after the notch is the stand-in: neither the picture before nor the exact one, and
+  // closer to the exact one than the picture before it, being that picture zoomed about the pointer.
+  ASSERT_FALSE(run.frames.empty()) << "no frame answered the wheel";
+  const QImage& interim = run.frames.front();
+  EXPECT_NE(interim, run.start);
+  EXPECT_NE(interim, run.settled) << "the first frame after the notch is already the exact one";
+  const double scaled = cell_overlap(interim, run.settled), unscaled = cell_overlap(run.start, run.settled);
+  std::printf("%s x%d: overlap with the exact frame %.3f scaled, %.3f before\n", c.file, c.notches, scaled, unscaled);
+  EXPECT_GT(scaled, unscaled + 0.05) << "the stand-in is not the picture zoomed";
+  // After one notch the stand-in nearly is the exact frame; after more, it shows the first of them.
+  if (c.notches == 1) EXPECT_GT(scaled, 0.8);
+  // The last frame put on screen is the exact one.
+  EXPECT_EQ(run.frames.back(), run.settled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, ZoomInterim,
+                         ::testing::Values(ZoomCase{"peer-b/hatches_2.dxf", 1}, ZoomCase{"peer-b/hatches_2.dxf", 3},
+                                           ZoomCase{"peer-a/example_2018.dxf", 1}));
+
+}  // namespace
+}  // namespace vorn::previewer
