@@ -253,6 +253,13 @@ struct DimStyle {
   bool dimupt = false;           // 288
   bool dimfxlon = false;         // 290
   bool dimtxtdirection = false;  // 295
+  // The sub-units that show a length below one unit: the factor and suffix of the primary
+  // (DIMMZF, DIMMZS) and of the alternate units (DIMALTMZF, DIMALTMZS), as DWG files of AC1024
+  // and later keep them (their files hold 100 where no sub-units are set).
+  double dimmzf = 100.0;
+  std::string dimmzs;
+  double dimaltmzf = 100.0;
+  std::string dimaltmzs;
 
   Handle dimtxsty;   // 340
   Handle dimldrblk;  // 341

@@ -13,6 +13,8 @@
 
 #include "entities/records/curves.hpp"
 #include "file_records.hpp"
+#include "../support/read_drawing.hpp"
+#include "../support/test_drawings.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/writer/dxf_writer.hpp"
@@ -227,6 +229,51 @@ TEST(DimStyleEntry, JogAngleIsHeldToItsRange) {
       EXPECT_EQ(d.dim_styles.get("JOG")->dimjogang, stored);
     }
   }
+}
+
+// The sub-unit factors and suffixes of a dimension style come back from AC1024, where the record
+// has them; earlier versions have no place for them.
+TEST(DimStyleEntry, SubUnitsComeBackFromAc1024) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    DimStyle s("SUBUNITS");
+    s.handle = d.allocate_handle();
+    s.dimmzf = 10.0;
+    s.dimmzs = "cm";
+    s.dimaltmzf = 12.0;
+    s.dimaltmzs = "\u2033in";
+    d.dim_styles.insert(s);
+    const auto r = write_and_read(d);
+    const DimStyle* back = r.document.dim_styles.get("SUBUNITS");
+    ASSERT_NE(back, nullptr);
+    const bool kept = version >= CadVersion::AC1024;
+    EXPECT_EQ(back->dimmzf, kept ? 10.0 : 100.0);
+    EXPECT_EQ(back->dimmzs, kept ? "cm" : "");
+    EXPECT_EQ(back->dimaltmzf, kept ? 12.0 : 100.0);
+    EXPECT_EQ(back->dimaltmzs, kept ? "\u2033in" : "");
+  }
+}
+
+// A real AC1032 drawing's dimension style keeps the sub-unit factors its file holds (100) through
+// a read and a save, and a changed one is saved as changed.
+TEST(DimStyleEntry, SubUnitsOfARealDrawingComeBack) {
+  auto source = test_support::read_drawing(test_support::testdata() / "peer-a/2018/Arc.dwg");
+  ASSERT_TRUE(source);
+  const DimStyle* standard = source->dim_styles.get("Standard");
+  ASSERT_NE(standard, nullptr);
+  EXPECT_EQ(standard->dimmzf, 100.0);
+  EXPECT_EQ(standard->dimaltmzf, 100.0);
+  DimStyle changed = *standard;
+  changed.dimmzf = 25.4;
+  changed.dimmzs = "mm";
+  source->dim_styles.insert(changed);
+  const auto r = write_and_read(*source);
+  const DimStyle* back = r.document.dim_styles.get("Standard");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->dimmzf, 25.4);
+  EXPECT_EQ(back->dimmzs, "mm");
+  EXPECT_EQ(back->dimaltmzf, 100.0);
 }
 
 // A layout that names its plot view without its handle is written with the handle of the VIEW entry

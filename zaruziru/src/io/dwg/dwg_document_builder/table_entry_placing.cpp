@@ -238,6 +238,13 @@ void place(DwgBuildState& state, Document& d, Handle h, const DwgDimStyleEntry& 
   s.dimupt = e.dimupt;
   s.dimfxlon = e.dimfxlon;
   s.dimtxtdirection = e.dimtxtdirection;
+  // Records before AC1024 have no sub-units: the style keeps the values that stand for none.
+  if (state.version_family >= 4) {
+    s.dimmzf = e.sub_unit_factor;
+    s.dimmzs = e.sub_unit_suffix;
+    s.dimaltmzf = e.alt_sub_unit_factor;
+    s.dimaltmzs = e.alt_sub_unit_suffix;
+  }
   s.dimtad = e.dimtad;
   s.dimzin = e.dimzin;
   s.dimazin = e.dimazin;

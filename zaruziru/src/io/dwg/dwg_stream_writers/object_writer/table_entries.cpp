@@ -496,10 +496,10 @@ void write_dim_style(DwgObjectWriter& w, const DimStyle& s, Handle table) {
     if (w.family() >= 3) d.write_bit(s.dimfxlon);
     if (w.family() >= 4) {
       d.write_bit(s.dimtxtdirection);
-      d.write_bit_double(0.0);
-      w.write_text("", s.handle);
-      d.write_bit_double(0.0);
-      w.write_text("", s.handle);
+      d.write_bit_double(s.dimaltmzf);
+      w.write_text(s.dimaltmzs, s.handle);
+      d.write_bit_double(s.dimmzf);
+      w.write_text(s.dimmzs, s.handle);
     }
     d.write_bit_short(s.dimlwd);
     d.write_bit_short(s.dimlwe);
