@@ -59,6 +59,12 @@ Task handle_language_selected(PreviewerApp& app, const LanguageChoice& choice) {
                                  [&](const MonitorPreset& p) { return p.key == kept; });
   if (same != app.monitor_presets.end()) app.fullscreen_target = *same;
   app.status_text.reset();
+  // The tabs' reports of finished steps were written in the old language; a prompt of a pick still
+  // running stays, since it says what the pick waits for.
+  app.path_panel.status_text.reset();
+  app.circuit_panel.status.reset();
+  app.media.status.reset();
+  app.serial_status_text.reset();
   save_settings(app);
   return path::panel_relayout(app);
 }

@@ -109,6 +109,44 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
   EXPECT_GE(tabs_seen, 4);
 }
 
+// A report of the path tab written in English, then German chosen from the header's language list:
+// no line of the panel keeps the English report.
+TEST_F(ShellWindow, ALanguageSwitchLeavesNoReportInTheOldLanguage) {
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(kExample, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  QTest::mouseClick(panel_widget<QLabel>(runtime, "tab.path"), Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().active_tab == PanelTab::Path; }, 5s));
+  ASSERT_TRUE(wait_for([&] { return panel_widget<QPushButton>(runtime, "path.deleteTemp") != nullptr; }, 5s));
+  QTest::mouseClick(panel_widget<QPushButton>(runtime, "path.deleteTemp"), Qt::LeftButton);
+  const auto status_shown = [&]() -> std::string {
+    auto* status = panel_widget<QLabel>(runtime, "panel.status");
+    return status ? status->text().toStdString() : std::string();
+  };
+  ASSERT_TRUE(wait_for([&] { return status_shown() == "Deleted 0 temporary marker(s)."; }, 5s)) << status_shown();
+  const std::string english = status_shown();
+
+  auto* languages = panel_widget<QComboBox>(runtime, "panel.language");
+  ASSERT_NE(languages, nullptr);
+  const int german = languages->findData(QStringLiteral("de"));
+  ASSERT_GE(german, 0);
+  languages->setFocus();
+  for (int guard = 0; languages->currentIndex() != german && guard < 20; ++guard) {
+    QTest::keyClick(languages, languages->currentIndex() < german ? Qt::Key_Down : Qt::Key_Up);
+    QTest::qWait(50);
+    languages = panel_widget<QComboBox>(runtime, "panel.language");
+  }
+  ASSERT_TRUE(wait_for([&] { return runtime.state().ui_text.current_language == "de"; }, 5s));
+  QTest::qWait(100);
+  for (QLabel* l : runtime.one_to_one_window()->findChildren<QLabel*>()) {
+    if (l->isVisibleTo(runtime.one_to_one_window())) EXPECT_NE(l->text().toStdString(), english);
+  }
+  EXPECT_EQ(runtime.state().path_panel.status_text, std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(TenLanguages, PanelLanguage,
                          ::testing::Values("bo", "de", "en", "fr", "it", "ja", "ko", "pt", "zh-CN", "zh-TW"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
