@@ -85,6 +85,8 @@ struct FileDialog {
   // A save dialog proposing `proposed`, rather than the open dialog of an existing file.
   bool save = false;
   std::filesystem::path proposed;
+  // The folder an open dialog starts in; empty for the folder last picked from.
+  std::filesystem::path start_folder;
   std::move_only_function<PreviewerMessage(std::optional<std::filesystem::path>)> answer;
 };
 

@@ -472,6 +472,8 @@ Task media_panel_update(PreviewerApp& app, MediaMessage message) {
           const std::string title = app.ui_text.get("viewer.fileDialog");
           task::FileDialog dialog;
           dialog.title = title;
+          // Attachments usually sit beside the drawing they belong to.
+          if (app.document_path && app.document_path->has_parent_path()) dialog.start_folder = app.document_path->parent_path();
           dialog.filters = {fmt::format("{} (*.mp4 *.webm *.m4v *.mov *.mp3 *.wav *.ogg *.m4a *.pdf *.html *.htm *.svg "
                                         "*.png *.jpg *.jpeg *.gif *.bmp *.webp *.txt *.md *.xml *.json)",
                                         title)};
