@@ -118,6 +118,7 @@ TEST_F(ShellWindow, ALanguageSwitchLeavesNoReportInTheOldLanguage) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
   ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
   ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  ASSERT_EQ(runtime.state().ui_text.current_language, "en");
   QTest::mouseClick(panel_widget<QLabel>(runtime, "tab.path"), Qt::LeftButton);
   ASSERT_TRUE(wait_for([&] { return runtime.state().active_tab == PanelTab::Path; }, 5s));
   ASSERT_TRUE(wait_for([&] { return panel_widget<QPushButton>(runtime, "path.deleteTemp") != nullptr; }, 5s));
@@ -129,22 +130,28 @@ TEST_F(ShellWindow, ALanguageSwitchLeavesNoReportInTheOldLanguage) {
   ASSERT_TRUE(wait_for([&] { return status_shown() == "Deleted 0 temporary marker(s)."; }, 5s)) << status_shown();
   const std::string english = status_shown();
 
-  auto* languages = panel_widget<QComboBox>(runtime, "panel.language");
-  ASSERT_NE(languages, nullptr);
-  const int german = languages->findData(QStringLiteral("de"));
-  ASSERT_GE(german, 0);
-  languages->setFocus();
-  for (int guard = 0; languages->currentIndex() != german && guard < 20; ++guard) {
-    QTest::keyClick(languages, languages->currentIndex() < german ? Qt::Key_Down : Qt::Key_Up);
-    QTest::qWait(50);
-    languages = panel_widget<QComboBox>(runtime, "panel.language");
-  }
-  ASSERT_TRUE(wait_for([&] { return runtime.state().ui_text.current_language == "de"; }, 5s));
-  QTest::qWait(100);
+  // The language list is chosen from with the arrow keys, as a user does; the choice is kept for the
+  // next start, so the test chooses English again before it ends.
+  const auto choose = [&](const char* code) {
+    auto* languages = panel_widget<QComboBox>(runtime, "panel.language");
+    ASSERT_NE(languages, nullptr);
+    const int wanted = languages->findData(QString::fromLatin1(code));
+    ASSERT_GE(wanted, 0);
+    languages->setFocus();
+    for (int guard = 0; languages->currentIndex() != wanted && guard < 20; ++guard) {
+      QTest::keyClick(languages, languages->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+      QTest::qWait(50);
+      languages = panel_widget<QComboBox>(runtime, "panel.language");
+    }
+    ASSERT_TRUE(wait_for([&] { return runtime.state().ui_text.current_language == code; }, 5s));
+    QTest::qWait(100);
+  };
+  choose("de");
   for (QLabel* l : runtime.one_to_one_window()->findChildren<QLabel*>()) {
     if (l->isVisibleTo(runtime.one_to_one_window())) EXPECT_NE(l->text().toStdString(), english);
   }
   EXPECT_EQ(runtime.state().path_panel.status_text, std::nullopt);
+  choose("en");
 }
 
 INSTANTIATE_TEST_SUITE_P(TenLanguages, PanelLanguage,
