@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include "i18n/executable_dir.hpp"
 #include "previewer/panels/side_panel/panel_tabs.hpp"
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/qt/shell_runtime.hpp"
@@ -112,6 +113,20 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
 // A report of the path tab written in English, then German chosen from the header's language list:
 // no line of the panel keeps the English report.
 TEST_F(ShellWindow, ALanguageSwitchLeavesNoReportInTheOldLanguage) {
+  // The choice is also written beside the program, where it would start the later tests in it: the
+  // file is removed again unless it was there before.
+  struct KeepProgramChoice {
+    fs::path file;
+    bool existed = false;
+    ~KeepProgramChoice() {
+      std::error_code ec;
+      if (!file.empty() && !existed) fs::remove(file, ec);
+    }
+  } keep;
+  if (const auto dir = i18n::executable_dir()) {
+    keep.file = *dir / "Languages" / "language.config";
+    keep.existed = fs::exists(keep.file);
+  }
   DisplayCalibration settings = windowed_settings();
   settings.language = "en";
   ShellRuntime runtime(kExample, settings);
