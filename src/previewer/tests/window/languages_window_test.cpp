@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
-#include "i18n/executable_dir.hpp"
+#include "i18n/ui_text_directories.hpp"
 #include "previewer/panels/side_panel/panel_tabs.hpp"
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/qt/shell_runtime.hpp"
@@ -77,9 +80,40 @@ std::vector<std::string> cut_texts(QWidget& panel) {
   return cut;
 }
 
+// A language choice kept in one of the language folders (beside the program, the build's, the
+// user's) overrides the language a test starts the program in, and a choice made in a test is
+// written there: the files are set aside for the test and put back after.
+class ProgramLanguageChoiceAside {
+ public:
+  ProgramLanguageChoiceAside() {
+    const i18n::UiTextDirectories dirs = i18n::default_ui_text_directories();
+    for (const fs::path& dir : {dirs.build, dirs.program, dirs.user}) {
+      const fs::path file = dir / "language.config";
+      std::optional<std::string> kept;
+      if (std::ifstream in(file, std::ios::binary); in) kept = std::string(std::istreambuf_iterator<char>(in), {});
+      std::error_code ec;
+      fs::remove(file, ec);
+      files_.emplace_back(file, std::move(kept));
+    }
+  }
+  ~ProgramLanguageChoiceAside() {
+    for (const auto& [file, kept] : files_) {
+      std::error_code ec;
+      fs::remove(file, ec);
+      if (kept) std::ofstream(file, std::ios::binary) << *kept;
+    }
+  }
+  ProgramLanguageChoiceAside(const ProgramLanguageChoiceAside&) = delete;
+  ProgramLanguageChoiceAside& operator=(const ProgramLanguageChoiceAside&) = delete;
+
+ private:
+  std::vector<std::pair<fs::path, std::optional<std::string>>> files_;
+};
+
 class PanelLanguage : public ShellWindow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
+  const ProgramLanguageChoiceAside aside;
   DisplayCalibration settings = windowed_settings();
   settings.language = GetParam();
   ShellRuntime runtime(kExample, settings);
@@ -113,20 +147,7 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
 // A report of the path tab written in English, then German chosen from the header's language list:
 // no line of the panel keeps the English report.
 TEST_F(ShellWindow, ALanguageSwitchLeavesNoReportInTheOldLanguage) {
-  // The choice is also written beside the program, where it would start the later tests in it: the
-  // file is removed again unless it was there before.
-  struct KeepProgramChoice {
-    fs::path file;
-    bool existed = false;
-    ~KeepProgramChoice() {
-      std::error_code ec;
-      if (!file.empty() && !existed) fs::remove(file, ec);
-    }
-  } keep;
-  if (const auto dir = i18n::executable_dir()) {
-    keep.file = *dir / "Languages" / "language.config";
-    keep.existed = fs::exists(keep.file);
-  }
+  const ProgramLanguageChoiceAside aside;
   DisplayCalibration settings = windowed_settings();
   settings.language = "en";
   ShellRuntime runtime(kExample, settings);
