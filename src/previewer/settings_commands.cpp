@@ -13,6 +13,7 @@
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/panels/calibration/calibration.hpp"
 #include "previewer/panels/settings/number_fields.hpp"
+#include "previewer/panels/side_panel/panel_tabs.hpp"
 #include "previewer/path/path_panel.hpp"
 #include "previewer/serial/side_panel_pick.hpp"
 #include "previewer/shell_seams.hpp"
@@ -59,6 +60,12 @@ Task handle_language_selected(PreviewerApp& app, const LanguageChoice& choice) {
                                  [&](const MonitorPreset& p) { return p.key == kept; });
   if (same != app.monitor_presets.end()) app.fullscreen_target = *same;
   app.status_text.reset();
+  // The tabs' reports of finished steps were written in the old language; a prompt of a pick still
+  // running stays, since it says what the pick waits for.
+  app.path_panel.status_text.reset();
+  app.circuit_panel.status.reset();
+  app.media.status.reset();
+  app.serial_status_text.reset();
   save_settings(app);
   return path::panel_relayout(app);
 }
@@ -66,16 +73,16 @@ Task handle_language_selected(PreviewerApp& app, const LanguageChoice& choice) {
 Task handle_one_to_one_resize(PreviewerApp& app, const message::OneToOneResize& measured) {
   static constexpr PanelTab kTabs[] = {PanelTab::OneToOne, PanelTab::Path,     PanelTab::Circuit,
                                        PanelTab::Media,    PanelTab::Settings, PanelTab::Serial};
-  if (measured.tab >= std::size(kTabs) || kTabs[measured.tab] != app.active_tab) return Task::none();
-  if (measured.request != app.one_to_one_measure_count) return Task::none();
-  const float height = measured.size[1];
-  if (!std::isfinite(height) || !(height > 0.0f)) return Task::none();
+  if (measured.tab >= std::size(kTabs)) return Task::none();
+  if (!panels::panel_measure_counts(measured.request, kTabs[measured.tab], measured.size[1],
+                                    app.one_to_one_measure_count, app.active_tab))
+    return Task::none();
   app.one_to_one_window_size = measured.size;
   if (!app.one_to_one_window) return Task::none();
   task::WindowAction action;
   action.op = task::WindowOp::Resize;
   action.window = *app.one_to_one_window;
-  action.size = {kOneToOneWidth, std::clamp(height + 16.0f, 160.0f, 900.0f)};
+  action.size = {kOneToOneWidth, panels::panel_window_height(measured.size[1])};
   return Task{std::move(action)};
 }
 

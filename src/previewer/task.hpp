@@ -89,6 +89,8 @@ struct FileDialog {
   // text names the file); the dialog stays open.
   std::string existing_dwg_caption;
   std::string existing_dwg_text;
+  // The folder an open dialog starts in; empty for the folder last picked from.
+  std::filesystem::path start_folder;
   std::move_only_function<PreviewerMessage(std::optional<std::filesystem::path>)> answer;
 };
 

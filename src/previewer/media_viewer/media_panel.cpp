@@ -15,6 +15,7 @@
 #include "previewer/media_viewer/media_sources.hpp"
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
 #include "previewer/media_viewer/viewer_placement.hpp"
+#include "previewer/named_commands.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/serial/side_panel_pick.hpp"
 #include "previewer/shell_seams.hpp"
@@ -472,6 +473,8 @@ Task media_panel_update(PreviewerApp& app, MediaMessage message) {
           const std::string title = app.ui_text.get("viewer.fileDialog");
           task::FileDialog dialog;
           dialog.title = title;
+          // Attachments usually sit beside the drawing they belong to.
+          if (app.document_path && app.document_path->has_parent_path()) dialog.start_folder = app.document_path->parent_path();
           dialog.filters = {fmt::format("{} (*.mp4 *.webm *.m4v *.mov *.mp3 *.wav *.ogg *.m4a *.pdf *.html *.htm *.svg "
                                         "*.png *.jpg *.jpeg *.gif *.bmp *.webp *.txt *.md *.xml *.json)",
                                         title)};
@@ -490,6 +493,8 @@ Task media_panel_update(PreviewerApp& app, MediaMessage message) {
             return;
           }
           if constexpr (std::is_same_v<M, m::UpdateUrl>) {
+            // The marker pick replaces whatever pick, placement or drawing was under way.
+            refresh_scene(app);
             app.media_pick_url = url;
             app.scene->clear_selection();
             app.status_text = app.ui_text.get("viewer.pickMarkers");
@@ -500,6 +505,8 @@ Task media_panel_update(PreviewerApp& app, MediaMessage message) {
               out = warning_box(app, format_text(app, "viewer.insertFailed", "error", imported.error()));
               return;
             }
+            // Ends the picks under way and clears the preview overlay they drew.
+            refresh_scene(app);
             app.object_snap.enable_point_snaps();
             app.media_insert_url = url;
             app.status_text = app.ui_text.get("viewer.pickPoint");

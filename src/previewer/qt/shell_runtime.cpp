@@ -445,6 +445,7 @@ void ShellRuntime::run(Task task) {
           } else {
             dialog->setFileMode(QFileDialog::ExistingFile);
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            if (!kind.start_folder.empty()) dialog->setDirectory(QString::fromStdString(kind.start_folder.string()));
           }
           dialog->setAttribute(Qt::WA_DeleteOnClose);
           // Answered once: by the dialog, or with no file when its owner window takes it away unanswered.

@@ -338,6 +338,13 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
         // The index takes most of the step for a large drawing: the bar moves with it.
         prepared.interaction_index = services::build_interaction_index(
             build, [progress](std::uint32_t v) { report_preparation(progress, 7000 + v / 10); });
+        // The first pick in a view that is not a plan asks for the layers' 3-D trees: built here,
+        // they cost the main thread nothing then.
+        if (const std::shared_ptr<const pick::InteractionIndex>& made = prepared.interaction_index) {
+          tbb::parallel_for(std::size_t{0}, pick::kPieceKindCount + 1, [&](std::size_t layer) {
+            (layer == 0 ? made->wires : made->pieces[layer - 1]).tree3d();
+          });
+        }
         diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
       },
       [&] {

@@ -63,20 +63,19 @@ QString button_css(const ThemeRoles& t, WidgetStyle (*style)(const ThemeRoles&, 
          css("QPushButton:disabled", style(t, ButtonStatus::Disabled)) + " QPushButton { padding: 5px 10px; }";
 }
 
-// The panel's font and how much larger its texts are drawn for the current language.
-struct PanelFont {
-  QFont font;
-  float script_scale = 1.0f;
-};
-
-// Tibetan fonts draw their letters far smaller than Latin ones of the same pixel size, with the
-// stacked consonants taking the height: at the panel's 10-13 px they cannot be read.
-float script_text_scale(std::string_view language) { return language == "bo" ? 1.45f : 1.0f; }
-
-QFont font_of_size(const PanelFont& base, int pixels) {
-  QFont f(base.font);
-  f.setPixelSize(static_cast<int>(std::lround(static_cast<float>(pixels) * base.script_scale)));
+QFont font_of_size(const QFont& base, int pixels) {
+  QFont f(base);
+  f.setPixelSize(pixels);
   return f;
+}
+
+// Tibetan fonts draw their letters far smaller than Latin ones of the same pixel size, the stacked
+// consonants taking the height: at the panel's 10-11 px a button's Tibetan label cannot be read. A
+// label holding Tibetan is drawn larger; Latin labels keep their size. (Wrapped texts keep theirs: the
+// tall Tibetan lines would push the 1:1 tab past the window's greatest height.)
+QFont font_for_text(const QFont& base, int pixels, const QString& text) {
+  const bool tibetan = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF; });
+  return font_of_size(base, tibetan ? static_cast<int>(std::lround(pixels * 1.25)) : pixels);
 }
 
 // A tab of the tab bar. A press of the left button and its release report the tab; the pointer's
@@ -291,7 +290,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
   const ThemeRoles theme = theme_roles(palette());
   const i18n::UiText& t = app.ui_text;
   const auto tr = [&](std::string_view key) { return panel_text(t.get(key)); };
-  const PanelFont base{font(), script_text_scale(t.current_language)};
+  const QFont base = font();
   const bool grid_buttons_enabled = !app.in_interactive_mode() && !app.grip_drag;
 
   content_ = new QWidget(this);
@@ -303,7 +302,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
   const auto button = [&](std::string_view key, PreviewerMessage message, auto style, int width = 0) {
     auto* b = new QPushButton(tr(key));
     b->setObjectName(panel_text(std::string(key)));
-    b->setFont(font_of_size(base, 11));
+    b->setFont(font_for_text(base, 11, b->text()));
     b->setStyleSheet(button_css(theme, style));
     if (width > 0) b->setFixedWidth(width);
     auto held = std::make_shared<PreviewerMessage>(std::move(message));
@@ -442,7 +441,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
                                 [this](PreviewerMessage m) { send(std::move(m)); });
       item->setObjectName(panel_text(std::string(tab_label_key(tab))));
       item->setAlignment(Qt::AlignCenter);
-      item->setFont(font_of_size(base, 11));
+      item->setFont(font_for_text(base, 11, item->text()));
       item->setFixedHeight(24);
       item->setStyleSheet(css("QLabel", tab_style(theme, tab == app.active_tab)) + " QLabel { padding: 4px 0px; }");
       row->addWidget(item, 1);
@@ -625,7 +624,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
                 {"viewer.updateUrl", media::media_message::UpdateUrl{}},
                 {"viewer.insertAttachment", media::media_message::InsertAttachment{}}}}) {
         QPushButton* b = button(key, message::Media{m}, primary_button_style);
-        b->setFont(font_of_size(base, 10));
+        b->setFont(font_for_text(base, 10, b->text()));
         row->addWidget(b);
       }
       column->addLayout(row);
@@ -656,8 +655,8 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       column->addLayout(sizes);
       QPushButton* show = button("viewer.showAll", message::Media{media::media_message::ShowAll{}}, primary_button_style);
       QPushButton* hide = button("viewer.hideAll", message::Media{media::media_message::HideAll{}}, primary_button_style);
-      show->setFont(font_of_size(base, 10));
-      hide->setFont(font_of_size(base, 10));
+      show->setFont(font_for_text(base, 10, show->text()));
+      hide->setFont(font_for_text(base, 10, hide->text()));
       column->addLayout(buttons_row({show, hide}, 6));
       column->addWidget(label(tr("viewer.middlePan"), 10));
       if (app.media.status) column->addWidget(status_box(*app.media.status));
@@ -734,7 +733,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
           const bool sorted = panel.sort_column == c;
           auto* b = new QPushButton(panel_text(circuit::circuit_header_label(t.get(kTitles[c]), sorted, panel.sort_ascending)));
           b->setObjectName(panel_text(std::string(kTitles[c])));
-          b->setFont(font_of_size(base, 10));
+          b->setFont(font_for_text(base, 10, b->text()));
           b->setStyleSheet(status_css("QPushButton", [&](ButtonStatus st) { return header_button_style(theme, st, sorted); }) +
                            " QPushButton { padding: 2px; }");
           QObject::connect(b, &QPushButton::clicked, this,

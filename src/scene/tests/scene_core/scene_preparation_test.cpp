@@ -386,3 +386,22 @@ TEST(ScenePreparation, DocumentPayloadCountsOnlyModelSpaceEntitiesForTheFirstVie
 
 }  // namespace
 }  // namespace vorn::scene
+
+namespace vorn::scene {
+namespace {
+
+// A drawing large enough for the worker's index: the index comes with the 3-D trees of all its
+// layers already built, so the first pick of a non-plan view builds none on the main thread.
+TEST(WorkerIndex, ComesWithTheThreeDimensionalTreesOfEveryLayer) {
+  zaruziru::Document document;
+  for (int i = 0; i < 4000; ++i) (void)document.add_entity(zaruziru::Line({double(i), 0, 0}, {double(i), 5.0, 0}));
+  const std::array<float, 4> background{0.0f, 0.0f, 0.0f, 1.0f};
+  PreparedScene prepared = prepare_scene_for_document(std::move(document), DocumentPayload{}, background, true, false, nullptr);
+  ASSERT_NE(prepared.interaction_index, nullptr);
+  EXPECT_TRUE(prepared.interaction_index->wires.has_tree3d());
+  for (std::size_t kind = 0; kind < pick::kPieceKindCount; ++kind)
+    EXPECT_TRUE(prepared.interaction_index->pieces[kind].has_tree3d()) << kind;
+}
+
+}  // namespace
+}  // namespace vorn::scene

@@ -183,6 +183,26 @@ TEST(MediaPanelHandlers, AnUpdateWaitsForSelectedMarkersAndRewritesTheirUrlOnCon
   EXPECT_TRUE(app.scene->selected_handles.empty());
 }
 
+// Each of the two picks ends the other and any drawing of a path under way before it starts.
+TEST(MediaPanelHandlers, AnUpdateOrAnInsertEndsThePicksUnderWay) {
+  PreviewerApp app = media_app(true);
+  app.update(message::Media{mm::UrlChanged{"clips/a.mp4"}});
+  app.update(message::Media{mm::InsertAttachment{}});
+  ASSERT_TRUE(app.media_insert_url);
+  app.path_drawing = true;
+  app.path_points = {{1.0, 2.0, 0.0}};
+  app.update(message::Media{mm::UpdateUrl{}});
+  EXPECT_FALSE(app.media_insert_url);
+  EXPECT_FALSE(app.path_drawing);
+  EXPECT_TRUE(app.path_points.empty());
+  EXPECT_EQ(app.media_pick_url, std::optional<std::string>("clips/a.mp4"));
+
+  app.update(message::Media{mm::InsertAttachment{}});
+  EXPECT_FALSE(app.media_pick_url);
+  EXPECT_EQ(app.media_insert_url, std::optional<std::string>("clips/a.mp4"));
+  EXPECT_EQ(app.status_text, app.ui_text.get("viewer.pickPoint"));
+}
+
 TEST(MediaPanelHandlers, CancelEndsEitherPickAndShowsTheSidePanelAgain) {
   PreviewerApp app = media_app(true);
   app.update(message::Media{mm::UrlChanged{"clips/a.mp4"}});

@@ -1,0 +1,202 @@
+// Each panel language in the real window: the program started in it, every tab shown, and every
+// label, button, tick box and pick list read back to check that its text fits the widget it is
+// drawn in (nothing cut off at its end or below its last line).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+
+#include "i18n/ui_text_directories.hpp"
+#include "previewer/panels/side_panel/panel_tabs.hpp"
+#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/shell_runtime.hpp"
+#include "shell_window_fixture.hpp"
+
+namespace vorn::previewer {
+namespace {
+
+using namespace window_tests;
+
+// The widest line of a text in the widget's font.
+int widest_line(const QWidget& w, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, w.fontMetrics().horizontalAdvance(line));
+  return widest;
+}
+
+// The texts of the panel's widgets that do not fit them, each with its widget's name.
+std::vector<std::string> cut_texts(QWidget& panel) {
+  std::vector<std::string> cut;
+  const auto report = [&](const QWidget& w, const QString& text, int need, int room) {
+    cut.push_back(w.objectName().toStdString() + " \"" + text.toStdString() + "\" needs " + std::to_string(need) +
+                  " px, has " + std::to_string(room));
+  };
+  for (QLabel* l : panel.findChildren<QLabel*>()) {
+    if (!l->isVisibleTo(&panel) || l->text().isEmpty() || l->textFormat() == Qt::RichText) continue;
+    const int room = l->contentsRect().width() - 2 * l->margin() - 2 * l->indent();
+    if (l->wordWrap()) {
+      if (l->heightForWidth(l->width()) > l->height()) report(*l, l->text(), l->heightForWidth(l->width()), l->height());
+    } else if (widest_line(*l, l->text()) > room) {
+      report(*l, l->text(), widest_line(*l, l->text()), room);
+    }
+  }
+  for (QPushButton* b : panel.findChildren<QPushButton*>()) {
+    if (!b->isVisibleTo(&panel) || b->text().isEmpty()) continue;
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b).width();
+    if (widest_line(*b, b->text()) > room) report(*b, b->text(), widest_line(*b, b->text()), room);
+  }
+  for (QCheckBox* c : panel.findChildren<QCheckBox*>()) {
+    if (!c->isVisibleTo(&panel) || c->text().isEmpty()) continue;
+    QStyleOptionButton option;
+    option.initFrom(c);
+    option.text = c->text();
+    const int room = c->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, c).width();
+    if (widest_line(*c, c->text()) > room) report(*c, c->text(), widest_line(*c, c->text()), room);
+  }
+  for (QComboBox* box : panel.findChildren<QComboBox*>()) {
+    if (!box->isVisibleTo(&panel)) continue;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+    for (int i = 0; i < box->count(); ++i) {
+      if (widest_line(*box, box->itemText(i)) > room) report(*box, box->itemText(i), widest_line(*box, box->itemText(i)), room);
+    }
+  }
+  return cut;
+}
+
+// A language choice kept in one of the language folders (beside the program, the build's, the
+// user's) overrides the language a test starts the program in, and a choice made in a test is
+// written there: the files are set aside for the test and put back after.
+class ProgramLanguageChoiceAside {
+ public:
+  ProgramLanguageChoiceAside() {
+    const i18n::UiTextDirectories dirs = i18n::default_ui_text_directories();
+    for (const fs::path& dir : {dirs.build, dirs.program, dirs.user}) {
+      const fs::path file = dir / "language.config";
+      std::optional<std::string> kept;
+      if (std::ifstream in(file, std::ios::binary); in) kept = std::string(std::istreambuf_iterator<char>(in), {});
+      std::error_code ec;
+      fs::remove(file, ec);
+      files_.emplace_back(file, std::move(kept));
+    }
+  }
+  ~ProgramLanguageChoiceAside() {
+    for (const auto& [file, kept] : files_) {
+      std::error_code ec;
+      fs::remove(file, ec);
+      if (kept) std::ofstream(file, std::ios::binary) << *kept;
+    }
+  }
+  ProgramLanguageChoiceAside(const ProgramLanguageChoiceAside&) = delete;
+  ProgramLanguageChoiceAside& operator=(const ProgramLanguageChoiceAside&) = delete;
+
+ private:
+  std::vector<std::pair<fs::path, std::optional<std::string>>> files_;
+};
+
+class PanelLanguage : public ShellWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
+  const ProgramLanguageChoiceAside aside;
+  DisplayCalibration settings = windowed_settings();
+  settings.language = GetParam();
+  ShellRuntime runtime(kExample, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  ASSERT_EQ(runtime.state().ui_text.current_language, GetParam());
+  const char* const shots = std::getenv("VORN_PANEL_SHOTS");
+
+  int tabs_seen = 0;
+  for (const char* tab : {"tab.media", "tab.oneToOne", "tab.path", "tab.circuit", "tab.settings", "tab.serial"}) {
+    SCOPED_TRACE(tab);
+    auto* label = panel_widget<QLabel>(runtime, tab);
+    if (!label) continue;
+    ++tabs_seen;
+    const std::string shown_tab = std::string(tab).substr(4);
+    QTest::mouseClick(label, Qt::LeftButton);
+    // The panel is built again for the tab; its texts are laid out once the new content is shown.
+    ASSERT_TRUE(wait_for([&] { return std::string(panels::tab_label_key(runtime.state().active_tab)) == tab; }, 5s));
+    QTest::qWait(100);
+    QWidget& panel = *runtime.one_to_one_window();
+    const std::vector<std::string> cut = cut_texts(panel);
+    for (const std::string& c : cut) ADD_FAILURE() << "cut off: " << c;
+    if (shots) {
+      panel.grab().save(QString::fromStdString(std::string(shots) + "/" + shown_tab + "-" + GetParam() + ".png"));
+    }
+  }
+  EXPECT_GE(tabs_seen, 4);
+}
+
+// A report of the path tab written in English, then German chosen from the header's language list:
+// no line of the panel keeps the English report.
+TEST_F(ShellWindow, ALanguageSwitchLeavesNoReportInTheOldLanguage) {
+  const ProgramLanguageChoiceAside aside;
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(kExample, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  ASSERT_EQ(runtime.state().ui_text.current_language, "en");
+  QTest::mouseClick(panel_widget<QLabel>(runtime, "tab.path"), Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().active_tab == PanelTab::Path; }, 5s));
+  ASSERT_TRUE(wait_for([&] { return panel_widget<QPushButton>(runtime, "path.deleteTemp") != nullptr; }, 5s));
+  QTest::mouseClick(panel_widget<QPushButton>(runtime, "path.deleteTemp"), Qt::LeftButton);
+  const auto status_shown = [&]() -> std::string {
+    auto* status = panel_widget<QLabel>(runtime, "panel.status");
+    return status ? status->text().toStdString() : std::string();
+  };
+  ASSERT_TRUE(wait_for([&] { return status_shown() == "Deleted 0 temporary marker(s)."; }, 5s)) << status_shown();
+  const std::string english = status_shown();
+
+  // The language list is chosen from with the arrow keys, as a user does; the choice is kept for the
+  // next start, so the test chooses English again before it ends.
+  const auto choose = [&](const char* code) {
+    auto* languages = panel_widget<QComboBox>(runtime, "panel.language");
+    ASSERT_NE(languages, nullptr);
+    const int wanted = languages->findData(QString::fromLatin1(code));
+    ASSERT_GE(wanted, 0);
+    languages->setFocus();
+    for (int guard = 0; languages->currentIndex() != wanted && guard < 20; ++guard) {
+      QTest::keyClick(languages, languages->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+      QTest::qWait(50);
+      languages = panel_widget<QComboBox>(runtime, "panel.language");
+    }
+    ASSERT_TRUE(wait_for([&] { return runtime.state().ui_text.current_language == code; }, 5s));
+    QTest::qWait(100);
+  };
+  choose("de");
+  for (QLabel* l : runtime.one_to_one_window()->findChildren<QLabel*>()) {
+    if (l->isVisibleTo(runtime.one_to_one_window())) EXPECT_NE(l->text().toStdString(), english);
+  }
+  EXPECT_EQ(runtime.state().path_panel.status_text, std::nullopt);
+  choose("en");
+}
+
+INSTANTIATE_TEST_SUITE_P(TenLanguages, PanelLanguage,
+                         ::testing::Values("bo", "de", "en", "fr", "it", "ja", "ko", "pt", "zh-CN", "zh-TW"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param)) name += c == '-' ? '_' : c;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace vorn::previewer
