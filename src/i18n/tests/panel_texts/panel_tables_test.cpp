@@ -173,8 +173,8 @@ const TranslationRow translations[] = {
     {"ja", leader_prompts, std::nullopt, 2, 12},
     {"ko", leader_prompts, std::nullopt, 2, 12},
     {"zh-TW", {}, std::nullopt, 0, 10},
-    // About three quarters of its texts.
-    {"bo", {}, std::nullopt, 180, 235},
+    // The longer messages; the panel's labels and buttons are Tibetan.
+    {"bo", {}, std::nullopt, 120, 140},
 };
 
 // The translations are written in scripts/i18n, one list per language.
