@@ -138,7 +138,8 @@ TEST(ObjectsOfTestDrawings, ClippingBoundariesOfBlockReferences) {
   EXPECT_EQ(filter->inverse_block_transform.m[0][3], -5.0);
   EXPECT_EQ(filter->clip_transform.m[1][1], 1.0);
   EXPECT_FALSE(d.get_object_as<SpatialFilter>(Handle{0x7FA})->display_boundary);
-  EXPECT_EQ(d.get_object_as<SpatialFilter>(Handle{0x811})->xdictionary_handle, std::nullopt);
+  // The filter keeps the extension dictionary the file gives it (0x847, owned by the filter).
+  EXPECT_EQ(d.get_object_as<SpatialFilter>(Handle{0x811})->xdictionary_handle, Handle{0x847});
 }
 
 TEST(StyleDrawings, StylesOfALeaderDrawing) {
