@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "../dwg_writer/round_trip_support.hpp"
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
@@ -124,7 +126,8 @@ TEST(ClassesKept, DxfAndDwgWriteTheValuesTheFileGave) {
   const test_support::RoundTrip dwg = test_support::write_and_read(read->document);
   EXPECT_EQ(rows_of(dwg.document), wanted_rows());
 
-  const auto dir = std::filesystem::temp_directory_path() / "zaruziru-classes-kept";
+  // A folder of this run's own: the suite also runs under another locale at the same time.
+  const auto dir = std::filesystem::temp_directory_path() / ("zaruziru-classes-kept-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto path = dir / "classes.dxf";
   std::ofstream(path, std::ios::binary) << written;
