@@ -96,8 +96,11 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   const auto folder = std::filesystem::temp_directory_path() / ("vorn-write-back-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "clips");
   std::filesystem::copy_file(test_video(), folder / "clips" / "a.mp4", std::filesystem::copy_options::overwrite_existing);
+  // The user's folders are the test's own: a language chosen on this machine would otherwise give the
+  // viewer's window a caption in that language.
   ::unsetenv("LOCALAPPDATA");
   ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
 
   PreviewerApp app = test_support::booted_app();
   app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {100, 100, 0})));
