@@ -271,7 +271,7 @@ enum class Verdict : std::uint8_t { Usable, NotDrawn, Removed };
 
 }  // namespace
 
-bool entity_geometry_is_finite(const zaruziru::AnyEntity& entity) { return geometry_refusal(entity) == nullptr; }
+bool entity_geometry_is_drawable(const zaruziru::AnyEntity& entity) { return geometry_refusal(entity) == nullptr; }
 
 std::uint64_t purge_invalid_entities(zaruziru::Document& document) {
   const auto& entities = document.entities;

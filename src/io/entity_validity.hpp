@@ -20,7 +20,7 @@ inline constexpr double kUsableCoordinateLimit = 1e12;
 inline constexpr std::size_t kVertexLimit = 100'000;
 
 // False when the entity's geometry cannot be drawn; kinds without tested geometry always pass.
-bool entity_geometry_is_finite(const zaruziru::AnyEntity& entity);
+bool entity_geometry_is_drawable(const zaruziru::AnyEntity& entity);
 
 // Notes every entity (BLOCK and ENDBLK markers excepted) whose geometry is unusable, testing on the
 // pool; removes, in one order-keeping pass afterwards, those among them that hold a value that is

@@ -134,7 +134,7 @@ std::uint64_t bind_reference(Document& host, const Document& reference, const st
   const std::optional<Handle> reference_model_space = model_space_record(reference);
   std::unordered_map<Handle, Handle> entity_handles;
   for (auto& [old_handle, clone] : clone_entities_by_handle(reference, order)) {
-    if (!entity_geometry_is_finite(*clone)) {
+    if (!entity_geometry_is_drawable(*clone)) {
       ++dropped;
       continue;
     }

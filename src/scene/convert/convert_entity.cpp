@@ -600,7 +600,7 @@ std::pair<Rgba, std::uint8_t> proxy_color(std::uint32_t code, const Rgba& resolv
 std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEntity& source) {
   // Geometry that cannot be drawn (a radius of 0, coordinates out of range) stays in the document
   // for a save, but gives no picture: it would spoil the boxes and extents of all the rest.
-  if (!io::entity_geometry_is_finite(source)) return {};
+  if (!io::entity_geometry_is_drawable(source)) return {};
   const zaruziru::Document& document = *params.document;
   const DrawnEntity drawn = entity_at_annotation_scale(document, source, params.scale);
   const AnyEntity& entity = *drawn;

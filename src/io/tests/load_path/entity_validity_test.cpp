@@ -88,15 +88,15 @@ std::vector<ValidityCase> validity_cases() {
 }
 
 TEST(EntityValidity, TableOfUsableAndUnusableGeometry) {
-  for (const auto& c : validity_cases()) EXPECT_EQ(entity_geometry_is_finite(*c.entity), c.usable) << c.what;
+  for (const auto& c : validity_cases()) EXPECT_EQ(entity_geometry_is_drawable(*c.entity), c.usable) << c.what;
 }
 
 TEST(EntityValidity, PolylineVertexLimit) {
   zaruziru::LwPolyline p;
   for (std::size_t i = 0; i < kVertexLimit - 1; ++i) p.add_vertex(static_cast<double>(i), 0);
-  EXPECT_TRUE(entity_geometry_is_finite(p));
+  EXPECT_TRUE(entity_geometry_is_drawable(p));
   p.add_vertex(1, 1);
-  EXPECT_FALSE(entity_geometry_is_finite(p));
+  EXPECT_FALSE(entity_geometry_is_drawable(p));
 }
 
 // The purge notes every unusable entity, takes out only those holding values that are not
