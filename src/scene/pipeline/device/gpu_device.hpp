@@ -216,7 +216,8 @@ class Device {
   virtual BindGroupRef create_bind_group(std::string label, BindGroupLayoutRef layout,
                                          std::vector<BindingResource> entries) = 0;
   // A pipeline whose program does not build still comes back; it draws nothing, and the failure is
-  // kept for shader_failure().
+  // kept for shader_failure(). A device may build the program when a pass first sets the pipeline,
+  // and report the failure only then.
   virtual RenderPipelineRef create_render_pipeline(RenderPipelineDesc desc) = 0;
   virtual ComputePipelineRef create_compute_pipeline(ComputePipelineDesc desc) = 0;
 

@@ -274,6 +274,16 @@ bool DrawingArea::paint_frame() {
                             std::nullopt);
   render_primitive(frame, *renderer_, encoder, surface, bounds);
   device_->submit(encoder.finish());
+  if (device_->shader_failure()) {
+    // Programs are built on their first draw: one the driver refused shows its reason from the next
+    // paint on, as a refusal at start-up does.
+    failure_ = drawing_failure_text(device_->shader_failure());
+    renderer_.reset();
+    last_paint_drawn_ = false;
+    update();
+    context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    return true;
+  }
   last_paint_drawn_ = true;
   last_drawn_paint_interim_ = false;
   ++paints_drawn_;

@@ -25,7 +25,8 @@
 //   starts from a new renderer, whose slots hold no caches; the prepare step must not keep GPU objects
 //   of its own across frames. renderer() is null until the first paint and while drawing failed.
 // - failure() holds the text the widget shows instead of the drawing (no OpenGL 4.5 core, or a
-//   program the driver refused, with the driver's log).
+//   program the driver refused, with the driver's log). Programs are built when a frame first
+//   draws with them, so a refusal shows from the paint after that frame.
 
 #include <QOpenGLWidget>
 #include <QTimer>

@@ -222,6 +222,22 @@ const LinkedProgram& GlState::program(const gpu::ShaderModule& module, std::stri
   return programs.emplace(std::move(key), linked).first->second;
 }
 
+const LinkedProgram& GlRenderPipeline::program() const {
+  if (!program_) {
+    const gpu::RenderPipelineDesc& d = desc();
+    program_ = d.module ? &state_->program(*d.module, d.vertex_entry, d.fragment_entry, false) : &state_->no_program;
+  }
+  return *program_;
+}
+
+const LinkedProgram& GlComputePipeline::program() const {
+  if (!program_) {
+    const gpu::ComputePipelineDesc& d = desc();
+    program_ = d.module ? &state_->program(*d.module, d.entry, "", true) : &state_->no_program;
+  }
+  return *program_;
+}
+
 GlTexture::~GlTexture() {
   state_->forget_attachment(key());
   if (renderbuffer_) {
@@ -472,8 +488,6 @@ AttributeFormat attribute_format(gpu::VertexFormat format) {
 
 gpu::RenderPipelineRef GlDevice::create_render_pipeline(gpu::RenderPipelineDesc desc) {
   Functions* f = state_->f;
-  const LinkedProgram& program =
-      desc.module ? state_->program(*desc.module, desc.vertex_entry, desc.fragment_entry, false) : LinkedProgram{};
   GLuint vao = 0;
   f->glCreateVertexArrays(1, &vao);
   for (std::size_t slot = 0; slot < desc.buffers.size(); ++slot) {
@@ -493,12 +507,11 @@ gpu::RenderPipelineRef GlDevice::create_render_pipeline(gpu::RenderPipelineDesc 
     }
   }
   state_->label(GL_VERTEX_ARRAY, vao, desc.label);
-  return std::make_shared<GlRenderPipeline>(state_, std::move(desc), program, vao);
+  return std::make_shared<GlRenderPipeline>(state_, std::move(desc), vao);
 }
 
 gpu::ComputePipelineRef GlDevice::create_compute_pipeline(gpu::ComputePipelineDesc desc) {
-  const LinkedProgram& program = desc.module ? state_->program(*desc.module, desc.entry, "", true) : LinkedProgram{};
-  return std::make_shared<GlComputePipeline>(state_, std::move(desc), program);
+  return std::make_shared<GlComputePipeline>(state_, std::move(desc));
 }
 
 std::vector<std::uint8_t> GlDevice::read_texture(const gpu::Texture& texture) {

@@ -47,9 +47,12 @@ struct GlState {
   std::optional<gpu::ShaderFailure> shader_failure;
   bool debug_output = false;
 
-  // Compiled stages and linked programs by source text and entry points.
+  // Compiled stages and linked programs by source text and entry points (the map keeps every entry
+  // in place: pipelines point at theirs).
   std::map<std::string, GLuint> stages;
   std::map<std::string, LinkedProgram> programs;
+  // What a pipeline without a module uses: nothing to run.
+  LinkedProgram no_program;
   // Framebuffers by (colour, depth) attachment.
   std::map<std::pair<AttachmentKey, AttachmentKey>, GLuint> framebuffers;
 
@@ -104,30 +107,32 @@ class GlSampler final : public gpu::Sampler {
   GLuint name_;
 };
 
+// A pipeline's program is built when a pass first sets the pipeline: the software rasteriser keeps
+// tens of megabytes for every linked program, and a drawing's frames use a few of the many the
+// renderer makes. The first program that fails to build is kept for shader_failure().
 class GlRenderPipeline final : public gpu::RenderPipeline {
  public:
-  GlRenderPipeline(std::shared_ptr<GlState> state, gpu::RenderPipelineDesc desc, const LinkedProgram& program,
-                   GLuint vao)
-      : gpu::RenderPipeline(state->counters, std::move(desc)), state_(std::move(state)), program_(program), vao_(vao) {}
+  GlRenderPipeline(std::shared_ptr<GlState> state, gpu::RenderPipelineDesc desc, GLuint vao)
+      : gpu::RenderPipeline(state->counters, std::move(desc)), state_(std::move(state)), vao_(vao) {}
   ~GlRenderPipeline() override { state_->f->glDeleteVertexArrays(1, &vao_); }
-  const LinkedProgram& program() const { return program_; }
+  const LinkedProgram& program() const;
   GLuint vao() const { return vao_; }
 
  private:
   std::shared_ptr<GlState> state_;
-  LinkedProgram program_;
+  mutable const LinkedProgram* program_ = nullptr;
   GLuint vao_;
 };
 
 class GlComputePipeline final : public gpu::ComputePipeline {
  public:
-  GlComputePipeline(std::shared_ptr<GlState> state, gpu::ComputePipelineDesc desc, const LinkedProgram& program)
-      : gpu::ComputePipeline(state->counters, std::move(desc)), state_(std::move(state)), program_(program) {}
-  const LinkedProgram& program() const { return program_; }
+  GlComputePipeline(std::shared_ptr<GlState> state, gpu::ComputePipelineDesc desc)
+      : gpu::ComputePipeline(state->counters, std::move(desc)), state_(std::move(state)) {}
+  const LinkedProgram& program() const;
 
  private:
   std::shared_ptr<GlState> state_;
-  LinkedProgram program_;
+  mutable const LinkedProgram* program_ = nullptr;
 };
 
 GLenum internal_format(gpu::TextureFormat format);

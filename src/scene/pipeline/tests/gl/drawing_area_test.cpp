@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -109,24 +110,41 @@ TEST_F(DrawingAreaWidget, KeepsItsPictureWhileTheFrameWouldDrawTheSame) {
   EXPECT_EQ(gpu_error_count(), 0u);
 }
 
+// Programs are built on their first draw: the frame that first draws with a program the driver
+// refuses ends the drawing, and the paints after it show the reason.
 TEST_F(DrawingAreaWidget, ShowsTheDriversLogWhenAProgramFails) {
-  DrawingArea area(nullptr, [](QOpenGLContext& context) {
-    std::unique_ptr<gl::GlDevice> device = gl::GlDevice::create(context);
-    gpu::RenderPipelineDesc broken;
-    broken.label = "broken.pipeline";
-    broken.module = std::make_shared<const gpu::ShaderModule>(gpu::ShaderModule{"broken.shader", "void main() { nope; }"});
-    broken.vertex_entry = "vs_main";
-    device->create_render_pipeline(std::move(broken));
-    return device;
-  });
+  DrawingArea area;
   area.resize(200, 100);
+  const std::uint64_t id = 0x1000000000000000ull;
+  area.set_frame_source({[&](ViewerRenderer& renderer, gpu::Device& device, const ClipBounds& bounds, double) {
+                           const std::size_t slot = renderer.new_frame_set(device, std::span(&id, 1)).front();
+                           ViewerPipelines& r = *renderer.slot(slot);
+                           ViewerRenderer::resize_targets(r, device, bounds.width, bounds.height);
+                           ViewerRenderer::write_blit_uniforms(r, device, blit_uniforms({0, 0, 1, 1}, r.requested, *r.allocated));
+                           ViewerRenderer::write_uniforms(r, device, pixel_uniforms(bounds.width, bounds.height, {0.2f, 0.4f, 0.6f}));
+                           gpu::RenderPipelineDesc broken = r.blit_pipeline->desc();
+                           broken.label = "broken.pipeline";
+                           broken.module = std::make_shared<const gpu::ShaderModule>(
+                               gpu::ShaderModule{"broken.shader", "void main() { nope; }"});
+                           r.blit_pipeline = device.create_render_pipeline(std::move(broken));
+                         },
+                         [&] {
+                           RenderFrame frame;
+                           frame.viewports.push_back({id, {0, 0, 1, 1}, true, false, false, true});
+                           return frame;
+                         }});
   area.show();
-  const QImage image = area.grabFramebuffer();
+  area.grabFramebuffer();
   ASSERT_TRUE(area.failure());
   EXPECT_NE(area.failure()->find("broken.shader"), std::string::npos);
   EXPECT_NE(area.failure()->find("nope"), std::string::npos) << *area.failure();  // the driver's log
   EXPECT_FALSE(area.renderer());
-  EXPECT_FALSE(image.isNull());
+  const QImage image = area.grabFramebuffer();
+  ASSERT_FALSE(image.isNull());
+  // The reason is painted over the window colour, not the drawing's background.
+  const QColor corner = image.pixelColor(2, 2);
+  EXPECT_FALSE(std::abs(corner.red() - 51) <= 1 && std::abs(corner.green() - 102) <= 1 && std::abs(corner.blue() - 153) <= 1)
+      << corner.name().toStdString();
 }
 
 }  // namespace
