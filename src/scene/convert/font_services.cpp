@@ -130,6 +130,7 @@ MTextLayoutResult layout_mtext(const MTextLayoutRequest& request) {
 
 bool place_glyph_runs(const std::vector<const TrueTypeRun*>& runs,
                       const std::function<void(std::size_t, const std::vector<GlyphQuad>&)>& place) {
+  for (const TrueTypeRun* run : runs) text::prepare_sdf_glyphs(run->font_name, run->bold, run->text);
   text::LockedSdfAtlas atlas = text::lock_sdf_atlas();
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const TrueTypeRun& run = *runs[i];

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
 #include "scene/text/font_source.hpp"
 #include "scene/text/sdf_raster.hpp"
+#include "scene/text/text_codes.hpp"
 
 namespace vorn::text {
 
@@ -13,6 +17,15 @@ namespace {
 
 std::atomic<std::uint64_t> g_content_generation{1};
 std::atomic<std::uint64_t> g_layout_generation{0};
+
+PreparedSdfGlyph make_sdf_glyph(std::string_view font_name, std::uint32_t code_point, bool bold) {
+  PreparedSdfGlyph out;
+  const GlyphRef geometry = font_glyph(resolve_font(font_name), code_point);
+  if (!geometry) return out;
+  out.raster = rasterize_glyph_sdf(*geometry, bold);
+  out.advance = geometry->advance;
+  return out;
+}
 
 }  // namespace
 
@@ -47,11 +60,15 @@ std::optional<SdfGlyph> SdfAtlas::glyph(std::string_view font_name, std::uint32_
     return entry;
   };
 
-  const FontSource source = resolve_font(font_name);
-  const GlyphRef geometry = font_glyph(source, code_point);
-  if (!geometry) return remember(std::nullopt);
-  auto raster = rasterize_glyph_sdf(*geometry, bold);
-  if (!raster) return remember(std::nullopt);
+  PreparedSdfGlyph made;
+  if (auto it = prepared.find(key); it != prepared.end()) {
+    made = std::move(it->second);
+    prepared.erase(it);
+  } else {
+    made = make_sdf_glyph(font_name, code_point, bold);
+  }
+  if (!made.raster) return remember(std::nullopt);
+  const SdfRaster* raster = &*made.raster;
   const std::uint32_t w = raster->width, h = raster->height;
 
   if (cursor_x + w > width) {
@@ -97,7 +114,7 @@ std::optional<SdfGlyph> SdfAtlas::glyph(std::string_view font_name, std::uint32_
               static_cast<float>(cursor_x + w) / static_cast<float>(width),
               static_cast<float>(shelf_y + h) / static_cast<float>(height)};
   entry.rect = raster->rect;
-  entry.advance = geometry->advance;
+  entry.advance = made.advance;
   entry.page = current_page;
   cursor_x += w;
   shelf_height = std::max(shelf_height, h);
@@ -112,6 +129,37 @@ LockedSdfAtlas lock_sdf_atlas() {
   std::unique_lock lock(mutex);
   if (!atlas) atlas = new SdfAtlas(SdfAtlas::create(2048, 2048));
   return LockedSdfAtlas(std::move(lock), *atlas);
+}
+
+void prepare_sdf_glyphs(std::string_view font_name, bool bold, std::string_view text) {
+  std::vector<SdfGlyphKey> wanted;
+  {
+    LockedSdfAtlas atlas = lock_sdf_atlas();
+    for (const TextToken& token : decode_text_codes(text)) {
+      const auto* ch = std::get_if<text_token::Char>(&token);
+      if (!ch) continue;
+      SdfGlyphKey key{std::string(font_name), ch->code_point, bold};
+      if (atlas->glyph_cache.contains(key) || atlas->prepared.contains(key) || atlas->in_preparation.contains(key))
+        continue;
+      atlas->in_preparation.insert(key);
+      wanted.push_back(std::move(key));
+    }
+  }
+  if (wanted.empty()) return;
+  std::vector<PreparedSdfGlyph> made(wanted.size());
+  // Each field depends on its glyph alone, so the split over threads changes nothing in them. The
+  // work is isolated: a thread waiting here takes up no other text, which could wait for the lock.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(std::size_t{0}, wanted.size(), [&](std::size_t i) {
+      made[i] = make_sdf_glyph(wanted[i].font_name, wanted[i].code_point, wanted[i].bold);
+    });
+  });
+  LockedSdfAtlas atlas = lock_sdf_atlas();
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    atlas->in_preparation.erase(wanted[i]);
+    // A run laid out meanwhile made the glyph itself.
+    if (!atlas->glyph_cache.contains(wanted[i])) atlas->prepared.emplace(std::move(wanted[i]), std::move(made[i]));
+  }
 }
 
 std::uint64_t atlas_content_generation() { return g_content_generation.load(std::memory_order_acquire); }

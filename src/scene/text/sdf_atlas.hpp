@@ -21,7 +21,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "scene/text/sdf_raster.hpp"
 
 namespace vorn::text {
 
@@ -51,10 +54,21 @@ struct SdfGlyphKeyHash {
 // The offset in u that places a coordinate on a page.
 inline float page_u_offset(std::uint32_t page) { return 2.0f * static_cast<float>(page); }
 
+// A glyph's field made outside the atlas lock, waiting to be packed: none when the glyph has
+// nothing to draw.
+struct PreparedSdfGlyph {
+  std::optional<SdfRaster> raster;
+  float advance = 0.0f;
+};
+
 struct SdfAtlas {
   std::vector<std::uint8_t> pixels;  // page 0: width x height, row 0 at the top
   std::vector<std::vector<std::uint8_t>> extra_pages;  // pages 1, 2, ...: width x height each
   std::unordered_map<SdfGlyphKey, std::optional<SdfGlyph>, SdfGlyphKeyHash> glyph_cache;
+  // Fields that prepare_sdf_glyphs made and glyph() has not packed yet, and the glyphs some thread
+  // is making now.
+  std::unordered_map<SdfGlyphKey, PreparedSdfGlyph, SdfGlyphKeyHash> prepared;
+  std::unordered_set<SdfGlyphKey, SdfGlyphKeyHash> in_preparation;
   std::array<float, 2> solid_uv{};  // centre of the solid block at the top-left of page 0
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -95,6 +109,12 @@ class LockedSdfAtlas {
 
 // The process's atlas (2048 x 2048 at first use), locked.
 LockedSdfAtlas lock_sdf_atlas();
+
+// Makes the distance fields of the characters of `text` (text codes decoded as a glyph run decodes
+// them) that the atlas lacks, without holding its lock and side by side, so that laying the run out
+// under the lock only packs them. The fields are those glyph() would make; a glyph another thread is
+// making is left to it.
+void prepare_sdf_glyphs(std::string_view font_name, bool bold, std::string_view text);
 
 // Moves whenever the pixels change (a glyph placed, the texture grown, a page added).
 std::uint64_t atlas_content_generation();

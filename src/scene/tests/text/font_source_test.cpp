@@ -120,7 +120,10 @@ TEST(SystemFonts, FacesExistOnlyForRealMatchesAndAliases) {
 }
 
 TEST(ForcedFontName, StandsInOnlyForNamesThatGiveNoFontOfTheirOwn) {
-  // The name can be set once per process: a child process sets it.
+  // The name can be set once per process: a child process sets it. The child starts afresh: a copy
+  // of a process whose earlier tests laid out text in parallel lacks the worker threads its exit
+  // waits for.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         set_forced_font_name("SimSun");

@@ -124,6 +124,39 @@ TEST(SdfAtlas, FreshAtlasAndFirstGlyph) {
   EXPECT_EQ(a.glyph_cache.size(), 4u);
 }
 
+// Fields made ahead, outside the lock, are the ones the atlas would make itself, and packing them
+// takes them out of the waiting list.
+TEST(SdfAtlas, FieldsPreparedOutsideTheLockArePackedAsMade) {
+  prepare_sdf_glyphs("romant", true, "Qq");
+  const SdfGlyphKey q{"romant", 'Q', true};
+  {
+    LockedSdfAtlas atlas = lock_sdf_atlas();
+    EXPECT_TRUE(atlas->prepared.contains(q));
+    EXPECT_TRUE(atlas->prepared.contains({"romant", 'q', true}));
+    EXPECT_FALSE(atlas->glyph_cache.contains(q));
+    EXPECT_TRUE(atlas->in_preparation.empty());
+    const auto entry = atlas->glyph("romant", 'Q', true);
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(atlas->prepared.contains(q));
+    const GlyphRef geometry = font_glyph(resolve_font("romant"), 'Q');
+    ASSERT_TRUE(geometry);
+    const auto raster = rasterize_glyph_sdf(*geometry, true);
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(entry->rect, raster->rect);
+    EXPECT_EQ(entry->advance, geometry->advance);
+    const std::vector<std::uint8_t>& page = atlas->page_pixels(entry->page);
+    const auto x0 = static_cast<std::uint32_t>(std::lround(entry->uv[0] * static_cast<float>(atlas->width)));
+    const auto y0 = static_cast<std::uint32_t>(std::lround(entry->uv[1] * static_cast<float>(atlas->height)));
+    for (std::uint32_t row = 0; row < raster->height; ++row)
+      for (std::uint32_t col = 0; col < raster->width; ++col)
+        ASSERT_EQ(page[(y0 + row) * atlas->width + x0 + col], at(*raster, col, row)) << col << "," << row;
+  }
+  // A glyph the atlas holds is not made again.
+  prepare_sdf_glyphs("romant", true, "Q");
+  LockedSdfAtlas atlas = lock_sdf_atlas();
+  EXPECT_FALSE(atlas->prepared.contains(q));
+}
+
 TEST(SdfAtlas, ShelvesGrowthAndPages) {
   SdfAtlas a = SdfAtlas::create(512, 64);
   a.max_height = 256;
