@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <list>
 #include <mutex>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -316,6 +318,41 @@ FallbackCache& fallback_cache() {
   return *c;
 }
 
+// A glyph of a face at a scale: the fills of its outline collected at the origin. A text places them
+// at the glyph's pen position, so that a character is triangulated once for every text it is in.
+struct FaceGlyphKey {
+  FaceId face = 0;
+  std::uint32_t glyph = 0;
+  std::uint32_t scale_bits = 0;
+  bool operator==(const FaceGlyphKey&) const = default;
+};
+
+struct FaceGlyphKeyHash {
+  std::size_t operator()(const FaceGlyphKey& k) const noexcept {
+    return (static_cast<std::size_t>(k.face) * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::size_t>(k.glyph) << 20) ^
+           k.scale_bits;
+  }
+};
+
+using GlyphFillCache = LruByteCache<FaceGlyphKey, std::shared_ptr<const std::vector<GlyphPoint>>, FaceGlyphKeyHash>;
+
+GlyphFillCache& glyph_fill_cache() {
+  static GlyphFillCache* c = [] {
+    auto* made = new GlyphFillCache(32u << 20);
+    register_font_cache_release([]() noexcept { glyph_fill_cache().clear(); });
+    return made;
+  }();
+  return *c;
+}
+
+// A glyph of a shaped text whose fills are still to be placed: its key, its pen position, and its
+// contours at the origin when the cache lacked its fills.
+struct PendingGlyphFill {
+  FaceGlyphKey key;
+  GlyphPoint origin{};
+  std::optional<std::vector<GlyphPolyline>> contours_at_origin;
+};
+
 OutlineCache& outline_cache() {
   static OutlineCache* c = [] {
     auto* made = new OutlineCache(64u << 20);
@@ -390,6 +427,8 @@ std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family
   if (auto hit = cache.find(key)) return *hit;
 
   std::shared_ptr<TextOutline> result;
+  std::vector<PendingGlyphFill> pending_fills;  // one a glyph of the result
+  GlyphFillCache& fill_cache = glyph_fill_cache();
   if (auto primary = system_font_exists(family)) {
     std::lock_guard lock(face_mutex());
     if (OpenFace* main = open_face(*primary)) {
@@ -424,8 +463,12 @@ std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family
             run_face = f;
             pos = next;
           }
-          OpenFace* face = open_face(*run_face);
-          if (!face) face = open_face(*primary);
+          FaceId face_id = *run_face;
+          OpenFace* face = open_face(face_id);
+          if (!face) {
+            face_id = *primary;
+            face = open_face(face_id);
+          }
           if (!face) continue;
           hb_buffer_clear_contents(buffer);
           hb_buffer_add_utf8(buffer, line.data() + run_start, static_cast<int>(pos - run_start), 0,
@@ -444,6 +487,16 @@ std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family
             collector.origin = {(pen + x_offset) * q, y_offset * q};
             collect_outline(face->face, infos[i].codepoint, collector);
             if (!collector.contours.empty()) {
+              PendingGlyphFill fill{{face_id, infos[i].codepoint, std::bit_cast<std::uint32_t>(collector.scale)},
+                                    collector.origin,
+                                    std::nullopt};
+              if (!fill_cache.find(fill.key)) {
+                GlyphOutlineCollector at_origin;
+                at_origin.scale = collector.scale;
+                collect_outline(face->face, infos[i].codepoint, at_origin);
+                fill.contours_at_origin = std::move(at_origin.contours);
+              }
+              pending_fills.push_back(std::move(fill));
               TextOutlineGlyph g;
               g.strokes = std::move(collector.contours);
               outline->glyphs.push_back(std::move(g));
@@ -462,7 +515,27 @@ std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family
   }
   // The fills are made outside the face lock, so that the faces serve other threads meanwhile.
   if (result)
-    for (TextOutlineGlyph& g : result->glyphs) g.fills = triangulate_contours(g.strokes);
+    for (std::size_t i = 0; i < result->glyphs.size(); ++i) {
+      PendingGlyphFill& pending = pending_fills[i];
+      std::shared_ptr<const std::vector<GlyphPoint>> fills;
+      if (auto hit = fill_cache.find(pending.key)) fills = *hit;
+      if (!fills) {
+        // Evicted since the shaping, or new: the contours at the origin were collected for it then,
+        // or are collected now.
+        if (!pending.contours_at_origin) {
+          std::lock_guard lock(face_mutex());
+          GlyphOutlineCollector at_origin;
+          at_origin.scale = std::bit_cast<float>(pending.key.scale_bits);
+          if (OpenFace* face = open_face(pending.key.face)) collect_outline(face->face, pending.key.glyph, at_origin);
+          pending.contours_at_origin = std::move(at_origin.contours);
+        }
+        fills = std::make_shared<const std::vector<GlyphPoint>>(triangulate_contours(*pending.contours_at_origin));
+        fill_cache.insert(pending.key, fills, 64 + fills->size() * sizeof(GlyphPoint));
+      }
+      std::vector<GlyphPoint>& placed = result->glyphs[i].fills;
+      placed.reserve(fills->size());
+      for (const GlyphPoint& p : *fills) placed.push_back({pending.origin[0] + p[0], pending.origin[1] + p[1]});
+    }
   const std::size_t bytes = key.first.size() + key.second.size() + 64 + (result ? outline_bytes(*result) : 0);
   cache.insert(std::move(key), result, bytes);
   return result;

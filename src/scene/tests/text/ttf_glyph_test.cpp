@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,43 @@ TEST(TextOutlines, StringsLinesAndFallbackFaces) {
   ASSERT_NE(mixed, nullptr);
   EXPECT_EQ(mixed->glyphs.size(), 3u);
   EXPECT_GT(mixed->width, ab->width);
+}
+
+double triangle_area(const std::vector<GlyphPoint>& tris) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+    const auto &a = tris[i], &b = tris[i + 1], &c = tris[i + 2];
+    sum += std::abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) / 2.0;
+  }
+  return sum;
+}
+
+// A character is triangulated once: every text it stands in gets the same fills at its own pen
+// position, and they cover what the placed outline covers.
+TEST(TextOutlines, ACharactersFillsAreItsOwnInEveryText) {
+  const auto first = truetype_text_outline("DejaVu Sans", "OxO");
+  const auto second = truetype_text_outline("DejaVu Sans", "wO");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(first->glyphs.size(), 3u);
+  ASSERT_EQ(second->glyphs.size(), 2u);
+  const TextOutlineGlyph& o = first->glyphs[0];
+  ASSERT_FALSE(o.fills.empty());
+  const double area = triangle_area(triangulate_contours(o.strokes));
+  EXPECT_NEAR(triangle_area(o.fills), area, 1e-3 * area);
+  for (const TextOutlineGlyph* other : {&first->glyphs[2], &second->glyphs[1]}) {
+    ASSERT_EQ(other->fills.size(), o.fills.size());
+    const float dx = other->strokes[0][0][0] - o.strokes[0][0][0];
+    EXPECT_GT(dx, 1.0f);
+    for (std::size_t i = 0; i < o.fills.size(); ++i) {
+      EXPECT_NEAR(other->fills[i][0], o.fills[i][0] + dx, 1e-3f) << i;
+      EXPECT_NEAR(other->fills[i][1], o.fills[i][1], 1e-3f) << i;
+    }
+  }
+  // The x between the two O's has fills of its own.
+  EXPECT_NE(first->glyphs[1].fills.size(), 0u);
+  EXPECT_NEAR(triangle_area(first->glyphs[1].fills), triangle_area(triangulate_contours(first->glyphs[1].strokes)),
+              1e-3 * area);
 }
 
 TEST(GlyphFill, NonZeroFillOfARing) {
