@@ -127,7 +127,9 @@ LockedSdfAtlas lock_sdf_atlas() {
   static std::mutex mutex;
   static SdfAtlas* atlas = nullptr;
   std::unique_lock lock(mutex);
-  if (!atlas) atlas = new SdfAtlas(SdfAtlas::create(2048, 2048));
+  // A drawing with little text keeps a small texture; heights grow by doubling, which keeps every
+  // placed glyph's coordinates exact.
+  if (!atlas) atlas = new SdfAtlas(SdfAtlas::create(2048, 512));
   return LockedSdfAtlas(std::move(lock), *atlas);
 }
 

@@ -2,7 +2,7 @@
 
 // The one glyph atlas of the process: every glyph of every source rasterised once into a signed
 // distance field and packed in shelves into a single-channel texture of fixed width. The texture
-// grows in height (2048, 4096, 8192 rows), which changes the v of every glyph placed before; when
+// grows in height by doubling (up to 8192 rows), which changes the v of every glyph placed before; when
 // 8192 rows are full it grows by pages: a further layer of the same size, glyphs already placed
 // keep their coordinates. The GPU keeps the pages as the layers of one texture array.
 //
@@ -107,7 +107,7 @@ class LockedSdfAtlas {
   SdfAtlas* atlas_;
 };
 
-// The process's atlas (2048 x 2048 at first use), locked.
+// The process's atlas (2048 x 512 at first use), locked.
 LockedSdfAtlas lock_sdf_atlas();
 
 // Makes the distance fields of the characters of `text` (text codes decoded as a glyph run decodes

@@ -215,7 +215,9 @@ TEST(SdfAtlas, GrowthMovesTheGenerationTheSceneKeysOn) {
 TEST(SdfAtlas, TheProcessAtlas) {
   auto atlas = lock_sdf_atlas();
   EXPECT_EQ(atlas->width, 2048u);
-  EXPECT_GE(atlas->height, 2048u);
+  EXPECT_GE(atlas->height, 512u);
+  // Heights double from 512 rows: glyph coordinates stay exact fractions.
+  EXPECT_EQ(atlas->height & (atlas->height - 1), 0u);
 }
 
 TEST(SdfAtlas, TheRenderersSourceReadsEveryPageUnderTheLock) {
