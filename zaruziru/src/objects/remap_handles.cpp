@@ -256,6 +256,18 @@ void remap_object_references(CadObject& object, const HandleMap& map) {
       if (auto* v = std::get_if<HatchViewContextData>(&c->data)) map.remap(v->view_handle);
       break;
     }
+    case ObjectKind::TableStyle: {
+      auto* t = object.get_if<TableStyle>();
+      for (TableCellStyle* row : {&t->data_cells, &t->header_cells, &t->title_cells}) map.remap(row->text_style_handle);
+      map.remap(t->aux_handle);
+      const auto remap_style = [&](MapCellStyle& s) {
+        map.remap(s.text_style);
+        for (auto& g : s.grid_formats) map.remap(g.linetype);
+      };
+      if (t->cell_style) remap_style(*t->cell_style);
+      for (auto& cell : t->cell_styles) remap_style(cell.style);
+      break;
+    }
     case ObjectKind::DatabaseRecord: {
       auto* r = object.get_if<DatabaseRecord>();
       map.remap(r->associated_object);
