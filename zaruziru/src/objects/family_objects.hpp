@@ -512,6 +512,11 @@ struct EmbeddedMTextContext {
   bool is_default = false;
   Handle scale_handle;
   MTextContextData text;
+  // The embedded context's own links and flag byte, as a DWG file gives them; no DXF group.
+  Handle owner_handle;
+  std::vector<Handle> reactors;
+  std::optional<Handle> xdictionary_handle;
+  bool data_storage_flag = false;  // from AC1027
   bool operator==(const EmbeddedMTextContext&) const = default;
 };
 

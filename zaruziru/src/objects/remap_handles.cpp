@@ -252,7 +252,12 @@ void remap_object_references(CadObject& object, const HandleMap& map) {
             map.remap(line.arrowhead);
           }
       }
-      if (auto* a = std::get_if<MTextAttributeContextData>(&c->data); a && a->mtext) map.remap(a->mtext->scale_handle);
+      if (auto* a = std::get_if<MTextAttributeContextData>(&c->data); a && a->mtext) {
+        map.remap(a->mtext->scale_handle);
+        map.remap(a->mtext->owner_handle);
+        map.remap(a->mtext->reactors);
+        if (a->mtext->xdictionary_handle) map.remap(*a->mtext->xdictionary_handle);
+      }
       if (auto* v = std::get_if<HatchViewContextData>(&c->data)) map.remap(v->view_handle);
       break;
     }
