@@ -120,6 +120,50 @@ TEST(GeoDataRecord, BothLayoutsComeBackInEveryVersion) {
   }
 }
 
+// A version 1 record's two points without a DXF group and its civil values come back.
+TEST(GeoDataRecord, FirstLayoutPointsAndCivilValuesComeBack) {
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    GeoData g = sample_geo_data(1);
+    g.handle = d.allocate_handle();
+    g.host_block = d.block_records.get("*Model_Space")->handle;
+    g.point_a = {1.5, 2.5, 3.5};
+    g.scale_point_b = {1.0, 1.0, 1.0};
+    g.has_civil_data = true;
+    g.civil_292 = true;
+    g.civil_14 = {1, 2};
+    g.civil_15 = {3, 4};
+    g.civil_93 = 7;
+    g.civil_94 = -8;
+    g.civil_293 = true;
+    g.civil_16 = {5, 6};
+    g.civil_17 = {7, 8};
+    g.civil_flag = true;
+    g.civil_54 = 0.25;
+    g.civil_140 = 12.5;
+    const Handle h = g.handle;
+    d.insert_object(std::make_shared<GeoData>(g));
+    const auto r = write_and_read(d);
+    const GeoData* back = r.document.get_object_as<GeoData>(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->point_a, g.point_a);
+    EXPECT_EQ(back->scale_point_b, g.scale_point_b);
+    EXPECT_TRUE(back->has_civil_data);
+    EXPECT_TRUE(back->civil_292);
+    EXPECT_EQ(back->civil_14, g.civil_14);
+    EXPECT_EQ(back->civil_15, g.civil_15);
+    EXPECT_EQ(back->civil_93, 7);
+    EXPECT_EQ(back->civil_94, -8);
+    EXPECT_TRUE(back->civil_293);
+    EXPECT_EQ(back->civil_16, g.civil_16);
+    EXPECT_EQ(back->civil_17, g.civil_17);
+    EXPECT_TRUE(back->civil_flag);
+    EXPECT_EQ(back->civil_54, 0.25);
+    EXPECT_EQ(back->civil_140, 12.5);
+  }
+}
+
 // The first layout stores north as an angle: east comes back as east.
 TEST(GeoDataRecord, FirstLayoutNorthAsAnAngle) {
   Document d = Document::with_version(CadVersion::AC1032);
