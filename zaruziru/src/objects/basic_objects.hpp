@@ -225,6 +225,11 @@ class GeoData : public ObjectRecord<ObjectKind::GeoData, GeoData> {
   std::int32_t civil_94 = 0;
   bool civil_292 = false;
   bool civil_293 = false;
+  // Values of a version 1 DWG record that DXF has no group for: two points and the civil flag after
+  // point 17.
+  Vector3 point_a;
+  Vector3 scale_point_b;
+  bool civil_flag = false;
 
   std::string_view dxf_name() const override { return "GEODATA"; }
 };

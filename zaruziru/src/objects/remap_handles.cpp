@@ -252,8 +252,25 @@ void remap_object_references(CadObject& object, const HandleMap& map) {
             map.remap(line.arrowhead);
           }
       }
-      if (auto* a = std::get_if<MTextAttributeContextData>(&c->data); a && a->mtext) map.remap(a->mtext->scale_handle);
+      if (auto* a = std::get_if<MTextAttributeContextData>(&c->data); a && a->mtext) {
+        map.remap(a->mtext->scale_handle);
+        map.remap(a->mtext->owner_handle);
+        map.remap(a->mtext->reactors);
+        if (a->mtext->xdictionary_handle) map.remap(*a->mtext->xdictionary_handle);
+      }
       if (auto* v = std::get_if<HatchViewContextData>(&c->data)) map.remap(v->view_handle);
+      break;
+    }
+    case ObjectKind::TableStyle: {
+      auto* t = object.get_if<TableStyle>();
+      for (TableCellStyle* row : {&t->data_cells, &t->header_cells, &t->title_cells}) map.remap(row->text_style_handle);
+      map.remap(t->aux_handle);
+      const auto remap_style = [&](MapCellStyle& s) {
+        map.remap(s.text_style);
+        for (auto& g : s.grid_formats) map.remap(g.linetype);
+      };
+      if (t->cell_style) remap_style(*t->cell_style);
+      for (auto& cell : t->cell_styles) remap_style(cell.style);
       break;
     }
     case ObjectKind::DatabaseRecord: {

@@ -11,6 +11,7 @@
 #include "document/color.hpp"
 #include "document/geometry.hpp"
 #include "objects/cad_object.hpp"
+#include "objects/cell_style.hpp"
 #include "objects/group_value.hpp"
 
 namespace zaruziru {
@@ -127,6 +128,13 @@ struct TableCellStyle {
   bool operator==(const TableCellStyle&) const = default;
 };
 
+// A cell style of a table style with the number the style gives it.
+struct NumberedCellStyle {
+  std::int32_t id = 0;
+  MapCellStyle style;
+  bool operator==(const NumberedCellStyle&) const = default;
+};
+
 // TABLESTYLE: a table style with its data, header and title cell styles.
 class TableStyle : public ObjectRecord<ObjectKind::TableStyle, TableStyle> {
  public:
@@ -143,6 +151,15 @@ class TableStyle : public ObjectRecord<ObjectKind::TableStyle, TableStyle> {
   TableCellStyle data_cells = TableCellStyle::standard();
   TableCellStyle header_cells = header_style();
   TableCellStyle title_cells = header_style();
+  // What a DWG record of AC1024 and later holds in place of the three row styles: a byte, two
+  // values and a handle of unknown use, the table's own cell style and the numbered cell styles.
+  // Without a cell style of its own, a save builds one from the data cells.
+  std::uint8_t aux_byte = 0;
+  std::int32_t aux_value_1 = 0;
+  std::int32_t aux_value_2 = 0;
+  Handle aux_handle;
+  std::optional<MapCellStyle> cell_style;
+  std::vector<NumberedCellStyle> cell_styles;
   // Every pair of the record as a DXF file gave it; a writer writes such a style back from these.
   std::optional<std::vector<RawGroupPair>> raw_pairs;
 

@@ -23,8 +23,11 @@ class XRecord : public ObjectRecord<ObjectKind::XRecord, XRecord> {
   std::vector<std::uint8_t> binary_data;
   std::uint8_t cloning_flag = 0;  // 280
   bool all_values_recognised = true;
-  // DWG: the raw bytes of the record's data block (empty when not read from DWG).
+  // DWG: the raw bytes of the whole record (empty when not read from DWG).
   std::vector<std::uint8_t> dwg_data;
+  // DWG: the record's data block as read, every item of it, also those after the first that did not
+  // decode. A save writes it again while the values are still the ones it holds.
+  std::vector<std::uint8_t> dwg_block;
   bool decoded_from_dwg = false;
   // CadVersion value of the drawing it was read from; 255 when none.
   std::uint8_t source_version = 255;

@@ -295,6 +295,8 @@ struct Ucs {
   std::int16_t ortho_origin_type = 0;  // 71
   double elevation = 0.0;              // 146
   Handle base_ucs_handle;              // 346
+  Handle xref_block_handle;            // the external-reference block of a DWG file's entry
+  Handle second_ucs_handle;            // a further UCS a DWG file's entry names; no DXF group
   bool xref_dependent = false;
   bool xref_resolved = false;
   bool referenced = false;
@@ -337,10 +339,12 @@ struct View {
   Handle live_section_handle;          // 334
   Handle visual_style_handle;          // 348
   Handle sun_handle;                   // 361
+  Handle xref_block_handle;            // the external-reference block of a DWG file's entry
   std::int16_t default_lighting_type = 1;  // 282
   bool default_lighting = false;       // 292
   Color ambient_color = Color::index(250);  // 63, 421
   bool paper_space = false;            // 70 bit 1
+  bool camera_plottable = false;       // 73
   bool xref_dependent = false;
   bool xref_resolved = false;
   bool referenced = false;
@@ -418,6 +422,10 @@ struct ViewportEntityHeader {
   bool flag = false;
   Handle viewport_entity_handle;
   Handle previous_header_handle;
+  Handle xref_block_handle;
+  bool xref_dependent = false;
+  bool xref_resolved = false;
+  bool referenced = false;
 
   ViewportEntityHeader() = default;
   explicit ViewportEntityHeader(std::string name_) : name(std::move(name_)) {}

@@ -90,6 +90,55 @@ TEST(ContextDataRecords, EveryKindComesBack) {
   }
 }
 
+// The multi-line text context inside an attribute's context keeps its own owner, reactors,
+// extension dictionary, scale and (from AC1027) flag byte; without an extension dictionary it
+// comes back without one.
+TEST(ContextDataRecords, EmbeddedTextContextKeepsItsLinks) {
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    for (const bool with_dictionary : {false, true}) {
+      Document d = Document::with_version(version);
+      Scale scale;
+      scale.handle = d.allocate_handle();
+      scale.name = "1:4";
+      scale.paper_units = 1;
+      scale.drawing_units = 4;
+      d.insert_object(std::make_shared<Scale>(scale));
+      const Handle root = d.header.named_objects_dictionary_handle;
+      ObjectContextData object;
+      object.handle = d.allocate_handle();
+      object.context_kind = ContextDataKind::MTextAttribute;
+      object.class_version = 4;
+      object.scale_handle = scale.handle;
+      EmbeddedMTextContext embedded;
+      embedded.class_version = 3;
+      embedded.scale_handle = scale.handle;
+      embedded.owner_handle = root;
+      embedded.reactors = {root, scale.handle};
+      if (with_dictionary) embedded.xdictionary_handle = root;
+      embedded.data_storage_flag = true;
+      embedded.text.attachment = 5;
+      object.data = MTextAttributeContextData{1, 0.25, {1, 2}, {3, 4}, true, embedded};
+      d.insert_object(std::make_shared<ObjectContextData>(object));
+      const auto r = test_support::write_and_read(d);
+      test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+      const ObjectContextData* back = r.document.get_object_as<ObjectContextData>(object.handle);
+      ASSERT_NE(back, nullptr);
+      const auto* attribute = std::get_if<MTextAttributeContextData>(&back->data);
+      ASSERT_NE(attribute, nullptr);
+      ASSERT_TRUE(attribute->mtext.has_value());
+      const EmbeddedMTextContext& m = *attribute->mtext;
+      EXPECT_EQ(m.scale_handle, scale.handle);
+      EXPECT_EQ(m.owner_handle, root);
+      EXPECT_EQ(m.reactors, embedded.reactors);
+      EXPECT_EQ(m.xdictionary_handle, embedded.xdictionary_handle);
+      EXPECT_EQ(m.data_storage_flag, version >= CadVersion::AC1027);
+      EXPECT_EQ(m.class_version, 3);
+      EXPECT_EQ(m.text.attachment, 5);
+    }
+  }
+}
+
 // A context of no kind a reader knows has no record; the write says so.
 TEST(ContextDataRecords, GenericContextIsLeftOutWithANote) {
   Document d = Document::with_version(CadVersion::AC1018);

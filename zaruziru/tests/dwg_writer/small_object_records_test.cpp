@@ -14,6 +14,7 @@
 #include "objects/visual_style.hpp"
 #include "objects/xrecord.hpp"
 #include "objects/family_objects.hpp"
+#include "objects/material.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
@@ -116,6 +117,50 @@ TEST(GeoDataRecord, BothLayoutsComeBackInEveryVersion) {
       EXPECT_EQ(back->mesh_points, g.mesh_points);
       EXPECT_EQ(back->mesh_faces, g.mesh_faces);
     }
+  }
+}
+
+// A version 1 record's two points without a DXF group and its civil values come back.
+TEST(GeoDataRecord, FirstLayoutPointsAndCivilValuesComeBack) {
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    GeoData g = sample_geo_data(1);
+    g.handle = d.allocate_handle();
+    g.host_block = d.block_records.get("*Model_Space")->handle;
+    g.point_a = {1.5, 2.5, 3.5};
+    g.scale_point_b = {1.0, 1.0, 1.0};
+    g.has_civil_data = true;
+    g.civil_292 = true;
+    g.civil_14 = {1, 2};
+    g.civil_15 = {3, 4};
+    g.civil_93 = 7;
+    g.civil_94 = -8;
+    g.civil_293 = true;
+    g.civil_16 = {5, 6};
+    g.civil_17 = {7, 8};
+    g.civil_flag = true;
+    g.civil_54 = 0.25;
+    g.civil_140 = 12.5;
+    const Handle h = g.handle;
+    d.insert_object(std::make_shared<GeoData>(g));
+    const auto r = write_and_read(d);
+    const GeoData* back = r.document.get_object_as<GeoData>(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->point_a, g.point_a);
+    EXPECT_EQ(back->scale_point_b, g.scale_point_b);
+    EXPECT_TRUE(back->has_civil_data);
+    EXPECT_TRUE(back->civil_292);
+    EXPECT_EQ(back->civil_14, g.civil_14);
+    EXPECT_EQ(back->civil_15, g.civil_15);
+    EXPECT_EQ(back->civil_93, 7);
+    EXPECT_EQ(back->civil_94, -8);
+    EXPECT_TRUE(back->civil_293);
+    EXPECT_EQ(back->civil_16, g.civil_16);
+    EXPECT_EQ(back->civil_17, g.civil_17);
+    EXPECT_TRUE(back->civil_flag);
+    EXPECT_EQ(back->civil_54, 0.25);
+    EXPECT_EQ(back->civil_140, 12.5);
   }
 }
 
@@ -329,6 +374,127 @@ TEST(XRecordRecord, EveryReferenceIsWrittenAndUndecodedValuesNoted) {
                                                   xh.value)),
               std::string::npos);
   }
+}
+
+// The XRECORDs of real drawings of every version, read and saved in their own version: each
+// record written comes back with its data block byte for byte.
+TEST(XRecordRecord, DataBlocksOfRealDrawingsComeBackByteForByte) {
+  const char* drawings[] = {"r14/Leader.dwg", "2000/Arc.dwg",  "2004/material.dwg", "2007/Leader.dwg",
+                            "2010/Arc.dwg",   "2013/Arc.dwg",  "2018/Leader.dwg",   "example_2000.dwg",
+                            "example_2018.dwg"};
+  for (const char* name : drawings) {
+    SCOPED_TRACE(name);
+    auto source = test_support::read_drawing(test_support::testdata() / "peer-a" / name);
+    ASSERT_TRUE(source);
+    const auto r = write_and_read(*source);
+    std::size_t compared = 0;
+    for (const auto& [handle, object] : source->objects) {
+      const XRecord* x = object ? object->get_if<XRecord>() : nullptr;
+      if (!x) continue;
+      // The records of objects a version does not hold (materials before AC1021) are left out
+      // with their owners; the drawings' round trip checks which come back.
+      const XRecord* back = r.document.get_object_as<XRecord>(handle);
+      if (!back) continue;
+      EXPECT_EQ(back->dwg_block, x->dwg_block) << fmt::format("0x{:X}", handle.value);
+      EXPECT_EQ(back->values, x->values) << fmt::format("0x{:X}", handle.value);
+      ++compared;
+    }
+    EXPECT_GT(compared, 0u);
+  }
+}
+
+// A material's advanced values changed after reading go into the ADVMATERIAL record of its
+// extension dictionary when the drawing is saved (the scales in percent), and come back.
+TEST(XRecordRecord, ChangedAdvancedMaterialValuesGoIntoTheirRecord) {
+  auto source = test_support::read_drawing(test_support::testdata() / "peer-a/example_2018.dwg");
+  ASSERT_TRUE(source);
+  Handle material_handle;
+  Handle record_handle;
+  for (const auto& [handle, object] : source->objects) {
+    const Material* m = object ? object->get_if<Material>() : nullptr;
+    if (!m || !m->xdictionary_handle) continue;
+    const Dictionary* dictionary = source->get_object_as<Dictionary>(*m->xdictionary_handle);
+    if (!dictionary) continue;
+    for (const NamedHandle& e : dictionary->entries)
+      if (e.name == "ADVMATERIAL") record_handle = e.handle;
+    if (!record_handle.is_null()) {
+      material_handle = handle;
+      break;
+    }
+  }
+  ASSERT_FALSE(material_handle.is_null());
+  source->get_object_as_mut<Material>(material_handle)->advanced_real_460 = 2.0;
+  source->get_object_as_mut<Material>(material_handle)->advanced_setting_272 = 1;
+  const auto r = write_and_read(*source);
+  const XRecord* back = r.document.get_object_as<XRecord>(record_handle);
+  ASSERT_NE(back, nullptr);
+  const auto value_of = [&](std::int32_t code) -> const GroupValue* {
+    for (const GroupValue& v : back->values)
+      if (v.code == code) return &v;
+    return nullptr;
+  };
+  ASSERT_NE(value_of(460), nullptr);
+  EXPECT_EQ(*value_of(460), (GroupValue{460, 200.0}));
+  ASSERT_NE(value_of(272), nullptr);
+  EXPECT_EQ(*value_of(272), (GroupValue{272, std::int16_t{1}}));
+  const Material* material = r.document.get_object_as<Material>(material_handle);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->advanced_real_460, 2.0);
+}
+
+// A data block that holds an item our reader cannot decode (group code 200) keeps that item and
+// all after it through a save in its own version and in the other text form (AC1018 to AC1024 and
+// back), while its texts are re-encoded; once a value changes, the record is written from its
+// values and the loss is noted.
+TEST(XRecordRecord, ItemsAfterAnUndecodedOneAreKept) {
+  // 1 "ab" in code page 30; 70 short 5; 200 and four bytes our reader has no kind for.
+  const std::vector<std::uint8_t> legacy_block = {0x01, 0x00, 0x02, 0x00, 0x1E, 'a', 'b', 0x46, 0x00,
+                                                  0x05, 0x00, 0xC8, 0x00, 0x01, 0x02, 0x03, 0x04};
+  const std::vector<std::uint8_t> unicode_block = {0x01, 0x00, 0x02, 0x00, 'a',  0x00, 'b',  0x00, 0x46,
+                                                   0x00, 0x05, 0x00, 0xC8, 0x00, 0x01, 0x02, 0x03, 0x04};
+  Document d = Document::with_version(CadVersion::AC1018);
+  const Handle root = d.header.named_objects_dictionary_handle;
+  XRecord x;
+  x.handle = d.allocate_handle();
+  x.owner_handle = root;
+  x.values = {GroupValue{1, std::string("ab")}, GroupValue{70, std::int16_t{5}}};
+  x.all_values_recognised = false;
+  x.decoded_from_dwg = true;
+  x.dwg_block = legacy_block;
+  x.source_version = static_cast<std::uint8_t>(CadVersion::AC1018);
+  const Handle xh = x.handle;
+  d.insert_object(std::move(x));
+  d.get_object_as_mut<Dictionary>(root)->add_entry("MINE", xh);
+
+  const auto same = write_and_read(d);
+  const XRecord* back = same.document.get_object_as<XRecord>(xh);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->dwg_block, legacy_block);
+  EXPECT_EQ(notes_of(same.report).find(fmt::format("0x{:X}: the values of this XRECORD", xh.value)), std::string::npos);
+
+  d.version = CadVersion::AC1024;
+  const auto unicode = write_and_read(d);
+  back = unicode.document.get_object_as<XRecord>(xh);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->dwg_block, unicode_block);
+  ASSERT_EQ(back->values.size(), 2u);
+  EXPECT_EQ(back->values[0], (GroupValue{1, std::string("ab")}));
+
+  Document again = unicode.document;
+  again.version = CadVersion::AC1018;
+  const auto legacy = write_and_read(again);
+  back = legacy.document.get_object_as<XRecord>(xh);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->dwg_block, legacy_block);
+
+  d.version = CadVersion::AC1018;
+  d.get_object_as_mut<XRecord>(xh)->values[1] = GroupValue{70, std::int16_t{6}};
+  const auto changed = write_and_read(d);
+  back = changed.document.get_object_as<XRecord>(xh);
+  ASSERT_NE(back, nullptr);
+  const std::vector<std::uint8_t> from_values = {0x01, 0x00, 0x02, 0x00, 0x1E, 'a', 'b', 0x46, 0x00, 0x06, 0x00};
+  EXPECT_EQ(back->dwg_block, from_values);
+  EXPECT_NE(notes_of(changed.report).find(fmt::format("0x{:X}: the values of this XRECORD", xh.value)), std::string::npos);
 }
 
 // The data bits after the common object data of every VISUALSTYLE record of a file, by handle.

@@ -88,6 +88,88 @@ TEST(ViewportEntry, StoredFlagsAndExternalBlockComeBack) {
   }
 }
 
+// A named view's camera-plottable flag (from AC1021) and external-reference block, and a UCS's
+// external-reference block and second UCS (from AC1015), come back as the document holds them.
+TEST(ViewEntry, CameraFlagAndEntryHandlesComeBack) {
+  for (CadVersion version : kVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const BlockRecord* model = d.block_records.get("*Model_Space");
+    ASSERT_NE(model, nullptr);
+    Ucs base("BASE");
+    base.handle = d.allocate_handle();
+    d.ucss.insert(base);
+    Ucs ucs("TILTED");
+    ucs.handle = d.allocate_handle();
+    ucs.origin = {1, 2, 3};
+    ucs.xref_block_handle = model->handle;
+    ucs.second_ucs_handle = base.handle;
+    d.ucss.insert(ucs);
+    View view("PLAN");
+    view.handle = d.allocate_handle();
+    view.camera_plottable = true;
+    view.xref_block_handle = model->handle;
+    d.views.insert(view);
+    const auto r = write_and_read(d);
+    const View* view_back = r.document.views.get("PLAN");
+    const Ucs* ucs_back = r.document.ucss.get("TILTED");
+    ASSERT_NE(view_back, nullptr);
+    ASSERT_NE(ucs_back, nullptr);
+    EXPECT_EQ(view_back->camera_plottable, version >= CadVersion::AC1021);
+    EXPECT_EQ(view_back->xref_block_handle, model->handle);
+    EXPECT_EQ(ucs_back->xref_block_handle, model->handle);
+    EXPECT_EQ(ucs_back->second_ucs_handle, version >= CadVersion::AC1015 ? base.handle : Handle{});
+  }
+}
+
+// The camera-plottable flag of a view is DXF group 73 from AC1021: a DXF save and read keeps it.
+TEST(ViewEntry, CameraFlagSurvivesDxf) {
+  Document d = Document::with_version(CadVersion::AC1024);
+  View view("PLAN");
+  view.handle = d.allocate_handle();
+  view.camera_plottable = true;
+  d.views.insert(view);
+  const auto path = std::filesystem::temp_directory_path() / ("camera-plottable-" + std::to_string(getpid()) + ".dxf");
+  ASSERT_TRUE(write_dxf(DxfWriter{d}, path).has_value());
+  auto back = read_dxf_file(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(back.has_value());
+  const View* v = back->document.views.get("PLAN");
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->camera_plottable);
+}
+
+// The viewport entity headers of a real AC1015 drawing are referenced entries (the 64-flag): read
+// and saved in the versions that hold the table, they stay so, and an external-reference block set
+// on one comes back.
+TEST(ViewportEntityHeaderEntry, HeadFlagsOfARealDrawingComeBack) {
+  auto source = test_support::read_drawing(test_support::testdata() / "peer-a/example_2000.dwg");
+  ASSERT_TRUE(source);
+  ASSERT_EQ(source->viewport_entity_headers.size(), 2u);
+  for (const ViewportEntityHeader& h : source->viewport_entity_headers) {
+    EXPECT_TRUE(h.referenced) << h.name;
+    EXPECT_FALSE(h.xref_resolved) << h.name;
+  }
+  const BlockRecord* model = source->block_records.get("*Model_Space");
+  ASSERT_NE(model, nullptr);
+  ViewportEntityHeader changed = *source->viewport_entity_headers.begin();
+  changed.xref_dependent = true;
+  changed.xref_block_handle = model->handle;
+  source->viewport_entity_headers.insert(changed);
+  for (CadVersion version : {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source->version = version;
+    const auto r = write_and_read(*source);
+    ASSERT_EQ(r.document.viewport_entity_headers.size(), 2u);
+    for (const ViewportEntityHeader& h : r.document.viewport_entity_headers) {
+      const bool is_changed = h.handle == changed.handle;
+      EXPECT_TRUE(h.referenced) << h.name;
+      EXPECT_EQ(h.xref_dependent, is_changed) << h.name;
+      EXPECT_EQ(h.xref_block_handle, is_changed ? model->handle : Handle{}) << h.name;
+    }
+  }
+}
+
 // Fast zoom off (DXF group 73) survives DXF to DWG and back to DXF.
 TEST(ViewportEntry, FastZoomOffSurvivesDxfAndDwg) {
   const std::string text = test_support::drawing_with_section(

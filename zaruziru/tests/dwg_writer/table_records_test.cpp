@@ -7,7 +7,9 @@
 
 #include "entities/records/table_entity.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "objects/dictionary_objects.hpp"
 #include "objects/family_objects.hpp"
+#include "objects/style_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 #include "../support/dwg_drawing_sections.hpp"
@@ -351,6 +353,107 @@ TEST(TableRecords, StringCellValuesOfOtherProgramsFilesComeBack) {
   const auto r = test_support::write_and_read(real->document);
   test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
   EXPECT_EQ(texts(r.document), theirs);
+}
+
+// The table styles of real drawings from AC1024, read and saved in their own version: the byte,
+// the two values and the handle of the record, the table's own cell style and every numbered cell
+// style come back as read. (Before, a cell style rebuilt from the data row was written and the
+// numbered styles, such as the header's and the title's, were lost.)
+TEST(TableStyleRecord, CellStylesOfRealDrawingsComeBack) {
+  for (const char* name : {"2010/Arc.dwg", "2013/Arc.dwg", "2018/Arc.dwg", "example_2018.dwg"}) {
+    SCOPED_TRACE(name);
+    auto source = test_support::read_drawing(test_support::testdata() / "peer-a" / name);
+    ASSERT_TRUE(source);
+    const auto r = test_support::write_and_read(*source);
+    std::size_t compared = 0;
+    for (const auto& [handle, object] : source->objects) {
+      const TableStyle* style = object ? object->get_if<TableStyle>() : nullptr;
+      if (!style) continue;
+      ASSERT_TRUE(style->cell_style.has_value());
+      EXPECT_EQ(style->cell_style->name, "Table");
+      EXPECT_FALSE(style->cell_styles.empty());
+      const TableStyle* back = r.document.get_object_as<TableStyle>(handle);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->aux_byte, style->aux_byte);
+      EXPECT_EQ(back->aux_value_1, style->aux_value_1);
+      EXPECT_EQ(back->aux_value_2, style->aux_value_2);
+      EXPECT_EQ(back->aux_handle, style->aux_handle);
+      EXPECT_EQ(back->cell_style, style->cell_style);
+      EXPECT_EQ(back->cell_styles, style->cell_styles);
+      EXPECT_EQ(back->data_cells, style->data_cells);
+      ++compared;
+    }
+    EXPECT_GT(compared, 0u);
+  }
+}
+
+// A table style's own cell style and numbered cell styles are written from AC1024 as the document
+// holds them, a style without data flags as its head and name only; without a cell style of its
+// own the style is written with the one built from its data cells ("Table", id 4, class 2), and
+// AC1021 output holds neither.
+TEST(TableStyleRecord, OwnAndNumberedCellStylesComeBackFromAc1024) {
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    for (const bool own : {false, true}) {
+      Document d = Document::with_version(version);
+      TableStyle style("Custom");
+      style.handle = d.allocate_handle();
+      style.owner_handle = d.header.named_objects_dictionary_handle;
+      style.data_cells.text_height = 4.5;
+      style.aux_value_2 = 101;
+      MapCellStyle header;
+      header.name = "_HEADER";
+      header.style_id = 2;
+      header.style_class = 1;
+      header.cell_type = 1;
+      header.data_flags = 1;
+      header.text_height = 6.0;
+      header.content_alignment = 2;
+      header.extra_flags = 1;
+      header.margins = {1.5, 1.5, 1.5, 1.5, 4.5, 4.5};
+      header.grid_formats = {MapGridFormat{Handle{}, 0.045, LineWeight::by_block(), Color::index(3), 0, 1, false, 1},
+                             MapGridFormat{}};
+      // A border of no edge is written as its edge flags alone and reads back hidden.
+      header.grid_formats[1].hidden = true;
+      MapCellStyle bare;
+      bare.name = "_TITLE";
+      bare.style_id = 3;
+      bare.style_class = 1;
+      style.cell_styles = {NumberedCellStyle{2, header}, NumberedCellStyle{3, bare}};
+      if (own) {
+        MapCellStyle table = header;
+        table.name = "Table";
+        table.style_id = 4;
+        table.style_class = 2;
+        style.cell_style = table;
+      }
+      const Handle h = style.handle;
+      d.insert_object(std::make_shared<TableStyle>(style));
+      d.get_object_as_mut<Dictionary>(d.header.named_objects_dictionary_handle)->add_entry("CUSTOMSTYLE", h);
+      const auto r = test_support::write_and_read(d);
+      const TableStyle* back = r.document.get_object_as<TableStyle>(h);
+      ASSERT_NE(back, nullptr);
+      if (version < CadVersion::AC1024) {
+        EXPECT_FALSE(back->cell_style.has_value());
+        EXPECT_TRUE(back->cell_styles.empty());
+        EXPECT_EQ(back->data_cells.text_height, 4.5);
+        continue;
+      }
+      EXPECT_EQ(back->aux_value_2, 101);
+      EXPECT_EQ(back->cell_styles, style.cell_styles);
+      ASSERT_TRUE(back->cell_style.has_value());
+      if (own) {
+        EXPECT_EQ(*back->cell_style, *style.cell_style);
+        EXPECT_EQ(back->data_cells.text_height, 6.0);
+      } else {
+        EXPECT_EQ(back->cell_style->name, "Table");
+        EXPECT_EQ(back->cell_style->style_id, 4);
+        EXPECT_EQ(back->cell_style->style_class, 2);
+        EXPECT_EQ(back->cell_style->text_height, 4.5);
+        EXPECT_EQ(back->data_cells.text_height, 4.5);
+      }
+    }
+  }
 }
 
 }  // namespace table_records_test

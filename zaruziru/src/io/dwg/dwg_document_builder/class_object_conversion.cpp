@@ -128,47 +128,6 @@ DatabaseRecordKind database_record_kind(MiscClassKind kind) {
   return static_cast<DatabaseRecordKind>(static_cast<std::uint8_t>(kind));
 }
 
-MapCellStyle convert_map_cell_style(const DwgTableCellStyle& in) {
-  MapCellStyle out;
-  out.name = in.name;
-  out.style_id = in.id;
-  out.style_class = in.style_class;
-  out.background_color = in.background_color;
-  out.cell_type = in.type;
-  out.property_override_flags = static_cast<std::int32_t>(in.property_override_flags);
-  out.merge_flags = static_cast<std::int32_t>(in.merge_flags);
-  out.content_layout_flags = static_cast<std::int32_t>(in.content_layout);
-  out.data_flags = in.data_flags;
-  out.extra_flags = in.margin_override_flags;
-  const DwgContentFormat& f = in.content_format;
-  out.value_format = f.value_format;
-  out.rotation = f.rotation;
-  out.block_scale = f.block_scale;
-  out.text_style = f.text_style;
-  out.text_height = f.text_height;
-  out.content_color = f.content_color;
-  out.content_override_flags = f.property_override_flags;
-  out.content_property_flags = f.property_flags;
-  out.value_data_type = f.value_data_type;
-  out.value_unit_type = f.value_unit_type;
-  out.content_alignment = f.alignment;
-  out.margins = in.margins;
-  out.grid_formats.reserve(in.borders.size());
-  for (const DwgTableCellStyleBorder& b : in.borders) {
-    MapGridFormat grid;
-    grid.linetype = b.linetype;
-    grid.double_line_spacing = b.border.spacing;
-    grid.line_weight = b.border.line_weight;
-    grid.color = b.border.color;
-    grid.override_flags = static_cast<std::int32_t>(b.border.property_override_flags);
-    grid.line_type = b.border.border_type;
-    grid.hidden = !b.border.visible;
-    grid.edge = static_cast<std::int32_t>(b.edge_flags);
-    out.grid_formats.push_back(grid);
-  }
-  return out;
-}
-
 DatabaseRecord convert_misc_class_object(MiscClassObject in) {
   DatabaseRecord out;
   out.record_kind = database_record_kind(in.kind);
@@ -311,6 +270,47 @@ ObjectPtr raw_record_object(const RecordDecodeContext& context, const CatalogEnt
 }
 
 }  // namespace
+
+MapCellStyle convert_map_cell_style(const DwgTableCellStyle& in) {
+  MapCellStyle out;
+  out.name = in.name;
+  out.style_id = in.id;
+  out.style_class = in.style_class;
+  out.background_color = in.background_color;
+  out.cell_type = in.type;
+  out.property_override_flags = static_cast<std::int32_t>(in.property_override_flags);
+  out.merge_flags = static_cast<std::int32_t>(in.merge_flags);
+  out.content_layout_flags = static_cast<std::int32_t>(in.content_layout);
+  out.data_flags = in.data_flags;
+  out.extra_flags = in.margin_override_flags;
+  const DwgContentFormat& f = in.content_format;
+  out.value_format = f.value_format;
+  out.rotation = f.rotation;
+  out.block_scale = f.block_scale;
+  out.text_style = f.text_style;
+  out.text_height = f.text_height;
+  out.content_color = f.content_color;
+  out.content_override_flags = f.property_override_flags;
+  out.content_property_flags = f.property_flags;
+  out.value_data_type = f.value_data_type;
+  out.value_unit_type = f.value_unit_type;
+  out.content_alignment = f.alignment;
+  out.margins = in.margins;
+  out.grid_formats.reserve(in.borders.size());
+  for (const DwgTableCellStyleBorder& b : in.borders) {
+    MapGridFormat grid;
+    grid.linetype = b.linetype;
+    grid.double_line_spacing = b.border.spacing;
+    grid.line_weight = b.border.line_weight;
+    grid.color = b.border.color;
+    grid.override_flags = static_cast<std::int32_t>(b.border.property_override_flags);
+    grid.line_type = b.border.border_type;
+    grid.hidden = !b.border.visible;
+    grid.edge = static_cast<std::int32_t>(b.edge_flags);
+    out.grid_formats.push_back(grid);
+  }
+  return out;
+}
 
 ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const CatalogEntry& entry,
                                      DwgObjectReader& reader, const DwgObjectCommon& common, RecordDecodeBatch& batch) {

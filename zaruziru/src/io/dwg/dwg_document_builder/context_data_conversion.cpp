@@ -102,11 +102,16 @@ MTextAttributeContextData convert_mtext_attribute(const DwgContextMTextAttribute
   out.alignment_point = in.alignment_point;
   out.has_mtext = in.embedded.has_value();
   if (in.embedded) {
-    // The embedded text is a context of its own: version, default flag, scale and frame.
+    // The embedded text is a context of its own: version, default flag, frame, and its owner,
+    // reactors, extension dictionary and scale in the handle stream.
     EmbeddedMTextContext m;
     m.class_version = in.embedded->value;
     m.is_default = in.embedded->third_flag;
-    m.scale_handle = in.embedded->first_handle;
+    m.owner_handle = in.embedded->first_handle;
+    m.reactors = in.embedded->handles;
+    m.xdictionary_handle = in.embedded->optional_handle;
+    m.scale_handle = in.embedded->last_handle;
+    m.data_storage_flag = in.embedded->second_flag;
     m.text = convert_mtext(in.embedded->frame);
     out.mtext = std::move(m);
   }

@@ -37,6 +37,8 @@ std::int32_t mline_style_flags(std::int16_t dwg_flags);
 MLineStyle convert_mline_style(const DwgMLineStyle& in, CadVersion version, const TableNameMaps& names);
 MultiLeaderStyle convert_mleader_style(const DwgMLeaderStyle& in);
 TableStyle convert_table_style(const DwgTableStyle& in, const TableNameMaps& names);
+// A cell style of the AC1024 form, as table styles and CELLSTYLEMAP records keep it.
+MapCellStyle convert_map_cell_style(const DwgTableCellStyle& in);
 
 // --- Render and geographic objects -------------------------------------------------------------
 

@@ -94,6 +94,7 @@ XRecord convert_xrecord(DwgXRecord in, DwgObjectReader& reader, CadVersion versi
   out.all_values_recognised = in.items_exact;
   out.decoded_from_dwg = true;
   out.dwg_data = copy_record_bytes(reader);
+  out.dwg_block = std::move(in.data);
   out.source_version = version_byte(version);
   return out;
 }

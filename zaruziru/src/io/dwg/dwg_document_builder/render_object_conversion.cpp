@@ -138,6 +138,23 @@ GeoData convert_geo_data(const DwgGeoData& in) {
   out.mesh_points.reserve(in.mesh_points.size());
   for (const DwgGeoMeshPoint& p : in.mesh_points) out.mesh_points.push_back(GeoMeshPoint{p.source, p.destination});
   out.mesh_faces = in.mesh_faces;
+  if (in.version == 1) {
+    out.point_a = in.unnamed_point;
+    out.scale_point_b = in.second_point;
+    const DwgGeoDataTail& t = in.tail;
+    out.has_civil_data = t.flags[0];
+    out.civil_292 = t.flags[1];
+    out.civil_14 = Vector2{t.first_raw_points[0], t.first_raw_points[1]};
+    out.civil_15 = Vector2{t.first_raw_points[2], t.first_raw_points[3]};
+    out.civil_93 = t.values[0];
+    out.civil_94 = t.values[1];
+    out.civil_293 = t.flags[2];
+    out.civil_16 = Vector2{t.second_raw_points[0], t.second_raw_points[1]};
+    out.civil_17 = Vector2{t.second_raw_points[2], t.second_raw_points[3]};
+    out.civil_flag = t.flags[3];
+    out.civil_54 = t.reals[0];
+    out.civil_140 = t.reals[1];
+  }
   return out;
 }
 

@@ -336,6 +336,8 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgViewEntry& e) {
   view.base_ucs_handle = e.base_ucs;
   view.named_ucs_handle = e.named_ucs;
   view.live_section_handle = e.live_section;
+  view.xref_block_handle = e.xref_block;
+  view.camera_plottable = e.camera_plottable;
   view.xref_dependent = e.xref_dependent;
   view.xref_resolved = e.xref_resolved;
   view.referenced = e.referenced;
@@ -352,6 +354,8 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgUcsEntry& e) {
   ucs.ortho_type = e.orthographic_view_type.value_or(0);
   ucs.ortho_origin_type = e.orthographic_type.value_or(0);
   ucs.base_ucs_handle = e.base_ucs;
+  ucs.xref_block_handle = e.xref_block;
+  ucs.second_ucs_handle = e.named_ucs;
   ucs.xref_dependent = e.xref_dependent;
   ucs.xref_resolved = e.xref_resolved;
   ucs.referenced = e.referenced;
@@ -425,6 +429,10 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgViewportEntityHeader&
   header.flag = e.flag_1;
   header.viewport_entity_handle = e.handles[1];
   header.previous_header_handle = e.handles[2];
+  header.xref_block_handle = e.handles[0];
+  header.xref_dependent = e.xref_dependent;
+  header.xref_resolved = e.xref_resolved;
+  header.referenced = e.referenced;
   std::string key = unique_table_key(d.viewport_entity_headers, symbol_table_key(header.name), h);
   d.viewport_entity_headers.insert_with_key(std::move(key), std::move(header));
 }

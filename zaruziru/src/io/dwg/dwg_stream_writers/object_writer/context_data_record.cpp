@@ -139,14 +139,16 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
           d.write_bit(embedded);
           if (embedded) {
             const EmbeddedMTextContext& m = *in.mtext;
-            d.write_bit_long(0);   // no reactors
-            d.write_bit(true);     // no extension dictionary
-            if (w.version() >= CadVersion::AC1027) d.write_bit(false);
+            d.write_bit_long(static_cast<std::int32_t>(m.reactors.size()));
+            d.write_bit(!m.xdictionary_handle.has_value());
+            if (w.version() >= CadVersion::AC1027) d.write_bit(m.data_storage_flag);
             d.write_bit_short(m.class_version);
             d.write_bit(m.is_default);
             write_mtext_frame(d, m.text);
-            h.write_handle(4, m.scale_handle);
-            h.write_handle(5, Handle{});
+            h.write_handle(4, m.owner_handle);
+            for (Handle reactor : m.reactors) h.write_handle(4, reactor);
+            if (m.xdictionary_handle) h.write_handle(3, *m.xdictionary_handle);
+            h.write_handle(5, m.scale_handle);
           }
         } else if constexpr (std::is_same_v<T, HatchContextData>) {
           write_hatch_part(d, in);

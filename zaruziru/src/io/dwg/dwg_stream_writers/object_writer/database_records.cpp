@@ -36,6 +36,8 @@ void write_cell_extent(BitWriter& d, double value) {
   d.write_raw_double(value);
 }
 
+}  // namespace
+
 // One cell style as table styles of AC1024 and later write theirs: a style without data flags is
 // only its type, id, class and name; at most six borders.
 void write_map_cell_style(DwgObjectWriter& w, const MapCellStyle& s, Handle owner) {
@@ -80,8 +82,6 @@ void write_map_cell_style(DwgObjectWriter& w, const MapCellStyle& s, Handle owne
   d.write_bit_long(s.style_class);
   w.write_text(s.name, owner);
 }
-
-}  // namespace
 
 void write_database_record_body(DwgObjectWriter& w, const DatabaseRecord& r) {
   BitWriter& d = w.record().data;

@@ -15,11 +15,11 @@ void write_first_layout(DwgObjectWriter& w, const GeoData& g) {
   d.write_3bit_double(g.reference_point);
   d.write_bit_long(g.horizontal_units);
   d.write_3bit_double(g.design_point);
-  d.write_3bit_double(Vector3{});  // point A: the document keeps none
+  d.write_3bit_double(g.point_a);
   d.write_3bit_double(g.up_direction);
   // The old layout stores north as the angle from the y axis, clockwise.
   d.write_bit_double(std::numbers::pi / 2 - std::atan2(g.north_direction.y, g.north_direction.x));
-  d.write_3bit_double(Vector3{});  // scale point B: the document keeps none
+  d.write_3bit_double(g.scale_point_b);
   w.write_text(g.coordinate_system, g.handle);
   w.write_text(g.geo_rss_tag, g.handle);
   d.write_bit_double(g.horizontal_unit_scale);
@@ -56,7 +56,7 @@ void write_civil_trailer(BitWriter& d, const GeoData& g) {
   d.write_bit(g.civil_293);
   d.write_raw_point2(g.civil_16.x, g.civil_16.y);
   d.write_raw_point2(g.civil_17.x, g.civil_17.y);
-  d.write_bit(false);
+  d.write_bit(g.civil_flag);
   d.write_bit_double(g.civil_54);
   d.write_bit_double(g.civil_140);
   d.write_bit_long(g.scale_estimation_method);

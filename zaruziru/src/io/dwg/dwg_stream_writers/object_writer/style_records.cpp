@@ -2,6 +2,7 @@
 #include <array>
 
 #include "document/unicode_text.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/style_records.hpp"
 
@@ -198,13 +199,18 @@ void write_table_style_body(DwgObjectWriter& w, const TableStyle& s) {
     write_row_style(w, s.header_cells);
     return;
   }
-  d.write_byte(0);
+  d.write_byte(s.aux_byte);
   w.write_text(s.description, s.handle);
-  d.write_bit_long(0);
-  d.write_bit_long(0);
-  w.record().handles.write_handle(3, Handle{});
-  write_default_cell_style(w, s);
-  d.write_bit_long(0);
+  d.write_bit_long(s.aux_value_1);
+  d.write_bit_long(s.aux_value_2);
+  w.record().handles.write_handle(3, s.aux_handle);
+  if (s.cell_style) write_map_cell_style(w, *s.cell_style, s.handle);
+  else write_default_cell_style(w, s);
+  d.write_bit_long(static_cast<std::int32_t>(s.cell_styles.size()));
+  for (const NumberedCellStyle& cell : s.cell_styles) {
+    d.write_bit_long(cell.id);
+    write_map_cell_style(w, cell.style, s.handle);
+  }
 }
 
 }  // namespace zaruziru

@@ -278,8 +278,8 @@ void write_view(DwgObjectWriter& w, const View& v, Handle table) {
       data.write_bit_short(v.ucs_ortho_type);
     }
   }
-  if (w.family() >= 3) data.write_bit(false);  // camera plottable
-  handles.write_handle(5, Handle{});
+  if (w.family() >= 3) data.write_bit(v.camera_plottable);
+  handles.write_handle(5, v.xref_block_handle);
   if (w.family() >= 3) {
     handles.write_handle(4, v.background_handle);
     handles.write_handle(5, v.visual_style_handle);
@@ -306,10 +306,10 @@ void write_ucs(DwgObjectWriter& w, const Ucs& u, Handle table) {
     data.write_bit_short(u.ortho_type);
     data.write_bit_short(u.ortho_origin_type);
   }
-  handles.write_handle(5, Handle{});
+  handles.write_handle(5, u.xref_block_handle);
   if (w.family() >= 1) {
     handles.write_handle(5, u.base_ucs_handle);
-    handles.write_handle(5, Handle{});
+    handles.write_handle(5, u.second_ucs_handle);
   }
   w.finish_record(u.handle);
 }
@@ -523,10 +523,10 @@ void write_dim_style(DwgObjectWriter& w, const DimStyle& s, Handle table) {
 
 void write_viewport_entity_header(DwgObjectWriter& w, const ViewportEntityHeader& h, Handle table) {
   w.write_common_object_data(kVpEntHdrType, h.handle, table, {}, std::nullopt);
-  write_entry_head(w, h.name, h.handle, HeadForm::Full, {});
+  write_entry_head(w, h.name, h.handle, HeadForm::Full, {h.referenced, h.xref_resolved, h.xref_dependent});
   w.record().data.write_bit(h.flag);
   BitWriter& handles = w.record().handles;
-  handles.write_handle(5, Handle{});
+  handles.write_handle(5, h.xref_block_handle);
   handles.write_handle(4, h.viewport_entity_handle);
   handles.write_handle(5, h.previous_header_handle);
   w.finish_record(h.handle);

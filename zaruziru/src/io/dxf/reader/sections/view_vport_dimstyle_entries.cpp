@@ -112,6 +112,7 @@ CadResult<void> apply_view_pair(DxfSectionReader&, ViewEntry& e, const DxfPair& 
       }
       break;
     case 72: set_nonzero(v.has_ucs, p); break;
+    case 73: set_nonzero(v.camera_plottable, p); break;
     case 79: set_i16(v.ucs_ortho_type, p); break;
     case 146: set_double(v.ucs_elevation, p); break;
     case 334: set_handle(v.live_section_handle, p); break;

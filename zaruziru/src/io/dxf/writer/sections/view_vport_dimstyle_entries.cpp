@@ -88,8 +88,7 @@ CadResult<void> DxfSectionWriter::write_view_table(const Document& document) {
       }
     }
     if (at_least(CadVersion::AC1021)) {
-      // The document keeps no camera-plottable flag: views are not plotted as cameras.
-      w.write_i16(73, 0);
+      w.write_i16(73, v.camera_plottable ? 1 : 0);
       write_optional_handle(w, 332, v.background_handle);
       write_optional_handle(w, 334, v.live_section_handle);
       write_lighting(w, {v.visual_style_handle, v.sun_handle, v.default_lighting, v.default_lighting_type,

@@ -163,7 +163,8 @@ std::uint8_t reference_kind(std::uint8_t code) { return code >= 2 && code <= 5 ?
 
 }  // namespace
 
-std::vector<DwgXRecordItem> decode_xrecord_items(std::span<const std::uint8_t> data, CadVersion version, bool& exact) {
+std::vector<DwgXRecordItem> decode_xrecord_items(std::span<const std::uint8_t> data, CadVersion version, bool& exact,
+                                                 std::vector<std::size_t>* item_ends) {
   std::vector<DwgXRecordItem> items;
   ByteCursor in(data);
   exact = in.at_end();
@@ -174,6 +175,7 @@ std::vector<DwgXRecordItem> decode_xrecord_items(std::span<const std::uint8_t> d
     auto value = take_value(in, *kind, version);
     if (!value) break;
     items.push_back(DwgXRecordItem{static_cast<std::int16_t>(code), std::move(*value)});
+    if (item_ends) item_ends->push_back(data.size() - in.left());
     exact = in.at_end();
   }
   return items;

@@ -46,8 +46,10 @@ struct DwgXRecord {
 
 // The items of XRECORD data bytes, up to the first group code outside the known ranges or the first
 // value that does not fit; `exact` tells whether the last item ended on the last byte. Texts are
-// UTF-16 from AC1021, before that bytes of the code page each text names.
-std::vector<DwgXRecordItem> decode_xrecord_items(std::span<const std::uint8_t> data, CadVersion version, bool& exact);
+// UTF-16 from AC1021, before that bytes of the code page each text names. `item_ends`, when given,
+// receives the offset just past each item.
+std::vector<DwgXRecordItem> decode_xrecord_items(std::span<const std::uint8_t> data, CadVersion version, bool& exact,
+                                                 std::vector<std::size_t>* item_ends = nullptr);
 
 DwgXRecord read_xrecord(DwgObjectReader& r);
 
