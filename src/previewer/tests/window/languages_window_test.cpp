@@ -80,36 +80,6 @@ std::vector<std::string> cut_texts(QWidget& panel) {
   return cut;
 }
 
-// A language choice kept in one of the language folders (beside the program, the build's, the
-// user's) overrides the language a test starts the program in, and a choice made in a test is
-// written there: the files are set aside for the test and put back after.
-class ProgramLanguageChoiceAside {
- public:
-  ProgramLanguageChoiceAside() {
-    const i18n::UiTextDirectories dirs = i18n::default_ui_text_directories();
-    for (const fs::path& dir : {dirs.build, dirs.program, dirs.user}) {
-      const fs::path file = dir / "language.config";
-      std::optional<std::string> kept;
-      if (std::ifstream in(file, std::ios::binary); in) kept = std::string(std::istreambuf_iterator<char>(in), {});
-      std::error_code ec;
-      fs::remove(file, ec);
-      files_.emplace_back(file, std::move(kept));
-    }
-  }
-  ~ProgramLanguageChoiceAside() {
-    for (const auto& [file, kept] : files_) {
-      std::error_code ec;
-      fs::remove(file, ec);
-      if (kept) std::ofstream(file, std::ios::binary) << *kept;
-    }
-  }
-  ProgramLanguageChoiceAside(const ProgramLanguageChoiceAside&) = delete;
-  ProgramLanguageChoiceAside& operator=(const ProgramLanguageChoiceAside&) = delete;
-
- private:
-  std::vector<std::pair<fs::path, std::optional<std::string>>> files_;
-};
-
 class PanelLanguage : public ShellWindow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
