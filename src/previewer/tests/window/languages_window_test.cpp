@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
@@ -66,6 +67,19 @@ std::vector<std::string> cut_texts(QWidget& panel) {
     option.text = c->text();
     const int room = c->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, c).width();
     if (widest_line(*c, c->text()) > room) report(*c, c->text(), widest_line(*c, c->text()), room);
+  }
+  // A field's hint is drawn in the room its text has: the contents less the field's own margin of
+  // two pixels a side.
+  for (QLineEdit* field : panel.findChildren<QLineEdit*>()) {
+    if (!field->isVisibleTo(&panel) || field->placeholderText().isEmpty()) continue;
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    const QMargins margins = field->textMargins();
+    const int room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() - margins.left() -
+                     margins.right() - 4;
+    const int need = field->fontMetrics().horizontalAdvance(field->placeholderText());
+    if (need > room) report(*field, field->placeholderText(), need, room);
   }
   for (QComboBox* box : panel.findChildren<QComboBox*>()) {
     if (!box->isVisibleTo(&panel)) continue;
