@@ -3,6 +3,7 @@
 // drawn in (nothing cut off at its end or below its last line).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -10,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +98,30 @@ std::vector<std::string> cut_texts(QWidget& panel) {
   return cut;
 }
 
+// Tibetan letters are drawn far smaller than Latin ones of the same pixel size: a one-line text
+// holding Tibetan below this size cannot be read. Wrapped texts keep the panel's size.
+constexpr int kSmallestTibetanPixels = 13;
+
+bool has_tibetan(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF; });
+}
+
+// The one-line texts of the panel's widgets that hold Tibetan in too small a font.
+std::vector<std::string> small_tibetan_texts(QWidget& panel) {
+  std::vector<std::string> small;
+  for (QWidget* w : panel.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&panel)) continue;
+    QString line;
+    if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) line = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) line = b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) line = g->title();
+    const int pixels = w->font().pixelSize() > 0 ? w->font().pixelSize() : QFontInfo(w->font()).pixelSize();
+    if (has_tibetan(line) && pixels < kSmallestTibetanPixels)
+      small.push_back(w->objectName().toStdString() + " \"" + line.toStdString() + "\" at " + std::to_string(pixels) + " px");
+  }
+  return small;
+}
+
 class PanelLanguage : public ShellWindow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
@@ -121,6 +149,7 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
     QWidget& panel = *runtime.one_to_one_window();
     const std::vector<std::string> cut = cut_texts(panel);
     for (const std::string& c : cut) ADD_FAILURE() << "cut off: " << c;
+    for (const std::string& s : small_tibetan_texts(panel)) ADD_FAILURE() << "drawn too small to read: " << s;
     if (shots) {
       panel.grab().save(QString::fromStdString(std::string(shots) + "/" + shown_tab + "-" + GetParam() + ".png"));
     }
