@@ -95,6 +95,8 @@ struct MenuSetNumber {};
 struct PickText {};
 struct FinishSetNumber {};
 struct BlinkTick {};
+// The speech output found, after an announcement was handed to it, that nothing can be heard.
+struct SpeechUnavailable {};
 }  // namespace circuit_message
 
 using CircuitMessage =
@@ -102,7 +104,8 @@ using CircuitMessage =
                  circuit_message::Next, circuit_message::Previous, circuit_message::RowPressed, circuit_message::SortBy,
                  circuit_message::RowMenu, circuit_message::CloseMenu, circuit_message::MenuHighlight,
                  circuit_message::MenuAnalyseNumber, circuit_message::MenuAddMarker, circuit_message::MenuSetNumber,
-                 circuit_message::PickText, circuit_message::FinishSetNumber, circuit_message::BlinkTick>;
+                 circuit_message::PickText, circuit_message::FinishSetNumber, circuit_message::BlinkTick,
+                 circuit_message::SpeechUnavailable>;
 
 // A message of the media tab.
 using MediaMessage = media::MediaMessage;

@@ -19,6 +19,7 @@
 #include "io/save/save_paths.hpp"
 #include "entities/records.hpp"
 #include "objects/family_objects.hpp"
+#include "previewer/save_check_texts.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -50,46 +51,19 @@ std::optional<std::string> usable_stem(const std::filesystem::path& path) {
   return text;
 }
 
-// Texts of the save's own questions and reports, in Simplified Chinese and English; other languages
-// are shown the English.
-struct SaveTexts {
-  std::string_view read_only_caption, read_only_text, notes_caption, notes_summary;
-};
-constexpr SaveTexts kSaveTextsZh{
-    "只读文件",
-    "{path} 是只读文件，未被覆盖。是否另存为新文件？",
-    "保存说明",
-    "已保存为 DWG，{count} 项内容未能按原样写入：",
-};
-constexpr SaveTexts kSaveTextsEn{
-    "Read-only file",
-    "{path} is read-only, so it was not overwritten. Save a new copy instead?",
-    "Save notes",
-    "Saved as DWG; {count} item(s) could not be written as they were:",
-};
-const SaveTexts& save_texts(const PreviewerApp& app) {
-  return app.ui_text.current_language.starts_with("zh") ? kSaveTextsZh : kSaveTextsEn;
-}
-
-std::string with_argument(std::string_view pattern, std::string_view name, std::string_view value) {
-  std::string out(pattern);
-  const std::string marker = fmt::format("{{{}}}", name);
-  if (const std::size_t at = out.find(marker); at != std::string::npos) out.replace(at, marker.size(), value);
-  return out;
-}
-
 // What the writer could not carry into the file, told once the save is done: a summary, then the
 // notes one to a line.
 Task save_notes_box(const PreviewerApp& app, const SaveOutcome& outcome) {
   if (outcome.notes.empty() && outcome.notes_omitted == 0) return Task::none();
-  const SaveTexts& texts = save_texts(app);
   const std::uint64_t count = outcome.notes.size() + outcome.notes_omitted;
-  std::string text = with_argument(texts.notes_summary, "count", fmt::format("{}", count));
+  const std::string count_text = fmt::format("{}", count);
+  const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"count", count_text}}};
+  std::string text = app.ui_text.format("save.notesSummary", arguments);
   // A box shows a readable number of lines; the rest are counted.
   constexpr std::size_t kShownNotes = 30;
   for (std::size_t i = 0; i < outcome.notes.size() && i < kShownNotes; ++i) text += "\n• " + outcome.notes[i];
   if (count > kShownNotes) text += fmt::format("\n… (+{})", count - std::min<std::uint64_t>(count, kShownNotes));
-  return Task{task::NoticeBox{std::string(texts.notes_caption), std::move(text), app.main_hwnd.value_or(NativeHandle{})}};
+  return Task{task::NoticeBox{app.ui_text.get("save.notesCaption"), std::move(text), app.main_hwnd.value_or(NativeHandle{})}};
 }
 
 bool is_existing_dwg_target(const std::filesystem::path& target) {
@@ -204,10 +178,11 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
     // A file made read-only is not replaced behind its owner's back: a new copy is offered.
     if (is_read_only_file(in_place->path)) {
       app.save_status = SaveStatus::Failed;
-      const SaveTexts& texts = save_texts(app);
+      const std::string path = io::path_text(in_place->path);
+      const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"path", path}}};
       task::QuestionBox question;
-      question.caption = std::string(texts.read_only_caption);
-      question.text = with_argument(texts.read_only_text, "path", io::path_text(in_place->path));
+      question.caption = app.ui_text.get("save.readOnlyCaption");
+      question.text = app.ui_text.format("save.readOnlyText", arguments);
       question.owner = app.main_hwnd.value_or(NativeHandle{});
       question.yes = std::make_unique<PreviewerMessage>(message::Save{true});
       if (app.exit_after_save) question.no = std::make_unique<PreviewerMessage>(message::ExitCancelled{});
@@ -351,7 +326,7 @@ Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
   const std::string_view key = outcome.changed_on_disk ? "save.externalModified"
                                : outcome.file_in_use   ? "save.fileInUse"
                                                        : "save.genericFailed";
-  return refuse_key(app, key, *outcome.error);
+  return refuse_key(app, key, shown_save_error(app.ui_text, *outcome.error));
 }
 
 }  // namespace vorn::previewer

@@ -121,6 +121,7 @@ Task handle_pan_pressed(PreviewerApp& app, std::chrono::steady_clock::time_point
 }
 
 void pan_to_pointer(PreviewerApp& app, Size2 pointer) {
+  const auto received = std::chrono::steady_clock::now();
   if (!app.pan_anchor) {
     app.pan_anchor = pointer;
     return;
@@ -134,7 +135,9 @@ void pan_to_pointer(PreviewerApp& app, Size2 pointer) {
   scene::push_live_camera(*app.scene, app.views);
   app.scene->view_revision += 1;
   app.pan_anchor = pointer;
-  if (dx != 0.0f || dy != 0.0f) place_media_viewers(app);
+  if (dx == 0.0f && dy == 0.0f) return;
+  app.scene->log_current_space(app.views, scene::NavigationMode::Pan, received);
+  place_media_viewers(app);
 }
 
 Task handle_activate_viewport(PreviewerApp& app) {

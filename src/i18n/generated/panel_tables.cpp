@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 292 keys.
+// bo: 304 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -299,10 +299,22 @@ constexpr std::string_view panel_table_bo =
     "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
     "  \"dialog.cancel\": \"Cancel\",\n"
     "  \"help.caption\": \"Local help\",\n"
-    "  \"media.viewerTitle\": \"Media Viewer — {title}\"\n"
+    "  \"media.viewerTitle\": \"Media Viewer — {title}\",\n"
+    "  \"save.readOnlyCaption\": \"Read-only file\",\n"
+    "  \"save.readOnlyText\": \"{path} is read-only, so it was not overwritten. Save a new copy instead\?\",\n"
+    "  \"save.notesCaption\": \"Save notes\",\n"
+    "  \"save.notesSummary\": \"Saved as DWG; {count} item(s) could not be written as they were:\",\n"
+    "  \"save.checkIncompleteRecord\": \"DXF record incomplete; the file on disk was not replaced\",\n"
+    "  \"save.checkBadGroupCode\": \"DXF group code invalid; the file on disk was not replaced\",\n"
+    "  \"save.checkBadHandle\": \"DXF handle malformed; the file on disk was not replaced\",\n"
+    "  \"save.checkMissingEof\": \"DXF end record missing; the file on disk was not replaced\",\n"
+    "  \"save.checkBadHandleSeed\": \"DXF handle count invalid; the file on disk was not replaced\",\n"
+    "  \"save.checkZeroHandle\": \"DXF {record} handle is zero; the file on disk was not replaced\",\n"
+    "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} handle used twice; the file on disk was not replaced\",\n"
+    "  \"save.checkBadOwner\": \"DXF {record} owner reference invalid; the file on disk was not replaced\"\n"
     "}\n"sv;
 
-// de: 292 keys.
+// de: 304 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -560,7 +572,7 @@ constexpr std::string_view panel_table_de =
     "  \"serial.coloredOn\": \"Turned ON and recolored {count} marker(s).\",\n"
     "  \"serial.coloredOff\": \"Turned OFF and recolored {count} marker(s).\",\n"
     "  \"serial.scaled\": \"Scaled {count} selected marker(s).\",\n"
-    "  \"viewer.urlPlaceholder\": \"Lokalen Pfad oder URL eingeben\",\n"
+    "  \"viewer.urlPlaceholder\": \"Lokaler Pfad oder URL\",\n"
     "  \"viewer.browse\": \"Durchsuchen\",\n"
     "  \"viewer.updateUrl\": \"Aktualisieren\",\n"
     "  \"viewer.pickMarkers\": \"Select one or more multimedia marker objects; press Enter, Space, or right-click to confirm.\",\n"
@@ -596,10 +608,22 @@ constexpr std::string_view panel_table_de =
     "  \"dialog.quitWithoutSaving\": \"Beenden ohne Speichern\",\n"
     "  \"dialog.cancel\": \"Abbrechen\",\n"
     "  \"help.caption\": \"Lokale Hilfe\",\n"
-    "  \"media.viewerTitle\": \"Medienanzeige — {title}\"\n"
+    "  \"media.viewerTitle\": \"Medienanzeige — {title}\",\n"
+    "  \"save.readOnlyCaption\": \"Schreibgeschützte Datei\",\n"
+    "  \"save.readOnlyText\": \"{path} ist schreibgeschützt und wurde daher nicht überschrieben. Stattdessen eine neue Kopie speichern\?\",\n"
+    "  \"save.notesCaption\": \"Hinweise zum Speichern\",\n"
+    "  \"save.notesSummary\": \"Als DWG gespeichert; {count} Element(e) konnten nicht unverändert geschrieben werden:\",\n"
+    "  \"save.checkIncompleteRecord\": \"DXF-Datensatz unvollständig; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
+    "  \"save.checkBadGroupCode\": \"DXF-Gruppencode ungültig; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
+    "  \"save.checkBadHandle\": \"DXF-Handle fehlerhaft; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
+    "  \"save.checkMissingEof\": \"DXF-Endedatensatz fehlt; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
+    "  \"save.checkBadHandleSeed\": \"DXF-Handle-Zähler ungültig; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
+    "  \"save.checkZeroHandle\": \"DXF {record}: Handle ist null; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
+    "  \"save.checkDuplicateHandle\": \"DXF {first}/{second}: Handle doppelt vergeben; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
+    "  \"save.checkBadOwner\": \"DXF {record}: Besitzerverweis ungültig; die Datei auf dem Datenträger wurde nicht ersetzt\"\n"
     "}\n"sv;
 
-// en: 316 keys.
+// en: 328 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -917,10 +941,22 @@ constexpr std::string_view panel_table_en =
     "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
     "  \"dialog.cancel\": \"Cancel\",\n"
     "  \"help.caption\": \"Local help\",\n"
-    "  \"media.viewerTitle\": \"Media Viewer — {title}\"\n"
+    "  \"media.viewerTitle\": \"Media Viewer — {title}\",\n"
+    "  \"save.readOnlyCaption\": \"Read-only file\",\n"
+    "  \"save.readOnlyText\": \"{path} is read-only, so it was not overwritten. Save a new copy instead\?\",\n"
+    "  \"save.notesCaption\": \"Save notes\",\n"
+    "  \"save.notesSummary\": \"Saved as DWG; {count} item(s) could not be written as they were:\",\n"
+    "  \"save.checkIncompleteRecord\": \"DXF record incomplete; the file on disk was not replaced\",\n"
+    "  \"save.checkBadGroupCode\": \"DXF group code invalid; the file on disk was not replaced\",\n"
+    "  \"save.checkBadHandle\": \"DXF handle malformed; the file on disk was not replaced\",\n"
+    "  \"save.checkMissingEof\": \"DXF end record missing; the file on disk was not replaced\",\n"
+    "  \"save.checkBadHandleSeed\": \"DXF handle count invalid; the file on disk was not replaced\",\n"
+    "  \"save.checkZeroHandle\": \"DXF {record} handle is zero; the file on disk was not replaced\",\n"
+    "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} handle used twice; the file on disk was not replaced\",\n"
+    "  \"save.checkBadOwner\": \"DXF {record} owner reference invalid; the file on disk was not replaced\"\n"
     "}\n"sv;
 
-// fr: 292 keys.
+// fr: 304 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1178,7 +1214,7 @@ constexpr std::string_view panel_table_fr =
     "  \"serial.coloredOn\": \"Turned ON and recolored {count} marker(s).\",\n"
     "  \"serial.coloredOff\": \"Turned OFF and recolored {count} marker(s).\",\n"
     "  \"serial.scaled\": \"Scaled {count} selected marker(s).\",\n"
-    "  \"viewer.urlPlaceholder\": \"Saisissez un chemin local ou une URL\",\n"
+    "  \"viewer.urlPlaceholder\": \"Chemin local ou URL\",\n"
     "  \"viewer.browse\": \"Parcourir\",\n"
     "  \"viewer.updateUrl\": \"Mettre à jour\",\n"
     "  \"viewer.pickMarkers\": \"Select one or more multimedia marker objects; press Enter, Space, or right-click to confirm.\",\n"
@@ -1214,10 +1250,22 @@ constexpr std::string_view panel_table_fr =
     "  \"dialog.quitWithoutSaving\": \"Quitter sans enregistrer\",\n"
     "  \"dialog.cancel\": \"Annuler\",\n"
     "  \"help.caption\": \"Aide locale\",\n"
-    "  \"media.viewerTitle\": \"Visionneuse de médias — {title}\"\n"
+    "  \"media.viewerTitle\": \"Visionneuse de médias — {title}\",\n"
+    "  \"save.readOnlyCaption\": \"Fichier en lecture seule\",\n"
+    "  \"save.readOnlyText\": \"{path} est en lecture seule et n'a donc pas été remplacé. Enregistrer plutôt une nouvelle copie \?\",\n"
+    "  \"save.notesCaption\": \"Remarques sur l'enregistrement\",\n"
+    "  \"save.notesSummary\": \"Enregistré au format DWG ; {count} élément(s) n'ont pas pu être écrits tels quels :\",\n"
+    "  \"save.checkIncompleteRecord\": \"Enregistrement DXF incomplet ; le fichier sur le disque n'a pas été remplacé\",\n"
+    "  \"save.checkBadGroupCode\": \"Code de groupe DXF non valide ; le fichier sur le disque n'a pas été remplacé\",\n"
+    "  \"save.checkBadHandle\": \"Handle DXF mal formé ; le fichier sur le disque n'a pas été remplacé\",\n"
+    "  \"save.checkMissingEof\": \"Enregistrement de fin DXF manquant ; le fichier sur le disque n'a pas été remplacé\",\n"
+    "  \"save.checkBadHandleSeed\": \"Compteur de handles DXF non valide ; le fichier sur le disque n'a pas été remplacé\",\n"
+    "  \"save.checkZeroHandle\": \"DXF {record} : handle nul ; le fichier sur le disque n'a pas été remplacé\",\n"
+    "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} : handle en double ; le fichier sur le disque n'a pas été remplacé\",\n"
+    "  \"save.checkBadOwner\": \"DXF {record} : référence de propriétaire non valide ; le fichier sur le disque n'a pas été remplacé\"\n"
     "}\n"sv;
 
-// it: 292 keys.
+// it: 304 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1511,10 +1559,22 @@ constexpr std::string_view panel_table_it =
     "  \"dialog.quitWithoutSaving\": \"Esci senza salvare\",\n"
     "  \"dialog.cancel\": \"Annulla\",\n"
     "  \"help.caption\": \"Guida locale\",\n"
-    "  \"media.viewerTitle\": \"Visualizzatore multimediale — {title}\"\n"
+    "  \"media.viewerTitle\": \"Visualizzatore multimediale — {title}\",\n"
+    "  \"save.readOnlyCaption\": \"File di sola lettura\",\n"
+    "  \"save.readOnlyText\": \"{path} è di sola lettura, quindi non è stato sovrascritto. Salvare invece una nuova copia\?\",\n"
+    "  \"save.notesCaption\": \"Note sul salvataggio\",\n"
+    "  \"save.notesSummary\": \"Salvato come DWG; non è stato possibile scrivere {count} elemento/i così com'erano:\",\n"
+    "  \"save.checkIncompleteRecord\": \"Record DXF incompleto; il file su disco non è stato sostituito\",\n"
+    "  \"save.checkBadGroupCode\": \"Codice di gruppo DXF non valido; il file su disco non è stato sostituito\",\n"
+    "  \"save.checkBadHandle\": \"Handle DXF malformato; il file su disco non è stato sostituito\",\n"
+    "  \"save.checkMissingEof\": \"Record di fine DXF mancante; il file su disco non è stato sostituito\",\n"
+    "  \"save.checkBadHandleSeed\": \"Contatore degli handle DXF non valido; il file su disco non è stato sostituito\",\n"
+    "  \"save.checkZeroHandle\": \"DXF {record}: handle nullo; il file su disco non è stato sostituito\",\n"
+    "  \"save.checkDuplicateHandle\": \"DXF {first}/{second}: handle duplicato; il file su disco non è stato sostituito\",\n"
+    "  \"save.checkBadOwner\": \"DXF {record}: riferimento al proprietario non valido; il file su disco non è stato sostituito\"\n"
     "}\n"sv;
 
-// ja: 292 keys.
+// ja: 304 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1808,10 +1868,22 @@ constexpr std::string_view panel_table_ja =
     "  \"dialog.quitWithoutSaving\": \"保存せずに終了\",\n"
     "  \"dialog.cancel\": \"キャンセル\",\n"
     "  \"help.caption\": \"ローカル ヘルプ\",\n"
-    "  \"media.viewerTitle\": \"メディア ビューアー — {title}\"\n"
+    "  \"media.viewerTitle\": \"メディア ビューアー — {title}\",\n"
+    "  \"save.readOnlyCaption\": \"読み取り専用ファイル\",\n"
+    "  \"save.readOnlyText\": \"{path} は読み取り専用のため、上書きされませんでした。代わりに新しいコピーを保存しますか？\",\n"
+    "  \"save.notesCaption\": \"保存に関する注意\",\n"
+    "  \"save.notesSummary\": \"DWG として保存しました。{count} 項目を元のまま書き込めませんでした:\",\n"
+    "  \"save.checkIncompleteRecord\": \"DXF レコードが不完全です。元のファイルは置き換えられていません\",\n"
+    "  \"save.checkBadGroupCode\": \"DXF グループ コードが無効です。元のファイルは置き換えられていません\",\n"
+    "  \"save.checkBadHandle\": \"DXF ハンドルの形式が無効です。元のファイルは置き換えられていません\",\n"
+    "  \"save.checkMissingEof\": \"DXF に終了レコードがありません。元のファイルは置き換えられていません\",\n"
+    "  \"save.checkBadHandleSeed\": \"DXF ハンドル数が無効です。元のファイルは置き換えられていません\",\n"
+    "  \"save.checkZeroHandle\": \"DXF {record} のハンドルが 0 です。元のファイルは置き換えられていません\",\n"
+    "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} のハンドルが重複しています。元のファイルは置き換えられていません\",\n"
+    "  \"save.checkBadOwner\": \"DXF {record} の所有者参照が無効です。元のファイルは置き換えられていません\"\n"
     "}\n"sv;
 
-// ko: 292 keys.
+// ko: 304 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2105,10 +2177,22 @@ constexpr std::string_view panel_table_ko =
     "  \"dialog.quitWithoutSaving\": \"저장하지 않고 끝내기\",\n"
     "  \"dialog.cancel\": \"취소\",\n"
     "  \"help.caption\": \"로컬 도움말\",\n"
-    "  \"media.viewerTitle\": \"미디어 뷰어 — {title}\"\n"
+    "  \"media.viewerTitle\": \"미디어 뷰어 — {title}\",\n"
+    "  \"save.readOnlyCaption\": \"읽기 전용 파일\",\n"
+    "  \"save.readOnlyText\": \"{path}은(는) 읽기 전용이므로 덮어쓰지 않았습니다. 대신 새 사본을 저장하시겠습니까\?\",\n"
+    "  \"save.notesCaption\": \"저장 참고 사항\",\n"
+    "  \"save.notesSummary\": \"DWG로 저장했습니다. {count}개 항목을 원래대로 쓸 수 없었습니다:\",\n"
+    "  \"save.checkIncompleteRecord\": \"DXF 레코드가 불완전합니다. 원본 파일은 교체되지 않았습니다\",\n"
+    "  \"save.checkBadGroupCode\": \"DXF 그룹 코드가 잘못되었습니다. 원본 파일은 교체되지 않았습니다\",\n"
+    "  \"save.checkBadHandle\": \"DXF 핸들 형식이 잘못되었습니다. 원본 파일은 교체되지 않았습니다\",\n"
+    "  \"save.checkMissingEof\": \"DXF 끝 레코드가 없습니다. 원본 파일은 교체되지 않았습니다\",\n"
+    "  \"save.checkBadHandleSeed\": \"DXF 핸들 수가 잘못되었습니다. 원본 파일은 교체되지 않았습니다\",\n"
+    "  \"save.checkZeroHandle\": \"DXF {record} 핸들이 0입니다. 원본 파일은 교체되지 않았습니다\",\n"
+    "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} 핸들이 중복되었습니다. 원본 파일은 교체되지 않았습니다\",\n"
+    "  \"save.checkBadOwner\": \"DXF {record} 소유자 참조가 잘못되었습니다. 원본 파일은 교체되지 않았습니다\"\n"
     "}\n"sv;
 
-// pt: 292 keys.
+// pt: 304 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2402,10 +2486,22 @@ constexpr std::string_view panel_table_pt =
     "  \"dialog.quitWithoutSaving\": \"Sair sem salvar\",\n"
     "  \"dialog.cancel\": \"Cancelar\",\n"
     "  \"help.caption\": \"Ajuda local\",\n"
-    "  \"media.viewerTitle\": \"Visualizador de mídia — {title}\"\n"
+    "  \"media.viewerTitle\": \"Visualizador de mídia — {title}\",\n"
+    "  \"save.readOnlyCaption\": \"Arquivo somente leitura\",\n"
+    "  \"save.readOnlyText\": \"{path} é somente leitura, por isso não foi substituído. Salvar uma nova cópia em vez disso\?\",\n"
+    "  \"save.notesCaption\": \"Notas do salvamento\",\n"
+    "  \"save.notesSummary\": \"Salvo como DWG; {count} item(ns) não puderam ser gravados como estavam:\",\n"
+    "  \"save.checkIncompleteRecord\": \"Registro DXF incompleto; o arquivo no disco não foi substituído\",\n"
+    "  \"save.checkBadGroupCode\": \"Código de grupo DXF inválido; o arquivo no disco não foi substituído\",\n"
+    "  \"save.checkBadHandle\": \"Handle DXF malformado; o arquivo no disco não foi substituído\",\n"
+    "  \"save.checkMissingEof\": \"Registro final DXF ausente; o arquivo no disco não foi substituído\",\n"
+    "  \"save.checkBadHandleSeed\": \"Contador de handles DXF inválido; o arquivo no disco não foi substituído\",\n"
+    "  \"save.checkZeroHandle\": \"DXF {record}: handle zero; o arquivo no disco não foi substituído\",\n"
+    "  \"save.checkDuplicateHandle\": \"DXF {first}/{second}: handle duplicado; o arquivo no disco não foi substituído\",\n"
+    "  \"save.checkBadOwner\": \"DXF {record}: referência de proprietário inválida; o arquivo no disco não foi substituído\"\n"
     "}\n"sv;
 
-// zh-CN: 316 keys.
+// zh-CN: 328 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2723,10 +2819,22 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"dialog.quitWithoutSaving\": \"不保存并退出\",\n"
     "  \"dialog.cancel\": \"取消\",\n"
     "  \"help.caption\": \"本地帮助\",\n"
-    "  \"media.viewerTitle\": \"媒体 Viewer — {title}\"\n"
+    "  \"media.viewerTitle\": \"媒体 Viewer — {title}\",\n"
+    "  \"save.readOnlyCaption\": \"只读文件\",\n"
+    "  \"save.readOnlyText\": \"{path} 是只读文件，未被覆盖。是否另存为新文件？\",\n"
+    "  \"save.notesCaption\": \"保存说明\",\n"
+    "  \"save.notesSummary\": \"已保存为 DWG，{count} 项内容未能按原样写入：\",\n"
+    "  \"save.checkIncompleteRecord\": \"DXF 记录不完整，原文件未替换\",\n"
+    "  \"save.checkBadGroupCode\": \"DXF 组码无效，原文件未替换\",\n"
+    "  \"save.checkBadHandle\": \"DXF 句柄格式无效，原文件未替换\",\n"
+    "  \"save.checkMissingEof\": \"DXF 缺少结束记录，原文件未替换\",\n"
+    "  \"save.checkBadHandleSeed\": \"DXF 句柄计数无效，原文件未替换\",\n"
+    "  \"save.checkZeroHandle\": \"DXF {record} 句柄为零，原文件未替换\",\n"
+    "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} 句柄重复，原文件未替换\",\n"
+    "  \"save.checkBadOwner\": \"DXF {record} 所属对象引用无效，原文件未替换\"\n"
     "}\n"sv;
 
-// zh-TW: 307 keys.
+// zh-TW: 319 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3035,7 +3143,19 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"dialog.quitWithoutSaving\": \"不儲存並結束\",\n"
     "  \"dialog.cancel\": \"取消\",\n"
     "  \"help.caption\": \"本機說明\",\n"
-    "  \"media.viewerTitle\": \"媒體 Viewer — {title}\"\n"
+    "  \"media.viewerTitle\": \"媒體 Viewer — {title}\",\n"
+    "  \"save.readOnlyCaption\": \"唯讀檔案\",\n"
+    "  \"save.readOnlyText\": \"{path} 是唯讀檔案，未被覆寫。是否另存為新檔案？\",\n"
+    "  \"save.notesCaption\": \"儲存說明\",\n"
+    "  \"save.notesSummary\": \"已儲存為 DWG，{count} 項內容未能按原樣寫入：\",\n"
+    "  \"save.checkIncompleteRecord\": \"DXF 記錄不完整，原檔案未取代\",\n"
+    "  \"save.checkBadGroupCode\": \"DXF 組碼無效，原檔案未取代\",\n"
+    "  \"save.checkBadHandle\": \"DXF 句柄格式無效，原檔案未取代\",\n"
+    "  \"save.checkMissingEof\": \"DXF 缺少結束記錄，原檔案未取代\",\n"
+    "  \"save.checkBadHandleSeed\": \"DXF 句柄計數無效，原檔案未取代\",\n"
+    "  \"save.checkZeroHandle\": \"DXF {record} 句柄為零，原檔案未取代\",\n"
+    "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} 句柄重複，原檔案未取代\",\n"
+    "  \"save.checkBadOwner\": \"DXF {record} 所屬物件參照無效，原檔案未取代\"\n"
     "}\n"sv;
 
 extern const BuiltInPanelTable built_in_panel_table_list[10] = {

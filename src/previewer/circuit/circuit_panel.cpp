@@ -58,15 +58,20 @@ std::vector<WireModel> batch_highlight_wires(std::vector<WireModel> wires) {
   return out;
 }
 
-// Hands the announcement to the speech output; the first time the output turns out to have no
-// voice, the status line gets a note of it below the step's own text.
-void speak(PreviewerApp& app, std::string text) {
-  const SpeechAvailability availability = speech_worker(std::move(text), app.speech_rate, app.ui_text.current_language);
+// The first time the speech output turns out to have no voice (at once, or once an announcement
+// has gone unheard), the status line gets a note of it below the step's own text.
+void note_speech_unavailable(PreviewerApp& app) {
   auto& panel = app.circuit_panel;
-  if (availability != SpeechAvailability::Unavailable || panel.speech_note_shown) return;
+  if (panel.speech_note_shown) return;
   panel.speech_note_shown = true;
   const std::string note(speech_unavailable_note(app.ui_text.current_language));
   panel.status = panel.status ? *panel.status + "\n" + note : note;
+}
+
+// Hands the announcement to the speech output.
+void speak(PreviewerApp& app, std::string text) {
+  if (speech_worker(std::move(text), app.speech_rate, app.ui_text.current_language) == SpeechAvailability::Unavailable)
+    note_speech_unavailable(app);
 }
 
 // Steps 2 and 3 of a group's navigation: named routes when the rows carry positions and the
@@ -523,6 +528,8 @@ Task handle_circuit_message(PreviewerApp& app, CircuitMessage message) {
           return finish_set_number(app);
         } else if constexpr (std::is_same_v<M, BlinkTick>) {
           blink_tick(app);
+        } else if constexpr (std::is_same_v<M, SpeechUnavailable>) {
+          note_speech_unavailable(app);
         }
         return Task::none();
       },

@@ -76,6 +76,16 @@ std::optional<ViewerRect> rect_of(const PreviewerApp& app, Handle marker) {
 
 bool drawing_open(const PreviewerApp& app) { return app.document_path.has_value(); }
 
+// A marker placed in the world, or at an offset in the model, with a size in the model: its window
+// follows the view as it is. Any other form is written in these at the first idle pass after its
+// window opened.
+bool placed_in_model_forms(const MediaMarkerInfo& info) {
+  const bool placed = info.placement && (std::holds_alternative<media_placement::World>(*info.placement) ||
+                                         std::holds_alternative<media_placement::ModelOffset>(*info.placement));
+  const bool sized = info.size && std::holds_alternative<media_size::Model>(*info.size);
+  return placed && sized;
+}
+
 // The shell's view of the open viewers follows the entries.
 void mirror(PreviewerApp& app) {
   const MediaViewerRegistry& registry = MediaViewerRegistry::instance();
@@ -266,9 +276,7 @@ Task open_media_viewer(PreviewerApp& app, Handle marker, const std::optional<std
     return Task::none();
   }
   app.media.status.reset();
-  // Opening writes nothing back: a marker keeps its texts (a SCREEN form included) until the operator
-  // moves its window.
-  app.media.viewers.push_back(MarkerViewerEntry{info->url, key, marker, rect, true, false});
+  app.media.viewers.push_back(MarkerViewerEntry{info->url, key, marker, rect, true, !placed_in_model_forms(*info)});
   if (app.media_viewer_autoplay) registry.play(key);
   mirror(app);
   return Task::none();

@@ -22,6 +22,11 @@ function(vorn_link_panels_fuzz_targets)
 endfunction()
 vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/window" vorn_previewer Qt6::Test)
 if(TARGET previewer_panels_window_tests)
+  # The splash test looks at the splash window through the X server itself, whose headers' macros
+  # keep it out of the batches.
+  target_link_libraries(previewer_panels_window_tests PRIVATE X11::X11)
+  set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/tests/window/splash_window_test.cpp" PROPERTIES
+                              SKIP_UNITY_BUILD_INCLUSION ON)
   # The windows of both locale runs share the test display, and the two-monitor run starts an X
   # server of its own: one run at a time.
   set_tests_properties(previewer_panels_window_tests locale_tr.previewer_panels_window_tests PROPERTIES

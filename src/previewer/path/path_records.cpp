@@ -102,24 +102,4 @@ bool is_path_entity(const zaruziru::AnyEntity* entity) {
   return insert && find_attribute(*insert, kTagLineNumber) && find_attribute(*insert, kTagBranchHandle);
 }
 
-std::vector<const zaruziru::AttributeDefinition*> block_attribute_definitions(const zaruziru::Document& document,
-                                                                              std::string_view block_name) {
-  std::vector<const zaruziru::AttributeDefinition*> definitions;
-  const zaruziru::BlockRecord* record = document.block_records.get(block_name);
-  if (!record) return definitions;
-  for (zaruziru::Handle h : record->entity_handles)
-    if (const auto* def = document.get_entity_as<zaruziru::AttributeDefinition>(h)) definitions.push_back(def);
-  return definitions;
-}
-
-bool has_line_number_block(const zaruziru::Document& document) {
-  const auto definitions = block_attribute_definitions(document, kLineNumberBlock);
-  for (std::string_view tag : kLineNumberTags) {
-    bool found = false;
-    for (const auto* def : definitions) found = found || zaruziru::ascii_iequals(def->tag, tag);
-    if (!found) return false;
-  }
-  return true;
-}
-
 }  // namespace vorn::previewer::path

@@ -76,10 +76,4 @@ zaruziru::AttributeEntity* find_attribute(zaruziru::Insert& insert, std::string_
 // attributes "线号" and "分支Handle".
 bool is_path_entity(const zaruziru::AnyEntity* entity);
 
-// The attribute definitions of a block, in the block's order.
-std::vector<const zaruziru::AttributeDefinition*> block_attribute_definitions(const zaruziru::Document& document,
-                                                                              std::string_view block_name);
-// Whether the drawing's line-number block defines all four attributes.
-bool has_line_number_block(const zaruziru::Document& document);
-
 }  // namespace vorn::previewer::path

@@ -108,6 +108,14 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
     }
   });
   qApp->installEventFilter(keys_.get());
+  // The speech thread finds out only after an announcement was handed over that nothing can be
+  // heard; it tells the application then, so the panel can say so at the first one.
+  speech_ = std::make_unique<circuit::SpeechAnnouncer>([mailbox = mailbox_](const circuit::SpeechEvent& event) {
+    if (event.kind == circuit::SpeechEvent::Kind::Unavailable)
+      post_to(mailbox, message::Circuit{circuit_message::SpeechUnavailable{}});
+  });
+  circuit::install_speech_output([speech = speech_.get()](circuit::SpeechRequest request) { speech->speak(std::move(request)); },
+                                 [speech = speech_.get()] { return speech->availability(); });
   run(std::move(boot_task));
   run(app_.start_up_continuation());
   sync_window();
@@ -130,6 +138,8 @@ ShellRuntime::~ShellRuntime() {
     timer = nullptr;
   }
   pool_.waitForDone();
+  circuit::install_speech_output({});
+  speech_.reset();
 }
 
 void ShellRuntime::post(PreviewerMessage message) {
@@ -564,7 +574,6 @@ std::string run_previewer(const std::optional<std::string>& file) {
   static char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  circuit::install_qt_speech_output();
   install_application_icon();
   panels::spawn_splash_once();
   int code = 0;

@@ -30,6 +30,9 @@ class KeyboardEventFilter;
 }
 
 namespace vorn::previewer {
+namespace circuit {
+class SpeechAnnouncer;
+}
 namespace serial {
 class SerialPortReader;
 }
@@ -142,6 +145,8 @@ class ShellRuntime : public QObject {
   Subscriptions running_{};
   std::array<QTimer*, kSubscriptionCount> timers_{};
   std::unique_ptr<serial::SerialPortReader> serial_reader_;
+  // The circuit announcements' speech output, installed for the program while the runtime lives.
+  std::unique_ptr<circuit::SpeechAnnouncer> speech_;
   std::function<void(const PreviewerMessage&)> observer_;
   std::function<void(std::size_t, std::chrono::nanoseconds)> timing_observer_;
   // The answers to the window size and scale queries a delivery asked, which it handles in turn

@@ -8,25 +8,26 @@
 
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
+#include "previewer/path/path_records.hpp"
 
 namespace vorn::previewer::templates {
 namespace {
 
 using zaruziru::Handle;
 
-constexpr std::array<std::string_view, 4> kRequiredTags{"线号", "回路号", "分支Handle", "分支起始序号"};
+using path::kLineNumberTags;
 
 // The name the new definition is built under until it has passed its check.
 constexpr std::string_view kStagingName = "线号块$import";
 
 template <class Entities>
 bool has_required_tags(const Entities& entities) {
-  std::array<bool, kRequiredTags.size()> found{};
+  std::array<bool, kLineNumberTags.size()> found{};
   for (const zaruziru::AnyEntity* entity : entities) {
     const auto* def = entity ? entity->get_if<zaruziru::AttributeDefinition>() : nullptr;
     if (!def) continue;
-    for (std::size_t i = 0; i < kRequiredTags.size(); ++i)
-      if (zaruziru::ascii_iequals(def->tag, kRequiredTags[i])) found[i] = true;
+    for (std::size_t i = 0; i < kLineNumberTags.size(); ++i)
+      if (zaruziru::ascii_iequals(def->tag, kLineNumberTags[i])) found[i] = true;
   }
   return std::all_of(found.begin(), found.end(), [](bool b) { return b; });
 }

@@ -15,6 +15,10 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
+
+#include "previewer/circuit/qt/speech_service_processes.hpp"
 
 namespace vorn::previewer::circuit {
 namespace {
@@ -56,6 +60,9 @@ struct SpeechAnnouncer::Speaker : QObject {
   // Makes the engine once, at the first announcement (or when asked to get ready).
   void start() {
     if (engine || availability == SpeechAvailability::Unavailable) return;
+    // Making the engine connects to the service, starting it when none runs; the started service
+    // detaches from the client that started it, so what came up is told apart when the engine goes.
+    services_before = running_speech_services();
     engine = new QTextToSpeech(this);
     if (engine->state() == QTextToSpeech::Error || engine->availableVoices().isEmpty()) {
       availability = SpeechAvailability::Unavailable;
@@ -171,8 +178,21 @@ struct SpeechAnnouncer::Speaker : QObject {
     watcher(event);
   }
 
+  // Lets go of the speech service; returns the service processes that came up for this program.
+  std::vector<ServiceProcess> close() {
+    if (guard) guard->stop();
+    if (start_guard) start_guard->stop();
+    const bool made = engine != nullptr;
+    delete std::exchange(engine, nullptr);
+    current.reset();
+    queue.clear();
+    if (!made) return {};
+    return services_started_since(services_before, running_speech_services());
+  }
+
   Watcher watcher;
   QTextToSpeech* engine = nullptr;
+  std::vector<ServiceProcess> services_before;  // the service's processes before the engine was made
   QTimer* guard = nullptr;
   QTimer* start_guard = nullptr;  // gives up on a service without sound
   std::deque<SpeechRequest> queue;
@@ -198,8 +218,12 @@ void SpeechAnnouncer::prepare() {
 }
 
 SpeechAnnouncer::~SpeechAnnouncer() {
+  std::vector<ServiceProcess> started;
+  QMetaObject::invokeMethod(
+      speaker_, [&started, speaker = speaker_] { started = speaker->close(); }, Qt::BlockingQueuedConnection);
   thread_->quit();
   thread_->wait();
+  end_speech_services(started);
 }
 
 void SpeechAnnouncer::speak(SpeechRequest request) {
@@ -213,17 +237,6 @@ SpeechAvailability SpeechAnnouncer::availability() const { return speaker_->avai
 std::string SpeechAnnouncer::default_locale() const {
   const std::lock_guard lock(speaker_->names);
   return speaker_->home_locale_name;
-}
-
-void install_qt_speech_output() {
-  // One announcer for the process; it goes with the application object, before the toolkit does.
-  auto* announcer = new SpeechAnnouncer();
-  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [announcer] {
-    install_speech_output({});
-    delete announcer;
-  });
-  install_speech_output([announcer](SpeechRequest request) { announcer->speak(std::move(request)); },
-                        [announcer] { return announcer->availability(); });
 }
 
 }  // namespace vorn::previewer::circuit

@@ -33,7 +33,8 @@ class SpeechAnnouncer {
  public:
   using Watcher = std::function<void(const SpeechEvent&)>;
   // Starts the speech thread; the engine is made there at the first announcement. The watcher, if
-  // any, is called on that thread.
+  // any, is called on that thread. Going, the announcer ends the speech service processes that
+  // came up for it.
   explicit SpeechAnnouncer(Watcher watcher = {});
   ~SpeechAnnouncer();
   SpeechAnnouncer(const SpeechAnnouncer&) = delete;
@@ -56,8 +57,5 @@ class SpeechAnnouncer {
   Speaker* speaker_ = nullptr;
 };
 
-// Installs the program's output, one announcer for the process's life; called once the toolkit's
-// application object exists, on the GUI thread.
-void install_qt_speech_output();
 
 }  // namespace vorn::previewer::circuit

@@ -71,7 +71,8 @@ QFont font_of_size(const QFont& base, int pixels) {
 
 // Tibetan fonts draw their letters far smaller than Latin ones of the same pixel size, the stacked
 // consonants taking the height: at the panel's 10-11 px a button's Tibetan label cannot be read. A
-// label holding Tibetan is drawn larger; Latin labels keep their size. (Wrapped texts keep theirs: the
+// one-line text holding Tibetan (a button, a tab, a badge, a check box) is drawn larger; Latin texts
+// keep their size. (Wrapped texts keep theirs: the
 // tall Tibetan lines would push the 1:1 tab past the window's greatest height.)
 QFont font_for_text(const QFont& base, int pixels, const QString& text) {
   const bool tibetan = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF; });
@@ -318,6 +319,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
   const auto badge = [&](std::string_view key) {
     auto* l = label(tr(key), 11);
     l->setWordWrap(false);
+    l->setFont(font_for_text(base, 11, l->text()));
     l->setStyleSheet(css("QLabel", badge_style(theme)) + " QLabel { padding: 3px 8px; }");
     auto* row = new QHBoxLayout;
     row->addWidget(l);
@@ -530,7 +532,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       display->addWidget(presets);
       auto* start = new QCheckBox(tr("display.start"));
       start->setObjectName(QStringLiteral("display.start"));
-      start->setFont(font_of_size(base, 11));
+      start->setFont(font_for_text(base, 11, start->text()));
       start->setChecked(app.start_fullscreen);
       QObject::connect(start, &QCheckBox::clicked, this,
                        [this](bool on) { send(message::StartFullscreenToggled{on}); });
@@ -578,7 +580,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
                 [](std::string s) { return message::DisplaySettingChanged{DisplaySetting{"highlight_weight", std::move(s), false}}; })));
       auto* blink = new QCheckBox(tr("settings.highlightBlink"));
       blink->setObjectName(QStringLiteral("settings.highlightBlink"));
-      blink->setFont(font_of_size(base, 11));
+      blink->setFont(font_for_text(base, 11, blink->text()));
       blink->setChecked(app.highlight_blink);
       QObject::connect(blink, &QCheckBox::clicked, this, [this](bool on) {
         send(message::DisplaySettingChanged{DisplaySetting{"highlight_blink", {}, on}});
@@ -630,7 +632,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       column->addLayout(row);
       auto* autoplay = new QCheckBox(tr("viewer.autoplay"));
       autoplay->setObjectName(QStringLiteral("viewer.autoplay"));
-      autoplay->setFont(font_of_size(base, 10));
+      autoplay->setFont(font_for_text(base, 10, autoplay->text()));
       autoplay->setChecked(app.media_viewer_autoplay);
       QObject::connect(autoplay, &QCheckBox::clicked, this, [this](bool on) {
         send(message::Media{media::media_message::AutoplayToggled{on}});

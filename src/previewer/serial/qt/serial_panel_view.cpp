@@ -1,7 +1,9 @@
 #include "previewer/serial/qt/serial_panel_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QSizePolicy>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include "previewer/serial/serial_port_names.hpp"
 
@@ -22,6 +25,9 @@ namespace sm = serial_message;
 
 QString qt_text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// The text size a widget was made with, kept for the script rule below.
+constexpr char kTextSizeProperty[] = "vorn_text_size";
+
 void set_text_size(QWidget* widget, int size) {
   QFont font = widget->font();
   font.setPixelSize(size);
@@ -31,8 +37,31 @@ void set_text_size(QWidget* widget, int size) {
 template <class Widget>
 Widget* named(Widget* widget, const char* key, int text_size) {
   widget->setObjectName(QString::fromLatin1(key));
+  widget->setProperty(kTextSizeProperty, text_size);
   set_text_size(widget, text_size);
   return widget;
+}
+
+// The one-line text a widget shows: a label's, a button's or a box's title; none for wrapped texts.
+QString shown_line(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->wordWrap() ? QString() : label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (const auto* box = qobject_cast<const QGroupBox*>(widget)) return box->title();
+  return {};
+}
+
+// Tibetan fonts draw their letters far smaller than Latin ones of the same pixel size: a one-line
+// text holding Tibetan is drawn a quarter larger, as the side panel's buttons and tabs are.
+void fit_script_sizes(QWidget* view) {
+  for (QWidget* widget : view->findChildren<QWidget*>()) {
+    const QVariant made = widget->property(kTextSizeProperty);
+    if (!made.isValid()) continue;
+    const QString line = shown_line(widget);
+    const bool tibetan =
+        std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF; });
+    const int size = tibetan ? static_cast<int>(std::lround(made.toInt() * 1.25)) : made.toInt();
+    if (widget->font().pixelSize() != size) set_text_size(widget, size);
+  }
 }
 
 QHBoxLayout* row(QVBoxLayout* column) {
@@ -224,6 +253,7 @@ void SerialPanelView::show_state(const SerialPanelState& state, const i18n::UiTe
   count_->setTitle(text("serial.count"));
   place_counter_->setText(text("serial.placeCounter"));
   reset_counter_->setText(text("serial.resetCounter"));
+  fit_script_sizes(this);
 }
 
 }  // namespace vorn::previewer::serial

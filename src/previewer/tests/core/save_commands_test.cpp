@@ -5,12 +5,15 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "entities/records.hpp"
 #include "io/drawing_read.hpp"
 #include "io/file_identity.hpp"
+#include "io/save/save_verification.hpp"
 #include "objects/family_objects.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/save_commands.hpp"
@@ -49,6 +52,23 @@ struct ScratchFolder {
   std::filesystem::path file(const char* name) const {
     std::ofstream(path / name) << "0\nEOF\n";
     return path / name;
+  }
+};
+
+// An environment variable set for a while, then put back as it was.
+struct KeptVariable {
+  std::string name;
+  std::optional<std::string> kept;
+  KeptVariable(const char* variable, const char* value) : name(variable) {
+    if (const char* now = std::getenv(variable)) kept = now;
+    ::setenv(variable, value, 1);
+  }
+  ~KeptVariable() {
+    if (kept) {
+      ::setenv(name.c_str(), kept->c_str(), 1);
+    } else {
+      ::unsetenv(name.c_str());
+    }
   }
 };
 
@@ -211,6 +231,57 @@ TEST(SaveJob, FailedJobsSayWhyAndKeepTheDrawingsFile) {
     EXPECT_EQ(app.document_file_state, *stamp);
     EXPECT_FALSE(app.document_recovered);
     EXPECT_EQ(app.saved_revision, 0u);
+  }
+}
+
+// A written file that fails its read-back check: the finding is told in the interface language;
+// the Chinese one is the check's own wording.
+TEST(SaveJob, AFailedReadBackCheckIsToldInTheInterfaceLanguage) {
+  struct Case {
+    std::string finding;
+    const char* english;
+    const char* german;
+  };
+  const Case cases[] = {
+      {std::string(io::kVerifyIncompleteRecord), "DXF record incomplete; the file on disk was not replaced",
+       "DXF-Datensatz unvollständig; die Datei auf dem Datenträger wurde nicht ersetzt"},
+      {std::string(io::kVerifyBadGroupCode), "DXF group code invalid; the file on disk was not replaced",
+       "DXF-Gruppencode ungültig; die Datei auf dem Datenträger wurde nicht ersetzt"},
+      {std::string(io::kVerifyBadHandle), "DXF handle malformed; the file on disk was not replaced",
+       "DXF-Handle fehlerhaft; die Datei auf dem Datenträger wurde nicht ersetzt"},
+      {std::string(io::kVerifyMissingEof), "DXF end record missing; the file on disk was not replaced",
+       "DXF-Endedatensatz fehlt; die Datei auf dem Datenträger wurde nicht ersetzt"},
+      {std::string(io::kVerifyBadHandleSeed), "DXF handle count invalid; the file on disk was not replaced",
+       "DXF-Handle-Zähler ungültig; die Datei auf dem Datenträger wurde nicht ersetzt"},
+      {io::verify_zero_handle_text("LAYER"), "DXF LAYER handle is zero; the file on disk was not replaced",
+       "DXF LAYER: Handle ist null; die Datei auf dem Datenträger wurde nicht ersetzt"},
+      {io::verify_duplicate_handle_text("LINE", "XRECORD"),
+       "DXF LINE/XRECORD handle used twice; the file on disk was not replaced",
+       "DXF LINE/XRECORD: Handle doppelt vergeben; die Datei auf dem Datenträger wurde nicht ersetzt"},
+      {io::verify_bad_owner_text("ARC"), "DXF ARC owner reference invalid; the file on disk was not replaced",
+       "DXF ARC: Besitzerverweis ungültig; die Datei auf dem Datenträger wurde nicht ersetzt"},
+      // Not a finding of the check: shown as it came.
+      {"disk full", "disk full", "disk full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finding);
+    for (const auto& [language, frame, finding] :
+         {std::tuple<const char*, const char*, std::string>{"en-US", "The drawing could not be saved.\n\n", c.english},
+          {"de", "Die Zeichnung konnte nicht gespeichert werden.\n\n", c.german},
+          {"zh-CN", "图纸保存失败。\n\n", c.finding}}) {
+      SCOPED_TRACE(language);
+      ScratchFolder folder;
+      // The language choice is written to the user's folder: one of the test's own.
+      const KeptVariable user_folder("LOCALAPPDATA", folder.path.c_str());
+      PreviewerApp app = english_app();
+      ASSERT_TRUE(app.ui_text.set_language(language));
+      const std::filesystem::path file = folder.file("plan.dxf");
+      open_as(app, file);
+      app.document_file_state = *io::file_stamp(file);
+      ASSERT_TRUE(std::holds_alternative<task::Background>(app.update(message::Save{false}).kind));
+      SaveOutcome failed{1, file, c.finding, std::nullopt, false};
+      EXPECT_EQ(notice_text(app.update(message::SaveFinished{failed})), frame + finding);
+    }
   }
 }
 

@@ -41,5 +41,19 @@ TEST_F(ShellWindow, QuittingThroughTheCloseButtonWritesTheSettings) {
   EXPECT_EQ(saved.monitor_height_mm, 321.0);
 }
 
+// Runs right after the quit above: a box opened by the next test is shown and waits for its answer.
+TEST_F(ShellWindow, AModalBoxAfterAQuitStaysOpenUntilAnswered) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("After the quit"), QStringLiteral("Still here?"),
+                  QMessageBox::Yes | QMessageBox::No);
+  bool seen_open = false;
+  QTimer::singleShot(300, &box, [&] {
+    seen_open = box.isVisible();
+    box.done(QMessageBox::Yes);
+  });
+  const int answer = box.exec();
+  EXPECT_TRUE(seen_open) << "the box closed as it opened";
+  EXPECT_EQ(answer, QMessageBox::Yes);
+}
+
 }  // namespace
 }  // namespace vorn::previewer

@@ -3,6 +3,7 @@
 // drawn in (nothing cut off at its end or below its last line).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -10,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
@@ -67,6 +72,19 @@ std::vector<std::string> cut_texts(QWidget& panel) {
     const int room = c->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, c).width();
     if (widest_line(*c, c->text()) > room) report(*c, c->text(), widest_line(*c, c->text()), room);
   }
+  // A field's hint is drawn in the room its text has: the contents less the field's own margin of
+  // two pixels a side.
+  for (QLineEdit* field : panel.findChildren<QLineEdit*>()) {
+    if (!field->isVisibleTo(&panel) || field->placeholderText().isEmpty()) continue;
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    const QMargins margins = field->textMargins();
+    const int room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() - margins.left() -
+                     margins.right() - 4;
+    const int need = field->fontMetrics().horizontalAdvance(field->placeholderText());
+    if (need > room) report(*field, field->placeholderText(), need, room);
+  }
   for (QComboBox* box : panel.findChildren<QComboBox*>()) {
     if (!box->isVisibleTo(&panel)) continue;
     QStyleOptionComboBox option;
@@ -80,35 +98,29 @@ std::vector<std::string> cut_texts(QWidget& panel) {
   return cut;
 }
 
-// A language choice kept in one of the language folders (beside the program, the build's, the
-// user's) overrides the language a test starts the program in, and a choice made in a test is
-// written there: the files are set aside for the test and put back after.
-class ProgramLanguageChoiceAside {
- public:
-  ProgramLanguageChoiceAside() {
-    const i18n::UiTextDirectories dirs = i18n::default_ui_text_directories();
-    for (const fs::path& dir : {dirs.build, dirs.program, dirs.user}) {
-      const fs::path file = dir / "language.config";
-      std::optional<std::string> kept;
-      if (std::ifstream in(file, std::ios::binary); in) kept = std::string(std::istreambuf_iterator<char>(in), {});
-      std::error_code ec;
-      fs::remove(file, ec);
-      files_.emplace_back(file, std::move(kept));
-    }
-  }
-  ~ProgramLanguageChoiceAside() {
-    for (const auto& [file, kept] : files_) {
-      std::error_code ec;
-      fs::remove(file, ec);
-      if (kept) std::ofstream(file, std::ios::binary) << *kept;
-    }
-  }
-  ProgramLanguageChoiceAside(const ProgramLanguageChoiceAside&) = delete;
-  ProgramLanguageChoiceAside& operator=(const ProgramLanguageChoiceAside&) = delete;
+// Tibetan letters are drawn far smaller than Latin ones of the same pixel size: a one-line text
+// holding Tibetan below this size cannot be read. Wrapped texts keep the panel's size.
+constexpr int kSmallestTibetanPixels = 13;
 
- private:
-  std::vector<std::pair<fs::path, std::optional<std::string>>> files_;
-};
+bool has_tibetan(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF; });
+}
+
+// The one-line texts of the panel's widgets that hold Tibetan in too small a font.
+std::vector<std::string> small_tibetan_texts(QWidget& panel) {
+  std::vector<std::string> small;
+  for (QWidget* w : panel.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&panel)) continue;
+    QString line;
+    if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) line = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) line = b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) line = g->title();
+    const int pixels = w->font().pixelSize() > 0 ? w->font().pixelSize() : QFontInfo(w->font()).pixelSize();
+    if (has_tibetan(line) && pixels < kSmallestTibetanPixels)
+      small.push_back(w->objectName().toStdString() + " \"" + line.toStdString() + "\" at " + std::to_string(pixels) + " px");
+  }
+  return small;
+}
 
 class PanelLanguage : public ShellWindow, public ::testing::WithParamInterface<const char*> {};
 
@@ -137,6 +149,7 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
     QWidget& panel = *runtime.one_to_one_window();
     const std::vector<std::string> cut = cut_texts(panel);
     for (const std::string& c : cut) ADD_FAILURE() << "cut off: " << c;
+    for (const std::string& s : small_tibetan_texts(panel)) ADD_FAILURE() << "drawn too small to read: " << s;
     if (shots) {
       panel.grab().save(QString::fromStdString(std::string(shots) + "/" + shown_tab + "-" + GetParam() + ".png"));
     }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <QWheelEvent>
 
@@ -23,36 +25,68 @@ using namespace window_tests;
 
 class NavigationTiming : public ShellWindow {};
 
-TEST_F(NavigationTiming, AWheelZoomGivesItsFrameATimingLine) {
-  // The switch is read once per process: the test runs in a copy of the program that has it.
-  if (!std::getenv("PERF")) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::setenv("PERF", "1", 1);
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-      ::setenv("ASAN_OPTIONS", options.c_str(), 1);
-      const std::string filter = "--gtest_filter=NavigationTiming.AWheelZoomGivesItsFrameATimingLine";
-      ::execl("/proc/self/exe", "previewer_window_tests", filter.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with PERF failed";
-    return;
+// The switch is read once per process: the test runs in a copy of the program that has it. True in
+// that copy; false in the first run, once the copy has passed or failed.
+bool in_a_run_with_perf() {
+  if (std::getenv("PERF")) return true;
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv("PERF", "1", 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    const std::string filter = "--gtest_filter=NavigationTiming." + name;
+    ::execl("/proc/self/exe", "previewer_window_tests", filter.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
   }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with PERF failed";
+  return false;
+}
+
+// The timing lines of one gesture in the model layout seen so far.
+long timing_lines(std::string_view op) {
+  const std::string start = "[perf] nav-prepare op=" + std::string(op) + " space=Model mode=MODEL";
+  const std::vector<std::string> ring = platform::diag_trace_ring();
+  return std::count_if(ring.begin(), ring.end(), [&](const std::string& line) { return line.starts_with(start); });
+}
+
+TEST_F(NavigationTiming, AMiddleButtonPanGivesItsFrameATimingLine) {
+  if (!in_a_run_with_perf()) return;
   ShellRuntime runtime(kExample, windowed_settings());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
   ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
   QWidget* area = runtime.window()->drawing_area();
   const QPoint middle(area->width() / 2, area->height() / 2);
   move_pointer_to(runtime, area, middle);
-  const auto zoom_lines = [] {
-    const std::vector<std::string> ring = platform::diag_trace_ring();
-    return std::count_if(ring.begin(), ring.end(), [](const std::string& line) {
-      return line.starts_with("[perf] nav-prepare op=zoom space=Model mode=MODEL");
-    });
-  };
+  EXPECT_EQ(timing_lines("pan"), 0);
+  QTest::mousePress(area, Qt::MiddleButton, {}, middle);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().panning; }, 5s));
+  // The first move sets where the pan starts from; the second moves the view.
+  move_pointer_to(runtime, area, middle + QPoint(40, 0));
+  move_pointer_to(runtime, area, middle + QPoint(80, 30));
+  EXPECT_TRUE(wait_for([&] { return timing_lines("pan") >= 1; }, 10s)) << "the pan's frame gave no timing line";
+  QTest::mouseRelease(area, Qt::MiddleButton, {}, middle + QPoint(80, 30));
+  QTest::qWait(100);
+  // Frames after the pan, without a new gesture, give no more.
+  const long after_pan = timing_lines("pan");
+  area->update();
+  QTest::qWait(300);
+  EXPECT_EQ(timing_lines("pan"), after_pan);
+  EXPECT_EQ(timing_lines("zoom"), 0);
+}
+
+TEST_F(NavigationTiming, AWheelZoomGivesItsFrameATimingLine) {
+  if (!in_a_run_with_perf()) return;
+  ShellRuntime runtime(kExample, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  QWidget* area = runtime.window()->drawing_area();
+  const QPoint middle(area->width() / 2, area->height() / 2);
+  move_pointer_to(runtime, area, middle);
+  const auto zoom_lines = [] { return timing_lines("zoom"); };
   EXPECT_EQ(zoom_lines(), 0);
   QWheelEvent wheel(QPointF(middle), QPointF(area->mapToGlobal(middle)), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -135,5 +135,51 @@ TEST_F(ShellWindow, CtrlSOnAReadOnlyDrawingReplacesNothingAndOffersANewCopy) {
   EXPECT_TRUE(wait_for([&] { return !runtime.state().save_dialog_open; }, 10s));
 }
 
+// The read-only question in the interface language of each table, as Ctrl+S shows it.
+TEST_F(ShellWindow, TheReadOnlyQuestionIsInTheInterfaceLanguage) {
+  struct Case {
+    const char* language;
+    const char* caption;
+    const char* text_start;
+  };
+  const Case cases[] = {
+      {"zh-CN", "只读文件", "是只读文件，未被覆盖。"},
+      {"de", "Schreibgeschützte Datei", "ist schreibgeschützt"},
+      {"ja", "読み取り専用ファイル", "は読み取り専用のため"},
+  };
+  const fs::path folder = fs::temp_directory_path() / ("vorn-read-only-languages-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  struct Removed {
+    fs::path folder;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } removed{folder};
+  const fs::path drawing = folder / "kept.dxf";
+  fs::copy_file(kExample, drawing);
+  fs::permissions(drawing, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const ProgramLanguageChoiceAside aside;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    DisplayCalibration settings = windowed_settings();
+    settings.language = c.language;
+    ShellRuntime runtime(drawing, settings);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+    ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+    ASSERT_EQ(runtime.state().ui_text.current_language, c.language);
+    runtime.window()->activateWindow();
+    press_key(runtime, Qt::Key_S, Qt::ControlModifier);
+    QMessageBox* question = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (question = visible_message_box()) != nullptr; }, 10s));
+    EXPECT_EQ(question->windowTitle().toStdString(), c.caption);
+    const std::string text = question->text().toStdString();
+    EXPECT_TRUE(text.starts_with(folder.string())) << text;
+    EXPECT_NE(text.find(c.text_start), std::string::npos) << text;
+    QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+    ASSERT_TRUE(wait_for([&] { return visible_message_box() == nullptr; }, 10s));
+  }
+}
+
 }  // namespace
 }  // namespace vorn::previewer

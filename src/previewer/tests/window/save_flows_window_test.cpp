@@ -77,10 +77,6 @@ class SaveFlows : public ShellWindow {
  protected:
   void SetUp() override {
     ShellWindow::SetUp();
-    // A test before may have ended the program: until the application's own loop has run again, a
-    // modal box (the save dialog's question among them) would close as soon as it opened.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
     folder_ = fs::temp_directory_path() / ("vorn-save-flows-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder_);

@@ -10,6 +10,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -22,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "i18n/ui_text_directories.hpp"
 #include "previewer/display_settings.hpp"
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/qt/main_window.hpp"
@@ -127,6 +133,36 @@ inline QImage shown_drawing(ShellRuntime& runtime) {
       .convertToFormat(QImage::Format_RGB32);
 }
 
+// A language choice kept in one of the language folders (beside the program, the build's, the
+// user's) overrides the language a test starts the program in, and a choice made in a test is
+// written there: the files are set aside for the test and put back after.
+class ProgramLanguageChoiceAside {
+ public:
+  ProgramLanguageChoiceAside() {
+    const i18n::UiTextDirectories dirs = i18n::default_ui_text_directories();
+    for (const fs::path& dir : {dirs.build, dirs.program, dirs.user}) {
+      const fs::path file = dir / "language.config";
+      std::optional<std::string> kept;
+      if (std::ifstream in(file, std::ios::binary); in) kept = std::string(std::istreambuf_iterator<char>(in), {});
+      std::error_code ec;
+      fs::remove(file, ec);
+      files_.emplace_back(file, std::move(kept));
+    }
+  }
+  ~ProgramLanguageChoiceAside() {
+    for (const auto& [file, kept] : files_) {
+      std::error_code ec;
+      fs::remove(file, ec);
+      if (kept) std::ofstream(file, std::ios::binary) << *kept;
+    }
+  }
+  ProgramLanguageChoiceAside(const ProgramLanguageChoiceAside&) = delete;
+  ProgramLanguageChoiceAside& operator=(const ProgramLanguageChoiceAside&) = delete;
+
+ private:
+  std::vector<std::pair<fs::path, std::optional<std::string>>> files_;
+};
+
 class ShellWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -146,6 +182,10 @@ class ShellWindow : public ::testing::Test {
 
   void SetUp() override {
     if (!QApplication::instance()) GTEST_FAIL() << "these tests need an X display (scripts/test starts Xvfb)";
+    // A test before may have ended the program: the toolkit keeps its quit flag set until the
+    // application's own loop runs again, and until then every modal box closes as it opens.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     // A modal box opened inside a key press runs an event loop of its own that no wait of the test
     // ever leaves; timers still fire in it, so a box left open this long is closed and the test fails
     // instead of hanging the run.

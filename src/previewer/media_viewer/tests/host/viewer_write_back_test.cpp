@@ -1,7 +1,8 @@
 // The whole road of a moved viewer: a marker beside its drawing names a short video, Show opens its
 // host window where the placement asks, the video plays on request, a real middle-button drag on the
 // host's page (driven through the X server) moves the window, the placement passes write the new
-// place into the marker once, as one history entry, and Hide takes the window off the screen.
+// place into the marker once, as one history entry, and Hide takes the window off the screen. A
+// marker placed on the screen is written in the model's forms once its window has opened.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,7 +131,8 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   MediaViewerRegistry& registry = MediaViewerRegistry::instance();
   ASSERT_TRUE(run_until([&] { return registry.is_ready(key); }, milliseconds(4000))) << "no window within 4 s";
 
-  // A marker the drawing places on the screen itself: showing it leaves its text as it is.
+  // A marker the drawing places on the screen itself, with a size in pixels: its window follows the
+  // view once the marker is written in the model's forms, at the first idle pass after it opened.
   zaruziru::Insert fixed("Attachment", {10, 10, 0});
   fixed.attributes.emplace_back("URL", "clips/a.mp4");
   fixed.attributes.emplace_back("SIZE", "300x200");
@@ -141,15 +143,20 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   app.update(message::Media{mm::ShowAll{}});
   ASSERT_EQ(app.media.viewers.size(), 2u);
   EXPECT_EQ(entry_of(marker).key, key) << "the open viewer was started again";
-  const std::size_t history = app.undo_history.undo_list().size();
-  // The page loads; the passes keep the window in place and write nothing.
+  const std::size_t opened = app.undo_history.undo_list().size();
+  // The page loads; the passes keep the marker in the model's forms as it is, and write the screen
+  // marker's window once, as one history entry.
   for (int i = 0; i < 40; ++i) {
     place_media_viewers_quietly(app);
     run_for(milliseconds(50));
   }
+  const std::size_t history = opened + 1;
   EXPECT_EQ(app.undo_history.undo_list().size(), history);
   EXPECT_EQ(marker_text(app, marker, "local"), local_before);
-  EXPECT_EQ(marker_text(app, *fixed_marker, "local"), "SCREEN:1200,700");
+  const std::string fixed_local = marker_text(app, *fixed_marker, "local");
+  EXPECT_TRUE(fixed_local.starts_with("MODEL_OFFSET:")) << fixed_local;
+  EXPECT_TRUE(marker_text(app, *fixed_marker, "size").starts_with("MODEL:")) << marker_text(app, *fixed_marker, "size");
+  EXPECT_TRUE(app.autosave_pending);
   ASSERT_TRUE(entry_of(marker).target.has_value());
   const ViewerRect shown = *entry_of(marker).target;
   EXPECT_TRUE(shown_at(shown)) << "the window is not where it was asked";
@@ -195,7 +202,7 @@ TEST(ViewerWriteBack, AMiddleButtonDragOnTheViewerIsWrittenIntoItsMarkerOnce) {
   }
   EXPECT_EQ(app.undo_history.undo_list().size(), history + 1);
   EXPECT_EQ(marker_text(app, marker, "local"), local_after);
-  EXPECT_EQ(marker_text(app, *fixed_marker, "local"), "SCREEN:1200,700");
+  EXPECT_EQ(marker_text(app, *fixed_marker, "local"), fixed_local);
   ASSERT_TRUE(entry_of(marker).target.has_value());
   const ViewerRect now = *entry_of(marker).target;
   EXPECT_NEAR(now.x, shown.x + 60, 2);

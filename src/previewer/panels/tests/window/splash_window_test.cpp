@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,10 @@
 #include "previewer/panels/splash/splash_layout.hpp"
 #include "previewer/panels/splash/startup_splash.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
+
+// Last: the window system's headers define macros that the toolkit's headers would trip over.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace vorn::previewer::panels {
 namespace {
@@ -51,34 +57,76 @@ bool has_colour(const QImage& image, SplashRgb c, QRect where) {
   return false;
 }
 
-TEST_F(SplashWindowTest, ShownOnceAnimatedAndClosedWhenAllowed) {
+// The splash window as the X server shows it: its place, title and class.
+struct ShownWindow {
+  QRect geometry;
+  std::string title, class_name;
+  bool override_redirect = false;
+};
+ShownWindow shown_window(unsigned long id) {
+  ShownWindow out;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return out;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, id, &attributes)) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, id, attributes.root, 0, 0, &x, &y, &child);
+    out.geometry = QRect(x, y, attributes.width, attributes.height);
+    out.override_redirect = attributes.override_redirect;
+  }
+  if (char* name = nullptr; XFetchName(display, id, &name) && name) {
+    out.title = name;
+    XFree(name);
+  }
+  if (XClassHint hint{}; XGetClassHint(display, id, &hint)) {
+    if (hint.res_class) out.class_name = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+  }
+  XCloseDisplay(display);
+  return out;
+}
+
+QImage grab_splash(unsigned long id) {
+  return QGuiApplication::primaryScreen()->grabWindow(static_cast<WId>(id)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(SplashWindowTest, ShownOnceAnimatedWhileTheGuiThreadIsBusyAndClosedWhenAllowed) {
   ASSERT_FALSE(splash_started.load());
   spawn_splash_once();
-  auto* splash = static_cast<QWidget*>(startup_splash_window());
-  ASSERT_NE(splash, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-  EXPECT_EQ(splash->objectName().toStdString(), "TvlStartupSplashWindow");
-  EXPECT_EQ(splash->windowTitle().toStdString(), "Tavrostel");
-  EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+  const auto shown_by = std::chrono::steady_clock::now() + 5s;
+  while (!startup_splash_window() && std::chrono::steady_clock::now() < shown_by) QTest::qWait(10);
+  const unsigned long splash = startup_splash_window();
+  ASSERT_NE(splash, 0u);
+  const ShownWindow shown = shown_window(splash);
+  EXPECT_EQ(shown.class_name, "TvlStartupSplashWindow");
+  EXPECT_EQ(shown.title, "Tavrostel");
+  EXPECT_TRUE(shown.override_redirect) << "borderless and above the other windows";
   QScreen* screen = QGuiApplication::primaryScreen();
   const SplashSize size = splash_size(screen->logicalDotsPerInchY() * screen->devicePixelRatio());
-  EXPECT_EQ(splash->width(), size.width);
-  EXPECT_EQ(splash->height(), size.height);
-  EXPECT_EQ(splash->geometry().center().x(), screen->geometry().center().x());
+  EXPECT_EQ(shown.geometry.width(), size.width);
+  EXPECT_EQ(shown.geometry.height(), size.height);
+  EXPECT_NEAR(shown.geometry.center().x(), screen->geometry().center().x(), 1);
 
   // A second start neither resets the close flag nor makes a second window.
   splash_may_close.store(false);
   spawn_splash_once();
   EXPECT_EQ(startup_splash_window(), splash);
 
+  // The GUI thread does not come back to its loop for a while: the splash goes on moving.
+  const std::uint64_t before = splash_frame_counter.load();
+  std::this_thread::sleep_for(600ms);
+  EXPECT_GE(splash_frame_counter.load(), before + 8) << "the splash stood still while the GUI thread was busy";
+
   // The block moves with the ticks: where it stands in the picture is where the layout puts it.
-  QTest::qWait(300);
-  EXPECT_GE(splash_frame_counter.load(), 3u);
   splash_frame_counter.store(100);
-  const QImage at_end = splash->grab().toImage();
-  const SplashPicture picture = splash_picture(splash->width(), splash->height(), 100);
-  EXPECT_TRUE(has_colour(at_end, kSplashBlock, QRect(picture.block.right - 3, picture.block.top + 1, 2, 2)));
+  std::this_thread::sleep_for(150ms);
+  const std::uint64_t ticks = splash_frame_counter.load();
+  const QImage at_end = grab_splash(splash);
+  ASSERT_EQ(at_end.size(), QSize(size.width, size.height));
+  const SplashPicture picture = splash_picture(size.width, size.height, ticks);
+  EXPECT_TRUE(has_colour(at_end, kSplashBlock, QRect(picture.block.left + 2, picture.block.top + 1, picture.block.right - picture.block.left - 4, 2)));
   EXPECT_TRUE(has_colour(at_end, kSplashBackground, QRect(1, 1, 2, 2)));
   EXPECT_FALSE(has_colour(at_end, kSplashBlock, QRect(picture.track.left, picture.block.top + 1, 2, 2)));
   at_end.save(QDir::tempPath() + "/vorn-splash.png");
@@ -86,9 +134,10 @@ TEST_F(SplashWindowTest, ShownOnceAnimatedAndClosedWhenAllowed) {
   allow_splash_close();
   const auto end = std::chrono::steady_clock::now() + 2s;
   while (startup_splash_window() && std::chrono::steady_clock::now() < end) QTest::qWait(10);
-  EXPECT_EQ(startup_splash_window(), nullptr);
+  EXPECT_EQ(startup_splash_window(), 0u);
   spawn_splash_once();
-  EXPECT_EQ(startup_splash_window(), nullptr) << "the splash is never shown twice";
+  QTest::qWait(200);
+  EXPECT_EQ(startup_splash_window(), 0u) << "the splash is never shown twice";
 }
 
 TEST_F(SplashWindowTest, EveryWindowCarriesTheProgramIcon) {

@@ -13,6 +13,7 @@
 #include "previewer/path/path_queries.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
+#include "previewer/templates/line_number_template.hpp"
 #include "scene/mod/marker_references.hpp"
 
 namespace vorn::previewer::path {
@@ -63,9 +64,9 @@ TEST(PathRecords, MarkersAndRecordNames) {
 
 TEST(PathRecords, LineNumberBlockDefinitionIgnoresLatinCase) {
   zaruziru::Document document;
-  EXPECT_FALSE(has_line_number_block(document));
+  EXPECT_FALSE(templates::line_number_block_complete(document));
   add_line_number_block_definition(document, "分支HANDLE");
-  EXPECT_TRUE(has_line_number_block(document));
+  EXPECT_TRUE(templates::line_number_block_complete(document));
   const zaruziru::Insert insert = scene::new_block_reference(document, kLineNumberBlock, {1, 2, 0}, 1.0,
                                                              {{"线号", "W1"}, {"回路号", "C1"}});
   ASSERT_EQ(insert.attributes.size(), 5u);
