@@ -99,6 +99,9 @@ void convert_dimension_common(DimensionBase& out, const DwgDimensionCommon& in, 
   out.line_spacing_style = in.line_spacing_style;
   out.scale = in.line_spacing_factor;
   out.measurement = in.actual_measurement;
+  out.dwg_flags = in.flags;
+  out.dwg_version = in.version;
+  out.extra_flag = in.flag_bits[0];
   out.flip_arrow1 = in.flag_bits[1];
   out.flip_arrow2 = in.flag_bits[2];
   out.insertion_point = Vector3{in.clone_insertion_point.x, in.clone_insertion_point.y, 0.0};
@@ -148,6 +151,17 @@ Leader convert_leader(const DwgLeader& in, CadVersion version, const TableNameMa
   l.dimension_style = dimension_style_name(names, in.dimension_style);
   l.spline_path = in.path_type == 1;
   l.annotation_type = in.annotation_type >= 0 && in.annotation_type < 4 ? static_cast<std::uint8_t>(in.annotation_type) : 0;
+  l.first_flag = in.leading_flag;
+  l.plane_origin = in.end_point_projection;
+  l.dimension_gap = in.dimension_gap;
+  l.arrowhead_size = in.arrowhead_size;
+  // Before AC1015 bit 3 of the arrowhead type is the hookline flag.
+  l.arrowhead_type = in.arrowhead_type;
+  if (version <= CadVersion::AC1014) l.has_hookline = (in.arrowhead_type & 8) != 0;
+  l.extra_value = in.further_shorts[0];
+  l.by_block_color = in.further_shorts[1];
+  l.r13_flags = {in.further_flags[0], in.further_flags[1]};
+  l.trailing_flags = {in.further_flags[2], in.further_flags[3]};
   if (version <= CadVersion::AC1021) {
     l.text_height = in.text_height;
     l.text_width = in.text_width;
@@ -175,6 +189,7 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   v.circle_zoom_percent = in.circle_zoom;
   v.sheet_name = in.style_sheet;
   v.ucs_per_viewport = in.ucs_per_viewport;
+  v.ucs_at_origin = in.ucs_at_origin;
   v.ucs_origin = in.ucs_origin;
   v.ucs_x_axis = in.ucs_x_axis;
   v.ucs_y_axis = in.ucs_y_axis;
@@ -191,6 +206,7 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
     v.default_lighting_type = in.default_lighting_type;
     v.brightness = in.brightness;
     v.contrast = in.contrast;
+    v.ambient_color = in.ambient_color;
   }
 
   const std::uint64_t frozen = record_lists::handle_count(reader, in.frozen_layer_count);
@@ -203,8 +219,8 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   if (family >= 3) {
     if (const Handle h = reader.read_handle(); !h.is_null()) v.background = h;
     if (const Handle h = reader.read_handle(); !h.is_null()) v.visual_style = h;
-    reader.read_handle();  // shade plot
-    reader.read_handle();  // sun
+    if (const Handle h = reader.read_handle(); !h.is_null()) v.shade_plot = h;
+    if (const Handle h = reader.read_handle(); !h.is_null()) v.sun = h;
   }
   return v;
 }
