@@ -14,6 +14,18 @@
 
 namespace zaruziru {
 
+// The revision identifier and end marker of a modeler record from AC1027.
+struct ModelerRevision {
+  bool guid_present = false;
+  std::uint32_t guid_first = 0;
+  std::uint16_t guid_second = 0;
+  std::uint16_t guid_third = 0;
+  std::array<std::uint8_t, 8> guid_last{};
+  std::uint32_t end_marker = 0;
+
+  bool operator==(const ModelerRevision&) const = default;
+};
+
 // The layout shared by 3DSOLID, REGION, BODY and the modeler part of SURFACE.
 struct ModelerGeometry {
   std::string modeler_guid;          // DXF 2 (3DSOLID)
@@ -26,8 +38,14 @@ struct ModelerGeometry {
   bool point_present = false;
   bool isolines_present = true;
   bool acis_empty = false;
+  // The DWG record's bit between the empty flag and the data format, as read (false when new).
+  bool acis_flag = false;
   std::uint32_t isoline_count = 0;
   std::optional<Handle> history_handle;  // DXF 350
+  // A DWG record's further ACIS payload after the wireframe, and the bit before it.
+  std::optional<AcisData> trailing_block;
+  bool trailing_empty = true;
+  ModelerRevision revision;
 
   bool operator==(const ModelerGeometry&) const = default;
 };

@@ -234,6 +234,9 @@ ModelerWire convert_wire(const DwgModelerWire& in) {
   w.color = in.color.to_aci();
   w.acis_index = in.acis_index;
   w.points = in.points;
+  if (in.transform_present)
+    w.transform = ModelerWireTransform{in.axis_x, in.axis_y,   in.axis_z,    in.translation,
+                                       in.scale,  in.rotation, in.reflection, in.shear};
   return w;
 }
 
@@ -255,11 +258,14 @@ ModelerWireframe convert_modeler_wireframe(const DwgModelerGeometryData& in) {
     silhouette.view_target = s.view_target;
     silhouette.view_direction = s.view_direction;
     silhouette.up_direction = s.up_vector;
+    silhouette.perspective = s.perspective;
+    silhouette.empty_wire_list = s.has_wires && s.wires.empty();
     for (const DwgModelerWire& w : s.wires) silhouette.wires.push_back(convert_wire(w));
     out.silhouettes.push_back(std::move(silhouette));
   }
   for (const DwgModelerMaterialRef& material : in.materials)
-    out.materials.push_back(ModelerMaterial{static_cast<std::uint32_t>(material.array_index), std::string()});
+    out.materials.push_back(ModelerMaterial{static_cast<std::uint32_t>(material.array_index), std::string(),
+                                            material.material_absolute_reference, material.material});
   return out;
 }
 
@@ -271,6 +277,7 @@ ModelerGeometry convert_modeler_geometry(DwgModelerGeometryData in) {
   m.acis.sab_bytes = std::move(in.sab_bytes);
   m.acis.format_version = static_cast<std::uint8_t>(in.format_version);
   m.acis_empty = in.empty;
+  m.acis_flag = in.flag_after_empty;
   m.wireframe_present = wireframe.present;
   m.point_present = wireframe.point_present;
   m.isolines_present = wireframe.isolines_present;
@@ -279,6 +286,16 @@ ModelerGeometry convert_modeler_geometry(DwgModelerGeometryData in) {
   m.silhouettes = std::move(wireframe.silhouettes);
   m.materials = std::move(wireframe.materials);
   m.wireframe_point = in.point;
+  m.trailing_empty = in.end_flag;
+  if (in.second_payload) {
+    AcisData& trailing = m.trailing_block.emplace();
+    trailing.sat_text = std::move(in.second_payload->sat_text);
+    trailing.sab_bytes = std::move(in.second_payload->sab_bytes);
+    trailing.binary = in.second_payload->binary;
+    trailing.format_version = static_cast<std::uint8_t>(in.second_payload->format);
+  }
+  const DwgModelerRevision& r = in.revision;
+  m.revision = ModelerRevision{r.guid_present, r.guid_first, r.guid_second, r.guid_third, r.guid_last, r.end_marker};
   if (m.wireframe_point == Vector3{}) {
     if (auto centre = m.acis.point_centre())
       m.wireframe_point = *centre;

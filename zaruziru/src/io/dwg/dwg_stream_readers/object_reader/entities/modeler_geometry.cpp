@@ -222,7 +222,7 @@ DwgModelerGeometryData read_modeler_geometry(DwgObjectReader& r, std::uint8_t /*
     m.binary = true;
   }
   if (!data_storage && !m.empty) {
-    r.data.read_bit();
+    m.flag_after_empty = r.data.read_bit();
     m.format_version = r.data.read_bit_short_signed();
     if (m.format_version == kSatFormat) {
       m.sat_text = decode_dwg_sat_bytes(read_sat_blocks(r.data));
