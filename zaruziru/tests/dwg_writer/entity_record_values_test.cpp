@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 #include "entities/records/dimensions.hpp"
+#include "entities/records/extended.hpp"
 #include "entities/records/leaders.hpp"
 #include "entities/records/views.hpp"
 #include "objects/visual_style.hpp"
@@ -318,6 +321,52 @@ TEST(DimensionRecord, FlagAndVersionBytesComeBack) {
     moved->base().user_text_position = true;
     const Document again = saved_as(source, drawing.version);
     EXPECT_EQ(entities_of<Dimension>(again).at(handle.value)->base().dwg_flags, stored & ~1u);
+  }
+}
+
+// --- Entities of an unknown class ---------------------------------------------------------------
+
+// The length of an AC1024 or later record at the start of the bytes: its MS size, its MC handle
+// stream size, the body and the 2-byte check value.
+std::size_t record_length(const std::vector<std::uint8_t>& bytes) {
+  std::size_t pos = 0;
+  std::size_t size = 0;
+  for (int shift = 0; pos + 1 < bytes.size(); shift += 15) {
+    const unsigned word = bytes[pos] | (bytes[pos + 1] << 8);
+    pos += 2;
+    size |= static_cast<std::size_t>(word & 0x7FFF) << shift;
+    if ((word & 0x8000) == 0) break;
+  }
+  while (pos < bytes.size() && (bytes[pos++] & 0x80) != 0) {
+  }
+  return std::min(bytes.size(), pos + size + 2);
+}
+
+// The AC1027 drawing's 25 entities of an add-on's classes (walls, openings, columns) are kept as
+// read: saved in their own version, each record is byte for byte the record of the real file.
+TEST(UnknownClassEntity, RecordsOfARealDrawingAreWrittenAsRead) {
+  const auto path = test_support::testdata() / "peer-a/2013/gh109_1.dwg";
+  const Document source = read_source("peer-a/2013/gh109_1.dwg");
+  ASSERT_EQ(source.version, CadVersion::AC1027);
+  const auto unknown = entities_of<UnknownEntity>(source);
+  ASSERT_EQ(unknown.size(), 25u);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> original{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto written = write_and_read(source);
+  std::map<std::uint64_t, std::vector<std::uint8_t>> theirs;
+  for (auto& [handle, bytes] : test_support::objects_section_records(original)) theirs[handle.value] = bytes;
+  std::map<std::uint64_t, std::vector<std::uint8_t>> ours;
+  for (auto& [handle, bytes] : test_support::objects_section_records(written.bytes)) ours[handle.value] = bytes;
+  for (const auto& [handle, entity] : unknown) {
+    SCOPED_TRACE(handle);
+    ASSERT_TRUE(theirs.contains(handle));
+    ASSERT_TRUE(ours.contains(handle));
+    std::vector<std::uint8_t> a = theirs.at(handle);
+    std::vector<std::uint8_t> b = ours.at(handle);
+    a.resize(record_length(a));
+    b.resize(record_length(b));
+    EXPECT_GT(a.size(), 100u);
+    EXPECT_EQ(a, b);
   }
 }
 
