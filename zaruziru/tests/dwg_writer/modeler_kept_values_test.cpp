@@ -80,6 +80,45 @@ TEST(ModelerKeptValues, SurfacesKeepTheirTrailingPayload) {
   }
 }
 
+// The AC1018 lofted surface embeds its two cross sections, and the drawing's surface wires are
+// ByLayer (the record's bare code 3): a save in the same version keeps both.
+TEST(ModelerKeptValues, LoftedCrossSectionsAndWireColoursComeBack) {
+  const Document source = read_source("peer-a/2004/Surface.dwg");
+  const Document back = saved_as(source, CadVersion::AC1018);
+  int lofted = 0;
+  int wires = 0;
+  for (const auto& e : source.entities) {
+    const auto* s = e->get_if<Surface>();
+    if (!s) continue;
+    SCOPED_TRACE(e->handle().value);
+    const Surface* b = back.get_entity_as<Surface>(e->handle());
+    ASSERT_NE(b, nullptr);
+    for (const ModelerWire& wire : s->modeler.wires) {
+      EXPECT_EQ(wire.color, 256);
+      ++wires;
+    }
+    EXPECT_EQ(b->modeler.wires, s->modeler.wires);
+    const auto* l = std::get_if<LoftedSurfaceData>(&s->kind_data);
+    if (!l) continue;
+    ++lofted;
+    const auto* lb = std::get_if<LoftedSurfaceData>(&b->kind_data);
+    ASSERT_NE(lb, nullptr);
+    ASSERT_EQ(l->cross_sections.size(), 2u);
+    ASSERT_EQ(lb->cross_sections.size(), l->cross_sections.size());
+    for (std::size_t i = 0; i < l->cross_sections.size(); ++i) {
+      const SurfaceSource& x = l->cross_sections[i];
+      const SurfaceSource& y = lb->cross_sections[i];
+      EXPECT_EQ(y.object_type, x.object_type);
+      ASSERT_EQ(static_cast<bool>(y.entity), static_cast<bool>(x.entity));
+      if (x.entity) EXPECT_EQ(y.entity.get()->kind(), x.entity.get()->kind());
+      EXPECT_EQ(y.bytes, x.bytes);
+    }
+    EXPECT_EQ(lb->guides.size(), l->guides.size());
+  }
+  EXPECT_EQ(lofted, 1);
+  EXPECT_GT(wires, 100);
+}
+
 // The AC1015 drawing's SAT records set the bit between the empty flag and the format, the AC1018
 // surfaces' SAB records clear it: each keeps its own in a save in its version.
 TEST(ModelerKeptValues, BitBeforeTheFormatComesBack) {

@@ -138,6 +138,10 @@ struct LoftedSurfaceData {
   std::vector<Handle> first_handles;       // DXF 310 before the 350
   std::vector<Handle> second_handles;      // DXF 310 after the 350
   std::optional<Handle> handle_350;        // DXF 350
+  // Records before AC1021 embed the cross sections, guides and path instead of naming them.
+  std::vector<SurfaceSource> cross_sections;
+  std::vector<SurfaceSource> guides;
+  SurfaceSource path_entity;
 };
 
 // REVOLVEDSURFACE data.
@@ -153,6 +157,8 @@ struct RevolvedSurfaceData {
   double twist_angle = 0.0;                // DXF 46
   bool solid = false;                      // DXF 290
   bool close_to_axis = false;              // DXF 291
+  // Embedded in records before AC1021; from AC1021 its object type and bit count are the entity id
+  // and size the record holds (the two DXF 90).
   SurfaceSource revolved_entity;
 };
 
@@ -186,6 +192,8 @@ struct Surface : EntityRecord<EntityKind::Surface, Surface> {
   std::uint8_t surface_kind = 0;
   std::int16_t u_isolines = 0;  // DXF 71
   std::int16_t v_isolines = 0;  // DXF 72
+  // The DWG record's modeler format version of lofted, revolved and swept surfaces, from AC1021.
+  std::int16_t modeler_format_version = 1;
   SurfaceKindData kind_data;
 
   Surface() = default;

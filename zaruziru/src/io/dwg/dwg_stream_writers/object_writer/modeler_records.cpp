@@ -32,7 +32,9 @@ void write_wire(DwgObjectWriter& w, const ModelerWire& wire) {
   d.write_bit_long(wire.selection_marker);
   // The colour number: an index as itself, ByBlock 0, anything else 256.
   const std::int16_t color = wire.color >= 0 && wire.color <= 256 ? wire.color : 256;
-  if (w.family() >= 2) d.write_bit_long(color);
+  // From AC1018 a BL, except ByLayer, which the files hold as the bare code 3 (a BS's 256).
+  if (w.family() >= 2 && color == 256) d.write_2bits(3);
+  else if (w.family() >= 2) d.write_bit_long(color);
   else d.write_bit_short(color);
   d.write_bit_long(wire.acis_index);
   d.write_bit_long(static_cast<std::int32_t>(wire.points.size()));
