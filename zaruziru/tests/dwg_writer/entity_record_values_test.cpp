@@ -136,6 +136,36 @@ TEST(ViewportRecord, ChangedValuesAreSaved) {
   }
 }
 
+// The status words of real viewports set bits above the sixteen flags (0x80000 in PolyLine2D.dwg,
+// 0x40000 and 0x80000 in material.dwg; their DXF twins' group 90 holds the same): a save in the
+// file's own version keeps the whole word.
+TEST(ViewportRecord, StatusBitsAboveTheFlagsComeBack) {
+  const struct {
+    const char* dwg;
+    const char* dxf;
+    CadVersion version;
+  } drawings[] = {{"peer-a/2000/PolyLine2D.dwg", "peer-a/2000/PolyLine2D.dxf", CadVersion::AC1015},
+                  {"peer-a/2004/material.dwg", "peer-a/2004/material.dxf", CadVersion::AC1018}};
+  for (const auto& drawing : drawings) {
+    SCOPED_TRACE(drawing.dwg);
+    const Document source = read_source(drawing.dwg);
+    const Document twin = read_source(drawing.dxf);
+    const auto before = entities_of<Viewport>(source);
+    const auto from_dxf = entities_of<Viewport>(twin);
+    ASSERT_FALSE(before.empty());
+    const Document back = saved_as(source, drawing.version);
+    const auto after = entities_of<Viewport>(back);
+    for (const auto& [handle, v] : before) {
+      SCOPED_TRACE(handle);
+      EXPECT_NE(v->status_high_bits & 0x80000u, 0u);
+      if (from_dxf.contains(handle)) EXPECT_EQ(from_dxf.at(handle)->status_high_bits, v->status_high_bits);
+      ASSERT_TRUE(after.contains(handle));
+      EXPECT_EQ(after.at(handle)->status_high_bits, v->status_high_bits);
+      EXPECT_EQ(after.at(handle)->status_flags, v->status_flags);
+    }
+  }
+}
+
 // From AC1021 a grid major below 1 is saved as 5; any other value as it is.
 TEST(ViewportRecord, GridMajorBelowOneIsSavedAsFive) {
   Document source = read_source("peer-a/example_2018.dwg");

@@ -19,6 +19,8 @@ struct Viewport : EntityRecord<EntityKind::Viewport, Viewport> {
   std::vector<Handle> frozen_layers;   // DXF 331
   // The status bits of DXF 90, in the order of kViewportStatusBits.
   std::array<bool, 16> status_flags{true};
+  // Bits 16 and up of the status word, as a file holds them (real files set 0x40000 and 0x80000).
+  std::uint32_t status_high_bits = 0;
   std::string sheet_name;
   Vector3 center;                      // DXF 10, paper space
   double width = 297.0;                // DXF 40

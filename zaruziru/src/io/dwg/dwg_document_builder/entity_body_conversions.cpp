@@ -199,6 +199,7 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   const auto status = static_cast<std::uint32_t>(in.status_flags);
   v.status_flags[0] = (status & 0x8000) != 0;
   for (std::size_t bit = 0; bit < 15; ++bit) v.status_flags[bit + 1] = (status & (1u << bit)) != 0;
+  v.status_high_bits = status & ~0xFFFFu;
   if (family >= 3) v.major_grid_lines = in.grid_major;
   if (family >= 2) v.shade_plot_mode = in.shade_plot_mode;
   if (family >= 3) {

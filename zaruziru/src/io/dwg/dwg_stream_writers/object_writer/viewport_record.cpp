@@ -27,8 +27,8 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
   // A grid major below 1 draws no major lines; the record holds the default 5 then.
   if (w.family() >= 3) d.write_bit_short(v.major_grid_lines < 1 ? std::int16_t{5} : v.major_grid_lines);
   d.write_bit_long(static_cast<std::int32_t>(v.frozen_layers.size()));
-  // The status word: flag 0 is bit 15, flags 1 to 15 are bits 0 to 14.
-  std::uint32_t status = v.status_flags[0] ? 0x8000u : 0u;
+  // The status word: flag 0 is bit 15, flags 1 to 15 are bits 0 to 14, then the bits kept above.
+  std::uint32_t status = (v.status_high_bits & ~0xFFFFu) | (v.status_flags[0] ? 0x8000u : 0u);
   for (std::size_t bit = 0; bit < 15; ++bit)
     if (v.status_flags[bit + 1]) status |= 1u << bit;
   d.write_bit_long(static_cast<std::int32_t>(status));

@@ -81,6 +81,7 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
           const auto bits = static_cast<std::uint32_t>(*v);
           for (std::size_t i = 0; i < kViewportStatusBits.size(); ++i)
             e.status_flags[i] = (bits & kViewportStatusBits[i]) != 0;
+          e.status_high_bits = bits & ~0xFFFFu;
         }
         return true;
       case 331:
