@@ -73,6 +73,7 @@ void transform(Tolerance& e, const Matrix4& m) {
 
 void transform(Leader& e, const Matrix4& m) {
   for (auto& v : e.vertices) v = point(m, v);
+  if (e.plane_origin != Vector3{}) e.plane_origin = point(m, e.plane_origin);
   e.block_offset = point(m, e.block_offset);
   e.annotation_offset = point(m, e.annotation_offset);
   e.normal = unit(m, e.normal);

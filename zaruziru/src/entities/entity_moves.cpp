@@ -160,6 +160,7 @@ void move(AttributeEntity& e, const Vector3& v) { move_attribute(e, v); }
 
 void move(Leader& e, const Vector3& v) {
   for (auto& p : e.vertices) p += v;
+  if (e.plane_origin != Vector3{}) e.plane_origin += v;
   e.block_offset += v;
   e.annotation_offset += v;
 }

@@ -228,7 +228,7 @@ std::map<Handle, std::vector<bool>> modeler_record_bits(const std::filesystem::p
 
 // From AC1027 the record of a solid or region holds its wireframe (reference point, isoline count)
 // before the revision fields, as in other programs' drawings: an AC1032 drawing saved as AC1032
-// gives each record the bits it had up to the revision GUID, which the document does not keep.
+// gives each record the bits it had, the revision GUID and end marker included.
 TEST(ModelerRecords, Ac1032RecordsHoldTheWireframeAsOtherProgramsFilesDo) {
   const auto real_path = test_support::testdata() / "peer-a" / "example_2018.dwg";
   auto real = read_dwg_file(real_path);
@@ -244,7 +244,7 @@ TEST(ModelerRecords, Ac1032RecordsHoldTheWireframeAsOtherProgramsFilesDo) {
   const auto ours = modeler_record_bits(written);
   std::filesystem::remove(written);
   const auto theirs = modeler_record_bits(real_path);
-  // The revision fields: a flag, BL, BS, BS, eight bytes and a BL end marker, all zero as written.
+  // The revision fields: a flag, BL, BS, BS, eight bytes and a BL end marker, at least this long.
   constexpr std::size_t kZeroRevisionBits = 1 + 2 + 2 + 2 + 64 + 2;
   std::size_t regions = 0;
   std::size_t solids = 0;
@@ -278,7 +278,8 @@ TEST(ModelerRecords, Ac1032RecordsHoldTheWireframeAsOtherProgramsFilesDo) {
   }
   EXPECT_EQ(regions, 2u);
   EXPECT_EQ(solids, 1u);
-  EXPECT_EQ(same, 1u);  // the region 0x176
+  // The revision GUIDs and end markers are kept as read: every record is the same to its end.
+  EXPECT_EQ(same, regions + solids);
 }
 
 // An ACIS text that does not parse cannot go to the data-storage section: the record goes without

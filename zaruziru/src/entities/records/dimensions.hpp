@@ -32,8 +32,13 @@ struct DimensionBase {
   std::optional<Handle> style_handle;
   std::uint16_t line_spacing_style = 1;  // DXF 72
   bool user_text_position = false;   // adds 128 to DXF 70
+  bool extra_flag = false;           // the DWG record's flag before the arrow flips, from AC1021
   bool flip_arrow1 = false;
   bool flip_arrow2 = false;
+  // The DWG record's flag byte as read; its bit 0 is set for a text at its default position and
+  // follows `user_text_position` when written.
+  std::uint8_t dwg_flags = 0;
+  std::uint8_t dwg_version = 0;      // the DWG record's version byte, from AC1024
   std::uint8_t attachment_point = 5; // DXF 71, 5 middle centre
   // Low bits of DXF 70: 0 linear, 1 aligned, 2 angular, 3 diameter, 4 radius, 5 angular 3-point,
   // 6 ordinate; 8 arc length and 9 large radial for their own record names.

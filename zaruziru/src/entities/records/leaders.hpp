@@ -27,6 +27,17 @@ struct Leader : EntityRecord<EntityKind::Leader, Leader> {
   Vector3 block_offset;                     // DXF 212
   Vector3 annotation_offset;                // DXF 213
   Handle annotation_handle;                 // DXF 340, 0 for none
+  // Values a DWG record holds without a DXF group; 0 or false for a leader made otherwise.
+  bool first_flag = false;
+  // The end-point projection; (0, 0, 0) stands for the first vertex.
+  Vector3 plane_origin;
+  double dimension_gap = 0.0;               // AC1012 and AC1014 records only
+  double arrowhead_size = 0.0;              // AC1012 and AC1014 records only
+  std::int16_t arrowhead_type = 0;          // AC1012 and AC1014 records only
+  std::int16_t extra_value = 0;
+  std::int16_t by_block_color = 0;          // AC1012 and AC1014 records only
+  std::array<bool, 2> r13_flags{};          // AC1012 and AC1014 records only
+  std::array<bool, 2> trailing_flags{};
 
   Leader() = default;
 };

@@ -14,6 +14,18 @@
 
 namespace zaruziru {
 
+// The revision identifier and end marker of a modeler record from AC1027.
+struct ModelerRevision {
+  bool guid_present = false;
+  std::uint32_t guid_first = 0;
+  std::uint16_t guid_second = 0;
+  std::uint16_t guid_third = 0;
+  std::array<std::uint8_t, 8> guid_last{};
+  std::uint32_t end_marker = 0;
+
+  bool operator==(const ModelerRevision&) const = default;
+};
+
 // The layout shared by 3DSOLID, REGION, BODY and the modeler part of SURFACE.
 struct ModelerGeometry {
   std::string modeler_guid;          // DXF 2 (3DSOLID)
@@ -26,8 +38,14 @@ struct ModelerGeometry {
   bool point_present = false;
   bool isolines_present = true;
   bool acis_empty = false;
+  // The DWG record's bit between the empty flag and the data format, as read (false when new).
+  bool acis_flag = false;
   std::uint32_t isoline_count = 0;
   std::optional<Handle> history_handle;  // DXF 350
+  // A DWG record's further ACIS payload after the wireframe, and the bit before it.
+  std::optional<AcisData> trailing_block;
+  bool trailing_empty = true;
+  ModelerRevision revision;
 
   bool operator==(const ModelerGeometry&) const = default;
 };
@@ -120,6 +138,10 @@ struct LoftedSurfaceData {
   std::vector<Handle> first_handles;       // DXF 310 before the 350
   std::vector<Handle> second_handles;      // DXF 310 after the 350
   std::optional<Handle> handle_350;        // DXF 350
+  // Records before AC1021 embed the cross sections, guides and path instead of naming them.
+  std::vector<SurfaceSource> cross_sections;
+  std::vector<SurfaceSource> guides;
+  SurfaceSource path_entity;
 };
 
 // REVOLVEDSURFACE data.
@@ -135,6 +157,8 @@ struct RevolvedSurfaceData {
   double twist_angle = 0.0;                // DXF 46
   bool solid = false;                      // DXF 290
   bool close_to_axis = false;              // DXF 291
+  // Embedded in records before AC1021; from AC1021 its object type and bit count are the entity id
+  // and size the record holds (the two DXF 90).
   SurfaceSource revolved_entity;
 };
 
@@ -168,6 +192,8 @@ struct Surface : EntityRecord<EntityKind::Surface, Surface> {
   std::uint8_t surface_kind = 0;
   std::int16_t u_isolines = 0;  // DXF 71
   std::int16_t v_isolines = 0;  // DXF 72
+  // The DWG record's modeler format version of lofted, revolved and swept surfaces, from AC1021.
+  std::int16_t modeler_format_version = 1;
   SurfaceKindData kind_data;
 
   Surface() = default;

@@ -1,12 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/geometry.hpp"
+#include "document/handle.hpp"
 
 namespace zaruziru {
+
+// The placement a wire of the modeler's display data may carry with it.
+struct ModelerWireTransform {
+  Vector3 x_axis{1, 0, 0};
+  Vector3 y_axis{0, 1, 0};
+  Vector3 z_axis{0, 0, 1};
+  Vector3 translation;
+  Vector3 scale{1, 1, 1};
+  bool has_rotation = false;
+  bool has_reflection = false;
+  bool has_shear = false;
+
+  bool operator==(const ModelerWireTransform&) const = default;
+};
 
 // A wire of the modeler's display data.
 struct ModelerWire {
@@ -15,6 +31,7 @@ struct ModelerWire {
   std::int16_t color = 0;
   std::int32_t acis_index = 0;
   std::vector<Vector3> points;
+  std::optional<ModelerWireTransform> transform;
 
   bool operator==(const ModelerWire&) const = default;
 };
@@ -25,6 +42,9 @@ struct ModelerSilhouette {
   Vector3 view_direction{0, 0, 1};
   Vector3 up_direction{0, 1, 0};
   std::vector<ModelerWire> wires;
+  bool perspective = false;
+  // The record says the silhouette has wires and lists none.
+  bool empty_wire_list = false;
 
   bool operator==(const ModelerSilhouette&) const = default;
 };
@@ -32,6 +52,8 @@ struct ModelerSilhouette {
 struct ModelerMaterial {
   std::uint32_t index = 0;
   std::string name;
+  std::int32_t second_value = 0;     // the record's value after the index
+  std::optional<Handle> material;
 
   bool operator==(const ModelerMaterial&) const = default;
 };

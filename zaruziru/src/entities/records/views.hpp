@@ -19,6 +19,8 @@ struct Viewport : EntityRecord<EntityKind::Viewport, Viewport> {
   std::vector<Handle> frozen_layers;   // DXF 331
   // The status bits of DXF 90, in the order of kViewportStatusBits.
   std::array<bool, 16> status_flags{true};
+  // Bits 16 and up of the status word, as a file holds them (real files set 0x40000 and 0x80000).
+  std::uint32_t status_high_bits = 0;
   std::string sheet_name;
   Vector3 center;                      // DXF 10, paper space
   double width = 297.0;                // DXF 40
@@ -50,6 +52,8 @@ struct Viewport : EntityRecord<EntityKind::Viewport, Viewport> {
   bool ucs_per_viewport = false;       // DXF 71
   bool default_lighting_on = true;     // DXF 292
   std::int16_t ucs_ortho_type = 0;     // DXF 79
+  bool ucs_at_origin = false;          // DXF 74
+  Color ambient_color = Color::index(250);  // DXF 63 / 421
   std::optional<Handle> visual_style;  // DXF 348
   std::optional<Handle> background;    // DXF 332
   // The entity whose outline bounds a viewport that is not rectangular; 0 for the rectangle.
@@ -57,6 +61,8 @@ struct Viewport : EntityRecord<EntityKind::Viewport, Viewport> {
   std::optional<Handle> named_ucs;     // DXF 345
   std::optional<Handle> base_ucs;      // DXF 346
   std::optional<Handle> plot_style_sheet;
+  std::optional<Handle> shade_plot;    // DXF 333, the visual style or view the viewport plots with
+  std::optional<Handle> sun;           // DXF 361, owned by the viewport
   std::int32_t shade_plot_mode = 0;    // DXF 170
   std::int32_t further_value = 2;
   double further_scale = 1.0;

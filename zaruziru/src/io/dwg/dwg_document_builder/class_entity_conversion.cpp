@@ -308,6 +308,7 @@ Surface convert_surface(DwgSurface in, std::uint8_t code) {
   s.modeler = convert_modeler_geometry(std::move(in.modeler));
   s.u_isolines = in.u_isolines;
   s.v_isolines = in.v_isolines;
+  if (in.modeler_format_version != 0) s.modeler_format_version = in.modeler_format_version;
   if (auto* e = std::get_if<DwgExtrudedSurface>(&in.block); e && std::holds_alternative<ExtrudedSurfaceData>(s.kind_data)) {
     auto& out = std::get<ExtrudedSurfaceData>(s.kind_data);
     take_sweep_options(out, e->sweep);
@@ -329,6 +330,9 @@ Surface convert_surface(DwgSurface in, std::uint8_t code) {
     out.first_handles = l->cross_section_handles;
     out.second_handles = l->guide_handles;
     if (!l->path_handle.is_null()) out.handle_350 = l->path_handle;
+    for (dwg::EmbeddedEntity& section : l->cross_sections) out.cross_sections.push_back(surface_source(std::move(section)));
+    for (dwg::EmbeddedEntity& guide : l->guides) out.guides.push_back(surface_source(std::move(guide)));
+    out.path_entity = surface_source(std::move(l->path));
   } else if (auto* v = std::get_if<DwgRevolvedSurface>(&in.block); v && std::holds_alternative<RevolvedSurfaceData>(s.kind_data)) {
     auto& out = std::get<RevolvedSurfaceData>(s.kind_data);
     out.axis_point = v->axis_point;
@@ -342,7 +346,12 @@ Surface convert_surface(DwgSurface in, std::uint8_t code) {
     out.twist_angle = v->twist_angle;
     out.solid = v->solid;
     out.close_to_axis = v->close_to_axis;
+    const bool embedded = v->profile.has_value();
     out.revolved_entity = surface_source(std::move(v->profile));
+    if (!embedded) {
+      out.revolved_entity.object_type = static_cast<std::uint32_t>(v->first_value);
+      out.revolved_entity.bit_count = static_cast<std::uint32_t>(v->second_value);
+    }
   } else if (auto* w = std::get_if<DwgSweptSurface>(&in.block); w && std::holds_alternative<SweptSurfaceData>(s.kind_data)) {
     auto& out = std::get<SweptSurfaceData>(s.kind_data);
     out.leading_value = w->leading_value;

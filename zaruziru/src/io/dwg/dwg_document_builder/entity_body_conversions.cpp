@@ -99,6 +99,9 @@ void convert_dimension_common(DimensionBase& out, const DwgDimensionCommon& in, 
   out.line_spacing_style = in.line_spacing_style;
   out.scale = in.line_spacing_factor;
   out.measurement = in.actual_measurement;
+  out.dwg_flags = in.flags;
+  out.dwg_version = in.version;
+  out.extra_flag = in.flag_bits[0];
   out.flip_arrow1 = in.flag_bits[1];
   out.flip_arrow2 = in.flag_bits[2];
   out.insertion_point = Vector3{in.clone_insertion_point.x, in.clone_insertion_point.y, 0.0};
@@ -148,6 +151,17 @@ Leader convert_leader(const DwgLeader& in, CadVersion version, const TableNameMa
   l.dimension_style = dimension_style_name(names, in.dimension_style);
   l.spline_path = in.path_type == 1;
   l.annotation_type = in.annotation_type >= 0 && in.annotation_type < 4 ? static_cast<std::uint8_t>(in.annotation_type) : 0;
+  l.first_flag = in.leading_flag;
+  l.plane_origin = in.end_point_projection;
+  l.dimension_gap = in.dimension_gap;
+  l.arrowhead_size = in.arrowhead_size;
+  // Before AC1015 bit 3 of the arrowhead type is the hookline flag.
+  l.arrowhead_type = in.arrowhead_type;
+  if (version <= CadVersion::AC1014) l.has_hookline = (in.arrowhead_type & 8) != 0;
+  l.extra_value = in.further_shorts[0];
+  l.by_block_color = in.further_shorts[1];
+  l.r13_flags = {in.further_flags[0], in.further_flags[1]};
+  l.trailing_flags = {in.further_flags[2], in.further_flags[3]};
   if (version <= CadVersion::AC1021) {
     l.text_height = in.text_height;
     l.text_width = in.text_width;
@@ -175,6 +189,7 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   v.circle_zoom_percent = in.circle_zoom;
   v.sheet_name = in.style_sheet;
   v.ucs_per_viewport = in.ucs_per_viewport;
+  v.ucs_at_origin = in.ucs_at_origin;
   v.ucs_origin = in.ucs_origin;
   v.ucs_x_axis = in.ucs_x_axis;
   v.ucs_y_axis = in.ucs_y_axis;
@@ -184,6 +199,7 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   const auto status = static_cast<std::uint32_t>(in.status_flags);
   v.status_flags[0] = (status & 0x8000) != 0;
   for (std::size_t bit = 0; bit < 15; ++bit) v.status_flags[bit + 1] = (status & (1u << bit)) != 0;
+  v.status_high_bits = status & ~0xFFFFu;
   if (family >= 3) v.major_grid_lines = in.grid_major;
   if (family >= 2) v.shade_plot_mode = in.shade_plot_mode;
   if (family >= 3) {
@@ -191,6 +207,7 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
     v.default_lighting_type = in.default_lighting_type;
     v.brightness = in.brightness;
     v.contrast = in.contrast;
+    v.ambient_color = in.ambient_color;
   }
 
   const std::uint64_t frozen = record_lists::handle_count(reader, in.frozen_layer_count);
@@ -203,8 +220,8 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   if (family >= 3) {
     if (const Handle h = reader.read_handle(); !h.is_null()) v.background = h;
     if (const Handle h = reader.read_handle(); !h.is_null()) v.visual_style = h;
-    reader.read_handle();  // shade plot
-    reader.read_handle();  // sun
+    if (const Handle h = reader.read_handle(); !h.is_null()) v.shade_plot = h;
+    if (const Handle h = reader.read_handle(); !h.is_null()) v.sun = h;
   }
   return v;
 }
@@ -218,6 +235,9 @@ ModelerWire convert_wire(const DwgModelerWire& in) {
   w.color = in.color.to_aci();
   w.acis_index = in.acis_index;
   w.points = in.points;
+  if (in.transform_present)
+    w.transform = ModelerWireTransform{in.axis_x, in.axis_y,   in.axis_z,    in.translation,
+                                       in.scale,  in.rotation, in.reflection, in.shear};
   return w;
 }
 
@@ -239,11 +259,14 @@ ModelerWireframe convert_modeler_wireframe(const DwgModelerGeometryData& in) {
     silhouette.view_target = s.view_target;
     silhouette.view_direction = s.view_direction;
     silhouette.up_direction = s.up_vector;
+    silhouette.perspective = s.perspective;
+    silhouette.empty_wire_list = s.has_wires && s.wires.empty();
     for (const DwgModelerWire& w : s.wires) silhouette.wires.push_back(convert_wire(w));
     out.silhouettes.push_back(std::move(silhouette));
   }
   for (const DwgModelerMaterialRef& material : in.materials)
-    out.materials.push_back(ModelerMaterial{static_cast<std::uint32_t>(material.array_index), std::string()});
+    out.materials.push_back(ModelerMaterial{static_cast<std::uint32_t>(material.array_index), std::string(),
+                                            material.material_absolute_reference, material.material});
   return out;
 }
 
@@ -255,6 +278,7 @@ ModelerGeometry convert_modeler_geometry(DwgModelerGeometryData in) {
   m.acis.sab_bytes = std::move(in.sab_bytes);
   m.acis.format_version = static_cast<std::uint8_t>(in.format_version);
   m.acis_empty = in.empty;
+  m.acis_flag = in.flag_after_empty;
   m.wireframe_present = wireframe.present;
   m.point_present = wireframe.point_present;
   m.isolines_present = wireframe.isolines_present;
@@ -263,6 +287,16 @@ ModelerGeometry convert_modeler_geometry(DwgModelerGeometryData in) {
   m.silhouettes = std::move(wireframe.silhouettes);
   m.materials = std::move(wireframe.materials);
   m.wireframe_point = in.point;
+  m.trailing_empty = in.end_flag;
+  if (in.second_payload) {
+    AcisData& trailing = m.trailing_block.emplace();
+    trailing.sat_text = std::move(in.second_payload->sat_text);
+    trailing.sab_bytes = std::move(in.second_payload->sab_bytes);
+    trailing.binary = in.second_payload->binary;
+    trailing.format_version = static_cast<std::uint8_t>(in.second_payload->format);
+  }
+  const DwgModelerRevision& r = in.revision;
+  m.revision = ModelerRevision{r.guid_present, r.guid_first, r.guid_second, r.guid_third, r.guid_last, r.end_marker};
   if (m.wireframe_point == Vector3{}) {
     if (auto centre = m.acis.point_centre())
       m.wireframe_point = *centre;

@@ -10,12 +10,13 @@ namespace {
 void write_dimension_common(DwgObjectWriter& w, const DimensionBase& b) {
   BitWriter& d = w.record().data;
   BitWriter& h = w.record().handles;
-  if (w.family() >= 4) d.write_byte(0);
+  if (w.family() >= 4) d.write_byte(b.dwg_version);
   d.write_3bit_double(b.normal);
   d.write_raw_point2(b.text_middle_point.x, b.text_middle_point.y);
   d.write_bit_double(b.text_middle_point.z);
-  // Bit 0 marks a text at its default position.
-  d.write_byte(b.user_text_position ? 0 : 1);
+  // Bit 0 marks a text at its default position, as the files hold it (a user-placed text clears it).
+  const auto default_position = static_cast<std::uint8_t>(b.user_text_position ? 0 : 1);
+  d.write_byte(static_cast<std::uint8_t>((b.dwg_flags & ~1u) | default_position));
   w.write_text(b.saved_text(), Handle{});
   d.write_bit_double(b.text_rotation);
   d.write_bit_double(b.horizontal_direction);
@@ -28,7 +29,7 @@ void write_dimension_common(DwgObjectWriter& w, const DimensionBase& b) {
     d.write_bit_double(b.measurement);
   }
   if (w.family() >= 3) {
-    d.write_bit(false);
+    d.write_bit(b.extra_flag);
     d.write_bit(b.flip_arrow1);
     d.write_bit(b.flip_arrow2);
   }

@@ -11,19 +11,30 @@
 
 namespace zaruziru {
 
+namespace {
+
+// The stored plane origin, or the first vertex when none is stored (a NaN counts as stored).
+Vector3 leader_plane_origin(const Leader& l) {
+  const Vector3& p = l.plane_origin;
+  if (!(p.x == 0.0 && p.y == 0.0 && p.z == 0.0)) return p;
+  return l.vertices.empty() ? Vector3{} : l.vertices.front();
+}
+
+}  // namespace
+
 void write_leader_body(DwgObjectWriter& w, const Leader& l) {
   BitWriter& d = w.record().data;
-  d.write_bit(false);
+  d.write_bit(l.first_flag);
   d.write_bit_short(l.annotation_type);
   d.write_bit_short(l.spline_path ? 1 : 0);
   d.write_bit_long(static_cast<std::int32_t>(l.vertices.size()));
   for (const Vector3& v : l.vertices) d.write_3bit_double(v);
-  d.write_3bit_double(l.vertices.empty() ? Vector3{} : l.vertices.front());
+  d.write_3bit_double(leader_plane_origin(l));
   d.write_3bit_double(l.normal);
   d.write_3bit_double(l.horizontal_direction);
   d.write_3bit_double(l.block_offset);
   if (w.version() >= CadVersion::AC1014) d.write_3bit_double(l.annotation_offset);
-  if (w.family() == 0) d.write_bit_double(0.0);
+  if (w.family() == 0) d.write_bit_double(l.dimension_gap);
   if (w.version() <= CadVersion::AC1021) {
     d.write_bit_double(l.text_height);
     d.write_bit_double(l.text_width);
@@ -31,17 +42,19 @@ void write_leader_body(DwgObjectWriter& w, const Leader& l) {
   d.write_bit(l.hookline_direction);
   d.write_bit(l.arrowhead_enabled);
   if (w.family() == 0) {
-    d.write_bit_short(l.has_hookline ? 8 : 0);
-    d.write_bit_double(0.0);
-    d.write_bit(false);
-    d.write_bit(false);
-    d.write_bit_short(0);
-    d.write_bit_short(0);
+    // Before AC1015 the hookline flag is bit 3 of the arrowhead type.
+    const auto type = static_cast<std::uint16_t>(l.arrowhead_type);
+    d.write_bit_short(static_cast<std::int16_t>(l.has_hookline ? type | 8u : type & ~8u));
+    d.write_bit_double(l.arrowhead_size);
+    d.write_bit(l.r13_flags[0]);
+    d.write_bit(l.r13_flags[1]);
+    d.write_bit_short(l.extra_value);
+    d.write_bit_short(l.by_block_color);
   } else {
-    d.write_bit_short(0);
+    d.write_bit_short(l.extra_value);
   }
-  d.write_bit(false);
-  d.write_bit(false);
+  d.write_bit(l.trailing_flags[0]);
+  d.write_bit(l.trailing_flags[1]);
   BitWriter& h = w.record().handles;
   h.write_handle(5, l.annotation_handle);
   const DimStyle* style = w.document().dim_styles.get(l.dimension_style);

@@ -32,12 +32,24 @@ void write_wire(DwgObjectWriter& w, const ModelerWire& wire) {
   d.write_bit_long(wire.selection_marker);
   // The colour number: an index as itself, ByBlock 0, anything else 256.
   const std::int16_t color = wire.color >= 0 && wire.color <= 256 ? wire.color : 256;
-  if (w.family() >= 2) d.write_bit_long(color);
+  // From AC1018 a BL, except ByLayer, which the files hold as the bare code 3 (a BS's 256).
+  if (w.family() >= 2 && color == 256) d.write_2bits(3);
+  else if (w.family() >= 2) d.write_bit_long(color);
   else d.write_bit_short(color);
   d.write_bit_long(wire.acis_index);
   d.write_bit_long(static_cast<std::int32_t>(wire.points.size()));
   for (const Vector3& p : wire.points) d.write_3bit_double(p);
-  d.write_bit(false);  // no transform
+  d.write_bit(wire.transform.has_value());
+  if (const auto& t = wire.transform) {
+    d.write_3bit_double(t->x_axis);
+    d.write_3bit_double(t->y_axis);
+    d.write_3bit_double(t->z_axis);
+    d.write_3bit_double(t->translation);
+    d.write_3bit_double(t->scale);
+    d.write_bit(t->has_rotation);
+    d.write_bit(t->has_reflection);
+    d.write_bit(t->has_shear);
+  }
 }
 
 void write_wires(DwgObjectWriter& w, const std::vector<ModelerWire>& wires) {
@@ -75,21 +87,52 @@ bool write_wireframe(DwgObjectWriter& w, const ModelerGeometry& m) {
     d.write_3bit_double(s.view_target);
     d.write_3bit_double(s.view_direction);
     d.write_3bit_double(s.up_direction);
-    d.write_bit(false);  // not a perspective view
-    d.write_bit(!s.wires.empty());
-    if (!s.wires.empty()) write_wires(w, s.wires);
+    d.write_bit(s.perspective);
+    const bool wires = s.empty_wire_list || !s.wires.empty();
+    d.write_bit(wires);
+    if (wires) write_wires(w, s.wires);
   }
   return true;
 }
 
-// The fields after the data from AC1027: no revision GUID, no end marker.
-void write_revision(BitWriter& d) {
+// The fields after the data from AC1027: the revision GUID and the end marker.
+void write_revision(BitWriter& d, const ModelerRevision& r) {
+  d.write_bit(r.guid_present);
+  d.write_bit_long(static_cast<std::int32_t>(r.guid_first));
+  d.write_bit_short(static_cast<std::int16_t>(r.guid_second));
+  d.write_bit_short(static_cast<std::int16_t>(r.guid_third));
+  for (std::uint8_t b : r.guid_last) d.write_byte(b);
+  d.write_bit_long(static_cast<std::int32_t>(r.end_marker));
+}
+
+// SAT text in the form records hold: BL size, the bytes, BL 0.
+void write_sat_payload(BitWriter& d, std::string_view text) {
+  const std::vector<std::uint8_t> bytes = record_sat_bytes(text);
+  d.write_bit_long(static_cast<std::int32_t>(bytes.size()));
+  d.write_bytes(bytes);
+  d.write_bit_long(0);
+}
+
+// The bit after the wireframe, then the further ACIS payload when the record has one.
+void write_trailing_block(DwgObjectWriter& w, const ModelerGeometry& m) {
+  BitWriter& d = w.record().data;
+  d.write_bit(!m.trailing_block && m.trailing_empty);
+  if (!m.trailing_block) return;
+  const AcisData& t = *m.trailing_block;
   d.write_bit(false);
-  d.write_bit_long(0);
-  d.write_bit_short(0);
-  d.write_bit_short(0);
-  for (int i = 0; i < 8; ++i) d.write_byte(0);
-  d.write_bit_long(0);
+  if (sab_is_primary(t)) {
+    d.write_bit_short(kSabForm);
+    d.write_bytes(t.sab_bytes);
+  } else {
+    d.write_bit_short(kSatForm);
+    write_sat_payload(d, t.sat_text);
+  }
+}
+
+// A material entry's handle, where the file has the material.
+Handle material_handle(const DwgObjectWriter& w, const ModelerMaterial& material) {
+  const Handle h = material.material.value_or(Handle{});
+  return w.object_is_writable(h) ? h : Handle{};
 }
 
 // The ACIS block inside the record (before AC1027).
@@ -100,18 +143,18 @@ void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
   d.write_bit(empty);
   bool materials_written = false;
   if (!empty) {
-    d.write_bit(false);
+    d.write_bit(m.acis_flag);
     if (sab_is_primary(a)) {
       d.write_bit_short(kSabForm);
       d.write_bytes(a.sab_bytes);
       if (w.family() >= 3) {
         write_wireframe(w, m);
-        d.write_bit(true);  // no trailing block
+        write_trailing_block(w, m);
         d.write_bit_long(static_cast<std::int32_t>(m.materials.size()));
         for (const ModelerMaterial& material : m.materials) {
           d.write_bit_long(static_cast<std::int32_t>(material.index));
-          d.write_bit_long(0);
-          w.record().handles.write_handle(5, Handle{});
+          d.write_bit_long(material.second_value);
+          w.record().handles.write_handle(5, material_handle(w, material));
         }
         materials_written = true;
       }
@@ -122,15 +165,12 @@ void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
         auto parsed = parse_sab(a.sab_bytes);
         if (parsed) text = write_sat(parsed->model);
       }
-      const std::vector<std::uint8_t> bytes = record_sat_bytes(text);
-      d.write_bit_long(static_cast<std::int32_t>(bytes.size()));
-      d.write_bytes(bytes);
-      d.write_bit_long(0);
+      write_sat_payload(d, text);
     }
   }
   if (!materials_written) {
     write_wireframe(w, m);
-    d.write_bit(true);  // no trailing block
+    write_trailing_block(w, m);
     if (w.family() >= 3) d.write_bit_long(0);
   }
 }
@@ -159,7 +199,7 @@ bool write_object_acis_block(DwgObjectWriter& w, const AcisData& acis, const Mod
   BitWriter& d = w.record().data;
   if (write_wireframe(w, m)) d.write_bit(true);  // no trailing block
   d.write_bit_long(0);
-  write_revision(d);
+  write_revision(d, m.revision);
   return false;
 }
 
@@ -196,10 +236,10 @@ std::optional<std::vector<std::uint8_t>> write_modeler_head(DwgObjectWriter& w, 
   if (data_store) {
     // The wireframe stays in the record, as in the files of other programs; a solid without one
     // (read from DXF) has the single bit of an absent wireframe.
-    if (write_wireframe(w, m)) d.write_bit(true);  // no trailing block
+    if (write_wireframe(w, m)) write_trailing_block(w, m);
     if (sab) w.state().data_store_records.push_back(DataStorageRecord{handle.value, *sab});
     d.write_bit_long(0);
-    write_revision(d);
+    write_revision(d, m.revision);
   } else {
     write_acis_block(w, m);
   }

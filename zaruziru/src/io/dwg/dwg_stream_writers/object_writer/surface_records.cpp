@@ -13,8 +13,6 @@ namespace {
 
 // The type code of a surface whose class the drawing lacks.
 constexpr std::uint16_t kSurfaceFallbackType = 0xFFFB;
-// The modeler format version the record carries for lofted, revolved and swept surfaces.
-constexpr std::int16_t kModelerFormatVersion = 1;
 
 enum SurfaceKindNumber : std::uint8_t { kPlane = 1, kExtruded = 2, kLofted = 3, kRevolved = 4, kSwept = 5, kNurbs = 6 };
 
@@ -62,18 +60,23 @@ void write_draft_values(BitWriter& d, double a, double b, double c, double e) {
   for (double v : {a, b, c, e}) d.write_bit_double(v);
 }
 
-void write_lofted(DwgObjectWriter& w, const LoftedSurfaceData& l) {
+bool source_present(const SurfaceSource& source) { return source.entity || !source.bytes.empty(); }
+
+void write_lofted(DwgObjectWriter& w, const LoftedSurfaceData& l, Handle owner) {
   BitWriter& d = w.record().data;
   write_matrix(d, l.loft_entity_transform);
   if (w.family() < 3) {
-    // The older record embeds its cross sections, guides and path; the document keeps them by
-    // handle only, so none is embedded.
-    d.write_bit_short(0);
-    d.write_bit_short(0);
-    d.write_bit(false);
+    // The older record embeds its cross sections, guides and path.
+    d.write_bit_short(static_cast<std::int16_t>(l.cross_sections.size()));
+    d.write_bit_short(static_cast<std::int16_t>(l.guides.size()));
+    const bool path = source_present(l.path_entity);
+    d.write_bit(path);
     write_draft_values(d, l.start_draft_angle, l.end_draft_angle, l.start_draft_magnitude, l.end_draft_magnitude);
     for (bool flag : l.flags) d.write_bit(flag);
     d.write_bit_long(l.lofting_type);
+    for (const SurfaceSource& section : l.cross_sections) write_embedded_source(w, section, owner);
+    for (const SurfaceSource& guide : l.guides) write_embedded_source(w, guide, owner);
+    if (path) write_embedded_source(w, l.path_entity, owner);
     return;
   }
   d.write_bit_long(l.lofting_type);
@@ -97,9 +100,9 @@ void write_revolved(DwgObjectWriter& w, const RevolvedSurfaceData& v, Handle own
   if (w.family() < 3) {
     draft_and_flags();
   } else {
-    // The revolve entity's id and size: the document keeps neither.
-    d.write_bit_long(0);
-    d.write_bit_long(0);
+    // The revolve entity's id and size, as the document keeps them.
+    d.write_bit_long(static_cast<std::int32_t>(v.revolved_entity.object_type));
+    d.write_bit_long(static_cast<std::int32_t>(v.revolved_entity.bit_count));
   }
   d.write_3bit_double(v.axis_point);
   d.write_3bit_double(v.axis_vector);
@@ -162,12 +165,12 @@ void write_surface_record(DwgObjectWriter& w, const Surface& s) {
   write_modeler_head(w, s, s.modeler, type);
   BitWriter& d = w.record().data;
   const std::uint8_t kind = s.surface_kind;
-  if (w.family() >= 3 && (kind == kLofted || kind == kRevolved || kind == kSwept)) d.write_bit_short(kModelerFormatVersion);
+  if (w.family() >= 3 && (kind == kLofted || kind == kRevolved || kind == kSwept)) d.write_bit_short(s.modeler_format_version);
   d.write_bit_short(s.u_isolines);
   d.write_bit_short(s.v_isolines);
   switch (kind) {
     case kExtruded: write_extruded(w, kind_data_or_default<ExtrudedSurfaceData>(s), handle); break;
-    case kLofted: write_lofted(w, kind_data_or_default<LoftedSurfaceData>(s)); break;
+    case kLofted: write_lofted(w, kind_data_or_default<LoftedSurfaceData>(s), handle); break;
     case kRevolved: write_revolved(w, kind_data_or_default<RevolvedSurfaceData>(s), handle); break;
     case kSwept: write_swept(w, kind_data_or_default<SweptSurfaceData>(s), handle); break;
     case kNurbs: write_nurbs(w, kind_data_or_default<NurbsSurfaceData>(s)); break;

@@ -24,16 +24,17 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
   d.write_raw_point2(v.snap_spacing.x, v.snap_spacing.y);
   d.write_raw_point2(v.grid_spacing.x, v.grid_spacing.y);
   d.write_bit_short(v.circle_zoom_percent);
-  if (w.family() >= 3) d.write_bit_short(v.major_grid_lines);
+  // A grid major below 1 draws no major lines; the record holds the default 5 then.
+  if (w.family() >= 3) d.write_bit_short(v.major_grid_lines < 1 ? std::int16_t{5} : v.major_grid_lines);
   d.write_bit_long(static_cast<std::int32_t>(v.frozen_layers.size()));
-  // The status word: flag 0 is bit 15, flags 1 to 15 are bits 0 to 14.
-  std::uint32_t status = v.status_flags[0] ? 0x8000u : 0u;
+  // The status word: flag 0 is bit 15, flags 1 to 15 are bits 0 to 14, then the bits kept above.
+  std::uint32_t status = (v.status_high_bits & ~0xFFFFu) | (v.status_flags[0] ? 0x8000u : 0u);
   for (std::size_t bit = 0; bit < 15; ++bit)
     if (v.status_flags[bit + 1]) status |= 1u << bit;
   d.write_bit_long(static_cast<std::int32_t>(status));
   w.write_text(v.sheet_name, v.handle());
   d.write_byte(v.render_mode);
-  d.write_bit(false);  // UCS at origin
+  d.write_bit(v.ucs_at_origin);
   d.write_bit(v.ucs_per_viewport);
   d.write_3bit_double(v.ucs_origin);
   d.write_3bit_double(v.ucs_x_axis);
@@ -46,7 +47,7 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
     d.write_byte(static_cast<std::uint8_t>(v.default_lighting_type));
     d.write_bit_double(v.brightness);
     d.write_bit_double(v.contrast);
-    d.write_cmc_color(Color::index(250));
+    d.write_cmc_color(v.ambient_color);
   }
   // Frozen layers are hard pointers before AC1018 and soft ones from AC1018, as the files hold them.
   for (Handle layer : v.frozen_layers) h.write_handle(w.family() >= 2 ? 4 : 5, layer);
@@ -59,8 +60,10 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
     h.write_handle(4, w.object_is_writable(background) ? background : Handle{});
     const Handle style = v.visual_style.value_or(Handle{});
     h.write_handle(5, w.object_is_writable(style) ? style : Handle{});
-    h.write_handle(4, Handle{});  // shade plot
-    h.write_handle(3, Handle{});  // sun
+    const Handle shade_plot = v.shade_plot.value_or(Handle{});
+    h.write_handle(4, w.object_is_writable(shade_plot) ? shade_plot : Handle{});
+    const Handle sun = v.sun.value_or(Handle{});
+    h.write_handle(3, w.object_is_writable(sun) ? sun : Handle{});
   }
 }
 

@@ -65,6 +65,13 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
       case 61: set_int16(e.major_grid_lines, pair); return true;
       case 282: set_int16(e.default_lighting_type, pair); return true;
       case 71: set_flag16(e.ucs_per_viewport, pair); return true;
+      case 74: set_flag16(e.ucs_at_origin, pair); return true;
+      case 63:
+        if (auto v = int16_of(pair)) e.ambient_color = Color::from_aci(*v);
+        return true;
+      case 421:
+        if (auto v = int32_of(pair)) e.ambient_color = Color::from_true_color(static_cast<std::uint32_t>(*v));
+        return true;
       case 292: set_bool(e.default_lighting_on, pair); return true;
       case 281:
         if (auto v = int16_of(pair)) e.render_mode = (*v >= 0 && *v <= 6) ? static_cast<std::uint8_t>(*v) : 0;
@@ -74,6 +81,7 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
           const auto bits = static_cast<std::uint32_t>(*v);
           for (std::size_t i = 0; i < kViewportStatusBits.size(); ++i)
             e.status_flags[i] = (bits & kViewportStatusBits[i]) != 0;
+          e.status_high_bits = bits & ~0xFFFFu;
         }
         return true;
       case 331:
@@ -84,6 +92,12 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
         return true;
       case 332:
         if (auto h = Handle::from_hex_digits(pair.value_text()); h && !h->is_null()) e.background = *h;
+        return true;
+      case 333:
+        if (auto h = Handle::from_hex_digits(pair.value_text()); h && !h->is_null()) e.shade_plot = *h;
+        return true;
+      case 361:
+        if (auto h = Handle::from_hex_digits(pair.value_text()); h && !h->is_null()) e.sun = *h;
         return true;
       default: return false;
     }

@@ -30,8 +30,14 @@ std::uint64_t bytes_after_position(const BitReader& data) {
   return byte_index < data.length() ? data.length() - byte_index : 0;
 }
 
+// From AC1018 the colour number is a BL; the files write ByLayer (256) as the bare code 3, which a
+// BL does not define and a BS reads as 256.
 Color wire_color(BitReader& data, CadVersion version) {
   if (version <= CadVersion::AC1015) return Color::from_aci(data.read_bit_short_signed());
+  if (BitReader probe = data; probe.read_2bits() == 3) {
+    data.read_2bits();
+    return Color::by_layer();
+  }
   const std::uint32_t n = data.read_bit_long();
   if (n == 0) return Color::by_block();
   if (n == 256) return Color::by_layer();
@@ -222,7 +228,7 @@ DwgModelerGeometryData read_modeler_geometry(DwgObjectReader& r, std::uint8_t /*
     m.binary = true;
   }
   if (!data_storage && !m.empty) {
-    r.data.read_bit();
+    m.flag_after_empty = r.data.read_bit();
     m.format_version = r.data.read_bit_short_signed();
     if (m.format_version == kSatFormat) {
       m.sat_text = decode_dwg_sat_bytes(read_sat_blocks(r.data));

@@ -86,6 +86,7 @@ struct DwgModelerGeometryData {
   // As read; when nothing is read, 2 for AC1027 and later with the data-storage flag, else 0.
   std::int16_t format_version = 0;
   bool empty = false;
+  bool flag_after_empty = false;  // the bit before the format; set in the SAT records of files
   bool binary = false;
   bool wireframe_present = false;
   bool point_present = false;
