@@ -128,18 +128,22 @@ TEST_F(EntityValuesKept, MTextDirectionsOfOtherProgramsSurviveASave) {
   }
 }
 
-// Named values of every entity of one type, by handle: "handle name=value ...".
+// Named values of every entity of one type, by handle: "handle name=value ..."; a null handle
+// counts as no value.
 constexpr const char* kEntityValues = R"(
 import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 names = sys.argv[3].split(',')
 def text(v):
+    if v == '0':
+        return 'None'
     if isinstance(v, float):
         return '%.9g' % v
     if isinstance(v, (tuple, list)) or hasattr(v, 'x'):
         return ' '.join('%.9g' % c for c in v)
     return str(v)
-for e in sorted(doc.query(sys.argv[2]), key=lambda e: int(e.dxf.handle, 16)):
+records = doc.block_records if sys.argv[2] == 'BLOCK_RECORD' else doc.query(sys.argv[2])
+for e in sorted(records, key=lambda e: int(e.dxf.handle, 16)):
     print(e.dxf.handle, ' '.join(f'{n}={text(e.dxf.get(n))}' for n in names))
 )";
 
@@ -150,8 +154,12 @@ struct ValuesCase {
 };
 
 // Drawings of other programs whose values a save once dropped or changed: a paper-space viewport's
-// status (0 turns it off) and id, and a dimension's text attachment, line spacing and measurement.
+// status (0 turns it off) and id, a dimension's text attachment, line spacing and measurement, the
+// annotation a leader points to and the layout of a space's block record.
 constexpr ValuesCase kValuesCases[] = {
+    {"peer-a/2007/Leader.dxf", "LEADER", "annotation_handle"},
+    {"peer-a/2000/PolyLine2D.dxf", "BLOCK_RECORD", "layout"},
+    {"peer-a/example_2018.dxf", "BLOCK_RECORD", "layout"},
     {"peer-a/2000/PolyLine2D.dxf", "VIEWPORT", "status,id"},
     {"peer-a/2004/material.dxf", "VIEWPORT", "status,id"},
     {"peer-a/example_2018.dxf", "DIMENSION", "attachment_point,line_spacing_style,actual_measurement"},
@@ -159,7 +167,7 @@ constexpr ValuesCase kValuesCases[] = {
     {"peer-a/2013/gh109_1.dxf", "DIMENSION", "attachment_point,line_spacing_style,actual_measurement"},
 };
 
-TEST_F(EntityValuesKept, ViewportAndDimensionValuesOfOtherProgramsSurviveASave) {
+TEST_F(EntityValuesKept, ValuesOfOtherProgramsDrawingsSurviveASave) {
   for (const ValuesCase& c : kValuesCases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.type);
     const auto source = test_support::testdata() / c.file;
@@ -176,6 +184,29 @@ TEST_F(EntityValuesKept, ViewportAndDimensionValuesOfOtherProgramsSurviveASave) 
     const std::string before = say(source);
     EXPECT_NE(before.find(' '), std::string::npos) << before;
     EXPECT_EQ(say(saved), before);
+  }
+}
+
+// Every XRECORD's cloning flag and values, by handle.
+constexpr const char* kXRecordValues = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in sorted(doc.objects.query('XRECORD'), key=lambda e: int(e.dxf.handle, 16)):
+    print(e.dxf.handle, e.dxf.cloning, ' '.join(f'{t.code}:{t.value}' for t in e.tags))
+)";
+
+// An XRECORD's data holds 280 groups of its own after the cloning flag (the schema records of
+// AcDbDs data); each was taken for the flag, so the values lost them and the flag became the last.
+TEST_F(EntityValuesKept, XRecordValuesWithTheCloningFlagsCodeSurviveASave) {
+  for (const char* name : {"peer-a/2000/Constraints.dxf", "peer-a/2000/PolyLine2D.dxf"}) {
+    SCOPED_TRACE(name);
+    const auto source = test_support::testdata() / name;
+    auto read = read_dxf_file(source);
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    const std::string before = ezdxf_says(kXRecordValues, source);
+    if (before == "no ezdxf") GTEST_SKIP() << "python3 with ezdxf is not installed";
+    EXPECT_NE(before.find(" 280:"), std::string::npos) << before;
+    EXPECT_EQ(ezdxf_says(kXRecordValues, written(read->document, "xrecords.dxf")), before);
   }
 }
 

@@ -222,6 +222,8 @@ CadResult<void> DxfSectionWriter::write_block_record_table(const Document& docum
     w.write_string(100, "AcDbSymbolTableRecord");
     w.write_string(100, "AcDbBlockTableRecord");
     w.write_string(2, record.name);
+    // The LAYOUT of a space, by which other programs find the space's sheet.
+    if (!record.layout_handle.is_null() && passes(record.layout_handle)) w.write_handle(340, record.layout_handle);
     w.write_i16(70, record.insertion_units);
     w.write_byte(280, record.explodable ? 1 : 0);
     w.write_i16(281, record.scalable != 0 ? 1 : 0);
