@@ -128,8 +128,8 @@ TEST_F(EntityValuesKept, MTextDirectionsOfOtherProgramsSurviveASave) {
   }
 }
 
-// Named values of every entity of one type, by handle: "handle name=value ..."; a null handle
-// counts as no value.
+// Named values of every entity of one type, by handle (table entries by name): "key name=value ...";
+// a null handle counts as no value.
 constexpr const char* kEntityValues = R"(
 import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
@@ -142,9 +142,12 @@ def text(v):
     if isinstance(v, (tuple, list)) or hasattr(v, 'x'):
         return ' '.join('%.9g' % c for c in v)
     return str(v)
-records = doc.block_records if sys.argv[2] == 'BLOCK_RECORD' else doc.query(sys.argv[2])
-for e in sorted(records, key=lambda e: int(e.dxf.handle, 16)):
-    print(e.dxf.handle, ' '.join(f'{n}={text(e.dxf.get(n))}' for n in names))
+tables = {'BLOCK_RECORD': doc.block_records, 'LAYER': doc.layers}
+records = tables[sys.argv[2]] if sys.argv[2] in tables else (list(doc.query(sys.argv[2])) or doc.objects.query(sys.argv[2]))
+# Table entries by name: a save may give an entry a new handle when the file's is taken.
+key = (lambda e: e.dxf.name) if sys.argv[2] in tables else (lambda e: '%016X' % int(e.dxf.handle, 16))
+for e in sorted(records, key=key):
+    print(key(e), ' '.join(f'{n}={text(e.dxf.get(n))}' for n in names))
 )";
 
 struct ValuesCase {
@@ -155,11 +158,16 @@ struct ValuesCase {
 
 // Drawings of other programs whose values a save once dropped or changed: a paper-space viewport's
 // status (0 turns it off) and id, a dimension's text attachment, line spacing and measurement, the
-// annotation a leader points to and the layout of a space's block record.
+// annotation a leader points to, the layout of a space's block record, a layer's material, and how
+// a multileader style attaches its text from above and below.
 constexpr ValuesCase kValuesCases[] = {
     {"peer-a/2007/Leader.dxf", "LEADER", "annotation_handle"},
     {"peer-a/2000/PolyLine2D.dxf", "BLOCK_RECORD", "layout"},
     {"peer-a/example_2018.dxf", "BLOCK_RECORD", "layout"},
+    {"peer-a/2007/Arc.dxf", "LAYER", "material_handle"},
+    {"peer-a/2013/Leader.dxf", "MLEADERSTYLE", "text_attachment_direction,text_bottom_attachment_type,text_top_attachment_type,unknown2"},
+    {"peer-a/2018/Leader.dxf", "MLEADERSTYLE", "text_attachment_direction,text_bottom_attachment_type,text_top_attachment_type,unknown2"},
+    {"peer-a/example_2018.dxf", "LAYER", "material_handle"},
     {"peer-a/2000/PolyLine2D.dxf", "VIEWPORT", "status,id"},
     {"peer-a/2004/material.dxf", "VIEWPORT", "status,id"},
     {"peer-a/example_2018.dxf", "DIMENSION", "attachment_point,line_spacing_style,actual_measurement"},

@@ -142,6 +142,9 @@ CadResult<void> DxfSectionWriter::write_layer_table(const Document& document) {
       if (!plot_style.is_null()) w.write_handle(390, plot_style);
     }
     w.write_bool(290, layer.plot);
+    // The layer's MATERIAL (drawings of AC1021 and later have materials), when the file holds it.
+    if (at_least(CadVersion::AC1021) && !layer.material_handle.is_null() && passes(layer.material_handle))
+      w.write_handle(347, layer.material_handle);
     if (layer.transparency != 0) {
       w.write_string(1001, "AcCmTransparency");
       w.write_i32(1071, static_cast<std::int32_t>(0x02000000u + (255u - layer.transparency)));
