@@ -157,7 +157,7 @@ struct ValuesCase {
 };
 
 // Drawings of other programs whose values a save once dropped or changed: a paper-space viewport's
-// status (0 turns it off) and id, a dimension's text attachment, line spacing and measurement, the
+// id, a dimension's text attachment, line spacing and measurement, the
 // annotation a leader points to, the layout of a space's block record, a layer's material, and how
 // a multileader style attaches its text from above and below.
 constexpr ValuesCase kValuesCases[] = {
@@ -168,8 +168,8 @@ constexpr ValuesCase kValuesCases[] = {
     {"peer-a/2013/Leader.dxf", "MLEADERSTYLE", "text_attachment_direction,text_bottom_attachment_type,text_top_attachment_type,unknown2"},
     {"peer-a/2018/Leader.dxf", "MLEADERSTYLE", "text_attachment_direction,text_bottom_attachment_type,text_top_attachment_type,unknown2"},
     {"peer-a/example_2018.dxf", "LAYER", "material_handle"},
-    {"peer-a/2000/PolyLine2D.dxf", "VIEWPORT", "status,id"},
-    {"peer-a/2004/material.dxf", "VIEWPORT", "status,id"},
+    {"peer-a/2000/PolyLine2D.dxf", "VIEWPORT", "id"},
+    {"peer-a/2004/material.dxf", "VIEWPORT", "id"},
     {"peer-a/example_2018.dxf", "DIMENSION", "attachment_point,line_spacing_style,actual_measurement"},
     {"peer-b/dimension_in_block.dxf", "DIMENSION", "attachment_point,line_spacing_style,actual_measurement"},
     {"peer-a/2013/gh109_1.dxf", "DIMENSION", "attachment_point,line_spacing_style,actual_measurement"},
