@@ -295,7 +295,10 @@ bool DxfClassList::contains(std::string_view name) const { return index_.contain
 
 void DxfClassList::add_if_absent(DxfClass c) {
   std::string key = unicode_upper(c.dxf_name);
-  if (auto it = index_.find(key); it != index_.end()) {
+  // Files hold rows without a DXF name (a class known only by its class name): each is a row of
+  // its own, which no later row merges into and no name finds.
+  const bool named = !key.empty();
+  if (auto it = index_.find(key); named && it != index_.end()) {
     classes_[it->second].instance_count = c.instance_count;
     return;
   }
@@ -303,22 +306,27 @@ void DxfClassList::add_if_absent(DxfClass c) {
     std::size_t number = 500 + classes_.size();
     c.class_number = static_cast<std::int16_t>(number > 32767 ? 32767 : number);
   }
-  index_[std::move(key)] = classes_.size();
+  if (named) index_[std::move(key)] = classes_.size();
   classes_.push_back(std::move(c));
 }
 
-void DxfClassList::take_file_class(DxfClass c) {
-  DxfClass* listed = get_mut(c.dxf_name);
-  if (!listed) {
-    add_if_absent(std::move(c));
-    return;
+void DxfClassList::take_file_classes(std::vector<DxfClass> rows) {
+  DxfClassList merged;
+  for (DxfClass& row : rows) {
+    row.class_number = 0;
+    merged.add_if_absent(std::move(row));
   }
-  c.class_number = listed->class_number;
-  *listed = std::move(c);
+  for (const DxfClass& c : classes_) {
+    if (!c.dxf_name.empty() && merged.contains(c.dxf_name)) continue;
+    DxfClass copy = c;
+    copy.class_number = 0;
+    merged.add_if_absent(std::move(copy));
+  }
+  *this = std::move(merged);
 }
 
 void DxfClassList::push(DxfClass c) {
-  index_[unicode_upper(c.dxf_name)] = classes_.size();
+  if (!c.dxf_name.empty()) index_[unicode_upper(c.dxf_name)] = classes_.size();
   classes_.push_back(std::move(c));
 }
 

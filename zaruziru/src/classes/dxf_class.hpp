@@ -24,7 +24,9 @@ struct DxfClass {
   // The two further numbers of a DWG class record, carried unchanged.
   std::int32_t extra_value_1 = 0;
   std::int32_t extra_value_2 = 0;
-  std::uint16_t proxy_flags = 0;                          // DXF 90
+  // DXF 90. Files hold values past 16 bits (-64511 for 0x0401 with the high bits set); DXF keeps
+  // them whole, DWG's 16-bit field takes the low 16 bits.
+  std::int32_t proxy_flags = 0;
   // Tags DWG records of this class; 500 and up. 0 means "assign on adding".
   std::int16_t class_number = 0;
   std::uint16_t item_class_id = kObjectItemClassId;
@@ -50,12 +52,15 @@ class DxfClassList {
   DxfClass* get_mut(std::string_view name);
   bool contains(std::string_view name) const;
 
-  // Adds the class, or, when one of that name exists, only copies its instance count over.
-  // A class number below 500 becomes 500 plus the number of classes already listed.
+  // Adds the class, or, when one of that name exists, only copies its instance count over. A class
+  // without a DXF name is always added, and not indexed. A class number below 500 becomes 500 plus
+  // the number of classes already listed.
   void add_if_absent(DxfClass c);
-  // A class as a file lists it: its values replace those of a listed class of that name, which
-  // keeps its class number and place; a class not listed is added as add_if_absent adds it.
-  void take_file_class(DxfClass c);
+  // The rows of a file's CLASSES section, in file order. They come first and are numbered from 500
+  // in that order, as the file's proxies count them; a row replaces the values of the listed class
+  // of its name, a repeated name only updates the instance count. The listed classes the file
+  // lacks follow, numbered on.
+  void take_file_classes(std::vector<DxfClass> rows);
   // Appends without any check; a later class of the same name takes over the index entry.
   void push(DxfClass c);
   // Appends the 260 default classes, skipping names already listed.

@@ -124,7 +124,11 @@ const XRecordCase kXRecordCases[] = {
     {"integer widths",
      {{70, "-5"}, {90, "70000"}, {160, "-9000000000"}, {280, "7"}, {281, "255"}, {281, "256"}},
      {value(70, std::int16_t{-5}), value(90, std::int32_t{70000}), value(160, std::int64_t{-9000000000}),
-      value(281, std::uint8_t{255}), value(281, std::string("256"))}},
+      value(280, std::uint8_t{7}), value(281, std::uint8_t{255}), value(281, std::string("256"))}},
+    {"a 280 after the cloning flag is a value",
+     {{280, "1"}, {2, "AcDbDs::ID"}, {280, "10"}, {91, "8"}, {280, "15"}},
+     {value(2, std::string("AcDbDs::ID")), value(280, std::uint8_t{10}), value(91, std::int32_t{8}),
+      value(280, std::uint8_t{15})}},
     {"bool", {{290, "2"}, {291, "0"}, {292, "yes"}}, {value(290, true), value(291, false), value(292, std::string("yes"))}},
     {"other group kept, no group open after it",
      {{102, "{MYAPP"}, {330, "5"}, {330, "6"}, {102, "}"}},
@@ -174,6 +178,7 @@ TEST(XRecord, CommonDataAndCloningFlag) {
   EXPECT_FALSE(x.all_values_recognised);
   EXPECT_EQ(x.values.size(), 2u);
   EXPECT_EQ(read_one<XRecord>("XRECORD", {{280, "3"}}).cloning_flag, 3);
+  EXPECT_EQ(read_one<XRecord>("XRECORD", {{280, "1"}, {1, "v"}, {280, "15"}}).cloning_flag, 1);
   EXPECT_TRUE(read_one<XRecord>("XRECORD", {{1, "v"}}).all_values_recognised);
 }
 

@@ -150,13 +150,29 @@ TEST(RawUnknownObject, HandleOwnerAndKeptPairs) {
   EXPECT_EQ(u.handle, Handle{1});
   EXPECT_EQ(u.owner_handle, Handle{2});
   ASSERT_TRUE(u.pairs);
-  EXPECT_EQ(*u.pairs, (std::vector<RawGroupPair>{{330, "3"}, {102, "{ACAD_REACTORS"}, {100, "AcDbSomething"}}));
+  // The reactor group that opens the head is the record's; it holds no reactor.
+  EXPECT_EQ(*u.pairs, (std::vector<RawGroupPair>{{330, "3"}, {100, "AcDbSomething"}}));
+  EXPECT_TRUE(u.reactors.empty());
 }
 
-TEST(RawUnknownObject, FirstReactorBecomesTheOwner) {
-  auto u = read_one<UnknownObject>("SOMETHING", {{102, "{ACAD_REACTORS"}, {330, "7"}, {102, "}"}, {330, "8"}});
-  EXPECT_EQ(u.owner_handle, Handle{7});
-  EXPECT_EQ(*u.pairs, (std::vector<RawGroupPair>{{102, "{ACAD_REACTORS"}, {102, "}"}, {330, "8"}}));
+TEST(RawUnknownObject, TheHeadsReactorsAndExtensionDictionaryAreNotTheOwner) {
+  auto u = read_one<UnknownObject>("SOMETHING", {{102, "{ACAD_REACTORS"}, {330, "7"}, {102, "}"},
+                                                 {102, "{ACAD_XDICTIONARY"}, {360, "9"}, {102, "}"}, {330, "8"}});
+  EXPECT_EQ(u.owner_handle, Handle{8});
+  EXPECT_EQ(u.reactors, std::vector<Handle>{Handle{7}});
+  EXPECT_EQ(u.xdictionary_handle, std::optional<Handle>(Handle{9}));
+  ASSERT_TRUE(u.pairs);
+  EXPECT_TRUE(u.pairs->empty());
+}
+
+TEST(RawUnknownObject, GroupsOfOtherApplicationsAndGroupsAfterTheHeadStayAmongThePairs) {
+  auto u = read_one<UnknownObject>("SOMETHING", {{102, "{MYAPP"}, {330, "5"}, {102, "}"}, {330, "8"},
+                                                 {100, "AcDbSomething"}, {102, "{ACAD_REACTORS"}, {330, "6"},
+                                                 {102, "}"}});
+  EXPECT_EQ(u.owner_handle, Handle{8});
+  EXPECT_TRUE(u.reactors.empty());
+  EXPECT_EQ(*u.pairs, (std::vector<RawGroupPair>{{102, "{MYAPP"}, {330, "5"}, {102, "}"}, {100, "AcDbSomething"},
+                                                 {102, "{ACAD_REACTORS"}, {330, "6"}, {102, "}"}}));
 }
 
 }  // namespace

@@ -248,14 +248,23 @@ TEST(ClassesSection, ReadsClassRecords) {
   const std::size_t before = document.classes.size();
   DxfSectionReader reader(*stream.reader);
   ASSERT_TRUE(read_dxf_classes(reader, document).has_value());
-  ASSERT_EQ(document.classes.size(), before + 2);
+  // The file's rows come first, in its order and numbered in it; the row without a DXF name is kept
+  // as a row of its own.
+  ASSERT_EQ(document.classes.size(), before + 3);
+  EXPECT_EQ(document.classes.classes()[0].dxf_name, "MYTHING");
+  EXPECT_EQ(document.classes.classes()[1].cpp_class_name, "NoName");
+  EXPECT_EQ(document.classes.classes()[1].dxf_name, "");
+  EXPECT_EQ(document.classes.classes()[1].class_number, 501);
+  EXPECT_EQ(document.classes.classes()[2].dxf_name, "OTHER");
+  for (std::size_t i = 0; i < document.classes.size(); ++i)
+    EXPECT_EQ(document.classes.classes()[i].class_number, static_cast<std::int16_t>(500 + i));
   const DxfClass* c = document.classes.get("MYTHING");
-  EXPECT_EQ(c->proxy_flags, 4464);
+  EXPECT_EQ(c->proxy_flags, 70000);
   EXPECT_EQ(c->instance_count, 9);
   EXPECT_FALSE(c->was_a_proxy);
   EXPECT_TRUE(c->is_an_entity);
   EXPECT_EQ(c->item_class_id, 498);
-  EXPECT_EQ(c->class_number, static_cast<std::int16_t>(500 + before));
+  EXPECT_EQ(c->class_number, 500);
   const DxfClass* other = document.classes.get("OTHER");
   EXPECT_EQ(other->proxy_flags, 0);
   EXPECT_TRUE(other->is_an_entity);

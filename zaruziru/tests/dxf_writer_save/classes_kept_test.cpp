@@ -14,6 +14,7 @@
 #include "../dwg_writer/round_trip_support.hpp"
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
+#include "../support/test_drawings.hpp"
 #include "classes/dxf_class.hpp"
 
 namespace zaruziru {
@@ -153,6 +154,74 @@ for name in sys.argv[2].split(','):
   for (const auto& row : wanted_rows()) wanted += row + "\n";
   EXPECT_EQ(writer_test::read_text(dir / "out.txt"), wanted);
   std::filesystem::remove_all(dir);
+}
+
+// Rows of real files that the 16-bit model once lost: proxy flags with the high bits set, and a class
+// that has no DXF name. DXF keeps them as the file wrote them; DWG's field is 16 bits wide.
+struct FileRow {
+  const char* file;
+  const char* name;
+  const char* cpp_name;
+  std::int32_t proxy_flags;
+  std::int32_t instance_count;
+};
+
+constexpr FileRow kRowsOfFiles[] = {
+    {"peer-a/2000/PolyLine3D.dxf", "EXACXREFPANELOBJECT", "ExAcXREFPanelObject", -64511, 0},
+    {"peer-a/2000/PolyLine3D.dxf", "NPOCOLLECTION", "AcDbImpNonPersistentObjectsCollection", -64383, 0},
+    {"peer-b/xclip.dxf", "", "DbBEditSession", 0, 3},
+    {"peer-b/BlockClipped_OriginOffset.dxf", "", "DbBEditSession", 0, 3},
+};
+
+const DxfClass* class_of(const Document& d, const FileRow& row) {
+  for (const DxfClass& c : d.classes)
+    if (c.dxf_name == row.name && c.cpp_class_name == row.cpp_name) return &c;
+  return nullptr;
+}
+
+std::string file_row_text(const DxfClass* c) {
+  return c ? fmt::format("{}|{}|{}|{}", c->dxf_name, c->cpp_class_name, c->proxy_flags, c->instance_count)
+           : std::string("missing");
+}
+
+TEST(ClassesKept, RowsOfRealFilesKeepFlagsPastSixteenBitsAndRowsWithoutAName) {
+  const auto dir = std::filesystem::temp_directory_path() / ("zaruziru-classes-rows-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto python = writer_test::python_with_ezdxf(dir);
+  for (const FileRow& row : kRowsOfFiles) {
+    SCOPED_TRACE(std::string(row.file) + " " + row.cpp_name);
+    const std::string wanted = fmt::format("{}|{}|{}|{}", row.name, row.cpp_name, row.proxy_flags, row.instance_count);
+    auto read = read_dxf_file(test_support::testdata() / row.file);
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    EXPECT_EQ(file_row_text(class_of(read->document, row)), wanted);
+
+    const std::string written = writer_test::file_bytes(read->document);
+    auto again = read_dxf_bytes(written);
+    ASSERT_TRUE(again.has_value()) << again.error().message();
+    EXPECT_EQ(file_row_text(class_of(again->document, row)), wanted);
+
+    const test_support::RoundTrip dwg = test_support::write_and_read(read->document);
+    EXPECT_EQ(file_row_text(class_of(dwg.document, row)),
+              fmt::format("{}|{}|{}|{}", row.name, row.cpp_name, row.proxy_flags & 0xFFFF, row.instance_count));
+
+    if (!python) continue;
+    const auto path = dir / "rows.dxf";
+    std::ofstream(path, std::ios::binary) << written;
+    const std::string script = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+rows = [c.dxf for c in doc.classes if c.dxf.name == sys.argv[2] and c.dxf.cpp_class_name == sys.argv[3]]
+for d in rows:
+    print(f'{d.name}|{d.cpp_class_name}|{d.flags}|{d.instance_count}')
+if not rows:
+    print('missing')
+)";
+    ASSERT_EQ(writer_test::run({*python, "-c", script, path.string(), row.name, row.cpp_name}, dir / "out.txt"), 0)
+        << writer_test::read_text(dir / "out.txt");
+    EXPECT_EQ(writer_test::read_text(dir / "out.txt"), wanted + "\n");
+  }
+  std::filesystem::remove_all(dir);
+  if (!python) GTEST_SKIP() << "python3 with ezdxf is not installed";
 }
 
 }  // namespace

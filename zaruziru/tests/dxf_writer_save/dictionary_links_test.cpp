@@ -1,6 +1,7 @@
 // A dictionary written as DXF keeps its own reactors and extension dictionary, and every test
-// drawing read and written back keeps its CLASSES rows and the links of its dictionaries; ezdxf
-// reads the written files.
+// drawing read and written back keeps its CLASSES rows, in their order, and the links of its
+// dictionaries and other objects (an entity record kept among the objects too); ezdxf reads the
+// written files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,6 +108,40 @@ print(d.get_reactors(), d.extension_dict.dictionary.dxf.handle if d.has_extensio
       << writer_test::read_text(dir_ / "out.txt");
   EXPECT_EQ(writer_test::read_text(dir_ / "out.txt"),
             fmt::format("['{:X}'] {:X}\n", drawing.root.value, drawing.extension.value));
+}
+
+// PolyLine2D.dxf keeps a LAYOUTPRINTCONFIG entity record among its objects, with a reactor before
+// its owner; read and written back it keeps both where they were.
+TEST_F(DictionaryLinks, AnEntityRecordAmongTheObjectsKeepsItsReactorAndOwner) {
+  const auto source = test_support::testdata() / "peer-a/2000/PolyLine2D.dxf";
+  auto read = read_dxf_file(source);
+  ASSERT_TRUE(read.has_value()) << read.error().message();
+  const Handle record{0x359};
+  const CadObject* object = read->document.get_object(record);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->reactors, std::vector<Handle>{Handle{0x358}});
+  EXPECT_EQ(object->owner_handle, Handle{0x358});
+  const std::string bytes = writer_test::file_bytes(read->document);
+  auto back = read_dxf_bytes(bytes);
+  ASSERT_TRUE(back.has_value()) << back.error().message();
+  const CadObject* again = back->document.get_object(record);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->reactors, object->reactors);
+  EXPECT_EQ(again->owner_handle, object->owner_handle);
+
+  const auto target = dir_ / "written.dxf";
+  std::ofstream(target, std::ios::binary) << bytes;
+  const auto python = writer_test::python_with_ezdxf(dir_);
+  if (!python) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  const std::string script = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+e = doc.entitydb['359']
+print(e.dxftype(), e.get_reactors(), e.dxf.owner)
+)";
+  ASSERT_EQ(writer_test::run({*python, "-c", script, target.string()}, dir_ / "out.txt"), 0)
+      << writer_test::read_text(dir_ / "out.txt");
+  EXPECT_EQ(writer_test::read_text(dir_ / "out.txt"), "LAYOUTPRINTCONFIG ['358'] 358\n");
 }
 
 TEST_F(DictionaryLinks, EveryTestDrawingKeepsItsClassesAndDictionaryLinks) {

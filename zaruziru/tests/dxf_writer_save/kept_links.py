@@ -2,8 +2,9 @@
 
 Usage: kept_links.py MANIFEST   (each line: source file, written file)
 
-Every CLASSES row of a source must be in the written file with the same class name, application,
-proxy flags and flags; every object of the source that has reactors or an extension dictionary
+Every CLASSES row of a source, a row without a DXF name too, must be in the written file with the
+same class name, application, proxy flags and flags, and the written section must start with the
+source's rows in the source's order (proxies name their class by its place); every object of the source that has reactors or an extension dictionary
 (every dictionary, whatever it has) must be there under its handle with the reactors and the
 extension dictionary that name records of the source. Prints one line per
 difference and a line of figures; exits with 1 when there was a difference.
@@ -13,9 +14,6 @@ import sys
 import ezdxf
 
 DICTIONARIES = ("DICTIONARY", "ACDBDICTIONARYWDFLT")
-# An entity-kind record that files keep among the objects; the library reads it as an entity, whose
-# reactors there it does not carry yet.
-NOT_COMPARED = ("LAYOUTPRINTCONFIG",)
 
 
 def read(path):
@@ -25,10 +23,17 @@ def read(path):
         return None
 
 
+def class_key(c):
+    return c.dxf.name.upper() or "(no name) " + c.dxf.cpp_class_name
+
+
 def class_rows(doc):
-    # Proxy flags as the 16 bits that the class records of DWG files hold, which the model keeps.
-    return {c.dxf.name.upper(): (c.dxf.cpp_class_name, c.dxf.app_name, c.dxf.flags & 0xFFFF, c.dxf.was_a_proxy,
-                                 c.dxf.is_an_entity) for c in doc.classes}
+    return {class_key(c): (c.dxf.cpp_class_name, c.dxf.app_name, c.dxf.flags, c.dxf.was_a_proxy, c.dxf.is_an_entity)
+            for c in doc.classes}
+
+
+def class_order(doc):
+    return [class_key(c) for c in doc.classes]
 
 
 def file_objects(path):
@@ -79,15 +84,17 @@ def main():
             files += 1
             kept = class_rows(written)
             for name, values in class_rows(source).items():
-                if not name:
-                    continue  # a row without a name cannot be kept by it
                 rows += 1
                 if kept.get(name) != values:
                     print(f"{source_path}: class {name} {values} written as {kept.get(name)}")
                     problems += 1
+            order = class_order(source)
+            if len(set(order)) == len(order) and class_order(written)[:len(order)] != order:
+                print(f"{source_path}: the CLASSES rows are written in another order")
+                problems += 1
             held = file_objects(source_path)
             for obj in source.objects:
-                if obj.dxf.handle is None or obj.dxf.handle.upper() not in held or obj.dxftype() in NOT_COMPARED:
+                if obj.dxf.handle is None or obj.dxf.handle.upper() not in held:
                     continue
                 wanted = links(source, obj)
                 if obj.dxftype() in DICTIONARIES:

@@ -184,8 +184,8 @@ std::size_t proxies(const Document& d) {
   return n;
 }
 
-// An entity of an add-on's class as the DWG reader keeps it: its whole record and the graphics the
-// drawing program stored for it.
+// An entity of an add-on's class as the DWG reader keeps it: its whole record, the graphics the
+// drawing program stored for it, and the class's own data, texts and references from the record.
 UnknownEntity add_on_entity(std::uint16_t class_number, std::size_t bytes) {
   UnknownEntity wall("TCH_WALL");
   wall.further_u16 = class_number;
@@ -193,6 +193,12 @@ UnknownEntity add_on_entity(std::uint16_t class_number, std::size_t bytes) {
   std::vector<std::uint8_t> graphics(40);
   for (std::size_t i = 0; i < graphics.size(); ++i) graphics[i] = static_cast<std::uint8_t>(200 - i);
   wall.common.extra_mut().proxy_graphics = graphics;
+  // Bit counts that do not fill their last byte.
+  const std::vector<std::uint8_t> data(wall.raw_record.begin() + static_cast<std::ptrdiff_t>(bytes / 3),
+                                       wall.raw_record.end() - 1);
+  wall.class_data = split_binary_chunks(data, static_cast<std::uint32_t>(data.size() * 8 - 3), 1);
+  wall.class_texts = split_binary_chunks(std::vector<std::uint8_t>{0x41, 0x3A, 0x25, 0x60}, 29, 1);
+  wall.class_references = {{Handle{0x33F}, 1}, {Handle{0}, 1}, {Handle{0x25B}, 2}, {Handle{0x40}, 4}};
   return wall;
 }
 
@@ -219,7 +225,12 @@ TEST(SavedUnknownClasses, EntitiesOfUnmodelledClassesBecomeProxies) {
       numbers.push_back(static_cast<std::uint16_t>(proxy->application_class_id));
       const auto* original = d.get_entity_as<UnknownEntity>(e->handle());
       ASSERT_NE(original, nullptr);
-      EXPECT_EQ(join_binary_chunks(proxy->entity_data), original->raw_record);
+      // The proxy carries the class's own parts, not the whole DWG record.
+      EXPECT_EQ(proxy->entity_data.total_bit_count, original->class_data.total_bit_count);
+      EXPECT_EQ(join_binary_chunks(proxy->entity_data), join_binary_chunks(original->class_data));
+      EXPECT_EQ(proxy->further_data.total_bit_count, original->class_texts.total_bit_count);
+      EXPECT_EQ(join_binary_chunks(proxy->further_data), join_binary_chunks(original->class_texts));
+      EXPECT_EQ(proxy->object_ids, original->class_references);
       EXPECT_EQ(join_binary_chunks(proxy->graphics), *original->common.extra().proxy_graphics);
     }
     if (c.keeps_class_number) { EXPECT_EQ(numbers, (std::vector<std::uint16_t>{500, 501})); }

@@ -38,14 +38,17 @@ struct ProxyParts {
 };
 
 // What a proxy entity holds; an entity of an unknown class read from a DWG file, which a DXF save
-// writes as a proxy, holds its graphics and its whole record.
+// writes as a proxy, holds its graphics and the class's own data, texts and references.
 std::optional<ProxyParts> proxy_parts(const zaruziru::AnyEntity& e) {
   ProxyParts parts;
   if (const auto* unknown = e.get_if<zaruziru::UnknownEntity>()) {
     if (unknown->raw_pairs || unknown->raw_record.empty()) return std::nullopt;
     if (const auto& graphics = e.common.extra().proxy_graphics) parts.graphics = *graphics;
-    parts.data = unknown->raw_record;
-    parts.data_bits = static_cast<std::uint32_t>(unknown->raw_record.size() * 8);
+    parts.data = zaruziru::join_binary_chunks(unknown->class_data);
+    parts.data_bits = unknown->class_data.total_bit_count;
+    parts.texts = zaruziru::join_binary_chunks(unknown->class_texts);
+    parts.text_bits = unknown->class_texts.total_bit_count;
+    for (const auto& r : unknown->class_references) parts.references.emplace_back(r.handle.value, r.kind);
     parts.class_id = 498;
     return parts;
   }
@@ -62,10 +65,36 @@ std::optional<ProxyParts> proxy_parts(const zaruziru::AnyEntity& e) {
   return parts;
 }
 
+// The bits of a bit string; the padding after the last bit is left out (programs leave what they like there).
+std::vector<bool> bits_of(const std::vector<std::uint8_t>& bytes, std::uint32_t bit_count) {
+  std::vector<bool> bits;
+  for (std::uint32_t i = 0; i < bit_count && i / 8 < bytes.size(); ++i) bits.push_back((bytes[i / 8] >> (7 - i % 8)) & 1);
+  return bits;
+}
+
 std::map<std::uint64_t, ProxyParts> proxies_of(const zaruziru::Document& d) {
   std::map<std::uint64_t, ProxyParts> out;
   for (const auto& e : d.iter_entities())
     if (auto parts = proxy_parts(*e)) out.emplace(e->handle().value, std::move(*parts));
+  return out;
+}
+
+// The DXF name of each proxy's class, by the proxy's handle in hexadecimal: what the written proxy's
+// class number must name in the written CLASSES section.
+std::map<std::string, std::string> proxy_class_names(const zaruziru::Document& d) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : d.iter_entities()) {
+    const std::string handle = fmt::format("{:X}", e->handle().value);
+    if (const auto* unknown = e->get_if<zaruziru::UnknownEntity>(); unknown && !unknown->raw_record.empty()) {
+      out[handle] = unknown->dxf_name;
+      continue;
+    }
+    const auto* extended = e->get_if<zaruziru::ExtendedEntity>();
+    const auto* proxy = extended ? std::get_if<zaruziru::ProxyEntityData>(&extended->data) : nullptr;
+    if (!proxy) continue;
+    for (const zaruziru::DxfClass& c : d.classes)
+      if (static_cast<std::uint32_t>(c.class_number) == proxy->application_class_id) out[handle] = c.dxf_name;
+  }
   return out;
 }
 
@@ -128,10 +157,15 @@ TEST_F(ProxyEntitiesSaved, TheDxfTwinReadsTheProxiesOfTheDwg) {
     EXPECT_EQ(picture_of(twin->second.graphics), picture_of(parts.graphics));
     same_bytes += twin->second.graphics == parts.graphics;
     drawn += !picture_of(parts.graphics).empty();
-    // The DXF twin also carries the record's data and texts apart.
+    // The DWG record's own data, texts and references are those the DXF twin's proxy carries.
     EXPECT_GT(twin->second.data_bits, 0u);
     EXPECT_GT(twin->second.text_bits, 0u);
     EXPECT_FALSE(twin->second.references.empty());
+    EXPECT_EQ(parts.data_bits, twin->second.data_bits);
+    EXPECT_EQ(bits_of(parts.data, parts.data_bits), bits_of(twin->second.data, twin->second.data_bits));
+    EXPECT_EQ(parts.text_bits, twin->second.text_bits);
+    EXPECT_EQ(bits_of(parts.texts, parts.text_bits), bits_of(twin->second.texts, twin->second.text_bits));
+    EXPECT_EQ(parts.references, twin->second.references);
   }
   EXPECT_EQ(same_bytes, 17u);
   EXPECT_EQ(drawn, 23u);
@@ -161,6 +195,12 @@ TEST_F(ProxyEntitiesSaved, EveryVersionKeepsTheProxiesWhole) {
     const auto expected = proxies_of(read->document);
     const std::size_t entities = entity_count(read->document);
     ASSERT_EQ(expected.size(), drawing.proxies) << drawing.file;
+    const auto class_names = proxy_class_names(read->document);
+    ASSERT_EQ(class_names.size(), drawing.proxies) << drawing.file;
+    {
+      std::ofstream names(dir_ / "classes.txt");
+      for (const auto& [handle, name] : class_names) names << handle << '\t' << name << '\n';
+    }
     std::ofstream list(dir_ / "saved.txt");
     for (const CadVersion version : kVersions) {
       const auto target = dir_ / (std::filesystem::path(drawing.file).stem().string() + "-" +
@@ -176,9 +216,11 @@ TEST_F(ProxyEntitiesSaved, EveryVersionKeepsTheProxiesWhole) {
 
     const auto python = writer_test::python_with_ezdxf(dir_);
     if (!python) GTEST_SKIP() << "python3 with ezdxf is not installed";
-    // ezdxf counts every entity of every layout and block (block markers left out) and the proxies.
+    // ezdxf counts every entity of every layout and block (block markers left out) and the proxies,
+    // and finds each proxy's class (group 91, before AC1032) at its place in the CLASSES section.
     const std::string script = R"(
 import sys, ezdxf
+names = dict(line.rstrip('\n').split('\t') for line in open(sys.argv[2]))
 bad = 0
 for line in open(sys.argv[1]):
     path, entities, proxies = line.rstrip('\n').split('\t')
@@ -188,9 +230,22 @@ for line in open(sys.argv[1]):
     if len(found) != int(entities) or kinds.count('ACAD_PROXY_ENTITY') != int(proxies):
         print(path, len(found), 'entities', kinds.count('ACAD_PROXY_ENTITY'), 'proxies; wanted', entities, proxies)
         bad += 1
+    classes = list(doc.classes)
+    for e in found:
+        if e.dxftype() != 'ACAD_PROXY_ENTITY':
+            continue
+        number = [t.value for t in e.acdb_proxy_entity if t.code == 91]
+        if not number or e.dxf.handle not in names:
+            continue
+        place = number[0] - 500
+        got = classes[place].dxf.name if 0 <= place < len(classes) else None
+        if got != names[e.dxf.handle]:
+            print(path, e.dxf.handle, 'names class', got, 'wanted', names[e.dxf.handle])
+            bad += 1
 sys.exit(1 if bad else 0)
 )";
-    const int status = writer_test::run({*python, "-c", script, (dir_ / "saved.txt").string()}, dir_ / "ezdxf.txt");
+    const int status = writer_test::run(
+        {*python, "-c", script, (dir_ / "saved.txt").string(), (dir_ / "classes.txt").string()}, dir_ / "ezdxf.txt");
     EXPECT_EQ(status, 0) << drawing.file << ": " << writer_test::read_text(dir_ / "ezdxf.txt");
   }
 }

@@ -338,6 +338,11 @@ struct UnknownEntity : EntityRecord<EntityKind::UnknownEntity, UnknownEntity> {
   // The whole DWG record the entity was read from (empty when it came from DXF); the further values
   // above then hold the size of its handle stream in bits, its record kind and its version.
   std::vector<std::uint8_t> raw_record;
+  // What of that record a proxy entity carries, for a save as DXF: the class's own data after the
+  // common entity data, its texts (the string stream of AC1021 and later) and its references.
+  ChunkedData class_data;
+  ChunkedData class_texts;
+  std::vector<ObjectIdReference> class_references;
 
   UnknownEntity() = default;
   explicit UnknownEntity(std::string name) : dxf_name(std::move(name)) {}

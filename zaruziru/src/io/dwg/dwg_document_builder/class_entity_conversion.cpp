@@ -638,6 +638,10 @@ void convert_named_class_entity(EntityConversion& r) {
   unknown.further_value = static_cast<std::int32_t>(std::min<std::uint64_t>(r.reader.handle_stream_size, INT32_MAX));
   unknown.raw_record = record_bytes(r.reader);
   unknown.further_byte = version_byte(r.batch.version);
+  DwgClassParts parts = read_class_parts(r.reader, r.common.handle);
+  unknown.class_data = std::move(parts.data_bits);
+  unknown.class_texts = std::move(parts.string_bits);
+  unknown.class_references = proxy_references(parts.handle_references);
   r.finish(std::move(unknown));
 }
 

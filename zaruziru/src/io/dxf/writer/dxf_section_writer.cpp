@@ -18,6 +18,13 @@ void add_table_handles(HandleIndex& set, const Table& table) {
 
 }  // namespace
 
+std::optional<DxfSectionWriter::WrittenClass> DxfSectionWriter::written_class(std::uint32_t class_number) const {
+  if (!classes || class_number > 0x7FFF) return std::nullopt;
+  const auto it = class_places.find(static_cast<std::int32_t>(class_number));
+  if (it == class_places.end()) return std::nullopt;
+  return WrittenClass{&classes->classes()[it->second], 500 + it->second};
+}
+
 void DxfSectionWriter::collect_handles(const Document& document) {
   // Entities pass through the document's own index; everything else the file holds goes here.
   HandleIndex set;
@@ -45,6 +52,10 @@ void DxfSectionWriter::collect_handles(const Document& document) {
   set.insert(document.block_records.handle, 0);
   known_handles = std::move(set);
   entity_index = &document.entity_index;
+  classes = &document.classes;
+  class_places.clear();
+  std::uint32_t place = 0;
+  for (const DxfClass& c : document.classes) class_places.try_emplace(c.class_number, place++);
 
   root_dictionary = Handle{};
   std::size_t most_entries = 0;

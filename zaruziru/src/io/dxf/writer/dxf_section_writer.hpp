@@ -22,6 +22,8 @@
 namespace zaruziru {
 
 class Document;
+struct DxfClass;
+class DxfClassList;
 struct CommonEntityData;
 
 // The state of one DXF write. Every section and record writer is an operation on it and writes
@@ -49,6 +51,10 @@ class DxfSectionWriter {
   // planned by collect_handles are in it too.
   HandleIndex known_handles;
   const HandleIndex* entity_index = nullptr;
+  // The document's classes, in the order of the CLASSES section, and the place there of each
+  // class number (collect_handles).
+  const DxfClassList* classes = nullptr;
+  std::unordered_map<std::int32_t, std::uint32_t> class_places;
   // Block record handle to name, text style handle to name (views into the document).
   std::unordered_map<Handle, std::string_view> block_names;
   std::unordered_map<Handle, std::string_view> text_style_names;
@@ -99,6 +105,13 @@ class DxfSectionWriter {
   static constexpr std::size_t kNoPosition = PlacementPlan::kNoPosition;
 
   bool at_least(CadVersion v) const { return version >= v; }
+  // The class whose records a DWG file tags with `class_number`, and the number a reader of the
+  // written file gives it: 500 plus its place in the CLASSES section. None when no class has it.
+  struct WrittenClass {
+    const DxfClass* row = nullptr;
+    std::uint32_t number = 0;
+  };
+  std::optional<WrittenClass> written_class(std::uint32_t class_number) const;
   // Binary modeler data of a solid written from AC1027 on, for the ACDSDATA section.
   void record_acds_solid(Handle entity, std::vector<std::uint8_t> sab) { acds_solids.emplace_back(entity, std::move(sab)); }
 

@@ -148,8 +148,10 @@ CadResult<MText> read_mtext(DxfSectionReader& section) {
   set_point(e.insertion_point, insertion);
   set_point(e.normal, normal);
   // A direction vector wins over group 50. A coordinate that is not a number counts as not zero.
-  if (direction.has_xy() && !(*direction.x == 0.0 && *direction.y == 0.0))
-    e.rotation = std::atan2(*direction.y, *direction.x);
+  if (direction.has_xy() && !(*direction.x == 0.0 && *direction.y == 0.0)) {
+    e.x_direction = point_of(direction);
+    e.rotation = std::atan2(e.x_direction->y, e.x_direction->x);
+  }
   return e;
 }
 

@@ -73,6 +73,10 @@ void take_mleader_style_pair(MultiLeaderStyle& style, const DxfPair& pair) {
     case 294: set_bool(style.enable_block_rotation, pair); break;
     case 295: set_bool(style.overwrite_property, pair); break;
     case 297: set_bool(style.text_align_always_left, pair); break;
+    case 298: set_bool(style.text_extended_to_fit, pair); break;
+    case 271: set_int16(style.text_attachment_direction, pair); break;
+    case 272: set_int16(style.text_bottom_attachment, pair); break;
+    case 273: set_int16(style.text_top_attachment, pair); break;
     default: break;
   }
 }

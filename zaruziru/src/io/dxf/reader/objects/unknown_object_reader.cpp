@@ -69,20 +69,45 @@ CadResult<UnknownObject> read_raw_unknown_object(DxfStreamReader& stream, std::s
   object.form = UnknownObjectForm::Raw;
   object.type_name = name;
   std::vector<RawGroupPair> pairs;
+  // The record's head, up to its first subclass marker, holds its reactors, its extension
+  // dictionary and its owner; the writer's head writes them back, the pairs keep the rest.
+  bool in_head = true;
+  std::optional<std::string> group;
   auto read = read_record_pairs(stream, [&](const DxfPair& pair) {
     if (pair.raw_code == 5) {
       set_handle(object.handle, pair);
       return;
     }
-    // Application groups are not interpreted: a reactor before the owner pair becomes the owner.
-    if (pair.raw_code == 330 && object.owner_handle.is_null()) {
+    if (pair.raw_code == 100) in_head = false;
+    const bool in_own_group = group == kReactorGroup || group == kXDictionaryGroup;
+    if (in_head && pair.raw_code == 102) {
+      const std::string_view text = pair.value_text();
+      if (text.starts_with("{")) {
+        group = text;
+        if (text == kReactorGroup || text == kXDictionaryGroup) return;
+      } else if (text == "}" && group) {
+        group.reset();
+        if (in_own_group) return;
+      }
+    } else if (in_head && in_own_group) {
+      if (pair.raw_code == 330 && group == kReactorGroup) {
+        object.reactors.push_back(handle_or_zero(pair));
+        return;
+      }
+      if (pair.raw_code == 360 && group == kXDictionaryGroup) {
+        object.xdictionary_handle = handle_or_zero(pair);
+        return;
+      }
+    }
+    if (pair.raw_code == 330 && !group && object.owner_handle.is_null()) {
       set_handle(object.owner_handle, pair);
       return;
     }
     pairs.push_back(RawGroupPair{pair.raw_code, pair.text()});
   });
   if (!read) return std::unexpected(std::move(read.error()));
-  if (!pairs.empty()) object.pairs = std::move(pairs);
+  // Kept also when only the head held links, so that the record and its links are written back.
+  if (!pairs.empty() || !object.reactors.empty() || object.xdictionary_handle) object.pairs = std::move(pairs);
   return object;
 }
 

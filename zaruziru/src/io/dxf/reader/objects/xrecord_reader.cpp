@@ -66,6 +66,9 @@ class XRecordReader {
         }
         return false;
       case 280:
+        // The cloning flag opens the data; a 280 among the values is a value.
+        if (cloning_taken_ || !record_.values.empty()) return false;
+        cloning_taken_ = true;
         if (auto v = pair.value.as_i16()) record_.cloning_flag = *v >= 0 && *v <= 5 ? static_cast<std::uint8_t>(*v) : 0;
         return true;
       case 330:
@@ -161,6 +164,7 @@ class XRecordReader {
   XRecord record_;
   OpenGroup group_ = OpenGroup::None;
   bool owner_taken_ = false;
+  bool cloning_taken_ = false;
 };
 
 }  // namespace

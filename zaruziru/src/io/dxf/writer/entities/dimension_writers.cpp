@@ -44,6 +44,11 @@ void write_dimension_data(DxfStreamWriter& w, const DimensionBase& d, std::int16
   w.write_point3(10, d.definition_point);
   w.write_point3(11, d.text_middle_point);
   w.write_i16(70, static_cast<std::int16_t>(type | (d.user_text_position ? kUserTextPosition : 0)));
+  // Where the text hangs from its middle point, how its lines are spaced, and the value measured:
+  // other programs place and show the text by them.
+  w.write_i16(71, d.attachment_point);
+  if (d.line_spacing_style != 1) w.write_i16(72, static_cast<std::int16_t>(d.line_spacing_style));
+  w.write_double(42, d.measurement);
   w.write_double(53, d.text_rotation * kDegreesPerRadian);
   w.write_string(3, d.style.view());
   if (const std::string text = d.saved_text(); !text.empty()) w.write_string(1, text);

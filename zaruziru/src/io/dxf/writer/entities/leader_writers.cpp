@@ -20,6 +20,9 @@ void write_entity_record(DxfSectionWriter& s, const Leader& e, Handle owner) {
   write_count16(s, e, 76, e.vertices.size(), "vertices");
   for (const Vector3& v : e.vertices) w.write_point3(10, v);
   w.write_point3(210, e.normal);
+  // The text, tolerance or block the leader points to, when the file holds it: other programs
+  // move the leader with it.
+  if (!e.annotation_handle.is_null() && s.passes(e.annotation_handle)) w.write_handle(340, e.annotation_handle);
   w.write_point3(211, e.horizontal_direction);
   w.write_point3(212, e.block_offset);
   w.write_point3(213, e.annotation_offset);

@@ -94,6 +94,10 @@ void write_entity_record(DxfSectionWriter& s, const MText& e, Handle owner) {
   write_mtext_value(w, e.value);
   w.write_string(7, e.style.view());
   if (e.rotation != 0.0) w.write_double(50, e.rotation * kDegreesPerRadian);
+  // The direction the file gave, while the rotation is still the one it gives; readers take it
+  // over group 50.
+  if (e.x_direction && std::atan2(e.x_direction->y, e.x_direction->x) == e.rotation)
+    w.write_point3(11, *e.x_direction);
   if (e.horizontal_width > 0.0) w.write_double(42, e.horizontal_width);
   if (e.vertical_height > 0.0) w.write_double(43, e.vertical_height);
   w.write_i16(73, e.line_spacing_style);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "classes/dxf_class.hpp"
 #include "embedded/proxy_payload/chunked_data.hpp"
 #include "entities/records/extended.hpp"
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
@@ -64,17 +65,24 @@ std::vector<bool> take_head_groups(const std::vector<std::pair<std::int32_t, std
 }
 
 // An entity of a class this library does not model, read from a DWG file: DXF has a record for
-// exactly that, the proxy entity, which carries the class number, the graphics the drawing program
-// stored for it and the record's data, so that the entity survives a save as DXF.
+// exactly that, the proxy entity. It carries what a proxy of the class carries in a DWG file: the
+// class's number and format version, the graphics the drawing program stored for it, the class's
+// own data and texts (what follows the common entity data) and its references.
 void write_dwg_record_as_proxy(DxfSectionWriter& s, const UnknownEntity& e, Handle owner) {
   ProxyEntityData proxy;
   proxy.application_class_id = e.further_u16;
+  if (const auto written = s.written_class(e.further_u16)) {
+    proxy.format_version = static_cast<std::uint32_t>(written->row->dwg_version);
+    proxy.maintenance_version = static_cast<std::uint32_t>(written->row->maintenance_version);
+  }
   CommonEntityData common = e.common;
   if (auto& graphics = common.extra_mut().proxy_graphics) {
     proxy.graphics = split_binary_chunks(*graphics, record_bits(graphics->size()), 0);
     graphics.reset();
   }
-  proxy.entity_data = split_binary_chunks(e.raw_record, record_bits(e.raw_record.size()), 1);
+  proxy.entity_data = e.class_data;
+  proxy.further_data = e.class_texts;
+  proxy.object_ids = e.class_references;
   DxfStreamWriter& w = s.writer;
   w.write_string(0, "ACAD_PROXY_ENTITY");
   s.write_entity_head(common, s.record_handle(&e, e.handle()), owner);

@@ -30,6 +30,7 @@ void write_entity_record(DxfSectionWriter& s, const Viewport& e, Handle owner) {
   w.write_double(40, e.width);
   w.write_double(41, e.height);
   w.write_i16(68, e.status);
+  w.write_i16(69, e.viewport_id);
   w.write_i32(90, pack_viewport_status_flags(e.status_flags));
   w.write_point2(12, e.view_center);
   w.write_point2(13, e.snap_base);

@@ -60,6 +60,14 @@ void write_object_record(ObjectSection& o, const MultiLeaderStyle& style) {
   w.write_bool(295, style.overwrite_property);
   w.write_bool(296, style.annotative);
   w.write_double(143, style.break_gap);
+  // How the text attaches when the leader comes from above or below, which files of AC1024 and
+  // later hold, and whether a text frame is stretched to fit (AC1027 and later).
+  if (o.section.at_least(CadVersion::AC1024)) {
+    w.write_i16(271, style.text_attachment_direction);
+    w.write_i16(272, style.text_bottom_attachment);
+    w.write_i16(273, style.text_top_attachment);
+  }
+  if (o.section.at_least(CadVersion::AC1027)) w.write_bool(298, style.text_extended_to_fit);
 }
 
 }  // namespace zaruziru

@@ -50,8 +50,8 @@ void write_object_record(ObjectSection& o, const UnknownObject& object) {
     write_typed_handle_list(w, object.object_references);
     return;
   }
-  // The pairs stand as they were read; the section leaves out an object that has none.
-  o.head(object.type_name, object, ObjectHead::Plain);
+  // The pairs stand as they were read after the head; the section leaves out an object that has none.
+  o.head(object.type_name, object, ObjectHead::Full);
   if (object.pairs)
     for (const RawGroupPair& pair : *object.pairs) w.write_escaped_string(pair.code, pair.text);
 }

@@ -13,7 +13,7 @@ CadResult<void> DxfSectionWriter::write_classes(const Document& document) {
     w.write_string(1, c.dxf_name);
     w.write_string(2, c.cpp_class_name);
     w.write_string(3, c.application_name);
-    w.write_i32(90, static_cast<std::int32_t>(static_cast<std::uint32_t>(c.proxy_flags)));
+    w.write_i32(90, c.proxy_flags);
     w.write_i32(91, c.instance_count);
     w.write_byte(280, c.was_a_proxy ? 1 : 0);
     w.write_byte(281, c.is_an_entity ? 1 : 0);

@@ -142,6 +142,9 @@ CadResult<void> DxfSectionWriter::write_layer_table(const Document& document) {
       if (!plot_style.is_null()) w.write_handle(390, plot_style);
     }
     w.write_bool(290, layer.plot);
+    // The layer's MATERIAL (drawings of AC1021 and later have materials), when the file holds it.
+    if (at_least(CadVersion::AC1021) && !layer.material_handle.is_null() && passes(layer.material_handle))
+      w.write_handle(347, layer.material_handle);
     if (layer.transparency != 0) {
       w.write_string(1001, "AcCmTransparency");
       w.write_i32(1071, static_cast<std::int32_t>(0x02000000u + (255u - layer.transparency)));
@@ -222,6 +225,8 @@ CadResult<void> DxfSectionWriter::write_block_record_table(const Document& docum
     w.write_string(100, "AcDbSymbolTableRecord");
     w.write_string(100, "AcDbBlockTableRecord");
     w.write_string(2, record.name);
+    // The LAYOUT of a space, by which other programs find the space's sheet.
+    if (!record.layout_handle.is_null() && passes(record.layout_handle)) w.write_handle(340, record.layout_handle);
     w.write_i16(70, record.insertion_units);
     w.write_byte(280, record.explodable ? 1 : 0);
     w.write_i16(281, record.scalable != 0 ? 1 : 0);

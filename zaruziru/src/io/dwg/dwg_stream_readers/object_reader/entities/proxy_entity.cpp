@@ -50,6 +50,15 @@ std::vector<DwgProxyHandleRef> read_handle_references(DwgObjectReader& r, Handle
 
 }  // namespace
 
+DwgClassParts read_class_parts(DwgObjectReader& r, Handle record_handle) {
+  DwgClassParts parts;
+  const std::int64_t end = r.data_end > 0 ? r.data_end : r.handles_start;
+  parts.data_bits = read_bit_chunks(r.data, end - r.data.position());
+  parts.string_bits = read_string_bits(r);
+  parts.handle_references = read_handle_references(r, record_handle);
+  return parts;
+}
+
 DwgProxyEntity read_proxy_entity(DwgObjectReader& r, CadVersion version, std::span<const std::uint8_t> graphics,
                                  Handle record_handle) {
   DwgProxyEntityData p;
@@ -67,10 +76,10 @@ DwgProxyEntity read_proxy_entity(DwgObjectReader& r, CadVersion version, std::sp
   }
   if (version >= CadVersion::AC1015) p.data_format = r.data.read_bit();
 
-  const std::int64_t end = r.data_end > 0 ? r.data_end : r.handles_start;
-  p.data_bits = read_bit_chunks(r.data, end - r.data.position());
-  p.string_bits = read_string_bits(r);
-  p.handle_references = read_handle_references(r, record_handle);
+  DwgClassParts parts = read_class_parts(r, record_handle);
+  p.data_bits = std::move(parts.data_bits);
+  p.string_bits = std::move(parts.string_bits);
+  p.handle_references = std::move(parts.handle_references);
 
   if (auto payload = decode_registered_class_payload(p.data_bits))
     return DwgRegisteredProxy{std::move(*payload), std::move(p.handle_references)};

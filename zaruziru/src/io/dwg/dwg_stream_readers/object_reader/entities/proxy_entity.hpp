@@ -55,6 +55,17 @@ struct DwgRegisteredProxy {
 
 using DwgProxyEntity = std::variant<DwgProxyEntityData, DwgRegisteredProxy>;
 
+// What follows a record's common data, in the form a proxy of its class carries it: the rest of the
+// data stream and of the string stream, bit-exact, and the references the handle stream still holds.
+struct DwgClassParts {
+  ChunkedData data_bits;
+  ChunkedData string_bits;
+  std::vector<DwgProxyHandleRef> handle_references;
+};
+
+// Reads those parts from the reader's positions; `record_handle` is the base of relative references.
+DwgClassParts read_class_parts(DwgObjectReader& r, Handle record_handle);
+
 // `graphics`: the graphics bytes of the common entity data (empty when it has none);
 // `record_handle`: the base of relative handle references.
 DwgProxyEntity read_proxy_entity(DwgObjectReader& r, CadVersion version, std::span<const std::uint8_t> graphics,
