@@ -83,7 +83,7 @@ text::MTextLayoutInput mtext_layout_input(const MTextLayoutRequest& request) {
     input.column_count = count >= 1.0f && count < 1e18f ? static_cast<std::uint64_t>(count) : 0;
     input.column_width = (*request.columns)[1];
     input.column_gutter = (*request.columns)[2];
-    input.column_height = request.column_height;
+    input.column_heights = request.column_heights;
   }
   input.text = request.text;
   input.insertion = {request.insertion.x, request.insertion.y, request.insertion.z};

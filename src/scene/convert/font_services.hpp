@@ -65,7 +65,7 @@ struct MTextLayoutRequest {
   bool second_flag = false;
   bool mirrored = false;
   std::optional<std::array<float, 3>> columns;  // count, width, gutter
-  float column_height = 0.0f;                   // above 0: lines flow into the next column there
+  std::vector<float> column_heights;            // each column's height, as text::MTextLayoutInput's
 };
 struct MTextLayoutResult {
   std::vector<TextPiece> pieces;

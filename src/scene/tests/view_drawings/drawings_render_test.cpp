@@ -219,9 +219,10 @@ constexpr DrawingCase kDrawings[] = {
     // the base of the turned reference 0.79).
     {"peer-b/BlockClipped_OriginOffset.dxf", "Model", 0.85, "clipped_reference.py"},
     // Static and dynamic MTEXT columns, their data in a column block or in extended data: the text
-    // flows from column to column at the column height (about 0.76 each).
-    {"peer-b/mtext_columns_R2018.dxf", "Model", 0.73},
-    {"peer-b/mtext_columns_R2007.dxf", "Model", 0.73},
+    // flows from column to column at the column height, and the dynamic columns of set heights each
+    // at their own (about 0.81 each; 0.76 with every column at the first column's height).
+    {"peer-b/mtext_columns_R2018.dxf", "Model", 0.78},
+    {"peer-b/mtext_columns_R2007.dxf", "Model", 0.78},
     // An R12 polyface mesh inside a block, referenced once: its edges, framed by the fit (about 0.99).
     {"wild/wuson-polyface-in-block.dxf", "Model", 0.9},
 };
