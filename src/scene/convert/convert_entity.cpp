@@ -186,7 +186,8 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
     if (font.ends_with(".SHX")) font.remove_suffix(4);
     const std::string font_name = font.empty() ? std::string("standard") : std::string(font);
     const auto glyphs = layout_text_glyphs({0.0f, 0.0f}, static_cast<float>(text.height),
-                                           static_cast<float>(text.rotation), 1.0f, 0.0f, 1.0f, font_name, text.text);
+                                           static_cast<float>(text.rotation), static_cast<float>(text.width_factor),
+                                           static_cast<float>(text.oblique), 1.0f, font_name, text.text);
     std::vector<Vector3> points;
     for (const auto& stroke : glyphs.strokes) {
       if (stroke.size() < 2) continue;

@@ -26,6 +26,8 @@ struct ProxyText {
   zaruziru::Vector3 position;
   double height = 0.0;
   double rotation = 0.0;
+  double width_factor = 1.0;
+  double oblique = 0.0;  // radians
   std::uint32_t color = 0;
 };
 

@@ -435,6 +435,88 @@ TEST(ProxyGraphics, framing_and_arc_direction) {
   EXPECT_LT(g.wires[0].points.back().y, 0.0);
 }
 
+// Circles by centre, radius and normal and by three points; a circle's points lie in its normal's
+// plane.
+TEST(ProxyGraphics, circles) {
+  ProxyStream s;
+  {
+    std::vector<std::uint8_t> d;
+    for (double v : {1.0, 2.0, 0.0, 3.0, 0.0, 0.0, 1.0}) s.f64(d, v);
+    s.command(2, d);
+  }
+  {
+    std::vector<std::uint8_t> d;
+    // Standing in the x-z plane about (0, 0, 0): normal -y.
+    for (double v : {0.0, 0.0, 0.0, 2.0, 0.0, -1.0, 0.0}) s.f64(d, v);
+    s.command(2, d);
+  }
+  {
+    std::vector<std::uint8_t> d;
+    for (double v : {10.0, 0.0, 0.0, 0.0, 10.0, 0.0, -10.0, 0.0, 0.0}) s.f64(d, v);
+    s.command(3, d);
+  }
+  {
+    std::vector<std::uint8_t> d;
+    // Radius 0: nothing.
+    for (double v : {1.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0}) s.f64(d, v);
+    s.command(2, d);
+  }
+  const auto g = proxy_graphics_primitives(s.finish());
+  ASSERT_EQ(g.wires.size(), 3u);
+  const auto radii = [](const std::vector<Vector3>& points, const Vector3& c, double r) {
+    for (const auto& p : points) {
+      const double d = std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
+      if (std::fabs(d - r) > 1e-9) return false;
+    }
+    return points.size() == 65u;
+  };
+  EXPECT_TRUE(radii(g.wires[0].points, {1, 2, 0}, 3.0));
+  for (const auto& p : g.wires[0].points) EXPECT_EQ(p.z, 0.0);
+  EXPECT_TRUE(radii(g.wires[1].points, {0, 0, 0}, 2.0));
+  for (const auto& p : g.wires[1].points) EXPECT_NEAR(p.y, 0.0, 1e-12);
+  EXPECT_TRUE(radii(g.wires[2].points, {0, 0, 0}, 10.0));
+}
+
+// A text command as the writing programs lay it out: the text in UTF-16 after the direction, its
+// length and raw flag, the style's height, width factor, oblique angle and tracking and its fonts.
+// One character and any script are a text; the height is the style's, not the direction's length.
+TEST(ProxyGraphics, texts_laid_out_with_their_style) {
+  const auto text_command = [](ProxyStream& s, const std::u16string& text, double height, const std::u16string& font) {
+    std::vector<std::uint8_t> d;
+    for (double v : {5.0, 6.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.0}) s.f64(d, v);  // position, normal, direction
+    const auto units = [&](const std::u16string& t) {
+      for (char16_t c : t) {
+        d.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        d.push_back(static_cast<std::uint8_t>(c >> 8));
+      }
+      d.push_back(0);
+      d.push_back(0);
+      while (d.size() % 4 != 0) d.push_back(0);
+    };
+    units(text);
+    s.u32(d, 0xFFFFFFFFu);
+    s.u32(d, 0);
+    for (double v : {height, 0.8, 0.0, 1.0}) s.f64(d, v);
+    for (int i = 0; i < 6; ++i) s.u32(d, 0);
+    units(font);
+    s.command(38, d);
+  };
+  ProxyStream s;
+  text_command(s, u"1", 500.0, u"COMPLEX.shx");
+  text_command(s, u"\u623F\u95F4 A", 250.0, u"COMPLEX");
+  const auto g = proxy_graphics_primitives(s.finish());
+  ASSERT_EQ(g.texts.size(), 2u);
+  EXPECT_EQ(g.texts[0].text, "1");
+  EXPECT_EQ(g.texts[0].height, 500.0);
+  EXPECT_EQ(g.texts[0].width_factor, 0.8);
+  EXPECT_EQ(g.texts[0].font, "COMPLEX.shx");
+  EXPECT_NEAR(g.texts[0].rotation, 3.141592653589793 / 2, 1e-12);
+  EXPECT_EQ(g.texts[0].position.x, 5.0);
+  EXPECT_EQ(g.texts[1].text, "\xE6\x88\xBF\xE9\x97\xB4 A");
+  EXPECT_EQ(g.texts[1].height, 250.0);
+  EXPECT_EQ(g.texts[1].font, "COMPLEX");
+}
+
 // The arcs of a modeller body's isolines: an arc about a normal in the drawing's plane stands up
 // out of it, an arc by three points passes through them, and an elliptic arc lies in its normal's
 // plane with its major axis turned from that plane's x axis.

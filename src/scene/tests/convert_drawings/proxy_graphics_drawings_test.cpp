@@ -1,0 +1,77 @@
+// The graphics that an architecture add-on stored with its entities, in a drawing and its DXF twin:
+// the axis bubbles' circles and numbers, and a window's label at the size the writing program gave it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <span>
+
+#include "../../../../zaruziru/tests/support/read_drawing.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
+#include "entities/records.hpp"
+#include "scene/convert/proxy_graphics.hpp"
+
+namespace vorn::convert {
+namespace {
+
+using zaruziru::test_support::read_drawing;
+using zaruziru::test_support::testdata;
+
+std::optional<std::vector<std::uint8_t>> graphics_of(const zaruziru::Document& document, zaruziru::Handle handle) {
+  const zaruziru::AnyEntity* entity = document.get_entity(handle);
+  if (!entity) return std::nullopt;
+  if (const auto* extended = entity->get_if<zaruziru::ExtendedEntity>())
+    if (const auto* proxy = std::get_if<zaruziru::ProxyEntityData>(&extended->data)) {
+      auto bytes = zaruziru::join_binary_chunks(proxy->graphics);
+      if (!bytes.empty()) return bytes;
+    }
+  const auto& bytes = entity->common.extra().proxy_graphics;
+  if (bytes && !bytes->empty()) return *bytes;
+  return std::nullopt;
+}
+
+// A closed run whose points all lie at one distance from their mean.
+bool is_circle(const std::vector<zaruziru::Vector3>& points) {
+  if (points.size() < 16) return false;
+  double cx = 0, cy = 0;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    cx += points[i].x;
+    cy += points[i].y;
+  }
+  cx /= static_cast<double>(points.size() - 1);
+  cy /= static_cast<double>(points.size() - 1);
+  const double r = std::hypot(points[0].x - cx, points[0].y - cy);
+  for (const auto& p : points)
+    if (std::fabs(std::hypot(p.x - cx, p.y - cy) - r) > 1e-6 * r) return false;
+  return r > 0.0;
+}
+
+TEST(ProxyGraphicsDrawings, AxisBubblesAndWindowLabelsDraw) {
+  for (const char* file : {"peer-a/2013/gh109_1.dxf", "peer-a/2013/gh109_1.dwg"}) {
+    SCOPED_TRACE(file);
+    auto read = read_drawing(testdata() / file);
+    ASSERT_TRUE(read);
+    // The axis: four lines, a circle at each end and the axis number in each.
+    const auto axis = graphics_of(*read, zaruziru::Handle{0x36C});
+    ASSERT_TRUE(axis);
+    const ProxyGraphics bubbles = proxy_graphics_primitives(*axis);
+    std::size_t circles = 0;
+    for (const auto& wire : bubbles.wires) circles += is_circle(wire.points);
+    EXPECT_EQ(circles, 4u);
+    ASSERT_EQ(bubbles.texts.size(), 4u);
+    for (const auto& text : bubbles.texts) {
+      EXPECT_TRUE(text.text == "1" || text.text == "2") << text.text;
+      EXPECT_GT(text.height, 400.0);  // not the length of its unit direction, 1
+    }
+    // A window's label.
+    const auto window = graphics_of(*read, zaruziru::Handle{0x33C});
+    ASSERT_TRUE(window);
+    const ProxyGraphics labelled = proxy_graphics_primitives(*window);
+    ASSERT_EQ(labelled.texts.size(), 1u);
+    EXPECT_EQ(labelled.texts[0].text, "C1815");
+    EXPECT_NEAR(labelled.texts[0].height, 264.35, 0.01);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::convert
