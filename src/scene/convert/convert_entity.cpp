@@ -188,16 +188,21 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
     const auto glyphs = layout_text_glyphs({0.0f, 0.0f}, static_cast<float>(text.height),
                                            static_cast<float>(text.rotation), static_cast<float>(text.width_factor),
                                            static_cast<float>(text.oblique), 1.0f, font_name, text.text);
-    std::vector<Vector3> points;
-    for (const auto& stroke : glyphs.strokes) {
-      if (stroke.size() < 2) continue;
-      if (!points.empty()) points.push_back(kRunBreak);
-      for (const auto& p : stroke) {
-        points.push_back({static_cast<double>(p[0]) + text.position.x, static_cast<double>(p[1]) + text.position.y,
-                          text.position.z});
+    const auto placed = [&](const auto& p) {
+      return Vector3{static_cast<double>(p[0]) + text.position.x, static_cast<double>(p[1]) + text.position.y,
+                     text.position.z};
+    };
+    // A TrueType face's glyphs are filled; their outline strokes would draw them heavy.
+    std::vector<Vector3> points, fills;
+    for (const auto& p : glyphs.triangles) fills.push_back(placed(p));
+    if (fills.empty()) {
+      for (const auto& stroke : glyphs.strokes) {
+        if (stroke.size() < 2) continue;
+        if (!points.empty()) points.push_back(kRunBreak);
+        for (const auto& p : stroke) points.push_back(placed(p));
       }
     }
-    if (points.size() < 2) continue;
+    if (points.size() < 2 && fills.size() < 3) continue;
     WireModel wire;
     wire.name = name;
     auto [rgba, aci] = proxy_color(text.color, color, style.aci, background);
@@ -208,6 +213,9 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
     SplitPoints split = split_points_high_low(points);
     wire.points = std::move(split.high);
     wire.points_low = std::move(split.low);
+    SplitPoints fill_split = split_points_high_low(fills);
+    wire.fill_tris = std::move(fill_split.high);
+    wire.fill_tris_low = std::move(fill_split.low);
     out.push_back(std::move(wire));
   }
   return out;

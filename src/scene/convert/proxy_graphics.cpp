@@ -315,25 +315,48 @@ std::string take_shape_font(std::vector<std::string>& candidates) {
   return {};
 }
 
+// The first run of printable ASCII bytes at or after `from` that ends at a zero byte; empty when
+// there is none.
+std::string byte_string(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t end) {
+  std::string current;
+  for (std::size_t i = from; i < end; ++i) {
+    const std::uint8_t b = bytes[i];
+    if (b >= 32 && b <= 126) {
+      current.push_back(static_cast<char>(b));
+      continue;
+    }
+    if (b == 0 && current.size() >= 2) return current;
+    current.clear();
+  }
+  return {};
+}
+
 bool blank_text(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-// The text as the writing programs lay the command out: after the direction, the text in UTF-16 up
-// to a zero unit, padded to four bytes; its length and a raw flag (two 32-bit values); the style's
-// height, width factor, oblique angle and tracking (four f64); then the style's font names. None
-// when the command does not hold that layout.
-std::optional<ProxyText> laid_out_text(std::span<const std::uint8_t> bytes, std::size_t start, std::size_t size) {
+// The text as the writing programs lay the command out: after the direction, the text up to a zero
+// unit (in UTF-16, or in bytes for the older command), padded to four bytes; its length and a raw
+// flag (two 32-bit values); the style's height, width factor, oblique angle and tracking (four f64);
+// then the style's font names. None when the command does not hold that layout.
+std::optional<ProxyText> laid_out_text(std::span<const std::uint8_t> bytes, std::size_t start, std::size_t size,
+                                       bool wide) {
   const std::size_t end = start + size;
+  const std::size_t unit_size = wide ? 2 : 1;
   std::size_t at = start + 80;
   std::string text;
   bool terminated = false;
-  while (at + 1 < end) {
-    std::uint32_t unit = bytes[at] | (std::uint32_t{bytes[at + 1]} << 8);
-    at += 2;
+  while (at + unit_size <= end) {
+    std::uint32_t unit = wide ? bytes[at] | (std::uint32_t{bytes[at + 1]} << 8) : bytes[at];
+    at += unit_size;
     if (unit == 0) {
       terminated = true;
       break;
     }
     if (unit < 32 && unit != 9) return std::nullopt;
+    if (!wide) {
+      // Bytes past ASCII are read as Latin-1.
+      append_utf8(text, unit);
+      continue;
+    }
     if (unit >= 0xD800 && unit < 0xDC00 && at + 1 < end) {
       const std::uint32_t low = bytes[at] | (std::uint32_t{bytes[at + 1]} << 8);
       if (low >= 0xDC00 && low < 0xE000) {
@@ -362,14 +385,18 @@ std::optional<ProxyText> laid_out_text(std::span<const std::uint8_t> bytes, std:
   out.width_factor = proxy_value_usable(*width_factor) && *width_factor > 0.0 ? *width_factor : 1.0;
   out.oblique = proxy_value_usable(*oblique) ? *oblique : 0.0;
   // The style's first font name; one file writes it without the ".shx" that its twin gives.
-  std::vector<std::string> names = ascii_candidates(bytes, at + 40, end);
-  out.font = take_shape_font(names);
-  if (out.font.empty() && !names.empty()) out.font = names.front();
+  if (wide) {
+    std::vector<std::string> names = ascii_candidates(bytes, at + 40, end);
+    out.font = take_shape_font(names);
+    if (out.font.empty() && !names.empty()) out.font = names.front();
+  } else {
+    out.font = byte_string(bytes, at + 40, end);
+  }
   return out;
 }
 
 void decode_text(ProxyGraphics& out, const DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
-                 std::size_t size) {
+                 std::size_t size, bool wide) {
   ProxyCursor cursor(bytes, start + 8);
   const auto position = read_vector(cursor);
   if (!position) return;
@@ -380,13 +407,14 @@ void decode_text(ProxyGraphics& out, const DecoderState& state, std::span<const 
   const double h = std::sqrt(h2);
   if (h2 == 0.0 || !std::isfinite(h)) return;
   const double rotation = std::atan2(direction->y, direction->x);
-  if (auto text = laid_out_text(bytes, start, size)) {
+  if (auto text = laid_out_text(bytes, start, size, wide)) {
     text->position = state.transform.apply(*position);
     text->rotation = rotation;
     text->color = state.color;
     out.texts.push_back(std::move(*text));
     return;
   }
+  if (!wide) return;
   // Otherwise the text is the first run of readable characters, its height the direction's length.
   std::vector<std::string> candidates = ascii_candidates(bytes, start + 8, start + size);
   std::string font = take_shape_font(candidates);
@@ -491,8 +519,11 @@ ProxyGraphics proxy_graphics_primitives(std::span<const std::uint8_t> bytes) {
         if (ok) state.transform = m;
         break;
       }
+      case 11:
+        decode_text(out, state, bytes.first(total_size), start, size, false);
+        break;
       case 38:
-        decode_text(out, state, bytes.first(total_size), start, size);
+        decode_text(out, state, bytes.first(total_size), start, size, true);
         break;
       default:
         break;

@@ -1,5 +1,6 @@
-// The graphics that an architecture add-on stored with its entities, in a drawing and its DXF twin:
-// the axis bubbles' circles and numbers, and a window's label at the size the writing program gave it.
+// The graphics that add-ons stored with their entities: an architecture add-on's axis bubbles'
+// circles and numbers and a window's label at the size the writing program gave it, in a drawing
+// and its DXF twin, and an older leader's label.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
 #include "entities/records.hpp"
+#include "scene/convert/convert_entity.hpp"
 #include "scene/convert/proxy_graphics.hpp"
 
 namespace vorn::convert {
@@ -71,6 +73,29 @@ TEST(ProxyGraphicsDrawings, AxisBubblesAndWindowLabelsDraw) {
     EXPECT_EQ(labelled.texts[0].text, "C1815");
     EXPECT_NEAR(labelled.texts[0].height, 264.35, 0.01);
   }
+}
+
+// The R14 form: an add-on's leader whose label is an older text command of 8-bit characters, in a
+// TrueType face, drawn filled as the face's glyphs.
+TEST(ProxyGraphicsDrawings, ALeadersLabelInTheOlderTextCommandDraws) {
+  const auto path = testdata() / "peer-a/r14/Leader.dxf";
+  auto read = read_drawing(path);
+  ASSERT_TRUE(read);
+  const auto bytes = graphics_of(*read, zaruziru::Handle{0x732});
+  ASSERT_TRUE(bytes);
+  const ProxyGraphics graphics = proxy_graphics_primitives(*bytes);
+  ASSERT_EQ(graphics.texts.size(), 1u);
+  EXPECT_EQ(graphics.texts[0].text, "LEADER");
+  EXPECT_NEAR(graphics.texts[0].height, 0.18, 1e-12);
+  EXPECT_EQ(graphics.texts[0].font, "Arial");
+  ConvertParams params;
+  params.document = &*read;
+  params.background = {0.13f, 0.16f, 0.19f, 1.0f};
+  const zaruziru::AnyEntity* proxy = read->get_entity(zaruziru::Handle{0x732});
+  ASSERT_NE(proxy, nullptr);
+  std::size_t text_triangles = 0;
+  for (const auto& wire : convert_entity(params, *proxy)) text_triangles += wire.fill_tris.size() / 3;
+  EXPECT_GT(text_triangles, 20u);
 }
 
 }  // namespace
