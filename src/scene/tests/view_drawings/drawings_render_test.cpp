@@ -565,6 +565,31 @@ TEST_F(DrawingsOnScreen, MeshesOfTheDrawingAreDrawnInTheFrame) {
   EXPECT_GT(mesh_pixels, kWidth * kHeight / 1000) << "the meshes drew only " << mesh_pixels << " pixels";
 }
 
+// Without the edges of 3-D faces, the lines of flat entities that carry fills stay: a table's
+// borders and texts over its filled cells, dimensions with filled arrowheads, texts in a TrueType
+// face. Only the edges of 3-D faces go (drawn without them, a table lost its borders).
+TEST_F(DrawingsOnScreen, FlatFilledEntitiesKeepTheirLinesWithoutThe3dEdges) {
+  for (const char* file : {"peer-b/acad_table_simple.dxf", "peer-b/dimension_in_block.dxf", "peer-b/text_fonts.dxf"}) {
+    SCOPED_TRACE(file);
+    std::optional<LoadedScene> loaded = load_scene(kTestdata / file, true);
+    ASSERT_TRUE(loaded);
+    const Rendered with = render(*loaded->scene, "Model");
+    const Rendered without = render(*loaded->scene, "Model", [](Primitive& frame) {
+      for (ViewportData& vd : frame.viewports) vd.show_3d_edges = false;
+    });
+    ASSERT_EQ(with.rgba.size(), without.rgba.size());
+    std::size_t changed = 0, drawn = 0;
+    const std::uint8_t* corner = with.rgba.data();
+    for (std::size_t i = 0; i + 3 < with.rgba.size(); i += 4) {
+      drawn += with.rgba[i] != corner[0] || with.rgba[i + 1] != corner[1] || with.rgba[i + 2] != corner[2];
+      changed += with.rgba[i] != without.rgba[i] || with.rgba[i + 1] != without.rgba[i + 1] ||
+                 with.rgba[i + 2] != without.rgba[i + 2];
+    }
+    EXPECT_GT(drawn, 1000u);
+    EXPECT_EQ(changed, 0u) << "of " << drawn << " drawn pixels";
+  }
+}
+
 // The box of the pixels that are not the background of the frame's corner, as min x, min y, max x,
 // max y; none when the frame is background only.
 std::optional<std::array<std::size_t, 4>> drawn_box(const Rendered& frame) {
