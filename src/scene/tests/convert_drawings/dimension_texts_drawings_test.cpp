@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 
 #include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
