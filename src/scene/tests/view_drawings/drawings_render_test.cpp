@@ -565,6 +565,47 @@ TEST_F(DrawingsOnScreen, MeshesOfTheDrawingAreDrawnInTheFrame) {
   EXPECT_GT(mesh_pixels, kWidth * kHeight / 1000) << "the meshes drew only " << mesh_pixels << " pixels";
 }
 
+// Where a frame drew (any channel apart from the corner's colour), widened by `widen` pixels.
+std::vector<std::uint8_t> drawn_mask(const Rendered& frame, int widen) {
+  const std::uint8_t* corner = frame.rgba.data();
+  std::vector<std::uint8_t> drawn(kWidth * kHeight, 0);
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const std::uint8_t* p = frame.rgba.data() + 4 * i;
+    drawn[i] = p[0] != corner[0] || p[1] != corner[1] || p[2] != corner[2];
+  }
+  std::vector<std::uint8_t> out(drawn.size(), 0);
+  for (std::size_t y = 0; y < kHeight; ++y)
+    for (std::size_t x = 0; x < kWidth; ++x) {
+      if (!drawn[y * kWidth + x]) continue;
+      for (int dy = -widen; dy <= widen; ++dy)
+        for (int dx = -widen; dx <= widen; ++dx) {
+          const auto yy = static_cast<std::int64_t>(y) + dy, xx = static_cast<std::int64_t>(x) + dx;
+          if (yy >= 0 && xx >= 0 && yy < kHeight && xx < kWidth) out[static_cast<std::size_t>(yy * kWidth + xx)] = 1;
+        }
+    }
+  return out;
+}
+
+// A drawing and its DXF twin, written by the same program, open to the same first frame: the add-on
+// entities of the DXF (proxies whose graphics the later versions write under their own codes) draw
+// as the DWG's do.
+TEST_F(DrawingsOnScreen, ADxfTwinOpensToTheFirstFrameOfItsDrawing) {
+  std::optional<LoadedScene> dwg = load_scene(kTestdata / "peer-a/2013/gh109_1.dwg", true);
+  std::optional<LoadedScene> dxf = load_scene(kTestdata / "peer-a/2013/gh109_1.dxf", true);
+  ASSERT_TRUE(dwg && dxf);
+  const auto a = drawn_mask(render(*dwg->scene, "Model"), 2);
+  const auto b = drawn_mask(render(*dxf->scene, "Model"), 2);
+  std::size_t both = 0, either = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    both += a[i] && b[i];
+    either += a[i] || b[i];
+  }
+  const double iou = either ? static_cast<double>(both) / static_cast<double>(either) : 0.0;
+  std::printf("gh109_1 twins: iou=%.4f\n", iou);
+  EXPECT_GT(either, 10000u);
+  EXPECT_GE(iou, 0.9);
+}
+
 // Without the edges of 3-D faces, the lines of flat entities that carry fills stay: a table's
 // borders and texts over its filled cells, dimensions with filled arrowheads, texts in a TrueType
 // face. Only the edges of 3-D faces go (drawn without them, a table lost its borders).
