@@ -6,6 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/polyline.hpp"
+#include "io/dwg/dwg_stream_readers/bit_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "scene/convert/entity_curves.hpp"
 
 namespace vorn::convert {
@@ -21,6 +25,11 @@ struct Matrix34 {
             m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
   }
 };
+
+// The angle step of a polyline's bulge arcs: 64 pieces a turn, as the arc commands take.
+constexpr double kProxyArcStep = 2.0 * std::numbers::pi / 64.0;
+// The version family whose form of the polyline's bits the graphics carry (from AC1015 on).
+constexpr std::uint8_t kProxyPolylineFamily = 2;
 
 struct DecoderState {
   std::uint32_t color = 0x00000800u | (8u << 16);  // kind 0, bytes 8, 8, 0
@@ -217,6 +226,42 @@ bool decode_elliptic_arc(ProxyGraphics& out, DecoderState& state, std::span<cons
   if (sweep <= 0.0) sweep += 2.0 * std::numbers::pi;
   sweep = std::min(sweep, 2.0 * std::numbers::pi);
   return push_proxy_wire(out, state, swept_points(*centre, scaled(major_axis, major), scaled(minor_axis, minor), from, sweep));
+}
+
+// A lightweight polyline: its byte count, then the bits of the entity's DWG body (points after the
+// first against the one before), drawn with its bulges as arcs (widths and thickness left out: the
+// run along its vertices).
+bool decode_lwpolyline(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
+                       std::size_t size) {
+  ProxyCursor cursor(bytes, start + 8);
+  const auto count = cursor.u32();
+  if (!count || *count == 0 || std::uint64_t{*count} + 12 > size) return true;
+  const auto body = bytes.subspan(start + 12, *count);
+  zaruziru::DwgObjectReader reader(
+      zaruziru::BitReader(std::vector<std::uint8_t>(body.begin(), body.end()), zaruziru::CadVersion::AC1018));
+  const zaruziru::DwgLwPolyline decoded = zaruziru::read_lwpolyline(reader, kProxyPolylineFamily, false);
+  if (decoded.vertices.size() < 2) return true;
+  zaruziru::LwPolyline centre_line;
+  centre_line.closed = (decoded.flags & zaruziru::lwpolyline_flag::kClosed) != 0;
+  centre_line.elevation = decoded.elevation;
+  centre_line.normal = decoded.normal;
+  if (!proxy_value_usable(centre_line.elevation) || !usable(centre_line.normal)) return true;
+  for (const zaruziru::DwgLwVertex& v : decoded.vertices) {
+    if (!proxy_value_usable(v.x) || !proxy_value_usable(v.y) || !std::isfinite(v.bulge)) return true;
+    centre_line.vertices.push_back({v.x, v.y, v.bulge});
+  }
+  const auto wire = lwpolyline_wire_points(centre_line, kProxyArcStep);
+  if (!wire) return true;
+  std::vector<Vector3> run;
+  for (const auto& p : wire->points) {
+    if (std::isnan(p.x)) {
+      if (!push_proxy_wire(out, state, run)) return false;
+      run.clear();
+      continue;
+    }
+    run.push_back(p);
+  }
+  return push_proxy_wire(out, state, run);
 }
 
 bool decode_run(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
@@ -465,6 +510,9 @@ ProxyGraphics proxy_graphics_primitives(std::span<const std::uint8_t> bytes) {
         break;
       case 44:
         more = decode_elliptic_arc(out, state, bytes.first(total_size), start, size);
+        break;
+      case 33:
+        more = decode_lwpolyline(out, state, bytes.first(total_size), start, size);
         break;
       case 6:
       case 7:

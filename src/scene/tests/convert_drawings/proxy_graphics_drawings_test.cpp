@@ -75,6 +75,39 @@ TEST(ProxyGraphicsDrawings, AxisBubblesAndWindowLabelsDraw) {
   }
 }
 
+// Points on one circular arc: all as far from the centre through the first, middle and last.
+bool on_one_arc(const std::vector<zaruziru::Vector3>& points) {
+  if (points.size() < 5) return false;
+  const auto& a = points.front();
+  const auto& b = points[points.size() / 2];
+  const auto& c = points.back();
+  const double d = 2.0 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+  if (std::fabs(d) < 1e-12) return false;
+  const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+  const double ux = (a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d;
+  const double uy = (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d;
+  const double r = std::hypot(a.x - ux, a.y - uy);
+  for (const auto& p : points)
+    if (std::fabs(std::hypot(p.x - ux, p.y - uy) - r) > 1e-6 * r) return false;
+  return r > 0.0;
+}
+
+// The doors' swings are lightweight polylines with a bulge, stored as the bits of the DWG record.
+TEST(ProxyGraphicsDrawings, DoorSwingsDrawAsArcs) {
+  for (const char* file : {"peer-a/2013/gh109_1.dxf", "peer-a/2013/gh109_1.dwg"}) {
+    SCOPED_TRACE(file);
+    auto read = read_drawing(testdata() / file);
+    ASSERT_TRUE(read);
+    for (const std::uint64_t door : {0x2FDu, 0x2FEu, 0x2FFu}) {
+      const auto bytes = graphics_of(*read, zaruziru::Handle{door});
+      ASSERT_TRUE(bytes) << door;
+      std::size_t arcs = 0;
+      for (const auto& wire : proxy_graphics_primitives(*bytes).wires) arcs += on_one_arc(wire.points);
+      EXPECT_EQ(arcs, 1u) << door;
+    }
+  }
+}
+
 // The R14 form: an add-on's leader whose label is an older text command of 8-bit characters, in a
 // TrueType face, drawn filled as the face's glyphs.
 TEST(ProxyGraphicsDrawings, ALeadersLabelInTheOlderTextCommandDraws) {

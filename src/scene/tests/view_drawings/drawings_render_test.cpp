@@ -224,9 +224,10 @@ constexpr DrawingCase kDrawings[] = {
     {"peer-b/mtext_columns_R2018.dxf", "Model", 0.78},
     {"peer-b/mtext_columns_R2007.dxf", "Model", 0.78},
     // An architecture add-on's walls, windows, stairs and axes, drawn from the graphics stored with
-    // them: the axis bubbles' circles and numbers and the window and door labels at their style's
-    // height. The reference cannot read the graphics of the stairs and doors, which the viewer
-    // draws (about 0.74; 0.73 without the bubbles and labels).
+    // them: the axis bubbles' circles and numbers, the window and door labels at their style's
+    // height and the doors' swings. The reference cannot read the graphics of the stairs and doors,
+    // which the viewer draws (about 0.73; 0.73 also without the bubbles and labels, which the
+    // reference draws, and the swings, which it does not).
     {"peer-a/2013/gh109_1.dxf", "Model", 0.7},
     // An R12 polyface mesh inside a block, referenced once: its edges, framed by the fit (about 0.99).
     {"wild/wuson-polyface-in-block.dxf", "Model", 0.9},
