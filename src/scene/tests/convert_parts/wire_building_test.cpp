@@ -517,6 +517,65 @@ TEST(ProxyGraphics, texts_laid_out_with_their_style) {
   EXPECT_EQ(g.texts[1].font, "COMPLEX");
 }
 
+// Damaged streams of every command the decoder reads (circles, texts of both forms, polylines of
+// DWG bits): bytes changed and cut at random, the decoder reads what lies inside the stream and
+// never past it.
+TEST(ProxyGraphics, damaged_commands_are_read_within_the_stream) {
+  ProxyStream s;
+  {
+    std::vector<std::uint8_t> d;
+    for (double v : {1.0, 2.0, 0.0, 3.0, 0.0, 0.0, 1.0}) s.f64(d, v);
+    s.command(2, d);
+  }
+  {
+    std::vector<std::uint8_t> d;
+    for (double v : {10.0, 0.0, 0.0, 0.0, 10.0, 0.0, -10.0, 0.0, 0.0}) s.f64(d, v);
+    s.command(3, d);
+  }
+  for (const std::uint32_t type : {11u, 38u}) {
+    std::vector<std::uint8_t> d;
+    for (double v : {5.0, 6.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0}) s.f64(d, v);
+    for (char c : std::string("LABEL")) {
+      d.push_back(static_cast<std::uint8_t>(c));
+      if (type == 38) d.push_back(0);
+    }
+    while (d.size() % 4 != 0) d.push_back(0);
+    s.u32(d, 5);
+    s.u32(d, 0);
+    for (double v : {2.0, 1.0, 0.0, 1.0}) s.f64(d, v);
+    s.command(type, d);
+  }
+  {
+    // A polyline of two points with a bulge, as the writing programs store it.
+    const std::vector<std::uint8_t> bits{0x44, 0x10, 0x24, 0x0b, 0x61, 0x88, 0xc7, 0xc2, 0x4c, 0x07, 0x45, 0x03,
+                                         0xfd, 0xa6, 0x47, 0xfd, 0x61, 0x93, 0x05, 0x03, 0xd8, 0x62, 0x31, 0xf0,
+                                         0xd3, 0x2b, 0xd0, 0x40, 0xec, 0x05, 0xb7, 0x36, 0x9e, 0xd6, 0xef, 0xd0,
+                                         0x00, 0x16, 0x0d, 0x29, 0x5b, 0xd0, 0x7d, 0xa3, 0xfb};
+    std::vector<std::uint8_t> d;
+    s.u32(d, static_cast<std::uint32_t>(bits.size()));
+    d.insert(d.end(), bits.begin(), bits.end());
+    while (d.size() % 4 != 0) d.push_back(0);
+    s.command(33, d);
+  }
+  const std::vector<std::uint8_t> whole = s.finish();
+  const auto g = proxy_graphics_primitives(whole);
+  EXPECT_EQ(g.texts.size(), 2u);
+  EXPECT_GE(g.wires.size(), 3u);
+  std::uint32_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::uint8_t> damaged = whole;
+    const int changes = 1 + static_cast<int>(next() % 8);
+    for (int k = 0; k < changes; ++k) damaged[8 + next() % (damaged.size() - 8)] = static_cast<std::uint8_t>(next());
+    if (next() % 4 == 0) damaged.resize(8 + next() % (damaged.size() - 8));
+    const auto read = proxy_graphics_primitives(damaged);
+    for (const auto& wire : read.wires) EXPECT_LE(wire.points.size(), kProxyPointBudget);
+  }
+}
+
 // The arcs of a modeller body's isolines: an arc about a normal in the drawing's plane stands up
 // out of it, an arc by three points passes through them, and an elliptic arc lies in its normal's
 // plane with its major axis turned from that plane's x axis.
