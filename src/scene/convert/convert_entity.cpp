@@ -180,6 +180,19 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
     wire.points_low = std::move(split.low);
     out.push_back(std::move(wire));
   }
+  for (const auto& fill : graphics.fills) {
+    WireModel wire;
+    wire.name = name;
+    auto [rgba, aci] = proxy_color(fill.color, color, style.aci, background);
+    wire.color = rgba;
+    wire.aci = aci;
+    wire.line_weight_px = style.line_weight_px;
+    wire.selected = selected;
+    SplitPoints split = split_points_high_low(fill.triangles);
+    wire.fill_tris = std::move(split.high);
+    wire.fill_tris_low = std::move(split.low);
+    out.push_back(std::move(wire));
+  }
   for (const auto& text : graphics.texts) {
     std::string_view font = trim_text(text.font);
     if (font.ends_with(".shx")) font.remove_suffix(4);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "entities/common/triangulate_polygon.hpp"
 #include "geometry/polyline.hpp"
 #include "io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
@@ -36,7 +37,28 @@ struct DecoderState {
   std::int16_t line_weight = -1;
   Matrix34 transform;
   std::size_t points = 0;
+  bool fill = false;  // polygons and shell faces are filled
 };
+
+// The closed outline filled in the current colour, while the fill is on.
+bool push_proxy_fill(ProxyGraphics& out, DecoderState& state, const std::vector<Vector3>& outline) {
+  if (!state.fill || outline.size() < 3) return true;
+  std::vector<Vector3> corners;
+  corners.reserve(outline.size());
+  for (const auto& p : outline) corners.push_back(state.transform.apply(p));
+  if (corners.size() > 3 && corners.front() == corners.back()) corners.pop_back();
+  std::vector<Vector3> triangles = entities::triangulate_polygon(corners);
+  if (triangles.empty()) return true;
+  if (state.points + triangles.size() > kProxyPointBudget) return false;
+  state.points += triangles.size();
+  if (!out.fills.empty() && out.fills.back().color == state.color) {
+    auto& last = out.fills.back().triangles;
+    last.insert(last.end(), triangles.begin(), triangles.end());
+  } else {
+    out.fills.push_back({std::move(triangles), state.color});
+  }
+  return true;
+}
 
 bool push_proxy_wire(ProxyGraphics& out, DecoderState& state, const std::vector<Vector3>& points) {
   if (points.size() <= 1) return true;
@@ -273,7 +295,10 @@ bool decode_run(ProxyGraphics& out, DecoderState& state, std::span<const std::ui
   if (12 + std::uint64_t{*count} * 24 > size) return true;
   auto points = read_proxy_points(cursor, *count);
   if (!points) return true;
-  if (type == 7) points->push_back(points->front());
+  if (type == 7) {
+    if (!push_proxy_fill(out, state, *points)) return false;
+    points->push_back(points->front());
+  }
   return push_proxy_wire(out, state, *points);
 }
 
@@ -305,7 +330,7 @@ bool decode_shell(ProxyGraphics& out, DecoderState& state, std::span<const std::
     faces.push_back(std::move(face));
   }
   for (const auto& face : faces) {
-    if (!push_proxy_wire(out, state, face)) return false;
+    if (!push_proxy_fill(out, state, face) || !push_proxy_wire(out, state, face)) return false;
   }
   return true;
 }
@@ -545,6 +570,11 @@ ProxyGraphics proxy_graphics_primitives(std::span<const std::uint8_t> bytes) {
             state.color = 0;
           }
         }
+        break;
+      }
+      case 20: {
+        ProxyCursor c(bytes.first(total_size), start + 8);
+        if (auto v = c.u32()) state.fill = *v != 0;
         break;
       }
       case 23: {

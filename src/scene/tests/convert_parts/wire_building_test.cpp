@@ -517,6 +517,41 @@ TEST(ProxyGraphics, texts_laid_out_with_their_style) {
   EXPECT_EQ(g.texts[1].font, "COMPLEX");
 }
 
+// While the fill is on, polygons and shell faces are filled as well as outlined; a run is never
+// filled, and the fill goes off again.
+TEST(ProxyGraphics, polygons_and_shells_are_filled_while_the_fill_is_on) {
+  ProxyStream s;
+  s.run(7, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});  // fill off: outline only
+  s.value(20, 1);
+  s.value(14, 3);
+  s.run(7, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+  s.run(6, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+  {
+    std::vector<std::uint8_t> d;
+    s.u32(d, 3);
+    for (double v : {10.0, 0.0, 0.0, 12.0, 0.0, 0.0, 10.0, 2.0, 0.0}) s.f64(d, v);
+    s.u32(d, 4);
+    s.u32(d, 3);
+    for (std::uint32_t i : {0u, 1u, 2u}) s.u32(d, i);
+    s.command(9, d);
+  }
+  s.value(20, 0);
+  s.run(7, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  const auto g = proxy_graphics_primitives(s.finish());
+  ASSERT_EQ(g.fills.size(), 1u);  // one colour
+  EXPECT_EQ(g.fills[0].color & 0xFFFFu, 0x0301u);
+  ASSERT_EQ(g.fills[0].triangles.size(), 6u + 3u);  // the square's two triangles, the face's one
+  double area = 0.0;
+  for (std::size_t i = 0; i + 2 < g.fills[0].triangles.size(); i += 3) {
+    const auto& a = g.fills[0].triangles[i];
+    const auto& b = g.fills[0].triangles[i + 1];
+    const auto& c = g.fills[0].triangles[i + 2];
+    area += 0.5 * std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+  }
+  EXPECT_NEAR(area, 16.0 + 2.0, 1e-9);
+  EXPECT_EQ(g.wires.size(), 5u);  // every outline is still drawn
+}
+
 // Damaged streams of every command the decoder reads (circles, texts of both forms, polylines of
 // DWG bits): bytes changed and cut at random, the decoder reads what lies inside the stream and
 // never past it.
