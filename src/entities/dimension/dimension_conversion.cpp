@@ -13,9 +13,11 @@
 #include "entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
+#include "scene/convert/font_services.hpp"
 #include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_compare.hpp"
+#include "scene/convert/text_geometry.hpp"
 #include "scene/convert/walker_support.hpp"
 
 namespace vorn::entities {
@@ -85,6 +87,19 @@ void append_text_items(std::vector<WireModel>& out, const convert::ConvertParams
     wire.name = name;
     out.push_back(std::move(wire));
   }
+}
+
+// The width of the drawn text: a multi-line text's laid-out extent along its direction, with its
+// format codes read as the layout reads them (counted as characters they widened the text box to
+// several times the text, so that no break fitted in the line and frames grew large); the estimate
+// from the character count otherwise.
+float drawn_text_width(const zaruziru::AnyEntity* text, const zaruziru::Document& document, float estimate) {
+  const auto* mtext = text ? text->get_if<zaruziru::MText>() : nullptr;
+  if (!mtext) return estimate;
+  const convert::MTextLayoutResult layout = convert::layout_mtext(convert::mtext_layout_request(*mtext, document));
+  if (!layout.box) return estimate;
+  const float width = (*layout.box)[2] - (*layout.box)[0];
+  return std::isfinite(width) && width > 0.0f ? width : estimate;
 }
 
 }  // namespace
@@ -181,8 +196,10 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
   line.text_position = {static_cast<float>(text_position.x), static_cast<float>(text_position.y),
                         static_cast<float>(text_position.z)};
   const auto measured = format_dimension_text(dimension, style);
-  const float width =
+  const zaruziru::EntityPtr text = draw_dimension(dimension, h, style, document.text_styles, s);
+  const float estimate =
       measured ? static_cast<float>(zaruziru::utf8_char_count(*measured)) * static_cast<float>(h) * 0.6f : 0.0f;
+  const float width = estimate > 0.0f ? drawn_text_width(text.get(), document, estimate) : 0.0f;
   if (width > 0.0f) {
     line.has_text = 1;
     line.text_gap = gap + 0.5f * width;
@@ -268,7 +285,6 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
 
   const bool framed = style && style->dimgap < 0.0;
   if (style && (style->dimtfill == 1 || style->dimtfill == 2 || framed) && measured && !measured->empty()) {
-    const double n = static_cast<double>(zaruziru::utf8_char_count(*measured));
     double angle = 0.0;
     if (std::fabs(base.text_rotation) > 1e-9) {
       angle = base.text_rotation;
@@ -280,7 +296,7 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
     const double c = std::cos(angle), sn = std::sin(angle);
     // The text's box widened by the margin on every side, turned with the text.
     const auto box = [&](double margin) {
-      const double hw = 0.5 * (n * h * 0.6 + 2.0 * margin), hh = 0.5 * (h + 2.0 * margin);
+      const double hw = 0.5 * (static_cast<double>(width) + 2.0 * margin), hh = 0.5 * (h + 2.0 * margin);
       const auto corner = [&](double x, double y) {
         return Vector3{text_position.x + c * x - sn * y, text_position.y + sn * x + c * y, text_position.z};
       };
@@ -321,7 +337,6 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
     }
   }
 
-  const zaruziru::EntityPtr text = draw_dimension(dimension, h, style, document.text_styles, s);
   if (!text) return out;
   append_text_items(out, params, *text, name, text_color);
   if (!style) return out;

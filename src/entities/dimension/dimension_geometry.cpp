@@ -186,10 +186,11 @@ void linear_dimension_wires(DimensionWires& wires, const F3& p13, const F3& p14,
     if (l > 0.0f && l < r) {
       a = b = l;
       const F3 projected = add(start, mul(v, l));
-      if (len(sub(params.text_position, projected)) < params.text_half_height && l - params.text_gap > 0.0f &&
-          l + params.text_gap < r) {
-        a = l - params.text_gap;
-        b = l + params.text_gap;
+      // A text on the line breaks it by the text's half width and gap either side, up to the
+      // line's ends: a text wider than the line leaves none of it inside.
+      if (len(sub(params.text_position, projected)) < params.text_half_height) {
+        a = std::max(l - params.text_gap, 0.0f);
+        b = std::min(l + params.text_gap, r);
       }
     }
   }

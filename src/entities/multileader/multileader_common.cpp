@@ -49,14 +49,6 @@ Vector3 multileader_leader_end(const zaruziru::MultiLeader& leader) {
   return root.connection_point;
 }
 
-std::array<double, 2> multileader_text_direction(const zaruziru::MultiLeader& leader) {
-  const Vector3& d = leader.context.text_direction;
-  const double length = std::hypot(d.x, d.y);
-  if (length > 1e-9) return {d.x / length, d.y / length};
-  const double r = leader.context.text_rotation;
-  return {std::cos(r), std::sin(r)};
-}
-
 text::TextStyleFont multileader_style_font(const zaruziru::MultiLeader& leader, const zaruziru::Document& document) {
   std::string_view name = "STANDARD";
   if (const auto& handle = leader.context.text_style)

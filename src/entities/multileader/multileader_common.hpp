@@ -38,9 +38,6 @@ float multileader_attachment_x(std::int32_t text_alignment);
 // (with no roots) the text location.
 Vector3 multileader_leader_end(const zaruziru::MultiLeader& leader);
 
-// The unit text direction in the plan: the stored direction, else that of the text rotation.
-std::array<double, 2> multileader_text_direction(const zaruziru::MultiLeader& leader);
-
 // The font of the text style the context names by handle (the "STANDARD" style otherwise).
 text::TextStyleFont multileader_style_font(const zaruziru::MultiLeader& leader, const zaruziru::Document& document);
 

@@ -311,7 +311,9 @@ void lay_out(const MTextLayoutInput& input, MTextLayout& out, FlatGlyphs* flat) 
   if (input.style_font.backward) wf = -wf;
   e.layout_wf = wf;
   e.style_oblique = input.style_font.oblique_angle;
-  const bool flowing = input.column_width > 1e-6f && input.column_height > 1e-6f && !input.vertical_text;
+  const bool flowing = input.column_width > 1e-6f && !input.vertical_text &&
+                       std::any_of(input.column_heights.begin(), input.column_heights.end(),
+                                   [](float height) { return height > 1e-6f; });
   const bool columns = input.column_width > 1e-6f && (input.column_count > 1 || flowing);
   // Dynamic columns have no count: the lines decide it (each column holds at least one line).
   const std::uint64_t column_limit = flowing && input.column_count == 0 ? std::numeric_limits<std::uint64_t>::max()
@@ -355,8 +357,11 @@ void lay_out(const MTextLayoutInput& input, MTextLayout& out, FlatGlyphs* flat) 
   const std::vector<float> pitches = line_pitches(lines, h, lsf, line_ratio);
   std::uint64_t column_count = input.column_count;
   if (flowing) {
-    // A line whose baseline, one text height below the column's top, would pass the column height
+    // A line whose baseline, one text height below the column's top, would pass its column's height
     // moves on to the next column with the lines after it; a column's first line always stays.
+    const auto height_of = [&](std::uint64_t c) {
+      return input.column_heights[std::min<std::uint64_t>(c, input.column_heights.size() - 1)];
+    };
     std::uint64_t shift = 0, current = 0;
     float depth = 0.0f;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -366,7 +371,8 @@ void lay_out(const MTextLayoutInput& input, MTextLayout& out, FlatGlyphs* flat) 
         depth = lines[i].space_before;
       } else {
         depth += pitches[i] + (lines[i].paragraph_start ? lines[i].space_before + lines[i - 1].space_after : 0.0f);
-        if (depth + h > input.column_height && current + 1 < column_limit) {
+        const float limit = height_of(current);
+        if (limit > 1e-6f && depth + h > limit && current + 1 < column_limit) {
           ++shift;
           ++current;
           depth = lines[i].space_before;

@@ -31,9 +31,11 @@ struct MTextLayoutInput {
   std::uint64_t column_count = 0;  // 0: no column data
   float column_width = 0.0f;
   float column_gutter = 0.0f;
-  // Above 0: lines flow on into the next column where they would pass this height below the top;
-  // with no column count (dynamic columns) as many columns as the text needs.
-  float column_height = 0.0f;
+  // The height of each column in order, the last one for every column after it: lines flow on into
+  // the next column where they would pass their column's height below its top (a height of 0 or
+  // less holds every line that reaches it); with no column count (dynamic columns) as many columns
+  // as the text needs. Empty: only column breaks move the text on.
+  std::vector<float> column_heights;
   std::string text;
   std::array<double, 3> insertion{};
   TextStyleFont style_font;

@@ -9,7 +9,6 @@
 #include "entities/leader/leader_conversion.hpp"
 #include "entities/lwpolyline/convert_lwpolyline.hpp"
 #include "entities/mline/mline_geometry.hpp"
-#include "entities/multileader/multileader_geometry.hpp"
 #include "entities/polyline/convert_polyline.hpp"
 #include "entities/polyline/planar_polyline.hpp"
 #include "entities/shape/shape_outline.hpp"
@@ -227,8 +226,6 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
       return convert_ole_frame(*entity.get_if<zaruziru::Ole2Frame>());
     case EntityKind::PolygonMesh:
       return polygon_mesh_placeholder(*entity.get_if<zaruziru::PolygonMesh>());
-    case EntityKind::MultiLeader:
-      return entities::convert_multileader(*entity.get_if<zaruziru::MultiLeader>(), document);
     case EntityKind::Polyline:
       return entities::convert_vertex_polyline(*entity.get_if<zaruziru::Polyline>());
     case EntityKind::Polyline2D:
@@ -261,6 +258,7 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
       return entities::convert_extended_entity(*entity.get_if<zaruziru::ExtendedEntity>(), document);
     // Drawn by their own routes.
     case EntityKind::Dimension:
+    case EntityKind::MultiLeader:
     case EntityKind::Hatch:
     case EntityKind::Insert:
     case EntityKind::Block:

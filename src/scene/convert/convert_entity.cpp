@@ -180,23 +180,42 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
     wire.points_low = std::move(split.low);
     out.push_back(std::move(wire));
   }
+  for (const auto& fill : graphics.fills) {
+    WireModel wire;
+    wire.name = name;
+    auto [rgba, aci] = proxy_color(fill.color, color, style.aci, background);
+    wire.color = rgba;
+    wire.aci = aci;
+    wire.line_weight_px = style.line_weight_px;
+    wire.selected = selected;
+    SplitPoints split = split_points_high_low(fill.triangles);
+    wire.fill_tris = std::move(split.high);
+    wire.fill_tris_low = std::move(split.low);
+    out.push_back(std::move(wire));
+  }
   for (const auto& text : graphics.texts) {
     std::string_view font = trim_text(text.font);
     if (font.ends_with(".shx")) font.remove_suffix(4);
     if (font.ends_with(".SHX")) font.remove_suffix(4);
     const std::string font_name = font.empty() ? std::string("standard") : std::string(font);
     const auto glyphs = layout_text_glyphs({0.0f, 0.0f}, static_cast<float>(text.height),
-                                           static_cast<float>(text.rotation), 1.0f, 0.0f, 1.0f, font_name, text.text);
-    std::vector<Vector3> points;
-    for (const auto& stroke : glyphs.strokes) {
-      if (stroke.size() < 2) continue;
-      if (!points.empty()) points.push_back(kRunBreak);
-      for (const auto& p : stroke) {
-        points.push_back({static_cast<double>(p[0]) + text.position.x, static_cast<double>(p[1]) + text.position.y,
-                          text.position.z});
+                                           static_cast<float>(text.rotation), static_cast<float>(text.width_factor),
+                                           static_cast<float>(text.oblique), 1.0f, font_name, text.text);
+    const auto placed = [&](const auto& p) {
+      return Vector3{static_cast<double>(p[0]) + text.position.x, static_cast<double>(p[1]) + text.position.y,
+                     text.position.z};
+    };
+    // A TrueType face's glyphs are filled; their outline strokes would draw them heavy.
+    std::vector<Vector3> points, fills;
+    for (const auto& p : glyphs.triangles) fills.push_back(placed(p));
+    if (fills.empty()) {
+      for (const auto& stroke : glyphs.strokes) {
+        if (stroke.size() < 2) continue;
+        if (!points.empty()) points.push_back(kRunBreak);
+        for (const auto& p : stroke) points.push_back(placed(p));
       }
     }
-    if (points.size() < 2) continue;
+    if (points.size() < 2 && fills.size() < 3) continue;
     WireModel wire;
     wire.name = name;
     auto [rgba, aci] = proxy_color(text.color, color, style.aci, background);
@@ -207,6 +226,9 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
     SplitPoints split = split_points_high_low(points);
     wire.points = std::move(split.high);
     wire.points_low = std::move(split.low);
+    SplitPoints fill_split = split_points_high_low(fills);
+    wire.fill_tris = std::move(fill_split.high);
+    wire.fill_tris_low = std::move(fill_split.low);
     out.push_back(std::move(wire));
   }
   return out;

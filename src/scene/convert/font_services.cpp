@@ -83,7 +83,7 @@ text::MTextLayoutInput mtext_layout_input(const MTextLayoutRequest& request) {
     input.column_count = count >= 1.0f && count < 1e18f ? static_cast<std::uint64_t>(count) : 0;
     input.column_width = (*request.columns)[1];
     input.column_gutter = (*request.columns)[2];
-    input.column_height = request.column_height;
+    input.column_heights = request.column_heights;
   }
   input.text = request.text;
   input.insertion = {request.insertion.x, request.insertion.y, request.insertion.z};
@@ -203,7 +203,7 @@ std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& 
                                                    zaruziru::Handle handle, bool selected,
                                                    const std::array<float, 4>& color, float line_weight_px,
                                                    float annotation_factor, bool cull_small, float pixel_size,
-                                                   const std::array<float, 4>& background) {
+                                                   const std::array<float, 4>& background, std::uint8_t content_depth) {
   entities::MultiLeaderContentRequest request;
   request.key = handle.value;
   request.selected = selected;
@@ -212,6 +212,7 @@ std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& 
   request.annotation_factor = annotation_factor;
   request.walk_block = [&](const zaruziru::Insert& reference, const std::array<float, 4>& content_color,
                            const DashPattern& dash, float weight) {
+    if (content_depth > 0) return std::vector<WireModel>{};
     MultileaderContentVisitor visitor;
     visitor.name = handle_name(handle);
     visitor.style.document = &document;
@@ -224,6 +225,7 @@ std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& 
     visitor.style.view_dependent = cull_small;
     visitor.style.world_per_pixel = pixel_size;
     visitor.style.window_color = background;
+    visitor.style.multileader_depth = static_cast<std::uint8_t>(content_depth + 1);
     EntityWalkSetup setup;
     setup.document = &document;
     EntityWalk walk(setup, visitor);

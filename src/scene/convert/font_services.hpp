@@ -65,7 +65,7 @@ struct MTextLayoutRequest {
   bool second_flag = false;
   bool mirrored = false;
   std::optional<std::array<float, 3>> columns;  // count, width, gutter
-  float column_height = 0.0f;                   // above 0: lines flow into the next column there
+  std::vector<float> column_heights;            // each column's height, as text::MTextLayoutInput's
 };
 struct MTextLayoutResult {
   std::vector<TextPiece> pieces;
@@ -107,11 +107,14 @@ struct MultiLeader;
 
 namespace vorn::convert {
 
-// The wires of a multileader: its leader lines, landing, text and block content.
+// The wires of a multileader: its leader lines, landing, text and block content. `content_depth`
+// counts the multileaders whose block content holds this one; past the first their own block
+// content is left out, so that a block that holds a multileader with itself as content ends.
 std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& leader, const zaruziru::Document& document,
                                                    zaruziru::Handle handle, bool selected,
                                                    const std::array<float, 4>& color, float line_weight_px,
                                                    float annotation_factor, bool cull_small, float pixel_size,
-                                                   const std::array<float, 4>& background);
+                                                   const std::array<float, 4>& background,
+                                                   std::uint8_t content_depth = 0);
 
 }  // namespace vorn::convert

@@ -94,11 +94,16 @@ MTextLayoutRequest mtext_layout_request(const zaruziru::MText& mtext, const zaru
   if (columns.type != 0) {
     request.columns = std::array<float, 3>{static_cast<float>(std::max(columns.count, 0)),
                                            static_cast<float>(columns.width), static_cast<float>(columns.gutter)};
-    // The columns' height: the text's defined height, or the first height the column data lists
-    // when the columns do not share one.
-    double height = mtext.defined_height.value_or(0.0);
-    if (!columns.auto_height && columns.type == 2 && !columns.heights.empty()) height = columns.heights.front();
-    if (std::isfinite(height) && height > 0.0) request.column_height = static_cast<float>(height);
+    // The columns' heights: the text's defined height for all of them, or, for dynamic columns of
+    // set heights, the height the column data lists for each.
+    const auto column_height = [](double height) {
+      return std::isfinite(height) && height > 0.0 ? static_cast<float>(height) : 0.0f;
+    };
+    if (!columns.auto_height && columns.type == 2 && !columns.heights.empty()) {
+      for (double height : columns.heights) request.column_heights.push_back(column_height(height));
+    } else if (const float height = column_height(mtext.defined_height.value_or(0.0)); height > 0.0f) {
+      request.column_heights.push_back(height);
+    }
   }
   return request;
 }

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "entities/common/triangulate_polygon.hpp"
+#include "geometry/polyline.hpp"
+#include "io/dwg/dwg_stream_readers/bit_reader.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "scene/convert/entity_curves.hpp"
 
 namespace vorn::convert {
@@ -22,12 +27,38 @@ struct Matrix34 {
   }
 };
 
+// The angle step of a polyline's bulge arcs: 64 pieces a turn, as the arc commands take.
+constexpr double kProxyArcStep = 2.0 * std::numbers::pi / 64.0;
+// The version family whose form of the polyline's bits the graphics carry (from AC1015 on).
+constexpr std::uint8_t kProxyPolylineFamily = 2;
+
 struct DecoderState {
   std::uint32_t color = 0x00000800u | (8u << 16);  // kind 0, bytes 8, 8, 0
   std::int16_t line_weight = -1;
   Matrix34 transform;
   std::size_t points = 0;
+  bool fill = false;  // polygons and shell faces are filled
 };
+
+// The closed outline filled in the current colour, while the fill is on.
+bool push_proxy_fill(ProxyGraphics& out, DecoderState& state, const std::vector<Vector3>& outline) {
+  if (!state.fill || outline.size() < 3) return true;
+  std::vector<Vector3> corners;
+  corners.reserve(outline.size());
+  for (const auto& p : outline) corners.push_back(state.transform.apply(p));
+  if (corners.size() > 3 && corners.front() == corners.back()) corners.pop_back();
+  std::vector<Vector3> triangles = entities::triangulate_polygon(corners);
+  if (triangles.empty()) return true;
+  if (state.points + triangles.size() > kProxyPointBudget) return false;
+  state.points += triangles.size();
+  if (!out.fills.empty() && out.fills.back().color == state.color) {
+    auto& last = out.fills.back().triangles;
+    last.insert(last.end(), triangles.begin(), triangles.end());
+  } else {
+    out.fills.push_back({std::move(triangles), state.color});
+  }
+  return true;
+}
 
 bool push_proxy_wire(ProxyGraphics& out, DecoderState& state, const std::vector<Vector3>& points) {
   if (points.size() <= 1) return true;
@@ -86,6 +117,57 @@ std::optional<std::array<Vector3, 2>> arc_axes(const Vector3& normal, const Vect
   if (!(length > 1e-12)) return std::nullopt;
   const Vector3 u = scaled(in_plane, 1.0 / length);
   return std::array<Vector3, 2>{u, n.cross(u)};
+}
+
+// The x axis of the object plane of a normal by the arbitrary-axis rule; none for a normal of no length.
+std::optional<std::array<Vector3, 2>> object_plane_axes(const Vector3& normal) {
+  const double nn = std::sqrt(dot(normal, normal));
+  if (!(nn > 1e-12)) return std::nullopt;
+  const Vector3 n = scaled(normal, 1.0 / nn);
+  const Vector3 seed = std::fabs(n.x) < 1.0 / 64.0 && std::fabs(n.y) < 1.0 / 64.0 ? Vector3{0, 1, 0} : Vector3{0, 0, 1};
+  const Vector3 x_raw = seed.cross(n);
+  const Vector3 ox = scaled(x_raw, 1.0 / std::max(std::sqrt(dot(x_raw, x_raw)), 1e-12));
+  return std::array<Vector3, 2>{ox, n.cross(ox)};
+}
+
+// A circle: centre, radius and normal; it lies in the normal's plane.
+bool decode_circle(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
+                   std::size_t size) {
+  if (size < 8 + 56) return true;
+  ProxyCursor cursor(bytes, start + 8);
+  const auto centre = read_vector(cursor);
+  const auto radius = cursor.f64();
+  const auto normal = read_vector(cursor);
+  if (!centre || !radius || !normal || !usable(*centre) || !usable(*normal)) return true;
+  if (!(*radius > 0.0) || !std::isfinite(*radius) || *radius > 1e9) return true;
+  const auto axes = object_plane_axes(*normal);
+  if (!axes) return true;
+  return push_proxy_wire(out, state, swept_points(*centre, scaled((*axes)[0], *radius), scaled((*axes)[1], *radius),
+                                                  0.0, 2.0 * std::numbers::pi));
+}
+
+// A circle through three points; three points on one line draw nothing.
+bool decode_three_point_circle(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes,
+                               std::size_t start, std::size_t size) {
+  if (size < 8 + 72) return true;
+  ProxyCursor cursor(bytes, start + 8);
+  const auto p1 = read_vector(cursor);
+  const auto p2 = read_vector(cursor);
+  const auto p3 = read_vector(cursor);
+  if (!p1 || !p2 || !p3 || !usable(*p1) || !usable(*p2) || !usable(*p3)) return true;
+  const Vector3 a = *p2 - *p1, b = *p3 - *p1;
+  const Vector3 n = a.cross(b);
+  const double nn = dot(n, n);
+  const double scale = std::max(dot(a, a), dot(b, b));
+  if (!(nn > 1e-18 * scale * scale)) return true;
+  const Vector3 to_centre =
+      scaled(b.cross(n), dot(a, a) / (2.0 * nn)) + scaled(n.cross(a), dot(b, b) / (2.0 * nn));
+  const double radius = std::sqrt(dot(to_centre, to_centre));
+  if (!(radius > 0.0) || radius > 1e9) return true;
+  const Vector3 u = scaled(to_centre, -1.0 / radius);
+  const Vector3 v = scaled(n, 1.0 / std::sqrt(nn)).cross(u);
+  return push_proxy_wire(out, state, swept_points(*p1 + to_centre, scaled(u, radius), scaled(v, radius), 0.0,
+                                                  2.0 * std::numbers::pi));
 }
 
 // Returns false when the entity's point budget is spent (decoding stops). The arc turns about its
@@ -157,19 +239,51 @@ bool decode_elliptic_arc(ProxyGraphics& out, DecoderState& state, std::span<cons
   if (!centre || !normal || !usable(*centre) || !usable(*normal)) return true;
   const auto [major, minor, from, to, turn] = v;
   if (!(major > 0.0) || !(minor > 0.0) || major > 1e9 || minor > 1e9) return true;
-  const double nn = std::sqrt(dot(*normal, *normal));
-  if (!(nn > 1e-12)) return true;
-  const Vector3 n = scaled(*normal, 1.0 / nn);
-  const Vector3 seed = std::fabs(n.x) < 1.0 / 64.0 && std::fabs(n.y) < 1.0 / 64.0 ? Vector3{0, 1, 0} : Vector3{0, 0, 1};
-  const Vector3 x_raw = seed.cross(n);
-  const Vector3 ox = scaled(x_raw, 1.0 / std::max(std::sqrt(dot(x_raw, x_raw)), 1e-12));
-  const Vector3 oy = n.cross(ox);
+  const auto axes = object_plane_axes(*normal);
+  if (!axes) return true;
+  const auto [ox, oy] = *axes;
   const Vector3 major_axis = scaled(ox, std::cos(turn)) + scaled(oy, std::sin(turn));
-  const Vector3 minor_axis = n.cross(major_axis);
+  const Vector3 minor_axis = scaled(*normal, 1.0 / std::sqrt(dot(*normal, *normal))).cross(major_axis);
   double sweep = to - from;
   if (sweep <= 0.0) sweep += 2.0 * std::numbers::pi;
   sweep = std::min(sweep, 2.0 * std::numbers::pi);
   return push_proxy_wire(out, state, swept_points(*centre, scaled(major_axis, major), scaled(minor_axis, minor), from, sweep));
+}
+
+// A lightweight polyline: its byte count, then the bits of the entity's DWG body (points after the
+// first against the one before), drawn with its bulges as arcs (widths and thickness left out: the
+// run along its vertices).
+bool decode_lwpolyline(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
+                       std::size_t size) {
+  ProxyCursor cursor(bytes, start + 8);
+  const auto count = cursor.u32();
+  if (!count || *count == 0 || std::uint64_t{*count} + 12 > size) return true;
+  const auto body = bytes.subspan(start + 12, *count);
+  zaruziru::DwgObjectReader reader(
+      zaruziru::BitReader(std::vector<std::uint8_t>(body.begin(), body.end()), zaruziru::CadVersion::AC1018));
+  const zaruziru::DwgLwPolyline decoded = zaruziru::read_lwpolyline(reader, kProxyPolylineFamily, false);
+  if (decoded.vertices.size() < 2) return true;
+  zaruziru::LwPolyline centre_line;
+  centre_line.closed = (decoded.flags & zaruziru::lwpolyline_flag::kClosed) != 0;
+  centre_line.elevation = decoded.elevation;
+  centre_line.normal = decoded.normal;
+  if (!proxy_value_usable(centre_line.elevation) || !usable(centre_line.normal)) return true;
+  for (const zaruziru::DwgLwVertex& v : decoded.vertices) {
+    if (!proxy_value_usable(v.x) || !proxy_value_usable(v.y) || !std::isfinite(v.bulge)) return true;
+    centre_line.vertices.push_back({v.x, v.y, v.bulge});
+  }
+  const auto wire = lwpolyline_wire_points(centre_line, kProxyArcStep);
+  if (!wire) return true;
+  std::vector<Vector3> run;
+  for (const auto& p : wire->points) {
+    if (std::isnan(p.x)) {
+      if (!push_proxy_wire(out, state, run)) return false;
+      run.clear();
+      continue;
+    }
+    run.push_back(p);
+  }
+  return push_proxy_wire(out, state, run);
 }
 
 bool decode_run(ProxyGraphics& out, DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
@@ -181,7 +295,10 @@ bool decode_run(ProxyGraphics& out, DecoderState& state, std::span<const std::ui
   if (12 + std::uint64_t{*count} * 24 > size) return true;
   auto points = read_proxy_points(cursor, *count);
   if (!points) return true;
-  if (type == 7) points->push_back(points->front());
+  if (type == 7) {
+    if (!push_proxy_fill(out, state, *points)) return false;
+    points->push_back(points->front());
+  }
   return push_proxy_wire(out, state, *points);
 }
 
@@ -213,23 +330,35 @@ bool decode_shell(ProxyGraphics& out, DecoderState& state, std::span<const std::
     faces.push_back(std::move(face));
   }
   for (const auto& face : faces) {
-    if (!push_proxy_wire(out, state, face)) return false;
+    if (!push_proxy_fill(out, state, face) || !push_proxy_wire(out, state, face)) return false;
   }
   return true;
 }
 
-void decode_text(ProxyGraphics& out, const DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
-                 std::size_t size) {
-  ProxyCursor cursor(bytes, start + 8);
-  const auto position = read_vector(cursor);
-  if (!position) return;
-  cursor.seek(start + 56);
-  const auto direction = read_vector(cursor);
-  if (!direction || !usable(*position) || !usable(*direction)) return;
+// Appends the code point as UTF-8.
+void append_utf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Runs of at least two printable ASCII characters written as UTF-16 in bytes [from, end).
+std::vector<std::string> ascii_candidates(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t end) {
   std::vector<std::string> candidates;
   std::string current;
-  const std::size_t end = start + size;
-  for (std::size_t i = start + 8; i + 1 < end; i += 2) {
+  for (std::size_t i = from; i + 1 < end; i += 2) {
     const std::uint8_t low = bytes[i], high = bytes[i + 1];
     if (high == 0 && low >= 32 && low <= 126) {
       current.push_back(static_cast<char>(low));
@@ -239,23 +368,135 @@ void decode_text(ProxyGraphics& out, const DecoderState& state, std::span<const 
     current.clear();
   }
   if (current.size() >= 2) candidates.push_back(current);
-  std::string font;
+  return candidates;
+}
+
+// Takes the first candidate that names a shape font out of the list.
+std::string take_shape_font(std::vector<std::string>& candidates) {
   for (auto it = candidates.begin(); it != candidates.end(); ++it) {
     std::string lower = *it;
     for (char& ch : lower) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
     if (lower.size() > 4 && lower.ends_with(".shx")) {
-      font = *it;
+      std::string font = *it;
       candidates.erase(it);
-      break;
+      return font;
     }
   }
-  if (candidates.empty()) return;
-  const std::string& text = candidates.front();
-  const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+  return {};
+}
+
+// The first run of printable ASCII bytes at or after `from` that ends at a zero byte; empty when
+// there is none.
+std::string byte_string(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t end) {
+  std::string current;
+  for (std::size_t i = from; i < end; ++i) {
+    const std::uint8_t b = bytes[i];
+    if (b >= 32 && b <= 126) {
+      current.push_back(static_cast<char>(b));
+      continue;
+    }
+    if (b == 0 && current.size() >= 2) return current;
+    current.clear();
+  }
+  return {};
+}
+
+bool blank_text(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// The text as the writing programs lay the command out: after the direction, the text up to a zero
+// unit (in UTF-16, or in bytes for the older command), padded to four bytes; its length and a raw
+// flag (two 32-bit values); the style's height, width factor, oblique angle and tracking (four f64);
+// then the style's font names. None when the command does not hold that layout.
+std::optional<ProxyText> laid_out_text(std::span<const std::uint8_t> bytes, std::size_t start, std::size_t size,
+                                       bool wide) {
+  const std::size_t end = start + size;
+  const std::size_t unit_size = wide ? 2 : 1;
+  std::size_t at = start + 80;
+  std::string text;
+  bool terminated = false;
+  while (at + unit_size <= end) {
+    std::uint32_t unit = wide ? bytes[at] | (std::uint32_t{bytes[at + 1]} << 8) : bytes[at];
+    at += unit_size;
+    if (unit == 0) {
+      terminated = true;
+      break;
+    }
+    if (unit < 32 && unit != 9) return std::nullopt;
+    if (!wide) {
+      // Bytes past ASCII are read as Latin-1.
+      append_utf8(text, unit);
+      continue;
+    }
+    if (unit >= 0xD800 && unit < 0xDC00 && at + 1 < end) {
+      const std::uint32_t low = bytes[at] | (std::uint32_t{bytes[at + 1]} << 8);
+      if (low >= 0xDC00 && low < 0xE000) {
+        at += 2;
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+      } else {
+        unit = 0xFFFD;
+      }
+    } else if (unit >= 0xD800 && unit < 0xE000) {
+      unit = 0xFFFD;
+    }
+    append_utf8(text, unit);
+  }
+  if (!terminated || blank_text(text)) return std::nullopt;
+  at = start + 80 + ((at - start - 80 + 3) / 4) * 4;
+  if (at > end || end - at < 8 + 32) return std::nullopt;
+  ProxyCursor cursor(bytes.first(end), at + 8);
+  const auto height = cursor.f64();
+  const auto width_factor = cursor.f64();
+  const auto oblique = cursor.f64();
+  if (!height || !width_factor || !oblique) return std::nullopt;
+  if (!proxy_value_usable(*height) || !(*height > 0.0) || *height > 1e9) return std::nullopt;
+  ProxyText out;
+  out.text = std::move(text);
+  out.height = *height;
+  out.width_factor = proxy_value_usable(*width_factor) && *width_factor > 0.0 ? *width_factor : 1.0;
+  out.oblique = proxy_value_usable(*oblique) ? *oblique : 0.0;
+  // The style's first font name; one file writes it without the ".shx" that its twin gives.
+  if (wide) {
+    std::vector<std::string> names = ascii_candidates(bytes, at + 40, end);
+    out.font = take_shape_font(names);
+    if (out.font.empty() && !names.empty()) out.font = names.front();
+  } else {
+    out.font = byte_string(bytes, at + 40, end);
+  }
+  return out;
+}
+
+void decode_text(ProxyGraphics& out, const DecoderState& state, std::span<const std::uint8_t> bytes, std::size_t start,
+                 std::size_t size, bool wide) {
+  ProxyCursor cursor(bytes, start + 8);
+  const auto position = read_vector(cursor);
+  if (!position) return;
+  cursor.seek(start + 56);
+  const auto direction = read_vector(cursor);
+  if (!direction || !usable(*position) || !usable(*direction)) return;
   const double h2 = direction->x * direction->x + direction->y * direction->y;
   const double h = std::sqrt(h2);
-  if (blank || h2 == 0.0 || !std::isfinite(h)) return;
-  out.texts.push_back({text, font, state.transform.apply(*position), h, std::atan2(direction->y, direction->x), state.color});
+  if (h2 == 0.0 || !std::isfinite(h)) return;
+  const double rotation = std::atan2(direction->y, direction->x);
+  if (auto text = laid_out_text(bytes, start, size, wide)) {
+    text->position = state.transform.apply(*position);
+    text->rotation = rotation;
+    text->color = state.color;
+    out.texts.push_back(std::move(*text));
+    return;
+  }
+  if (!wide) return;
+  // Otherwise the text is the first run of readable characters, its height the direction's length.
+  std::vector<std::string> candidates = ascii_candidates(bytes, start + 8, start + size);
+  std::string font = take_shape_font(candidates);
+  if (candidates.empty() || blank_text(candidates.front())) return;
+  ProxyText text;
+  text.text = candidates.front();
+  text.font = std::move(font);
+  text.position = state.transform.apply(*position);
+  text.height = h;
+  text.rotation = rotation;
+  text.color = state.color;
+  out.texts.push_back(std::move(text));
 }
 
 }  // namespace
@@ -280,6 +521,12 @@ ProxyGraphics proxy_graphics_primitives(std::span<const std::uint8_t> bytes) {
     offset += size;
     bool more = true;
     switch (type) {
+      case 2:
+        more = decode_circle(out, state, bytes.first(total_size), start, size);
+        break;
+      case 3:
+        more = decode_three_point_circle(out, state, bytes.first(total_size), start, size);
+        break;
       case 4:
         more = decode_arc(out, state, bytes.first(total_size), start);
         break;
@@ -288,6 +535,9 @@ ProxyGraphics proxy_graphics_primitives(std::span<const std::uint8_t> bytes) {
         break;
       case 44:
         more = decode_elliptic_arc(out, state, bytes.first(total_size), start, size);
+        break;
+      case 33:
+        more = decode_lwpolyline(out, state, bytes.first(total_size), start, size);
         break;
       case 6:
       case 7:
@@ -322,6 +572,11 @@ ProxyGraphics proxy_graphics_primitives(std::span<const std::uint8_t> bytes) {
         }
         break;
       }
+      case 20: {
+        ProxyCursor c(bytes.first(total_size), start + 8);
+        if (auto v = c.u32()) state.fill = *v != 0;
+        break;
+      }
       case 23: {
         ProxyCursor c(bytes.first(total_size), start + 8);
         if (auto v = c.u16()) state.line_weight = static_cast<std::int16_t>(*v);
@@ -342,8 +597,11 @@ ProxyGraphics proxy_graphics_primitives(std::span<const std::uint8_t> bytes) {
         if (ok) state.transform = m;
         break;
       }
+      case 11:
+        decode_text(out, state, bytes.first(total_size), start, size, false);
+        break;
       case 38:
-        decode_text(out, state, bytes.first(total_size), start, size);
+        decode_text(out, state, bytes.first(total_size), start, size, true);
         break;
       default:
         break;

@@ -26,12 +26,21 @@ struct ProxyText {
   zaruziru::Vector3 position;
   double height = 0.0;
   double rotation = 0.0;
+  double width_factor = 1.0;
+  double oblique = 0.0;  // radians
+  std::uint32_t color = 0;
+};
+
+// Filled areas (polygons and shell faces drawn while the fill is on): three points a triangle.
+struct ProxyFill {
+  std::vector<zaruziru::Vector3> triangles;
   std::uint32_t color = 0;
 };
 
 struct ProxyGraphics {
   std::vector<ProxyWire> wires;
   std::vector<ProxyText> texts;
+  std::vector<ProxyFill> fills;
 };
 
 // Most commands a stream may hold, and most points one entity's graphics may make.

@@ -13,6 +13,7 @@
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_curves.hpp"
 #include "scene/convert/entity_outline.hpp"
+#include "scene/convert/font_services.hpp"
 #include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/geometry_services.hpp"
 #include "scene/convert/kind_converters.hpp"
@@ -367,6 +368,12 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
     }
     case EntityKind::MLine:
       return mline_wires(request, *entity.get_if<zaruziru::MLine>(), name);
+    case EntityKind::MultiLeader:
+      return convert_multileader_content(
+          *entity.get_if<zaruziru::MultiLeader>(), *request.document, request.handle, request.selected, request.color,
+          request.line_weight_px,
+          annotation_scale_factor(*request.document, entity, request.annotation_factor, request.scale),
+          request.view_dependent, request.world_per_pixel, request.window_color, request.multileader_depth);
     default:
       break;
   }

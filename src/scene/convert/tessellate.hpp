@@ -34,6 +34,8 @@ struct TessellateRequest {
   float world_per_pixel = 0.0f;
   Rgba window_color{0.0f, 0.0f, 0.0f, 1.0f};
   bool truetype_outlines = false;
+  // How many multileaders' block contents hold the entity.
+  std::uint8_t multileader_depth = 0;
 };
 
 std::vector<WireModel> tessellate_entity(const TessellateRequest& request);

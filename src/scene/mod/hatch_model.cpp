@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "document/color.hpp"
@@ -150,40 +152,156 @@ std::vector<Point2d> simplify_point_run(const std::vector<Point2d>& run) {
 std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
   std::erase_if(runs, [](const auto& r) { return r.empty(); });
   if (runs.empty()) return {};
-  std::vector<Point2d> chain = std::move(runs.front());
-  runs.front() = std::move(runs.back());
-  runs.pop_back();
-  while (!runs.empty()) {
-    const Point2d f = chain.front();
-    const Point2d b = chain.back();
-    double best = std::numeric_limits<double>::max();
-    std::size_t best_run = 0;
-    int best_how = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      const double candidates[4] = {squared(b, runs[i].front()), squared(b, runs[i].back()), squared(f, runs[i].back()),
-                                    squared(f, runs[i].front())};
-      for (int how = 0; how < 4; ++how)
-        if (candidates[how] < best) {
-          best = candidates[how];
-          best_run = i;
-          best_how = how;
+  // The runs stay where they are; `order` is the list of the runs not yet chained, the last one
+  // moved into a taken one's place, and ties between ends equally near go to the run earlier in
+  // it (then to the chain's back before its front, a run's start before its end).
+  const std::size_t n = runs.size();
+  std::vector<std::size_t> order(n), place(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = place[i] = i;
+  const auto take = [&](std::size_t id) {
+    const std::size_t at = place[id];
+    order[at] = order.back();
+    place[order[at]] = at;
+    order.pop_back();
+  };
+
+  // The runs' ends in a grid of about one end a cell, so that the nearest end of a chain's end is
+  // found among a few cells: chaining tens of thousands of edges stays near linear.
+  struct End {
+    std::size_t run;
+    bool back;
+  };
+  double lo_x = std::numeric_limits<double>::infinity(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
+  std::size_t ends = 0;
+  for (const auto& run : runs)
+    for (const Point2d* p : {&run.front(), &run.back()}) {
+      if (is_hatch_separator(*p)) continue;
+      lo_x = std::min(lo_x, p->x);
+      hi_x = std::max(hi_x, p->x);
+      lo_y = std::min(lo_y, p->y);
+      hi_y = std::max(hi_y, p->y);
+      ++ends;
+    }
+  const double width = hi_x - lo_x, height = hi_y - lo_y;
+  double cell = 1.0;
+  if (ends > 0 && std::isfinite(width) && std::isfinite(height)) {
+    const double m = static_cast<double>(ends);
+    const double area_cell = std::sqrt(width * height / m);
+    cell = area_cell > 0.0 && std::isfinite(area_cell) ? area_cell : std::max(width, height) / m;
+    if (!(cell > 0.0) || !std::isfinite(cell)) cell = 1.0;
+  } else if (ends > 0) {
+    cell = std::numeric_limits<double>::infinity();  // one cell holds every end
+  }
+  const auto cells_along = [&](double extent) {
+    const double c = std::isfinite(cell) ? std::floor(extent / cell) + 1.0 : 1.0;
+    return static_cast<std::int64_t>(std::clamp(c, 1.0, 4.0 * static_cast<double>(ends) + 1.0));
+  };
+  const std::int64_t columns = cells_along(width), rows = cells_along(height);
+  const auto index_of = [&](double v, double lo, std::int64_t count) {
+    const double t = (v - lo) / cell;
+    if (!(t >= 0.0)) return std::int64_t{0};
+    if (t >= static_cast<double>(count - 1)) return count - 1;
+    return static_cast<std::int64_t>(t);
+  };
+  std::vector<std::vector<End>> grid(static_cast<std::size_t>(columns * rows));
+  const auto cell_of = [&](const Point2d& p) {
+    return static_cast<std::size_t>(index_of(p.y, lo_y, rows) * columns + index_of(p.x, lo_x, columns));
+  };
+  const auto end_point = [&](const End& e) -> const Point2d& { return e.back ? runs[e.run].back() : runs[e.run].front(); };
+  for (std::size_t i = 0; i < n; ++i)
+    for (const bool back : {false, true})
+      if (const Point2d& p = back ? runs[i].back() : runs[i].front(); !is_hatch_separator(p))
+        grid[cell_of(p)].push_back({i, back});
+  const auto remove = [&](std::size_t id) {
+    for (const bool back : {false, true}) {
+      const Point2d& p = back ? runs[id].back() : runs[id].front();
+      if (is_hatch_separator(p)) continue;
+      auto& bucket = grid[cell_of(p)];
+      for (std::size_t k = 0; k < bucket.size(); ++k)
+        if (bucket[k].run == id && bucket[k].back == back) {
+          bucket[k] = bucket.back();
+          bucket.pop_back();
+          break;
         }
     }
-    std::vector<Point2d> run = std::move(runs[best_run]);
-    runs[best_run] = std::move(runs.back());
-    runs.pop_back();
-    if (best_how == 1 || best_how == 3) std::reverse(run.begin(), run.end());
-    if (best_how <= 1) {
-      auto first = run.begin();
-      if (squared(*first, chain.back()) <= 1e-18) ++first;
-      chain.insert(chain.end(), first, run.end());
+  };
+  // Rounding of the cell bounds, kept out of the distance below which a ring holds no end.
+  const double slack = 1e-12 * (std::fabs(lo_x) + std::fabs(lo_y) + std::fabs(width) + std::fabs(height)) + 1e-300;
+
+  struct Best {
+    double distance = std::numeric_limits<double>::max();
+    std::size_t place = 0;
+    int how = 0;
+    std::size_t run = 0;
+    bool found = false;
+  };
+  // The ends near `p`, ring of cells by ring outward, while a ring may hold one no farther than the
+  // best so far. `how_front` and `how_back` name a run's start and end seen from this chain end.
+  const auto search = [&](const Point2d& p, int how_front, int how_back, Best& best) {
+    if (is_hatch_separator(p) || grid.empty()) return;
+    const std::int64_t cx = index_of(p.x, lo_x, columns), cy = index_of(p.y, lo_y, rows);
+    const std::int64_t last_ring = std::max({cx, columns - 1 - cx, cy, rows - 1 - cy});
+    for (std::int64_t r = 0; r <= last_ring; ++r) {
+      if (r > 0 && std::isfinite(cell)) {
+        const double gap = std::min({p.x - (lo_x + static_cast<double>(cx - r + 1) * cell),
+                                     lo_x + static_cast<double>(cx + r) * cell - p.x,
+                                     p.y - (lo_y + static_cast<double>(cy - r + 1) * cell),
+                                     lo_y + static_cast<double>(cy + r) * cell - p.y}) -
+                           slack;
+        if (gap > 0.0 && gap * gap > best.distance) return;
+      }
+      const auto visit = [&](std::int64_t x, std::int64_t y) {
+        if (x < 0 || x >= columns || y < 0 || y >= rows) return;
+        for (const End& e : grid[static_cast<std::size_t>(y * columns + x)]) {
+          const double d = squared(p, end_point(e));
+          if (!(d < std::numeric_limits<double>::max())) continue;
+          const int how = e.back ? how_back : how_front;
+          const std::size_t at = place[e.run];
+          if (!best.found || d < best.distance ||
+              (d == best.distance && (at < best.place || (at == best.place && how < best.how))))
+            best = {d, at, how, e.run, true};
+        }
+      };
+      for (std::int64_t x = cx - r; x <= cx + r; ++x) {
+        visit(x, cy - r);
+        if (r > 0) visit(x, cy + r);
+      }
+      for (std::int64_t y = cy - r + 1; y <= cy + r - 1; ++y) {
+        visit(cx - r, y);
+        visit(cx + r, y);
+      }
+    }
+  };
+
+  // The chain is the runs put before it, kept in reverse in `head`, then `tail`.
+  const std::size_t first = order.front();
+  remove(first);
+  take(first);
+  std::vector<Point2d> head, tail = std::move(runs[first]);
+  const auto chain_front = [&]() -> const Point2d& { return head.empty() ? tail.front() : head.back(); };
+  while (!order.empty()) {
+    Best best;
+    search(tail.back(), 0, 1, best);
+    search(chain_front(), 3, 2, best);
+    if (!best.found) best = {0.0, 0, 0, order.front(), true};  // no end is near enough to measure
+    const std::size_t id = best.run;
+    remove(id);
+    take(id);
+    std::vector<Point2d> run = std::move(runs[id]);
+    if (best.how == 1 || best.how == 3) std::reverse(run.begin(), run.end());
+    if (best.how <= 1) {
+      auto from = run.begin();
+      if (squared(*from, tail.back()) <= 1e-18) ++from;
+      tail.insert(tail.end(), from, run.end());
     } else {
       auto last = run.end();
-      if (squared(run.back(), chain.front()) <= 1e-18) --last;
-      chain.insert(chain.begin(), run.begin(), last);
+      if (squared(run.back(), chain_front()) <= 1e-18) --last;
+      head.insert(head.end(), std::make_reverse_iterator(last), run.rend());
     }
   }
-  return chain;
+  std::reverse(head.begin(), head.end());
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
 }
 
 std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const std::array<float, 4>& color,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 #include <tbb/blocked_range.h>
@@ -212,10 +214,23 @@ std::vector<WireRunBuffer> build_wire_constants(gpu::Device& device, WireRefs wi
 
 bool carries_fill(const WireModel& w) { return !w.fill_tris.empty() && !w.fill_tris_low.empty(); }
 
+bool carries_face_pass_fill(const WireModel& w) {
+  if (!carries_fill(w)) return false;
+  if (w.fill_is_3d) return true;
+  float low = std::numeric_limits<float>::infinity(), high = -low;
+  for (const Point3f& p : w.fill_tris) {
+    if (std::isnan(p[2])) continue;
+    low = std::min(low, p[2]);
+    high = std::max(high, p[2]);
+  }
+  // The limit by which flat fills are told from others.
+  return high - low > 1e-4f;
+}
+
 std::unordered_set<std::string> face_pass_names(std::span<const WireModel> wires) {
   std::unordered_set<std::string> names;
   for (const WireModel& w : wires)
-    if (carries_fill(w)) names.insert(w.name);
+    if (carries_face_pass_fill(w)) names.insert(w.name);
   return names;
 }
 

@@ -69,8 +69,12 @@ std::vector<WireRunBuffer> build_highlight_wire_buffers(gpu::Device& device, Wir
 std::vector<WireRunBuffer> build_wire_constants(gpu::Device& device, WireRefs wires, const DrawDepthTable& draw_depths,
                                                 const gpu::BindGroupLayoutRef& storage_layout);
 
-// Wires carry fill triangles (both lists non-empty): their entity draws in the face pass.
+// Wires carry fill triangles (both lists non-empty).
 bool carries_fill(const WireModel& w);
+// Wires carry fill triangles that stand out of one plane (a mesh's faces, an extrusion's sides):
+// their entity draws in the face pass, whose lines are the faces' edges. The lines of an entity
+// with flat fills (a table's cells, a dimension's arrowheads, a filled text) are ordinary wires.
+bool carries_face_pass_fill(const WireModel& w);
 // Runs of consecutive wires of equal face-pass state, capped at 2,000,000 wires and 2,999,999
 // segments: (start, end, face_pass).
 struct FacePassRun {

@@ -270,6 +270,75 @@ TEST(DimensionConversion, a_negative_text_gap_frames_the_text_and_still_breaks_t
   }
 }
 
+// The text breaks the dimension line by its drawn width: format codes in a replacement text are
+// not characters of it, and a text wider than its line leaves none of the line inside (the line
+// ran through it).
+TEST(DimensionConversion, the_line_breaks_around_the_text_as_drawn) {
+  struct Case {
+    const char* what;
+    double length;
+    const char* replacement;
+    double least_cut, most_cut;  // of the gap between the line's halves; 0: the line has no inside part
+  };
+  // Height 1, gap 0.1; "120" is about three characters wide.
+  const Case cases[] = {
+      {"plain text", 20.0, "120", 1.5, 3.0},
+      {"format codes around the text", 20.0, "{\\fArial|b0|i0|c0;\\H1x;120}", 1.5, 3.0},
+  };
+  for (const Case& c : cases) {
+    Document document;
+    DimStyle* standard = document.dim_styles.get_mut("Standard");
+    standard->dimgap = 0.1;
+    standard->dimtad = 0;
+    standard->dimtxt = 1.0;
+    standard->dimasz = 0.1;
+    AlignedDimension aligned({0, 0, 0}, {c.length, 0, 0});
+    aligned.definition_point_copy = {0, 5, 0};
+    aligned.replacement_text = std::string(c.replacement);
+    convert::ConvertParams params;
+    params.document = &document;
+    const auto items = convert_dimension(params, Handle{0x31}, Dimension(aligned), false, {1, 1, 1, 1}, 1.0f, 1.0f);
+    ASSERT_GE(items.size(), 2u) << c.what;
+    // The dimension line's runs at y = 5 between the feet, without the arrowheads' lines.
+    const auto& points = items[1].points;
+    std::vector<std::pair<float, float>> runs;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      if (std::isnan(points[i][0]) || std::isnan(points[i + 1][0])) continue;
+      if (points[i][1] != 5.0f || points[i + 1][1] != 5.0f) continue;
+      runs.emplace_back(std::min(points[i][0], points[i + 1][0]), std::max(points[i][0], points[i + 1][0]));
+    }
+    ASSERT_EQ(runs.size(), 2u) << c.what;
+    const double cut = runs[1].first - runs[0].second;
+    EXPECT_GE(cut, c.least_cut) << c.what;
+    EXPECT_LE(cut, c.most_cut) << c.what;
+  }
+}
+
+// A text on its dimension line that is wider than the line leaves none of the line inside.
+TEST(DimensionGeometry, a_text_wider_than_its_line_leaves_none_of_it) {
+  AlignedDimension aligned({0, 0, 0}, {1, 0, 0});
+  aligned.definition_point_copy = {0, 5, 0};
+  const auto none = convert::ArrowheadShape::of(convert::ArrowKind::None, 0.1f, 0.0f);
+  DimensionLineParams params;
+  params.has_text = 1;
+  params.text_position = {0.5f, 5.0f, 0.0f};
+  params.text_half_height = 0.5f;
+  params.arrow_size = 0.1f;
+  for (const float gap : {0.3f, 2.0f}) {
+    params.text_gap = gap;
+    DimensionWires wires;
+    dimension_kind_wires(wires, Dimension(aligned), none, none, params, 0);
+    float inside = 0.0f;
+    for (std::size_t i = 0; i + 1 < wires.dimension_lines.size(); ++i) {
+      const F3& p = wires.dimension_lines[i];
+      const F3& q = wires.dimension_lines[i + 1];
+      if (std::isnan(p[0]) || std::isnan(q[0]) || p[1] != 5.0f || q[1] != 5.0f) continue;
+      inside += std::fabs(q[0] - p[0]);
+    }
+    EXPECT_NEAR(inside, std::max(1.0f - 2.0f * gap, 0.0f), 1e-5f) << gap;
+  }
+}
+
 // A blank replacement text hides the text: no text items, no background fill, and the dimension
 // line runs through where the text would stand.
 TEST(DimensionConversion, a_blank_replacement_text_draws_no_text_and_no_fill) {

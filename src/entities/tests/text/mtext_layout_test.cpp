@@ -101,19 +101,26 @@ TEST(MTextLayout, LinesFlowIntoColumnsOfAHeight) {
     std::uint64_t count;  // 0: dynamic columns
     std::string text;
     std::vector<double> column_x;  // of each line's origin
+    std::vector<float> heights = {4.0f};
   };
-  // Lines of height 1 at a pitch of about 1.67: a column of height 4 holds two of them.
+  // Lines of height 1 at a pitch of about 1.67: a column of height 4 holds two of them, one of
+  // height 7 four.
   const Case cases[] = {
       {"dynamic", 0, "a\\Pb\\Pc\\Pd\\Pe", {0, 0, 25, 25, 50}},
       {"dynamic, with a column break", 0, "a\\Nb\\Pc\\Pd", {0, 25, 25, 50}},
       {"static, the last column keeps the rest", 2, "a\\Pb\\Pc\\Pd\\Pe", {0, 0, 25, 25, 25}},
+      {"dynamic, a height for each column", 3, "a\\Pb\\Pc\\Pd\\Pe\\Pf\\Pg\\Ph\\Pi",
+       {0, 0, 25, 25, 25, 25, 50, 50, 50}, {4.0f, 7.0f, 0.0f}},
+      {"dynamic, the last height for the columns after it", 0, "a\\Pb\\Pc\\Pd\\Pe\\Pf\\Pg\\Ph",
+       {0, 25, 25, 50, 50, 75, 75, 100}, {2.0f, 4.0f}},
+      {"a column of no height keeps the rest", 0, "a\\Pb\\Pc\\Pd\\Pe", {0, 0, 25, 25, 25}, {4.0f, 0.0f}},
   };
   for (const Case& c : cases) {
     MTextLayoutInput in = input(c.text, 1.0f);
     in.column_count = c.count;
     in.column_width = 20.0f;
     in.column_gutter = 5.0f;
-    in.column_height = 4.0f;
+    in.column_heights = c.heights;
     const MTextLayout l = layout_mtext(in);
     ASSERT_EQ(l.line_count, c.column_x.size()) << c.name << " " << c.text;
     for (std::size_t i = 0; i < c.column_x.size(); ++i)

@@ -1,5 +1,5 @@
-// Multileaders drawn both ways: as uncoloured geometry for the conversion by kind and as finished
-// wires with arrowheads, landings, block content, text quads, underlines, background and frame.
+// Multileaders drawn as finished wires with arrowheads, landings, block content, text quads,
+// underlines, background and frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +7,6 @@
 
 #include "document/document.hpp"
 #include "entities/multileader/multileader_content.hpp"
-#include "entities/multileader/multileader_geometry.hpp"
 
 namespace vorn::entities {
 namespace {
@@ -46,44 +45,23 @@ std::size_t count_nan(const std::vector<Point3f>& points) {
   return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), [](const Point3f& p) { return std::isnan(p[0]); }));
 }
 
-std::size_t count_nan(const std::vector<Vector3>& points) {
-  return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), [](const Vector3& p) { return std::isnan(p.x); }));
-}
-
-const std::vector<Vector3>& runs_of(const convert::EntityGeometry& g) {
-  return std::get<convert::GeometryShape::Runs>(g.shape.value).points;
-}
-
-TEST(MultiLeaderGeometry, LeadersOpenArrowheadsLandingAndText) {
+TEST(MultiLeaderContent, LeadersArrowheadsAndText) {
   const zaruziru::Document doc = zaruziru::Document::create();
   zaruziru::MultiLeader m = text_leader();
-  auto g = convert_multileader(m, doc);
-  ASSERT_TRUE(g);
-  const auto& points = runs_of(*g);
-  // The leader runs to the landing start: the text lies ahead of the leader end, 2 units back.
-  ASSERT_GE(points.size(), 3u);
-  EXPECT_EQ(points[0], (Vector3{0, 0, 0}));
-  EXPECT_EQ(points[1], (Vector3{10, 5, 0}));
-  EXPECT_TRUE(std::isnan(points[2].x));  // the landing start T - 2u = (10, 5) is the last vertex: not added again
-  // Key vertices and node snaps of the leader; snaps of the root and of the text location too.
-  EXPECT_EQ(g->key_vertices.size(), 2u);
-  EXPECT_EQ(g->tangent_geoms.size(), 1u);
-  // The arrowhead arms lie 30 degrees either side of the leader, one unit from the tip.
-  const Vector3 d{10 / std::hypot(10.0, 5.0), 5 / std::hypot(10.0, 5.0), 0};
-  std::size_t arm = 0;
-  for (std::size_t i = 0; i + 3 < points.size(); ++i)
-    if (std::isnan(points[i].x) && points[i + 2] == Vector3{0, 0, 0}) arm = i + 1;
-  ASSERT_GT(arm, 0u);
-  for (const Vector3& p : {points[arm], points[arm + 2]}) {
-    EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 1e-12);
-    EXPECT_NEAR((p.x * d.x + p.y * d.y), std::cos(std::numbers::pi / 6), 1e-12);
-  }
-  EXPECT_TRUE(g->pick_tris.empty());
-
-  // Without text, leaders or arrowheads there is nothing: no geometry.
-  zaruziru::MultiLeader empty;
-  empty.content_type = 1;
-  EXPECT_FALSE(convert_multileader(empty, doc));
+  const auto wires = convert_multileader_content(m, doc, {.key = 7, .color = {1, 1, 1, 1}});
+  ASSERT_EQ(wires.size(), 2u);  // the leader record, then the text
+  const auto& points = wires[0].points;
+  // The leader runs to its root's connection point, which is its last vertex.
+  ASSERT_GE(points.size(), 2u);
+  EXPECT_EQ(points[0], (Point3f{0, 0, 0}));
+  EXPECT_EQ(points[1], (Point3f{10, 5, 0}));
+  // Key vertices and node snaps of the leader and its root; a tangent along its segment.
+  EXPECT_EQ(wires[0].key_vertices.size(), 2u);
+  EXPECT_EQ(wires[0].tangent_geoms.size(), 1u);
+  // The default arrowhead is a filled triangle with its tip at the leader's start.
+  ASSERT_EQ(wires[0].fill_tris.size(), 3u);
+  EXPECT_NE(std::find(wires[0].fill_tris.begin(), wires[0].fill_tris.end(), Point3f{0, 0, 0}), wires[0].fill_tris.end());
+  EXPECT_FALSE(wires[1].text_verts.empty());
 }
 
 struct ArrowCase {
@@ -93,7 +71,7 @@ struct ArrowCase {
   bool arrow_drawn;
 };
 
-TEST(MultiLeaderGeometry, ArrowheadsFollowTheirSizeNotTheLineType) {
+TEST(MultiLeaderContent, ArrowheadsFollowTheirSizeNotTheLineType) {
   constexpr ArrowCase cases[] = {
       {"straight leader", 1, 1.0, true},
       {"invisible leader keeps its arrowhead", 0, 1.0, true},
@@ -106,17 +84,12 @@ TEST(MultiLeaderGeometry, ArrowheadsFollowTheirSizeNotTheLineType) {
     m.leader_line_type = c.leader_line_type;
     m.context.arrowhead_size = c.arrowhead_size;
     m.enable_landing = false;
-    auto g = convert_multileader(m, doc);
     const auto content = convert_multileader_content(m, doc, {.key = 7, .color = {1, 1, 1, 1}});
     ASSERT_FALSE(content.empty()) << c.what;
     EXPECT_EQ(content[0].name, "7");
-    const bool leader_drawn = c.leader_line_type != 0;
-    if (!c.arrow_drawn && !leader_drawn) {
-      EXPECT_FALSE(g) << c.what;
-      continue;
-    }
-    ASSERT_TRUE(g) << c.what;
-    EXPECT_EQ(count_nan(runs_of(*g)), c.arrow_drawn ? 1u : 0u) << c.what;
+    // The leader itself from (0, 0) to (10, 5), unless it is invisible.
+    const bool leader_drawn = content[0].points.size() >= 2 && content[0].points[1] == Point3f{10, 5, 0};
+    EXPECT_EQ(leader_drawn, c.leader_line_type != 0) << c.what;
     // The default arrowhead of the wires is a filled triangle.
     EXPECT_EQ(content[0].fill_tris.empty(), !c.arrow_drawn) << c.what;
   }
@@ -124,50 +97,50 @@ TEST(MultiLeaderGeometry, ArrowheadsFollowTheirSizeNotTheLineType) {
 
 // The multileader's leader line type 2 draws every leader line as a curve through its vertices,
 // whatever the line itself says; type 1 draws the vertices as they are.
-TEST(MultiLeaderGeometry, SplineLeadersCurveThroughTheirVertices) {
+TEST(MultiLeaderContent, SplineLeadersCurveThroughTheirVertices) {
   const zaruziru::Document doc = zaruziru::Document::create();
   for (const std::int16_t type : {std::int16_t{1}, std::int16_t{2}}) {
     zaruziru::MultiLeader m = text_leader();
     m.context.leaders = {root({10, 5, 0}, {leader_line({{0, 0, 0}, {4, 4, 0}, {10, 5, 0}})})};
     m.content_type = 1;
     m.enable_landing = false;
+    m.context.arrowhead_size = 0.0;
     m.leader_line_type = type;
-    auto g = convert_multileader(m, doc);
-    ASSERT_TRUE(g);
-    const auto& points = runs_of(*g);
-    std::vector<Vector3> leader;
-    for (const Vector3& p : points) {
-      if (std::isnan(p.x)) break;
+    const auto wires = convert_multileader_content(m, doc, {.key = 1});
+    ASSERT_FALSE(wires.empty());
+    std::vector<Point3f> leader;
+    for (const Point3f& p : wires[0].points) {
+      if (std::isnan(p[0])) break;
       leader.push_back(p);
     }
-    // The vertices and the end the leader runs to, two units before the text.
     if (type == 1) {
-      EXPECT_EQ(leader.size(), 4u);
+      EXPECT_EQ(leader.size(), 3u);
       continue;
     }
-    ASSERT_GT(leader.size(), 4u) << "the spline leader is drawn as straight segments";
-    EXPECT_EQ(leader.front(), (Vector3{0, 0, 0}));
-    EXPECT_EQ(leader.back(), (Vector3{12, 5, 0}));
-    EXPECT_NE(std::find(leader.begin(), leader.end(), Vector3{4, 4, 0}), leader.end());
+    ASSERT_GT(leader.size(), 3u) << "the spline leader is drawn as straight segments";
+    EXPECT_EQ(leader.front(), (Point3f{0, 0, 0}));
+    EXPECT_EQ(leader.back(), (Point3f{10, 5, 0}));
+    EXPECT_NE(std::find(leader.begin(), leader.end(), Point3f{4, 4, 0}), leader.end());
   }
 }
 
-TEST(MultiLeaderGeometry, OneVertexLinePointsAtTheRootsLastPoint) {
+TEST(MultiLeaderContent, OneVertexLineRunsToTheRootsConnection) {
   const zaruziru::Document doc = zaruziru::Document::create();
   zaruziru::MultiLeader m = text_leader();
   m.content_type = 1;
   m.enable_landing = false;
   m.context.leaders = {root({0, 4, 0}, {leader_line({{0, 0, 0}})})};
-  m.context.text_location = {5, 4, 0};  // the leader runs on to the text location
-  auto g = convert_multileader(m, doc);
-  ASSERT_TRUE(g);
-  const auto& points = runs_of(*g);
-  // Leader (0,0)-(5,4), then the arms around +y, towards the root's last point.
-  ASSERT_EQ(points.size(), 6u);
-  EXPECT_EQ(points[1], (Vector3{5, 4, 0}));
-  EXPECT_NEAR(points[3].y, std::cos(std::numbers::pi / 6), 1e-12);
-  EXPECT_NEAR(points[3].x, -0.5, 1e-12);
-  EXPECT_NEAR(points[5].x, 0.5, 1e-12);
+  m.context.text_location = {5, 4, 0};
+  const auto wires = convert_multileader_content(m, doc, {.key = 1});
+  ASSERT_FALSE(wires.empty());
+  const auto& points = wires[0].points;
+  ASSERT_GE(points.size(), 3u);
+  EXPECT_EQ(points[0], (Point3f{0, 0, 0}));
+  EXPECT_EQ(points[1], (Point3f{0, 4, 0}));
+  EXPECT_TRUE(std::isnan(points[2][0]));
+  // The arrowhead points from its tip at the vertex up towards the connection.
+  ASSERT_EQ(wires[0].fill_tris.size(), 3u);
+  for (const Point3f& p : wires[0].fill_tris) EXPECT_GE(p[1], 0.0f);
 }
 
 TEST(MultiLeaderContent, LandingsOfTwoRootsFollowTheFirstDoglegVector) {
@@ -199,9 +172,6 @@ TEST(MultiLeaderContent, NoRootsStillLaysTheTextOut) {
   EXPECT_EQ(wires[1].color, (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.25f}));
   EXPECT_LE(wires[1].aabb[0], 12.0f);
   EXPECT_LT(wires[1].aabb[0], wires[1].aabb[2]);
-  auto g = convert_multileader(m, doc);
-  ASSERT_TRUE(g);  // stroke-font text gives points
-  EXPECT_EQ(g->snap_points.size(), 1u);
 }
 
 struct UnderlineCase {

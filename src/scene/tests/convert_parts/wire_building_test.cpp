@@ -435,6 +435,182 @@ TEST(ProxyGraphics, framing_and_arc_direction) {
   EXPECT_LT(g.wires[0].points.back().y, 0.0);
 }
 
+// Circles by centre, radius and normal and by three points; a circle's points lie in its normal's
+// plane.
+TEST(ProxyGraphics, circles) {
+  ProxyStream s;
+  {
+    std::vector<std::uint8_t> d;
+    for (double v : {1.0, 2.0, 0.0, 3.0, 0.0, 0.0, 1.0}) s.f64(d, v);
+    s.command(2, d);
+  }
+  {
+    std::vector<std::uint8_t> d;
+    // Standing in the x-z plane about (0, 0, 0): normal -y.
+    for (double v : {0.0, 0.0, 0.0, 2.0, 0.0, -1.0, 0.0}) s.f64(d, v);
+    s.command(2, d);
+  }
+  {
+    std::vector<std::uint8_t> d;
+    for (double v : {10.0, 0.0, 0.0, 0.0, 10.0, 0.0, -10.0, 0.0, 0.0}) s.f64(d, v);
+    s.command(3, d);
+  }
+  {
+    std::vector<std::uint8_t> d;
+    // Radius 0: nothing.
+    for (double v : {1.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0}) s.f64(d, v);
+    s.command(2, d);
+  }
+  const auto g = proxy_graphics_primitives(s.finish());
+  ASSERT_EQ(g.wires.size(), 3u);
+  const auto radii = [](const std::vector<Vector3>& points, const Vector3& c, double r) {
+    for (const auto& p : points) {
+      const double d = std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
+      if (std::fabs(d - r) > 1e-9) return false;
+    }
+    return points.size() == 65u;
+  };
+  EXPECT_TRUE(radii(g.wires[0].points, {1, 2, 0}, 3.0));
+  for (const auto& p : g.wires[0].points) EXPECT_EQ(p.z, 0.0);
+  EXPECT_TRUE(radii(g.wires[1].points, {0, 0, 0}, 2.0));
+  for (const auto& p : g.wires[1].points) EXPECT_NEAR(p.y, 0.0, 1e-12);
+  EXPECT_TRUE(radii(g.wires[2].points, {0, 0, 0}, 10.0));
+}
+
+// A text command as the writing programs lay it out: the text in UTF-16 after the direction, its
+// length and raw flag, the style's height, width factor, oblique angle and tracking and its fonts.
+// One character and any script are a text; the height is the style's, not the direction's length.
+TEST(ProxyGraphics, texts_laid_out_with_their_style) {
+  const auto text_command = [](ProxyStream& s, const std::u16string& text, double height, const std::u16string& font) {
+    std::vector<std::uint8_t> d;
+    for (double v : {5.0, 6.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.0}) s.f64(d, v);  // position, normal, direction
+    const auto units = [&](const std::u16string& t) {
+      for (char16_t c : t) {
+        d.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        d.push_back(static_cast<std::uint8_t>(c >> 8));
+      }
+      d.push_back(0);
+      d.push_back(0);
+      while (d.size() % 4 != 0) d.push_back(0);
+    };
+    units(text);
+    s.u32(d, 0xFFFFFFFFu);
+    s.u32(d, 0);
+    for (double v : {height, 0.8, 0.0, 1.0}) s.f64(d, v);
+    for (int i = 0; i < 6; ++i) s.u32(d, 0);
+    units(font);
+    s.command(38, d);
+  };
+  ProxyStream s;
+  text_command(s, u"1", 500.0, u"COMPLEX.shx");
+  text_command(s, u"\u623F\u95F4 A", 250.0, u"COMPLEX");
+  const auto g = proxy_graphics_primitives(s.finish());
+  ASSERT_EQ(g.texts.size(), 2u);
+  EXPECT_EQ(g.texts[0].text, "1");
+  EXPECT_EQ(g.texts[0].height, 500.0);
+  EXPECT_EQ(g.texts[0].width_factor, 0.8);
+  EXPECT_EQ(g.texts[0].font, "COMPLEX.shx");
+  EXPECT_NEAR(g.texts[0].rotation, 3.141592653589793 / 2, 1e-12);
+  EXPECT_EQ(g.texts[0].position.x, 5.0);
+  EXPECT_EQ(g.texts[1].text, "\xE6\x88\xBF\xE9\x97\xB4 A");
+  EXPECT_EQ(g.texts[1].height, 250.0);
+  EXPECT_EQ(g.texts[1].font, "COMPLEX");
+}
+
+// While the fill is on, polygons and shell faces are filled as well as outlined; a run is never
+// filled, and the fill goes off again.
+TEST(ProxyGraphics, polygons_and_shells_are_filled_while_the_fill_is_on) {
+  ProxyStream s;
+  s.run(7, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});  // fill off: outline only
+  s.value(20, 1);
+  s.value(14, 3);
+  s.run(7, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+  s.run(6, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+  {
+    std::vector<std::uint8_t> d;
+    s.u32(d, 3);
+    for (double v : {10.0, 0.0, 0.0, 12.0, 0.0, 0.0, 10.0, 2.0, 0.0}) s.f64(d, v);
+    s.u32(d, 4);
+    s.u32(d, 3);
+    for (std::uint32_t i : {0u, 1u, 2u}) s.u32(d, i);
+    s.command(9, d);
+  }
+  s.value(20, 0);
+  s.run(7, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  const auto g = proxy_graphics_primitives(s.finish());
+  ASSERT_EQ(g.fills.size(), 1u);  // one colour
+  EXPECT_EQ(g.fills[0].color & 0xFFFFu, 0x0301u);
+  ASSERT_EQ(g.fills[0].triangles.size(), 6u + 3u);  // the square's two triangles, the face's one
+  double area = 0.0;
+  for (std::size_t i = 0; i + 2 < g.fills[0].triangles.size(); i += 3) {
+    const auto& a = g.fills[0].triangles[i];
+    const auto& b = g.fills[0].triangles[i + 1];
+    const auto& c = g.fills[0].triangles[i + 2];
+    area += 0.5 * std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+  }
+  EXPECT_NEAR(area, 16.0 + 2.0, 1e-9);
+  EXPECT_EQ(g.wires.size(), 5u);  // every outline is still drawn
+}
+
+// Damaged streams of every command the decoder reads (circles, texts of both forms, polylines of
+// DWG bits): bytes changed and cut at random, the decoder reads what lies inside the stream and
+// never past it.
+TEST(ProxyGraphics, damaged_commands_are_read_within_the_stream) {
+  ProxyStream s;
+  {
+    std::vector<std::uint8_t> d;
+    for (double v : {1.0, 2.0, 0.0, 3.0, 0.0, 0.0, 1.0}) s.f64(d, v);
+    s.command(2, d);
+  }
+  {
+    std::vector<std::uint8_t> d;
+    for (double v : {10.0, 0.0, 0.0, 0.0, 10.0, 0.0, -10.0, 0.0, 0.0}) s.f64(d, v);
+    s.command(3, d);
+  }
+  for (const std::uint32_t type : {11u, 38u}) {
+    std::vector<std::uint8_t> d;
+    for (double v : {5.0, 6.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0}) s.f64(d, v);
+    for (char c : std::string("LABEL")) {
+      d.push_back(static_cast<std::uint8_t>(c));
+      if (type == 38) d.push_back(0);
+    }
+    while (d.size() % 4 != 0) d.push_back(0);
+    s.u32(d, 5);
+    s.u32(d, 0);
+    for (double v : {2.0, 1.0, 0.0, 1.0}) s.f64(d, v);
+    s.command(type, d);
+  }
+  {
+    // A polyline of two points with a bulge, as the writing programs store it.
+    const std::vector<std::uint8_t> bits{0x44, 0x10, 0x24, 0x0b, 0x61, 0x88, 0xc7, 0xc2, 0x4c, 0x07, 0x45, 0x03,
+                                         0xfd, 0xa6, 0x47, 0xfd, 0x61, 0x93, 0x05, 0x03, 0xd8, 0x62, 0x31, 0xf0,
+                                         0xd3, 0x2b, 0xd0, 0x40, 0xec, 0x05, 0xb7, 0x36, 0x9e, 0xd6, 0xef, 0xd0,
+                                         0x00, 0x16, 0x0d, 0x29, 0x5b, 0xd0, 0x7d, 0xa3, 0xfb};
+    std::vector<std::uint8_t> d;
+    s.u32(d, static_cast<std::uint32_t>(bits.size()));
+    d.insert(d.end(), bits.begin(), bits.end());
+    while (d.size() % 4 != 0) d.push_back(0);
+    s.command(33, d);
+  }
+  const std::vector<std::uint8_t> whole = s.finish();
+  const auto g = proxy_graphics_primitives(whole);
+  EXPECT_EQ(g.texts.size(), 2u);
+  EXPECT_GE(g.wires.size(), 3u);
+  std::uint32_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::uint8_t> damaged = whole;
+    const int changes = 1 + static_cast<int>(next() % 8);
+    for (int k = 0; k < changes; ++k) damaged[8 + next() % (damaged.size() - 8)] = static_cast<std::uint8_t>(next());
+    if (next() % 4 == 0) damaged.resize(8 + next() % (damaged.size() - 8));
+    const auto read = proxy_graphics_primitives(damaged);
+    for (const auto& wire : read.wires) EXPECT_LE(wire.points.size(), kProxyPointBudget);
+  }
+}
+
 // The arcs of a modeller body's isolines: an arc about a normal in the drawing's plane stands up
 // out of it, an arc by three points passes through them, and an elliptic arc lies in its normal's
 // plane with its major axis turned from that plane's x axis.

@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "scene/mod/hatch_model.hpp"
 
 namespace vorn::scene {
 namespace {
+
+constexpr double kNaNForTest = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfForTest = std::numeric_limits<double>::infinity();
 
 TEST(HatchModel, GradientNames) {
   struct Case {
@@ -38,6 +44,118 @@ TEST(HatchModel, FourEdgesOutOfOrderChainIntoOneLoop) {
   EXPECT_EQ(loop.front().y, loop.back().y);
   const auto joined = chain_point_runs({{{0, 0}, {1, 0}}, {{1.0 + 1e-10, 0}, {2, 0}}});
   EXPECT_EQ(joined.size(), 3u);
+}
+
+// Chaining by nearest ends, one run after another against every run left: the rule the chaining
+// keeps, ties to the run earlier in the list of runs left (the last moved into a taken one's place),
+// then to the chain's back.
+std::vector<Point2d> chained_by_scan(std::vector<std::vector<Point2d>> runs) {
+  const auto squared = [](const Point2d& a, const Point2d& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+  };
+  std::erase_if(runs, [](const auto& r) { return r.empty(); });
+  if (runs.empty()) return {};
+  std::vector<Point2d> chain = std::move(runs.front());
+  runs.front() = std::move(runs.back());
+  runs.pop_back();
+  while (!runs.empty()) {
+    const Point2d f = chain.front(), b = chain.back();
+    double best = std::numeric_limits<double>::max();
+    std::size_t best_run = 0;
+    int best_how = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const double candidates[4] = {squared(b, runs[i].front()), squared(b, runs[i].back()), squared(f, runs[i].back()),
+                                    squared(f, runs[i].front())};
+      for (int how = 0; how < 4; ++how)
+        if (candidates[how] < best) {
+          best = candidates[how];
+          best_run = i;
+          best_how = how;
+        }
+    }
+    std::vector<Point2d> run = std::move(runs[best_run]);
+    runs[best_run] = std::move(runs.back());
+    runs.pop_back();
+    if (best_how == 1 || best_how == 3) std::reverse(run.begin(), run.end());
+    if (best_how <= 1) {
+      auto first = run.begin();
+      if (squared(*first, chain.back()) <= 1e-18) ++first;
+      chain.insert(chain.end(), first, run.end());
+    } else {
+      auto last = run.end();
+      if (squared(run.back(), chain.front()) <= 1e-18) --last;
+      chain.insert(chain.begin(), run.begin(), last);
+    }
+  }
+  return chain;
+}
+
+bool same_points(const std::vector<Point2d>& a, const std::vector<Point2d>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const bool x = a[i].x == b[i].x || (std::isnan(a[i].x) && std::isnan(b[i].x));
+    const bool y = a[i].y == b[i].y || (std::isnan(a[i].y) && std::isnan(b[i].y));
+    if (!x || !y) return false;
+  }
+  return true;
+}
+
+// A polygon of `edges` sides cut into runs of a few points, shuffled, some reversed.
+std::vector<std::vector<Point2d>> shuffled_polygon(std::size_t edges, std::uint32_t seed, double gap = 0.0) {
+  const auto at = [](double a) {
+    const double r = 100.0 + 10.0 * std::sin(7.0 * a);
+    return Point2d{r * std::cos(a), r * std::sin(a)};
+  };
+  std::vector<std::vector<Point2d>> runs;
+  for (std::size_t i = 0; i < edges; ++i) {
+    const double a0 = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(edges);
+    const double a1 = 2.0 * std::numbers::pi * static_cast<double>(i + 1) / static_cast<double>(edges);
+    Point2d end = at(a1);
+    end.x += gap;
+    runs.push_back({at(a0), at(0.5 * (a0 + a1)), end});
+  }
+  std::uint32_t s = seed;
+  const auto next = [&] {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+  };
+  for (std::size_t i = runs.size(); i > 1; --i) std::swap(runs[i - 1], runs[next() % i]);
+  for (auto& run : runs)
+    if (next() % 3 == 0) std::reverse(run.begin(), run.end());
+  return runs;
+}
+
+TEST(HatchModel, ChainingFindsTheRunsTheFullScanFinds) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Point2d>> runs;
+  };
+  std::vector<Case> cases{
+      {"a closed polygon, shuffled", shuffled_polygon(2000, 1)},
+      {"a polygon with gaps between its edges", shuffled_polygon(300, 2, 0.05)},
+      {"edges all meeting at one point", {{{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}, {{1, 1}, {0, 0}}, {{0, 0}, {-1, 0}}}},
+      {"equal runs", {{{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}, {{1, 0}, {2, 0}}}},
+      {"runs of one point and empty runs", {{{0, 0}}, {}, {{5, 5}}, {{0, 0}, {3, 0}}, {{3, 0}}, {}}},
+      {"ends that are not numbers", {{{0, 0}, {1, 0}}, {{kNaNForTest, 0}, {1, 0}}, {{1, 0}, {kInfForTest, 2}}, {{2, 2}, {0, 0}}}},
+      {"on a line", {{{0, 0}, {1, 0}}, {{3, 0}, {2, 0}}, {{1, 0}, {2, 0}}, {{4, 0}, {3, 0}}}},
+      {"far apart", {{{0, 0}, {1, 0}}, {{1e9, 1e9}, {1e9 + 1, 1e9}}, {{-1e9, 5}, {-1e9, 6}}, {{2, 0}, {3, 0}}}},
+      {"one run", {{{0, 0}, {1, 1}, {2, 0}}}},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(same_points(chain_point_runs(c.runs), chained_by_scan(c.runs))) << c.what;
+}
+
+// Twenty thousand line edges of one loop chain at once, not one full scan of the edges left per
+// edge (seconds under the sanitizers).
+TEST(HatchModel, ALoopOfTwentyThousandEdgesChainsQuickly) {
+  const auto runs = shuffled_polygon(20000, 7);
+  const auto start = std::chrono::steady_clock::now();
+  const auto loop = chain_point_runs(runs);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(loop.size(), 2u * 20000u + 1u);
+  EXPECT_NEAR(loop.front().x, loop.back().x, 1e-9);
+  EXPECT_NEAR(loop.front().y, loop.back().y, 1e-9);
+  EXPECT_LT(seconds, 1.0) << seconds << " s";
 }
 
 TEST(HatchModel, DenseRunsAreThinned) {

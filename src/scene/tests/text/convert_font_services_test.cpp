@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "document/document.hpp"
 #include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/complex_linetype.hpp"
 #include "scene/convert/font_services.hpp"
+#include "scene/convert/tessellate.hpp"
 #include "scene/tests/convert_parts/convert_test_support.hpp"
 #include "scene/tests/text/shx_test_files.hpp"
 
@@ -123,10 +125,13 @@ TEST(ConvertFontServices, MultiLeaderBlockContentIsWalked) {
   EXPECT_EQ(wires[1].color, (std::array<float, 4>{1, 0, 0, 1}));
 }
 
-TEST(ConvertFontServices, MultiLeaderByKindGivesItsGeometry) {
+// A multileader reached as a block's entity, through the conversion of one entity of a resolved
+// style, is drawn by the multileader's own converter: its text laid out in the text's plane, not
+// in plan.
+TEST(ConvertFontServices, AMultiLeaderInABlockIsDrawnByItsOwnConverter) {
   const zaruziru::Document doc = zaruziru::Document::create();
   zaruziru::MultiLeader leader;
-  leader.content_type = 1;
+  leader.content_type = 2;
   zaruziru::MLeaderBranch root;
   root.connection_point = {5, 5, 0};
   zaruziru::MLeaderLine line;
@@ -134,12 +139,38 @@ TEST(ConvertFontServices, MultiLeaderByKindGivesItsGeometry) {
   root.lines.push_back(line);
   leader.context.leaders.push_back(root);
   leader.context.text_location = {5, 5, 0};
+  leader.context.text_contents = "AB";
+  leader.context.text_height = 1.0;
+  leader.context.arrowhead_size = 1.0;
+  leader.context.text_normal = {0, -1, 0};  // standing in the x-z plane
+  leader.context.text_direction = {1, 0, 0};
   leader.enable_landing = false;
-  const auto g = convert_by_kind(leader, doc);
-  ASSERT_TRUE(g);
-  const auto& points = std::get<GeometryShape::Runs>(g->shape.value).points;
-  ASSERT_GE(points.size(), 2u);
-  EXPECT_EQ(points[1], (Vector3{5, 5, 0}));
+  TessellateRequest request;
+  request.document = &doc;
+  request.handle = zaruziru::Handle(0x2A);
+  request.entity = &leader;
+  const auto wires = tessellate_entity(request);
+  const auto expected = convert_multileader_content(leader, doc, zaruziru::Handle(0x2A), false, request.color,
+                                                    request.line_weight_px, 1.0f, false, 0.0f, request.window_color);
+  ASSERT_EQ(wires.size(), expected.size());
+  std::size_t text_vertices = 0;
+  float low = 1e9f, high = -1e9f;
+  const auto same = [](const std::vector<Point3f>& a, const std::vector<Point3f>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Point3f)) == 0);
+  };
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    EXPECT_TRUE(same(wires[i].points, expected[i].points));
+    EXPECT_TRUE(same(wires[i].fill_tris, expected[i].fill_tris));
+    ASSERT_EQ(wires[i].text_verts.size(), expected[i].text_verts.size());
+    for (const TextVertex& v : wires[i].text_verts) {
+      ++text_vertices;
+      low = std::min(low, v.pos[2] + v.pos_low[2]);
+      high = std::max(high, v.pos[2] + v.pos_low[2]);
+      EXPECT_NEAR(v.pos[1] + v.pos_low[1], 5.0f, 1e-4f);
+    }
+  }
+  EXPECT_GT(text_vertices, 0u);
+  EXPECT_GT(high - low, 0.5f) << "the text lies in plan";
 }
 
 }  // namespace

@@ -219,9 +219,16 @@ constexpr DrawingCase kDrawings[] = {
     // the base of the turned reference 0.79).
     {"peer-b/BlockClipped_OriginOffset.dxf", "Model", 0.85, "clipped_reference.py"},
     // Static and dynamic MTEXT columns, their data in a column block or in extended data: the text
-    // flows from column to column at the column height (about 0.76 each).
-    {"peer-b/mtext_columns_R2018.dxf", "Model", 0.73},
-    {"peer-b/mtext_columns_R2007.dxf", "Model", 0.73},
+    // flows from column to column at the column height, and the dynamic columns of set heights each
+    // at their own (about 0.81 each; 0.76 with every column at the first column's height).
+    {"peer-b/mtext_columns_R2018.dxf", "Model", 0.78},
+    {"peer-b/mtext_columns_R2007.dxf", "Model", 0.78},
+    // An architecture add-on's walls, windows, stairs and axes, drawn from the graphics stored with
+    // them: the axis bubbles' circles and numbers, the window and door labels at their style's
+    // height and the doors' swings. The reference cannot read the graphics of the stairs and doors,
+    // which the viewer draws (about 0.73; 0.73 also without the bubbles and labels, which the
+    // reference draws, and the swings, which it does not).
+    {"peer-a/2013/gh109_1.dxf", "Model", 0.7},
     // An R12 polyface mesh inside a block, referenced once: its edges, framed by the fit (about 0.99).
     {"wild/wuson-polyface-in-block.dxf", "Model", 0.9},
 };
@@ -557,6 +564,72 @@ TEST_F(DrawingsOnScreen, MeshesOfTheDrawingAreDrawnInTheFrame) {
     write_ppm(fs::current_path() / "meshes.without.ppm", without.rgba);
   }
   EXPECT_GT(mesh_pixels, kWidth * kHeight / 1000) << "the meshes drew only " << mesh_pixels << " pixels";
+}
+
+// Where a frame drew (any channel apart from the corner's colour), widened by `widen` pixels.
+std::vector<std::uint8_t> drawn_mask(const Rendered& frame, int widen) {
+  const std::uint8_t* corner = frame.rgba.data();
+  std::vector<std::uint8_t> drawn(kWidth * kHeight, 0);
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const std::uint8_t* p = frame.rgba.data() + 4 * i;
+    drawn[i] = p[0] != corner[0] || p[1] != corner[1] || p[2] != corner[2];
+  }
+  std::vector<std::uint8_t> out(drawn.size(), 0);
+  for (std::size_t y = 0; y < kHeight; ++y)
+    for (std::size_t x = 0; x < kWidth; ++x) {
+      if (!drawn[y * kWidth + x]) continue;
+      for (int dy = -widen; dy <= widen; ++dy)
+        for (int dx = -widen; dx <= widen; ++dx) {
+          const auto yy = static_cast<std::int64_t>(y) + dy, xx = static_cast<std::int64_t>(x) + dx;
+          if (yy >= 0 && xx >= 0 && yy < kHeight && xx < kWidth) out[static_cast<std::size_t>(yy * kWidth + xx)] = 1;
+        }
+    }
+  return out;
+}
+
+// A drawing and its DXF twin, written by the same program, open to the same first frame: the add-on
+// entities of the DXF (proxies whose graphics the later versions write under their own codes) draw
+// as the DWG's do.
+TEST_F(DrawingsOnScreen, ADxfTwinOpensToTheFirstFrameOfItsDrawing) {
+  std::optional<LoadedScene> dwg = load_scene(kTestdata / "peer-a/2013/gh109_1.dwg", true);
+  std::optional<LoadedScene> dxf = load_scene(kTestdata / "peer-a/2013/gh109_1.dxf", true);
+  ASSERT_TRUE(dwg && dxf);
+  const auto a = drawn_mask(render(*dwg->scene, "Model"), 2);
+  const auto b = drawn_mask(render(*dxf->scene, "Model"), 2);
+  std::size_t both = 0, either = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    both += a[i] && b[i];
+    either += a[i] || b[i];
+  }
+  const double iou = either ? static_cast<double>(both) / static_cast<double>(either) : 0.0;
+  std::printf("gh109_1 twins: iou=%.4f\n", iou);
+  EXPECT_GT(either, 10000u);
+  EXPECT_GE(iou, 0.9);
+}
+
+// Without the edges of 3-D faces, the lines of flat entities that carry fills stay: a table's
+// borders and texts over its filled cells, dimensions with filled arrowheads, texts in a TrueType
+// face. Only the edges of 3-D faces go (drawn without them, a table lost its borders).
+TEST_F(DrawingsOnScreen, FlatFilledEntitiesKeepTheirLinesWithoutThe3dEdges) {
+  for (const char* file : {"peer-b/acad_table_simple.dxf", "peer-b/dimension_in_block.dxf", "peer-b/text_fonts.dxf"}) {
+    SCOPED_TRACE(file);
+    std::optional<LoadedScene> loaded = load_scene(kTestdata / file, true);
+    ASSERT_TRUE(loaded);
+    const Rendered with = render(*loaded->scene, "Model");
+    const Rendered without = render(*loaded->scene, "Model", [](Primitive& frame) {
+      for (ViewportData& vd : frame.viewports) vd.show_3d_edges = false;
+    });
+    ASSERT_EQ(with.rgba.size(), without.rgba.size());
+    std::size_t changed = 0, drawn = 0;
+    const std::uint8_t* corner = with.rgba.data();
+    for (std::size_t i = 0; i + 3 < with.rgba.size(); i += 4) {
+      drawn += with.rgba[i] != corner[0] || with.rgba[i + 1] != corner[1] || with.rgba[i + 2] != corner[2];
+      changed += with.rgba[i] != without.rgba[i] || with.rgba[i + 1] != without.rgba[i + 1] ||
+                 with.rgba[i + 2] != without.rgba[i + 2];
+    }
+    EXPECT_GT(drawn, 1000u);
+    EXPECT_EQ(changed, 0u) << "of " << drawn << " drawn pixels";
+  }
 }
 
 // The box of the pixels that are not the background of the frame's corner, as min x, min y, max x,

@@ -12,6 +12,7 @@
 #include "geometry/diagnostic_trace.hpp"
 #include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/wire_arena.hpp"
+#include "scene/pipeline/wire_runs.hpp"
 #include "scene/view/render/view_culling.hpp"
 
 namespace vorn::scene {
@@ -21,7 +22,7 @@ namespace {
 using pipeline::WireArena;
 using pipeline::WireRunBuffer;
 
-bool wire_has_fill(const WireModel& w) { return !w.fill_tris.empty() && !w.fill_tris_low.empty(); }
+bool wire_has_fill(const WireModel& w) { return pipeline::carries_face_pass_fill(w); }
 
 // The two parts of a wire list, in list order; wires without points are not uploaded.
 struct WireParts {

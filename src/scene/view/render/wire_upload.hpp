@@ -100,7 +100,7 @@ bool view_takes_wire_lod(const Mat4f& view_rot, const std::array<double, 3>& eye
 // Drops both arenas and the fallback.
 void reset_wire_arenas(pipeline::ViewerPipelines& record, WireUploadState& state);
 
-// The handles of the wires that carry fill triangles.
+// The handles of the wires that carry fill triangles out of one plane (pipeline::carries_face_pass_fill).
 std::unordered_set<std::uint64_t> filled_wire_handles(std::span<const WireModel> wires);
 
 // The run buffers of a wire set that no arena took: hybrid chunks (storage layout given) or packed

@@ -17,10 +17,27 @@ WireModel run_wire(std::string name, bool filled, int points = 2) {
   for (int i = 0; i < points; ++i) w.points.push_back({static_cast<float>(i), 0, 0});
   w.color = {1, 0, 0, 1};
   if (filled) {
-    w.fill_tris = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    w.fill_tris = {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}};  // out of one plane
     w.fill_tris_low = w.fill_tris;
   }
   return w;
+}
+
+// The face pass takes the entities whose fills stand out of one plane, or whose fills are marked
+// 3-D; an entity with flat fills (a dimension's arrowheads, a table's cells) draws its lines with
+// the other wires, so that they stay where the edges of 3-D faces are not drawn.
+TEST(FacePassRuns, OnlyFillsOutOfOnePlaneDrawInTheFacePass) {
+  WireModel flat = run_wire("1", true);
+  flat.fill_tris = {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}};
+  flat.fill_tris_low = flat.fill_tris;
+  WireModel marked = flat;
+  marked.name = "2";
+  marked.fill_is_3d = true;
+  const std::vector<WireModel> wires{flat, marked, run_wire("3", true)};
+  EXPECT_FALSE(carries_face_pass_fill(wires[0]));
+  EXPECT_TRUE(carries_face_pass_fill(wires[1]));
+  EXPECT_TRUE(carries_face_pass_fill(wires[2]));
+  EXPECT_EQ(face_pass_names(wires), (std::unordered_set<std::string>{"2", "3"}));
 }
 
 TEST(FacePassRuns, AlternatingStatesMakeOneRunEach) {
