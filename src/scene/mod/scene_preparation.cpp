@@ -413,11 +413,12 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
 
 void build_three_dimensional_trees_apart(std::shared_ptr<const pick::InteractionIndex> index) {
   static tbb::task_arena arena(tbb::task_arena::automatic, 1, tbb::task_arena::priority::low);
+  // One layer after the other on one thread: a tree's build is one long task, and trees built side by
+  // side would keep as many of the pool's threads from the first frame's preparation.
   arena.enqueue([index = std::move(index)] {
     const auto start = std::chrono::steady_clock::now();
-    tbb::parallel_for(std::size_t{0}, pick::kPieceKindCount + 1, [&](std::size_t layer) {
+    for (std::size_t layer = 0; layer <= pick::kPieceKindCount; ++layer)
       (layer == 0 ? index->wires : index->pieces[layer - 1]).tree3d();
-    });
     if (perf_enabled())
       services::diag_trace(fmt::format("[perf] interaction-3d-trees {}ms layers={}", whole_ms(start), pick::kPieceKindCount + 1));
   });

@@ -79,8 +79,8 @@ bool scene_needs_worker_index(const Scene& scene, const WireList& wires);
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared);
 
 // The first pick in a view that is not a plan asks for the index layers' 3-D trees, which a plan
-// view's first frame does not need: they are built on the pool at low priority while that frame is
-// prepared and drawn, and a pick that comes sooner waits for its layer's tree.
+// view's first frame does not need: they are built on one thread of the pool at low priority while that
+// frame is prepared and drawn, and a pick that comes sooner waits for its layer's tree.
 void build_three_dimensional_trees_apart(std::shared_ptr<const pick::InteractionIndex> index);
 
 // Hands a Scene that has just received its document (and whatever the application added to it)
