@@ -1,7 +1,8 @@
 // The headless analysis as a user runs it: one `vorn --analyze-json` process per drawing, timed
 // from the start of the process to its end, on the two drawings of the benchmark folder (the same
 // content written as DXF and as DWG by another program); beside it the same with the C library's
-// default heap instead of the analysis heap.
+// default heap instead of the analysis heap; and on the generator's chain of 100,000 block definitions
+// with 256 dimensions naming its first block.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dxf_drawing_generator.hpp"
 
 extern char** environ;
 
@@ -74,6 +77,12 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Iterations(5);
   }
+  const fs::path chain = fs::temp_directory_path() / "vorn-bench-drawings" / "block-chain-100k-256-dimensions.dxf";
+  if (!fs::exists(chain)) vorn_bench::write_block_chain_drawing(chain, 100'000, 256);
+  benchmark::RegisterBenchmark("analyze_json/block-chain-100k-256-dimensions", BM_AnalyzeJsonProcess, chain, std::string())
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(3);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -8,6 +8,9 @@ namespace vorn::previewer {
 namespace {
 
 constexpr std::int64_t kChangeWindowMs = 260;
+// A frame that left hatches out is followed by frames until one draws them; a window that paints
+// nothing for this long (hidden) stops asking.
+constexpr std::int64_t kHatchesOwedMs = 30'000;
 constexpr std::uint8_t kStartupFrames = 30;
 
 PreviewerMessage startup_tick() { return message::StartupTick{}; }
@@ -26,6 +29,8 @@ bool frames_wanted(const PreviewerApp& app, std::optional<std::chrono::steady_cl
                    std::chrono::steady_clock::time_point now) {
   if (std::holds_alternative<load_status::Loading>(app.load_status)) return true;
   if (changed && now >= *changed && whole_ms_between(*changed, now) < kChangeWindowMs) return true;
+  if (app.views.view.hatches_left_out && changed && now >= *changed && whole_ms_between(*changed, now) < kHatchesOwedMs)
+    return true;
   return app.fullscreen_hold != 0 || app.startup_tick_count < kStartupFrames;
 }
 

@@ -39,7 +39,8 @@ inline constexpr std::chrono::milliseconds kFramePeriod{16};
 Subscriptions subscription(const PreviewerApp& app, std::chrono::steady_clock::time_point now);
 
 // Whether the frame source runs: while loading, while the scene's last change is younger than 260 ms,
-// while fullscreen is held, and during the first 30 start-up frames.
+// while the last frame built left hatches out (up to 30 s after the change), while fullscreen is held,
+// and during the first 30 start-up frames.
 bool frames_wanted(const PreviewerApp& app, std::optional<std::chrono::steady_clock::time_point> changed,
                    std::chrono::steady_clock::time_point now);
 

@@ -12,6 +12,7 @@
 #include "entities/dimension/dimstyle_overrides.hpp"
 #include "entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/geometry_reports.hpp"
@@ -171,9 +172,12 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
                (style->dimsd2 ? 0x1000000u : 0u);
   }
 
+  // The build's block cache walks each block once for all the dimensions that name it.
   std::unordered_map<std::string, bool> memo;
   const std::string block_name(convert::trim_text(base.block_name));
-  const bool holds_hatch = !block_name.empty() && convert::block_holds_hatch(document, block_name, memo);
+  const bool holds_hatch =
+      !block_name.empty() && (params.block_cache ? params.block_cache->holds_hatch(document, block_name)
+                                                 : convert::block_holds_hatch(document, block_name, memo));
 
   convert::ArrowheadShape arrow1, arrow2;
   if (tick > 1e-9) {

@@ -199,6 +199,11 @@ const CachedBlock* BlockCache::find(std::string_view name) const {
   return it == blocks.end() ? nullptr : it->second.get();
 }
 
+bool BlockCache::holds_hatch(const Document& document, const std::string& name) const {
+  const std::lock_guard lock(hatch_memo_mutex_);
+  return block_holds_hatch(document, name, hatch_memo_);
+}
+
 std::vector<BlockPrimitive> convert_walked_entity(const Document& document, const AnyEntity& entity,
                                                   const BlockConversionSettings& settings) {
   std::vector<BlockPrimitive> out;
@@ -350,7 +355,7 @@ Rect nested_grid_rect(const Rect& inner, const NestedBlockRef& nested) {
 namespace {
 
 struct BoundsFrame {
-  std::shared_ptr<const CachedBlock> block;
+  const CachedBlock* block = nullptr;
   const std::string* name = nullptr;
   std::size_t depth = 0;
   std::size_t next = 0;
@@ -373,6 +378,10 @@ struct MeasuredBounds {
 
 }  // namespace
 
+std::size_t BlockAtDepthHash::operator()(const std::pair<const CachedBlock*, std::size_t>& key) const {
+  return std::hash<const CachedBlock*>{}(key.first) ^ (key.second * 0x9E3779B97F4A7C15ull);
+}
+
 Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names, BoundsMemo& memo) {
   // Walked with a stack of our own rather than by recursion, so that a chain of a hundred thousand
   // nested blocks cannot exhaust the thread's stack; nesting deeper than instantiation draws adds
@@ -387,16 +396,16 @@ Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<
     const std::size_t depth = names.size() + stack.size();
     if (const auto it = on_stack.find(n); it != on_stack.end() && it->second > 0)
       return MeasuredBounds{kZeroRect, 0, true, false};
-    if (const auto m = memo.whole.find(n); m != memo.whole.end() && depth + m->second.second <= kBlockBoundsDepth)
-      return MeasuredBounds{m->second.first, m->second.second, false, false};
-    if (const auto m = memo.at_depth.find({n, depth}); m != memo.at_depth.end())
-      return MeasuredBounds{m->second, 0, false, true};
-    auto block = cache.get(n);
+    const CachedBlock* block = cache.find(n);
     if (!block) return MeasuredBounds{};
+    if (const auto m = memo.whole.find(block); m != memo.whole.end() && depth + m->second.second <= kBlockBoundsDepth)
+      return MeasuredBounds{m->second.first, m->second.second, false, false};
+    if (const auto m = memo.at_depth.find({block, depth}); m != memo.at_depth.end())
+      return MeasuredBounds{m->second, 0, false, true};
     if (depth > kBlockBoundsDepth) return MeasuredBounds{kZeroRect, 0, false, true};
     ++on_stack[n];
     BoundsFrame frame;
-    frame.block = std::move(block);
+    frame.block = block;
     frame.name = &n;
     frame.depth = depth;
     frame.via = via;
@@ -427,9 +436,9 @@ Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<
     --on_stack[*done.name];
     if (!done.cycle_cut) {
       if (!done.depth_cut)
-        memo.whole[*done.name] = {done.acc, done.height};
+        memo.whole[done.block] = {done.acc, done.height};
       else
-        memo.at_depth[{*done.name, done.depth}] = done.acc;
+        memo.at_depth[{done.block, done.depth}] = done.acc;
     }
     if (stack.empty()) return done.acc;
     take(stack.back(), MeasuredBounds{done.acc, done.height, done.cycle_cut, done.depth_cut}, *done.via);

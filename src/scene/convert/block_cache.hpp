@@ -108,6 +108,13 @@ struct BlockCache {
   // The same without sharing the block's ownership (the cache keeps it): conversions on many threads
   // look blocks up without touching one shared count.
   const CachedBlock* find(std::string_view name) const;
+  // Whether the named block of the document the cache was made from holds a hatch (block_holds_hatch),
+  // each block walked once for all the conversions of the build, on whatever thread asks.
+  bool holds_hatch(const zaruziru::Document& document, const std::string& name) const;
+
+ private:
+  mutable std::mutex hatch_memo_mutex_;
+  mutable std::unordered_map<std::string, bool> hatch_memo_;
 };
 
 // The settings of a block conversion, the same for every block of a build.
@@ -130,9 +137,13 @@ NestedBlockRef nested_block_entry(const zaruziru::Document& document, const zaru
 
 // Bounds measured before: whole results with the height of their nesting, and results cut by the
 // nesting limit for the depth they were measured at.
+// Blocks are told apart by their place in the cache, which outlives the memo.
+struct BlockAtDepthHash {
+  std::size_t operator()(const std::pair<const CachedBlock*, std::size_t>& key) const;
+};
 struct BoundsMemo {
-  std::unordered_map<std::string, std::pair<Rect, std::size_t>> whole;
-  std::map<std::pair<std::string, std::size_t>, Rect> at_depth;
+  std::unordered_map<const CachedBlock*, std::pair<Rect, std::size_t>> whole;
+  std::unordered_map<std::pair<const CachedBlock*, std::size_t>, Rect, BlockAtDepthHash> at_depth;
 };
 // Nesting deeper than this adds nothing to a block's bounds, as instantiation draws depths 0 to 32.
 inline constexpr std::size_t kBlockBoundsDepth = 32;

@@ -199,7 +199,11 @@ std::optional<std::string> nested_block_name(const AnyEntity& entity, BlocksByHa
 
 }  // namespace
 
-// A walk with a stack of its own: a file may chain blocks as deep as it holds blocks.
+// A walk with a stack of its own: a file may chain blocks as deep as it holds blocks. A block being
+// walked reads false to the blocks below it (a cycle), so a false answer that read one may be wrong
+// for that block: it holds for this walk only and stays out of the memo, which so holds the same
+// answers whichever walk found them first. A true answer, and the answer for the block asked
+// about, whose walk reaches everything below it, are kept.
 bool block_holds_hatch(const Document& document, const std::string& name, std::unordered_map<std::string, bool>& memo) {
   if (auto it = memo.find(name); it != memo.end()) return it->second;
   struct Visit {
@@ -207,11 +211,13 @@ bool block_holds_hatch(const Document& document, const std::string& name, std::u
     const zaruziru::BlockRecord* record;
     std::size_t next = 0;
     bool result = false;
+    bool read_walked_block = false;
   };
   std::vector<Visit> stack;
+  std::unordered_map<std::string, bool> this_walk;
   BlocksByHandle blocks(document);
   auto enter = [&](const std::string& block) {
-    memo.emplace(block, false);
+    this_walk.emplace(block, false);
     stack.push_back(Visit{block, block_record_by_name(document, block)});
   };
   enter(name);
@@ -221,9 +227,18 @@ bool block_holds_hatch(const Document& document, const std::string& name, std::u
     const std::size_t count = top.record ? top.record->entity_handles.size() : 0;
     if (top.result || top.next >= count) {
       finished = top.result;
-      memo[top.name] = finished;
+      const bool read_walked_block = top.read_walked_block;
+      if (read_walked_block && !finished && stack.size() > 1) {
+        this_walk[top.name] = finished;
+      } else {
+        this_walk.erase(top.name);
+        memo[top.name] = finished;
+      }
       stack.pop_back();
-      if (!stack.empty()) stack.back().result = finished;
+      if (!stack.empty()) {
+        stack.back().result = finished;
+        stack.back().read_walked_block = stack.back().read_walked_block || read_walked_block;
+      }
       continue;
     }
     const AnyEntity* entity = document.get_entity(top.record->entity_handles[top.next++]);
@@ -236,6 +251,11 @@ bool block_holds_hatch(const Document& document, const std::string& name, std::u
     if (!nested) continue;
     if (auto it = memo.find(*nested); it != memo.end()) {
       top.result = it->second;
+      continue;
+    }
+    if (auto it = this_walk.find(*nested); it != this_walk.end()) {
+      top.result = it->second;
+      top.read_walked_block = true;
       continue;
     }
     enter(*nested);

@@ -107,7 +107,8 @@ const zaruziru::BlockRecord* block_record_by_name(const zaruziru::Document& docu
 const zaruziru::BlockRecord* block_record_by_handle(const zaruziru::Document& document, zaruziru::Handle handle);
 
 // True when the named block holds a HATCH, directly or in the blocks its entities reference; each
-// answer is kept in the memo (a block being examined reads false).
+// answer is kept in the memo (a block being examined reads false, and an answer that read one is not
+// kept).
 bool block_holds_hatch(const zaruziru::Document& document, const std::string& name,
                        std::unordered_map<std::string, bool>& memo);
 

@@ -2,6 +2,7 @@
 
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,6 +16,8 @@
 #include "entities/records.hpp"
 #include "geometry/diagnostic_trace.hpp"
 #include "scene/inspector/object_property_list.hpp"
+#include "scene/mod/conversion_services.hpp"
+#include "scene/mod/scene_switches.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene_loops.hpp"
 #include "scene/model/picture_caches.hpp"
@@ -324,6 +327,7 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
     build.reset();
   }
   diagnostic_trace("DIAG prep phase=wires wires={} ms={}", build->size(), whole_ms(start));
+  if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-wires {}ms wires={}", whole_ms(start), build->size()));
   report_preparation(progress, 7000);
 
   PreparedScene prepared;
@@ -338,19 +342,14 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
         // The index takes most of the step for a large drawing: the bar moves with it.
         prepared.interaction_index = services::build_interaction_index(
             build, [progress](std::uint32_t v) { report_preparation(progress, 7000 + v / 10); });
-        // The first pick in a view that is not a plan asks for the layers' 3-D trees: built here,
-        // they cost the main thread nothing then.
-        if (const std::shared_ptr<const pick::InteractionIndex>& made = prepared.interaction_index) {
-          tbb::parallel_for(std::size_t{0}, pick::kPieceKindCount + 1, [&](std::size_t layer) {
-            (layer == 0 ? made->wires : made->pieces[layer - 1]).tree3d();
-          });
-        }
         diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
+        if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-index {}ms", whole_ms(start)));
       },
       [&] {
         if (!fit) return;
         prepared.fit = services::extents_parallel(*build, scene.document);
         diagnostic_trace("DIAG prep phase=fit ms={}", whole_ms(start));
+        if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-fit {}ms", whole_ms(start)));
       });
   report_preparation(progress, 8000);
   report_preparation(progress, 10000);
@@ -405,8 +404,24 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
   // build instead of building the space again.
   entry.index_on_demand = scene.resident_memo_allowed;
   scene.resident_memo[key] = std::move(entry);
-  if (prepared.interaction_index) scene.install_interaction_index(prepared.build, prepared.interaction_index);
+  if (prepared.interaction_index) {
+    scene.install_interaction_index(prepared.build, prepared.interaction_index);
+    build_three_dimensional_trees_apart(prepared.interaction_index);
+  }
   return prepared.fit;
+}
+
+void build_three_dimensional_trees_apart(std::shared_ptr<const pick::InteractionIndex> index) {
+  static tbb::task_arena arena(tbb::task_arena::automatic, 1, tbb::task_arena::priority::low);
+  // One layer after the other on one thread: a tree's build is one long task, and trees built side by
+  // side would keep as many of the pool's threads from the first frame's preparation.
+  arena.enqueue([index = std::move(index)] {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t layer = 0; layer <= pick::kPieceKindCount; ++layer)
+      (layer == 0 ? index->wires : index->pieces[layer - 1]).tree3d();
+    if (perf_enabled())
+      services::diag_trace(fmt::format("[perf] interaction-3d-trees {}ms layers={}", whole_ms(start), pick::kPieceKindCount + 1));
+  });
 }
 
 }  // namespace vorn::scene

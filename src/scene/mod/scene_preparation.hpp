@@ -75,7 +75,13 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
 bool scene_needs_worker_index(const Scene& scene, const WireList& wires);
 
 // Installs a prepared build into a Scene that has just received the document; returns the fit box.
+// The index's 3-D trees are then built apart (build_three_dimensional_trees_apart).
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared);
+
+// The first pick in a view that is not a plan asks for the index layers' 3-D trees, which a plan
+// view's first frame does not need: they are built on one thread of the pool at low priority while that
+// frame is prepared and drawn, and a pick that comes sooner waits for its layer's tree.
+void build_three_dimensional_trees_apart(std::shared_ptr<const pick::InteractionIndex> index);
 
 // Hands a Scene that has just received its document (and whatever the application added to it)
 // what the worker gathered for that document: the per-entity models, the first view and the

@@ -220,8 +220,14 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
     below_a_pixel = std::max(max_x - min_x, max_y - min_y) < kWireLodPixels;
   }
 
+  // Only the fragments of a dashed wire read the distances along it: a continuous wire's instances
+  // carry zeros instead of lengths measured again at every change of scale.
   thread_local SegmentDistances sd;
-  wire_segment_distances(w, sd);
+  if (w.pattern_length > 0.0f) {
+    wire_segment_distances(w, sd);
+  } else {
+    sd.distances.assign(n, 0.0f);
+  }
   const std::size_t before = out.size() + (points ? points->size() : 0);
   if (below_a_pixel) {
     // One instance over the drawn part of the wire: its pixel, with the dash phase of its length.

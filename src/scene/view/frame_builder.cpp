@@ -44,6 +44,8 @@ Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<f
   std::optional<NavPerfSample> sample = std::exchange(views.nav_perf, std::nullopt);
   const std::optional<std::uint64_t> hover = views.hover_region;
   views.view.window_size = size;
+  // Each viewport's build says whether it left the hatches out of this frame.
+  views.view.hatches_left_out = false;
   store_view_scale(scene, views, size[0], size[1]);
   const float w = std::max(size[0], 1.0f);
   const float h = std::max(size[1], 1.0f);

@@ -580,6 +580,7 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
       view.lod_changed_ms = now_ms;
     }
     if (view.lod_changed_ms) vd.skip_hatch = now_ms - *view.lod_changed_ms < 130;
+    if (vd.skip_hatch) view.hatches_left_out = true;
   }
   const SelectionSnapshot selection = scene.selection_cache();
   vd.selected_handles = sorted_handles(selection.handles, caches.selected_source, caches.selected_sorted);

@@ -63,6 +63,9 @@ struct ViewState {
   // The camera change that the hatch level of detail counts from.
   std::optional<std::uint64_t> lod_generation;
   std::optional<std::int64_t> lod_changed_ms;
+  // The last frame built left hatches out: frames follow until one draws them, however long the
+  // frame that left them out took to reach the screen.
+  bool hatches_left_out = false;
   // A preview's say over navigation; none until a preview sets it, dropped when the preview is cleared.
   std::optional<bool> preview_switch;
 

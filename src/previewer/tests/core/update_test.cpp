@@ -139,6 +139,13 @@ TEST(Subscription, EntriesFollowTheState) {
   app.startup_tick_count = 255;
   EXPECT_TRUE(frames_wanted(app, now - 259ms, now));
   EXPECT_FALSE(frames_wanted(app, now - 260ms, now));
+  // A frame that left the hatches out reached the screen after the change's window: frames go on
+  // until one draws them.
+  app.views.view.hatches_left_out = true;
+  EXPECT_TRUE(frames_wanted(app, now - 1500ms, now));
+  EXPECT_FALSE(frames_wanted(app, now - 30s, now));
+  EXPECT_FALSE(frames_wanted(app, std::nullopt, now));
+  app.views.view.hatches_left_out = false;
   app.fullscreen_hold = 2;
   EXPECT_TRUE(frames_wanted(app, std::nullopt, now));
   app.fullscreen_hold = 0;

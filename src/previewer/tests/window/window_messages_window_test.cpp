@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -252,24 +254,52 @@ TEST_F(WindowMessages, HatchesLeftOutWhileZoomingComeBackOnceTheZoomStops) {
   runtime.set_observer([&](const PreviewerMessage& m) {
     if (std::holds_alternative<message::StartupTick>(m)) ++ticks;
   });
+  pipeline::DrawingArea* area = runtime.window()->drawing_area();
+  // Settled: nothing put on screen for a while.
+  const auto last_frame = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+  QObject::connect(area, &pipeline::DrawingArea::frame_done, area,
+                   [last_frame] { *last_frame = std::chrono::steady_clock::now(); });
+  const auto settled = [last_frame] { return std::chrono::steady_clock::now() - *last_frame > 400ms; };
 
-  QWidget* area = runtime.window()->drawing_area();
-  const QPointF middle(area->width() / 2.0, area->height() / 2.0);
-  QWheelEvent zoom(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
-  QApplication::sendEvent(area, &zoom);
-  // The zoom's frame leaves the hatches out; the frame ticks that follow draw them back, then stop.
-  EXPECT_TRUE(wait_for([&] { return ticks > 0; }, 5s)) << "no frames followed the zoom";
-  EXPECT_TRUE(wait_for([&] { return runtime.running_subscriptions()[0].kind == SourceKind::Off; }, 5s));
-  QTest::qWait(200);
-  const QImage settled = shown_drawing(runtime);
-  // The same view drawn once more, long after the zoom, shows everything.
-  area->update();
-  QTest::qWait(300);
+  // Without the zoom's stand-in picture the frame that left the hatches out is the one on screen, and
+  // frame ticks must follow to draw them back. With it, the exact frame may come late enough after
+  // the zoom to draw the hatches at once; either way the window ends with them.
+  for (const bool stand_in : {false, true}) {
+    SCOPED_TRACE(stand_in ? "with the zoom's stand-in picture" : "without the zoom's stand-in picture");
+    if (stand_in) {
+      ::unsetenv("VQS_ZOOM_INTERIM");
+    } else {
+      ::setenv("VQS_ZOOM_INTERIM", "0", 1);
+    }
+    const std::optional<std::int64_t> noted = runtime.state().views.view.lod_changed_ms;
+    ticks = 0;
+    const QPointF middle(area->width() / 2.0, area->height() / 2.0);
+    QWheelEvent zoom(middle, area->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &zoom);
+    // The zoom's first frame notes the change and leaves the hatches out.
+    EXPECT_TRUE(wait_for([&] { return runtime.state().views.view.lod_changed_ms != noted; }, 5s))
+        << "no frame was built for the zoom";
+    if (!stand_in) EXPECT_TRUE(wait_for([&] { return ticks > 0; }, 5s)) << "no frames followed the zoom";
+    EXPECT_TRUE(wait_for(
+        [&] {
+          return !runtime.state().views.view.hatches_left_out &&
+                 runtime.running_subscriptions()[0].kind == SourceKind::Off && settled();
+        },
+        5s))
+        << "the frames after the zoom did not stop";
+    const QImage shown = shown_drawing(runtime);
+    // The same view drawn once more, long after the zoom, shows everything.
+    area->update();
+    QTest::qWait(300);
+    EXPECT_TRUE(wait_for(settled, 5s));
+    const QImage full = shown_drawing(runtime);
+    ASSERT_FALSE(full.isNull());
+    EXPECT_LT(differing_pixels(shown, full), full.width() * full.height() / 200)
+        << "what the window shows once the zoom stopped lacks what a later frame draws";
+  }
+  ::unsetenv("VQS_ZOOM_INTERIM");
   const QImage full = shown_drawing(runtime);
-  ASSERT_FALSE(full.isNull());
-  EXPECT_LT(differing_pixels(settled, full), full.width() * full.height() / 200)
-      << "what the window shows once the zoom stopped lacks what a later frame draws";
   full.save(QString::fromStdString((fs::current_path() / "previewer-hatches-after-zoom.png").string()));
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "convert_test_support.hpp"
@@ -212,6 +215,41 @@ TEST(BlockHatchTest, answers_are_memoised_and_cycles_end) {
   EXPECT_TRUE(block_holds_hatch(document, "Self", memo));
   EXPECT_TRUE(block_holds_hatch(document, "self", memo));
   EXPECT_EQ(memo.count("self"), 1u);
+}
+
+// One memo serves many walks (every dimension of a build): what it keeps does not depend on which
+// block was asked about first.
+TEST(BlockHatchTest, a_shared_memo_gives_each_block_its_own_answer_in_any_order) {
+  Document document;
+  // P places Q and holds a hatch after it; Q places P back.
+  test::add_block(document, "P");
+  test::add_block(document, "Q");
+  test::add_to_block(document, "P", Insert("Q", {0, 0, 0}));
+  test::add_to_block(document, "P", Hatch());
+  test::add_to_block(document, "Q", Insert("P", {0, 0, 0}));
+  // R places P and Q; S has nothing but lines.
+  test::add_block(document, "R");
+  test::add_to_block(document, "R", Insert("P", {0, 0, 0}));
+  test::add_to_block(document, "R", Insert("Q", {0, 0, 0}));
+  test::add_block(document, "S");
+  test::add_to_block(document, "S", Line({0, 0, 0}, {1, 0, 0}));
+  const std::vector<std::string> names{"P", "Q", "R", "S"};
+  std::map<std::string, bool> alone;
+  for (const std::string& name : names) {
+    std::unordered_map<std::string, bool> fresh;
+    alone[name] = block_holds_hatch(document, name, fresh);
+  }
+  EXPECT_TRUE(alone["P"]);
+  EXPECT_TRUE(alone["Q"]);
+  EXPECT_TRUE(alone["R"]);
+  EXPECT_FALSE(alone["S"]);
+  std::vector<std::string> order = names;
+  std::sort(order.begin(), order.end());
+  do {
+    std::unordered_map<std::string, bool> shared;
+    for (const std::string& name : order) EXPECT_EQ(block_holds_hatch(document, name, shared), alone[name]) << name;
+    for (const auto& [name, answer] : shared) EXPECT_EQ(answer, alone[name]) << "kept for " << name;
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <new>
 #include <numbers>
 #include <stdexcept>
+#include <thread>
 
 #include <tbb/global_control.h>
 
@@ -390,17 +392,29 @@ TEST(ScenePreparation, DocumentPayloadCountsOnlyModelSpaceEntitiesForTheFirstVie
 namespace vorn::scene {
 namespace {
 
-// A drawing large enough for the worker's index: the index comes with the 3-D trees of all its
-// layers already built, so the first pick of a non-plan view builds none on the main thread.
-TEST(WorkerIndex, ComesWithTheThreeDimensionalTreesOfEveryLayer) {
+// A drawing large enough for the worker's index: the preparation leaves the 3-D trees of its layers
+// to the install (a plan view's first frame needs none), which builds them all on the pool, so the
+// first pick of a non-plan view builds none on the main thread.
+TEST(WorkerIndex, TheInstallBuildsTheThreeDimensionalTreesOfEveryLayerOnThePool) {
   zaruziru::Document document;
   for (int i = 0; i < 4000; ++i) (void)document.add_entity(zaruziru::Line({double(i), 0, 0}, {double(i), 5.0, 0}));
   const std::array<float, 4> background{0.0f, 0.0f, 0.0f, 1.0f};
   PreparedScene prepared = prepare_scene_for_document(std::move(document), DocumentPayload{}, background, true, false, nullptr);
   ASSERT_NE(prepared.interaction_index, nullptr);
-  EXPECT_TRUE(prepared.interaction_index->wires.has_tree3d());
-  for (std::size_t kind = 0; kind < pick::kPieceKindCount; ++kind)
-    EXPECT_TRUE(prepared.interaction_index->pieces[kind].has_tree3d()) << kind;
+  const std::shared_ptr<const pick::InteractionIndex> index = prepared.interaction_index;
+  const auto all_built = [&] {
+    for (std::size_t kind = 0; kind < pick::kPieceKindCount; ++kind)
+      if (!index->pieces[kind].has_tree3d()) return false;
+    return index->wires.has_tree3d();
+  };
+  EXPECT_FALSE(index->wires.has_tree3d()) << "the preparation built the trees before its end";
+  Scene scene;
+  scene.document = std::move(prepared.document);
+  (void)install_resident(scene, std::move(prepared));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!all_built() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(index->wires.has_tree3d());
+  for (std::size_t kind = 0; kind < pick::kPieceKindCount; ++kind) EXPECT_TRUE(index->pieces[kind].has_tree3d()) << kind;
 }
 
 }  // namespace

@@ -160,7 +160,9 @@ TEST(WireLod, MergedSegmentsKeepTheirEndsAndDistances) {
   points.push_back({NAN, NAN, NAN});
   points.push_back({20, 20, 0});
   points.push_back({60, 20, 0});
-  const WireModel w = polyline(std::move(points));
+  // Dashed, so that its fragments read the distances along it.
+  WireModel w = polyline(std::move(points));
+  w.pattern_length = 2.0f;
   std::vector<IndexedWireInstance> out;
   ASSERT_EQ(append_reduced_wire(w, 0, map_of(1.0), out), 2u);
   EXPECT_FLOAT_EQ(out[0].pos_a[0], 10.0f);

@@ -1,0 +1,97 @@
+// The CPU side of a plan view's wires after a zoom: every wire of the view reduced again at the new
+// scale (append_reduced_wire), on one thread, in a 1920 x 1080 view, for 100,000 polylines of 24
+// points a few pixels to a few hundred long, one in twenty of them dashed, and 100,000 strokes of 64
+// points under a pixel, as the glyphs of small texts are. Each iteration zooms by one wheel notch,
+// so that no reduction is reused.
+//
+//   build/release/bench/wire_reduction_bench
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "scene/pipeline/wire_lod.hpp"
+
+namespace {
+
+using vorn::IndexedWireInstance;
+using vorn::Mat4f;
+using vorn::Point3f;
+using vorn::WireModel;
+using vorn::pipeline::PlanScreenMap;
+
+// An orthographic plan view of `pixels_per_unit` over a 1920 x 1080 viewport centred on the eye.
+std::optional<PlanScreenMap> plan_map(double pixels_per_unit) {
+  Mat4f m{};
+  const float sx = static_cast<float>(2.0 * pixels_per_unit / 1920.0);
+  const float sy = static_cast<float>(2.0 * pixels_per_unit / 1080.0);
+  m[0] = {sx, 0, 0, 0};
+  m[1] = {0, sy, 0, 0};
+  m[2] = {0, 0, 0.001f, 0};
+  m[3] = {0, 0, 0.5f, 1};
+  return vorn::pipeline::plan_screen_map(m, {500, 280, 0}, 1920, 1080);
+}
+
+// Polylines of a few drawing units each, spread over 1000 x 560 units.
+std::vector<WireModel> polylines(std::size_t count) {
+  std::vector<WireModel> wires(count);
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    WireModel& w = wires[i];
+    w.name = std::to_string(i + 1);
+    w.color = {1, 1, 1, 1};
+    w.line_weight_px = 1.0f;
+    if (i % 40 == 0) w.pattern_length = 0.5f;
+    const double x0 = next() * 1000.0, y0 = next() * 560.0;
+    const bool stroke = i % 2 == 1;
+    const int count = stroke ? 64 : 24;
+    const double step = stroke ? 0.0003 : 0.25, wave = stroke ? 0.005 : 0.5;
+    float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+    for (int k = 0; k < count; ++k) {
+      const auto x = static_cast<float>(x0 + k * step), y = static_cast<float>(y0 + std::sin(k * 0.7) * wave);
+      w.points.push_back({x, y, 0.0f});
+      min_x = std::min(min_x, x);
+      max_x = std::max(max_x, x);
+      min_y = std::min(min_y, y);
+      max_y = std::max(max_y, y);
+    }
+    w.aabb = {min_x, min_y, max_x, max_y};
+  }
+  return wires;
+}
+
+void BM_ReduceWiresAfterAZoom(benchmark::State& state) {
+  const std::vector<WireModel> wires = polylines(200'000);
+  std::vector<IndexedWireInstance> out, points;
+  double scale = 2.0;
+  std::uint64_t instances = 0;
+  for (auto _ : state) {
+    scale *= 1.1;
+    if (scale > 40.0) scale = 2.0;
+    const std::optional<PlanScreenMap> map = plan_map(scale);
+    if (!map) {
+      state.SkipWithError("no plan view");
+      break;
+    }
+    out.clear();
+    points.clear();
+    for (std::size_t i = 0; i < wires.size(); ++i)
+      vorn::pipeline::append_reduced_wire(wires[i], static_cast<std::uint32_t>(i), *map, out,
+                                          vorn::pipeline::ScreenEdges::Keep, &points);
+    instances = out.size() + points.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["instances"] = static_cast<double>(instances);
+}
+BENCHMARK(BM_ReduceWiresAfterAZoom)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
