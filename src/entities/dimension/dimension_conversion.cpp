@@ -28,7 +28,6 @@ using zaruziru::Vector3;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 Rgba code_color(std::int16_t code, const Rgba& fallback) {
   if (code == 0 || code == 256) return fallback;
@@ -43,12 +42,6 @@ Rgba code_color(std::int16_t code, const Rgba& fallback) {
 float weight_pixels(std::int16_t lw, float fallback) {
   if (lw < 0) return fallback;
   return std::max(static_cast<float>(lw) / 100.0f * 3.7795277f, 1.0f);
-}
-
-double fold(double a) {
-  if (a > kPi / 2.0) return a - kPi;
-  if (a <= -kPi / 2.0) return a + kPi;
-  return a;
 }
 
 WireModel base_item(const std::string& name, bool selected) {
@@ -289,13 +282,12 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
 
   const bool framed = style && style->dimgap < 0.0;
   if (style && (style->dimtfill == 1 || style->dimtfill == 2 || framed) && measured && !measured->empty()) {
+    // The box turns with the text it frames.
     double angle = 0.0;
-    if (std::fabs(base.text_rotation) > 1e-9) {
-      angle = base.text_rotation;
-    } else if (const auto* a = dimension.get_kind<zaruziru::AlignedDimension>()) {
-      angle = fold(std::atan2(a->second_point.y - a->first_point.y, a->second_point.x - a->first_point.x));
-    } else if (const auto* l = dimension.get_kind<zaruziru::LinearDimension>()) {
-      angle = fold(l->rotation);
+    if (const auto* t = text ? text->get_if<zaruziru::Text>() : nullptr) {
+      angle = t->rotation;
+    } else if (const auto* m = text ? text->get_if<zaruziru::MText>() : nullptr) {
+      angle = m->rotation;
     }
     const double c = std::cos(angle), sn = std::sin(angle);
     // The text's box widened by the margin on every side, turned with the text.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "document/unicode_text.hpp"
 #include "entities/dimension/dimension_text.hpp"
@@ -74,6 +75,55 @@ bool has_format_codes(std::string_view text) {
   return false;
 }
 
+// The centre of the arc that an angular or arc-length dimension measures along: the vertex, the
+// crossing of the two lines, or the arc's centre.
+std::optional<Vector3> arc_centre(const zaruziru::Dimension& d) {
+  if (const auto* a3 = d.get_kind<zaruziru::Angular3PointDimension>()) return a3->angle_vertex;
+  if (const auto* arc = d.get_kind<zaruziru::ArcDimension>()) return arc->arc_center;
+  const auto* a2 = d.get_kind<zaruziru::Angular2LineDimension>();
+  if (!a2) return std::nullopt;
+  const Vector3& a = a2->first_line_start;
+  const Vector3& b = d.base().definition_point;
+  const double e1x = a2->first_line_end.x - a.x, e1y = a2->first_line_end.y - a.y;
+  const double e2x = b.x - a2->second_line_point.x, e2y = b.y - a2->second_line_point.y;
+  const double c = e1x * e2y - e1y * e2x;
+  const double scale = std::max({std::hypot(e1x, e1y) * std::hypot(e2x, e2y), 1e-300});
+  if (!(std::fabs(c) > 1e-12 * scale)) return std::nullopt;
+  const double t = ((a2->second_line_point.x - a.x) * e2y - (a2->second_line_point.y - a.y) * e2x) / c;
+  return Vector3{a.x + t * e1x, a.y + t * e1y, a.z};
+}
+
+// The turn of a text that follows its dimension's own line where the text stands: along an
+// angular or arc-length dimension's arc (across its radius), along an ordinate's leader (upright
+// for an x datum); nothing for the other kinds.
+std::optional<double> text_turn_along_line(const zaruziru::Dimension& d, const Vector3& text) {
+  if (const auto* o = d.get_kind<zaruziru::OrdinateDimension>()) {
+    return o->ordinate_type_x ? kDimensionTextPi / 2.0 : 0.0;
+  }
+  const auto centre = arc_centre(d);
+  if (!centre) return std::nullopt;
+  const double dx = text.x - centre->x, dy = text.y - centre->y;
+  if (!(std::hypot(dx, dy) > 1e-12)) return std::nullopt;
+  return fold_half_turn(std::atan2(dy, dx) + kDimensionTextPi / 2.0);
+}
+
+// The part of an arc (fractions of its sweep from its start) that a text standing on it covers with
+// its gap: none when the text stands off the arc or beyond its ends.
+std::optional<std::array<float, 2>> arc_text_break(const F3& centre, float r, float start, float sweep,
+                                                    const DimensionLineParams& text) {
+  if (text.has_text != 1 || !(r > 1e-6f) || !(std::fabs(sweep) > 1e-6f)) return std::nullopt;
+  const F3 offset = sub(text.text_position, centre);
+  if (!(std::fabs(std::hypot(offset[0], offset[1]) - r) < text.text_half_height)) return std::nullopt;
+  constexpr float kTurn = 6.2831855f;
+  float along = std::fmod(std::atan2(offset[1], offset[0]) - start, kTurn);
+  if (sweep > 0.0f && along < 0.0f) along += kTurn;
+  if (sweep < 0.0f && along > 0.0f) along -= kTurn;
+  const float middle = along / sweep;
+  if (!(middle > 0.0f && middle < 1.0f)) return std::nullopt;
+  const float half = text.text_gap / r / std::fabs(sweep);
+  return std::array<float, 2>{std::max(middle - half, 0.0f), std::min(middle + half, 1.0f)};
+}
+
 }  // namespace
 
 Vector3 dimension_text_position(std::array<double, 2> p1, std::array<double, 2> p2, const Vector3& a,
@@ -120,7 +170,9 @@ Vector3 dimension_geometry(const zaruziru::Dimension& dimension, const zaruziru:
   if (auto text = format_dimension_text(dimension, style)) {
     w = 2.0 * gap + 0.6 * text_height * static_cast<double>(zaruziru::utf8_char_count(*text));
   }
-  if (base.user_text_position && base.text_middle_point.length_squared() > 1e-16) return base.text_middle_point;
+  // The writing program stores where it put the text (group 11) whether or not the user moved it
+  // there: that place wins over one worked out again from the style.
+  if (base.text_middle_point.length_squared() > 1e-16) return base.text_middle_point;
 
   auto raised = [&](const Vector3& p) { return Vector3{p.x, p.y + h, p.z}; };
   if (const auto* a = dimension.get_kind<zaruziru::AlignedDimension>()) {
@@ -217,7 +269,8 @@ void linear_dimension_wires(DimensionWires& wires, const F3& p13, const F3& p14,
 
 void dimension_wire_points(DimensionWires& wires, const F3& centre, const F3& point1, const F3& point2,
                            const F3& arc_point, const convert::ArrowheadShape& arrow1,
-                           const convert::ArrowheadShape& arrow2, std::optional<std::array<float, 2>> angles) {
+                           const convert::ArrowheadShape& arrow2, std::optional<std::array<float, 2>> angles,
+                           const DimensionLineParams& text) {
   const float r = len(sub(centre, arc_point));
   if (r <= 1e-6f) {
     push_nan_separator(wires.extension_lines, centre, point1);
@@ -241,8 +294,20 @@ void dimension_wire_points(DimensionWires& wires, const F3& centre, const F3& po
   std::vector<F3> points;
   points.reserve(33);
   for (int i = 0; i <= 32; ++i) points.push_back(on_arc(a1 + static_cast<float>(i) * 0.03125f * sweep));
-  if (!wires.dimension_lines.empty()) wires.dimension_lines.push_back(nan_point());
-  wires.dimension_lines.insert(wires.dimension_lines.end(), points.begin(), points.end());
+  const std::optional<std::array<float, 2>> cut = arc_text_break(centre, r, a1, sweep, text);
+  if (!cut) {
+    if (!wires.dimension_lines.empty()) wires.dimension_lines.push_back(nan_point());
+    wires.dimension_lines.insert(wires.dimension_lines.end(), points.begin(), points.end());
+  } else {
+    // The arc stops short of the text on either side, as the straight line does.
+    for (const auto& [from, to] : {std::array<float, 2>{0.0f, (*cut)[0]}, std::array<float, 2>{(*cut)[1], 1.0f}}) {
+      if (to - from <= 1e-6f) continue;
+      std::vector<F3> run;
+      for (int i = 0; i <= 16; ++i) run.push_back(on_arc(a1 + (from + (to - from) * static_cast<float>(i) / 16.0f) * sweep));
+      if (!wires.dimension_lines.empty()) wires.dimension_lines.push_back(nan_point());
+      wires.dimension_lines.insert(wires.dimension_lines.end(), run.begin(), run.end());
+    }
+  }
   arrowhead_vertices(wires.arrows(), points[0], unit_or(sub(points[1], points[0]), {1.0f, 0.0f, 0.0f}), arrow1);
   arrowhead_vertices(wires.arrows(), points[32], unit_or(sub(points[31], points[32]), {1.0f, 0.0f, 0.0f}), arrow2);
 }
@@ -281,6 +346,8 @@ zaruziru::EntityPtr draw_dimension(const zaruziru::Dimension& dimension, double 
       rotation = fold_half_turn(l->rotation);
     } else if (const auto* a = dimension.get_kind<zaruziru::AlignedDimension>()) {
       rotation = fold_half_turn(std::atan2(a->second_point.y - a->first_point.y, a->second_point.x - a->first_point.x));
+    } else if (const auto along = text_turn_along_line(dimension, position)) {
+      rotation = *along;
     }
     if (style && (style->dimjust == 3 || style->dimjust == 4)) rotation += kDimensionTextPi / 2.0;
   }

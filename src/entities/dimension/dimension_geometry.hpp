@@ -64,7 +64,8 @@ void linear_dimension_wires(DimensionWires& wires, const F3& p13, const F3& p14,
 
 void dimension_wire_points(DimensionWires& wires, const F3& centre, const F3& point1, const F3& point2,
                            const F3& arc_point, const convert::ArrowheadShape& arrow1,
-                           const convert::ArrowheadShape& arrow2, std::optional<std::array<float, 2>> angles);
+                           const convert::ArrowheadShape& arrow2, std::optional<std::array<float, 2>> angles,
+                           const DimensionLineParams& text);
 
 void append_center_mark(DimensionWires& wires, const F3& centre, float size, float radius);
 

@@ -118,8 +118,8 @@ void angular_two_line_wires(DimensionWires& w, const zaruziru::Angular2LineDimen
   const float r = len(sub(a, v));
   const F3 p1 = add(v, F3{r * std::cos(best_start), r * std::sin(best_start), 0.0f});
   const F3 p2 = add(v, F3{r * std::cos(best_start + best_sweep), r * std::sin(best_start + best_sweep), 0.0f});
-  (void)params;
-  dimension_wire_points(w, v, p1, p2, a, arrow1, arrow2, std::array<float, 2>{best_start, best_start + best_sweep});
+  dimension_wire_points(w, v, p1, p2, a, arrow1, arrow2, std::array<float, 2>{best_start, best_start + best_sweep},
+                        params);
 }
 
 void large_radial_wires(DimensionWires& w, const zaruziru::LargeRadialDimension& d, const convert::ArrowheadShape& arrow) {
@@ -161,7 +161,7 @@ void dimension_kind_wires(DimensionWires& w, const zaruziru::Dimension& dimensio
     angular_two_line_wires(w, *a2, base.definition_point, arrow1, arrow2, params);
   } else if (const auto* a3 = dimension.get_kind<zaruziru::Angular3PointDimension>()) {
     dimension_wire_points(w, f3(a3->angle_vertex), f3(a3->first_point), f3(a3->second_point),
-                          f3(a3->definition_point_copy), arrow1, arrow2, std::nullopt);
+                          f3(a3->definition_point_copy), arrow1, arrow2, std::nullopt, params);
   } else if (const auto* o = dimension.get_kind<zaruziru::OrdinateDimension>()) {
     separator(w.dimension_lines);
     const F3 b = f3(o->definition_point_copy), f = f3(o->feature_location), e = f3(o->leader_endpoint);
@@ -170,7 +170,7 @@ void dimension_kind_wires(DimensionWires& w, const zaruziru::Dimension& dimensio
     std::optional<std::array<float, 2>> angles;
     if (arc->is_partial) angles = std::array<float, 2>{static_cast<float>(arc->start_angle), static_cast<float>(arc->end_angle)};
     dimension_wire_points(w, f3(arc->arc_center), f3(arc->first_point), f3(arc->second_point),
-                          f3(arc->definition_point_copy), arrow1, arrow2, angles);
+                          f3(arc->definition_point_copy), arrow1, arrow2, angles, params);
     if (arc->has_leader) push_nan_separator(w.dimension_lines, f3(arc->leader_point1), f3(arc->leader_point2));
   } else if (const auto* lr = dimension.get_kind<zaruziru::LargeRadialDimension>()) {
     large_radial_wires(w, *lr, arrow1);

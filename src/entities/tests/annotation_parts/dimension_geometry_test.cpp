@@ -165,10 +165,42 @@ TEST(DimensionGeometry, angular_arcs_take_the_shorter_way_without_angles) {
   DimensionWires wires;
   const auto none = convert::ArrowheadShape::of(convert::ArrowKind::None, 1.0f, 0.0f);
   dimension_wire_points(wires, {0, 0, 0}, {std::cos(0.5f), std::sin(0.5f), 0}, {std::cos(-0.5f), std::sin(-0.5f), 0},
-                        {1, 0, 0}, none, none, std::nullopt);
+                        {1, 0, 0}, none, none, std::nullopt, DimensionLineParams{});
   ASSERT_EQ(wires.dimension_lines.size(), 33u);
   EXPECT_NEAR(std::atan2(wires.dimension_lines[32][1], wires.dimension_lines[32][0]), -0.5f, 1e-5f);
   EXPECT_NEAR(std::atan2(wires.dimension_lines[16][1], wires.dimension_lines[16][0]), 0.0f, 1e-5f);
+}
+
+// A text standing on an angular arc breaks the arc by its half width and gap either side; one
+// beside the arc leaves it whole.
+TEST(DimensionGeometry, angular_arcs_break_around_a_text_on_them) {
+  const auto none = convert::ArrowheadShape::of(convert::ArrowKind::None, 1.0f, 0.0f);
+  for (const float distance : {1.0f, 1.5f}) {
+    DimensionWires wires;
+    DimensionLineParams text;
+    text.has_text = 1;
+    text.text_position = {distance, 0.0f, 0.0f};
+    text.text_gap = 0.1f;
+    text.text_half_height = 0.2f;
+    dimension_wire_points(wires, {0, 0, 0}, {std::cos(0.5f), std::sin(0.5f), 0}, {std::cos(-0.5f), std::sin(-0.5f), 0},
+                          {1, 0, 0}, none, none, std::nullopt, text);
+    float nearest = 10.0f;
+    std::size_t breaks = 0;
+    for (const auto& p : wires.dimension_lines) {
+      if (std::isnan(p[0])) {
+        ++breaks;
+        continue;
+      }
+      nearest = std::min(nearest, std::fabs(std::atan2(p[1], p[0])));
+    }
+    if (distance == 1.0f) {
+      EXPECT_EQ(breaks, 1u);
+      EXPECT_NEAR(nearest, 0.1f, 1e-5f);
+    } else {
+      EXPECT_EQ(breaks, 0u);
+      EXPECT_NEAR(nearest, 0.0f, 1e-5f);
+    }
+  }
 }
 
 TEST(DimensionGeometry, text_entities_by_format_codes) {

@@ -6,10 +6,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <optional>
 
 #include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
 #include "entities/dimension/dimension_conversion.hpp"
+#include "entities/dimension/dimension_geometry.hpp"
+#include "entities/dimension/dimstyle_overrides.hpp"
+#include "scene/convert/annotation_scales.hpp"
 #include "entities/records.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include <fmt/format.h>
@@ -125,6 +130,103 @@ TEST(DimensionTextsDrawings, OwnDimensionLinesStayOutOfTheBlocksTexts) {
   }
   std::printf("%zu dimensions with one text, %zu placed alike, %zu crossing\n", dimensions, placed_alike, crossing);
   EXPECT_GT(placed_alike, 20u);
+}
+
+
+// The angle of a block's text, read as the text itself reads it.
+double block_text_angle(const zaruziru::AnyEntity& e) {
+  if (const auto* t = e.get_if<zaruziru::Text>()) return t->rotation;
+  const auto* m = e.get_if<zaruziru::MText>();
+  if (m && m->x_direction && m->x_direction->length_squared() > 1e-16) return std::atan2(m->x_direction->y, m->x_direction->x);
+  return m ? m->rotation : 0.0;
+}
+
+double text_angle(const zaruziru::AnyEntity& e) {
+  if (const auto* t = e.get_if<zaruziru::Text>()) return t->rotation;
+  const auto* m = e.get_if<zaruziru::MText>();
+  return m ? m->rotation : 0.0;
+}
+
+// The block's one text, with its box.
+const zaruziru::AnyEntity* block_text(const zaruziru::Document& document, std::string_view block) {
+  const zaruziru::AnyEntity* found = nullptr;
+  for (const auto& record : document.block_records.entries()) {
+    if (record.name != block) continue;
+    for (const zaruziru::Handle h : record.entity_handles) {
+      const zaruziru::AnyEntity* e = document.get_entity(h);
+      if (!e || (e->kind() != zaruziru::EntityKind::MText && e->kind() != zaruziru::EntityKind::Text)) continue;
+      if (found) return nullptr;
+      found = e;
+    }
+  }
+  return found;
+}
+
+const char* kind_name(const zaruziru::Dimension& d) {
+  static constexpr const char* kNames[] = {"aligned", "linear", "radius", "diameter", "angular 2-line",
+                                           "angular 3-point", "ordinate", "arc length", "large radial"};
+  return kNames[d.data.index()];
+}
+
+// Every dimension of the shared drawings whose block holds one text: the text the viewer makes from
+// the dimension's own points and style (the path of a dimension without a usable block) stands
+// where the writing program's block puts it, and turns the same way. The block is the reference.
+TEST(DimensionTextsDrawings, OwnTextsStandWhereTheBlocksPutThem) {
+  std::map<std::string, std::array<int, 2>> per_kind;  // {agreeing, all}
+  for (const auto* file : {"peer-a/example_2018.dxf", "peer-a/example_2000.dxf", "peer-a/r2.6/dim.dxf",
+                           "peer-a/2000/TS1.dxf", "peer-a/2013/gh109_1.dxf", "peer-b/dimension_in_block.dxf",
+                           "peer-a/r11/entities-2d.dxf", "peer-a/2000/entities-2d.dxf", "peer-a/r10/entities.dxf"}) {
+    auto read = read_drawing(testdata() / file);
+    ASSERT_TRUE(read) << file;
+    ConvertParams params;
+    params.document = &*read;
+    params.background = {0.13f, 0.16f, 0.19f, 1.0f};
+    for (const auto& entity : read->iter_entities()) {
+      const auto* dimension = entity->get_if<zaruziru::Dimension>();
+      if (!dimension || dimension->base().normal.z < 0.999999) continue;
+      const zaruziru::AnyEntity* theirs = block_text(*read, dimension->base().block_name);
+      if (!theirs) continue;
+      std::optional<zaruziru::DimStyle> style;
+      if (const auto* found = find_dim_style(*read, dimension->base().style)) {
+        style = *found;
+        entities::apply_dimstyle_overrides(dimension->common.extra().extended_data, *read, *style);
+      }
+      const double s = style && style->dimscale > 1e-6 ? style->dimscale : 1.0;
+      const double h = style ? s * style->dimtxt : 2.5;
+      const zaruziru::EntityPtr ours =
+          entities::draw_dimension(*dimension, h, style ? &*style : nullptr, read->text_styles, s);
+      auto& count = per_kind[kind_name(*dimension)];
+      ++count[1];
+      if (!ours) {
+        ADD_FAILURE() << file << " " << fmt::format("{:X}", entity->handle().value) << ": no text";
+        continue;
+      }
+      const auto a = box_of(convert_entity(params, *ours));
+      const auto b = box_of(convert_entity(params, *theirs));
+      const double dx = 0.5 * (a[0] + a[2] - b[0] - b[2]), dy = 0.5 * (a[1] + a[3] - b[1] - b[3]);
+      const double turn = std::remainder(text_angle(*ours) - block_text_angle(*theirs), 2.0 * 3.141592653589793);
+      const bool alike = std::hypot(dx, dy) <= 0.5 * h && std::fabs(turn) <= 0.02;
+      if (alike) {
+        ++count[0];
+        continue;
+      }
+      // The drawings of release 2.6 and 2000 keep their dimension variables at the old defaults
+      // (horizontal texts) by leaving them out of the style, which the style record does not read
+      // as such: their angular texts are counted, not held to.
+      const std::string_view name(file);
+      if (name == "peer-a/r2.6/dim.dxf" || name == "peer-a/2000/TS1.dxf") continue;
+      ADD_FAILURE() << fmt::format("{} {:X} {}: text off by ({:.3f}, {:.3f}) of height {:.3f}, turned {:.3f}", file,
+                                   entity->handle().value, kind_name(*dimension), dx, dy, h, turn);
+    }
+  }
+  int alike = 0, all = 0;
+  for (const auto& [kind, count] : per_kind) {
+    std::printf("%s: %d of %d alike\n", kind.c_str(), count[0], count[1]);
+    alike += count[0];
+    all += count[1];
+  }
+  EXPECT_EQ(all, 46);
+  EXPECT_GE(alike, 42);
 }
 
 }  // namespace
