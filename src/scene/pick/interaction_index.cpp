@@ -63,9 +63,6 @@ void visit_pieces(const WireModel& wire, std::uint32_t w, Sink& sink, BoxSpan& v
   const std::size_t low_count = std::min(point_count, wire.points_low.size());
   double px = 0.0, py = 0.0, pz = 0.0;
   bool previous_finite = false;
-  // The grid cell of the previous point, once a segment ended there.
-  typename Sink::PointCell previous_cell{};
-  bool previous_has_cell = false;
   for (std::size_t i = 0; i < point_count; ++i) {
     double x = high[i][0], y = high[i][1], z = high[i][2];
     if (i < low_count) {
@@ -78,15 +75,11 @@ void visit_pieces(const WireModel& wire, std::uint32_t w, Sink& sink, BoxSpan& v
       vertices.add(x, y, z);
       any_vertex = true;
       if (previous_finite) {
-        if (!previous_has_cell) previous_cell = sink.segment_cell(px, py);
-        const typename Sink::PointCell cell = sink.segment_cell(x, y);
         sink.add_segment({std::min(px, x), std::min(py, y), std::min(pz, z), std::max(px, x), std::max(py, y),
                           std::max(pz, z)},
-                         pack_wire_part(w, static_cast<std::uint32_t>(i - 1)), previous_cell, cell);
-        previous_cell = cell;
+                         pack_wire_part(w, static_cast<std::uint32_t>(i - 1)));
       }
     }
-    previous_has_cell = finite && previous_finite;
     previous_finite = finite;
     px = x;
     py = y;
@@ -187,14 +180,8 @@ WireSummary summarise_wire(const WireModel& wire, std::uint32_t w, Sink& sink) {
   return summary;
 }
 
-// A sink without a grid takes segments as any other piece.
-struct GridlessSegments {
-  struct PointCell {};
-  PointCell segment_cell(double, double) const { return {}; }
-};
-
 // Counts the pieces of each kind and widens that kind's extent by them.
-struct CountSink : GridlessSegments {
+struct CountSink {
   std::array<std::uint32_t, kPieceKindCount> counts{};
   std::array<PlaneExtent, kPieceKindCount> extents;
   void add(PieceKind kind, const InteractionItem& item) {
@@ -202,9 +189,7 @@ struct CountSink : GridlessSegments {
     ++counts[k];
     extents[k].add(item.box);
   }
-  void add_segment(const Box3& box, std::uint64_t payload, PointCell, PointCell) {
-    add(PieceKind::Segments, {box, payload});
-  }
+  void add_segment(const Box3& box, std::uint64_t payload) { add(PieceKind::Segments, {box, payload}); }
 };
 
 // Writes each piece at the next slot of its kind's flat list and notes it in that kind's grid.
@@ -220,21 +205,15 @@ struct WriteSink {
     (*grids)[k]->note(run, slot, item.box);
   }
 
-  // A segment's cells from the cells of its two ends, each end placed once for both its segments:
-  // the cell of a coordinate only grows with it, so the cell of the smaller end is that of the box's
-  // min, and of the larger that of its max.
-  using PointCell = GridFill::PointCell;
-  PointCell segment_cell(double x, double y) const { return segments_grid().cell_of(x, y); }
-  void add_segment(const Box3& box, std::uint64_t payload, PointCell a, PointCell b) {
+  void add_segment(const Box3& box, std::uint64_t payload) {
     constexpr auto k = static_cast<std::size_t>(PieceKind::Segments);
     const std::uint32_t slot = cursor[k]++;
-    write(k, slot, outward_item_box(box), payload);
-    (*grids)[k]->note_cells(run, slot, {std::min(a.col, b.col), std::max(a.col, b.col), std::min(a.row, b.row),
-                                        std::max(a.row, b.row)});
+    const ItemBox stored = outward_item_box(box);
+    write(k, slot, stored, payload);
+    (*grids)[k]->note(run, slot, stored);
   }
 
  private:
-  const GridFill& segments_grid() const { return *(*grids)[static_cast<std::size_t>(PieceKind::Segments)]; }
   // Member by member: the values are still in registers, and a copy of a whole record would first
   // store them on the stack and then read them back in wider pieces.
   [[gnu::always_inline]] void write(std::size_t k, std::uint32_t slot, const ItemBox& box, std::uint64_t payload) {
@@ -343,7 +322,8 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
 
   // Flatten phase: in wire order, so that every layer lists its items by wire and then by part.
   std::vector<std::uint32_t> wire_slots(n);
-  std::vector<std::array<std::uint32_t, kPieceKindCount>> offsets(n);
+  // Each wire's counts become its first slot in every layer.
+  std::vector<std::array<std::uint32_t, kPieceKindCount>>& offsets = counts;
   std::vector<std::uint64_t> items_before(n + 1, 0);  // of every kind, in the wires before
   std::uint32_t wire_total = 0;
   std::array<std::uint32_t, kPieceKindCount> totals{};
@@ -354,10 +334,11 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
     if (summaries[w].no_box) index.unboxed_wires.push_back(static_cast<std::uint32_t>(w));
     index.max_half_width_px = std::max(index.max_half_width_px, summaries[w].half_width);
     index.unbounded_width = index.unbounded_width || summaries[w].unbounded_width;
-    offsets[w] = totals;
     for (std::size_t k = 0; k < kPieceKindCount; ++k) {
-      totals[k] += counts[w][k];
-      items += counts[w][k];
+      const std::uint32_t count = counts[w][k];
+      offsets[w][k] = totals[k];
+      totals[k] += count;
+      items += count;
     }
     items_before[w + 1] = items_before[w] + items;
   }
@@ -411,6 +392,11 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
       },
       tbb::simple_partitioner());
   const Clock::time_point flatten_done = Clock::now();
+  // The per-wire tables are done with before the grids' cell lists take their room.
+  summaries = {};
+  counts = {};
+  items_before = {};
+  wire_slots = {};
 
   // Spatial phase: the grids' cells and plan trees of the eight layers at once.
   tbb::parallel_for(std::size_t{0}, kPieceKindCount + 1, [&](std::size_t k) {

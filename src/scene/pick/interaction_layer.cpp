@@ -196,7 +196,6 @@ GridFill::GridFill(InteractionLayer& layer, const PlaneExtent& extent, std::vect
   layer.cols = axis_cells(ex, layer.cell_size);
   layer.rows = axis_cells(ey, layer.cell_size);
   cells_ = std::size_t{layer.cols} * layer.rows;
-  size_unwritten(ranges_, n);
 }
 
 void GridFill::finish() {
@@ -237,22 +236,37 @@ void GridFill::finish() {
     const std::uint32_t cols = layer.cols;
     const std::uint32_t first = run_firsts_[k], end = run_firsts_[k + 1];
     // The items of a wire lie together, but the wires anywhere: each item's first slot is asked for
-    // well ahead, and the place in the cell list it points to a little ahead.
-    constexpr std::uint32_t kSlotAhead = 16, kListAhead = 4;
-    // A large item's range is empty and names no cell.
-    auto in_grid = [&](std::uint32_t i) { return i < end && ranges_[i].c0 <= ranges_[i].c1; };
-    auto first_cell = [&](std::uint32_t i) { return std::size_t{ranges_[i].r0} * cols + ranges_[i].c0; };
+    // well ahead, and the place in the cell list it points to a little ahead. The cells of the
+    // items ahead are kept in a ring, each worked out once from the item's box.
+    constexpr std::uint32_t kSlotAhead = 16, kListAhead = 4, kRing = 32;
+    static_assert(kSlotAhead < kRing);
+    // A large item lives in the plan tree, not in the grid: its range is left empty.
+    auto small_range = [&](std::uint32_t i) {
+      const ItemBox& b = layer.items[i].box;
+      const CellRange r = cell_range(layer, b[0], b[1], b[3], b[4]);
+      return r.cell_count() > kMaxGridCellsPerItem ? CellRange{1, 0, 0, 0} : r;
+    };
+    auto in_grid = [](const CellRange& r) { return r.c0 <= r.c1; };
+    auto first_cell = [&](const CellRange& r) { return std::size_t{r.r0} * cols + r.c0; };
+    std::array<CellRange, kRing> ring;
+    for (std::uint32_t i = first; i < std::min(end, first + kSlotAhead); ++i) ring[i % kRing] = small_range(i);
     for (std::uint32_t i = first; i < end; ++i) {
-      if (in_grid(i + kSlotAhead)) __builtin_prefetch(slot.data() + first_cell(i + kSlotAhead), 1);
-      if (in_grid(i + kListAhead)) __builtin_prefetch(out + slot[first_cell(i + kListAhead)], 1);
-      const PackedCellRange r = ranges_[i];
+      if (i + kSlotAhead < end) {
+        const CellRange& ahead = ring[(i + kSlotAhead) % kRing] = small_range(i + kSlotAhead);
+        if (in_grid(ahead)) __builtin_prefetch(slot.data() + first_cell(ahead), 1);
+      }
+      if (i + kListAhead < end) {
+        const CellRange& near = ring[(i + kListAhead) % kRing];
+        if (in_grid(near)) __builtin_prefetch(out + slot[first_cell(near)], 1);
+      }
+      const CellRange r = ring[i % kRing];
+      if (!in_grid(r)) continue;
       for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
         for (std::uint32_t col = r.c0; col <= r.c1; ++col) out[slot[std::size_t{row} * cols + col]++] = i;
       }
     }
     slot = {};
   }, tbb::simple_partitioner());
-  ranges_ = {};
 
   layer.large_items.clear();
   for (Run& run : runs_) {

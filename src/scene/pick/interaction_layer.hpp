@@ -216,43 +216,24 @@ class GridFill {
 
   // On the run's task, before its first note.
   void begin_run(std::size_t run) { runs_[run].counts.assign(cells_, 0); }
-  // The run's next item, in item order, with its box.
+  // The run's next item, in item order, with the box it is stored with: the fill reads the box
+  // again and finds the same cells.
   [[gnu::always_inline]] void note(std::size_t run, std::uint32_t item, const ItemBox& box) {
-    note_cells(run, item, cell_range(*layer_, box[0], box[1], box[3], box[4]));
-  }
-  // The same with the item's cells, as cell_range gives them for its box.
-  [[gnu::always_inline]] void note_cells(std::size_t run, std::uint32_t item, const CellRange& r) {
     Run& own = runs_[run];
+    const CellRange r = cell_range(*layer_, box[0], box[1], box[3], box[4]);
     if (r.cell_count() > kMaxGridCellsPerItem) {
-      // An empty range, so that the fill passes over the item.
-      ranges_[item] = {1, 0, 0, 0};
       own.large.push_back(item);
       return;
     }
-    ranges_[item] = {static_cast<std::uint16_t>(r.c0), static_cast<std::uint16_t>(r.c1), static_cast<std::uint16_t>(r.r0),
-                     static_cast<std::uint16_t>(r.r1)};
     const std::uint32_t cols = layer_->cols;
     for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
       for (std::uint32_t col = r.c0; col <= r.c1; ++col) ++own.counts[std::size_t{row} * cols + col];
     }
   }
-  // The column and row of a point, as cell_range places a box's corners.
-  struct PointCell {
-    std::uint32_t col = 0, row = 0;
-  };
-  PointCell cell_of(double x, double y) const {
-    return {clamped_cell((x - layer_->origin_x) / layer_->cell_size, layer_->cols - 1),
-            clamped_cell((y - layer_->origin_y) / layer_->cell_size, layer_->rows - 1)};
-  }
   // Once every item is noted: the cells' lists, the large items ascending and their plan tree.
   void finish();
 
  private:
-  // A small item's cells; at most 8192 cells along an axis fit 16 bits.
-  struct PackedCellRange {
-    std::uint16_t c0, c1, r0, r1;
-  };
-  static_assert(kMaxGridCellsPerAxis <= 0x10000);
   struct Run {
     std::vector<std::uint32_t> counts;  // by cell; then where the run's next item of the cell goes
     std::vector<std::uint32_t> large;
@@ -262,7 +243,6 @@ class GridFill {
   std::size_t cells_ = 0;
   std::vector<std::uint32_t> run_firsts_;
   std::vector<Run> runs_;
-  UnwrittenList<PackedCellRange> ranges_;
 };
 
 // Doubles mapped to integers of the same total order (-0 before +0), for sorting by box centres.

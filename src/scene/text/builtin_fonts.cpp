@@ -8,8 +8,6 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
 #include "document/unicode_text.hpp"
 #include "platform/bounded_file.hpp"
@@ -50,7 +48,7 @@ constexpr std::array<FontAlias, 20> kFontAliases{{
 
 struct Table {
   BuiltinFontTable keys;
-  std::vector<std::unique_ptr<LffFont>> fonts;  // row order
+  std::vector<std::unique_ptr<BuiltinFontRow>> rows;  // row order, the rows that could be read
 };
 
 std::string_view embedded_text(std::string_view row_name) {
@@ -76,14 +74,27 @@ std::string row_text(const FontRow& row, std::vector<std::string_view>& missing)
   return std::move(*text);
 }
 
+// The font's name as its header gives it: the text up to the first glyph, parsed.
+std::string header_name(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '[') {
+    const std::size_t nl = text.find('\n', end);
+    end = nl == std::string_view::npos ? text.size() : nl + 1;
+  }
+  return parse_lff_font(text.substr(0, end)).name;
+}
+
 const Table& table() {
   static const Table* built = [] {
-    // The fonts are read in row order and parsed side by side (the unicode font alone is over half
-    // of them), then named in row order. The parse is isolated: a thread waiting for it takes up no
-    // other task, which could ask for this table again.
-    std::array<std::string, kBuiltinRows.size()> texts;
+    // Each row is read for its header name and let go; its glyphs are parsed when a text first
+    // asks for the font.
     std::vector<std::string_view> missing;
-    for (std::size_t i = 0; i < kBuiltinRows.size(); ++i) texts[i] = row_text(kBuiltinRows[i], missing);
+    auto* t = new Table();
+    for (std::size_t i = 0; i < kBuiltinRows.size(); ++i) {
+      const std::string text = row_text(kBuiltinRows[i], missing);
+      if (text.empty() && !kBuiltinRows[i].embedded) continue;
+      t->rows.push_back(std::make_unique<BuiltinFontRow>(i, header_name(text)));
+    }
     if (!missing.empty()) {
       std::string names;
       for (std::string_view name : missing) names += fmt::format("{}{}", names.empty() ? "" : ", ", name);
@@ -91,21 +102,10 @@ const Table& table() {
                                     "use another stroke font",
                                     kLffFontFolder, names));
     }
-    std::array<std::unique_ptr<LffFont>, kBuiltinRows.size()> parsed;
-    tbb::this_task_arena::isolate([&] {
-      tbb::parallel_for(std::size_t{0}, kBuiltinRows.size(), [&](std::size_t i) {
-        if (texts[i].empty() && !kBuiltinRows[i].embedded) return;
-        parsed[i] = std::make_unique<LffFont>(parse_lff_font(texts[i]));
-        index_ascii_glyphs(*parsed[i]);
-      });
-    });
-    auto* t = new Table();
-    for (std::size_t i = 0; i < kBuiltinRows.size(); ++i) {
-      if (!parsed[i]) continue;
-      const LffFont* f = parsed[i].get();
-      t->fonts.push_back(std::move(parsed[i]));
-      t->keys[zaruziru::ascii_upper(kBuiltinRows[i].row_name)] = f;
-      t->keys.try_emplace(zaruziru::ascii_upper(f->name), f);
+    for (const auto& row : t->rows) {
+      const BuiltinFontRef ref{row.get()};
+      t->keys[zaruziru::ascii_upper(kBuiltinRows[row->row()].row_name)] = ref;
+      t->keys.try_emplace(zaruziru::ascii_upper(row->header_name()), ref);
     }
     for (const FontAlias& a : kFontAliases) {
       auto it = t->keys.find(zaruziru::ascii_upper(a.target));
@@ -116,11 +116,11 @@ const Table& table() {
   return *built;
 }
 
-const LffFont* find_key(const BuiltinFontTable& keys, std::string_view name) {
+const BuiltinFontRow* find_key(const BuiltinFontTable& keys, std::string_view name) {
   const std::string key = zaruziru::ascii_upper(zaruziru::trim_unicode_whitespace(name));
-  if (auto it = keys.find(key); it != keys.end()) return it->second;
+  if (auto it = keys.find(key); it != keys.end()) return it->second.row;
   if (const std::size_t dot = key.rfind('.'); dot != std::string::npos)
-    if (auto it = keys.find(key.substr(0, dot)); it != keys.end()) return it->second;
+    if (auto it = keys.find(key.substr(0, dot)); it != keys.end()) return it->second.row;
   return nullptr;
 }
 
@@ -128,16 +128,28 @@ const LffFont* find_key(const BuiltinFontTable& keys, std::string_view name) {
 
 const BuiltinFontTable& builtin_font_table() { return table().keys; }
 
+// A read that fails now (the file went away since the table was made) leaves the font without
+// glyphs.
+const LffFont& BuiltinFontRow::font() const {
+  std::call_once(once_, [this] {
+    std::vector<std::string_view> missing;
+    const std::string text = row_text(kBuiltinRows[row_], missing);
+    font_ = std::make_unique<LffFont>(parse_lff_font(text));
+    index_ascii_glyphs(*font_);
+  });
+  return *font_;
+}
+
 const LffFont& builtin_lff_font(std::string_view name) {
   const Table& t = table();
-  if (const LffFont* f = find_key(t.keys, name)) return *f;
+  if (const BuiltinFontRow* row = find_key(t.keys, name)) return row->font();
   for (std::string_view fallback : {"STANDARD", "UNICODE", "STICK"})
     if (auto it = t.keys.find(std::string(fallback)); it != t.keys.end()) return *it->second;
-  if (t.fonts.empty()) {
+  if (t.rows.empty()) {
     std::fputs("at least one LFF font must be embedded\n", stderr);
     std::abort();
   }
-  return *t.fonts.front();
+  return t.rows.front()->font();
 }
 
 bool is_builtin_font_name(std::string_view name) { return find_key(table().keys, name) != nullptr; }

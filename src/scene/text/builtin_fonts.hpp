@@ -1,9 +1,11 @@
 #pragma once
 
-// The built-in stroke fonts: 25 LFF fonts of the installed stroke-font package, read and parsed on
-// first use, and two of the tree's own (the linetype shapes and the tolerance symbols), under
+// The built-in stroke fonts: 25 LFF fonts of the installed stroke-font package, each parsed when a
+// text first asks for it, and three of the tree's own (the linetype shapes and the tolerance symbols), under
 // their row names, their header names and the aliases of common CAD font names.
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,10 +17,33 @@ namespace vorn::text {
 // Where the stroke-font package installs its LFF files.
 inline constexpr std::string_view kLffFontFolder = "/usr/share/librecad/fonts";
 
-// Keys in ASCII upper case; the fonts live as long as the process.
-using BuiltinFontTable = std::unordered_map<std::string, const LffFont*>;
+// One font of the table, parsed on the first look into it; it lives as long as the process.
+class BuiltinFontRow {
+ public:
+  BuiltinFontRow(std::size_t row, std::string header_name) : row_(row), header_name_(std::move(header_name)) {}
+  const LffFont& font() const;
+  std::size_t row() const { return row_; }
+  const std::string& header_name() const { return header_name_; }
 
-// The table, built on the first call (all rows read and parsed then).
+ private:
+  std::size_t row_;
+  std::string header_name_;
+  mutable std::once_flag once_;
+  mutable std::unique_ptr<LffFont> font_;
+};
+
+// What a key of the table names: used as a pointer to the font, which it parses on first use.
+struct BuiltinFontRef {
+  const BuiltinFontRow* row = nullptr;
+  operator const LffFont*() const { return &row->font(); }
+  const LffFont* operator->() const { return &row->font(); }
+};
+
+// Keys in ASCII upper case.
+using BuiltinFontTable = std::unordered_map<std::string, BuiltinFontRef>;
+
+// The table, built on the first call: every row's file is read once for its header name, and no
+// font is parsed yet.
 const BuiltinFontTable& builtin_font_table();
 
 // The font of a name: the trimmed, upper-cased name, else that name without its last extension,
