@@ -198,6 +198,21 @@ void draw_image(MetafileCanvas& canvas, const ImageSource& source, float sx, flo
   }
 }
 
+namespace {
+
+// One output row from two canvas rows, two pixels by two: the only reduction the players use, its
+// pixels summed without the loops over a block.
+void average_two_rows(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* dst, std::uint32_t out_width) {
+  for (std::uint32_t x = 0; x < out_width; ++x, a += 8, b += 8, dst += 4) {
+    dst[0] = static_cast<std::uint8_t>((a[0] + a[4] + b[0] + b[4]) / 4u);
+    dst[1] = static_cast<std::uint8_t>((a[1] + a[5] + b[1] + b[5]) / 4u);
+    dst[2] = static_cast<std::uint8_t>((a[2] + a[6] + b[2] + b[6]) / 4u);
+    dst[3] = static_cast<std::uint8_t>((a[3] + a[7] + b[3] + b[7]) / 4u);
+  }
+}
+
+}  // namespace
+
 RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
   RgbaRaster out;
   const std::size_t row_bytes = static_cast<std::size_t>(canvas.width) * 4;
@@ -215,7 +230,8 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
   }
   out.width = std::max<std::uint32_t>(1, canvas.width / k);
   out.height = std::max<std::uint32_t>(1, canvas.height / k);
-  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+  const std::size_t out_row_bytes = static_cast<std::size_t>(out.width) * 4;
   const std::uint32_t rows = std::min(k, canvas.height), cols = std::min(k, canvas.width);
   std::vector<std::uint32_t> sums(static_cast<std::size_t>(out.width) * 4);
   // Rows still all white average to white, found without summing their pixels.
@@ -226,9 +242,25 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
     }
     return true;
   };
+  // Rows the same as the ones before (a fill across the canvas) average to the same row.
+  auto same_as_before = [&](std::uint32_t y) {
+    if (y == 0) return false;
+    for (std::uint32_t dy = 0; dy < rows; ++dy)
+      if (std::memcmp(canvas_row(y * k + dy), canvas_row((y - 1) * k + dy), row_bytes) != 0) return false;
+    return true;
+  };
   for (std::uint32_t y = 0; y < out.height; ++y) {
+    std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * out_row_bytes;
     if (white(y)) {
-      std::memset(out.pixels.data() + static_cast<std::size_t>(y) * out.width * 4, 255, static_cast<std::size_t>(out.width) * 4);
+      std::memset(dst, 255, out_row_bytes);
+      continue;
+    }
+    if (same_as_before(y)) {
+      std::memcpy(dst, dst - out_row_bytes, out_row_bytes);
+      continue;
+    }
+    if (k == 2 && rows == 2 && cols == 2) {
+      average_two_rows(canvas_row(y * 2), canvas_row(y * 2 + 1), dst, out.width);
       continue;
     }
     std::fill(sums.begin(), sums.end(), 0u);
@@ -245,7 +277,6 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
         }
       }
     }
-    std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * out.width * 4;
     for (std::size_t i = 0; i < sums.size(); ++i) dst[i] = static_cast<std::uint8_t>(sums[i] / (k * k));
   }
   return out;
