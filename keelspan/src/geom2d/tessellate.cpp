@@ -86,7 +86,7 @@ SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested
   const std::vector<double> seeds = nurbs_breakpoints(nurbs.curve);
   const std::size_t intervals = seeds.empty() ? 0 : seeds.size() - 1;
   return sample_parametric_adaptive(curve, seeds, step, 2,
-                                    std::min(most_piece_tests, spline_piece_test_allowance(intervals, 2, step)));
+                                    std::min(most_piece_tests, spline_piece_test_allowance(intervals, 2, step, nurbs.curve.degree())));
 }
 
 SampledPoints<Vector3> curve2d_points(const PlanarCurve& placed, double step) {
