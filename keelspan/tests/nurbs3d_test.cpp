@@ -103,5 +103,29 @@ TEST(Nurbs3dSample, CoincidentControlPointsFinishAtTheMinimumDepth) {
   EXPECT_EQ(samples.points.size(), 1u + 4);
 }
 
+// A cubic whose 68 control points jump about a 16-unit cube, as a fuzzed 200-byte entity gives
+// them: at the finest step it would examine some 70,000 pieces; a spline examines at most its own
+// allowance, whatever the step, and its points still run to the curve's end.
+TEST(Nurbs3dSample, SplinesExamineAtMostTheirAllowanceAtTheFinestSteps) {
+  constexpr double kValues[] = {-7.8125, -2.375, -2.375, -2.375, 2.0, 3.25, -7.75, -3.75};
+  std::vector<Vector3> points;
+  std::uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return kValues[(state >> 16) % 8];
+  };
+  for (int i = 0; i < 68; ++i) points.push_back({next(), next(), next()});
+  const NurbsCurve3d wild = *NurbsCurve3d::create(3, points, {});
+  for (const double step : {1e-300, kMinAngleStep * 10, 0.001}) {
+    const auto samples = nurbs3d_sample(wild, step);
+    EXPECT_LE(samples.piece_tests, spline_piece_test_allowance(65, 2, step)) << step;
+    EXPECT_EQ(samples.points.front(), wild.point(wild.domain_start())) << step;
+    EXPECT_EQ(samples.points.back(), wild.point(wild.domain_end())) << step;
+  }
+  // A spline of ordinary shape at the usual step is done well within it.
+  const NurbsCurve3d wavy = *NurbsCurve3d::create(3, {{0, 0, 0}, {1, 3, 1}, {2, -3, 0}, {3, 3, 2}, {4, -3, 1}, {5, 0, 0}}, {});
+  EXPECT_FALSE(nurbs3d_sample(wavy, kPi / 16).budget_reached);
+}
+
 }  // namespace
 }  // namespace keelspan

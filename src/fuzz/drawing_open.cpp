@@ -5,10 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "io/load_drawing.hpp"
@@ -32,6 +36,25 @@ const std::string& input_path() {
   return path;
 }
 
+// Whether a thread of the drawing reader's name is still running in this process.
+bool parser_thread_running() {
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == vorn::io::kParserThreadName) return true;
+  }
+  return false;
+}
+
+// The reader's thread is detached and frees what it was started with after it hands over the
+// result. The fuzzer runs a full leak check after every input whose allocations and frees differ in
+// number, so frees that fall into the next input made every input pay for one: the thread is waited
+// for, a few seconds at most.
+void wait_for_parser_thread() {
+  for (int i = 0; i < 100000 && parser_thread_running(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(20));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vorn::io::LoadRequest request;
   request.path = path;
   const vorn::io::OpenOutcome outcome = vorn::io::load_drawing_and_wait(std::move(request));
+  wait_for_parser_thread();
   if (const auto* failure = std::get_if<vorn::io::OpenFailure>(&outcome)) {
     if (failure->message.empty()) __builtin_trap();  // a failure always says why
   }

@@ -171,6 +171,23 @@ inline std::size_t piece_test_allowance(std::size_t intervals, unsigned min_dept
   return intervals * per_interval + 4 * static_cast<std::size_t>(turn_pieces) + 4096;
 }
 
+// Pieces one spline of the given degree may examine: twice the pieces of the minimum depth in each
+// knot span, four times a full turn's pieces at the step but at most 1,024 of them, and half the
+// margin of piece_test_allowance, all divided by how much more than a cubic's a point of the degree
+// costs ((degree + 1)^2 / 16), and at least one a span. A spline's points and tangents cost tens of times an
+// ellipse's: at the finest steps a spline of a few dozen knot spans would otherwise examine some
+// 70,000 pieces, about a second in a sanitizer build for a 200-byte entity, and one of degree 28
+// fifty times as long. At the usual steps a cubic of ordinary shape needs far fewer; finer steps
+// than a 256th of a turn, and high degrees, get what is left of this.
+inline std::size_t spline_piece_test_allowance(std::size_t intervals, unsigned min_depth, double step,
+                                               std::uint32_t degree = 3) {
+  const std::size_t per_interval = std::size_t{2} << std::min(min_depth, 16u);
+  const std::uint64_t turn_pieces = std::min<std::uint64_t>(segment_count(kTwoPi / angle_step_rule(step)), 256);
+  const std::uint64_t order = std::min<std::uint64_t>(degree, 64) + 1;
+  const std::uint64_t cost = std::max<std::uint64_t>(order * order / 16, 1);
+  return std::max<std::size_t>((intervals * per_interval + 4 * static_cast<std::size_t>(turn_pieces) + 2048) / cost, intervals);
+}
+
 // Refines each seed interval of a parametric curve until the tangent turns by at most the angle
 // step within every piece: nine tangents at the eighths of a piece are compared pairwise, a piece
 // that turns further is halved (at most 16 times), and the end of every accepted piece is appended.

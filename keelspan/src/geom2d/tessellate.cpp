@@ -83,7 +83,10 @@ SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested
   }
   if (auto* polyline = curve.get_if<Curve2d::Polyline>()) return polyline_points(*polyline, step);
   const auto& nurbs = std::get<Curve2d::Nurbs>(curve.shape);
-  return sample_parametric_adaptive(curve, nurbs_breakpoints(nurbs.curve), step, 2, most_piece_tests);
+  const std::vector<double> seeds = nurbs_breakpoints(nurbs.curve);
+  const std::size_t intervals = seeds.empty() ? 0 : seeds.size() - 1;
+  return sample_parametric_adaptive(curve, seeds, step, 2,
+                                    std::min(most_piece_tests, spline_piece_test_allowance(intervals, 2, step, nurbs.curve.degree())));
 }
 
 SampledPoints<Vector3> curve2d_points(const PlanarCurve& placed, double step) {

@@ -60,7 +60,8 @@ SampledPoints<Vector3> nurbs3d_sample(const NurbsCurve3d& curve, double step) {
   breakpoints.push_back(hi);
   auto point_at = [&](double u) { return curve.point(u); };
   auto tangent_at = [&](double u) { return curve.tangent(u); };
-  return sample_adaptive<Vector3>(point_at, tangent_at, breakpoints, step, 2);
+  return sample_adaptive<Vector3>(point_at, tangent_at, breakpoints, step, 2,
+                                  spline_piece_test_allowance(breakpoints.size() - 1, 2, step, curve.degree()));
 }
 
 }  // namespace keelspan

@@ -29,10 +29,12 @@ inline std::size_t entity_point_total(std::size_t fixed_points) {
 }
 
 // Pieces the adaptive refinement may examine for an entity of many curves, per curve and whatever
-// its size: a curve of ordinary shape needs a few hundred at the usual step, and one curve at the
-// finest step as many as the free pieces; beyond them the later curves are finished as they stand.
-inline constexpr std::size_t kEntityPieceTestsPerCurve = 4096;
-inline constexpr std::size_t kEntityFreePieceTests = std::size_t{1} << 16;
+// its size: a curve of ordinary shape needs a few dozen to a few hundred at the usual step, and the
+// curves of an entity share what they leave. Past them the later curves are finished as they stand,
+// so that a 200-byte entity of curves at the finest step costs some tens of milliseconds in a
+// sanitizer build rather than most of a second.
+inline constexpr std::size_t kEntityPieceTestsPerCurve = 256;
+inline constexpr std::size_t kEntityFreePieceTests = std::size_t{1} << 13;
 
 inline std::size_t entity_piece_test_total(std::size_t curves) {
   const std::size_t most = std::size_t{1} << 26;

@@ -19,9 +19,11 @@ keelspan::Vector3 kv(const Vector3& v) { return to_kernel(v); }
 
 template <class PointAt, class TangentAt>
 std::vector<Vector3> sample_piece(const PointAt& point_at, const TangentAt& tangent_at, double step,
-                                  GeometryNotes* notes) {
+                                  GeometryNotes* notes, std::size_t* tests_left) {
   const double seeds[2] = {0.0, 1.0};
-  auto sampled = keelspan::sample_adaptive<keelspan::Vector3>(point_at, tangent_at, seeds, step, kMinDepth);
+  auto sampled = keelspan::sample_adaptive<keelspan::Vector3>(point_at, tangent_at, seeds, step, kMinDepth,
+                                                              tests_left ? *tests_left : keelspan::kAnyPieceTests);
+  if (tests_left) *tests_left -= std::min(sampled.piece_tests, *tests_left);
   if (sampled.budget_reached) add_note(notes, GeometryNote::PointBudget);
   std::vector<Vector3> out;
   out.reserve(sampled.points.size());
@@ -30,11 +32,17 @@ std::vector<Vector3> sample_piece(const PointAt& point_at, const TangentAt& tang
 }
 
 // Joins the pieces' points, each piece after the first without its first point, within the
-// entity's point budget: once a further piece could pass it, pieces add only their end point.
+// entity's point budget: once a further piece could pass it, pieces add only their end point. The
+// pieces share one spline's allowance of piece tests, so that a spline of many fit points costs no
+// more than one of as many knot spans.
 class PieceChain {
  public:
-  PieceChain(double step, GeometryNotes* notes)
-      : piece_limit_(keelspan::interval_point_allowance(step) + 1), notes_(notes) {}
+  PieceChain(std::size_t pieces, double step, GeometryNotes* notes)
+      : piece_limit_(keelspan::interval_point_allowance(step) + 1),
+        tests_left_(keelspan::spline_piece_test_allowance(pieces, kMinDepth, step)),
+        notes_(notes) {}
+
+  std::size_t* tests_left() { return &tests_left_; }
 
   template <class Sample, class EndPoint>
   void add(const Sample& sample, const EndPoint& end_point) {
@@ -54,12 +62,14 @@ class PieceChain {
   std::vector<Vector3> points_;
   // Most points the kernel's sampler gives one piece.
   std::size_t piece_limit_;
+  std::size_t tests_left_;
   GeometryNotes* notes_;
 };
 
 }  // namespace
 
-std::vector<Vector3> hermite_segment_points(const HermiteSegment& s, double step, GeometryNotes* notes) {
+std::vector<Vector3> hermite_segment_points(const HermiteSegment& s, double step, GeometryNotes* notes,
+                                            std::size_t* tests_left) {
   const keelspan::Vector3 p0 = kv(s.p0), p1 = kv(s.p1), m0 = kv(s.m0), m1 = kv(s.m1);
   const double h = s.span;
   auto point_at = [&](double t) {
@@ -72,16 +82,17 @@ std::vector<Vector3> hermite_segment_points(const HermiteSegment& s, double step
     const double d00 = 6 * t2 - 6 * t, d10 = 3 * t2 - 4 * t + 1, d01 = 6 * t - 6 * t2, d11 = 3 * t2 - 2 * t;
     return p0 * d00 + m0 * (d10 * h) + p1 * d01 + m1 * (d11 * h);
   };
-  return sample_piece(point_at, tangent_at, step, notes);
+  return sample_piece(point_at, tangent_at, step, notes, tests_left);
 }
 
-std::vector<Vector3> catmull_rom_segment_points(const CatmullRomSegment& s, double step, GeometryNotes* notes) {
+std::vector<Vector3> catmull_rom_segment_points(const CatmullRomSegment& s, double step, GeometryNotes* notes,
+                                                std::size_t* tests_left) {
   const keelspan::Vector3 q0 = kv(s.q0), q1 = kv(s.q1), q2 = kv(s.q2), q3 = kv(s.q3);
   const keelspan::Vector3 a = q1 * 2.0, b = q2 - q0, c = q0 * 2.0 - q1 * 5.0 + q2 * 4.0 - q3,
                           d = q1 * 3.0 - q0 - q2 * 3.0 + q3;
   auto point_at = [&](double t) { return (a + b * t + c * (t * t) + d * (t * t * t)) * 0.5; };
   auto tangent_at = [&](double t) { return (b + c * (2 * t) + d * (3 * t * t)) * 0.5; };
-  return sample_piece(point_at, tangent_at, step, notes);
+  return sample_piece(point_at, tangent_at, step, notes, tests_left);
 }
 
 std::vector<Vector3> spline_points_3d(const zaruziru::Spline& spline, double step, GeometryNotes* notes) {
@@ -164,10 +175,10 @@ std::vector<Vector3> fit_spline_points_open(const zaruziru::Spline& spline, doub
   m[f - 1] = rhs[f - 1] / diagonal[f - 1];
   for (std::size_t i = f - 1; i-- > 0;) m[i] = (rhs[i] - m[i + 1] * above[i]) / diagonal[i];
 
-  PieceChain chain(step, notes);
+  PieceChain chain(f - 1, step, notes);
   for (std::size_t k = 0; k + 1 < f; ++k) {
     const HermiteSegment segment{p[k], m[k], p[k + 1], m[k + 1], h[k]};
-    chain.add([&] { return hermite_segment_points(segment, step, notes); }, [&] { return p[k + 1]; });
+    chain.add([&] { return hermite_segment_points(segment, step, notes, chain.tests_left()); }, [&] { return p[k + 1]; });
   }
   return chain.take();
 }
@@ -176,10 +187,11 @@ std::vector<Vector3> fit_spline_points_closed(const zaruziru::Spline& spline, do
   const std::vector<Vector3>& p = spline.fit_points;
   const std::size_t f = p.size();
   if (f < 2) return {};
-  PieceChain chain(step, notes);
+  PieceChain chain(f, step, notes);
   for (std::size_t i = 0; i < f; ++i) {
     const CatmullRomSegment segment{p[(i + f - 1) % f], p[i], p[(i + 1) % f], p[(i + 2) % f]};
-    chain.add([&] { return catmull_rom_segment_points(segment, step, notes); }, [&] { return p[(i + 1) % f]; });
+    chain.add([&] { return catmull_rom_segment_points(segment, step, notes, chain.tests_left()); },
+              [&] { return p[(i + 1) % f]; });
   }
   return chain.take();
 }

@@ -5,6 +5,7 @@
 // curve is sampled by the same rule: halved while the directions along it differ by more than the
 // angle step.
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -32,11 +33,12 @@ struct CatmullRomSegment {
 // eighths exceeds the step, at most 16 times. A step that is not a positive number becomes 7.5
 // degrees; above a quarter turn it is a quarter turn. A piece whose derivatives vanish stops at
 // the kernel's allowance of points per interval (sixteen times a full turn's pieces), with the
-// PointBudget note.
+// PointBudget note. `tests_left`, when given, is what the spline's pieces may still examine; the
+// piece spends from it.
 std::vector<Vector3> hermite_segment_points(const HermiteSegment& segment, double angle_step,
-                                            GeometryNotes* notes = nullptr);
+                                            GeometryNotes* notes = nullptr, std::size_t* tests_left = nullptr);
 std::vector<Vector3> catmull_rom_segment_points(const CatmullRomSegment& segment, double angle_step,
-                                                GeometryNotes* notes = nullptr);
+                                                GeometryNotes* notes = nullptr, std::size_t* tests_left = nullptr);
 
 // The world points of a spline of at least two control points that does not lie in a plane: its
 // NURBS (stored weights when there is one per control point, a weight of magnitude below 1e-12

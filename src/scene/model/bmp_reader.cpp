@@ -6,6 +6,7 @@
 #include <bit>
 #include <vector>
 
+#include "scene/model/bmp_rows.hpp"
 #include "scene/model/picture_bytes.hpp"
 #include "scene/model/picture_limits.hpp"
 #include "scene/model/raster_decoder.hpp"
@@ -16,33 +17,20 @@ namespace {
 
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 
-struct Channel {
-  std::uint32_t mask = 0;
-  int shift = 0;
-  std::uint32_t max = 0;  // the largest value once shifted
+BmpChannel channel_from(std::uint32_t mask) {
+  BmpChannel c;
+  c.mask = mask;
+  if (mask == 0) return c;
+  c.shift = std::countr_zero(mask);
+  c.max = mask >> c.shift;
+  return c;
+}
 
-  static Channel from(std::uint32_t mask) {
-    Channel c;
-    c.mask = mask;
-    if (mask == 0) return c;
-    c.shift = std::countr_zero(mask);
-    c.max = mask >> c.shift;
-    return c;
-  }
-  std::uint8_t get(std::uint32_t pixel) const {
-    if (max == 0) return 0;
-    const std::uint64_t v = (pixel & mask) >> shift;
-    return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
-  }
-};
-
-struct BmpHeader {
-  std::uint64_t width = 0, height = 0;
-  bool top_down = false;
-  std::uint32_t bits = 0, compression = kRgb;
-  std::vector<std::array<std::uint8_t, 4>> palette;  // R, G, B, 255
-  Channel red, green, blue, alpha;
-};
+std::uint8_t channel_value(const BmpChannel& c, std::uint32_t pixel) {
+  if (c.max == 0) return 0;
+  const std::uint64_t v = (pixel & c.mask) >> c.shift;
+  return static_cast<std::uint8_t>((v * 255 + c.max / 2) / c.max);
+}
 
 std::optional<std::string> read_header(const PictureBytes& b, std::uint64_t pixel_offset, BmpHeader& out) {
   const auto size = b.u32(14);
@@ -91,18 +79,18 @@ std::optional<std::string> read_header(const PictureBytes& b, std::uint64_t pixe
       if (h == 40) table_at += mask_bytes;
       if (!b.fits(masks_at, mask_bytes)) return "masks beyond the data";
     }
-    out.red = Channel::from(b.u32_or0(masks_at));
-    out.green = Channel::from(b.u32_or0(masks_at + 4));
-    out.blue = Channel::from(b.u32_or0(masks_at + 8));
-    if (out.compression == kAlphaBitFields || h >= 56) out.alpha = Channel::from(b.u32_or0(masks_at + 12));
+    out.red = channel_from(b.u32_or0(masks_at));
+    out.green = channel_from(b.u32_or0(masks_at + 4));
+    out.blue = channel_from(b.u32_or0(masks_at + 8));
+    if (out.compression == kAlphaBitFields || h >= 56) out.alpha = channel_from(b.u32_or0(masks_at + 12));
   } else if (bits == 16) {
-    out.red = Channel::from(0x7C00);
-    out.green = Channel::from(0x03E0);
-    out.blue = Channel::from(0x001F);
+    out.red = channel_from(0x7C00);
+    out.green = channel_from(0x03E0);
+    out.blue = channel_from(0x001F);
   } else if (bits >= 24) {
-    out.red = Channel::from(0x00FF0000);
-    out.green = Channel::from(0x0000FF00);
-    out.blue = Channel::from(0x000000FF);
+    out.red = channel_from(0x00FF0000);
+    out.green = channel_from(0x0000FF00);
+    out.blue = channel_from(0x000000FF);
   }
 
   if (bits <= 8) {
@@ -121,149 +109,179 @@ std::optional<std::string> read_header(const PictureBytes& b, std::uint64_t pixe
   return std::nullopt;
 }
 
-class BmpPixels {
- public:
-  BmpPixels(const BmpHeader& header, RgbaRaster& raster) : header_(header), raster_(raster) {}
-
-  // Row r counted from the bottom of the picture as stored.
-  std::uint8_t* pixel(std::uint64_t x, std::uint64_t stored_row) {
-    const std::uint64_t y = header_.top_down ? stored_row : header_.height - 1 - stored_row;
-    return raster_.pixels.data() + (y * header_.width + x) * 4;
-  }
-  void put_index(std::uint64_t x, std::uint64_t row, std::uint32_t index) {
-    const auto& c = header_.palette[index < header_.palette.size() ? index : 0];
-    std::copy(c.begin(), c.end(), pixel(x, row));
-  }
-  void put_fields(std::uint64_t x, std::uint64_t row, std::uint32_t value) {
-    std::uint8_t* p = pixel(x, row);
-    p[0] = header_.red.get(value);
-    p[1] = header_.green.get(value);
-    p[2] = header_.blue.get(value);
-    p[3] = header_.alpha.mask ? header_.alpha.get(value) : 255;
-  }
-
- private:
-  const BmpHeader& header_;
-  RgbaRaster& raster_;
-};
-
-std::optional<std::string> read_uncompressed(std::span<const std::uint8_t> bits, const BmpHeader& h, RgbaRaster& raster) {
-  const std::uint64_t row_bits = h.width * h.bits;
-  const std::uint64_t stride = (row_bits + 31) / 32 * 4;
-  // The last row may lack its padding.
-  if (stride * (h.height - 1) + (row_bits + 7) / 8 > bits.size()) return "pixel data shorter than the picture";
-  BmpPixels out(h, raster);
-  for (std::uint64_t row = 0; row < h.height; ++row) {
-    const std::uint8_t* src = bits.data() + row * stride;
-    for (std::uint64_t x = 0; x < h.width; ++x) {
-      switch (h.bits) {
-        case 1:
-        case 2:
-        case 4:
-        case 8: {
-          const std::uint64_t bit = x * h.bits;
-          const std::uint32_t shift = 8 - h.bits - static_cast<std::uint32_t>(bit % 8);
-          out.put_index(x, row, (src[bit / 8] >> shift) & ((1u << h.bits) - 1));
-          break;
-        }
-        case 16: out.put_fields(x, row, static_cast<std::uint32_t>(src[x * 2] | src[x * 2 + 1] << 8)); break;
-        case 24: {
-          const std::uint8_t* p = src + x * 3;
-          out.put_fields(x, row, static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16));
-          break;
-        }
-        default: {
-          const std::uint8_t* p = src + x * 4;
-          out.put_fields(x, row, static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-        }
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-// The end-of-line, jump and end-of-picture codes let two bytes stand for any number of pixels, so a
-// few bytes can claim a picture of the largest size, every pixel of it to be filled. A run writes at
-// most 255 pixels with two bytes: a picture that is more than twice what its codes can write, most of
-// it never written, is refused above a size that costs little to fill.
-constexpr std::uint64_t kRunLengthPixelsPerByte = 256;
-constexpr std::uint64_t kRunLengthFreePixels = std::uint64_t{1} << 20;
-
-std::optional<std::string> run_length_size_refusal(const BmpHeader& h, std::uint64_t code_bytes) {
-  const std::uint64_t pixels = h.width * h.height;
-  if (pixels > kRunLengthFreePixels && pixels / kRunLengthPixelsPerByte > code_bytes)
-    return "run-length data too short for the picture";
-  return std::nullopt;
-}
-
-// Run-length pixels: pairs (count, index) and escapes for the end of a line, the end of the picture,
-// a jump and a literal run. Pixels a jump passes over keep colour index 0.
-void read_run_length(std::span<const std::uint8_t> bits, const BmpHeader& h, RgbaRaster& raster) {
-  BmpPixels out(h, raster);
-  const auto& background = h.palette[0];
-  for (std::size_t at = 0; at < raster.pixels.size(); at += 4)
-    std::copy(background.begin(), background.end(), raster.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+// The start of each stored row's codes: pairs (count, index) and escapes for the end of a line, the
+// end of the picture, a jump and a literal run. One pass over the codes, writing no pixel.
+std::vector<RunLengthRowStart> index_run_length_rows(std::span<const std::uint8_t> bits, const BmpHeader& h) {
+  std::vector<RunLengthRowStart> starts;
   const bool four = h.compression == kRle4;
   std::uint64_t x = 0, row = 0;
   std::size_t i = 0;
-  auto put = [&](std::uint32_t index) {
-    if (x < h.width && row < h.height) out.put_index(x, row, index);
-    ++x;
-  };
+  bool row_entered = true;
   while (i + 1 < bits.size() && row < h.height) {
+    if (row_entered) starts.push_back({row, i, x});
+    row_entered = false;
     const std::uint8_t count = bits[i], value = bits[i + 1];
     i += 2;
     if (count != 0) {
-      for (std::uint32_t k = 0; k < count; ++k) put(four ? (k % 2 == 0 ? value >> 4 : value & 15) : value);
-      continue;
-    }
-    if (value == 0) {
+      x += count;
+    } else if (value == 0) {
       x = 0;
       ++row;
+      row_entered = true;
     } else if (value == 1) {
       break;
     } else if (value == 2) {
       if (i + 1 >= bits.size()) break;
       x += bits[i];
       row += bits[i + 1];
+      row_entered = bits[i + 1] != 0;
       i += 2;
     } else {
       const std::size_t bytes = four ? (value + 1u) / 2 : value;
       if (i + bytes > bits.size()) break;
-      for (std::uint32_t k = 0; k < value; ++k)
-        put(four ? (k % 2 == 0 ? bits[i + k / 2] >> 4 : bits[i + k / 2] & 15) : bits[i + k]);
+      x += value;
       i += (bytes + 1) / 2 * 2;
     }
   }
+  return starts;
+}
+
+// A run writes at most 255 pixels with two bytes: a whole picture that is more than twice what its
+// codes can write, most of it never written, is refused above a size that costs little to fill.
+constexpr std::uint64_t kRunLengthPixelsPerByte = 256;
+constexpr std::uint64_t kRunLengthFreePixels = std::uint64_t{1} << 20;
+
+std::optional<std::string> run_length_size_refusal(const BmpRows& rows) {
+  const std::uint64_t pixels = rows.width() * rows.height();
+  if (pixels > kRunLengthFreePixels && pixels / kRunLengthPixelsPerByte > rows.code_bytes())
+    return "run-length data too short for the picture";
+  return std::nullopt;
 }
 
 }  // namespace
 
-PictureResult decode_bmp(std::span<const std::uint8_t> bytes) {
-  const PictureBytes b(bytes);
-  if (bytes.size() < 14 + 12 || bytes[0] != 'B' || bytes[1] != 'M') return std::unexpected("not a BMP file");
+std::expected<BmpRows, std::string> BmpRows::open(std::span<const std::uint8_t> file) {
+  const PictureBytes b(file);
+  if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M') return std::unexpected("not a BMP file");
   const std::uint64_t pixel_offset = b.u32_or0(10);
-  BmpHeader header;
-  if (auto error = read_header(b, pixel_offset, header)) return std::unexpected(std::move(*error));
-  if (pixel_offset >= bytes.size()) return std::unexpected("pixel data beyond the data");
-  const std::span<const std::uint8_t> bits = bytes.subspan(static_cast<std::size_t>(pixel_offset));
-  if (header.compression == kRgb || header.compression == kBitFields || header.compression == kAlphaBitFields) {
-    const std::uint64_t stride = (header.width * header.bits + 31) / 32 * 4;
-    if (stride * (header.height - 1) > bits.size()) return std::unexpected("pixel data shorter than the picture");
-  } else if (bits.size() < 2) {
-    return std::unexpected("no run-length data");
-  } else if (auto refusal = run_length_size_refusal(header, bits.size())) {
-    return std::unexpected(std::move(*refusal));
+  BmpRows rows;
+  BmpHeader& h = rows.header_;
+  if (auto error = read_header(b, pixel_offset, h)) return std::unexpected(std::move(*error));
+  if (pixel_offset >= file.size()) return std::unexpected("pixel data beyond the data");
+  rows.bits_ = file.subspan(static_cast<std::size_t>(pixel_offset));
+  if (rows.run_length()) {
+    if (rows.bits_.size() < 2) return std::unexpected("no run-length data");
+    rows.row_starts_ = index_run_length_rows(rows.bits_, h);
+    return rows;
   }
-  const LargeDecodeTurn turn(header.width, header.height);
-  PictureResult raster = new_raster(header.width, header.height);
+  const std::uint64_t row_bits = h.width * h.bits;
+  const std::uint64_t stride = (row_bits + 31) / 32 * 4;
+  // The last row may lack its padding.
+  if (stride * (h.height - 1) + (row_bits + 7) / 8 > rows.bits_.size()) return std::unexpected("pixel data shorter than the picture");
+  return rows;
+}
+
+bool BmpRows::run_length() const { return header_.compression == kRle8 || header_.compression == kRle4; }
+
+void BmpRows::read_row(std::uint64_t y, std::span<std::uint8_t> out) const {
+  const std::uint64_t stored_row = header_.top_down ? y : header_.height - 1 - y;
+  if (run_length()) {
+    read_run_length_row(stored_row, out);
+  } else {
+    read_uncompressed_row(stored_row, out);
+  }
+}
+
+void BmpRows::read_run_length_row(std::uint64_t stored_row, std::span<std::uint8_t> out) const {
+  const auto& background = header_.palette[0];
+  for (std::size_t at = 0; at + 4 <= out.size(); at += 4) std::copy(background.begin(), background.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+  const auto start = std::lower_bound(row_starts_.begin(), row_starts_.end(), stored_row,
+                                      [](const RunLengthRowStart& s, std::uint64_t row) { return s.row < row; });
+  if (start == row_starts_.end() || start->row != stored_row) return;
+  const bool four = header_.compression == kRle4;
+  const std::span<const std::uint8_t> bits = bits_;
+  std::uint64_t x = start->x;
+  std::size_t i = start->code_at;
+  auto put = [&](std::uint32_t index) {
+    if (x < header_.width) {
+      const auto& c = header_.palette[index < header_.palette.size() ? index : 0];
+      std::copy(c.begin(), c.end(), out.begin() + static_cast<std::ptrdiff_t>(x * 4));
+    }
+    ++x;
+  };
+  while (i + 1 < bits.size()) {
+    const std::uint8_t count = bits[i], value = bits[i + 1];
+    i += 2;
+    if (count != 0) {
+      for (std::uint32_t k = 0; k < count; ++k) put(four ? (k % 2 == 0 ? value >> 4 : value & 15) : value);
+      continue;
+    }
+    if (value == 0 || value == 1) return;
+    if (value == 2) {
+      if (i + 1 >= bits.size() || bits[i + 1] != 0) return;  // a jump to a later row ends this one
+      x += bits[i];
+      i += 2;
+      continue;
+    }
+    const std::size_t bytes = four ? (value + 1u) / 2 : value;
+    if (i + bytes > bits.size()) return;
+    for (std::uint32_t k = 0; k < value; ++k)
+      put(four ? (k % 2 == 0 ? bits[i + k / 2] >> 4 : bits[i + k / 2] & 15) : bits[i + k]);
+    i += (bytes + 1) / 2 * 2;
+  }
+}
+
+void BmpRows::read_uncompressed_row(std::uint64_t stored_row, std::span<std::uint8_t> out) const {
+  const BmpHeader& h = header_;
+  const std::uint64_t stride = (h.width * h.bits + 31) / 32 * 4;
+  const std::uint8_t* src = bits_.data() + stored_row * stride;
+  auto put_fields = [&](std::uint64_t x, std::uint32_t value) {
+    std::uint8_t* p = out.data() + x * 4;
+    p[0] = channel_value(h.red, value);
+    p[1] = channel_value(h.green, value);
+    p[2] = channel_value(h.blue, value);
+    p[3] = h.alpha.mask ? channel_value(h.alpha, value) : 255;
+  };
+  for (std::uint64_t x = 0; x < h.width; ++x) {
+    switch (h.bits) {
+      case 1:
+      case 2:
+      case 4:
+      case 8: {
+        const std::uint64_t bit = x * h.bits;
+        const std::uint32_t shift = 8 - h.bits - static_cast<std::uint32_t>(bit % 8);
+        const std::uint32_t index = (src[bit / 8] >> shift) & ((1u << h.bits) - 1);
+        const auto& c = h.palette[index < h.palette.size() ? index : 0];
+        std::copy(c.begin(), c.end(), out.begin() + static_cast<std::ptrdiff_t>(x * 4));
+        break;
+      }
+      case 16: put_fields(x, static_cast<std::uint32_t>(src[x * 2] | src[x * 2 + 1] << 8)); break;
+      case 24: {
+        const std::uint8_t* p = src + x * 3;
+        put_fields(x, static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16));
+        break;
+      }
+      default: {
+        const std::uint8_t* p = src + x * 4;
+        put_fields(x, static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+      }
+    }
+  }
+}
+
+PictureResult decode_bmp(std::span<const std::uint8_t> bytes) {
+  std::expected<BmpRows, std::string> rows = BmpRows::open(bytes);
+  if (!rows) return std::unexpected(std::move(rows.error()));
+  if (rows->run_length()) {
+    if (auto refusal = run_length_size_refusal(*rows)) return std::unexpected(std::move(*refusal));
+  }
+  const LargeDecodeTurn turn(rows->width(), rows->height());
+  PictureResult raster = new_raster(rows->width(), rows->height());
   if (!raster) return raster;
-  if (header.compression == kRle8 || header.compression == kRle4) {
-    read_run_length(bits, header, *raster);
-  } else if (auto error = read_uncompressed(bits, header, *raster)) {
-    return std::unexpected(std::move(*error));
-  }
+  const std::size_t row_bytes = static_cast<std::size_t>(rows->width()) * 4;
+  for (std::uint64_t y = 0; y < rows->height(); ++y)
+    rows->read_row(y, std::span(raster->pixels).subspan(static_cast<std::size_t>(y) * row_bytes, row_bytes));
   return raster;
 }
 

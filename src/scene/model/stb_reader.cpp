@@ -1,10 +1,13 @@
 // The one translation unit that holds the stb_image decoder, limited to the formats it serves here.
 // It builds outside the library's unity batches, so its configuration macros stay in this file.
 
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -79,6 +82,48 @@ bool jpeg_huffman_tables_fit(std::span<const std::uint8_t> b) {
   return true;
 }
 
+// Why a JPEG claims more 8 x 8 blocks than its bytes can code, or none. Every block of a baseline
+// scan takes at least two Huffman codes (its DC difference and the end of its AC values), at least a
+// bit each; a progressive file codes the DC value of every block in a scan of its own, at least a
+// bit a block. The decoder reads zeros past the end of the data and would decode every block the
+// header claims, a few thousand bytes standing for millions of pixels.
+std::optional<std::string> jpeg_size_refusal(std::span<const std::uint8_t> b) {
+  std::size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (b[at] != 0xFF || b[at + 1] == 0xFF || b[at + 1] == 0x01 || (b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7)) {
+      ++at;
+      continue;
+    }
+    const std::uint8_t marker = b[at + 1];
+    const std::size_t length = static_cast<std::size_t>(b[at + 2]) << 8 | b[at + 3];
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (!frame) {
+      if (marker == 0xDA || marker == 0xD9) return std::nullopt;
+      at += 2 + length;
+      continue;
+    }
+    if (at + 10 > b.size()) return std::nullopt;
+    const std::uint64_t height = static_cast<std::uint64_t>(b[at + 5]) << 8 | b[at + 6];
+    const std::uint64_t width = static_cast<std::uint64_t>(b[at + 7]) << 8 | b[at + 8];
+    const std::size_t components = b[at + 9];
+    std::uint64_t h_max = 1, v_max = 1, blocks_per_mcu = 0;
+    for (std::size_t c = 0; c < components && at + 12 + 3 * c <= b.size(); ++c) {
+      const std::uint64_t sampling = b[at + 11 + 3 * c], h = std::max<std::uint64_t>(sampling >> 4, 1),
+                          v = std::max<std::uint64_t>(sampling & 15, 1);
+      h_max = std::max(h_max, h);
+      v_max = std::max(v_max, v);
+      blocks_per_mcu += h * v;
+    }
+    const std::uint64_t mcus = (width + 8 * h_max - 1) / (8 * h_max) * ((height + 8 * v_max - 1) / (8 * v_max));
+    const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+    const std::uint64_t bits = std::uint64_t{b.size() - at} * 8;
+    const std::uint64_t least_bits = mcus * blocks_per_mcu * (progressive ? 1 : 2);
+    if (least_bits > bits) return "JPEG data shorter than the picture";
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 std::string stb_reason() {
   const char* reason = stbi_failure_reason();
   return reason ? std::string(reason) : std::string("undecodable");
@@ -93,6 +138,9 @@ PictureResult decode_stb_picture(std::span<const std::uint8_t> bytes) {
   const int length = static_cast<int>(bytes.size());
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && !jpeg_huffman_tables_fit(bytes))
     return std::unexpected("JPEG Huffman table of more than 256 codes");
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+    if (auto refusal = jpeg_size_refusal(bytes)) return std::unexpected(std::move(*refusal));
+  }
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return std::unexpected(stb_reason());
   if (width <= 0 || height <= 0) return std::unexpected("empty picture");

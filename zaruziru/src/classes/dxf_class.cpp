@@ -1,5 +1,7 @@
 #include "classes/dxf_class.hpp"
 
+#include <iterator>
+
 #include "document/unicode_text.hpp"
 
 namespace zaruziru {
@@ -330,17 +332,49 @@ void DxfClassList::push(DxfClass c) {
   classes_.push_back(std::move(c));
 }
 
-void DxfClassList::add_default_classes() {
-  for (const auto& row : kDefaultClasses) {
-    if (contains(row.dxf_name)) continue;
-    DxfClass c = DxfClass::new_named(row.dxf_name, row.cpp_class_name);
-    c.application_name = row.application_name;
-    c.proxy_flags = row.proxy_flags;
-    if (row.is_entity) {
-      c.item_class_id = kEntityItemClassId;
-      c.is_an_entity = true;
+namespace {
+
+// The default classes as records, with the upper-cased names they are indexed by: made once, since
+// every new document lists them and upper-casing 260 names is most of the cost of listing them.
+struct DefaultClassRecord {
+  DxfClass value;
+  std::string key;
+};
+
+const std::vector<DefaultClassRecord>& default_class_records() {
+  static const std::vector<DefaultClassRecord> classes = [] {
+    std::vector<DefaultClassRecord> out;
+    out.reserve(std::size(kDefaultClasses));
+    for (const auto& row : kDefaultClasses) {
+      DxfClass c = DxfClass::new_named(row.dxf_name, row.cpp_class_name);
+      c.application_name = row.application_name;
+      c.proxy_flags = row.proxy_flags;
+      if (row.is_entity) {
+        c.item_class_id = kEntityItemClassId;
+        c.is_an_entity = true;
+      }
+      std::string key = unicode_upper(c.dxf_name);
+      out.push_back({std::move(c), std::move(key)});
     }
-    add_if_absent(std::move(c));
+    return out;
+  }();
+  return classes;
+}
+
+}  // namespace
+
+void DxfClassList::add_default_classes() {
+  const std::vector<DefaultClassRecord>& defaults = default_class_records();
+  classes_.reserve(classes_.size() + defaults.size());
+  index_.reserve(index_.size() + defaults.size());
+  for (const DefaultClassRecord& d : defaults) {
+    if (index_.contains(d.key)) continue;
+    // As add_if_absent numbers a class without a number of its own.
+    DxfClass c = d.value;
+    const std::size_t number = 500 + classes_.size();
+    c.class_number = static_cast<std::int16_t>(number > 32767 ? 32767 : number);
+    index_.emplace(d.key, classes_.size());
+    classes_.push_back(std::move(c));
   }
 }
 

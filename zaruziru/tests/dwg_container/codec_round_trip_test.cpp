@@ -74,6 +74,19 @@ TEST(CodecRoundTrip, ac18_gives_back_every_shape) {
   }
 }
 
+// A compressor used again, as each thread keeps one, writes what a new one writes: the slots an
+// earlier input filled count as empty.
+TEST(CodecRoundTrip, ac18_compressor_used_again_writes_what_a_new_one_writes) {
+  Ac18Compressor kept;
+  std::uint32_t seed = 40;
+  for (const auto& c : kCases) {
+    const Bytes data = make_data(c.shape, c.size, seed++);
+    Ac18Compressor fresh;
+    EXPECT_EQ(compress_ac18(kept, data, 0, data.size()), compress_ac18(fresh, data, 0, data.size()))
+        << static_cast<int>(c.shape) << " " << c.size;
+  }
+}
+
 TEST(CodecRoundTrip, ac18_uses_far_distances) {
   const Bytes data = make_data(Shape::FarRepeat, 0xC000, 7);
   Ac18Compressor compressor;

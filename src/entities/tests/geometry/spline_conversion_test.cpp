@@ -125,6 +125,24 @@ TEST(ConvertSpline, tiny_start_tangent_is_absent) {
   EXPECT_NE(spline_points(convert_spline(given, kSplineStep)), spline_points(convert_spline(free_end, kSplineStep)));
 }
 
+// The pieces of a spline through many fit points share one spline's allowance of piece tests: at the
+// finest step each of 59 pieces alone would examine tens of thousands, and every examined piece adds
+// at most one point to the four of each piece's minimum depth.
+TEST(FitSplinePoints, the_pieces_of_one_spline_share_its_piece_tests) {
+  Points fit;
+  for (int i = 0; i < 60; ++i) fit.push_back({std::fmod(i * 7.3, 5.0), std::fmod(i * 3.1, 4.0), std::fmod(i * 1.7, 3.0)});
+  for (const bool closed : {false, true}) {
+    zaruziru::Spline s = spline({}, fit);
+    s.closed = closed;
+    GeometryNotes notes;
+    const Points points = closed ? fit_spline_points_closed(s, 1e-300, &notes) : fit_spline_points_open(s, 1e-300, &notes);
+    const std::size_t pieces = closed ? 60 : 59;
+    EXPECT_LE(points.size(), keelspan::spline_piece_test_allowance(pieces, 2, 1e-300) + 4 * pieces + 1) << closed;
+    EXPECT_TRUE(notes.has(GeometryNote::PointBudget)) << closed;
+    EXPECT_EQ(points.back(), closed ? fit.front() : fit.back()) << closed;
+  }
+}
+
 TEST(FitSplinePoints, two_equal_points_finish_at_the_minimum_depth) {
   // Zero derivatives everywhere: by the angle rule alone every piece would count as turning a half
   // turn and refine to the kernel's allowance for one interval. The curve does not move, so its one

@@ -1,5 +1,7 @@
 #include "scene/model/gdi/dib.hpp"
 
+#include <memory>
+
 #include "embedded/compound_file/byte_view.hpp"
 #include "scene/model/raster_decoder.hpp"
 
@@ -41,6 +43,21 @@ std::vector<std::uint8_t> bmp_file_from_dib_parts(std::span<const std::uint8_t> 
   file.insert(file.end(), head.begin(), head.end());
   file.insert(file.end(), bits.begin(), bits.end());
   return file;
+}
+
+std::optional<std::vector<std::uint8_t>> bmp_file_from_dib(std::span<const std::uint8_t> dib) {
+  const std::optional<std::uint64_t> offset = dib_pixel_offset(dib);
+  if (!offset) return std::nullopt;
+  return bmp_file_from_dib_parts(dib.first(static_cast<std::size_t>(*offset)), dib.subspan(static_cast<std::size_t>(*offset)));
+}
+
+ImageSource dib_image_source(const BmpRows& rows) {
+  auto row = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(rows.width()) * 4);
+  return ImageSource{static_cast<std::uint32_t>(rows.width()), static_cast<std::uint32_t>(rows.height()),
+                     [&rows, row](std::uint32_t y) {
+                       rows.read_row(y, *row);
+                       return std::span<const std::uint8_t>(*row);
+                     }};
 }
 
 std::optional<RgbaRaster> decode_dib(std::span<const std::uint8_t> dib) {

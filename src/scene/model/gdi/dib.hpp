@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "scene/model/bmp_rows.hpp"
+#include "scene/model/gdi/raster.hpp"
 #include "scene/model/image_model.hpp"
 
 namespace vorn::scene::gdi {
@@ -19,6 +21,13 @@ std::optional<std::uint64_t> dib_pixel_offset(std::span<const std::uint8_t> dib)
 
 // A BMP file: the 14-byte file header, then the header-and-table bytes, then the bits.
 std::vector<std::uint8_t> bmp_file_from_dib_parts(std::span<const std::uint8_t> head, std::span<const std::uint8_t> bits);
+
+// A packed DIB as a BMP file, none when its header is unreadable.
+std::optional<std::vector<std::uint8_t>> bmp_file_from_dib(std::span<const std::uint8_t> dib);
+
+// The rows of a BMP file made from a DIB, read as the canvas samples them; `rows` must outlive the
+// source.
+ImageSource dib_image_source(const BmpRows& rows);
 
 std::optional<RgbaRaster> decode_dib(std::span<const std::uint8_t> dib);
 std::optional<RgbaRaster> decode_dib_parts(std::span<const std::uint8_t> head, std::span<const std::uint8_t> bits);

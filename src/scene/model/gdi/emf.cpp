@@ -169,10 +169,12 @@ void EmfPlayer::draw_bitmap(const PictureBytes& r, std::uint64_t bmi_at, std::ui
   const auto head = r.slice(static_cast<std::size_t>(std::min<std::uint64_t>(bmi_at, SIZE_MAX)), static_cast<std::size_t>(bmi_size));
   const auto bits = r.slice(static_cast<std::size_t>(std::min<std::uint64_t>(bits_at, SIZE_MAX)), static_cast<std::size_t>(bits_size));
   if (!head || !bits) return;
-  const std::optional<RgbaRaster> bitmap = decode_dib_parts(*head, *bits);
+  if (head->size() < 12) return;
+  const std::vector<std::uint8_t> file = bmp_file_from_dib_parts(*head, *bits);
+  const std::expected<BmpRows, std::string> bitmap = BmpRows::open(file);
   if (!bitmap) return;
   const CanvasPoint p = map_point(state_, a.x, a.y), q = map_point(state_, b.x, b.y);
-  draw_image(canvas_, ImageSource{bitmap->pixels, bitmap->width, bitmap->height}, sx, sy, sw, sh, p.x, p.y, q.x, q.y);
+  draw_image(canvas_, dib_image_source(*bitmap), sx, sy, sw, sh, p.x, p.y, q.x, q.y);
 }
 
 void EmfPlayer::blit(std::uint32_t type, const PictureBytes& r) {

@@ -41,7 +41,7 @@ void fill_span(MetafileCanvas& canvas, std::int64_t row, float from, float to, s
   const std::int64_t x0 = saturate_cast<std::int64_t>(std::round(std::max({from, canvas.clip[0], 0.0f})));
   const std::int64_t x1 = saturate_cast<std::int64_t>(std::round(std::min({to, canvas.clip[2], static_cast<float>(canvas.width)})));
   if (x1 <= x0 || !spend(canvas, static_cast<std::uint64_t>(x1 - x0))) return;
-  std::uint8_t* p = canvas.pixels.data() + (static_cast<std::size_t>(row) * canvas.width + static_cast<std::size_t>(x0)) * 4;
+  std::uint8_t* p = canvas_row_to_draw(canvas, static_cast<std::uint32_t>(row)) + static_cast<std::size_t>(x0) * 4;
   // One pixel written, then copied onto the rest in doubling blocks.
   const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
   std::memcpy(p, &colour, 4);
@@ -56,9 +56,20 @@ MetafileCanvas make_canvas(std::uint32_t width, std::uint32_t height) {
   MetafileCanvas canvas;
   canvas.width = width;
   canvas.height = height;
-  canvas.pixels.assign(static_cast<std::size_t>(width) * height * 4, 255);
+  canvas.rows.resize(height);
   canvas.clip = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
   return canvas;
+}
+
+std::uint8_t* canvas_row_to_draw(MetafileCanvas& canvas, std::uint32_t y) {
+  std::vector<std::uint8_t>& row = canvas.rows[y];
+  if (row.empty()) row.assign(static_cast<std::size_t>(canvas.width) * 4, 255);
+  return row.data();
+}
+
+const std::uint8_t* drawn_canvas_row(const MetafileCanvas& canvas, std::uint32_t y) {
+  const std::vector<std::uint8_t>& row = canvas.rows[y];
+  return row.empty() ? nullptr : row.data();
 }
 
 void fill_polygon(MetafileCanvas& canvas, std::span<const Ring> rings, std::uint32_t colour) {
@@ -148,7 +159,7 @@ void fill_triangles(MetafileCanvas& canvas, std::span<const CanvasPoint> points,
 
 void draw_image(MetafileCanvas& canvas, const ImageSource& source, float sx, float sy, float sw, float sh, float dx0,
                 float dy0, float dx1, float dy1) {
-  if (source.width == 0 || source.height == 0 || source.pixels.size() < std::size_t{source.width} * source.height * 4) return;
+  if (source.width == 0 || source.height == 0 || !source.row) return;
   if (!(std::abs(dx1 - dx0) >= 0.5f) || !(std::abs(dy1 - dy0) >= 0.5f)) return;
   const auto [row0, row1] = row_range(canvas, std::min(dy0, dy1), std::max(dy0, dy1));
   const std::int64_t col0 = std::max<std::int64_t>(0, saturate_cast<std::int64_t>(std::floor(std::max(std::min(dx0, dx1), canvas.clip[0]))));
@@ -156,16 +167,27 @@ void draw_image(MetafileCanvas& canvas, const ImageSource& source, float sx, flo
                                                    canvas.width);
   if (row0 >= row1 || col0 >= col1) return;
   if (!spend(canvas, static_cast<std::uint64_t>(row1 - row0) * static_cast<std::uint64_t>(col1 - col0))) return;
+  std::int64_t read_row = -1;
+  std::span<const std::uint8_t> pixels;
   for (std::int64_t j = row0; j < row1; ++j) {
+    std::uint8_t* canvas_row = nullptr;
     const std::int64_t src_row = saturate_cast<std::int64_t>(std::floor((static_cast<float>(j) + 0.5f - dy0) / (dy1 - dy0) * sh + sy));
     if (src_row < 0 || src_row >= source.height) continue;
+    if (src_row != read_row) {
+      // Reading a row costs its width, whatever part of it is drawn.
+      if (!spend(canvas, source.width)) return;
+      pixels = source.row(static_cast<std::uint32_t>(src_row));
+      read_row = src_row;
+      if (pixels.size() < std::size_t{source.width} * 4) return;
+    }
     for (std::int64_t i = col0; i < col1; ++i) {
       const std::int64_t src_col = saturate_cast<std::int64_t>(std::floor((static_cast<float>(i) + 0.5f - dx0) / (dx1 - dx0) * sw + sx));
       if (src_col < 0 || src_col >= source.width) continue;
-      const std::uint8_t* s = source.pixels.data() + (static_cast<std::size_t>(src_row) * source.width + static_cast<std::size_t>(src_col)) * 4;
-      std::uint8_t* d = canvas.pixels.data() + (static_cast<std::size_t>(j) * canvas.width + static_cast<std::size_t>(i)) * 4;
+      const std::uint8_t* s = pixels.data() + static_cast<std::size_t>(src_col) * 4;
       const std::uint32_t a = s[3];
       if (a == 0) continue;
+      if (!canvas_row) canvas_row = canvas_row_to_draw(canvas, static_cast<std::uint32_t>(j));
+      std::uint8_t* d = canvas_row + static_cast<std::size_t>(i) * 4;
       if (a == 255) {
         std::memcpy(d, s, 4);
         continue;
@@ -176,37 +198,74 @@ void draw_image(MetafileCanvas& canvas, const ImageSource& source, float sx, flo
   }
 }
 
+namespace {
+
+// One output row from two canvas rows, two pixels by two: the only reduction the players use, its
+// pixels summed without the loops over a block.
+void average_two_rows(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* dst, std::uint32_t out_width) {
+  for (std::uint32_t x = 0; x < out_width; ++x, a += 8, b += 8, dst += 4) {
+    dst[0] = static_cast<std::uint8_t>((a[0] + a[4] + b[0] + b[4]) / 4u);
+    dst[1] = static_cast<std::uint8_t>((a[1] + a[5] + b[1] + b[5]) / 4u);
+    dst[2] = static_cast<std::uint8_t>((a[2] + a[6] + b[2] + b[6]) / 4u);
+    dst[3] = static_cast<std::uint8_t>((a[3] + a[7] + b[3] + b[7]) / 4u);
+  }
+}
+
+}  // namespace
+
 RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
   RgbaRaster out;
+  const std::size_t row_bytes = static_cast<std::size_t>(canvas.width) * 4;
+  const std::vector<std::uint8_t> white_row(row_bytes, 255);
+  auto canvas_row = [&](std::uint32_t y) {
+    const std::uint8_t* row = drawn_canvas_row(canvas, y);
+    return row ? row : white_row.data();
+  };
   if (k <= 1) {
-    out.pixels = canvas.pixels;
     out.width = canvas.width;
     out.height = canvas.height;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    for (std::uint32_t y = 0; y < canvas.height; ++y) std::memcpy(out.pixels.data() + y * row_bytes, canvas_row(y), row_bytes);
     return out;
   }
   out.width = std::max<std::uint32_t>(1, canvas.width / k);
   out.height = std::max<std::uint32_t>(1, canvas.height / k);
-  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+  const std::size_t out_row_bytes = static_cast<std::size_t>(out.width) * 4;
   const std::uint32_t rows = std::min(k, canvas.height), cols = std::min(k, canvas.width);
   std::vector<std::uint32_t> sums(static_cast<std::size_t>(out.width) * 4);
-  // Most of a metafile's canvas is never drawn on: rows still all white average to white, found by
-  // comparing whole rows rather than summing their pixels.
-  const std::size_t row_bytes = static_cast<std::size_t>(canvas.width) * 4;
-  const std::vector<std::uint8_t> white_row(row_bytes, 255);
+  // Rows still all white average to white, found without summing their pixels.
   auto white = [&](std::uint32_t y) {
+    for (std::uint32_t dy = 0; dy < rows; ++dy) {
+      const std::uint8_t* row = drawn_canvas_row(canvas, y * k + dy);
+      if (row && std::memcmp(row, white_row.data(), row_bytes) != 0) return false;
+    }
+    return true;
+  };
+  // Rows the same as the ones before (a fill across the canvas) average to the same row.
+  auto same_as_before = [&](std::uint32_t y) {
+    if (y == 0) return false;
     for (std::uint32_t dy = 0; dy < rows; ++dy)
-      if (std::memcmp(canvas.pixels.data() + (static_cast<std::size_t>(y) * k + dy) * row_bytes, white_row.data(), row_bytes) != 0)
-        return false;
+      if (std::memcmp(canvas_row(y * k + dy), canvas_row((y - 1) * k + dy), row_bytes) != 0) return false;
     return true;
   };
   for (std::uint32_t y = 0; y < out.height; ++y) {
+    std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * out_row_bytes;
     if (white(y)) {
-      std::memset(out.pixels.data() + static_cast<std::size_t>(y) * out.width * 4, 255, static_cast<std::size_t>(out.width) * 4);
+      std::memset(dst, 255, out_row_bytes);
+      continue;
+    }
+    if (same_as_before(y)) {
+      std::memcpy(dst, dst - out_row_bytes, out_row_bytes);
+      continue;
+    }
+    if (k == 2 && rows == 2 && cols == 2) {
+      average_two_rows(canvas_row(y * 2), canvas_row(y * 2 + 1), dst, out.width);
       continue;
     }
     std::fill(sums.begin(), sums.end(), 0u);
     for (std::uint32_t dy = 0; dy < rows; ++dy) {
-      const std::uint8_t* row = canvas.pixels.data() + (static_cast<std::size_t>(y) * k + dy) * canvas.width * 4;
+      const std::uint8_t* row = canvas_row(y * k + dy);
       for (std::uint32_t x = 0; x < out.width; ++x) {
         const std::uint8_t* block = row + static_cast<std::size_t>(x) * k * 4;
         std::uint32_t* sum = sums.data() + static_cast<std::size_t>(x) * 4;
@@ -218,7 +277,6 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
         }
       }
     }
-    std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * out.width * 4;
     for (std::size_t i = 0; i < sums.size(); ++i) dst[i] = static_cast<std::uint8_t>(sums[i] / (k * k));
   }
   return out;

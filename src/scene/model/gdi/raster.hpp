@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,8 +25,10 @@ using Ring = std::vector<CanvasPoint>;
 
 inline constexpr std::uint64_t kCanvasWorkBudget = std::uint64_t{1} << 31;
 
+// Rows are made, opaque white, when something first draws on them: most of a canvas is never drawn
+// on, and a canvas of a few thousand pixels a side costs nothing to start.
 struct MetafileCanvas {
-  std::vector<std::uint8_t> pixels;
+  std::vector<std::vector<std::uint8_t>> rows;  // height rows, each empty or 4 × width bytes
   std::uint32_t width = 0, height = 0;
   std::array<float, 4> clip{};  // x0, y0, x1, y1 in canvas pixels
   std::uint64_t budget = kCanvasWorkBudget;
@@ -39,14 +42,21 @@ inline constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 
 MetafileCanvas make_canvas(std::uint32_t width, std::uint32_t height);
 
+// Row y to draw on, made white on first use.
+std::uint8_t* canvas_row_to_draw(MetafileCanvas& canvas, std::uint32_t y);
+// Row y as drawn, or none when nothing drew on it (it is opaque white).
+const std::uint8_t* drawn_canvas_row(const MetafileCanvas& canvas, std::uint32_t y);
+
 void fill_polygon(MetafileCanvas& canvas, std::span<const Ring> rings, std::uint32_t colour);
 void stroke_polyline(MetafileCanvas& canvas, std::span<const CanvasPoint> points, float width, std::uint32_t colour);
 void fill_rect(MetafileCanvas& canvas, float x0, float y0, float x1, float y1, std::uint32_t colour);
 void fill_triangles(MetafileCanvas& canvas, std::span<const CanvasPoint> points, std::uint32_t colour);
 
+// A picture drawn onto the canvas, read a row at a time: `row(y)` gives row y counted from the top,
+// 4 × width bytes of RGBA8, valid until the next call. Only the rows the canvas samples are read.
 struct ImageSource {
-  std::span<const std::uint8_t> pixels;  // RGBA8
   std::uint32_t width = 0, height = 0;
+  std::function<std::span<const std::uint8_t>(std::uint32_t y)> row;
 };
 // Scales the source rectangle (sx, sy, sw, sh) onto the box between (dx0, dy0) and (dx1, dy1) with
 // nearest-pixel sampling and alpha compositing; a box given right to left or bottom to top mirrors.

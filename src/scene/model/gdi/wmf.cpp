@@ -114,14 +114,16 @@ void WmfPlayer::add_object(GdiObject object) {
 
 void WmfPlayer::bitmap(const PictureBytes& r, std::size_t dib_at, float sx, float sy, float sw, float sh, float dx,
                        float dy, float dw, float dh) {
-  const std::optional<RgbaRaster> dib = decode_dib(r.tail(dib_at));
+  const std::optional<std::vector<std::uint8_t>> file = bmp_file_from_dib(r.tail(dib_at));
+  if (!file) return;
+  const std::expected<BmpRows, std::string> dib = BmpRows::open(*file);
   if (!dib) return;
   if (!(sw > 0) || !(sh > 0)) {
-    sw = static_cast<float>(dib->width);
-    sh = static_cast<float>(dib->height);
+    sw = static_cast<float>(dib->width());
+    sh = static_cast<float>(dib->height());
   }
   const CanvasPoint p = map_point(state_, dx, dy), q = map_point(state_, dx + dw, dy + dh);
-  draw_image(canvas_, ImageSource{dib->pixels, dib->width, dib->height}, sx, sy, sw, sh, p.x, p.y, q.x, q.y);
+  draw_image(canvas_, dib_image_source(*dib), sx, sy, sw, sh, p.x, p.y, q.x, q.y);
 }
 
 void WmfPlayer::text_out(const PictureBytes& r) {

@@ -168,6 +168,30 @@ std::vector<std::uint8_t> rle8_bmp(std::uint32_t width, std::uint32_t height, co
   return b;
 }
 
+// A JPEG codes every 8 x 8 block with at least a bit or two: a header that claims more blocks than
+// the data after it can code is refused, where the decoder would read on in zeros through millions
+// of pixels. The photo itself still decodes.
+TEST(RasterDecoder, JpegHeadersClaimingMoreBlocksThanTheirBytesCodeAreRefused) {
+  const std::vector<std::uint8_t> photo = test::read_bytes(test::generated_pictures() / "photo.jpg");
+  std::size_t frame = 0;
+  for (std::size_t i = 2; i + 9 < photo.size(); ++i)
+    if (photo[i] == 0xFF && (photo[i + 1] == 0xC0 || photo[i + 1] == 0xC2)) {
+      frame = i;
+      break;
+    }
+  ASSERT_NE(frame, 0u);
+  auto with_height = [&](std::uint32_t height) {
+    std::vector<std::uint8_t> b = photo;
+    b[frame + 5] = static_cast<std::uint8_t>(height >> 8);
+    b[frame + 6] = static_cast<std::uint8_t>(height);
+    return b;
+  };
+  ASSERT_TRUE(decode_picture_by_content(photo));
+  const PictureResult tall = decode_picture_by_content(with_height(65000));
+  ASSERT_FALSE(tall);
+  EXPECT_NE(tall.error().find("JPEG data shorter"), std::string::npos);
+}
+
 // Line ends and the picture's end let a few bytes claim any size: a large picture is only decoded
 // when its codes could write half of it, and pixels no code writes take colour 0.
 TEST(RasterDecoder, RunLengthBmpsClaimingMorePixelsThanTheirCodesWriteAreRefused) {

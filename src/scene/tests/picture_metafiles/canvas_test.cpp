@@ -11,8 +11,10 @@ namespace vorn::scene::gdi {
 namespace {
 
 std::uint32_t canvas_pixel(const MetafileCanvas& c, int x, int y) {
+  const std::uint8_t* row = drawn_canvas_row(c, static_cast<std::uint32_t>(y));
+  if (!row) return kOpaqueWhite;
   std::uint32_t v;
-  std::memcpy(&v, c.pixels.data() + (static_cast<std::size_t>(y) * c.width + x) * 4, 4);
+  std::memcpy(&v, row + static_cast<std::size_t>(x) * 4, 4);
   return v;
 }
 
@@ -84,8 +86,10 @@ TEST(MetafileCanvas, TrianglesFillTheirSpans) {
 TEST(MetafileCanvas, PicturesBlendByAlphaAndMirror) {
   MetafileCanvas c = make_canvas(4, 2);
   const std::uint8_t src[] = {200, 100, 0, 128, 10, 20, 30, 255};  // 2 × 1
-  draw_image(c, {src, 2, 1}, 0, 0, 2, 1, 0, 0, 4, 2);
-  const std::uint8_t* p = c.pixels.data();
+  const ImageSource picture{2, 1, [&](std::uint32_t) { return std::span<const std::uint8_t>(src); }};
+  draw_image(c, picture, 0, 0, 2, 1, 0, 0, 4, 2);
+  const std::uint8_t* p = drawn_canvas_row(c, 0);
+  ASSERT_TRUE(p);
   EXPECT_EQ(p[0], (200 * 128 + 255 * 127) / 255);
   EXPECT_EQ(p[1], (100 * 128 + 255 * 127) / 255);
   EXPECT_EQ(p[2], (0 * 128 + 255 * 127) / 255);
@@ -93,17 +97,17 @@ TEST(MetafileCanvas, PicturesBlendByAlphaAndMirror) {
   EXPECT_EQ(canvas_pixel(c, 3, 1), 0xFF1E140Au);
   // Right to left mirrors.
   MetafileCanvas m = make_canvas(4, 2);
-  draw_image(m, {src, 2, 1}, 0, 0, 2, 1, 4, 0, 0, 2);
+  draw_image(m, picture, 0, 0, 2, 1, 4, 0, 0, 2);
   EXPECT_EQ(canvas_pixel(m, 0, 0), 0xFF1E140Au);
   // A box under half a pixel draws nothing.
   MetafileCanvas n = make_canvas(4, 2);
-  draw_image(n, {src, 2, 1}, 0, 0, 2, 1, 1, 0, 1.4f, 2);
+  draw_image(n, picture, 0, 0, 2, 1, 1, 0, 1.4f, 2);
   EXPECT_EQ(canvas_count_colour(n, kOpaqueWhite), 8u);
 }
 
 TEST(MetafileCanvas, DownsamplingAveragesBlocksAndDropsLeftovers) {
   MetafileCanvas c = make_canvas(5, 3);
-  c.pixels[0] = 0;  // one red channel of the first block
+  canvas_row_to_draw(c, 0)[0] = 0;  // one red channel of the first block
   const RgbaRaster r = downsample(c, 2);
   EXPECT_EQ(r.width, 2u);
   EXPECT_EQ(r.height, 1u);

@@ -87,6 +87,29 @@ TEST(Dib, DecodesBottomUpRowsThroughTheColourTable) {
   EXPECT_EQ(parts->pixels, expected);
 }
 
+// Run-length codes with jumps along a row and to a later row, and a row no code reaches: each row
+// read alone gives what a pass over all the codes writes.
+TEST(Dib, RunLengthJumpsWithinAndAcrossRows) {
+  std::vector<std::uint8_t> dib = info_dib(40, 8, 2, 1, 8);
+  put(dib, 4, 4, 4);  // 4 × 4
+  put(dib, 8, 4, 4);
+  const std::uint8_t table[] = {255, 0, 0, 0, 0, 0, 255, 0};  // blue, red
+  std::copy(std::begin(table), std::end(table), dib.begin() + 40);
+  const std::uint8_t codes[] = {2, 1, 0, 2, 1, 1, 1, 1, 0, 0, 0, 2, 1, 0, 1, 1, 0, 1};
+  dib.insert(dib.end(), std::begin(codes), std::end(codes));
+  const auto r = decode_dib(dib);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->height, 4u);
+  const char* const rows[] = {"BBBB", "BRBB", "BBBR", "RRBB"};  // top row first
+  std::vector<std::uint8_t> expected;
+  for (const char* row : rows)
+    for (const char* c = row; *c; ++c) {
+      if (*c == 'R') expected.insert(expected.end(), {255, 0, 0, 255});
+      else expected.insert(expected.end(), {0, 0, 255, 255});
+    }
+  EXPECT_EQ(r->pixels, expected);
+}
+
 // A header of 10533 x 5888 pixels at RLE8 with four bytes of codes, as a metafile record gives it
 // (header and bits apart): refused at every split, each well under the time of filling the picture.
 TEST(Dib, RunLengthHeadersClaimingMillionsOfPixelsFromAFewBytesGiveNoPicture) {

@@ -2,6 +2,7 @@
 // bitmap blocks and raster operations, on files built record by record.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "scene/model/gdi/emf.hpp"
@@ -160,6 +161,53 @@ TEST(EmfPlayback, BitmapBlocksDrawOnlyWhenTheyLieInsideTheRecord) {
   const auto beyond = play_emf(wide().record_bytes(kStretchDiBits, stretch_record(4000)).done());
   ASSERT_TRUE(beyond);
   EXPECT_EQ(emf_at(*beyond, 800, 200), kWhite_emf);
+}
+
+// STRETCHDIBITS of a 10533 × 5888 RLE8 bitmap (index 0 blue, 1 red) whose codes paint only the first
+// 255 pixels of its 64 bottom rows red, drawn into the box 100, 25 .. 300, 75.
+std::vector<std::uint8_t> run_length_stretch_record() {
+  std::vector<std::uint8_t> codes;
+  for (int row = 0; row < 64; ++row) codes.insert(codes.end(), {255, 1, 0, 0});
+  codes.insert(codes.end(), {0, 1, 0, 0});  // the end of the picture, then padding to whole words
+  std::vector<std::uint8_t> body(128 - 8 + codes.size(), 0);
+  auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) body[at - 8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put(24, 100);
+  put(28, 25);
+  put(40, 10533);
+  put(44, 5888);
+  put(48, 80);
+  put(52, 48);
+  put(56, 128);
+  put(60, static_cast<std::uint32_t>(codes.size()));
+  put(72, 200);
+  put(76, 50);
+  put(80, 40);
+  put(84, 10533);
+  put(88, 5888);
+  body[80 - 8 + 12] = 1;
+  body[80 - 8 + 14] = 8;
+  put(96, 1);   // RLE8
+  put(112, 2);  // two colours
+  put(120, 0x0000FF);  // blue, as B G R 0
+  put(124, 0xFF0000);  // red
+  std::copy(codes.begin(), codes.end(), body.begin() + 128 - 8);
+  return body;
+}
+
+// A few bytes of run-length codes may stand for a picture of sixty million pixels: the canvas reads
+// only the rows it samples, so the picture is drawn, unwritten pixels in colour 0, in little time.
+TEST(EmfPlayback, RunLengthBitmapsAreReadByTheRowsTheCanvasSamples) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = play_emf(wide().record_bytes(kStretchDiBits, run_length_stretch_record()).done());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(emf_at(*r, 402, 298), kRed_emf);
+  EXPECT_EQ(emf_at(*r, 402, 200), kBlue_emf);
+  EXPECT_EQ(emf_at(*r, 800, 298), kBlue_emf);
+  EXPECT_EQ(emf_at(*r, 1100, 101), kBlue_emf);
+  EXPECT_EQ(emf_at(*r, 200, 200), kWhite_emf);
 }
 
 TEST(EmfPlayback, RasterOperationsWithoutBitmap) {

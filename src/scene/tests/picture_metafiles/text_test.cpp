@@ -39,8 +39,10 @@ class SquareFonts : public testing::Test {
     std::array<int, 4> box{1 << 30, 1 << 30, -1, -1};
     for (std::uint32_t y = 0; y < canvas_.height; ++y)
       for (std::uint32_t x = 0; x < canvas_.width; ++x) {
+        const std::uint8_t* row = drawn_canvas_row(canvas_, y);
+        if (!row) continue;
         std::uint32_t v;
-        std::memcpy(&v, canvas_.pixels.data() + (y * canvas_.width + x) * 4, 4);
+        std::memcpy(&v, row + x * 4, 4);
         if (v != kRed) continue;
         box = {std::min(box[0], int(x)), std::min(box[1], int(y)), std::max(box[2], int(x) + 1), std::max(box[3], int(y) + 1)};
       }
@@ -125,7 +127,8 @@ TEST(MetafileText, WithoutAnyFontNothingIsDrawn) {
   MetafileCanvas canvas = make_canvas(50, 50);
   GdiState state;
   metafile_text(canvas, state, 10, 10, U"A", std::nullopt, OpaqueBox{0, 0, 50, 50});
-  EXPECT_TRUE(std::all_of(canvas.pixels.begin(), canvas.pixels.end(), [](std::uint8_t v) { return v == 255; }));
+  const RgbaRaster drawn = downsample(canvas, 1);
+  EXPECT_TRUE(std::all_of(drawn.pixels.begin(), drawn.pixels.end(), [](std::uint8_t v) { return v == 255; }));
   set_metafile_font_services(saved);
 }
 

@@ -53,9 +53,10 @@ TEST(MetafileFonts, TextRecordDrawsPixels) {
   state.dc.font.face = "DejaVu Sans";
   scene::gdi::metafile_text(canvas, state, 10, 80, U"Hi", std::nullopt, std::nullopt);
   std::size_t painted = 0;
-  for (std::size_t i = 0; i + 4 <= canvas.pixels.size(); i += 4) {
+  const scene::RgbaRaster drawn = scene::gdi::downsample(canvas, 1);
+  for (std::size_t i = 0; i + 4 <= drawn.pixels.size(); i += 4) {
     std::uint32_t v;
-    std::memcpy(&v, canvas.pixels.data() + i, 4);
+    std::memcpy(&v, drawn.pixels.data() + i, 4);
     painted += v == 0xFF0000FFu;
   }
   EXPECT_GT(painted, 100u);

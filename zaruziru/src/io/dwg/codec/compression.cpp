@@ -1,6 +1,7 @@
 #include "io/dwg/codec/compression.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zaruziru {
 
@@ -60,8 +61,15 @@ std::vector<std::uint8_t> compress_ac18(Ac18Compressor& compressor, std::span<co
                                         std::size_t start, std::size_t length) {
   std::vector<std::uint8_t> out;
   out.reserve(length + 16);
-  std::int32_t* table = compressor.table.data();
-  std::fill(compressor.table.begin(), compressor.table.end(), -1);
+  std::uint64_t* table = compressor.table.data();
+  if (++compressor.calls > 0xFFFFFFFFu) {  // the tags would come round again
+    std::fill(compressor.table.begin(), compressor.table.end(), 0);
+    compressor.calls = 1;
+  }
+  const std::uint64_t tag = compressor.calls << 32;
+  auto stored = [&](std::size_t slot) {
+    return (table[slot] & ~std::uint64_t{0xFFFFFFFF}) == tag ? static_cast<std::int32_t>(table[slot] & 0xFFFFFFFF) : -1;
+  };
   const std::uint8_t* d = data.data();
   const std::size_t end = start + length;
   if (length >= 1 && length <= 3) {
@@ -84,11 +92,11 @@ std::vector<std::uint8_t> compress_ac18(Ac18Compressor& compressor, std::span<co
   while (pos < limit) {
     const std::uint32_t h = ((((std::uint32_t{d[pos + 3]} << 6) ^ d[pos + 2]) << 5 ^ d[pos + 1]) << 5) ^ d[pos];
     std::size_t slot = (h + (h >> 5)) & 0x7FFF;
-    std::int32_t c = table[slot];
+    std::int32_t c = stored(slot);
     bool candidate = usable(c);
     if (candidate && pos - static_cast<std::size_t>(c) > kShortDistance && d[c + 3] != d[pos + 3]) {
       const std::size_t alt = (slot & 0x7FF) ^ 0x401F;
-      c = table[alt];
+      c = stored(alt);
       if (!usable(c) || (pos - static_cast<std::size_t>(c) > kShortDistance && d[c + 3] != d[pos + 3])) {
         candidate = false;
         slot = alt;
@@ -101,10 +109,16 @@ std::vector<std::uint8_t> compress_ac18(Ac18Compressor& compressor, std::span<co
       const std::size_t cp = static_cast<std::size_t>(c);
       if (d[cp] == d[pos] && d[cp + 1] == d[pos + 1] && d[cp + 2] == d[pos + 2]) {
         match_length = 3;
+        // Eight bytes at a time first: pages end in long runs of zeros.
+        for (std::uint64_t a = 0, b = 0; pos + match_length + 8 <= end; match_length += 8) {
+          std::memcpy(&a, d + cp + match_length, 8);
+          std::memcpy(&b, d + pos + match_length, 8);
+          if (a != b) break;
+        }
         while (pos + match_length < end && d[cp + match_length] == d[pos + match_length]) ++match_length;
       }
     }
-    table[slot] = static_cast<std::int32_t>(pos);
+    table[slot] = tag | static_cast<std::uint32_t>(pos);
     if (match_length == 0) {
       ++pos;
       continue;

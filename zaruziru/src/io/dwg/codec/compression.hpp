@@ -9,9 +9,12 @@ namespace zaruziru {
 
 // Scratch storage of the AC1018 encoder: a match table of 32,768 positions. It is reset at the start
 // of every call, so one compressor serves any number of calls (one per thread).
+// Positions by hash slot, each tagged with the call that stored it: a slot of an earlier call reads
+// as empty, so that a compressor used again (one a thread) needs no clearing.
 struct Ac18Compressor {
   static constexpr std::size_t kTableSize = 32768;
-  std::vector<std::int32_t> table = std::vector<std::int32_t>(kTableSize, -1);
+  std::vector<std::uint64_t> table = std::vector<std::uint64_t>(kTableSize, 0);
+  std::uint64_t calls = 0;
 };
 
 // Encodes data[start .. start + length) as an AC1018 LZ77 stream ending in 11 00 00: greedy

@@ -1,6 +1,7 @@
 #include "io/dwg/codec/compressor_ac21.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "io/dwg/codec/ac21_literal_order.hpp"
@@ -113,6 +114,12 @@ class Ac21Encoder {
       if (cp >= p || distance > kWindow) continue;
       if (best >= 3 && p + best < n_ && d_[cp + best] != d_[p + best]) continue;
       std::size_t length = 0;
+      // Eight bytes at a time first: pages end in long runs of zeros.
+      for (std::uint64_t a = 0, b = 0; length + 8 <= longest; length += 8) {
+        std::memcpy(&a, d_ + cp + length, 8);
+        std::memcpy(&b, d_ + p + length, 8);
+        if (a != b) break;
+      }
       while (length < longest && d_[cp + length] == d_[p + length]) ++length;
       if (length > best) {
         best = length;

@@ -44,7 +44,7 @@ const std::array<std::uint8_t, 256> kSequence = make_sequence();
 // A system page: 20-byte header (not masked) and the compressed content.
 CadResult<void> write_system_page(DwgOutput& out, std::uint32_t type, std::span<const std::uint8_t> content,
                                   std::uint64_t& written) {
-  Ac18Compressor compressor;
+  thread_local Ac18Compressor compressor;
   const std::vector<std::uint8_t> data = compress_ac18(compressor, content, 0, content.size());
   std::array<std::uint8_t, kSystemPageHeaderSize> head{};
   store_u32le(head.data(), type);
@@ -103,7 +103,7 @@ CadResult<void> write_section_ac18(Ac18Layout& layout, DwgOutput& out, std::stri
       const std::size_t count = std::min<std::size_t>(page_size, bytes.size() - from);
       std::memcpy(page.data(), bytes.data() + from, count);
       if (compressed) {
-        Ac18Compressor compressor;
+        thread_local Ac18Compressor compressor;
         prepared[i] = compress_ac18(compressor, page, 0, page.size());
       } else {
         prepared[i] = std::move(page);
