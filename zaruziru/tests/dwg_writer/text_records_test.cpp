@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::uint16_t kTextRecord = 1;
 constexpr std::uint16_t kMTextRecord = 44;
+constexpr std::uint16_t kAttributeRecord = 2;
+constexpr std::uint16_t kAttributeDefinitionRecord = 3;
 
 // The data bits after the common entity data of each record of the given type of a file, by handle.
 std::map<Handle, std::vector<bool>> record_bits(const std::filesystem::path& path, std::uint16_t type) {
@@ -70,6 +72,33 @@ TEST(TextRecords, Ac1032MTextAsOtherProgramsFilesHoldIt) {
     ASSERT_NE(back, nullptr);
     EXPECT_FALSE(back->annotative);
   }
+}
+
+// From AC1024 an attribute carries a version byte after its text, and from AC1032 the byte that
+// marks it single-line, before its tag; it has no further byte after the lock-position bit. Another
+// program's AC1032 drawing saved as AC1032 gives each ATTRIB and ATTDEF the very bits it had.
+TEST(TextRecords, Ac1032AttributesAsOtherProgramsFilesHoldThem) {
+  const auto real_path = test_support::testdata() / "peer-a" / "example_2018.dwg";
+  const auto real = read_dwg_file(real_path);
+  ASSERT_TRUE(real.has_value());
+  ASSERT_EQ(real->document.version, CadVersion::AC1032);
+  const auto r = test_support::write_and_read(real->document);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  std::size_t compared = 0;
+  for (const std::uint16_t type : {kAttributeRecord, kAttributeDefinitionRecord}) {
+    SCOPED_TRACE(type);
+    const auto theirs = record_bits(real_path, type);
+    const auto ours = written_record_bits(r.bytes, type);
+    EXPECT_EQ(ours.size(), theirs.size());
+    for (const auto& [handle, bits] : theirs) {
+      SCOPED_TRACE(handle.value);
+      const auto it = ours.find(handle);
+      ASSERT_NE(it, ours.end());
+      EXPECT_TRUE(it->second == bits);
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 2u);
 }
 
 // Before AC1021 a text's count includes its terminating NUL: the TEXT and MTEXT records of other

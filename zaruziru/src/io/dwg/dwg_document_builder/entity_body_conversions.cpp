@@ -64,7 +64,9 @@ void convert_attribute_text(AttributeText& out, const DwgAttribute& in, std::str
   const TextAlignment alignment = text_alignment(t.horizontal_alignment, t.vertical_alignment);
   out.horizontal_alignment = alignment.horizontal;
   out.vertical_alignment = alignment.vertical;
-  out.alignment_point = alignment.has_alignment_point ? t.alignment_point : t.insertion_point;
+  // Without a second point the attribute keeps the model's (0, 0, 0), which a save writes back as
+  // the absent point the record had.
+  out.alignment_point = alignment.has_alignment_point ? t.alignment_point : Vector3{};
   out.style = text_style_name(names, t.style);
   out.invisible = (in.flags & 1) != 0;
   out.constant = (in.flags & 2) != 0;
