@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,13 +21,15 @@ namespace {
 constexpr std::string_view kServiceName = "speech-dispatcher";
 // /proc records are short; a longer one is not one this reads.
 constexpr std::size_t kRecordLimit = 4096;
+// A process's environment can be long; past this the variables looked for are taken as unset.
+constexpr std::size_t kEnvironmentLimit = 256 * 1024;
 constexpr std::chrono::milliseconds kEndingLimit{2000};
 
-std::optional<std::string> read_proc_record(pid_t pid, const char* name) {
+std::optional<std::string> read_proc_record(pid_t pid, const char* name, std::size_t limit = kRecordLimit) {
   const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string text(kRecordLimit, '\0');
+  std::string text(limit, '\0');
   std::size_t filled = 0;
   while (filled < text.size()) {
     const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
@@ -102,6 +105,33 @@ bool is_speech_service(pid_t pid) {
   return program.substr(slash == std::string_view::npos ? 0 : slash + 1) == kServiceName;
 }
 
+// The service the speech client reaches is named by these two variables: a service started with
+// other values listens elsewhere and belongs to another program, even one started at the same
+// moment as ours.
+constexpr std::string_view kAddressVariables[] = {"XDG_RUNTIME_DIR", "SPEECHD_ADDRESS"};
+
+std::optional<std::string_view> variable_in(std::string_view environment, std::string_view name) {
+  while (!environment.empty()) {
+    const std::size_t end = std::min(environment.find('\0'), environment.size());
+    const std::string_view entry = environment.substr(0, end);
+    if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
+      return entry.substr(name.size() + 1);
+    environment.remove_prefix(std::min(end + 1, environment.size()));
+  }
+  return std::nullopt;
+}
+
+bool listens_where_we_speak(pid_t pid) {
+  const std::optional<std::string> environment = read_proc_record(pid, "environ", kEnvironmentLimit);
+  if (!environment) return false;
+  for (const std::string_view name : kAddressVariables) {
+    const char* ours = std::getenv(std::string(name).c_str());
+    const std::optional<std::string_view> theirs = variable_in(*environment, name);
+    if (ours == nullptr ? theirs.has_value() : theirs != std::string_view(ours)) return false;
+  }
+  return true;
+}
+
 bool still_running(const ServiceProcess& process) {
   const std::optional<StatFields> fields = stat_fields(process.pid);
   return fields && !fields->ended && fields->start_ticks == process.start_ticks;
@@ -112,7 +142,7 @@ bool still_running(const ServiceProcess& process) {
 std::vector<ServiceProcess> running_speech_services() {
   std::vector<ServiceProcess> found;
   for (const pid_t pid : process_numbers()) {
-    if (!owned_by_us(pid) || !is_speech_service(pid)) continue;
+    if (!owned_by_us(pid) || !is_speech_service(pid) || !listens_where_we_speak(pid)) continue;
     if (const std::optional<StatFields> fields = stat_fields(pid); fields && !fields->ended)
       found.push_back({pid, fields->start_ticks});
   }
