@@ -159,7 +159,7 @@ struct ValuesCase {
 // Drawings of other programs whose values a save once dropped or changed: a paper-space viewport's
 // id, status bits above the sixteen flags, plot style sheet, UCS icon and type, shade plot mode,
 // visual style, lighting, ambient colour and sun, a dimension's block of its own (70 bit 32), a
-// spline's method and knot bits (70 from 32 up), a dimension's text attachment, line spacing and measurement, the
+// spline's method and knot bits (70 from 32 up), a multileader's ByBlock line type, a dimension's text attachment, line spacing and measurement, the
 // annotation a leader points to, the layout of a space's block record, a layer's material, and how
 // a multileader style attaches its text from above and below.
 constexpr ValuesCase kValuesCases[] = {
@@ -182,6 +182,9 @@ constexpr ValuesCase kValuesCases[] = {
     {"peer-a/2013/gh109_1.dxf", "DIMENSION", "dimtype"},
     {"peer-a/example_2018.dxf", "SPLINE", "flags"},
     {"peer-a/2000/TS1.dxf", "SPLINE", "flags"},
+    {"peer-a/example_2018.dxf", "MULTILEADER", "leader_linetype_handle,leader_extend_to_text"},
+    {"peer-a/2010/Leader.dxf", "MULTILEADER", "leader_linetype_handle,leader_extend_to_text"},
+    {"peer-a/2018/Leader.dxf", "MULTILEADER", "leader_linetype_handle,leader_extend_to_text"},
     {"peer-b/xclip.dxf", "VIEWPORT", "flags,plot_style_name,ucs_icon,ucs_ortho_type,shade_plot_mode,visual_style_handle,default_lighting_flag,default_lighting_type,view_brightness,view_contrast,ambient_light_color_1,ambient_light_color_2,sun_handle"},
 };
 
