@@ -38,6 +38,7 @@ class Group : public ObjectRecord<ObjectKind::Group, Group> {
 // SCALE: an annotation scale.
 class Scale : public ObjectRecord<ObjectKind::Scale, Scale> {
  public:
+  std::int16_t flags = 0;     // 70
   std::string name;           // 300
   double paper_units = 1.0;   // 140
   double drawing_units = 1.0;  // 141

@@ -431,19 +431,19 @@ TEST(DxfWriterLeaderGroups, MultiLeaderVersionGatesAndHandles) {
     m.leader_line_type_handle = d.linetypes.get(by_block ? "ByBlock" : "Continuous")->handle;
     m.leader_line_weight = LineWeight::by_block();
     d.add_entity(m);
-    return std::pair{written_record(d, "MULTILEADER"), d.linetypes.get("ByLayer")->handle};
+    return std::pair{written_record(d, "MULTILEADER"), d.linetypes.get("ByBlock")->handle};
   };
-  const auto [old, old_bylayer] = written(CadVersion::AC1021, true);
+  const auto [old, old_byblock] = written(CadVersion::AC1021, true);
   for (int code : {271, 272, 273, 295}) EXPECT_FALSE(has(old, code)) << code;
   EXPECT_FALSE(has(old, 342));
-  EXPECT_EQ(values_of(old, 341), (std::vector<std::string>{"0", old_bylayer.to_hex()}));
+  EXPECT_EQ(values_of(old, 341), (std::vector<std::string>{"0", old_byblock.to_hex()}));
   EXPECT_EQ(values_of(old, 340), std::vector<std::string>{"0"});  // the line's; no leader style
   EXPECT_EQ(values_of(old, 171), (std::vector<std::string>{"    -1", "    -2"}));
-  const auto [mid, mid_bylayer] = written(CadVersion::AC1024, false);
+  const auto [mid, mid_byblock] = written(CadVersion::AC1024, false);
   EXPECT_EQ(values_of(mid, 271).size(), 2u);
   EXPECT_EQ(values_of(mid, 272).size(), 2u);
   EXPECT_FALSE(has(mid, 295));
-  EXPECT_NE(values_of(mid, 341).back(), mid_bylayer.to_hex());
+  EXPECT_NE(values_of(mid, 341).back(), mid_byblock.to_hex());
   const auto [current, current_bylayer] = written(CadVersion::AC1032, false);
   EXPECT_EQ(values_of(current, 295).size(), 1u);  // no text content: only the final flag
   const std::vector<std::string> markers = values_of(current, 304);

@@ -331,7 +331,8 @@ TEST(DxfObjectRecords, GroupAndScaleEndings) {
   EXPECT_EQ(record_of(group).back().first, 71);
   Scale scale("1:1", 1.0, 1.0);
   const Pairs record = record_of(scale);
-  EXPECT_FALSE(has(record, 70));
+  // Drawings of other programs hold a 70 on every scale; it is kept and written after the subclass.
+  EXPECT_EQ(values_of(record, 70), std::vector<std::string>{"0"});
   EXPECT_EQ(record.back(), (std::pair<int, std::string>{290, "1"}));
 }
 

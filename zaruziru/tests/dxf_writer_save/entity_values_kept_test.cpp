@@ -157,7 +157,9 @@ struct ValuesCase {
 };
 
 // Drawings of other programs whose values a save once dropped or changed: a paper-space viewport's
-// id, a dimension's text attachment, line spacing and measurement, the
+// id, status bits above the sixteen flags, plot style sheet, UCS icon and type, shade plot mode,
+// visual style, lighting, ambient colour and sun, a dimension's block of its own (70 bit 32), a
+// spline's method and knot bits (70 from 32 up), a multileader's ByBlock line type, a dimension's text attachment, line spacing and measurement, the
 // annotation a leader points to, the layout of a space's block record, a layer's material, and how
 // a multileader style attaches its text from above and below.
 constexpr ValuesCase kValuesCases[] = {
@@ -173,6 +175,17 @@ constexpr ValuesCase kValuesCases[] = {
     {"peer-a/example_2018.dxf", "DIMENSION", "attachment_point,line_spacing_style,actual_measurement"},
     {"peer-b/dimension_in_block.dxf", "DIMENSION", "attachment_point,line_spacing_style,actual_measurement"},
     {"peer-a/2013/gh109_1.dxf", "DIMENSION", "attachment_point,line_spacing_style,actual_measurement"},
+    {"peer-a/2000/PolyLine2D.dxf", "VIEWPORT", "flags,plot_style_name,ucs_icon,ucs_ortho_type,shade_plot_mode,visual_style_handle,default_lighting_flag,default_lighting_type,view_brightness,view_contrast,ambient_light_color_1,ambient_light_color_2,sun_handle"},
+    {"peer-a/2004/material.dxf", "VIEWPORT", "flags,plot_style_name,ucs_icon,ucs_ortho_type,shade_plot_mode,visual_style_handle,default_lighting_flag,default_lighting_type,view_brightness,view_contrast,ambient_light_color_1,ambient_light_color_2,sun_handle"},
+    {"peer-a/example_2018.dxf", "VIEWPORT", "flags,plot_style_name,ucs_icon,ucs_ortho_type,shade_plot_mode,visual_style_handle,default_lighting_flag,default_lighting_type,view_brightness,view_contrast,ambient_light_color_1,ambient_light_color_2,sun_handle"},
+    {"peer-a/example_2018.dxf", "DIMENSION", "dimtype"},
+    {"peer-a/2013/gh109_1.dxf", "DIMENSION", "dimtype"},
+    {"peer-a/example_2018.dxf", "SPLINE", "flags"},
+    {"peer-a/2000/TS1.dxf", "SPLINE", "flags"},
+    {"peer-a/example_2018.dxf", "MULTILEADER", "leader_linetype_handle,leader_extend_to_text"},
+    {"peer-a/2010/Leader.dxf", "MULTILEADER", "leader_linetype_handle,leader_extend_to_text"},
+    {"peer-a/2018/Leader.dxf", "MULTILEADER", "leader_linetype_handle,leader_extend_to_text"},
+    {"peer-b/xclip.dxf", "VIEWPORT", "flags,plot_style_name,ucs_icon,ucs_ortho_type,shade_plot_mode,visual_style_handle,default_lighting_flag,default_lighting_type,view_brightness,view_contrast,ambient_light_color_1,ambient_light_color_2,sun_handle"},
 };
 
 TEST_F(EntityValuesKept, ValuesOfOtherProgramsDrawingsSurviveASave) {
@@ -191,6 +204,47 @@ TEST_F(EntityValuesKept, ValuesOfOtherProgramsDrawingsSurviveASave) {
     };
     const std::string before = say(source);
     EXPECT_NE(before.find(' '), std::string::npos) << before;
+    EXPECT_EQ(say(saved), before);
+  }
+}
+
+// The groups of one subclass of every object of one type that ezdxf keeps as plain tags, by handle.
+constexpr const char* kSubclassTags = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in sorted(doc.objects.query(sys.argv[2]), key=lambda e: int(e.dxf.handle, 16)):
+    print(e.dxf.handle, ' '.join(f'{t.code}:{t.value}' for t in e.xtags.get_subclass(sys.argv[3])))
+)";
+
+struct SubclassCase {
+  const char* file;
+  const char* type;
+  const char* subclass;
+};
+
+// A scale's 70, which every scale of these drawings holds.
+constexpr SubclassCase kSubclassCases[] = {
+    {"peer-a/2010/Leader.dxf", "SCALE", "AcDbScale"},
+    {"peer-a/example_2000.dxf", "SCALE", "AcDbScale"},
+    {"peer-a/2018/Constraints.dxf", "SCALE", "AcDbScale"},
+};
+
+TEST_F(EntityValuesKept, ObjectGroupsOfOtherProgramsDrawingsSurviveASave) {
+  const auto python = writer_test::python_with_ezdxf(dir_);
+  if (!python) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  for (const SubclassCase& c : kSubclassCases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.type);
+    const auto source = test_support::testdata() / c.file;
+    auto read = read_dxf_file(source);
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    const auto saved = written(read->document, "groups.dxf");
+    const auto say = [&](const std::filesystem::path& file) {
+      const auto out = dir_ / "groups.txt";
+      const int status = writer_test::run({*python, "-c", kSubclassTags, file.string(), c.type, c.subclass}, out);
+      return (status == 0 ? "" : "failed: ") + writer_test::read_text(out);
+    };
+    const std::string before = say(source);
+    EXPECT_NE(before.find(':'), std::string::npos) << before;
     EXPECT_EQ(say(saved), before);
   }
 }

@@ -107,6 +107,8 @@ struct Spline : EntityRecord<EntityKind::Spline, Spline> {
   bool planar = false;
   bool linear = false;
   bool further_flag = false;
+  // DXF 70 bits from 32 up (a file's method and knot settings), as the file holds them.
+  std::uint16_t high_flag_bits = 0;
 
   Spline() = default;
 };

@@ -32,6 +32,7 @@ struct DimensionBase {
   std::optional<Handle> style_handle;
   std::uint16_t line_spacing_style = 1;  // DXF 72
   bool user_text_position = false;   // adds 128 to DXF 70
+  bool block_of_its_own = false;     // adds 32 to DXF 70: the block is this dimension's alone
   bool extra_flag = false;           // the DWG record's flag before the arrow flips, from AC1021
   bool flip_arrow1 = false;
   bool flip_arrow2 = false;

@@ -122,6 +122,7 @@ CadResult<Dimension> read_dimension(DxfSectionReader& section) {
           const int t = *v & 15;
           type = t >= 7 ? 0 : static_cast<std::uint8_t>(t);
           base.user_text_position = (*v & 128) != 0;
+          base.block_of_its_own = (*v & 32) != 0;
           ordinate_x = (*v & 64) != 0;
         }
         return true;
@@ -191,6 +192,7 @@ CadResult<Dimension> read_arc_or_large_radial_dimension(DxfSectionReader& sectio
         if (in("AcDbDimension")) {
           auto v = int16_of(pair);
           base.user_text_position = v && (*v & 128) != 0;
+          base.block_of_its_own = v && (*v & 32) != 0;
           return true;
         }
         if (in("AcDbArcDimension")) {

@@ -66,6 +66,7 @@ struct SplineBuilder {
           s.rational = (*v & 4) != 0;
           s.planar = (*v & 8) != 0;
           s.linear = (*v & 16) != 0;
+          s.high_flag_bits = static_cast<std::uint16_t>(*v & ~0x1F);
         }
         return true;
       case 71:

@@ -66,6 +66,11 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
       case 282: set_int16(e.default_lighting_type, pair); return true;
       case 71: set_flag16(e.ucs_per_viewport, pair); return true;
       case 74: set_flag16(e.ucs_at_origin, pair); return true;
+      case 79: set_int16(e.ucs_ortho_type, pair); return true;
+      case 170:
+        if (auto v = int16_of(pair)) e.shade_plot_mode = *v;
+        return true;
+      case 1: e.sheet_name = pair.text(); return true;
       case 63:
         if (auto v = int16_of(pair)) e.ambient_color = Color::from_aci(*v);
         return true;
@@ -95,6 +100,15 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
         return true;
       case 333:
         if (auto h = Handle::from_hex_digits(pair.value_text()); h && !h->is_null()) e.shade_plot = *h;
+        return true;
+      case 345:
+        if (auto h = Handle::from_hex_digits(pair.value_text()); h && !h->is_null()) e.named_ucs = *h;
+        return true;
+      case 346:
+        if (auto h = Handle::from_hex_digits(pair.value_text()); h && !h->is_null()) e.base_ucs = *h;
+        return true;
+      case 348:
+        if (auto h = Handle::from_hex_digits(pair.value_text()); h && !h->is_null()) e.visual_style = *h;
         return true;
       case 361:
         if (auto h = Handle::from_hex_digits(pair.value_text()); h && !h->is_null()) e.sun = *h;

@@ -10,6 +10,7 @@ CadResult<Scale> read_scale_object(DxfStreamReader& stream) {
     switch (pair.raw_code) {
       case 5: set_handle(scale.handle, pair); break;
       case 330: set_handle(scale.owner_handle, pair); break;
+      case 70: set_int16(scale.flags, pair); break;
       case 300: scale.name = pair.value_text(); break;
       case 140: set_real(scale.paper_units, pair); break;
       case 141: set_real(scale.drawing_units, pair); break;

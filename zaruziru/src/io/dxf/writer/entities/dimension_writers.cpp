@@ -32,6 +32,7 @@ constexpr std::array<DimensionKindRow, std::variant_size_v<DimensionKindData>> k
 }};
 
 constexpr std::int16_t kOrdinateTypeX = 64;
+constexpr std::int16_t kBlockOfItsOwn = 32;
 constexpr std::int16_t kUserTextPosition = 128;
 
 // A NaN counts as within every tolerance of this record.
@@ -43,7 +44,8 @@ void write_dimension_data(DxfStreamWriter& w, const DimensionBase& d, std::int16
   w.write_string(2, d.block_name);
   w.write_point3(10, d.definition_point);
   w.write_point3(11, d.text_middle_point);
-  w.write_i16(70, static_cast<std::int16_t>(type | (d.user_text_position ? kUserTextPosition : 0)));
+  w.write_i16(70, static_cast<std::int16_t>(type | (d.block_of_its_own ? kBlockOfItsOwn : 0) |
+                                            (d.user_text_position ? kUserTextPosition : 0)));
   // Where the text hangs from its middle point, how its lines are spaced, and the value measured:
   // other programs place and show the text by them.
   w.write_i16(71, d.attachment_point);

@@ -12,10 +12,11 @@ namespace {
 
 using dxf_record_values::write_present_handle;
 
-// The multileader's own line type unless it is none or ByBlock, else the ByLayer line type.
+// The multileader's own line type, ByBlock included as other programs' drawings hold it; the
+// ByLayer line type when it has none.
 Handle leader_line_type(const DxfSectionWriter& s, const MultiLeader& e) {
   const std::optional<Handle>& own = e.leader_line_type_handle;
-  if (own && !own->is_null() && *own != s.byblock_linetype) return *own;
+  if (own && !own->is_null()) return *own;
   return s.bylayer_linetype;
 }
 

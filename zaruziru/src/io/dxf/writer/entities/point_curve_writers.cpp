@@ -48,7 +48,7 @@ void write_spline_data(DxfSectionWriter& s, const AnyEntity& entity, const Splin
   s.write_extrusion(spline.normal);
   w.write_i16(70, static_cast<std::int16_t>((spline.closed ? 1 : 0) | (spline.periodic ? 2 : 0) |
                                             (spline.rational ? 4 : 0) | (spline.planar ? 8 : 0) |
-                                            (spline.linear ? 16 : 0)));
+                                            (spline.linear ? 16 : 0) | (spline.high_flag_bits & ~0x1F)));
   w.write_i16(71, static_cast<std::int16_t>(spline.degree));
   write_count16(s, entity, 72, spline.knots.size(), "knots");
   write_count16(s, entity, 73, spline.control_points.size(), "control points");

@@ -8,6 +8,7 @@ void write_object_record(ObjectSection& o, const Scale& scale) {
   DxfStreamWriter& w = o.w;
   o.head("SCALE", scale, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbScale");
+  w.write_i16(70, scale.flags);
   w.write_string(300, scale.name);
   w.write_double(140, scale.paper_units);
   w.write_double(141, scale.drawing_units);
