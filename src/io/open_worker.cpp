@@ -175,6 +175,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         loaded.document = std::move(prepared.document);
         prepared.document = zaruziru::Document();
         diagnostic_trace("DIAG prepare done wires={} tess_ms={}", prepared.build ? prepared.build->size() : 0, elapsed_ms(t4));
+        std::shared_ptr<scene::Scene> spent_scene = std::move(prepared.spent_scene);
         payload.prepared = std::move(prepared);
         trace_open_step("prepare", clamp32(elapsed_ms(t4)));
         trace_open_step("prepared", clamp32(elapsed_ms(t0)));
@@ -185,8 +186,10 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         // The read and the preparation leave much freed memory in the pool threads' heaps (the
         // conversion's per-entity lists, the index's counting tables): given back while the first
         // frame is prepared, so that the drawing's peak is what it keeps, not what it once used.
-        // After the hand-over: on a large drawing it takes a few hundred milliseconds.
+        // After the hand-over: on a large drawing it takes a few hundred milliseconds, and so does
+        // freeing the Scene the build was made in, which goes first so that its memory goes back too.
         const auto trim_start = Clock::now();
+        spent_scene.reset();
         malloc_trim(0);
         trace_open_step("trimmed", clamp32(elapsed_ms(trim_start)));
         return;

@@ -308,7 +308,8 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
                                          const std::array<float, 4>& model_background, bool build_index, bool fit,
                                          const ProgressSink* progress) {
   const auto setup_start = std::chrono::steady_clock::now();
-  Scene scene;
+  auto spent_scene = std::make_shared<Scene>();
+  Scene& scene = *spent_scene;
   // This Scene is dropped after its one build: a per-entity wire memo would be filled and copied
   // into the build for nothing. The direct path gives the same wires, their lists trimmed as the
   // memo's copies would be, and converts and trims them on the pool.
@@ -371,6 +372,7 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   prepared.build = std::move(build);
   prepared.atlas_generation = g1;
   prepared.draw_depth = scene.release_draw_depth();
+  prepared.spent_scene = std::move(spent_scene);
   return prepared;
 }
 
