@@ -120,6 +120,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         const auto t1 = Clock::now();
         payload.corrupt_dropped = purge_invalid_entities(loaded.document);
         payload.purge_ms = clamp32(elapsed_ms(t1));
+        trace_open_step("purge", payload.purge_ms);
         // 7. External references.
         progress.update(0, 1, 2, 4600);
         const auto t2 = Clock::now();
@@ -132,6 +133,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
           binding = bind_external_references(loaded.document, folder, reference_sink, path);
         }
         payload.xref_ms = clamp32(elapsed_ms(t2));
+        trace_open_step("references", payload.xref_ms);
         // 8. The scene payload.
         progress.update(0, 10000, 3, 5200);
         const auto t3 = Clock::now();
@@ -141,6 +143,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         payload.scene = scene::collect_document_payload(loaded.document, &cache_sink, parent_of(path),
                                                        request.build_pick_index);
         payload.cache_ms = clamp32(elapsed_ms(t3));
+        trace_open_step("payload", payload.cache_ms);
         // The entities whose fill, picture or mesh failed stay in the drawing without one; the user
         // learns which from the document's notes.
         for (std::string& note : payload.scene.notes)
@@ -156,6 +159,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
                         (payload.read_summary && !summary_is_clean(*payload.read_summary));
         for (const auto& report : payload.xref_reports) doubtful = doubtful || report.status == XrefStatus::NotBound;
         if (doubtful) payload.source_digest = stable_file_digest(path, stamp);
+        trace_open_step("payload-done", clamp32(elapsed_ms(t0)));
         // 11. Finalizing.
         progress.update(0, 1, 4, 7200);
         diagnostic_trace("DIAG open parse+purge+caches={}ms prepare-start entities={}",
@@ -171,16 +175,23 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         loaded.document = std::move(prepared.document);
         prepared.document = zaruziru::Document();
         diagnostic_trace("DIAG prepare done wires={} tess_ms={}", prepared.build ? prepared.build->size() : 0, elapsed_ms(t4));
+        std::shared_ptr<scene::Scene> spent_scene = std::move(prepared.spent_scene);
         payload.prepared = std::move(prepared);
-        // The read and the preparation leave much freed memory in the pool threads' heaps (the
-        // conversion's per-entity lists, the index's counting tables): given back before the first
-        // frame adds its own, so that the drawing's peak is what it keeps, not what it once used.
-        malloc_trim(0);
+        trace_open_step("prepare", clamp32(elapsed_ms(t4)));
         trace_open_step("prepared", clamp32(elapsed_ms(t0)));
         loaded.payload = std::move(payload);
         // 13. Done.
         progress.update(1, 1, 4, 9800);
         result.set_value(OpenedDrawing{open_file_name(path), path, std::move(loaded)});
+        // The read and the preparation leave much freed memory in the pool threads' heaps (the
+        // conversion's per-entity lists, the index's counting tables): given back while the first
+        // frame is prepared, so that the drawing's peak is what it keeps, not what it once used.
+        // After the hand-over: on a large drawing it takes a few hundred milliseconds, and so does
+        // freeing the Scene the build was made in, which goes first so that its memory goes back too.
+        const auto trim_start = Clock::now();
+        spent_scene.reset();
+        malloc_trim(0);
+        trace_open_step("trimmed", clamp32(elapsed_ms(trim_start)));
         return;
       }
     }

@@ -1,6 +1,7 @@
 #include "previewer/open_flow.hpp"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -126,6 +127,7 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
     return Task::none();
   }
   io::OpenedDrawing& opened = std::get<io::OpenedDrawing>(result.outcome);
+  const auto install_start = std::chrono::steady_clock::now();
   const std::filesystem::path path = opened.path;
   const std::uint64_t undrawn_solids = io::undrawn_solid_count(opened.loaded);
   app.adopt_opened_file(path, opened.loaded.payload);
@@ -144,6 +146,10 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
     const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"count", count}}};
     app.open_status_text = app.ui_text.format("message.solidsNotDrawn", args);
   }
+  if (scene::perf_enabled())
+    scene::services::diag_trace(fmt::format(
+        "[perf] open-install {:.1f}ms",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - install_start).count()));
   app.views_await_layout = true;
   app.card_until_drawn = true;
   const std::uint64_t generation = result.generation;

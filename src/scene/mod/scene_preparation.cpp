@@ -39,6 +39,12 @@ std::uint64_t whole_ms(std::chrono::steady_clock::time_point start) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
+// A timing line of one phase of the payload's collection; restarts the clock for the next.
+void trace_payload_phase(std::string_view phase, std::chrono::steady_clock::time_point& start) {
+  if (perf_enabled()) services::diag_trace(fmt::format("[perf] payload-{} {}ms", phase, whole_ms(start)));
+  start = std::chrono::steady_clock::now();
+}
+
 void report_preparation(const ProgressSink* progress, std::uint32_t value) {
   if (progress && *progress) (*progress)(value);
 }
@@ -187,7 +193,9 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
                                          const std::optional<std::filesystem::path>& drawing_folder, bool interactive) {
   clear_picture_caches();
   DocumentPayload payload;
+  auto start = std::chrono::steady_clock::now();
   payload.object_properties = object_property_list(document);
+  trace_payload_phase("object-properties", start);
 
   const Membership membership = model_space_membership(document);
   std::vector<const AnyEntity*> fills;
@@ -221,6 +229,7 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
   const FirstView first = robust_first_view(centers, document);
   payload.view_center = first.center;
   payload.view_half_height = first.half_height;
+  trace_payload_phase("walk", start);
 
   const std::filesystem::path folder = drawing_folder.value_or(std::filesystem::path{});
   const std::unordered_set<Handle> layout_blocks = layout_block_records(document);
@@ -275,6 +284,7 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
       payload.block_mesh_models.emplace(h, std::move(*mesh_results[k]));
     }
   }
+  trace_payload_phase("models", start);
   report_preparation(progress, 10000);
   return payload;
 }
@@ -297,7 +307,9 @@ bool scene_needs_worker_index(const Scene& scene, const WireList& wires) {
 PreparedScene prepare_scene_for_document(zaruziru::Document document, const DocumentPayload& payload,
                                          const std::array<float, 4>& model_background, bool build_index, bool fit,
                                          const ProgressSink* progress) {
-  Scene scene;
+  const auto setup_start = std::chrono::steady_clock::now();
+  auto spent_scene = std::make_shared<Scene>();
+  Scene& scene = *spent_scene;
   // This Scene is dropped after its one build: a per-entity wire memo would be filled and copied
   // into the build for nothing. The direct path gives the same wires, their lists trimmed as the
   // memo's copies would be, and converts and trims them on the pool.
@@ -310,6 +322,8 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   scene.annotation_scale_factor = cannoscale > 1e-9 ? static_cast<float>(1.0 / cannoscale) : 1.0f;
   scene.layout_name = "Model";
   scene.fill_models = payload.fill_models;
+  if (perf_enabled())
+    services::diag_trace(fmt::format("[perf] prepare-setup {}ms fills={}", whole_ms(setup_start), scene.fill_models.size()));
 
   auto start = std::chrono::steady_clock::now();
   ResidentBuild build;
@@ -358,6 +372,7 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   prepared.build = std::move(build);
   prepared.atlas_generation = g1;
   prepared.draw_depth = scene.release_draw_depth();
+  prepared.spent_scene = std::move(spent_scene);
   return prepared;
 }
 

@@ -49,6 +49,9 @@ struct PreparedScene {
   std::optional<ContentBox> fit;
   // The draw-depth index the build was made with, which the Scene that installs it takes over.
   std::shared_ptr<Scene::DrawDepthCache> draw_depth;
+  // The Scene the build was made in, emptied of its document: freeing its caches takes a while on a
+  // large drawing, so the worker frees it after the hand-over.
+  std::shared_ptr<Scene> spent_scene;
 };
 
 // The robust first view of a set of entity centres: medians and the 95th percentile of the
