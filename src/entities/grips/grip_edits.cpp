@@ -214,6 +214,9 @@ void dimension_move_grip(zaruziru::Dimension& dimension, std::uint64_t index, co
   *ref.point = target.applied_to(*ref.point);
   if (ref.copy) *ref.copy = *ref.point;
   base.measurement = dimension.measurement();
+  // A text the user never placed follows its dimension: without a stored place the dimension's own
+  // geometry puts it again from the moved points.
+  if (!base.user_text_position) base.text_middle_point = {};
 }
 
 void viewport_transform(zaruziru::Viewport& viewport, const EntityTransform& transform) {

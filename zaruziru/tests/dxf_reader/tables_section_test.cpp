@@ -221,6 +221,30 @@ TEST_F(TablesFixture, VportEntries) {
   EXPECT_DOUBLE_EQ(other.vports.get("V")->twist, std::numbers::pi / 4);
 }
 
+// A style record that gives none of its dimension variables holds the header's (those of the
+// drawing's current style); one that gives some keeps the record defaults for the others.
+TEST_F(TablesFixture, DimStyleWithoutValuesTakesTheHeaders) {
+  document.header.dimtxt = 7.0;
+  document.header.dimtad = 0;
+  document.header.dimtih = true;
+  document.header.dimgap = 0.09;
+  read_ok(table("DIMSTYLE", dxf_text({{0, "DIMSTYLE"}, {2, "Bare"}, {70, "0"}, {340, "11"},
+                                      {0, "DIMSTYLE"}, {2, "Given"}, {70, "0"}, {147, "0.5"}})));
+  const DimStyle* bare = document.dim_styles.get("Bare");
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->dimtxt, 7.0);
+  EXPECT_EQ(bare->dimtad, 0);
+  EXPECT_TRUE(bare->dimtih);
+  EXPECT_EQ(bare->dimgap, 0.09);
+  EXPECT_EQ(bare->dimtxsty.value, 0x11u);
+  const DimStyle* given = document.dim_styles.get("Given");
+  ASSERT_NE(given, nullptr);
+  EXPECT_EQ(given->dimgap, 0.5);
+  EXPECT_EQ(given->dimtxt, DimStyle("x").dimtxt);
+  EXPECT_EQ(given->dimtad, DimStyle("x").dimtad);
+  EXPECT_FALSE(given->dimtih);
+}
+
 TEST_F(TablesFixture, DimStyleEntries) {
   read_ok(table("DIMSTYLE", dxf_text({{0, "DIMSTYLE"}, {2, "A"}, {5, "ArrowBlock"}, {70, "0"}, {70, "5"},
                                       {90, "70000"}, {40, "2"}, {71, "2"}, {342, "1C"},

@@ -244,6 +244,7 @@ TEST(GripEdits, wipeout_underlay_and_dimension) {
   EXPECT_EQ(d.base().measurement, 99.0);
   dimension_move_grip(d, 5, {true, {1, 0, 0}});  // point 17 of an arc-length dimension without a leader
   EXPECT_EQ(d.get_kind<zaruziru::ArcDimension>()->leader_point2, (Vector3{5, 4, 0}));
+  EXPECT_EQ(d.base().text_middle_point, (Vector3{7, 7, 0}));  // a text the user placed stays
   zaruziru::Dimension radius{zaruziru::RadiusDimension({0, 0, 0}, {1, 0, 0})};
   radius.base().definition_point = {0, 0, 0};
   dimension_move_grip(radius, 0, {false, {3, 0, 0}});
@@ -252,6 +253,42 @@ TEST(GripEdits, wipeout_underlay_and_dimension) {
   EXPECT_TRUE(radius.base().user_text_position);
   dimension_move_grip(radius, 3, {false, {9, 9, 9}});
   EXPECT_EQ(radius.base().measurement, 3.0);
+}
+
+// A stored text place the user never chose is dropped when any definition point moves, so the
+// text follows the dimension; one the user chose stays where it is.
+TEST(GripEdits, dimension_text_follows_moved_points) {
+  zaruziru::AlignedDimension aligned({0, 0, 0}, {4, 0, 0});
+  aligned.definition_point = {4, 2, 0};
+  aligned.definition_point_copy = {4, 2, 0};
+  aligned.text_middle_point = {2, 2.5, 0};
+  zaruziru::OrdinateDimension ordinate;
+  ordinate.feature_location = {1, 1, 0};
+  ordinate.leader_endpoint = {1, 4, 0};
+  ordinate.text_middle_point = {1, 4.5, 0};
+  const std::vector<zaruziru::Dimension> kinds{zaruziru::Dimension(aligned), arc_length(false),
+                                               zaruziru::Dimension(ordinate)};
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const std::uint64_t grips = dimension_text_grip(kinds[k]);
+    for (std::uint64_t grip = 0; grip < grips; ++grip) {
+      SCOPED_TRACE("kind " + std::to_string(k) + " grip " + std::to_string(grip));
+      zaruziru::Dimension placed = kinds[k];
+      dimension_move_grip(placed, grip, {true, {0, 3, 0}});
+      EXPECT_EQ(placed.base().text_middle_point, (Vector3{0, 0, 0}));
+      EXPECT_FALSE(placed.base().user_text_position);
+      EXPECT_NE(dimension_grip_points(placed)[grips].position, kinds[k].base().text_middle_point);
+
+      zaruziru::Dimension chosen = kinds[k];
+      chosen.base().user_text_position = true;
+      dimension_move_grip(chosen, grip, {true, {0, 3, 0}});
+      EXPECT_EQ(chosen.base().text_middle_point, kinds[k].base().text_middle_point);
+      EXPECT_TRUE(chosen.base().user_text_position);
+    }
+  }
+  // The aligned text stands again over the moved dimension line.
+  zaruziru::Dimension moved = kinds[0];
+  dimension_move_grip(moved, 2, {true, {0, 3, 0}});
+  EXPECT_GT(dimension_geometry(moved, nullptr, 2.5, 1.0).y, 4.9);
 }
 
 TEST(FrameTransforms, viewport_and_ole_frame) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -96,6 +97,97 @@ TEST_F(GripDragWindow, TheCentreOfAMirroredCircleFollowsThePointer) {
   EXPECT_NEAR(shown.y(), to.y(), 1.0);
   EXPECT_NEAR(world_centre().z, 0.0, 1e-9);
   EXPECT_EQ(runtime.state().scene->document.get_entity_as<zaruziru::Circle>(circle)->normal, (zaruziru::Vector3{0, 0, -1}));
+  fs::remove_all(folder);
+}
+
+// The pixels in the drawing-area rectangle between two drawing points that differ from the
+// background the area's far corner shows (the panels stand over its near side).
+int ink_between(ShellRuntime& runtime, const QImage& image, const zaruziru::Vector3& a, const zaruziru::Vector3& b) {
+  const QRect box = QRectF(on_screen(runtime, a), on_screen(runtime, b)).normalized().toAlignedRect();
+  const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+  int ink = 0;
+  for (int y = std::max(box.top(), 0); y <= std::min(box.bottom(), image.height() - 1); ++y)
+    for (int x = std::max(box.left(), 0); x <= std::min(box.right(), image.width() - 1); ++x)
+      if (image.pixel(x, y) != background) ++ink;
+  return ink;
+}
+
+TEST_F(GripDragWindow, ADimensionTextFollowsAMovedDimensionLine) {
+  // A horizontal dimension from (0, 0) to (40, 0) whose line stands at y 5 and whose text, 2.5 high,
+  // stands above it where the file stores it; it has no block, so it is drawn from its own points.
+  // Two points bound the drawing so that the moved line stays in the view, right of the panels.
+  const fs::path folder = fs::temp_directory_path() / ("vorn-grip-dimension-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path drawing = folder / "dimension.dxf";
+  std::ofstream(drawing) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+                            "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n70\n1\n"
+                            "0\nDIMSTYLE\n2\nSTANDARD\n70\n0\n140\n2.5\n41\n1.0\n77\n1\n147\n0.5\n"
+                            "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                            "0\nDIMENSION\n8\n0\n62\n1\n3\nSTANDARD\n10\n40.0\n20\n5.0\n30\n0.0\n"
+                            "11\n20.0\n21\n6.75\n31\n0.0\n70\n0\n13\n0.0\n23\n0.0\n33\n0.0\n"
+                            "14\n40.0\n24\n0.0\n34\n0.0\n50\n0.0\n"
+                            "0\nPOINT\n8\n0\n10\n-40.0\n20\n-5.0\n30\n0.0\n"
+                            "0\nPOINT\n8\n0\n10\n40.0\n20\n30.0\n30\n0.0\n"
+                            "0\nENDSEC\n0\nEOF\n";
+  ShellRuntime runtime(drawing, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  QWidget* area = runtime.window()->drawing_area();
+  zaruziru::Handle dimension;
+  for (const auto& entity : runtime.state().scene->document.iter_entities())
+    if (const auto* d = entity ? entity->get_if<zaruziru::Dimension>() : nullptr; d && d->base().block_name.empty())
+      dimension = entity->handle();
+  ASSERT_NE(dimension.value, 0u);
+  QPointF last = on_screen(runtime, {40.0, 5.0, 0.0});
+  ASSERT_TRUE(wait_for(
+      [&] {
+        QTest::qWait(200);
+        const QPointF now = on_screen(runtime, {40.0, 5.0, 0.0});
+        return std::exchange(last, now) == now;
+      },
+      10s));
+  const auto point = [](QPointF p) { return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))); };
+  // Above the line where the text stands now, and where it should stand once the line is at y 20:
+  // clear of the dimension lines, of the extension lines at x 0 and 40 and of the pointer's cross.
+  const auto old_text = [&](const QImage& image) { return ink_between(runtime, image, {12, 5.4, 0}, {28, 8.5, 0}); };
+  const auto new_text = [&](const QImage& image) { return ink_between(runtime, image, {12, 20.4, 0}, {28, 23.5, 0}); };
+  move_pointer_to(runtime, area, point(on_screen(runtime, {36.0, 28.0, 0.0})));
+  const QImage before = shown_drawing(runtime);
+  ASSERT_GT(old_text(before), 20) << "the text is not drawn above the dimension line";
+  ASSERT_EQ(new_text(before), 0);
+
+  // The dimension selected by a click on its line, the grip of its line's point taken to y 20.
+  const QPoint on_line = point(on_screen(runtime, {6.0, 5.0, 0.0}));
+  move_pointer_to(runtime, area, on_line);
+  QTest::mouseClick(area, Qt::LeftButton, {}, on_line);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.contains(dimension); }, 5s))
+      << "the click on the dimension line did not select it";
+  const QPoint grip = point(on_screen(runtime, {40.0, 5.0, 0.0}));
+  move_pointer_to(runtime, area, grip);
+  QTest::mouseClick(area, Qt::LeftButton, {}, grip);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().grip_drag.has_value(); }, 5s)) << "the line's grip was not taken";
+  const QPoint to = point(on_screen(runtime, {40.0, 20.0, 0.0}));
+  move_pointer_to(runtime, area, (grip + to) / 2);
+  move_pointer_to(runtime, area, to);
+  QTest::mouseClick(area, Qt::LeftButton, {}, to);
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().grip_drag.has_value(); }, 5s));
+  // Without the selection's grips, which would stand on the text.
+  press_key(runtime, Qt::Key_Escape);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.empty(); }, 5s));
+  const auto* edited = runtime.state().scene->document.get_entity_as<zaruziru::Dimension>(dimension);
+  ASSERT_NE(edited, nullptr);
+  EXPECT_NEAR(edited->base().definition_point.y, 20.0, 0.2);
+
+  // The text went up with the line.
+  QImage after;
+  EXPECT_TRUE(wait_for(
+      [&] {
+        QTest::qWait(100);
+        after = shown_drawing(runtime);
+        return new_text(after) > 20 && old_text(after) == 0;
+      },
+      10s))
+      << "ink where the text stood " << old_text(after) << ", where it should stand " << new_text(after);
   fs::remove_all(folder);
 }
 

@@ -210,11 +210,6 @@ TEST(DimensionTextsDrawings, OwnTextsStandWhereTheBlocksPutThem) {
         ++count[0];
         continue;
       }
-      // The drawings of release 2.6 and 2000 keep their dimension variables at the old defaults
-      // (horizontal texts) by leaving them out of the style, which the style record does not read
-      // as such: their angular texts are counted, not held to.
-      const std::string_view name(file);
-      if (name == "peer-a/r2.6/dim.dxf" || name == "peer-a/2000/TS1.dxf") continue;
       ADD_FAILURE() << fmt::format("{} {:X} {}: text off by ({:.3f}, {:.3f}) of height {:.3f}, turned {:.3f}", file,
                                    entity->handle().value, kind_name(*dimension), dx, dy, h, turn);
     }
@@ -226,7 +221,7 @@ TEST(DimensionTextsDrawings, OwnTextsStandWhereTheBlocksPutThem) {
     all += count[1];
   }
   EXPECT_EQ(all, 46);
-  EXPECT_GE(alike, 42);
+  EXPECT_EQ(alike, 46);
 }
 
 }  // namespace

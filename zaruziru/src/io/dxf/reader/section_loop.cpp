@@ -2,6 +2,7 @@
 
 #include "document/code_page.hpp"
 #include "io/dwg/roundtrip_xdata.hpp"
+#include "io/dxf/reader/sections/dimstyle_header_values.hpp"
 #include "io/dxf/reader/dxf_binary_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
@@ -100,7 +101,16 @@ class SectionLoop {
     section.record_run_bytes = reader_.record_run_bytes;
     CadResult<void> result;
     switch (section_kind(name)) {
-      case SectionKind::Header: return read_dxf_header(section, document_);
+      case SectionKind::Header: {
+        auto header = read_dxf_header(section, document_);
+        // The "Standard" style a drawing starts with takes the header's dimension variables; a
+        // DIMSTYLE table later in the file replaces it.
+        if (header) {
+          if (DimStyle* standard = document_.dim_styles.get_mut("Standard"))
+            table_reading::take_header_dimension_values(*standard, document_.header, {});
+        }
+        return header;
+      }
       case SectionKind::Classes: return read_dxf_classes(section, document_);
       case SectionKind::Tables: result = read_dxf_tables(section, document_); break;
       case SectionKind::Blocks: result = read_dxf_blocks(section, document_); break;

@@ -3,6 +3,7 @@
 #include "document/document.hpp"
 #include "io/dxf/reader/records/extended_data_reader.hpp"
 #include "document/handle.hpp"
+#include "io/dxf/reader/sections/dimstyle_header_values.hpp"
 #include "io/dxf/reader/sections/view_dimstyle_tables.hpp"
 #include "io/dxf/reader/sections/table_entry_loop.hpp"
 
@@ -204,6 +205,7 @@ CadResult<void> apply_vport_pair(DxfSectionReader&, VPort& v, const DxfPair& p) 
 struct DimStyleEntry {
   DimStyle style{"Standard"};
   bool flags_seen = false;
+  DimStyleCodes given;
 };
 
 // A group code and the dimension style field it sets.
@@ -290,10 +292,13 @@ CadResult<void> apply_dim_style_pair(DxfSectionReader& reader, DimStyleEntry& e,
   }
   if (const auto* r = find_code(kDimDoubles, c)) {
     set_double(s.*(r->field), p);
+    mark_dim_style_code(e.given, c);
   } else if (const auto* b = find_code(kDimBools, c)) {
     set_nonzero(s.*(b->field), p);
+    mark_dim_style_code(e.given, c);
   } else if (const auto* i = find_code(kDimInt16s, c)) {
     set_i16(s.*(i->field), p);
+    mark_dim_style_code(e.given, c);
   } else if (const auto* h = find_code(kDimHandles, c)) {
     set_handle(s.*(h->field), p);
   }
@@ -315,7 +320,12 @@ CadResult<void> read_view_table(DxfSectionReader& reader, Document& document) {
 CadResult<void> read_dim_style_table(DxfSectionReader& reader, Document& document) {
   return read_entries(
       reader, "DIMSTYLE", [] { return DimStyleEntry{}; }, apply_dim_style_pair,
-      [&](DxfSectionReader&, DimStyleEntry& e) { document.dim_styles.insert(std::move(e.style)); }, no_between());
+      [&](DxfSectionReader&, DimStyleEntry& e) {
+        // A record without any dimension variable takes the drawing's.
+        if (e.given.none()) take_header_dimension_values(e.style, document.header, e.given);
+        document.dim_styles.insert(std::move(e.style));
+      },
+      no_between());
 }
 
 }  // namespace table_reading
