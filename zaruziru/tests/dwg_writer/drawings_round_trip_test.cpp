@@ -18,6 +18,7 @@
 #include "document/text_encoding.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records/dimensions.hpp"
+#include "entities/records/extended.hpp"
 #include "entities/records/hatch.hpp"
 #include "entities/records/texts.hpp"
 #include "objects/dictionary_objects.hpp"
@@ -116,6 +117,32 @@ constexpr std::string_view kDictionariesFromAc1015[] = {"ACAD_COLOR",        "AC
                                                         "ACAD_MATERIAL",     "ACAD_VISUALSTYLE",
                                                         "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME"};
 
+// The object version that a proxy's data gives for the record layout of a drawing version.
+std::uint32_t object_format_of(CadVersion version) {
+  switch (version) {
+    case CadVersion::AC1012: return 19;
+    case CadVersion::AC1014: return 21;
+    case CadVersion::AC1015: return 23;
+    case CadVersion::AC1018: return 25;
+    case CadVersion::AC1021: return 27;
+    case CadVersion::AC1024: return 29;
+    case CadVersion::AC1027: return 31;
+    default: return 33;
+  }
+}
+
+// A proxy entity of a DXF file that names its application's entity class and holds its data laid
+// out for the version written: the file gets a record of that class, which a reader keeps as read.
+bool written_as_its_class(const AnyEntity& e, const Document& doc, CadVersion version) {
+  const auto* extended = e.get_if<ExtendedEntity>();
+  const auto* proxy = extended ? std::get_if<ProxyEntityData>(&extended->data) : nullptr;
+  if (!proxy || proxy->application_class_id < 500 || proxy->format_version != object_format_of(version)) return false;
+  for (const DxfClass& c : doc.classes)
+    if (c.is_an_entity && c.class_number >= 500 && static_cast<std::uint32_t>(c.class_number) == proxy->application_class_id)
+      return true;
+  return false;
+}
+
 std::vector<fs::path> drawings() {
   std::vector<fs::path> files = test_support::all_dwg_files();
   for (const auto& f : test_support::all_dxf_files()) files.push_back(f);
@@ -160,7 +187,12 @@ void expect_round_trip_in(const fs::path& path, Document& doc, CadVersion versio
   for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
   const auto entity_name = [](const EntityPtr& e) { return entity_kind_name(e->kind()); };
   // Entities that share a handle with another come back too: the second one under a fresh handle.
-  const auto before = count_kinds(doc.entities, entity_name);
+  auto before = count_kinds(doc.entities, entity_name);
+  for (const EntityPtr& e : doc.entities) {
+    if (!written_as_its_class(*e, doc, version)) continue;
+    --before["ExtendedEntity"];
+    ++before["UnknownEntity"];
+  }
   const auto after = count_kinds(r.document.entities, entity_name);
   for (const auto& [kind, n] : before) {
     if (notes.find(kind + " entities") != std::string::npos) continue;
@@ -197,6 +229,8 @@ void expect_round_trip_in(const fs::path& path, Document& doc, CadVersion versio
     const std::string which = fmt::format("{} 0x{:X}", kind, e->handle().value);
     if (!back) {
       entity_differences.add(which + ": not read back");
+    } else if (written_as_its_class(*e, doc, version)) {
+      if (!back->get_if<UnknownEntity>()) entity_differences.add(which + ": read back as " + std::string(entity_kind_name(back->kind())));
     } else if (back->kind() != e->kind()) {
       entity_differences.add(which + ": read back as " + std::string(entity_kind_name(back->kind())));
     } else if (const auto a = kept_values(*e, *e, doc, notes, version), b = kept_values(*back, *e, doc, notes, version);

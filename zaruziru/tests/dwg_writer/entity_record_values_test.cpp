@@ -8,16 +8,19 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../support/dwg_drawing_sections.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 #include "entities/records/dimensions.hpp"
 #include "entities/records/extended.hpp"
 #include "entities/records/leaders.hpp"
 #include "entities/records/views.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/proxy_entity.hpp"
 #include "objects/visual_style.hpp"
 #include "round_trip_support.hpp"
 
@@ -397,6 +400,61 @@ TEST(UnknownClassEntity, RecordsOfARealDrawingAreWrittenAsRead) {
     b.resize(record_length(b));
     EXPECT_GT(a.size(), 100u);
     EXPECT_EQ(a, b);
+  }
+}
+
+// What a DWG file's record of an add-on's entity holds past its common data, with its class by name.
+struct ClassRecord {
+  std::string class_name;
+  DwgClassParts parts;
+};
+
+std::map<std::uint64_t, ClassRecord> class_records(const std::filesystem::path& path, const Document& read_back) {
+  std::map<std::uint64_t, ClassRecord> out;
+  const auto s = test_support::drawing_sections(path);
+  EXPECT_TRUE(s) << path;
+  if (!s) return out;
+  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
+  for (const auto& [handle, offset] : section.object_map) {
+    auto frame = DwgObjectReader::read_record_frame(section, offset);
+    if (!frame || frame->type_code < 500) continue;
+    std::string name;
+    for (const DxfClass& c : read_back.classes)
+      if (c.class_number == frame->type_code && c.is_an_entity) name = c.dxf_name;
+    if (name.empty()) continue;
+    DwgObjectReader& r = frame->reader;
+    r.read_common_entity_data(section, frame->type_code);
+    out[handle.value] = ClassRecord{name, read_class_parts(r, handle)};
+  }
+  return out;
+}
+
+// The DXF twin of that drawing gives the same entities as proxies that name their class (DXF 91).
+// Saved as DWG, each is a record of its own class again, and what follows the common data (the
+// data bits, the texts and the references) is that of the real file's record.
+TEST(UnknownClassEntity, ProxiesOfADxfFileBecomeTheRecordsOfTheirClass) {
+  const Document twin = read_source("peer-a/2013/gh109_1.dwg");
+  const Document source = read_source("peer-a/2013/gh109_1.dxf");
+  ASSERT_EQ(source.version, CadVersion::AC1027);
+  const auto written = write_and_read(source);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("proxy_class_records_" + std::to_string(::getpid()) + ".dwg");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(written.bytes.data()),
+                                              static_cast<std::streamsize>(written.bytes.size()));
+  const auto ours = class_records(path, written.document);
+  std::filesystem::remove(path);
+  const auto theirs = class_records(test_support::testdata() / "peer-a/2013/gh109_1.dwg", twin);
+  ASSERT_EQ(theirs.size(), 25u);
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (const auto& [handle, record] : theirs) {
+    SCOPED_TRACE(handle);
+    ASSERT_TRUE(ours.contains(handle));
+    const ClassRecord& mine = ours.at(handle);
+    EXPECT_EQ(mine.class_name, record.class_name);
+    EXPECT_GT(record.parts.data_bits.total_bit_count, 0u);
+    EXPECT_EQ(mine.parts.data_bits, record.parts.data_bits);
+    EXPECT_EQ(mine.parts.string_bits, record.parts.string_bits);
+    EXPECT_EQ(mine.parts.handle_references, record.parts.handle_references);
   }
 }
 

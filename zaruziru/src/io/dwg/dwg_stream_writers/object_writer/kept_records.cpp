@@ -3,6 +3,8 @@
 // record from a DXF file travels as a proxy whose data is the round-trip payload.
 #include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "embedded/proxy_payload/registered_class_payload.hpp"
@@ -22,6 +24,32 @@ std::string_view class_name_of_number(const DxfClassList& classes, std::uint32_t
   for (const DxfClass& c : classes)
     if (c.class_number >= 0 && static_cast<std::uint32_t>(c.class_number) == number) return c.dxf_name;
   return {};
+}
+
+// The drawing version whose record layout a proxy's data follows, by the object version the proxy
+// gives (the numbers that files name their versions with elsewhere too).
+std::optional<CadVersion> version_of_object_format(std::uint32_t format_version) {
+  switch (format_version) {
+    case 19: return CadVersion::AC1012;
+    case 21: return CadVersion::AC1014;
+    case 23: return CadVersion::AC1015;
+    case 25: return CadVersion::AC1018;
+    case 27: return CadVersion::AC1021;
+    case 29: return CadVersion::AC1024;
+    case 31: return CadVersion::AC1027;
+    case 33: return CadVersion::AC1032;
+    default: return std::nullopt;
+  }
+}
+
+// The record type of the document's entity class numbered `number` (its number in the file the
+// document came from), as this file numbers that class.
+std::optional<std::uint16_t> entity_class_type(const DwgObjectWriter& w, std::uint32_t number) {
+  if (number < 500) return std::nullopt;
+  for (const DxfClass& c : w.document().classes)
+    if (c.is_an_entity && c.class_number >= 500 && static_cast<std::uint32_t>(c.class_number) == number)
+      return w.class_number(c.dxf_name);
+  return std::nullopt;
 }
 
 void write_data_bits(BitWriter& out, const ChunkedData& data) {
@@ -177,6 +205,18 @@ bool write_kept_extended_entity(DwgObjectWriter& w, const ExtendedEntity& entity
     const std::vector<std::uint8_t> graphics = join_binary_chunks(proxy->graphics);
     if (graphics.empty()) copy->common.extra_mut().proxy_graphics.reset();
     else copy->common.extra_mut().proxy_graphics = graphics;
+    // A proxy that names its application's entity class (DXF files give it beside the proxy
+    // class id) holds that class's own record data. Laid out for the version written, the data
+    // makes a record of the class; for another version only the proxy says which layout it has.
+    const auto own_type = entity_class_type(w, proxy->application_class_id);
+    if (own_type && version_of_object_format(proxy->format_version) == w.version()) {
+      w.write_common_entity_data(*own_type, *copy, owner);
+      write_data_bits(w.record().data, proxy->entity_data);
+      write_text_bits(w.record(), proxy->further_data);
+      for (const ObjectIdReference& r : proxy->object_ids) w.record().handles.write_handle(object_id_code(r.kind), r.handle);
+      w.finish_record(entity.handle());
+      return true;
+    }
     w.write_common_entity_data(kProxyEntityRecordType, *copy, owner);
     BitWriter& d = w.record().data;
     d.write_bit_long(static_cast<std::int32_t>(proxy->class_id));
