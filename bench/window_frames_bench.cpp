@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "dxf_drawing_generator.hpp"
+#include "viewer_child.hpp"
 
 extern char** environ;
 
@@ -91,39 +92,9 @@ std::optional<std::string> run_tool(const std::vector<std::string>& args) {
 class Viewer {
  public:
   static std::unique_ptr<Viewer> start(const fs::path& drawing, const fs::path& home) {
-    int err[2];
-    if (pipe(err) != 0) return nullptr;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string_view v(*e);
-      if (v.starts_with("PERF=") || v.starts_with("HOME=") || v.starts_with("XDG_CONFIG_HOME=") ||
-          v.starts_with("XDG_DATA_HOME=") || v.starts_with("APPDATA=") || v.starts_with("LOCALAPPDATA="))
-        continue;
-      env.emplace_back(v);
-    }
-    // Settings of its own: no window place or panel state of an earlier run.
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "APPDATA", "LOCALAPPDATA"})
-      env.push_back(std::string(name) + "=" + home.string());
-    env.emplace_back("PERF=1");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = VORN_VIEWER_PROGRAM, file = drawing.string();
-    char* argv[] = {program.data(), file.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(err[1]);
-    if (rc != 0) {
-      close(err[0]);
-      return nullptr;
-    }
-    auto viewer = std::unique_ptr<Viewer>(new Viewer(pid, err[0]));
+    const vorn::bench::ViewerChild child = vorn::bench::spawn_viewer_child(VORN_VIEWER_PROGRAM, drawing, home);
+    if (child.pid == 0) return nullptr;
+    auto viewer = std::unique_ptr<Viewer>(new Viewer(child.pid, child.stderr_fd));
     return viewer;
   }
 

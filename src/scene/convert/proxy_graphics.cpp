@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/unicode_text.hpp"
 #include "entities/common/triangulate_polygon.hpp"
 #include "geometry/polyline.hpp"
 #include "io/dwg/dwg_stream_readers/bit_reader.hpp"
@@ -335,25 +336,6 @@ bool decode_shell(ProxyGraphics& out, DecoderState& state, std::span<const std::
   return true;
 }
 
-// Appends the code point as UTF-8.
-void append_utf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // Runs of at least two printable ASCII characters written as UTF-16 in bytes [from, end).
 std::vector<std::string> ascii_candidates(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t end) {
   std::vector<std::string> candidates;
@@ -424,7 +406,7 @@ std::optional<ProxyText> laid_out_text(std::span<const std::uint8_t> bytes, std:
     if (unit < 32 && unit != 9) return std::nullopt;
     if (!wide) {
       // Bytes past ASCII are read as Latin-1.
-      append_utf8(text, unit);
+      zaruziru::utf8_append(text, static_cast<char32_t>(unit));
       continue;
     }
     if (unit >= 0xD800 && unit < 0xDC00 && at + 1 < end) {
@@ -438,7 +420,7 @@ std::optional<ProxyText> laid_out_text(std::span<const std::uint8_t> bytes, std:
     } else if (unit >= 0xD800 && unit < 0xE000) {
       unit = 0xFFFD;
     }
-    append_utf8(text, unit);
+    zaruziru::utf8_append(text, static_cast<char32_t>(unit));
   }
   if (!terminated || blank_text(text)) return std::nullopt;
   at = start + 80 + ((at - start - 80 + 3) / 4) * 4;
