@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -27,6 +29,13 @@ PanelTab first_tab(std::uint8_t mask) {
   if (mask & 0x02) return PanelTab::Path;
   if (mask & 0x04) return PanelTab::Circuit;
   return PanelTab::Media;
+}
+
+// The ViewCube switch is on when the variable is set to anything but "0", "no", "off" or "false".
+bool viewcube_switch_on(const char* value) {
+  if (!value) return false;
+  const std::string_view v(value);
+  return v != "0" && v != "no" && v != "off" && v != "false";
 }
 
 }  // namespace
@@ -61,6 +70,7 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& 
   app.panels.notice_text = std::move(shortcuts.notice);
   app.ui_text.set_shortcuts(app.key_bindings);
   app.scene = std::make_unique<scene::Scene>();
+  app.show_viewcube = viewcube_switch_on(std::getenv("VQS_VIEWCUBE"));
 
   app.startup_path = startup_path;
   app.no_startup_path = !startup_path.has_value();

@@ -198,6 +198,9 @@ struct PreviewerApp {
   Size2 canvas_size{0.0f, 0.0f};
   std::optional<Size2> canvas_cursor;
   Size2 window_cursor{0.0f, 0.0f};
+  // The drawing area's ViewCube switch: off in the main area unless the environment switch
+  // VQS_VIEWCUBE turns it on. While it is off no ViewCube region is looked for under the pointer.
+  bool show_viewcube = false;
   // The last pointer position in the 1:1 window.
   Size2 one_to_one_cursor{0.0f, 0.0f};
   Size2 tab_press_position{0.0f, 0.0f};

@@ -108,6 +108,7 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
     if (pointer->window == main_window) {
       if (pointer->kind == PointerEventKind::PointerLeft) {
         canvas_cursor.reset();
+        follow_pointer_with_viewcube(*this, std::nullopt);
         end_pan(*this);
       } else if (pointer->kind == PointerEventKind::MiddleReleased || pointer->kind == PointerEventKind::FocusLost) {
         end_pan(*this);

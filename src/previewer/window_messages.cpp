@@ -19,6 +19,7 @@
 #include "previewer/settings_commands.hpp"
 #include "previewer/shell_seams.hpp"
 #include "previewer/view_commands.hpp"
+#include "scene/view/frame_builder.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -41,6 +42,13 @@ Task follow_pressed_tab(PreviewerApp& app, const message::CursorMoved& moved) {
 }
 
 }  // namespace
+
+void follow_pointer_with_viewcube(PreviewerApp& app, std::optional<Size2> pointer) {
+  std::optional<std::uint64_t> region;
+  if (app.show_viewcube && app.scene) region = scene::viewcube_hover(*app.scene, app.views, app.canvas_size, pointer);
+  // A changed region changes the frame's signature: the paint after this message draws the cube anew.
+  app.views.hover_region = region;
+}
 
 std::int64_t whole_ms_between(Clock::time_point from, Clock::time_point to) {
   if (to <= from) return 0;
@@ -70,6 +78,7 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
   const auto [w, h] = app.canvas_size;
   if (w > 0.0f && h > 0.0f) {
     app.canvas_cursor = moved.position;
+    follow_pointer_with_viewcube(app, moved.position);
     // While a path is drawn the viewport under the pointer takes the points.
     if (app.path_drawing && !app.panning) activate_viewport_under_cursor(app);
     if (app.panning) {

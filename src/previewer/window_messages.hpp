@@ -25,6 +25,9 @@ std::int64_t whole_ms_between(Clock::time_point from, Clock::time_point to);
 bool second_press_within(std::optional<Clock::time_point>& stored, Clock::time_point now);
 
 Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved);
+// The ViewCube region under the pointer (none without a pointer) becomes the one the frame lights;
+// with the drawing area's ViewCube switch off there is none.
+void follow_pointer_with_viewcube(PreviewerApp& app, std::optional<Size2> pointer);
 // A pointer move over the 1:1 window while its panel is dragged: the panel follows from the
 // second move on.
 void drag_one_to_one_panel(PreviewerApp& app, Size2 pointer);

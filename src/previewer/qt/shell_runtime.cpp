@@ -73,8 +73,13 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   layers_ = new panels::MainAreaLayers(window_->drawing_area());
   toolbar_ = new panels::ToolbarWidget(window_->drawing_area(), [this](PreviewerMessage m) { deliver(std::move(m)); });
   notice_ = new panels::NoticeLine(window_.get());
+  // The main area draws in mode 0; its ViewCube, when switched on, has light labels.
+  const auto frame_settings = [this] {
+    return scene::FrameSettings{0, app_.show_viewcube, {0.88f, 0.90f, 0.94f, 1.0f}};
+  };
   pipeline::FrameSource frames = scene::views_frame_source(
-      [this] { return app_.scene.get(); }, [this] { return &app_.views; }, {}, [this] { return app_.views_await_layout; });
+      [this] { return app_.scene.get(); }, [this] { return &app_.views; }, frame_settings,
+      [this] { return app_.views_await_layout; });
   // While the loading card waits for an opened drawing, a long first preparation and its draw are two
   // frames, and the card turns on in the one between.
   frames.draw_apart = [this] { return app_.card_until_drawn; };

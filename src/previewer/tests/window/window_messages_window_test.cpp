@@ -1,8 +1,8 @@
 // The window's own messages in the real window: the side panel's tab row (a click chooses a tab, a
 // press that travels drags the panel's window), the 1:1 window asked for its handle once open, focus
 // and closing of the windows, a drawing file dropped on the main window, the viewport the pointer
-// comes into, the frames that draw hatches back once navigation stops, and the media tab saying why
-// a viewer did not start.
+// comes into, the ViewCube region under the pointer, the frames that draw hatches back once navigation
+// stops, and the media tab saying why a viewer did not start.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -301,6 +301,50 @@ TEST_F(WindowMessages, HatchesLeftOutWhileZoomingComeBackOnceTheZoomStops) {
   ::unsetenv("VQS_ZOOM_INTERIM");
   const QImage full = shown_drawing(runtime);
   full.save(QString::fromStdString((fs::current_path() / "previewer-hatches-after-zoom.png").string()));
+}
+
+// With the drawing area's ViewCube switched on, the region under the pointer lights up: the top face
+// of the plan view's cube while the pointer rests on it, nothing once the pointer moved away. With
+// the switch off no region is looked for.
+TEST_F(WindowMessages, TheViewCubeLightsTheRegionUnderThePointer) {
+  struct ViewCubeSwitch {
+    explicit ViewCubeSwitch(const char* value) { ::setenv("VQS_VIEWCUBE", value, 1); }
+    ~ViewCubeSwitch() { ::unsetenv("VQS_VIEWCUBE"); }
+  };
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "switch on" : "switch off");
+    const ViewCubeSwitch cube_switch(on ? "1" : "0");
+    ShellRuntime runtime(kExample, windowed_settings());
+    open_with_panel(runtime);
+    QWidget* area = runtime.window()->drawing_area();
+    ASSERT_EQ(runtime.state().show_viewcube, on);
+    // The cube stands in the view's top-right corner; the plan view looks at its top face.
+    const QPoint top_face(area->width() - 72, 72);
+    const QRect cube(area->width() - 110, 30, 80, 80);
+    const QPoint away(area->width() / 2, area->height() * 3 / 4);
+    move_pointer_to(runtime, area, away);
+    ASSERT_TRUE(wait_for([&] { return runtime.state().card_until_drawn == false; }, 20s));
+    QTest::qWait(500);
+    const QImage before = shown_drawing(runtime).copy(cube);
+    EXPECT_EQ(runtime.state().views.hover_region, std::nullopt);
+
+    move_pointer_to(runtime, area, top_face);
+    if (!on) {
+      EXPECT_EQ(runtime.state().views.hover_region, std::nullopt);
+      continue;
+    }
+    EXPECT_EQ(runtime.state().views.hover_region, std::optional<std::uint64_t>(0)) << "not the top face";
+    // A point of the face off the cursor's cross-hair, which follows the pointer.
+    const QPoint on_face = top_face + QPoint(14, 14) - cube.topLeft();
+    EXPECT_TRUE(wait_for([&] { return shown_drawing(runtime).copy(cube).pixel(on_face) != before.pixel(on_face); }, 5s))
+        << "the hovered face was not drawn lit";
+    shown_drawing(runtime).save(QString::fromStdString((fs::current_path() / "previewer-viewcube-hover.png").string()));
+
+    move_pointer_to(runtime, area, away);
+    EXPECT_EQ(runtime.state().views.hover_region, std::nullopt);
+    EXPECT_TRUE(wait_for([&] { return differing_pixels(shown_drawing(runtime).copy(cube), before) == 0; }, 5s))
+        << "the face stayed lit after the pointer left it";
+  }
 }
 
 // The media tab's status line says why a viewer did not start.
