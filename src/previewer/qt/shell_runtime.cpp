@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -535,6 +536,17 @@ void ShellRuntime::resubscribe() {
       QObject::connect(timer, &QTimer::timeout, this, [this, tick = entry.tick] { deliver(tick()); });
       timer->start();
       timers_[i] = timer;
+      // The frame source gives its first item with the next turn of the event loop, as the first
+      // redraw after it started, not a period later: a busy main thread keeps a timer waiting, and a
+      // load could end before the loading card saw a single frame tick.
+      if (entry.kind == SourceKind::Frames) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, i, started = QPointer<QTimer>(timer), tick = entry.tick] {
+              if (started && timers_[i] == started.data()) deliver(tick());
+            },
+            Qt::QueuedConnection);
+      }
     }
     // The input and window listeners run for the whole life of the window.
     if (running_[i].kind == SourceKind::SerialStream) serial_reader_.reset();
