@@ -196,6 +196,16 @@ TEST_F(ShellWindow, ALanguageSwitchLeavesNoReportInTheOldLanguage) {
     QTest::qWait(100);
   };
   choose("de");
+  // The choice is the user's: it is kept in the user's folder, never beside the program.
+  const i18n::UiTextDirectories dirs = i18n::default_ui_text_directories();
+  EXPECT_FALSE(fs::exists(dirs.program / "language.config"));
+  EXPECT_FALSE(fs::exists(dirs.build / "language.config"));
+  {
+    std::ifstream chosen(dirs.user / "language.config");
+    std::string code;
+    std::getline(chosen, code);
+    EXPECT_EQ(code, "de");
+  }
   for (QLabel* l : runtime.one_to_one_window()->findChildren<QLabel*>()) {
     if (l->isVisibleTo(runtime.one_to_one_window())) EXPECT_NE(l->text().toStdString(), english);
   }

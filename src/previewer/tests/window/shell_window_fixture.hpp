@@ -135,32 +135,34 @@ inline QImage shown_drawing(ShellRuntime& runtime) {
 
 // A language choice kept in one of the language folders (beside the program, the build's, the
 // user's) overrides the language a test starts the program in, and a choice made in a test is
-// written there: the files are set aside for the test and put back after.
+// written to the user's. The user's file is set aside for the test and put back after. Nothing but
+// an installer writes the other two; one found there was left by an older build of the program and
+// is removed for good: put back, it would come back after every test that moved it and set the
+// language of every later test program of the build.
 class ProgramLanguageChoiceAside {
  public:
   ProgramLanguageChoiceAside() {
     const i18n::UiTextDirectories dirs = i18n::default_ui_text_directories();
-    for (const fs::path& dir : {dirs.build, dirs.program, dirs.user}) {
-      const fs::path file = dir / "language.config";
-      std::optional<std::string> kept;
-      if (std::ifstream in(file, std::ios::binary); in) kept = std::string(std::istreambuf_iterator<char>(in), {});
+    for (const fs::path& dir : {dirs.build, dirs.program}) {
       std::error_code ec;
-      fs::remove(file, ec);
-      files_.emplace_back(file, std::move(kept));
+      fs::remove(dir / "language.config", ec);
     }
+    user_file_ = dirs.user / "language.config";
+    if (std::ifstream in(user_file_, std::ios::binary); in) kept_ = std::string(std::istreambuf_iterator<char>(in), {});
+    std::error_code ec;
+    fs::remove(user_file_, ec);
   }
   ~ProgramLanguageChoiceAside() {
-    for (const auto& [file, kept] : files_) {
-      std::error_code ec;
-      fs::remove(file, ec);
-      if (kept) std::ofstream(file, std::ios::binary) << *kept;
-    }
+    std::error_code ec;
+    fs::remove(user_file_, ec);
+    if (kept_) std::ofstream(user_file_, std::ios::binary) << *kept_;
   }
   ProgramLanguageChoiceAside(const ProgramLanguageChoiceAside&) = delete;
   ProgramLanguageChoiceAside& operator=(const ProgramLanguageChoiceAside&) = delete;
 
  private:
-  std::vector<std::pair<fs::path, std::optional<std::string>>> files_;
+  fs::path user_file_;
+  std::optional<std::string> kept_;
 };
 
 class ShellWindow : public ::testing::Test {
