@@ -462,6 +462,40 @@ TEST_F(DrawingFlowsWindow, TheOpenFailureAtStartIsNotHiddenUnderThePanel) {
   EXPECT_TRUE(runtime.window()->rect().contains(QRect(line->pos(), line->size()))) << "the message is outside the window";
 }
 
+// A DWG that cannot be read says why: the strict read's reason, not that the recovery found nothing.
+TEST_F(DrawingFlowsWindow, AnUnreadableDwgSaysWhyItCannotBeOpened) {
+  const fs::path old = fs::path(VORN_TESTDATA_DIR) / "peer-a" / "r11" / "ACEB10.dwg";
+  const fs::path whole = fs::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dwg";
+  const fs::path cut = fs::temp_directory_path() / ("vorn-cut-" + std::to_string(::getpid()) + ".dwg");
+  {
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes(2048, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(in.gcount(), 2048);
+    std::ofstream(cut, std::ios::binary) << bytes;
+  }
+  struct Removed {
+    fs::path file;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove(file, ec);
+    }
+  } removed{cut};
+  for (const auto& [file, reason] : {std::pair<fs::path, std::string>{old, "Unsupported CAD version: \"AC1009\""},
+                                     std::pair<fs::path, std::string>{cut, ""}}) {
+    SCOPED_TRACE(file.filename().string());
+    ShellRuntime runtime(file, windowed_settings());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+    auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Failed>(runtime.state().load_status); }, 60s));
+    ASSERT_TRUE(wait_for([&] { return line->isVisible() && !line->text().isEmpty(); }, 10s)) << "no message";
+    const std::string shown = line->text().toStdString();
+    EXPECT_EQ(shown.find("no usable drawing data"), std::string::npos) << shown;
+    if (!reason.empty()) EXPECT_NE(shown.find(reason), std::string::npos) << shown;
+  }
+}
+
 // The share of the side panel's window that the screen shows as the panel draws itself: near 1 when
 // nothing lies over it.
 double panel_shown_share(ShellRuntime& runtime) {
