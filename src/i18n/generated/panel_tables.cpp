@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 304 keys.
+// bo: 305 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -300,6 +300,7 @@ constexpr std::string_view panel_table_bo =
     "  \"dialog.cancel\": \"Cancel\",\n"
     "  \"help.caption\": \"Local help\",\n"
     "  \"media.viewerTitle\": \"Media Viewer — {title}\",\n"
+    "  \"media.viewerCaption\": \"སྨྱན་ཆས་ལྟ་ཆས\",\n"
     "  \"save.readOnlyCaption\": \"Read-only file\",\n"
     "  \"save.readOnlyText\": \"{path} is read-only, so it was not overwritten. Save a new copy instead\?\",\n"
     "  \"save.notesCaption\": \"Save notes\",\n"
@@ -314,7 +315,7 @@ constexpr std::string_view panel_table_bo =
     "  \"save.checkBadOwner\": \"DXF {record} owner reference invalid; the file on disk was not replaced\"\n"
     "}\n"sv;
 
-// de: 304 keys.
+// de: 305 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -609,6 +610,7 @@ constexpr std::string_view panel_table_de =
     "  \"dialog.cancel\": \"Abbrechen\",\n"
     "  \"help.caption\": \"Lokale Hilfe\",\n"
     "  \"media.viewerTitle\": \"Medienanzeige — {title}\",\n"
+    "  \"media.viewerCaption\": \"Medienanzeige\",\n"
     "  \"save.readOnlyCaption\": \"Schreibgeschützte Datei\",\n"
     "  \"save.readOnlyText\": \"{path} ist schreibgeschützt und wurde daher nicht überschrieben. Stattdessen eine neue Kopie speichern\?\",\n"
     "  \"save.notesCaption\": \"Hinweise zum Speichern\",\n"
@@ -623,7 +625,7 @@ constexpr std::string_view panel_table_de =
     "  \"save.checkBadOwner\": \"DXF {record}: Besitzerverweis ungültig; die Datei auf dem Datenträger wurde nicht ersetzt\"\n"
     "}\n"sv;
 
-// en: 328 keys.
+// en: 329 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -942,6 +944,7 @@ constexpr std::string_view panel_table_en =
     "  \"dialog.cancel\": \"Cancel\",\n"
     "  \"help.caption\": \"Local help\",\n"
     "  \"media.viewerTitle\": \"Media Viewer — {title}\",\n"
+    "  \"media.viewerCaption\": \"Media Viewer\",\n"
     "  \"save.readOnlyCaption\": \"Read-only file\",\n"
     "  \"save.readOnlyText\": \"{path} is read-only, so it was not overwritten. Save a new copy instead\?\",\n"
     "  \"save.notesCaption\": \"Save notes\",\n"
@@ -956,7 +959,7 @@ constexpr std::string_view panel_table_en =
     "  \"save.checkBadOwner\": \"DXF {record} owner reference invalid; the file on disk was not replaced\"\n"
     "}\n"sv;
 
-// fr: 304 keys.
+// fr: 305 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1251,6 +1254,7 @@ constexpr std::string_view panel_table_fr =
     "  \"dialog.cancel\": \"Annuler\",\n"
     "  \"help.caption\": \"Aide locale\",\n"
     "  \"media.viewerTitle\": \"Visionneuse de médias — {title}\",\n"
+    "  \"media.viewerCaption\": \"Visionneuse de médias\",\n"
     "  \"save.readOnlyCaption\": \"Fichier en lecture seule\",\n"
     "  \"save.readOnlyText\": \"{path} est en lecture seule et n'a donc pas été remplacé. Enregistrer plutôt une nouvelle copie \?\",\n"
     "  \"save.notesCaption\": \"Remarques sur l'enregistrement\",\n"
@@ -1265,7 +1269,7 @@ constexpr std::string_view panel_table_fr =
     "  \"save.checkBadOwner\": \"DXF {record} : référence de propriétaire non valide ; le fichier sur le disque n'a pas été remplacé\"\n"
     "}\n"sv;
 
-// it: 304 keys.
+// it: 305 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1560,6 +1564,7 @@ constexpr std::string_view panel_table_it =
     "  \"dialog.cancel\": \"Annulla\",\n"
     "  \"help.caption\": \"Guida locale\",\n"
     "  \"media.viewerTitle\": \"Visualizzatore multimediale — {title}\",\n"
+    "  \"media.viewerCaption\": \"Visualizzatore multimediale\",\n"
     "  \"save.readOnlyCaption\": \"File di sola lettura\",\n"
     "  \"save.readOnlyText\": \"{path} è di sola lettura, quindi non è stato sovrascritto. Salvare invece una nuova copia\?\",\n"
     "  \"save.notesCaption\": \"Note sul salvataggio\",\n"
@@ -1574,7 +1579,7 @@ constexpr std::string_view panel_table_it =
     "  \"save.checkBadOwner\": \"DXF {record}: riferimento al proprietario non valido; il file su disco non è stato sostituito\"\n"
     "}\n"sv;
 
-// ja: 304 keys.
+// ja: 305 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1869,6 +1874,7 @@ constexpr std::string_view panel_table_ja =
     "  \"dialog.cancel\": \"キャンセル\",\n"
     "  \"help.caption\": \"ローカル ヘルプ\",\n"
     "  \"media.viewerTitle\": \"メディア ビューアー — {title}\",\n"
+    "  \"media.viewerCaption\": \"メディア ビューアー\",\n"
     "  \"save.readOnlyCaption\": \"読み取り専用ファイル\",\n"
     "  \"save.readOnlyText\": \"{path} は読み取り専用のため、上書きされませんでした。代わりに新しいコピーを保存しますか？\",\n"
     "  \"save.notesCaption\": \"保存に関する注意\",\n"
@@ -1883,7 +1889,7 @@ constexpr std::string_view panel_table_ja =
     "  \"save.checkBadOwner\": \"DXF {record} の所有者参照が無効です。元のファイルは置き換えられていません\"\n"
     "}\n"sv;
 
-// ko: 304 keys.
+// ko: 305 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2178,6 +2184,7 @@ constexpr std::string_view panel_table_ko =
     "  \"dialog.cancel\": \"취소\",\n"
     "  \"help.caption\": \"로컬 도움말\",\n"
     "  \"media.viewerTitle\": \"미디어 뷰어 — {title}\",\n"
+    "  \"media.viewerCaption\": \"미디어 뷰어\",\n"
     "  \"save.readOnlyCaption\": \"읽기 전용 파일\",\n"
     "  \"save.readOnlyText\": \"{path}은(는) 읽기 전용이므로 덮어쓰지 않았습니다. 대신 새 사본을 저장하시겠습니까\?\",\n"
     "  \"save.notesCaption\": \"저장 참고 사항\",\n"
@@ -2192,7 +2199,7 @@ constexpr std::string_view panel_table_ko =
     "  \"save.checkBadOwner\": \"DXF {record} 소유자 참조가 잘못되었습니다. 원본 파일은 교체되지 않았습니다\"\n"
     "}\n"sv;
 
-// pt: 304 keys.
+// pt: 305 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2487,6 +2494,7 @@ constexpr std::string_view panel_table_pt =
     "  \"dialog.cancel\": \"Cancelar\",\n"
     "  \"help.caption\": \"Ajuda local\",\n"
     "  \"media.viewerTitle\": \"Visualizador de mídia — {title}\",\n"
+    "  \"media.viewerCaption\": \"Visualizador de mídia\",\n"
     "  \"save.readOnlyCaption\": \"Arquivo somente leitura\",\n"
     "  \"save.readOnlyText\": \"{path} é somente leitura, por isso não foi substituído. Salvar uma nova cópia em vez disso\?\",\n"
     "  \"save.notesCaption\": \"Notas do salvamento\",\n"
@@ -2501,7 +2509,7 @@ constexpr std::string_view panel_table_pt =
     "  \"save.checkBadOwner\": \"DXF {record}: referência de proprietário inválida; o arquivo no disco não foi substituído\"\n"
     "}\n"sv;
 
-// zh-CN: 328 keys.
+// zh-CN: 329 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2820,6 +2828,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"dialog.cancel\": \"取消\",\n"
     "  \"help.caption\": \"本地帮助\",\n"
     "  \"media.viewerTitle\": \"媒体 Viewer — {title}\",\n"
+    "  \"media.viewerCaption\": \"媒体 Viewer\",\n"
     "  \"save.readOnlyCaption\": \"只读文件\",\n"
     "  \"save.readOnlyText\": \"{path} 是只读文件，未被覆盖。是否另存为新文件？\",\n"
     "  \"save.notesCaption\": \"保存说明\",\n"
@@ -2834,7 +2843,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"save.checkBadOwner\": \"DXF {record} 所属对象引用无效，原文件未替换\"\n"
     "}\n"sv;
 
-// zh-TW: 319 keys.
+// zh-TW: 320 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3144,6 +3153,7 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"dialog.cancel\": \"取消\",\n"
     "  \"help.caption\": \"本機說明\",\n"
     "  \"media.viewerTitle\": \"媒體 Viewer — {title}\",\n"
+    "  \"media.viewerCaption\": \"媒體 Viewer\",\n"
     "  \"save.readOnlyCaption\": \"唯讀檔案\",\n"
     "  \"save.readOnlyText\": \"{path} 是唯讀檔案，未被覆寫。是否另存為新檔案？\",\n"
     "  \"save.notesCaption\": \"儲存說明\",\n"

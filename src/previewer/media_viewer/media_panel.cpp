@@ -265,8 +265,8 @@ Task open_media_viewer(PreviewerApp& app, Handle marker, const std::optional<std
     std::string question = app.ui_text.current_language.starts_with("zh")
                                ? fmt::format("显示图纸所在文件夹以外的文件？\n{}", path)
                                : fmt::format("Show a file from outside the drawing's folder?\n{}", path);
-    return Task{task::QuestionBox{"媒体 Viewer", std::move(question), app.main_hwnd.value_or(NativeHandle{}),
-                                  std::move(yes), nullptr}};
+    return Task{task::QuestionBox{app.ui_text.get("media.viewerCaption"), std::move(question),
+                                  app.main_hwnd.value_or(NativeHandle{}), std::move(yes), nullptr}};
   }
   const std::uint64_t key = app.media.next_key;
   app.media.next_key = app.media.next_key == UINT64_MAX ? 1 : app.media.next_key + 1;
@@ -343,7 +343,8 @@ void place_media_viewers_quietly(PreviewerApp& app) {
 Task take_media_errors(PreviewerApp& app) {
   std::vector<Task> boxes;
   for (std::string& text : std::exchange(app.media.pending_errors, {}))
-    boxes.push_back(Task{task::NoticeBox{"媒体 Viewer", std::move(text), app.main_hwnd.value_or(NativeHandle{})}});
+    boxes.push_back(
+        Task{task::NoticeBox{app.ui_text.get("media.viewerCaption"), std::move(text), app.main_hwnd.value_or(NativeHandle{})}});
   if (boxes.empty()) return Task::none();
   return boxes.size() == 1 ? std::move(boxes.front()) : Task::batch(std::move(boxes));
 }

@@ -38,10 +38,10 @@ struct LanguageRow {
 };
 
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 304, list_a}, {"de", "Deutsch", 304, list_a},   {"en", "English", 328, {}},
-    {"fr", "Français", 304, list_a}, {"it", "Italiano", 304, list_a}, {"ja", "日本語", 304, list_a},
-    {"ko", "한국어", 304, list_a},    {"pt", "Português", 304, list_a}, {"zh-CN", "简体中文", 328, {}},
-    {"zh-TW", "繁體中文", 319, list_b},
+    {"bo", "བོད་ཡིག", 305, list_a}, {"de", "Deutsch", 305, list_a},   {"en", "English", 329, {}},
+    {"fr", "Français", 305, list_a}, {"it", "Italiano", 305, list_a}, {"ja", "日本語", 305, list_a},
+    {"ko", "한국어", 305, list_a},    {"pt", "Português", 305, list_a}, {"zh-CN", "简体中文", 329, {}},
+    {"zh-TW", "繁體中文", 320, list_b},
 };
 
 UiTextTable table_of(std::string_view code) {

@@ -384,9 +384,19 @@ TEST_F(WindowMessages, TheMediaTabSaysWhenAViewerHostFailsToStart) {
   QTest::qWait(100);
   QImage shot = runtime.one_to_one_window()->grab().toImage();
   shot.save(QString::fromStdString((fs::current_path() / "previewer-media-tab-failure.png").string()));
-  // The box that says it too, shown with the next step of the media panel, is closed again.
+  // The box that says it too, shown with the next step of the media panel, is captioned in the
+  // interface language and closed again.
   QTest::mouseClick(panel_widget<QPushButton>(runtime, "viewer.hideAll"), Qt::LeftButton);
-  QTest::qWait(200);
+  QMessageBox* shown = nullptr;
+  EXPECT_TRUE(wait_for(
+      [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
+        return shown != nullptr;
+      },
+      5s))
+      << "no box said that the viewer did not start";
+  if (shown) EXPECT_EQ(shown->windowTitle().toStdString(), "Media Viewer");
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->close();
 }

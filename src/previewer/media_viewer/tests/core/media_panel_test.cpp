@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
@@ -111,18 +112,18 @@ TEST(MediaPanelHandlers, TheQuestionBeforeAnOutsideFileFollowsThePanelLanguage) 
   const Handle marker = insert_marker(app, file.string());
   // The viewer is placed on the drawing area, which the window layer locates.
   set_drawing_area_origin_source([] { return std::optional<std::pair<double, double>>(std::pair{0.0, 0.0}); });
-  const std::pair<const char*, const char*> cases[] = {
-      {"en", "Show a file from outside the drawing's folder?\n"},
-      {"de", "Show a file from outside the drawing's folder?\n"},
-      {"zh-CN", "显示图纸所在文件夹以外的文件？\n"},
-      {"zh-TW", "显示图纸所在文件夹以外的文件？\n"},
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"en", "Media Viewer", "Show a file from outside the drawing's folder?\n"},
+      {"de", "Medienanzeige", "Show a file from outside the drawing's folder?\n"},
+      {"zh-CN", "媒体 Viewer", "显示图纸所在文件夹以外的文件？\n"},
+      {"zh-TW", "媒體 Viewer", "显示图纸所在文件夹以外的文件？\n"},
   };
-  for (const auto& [language, question] : cases) {
+  for (const auto& [language, caption, question] : cases) {
     app.ui_text.current_language = language;
     const Task asked = open_media_viewer(app, marker);
     const auto* box = std::get_if<task::QuestionBox>(&asked.kind);
     ASSERT_NE(box, nullptr) << language;
-    EXPECT_EQ(box->caption, "媒体 Viewer");
+    EXPECT_EQ(box->caption, caption) << language;
     EXPECT_EQ(box->text, question + std::filesystem::canonical(file).string()) << language;
     ASSERT_NE(box->yes, nullptr);
   }
