@@ -1,11 +1,19 @@
 // F1 in the real windows opens the shipped help pages: the quick start from the main window, and
-// the page of the tab shown from the 1:1 window.
+// the page of the tab shown from the 1:1 window; without a browser a box in the interface language
+// says so.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "i18n/executable_dir.hpp"
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
@@ -95,6 +103,79 @@ TEST_F(ShellWindow, F1OpensTheShippedPageOfEachTopic) {
     EXPECT_EQ(page->parent_path(), fs::canonical(help / "tvl" / "topics"));
     EXPECT_TRUE(is_bilingual_page(*page)) << *page;
   }
+}
+
+// The toolkit looks for the desktop's opener once per process: the test runs again in a copy of
+// this program whose PATH holds no opener at all.
+TEST_F(ShellWindow, WithoutABrowserHelpSaysSoInTheInterfaceLanguage) {
+  const char* const kNoOpener = "VORN_TEST_NO_OPENER";
+  if (!std::getenv(kNoOpener)) {
+    const fs::path empty = fs::temp_directory_path() / ("vorn-no-opener-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv(kNoOpener, "1", 1);
+      ::setenv("PATH", empty.c_str(), 1);
+      ::unsetenv("BROWSER");
+      ::unsetenv("DEFAULT_BROWSER");
+      // The copy's leaks are checked by this program's own run; the checker's scan at exit sometimes
+      // crashes while the toolkit's threads are still ending.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+      ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+      const std::string filter = "--gtest_filter=ShellWindow.WithoutABrowserHelpSaysSoInTheInterfaceLanguage";
+      ::execl("/proc/self/exe", "previewer_window_tests", filter.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    std::error_code ec;
+    fs::remove_all(empty, ec);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run without an opener failed";
+    return;
+  }
+  auto program = i18n::executable_dir();
+  ASSERT_TRUE(program.has_value());
+  const fs::path help = *program / "help";
+  ASSERT_FALSE(fs::exists(help)) << "a help folder is already beside the test program";
+  struct Removed {
+    fs::path folder;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } removed{help};
+  fs::create_directories(help / "tvl" / "topics");
+  for (const char* page : {"tvl/index.html", "tvl/topics/quick-start.html"}) std::ofstream(help / page) << "<html></html>";
+
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(std::nullopt, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  // The start's own open dialog goes first.
+  ASSERT_TRUE(wait_for([] { return visible_file_dialog() != nullptr; }, 10s));
+  visible_file_dialog()->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
+  // The box is modal: it is read and closed from a timer while F1's key press waits for it.
+  std::string caption, text;
+  QTimer reader;
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        caption = box->windowTitle().toStdString();
+        text = box->text().toStdString();
+        reader.stop();
+        box->accept();
+        return;
+      }
+  });
+  reader.start(100);
+  runtime.window()->activateWindow();
+  press_key(runtime, Qt::Key_F1);
+  EXPECT_TRUE(wait_for([&] { return !caption.empty(); }, 10s)) << "no box said that no browser opened";
+  EXPECT_EQ(caption, "Local help");
+  EXPECT_EQ(text, "The default browser could not be opened. Open index.html in the help folder yourself.");
 }
 
 }  // namespace
