@@ -47,7 +47,9 @@ TEST(TextEntities, TextDataFlagsLeaveValuesOut) {
   };
   for (const auto& c : cases) {
     EntityBody b(c.version);
-    const DwgTextData& t = c.expected;
+    DwgTextData t = c.expected;
+    // The flag byte tells whether the record holds the alignment point; the older layout always does.
+    t.alignment_point_stored = c.version >= CadVersion::AC1015 && !(c.flags & 2);
     if (c.version >= CadVersion::AC1015) {
       b.data.byte(c.flags);
       if (!(c.flags & 1)) b.data.rd(t.elevation);

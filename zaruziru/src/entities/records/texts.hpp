@@ -26,6 +26,9 @@ struct Text : EntityRecord<EntityKind::Text, Text> {
   std::int16_t generation_flags = 0;       // DXF 71
   std::uint8_t vertical_alignment = 0;     // DXF 73
   std::uint8_t horizontal_alignment = 0;   // DXF 72
+  // The DWG record held the alignment point (0, 0) itself instead of leaving it out; a save keeps
+  // that form.
+  bool zero_alignment_point_stored = false;
 
   Text() = default;
 };
@@ -106,6 +109,8 @@ struct AttributeText {
   std::optional<std::uint8_t> multiline_kind;  // 2 multi-line attribute, 4 constant multi-line
   ValueBox<MText> multiline_text;
   bool annotative = false;  // the embedded multi-line text's flag
+  // As Text::zero_alignment_point_stored.
+  bool zero_alignment_point_stored = false;
 };
 
 // ATTDEF.

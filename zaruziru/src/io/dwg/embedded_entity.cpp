@@ -333,7 +333,8 @@ std::optional<EmbeddedEntity> read_embedded_entity_from_chunks(DwgObjectReader& 
 void write_spline_body(BitWriter& w, const Spline& s, CadVersion version) {
   bool fit_form = !s.fit_points.empty();
   if (version >= CadVersion::AC1027 && fit_form && s.knot_parameterization == 15) fit_form = false;
-  const std::int32_t scenario = fit_form ? 2 : 1;
+  // From AC1027 the flags tell the form, and the files hold 1 where the scenario was.
+  const std::int32_t scenario = fit_form && version < CadVersion::AC1027 ? 2 : 1;
   w.write_bit_long(scenario);
   if (version >= CadVersion::AC1027) {
     std::uint32_t flags = s.dwg_spline_flags & ~6u;

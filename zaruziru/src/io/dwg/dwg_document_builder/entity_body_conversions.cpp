@@ -16,6 +16,10 @@ TextAlignment text_alignment(std::uint16_t horizontal, std::uint16_t vertical) {
   return a;
 }
 
+bool zero_alignment_point_stored(const DwgTextData& t) {
+  return t.alignment_point_stored && t.alignment_point.x == 0.0 && t.alignment_point.y == 0.0;
+}
+
 std::uint8_t polyline_curve_type(std::uint16_t value) {
   return value == 5 || value == 6 || value == 8 ? static_cast<std::uint8_t>(value) : 0;
 }
@@ -67,6 +71,7 @@ void convert_attribute_text(AttributeText& out, const DwgAttribute& in, std::str
   // Without a second point the attribute keeps the model's (0, 0, 0), which a save writes back as
   // the absent point the record had.
   out.alignment_point = alignment.has_alignment_point ? t.alignment_point : Vector3{};
+  out.zero_alignment_point_stored = zero_alignment_point_stored(t);
   out.style = text_style_name(names, t.style);
   out.invisible = (in.flags & 1) != 0;
   out.constant = (in.flags & 2) != 0;

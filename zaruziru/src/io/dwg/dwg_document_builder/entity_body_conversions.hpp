@@ -24,6 +24,8 @@ struct TextAlignment {
   bool has_alignment_point = false;
 };
 TextAlignment text_alignment(std::uint16_t horizontal, std::uint16_t vertical);
+// Whether the record held the alignment point (0, 0) itself, which a save writes back so.
+bool zero_alignment_point_stored(const DwgTextData& t);
 
 // SPLINE, and the spline that starts a HELIX.
 Spline convert_spline(const DwgSpline& in);

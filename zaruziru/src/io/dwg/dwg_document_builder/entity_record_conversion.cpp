@@ -120,6 +120,7 @@ Text convert_text(const DwgTextData& t, const TableNameMaps& names) {
   text.horizontal_alignment = alignment.horizontal;
   text.vertical_alignment = alignment.vertical;
   if (alignment.has_alignment_point) text.alignment_point = t.alignment_point;
+  text.zero_alignment_point_stored = zero_alignment_point_stored(t);
   text.style = text_style_name(names, t.style);
   return text;
 }

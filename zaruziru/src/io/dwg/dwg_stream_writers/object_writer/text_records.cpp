@@ -28,6 +28,7 @@ struct TextFields {
   std::int16_t generation = 0;
   std::int16_t horizontal = 0;
   std::int16_t vertical = 0;
+  bool zero_alignment_stored = false;
 };
 
 void write_text_fields(DwgObjectWriter& w, const TextFields& t, Handle owner) {
@@ -49,7 +50,8 @@ void write_text_fields(DwgObjectWriter& w, const TextFields& t, Handle owner) {
     d.write_bit_short(t.vertical);
     return;
   }
-  const bool no_alignment = !t.alignment || *t.alignment == Vector3{};
+  // A point of (0, 0, 0) is left out, unless the record it was read from held it.
+  const bool no_alignment = (!t.alignment || *t.alignment == Vector3{}) && !t.zero_alignment_stored;
   std::uint8_t flags = 0;
   if (t.insertion.z == 0.0) flags |= 0x01;
   if (no_alignment) flags |= 0x02;
@@ -64,8 +66,9 @@ void write_text_fields(DwgObjectWriter& w, const TextFields& t, Handle owner) {
   d.write_raw_double(t.insertion.x);
   d.write_raw_double(t.insertion.y);
   if (!no_alignment) {
-    d.write_bit_double_with_default(t.alignment->x, t.insertion.x);
-    d.write_bit_double_with_default(t.alignment->y, t.insertion.y);
+    const Vector3 a = t.alignment.value_or(Vector3{});
+    d.write_bit_double_with_default(a.x, t.insertion.x);
+    d.write_bit_double_with_default(a.y, t.insertion.y);
   }
   d.write_extrusion(t.normal);
   d.write_thickness(t.thickness);
@@ -205,6 +208,7 @@ void write_attribute_body(DwgObjectWriter& w, const AttributeText& a, std::strin
   t.generation = a.generation_flags;
   t.horizontal = a.horizontal_alignment;
   t.vertical = a.vertical_alignment;
+  t.zero_alignment_stored = a.zero_alignment_point_stored;
   write_text_fields(w, t, handle);
   if (w.family() >= 4) d.write_byte(0);
   if (w.version() >= CadVersion::AC1032) write_multiline_attribute_block(w, a, value);
@@ -256,6 +260,7 @@ void write_text_body(DwgObjectWriter& w, const Text& text) {
   t.generation = text.generation_flags;
   t.horizontal = text.horizontal_alignment;
   t.vertical = text.vertical_alignment;
+  t.zero_alignment_stored = text.zero_alignment_point_stored;
   write_text_fields(w, t, text.handle());
   w.record().handles.write_handle(5, text_style_handle(w, text.style));
 }

@@ -25,7 +25,8 @@ DwgTextData read_text_data_compact(DwgObjectReader& r) {
   if (!(flags & kNoElevation)) t.elevation = d.read_raw_double();
   t.insertion_point.x = d.read_raw_double();
   t.insertion_point.y = d.read_raw_double();
-  if (!(flags & kNoAlignmentPoint)) {
+  t.alignment_point_stored = !(flags & kNoAlignmentPoint);
+  if (t.alignment_point_stored) {
     t.alignment_point.x = d.read_default_double(t.insertion_point.x);
     t.alignment_point.y = d.read_default_double(t.insertion_point.y);
   }

@@ -44,6 +44,8 @@ struct DwgTextData {
   std::uint16_t generation_flags = 0;
   std::uint16_t horizontal_alignment = 0;
   std::uint16_t vertical_alignment = 0;
+  // From AC1015: the flag byte said the alignment point follows.
+  bool alignment_point_stored = false;
   Handle style;  // filled by the readers of whole records
 
   bool operator==(const DwgTextData&) const = default;
