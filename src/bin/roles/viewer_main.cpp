@@ -1,11 +1,11 @@
-// The viewer executable: the same entry as vorn's, with the interactive viewer and the media-viewer
-// host run here, the GUI toolkit and the web view linked in.
+// The viewer executable: the same entry as vorn's, with the interactive viewer run here and the GUI
+// toolkit linked in. The media-viewer host goes to the program beside it, so that the viewer never
+// loads the web engine.
 
 #include "bin/command_line.hpp"
 #include "bin/crash_trace.hpp"
 #include "bin/roles.hpp"
 #include "io/read_heap.hpp"
-#include "previewer/media_viewer/qt/media_viewer_host.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 
 int main(int argc, char** argv) {
@@ -16,8 +16,6 @@ int main(int argc, char** argv) {
     vorn::app::install_crash_trace_hook();
     return vorn::previewer::run_previewer(file);
   };
-  roles.media_viewer_host = [](const std::string& launch_file) {
-    return vorn::previewer::media::media_viewer_page(launch_file);
-  };
+  roles.media_viewer_host = vorn::app::hand_over_to_media_host;
   return vorn::app::run_program(argc, argv, roles);
 }
