@@ -119,7 +119,7 @@ std::vector<std::size_t> ViewerRenderer::new_frame_set(gpu::Device& device, std:
 
 std::uint32_t target_allocation(std::uint32_t requested) {
   const std::uint32_t v = std::max(requested, 1u);
-  return (v + 127) / 128 * 128;
+  return (v + 7) / 8 * 8;
 }
 
 void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std::uint32_t width, std::uint32_t height) {

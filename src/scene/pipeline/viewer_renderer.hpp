@@ -74,7 +74,10 @@ class ViewerRenderer {
   gpu::TextureFormat target_format_;
 };
 
-// Target size: rounded up to a multiple of 128 (0 counts as 1).
+// Target size: rounded up to a multiple of 8 (0 counts as 1), so that a window being resized makes
+// its targets again every few pixels rather than at each. Every target is cleared whole on each
+// frame, and on a software rasteriser each is resident memory: a coarser step (128 had made the
+// 1080 rows of a full-screen view 1152) costs that much more of the 4-sample targets.
 std::uint32_t target_allocation(std::uint32_t requested);
 
 // The blit crop of a viewport's resolve texture: screen_rect (x, y, w, h, fractions of the clip
