@@ -5,14 +5,16 @@
 #include "bin/command_line.hpp"
 #include "bin/crash_trace.hpp"
 #include "bin/roles.hpp"
+#include "bin/viewer_heap.hpp"
 #include "io/read_heap.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 
 int main(int argc, char** argv) {
   vorn::app::RoleEntries roles;
   roles.application = [](const std::optional<std::string>& file) {
-    // A user opens one drawing per process: its read should not wait on the fresh heap's page faults.
-    zaruziru::prepare_heap_for_reading();
+    // A user opens one drawing per process: a large one's read should not wait on the fresh heap's
+    // page faults, and a small one should not pay the huge pages that spare them.
+    if (vorn::app::viewer_heap_pays_off(file)) zaruziru::prepare_heap_for_reading();
     vorn::app::install_crash_trace_hook();
     return vorn::previewer::run_previewer(file);
   };
