@@ -39,6 +39,9 @@ class ViewerRenderer {
   std::vector<std::size_t> new_frame_set(gpu::Device& device, std::span<const std::uint64_t> viewport_ids);
 
   static void resize_targets(ViewerPipelines& record, gpu::Device& device, std::uint32_t width, std::uint32_t height);
+  // The targets of a slot whose viewport is not shown: the smallest ones, and no allocated size, so
+  // that the next resize_targets makes them at the view's size again.
+  static void release_targets(ViewerPipelines& record, gpu::Device& device);
   static void resize_overlay(ViewerPipelines& record, gpu::Device& device);
   // The pictures' identities are the addresses of their shared pixel data.
   static void update_background(ViewerPipelines& record, gpu::Device& device, const scene::DecodedImage* background,

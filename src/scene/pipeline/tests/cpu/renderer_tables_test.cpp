@@ -185,6 +185,36 @@ TEST(NewFrameSet, ASlotIdleForExactlyEightFramesIsNotTaken) {
   EXPECT_EQ(renderer.slot_count(), 33u);
 }
 
+// A viewport not shown for more than eight frames keeps its slot and caches but not its targets;
+// shown again, it gets them back at its size.
+TEST(NewFrameSet, AWarmSlotIdleForMoreThanEightFramesGivesItsTargetsBack) {
+  MemoryDevice device;
+  ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+  const std::vector<std::uint64_t> both{10, 20};
+  const std::vector<std::uint64_t> first_only{10};
+  const auto slots = renderer.new_frame_set(device, both);
+  for (const std::size_t s : slots) ViewerRenderer::resize_targets(*renderer.slot(s), device, 640, 480);
+  ViewerPipelines& hidden = *renderer.slot(slots[1]);
+  ViewerRenderer::keep_picture(hidden, device);
+  ASSERT_TRUE(hidden.kept_texture);
+  for (int g = 2; g <= 9; ++g) renderer.new_frame_set(device, first_only);  // idle 8: kept
+  EXPECT_EQ(hidden.allocated, (TargetSize{640, 480}));
+  EXPECT_EQ(hidden.msaa_texture->width(), 640u);
+  renderer.new_frame_set(device, first_only);  // idle 9: given back
+  EXPECT_FALSE(hidden.allocated);
+  EXPECT_LE(hidden.msaa_texture->width(), 8u);
+  EXPECT_LE(hidden.depth_texture->height(), 8u);
+  EXPECT_LE(hidden.resolve_texture->width(), 8u);
+  EXPECT_FALSE(hidden.kept_texture);
+  EXPECT_FALSE(hidden.full_signature);
+  EXPECT_EQ(renderer.slot(slots[0])->allocated, (TargetSize{640, 480}));  // the shown one keeps them
+  // Shown again: the same slot, and targets at its size from the next resize.
+  EXPECT_EQ(renderer.new_frame_set(device, both), slots);
+  ViewerRenderer::resize_targets(hidden, device, 640, 480);
+  EXPECT_EQ(hidden.allocated, (TargetSize{640, 480}));
+  EXPECT_EQ(hidden.depth_texture->width(), 640u);
+}
+
 TEST(NewFrameSet, IdleSlotsBeyond32AreReleased) {
   MemoryDevice device;
   ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
