@@ -5,6 +5,9 @@
 // buffers, render targets of the software rasteriser) and file-backed pages (code of the libraries).
 //
 //   DISPLAY=:n build/release/bench/window_memory_bench
+//
+// VORN_MEMORY_BENCH_VIEWER names another viewer program to measure instead of this tree's (an
+// earlier build, for a before-and-after figure).
 
 #include <benchmark/benchmark.h>
 
@@ -58,12 +61,17 @@ std::vector<double> proc_figures_mib(pid_t pid, const char* file, const std::vec
   return out;
 }
 
+std::string viewer_program() {
+  const char* other = std::getenv("VORN_MEMORY_BENCH_VIEWER");
+  return other && *other ? std::string(other) : std::string(VORN_VIEWER_PROGRAM);
+}
+
 // The viewer as a child process with settings of its own; its standard error stream (the PERF
 // lines) is read by a thread.
 class ViewerProcess {
  public:
-  ViewerProcess(const fs::path& drawing, const fs::path& home) {
-    const vorn::bench::ViewerChild child = vorn::bench::spawn_viewer_child(VORN_VIEWER_PROGRAM, drawing, home);
+  ViewerProcess(const std::string& program, const fs::path& drawing, const fs::path& home) {
+    const vorn::bench::ViewerChild child = vorn::bench::spawn_viewer_child(program, drawing, home);
     if (child.pid == 0) return;
     pid_ = child.pid;
     fd_ = child.stderr_fd;
@@ -177,7 +185,7 @@ void BM_WindowMemory(benchmark::State& state, const std::function<fs::path()>& d
   const fs::path home = fs::temp_directory_path() / ("vorn-memory-bench-" + std::to_string(getpid()));
   fs::create_directories(home);
   for (auto _ : state) {
-    ViewerProcess viewer(drawing, home);
+    ViewerProcess viewer(viewer_program(), drawing, home);
     if (!viewer.started()) {
       state.SkipWithError("the viewer did not start");
       break;
@@ -214,6 +222,7 @@ fs::path generated_drawing(std::size_t entities) {
 #define WINDOW_MEMORY(name, drawing) \
   BENCHMARK_CAPTURE(BM_WindowMemory, name, drawing)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
 
+WINDOW_MEMORY(sample_dxf, [] { return fs::path(VORN_SAMPLES_DIR) / "sample.dxf"; });
 WINDOW_MEMORY(example_2018_dxf, testdata("peer-a/example_2018.dxf"));
 WINDOW_MEMORY(kinetics_kin47_dxf, testdata("wild/kinetics_kin47.dxf"));
 WINDOW_MEMORY(hatches_2_dxf, testdata("peer-b/hatches_2.dxf"));

@@ -1,8 +1,10 @@
 # The executable and its three roles. The entry's code is a library of its own, so that the tests of
 # src/bin/tests link it. `vorn`, at build/<tree>/src/bin/vorn, is a small launcher that replaces
-# itself with one of two programs beside it: `vorn-analysis` for the headless analysis, which links no
-# GUI toolkit and so starts without loading its libraries, and `vorn-viewer` for the interactive
-# viewer and the media-viewer host. Both run the same entry, so either runs any command line.
+# itself with one of three programs beside it: `vorn-analysis` for the headless analysis, which links
+# no GUI toolkit and so starts without loading its libraries, `vorn-viewer` for the interactive
+# viewer, which links no web engine, and `vorn-media-viewer` for the media-viewer host. All run the
+# same entry and hand a role they do not link over to the program that does, so any of them runs any
+# command line.
 
 find_package(CLI11 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
@@ -16,12 +18,16 @@ add_executable(vorn_interactive "${CMAKE_CURRENT_LIST_DIR}/roles/viewer_main.cpp
 target_link_libraries(vorn_interactive PRIVATE vorn_cli vorn_previewer)
 set_target_properties(vorn_interactive PROPERTIES OUTPUT_NAME "vorn-viewer" RUNTIME_OUTPUT_DIRECTORY "${vorn_program_dir}")
 
+add_executable(vorn_media "${CMAKE_CURRENT_LIST_DIR}/roles/media_host_main.cpp")
+target_link_libraries(vorn_media PRIVATE vorn_cli vorn_media_host)
+set_target_properties(vorn_media PROPERTIES OUTPUT_NAME "vorn-media-viewer" RUNTIME_OUTPUT_DIRECTORY "${vorn_program_dir}")
+
 add_executable(vorn_analysis "${CMAKE_CURRENT_LIST_DIR}/roles/analysis_main.cpp")
 target_link_libraries(vorn_analysis PRIVATE vorn_cli)
 set_target_properties(vorn_analysis PROPERTIES OUTPUT_NAME "vorn-analysis" RUNTIME_OUTPUT_DIRECTORY "${vorn_program_dir}")
 
 if(VORN_SANITIZE)
-  foreach(program vorn_interactive vorn_analysis)
+  foreach(program vorn_interactive vorn_media vorn_analysis)
     target_sources(${program} PRIVATE "${CMAKE_CURRENT_LIST_DIR}/roles/lsan_suppressions.cpp")
   endforeach()
 endif()
@@ -29,7 +35,7 @@ endif()
 add_executable(vorn "${CMAKE_CURRENT_LIST_DIR}/main.cpp")
 target_include_directories(vorn PRIVATE "${CMAKE_CURRENT_LIST_DIR}/..")
 set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${vorn_program_dir}")
-add_dependencies(vorn vorn_interactive vorn_analysis vorn_templates)
+add_dependencies(vorn vorn_interactive vorn_media vorn_analysis vorn_templates)
 
 # The template drawings of the product panels, written as DWG by the viewer's own save into the Model
 # folder beside the programs, from the DXF drawings of data/templates/make_templates.py.

@@ -1,8 +1,9 @@
 // The `vorn` command: a small launcher that replaces itself with the program of the role its command
 // line asks for, arguments and environment kept. The headless analysis runs in `vorn-analysis`, which
-// links no GUI toolkit and so starts without loading its libraries; every other command line goes to
-// `vorn-viewer`. Both parse the command line in full and run any role, so this choice only spares
-// start-up work: it never changes what a command line does.
+// links no GUI toolkit and so starts without loading its libraries; the media-viewer host runs in
+// `vorn-media-viewer`, the only program that links the web engine; every other command line goes to
+// `vorn-viewer`. Each parses the command line in full and runs any role (handing over the ones it
+// does not link), so this choice only spares start-up work: it never changes what a command line does.
 
 #include <unistd.h>
 
@@ -41,8 +42,10 @@ int main(int argc, char** argv) {
     host = host || names_option(argv[i], "--media-viewer-host");
   }
   const bool headless = analysis && !host;
-  const std::string program =
-      own_folder() + "/" + (headless ? vorn::app::kAnalysisExecutableName : vorn::app::kViewerExecutableName);
+  const char* name = host       ? vorn::app::kMediaHostExecutableName
+                     : headless ? vorn::app::kAnalysisExecutableName
+                                : vorn::app::kViewerExecutableName;
+  const std::string program = own_folder() + "/" + name;
   if (headless) (void)vorn::app::set_analysis_heap_environment();
   char fallback[] = "vorn";
   char* no_arguments[] = {fallback, nullptr};

@@ -5,7 +5,9 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 
 file(GLOB_RECURSE vorn_previewer_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
-list(FILTER vorn_previewer_sources EXCLUDE REGEX "/tests/")
+# The media viewer's web host is a library of its own (media_viewer/part.cmake): only the host
+# program links it and the web engine under it.
+list(FILTER vorn_previewer_sources EXCLUDE REGEX "/tests/|/web_host/")
 add_library(vorn_previewer ${vorn_library_kind} ${vorn_previewer_sources})
 set_target_properties(vorn_previewer PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
 target_link_libraries(vorn_previewer PUBLIC vorn_viewer vorn_io_qt vorn_gpu vorn_views_gl vorn_keys_qt vorn_snap_qt Qt6::Gui Qt6::Widgets)

@@ -1,23 +1,23 @@
-// The viewer executable: the same entry as vorn's, with the interactive viewer and the media-viewer
-// host run here, the GUI toolkit and the web view linked in.
+// The viewer executable: the same entry as vorn's, with the interactive viewer run here and the GUI
+// toolkit linked in. The media-viewer host goes to the program beside it, so that the viewer never
+// loads the web engine.
 
 #include "bin/command_line.hpp"
 #include "bin/crash_trace.hpp"
 #include "bin/roles.hpp"
+#include "bin/viewer_heap.hpp"
 #include "io/read_heap.hpp"
-#include "previewer/media_viewer/qt/media_viewer_host.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 
 int main(int argc, char** argv) {
   vorn::app::RoleEntries roles;
   roles.application = [](const std::optional<std::string>& file) {
-    // A user opens one drawing per process: its read should not wait on the fresh heap's page faults.
-    zaruziru::prepare_heap_for_reading();
+    // A user opens one drawing per process: a large one's read should not wait on the fresh heap's
+    // page faults, and a small one should not pay the huge pages that spare them.
+    if (vorn::app::viewer_heap_pays_off(file)) zaruziru::prepare_heap_for_reading();
     vorn::app::install_crash_trace_hook();
     return vorn::previewer::run_previewer(file);
   };
-  roles.media_viewer_host = [](const std::string& launch_file) {
-    return vorn::previewer::media::media_viewer_page(launch_file);
-  };
+  roles.media_viewer_host = vorn::app::hand_over_to_media_host;
   return vorn::app::run_program(argc, argv, roles);
 }

@@ -135,14 +135,14 @@ std::int32_t build_node_3d(Bvh3d& tree, std::span<const InteractionItem> items, 
                            std::uint32_t count) {
   BvhNode3d node;
   for (int a = 0; a < 3; ++a) {
-    node.box[a] = std::numeric_limits<double>::infinity();
-    node.box[a + 3] = -std::numeric_limits<double>::infinity();
+    node.box[a] = std::numeric_limits<float>::infinity();
+    node.box[a + 3] = -std::numeric_limits<float>::infinity();
   }
   for (std::uint32_t k = first; k < first + count; ++k) {
     const ItemBox& b = items[tree.order[k]].box;
     for (int a = 0; a < 3; ++a) {
-      node.box[a] = std::min(node.box[a], static_cast<double>(b[a]));
-      node.box[a + 3] = std::max(node.box[a + 3], static_cast<double>(b[a + 3]));
+      node.box[a] = std::min(node.box[a], b[a]);
+      node.box[a + 3] = std::max(node.box[a + 3], b[a + 3]);
     }
   }
   node.first = first;
@@ -150,9 +150,9 @@ std::int32_t build_node_3d(Bvh3d& tree, std::span<const InteractionItem> items, 
   const auto index = static_cast<std::int32_t>(tree.nodes.size());
   tree.nodes.push_back(node);
   if (count <= kBvhLeafSize) return index;
-  const double wx = node.box[3] - node.box[0];
-  const double wy = node.box[4] - node.box[1];
-  const double wz = node.box[5] - node.box[2];
+  const double wx = double{node.box[3]} - double{node.box[0]};
+  const double wy = double{node.box[4]} - double{node.box[1]};
+  const double wz = double{node.box[5]} - double{node.box[2]};
   const double w = wy > wx ? wy : wx;
   const int axis = wz > w ? 2 : (wy > wx ? 1 : 0);
   const std::uint32_t mid = count / 2;
@@ -308,9 +308,39 @@ InteractionLayer build_bvh(std::span<const KeyedBox> records) {
   return layer_of(std::move(items));
 }
 
+std::size_t bvh3d_node_count(std::uint32_t item_count) {
+  // Each level of the tree splits its nodes' counts in halves, so a level holds at most two counts
+  // (the floor and the ceiling of the same quotient): each is kept with how many nodes have it.
+  std::size_t total = 0;
+  std::vector<std::pair<std::uint32_t, std::size_t>> level{{item_count, 1}};
+  while (!level.empty()) {
+    std::vector<std::pair<std::uint32_t, std::size_t>> next;
+    const auto add = [&next](std::uint32_t count, std::size_t nodes) {
+      for (auto& [c, n] : next) {
+        if (c == count) {
+          n += nodes;
+          return;
+        }
+      }
+      next.emplace_back(count, nodes);
+    };
+    for (const auto& [count, nodes] : level) {
+      total += nodes;
+      if (count <= kBvhLeafSize) continue;
+      add(count / 2, nodes);
+      add(count - count / 2, nodes);
+    }
+    level = std::move(next);
+  }
+  return total;
+}
+
 Bvh3d build_bvh3d(std::span<const InteractionItem> items) {
   Bvh3d tree;
   if (items.empty()) return tree;
+  // Reserved to its size: grown by doubling, the node list of a large layer kept up to half again
+  // as much spare room, and held both copies at each growth.
+  tree.nodes.reserve(bvh3d_node_count(static_cast<std::uint32_t>(items.size())));
   tree.order.resize(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) tree.order[i] = static_cast<std::uint32_t>(i);
   build_node_3d(tree, items, 0, static_cast<std::uint32_t>(items.size()));

@@ -91,8 +91,10 @@ struct BvhNode2d {
   bool operator==(const BvhNode2d&) const = default;
 };
 
+// A node's box is the union of its items' boxes, which are floats already: held as floats it is
+// exact, and 40 bytes a node instead of 64.
 struct BvhNode3d {
-  Box3 box{};
+  ItemBox box{};
   std::int32_t left = -1, right = -1;
   std::uint32_t first = 0;  // the node's run in the tree's order array
   std::uint32_t count = 0;
@@ -174,6 +176,9 @@ struct PlaneExtent {
 };
 
 Bvh3d build_bvh3d(std::span<const InteractionItem> items);
+// How many nodes build_bvh3d makes for that many items: each node over more than kBvhLeafSize items
+// splits them in halves.
+std::size_t bvh3d_node_count(std::uint32_t item_count);
 
 // The grid cell range of a plan box: columns c0..c1 and rows r0..r1, clamped to the grid.
 struct CellRange {

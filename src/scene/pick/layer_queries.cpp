@@ -110,7 +110,7 @@ auto query_window_rect(const InteractionLayer& layer, const WindowRect& rect, co
   std::vector<std::uint32_t> stack{0};
   while (!stack.empty()) {
     const BvhNode3d& node = tree.nodes[stack.back()];
-    if (!box_overlaps_window(node.box, rect, view)) {
+    if (!box_overlaps_window(widened_box(node.box), rect, view)) {
       stack.pop_back();
       continue;
     }

@@ -100,6 +100,14 @@ std::vector<std::size_t> ViewerRenderer::new_frame_set(gpu::Device& device, std:
     result.push_back(s);
   }
 
+  // Warm slots that stayed idle keep their caches but give their targets back (the view-sized
+  // multisampled colour and depth, the resolve and kept pictures): a viewport not shown holds no
+  // window-sized memory, and draws in full when it comes back.
+  for (std::size_t s = 0; s < std::min(kWarmSlots, slots_.size()); ++s) {
+    if (claimed[s] || !slots_[s] || !slots_[s]->allocated) continue;
+    const std::uint64_t idle = g >= slot_last_used_[s] ? g - slot_last_used_[s] : 0;
+    if (idle > kSlotIdleFrames) release_targets(*slots_[s], device);
+  }
   // Slots beyond the warm ones that stayed idle are released: a mosaic that shrinks gives their
   // targets, shadow maps and caches back.
   for (std::size_t s = kWarmSlots; s < slots_.size(); ++s) {
@@ -119,7 +127,7 @@ std::vector<std::size_t> ViewerRenderer::new_frame_set(gpu::Device& device, std:
 
 std::uint32_t target_allocation(std::uint32_t requested) {
   const std::uint32_t v = std::max(requested, 1u);
-  return (v + 127) / 128 * 128;
+  return (v + 7) / 8 * 8;
 }
 
 void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std::uint32_t width, std::uint32_t height) {
@@ -148,6 +156,13 @@ void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std
   r.scene_signature.reset();
   r.flags.preview_unchanged = false;
   r.allocated = allocation;
+}
+
+void ViewerRenderer::release_targets(ViewerPipelines& r, gpu::Device& device) {
+  const TargetSize requested = r.requested;
+  resize_targets(r, device, 1, 1);
+  r.allocated.reset();
+  r.requested = requested;
 }
 
 void ViewerRenderer::keep_picture(ViewerPipelines& r, gpu::Device& device) {

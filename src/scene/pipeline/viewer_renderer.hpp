@@ -39,6 +39,9 @@ class ViewerRenderer {
   std::vector<std::size_t> new_frame_set(gpu::Device& device, std::span<const std::uint64_t> viewport_ids);
 
   static void resize_targets(ViewerPipelines& record, gpu::Device& device, std::uint32_t width, std::uint32_t height);
+  // The targets of a slot whose viewport is not shown: the smallest ones, and no allocated size, so
+  // that the next resize_targets makes them at the view's size again.
+  static void release_targets(ViewerPipelines& record, gpu::Device& device);
   static void resize_overlay(ViewerPipelines& record, gpu::Device& device);
   // The pictures' identities are the addresses of their shared pixel data.
   static void update_background(ViewerPipelines& record, gpu::Device& device, const scene::DecodedImage* background,
@@ -74,7 +77,10 @@ class ViewerRenderer {
   gpu::TextureFormat target_format_;
 };
 
-// Target size: rounded up to a multiple of 128 (0 counts as 1).
+// Target size: rounded up to a multiple of 8 (0 counts as 1), so that a window being resized makes
+// its targets again every few pixels rather than at each. Every target is cleared whole on each
+// frame, and on a software rasteriser each is resident memory: a coarser step (128 had made the
+// 1080 rows of a full-screen view 1152) costs that much more of the 4-sample targets.
 std::uint32_t target_allocation(std::uint32_t requested);
 
 // The blit crop of a viewport's resolve texture: screen_rect (x, y, w, h, fractions of the clip

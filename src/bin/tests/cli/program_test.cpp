@@ -27,8 +27,9 @@ struct ProcessResult {
   std::string err;
 };
 
-// Runs the program in `cwd` with the arguments, standard error captured.
-ProcessResult run_vorn(const std::vector<std::string>& args, const fs::path& cwd) {
+// Runs `program` (the launcher unless named) in `cwd` with the arguments, standard error captured.
+ProcessResult run_vorn(const std::vector<std::string>& args, const fs::path& cwd,
+                       const std::string& program = VORN_EXECUTABLE) {
   int pipe_fds[2];
   EXPECT_EQ(::pipe(pipe_fds), 0);
   const pid_t pid = ::fork();
@@ -36,10 +37,10 @@ ProcessResult run_vorn(const std::vector<std::string>& args, const fs::path& cwd
     ::dup2(pipe_fds[1], 2);
     ::close(pipe_fds[0]);
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv{const_cast<char*>(VORN_EXECUTABLE)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(VORN_EXECUTABLE, argv.data());
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(pipe_fds[1]);
@@ -52,6 +53,30 @@ ProcessResult run_vorn(const std::vector<std::string>& args, const fs::path& cwd
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+
+// The shared libraries the dynamic loader maps for `program`, as it lists them without running it.
+std::string loaded_libraries(const fs::path& program) {
+  int pipe_fds[2];
+  EXPECT_EQ(::pipe(pipe_fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipe_fds[1], 1);
+    ::close(pipe_fds[0]);
+    ::setenv("LD_TRACE_LOADED_OBJECTS", "1", 1);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return out;
+}
+
+const fs::path kProgramFolder = fs::path(VORN_EXECUTABLE).parent_path();
 
 class Program : public testing::Test {
  protected:
@@ -128,6 +153,30 @@ TEST_F(Program, HostRoleWinsAndTheInteractiveRoleNeedsADisplay) {
   EXPECT_EQ(viewer.exit_code, 1);
   EXPECT_TRUE(viewer.err.starts_with("Error: "));
   EXPECT_NE(viewer.err.find("X display"), std::string::npos);
+}
+
+// The web engine's libraries cost the viewer resident memory from its start on: only the program of
+// the media-viewer host loads them.
+TEST_F(Program, OnlyTheMediaViewerProgramLoadsTheWebEngine) {
+  const struct {
+    const char* program;
+    bool web_engine;
+  } cases[] = {{"vorn-viewer", false}, {"vorn-analysis", false}, {"vorn-media-viewer", true}};
+  for (const auto& c : cases) {
+    const std::string libraries = loaded_libraries(kProgramFolder / c.program);
+    EXPECT_NE(libraries.find("libc.so"), std::string::npos) << c.program << ":\n" << libraries;
+    EXPECT_EQ(libraries.find("libQt6WebEngineCore.so") != std::string::npos, c.web_engine) << c.program;
+  }
+}
+
+// Whichever program a host's command line reaches, the host itself answers: here, that its launch
+// file cannot be read.
+TEST_F(Program, EveryProgramHandsTheHostRoleToTheMediaViewer) {
+  for (const char* program : {"vorn", "vorn-viewer", "vorn-analysis", "vorn-media-viewer"}) {
+    auto r = run_vorn({"--media-viewer-host", (dir_ / "absent.json").string()}, dir_, (kProgramFolder / program).string());
+    EXPECT_EQ(r.exit_code, 1) << program;
+    EXPECT_TRUE(r.err.starts_with("无法读取 Viewer 启动参数")) << program << ": " << r.err;
+  }
 }
 
 TEST_F(Program, FailuresOnAnyThreadAppendOneRecordEach) {

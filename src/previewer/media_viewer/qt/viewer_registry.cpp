@@ -17,7 +17,6 @@
 
 #include "previewer/media_viewer/host_protocol.hpp"
 #include "previewer/media_viewer/launch_record.hpp"
-#include "previewer/media_viewer/qt/media_viewer_host.hpp"
 
 namespace vorn::previewer::media {
 // Outside the anonymous namespace: the registry's state, a class with linkage, holds these.

@@ -253,6 +253,37 @@ TEST(InteractionLayer, ThreeDimensionalTreeIsBuiltOnceOnFirstUse) {
   for (std::uint32_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
 }
 
+// The tree's node list is made to its size at once (no spare room), and each node's box is the
+// union of its items' boxes, exactly.
+TEST(InteractionLayer, ThreeDimensionalTreeHoldsNoSpareNodesAndExactBoxes) {
+  for (const int n : {1, 16, 17, 33, 100, 1000, 4099}) {
+    std::vector<InteractionItem> items;
+    for (int i = 0; i < n; ++i) {
+      const double x = 0.1 * ((i * 37) % 101), y = 0.3 * ((i * 11) % 23), z = 1e-3 * i;
+      items.push_back({{x, y, z, x + 0.7, y + 0.01, z + 1e5}, static_cast<std::uint64_t>(i)});
+    }
+    const InteractionLayer layer = test::layer_of_items(items);
+    const Bvh3d& tree = layer.tree3d();
+    EXPECT_EQ(tree.nodes.size(), bvh3d_node_count(static_cast<std::uint32_t>(n))) << n;
+    EXPECT_EQ(tree.nodes.capacity(), tree.nodes.size()) << n;
+    for (const BvhNode3d& node : tree.nodes) {
+      ItemBox expected{};
+      for (int a = 0; a < 3; ++a) {
+        expected[a] = std::numeric_limits<float>::infinity();
+        expected[a + 3] = -std::numeric_limits<float>::infinity();
+      }
+      for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+        const ItemBox& b = layer.items[tree.order[k]].box;
+        for (int a = 0; a < 3; ++a) {
+          expected[a] = std::min(expected[a], b[a]);
+          expected[a + 3] = std::max(expected[a + 3], b[a + 3]);
+        }
+      }
+      EXPECT_EQ(node.box, expected) << n;
+    }
+  }
+}
+
 TEST(InteractionLayer, TotalOrderPutsNegativeZeroFirst) {
   EXPECT_LT(total_order_key(-0.0), total_order_key(0.0));
   EXPECT_LT(total_order_key(-2.0), total_order_key(-1.0));

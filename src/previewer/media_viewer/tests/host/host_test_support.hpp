@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "previewer/media_viewer/qt/host_window.hpp"
+#include "previewer/media_viewer/web_host/host_window.hpp"
 
 namespace vorn::previewer::media::host_test {
 

@@ -59,8 +59,9 @@ TEST(ViewerPipelinesRecord, PacksOrStoresAfterTheDevice) {
   }
 }
 
-TEST(TargetAllocation, RoundsUpToMultiplesOf128) {
-  const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 128}, {1, 128}, {128, 128}, {129, 256}, {300, 384}, {384, 384}};
+TEST(TargetAllocation, RoundsUpToMultiplesOf8) {
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 8},     {1, 8},       {8, 8},       {9, 16},
+                                                           {300, 304}, {1080, 1080}, {1081, 1088}, {1920, 1920}};
   for (const auto& [in, out] : cases) EXPECT_EQ(target_allocation(in), out) << in;
 }
 
@@ -68,15 +69,15 @@ TEST(ResizeTargets, ReallocatesOnlyWhenTheRoundedSizeChanges) {
   MemoryDevice device;
   const auto r = ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
   ViewerRenderer::resize_targets(*r, device, 300, 200);
-  EXPECT_EQ(*r->allocated, (TargetSize{384, 256}));
+  EXPECT_EQ(*r->allocated, (TargetSize{304, 200}));
   const gpu::TextureRef first = r->resolve_texture;
   r->full_signature = 7;
-  ViewerRenderer::resize_targets(*r, device, 310, 250);
+  ViewerRenderer::resize_targets(*r, device, 303, 197);
   EXPECT_EQ(r->resolve_texture, first);
-  EXPECT_EQ(r->requested, (TargetSize{310, 250}));
+  EXPECT_EQ(r->requested, (TargetSize{303, 197}));
   EXPECT_EQ(r->full_signature, 7u);
-  ViewerRenderer::resize_targets(*r, device, 300, 260);
-  EXPECT_EQ(*r->allocated, (TargetSize{384, 384}));
+  ViewerRenderer::resize_targets(*r, device, 300, 201);
+  EXPECT_EQ(*r->allocated, (TargetSize{304, 208}));
   EXPECT_NE(r->resolve_texture, first);
   EXPECT_FALSE(r->full_signature);  // a reallocation forgets the last image
   EXPECT_EQ(r->msaa_texture->desc().sample_count, 4u);
@@ -92,7 +93,7 @@ TEST(ResizeOverlay, ExistsOnlyWhileTheOverlayIsOn) {
   r->flags.separate_preview_overlay = true;
   ViewerRenderer::resize_overlay(*r, device);
   ASSERT_TRUE(r->overlay_texture);
-  EXPECT_EQ(r->overlay_texture->width(), 128u);
+  EXPECT_EQ(r->overlay_texture->width(), 104u);  // the targets' rounded size
   EXPECT_EQ(r->overlay_blit_bind_group->label(), "preview_overlay.blit_bind_group");
   ViewerRenderer::resize_targets(*r, device, 200, 100);
   EXPECT_FALSE(r->overlay_texture);  // dropped by every reallocation
@@ -182,6 +183,36 @@ TEST(NewFrameSet, ASlotIdleForExactlyEightFramesIsNotTaken) {
   const auto slots = renderer.new_frame_set(device, with_new);  // generation 9: idle 8
   EXPECT_EQ(slots.back(), 32u);
   EXPECT_EQ(renderer.slot_count(), 33u);
+}
+
+// A viewport not shown for more than eight frames keeps its slot and caches but not its targets;
+// shown again, it gets them back at its size.
+TEST(NewFrameSet, AWarmSlotIdleForMoreThanEightFramesGivesItsTargetsBack) {
+  MemoryDevice device;
+  ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+  const std::vector<std::uint64_t> both{10, 20};
+  const std::vector<std::uint64_t> first_only{10};
+  const auto slots = renderer.new_frame_set(device, both);
+  for (const std::size_t s : slots) ViewerRenderer::resize_targets(*renderer.slot(s), device, 640, 480);
+  ViewerPipelines& hidden = *renderer.slot(slots[1]);
+  ViewerRenderer::keep_picture(hidden, device);
+  ASSERT_TRUE(hidden.kept_texture);
+  for (int g = 2; g <= 9; ++g) renderer.new_frame_set(device, first_only);  // idle 8: kept
+  EXPECT_EQ(hidden.allocated, (TargetSize{640, 480}));
+  EXPECT_EQ(hidden.msaa_texture->width(), 640u);
+  renderer.new_frame_set(device, first_only);  // idle 9: given back
+  EXPECT_FALSE(hidden.allocated);
+  EXPECT_LE(hidden.msaa_texture->width(), 8u);
+  EXPECT_LE(hidden.depth_texture->height(), 8u);
+  EXPECT_LE(hidden.resolve_texture->width(), 8u);
+  EXPECT_FALSE(hidden.kept_texture);
+  EXPECT_FALSE(hidden.full_signature);
+  EXPECT_EQ(renderer.slot(slots[0])->allocated, (TargetSize{640, 480}));  // the shown one keeps them
+  // Shown again: the same slot, and targets at its size from the next resize.
+  EXPECT_EQ(renderer.new_frame_set(device, both), slots);
+  ViewerRenderer::resize_targets(hidden, device, 640, 480);
+  EXPECT_EQ(hidden.allocated, (TargetSize{640, 480}));
+  EXPECT_EQ(hidden.depth_texture->width(), 640u);
 }
 
 TEST(NewFrameSet, IdleSlotsBeyond32AreReleased) {

@@ -1,4 +1,4 @@
-#include "previewer/media_viewer/qt/media_viewer_host.hpp"
+#include "previewer/media_viewer/web_host/media_viewer_host.hpp"
 
 #include <csignal>
 #include <optional>
@@ -15,7 +15,7 @@
 #include "previewer/media_viewer/host_protocol.hpp"
 #include "previewer/media_viewer/hover_frame.hpp"
 #include "previewer/media_viewer/launch_record.hpp"
-#include "previewer/media_viewer/qt/host_window.hpp"
+#include "previewer/media_viewer/web_host/host_window.hpp"
 
 namespace vorn::previewer::media {
 

@@ -1,4 +1,4 @@
-#include "previewer/media_viewer/qt/host_window.hpp"
+#include "previewer/media_viewer/web_host/host_window.hpp"
 
 #include <array>
 #include <string_view>
@@ -38,7 +38,7 @@
 #include "previewer/media_viewer/hover_frame.hpp"
 #include "previewer/media_viewer/media_sources.hpp"
 #include "previewer/media_viewer/page_content.hpp"
-#include "previewer/media_viewer/qt/page_channel.hpp"
+#include "previewer/media_viewer/web_host/page_channel.hpp"
 
 namespace vorn::previewer::media {
 namespace {
