@@ -223,6 +223,11 @@ constexpr DrawingCase kDrawings[] = {
     // at their own (about 0.81 each; 0.76 with every column at the first column's height).
     {"peer-b/mtext_columns_R2018.dxf", "Model", 0.78},
     {"peer-b/mtext_columns_R2007.dxf", "Model", 0.78},
+    // The R2018 columns with their style's face set to DejaVu Sans, the face the reference puts in
+    // place of the stroke font: with the same glyph widths both wrap the same words, and every
+    // column ends on the line where the reference's ends (about 0.94). The stroke font's wider
+    // glyphs carry fewer words a line, which is why the drawing's own last columns run longer.
+    {VORN_TEST_FOLDER "/mtext_columns_dejavu_sans.dxf", "Model", 0.9},
     // An architecture add-on's walls, windows, stairs and axes, drawn from the graphics stored with
     // them: the axis bubbles' circles and numbers, the window and door labels at their style's
     // height and the doors' swings. The reference cannot read the graphics of the stairs and doors,
