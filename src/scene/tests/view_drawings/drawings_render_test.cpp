@@ -236,6 +236,13 @@ constexpr DrawingCase kDrawings[] = {
     {"peer-a/2013/gh109_1.dxf", "Model", 0.7},
     // An R12 polyface mesh inside a block, referenced once: its edges, framed by the fit (about 0.99).
     {"wild/wuson-polyface-in-block.dxf", "Model", 0.9},
+    // Arcs of nearly a full turn (270 to 269.99999 degrees) among lines and texts: all twelve arcs
+    // are drawn (about 0.87).
+    {"wild/kinetics_kin47.dxf", "Model", 0.83},
+    // A binary DXF of every kind of entity. The viewer draws line weights, the two gradient fills, an
+    // image frame and the rays and construction lines beyond the drawing's extents, which the
+    // reference clips to them; the reference draws the splines' control frames (about 0.73).
+    {"wild/netdxf-sample-binary.dxf", "Model", 0.69},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
