@@ -243,6 +243,13 @@ constexpr DrawingCase kDrawings[] = {
     // image frame and the rays and construction lines beyond the drawing's extents, which the
     // reference clips to them; the reference draws the splines' control frames (about 0.73).
     {"wild/netdxf-sample-binary.dxf", "Model", 0.69},
+    // Static and dynamic columns of an older file, each column framed by a border polyline and
+    // filled by its background colour. The further static columns are MTEXT entities of their own
+    // and wrap in their columns (0.35 when they took the width of all three); the stroke texts'
+    // fills stand around each static column's ink, and the dynamic text, which runs over three
+    // columns, has none. The reference fills each column to its full height, a fourth, empty
+    // static column too (about 0.41).
+    {"peer-b/mtext_framed_columns.dxf", "Model", 0.37},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
