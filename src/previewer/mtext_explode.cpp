@@ -4,33 +4,12 @@
 #include <cmath>
 
 #include "entities/text_support/mtext_layout.hpp"
-#include "entities/text_support/text_style_font.hpp"
 #include "previewer/edit_ops/undo_steps.hpp"
+#include "scene/convert/font_services.hpp"
+#include "scene/convert/text_geometry.hpp"
 
 namespace vorn::previewer {
 namespace {
-
-struct AttachmentPlace {
-  float horizontal;
-  text::VerticalAnchor row;
-};
-
-constexpr std::array<AttachmentPlace, 9> kAttachment{{
-    {0.0f, text::VerticalAnchor::Top},
-    {0.5f, text::VerticalAnchor::Top},
-    {1.0f, text::VerticalAnchor::Top},
-    {0.0f, text::VerticalAnchor::Middle},
-    {0.5f, text::VerticalAnchor::Middle},
-    {1.0f, text::VerticalAnchor::Middle},
-    {0.0f, text::VerticalAnchor::Bottom},
-    {0.5f, text::VerticalAnchor::Bottom},
-    {1.0f, text::VerticalAnchor::Bottom},
-}};
-
-AttachmentPlace attachment_place(std::uint8_t point) {
-  if (point < 1 || point > 9) return {0.0f, text::VerticalAnchor::Top};
-  return kAttachment[point - 1];
-}
 
 using Vec = std::array<double, 3>;
 
@@ -84,23 +63,9 @@ std::optional<zaruziru::Text> text_from_layout_line(const zaruziru::MText& mtext
 }
 
 std::vector<zaruziru::Text> explode_mtext(const zaruziru::MText& mtext, const zaruziru::Document& document) {
-  text::MTextLayoutInput input;
-  input.style_font = text::resolve_text_style_font(std::string_view(mtext.style), document);
-  input.text = mtext.value;
-  input.insertion = {mtext.insertion_point.x, mtext.insertion_point.y, mtext.insertion_point.z};
-  input.height = static_cast<float>(mtext.height);
-  input.reference_width = static_cast<float>(mtext.rectangle_width);
-  input.rotation = static_cast<float>(mtext.rotation);
-  const AttachmentPlace place = attachment_place(mtext.attachment_point);
-  input.attachment_x = place.horizontal;
-  input.vertical_anchor = place.row;
-  input.line_spacing_factor = static_cast<float>(mtext.line_spacing_factor);
-  if (mtext.columns.count > 0) {
-    input.column_count = static_cast<std::uint64_t>(std::max<std::int32_t>(mtext.columns.count, 0));
-    input.column_width = static_cast<float>(mtext.columns.width);
-    input.column_gutter = static_cast<float>(mtext.columns.gutter);
-  }
-  input.vertical_text = mtext.drawing_direction == 3;
+  // The layout the text is drawn with (columns and their heights among it), so that each line
+  // stands where the drawing showed it.
+  const text::MTextLayoutInput input = convert::mtext_layout_input(convert::mtext_layout_request(mtext, document));
   const text::MTextLayout layout = text::layout_mtext(input);
   std::vector<zaruziru::Text> texts;
   const std::size_t n = std::min(layout.line_texts.size(), layout.line_origins.size());

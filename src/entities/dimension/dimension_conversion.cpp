@@ -123,6 +123,26 @@ bool items_drawable(const std::vector<WireModel>& items) {
   });
 }
 
+// The dimension's style with the overrides of its extended data, its scale and its text height.
+struct DrawnDimensionStyle {
+  std::optional<zaruziru::DimStyle> working;
+  double scale = 1.0;
+  double text_height = 2.5;
+  const zaruziru::DimStyle* style() const { return working ? &*working : nullptr; }
+};
+
+DrawnDimensionStyle drawn_dimension_style(const zaruziru::Document& document, const zaruziru::Dimension& dimension,
+                                          float factor) {
+  DrawnDimensionStyle out;
+  const zaruziru::DimStyle* found = convert::find_dim_style(document, dimension.base().style);
+  if (!found) return out;
+  out.working = *found;
+  apply_dimstyle_overrides(dimension.common.extra().extended_data, document, *out.working);
+  out.scale = out.working->dimscale > 1e-6 ? out.working->dimscale : static_cast<double>(factor);
+  out.text_height = out.scale * out.working->dimtxt;
+  return out;
+}
+
 std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zaruziru::Handle handle,
                                        const zaruziru::Dimension& dimension, bool selected, const Rgba& color,
                                        float line_weight_px, float factor) {
@@ -131,15 +151,10 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
   const auto& xdata = dimension.common.extra().extended_data;
   const std::string name = convert::handle_name(handle);
 
-  std::optional<zaruziru::DimStyle> working;
-  if (const zaruziru::DimStyle* found = convert::find_dim_style(document, base.style)) {
-    working = *found;
-    apply_dimstyle_overrides(xdata, document, *working);
-  }
-  const zaruziru::DimStyle* style = working ? &*working : nullptr;
-
-  const double s = style ? (style->dimscale > 1e-6 ? style->dimscale : static_cast<double>(factor)) : 1.0;
-  const double h = style ? s * style->dimtxt : 2.5;
+  const DrawnDimensionStyle drawn = drawn_dimension_style(document, dimension, factor);
+  const zaruziru::DimStyle* style = drawn.style();
+  const double s = drawn.scale;
+  const double h = drawn.text_height;
   const double tick = style ? s * style->dimtsz : 0.0;
   float arrow_size = 0.18f;
   if (style) {
@@ -379,6 +394,14 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
 }
 
 }  // namespace
+
+zaruziru::Vector3 drawn_dimension_text_point(const zaruziru::Document& document, const zaruziru::Dimension& dimension,
+                                            float factor) {
+  const DrawnDimensionStyle drawn = drawn_dimension_style(document, dimension, factor);
+  const zaruziru::Dimension planar =
+      dimension_has_own_plane(dimension.base().normal) ? dimension_in_object_plane(dimension) : dimension;
+  return dimension_geometry(planar, drawn.style(), drawn.text_height, drawn.scale);
+}
 
 // A damaged dimension whose points or style values reach beyond what single precision holds draws
 // nothing rather than wires through infinity, with a note.

@@ -17,6 +17,12 @@ std::vector<WireModel> convert_dimension(const convert::ConvertParams& params, z
                                          const zaruziru::Dimension& dimension, bool selected,
                                          const std::array<float, 4>& color, float line_weight_px, float factor);
 
+// Where the dimension's text stands as it is drawn from its own points and style: the middle point
+// of the text in the dimension's object coordinates, the place DXF group 11 keeps. `factor` is
+// the annotation scale a style without a scale of its own draws at.
+zaruziru::Vector3 drawn_dimension_text_point(const zaruziru::Document& document, const zaruziru::Dimension& dimension,
+                                            float factor);
+
 // The per-kind geometry into the wires.
 void dimension_kind_wires(DimensionWires& wires, const zaruziru::Dimension& dimension,
                           const convert::ArrowheadShape& arrow1, const convert::ArrowheadShape& arrow2,

@@ -22,6 +22,7 @@
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_compare.hpp"
+#include "scene/convert/text_geometry.hpp"
 #include "scene/convert/wire_pieces.hpp"
 
 namespace vorn::convert {
@@ -202,6 +203,13 @@ const CachedBlock* BlockCache::find(std::string_view name) const {
 bool BlockCache::holds_hatch(const Document& document, const std::string& name) const {
   const std::lock_guard lock(hatch_memo_mutex_);
   return block_holds_hatch(document, name, hatch_memo_);
+}
+
+std::optional<double> BlockCache::linked_column_width(const Document& document, zaruziru::Handle mtext) const {
+  std::call_once(linked_columns_once_, [&] { linked_columns_ = linked_mtext_column_widths(document); });
+  const auto found = linked_columns_.find(mtext.value);
+  if (found == linked_columns_.end()) return std::nullopt;
+  return found->second;
 }
 
 std::vector<BlockPrimitive> convert_walked_entity(const Document& document, const AnyEntity& entity,

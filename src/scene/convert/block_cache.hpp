@@ -111,8 +111,13 @@ struct BlockCache {
   // Whether the named block of the document the cache was made from holds a hatch (block_holds_hatch),
   // each block walked once for all the conversions of the build, on whatever thread asks.
   bool holds_hatch(const zaruziru::Document& document, const std::string& name) const;
+  // The column width an MTEXT wraps at when another MTEXT lists it as one of its further columns
+  // (linked_mtext_column_widths), gathered once for the build on whatever thread asks first.
+  std::optional<double> linked_column_width(const zaruziru::Document& document, zaruziru::Handle mtext) const;
 
  private:
+  mutable std::once_flag linked_columns_once_;
+  mutable std::unordered_map<std::uint64_t, double> linked_columns_;
   mutable std::mutex hatch_memo_mutex_;
   mutable std::unordered_map<std::string, bool> hatch_memo_;
 };

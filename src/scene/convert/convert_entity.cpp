@@ -624,7 +624,15 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
   // for a save, but gives no picture: it would spoil the boxes and extents of all the rest.
   if (!io::entity_geometry_is_drawable(source)) return {};
   const zaruziru::Document& document = *params.document;
-  const DrawnEntity drawn = entity_at_annotation_scale(document, source, params.scale);
+  DrawnEntity drawn = entity_at_annotation_scale(document, source, params.scale);
+  if (params.block_cache && drawn->kind() == EntityKind::MText) {
+    // A further column of an older file's static MTEXT wraps at its column's width.
+    if (const auto width = params.block_cache->linked_column_width(document, drawn->handle())) {
+      if (!drawn.copy) drawn.copy = drawn->clone();
+      drawn.copy->get_if<zaruziru::MText>()->rectangle_width = *width;
+      drawn.entity = drawn.copy.get();
+    }
+  }
   const AnyEntity& entity = *drawn;
   const zaruziru::Handle handle = entity.handle();
   const bool selected = params.is_selected(handle);

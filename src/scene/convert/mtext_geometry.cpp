@@ -61,7 +61,41 @@ zaruziru::MTextColumns extended_data_columns(const zaruziru::MText& mtext) {
   return columns;
 }
 
+// The handles an MTEXT's ACAD extended data lists as its further columns.
+std::vector<zaruziru::Handle> linked_column_handles(const zaruziru::MText& mtext) {
+  std::vector<zaruziru::Handle> out;
+  const zaruziru::ExtendedDataRecord* record = mtext.common.extra().extended_data.find("ACAD");
+  if (!record) return out;
+  bool inside = false;
+  for (const zaruziru::ExtendedDataValue& value : record->values) {
+    if (const std::string* text = value.as_text()) {
+      if (*text == "ACAD_MTEXT_COLUMNS_END") break;
+      inside = inside || *text == "ACAD_MTEXT_COLUMNS_BEGIN";
+    } else if (const zaruziru::Handle* handle = value.as_handle(); inside && handle && handle->value != 0) {
+      out.push_back(*handle);
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+zaruziru::MTextColumns mtext_columns(const zaruziru::MText& mtext) {
+  return mtext.columns.type != 0 ? mtext.columns : extended_data_columns(mtext);
+}
+
+std::unordered_map<std::uint64_t, double> linked_mtext_column_widths(const zaruziru::Document& document) {
+  std::unordered_map<std::uint64_t, double> out;
+  for (const zaruziru::EntityPtr& entity : document.entities) {
+    const auto* mtext = entity ? entity->get_if<zaruziru::MText>() : nullptr;
+    if (!mtext) continue;
+    const zaruziru::MTextColumns columns = mtext_columns(*mtext);
+    if (columns.type != 1 || !std::isfinite(columns.width) || !(columns.width > 0.0)) continue;
+    for (const zaruziru::Handle handle : linked_column_handles(*mtext))
+      if (handle != mtext->handle()) out.emplace(handle.value, columns.width);
+  }
+  return out;
+}
 
 float attachment_x_factor(int a) {
   switch (a) {
@@ -90,7 +124,7 @@ MTextLayoutRequest mtext_layout_request(const zaruziru::MText& mtext, const zaru
   request.vertical_kind = attachment_vertical_class(mtext.attachment_point);
   request.line_spacing = static_cast<float>(mtext.line_spacing_factor);
   request.vertical = mtext.drawing_direction == 3;
-  const zaruziru::MTextColumns columns = mtext.columns.type != 0 ? mtext.columns : extended_data_columns(mtext);
+  const zaruziru::MTextColumns columns = mtext_columns(mtext);
   if (columns.type != 0) {
     request.columns = std::array<float, 3>{static_cast<float>(std::max(columns.count, 0)),
                                            static_cast<float>(columns.width), static_cast<float>(columns.gutter)};

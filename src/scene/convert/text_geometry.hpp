@@ -2,8 +2,10 @@
 
 // The text kinds as EntityGeometry: single-line TEXT and ATTDEF, MTEXT and ATTRIB.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "document/document.hpp"
@@ -23,6 +25,14 @@ EntityGeometry convert_attribute_definition(const zaruziru::AttributeDefinition&
 EntityGeometry convert_mtext(const zaruziru::MText& mtext, const zaruziru::Document& document);
 MTextLayoutRequest mtext_layout_request(const zaruziru::MText& mtext, const zaruziru::Document& document);
 MTextLayoutResult mtext_layout_with_fields(const zaruziru::MText& mtext, const zaruziru::Document& document);
+// The MTEXT's column data: its own, or what files of the older versions keep in its extended data.
+zaruziru::MTextColumns mtext_columns(const zaruziru::MText& mtext);
+// Files of the older versions keep each further column of a static MTEXT as an MTEXT of its own,
+// listed by handle in the first column's ACAD extended data (between ACAD_MTEXT_COLUMNS_BEGIN and
+// ACAD_MTEXT_COLUMNS_END); its text wraps in its column whatever reference width it is given
+// (some writers give it the width of all the columns). By handle value: each such MTEXT and the
+// column width of the MTEXT that lists it.
+std::unordered_map<std::uint64_t, double> linked_mtext_column_widths(const zaruziru::Document& document);
 
 // ATTRIB text: multi-line attributes through the multi-line layout, single-line ones line by line.
 EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, std::string_view value,

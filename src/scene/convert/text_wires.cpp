@@ -6,6 +6,7 @@
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/tessellate.hpp"
+#include "scene/convert/text_geometry.hpp"
 #include "scene/mod/scene_switches.hpp"
 #include "scene/text/glyph_run.hpp"
 
@@ -153,7 +154,58 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
     for (const auto& k : geometry.key_vertices) wire.key_vertices.push_back({k.x, k.y, k.z});
   };
 
+  // An MTEXT's background fill and frame, under its text: around the ink of its glyphs, strokes and
+  // fills, widened by the fill's scale. Stroke texts have them as TrueType ones do, unless their
+  // ink runs over more than one column: each column has a background of its own, not one box
+  // over the gutters.
+  auto add_background = [&](bool carry) {
+    const auto* mtext = request.entity->get_if<zaruziru::MText>();
+    if (!mtext || (mtext->background_flags & (1 | 2 | 16)) == 0) return;
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    std::array<float, 4> ink = {kNone, kNone, -kNone, -kNone};
+    if (!is_unbounded(box)) ink = box;
+    for (const auto& group : groups) {
+      for (const auto* list : {&group.points, &group.fills}) {
+        const auto* low = list == &group.points ? &group.points_low : &group.fills_low;
+        for (std::size_t i = 0; i < list->size() && i < low->size(); ++i) {
+          const auto x = static_cast<float>(static_cast<double>((*list)[i][0]) + static_cast<double>((*low)[i][0]));
+          const auto y = static_cast<float>(static_cast<double>((*list)[i][1]) + static_cast<double>((*low)[i][1]));
+          if (!std::isfinite(x) || !std::isfinite(y)) continue;
+          ink = {std::min(ink[0], x), std::min(ink[1], y), std::max(ink[2], x), std::max(ink[3], y)};
+        }
+      }
+    }
+    if (!(ink[0] <= ink[2]) || !(ink[1] <= ink[3])) return;
+    if (const zaruziru::MTextColumns columns = mtext_columns(*mtext); !groups.empty() && columns.type != 0) {
+      // The ink's extent along the lines (the box of a turned text overstates it, which errs towards
+      // no background).
+      const double along = std::fabs(std::cos(mtext->rotation)) * (ink[2] - ink[0]) +
+                           std::fabs(std::sin(mtext->rotation)) * (ink[3] - ink[1]);
+      if (!(along <= s * (columns.width + 0.5 * columns.gutter))) return;
+    }
+    const float m = std::max(static_cast<float>(mtext->background_scale) - 1.0f, 0.0f) *
+                    static_cast<float>(s * mtext->height);
+    const double x0 = ink[0] - m, y0 = ink[1] - m, x1 = ink[2] + m, y1 = ink[3] + m;
+    const Vector3 c0{x0, y0, z}, c1{x1, y0, z}, c2{x1, y1, z}, c3{x0, y1, z};
+    if (mtext->background_flags & (1 | 2)) {
+      WireModel wire = base_wire();
+      wire.color = (mtext->background_flags & 2) ? request.window_color
+                                                 : color_to_rgba(mtext->background_color, request.window_color);
+      for (const auto& p : quad_triangles(c0, c1, c2, c3)) push_split_point(wire.fill_tris, wire.fill_tris_low, p);
+      if (carry) carry_first(wire);
+      out.push_back(std::move(wire));
+    }
+    if (mtext->background_flags & 16) {
+      WireModel wire = base_wire();
+      wire.color = request.color;
+      for (const auto& p : {c0, c1, c2, c3, c0}) push_split_point(wire.points, wire.points_low, p);
+      if (carry) carry_first(wire);
+      out.push_back(std::move(wire));
+    }
+  };
+
   if (!groups.empty()) {
+    add_background(true);
     for (auto& group : groups) {
       const Rgba color = group.key.has_color
                              ? Rgba{group.key.color[0], group.key.color[1], group.key.color[2], effective[3]}
@@ -191,26 +243,7 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
     return out;
   }
 
-  const auto* mtext = request.entity->get_if<zaruziru::MText>();
-  if (mtext && !is_unbounded(box) && (mtext->background_flags & (1 | 2 | 16)) != 0) {
-    const float m = std::max(static_cast<float>(mtext->background_scale) - 1.0f, 0.0f) *
-                    static_cast<float>(s * mtext->height);
-    const double x0 = box[0] - m, y0 = box[1] - m, x1 = box[2] + m, y1 = box[3] + m;
-    const Vector3 c0{x0, y0, z}, c1{x1, y0, z}, c2{x1, y1, z}, c3{x0, y1, z};
-    if (mtext->background_flags & (1 | 2)) {
-      WireModel wire = base_wire();
-      wire.color = (mtext->background_flags & 2) ? request.window_color
-                                                 : color_to_rgba(mtext->background_color, request.window_color);
-      for (const auto& p : quad_triangles(c0, c1, c2, c3)) push_split_point(wire.fill_tris, wire.fill_tris_low, p);
-      out.push_back(std::move(wire));
-    }
-    if (mtext->background_flags & 16) {
-      WireModel wire = base_wire();
-      wire.color = request.color;
-      for (const auto& p : {c0, c1, c2, c3, c0}) push_split_point(wire.points, wire.points_low, p);
-      out.push_back(std::move(wire));
-    }
-  }
+  add_background(false);
   if (!vertices.empty() && scene::text_box_enabled()) {
     WireModel wire = base_wire();
     wire.color = {1.0f, 0.0f, 1.0f, 1.0f};

@@ -2,6 +2,7 @@
 // redo step put back into the Document. Both leave the invalidation to their callers.
 
 #include "document/unicode_text.hpp"
+#include "entities/dimension/dimension_conversion.hpp"
 #include "entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/kind_converters.hpp"
@@ -64,6 +65,17 @@ void Scene::apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move
       }
     }
     if (auto* edited = document.get_entity_mut(h)) edited->get_if<zaruziru::Dimension>()->base().block_name.clear();
+  }
+  // A text the user never placed lost its stored place to the move: the place the dimension's own
+  // geometry now draws it at is stored, so that a save writes where the text stands (another
+  // reader takes a place of 0,0,0 for the origin).
+  if (AnyEntity* edited = dim ? document.get_entity_mut(h) : nullptr) {
+    auto& moved = *edited->get_if<zaruziru::Dimension>();
+    auto& base = moved.base();
+    if (!base.user_text_position && base.text_middle_point.length_squared() <= 1e-16) {
+      const float factor = layout_name == "Model" ? annotation_scale_factor : 1.0f;
+      base.text_middle_point = entities::drawn_dimension_text_point(document, moved, factor);
+    }
   }
 
   if (const AnyEntity* e = document.get_entity(h)) {

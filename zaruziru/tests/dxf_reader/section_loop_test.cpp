@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/document.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "../support/dxf_snippets.hpp"
 
@@ -110,6 +111,48 @@ TEST(SectionLoop, FailingSectionIsSkippedWithRecover) {
   EXPECT_EQ(d.message, "Error reading TABLES section: Parse error: Invalid LAYER color index -32768");
   EXPECT_EQ(out->summary.counter3, 1u);  // failed sections
   EXPECT_EQ(out->summary.flag2, 1);      // the loop went on to EOF
+}
+
+// Dimension styles that give no values take the header's wherever the header stands in the file,
+// and a style that gives values keeps them; without a DIMSTYLE table, "Standard" takes them.
+TEST(SectionLoop, HeaderDimensionValuesReachBareStylesInEitherOrder) {
+  const std::string header =
+      section("HEADER", dxf_text({{9, "$DIMTXT"}, {40, "7.0"}, {9, "$DIMTAD"}, {70, "0"}, {9, "$DIMGAP"}, {40, "0.09"}}));
+  const std::string styles = section(
+      "TABLES", dxf_text({{0, "TABLE"}, {2, "DIMSTYLE"}, {0, "DIMSTYLE"}, {2, "Bare"}, {70, "0"}, {0, "DIMSTYLE"},
+                          {2, "Standard"}, {70, "0"}, {147, "0.5"}, {0, "ENDTAB"}}));
+  const std::string no_styles = section("TABLES", dxf_text({{0, "TABLE"}, {2, "LAYER"}, {0, "ENDTAB"}}));
+  const DimStyle defaults("x");
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {{"header first", header + styles + kEof}, {"tables first", styles + header + kEof}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = read(c.text);
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    const DimStyle* bare = out->document.dim_styles.get("Bare");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->dimtxt, 7.0);
+    EXPECT_EQ(bare->dimtad, 0);
+    EXPECT_EQ(bare->dimgap, 0.09);
+    const DimStyle* given = out->document.dim_styles.get("Standard");
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->dimgap, 0.5);
+    EXPECT_EQ(given->dimtxt, defaults.dimtxt);
+    EXPECT_EQ(given->dimtad, defaults.dimtad);
+  }
+  const Case without_table[] = {{"header first", header + no_styles + kEof}, {"tables first", no_styles + header + kEof}};
+  for (const Case& c : without_table) {
+    SCOPED_TRACE(c.name);
+    auto out = read(c.text);
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    const DimStyle* standard = out->document.dim_styles.get("Standard");
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(standard->dimtxt, 7.0);
+    EXPECT_EQ(standard->dimgap, 0.09);
+  }
 }
 
 TEST(SectionLoop, ByteOrderMarkAtStart) {

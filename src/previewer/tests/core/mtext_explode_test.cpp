@@ -29,6 +29,31 @@ TEST(MTextLines, EmptyLinesGiveNothingAndTheNormalPlacesTheOrigin) {
   EXPECT_EQ(flipped->insertion_point, (zaruziru::Vector3{-2, 3, 0}));
 }
 
+// Dynamic columns of a set height: the lines that pass the first column's height go on in the
+// next column, one column width and gutter to the right, as the drawing shows them.
+TEST(MTextExplode, LinesOfColumnsOfSetHeightsLandInTheirColumns) {
+  zaruziru::Document document;
+  zaruziru::MText mtext = zaruziru::MText::from_text("a\\Pb\\Pc\\Pd", {100, 50, 0});
+  mtext.height = 1.0;
+  mtext.rectangle_width = 10.0;
+  mtext.columns.type = 2;
+  mtext.columns.width = 10.0;
+  mtext.columns.gutter = 2.0;
+  mtext.columns.heights = {4.0};
+  const std::vector<zaruziru::Text> texts = explode_mtext(mtext, document);
+  ASSERT_EQ(texts.size(), 4u);
+  std::vector<std::string> values;
+  for (const zaruziru::Text& t : texts) values.push_back(t.value);
+  EXPECT_EQ(values, (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_DOUBLE_EQ(texts[0].insertion_point.x, 100.0);
+  EXPECT_DOUBLE_EQ(texts[1].insertion_point.x, 100.0);
+  EXPECT_NEAR(texts[2].insertion_point.x, 112.0, 1e-4) << "the third line starts the second column";
+  EXPECT_NEAR(texts[3].insertion_point.x, 112.0, 1e-4);
+  EXPECT_NEAR(texts[2].insertion_point.y, texts[0].insertion_point.y, 1e-4) << "a column starts at the top";
+  EXPECT_NEAR(texts[3].insertion_point.y, texts[1].insertion_point.y, 1e-4);
+  EXPECT_LT(texts[1].insertion_point.y, texts[0].insertion_point.y);
+}
+
 TEST(MTextExplode, EachLineBecomesATextAndUndoBringsTheMTextBack) {
   DisplayCalibration settings;
   settings.start_fullscreen = false;

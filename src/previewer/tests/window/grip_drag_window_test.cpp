@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include <QProcess>
+
 #include "entities/ocs.hpp"
 #include "entities/records.hpp"
 #include "previewer/qt/main_window.hpp"
@@ -112,6 +114,22 @@ int ink_between(ShellRuntime& runtime, const QImage& image, const zaruziru::Vect
   return ink;
 }
 
+// The middle of those pixels, on the screen.
+QPointF ink_middle(ShellRuntime& runtime, const QImage& image, const zaruziru::Vector3& a, const zaruziru::Vector3& b) {
+  const QRect box = QRectF(on_screen(runtime, a), on_screen(runtime, b)).normalized().toAlignedRect();
+  const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = std::max(box.top(), 0); y <= std::min(box.bottom(), image.height() - 1); ++y)
+    for (int x = std::max(box.left(), 0); x <= std::min(box.right(), image.width() - 1); ++x)
+      if (image.pixel(x, y) != background) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  return QPointF(0.5 * (left + right), 0.5 * (top + bottom));
+}
+
 TEST_F(GripDragWindow, ADimensionTextFollowsAMovedDimensionLine) {
   // A horizontal dimension from (0, 0) to (40, 0) whose line stands at y 5 and whose text, 2.5 high,
   // stands above it where the file stores it; it has no block, so it is drawn from its own points.
@@ -188,6 +206,29 @@ TEST_F(GripDragWindow, ADimensionTextFollowsAMovedDimensionLine) {
       },
       10s))
       << "ink where the text stood " << old_text(after) << ", where it should stand " << new_text(after);
+
+  // Saved, the file keeps the place the text is drawn at: an independent reader finds the text's
+  // middle point at the middle of the text's ink, not at the origin.
+  runtime.post(message::Save{false});
+  ASSERT_TRUE(wait_for([&] { return runtime.state().save_status == std::optional(SaveStatus::Saved); }, 60s));
+  QProcess reader;
+  reader.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys, ezdxf\n"
+                               "d = ezdxf.readfile(sys.argv[1]).modelspace().query('DIMENSION')[0]\n"
+                               "p = d.dxf.text_midpoint\n"
+                               "print(repr(p.x), repr(p.y))\n"),
+                QString::fromStdString(drawing.string())});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  const QStringList read = QString::fromUtf8(reader.readAllStandardOutput()).simplified().split(' ');
+  ASSERT_EQ(read.size(), 2) << read.join(' ').toStdString();
+  const zaruziru::Vector3 saved{read[0].toDouble(), read[1].toDouble(), 0.0};
+  const QPointF ink = ink_middle(runtime, after, {12, 20.4, 0}, {28, 23.5, 0});
+  const QPointF place = on_screen(runtime, saved);
+  const double text_pixels = std::abs(on_screen(runtime, {0, 2.5, 0}).y() - on_screen(runtime, {0, 0, 0}).y());
+  EXPECT_NEAR(place.x(), ink.x(), 0.5 * text_pixels) << "saved text point " << saved.x << ", " << saved.y;
+  EXPECT_NEAR(place.y(), ink.y(), 0.5 * text_pixels) << "saved text point " << saved.x << ", " << saved.y;
   fs::remove_all(folder);
 }
 

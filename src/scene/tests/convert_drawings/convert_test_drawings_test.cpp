@@ -199,6 +199,44 @@ bool same_items(const std::vector<std::vector<WireModel>>& a, const std::vector<
   return true;
 }
 
+// The widest x that the wires of the entity with that handle reach; none without points.
+std::optional<float> right_edge(const zaruziru::Document& document, const std::vector<std::vector<WireModel>>& items,
+                                std::uint64_t handle) {
+  std::optional<float> edge;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (document.entities[i]->handle().value != handle) continue;
+    for (const WireModel& wire : items[i])
+      for (const auto& p : wire.points)
+        if (std::isfinite(p[0])) edge = std::max(edge.value_or(p[0]), p[0]);
+  }
+  return edge;
+}
+
+// An older file keeps the second and third columns of a static MTEXT as MTEXT entities of their own,
+// which the first lists; their reference width is that of all three columns (64), but their text
+// wraps in its column of 20, as the first column's does. The R2007 twin gives them the column's
+// width and draws the same.
+TEST(ConvertTestDrawings, further_columns_of_a_static_mtext_wrap_in_their_columns) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  struct Column {
+    const char* file;
+    std::uint64_t handle;
+    float left;
+  };
+  for (const Column& c : {Column{"peer-b/mtext_framed_columns.dxf", 0x71, 22.0f},
+                          Column{"peer-b/mtext_framed_columns.dxf", 0x72, 44.0f},
+                          Column{"peer-b/mtext_columns_R2007.dxf", 0x2E, 21.0f}}) {
+    SCOPED_TRACE(std::string(c.file) + " column " + std::to_string(c.handle));
+    auto document = read_drawing(testdata() / c.file);
+    ASSERT_TRUE(document);
+    const auto items = convert_all(*document, true);
+    const std::optional<float> edge = right_edge(*document, items, c.handle);
+    ASSERT_TRUE(edge) << "the column draws nothing";
+    EXPECT_LE(*edge, c.left + 20.5f);
+    EXPECT_GT(*edge, c.left + 15.0f);
+  }
+}
+
 TEST(ConvertTestDrawings, one_thread_and_all_threads_give_the_same_primitives) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   for (const char* name : {"peer-a/example_2018.dxf", "peer-a/example_2000.dwg"}) {

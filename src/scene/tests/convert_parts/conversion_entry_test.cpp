@@ -27,6 +27,58 @@ std::shared_ptr<BlockCache> cache_of(const Document& document, const std::string
   return build_block_cache_for_block(document, name, settings);
 }
 
+// The box of the wires' points (high and low parts together) of the wires that have points of
+// that kind.
+std::array<double, 4> points_box(const std::vector<WireModel>& items, bool fills) {
+  std::array<double, 4> box{1e300, 1e300, -1e300, -1e300};
+  for (const WireModel& wire : items) {
+    const auto& points = fills ? wire.fill_tris : wire.points;
+    const auto& low = fills ? wire.fill_tris_low : wire.points_low;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double x = double(points[i][0]) + (i < low.size() ? double(low[i][0]) : 0.0);
+      const double y = double(points[i][1]) + (i < low.size() ? double(low[i][1]) : 0.0);
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  }
+  return box;
+}
+
+// A stroke-font MTEXT with a background fill is drawn over a fill around its ink, widened by the
+// fill scale's margin, as a TrueType one is; one whose lines run on into a second column gets no
+// box over both columns and their gutter.
+TEST(TextConversion, a_stroke_mtext_is_drawn_over_its_background_fill) {
+  Document document;
+  MText mtext = MText::from_text("Xxp\\PXxp\\PXxp", {10, 20, 0});
+  mtext.height = 1.0;
+  mtext.rectangle_width = 4.0;
+  mtext.background_flags = 1;
+  mtext.background_color = Color::index(1);
+  mtext.background_scale = 1.5;
+  const Handle one = test::add_to_model(document, mtext);
+  const auto items = convert_entity(entry_params(document), *document.get_entity(one));
+  ASSERT_FALSE(items.empty());
+  EXPECT_FALSE(items.front().fill_tris.empty()) << "the fill comes first, under the text";
+  const auto ink = points_box({items.begin() + 1, items.end()}, false);
+  const auto fill = points_box(items, true);
+  ASSERT_LT(ink[0], ink[2]);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NEAR(fill[k], ink[k] - 0.5, 1e-3);
+    EXPECT_NEAR(fill[k + 2], ink[k + 2] + 0.5, 1e-3);
+  }
+
+  mtext.columns.type = 2;
+  mtext.columns.width = 4.0;
+  mtext.columns.gutter = 1.0;
+  mtext.columns.heights = {2.5};
+  const Handle two = test::add_to_model(document, mtext);
+  const auto columns = convert_entity(entry_params(document), *document.get_entity(two));
+  ASSERT_FALSE(columns.empty());
+  const auto spread = points_box(columns, false);
+  EXPECT_GT(spread[2] - spread[0], 5.0) << "the lines run on into the second column";
+  EXPECT_EQ(points_box(columns, true)[0], 1e300) << "no fill spans the columns";
+}
+
 TEST(InsertConversion, references_under_two_pixels_are_culled) {
   Document document;
   test::add_block(document, "B");

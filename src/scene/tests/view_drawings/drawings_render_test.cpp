@@ -223,6 +223,11 @@ constexpr DrawingCase kDrawings[] = {
     // at their own (about 0.81 each; 0.76 with every column at the first column's height).
     {"peer-b/mtext_columns_R2018.dxf", "Model", 0.78},
     {"peer-b/mtext_columns_R2007.dxf", "Model", 0.78},
+    // The R2018 columns with their style's face set to DejaVu Sans, the face the reference puts in
+    // place of the stroke font: with the same glyph widths both wrap the same words, and every
+    // column ends on the line where the reference's ends (about 0.94). The stroke font's wider
+    // glyphs carry fewer words a line, which is why the drawing's own last columns run longer.
+    {VORN_TEST_FOLDER "/mtext_columns_dejavu_sans.dxf", "Model", 0.9},
     // An architecture add-on's walls, windows, stairs and axes, drawn from the graphics stored with
     // them: the axis bubbles' circles and numbers, the window and door labels at their style's
     // height and the doors' swings. The reference cannot read the graphics of the stairs and doors,
@@ -231,6 +236,20 @@ constexpr DrawingCase kDrawings[] = {
     {"peer-a/2013/gh109_1.dxf", "Model", 0.7},
     // An R12 polyface mesh inside a block, referenced once: its edges, framed by the fit (about 0.99).
     {"wild/wuson-polyface-in-block.dxf", "Model", 0.9},
+    // Arcs of nearly a full turn (270 to 269.99999 degrees) among lines and texts: all twelve arcs
+    // are drawn (about 0.87).
+    {"wild/kinetics_kin47.dxf", "Model", 0.83},
+    // A binary DXF of every kind of entity. The viewer draws line weights, the two gradient fills, an
+    // image frame and the rays and construction lines beyond the drawing's extents, which the
+    // reference clips to them; the reference draws the splines' control frames (about 0.73).
+    {"wild/netdxf-sample-binary.dxf", "Model", 0.69},
+    // Static and dynamic columns of an older file, each column framed by a border polyline and
+    // filled by its background colour. The further static columns are MTEXT entities of their own
+    // and wrap in their columns (0.35 when they took the width of all three); the stroke texts'
+    // fills stand around each static column's ink, and the dynamic text, which runs over three
+    // columns, has none. The reference fills each column to its full height, a fourth, empty
+    // static column too (about 0.41).
+    {"peer-b/mtext_framed_columns.dxf", "Model", 0.37},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {

@@ -9,6 +9,10 @@
 
 namespace zaruziru {
 
+namespace table_reading {
+struct DimStylesWithoutValues;
+}
+
 // What every section reader receives: the read's pair reader, borrowed for the section, and the
 // number of records the section reader has read.
 struct DxfSectionReader {
@@ -19,6 +23,9 @@ struct DxfSectionReader {
   // The ENTITIES and OBJECTS sections of an ASCII file are read in runs of records of about
   // this many bytes on the worker pool (record_runs.hpp).
   std::size_t record_run_bytes = kDefaultRecordRunBytes;
+  // Where the DIMSTYLE table notes its records without dimension variables, for a header that
+  // comes after the table; none when a table is read on its own.
+  table_reading::DimStylesWithoutValues* dim_styles_without_values = nullptr;
 
   static constexpr std::size_t kDefaultRecordRunBytes = std::size_t{128} << 10;
 

@@ -99,16 +99,12 @@ class SectionLoop {
   CadResult<void> read_section(const std::string& name) {
     DxfSectionReader section(stream_, &document_.notifications);
     section.record_run_bytes = reader_.record_run_bytes;
+    section.dim_styles_without_values = &dim_styles_without_values_;
     CadResult<void> result;
     switch (section_kind(name)) {
       case SectionKind::Header: {
         auto header = read_dxf_header(section, document_);
-        // The "Standard" style a drawing starts with takes the header's dimension variables; a
-        // DIMSTYLE table later in the file replaces it.
-        if (header) {
-          if (DimStyle* standard = document_.dim_styles.get_mut("Standard"))
-            table_reading::take_header_dimension_values(*standard, document_.header, {});
-        }
+        if (header) table_reading::give_header_dimension_values(document_, dim_styles_without_values_);
         return header;
       }
       case SectionKind::Classes: return read_dxf_classes(section, document_);
@@ -165,6 +161,7 @@ class SectionLoop {
   Document& document_;
   LoopCounters counters_;
   ReaderDiagnostics diagnostics_;
+  table_reading::DimStylesWithoutValues dim_styles_without_values_;
 };
 
 }  // namespace

@@ -55,4 +55,14 @@ void take_header_dimension_values(DimStyle& style, const HeaderVariables& header
   take(kInt16s, style, header, given);
 }
 
+void give_header_dimension_values(Document& document, const DimStylesWithoutValues& styles) {
+  if (!styles.table_read) {
+    if (DimStyle* standard = document.dim_styles.get_mut("Standard"))
+      take_header_dimension_values(*standard, document.header, {});
+    return;
+  }
+  for (const std::string& name : styles.names)
+    if (DimStyle* style = document.dim_styles.get_mut(name)) take_header_dimension_values(*style, document.header, {});
+}
+
 }  // namespace zaruziru::table_reading

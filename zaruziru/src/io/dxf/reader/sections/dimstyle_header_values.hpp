@@ -7,7 +7,10 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "document/document.hpp"
 #include "document/header_variables.hpp"
 #include "tables/table_entries.hpp"
 
@@ -22,5 +25,17 @@ inline void mark_dim_style_code(DimStyleCodes& given, std::int32_t code) {
 
 // Sets each variable of `style` whose code is not in `given` to the header's value of it.
 void take_header_dimension_values(DimStyle& style, const HeaderVariables& header, const DimStyleCodes& given);
+
+// What a read's DIMSTYLE table leaves for a HEADER section that comes after it: whether there was
+// a table, and the records that gave no dimension variables.
+struct DimStylesWithoutValues {
+  bool table_read = false;
+  std::vector<std::string> names;
+};
+
+// After the header is read: the styles without values of their own take its dimension variables,
+// whether the DIMSTYLE table came before the header or comes after it (the table's records then
+// take them as they are read); without a table so far, the drawing's starting "Standard" does.
+void give_header_dimension_values(Document& document, const DimStylesWithoutValues& styles);
 
 }  // namespace zaruziru::table_reading

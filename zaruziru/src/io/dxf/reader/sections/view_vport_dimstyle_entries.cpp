@@ -318,11 +318,16 @@ CadResult<void> read_view_table(DxfSectionReader& reader, Document& document) {
 }
 
 CadResult<void> read_dim_style_table(DxfSectionReader& reader, Document& document) {
+  if (reader.dim_styles_without_values) reader.dim_styles_without_values->table_read = true;
   return read_entries(
       reader, "DIMSTYLE", [] { return DimStyleEntry{}; }, apply_dim_style_pair,
       [&](DxfSectionReader&, DimStyleEntry& e) {
-        // A record without any dimension variable takes the drawing's.
-        if (e.given.none()) take_header_dimension_values(e.style, document.header, e.given);
+        // A record without any dimension variable takes the drawing's (a header read later gives
+        // them again).
+        if (e.given.none()) {
+          take_header_dimension_values(e.style, document.header, e.given);
+          if (reader.dim_styles_without_values) reader.dim_styles_without_values->names.push_back(e.style.name);
+        }
         document.dim_styles.insert(std::move(e.style));
       },
       no_between());
