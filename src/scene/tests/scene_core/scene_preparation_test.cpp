@@ -400,8 +400,9 @@ TEST(WorkerIndex, TheInstallBuildsTheThreeDimensionalTreesOfEveryLayerOnThePool)
   for (int i = 0; i < 4000; ++i) (void)document.add_entity(zaruziru::Line({double(i), 0, 0}, {double(i), 5.0, 0}));
   const std::array<float, 4> background{0.0f, 0.0f, 0.0f, 1.0f};
   PreparedScene prepared = prepare_scene_for_document(std::move(document), DocumentPayload{}, background, true, false, nullptr);
-  ASSERT_NE(prepared.interaction_index, nullptr);
-  const std::shared_ptr<const pick::InteractionIndex> index = prepared.interaction_index;
+  ASSERT_TRUE(prepared.interaction_index.valid());
+  const std::shared_ptr<const pick::InteractionIndex> index = prepared.interaction_index.get();
+  ASSERT_NE(index, nullptr);
   const auto all_built = [&] {
     for (std::size_t kind = 0; kind < pick::kPieceKindCount; ++kind)
       if (!index->pieces[kind].has_tree3d()) return false;
