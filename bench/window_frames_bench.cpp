@@ -1,8 +1,8 @@
 // The viewer's window as a user meets it, on drawings other programs wrote, on the generator's
 // 600,000-entity drawing and on its drawing of 4,000 references to a block of hatches: the time from
-// the end of the read to the first complete frame and the longest the screen stood still in between,
-// a wheel step and a middle-button pan step to the next frame the drawing area puts on screen (its
-// frame-done line), the wheel step and a burst of five notches to their exact frames (past the stand-in
+// the end of the read (and from the program's start) to the first complete frame and the longest the
+// screen stood still in between, a wheel step and a middle-button pan step to the next frame the
+// drawing area puts on screen (its frame-done line), the wheel step and a burst of five notches to their exact frames (past the stand-in
 // picture of a zoom), and the peak resident memory.
 // The benchmark starts the viewer with PERF set on the X display DISPLAY names (1920 x 1080
 // expected), reads the timing lines of its standard error stream and drives the window with xdotool.
@@ -338,6 +338,7 @@ void BM_WindowFrames(benchmark::State& state, const std::function<fs::path()>& d
   const fs::path home = fs::temp_directory_path() / fmt::format("vorn-window-bench-{}", getpid());
   fs::create_directories(home);
   for (auto _ : state) {
+    const double started_at = now_ms();
     std::unique_ptr<Viewer> viewer = Viewer::start(drawing, home);
     if (!viewer) {
       state.SkipWithError("the viewer did not start");
@@ -365,6 +366,8 @@ void BM_WindowFrames(benchmark::State& state, const std::function<fs::path()>& d
     state.counters["prepared_after_read_ms"] =
         number_after(viewer->line(open->prepared), "at=").value_or(read_end) - read_end;
     state.counters["first_frame_after_read_ms"] = first_at - read_end;
+    // What the user waits for: from the program's start (its own start-up and the read included).
+    state.counters["first_frame_after_start_ms"] = first_at - started_at;
     state.counters["longest_still_after_read_ms"] = longest_still_after_read(*viewer, *open, *first);
 
     const WheelSteps wheel = wheel_steps(*viewer, 1, 120s);

@@ -38,9 +38,18 @@ void Scene::install_interaction_index(const ResidentBuild& build, std::shared_pt
   std::erase_if(installed_indexes, [&](const InstalledIndex& e) {
     return e.stamp != document_stamp || e.build.expired() || (e.identity == build.get() && e.stamp == document_stamp);
   });
-  installed_indexes.push_back(InstalledIndex{build, document_stamp, build.get(), index});
+  installed_indexes.push_back(InstalledIndex{build, document_stamp, build.get(), index, {}});
   if (installed_indexes.size() > 4) installed_indexes.erase(installed_indexes.begin());
-  if (layout_name == "Model") current_model_index = RememberedIndex{std::move(index), document_stamp, current_view_key()};
+  if (layout_name == "Model") current_model_index = RememberedIndex{std::move(index), document_stamp, current_view_key(), {}};
+}
+
+void Scene::install_interaction_index(const ResidentBuild& build, PendingInteractionIndex pending) {
+  std::erase_if(installed_indexes, [&](const InstalledIndex& e) {
+    return e.stamp != document_stamp || e.build.expired() || (e.identity == build.get() && e.stamp == document_stamp);
+  });
+  installed_indexes.push_back(InstalledIndex{build, document_stamp, build.get(), nullptr, pending});
+  if (installed_indexes.size() > 4) installed_indexes.erase(installed_indexes.begin());
+  if (layout_name == "Model") current_model_index = RememberedIndex{nullptr, document_stamp, current_view_key(), std::move(pending)};
 }
 
 }  // namespace vorn::scene

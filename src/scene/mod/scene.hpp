@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -310,16 +311,20 @@ class Scene {
   mutable std::optional<CurrentMeshMemo> last_current_meshes;
 
   // --- Interaction indexes installed for builds -------------------------------------------------
+  // An index still being made on a thread of its own (the opened drawing's): its first reader waits.
+  using PendingInteractionIndex = std::shared_future<std::shared_ptr<const InteractionIndex>>;
   struct InstalledIndex {
     std::weak_ptr<const WireList> build;
     std::uint64_t stamp = 0;
     const WireList* identity = nullptr;
     std::shared_ptr<const InteractionIndex> index;
+    PendingInteractionIndex pending;  // valid while `index` is not yet taken from it
   };
   struct RememberedIndex {
     std::shared_ptr<const InteractionIndex> index;
     std::uint64_t stamp = 0;
     std::uint64_t view_key = 0;
+    PendingInteractionIndex pending;
   };
   std::vector<InstalledIndex> installed_indexes;
   std::optional<RememberedIndex> current_model_index;
@@ -429,6 +434,7 @@ class Scene {
   std::uint64_t current_view_key() const;
   // Keeps a prepared interaction index for its build (at most four are kept).
   void install_interaction_index(const ResidentBuild& build, std::shared_ptr<const InteractionIndex> index);
+  void install_interaction_index(const ResidentBuild& build, PendingInteractionIndex pending);
 
   // --- Resident builds ---------------------------------------------------------------
   ResidentBuild full_build(Handle block, std::optional<float> annotation_factor, std::optional<Handle> annotation_scale,

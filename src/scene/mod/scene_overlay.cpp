@@ -43,10 +43,19 @@ std::shared_ptr<const InteractionIndex> Scene::installed_interaction_index(const
   const auto found = std::find_if(installed_indexes.begin(), installed_indexes.end(),
                                   [&](const InstalledIndex& e) { return e.identity == build.get() && e.build.lock() == build; });
   if (found == installed_indexes.end()) return nullptr;
+  if (!found->index && found->pending.valid()) {
+    found->index = found->pending.get();
+    found->pending = {};
+  }
+  // An index whose making failed: the caller indexes the build itself.
+  if (!found->index) {
+    installed_indexes.erase(found);
+    return nullptr;
+  }
   const InstalledIndex entry = *found;
   installed_indexes.erase(found);
   installed_indexes.push_back(entry);
-  if (layout_name == "Model") current_model_index = RememberedIndex{entry.index, document_stamp, current_view_key()};
+  if (layout_name == "Model") current_model_index = RememberedIndex{entry.index, document_stamp, current_view_key(), {}};
   return entry.index;
 }
 
@@ -55,7 +64,10 @@ std::optional<OverlayChanges> Scene::overlay_changes() const {
   if (current_model_index->view_key != current_view_key()) return std::nullopt;
   auto changes = changes_since(current_model_index->stamp);
   if (!changes || changes->size() > kOverlayChangeLimit) return std::nullopt;
-  return OverlayChanges{current_model_index->index, current_model_index->stamp, std::move(*changes)};
+  std::shared_ptr<const InteractionIndex> index = current_model_index->index;
+  if (!index && current_model_index->pending.valid()) index = current_model_index->pending.get();
+  if (!index) return std::nullopt;
+  return OverlayChanges{std::move(index), current_model_index->stamp, std::move(*changes)};
 }
 
 ChangedWires Scene::changed_wires_index(std::uint64_t stamp, const std::vector<EntityChange>& changes) {

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <future>
+#include <mutex>
 #include <fmt/format.h>
 #include <optional>
 #include <unordered_set>
@@ -23,6 +25,7 @@
 #include "scene/model/picture_caches.hpp"
 #include "scene/model/picture_primitives.hpp"
 #include "scene/pipeline/fill_interior.hpp"
+#include "scene/view/render/wire_upload.hpp"
 
 namespace vorn::scene {
 
@@ -289,6 +292,66 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
   return payload;
 }
 
+struct IndexTreesStart {
+  std::mutex mutex;
+  bool installed = false;
+  bool made = false;
+  std::shared_ptr<const InteractionIndex> index;
+};
+
+namespace {
+
+// The index of an opened drawing is made at low priority on a part of the pool: the first frame's
+// preparation and the software rasteriser's threads keep the rest.
+tbb::task_arena& index_arena() {
+  static tbb::task_arena arena(std::max(2, tbb::this_task_arena::max_concurrency() / 3), 0,
+                               tbb::task_arena::priority::low);
+  return arena;
+}
+
+// Both the install and the index's end call this; the second of them starts the trees.
+void index_trees_step(IndexTreesStart& start, bool installing, std::shared_ptr<const InteractionIndex> index) {
+  std::shared_ptr<const InteractionIndex> trees_of;
+  {
+    const std::lock_guard lock(start.mutex);
+    if (installing) {
+      start.installed = true;
+    } else {
+      start.made = true;
+      start.index = std::move(index);
+    }
+    if (start.installed && start.made) trees_of = std::move(start.index);
+  }
+  if (trees_of) build_three_dimensional_trees_apart(std::move(trees_of));
+}
+
+struct IndexBuildAhead {
+  Scene::PendingInteractionIndex index;
+  std::shared_ptr<IndexTreesStart> trees;
+};
+
+IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
+  auto promise = std::make_shared<std::promise<std::shared_ptr<const InteractionIndex>>>();
+  IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>()};
+  index_arena().enqueue([build, promise, trees = ahead.trees] {
+    const auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<const InteractionIndex> index;
+    try {
+      index = services::build_interaction_index(build);
+    } catch (const std::exception& e) {
+      // The first pick then indexes the build itself.
+      diagnostic_trace("DIAG prep interaction-index failed: {}", e.what());
+    }
+    diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
+    if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-index {}ms", whole_ms(start)));
+    promise->set_value(index);
+    index_trees_step(*trees, false, std::move(index));
+  });
+  return ahead;
+}
+
+}  // namespace
+
 bool scene_needs_worker_index(const Scene& scene, const WireList& wires) {
   if (wires.size() > 3999) return true;
   std::uint64_t weight = 0;
@@ -345,25 +408,31 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   report_preparation(progress, 7000);
 
   PreparedScene prepared;
-  // The index and the fit both only read the build: they are made side by side, so that the
-  // serial steps of one overlap the other's work on the pool.
   const bool index = build_index && (scene_needs_worker_index(scene, *build) ||
                                      meshes_need_index(payload.mesh_models, payload.block_mesh_models));
+  if (index) {
+    IndexBuildAhead ahead = build_interaction_index_ahead(build);
+    prepared.interaction_index = std::move(ahead.index);
+    prepared.index_trees = std::move(ahead.trees);
+  }
+  // The fit and the reduced-wire source both only read the build: they are made side by side, so
+  // that the serial steps of one overlap the other's work on the pool.
   start = std::chrono::steady_clock::now();
   tbb::parallel_invoke(
-      [&] {
-        if (!index) return;
-        // The index takes most of the step for a large drawing: the bar moves with it.
-        prepared.interaction_index = services::build_interaction_index(
-            build, [progress](std::uint32_t v) { report_preparation(progress, 7000 + v / 10); });
-        diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
-        if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-index {}ms", whole_ms(start)));
-      },
       [&] {
         if (!fit) return;
         prepared.fit = services::extents_parallel(*build, scene.document);
         diagnostic_trace("DIAG prep phase=fit ms={}", whole_ms(start));
         if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-fit {}ms", whole_ms(start)));
+      },
+      [&] {
+        // The first plan view's reduced-wire source, which the first frame would otherwise make on
+        // the main thread.
+        if (!wire_lod_enabled() || build->empty()) return;
+        const std::shared_ptr<const DrawDepthTable> depths = scene.draw_depth_index();
+        if (!depths) return;
+        offer_wire_lod_source(prepare_wire_lod_source(build, depths));
+        if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-wire-lod-source {}ms", whole_ms(start)));
       });
   report_preparation(progress, 8000);
   report_preparation(progress, 10000);
@@ -419,9 +488,9 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
   // build instead of building the space again.
   entry.index_on_demand = scene.resident_memo_allowed;
   scene.resident_memo[key] = std::move(entry);
-  if (prepared.interaction_index) {
+  if (prepared.interaction_index.valid()) {
     scene.install_interaction_index(prepared.build, prepared.interaction_index);
-    build_three_dimensional_trees_apart(prepared.interaction_index);
+    if (prepared.index_trees) index_trees_step(*prepared.index_trees, true, nullptr);
   }
   return prepared.fit;
 }

@@ -40,11 +40,18 @@ struct DocumentPayload {
 // The box of the visible content: minimum and maximum x, y, z.
 using ContentBox = std::array<float, 6>;
 
+// Who starts the 3-D trees of an index made apart: the install, or the index's own thread when it
+// ends after the install.
+struct IndexTreesStart;
+
 // What the worker's preparation hands to the main thread besides the document.
 struct PreparedScene {
   zaruziru::Document document;
   ResidentBuild build;
-  std::shared_ptr<const InteractionIndex> interaction_index;
+  // Made on a thread of its own from the build, which the hand-over does not wait for: the first
+  // frame needs no index, and a pick that comes before it is made waits for it.
+  Scene::PendingInteractionIndex interaction_index;
+  std::shared_ptr<IndexTreesStart> index_trees;
   std::uint64_t atlas_generation = 0;
   std::optional<ContentBox> fit;
   // The draw-depth index the build was made with, which the Scene that installs it takes over.

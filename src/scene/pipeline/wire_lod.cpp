@@ -296,22 +296,14 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
   return static_cast<std::uint32_t>(out.size() + (points ? points->size() : 0) - before);
 }
 
-std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const std::vector<WireModel>> owner,
-                                      std::array<std::vector<const WireModel*>, 2> sets,
-                                      const DrawDepthTable& draw_depths, const gpu::BindGroupLayoutRef& storage_layout,
-                                      const gpu::BindGroupLayoutRef& pull_layout) {
-  if (!storage_layout || !pull_layout) return std::nullopt;
-  const std::uint64_t binding_limit = device.limits().max_storage_buffer_binding_size;
-  if (binding_limit < sizeof(IndexedWireInstance)) return std::nullopt;
-  WireLod lod;
-  lod.owner_ = std::move(owner);
-  lod.pull_layout_ = pull_layout;
+WireLodSource WireLodSource::prepare(std::array<std::vector<const WireModel*>, 2> sets,
+                                     const DrawDepthTable& draw_depths) {
+  WireLodSource source;
   for (std::size_t s = 0; s < 2; ++s) {
-    Set& set = lod.sets_[s];
+    Set& set = source.sets[s];
     set.wires = std::move(sets[s]);
     const std::size_t count = set.wires.size();
     if (count == 0) continue;
-    if (count >= kMaxWireConsts || count * sizeof(WireConst) > binding_limit) return std::nullopt;
     const bool face_pass = s == 1;
     // Where the runs start, found on the pool: a large drawing compares hundreds of thousands of names.
     std::vector<std::uint8_t> run_starts(count, 0);
@@ -325,7 +317,7 @@ std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const
       set.runs.emplace_back(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end));
       start = end;
     }
-    std::vector<WireConst> constants(count);
+    set.constants.resize(count);
     std::vector<std::uint32_t> segments(count);
     std::vector<std::pair<std::uint64_t, ItemBox>> items(set.runs.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, set.runs.size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
@@ -338,17 +330,51 @@ std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const
           const WireModel& w = *set.wires[i];
           const bool aligned = wire_pattern_may_align(w);
           if (aligned) wire_segment_distances(w, sd);
-          constants[i] = wire_constants(w, aligned ? sd : SegmentDistances{}, w.color, face_pass ? face_pass_draw_depth(w, depths) : depths.depth(w));
+          set.constants[i] = wire_constants(w, aligned ? sd : SegmentDistances{}, w.color,
+                                            face_pass ? face_pass_draw_depth(w, depths) : depths.depth(w));
           segments[i] = count_drawable_segments(w);
         }
       }
     });
     set.run_boxes.resize(items.size());
     for (std::size_t k = 0; k < items.size(); ++k) set.run_boxes[k] = items[k].second;
-    for (const std::uint32_t c : segments) lod.full_instances_ += c;
+    for (const std::uint32_t c : segments) source.full_instances += c;
     set.index = WireBoxIndex::build(items);
-    set.constants = device.create_buffer({"wire_lod.cbuf", constants.size() * sizeof(WireConst), gpu::BufferUsage::Storage},
-                                         gpu::as_bytes_of(constants));
+  }
+  return source;
+}
+
+std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const std::vector<WireModel>> owner,
+                                      std::array<std::vector<const WireModel*>, 2> sets,
+                                      const DrawDepthTable& draw_depths, const gpu::BindGroupLayoutRef& storage_layout,
+                                      const gpu::BindGroupLayoutRef& pull_layout) {
+  if (!storage_layout || !pull_layout) return std::nullopt;
+  return build(device, std::move(owner), WireLodSource::prepare(std::move(sets), draw_depths), storage_layout,
+               pull_layout);
+}
+
+std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const std::vector<WireModel>> owner,
+                                      WireLodSource source, const gpu::BindGroupLayoutRef& storage_layout,
+                                      const gpu::BindGroupLayoutRef& pull_layout) {
+  if (!storage_layout || !pull_layout) return std::nullopt;
+  const std::uint64_t binding_limit = device.limits().max_storage_buffer_binding_size;
+  if (binding_limit < sizeof(IndexedWireInstance)) return std::nullopt;
+  WireLod lod;
+  lod.owner_ = std::move(owner);
+  lod.pull_layout_ = pull_layout;
+  lod.full_instances_ = source.full_instances;
+  for (std::size_t s = 0; s < 2; ++s) {
+    WireLodSource::Set& from = source.sets[s];
+    Set& set = lod.sets_[s];
+    const std::size_t count = from.wires.size();
+    if (count >= kMaxWireConsts || count * sizeof(WireConst) > binding_limit) return std::nullopt;
+    set.wires = std::move(from.wires);
+    set.runs = std::move(from.runs);
+    set.run_boxes = std::move(from.run_boxes);
+    set.index = std::move(from.index);
+    if (count == 0) continue;
+    set.constants = device.create_buffer({"wire_lod.cbuf", from.constants.size() * sizeof(WireConst), gpu::BufferUsage::Storage},
+                                         gpu::as_bytes_of(from.constants));
     set.constants_group =
         device.create_bind_group("wire_lod.const.bg", storage_layout, {{0, set.constants, 0, 0, nullptr, nullptr}});
   }

@@ -67,12 +67,33 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
                                   std::vector<IndexedWireInstance>& out, ScreenEdges edges = ScreenEdges::Cull,
                                   std::vector<IndexedWireInstance>* points = nullptr);
 
+// What a reduced-wire source needs besides the GPU: per set (main and face pass) its wires, the runs
+// of one entity's wires with their boxes and box index, and the wires' constant records. Made without
+// a device, so that the loading worker can make it for the build it hands over.
+struct WireLodSource {
+  struct Set {
+    std::vector<const WireModel*> wires;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // [start, end) of one entity's wires
+    std::vector<ItemBox> run_boxes;                               // by run
+    WireBoxIndex index;                                           // ids: run positions
+    std::vector<WireConst> constants;                             // by wire
+  };
+  std::array<Set, 2> sets;
+  std::uint64_t full_instances = 0;
+
+  static WireLodSource prepare(std::array<std::vector<const WireModel*>, 2> sets, const DrawDepthTable& draw_depths);
+};
+
 // The resident wires of one viewport, ready for reduction: the two sets (main and face pass) with
 // their constant records on the GPU and a box index over runs of one entity's wires.
 class WireLod {
  public:
   // None when a set has more wires than one constant buffer binding holds. The segments are drawn
-  // without instancing through `pull_layout` (constants and instance records as storage).
+  // without instancing through `pull_layout` (constants and instance records as storage). `owner`
+  // holds the wires the source's sets point into.
+  static std::optional<WireLod> build(gpu::Device& device, std::shared_ptr<const std::vector<WireModel>> owner,
+                                      WireLodSource source, const gpu::BindGroupLayoutRef& storage_layout,
+                                      const gpu::BindGroupLayoutRef& pull_layout);
   static std::optional<WireLod> build(gpu::Device& device, std::shared_ptr<const std::vector<WireModel>> owner,
                                       std::array<std::vector<const WireModel*>, 2> sets, const DrawDepthTable& draw_depths,
                                       const gpu::BindGroupLayoutRef& storage_layout,

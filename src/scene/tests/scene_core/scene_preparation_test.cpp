@@ -400,8 +400,9 @@ TEST(WorkerIndex, TheInstallBuildsTheThreeDimensionalTreesOfEveryLayerOnThePool)
   for (int i = 0; i < 4000; ++i) (void)document.add_entity(zaruziru::Line({double(i), 0, 0}, {double(i), 5.0, 0}));
   const std::array<float, 4> background{0.0f, 0.0f, 0.0f, 1.0f};
   PreparedScene prepared = prepare_scene_for_document(std::move(document), DocumentPayload{}, background, true, false, nullptr);
-  ASSERT_NE(prepared.interaction_index, nullptr);
-  const std::shared_ptr<const pick::InteractionIndex> index = prepared.interaction_index;
+  ASSERT_TRUE(prepared.interaction_index.valid());
+  const std::shared_ptr<const pick::InteractionIndex> index = prepared.interaction_index.get();
+  ASSERT_NE(index, nullptr);
   const auto all_built = [&] {
     for (std::size_t kind = 0; kind < pick::kPieceKindCount; ++kind)
       if (!index->pieces[kind].has_tree3d()) return false;
@@ -415,6 +416,27 @@ TEST(WorkerIndex, TheInstallBuildsTheThreeDimensionalTreesOfEveryLayerOnThePool)
   while (!all_built() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(index->wires.has_tree3d());
   for (std::size_t kind = 0; kind < pick::kPieceKindCount; ++kind) EXPECT_TRUE(index->pieces[kind].has_tree3d()) << kind;
+}
+
+// The index is made apart from the hand-over: a pick right after the install waits for that index
+// and keeps it, rather than indexing the build again on the main thread.
+TEST(WorkerIndex, APickRightAfterTheInstallTakesTheIndexMadeApart) {
+  zaruziru::Document document;
+  for (int i = 0; i < 4000; ++i) (void)document.add_entity(zaruziru::Line({double(i), 0, 0}, {double(i), 5.0, 0}));
+  const std::array<float, 4> background{0.0f, 0.0f, 0.0f, 1.0f};
+  PreparedScene prepared = prepare_scene_for_document(std::move(document), DocumentPayload{}, background, true, false, nullptr);
+  ASSERT_TRUE(prepared.interaction_index.valid());
+  const Scene::PendingInteractionIndex pending = prepared.interaction_index;
+  const ResidentBuild build = prepared.build;
+  Scene scene;
+  scene.document = std::move(prepared.document);
+  (void)install_resident(scene, std::move(prepared));
+  const std::shared_ptr<const pick::InteractionIndex> taken = scene.installed_interaction_index(build);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken, pending.get());
+  ASSERT_TRUE(scene.current_model_index);
+  EXPECT_EQ(scene.current_model_index->index, taken);
+  EXPECT_EQ(scene.installed_interaction_index(build), taken);
 }
 
 }  // namespace

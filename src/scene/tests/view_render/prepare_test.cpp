@@ -7,6 +7,7 @@
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
 #include "scene/view/render/frame_signature.hpp"
 #include "scene/view/render/prepare_viewport_gpu.hpp"
+#include "scene/view/render/wire_upload.hpp"
 #include "scene/view/viewport_request.hpp"
 
 namespace vorn::scene {
@@ -233,6 +234,60 @@ TEST(WireRoutes, StoragePlanViewsDrawReducedWiresWithoutArenas) {
   ASSERT_TRUE(r.draw.handle_wires);
   EXPECT_EQ(r.draw.handle_wires->at(zaruziru::Handle{2}), std::vector<std::uint32_t>{1});
   EXPECT_FALSE(r.draw.highlight_runs.empty());
+}
+
+// The reduced-wire source the loading worker makes ahead is taken only by a frame of the very wires and
+// draw-order table it was made from. The offers here are made with other depths, which show in the
+// wires' constant records when the frame takes them.
+TEST(WireRoutes, APlanViewTakesTheSourceMadeAheadOnlyForItsWiresAndDrawOrder) {
+  const Content content;
+  auto marked = std::make_shared<DrawDepthTable>();
+  for (std::uint64_t h = 1; h <= 3; ++h) (*marked)[zaruziru::Handle{h}] = DrawDepth{0.25f, 0.5f};
+  const auto first_depth = [&](const std::optional<PreparedWireLodSource>& offer, const char* name,
+                               const Content& shown) {
+    MemoryDevice device(16);
+    ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+    ViewPreparer preparer;
+    if (offer) offer_wire_lod_source(*offer);
+    preparer.prepare(frame_of({shown.viewport(kModelTileKey, 2)}), renderer, device, {0, 0, 400, 300}, 1.0, false);
+    EXPECT_EQ(preparer.last_routes().front(), WireRoute::Reduced) << name;
+    const ViewerPipelines& r = *renderer.slot(0);
+    if (r.draw.wire_records.empty() || !r.draw.wire_records.front().constants) {
+      ADD_FAILURE() << name;
+      return -1.0f;
+    }
+    const gpu::BufferRef constants = r.draw.wire_records.front().constants->entries().front().buffer;
+    return MemoryDevice::read<WireConst>(constants).front().draw_depth;
+  };
+  const float made_at_the_frame = first_depth(std::nullopt, "no offer", content);
+  const float made_ahead = prepare_wire_lod_source(content.wires, marked).source.sets[0].constants.front().draw_depth;
+  ASSERT_NE(made_ahead, made_at_the_frame);
+
+  const auto copy = std::make_shared<const WireList>(*content.wires);
+  const auto equal_table = std::make_shared<const DrawDepthTable>(*content.depths);
+  struct Case {
+    const char* name;
+    std::shared_ptr<const WireList> wires;
+    std::shared_ptr<const DrawDepthTable> table;
+    bool taken;
+  };
+  for (const Case& c : {Case{"the same wires and table", content.wires, content.depths, true},
+                        Case{"a copy of the wires", copy, content.depths, false},
+                        Case{"an equal table", content.wires, equal_table, false}}) {
+    PreparedWireLodSource offer = prepare_wire_lod_source(content.wires, marked);
+    offer.wires = c.wires;
+    offer.draw_depths = c.table;
+    EXPECT_EQ(first_depth(offer, c.name, content), c.taken ? made_ahead : made_at_the_frame) << c.name;
+    // A source serves one build of the reduced wires.
+    if (c.taken) EXPECT_EQ(first_depth(std::nullopt, c.name, content), made_at_the_frame) << c.name << ", again";
+  }
+  // An offer for another drawing's wires and table (the drawing read while this one is shown) waits
+  // for a frame of that drawing.
+  const Content next;
+  PreparedWireLodSource offer = prepare_wire_lod_source(next.wires, marked);
+  offer.draw_depths = next.depths;
+  EXPECT_EQ(first_depth(offer, "a frame of the drawing shown before", content), made_at_the_frame);
+  EXPECT_EQ(first_depth(std::nullopt, "the next drawing's first frame", next), made_ahead);
 }
 
 // The arenas hold the full lists for the views that need them; the switch sends a plan view there.

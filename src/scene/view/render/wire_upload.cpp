@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -300,15 +301,61 @@ bool view_takes_wire_lod(const Mat4f& view_rot, const std::array<double, 3>& eye
   return pipeline::plan_screen_map(view_rot, eye, w, h) && view_plan_rect(view_rot, eye, w, h);
 }
 
+PreparedWireLodSource prepare_wire_lod_source(const std::shared_ptr<const std::vector<WireModel>>& wires,
+                                              const std::shared_ptr<const DrawDepthTable>& draw_depths) {
+  WireParts parts = split_parts(*wires);
+  return {wires, draw_depths,
+          pipeline::WireLodSource::prepare({std::move(parts.plain), std::move(parts.filled)}, *draw_depths)};
+}
+
+namespace {
+
+std::mutex offered_source_mutex;
+std::optional<PreparedWireLodSource> offered_source;
+
+// The offered source when it was made from these wires with this very draw-order table (the Scene
+// that installs a build adds entries only for blocks the table did not order, so the entries the
+// source read stay as they were). An offer whose wires or table are gone, or whose table now orders
+// other wires, is dropped; one for another Scene (frames of the drawing shown while the next one is
+// read) is kept.
+std::optional<pipeline::WireLodSource> take_offered_source(const std::shared_ptr<const std::vector<WireModel>>& wires,
+                                                          const DrawDepthTable& draw_depths) {
+  std::optional<PreparedWireLodSource> spent;
+  const std::lock_guard lock(offered_source_mutex);
+  if (!offered_source) return std::nullopt;
+  const std::shared_ptr<const std::vector<WireModel>> offered_wires = offered_source->wires.lock();
+  const std::shared_ptr<const DrawDepthTable> offered_depths = offered_source->draw_depths.lock();
+  const bool same_table = offered_depths.get() == &draw_depths;
+  if (offered_wires && offered_depths && !same_table) return std::nullopt;
+  spent = std::exchange(offered_source, std::nullopt);
+  if (!offered_wires || !same_table || offered_wires != wires) return std::nullopt;
+  return std::move(spent->source);
+}
+
+}  // namespace
+
+void offer_wire_lod_source(PreparedWireLodSource source) {
+  std::optional<PreparedWireLodSource> previous;
+  const std::lock_guard lock(offered_source_mutex);
+  previous = std::exchange(offered_source, std::move(source));
+}
+
 bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state, gpu::Device& device,
                       const std::shared_ptr<const std::vector<WireModel>>& wires, const DrawDepthTable& draw_depths,
                       std::uint64_t wire_content_id) {
   if (!has_gpu_context(record) || !wires) return false;
   if (record.draw.wire_lod && record.draw.wire_lod_content == wire_content_id) return true;
   const pipeline::PerfTimer timer;
-  WireParts parts = split_parts(*wires);
-  record.draw.wire_lod = pipeline::WireLod::build(device, wires, {std::move(parts.plain), std::move(parts.filled)},
-                                                  draw_depths, storage_layout_of(record), record.wire_pull_bgl);
+  std::optional<pipeline::WireLodSource> offered = take_offered_source(wires, draw_depths);
+  const bool made_ahead = offered.has_value();
+  if (offered) {
+    record.draw.wire_lod =
+        pipeline::WireLod::build(device, wires, std::move(*offered), storage_layout_of(record), record.wire_pull_bgl);
+  } else {
+    WireParts parts = split_parts(*wires);
+    record.draw.wire_lod = pipeline::WireLod::build(device, wires, {std::move(parts.plain), std::move(parts.filled)},
+                                                    draw_depths, storage_layout_of(record), record.wire_pull_bgl);
+  }
   if (!record.draw.wire_lod) {
     record.draw.wire_lod_content = kNoKey;
     return false;
@@ -321,8 +368,8 @@ bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state,
   // A large drawing takes long over its handle table, which only a highlight reads.
   record.draw.handle_wires.reset();
   record.draw.handle_wires_source = wires;
-  timer.trace("[perf] wire-lod-source {:>7.1f}ms wires={} full_instances={}", wires->size(),
-              record.draw.wire_lod->full_instances());
+  timer.trace("[perf] wire-lod-source {:>7.1f}ms wires={} full_instances={} made_ahead={}", wires->size(),
+              record.draw.wire_lod->full_instances(), made_ahead);
   return true;
 }
 

@@ -72,6 +72,19 @@ void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state
 // "false" (read at every frame, so that a view can be compared with its full draw).
 bool wire_lod_enabled();
 
+// A reduced-wire source made ahead for a wire list, with the draw order it was made with: the
+// loading worker makes one for the build it hands over, and the first frame that shows that list in
+// that draw order takes it instead of making it on the main thread.
+struct PreparedWireLodSource {
+  std::weak_ptr<const std::vector<WireModel>> wires;
+  std::weak_ptr<const DrawDepthTable> draw_depths;
+  pipeline::WireLodSource source;
+};
+PreparedWireLodSource prepare_wire_lod_source(const std::shared_ptr<const std::vector<WireModel>>& wires,
+                                              const std::shared_ptr<const DrawDepthTable>& draw_depths);
+// Keeps one source for the next prepare_wire_lod, in place of any kept before.
+void offer_wire_lod_source(PreparedWireLodSource source);
+
 // Makes the reduced-wire source of a new content in the record (the arenas are dropped: views that
 // need them build them again); false when the device has no storage wire mode or a set is too large.
 bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state, gpu::Device& device,
