@@ -18,14 +18,21 @@ int main(int argc, char** argv) {
   // thread held, and the stopped child keeps the test's output pipe open, so CTest waits on it for
   // many minutes. The tests use no session bus: an address that does not exist makes the client give up.
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 0);
-  // What a test's program saves on exit (the display settings and the others under the user's
-  // configuration folder) goes to a folder of this run, not into the user's own, where it would
-  // change what the next test program starts with.
-  const std::filesystem::path config =
-      std::filesystem::temp_directory_path() / ("vorn-test-config-" + std::to_string(::getpid()));
+  // What a test's program saves (the display settings under the user's configuration folder, the
+  // chosen language under the user's data folder, the last folder of a dialog) goes to folders of
+  // this run, not into the user's own, where it would change what the next test program, or the
+  // user's own session, starts with. The Windows folder variables would take precedence over these.
+  const std::filesystem::path run_folder =
+      std::filesystem::temp_directory_path() / ("vorn-test-home-" + std::to_string(::getpid()));
+  const std::filesystem::path config = run_folder / "config";
+  const std::filesystem::path data = run_folder / "data";
   std::error_code made;
   std::filesystem::create_directories(config, made);
+  std::filesystem::create_directories(data, made);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  unsetenv("LOCALAPPDATA");
+  unsetenv("APPDATA");
   std::setlocale(LC_ALL, "");
   try {
     std::locale::global(std::locale(""));
@@ -35,6 +42,6 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   std::error_code removed;
-  std::filesystem::remove_all(config, removed);
+  std::filesystem::remove_all(run_folder, removed);
   return result;
 }

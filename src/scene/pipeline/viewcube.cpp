@@ -218,7 +218,8 @@ std::optional<LabelAtlas> view_cube_label_atlas(const std::array<std::string, 6>
 }
 
 std::vector<ViewCubeLabelVertex> view_cube_label_quads(const std::array<ViewCubeLabelEntry, 10>& entries,
-                                                       const Mat4f& cube_rotation, const Mat4f& ring_rotation) {
+                                                       const Mat4f& cube_rotation, const Mat4f& ring_rotation,
+                                                       const std::array<float, 4>& label_color) {
   struct Label {
     V3 centre, right, up;
     const Mat4f* rotation;
@@ -267,8 +268,7 @@ std::vector<ViewCubeLabelVertex> view_cube_label_quads(const std::array<ViewCube
       px[k] = {(clip[0] / clip[3] + 1.0f) * 0.5f * 129.0f, (1.0f - clip[1] / clip[3]) * 0.5f * 129.0f, clip[2] / clip[3]};
     }
     if (!ok) continue;
-    const std::array<float, 4> black{0, 0, 0, 1};
-    const auto vertex = [&](std::size_t k, float u, float v) { out.push_back({px[k], {u, v}, black}); };
+    const auto vertex = [&](std::size_t k, float u, float v) { out.push_back({px[k], {u, v}, label_color}); };
     vertex(0, e.u_left, e.v_top);
     vertex(1, e.u_right, e.v_top);
     vertex(2, e.u_right, e.v_bottom);
@@ -488,7 +488,8 @@ void ViewCubeRenderer::resize(gpu::Device& device, std::uint32_t width, std::uin
 }
 
 void ViewCubeRenderer::prepare(gpu::Device& device, const Mat4f& cube_rotation, const Mat4f& ring_rotation,
-                               bool hover_present, std::uint64_t hover_id) {
+                               bool hover_present, std::uint64_t hover_id,
+                               const std::array<float, 4>& label_color) {
   const Mat4f projection = view_cube_projection();
   ViewCubeUniforms cube{projection, cube_rotation, {-1.0f, 0, 0, 0}};
   if (hover_present) cube.hover_region = {static_cast<float>(hover_id) / 25.0f, 0, 0, 0};
@@ -506,7 +507,7 @@ void ViewCubeRenderer::prepare(gpu::Device& device, const Mat4f& cube_rotation, 
     if (const std::optional<LabelAtlas> atlas = view_cube_label_atlas(texts, rasterize_)) upload_atlas(device, *atlas);
     texts_ = texts;
   }
-  const std::vector<ViewCubeLabelVertex> quads = view_cube_label_quads(entries_, cube_rotation, ring_rotation);
+  const std::vector<ViewCubeLabelVertex> quads = view_cube_label_quads(entries_, cube_rotation, ring_rotation, label_color);
   if (!quads.empty()) device.write_buffer(*text_vb_, 0, gpu::as_bytes_of(quads));
   label_vertices_ = static_cast<std::uint32_t>(quads.size());
   const std::array<float, 4> screen{129, 129, 0, 0};

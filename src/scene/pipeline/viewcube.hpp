@@ -93,9 +93,10 @@ struct LabelAtlas {
 LabelAtlas pack_label_atlas(const std::array<std::optional<LabelImage>, 10>& images);
 std::optional<LabelAtlas> view_cube_label_atlas(const std::array<std::string, 6>& face_texts,
                                                 const LabelRasterizer& rasterize);
-// The label quads of one frame (at most 60 vertices).
+// The label quads of one frame (at most 60 vertices), all in the label colour.
 std::vector<ViewCubeLabelVertex> view_cube_label_quads(const std::array<ViewCubeLabelEntry, 10>& entries,
-                                                       const Mat4f& cube_rotation, const Mat4f& ring_rotation);
+                                                       const Mat4f& cube_rotation, const Mat4f& ring_rotation,
+                                                       const std::array<float, 4>& label_color);
 
 class ViewCubeRenderer {
  public:
@@ -103,8 +104,9 @@ class ViewCubeRenderer {
                    Translator tr = {});
 
   void resize(gpu::Device& device, std::uint32_t width, std::uint32_t height);
+  // The label colour is the drawing widget's, which suits its theme.
   void prepare(gpu::Device& device, const Mat4f& cube_rotation, const Mat4f& ring_rotation, bool hover_present,
-               std::uint64_t hover_id);
+               std::uint64_t hover_id, const std::array<float, 4>& label_color);
   // Records the cube, label, resolve and composite passes; the rectangle is in target pixels.
   void encode(gpu::CommandEncoder& encoder, const gpu::ColorTarget& target, std::int64_t x, std::int64_t y,
               std::uint32_t width, std::uint32_t height) const;

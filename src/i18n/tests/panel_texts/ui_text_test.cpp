@@ -182,6 +182,8 @@ TEST_F(UiTextFolders, LookupsFallBackToEnglishThenTheKey) {
 TEST(UiTextDirectories, TheUserFolderFollowsLocalAppData) {
   const char* old = std::getenv("LOCALAPPDATA");
   std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  const char* old_data = std::getenv("XDG_DATA_HOME");
+  std::optional<std::string> saved_data = old_data ? std::optional<std::string>(old_data) : std::nullopt;
   TempFolder temp;
   ::setenv("LOCALAPPDATA", temp.path.c_str(), 1);
   EXPECT_EQ(languages_dir(), temp.path / "Tavrostel" / "Languages");
@@ -199,6 +201,8 @@ TEST(UiTextDirectories, TheUserFolderFollowsLocalAppData) {
   EXPECT_EQ(languages_dir(), temp.path / "Tavrostel" / "Languages");
   ::unsetenv("XDG_DATA_HOME");
   if (saved) ::setenv("LOCALAPPDATA", saved->c_str(), 1);
+  // The program's own data folder comes back, or a later language choice lands in the user's.
+  if (saved_data) ::setenv("XDG_DATA_HOME", saved_data->c_str(), 1);
 }
 
 using vorn::keyboard::KeyboardShortcuts;

@@ -87,6 +87,8 @@ TEST_F(LastDirectoryFolder, HandEditedFileIsTrimmed) {
 TEST(LastDirectoryPlace, ApplicationDataFolderFirst) {
   const char* appdata = std::getenv("APPDATA");
   const std::string saved = appdata ? appdata : "";
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved_config = config ? config : "";
   ::setenv("APPDATA", "/roaming", 1);
   EXPECT_EQ(last_dir_file(), std::filesystem::path("/roaming/Quorvane/last_dir.txt"));
   ::unsetenv("APPDATA");
@@ -94,6 +96,8 @@ TEST(LastDirectoryPlace, ApplicationDataFolderFirst) {
   EXPECT_EQ(last_dir_file(), std::filesystem::path("/config/Quorvane/last_dir.txt"));
   ::unsetenv("XDG_CONFIG_HOME");
   if (appdata) ::setenv("APPDATA", saved.c_str(), 1);
+  // The program's own configuration folder comes back, or a later save lands in the user's.
+  if (config) ::setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
 }
 
 }  // namespace

@@ -303,9 +303,30 @@ TEST_F(WindowMessages, HatchesLeftOutWhileZoomingComeBackOnceTheZoomStops) {
   full.save(QString::fromStdString((fs::current_path() / "previewer-hatches-after-zoom.png").string()));
 }
 
+// The pixels of a picture in a rectangle: those within a few steps of a colour in every channel, and
+// those darker than the ViewCube's faces and ring ever are.
+struct LabelPixels {
+  int near = 0;
+  int dark = 0;
+};
+
+LabelPixels label_pixels(const QImage& image, const QRect& rect, QColor colour) {
+  LabelPixels out;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) <= 12 && std::abs(c.green() - colour.green()) <= 12 &&
+          std::abs(c.blue() - colour.blue()) <= 12)
+        ++out.near;
+      if (c.red() + c.green() + c.blue() < 300) ++out.dark;
+    }
+  return out;
+}
+
 // With the drawing area's ViewCube switched on, the region under the pointer lights up: the top face
 // of the plan view's cube while the pointer rests on it, nothing once the pointer moved away. With
-// the switch off no region is looked for.
+// the switch off no region is looked for. The face's name is written in the drawing area's light
+// label colour.
 TEST_F(WindowMessages, TheViewCubeLightsTheRegionUnderThePointer) {
   struct ViewCubeSwitch {
     explicit ViewCubeSwitch(const char* value) { ::setenv("VQS_VIEWCUBE", value, 1); }
@@ -327,6 +348,13 @@ TEST_F(WindowMessages, TheViewCubeLightsTheRegionUnderThePointer) {
     QTest::qWait(500);
     const QImage before = shown_drawing(runtime).copy(cube);
     EXPECT_EQ(runtime.state().views.hover_region, std::nullopt);
+    if (on) {
+      // The name across the face's middle: light strokes on the face, none drawn dark.
+      const QRect name(top_face - cube.topLeft() - QPoint(14, 5), QSize(29, 11));
+      const LabelPixels label = label_pixels(before, name, QColor::fromRgbF(0.88f, 0.90f, 0.94f));
+      EXPECT_GE(label.near, 8) << "the face's name is not drawn in the label colour";
+      EXPECT_EQ(label.dark, 0) << "the face's name is drawn dark";
+    }
 
     move_pointer_to(runtime, area, top_face);
     if (!on) {

@@ -333,13 +333,13 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
     }
     if (vd.show_viewcube && record.viewcube) {
       record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
-                               vd.hover_region.value_or(0));
+                               vd.hover_region.value_or(0), frame.viewcube_text_color);
     }
     return;
   }
   // A frame that differs from the picture the record holds in its highlights alone draws only them.
   const std::uint64_t scene_sig = scene_signature(vd, width, height);
-  if (cache.frame_sig && prepare_highlights_only(record, cache, device, vd, scene_sig)) {
+  if (cache.frame_sig && prepare_highlights_only(record, cache, device, vd, scene_sig, frame.viewcube_text_color)) {
     outcomes_[index] = 3;
     cache.frame_sig = full;
     cache.base_sig = base;
@@ -482,7 +482,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
       prepare_pan_strips(record, cache, device, vd, *pan, width, height)) {
     if (vd.show_viewcube && record.viewcube) {
       record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
-                               vd.hover_region.value_or(0));
+                               vd.hover_region.value_or(0), frame.viewcube_text_color);
     }
     return true;
   }
@@ -521,7 +521,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
 
   if (vd.show_viewcube && record.viewcube) {
     record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
-                             vd.hover_region.value_or(0));
+                             vd.hover_region.value_or(0), frame.viewcube_text_color);
   }
   return true;
 }
@@ -563,7 +563,8 @@ void ViewPreparer::prepare_highlight_lists(ViewerPipelines& record, ViewFrameCac
 }
 
 bool ViewPreparer::prepare_highlights_only(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
-                                           const ViewportData& vd, std::uint64_t scene_sig) {
+                                           const ViewportData& vd, std::uint64_t scene_sig,
+                                           const std::array<float, 4>& viewcube_text_color) {
   if (!highlight_reuse_enabled() || !vd.model_space || vd.separate_preview_overlay || vd.force_rasterize) return false;
   if (record.scene_samples == pipeline::SceneSamples::None || cache.scene_sig != scene_sig) return false;
   const std::shared_ptr<const WireList> wires = vd.wires.lock();
@@ -579,7 +580,7 @@ bool ViewPreparer::prepare_highlights_only(ViewerPipelines& record, ViewFrameCac
   cache.mesh_highlight_key = {vd.meshes.get(), vd.selection_generation};
   if (vd.show_viewcube && record.viewcube) {
     record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),
-                             vd.hover_region.value_or(0));
+                             vd.hover_region.value_or(0), viewcube_text_color);
   }
   ViewerRenderer::ensure_scene_samples(record, device);
   record.flags.highlights_only = true;

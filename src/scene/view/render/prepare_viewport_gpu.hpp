@@ -118,7 +118,8 @@ class ViewPreparer {
   // it highlights (no mesh among it): prepared to draw the highlights over those samples. False when
   // the frame must draw its scene.
   bool prepare_highlights_only(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
-                               const ViewportData& vd, std::uint64_t scene_sig);
+                               const ViewportData& vd, std::uint64_t scene_sig,
+                               const std::array<float, 4>& viewcube_text_color);
   // After a full frame: where the scene's samples will be, and the copy that keeps them.
   void note_scene_samples(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
                           std::uint64_t scene_sig);

@@ -21,18 +21,8 @@ using zaruziru::Handle;
 using zaruziru::Vector3;
 namespace mm = media_message;
 
-void media_settings_folder() {
-  static const std::filesystem::path folder = [] {
-    auto p = std::filesystem::temp_directory_path() / ("vorn-media-panel-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  ::unsetenv("LOCALAPPDATA");
-  ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-}
-
 PreviewerApp media_app(bool with_drawing) {
-  media_settings_folder();
+  // The settings a step saves go to the test run's own configuration folder.
   PreviewerApp app = test_support::booted_app();
   test_support::size_drawing_area(app);
   app.one_to_one_window = WindowId{7};

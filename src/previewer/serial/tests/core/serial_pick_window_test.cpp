@@ -20,24 +20,13 @@ namespace sm = serial_message;
 
 using test_support::screen_point;
 
-// The settings a placement saves go to a folder of the test's own.
-void private_settings_folder() {
-  static const std::filesystem::path folder = [] {
-    auto p = std::filesystem::temp_directory_path() / ("vorn-serial-pick-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  ::unsetenv("LOCALAPPDATA");
-  ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-}
-
 struct PickDrawing {
   PreviewerApp app;
   Handle line;
 };
 
 PickDrawing pick_drawing() {
-  private_settings_folder();
+  // The settings a placement saves go to the test run's own configuration folder.
   PickDrawing d{test_support::booted_app(), {}};
   PreviewerApp& app = d.app;
   d.line = *app.scene->add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {10, 10, 0})));

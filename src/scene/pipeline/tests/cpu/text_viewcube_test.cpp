@@ -189,11 +189,13 @@ TEST(ViewCubeLabels, TopViewShowsOnlyTheTopFaceLabel) {
   std::array<ViewCubeLabelEntry, 10> entries;
   for (auto& e : entries) e = {0, 0, 0.1f, 0.1f, 2.0f};
   const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-  const auto quads = view_cube_label_quads(entries, identity, identity);
-  // The top face and the four compass letters.
+  const std::array<float, 4> light{0.88f, 0.90f, 0.94f, 1.0f};
+  const auto quads = view_cube_label_quads(entries, identity, identity, light);
+  // The top face and the four compass letters, every corner in the given colour.
   EXPECT_EQ(quads.size(), 5u * 6);
+  for (const ViewCubeLabelVertex& v : quads) EXPECT_EQ(v.color, light);
   entries[0].aspect = 0;  // not packed: skipped without affecting the others
-  EXPECT_EQ(view_cube_label_quads(entries, identity, identity).size(), 4u * 6);
+  EXPECT_EQ(view_cube_label_quads(entries, identity, identity, light).size(), 4u * 6);
 }
 
 TEST(ViewCubeLabels, FaceNamesAreTranslated) {
@@ -221,7 +223,7 @@ TEST(ViewCubeRenderer, ResizeAndHoverUniforms) {
   cube.resize(device, 129, 129);
   EXPECT_EQ(cube.allocated(), (std::array<std::uint32_t, 2>{256, 256}));
   const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-  cube.prepare(device, identity, identity, true, 18);
+  cube.prepare(device, identity, identity, true, 18, {0, 0, 0, 1});
   gpu::CommandEncoder e;
   const gpu::TextureRef target = device.create_texture({"t", 400, 300, false, 1, 1, gpu::TextureFormat::Rgba8Unorm, 0});
   cube.encode(e, {target, std::nullopt}, 0, 0, 100, 300);

@@ -38,7 +38,7 @@ TEST_F(DrawingAreaWidget, PaintsTheFrame) {
                            ViewerRenderer::write_uniforms(r, device, pixel_uniforms(bounds.width, bounds.height, {0.2f, 0.4f, 0.6f}));
                            const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
                            r.viewcube->resize(device, 129, 129);
-                           r.viewcube->prepare(device, identity, identity, false, 0);
+                           r.viewcube->prepare(device, identity, identity, false, 0, {0, 0, 0, 1});
                          },
                          [&] {
                            RenderFrame frame;

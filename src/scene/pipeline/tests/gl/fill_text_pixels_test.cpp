@@ -256,7 +256,7 @@ TEST_P(FillTextPixels, ViewCubeHoverColour) {
     ViewerPipelines& r = frame.prepare(device());
     r.viewcube->resize(device(), 129, 129);
     const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-    r.viewcube->prepare(device(), identity, identity, hover, 0);
+    r.viewcube->prepare(device(), identity, identity, hover, 0, {0, 0, 0, 1});
     const std::vector<std::uint8_t> px = frame.render(device());
     // The top face, seen from above: the cube's centre is 72.5 pixels from the right and the top;
     // sampled 16 pixels below it, clear of the face's label.
