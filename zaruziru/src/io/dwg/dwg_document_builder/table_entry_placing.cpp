@@ -211,8 +211,11 @@ void place(DwgBuildState& state, Document& d, Handle h, const DwgDimStyleEntry& 
   s.dimdle = e.dimdle;
   s.dimtp = e.dimtp;
   s.dimtm = e.dimtm;
-  s.dimfxl = e.dimfxl;
-  s.dimjogang = e.dimjogang;
+  // Records before AC1021 hold no fixed extension length and no jog angle: the standard values stay.
+  if (state.version_family >= 3) {
+    s.dimfxl = e.dimfxl;
+    s.dimjogang = e.dimjogang;
+  }
   s.dimtxt = e.dimtxt;
   s.dimcen = e.dimcen;
   s.dimtsz = e.dimtsz;

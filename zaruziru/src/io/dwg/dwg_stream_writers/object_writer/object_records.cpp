@@ -157,7 +157,8 @@ void write_dictionary(DwgObjectWriter& w, const Dictionary& dict) {
   BitWriter& d = w.record().data;
   const auto entries = selected_entries(w, dict);
   d.write_bit_long(static_cast<std::int32_t>(entries.size()));
-  if (w.version() == CadVersion::AC1014) d.write_byte(0);
+  // AC1014 has the hard-owner byte without the cloning flag before it.
+  if (w.version() == CadVersion::AC1014) d.write_byte(dict.hard_owner ? 1 : 0);
   if (w.family() >= 1) {
     d.write_bit_short(dict.cloning_flag);
     d.write_byte(dict.hard_owner ? 1 : 0);

@@ -383,8 +383,9 @@ bool DwgObjectWriter::owners_written(const CadObject& object) const {
 
 bool DwgObjectWriter::object_kind_writable(const CadObject& object_ref) const {
   const CadObject* object = &object_ref;
+  // AC1015 and AC1018 files of later programs hold visual styles and materials in the older
+  // layout, under the class the drawing lists; a save keeps them.
   const auto class_test = [&](std::string_view name) {
-    if (family_ == 1 || family_ == 2) return false;
     if (family_ == 0 && document_->source_version != version_) return false;
     return classes_.contains(name);
   };

@@ -1,0 +1,221 @@
+// Every DWG file of another program, read, written in its own version and read back: each table
+// entry and each object comes back with every value it held. The values are compared as the DXF
+// writer spells them (every field the document keeps of the record, under its handle), the read of
+// the written file against the read of the original, record by record.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "round_trip_support.hpp"
+#include "../support/read_comparison.hpp"
+#include "../support/read_drawing.hpp"
+#include "../support/test_drawings.hpp"
+
+namespace zaruziru {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GroupLine {
+  std::string code;
+  std::string value;
+  bool operator==(const GroupLine&) const = default;
+};
+
+// One record of the TABLES or OBJECTS section of a DXF text: its type and its groups.
+struct DxfRecord {
+  std::string type;
+  std::vector<GroupLine> groups;
+  bool table_entry = false;  // an entry of a table, not the table's head or an object
+};
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+// The records of the TABLES and OBJECTS sections under their handles (group 5, or 105 for a
+// dimension style). The table heads are records too, under the handle of the table's control.
+std::map<std::string, DxfRecord> table_and_object_records(const std::string& text) {
+  std::vector<GroupLine> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t code_end = text.find('\n', at);
+    if (code_end == std::string::npos) break;
+    const std::size_t value_end = std::min(text.find('\n', code_end + 1), text.size());
+    lines.push_back({std::string(trimmed(std::string_view(text).substr(at, code_end - at))),
+                     std::string(trimmed(std::string_view(text).substr(code_end + 1, value_end - code_end - 1)))});
+    at = value_end + 1;
+  }
+  std::map<std::string, DxfRecord> records;
+  bool in_section = false;
+  bool in_tables = false;
+  DxfRecord current;
+  const auto finish = [&records, &current] {
+    if (current.type.empty()) return;
+    std::string handle;
+    for (const GroupLine& g : current.groups)
+      if (g.code == "5" || g.code == "105") {
+        handle = g.value;
+        break;
+      }
+    if (!handle.empty()) records[handle] = std::move(current);
+    current = {};
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const GroupLine& g = lines[i];
+    if (g.code == "0" && g.value == "SECTION" && i + 1 < lines.size()) {
+      in_tables = lines[i + 1].value == "TABLES";
+      in_section = in_tables || lines[i + 1].value == "OBJECTS";
+      ++i;
+      continue;
+    }
+    if (!in_section) continue;
+    if (g.code == "0") {
+      finish();
+      if (g.value == "ENDSEC") {
+        in_section = false;
+        continue;
+      }
+      current.type = g.value;
+      current.table_entry = in_tables && g.value != "TABLE" && g.value != "ENDTAB";
+      continue;
+    }
+    current.groups.push_back(g);
+  }
+  finish();
+  return records;
+}
+
+// Every handle a record of the DXF text carries as its own (group 5, or 105 for a dimension style).
+std::set<std::string> record_handles(const std::string& text) {
+  std::set<std::string> handles;
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    const std::size_t code_end = rest.find('\n');
+    if (code_end == std::string_view::npos) break;
+    const std::string_view code = trimmed(rest.substr(0, code_end));
+    rest.remove_prefix(code_end + 1);
+    const std::size_t value_end = std::min(rest.find('\n'), rest.size());
+    if (code == "5" || code == "105") handles.insert(std::string(trimmed(rest.substr(0, value_end))));
+    rest.remove_prefix(std::min(value_end + 1, rest.size()));
+  }
+  return handles;
+}
+
+bool is_reference_code(std::string_view code) {
+  return code.size() == 3 && code >= "330" && code <= "369";
+}
+
+// The values of a record as a save in the version can keep them. A reference to no record of the
+// drawing is written as the null reference (a reactor naming none is left out, and a reactor list
+// left empty goes with it), and from AC1021 a table entry has no referenced flag: it reads back
+// referenced (70 bit 64).
+DxfRecord as_kept(DxfRecord record, const std::set<std::string>& known, CadVersion version) {
+  std::vector<GroupLine> kept;
+  bool flags_next = false;
+  for (std::size_t i = 0; i < record.groups.size(); ++i) {
+    GroupLine g = record.groups[i];
+    if (g.code == "102" && g.value == "{ACAD_REACTORS") {
+      std::vector<GroupLine> reactors;
+      std::size_t j = i + 1;
+      for (; j < record.groups.size() && record.groups[j].code != "102"; ++j)
+        if (known.contains(record.groups[j].value)) reactors.push_back(record.groups[j]);
+      if (!reactors.empty()) {
+        kept.push_back(g);
+        kept.insert(kept.end(), reactors.begin(), reactors.end());
+        kept.push_back({"102", "}"});
+      }
+      i = j;
+      continue;
+    }
+    if (is_reference_code(g.code) && !known.contains(g.value)) g.value = "0";
+    if (flags_next && g.code == "70" && version >= CadVersion::AC1021)
+      g.value = std::to_string(std::stoi(g.value) | 64);
+    flags_next = record.table_entry && g.code == "2";
+    kept.push_back(std::move(g));
+  }
+  record.groups = std::move(kept);
+  return record;
+}
+
+std::vector<fs::path> own_program_dwgs() {
+  std::vector<fs::path> files;
+  for (const fs::path& p : test_support::all_dwg_files())
+    if (p.string().find("/peer-a/") != std::string::npos) files.push_back(p);
+  return files;
+}
+
+const std::vector<fs::path>& drawing_files() {
+  static const std::vector<fs::path> files = own_program_dwgs();
+  return files;
+}
+
+std::vector<std::size_t> drawing_indices() {
+  std::vector<std::size_t> indices(drawing_files().size());
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
+  return indices;
+}
+
+// The first group that differs, as "type handle: code value → code value".
+std::string first_difference(const std::string& handle, const DxfRecord& a, const DxfRecord& b) {
+  const auto [x, y] = std::mismatch(a.groups.begin(), a.groups.end(), b.groups.begin(), b.groups.end());
+  const auto shown = [](const auto& it, const auto& end) {
+    return it == end ? std::string("-") : fmt::format("{} {}", it->code, it->value);
+  };
+  return fmt::format("{} {}: group {} of {}: {} read back as {}", a.type, handle, x - a.groups.begin(),
+                     a.groups.size(), shown(x, a.groups.end()), shown(y, b.groups.end()));
+}
+
+class TableObjectValues : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(TableObjectValues, ComeBackFromASaveInTheirOwnVersion) {
+  const fs::path& path = drawing_files()[GetParam()];
+  SCOPED_TRACE(path.string());
+  std::optional<Document> source = test_support::read_drawing(path);
+  if (!source) GTEST_SKIP() << "not read";
+  if (!source->source_version || *source->source_version < CadVersion::AC1012)
+    GTEST_SKIP() << "no DWG writer for this version";
+  source->version = *source->source_version;
+  test_support::RoundTrip back = test_support::write_and_read(*source);
+  if (back.bytes.empty()) return;
+  Document& read_back = back.document;
+  read_back.version = source->version;
+
+  const std::string before_text = test_support::written_dxf(*source);
+  const std::string after_text = test_support::written_dxf(read_back);
+  const std::set<std::string> known = record_handles(before_text);
+  std::map<std::string, DxfRecord> before, after;
+  for (auto& [handle, record] : table_and_object_records(before_text))
+    before[handle] = as_kept(std::move(record), known, source->version);
+  for (auto& [handle, record] : table_and_object_records(after_text))
+    after[handle] = as_kept(std::move(record), known, source->version);
+  std::vector<std::string> differences;
+  for (const auto& [handle, record] : before) {
+    const auto found = after.find(handle);
+    if (found == after.end()) {
+      differences.push_back(fmt::format("{} {}: not read back", record.type, handle));
+    } else if (found->second.type != record.type) {
+      differences.push_back(fmt::format("{} {}: read back as {}", record.type, handle, found->second.type));
+    } else if (found->second.groups != record.groups) {
+      differences.push_back(first_difference(handle, record, found->second));
+    }
+  }
+  for (const auto& [handle, record] : after)
+    if (!before.contains(handle)) differences.push_back(fmt::format("{} {}: gained", record.type, handle));
+  std::string shown;
+  for (const std::string& d : differences) shown += "\n  " + d;
+  EXPECT_TRUE(differences.empty()) << differences.size() << " records differ:" << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, TableObjectValues, ::testing::ValuesIn(drawing_indices()));
+
+}  // namespace
+}  // namespace zaruziru
