@@ -270,10 +270,11 @@ TEST(RecordEncoding, HandlesStartWhereTheVersionSays) {
   DwgRecordWriter later(3, CadVersion::AC1021, TextEncoding::Windows1252);
   later.reserve_size_field();
   const std::span<const std::uint8_t> body = later.merge();
-  // An empty text stream: one 0 bit behind the data, the size counts it.
+  // An empty text stream: one 0 bit behind the data, the size counts it; the free bits of the
+  // last byte are ones, as other programs write them.
   ASSERT_EQ(body.size(), 5u);
   EXPECT_EQ(body[0], 33);
-  EXPECT_EQ(body[4], 0);
+  EXPECT_EQ(body[4], 0x7F);
 }
 
 TEST(RecordEncoding, ModularSizes) {
