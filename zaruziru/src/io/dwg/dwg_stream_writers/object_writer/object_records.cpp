@@ -419,7 +419,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
         return;
       }
       write_common_object_data(class_number(assoc.dxf_type_name).value_or(500), object.handle, object.owner_handle,
-                               object.reactors, object.xdictionary_handle, nullptr, associative_owner_relative(assoc));
+                               object.reactors, object.xdictionary_handle);
       write_associative_body(*this, assoc);
       break;
     }
@@ -433,11 +433,10 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
                                           code_text(version_)));
         return;
       }
-      // A VBA project has a fixed type code; a view representation names its owner relative to itself.
+      // A VBA project has a fixed type code.
       const bool vba = named.value.kind == MiscObjectKind::VbaProject;
-      const bool view_rep = named.value.kind == MiscObjectKind::ViewRep;
       write_common_object_data(vba ? kVbaProjectType : class_number(named.dxf_name()).value_or(500), object.handle,
-                               object.owner_handle, object.reactors, object.xdictionary_handle, nullptr, view_rep);
+                               object.owner_handle, object.reactors, object.xdictionary_handle);
       write_named_class_body(*this, named);
       break;
     }

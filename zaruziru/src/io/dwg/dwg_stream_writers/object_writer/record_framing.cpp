@@ -150,7 +150,7 @@ std::optional<std::vector<std::uint8_t>> DwgObjectWriter::checked_kept_record(Ha
 
 void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle, Handle owner,
                                                std::span<const Handle> reactors, std::optional<Handle> xdictionary,
-                                               const RawExtendedDataBlock* extra, bool owner_relative) {
+                                               const RawExtendedDataBlock* extra) {
   const Document& d = *document_;
   BitWriter& data = record_.data;
   BitWriter& handles = record_.handles;
@@ -201,10 +201,7 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
 
   Handle written_owner = owner;
   if (const auto it = state_.owner_overrides.find(handle); it != state_.owner_overrides.end()) written_owner = it->second;
-  if (owner_relative && written_owner.value != 0)
-    handles.write_handle_reference(handle, written_owner);
-  else
-    handles.write_handle(4, written_owner);
+  handles.write_owner_reference(state_.pending_rename.value_or(handle), written_owner);
   for (Handle r : written_reactors) handles.write_handle(4, r);
   if (family_ < 2)
     handles.write_handle(3, xdict.value_or(Handle{}));
