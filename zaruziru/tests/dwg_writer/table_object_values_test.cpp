@@ -3,16 +3,20 @@
 // writer spells them (every field the document keeps of the record, under its handle), the read of
 // the written file against the read of the original, record by record.
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "round_trip_support.hpp"
+#include "../support/dwg_drawing_sections.hpp"
 #include "../support/read_comparison.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
@@ -216,6 +220,73 @@ TEST_P(TableObjectValues, ComeBackFromASaveInTheirOwnVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, TableObjectValues, ::testing::ValuesIn(drawing_indices()));
+
+constexpr std::uint16_t kDictionaryType = 42;
+constexpr std::uint16_t kLwPolylineType = 77;
+constexpr std::uint16_t kHatchType = 78;
+
+struct OwnerReference {
+  std::uint8_t code = 0;  // the reference code of its first byte (6, 8, 10 and 12 relative)
+  Handle owner;
+};
+
+// The first reference of each non-entity record's handle stream (its owner) by record handle. From
+// AC1015, where the handle stream is a stream of its own.
+std::map<Handle, OwnerReference> owner_references(const test_support::DwgSections& s, const Document& document) {
+  const ObjectsSection section{s.objects, DwgObjectReader::read_object_map(s.handles), s.encoding(), s.version};
+  std::map<Handle, OwnerReference> owners;
+  for (const auto& [handle, offset] : section.object_map) {
+    if (document.get_entity(handle) != nullptr) continue;
+    auto frame = DwgObjectReader::read_record_frame(section, offset);
+    if (!frame || !frame->reader.handles) continue;
+    // Entities the document keeps inside others (attributes, vertices, SEQEND) have the fixed
+    // types below DICTIONARY's; LWPOLYLINE and HATCH are the two entities above it.
+    if (frame->type_code < kDictionaryType || frame->type_code == kLwPolylineType || frame->type_code == kHatchType)
+      continue;
+    BitReader handles = *frame->reader.handles;
+    BitReader first_byte = handles;
+    const std::uint8_t code = static_cast<std::uint8_t>(first_byte.read_raw_char() >> 4);
+    const HandleReference owner = handles.read_handle_reference(handle);
+    if (!handles.ran_over()) owners[handle] = {code, owner.handle};
+  }
+  return owners;
+}
+
+// Each table entry and object names its owner in the form the original file gives it: relative to
+// the record's handle when the distance is the smaller number, else absolute.
+TEST(RecordOwners, TakeTheFormOfTheOriginalFile) {
+  for (const char* name : {"2000/Arc.dwg", "2004/Spline.dwg", "2007/Arc.dwg", "2013/Arc.dwg", "example_2018.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    source->version = *source->source_version;
+    auto bytes = write_dwg_bytes(*source);
+    ASSERT_TRUE(bytes.has_value());
+    const fs::path written = fs::temp_directory_path() / (std::to_string(getpid()) + "-owners.dwg");
+    {
+      std::ofstream out(written, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    }
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = test_support::drawing_sections(written);
+    fs::remove(written);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = owner_references(*original_sections, *source);
+    const auto back = owner_references(*written_sections, *source);
+    std::size_t compared = 0, relative = 0;
+    for (const auto& [handle, reference] : original) {
+      const auto found = back.find(handle);
+      // An owner that names no record of the file is written as the null reference.
+      if (found == back.end() || found->second.owner != reference.owner) continue;
+      ++compared;
+      relative += reference.code >= 6 ? 1 : 0;
+      EXPECT_EQ(found->second.code, reference.code) << fmt::format("record 0x{:X}", handle.value);
+    }
+    EXPECT_GT(compared, 100u);
+    EXPECT_GT(relative, 30u);
+  }
+}
 
 }  // namespace
 }  // namespace zaruziru
