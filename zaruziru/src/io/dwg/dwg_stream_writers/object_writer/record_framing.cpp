@@ -164,10 +164,18 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
   std::span<const RawExtendedDataBlock> raw;
   if (const auto it = d.object_eed.find(handle); it != d.object_eed.end()) raw = it->second;
   if (extra) {
+    // The entry takes the place of the stored one of its application, where the file had it.
     std::vector<RawExtendedDataBlock> with_extra;
-    for (const RawExtendedDataBlock& b : raw)
-      if (b.application != extra->application) with_extra.push_back(b);
-    with_extra.push_back(*extra);
+    bool placed = false;
+    for (const RawExtendedDataBlock& b : raw) {
+      if (b.application != extra->application) {
+        with_extra.push_back(b);
+      } else if (!placed) {
+        with_extra.push_back(*extra);
+        placed = true;
+      }
+    }
+    if (!placed) with_extra.push_back(*extra);
     write_xdata(records, with_extra);
   } else {
     write_xdata(records, raw);
