@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -252,25 +253,103 @@ std::map<Handle, OwnerReference> owner_references(const test_support::DwgSection
   return owners;
 }
 
-// Each table entry and object names its owner in the form the original file gives it: relative to
-// the record's handle when the distance is the smaller number, else absolute.
-TEST(RecordOwners, TakeTheFormOfTheOriginalFile) {
-  for (const char* name : {"2000/Arc.dwg", "2004/Spline.dwg", "2007/Arc.dwg", "2013/Arc.dwg", "example_2018.dwg"}) {
+// The body of each record of the objects section (the bytes its size counts) with its type code.
+struct RecordBody {
+  std::uint16_t type = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::map<Handle, RecordBody> record_bodies(const test_support::DwgSections& s) {
+  const ObjectsSection section{s.objects, DwgObjectReader::read_object_map(s.handles), s.encoding(), s.version};
+  const std::span<const std::uint8_t> bytes = section.bytes();
+  std::map<Handle, RecordBody> bodies;
+  for (const auto& [handle, offset] : section.object_map) {
+    const auto frame = DwgObjectReader::read_record_frame(section, offset);
+    if (!frame || offset < 0) continue;
+    // MS: the body size in bytes.
+    std::size_t at = static_cast<std::size_t>(offset);
+    std::uint64_t size = 0;
+    for (int shift = 0; at + 1 < bytes.size() && shift < 60; shift += 15) {
+      const std::uint16_t word = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+      at += 2;
+      size |= static_cast<std::uint64_t>(word & 0x7FFF) << shift;
+      if ((word & 0x8000) == 0) break;
+    }
+    if (size > bytes.size() - at) continue;
+    bodies[handle] = {frame->type_code, {bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(at + size)}};
+  }
+  return bodies;
+}
+
+// A drawing of the test data written in its own version, as the sections of the file.
+std::optional<test_support::DwgSections> own_version_save(const fs::path& path, Document& source) {
+  source.version = *source.source_version;
+  auto bytes = write_dwg_bytes(source);
+  if (!bytes) return std::nullopt;
+  const fs::path written = fs::temp_directory_path() / (std::to_string(getpid()) + "-" + path.filename().string());
+  {
+    std::ofstream out(written, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  }
+  auto sections = test_support::drawing_sections(written);
+  fs::remove(written);
+  return sections;
+}
+
+// Drawings of one program in every version from R2000 to 2018. (The drawings of the test data's
+// 2018 folder come from another program, which names every owner absolutely.)
+constexpr const char* kOneProgramDrawings[] = {"2000/Arc.dwg", "2004/Spline.dwg",  "2007/Arc.dwg",    "2010/Arc.dwg",
+                                               "2013/Arc.dwg", "example_2000.dwg", "example_2018.dwg"};
+
+// The control objects and the table entries, from BLOCK_CONTROL (0x30) to DIMSTYLE (0x45).
+constexpr std::uint16_t kFirstTableRecordType = 0x30;
+constexpr std::uint16_t kLastTableRecordType = 0x45;
+// A VIEW control lists the deleted views as null entries, which the document keeps nothing of; a
+// DIMSTYLE control of a file without a style "Standard" gains the one of a new document.
+constexpr std::uint16_t kViewControlType = 0x3C;
+constexpr std::uint16_t kDimStyleControlType = 0x44;
+
+// The table records of a drawing saved in its own version have the original file's bytes: the
+// same values, the same handle forms and the same free bits.
+TEST(TableRecords, HaveTheBytesOfTheOriginalFile) {
+  for (const char* name : kOneProgramDrawings) {
     SCOPED_TRACE(name);
     const fs::path path = test_support::testdata() / "peer-a" / name;
     std::optional<Document> source = test_support::read_drawing(path);
     ASSERT_TRUE(source.has_value());
-    source->version = *source->source_version;
-    auto bytes = write_dwg_bytes(*source);
-    ASSERT_TRUE(bytes.has_value());
-    const fs::path written = fs::temp_directory_path() / (std::to_string(getpid()) + "-owners.dwg");
-    {
-      std::ofstream out(written, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    }
     const auto original_sections = test_support::drawing_sections(path);
-    const auto written_sections = test_support::drawing_sections(written);
-    fs::remove(written);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = record_bodies(*original_sections);
+    const auto written = record_bodies(*written_sections);
+    const DimStyle* standard = source->dim_styles.get("Standard");
+    const bool standard_gained = standard && !original.contains(standard->handle);
+    std::size_t compared = 0;
+    for (const auto& [handle, body] : original) {
+      if (body.type < kFirstTableRecordType || body.type > kLastTableRecordType) continue;
+      if (body.type == kViewControlType || (body.type == kDimStyleControlType && standard_gained)) continue;
+      const auto found = written.find(handle);
+      ASSERT_NE(found, written.end()) << fmt::format("record 0x{:X}", handle.value);
+      ++compared;
+      EXPECT_TRUE(found->second.bytes == body.bytes)
+          << fmt::format("record 0x{:X} of type 0x{:X}: {} bytes, written {}", handle.value, body.type,
+                         body.bytes.size(), found->second.bytes.size());
+    }
+    EXPECT_GT(compared, 20u);
+  }
+}
+
+// Each table entry and object names its owner in the form the original file gives it: relative to
+// the record's handle when the distance is the smaller number, else absolute.
+TEST(RecordOwners, TakeTheFormOfTheOriginalFile) {
+  for (const char* name : kOneProgramDrawings) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
     ASSERT_TRUE(original_sections && written_sections);
     const auto original = owner_references(*original_sections, *source);
     const auto back = owner_references(*written_sections, *source);
