@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "objects/basic_objects.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 #include "../support/read_comparison.hpp"
@@ -365,6 +366,25 @@ TEST(RecordOwners, TakeTheFormOfTheOriginalFile) {
     EXPECT_GT(compared, 100u);
     EXPECT_GT(relative, 30u);
   }
+}
+
+// An image definition's reactors keep their class version through a save (the drawing's file holds 2).
+TEST(ImageDefinitionReactors, KeepTheirClassVersion) {
+  std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / "2000" / "Leader.dwg");
+  ASSERT_TRUE(source.has_value());
+  source->version = *source->source_version;
+  const test_support::RoundTrip back = test_support::write_and_read(*source);
+  std::size_t compared = 0;
+  for (const auto& [handle, object] : source->objects) {
+    const auto* reactor = dynamic_cast<const ImageDefinitionReactor*>(object.get());
+    if (!reactor) continue;
+    const auto* read_back = back.document.get_object_as<ImageDefinitionReactor>(handle);
+    ASSERT_NE(read_back, nullptr) << fmt::format("0x{:X}", handle.value);
+    EXPECT_EQ(reactor->class_version, 2);
+    EXPECT_EQ(read_back->class_version, reactor->class_version) << fmt::format("0x{:X}", handle.value);
+    ++compared;
+  }
+  EXPECT_GT(compared, 2u);
 }
 
 }  // namespace

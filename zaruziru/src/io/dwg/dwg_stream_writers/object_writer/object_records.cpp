@@ -337,7 +337,8 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       break;
     case ObjectKind::ImageDefinitionReactor:
       if (!class_head("IMAGEDEF_REACTOR")) return;
-      record_.data.write_bit_long(0);
+      // The class version as read: real files hold 2 here.
+      record_.data.write_bit_long(object.get_if<ImageDefinitionReactor>()->class_version);
       break;
     case ObjectKind::RasterVariables: {
       const auto& v = *object.get_if<RasterVariables>();
