@@ -104,12 +104,14 @@ class Document {
   std::vector<Handle> acis_storage_order;
   // What a DWG file keeps beside its records: the undecoded extended data of table entries and
   // objects (entities keep theirs in their common data), the entity lists the block records of the
-  // file carried, the entries of the viewport entity header control object, the owners of the
+  // file carried, the entries of the viewport entity header control object, the dimension styles
+  // that the DIMSTYLE control object names a second time (from AC1015), the owners of the
   // section definitions, the section view style, the line-style definitions and components of
   // complex linetypes, and the handle lists of the view representations.
   std::map<Handle, std::vector<RawExtendedDataBlock>> object_eed;
   std::map<Handle, std::vector<Handle>> block_entities;
   std::vector<Handle> viewport_entity_header_handles;
+  std::vector<Handle> dim_style_control_handles;
   std::vector<Handle> section_definition_owners;
   std::optional<SectionViewStyleSummary> section_view_style;
   std::map<Handle, LinetypeDefinitionSummary> linetype_definitions;

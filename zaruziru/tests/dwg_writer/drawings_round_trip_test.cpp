@@ -201,9 +201,9 @@ void expect_round_trip_in(const fs::path& path, Document& doc, CadVersion versio
     const std::size_t back = after.contains(kind) ? after.at(kind) : 0;
     EXPECT_EQ(back, n) << kind;
   }
-  // Visual styles and materials have no record before AC1021 (AC1012 and AC1014 keep those of a
+  // Visual styles and materials have records from AC1015 (AC1012 and AC1014 keep those of a
   // drawing read from the same version).
-  const bool styles_written = version >= CadVersion::AC1021 ||
+  const bool styles_written = version >= CadVersion::AC1015 ||
                               (version <= CadVersion::AC1014 && doc.source_version == version);
   const auto object_name = [](const auto& pair) { return object_kind_name(pair.second->kind()); };
   const auto objects_before = count_kinds(doc.objects, object_name);

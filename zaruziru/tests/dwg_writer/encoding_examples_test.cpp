@@ -270,10 +270,11 @@ TEST(RecordEncoding, HandlesStartWhereTheVersionSays) {
   DwgRecordWriter later(3, CadVersion::AC1021, TextEncoding::Windows1252);
   later.reserve_size_field();
   const std::span<const std::uint8_t> body = later.merge();
-  // An empty text stream: one 0 bit behind the data, the size counts it.
+  // An empty text stream: one 0 bit behind the data, the size counts it; the free bits of the
+  // last byte are ones, as other programs write them.
   ASSERT_EQ(body.size(), 5u);
   EXPECT_EQ(body[0], 33);
-  EXPECT_EQ(body[4], 0);
+  EXPECT_EQ(body[4], 0x7F);
 }
 
 TEST(RecordEncoding, ModularSizes) {
@@ -320,11 +321,13 @@ TEST(RecordEncoding, XRecordValues) {
 }
 
 TEST(RecordEncoding, AnnotativeDataPayload) {
-  const Bytes older = annotative_data_payload(false, 1);
-  const Bytes later = annotative_data_payload(true, 1);
+  // Before AC1021 the text carries the drawing's code page, most significant byte first (30,
+  // Windows-1252, in the files of other programs).
+  const Bytes older = annotative_data_payload(false, 1, 30);
+  const Bytes later = annotative_data_payload(true, 1, 30);
   EXPECT_EQ(older.size(), 28u);
   EXPECT_EQ(later.size(), 41u);
-  EXPECT_EQ(Bytes(older.begin(), older.begin() + 5), (Bytes{0x00, 0x0E, 0x00, 0x00, 0x41}));
+  EXPECT_EQ(Bytes(older.begin(), older.begin() + 5), (Bytes{0x00, 0x0E, 0x00, 0x1E, 0x41}));
   EXPECT_EQ(Bytes(later.begin(), later.begin() + 5), (Bytes{0x00, 0x0E, 0x00, 0x41, 0x00}));
 }
 

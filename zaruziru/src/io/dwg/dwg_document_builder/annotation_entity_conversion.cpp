@@ -38,7 +38,8 @@ CellValue convert_cell_value(DwgCellValue in) {
 
 ContentFormat convert_content_format(const DwgContentFormat& in, const TableNameMaps& names) {
   ContentFormat out;
-  out.name = text_style_name(names, in.text_style);
+  // A format that names no style keeps none, so that a save writes the null reference it read.
+  if (!in.text_style.is_null()) out.name = text_style_name(names, in.text_style);
   out.value_40 = in.rotation;
   out.value_140 = in.block_scale;
   out.text_height = in.text_height;

@@ -46,6 +46,7 @@ void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
   document.viewport_entity_headers.handle = document.header.viewport_entity_header_table_handle;
   document.viewport_entity_headers.clear();
   document.viewport_entity_header_handles.clear();
+  document.dim_style_control_handles.clear();
 
   // The map's entries are taken in handle order once; the catalog reads the offsets from this list.
   std::vector<std::pair<Handle, std::int64_t>> located(input.object_map.begin(), input.object_map.end());

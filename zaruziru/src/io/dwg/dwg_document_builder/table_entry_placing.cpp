@@ -1,5 +1,6 @@
 #include "io/dwg/dwg_document_builder/table_entry_placing.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -211,8 +212,11 @@ void place(DwgBuildState& state, Document& d, Handle h, const DwgDimStyleEntry& 
   s.dimdle = e.dimdle;
   s.dimtp = e.dimtp;
   s.dimtm = e.dimtm;
-  s.dimfxl = e.dimfxl;
-  s.dimjogang = e.dimjogang;
+  // Records before AC1021 hold no fixed extension length and no jog angle: the standard values stay.
+  if (state.version_family >= 3) {
+    s.dimfxl = e.dimfxl;
+    s.dimjogang = e.dimjogang;
+  }
   s.dimtxt = e.dimtxt;
   s.dimcen = e.dimcen;
   s.dimtsz = e.dimtsz;
@@ -448,6 +452,15 @@ void place_table_entries(DwgBuildState& state, Document& document) {
       state.transparency_appid = record.handle;
       break;
     }
+  }
+  // Files of older programs have no "AcadAnnotative" or "AcCmTransparency" application; a new
+  // document's standard ones would be saved into the file as entries it never had.
+  for (const std::string_view standard : {"AcadAnnotative", "AcCmTransparency"}) {
+    const bool held = std::ranges::any_of(state.table_records, [standard](const TableRecord& record) {
+      const auto* app = std::get_if<DwgAppIdEntry>(&record.body);
+      return app && ascii_iequals(app->name, standard);
+    });
+    if (!held) document.app_ids.remove(standard);
   }
   bool vports_cleared = false;
   for (const TableRecord& record : state.table_records) {

@@ -148,6 +148,10 @@ void read_table_record(DwgBuildState& state, Document& document, const CatalogEn
       document.viewport_entity_header_handles = read_viewport_entity_control(reader).entries;
       return;
     }
+    if (entry.kind == k::kDimstyleControl) {
+      document.dim_style_control_handles = read_dimstyle_control(reader, family).listed_again;
+      return;
+    }
     std::optional<TableRecordBody> body = read_entry_body(reader, entry.kind, family, state.section.version);
     if (!body) return;
     note_name(state.names, common.handle, *body);

@@ -302,6 +302,14 @@ void BitWriter::write_handle_reference(Handle base, Handle target) {
   for (int i = n - 1; i >= 0; --i) write_byte(static_cast<std::uint8_t>(distance >> (8 * i)));
 }
 
+void BitWriter::write_owner_reference(Handle base, Handle owner) {
+  const std::uint64_t distance = owner.value < base.value ? base.value - owner.value : owner.value - base.value;
+  if (owner.value != 0 && distance < owner.value)
+    write_handle_reference(base, owner);
+  else
+    write_handle(4, owner);
+}
+
 void BitWriter::write_object_type(std::uint16_t type) {
   if (family_ < 4) {
     write_bit_short(static_cast<std::int16_t>(type));

@@ -45,10 +45,15 @@ std::span<const std::uint8_t> DwgRecordWriter::merge() {
       data.write_bit(false);
     }
   }
+  const std::uint64_t handle_bits = handles.bit_count();
   handles.flush();
   handle_start_bits = static_cast<std::int64_t>(data.bit_count());
-  data.write_bytes(handles.bytes());
-  data.flush();
+  const std::span<const std::uint8_t> handle_bytes = handles.bytes();
+  data.write_bytes(handle_bytes.first(handle_bits / 8));
+  for (std::uint64_t bit = handle_bits / 8 * 8; bit < handle_bits; ++bit)
+    data.write_bit(((handle_bytes[bit / 8] >> (7 - bit % 8)) & 1) != 0);
+  // The free bits after the last handle are ones, as other programs write them.
+  while (data.bit_count() % 8 != 0) data.write_bit(true);
   return std::span<const std::uint8_t>(data.bytes()).first(static_cast<std::size_t>(data.byte_position()));
 }
 

@@ -649,10 +649,6 @@ bool associative_object_writable(const AssociativeObject& object) {
   return std::visit([](const auto& v) { return kWrittenKind<std::decay_t<decltype(v)>>; }, object.data);
 }
 
-bool associative_owner_relative(const AssociativeObject& object) {
-  return std::holds_alternative<AssocViewRepActionBody>(object.data);
-}
-
 void write_associative_body(DwgObjectWriter& w, const AssociativeObject& object) {
   std::visit(AssocFields{w, object.handle}, object.data);
 }

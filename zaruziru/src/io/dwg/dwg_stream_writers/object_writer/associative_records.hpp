@@ -8,8 +8,6 @@ class DwgObjectWriter;
 
 // Whether an object of the associative framework gives a record: a kind with a writer.
 bool associative_object_writable(const AssociativeObject& object);
-// Whether the record writes its owner relative to its own handle (the view-representation body).
-bool associative_owner_relative(const AssociativeObject& object);
 // The fields of such an object after its common head, by its kind.
 void write_associative_body(DwgObjectWriter& w, const AssociativeObject& object);
 

@@ -157,7 +157,8 @@ void write_dictionary(DwgObjectWriter& w, const Dictionary& dict) {
   BitWriter& d = w.record().data;
   const auto entries = selected_entries(w, dict);
   d.write_bit_long(static_cast<std::int32_t>(entries.size()));
-  if (w.version() == CadVersion::AC1014) d.write_byte(0);
+  // AC1014 has the hard-owner byte without the cloning flag before it.
+  if (w.version() == CadVersion::AC1014) d.write_byte(dict.hard_owner ? 1 : 0);
   if (w.family() >= 1) {
     d.write_bit_short(dict.cloning_flag);
     d.write_byte(dict.hard_owner ? 1 : 0);
@@ -336,7 +337,8 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       break;
     case ObjectKind::ImageDefinitionReactor:
       if (!class_head("IMAGEDEF_REACTOR")) return;
-      record_.data.write_bit_long(0);
+      // The class version as read: real files hold 2 here.
+      record_.data.write_bit_long(object.get_if<ImageDefinitionReactor>()->class_version);
       break;
     case ObjectKind::RasterVariables: {
       const auto& v = *object.get_if<RasterVariables>();
@@ -418,7 +420,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
         return;
       }
       write_common_object_data(class_number(assoc.dxf_type_name).value_or(500), object.handle, object.owner_handle,
-                               object.reactors, object.xdictionary_handle, nullptr, associative_owner_relative(assoc));
+                               object.reactors, object.xdictionary_handle);
       write_associative_body(*this, assoc);
       break;
     }
@@ -432,11 +434,10 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
                                           code_text(version_)));
         return;
       }
-      // A VBA project has a fixed type code; a view representation names its owner relative to itself.
+      // A VBA project has a fixed type code.
       const bool vba = named.value.kind == MiscObjectKind::VbaProject;
-      const bool view_rep = named.value.kind == MiscObjectKind::ViewRep;
       write_common_object_data(vba ? kVbaProjectType : class_number(named.dxf_name()).value_or(500), object.handle,
-                               object.owner_handle, object.reactors, object.xdictionary_handle, nullptr, view_rep);
+                               object.owner_handle, object.reactors, object.xdictionary_handle);
       write_named_class_body(*this, named);
       break;
     }

@@ -371,13 +371,19 @@ void DwgObjectWriter::attach_reference_check() {
 
 void DwgObjectWriter::write_control_objects() {
   const Document& d = *document_;
+  // From AC1015 the DIMSTYLE control names the styles the drawing's file named there a second time:
+  // a byte with their number after the entry count, then their handles behind the entries.
+  std::vector<Handle> dim_styles_again;
+  for (Handle h : d.dim_style_control_handles)
+    if (dim_styles_again.size() < 255 && std::ranges::any_of(d.dim_styles, [h](const DimStyle& s) { return s.handle == h; }))
+      dim_styles_again.push_back(h);
   const auto control = [&](std::uint16_t type, Handle table, const auto& entries, auto listed, auto trailing) {
     write_common_object_data(type, table, Handle{}, {}, std::nullopt);
     std::vector<Handle> handles;
     for (const auto* e : entries_by_handle(entries))
       if (listed(*e)) handles.push_back(e->handle);
     record_.data.write_bit_long(static_cast<std::int32_t>(handles.size()));
-    if (type == kDimStyleControl && family_ >= 1) record_.data.write_byte(0);
+    if (type == kDimStyleControl && family_ >= 1) record_.data.write_byte(static_cast<std::uint8_t>(dim_styles_again.size()));
     for (Handle h : handles) record_.handles.write_handle(2, h);
     trailing();
     finish_record(table);
@@ -408,7 +414,10 @@ void DwgObjectWriter::write_control_objects() {
   control(kUcsControl, d.ucss.handle, d.ucss, all, none);
   control(kVportControl, d.vports.handle, d.vports, all, none);
   control(kAppIdControl, d.app_ids.handle, d.app_ids, all, none);
-  control(kDimStyleControl, d.dim_styles.handle, d.dim_styles, all, none);
+  control(kDimStyleControl, d.dim_styles.handle, d.dim_styles, all, [&] {
+    if (family_ >= 1)
+      for (Handle h : dim_styles_again) record_.handles.write_handle(5, h);
+  });
 
   const Handle vp_control = d.viewport_entity_headers.handle;
   if (family_ <= 1 && vp_control.value != 0) {

@@ -103,8 +103,7 @@ class DwgObjectWriter {
   // The common head of every record that is not an entity.
   // `extra` replaces a stored extended-data entry of the same application or is appended.
   void write_common_object_data(std::uint16_t type, Handle handle, Handle owner, std::span<const Handle> reactors,
-                                std::optional<Handle> xdictionary, const RawExtendedDataBlock* extra = nullptr,
-                                bool owner_relative = false);
+                                std::optional<Handle> xdictionary, const RawExtendedDataBlock* extra = nullptr);
   // How an entity names its owner: 2 model space, 1 paper space ("*Paper_Space", the active layout),
   // 0 any other block record, whose handle is then written.
   std::uint8_t entity_owner_mode(Handle owner) const;

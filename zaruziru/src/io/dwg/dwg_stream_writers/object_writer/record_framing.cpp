@@ -150,7 +150,7 @@ std::optional<std::vector<std::uint8_t>> DwgObjectWriter::checked_kept_record(Ha
 
 void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle, Handle owner,
                                                std::span<const Handle> reactors, std::optional<Handle> xdictionary,
-                                               const RawExtendedDataBlock* extra, bool owner_relative) {
+                                               const RawExtendedDataBlock* extra) {
   const Document& d = *document_;
   BitWriter& data = record_.data;
   BitWriter& handles = record_.handles;
@@ -164,10 +164,18 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
   std::span<const RawExtendedDataBlock> raw;
   if (const auto it = d.object_eed.find(handle); it != d.object_eed.end()) raw = it->second;
   if (extra) {
+    // The entry takes the place of the stored one of its application, where the file had it.
     std::vector<RawExtendedDataBlock> with_extra;
-    for (const RawExtendedDataBlock& b : raw)
-      if (b.application != extra->application) with_extra.push_back(b);
-    with_extra.push_back(*extra);
+    bool placed = false;
+    for (const RawExtendedDataBlock& b : raw) {
+      if (b.application != extra->application) {
+        with_extra.push_back(b);
+      } else if (!placed) {
+        with_extra.push_back(*extra);
+        placed = true;
+      }
+    }
+    if (!placed) with_extra.push_back(*extra);
     write_xdata(records, with_extra);
   } else {
     write_xdata(records, raw);
@@ -201,10 +209,7 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
 
   Handle written_owner = owner;
   if (const auto it = state_.owner_overrides.find(handle); it != state_.owner_overrides.end()) written_owner = it->second;
-  if (owner_relative && written_owner.value != 0)
-    handles.write_handle_reference(handle, written_owner);
-  else
-    handles.write_handle(4, written_owner);
+  handles.write_owner_reference(state_.pending_rename.value_or(handle), written_owner);
   for (Handle r : written_reactors) handles.write_handle(4, r);
   if (family_ < 2)
     handles.write_handle(3, xdict.value_or(Handle{}));
@@ -383,8 +388,9 @@ bool DwgObjectWriter::owners_written(const CadObject& object) const {
 
 bool DwgObjectWriter::object_kind_writable(const CadObject& object_ref) const {
   const CadObject* object = &object_ref;
+  // AC1015 and AC1018 files of later programs hold visual styles and materials in the older
+  // layout, under the class the drawing lists; a save keeps them.
   const auto class_test = [&](std::string_view name) {
-    if (family_ == 1 || family_ == 2) return false;
     if (family_ == 0 && document_->source_version != version_) return false;
     return classes_.contains(name);
   };

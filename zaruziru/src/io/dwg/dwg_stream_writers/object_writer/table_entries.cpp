@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "document/code_page.hpp"
 #include "document/unicode_text.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
@@ -70,7 +71,7 @@ std::uint16_t layer_flag_word(const Layer& layer) {
   return static_cast<std::uint16_t>(flags);
 }
 
-std::vector<std::uint8_t> annotative_data_payload(bool unicode, std::int16_t flag) {
+std::vector<std::uint8_t> annotative_data_payload(bool unicode, std::int16_t flag, std::uint16_t code_page) {
   constexpr std::string_view kName = "AnnotativeData";
   std::vector<std::uint8_t> out;
   out.push_back(0);
@@ -79,7 +80,8 @@ std::vector<std::uint8_t> annotative_data_payload(bool unicode, std::int16_t fla
     for (char c : kName) append_u16le(out, static_cast<std::uint16_t>(c));
   } else {
     out.push_back(static_cast<std::uint8_t>(kName.size()));
-    append_u16le(out, 0);
+    out.push_back(static_cast<std::uint8_t>(code_page >> 8));
+    out.push_back(static_cast<std::uint8_t>(code_page & 0xFF));
     out.insert(out.end(), kName.begin(), kName.end());
   }
   out.insert(out.end(), {2, 0, 70});
@@ -96,7 +98,9 @@ std::optional<RawExtendedDataBlock> annotative_entry(const DwgObjectWriter& w, b
   if (!annotative) return std::nullopt;
   const AppId* app = w.document().app_ids.get("AcadAnnotative");
   if (!app) return std::nullopt;
-  return RawExtendedDataBlock{app->handle, annotative_data_payload(w.version() >= CadVersion::AC1021, 1)};
+  return RawExtendedDataBlock{app->handle,
+                              annotative_data_payload(w.version() >= CadVersion::AC1021, 1,
+                                                      code_page_from_name(w.document().header.dwgcodepage))};
 }
 
 std::optional<RawExtendedDataBlock> transparency_entry(const DwgObjectWriter& w, const Layer& layer) {

@@ -28,6 +28,15 @@ DwgBlockControl read_control_object(DwgObjectReader& r) {
   return control;
 }
 
+DwgDimStyleControl read_dimstyle_control(DwgObjectReader& r, std::uint8_t family) {
+  DwgDimStyleControl control;
+  const std::int32_t count = r.data.read_bit_long_signed();
+  const std::uint8_t again = family >= 1 ? r.data.read_raw_char() : 0;
+  control.entries = read_handles(r, count);
+  control.listed_again = read_handles(r, again);
+  return control;
+}
+
 DwgViewportEntityControl read_viewport_entity_control(DwgObjectReader& r) {
   DwgViewportEntityControl control;
   const std::int16_t count = r.data.read_bit_short_signed();

@@ -1,6 +1,7 @@
 #pragma once
 
-// The control objects of the block table and of the viewport entity headers: their entry handles.
+// The control objects of the block table, of the dimension styles and of the viewport entity
+// headers: their entry handles.
 
 #include <cstdint>
 #include <vector>
@@ -22,7 +23,14 @@ struct DwgViewportEntityControl {
   std::vector<Handle> entries;
 };
 
+// From AC1015 the DIMSTYLE control names some of its styles a second time, after the entries.
+struct DwgDimStyleControl {
+  std::vector<Handle> entries;
+  std::vector<Handle> listed_again;
+};
+
 DwgBlockControl read_control_object(DwgObjectReader& r);
+DwgDimStyleControl read_dimstyle_control(DwgObjectReader& r, std::uint8_t family);
 DwgViewportEntityControl read_viewport_entity_control(DwgObjectReader& r);
 
 }  // namespace zaruziru

@@ -1,0 +1,391 @@
+// Every DWG file of another program, read, written in its own version and read back: each table
+// entry and each object comes back with every value it held. The values are compared as the DXF
+// writer spells them (every field the document keeps of the record, under its handle), the read of
+// the written file against the read of the original, record by record.
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "objects/basic_objects.hpp"
+#include "round_trip_support.hpp"
+#include "../support/dwg_drawing_sections.hpp"
+#include "../support/read_comparison.hpp"
+#include "../support/read_drawing.hpp"
+#include "../support/test_drawings.hpp"
+
+namespace zaruziru {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GroupLine {
+  std::string code;
+  std::string value;
+  bool operator==(const GroupLine&) const = default;
+};
+
+// One record of the TABLES or OBJECTS section of a DXF text: its type and its groups.
+struct DxfRecord {
+  std::string type;
+  std::vector<GroupLine> groups;
+  bool table_entry = false;  // an entry of a table, not the table's head or an object
+};
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+// The records of the TABLES and OBJECTS sections under their handles (group 5, or 105 for a
+// dimension style). The table heads are records too, under the handle of the table's control.
+std::map<std::string, DxfRecord> table_and_object_records(const std::string& text) {
+  std::vector<GroupLine> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t code_end = text.find('\n', at);
+    if (code_end == std::string::npos) break;
+    const std::size_t value_end = std::min(text.find('\n', code_end + 1), text.size());
+    lines.push_back({std::string(trimmed(std::string_view(text).substr(at, code_end - at))),
+                     std::string(trimmed(std::string_view(text).substr(code_end + 1, value_end - code_end - 1)))});
+    at = value_end + 1;
+  }
+  std::map<std::string, DxfRecord> records;
+  bool in_section = false;
+  bool in_tables = false;
+  DxfRecord current;
+  const auto finish = [&records, &current] {
+    if (current.type.empty()) return;
+    std::string handle;
+    for (const GroupLine& g : current.groups)
+      if (g.code == "5" || g.code == "105") {
+        handle = g.value;
+        break;
+      }
+    if (!handle.empty()) records[handle] = std::move(current);
+    current = {};
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const GroupLine& g = lines[i];
+    if (g.code == "0" && g.value == "SECTION" && i + 1 < lines.size()) {
+      in_tables = lines[i + 1].value == "TABLES";
+      in_section = in_tables || lines[i + 1].value == "OBJECTS";
+      ++i;
+      continue;
+    }
+    if (!in_section) continue;
+    if (g.code == "0") {
+      finish();
+      if (g.value == "ENDSEC") {
+        in_section = false;
+        continue;
+      }
+      current.type = g.value;
+      current.table_entry = in_tables && g.value != "TABLE" && g.value != "ENDTAB";
+      continue;
+    }
+    current.groups.push_back(g);
+  }
+  finish();
+  return records;
+}
+
+// Every handle a record of the DXF text carries as its own (group 5, or 105 for a dimension style).
+std::set<std::string> record_handles(const std::string& text) {
+  std::set<std::string> handles;
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    const std::size_t code_end = rest.find('\n');
+    if (code_end == std::string_view::npos) break;
+    const std::string_view code = trimmed(rest.substr(0, code_end));
+    rest.remove_prefix(code_end + 1);
+    const std::size_t value_end = std::min(rest.find('\n'), rest.size());
+    if (code == "5" || code == "105") handles.insert(std::string(trimmed(rest.substr(0, value_end))));
+    rest.remove_prefix(std::min(value_end + 1, rest.size()));
+  }
+  return handles;
+}
+
+bool is_reference_code(std::string_view code) {
+  return code.size() == 3 && code >= "330" && code <= "369";
+}
+
+// The values of a record as a save in the version can keep them. A reference to no record of the
+// drawing is written as the null reference (a reactor naming none is left out, and a reactor list
+// left empty goes with it), and from AC1021 a table entry has no referenced flag: it reads back
+// referenced (70 bit 64).
+DxfRecord as_kept(DxfRecord record, const std::set<std::string>& known, CadVersion version) {
+  std::vector<GroupLine> kept;
+  bool flags_next = false;
+  for (std::size_t i = 0; i < record.groups.size(); ++i) {
+    GroupLine g = record.groups[i];
+    if (g.code == "102" && g.value == "{ACAD_REACTORS") {
+      std::vector<GroupLine> reactors;
+      std::size_t j = i + 1;
+      for (; j < record.groups.size() && record.groups[j].code != "102"; ++j)
+        if (known.contains(record.groups[j].value)) reactors.push_back(record.groups[j]);
+      if (!reactors.empty()) {
+        kept.push_back(g);
+        kept.insert(kept.end(), reactors.begin(), reactors.end());
+        kept.push_back({"102", "}"});
+      }
+      i = j;
+      continue;
+    }
+    if (is_reference_code(g.code) && !known.contains(g.value)) g.value = "0";
+    if (flags_next && g.code == "70" && version >= CadVersion::AC1021)
+      g.value = std::to_string(std::stoi(g.value) | 64);
+    flags_next = record.table_entry && g.code == "2";
+    kept.push_back(std::move(g));
+  }
+  record.groups = std::move(kept);
+  return record;
+}
+
+std::vector<fs::path> own_program_dwgs() {
+  std::vector<fs::path> files;
+  for (const fs::path& p : test_support::all_dwg_files())
+    if (p.string().find("/peer-a/") != std::string::npos) files.push_back(p);
+  return files;
+}
+
+const std::vector<fs::path>& drawing_files() {
+  static const std::vector<fs::path> files = own_program_dwgs();
+  return files;
+}
+
+std::vector<std::size_t> drawing_indices() {
+  std::vector<std::size_t> indices(drawing_files().size());
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
+  return indices;
+}
+
+// The first group that differs, as "type handle: code value → code value".
+std::string first_difference(const std::string& handle, const DxfRecord& a, const DxfRecord& b) {
+  const auto [x, y] = std::mismatch(a.groups.begin(), a.groups.end(), b.groups.begin(), b.groups.end());
+  const auto shown = [](const auto& it, const auto& end) {
+    return it == end ? std::string("-") : fmt::format("{} {}", it->code, it->value);
+  };
+  return fmt::format("{} {}: group {} of {}: {} read back as {}", a.type, handle, x - a.groups.begin(),
+                     a.groups.size(), shown(x, a.groups.end()), shown(y, b.groups.end()));
+}
+
+class TableObjectValues : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(TableObjectValues, ComeBackFromASaveInTheirOwnVersion) {
+  const fs::path& path = drawing_files()[GetParam()];
+  SCOPED_TRACE(path.string());
+  std::optional<Document> source = test_support::read_drawing(path);
+  if (!source) GTEST_SKIP() << "not read";
+  if (!source->source_version || *source->source_version < CadVersion::AC1012)
+    GTEST_SKIP() << "no DWG writer for this version";
+  source->version = *source->source_version;
+  test_support::RoundTrip back = test_support::write_and_read(*source);
+  if (back.bytes.empty()) return;
+  Document& read_back = back.document;
+  read_back.version = source->version;
+
+  const std::string before_text = test_support::written_dxf(*source);
+  const std::string after_text = test_support::written_dxf(read_back);
+  const std::set<std::string> known = record_handles(before_text);
+  std::map<std::string, DxfRecord> before, after;
+  for (auto& [handle, record] : table_and_object_records(before_text))
+    before[handle] = as_kept(std::move(record), known, source->version);
+  for (auto& [handle, record] : table_and_object_records(after_text))
+    after[handle] = as_kept(std::move(record), known, source->version);
+  std::vector<std::string> differences;
+  for (const auto& [handle, record] : before) {
+    const auto found = after.find(handle);
+    if (found == after.end()) {
+      differences.push_back(fmt::format("{} {}: not read back", record.type, handle));
+    } else if (found->second.type != record.type) {
+      differences.push_back(fmt::format("{} {}: read back as {}", record.type, handle, found->second.type));
+    } else if (found->second.groups != record.groups) {
+      differences.push_back(first_difference(handle, record, found->second));
+    }
+  }
+  for (const auto& [handle, record] : after)
+    if (!before.contains(handle)) differences.push_back(fmt::format("{} {}: gained", record.type, handle));
+  std::string shown;
+  for (const std::string& d : differences) shown += "\n  " + d;
+  EXPECT_TRUE(differences.empty()) << differences.size() << " records differ:" << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, TableObjectValues, ::testing::ValuesIn(drawing_indices()));
+
+constexpr std::uint16_t kDictionaryType = 42;
+constexpr std::uint16_t kLwPolylineType = 77;
+constexpr std::uint16_t kHatchType = 78;
+
+struct OwnerReference {
+  std::uint8_t code = 0;  // the reference code of its first byte (6, 8, 10 and 12 relative)
+  Handle owner;
+};
+
+// The first reference of each non-entity record's handle stream (its owner) by record handle. From
+// AC1015, where the handle stream is a stream of its own.
+std::map<Handle, OwnerReference> owner_references(const test_support::DwgSections& s, const Document& document) {
+  const ObjectsSection section{s.objects, DwgObjectReader::read_object_map(s.handles), s.encoding(), s.version};
+  std::map<Handle, OwnerReference> owners;
+  for (const auto& [handle, offset] : section.object_map) {
+    if (document.get_entity(handle) != nullptr) continue;
+    auto frame = DwgObjectReader::read_record_frame(section, offset);
+    if (!frame || !frame->reader.handles) continue;
+    // Entities the document keeps inside others (attributes, vertices, SEQEND) have the fixed
+    // types below DICTIONARY's; LWPOLYLINE and HATCH are the two entities above it.
+    if (frame->type_code < kDictionaryType || frame->type_code == kLwPolylineType || frame->type_code == kHatchType)
+      continue;
+    BitReader handles = *frame->reader.handles;
+    BitReader first_byte = handles;
+    const std::uint8_t code = static_cast<std::uint8_t>(first_byte.read_raw_char() >> 4);
+    const HandleReference owner = handles.read_handle_reference(handle);
+    if (!handles.ran_over()) owners[handle] = {code, owner.handle};
+  }
+  return owners;
+}
+
+// The body of each record of the objects section (the bytes its size counts) with its type code.
+struct RecordBody {
+  std::uint16_t type = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::map<Handle, RecordBody> record_bodies(const test_support::DwgSections& s) {
+  const ObjectsSection section{s.objects, DwgObjectReader::read_object_map(s.handles), s.encoding(), s.version};
+  const std::span<const std::uint8_t> bytes = section.bytes();
+  std::map<Handle, RecordBody> bodies;
+  for (const auto& [handle, offset] : section.object_map) {
+    const auto frame = DwgObjectReader::read_record_frame(section, offset);
+    if (!frame || offset < 0) continue;
+    // MS: the body size in bytes.
+    std::size_t at = static_cast<std::size_t>(offset);
+    std::uint64_t size = 0;
+    for (int shift = 0; at + 1 < bytes.size() && shift < 60; shift += 15) {
+      const std::uint16_t word = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+      at += 2;
+      size |= static_cast<std::uint64_t>(word & 0x7FFF) << shift;
+      if ((word & 0x8000) == 0) break;
+    }
+    if (size > bytes.size() - at) continue;
+    bodies[handle] = {frame->type_code, {bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(at + size)}};
+  }
+  return bodies;
+}
+
+// A drawing of the test data written in its own version, as the sections of the file.
+std::optional<test_support::DwgSections> own_version_save(const fs::path& path, Document& source) {
+  source.version = *source.source_version;
+  auto bytes = write_dwg_bytes(source);
+  if (!bytes) return std::nullopt;
+  const fs::path written = fs::temp_directory_path() / (std::to_string(getpid()) + "-" + path.filename().string());
+  {
+    std::ofstream out(written, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  }
+  auto sections = test_support::drawing_sections(written);
+  fs::remove(written);
+  return sections;
+}
+
+// Drawings of one program in every version from R2000 to 2018. (The drawings of the test data's
+// 2018 folder come from another program, which names every owner absolutely.)
+constexpr const char* kOneProgramDrawings[] = {"2000/Arc.dwg", "2004/Spline.dwg",  "2007/Arc.dwg",    "2010/Arc.dwg",
+                                               "2013/Arc.dwg", "example_2000.dwg", "example_2018.dwg"};
+
+// The control objects and the table entries, from BLOCK_CONTROL (0x30) to DIMSTYLE (0x45).
+constexpr std::uint16_t kFirstTableRecordType = 0x30;
+constexpr std::uint16_t kLastTableRecordType = 0x45;
+// A VIEW control lists the deleted views as null entries, which the document keeps nothing of; a
+// DIMSTYLE control of a file without a style "Standard" gains the one of a new document.
+constexpr std::uint16_t kViewControlType = 0x3C;
+constexpr std::uint16_t kDimStyleControlType = 0x44;
+
+// The table records of a drawing saved in its own version have the original file's bytes: the
+// same values, the same handle forms and the same free bits.
+TEST(TableRecords, HaveTheBytesOfTheOriginalFile) {
+  for (const char* name : kOneProgramDrawings) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = record_bodies(*original_sections);
+    const auto written = record_bodies(*written_sections);
+    const DimStyle* standard = source->dim_styles.get("Standard");
+    const bool standard_gained = standard && !original.contains(standard->handle);
+    std::size_t compared = 0;
+    for (const auto& [handle, body] : original) {
+      if (body.type < kFirstTableRecordType || body.type > kLastTableRecordType) continue;
+      if (body.type == kViewControlType || (body.type == kDimStyleControlType && standard_gained)) continue;
+      const auto found = written.find(handle);
+      ASSERT_NE(found, written.end()) << fmt::format("record 0x{:X}", handle.value);
+      ++compared;
+      EXPECT_TRUE(found->second.bytes == body.bytes)
+          << fmt::format("record 0x{:X} of type 0x{:X}: {} bytes, written {}", handle.value, body.type,
+                         body.bytes.size(), found->second.bytes.size());
+    }
+    EXPECT_GT(compared, 20u);
+  }
+}
+
+// Each table entry and object names its owner in the form the original file gives it: relative to
+// the record's handle when the distance is the smaller number, else absolute.
+TEST(RecordOwners, TakeTheFormOfTheOriginalFile) {
+  for (const char* name : kOneProgramDrawings) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = owner_references(*original_sections, *source);
+    const auto back = owner_references(*written_sections, *source);
+    std::size_t compared = 0, relative = 0;
+    for (const auto& [handle, reference] : original) {
+      const auto found = back.find(handle);
+      // An owner that names no record of the file is written as the null reference.
+      if (found == back.end() || found->second.owner != reference.owner) continue;
+      ++compared;
+      relative += reference.code >= 6 ? 1 : 0;
+      EXPECT_EQ(found->second.code, reference.code) << fmt::format("record 0x{:X}", handle.value);
+    }
+    EXPECT_GT(compared, 100u);
+    EXPECT_GT(relative, 30u);
+  }
+}
+
+// An image definition's reactors keep their class version through a save (the drawing's file holds 2).
+TEST(ImageDefinitionReactors, KeepTheirClassVersion) {
+  std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / "2000" / "Leader.dwg");
+  ASSERT_TRUE(source.has_value());
+  source->version = *source->source_version;
+  const test_support::RoundTrip back = test_support::write_and_read(*source);
+  std::size_t compared = 0;
+  for (const auto& [handle, object] : source->objects) {
+    const auto* reactor = dynamic_cast<const ImageDefinitionReactor*>(object.get());
+    if (!reactor) continue;
+    const auto* read_back = back.document.get_object_as<ImageDefinitionReactor>(handle);
+    ASSERT_NE(read_back, nullptr) << fmt::format("0x{:X}", handle.value);
+    EXPECT_EQ(reactor->class_version, 2);
+    EXPECT_EQ(read_back->class_version, reactor->class_version) << fmt::format("0x{:X}", handle.value);
+    ++compared;
+  }
+  EXPECT_GT(compared, 2u);
+}
+
+}  // namespace
+}  // namespace zaruziru
