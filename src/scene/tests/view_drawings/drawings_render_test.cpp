@@ -249,7 +249,7 @@ constexpr DrawingCase kDrawings[] = {
     // fills stand around the ink of each column, the three of the dynamic text among them (0.41
     // when the dynamic text had none). The reference fills each column to its full height, a
     // fourth, empty static column too (about 0.43).
-    {"peer-b/mtext_framed_columns.dxf", "Model", 0.4},
+    {"peer-b/mtext_framed_columns.dxf", "Model", 0.42},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
