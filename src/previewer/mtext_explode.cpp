@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "entities/text_support/mtext_layout.hpp"
 #include "previewer/edit_ops/undo_steps.hpp"
@@ -34,9 +36,14 @@ std::vector<std::pair<Handle, zaruziru::MText>> collect_selected_mtext(const sce
                                                                       const zaruziru::Document& document) {
   std::vector<std::pair<Handle, zaruziru::MText>> out;
   if (selected.empty()) return out;
+  // A further column of an older file's static MTEXT is laid out, as it is drawn, at its column's
+  // width rather than at the reference width it holds.
+  const std::unordered_map<std::uint64_t, double> column_widths = convert::linked_mtext_column_widths(document);
   for (const zaruziru::EntityPtr& entity : document.entities) {
     if (!entity || entity->kind() != zaruziru::EntityKind::MText || !selected.contains(entity->handle())) continue;
-    out.emplace_back(entity->handle(), static_cast<const zaruziru::MText&>(*entity));
+    auto& [handle, mtext] = out.emplace_back(entity->handle(), static_cast<const zaruziru::MText&>(*entity));
+    if (const auto width = column_widths.find(handle.value); width != column_widths.end())
+      mtext.rectangle_width = width->second;
   }
   return out;
 }

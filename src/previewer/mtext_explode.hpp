@@ -14,8 +14,8 @@
 
 namespace vorn::previewer {
 
-// The selected MTEXT entities with a copy of each, in the drawing's order (so that the new
-// handles repeat from run to run).
+// The selected MTEXT entities with a copy of each as it is drawn, in the drawing's order (so that
+// the new handles repeat from run to run).
 std::vector<std::pair<Handle, zaruziru::MText>> collect_selected_mtext(const scene::HandleSet& selected,
                                                                       const zaruziru::Document& document);
 

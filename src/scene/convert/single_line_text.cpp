@@ -134,9 +134,13 @@ struct PlanMap {
   }
 };
 
+}  // namespace
+
 bool is_plain_normal(const Vector3& n) {
   return std::fabs(n.x) < 1e-10 && std::fabs(n.y) < 1e-10 && std::fabs(n.z - 1.0) < 1e-10;
 }
+
+namespace {
 
 // The x and y axes of the normal's object coordinate system in world coordinates.
 std::array<Vector3, 2> object_axes(const Vector3& n) {

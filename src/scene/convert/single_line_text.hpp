@@ -82,6 +82,9 @@ std::optional<SpannedText> spanned_text(std::array<double, 2> first, std::array<
 void draw_truetype_line_by_atlas(TextPiece& piece, std::string_view font_name, std::string_view text, float height,
                                  float rotation, float width_factor, float oblique);
 
+// Whether a normal is the world's z axis, whose text planes need no transform.
+bool is_plain_normal(const Vector3& normal);
+
 // Pieces laid out in a text's object coordinate system, placed in the world's x-y plane as the plan
 // view sees them: every point goes through the arbitrary-axis transform of the normal (a point at
 // `elevation` along the normal moves with it). A normal down the world z axis (mirrored blocks)

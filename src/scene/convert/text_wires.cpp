@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "entities/records/texts.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/font_services.hpp"
+#include "scene/convert/single_line_text.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_geometry.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -60,10 +62,6 @@ std::array<float, 4> text_box(const std::vector<TextVertex>& vertices) {
   }
   if (!any) return kUnbounded;
   return {static_cast<float>(min_x), static_cast<float>(min_y), static_cast<float>(max_x), static_cast<float>(max_y)};
-}
-
-bool is_unbounded(const std::array<float, 4>& box) {
-  return std::isinf(box[0]) && std::isinf(box[1]) && std::isinf(box[2]) && std::isinf(box[3]);
 }
 
 }  // namespace
@@ -128,6 +126,7 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
       run_pieces.push_back(&piece);
     }
   }
+  std::vector<std::array<std::size_t, 2>> run_vertices(runs.size(), {0, 0});  // each run's glyph vertices
   if (!runs.empty()) {
     place_glyph_runs(runs, [&](std::size_t i, const std::vector<GlyphQuad>& quads) {
       const TextPiece& piece = *run_pieces[i];
@@ -135,7 +134,9 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
                              ? Rgba{piece.own_color[0], piece.own_color[1], piece.own_color[2], request.color[3]}
                              : request.color;
       const auto a = placed_anchor(piece);
+      run_vertices[i][0] = vertices.size();
       text::push_glyph_quads(vertices, quads, {a[0], a[1], z}, s, color, 0.0f);
+      run_vertices[i][1] = vertices.size();
     });
   }
   const auto box = text_box(vertices);
@@ -154,51 +155,107 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
     for (const auto& k : geometry.key_vertices) wire.key_vertices.push_back({k.x, k.y, k.z});
   };
 
+  // The corners (counter-clockwise from the lower left, at the text's elevation) of the boxes an
+  // MTEXT's background fill and frame take: around the ink of each column, widened by the fill
+  // scale's margin. The lines of a column start in it, so each piece goes by its anchor to the
+  // column where its line starts. Text without columns, and text in columns that is vertical or
+  // out of the plan, has one box along the world's axes; the latter none where its ink runs over
+  // more than one column.
+  auto background_boxes = [&](const zaruziru::MText& mtext) {
+    const zaruziru::MTextColumns columns = mtext_columns(mtext);
+    const double pitch = s * (columns.width + columns.gutter);
+    const bool by_column = columns.type != 0 && is_plain_normal(mtext.normal) && mtext.drawing_direction != 3 &&
+                           std::isfinite(pitch) && pitch > 0.0 && columns.width > 0.0;
+    // The frame the boxes lie along: the text's baseline direction from its insertion point, as
+    // the annotation factor places it.
+    std::array<double, 2> origin{0.0, 0.0}, along{1.0, 0.0};
+    double first_left = 0.0;
+    if (by_column) {
+      origin = {(mtext.insertion_point.x - a0[0]) * s + a0[0], (mtext.insertion_point.y - a0[1]) * s + a0[1]};
+      along = {std::cos(mtext.rotation), std::sin(mtext.rotation)};
+      first_left = -s * attachment_x_factor(mtext.attachment_point) * mtext.rectangle_width;
+    }
+    auto local = [&](double x, double y) {
+      const double dx = x - origin[0], dy = y - origin[1];
+      return std::array<double, 2>{dx * along[0] + dy * along[1], dy * along[0] - dx * along[1]};
+    };
+    auto column_of = [&](const std::array<double, 2>& anchor) -> std::int64_t {
+      if (!by_column) return 0;
+      const double slot = std::floor((local(anchor[0], anchor[1])[0] - first_left) / pitch + 1e-6);
+      return std::isfinite(slot) ? static_cast<std::int64_t>(std::clamp(slot, 0.0, 1e6)) : 0;
+    };
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    std::map<std::int64_t, std::array<double, 4>> ink;  // by column: min u, min v, max u, max v
+    auto grow = [&](std::int64_t column, double x, double y) {
+      if (!std::isfinite(x) || !std::isfinite(y)) return;
+      const auto [u, v] = local(x, y);
+      auto& box = ink.try_emplace(column, std::array<double, 4>{kNone, kNone, -kNone, -kNone}).first->second;
+      box = {std::min(box[0], u), std::min(box[1], v), std::max(box[2], u), std::max(box[3], v)};
+    };
+    for (const TextPiece& piece : text.pieces) {
+      if (piece.truetype_run && !request.truetype_outlines) continue;
+      const auto a = placed_anchor(piece);
+      const std::int64_t column = column_of(a);
+      for (const auto& run : piece.runs)
+        if (run.size() >= 2)
+          for (const auto& p : run)
+            grow(column, static_cast<double>(p[0]) * s + a[0], static_cast<double>(p[1]) * s + a[1]);
+      for (const auto& p : piece.fills)
+        grow(column, static_cast<double>(p[0]) * s + a[0], static_cast<double>(p[1]) * s + a[1]);
+    }
+    for (std::size_t i = 0; i < run_pieces.size(); ++i) {
+      const std::int64_t column = column_of(placed_anchor(*run_pieces[i]));
+      for (std::size_t k = run_vertices[i][0]; k < run_vertices[i][1]; ++k) {
+        const TextVertex& v = vertices[k];
+        grow(column, static_cast<double>(v.pos[0]) + static_cast<double>(v.pos_low[0]),
+             static_cast<double>(v.pos[1]) + static_cast<double>(v.pos_low[1]));
+      }
+    }
+    std::vector<std::array<Vector3, 4>> out_boxes;
+    if (!by_column && columns.type != 0 && !ink.empty()) {
+      const auto& box = ink.begin()->second;
+      const double spread = std::fabs(std::cos(mtext.rotation)) * (box[2] - box[0]) +
+                            std::fabs(std::sin(mtext.rotation)) * (box[3] - box[1]);
+      if (!(spread <= s * (columns.width + 0.5 * columns.gutter))) return out_boxes;
+    }
+    const double m = std::max(static_cast<float>(mtext.background_scale) - 1.0f, 0.0f) *
+                     static_cast<float>(s * mtext.height);
+    auto world = [&](double u, double v) {
+      return Vector3{origin[0] + u * along[0] - v * along[1], origin[1] + u * along[1] + v * along[0], z};
+    };
+    for (const auto& [column, box] : ink) {
+      if (!(box[0] <= box[2]) || !(box[1] <= box[3])) continue;
+      const double u0 = box[0] - m, v0 = box[1] - m, u1 = box[2] + m, v1 = box[3] + m;
+      out_boxes.push_back({world(u0, v0), world(u1, v0), world(u1, v1), world(u0, v1)});
+    }
+    return out_boxes;
+  };
+
   // An MTEXT's background fill and frame, under its text: around the ink of its glyphs, strokes and
-  // fills, widened by the fill's scale. Stroke texts have them as TrueType ones do, unless their
-  // ink runs over more than one column: each column has a background of its own, not one box
-  // over the gutters.
+  // fills, widened by the fill's scale. Text in columns has a box for each column, around the ink
+  // of the lines that column holds, and none over the gutters.
   auto add_background = [&](bool carry) {
     const auto* mtext = request.entity->get_if<zaruziru::MText>();
     if (!mtext || (mtext->background_flags & (1 | 2 | 16)) == 0) return;
-    constexpr float kNone = std::numeric_limits<float>::infinity();
-    std::array<float, 4> ink = {kNone, kNone, -kNone, -kNone};
-    if (!is_unbounded(box)) ink = box;
-    for (const auto& group : groups) {
-      for (const auto* list : {&group.points, &group.fills}) {
-        const auto* low = list == &group.points ? &group.points_low : &group.fills_low;
-        for (std::size_t i = 0; i < list->size() && i < low->size(); ++i) {
-          const auto x = static_cast<float>(static_cast<double>((*list)[i][0]) + static_cast<double>((*low)[i][0]));
-          const auto y = static_cast<float>(static_cast<double>((*list)[i][1]) + static_cast<double>((*low)[i][1]));
-          if (!std::isfinite(x) || !std::isfinite(y)) continue;
-          ink = {std::min(ink[0], x), std::min(ink[1], y), std::max(ink[2], x), std::max(ink[3], y)};
-        }
-      }
-    }
-    if (!(ink[0] <= ink[2]) || !(ink[1] <= ink[3])) return;
-    if (const zaruziru::MTextColumns columns = mtext_columns(*mtext); !groups.empty() && columns.type != 0) {
-      // The ink's extent along the lines (the box of a turned text overstates it, which errs towards
-      // no background).
-      const double along = std::fabs(std::cos(mtext->rotation)) * (ink[2] - ink[0]) +
-                           std::fabs(std::sin(mtext->rotation)) * (ink[3] - ink[1]);
-      if (!(along <= s * (columns.width + 0.5 * columns.gutter))) return;
-    }
-    const float m = std::max(static_cast<float>(mtext->background_scale) - 1.0f, 0.0f) *
-                    static_cast<float>(s * mtext->height);
-    const double x0 = ink[0] - m, y0 = ink[1] - m, x1 = ink[2] + m, y1 = ink[3] + m;
-    const Vector3 c0{x0, y0, z}, c1{x1, y0, z}, c2{x1, y1, z}, c3{x0, y1, z};
+    const std::vector<std::array<Vector3, 4>> boxes = background_boxes(*mtext);
+    if (boxes.empty()) return;
     if (mtext->background_flags & (1 | 2)) {
       WireModel wire = base_wire();
       wire.color = (mtext->background_flags & 2) ? request.window_color
                                                  : color_to_rgba(mtext->background_color, request.window_color);
-      for (const auto& p : quad_triangles(c0, c1, c2, c3)) push_split_point(wire.fill_tris, wire.fill_tris_low, p);
+      for (const auto& c : boxes)
+        for (const auto& p : quad_triangles(c[0], c[1], c[2], c[3]))
+          push_split_point(wire.fill_tris, wire.fill_tris_low, p);
       if (carry) carry_first(wire);
       out.push_back(std::move(wire));
     }
     if (mtext->background_flags & 16) {
       WireModel wire = base_wire();
       wire.color = request.color;
-      for (const auto& p : {c0, c1, c2, c3, c0}) push_split_point(wire.points, wire.points_low, p);
+      for (const auto& c : boxes) {
+        if (!wire.points.empty()) push_split_point(wire.points, wire.points_low, kRunBreak);
+        for (const auto& p : {c[0], c[1], c[2], c[3], c[0]}) push_split_point(wire.points, wire.points_low, p);
+      }
       if (carry) carry_first(wire);
       out.push_back(std::move(wire));
     }

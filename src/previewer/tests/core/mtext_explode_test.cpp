@@ -54,6 +54,43 @@ TEST(MTextExplode, LinesOfColumnsOfSetHeightsLandInTheirColumns) {
   EXPECT_LT(texts[1].insertion_point.y, texts[0].insertion_point.y);
 }
 
+// Files of the older versions keep a further column of a static MTEXT as an MTEXT of its own,
+// listed by the first column and holding the width of all the columns: exploded, its lines are
+// those it is drawn with, wrapped at the column's width.
+TEST(MTextExplode, AFurtherColumnOfAnOlderFileWrapsAtItsColumnsWidth) {
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
+  zaruziru::MText further = zaruziru::MText::from_text("aa bb cc dd", {30, 0, 0});
+  further.height = 1.0;
+  further.rectangle_width = 64.0;
+  const Handle second = *app.scene->add_entity(std::make_shared<zaruziru::MText>(further));
+  zaruziru::MText first = zaruziru::MText::from_text("xx", {0, 0, 0});
+  first.height = 1.0;
+  first.rectangle_width = 2.5;
+  first.columns.type = 1;
+  first.columns.count = 2;
+  first.columns.width = 2.5;
+  first.columns.gutter = 1.0;
+  first.common.extra_mut().extended_data.records.push_back(zaruziru::ExtendedDataRecord{
+      "ACAD",
+      {zaruziru::ExtendedDataValue::string("ACAD_MTEXT_COLUMNS_BEGIN"), zaruziru::ExtendedDataValue::int16(47),
+       zaruziru::ExtendedDataValue::int16(2), zaruziru::ExtendedDataValue::handle(second),
+       zaruziru::ExtendedDataValue::string("ACAD_MTEXT_COLUMNS_END")}});
+  ASSERT_TRUE(app.scene->add_entity(std::make_shared<zaruziru::MText>(first)));
+
+  app.scene->set_selected_handles({second});
+  app.update(message::ExplodeSelection{});
+  EXPECT_EQ(app.scene->document.get_entity(second), nullptr);
+  std::map<Handle, std::string> by_handle;
+  for (const zaruziru::EntityPtr& e : app.scene->document.entities) {
+    if (e && e->kind() == zaruziru::EntityKind::Text) by_handle[e->handle()] = static_cast<const zaruziru::Text&>(*e).value;
+  }
+  std::vector<std::string> values;
+  for (const auto& [h, v] : by_handle) values.push_back(v);
+  EXPECT_EQ(values, (std::vector<std::string>{"aa", "bb", "cc", "dd"})) << "one word a line in a column of 2.5";
+}
+
 TEST(MTextExplode, EachLineBecomesATextAndUndoBringsTheMTextBack) {
   DisplayCalibration settings;
   settings.start_fullscreen = false;

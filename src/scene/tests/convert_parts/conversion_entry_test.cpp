@@ -45,8 +45,8 @@ std::array<double, 4> points_box(const std::vector<WireModel>& items, bool fills
 }
 
 // A stroke-font MTEXT with a background fill is drawn over a fill around its ink, widened by the
-// fill scale's margin, as a TrueType one is; one whose lines run on into a second column gets no
-// box over both columns and their gutter.
+// fill scale's margin, as a TrueType one is; one whose lines run on into a second column gets a
+// fill and a frame around each column's ink, and none over the gutter.
 TEST(TextConversion, a_stroke_mtext_is_drawn_over_its_background_fill) {
   Document document;
   MText mtext = MText::from_text("Xxp\\PXxp\\PXxp", {10, 20, 0});
@@ -70,13 +70,56 @@ TEST(TextConversion, a_stroke_mtext_is_drawn_over_its_background_fill) {
   mtext.columns.type = 2;
   mtext.columns.width = 4.0;
   mtext.columns.gutter = 1.0;
-  mtext.columns.heights = {2.5};
+  mtext.columns.heights = {4.0};
   const Handle two = test::add_to_model(document, mtext);
   const auto columns = convert_entity(entry_params(document), *document.get_entity(two));
   ASSERT_FALSE(columns.empty());
   const auto spread = points_box(columns, false);
   EXPECT_GT(spread[2] - spread[0], 5.0) << "the lines run on into the second column";
-  EXPECT_EQ(points_box(columns, true)[0], 1e300) << "no fill spans the columns";
+  // Each column's ink: the text's points left and right of the gutter's middle.
+  std::array<std::array<double, 4>, 2> column_ink;
+  for (int side = 0; side < 2; ++side) {
+    std::vector<WireModel> half;
+    for (const WireModel& wire : columns) {
+      WireModel kept;
+      for (std::size_t i = 0; i < wire.points.size(); ++i) {
+        const double x = double(wire.points[i][0]) + double(wire.points_low[i][0]);
+        if (std::isfinite(x) && (x < 14.5) == (side == 0)) {
+          kept.points.push_back(wire.points[i]);
+          kept.points_low.push_back(wire.points_low[i]);
+        }
+      }
+      if (wire.fill_tris.empty()) half.push_back(std::move(kept));
+    }
+    column_ink[side] = points_box(half, false);
+  }
+  ASSERT_FALSE(columns.front().fill_tris.empty()) << "the fills come first, under the text";
+  const auto& fills = columns.front().fill_tris;
+  const auto& fills_low = columns.front().fill_tris_low;
+  ASSERT_EQ(fills.size(), 12u) << "one box of two triangles for each column";
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE("column " + std::to_string(side));
+    std::array<double, 4> box{1e300, 1e300, -1e300, -1e300};
+    for (std::size_t i = 6u * side; i < 6u * side + 6u; ++i) {
+      const double x = double(fills[i][0]) + double(fills_low[i][0]);
+      const double y = double(fills[i][1]) + double(fills_low[i][1]);
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(box[k], column_ink[side][k] - 0.5, 1e-3);
+      EXPECT_NEAR(box[k + 2], column_ink[side][k + 2] + 0.5, 1e-3);
+    }
+  }
+
+  // The frame: a closed rectangle for each column, apart.
+  mtext.background_flags = 16;
+  const Handle framed = test::add_to_model(document, mtext);
+  const auto frames = convert_entity(entry_params(document), *document.get_entity(framed));
+  ASSERT_FALSE(frames.empty());
+  const auto& frame = frames.front().points;
+  ASSERT_EQ(frame.size(), 11u) << "two rectangles of five points and a break between them";
+  EXPECT_TRUE(std::isnan(frame[5][0]));
+  EXPECT_LT(std::max(frame[1][0], frame[2][0]), std::min(frame[6][0], frame[9][0])) << "the rectangles overlap";
 }
 
 TEST(InsertConversion, references_under_two_pixels_are_culled) {

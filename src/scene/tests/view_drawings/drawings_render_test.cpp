@@ -246,10 +246,10 @@ constexpr DrawingCase kDrawings[] = {
     // Static and dynamic columns of an older file, each column framed by a border polyline and
     // filled by its background colour. The further static columns are MTEXT entities of their own
     // and wrap in their columns (0.35 when they took the width of all three); the stroke texts'
-    // fills stand around each static column's ink, and the dynamic text, which runs over three
-    // columns, has none. The reference fills each column to its full height, a fourth, empty
-    // static column too (about 0.41).
-    {"peer-b/mtext_framed_columns.dxf", "Model", 0.37},
+    // fills stand around the ink of each column, the three of the dynamic text among them (0.41
+    // when the dynamic text had none). The reference fills each column to its full height, a
+    // fourth, empty static column too (about 0.43).
+    {"peer-b/mtext_framed_columns.dxf", "Model", 0.42},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
