@@ -309,7 +309,7 @@ CadResult<void> apply_dim_style_pair(DxfSectionReader& reader, DimStyleEntry& e,
 
 CadResult<void> read_view_table(DxfSectionReader& reader, Document& document) {
   return read_entries(
-      reader, "VIEW", [] { return ViewEntry{}; }, apply_view_pair,
+      reader, document, "VIEW", [] { return ViewEntry{}; }, apply_view_pair,
       [&](DxfSectionReader&, ViewEntry& e) {
         finish_view(e);
         document.views.insert(std::move(e.view));
@@ -319,7 +319,7 @@ CadResult<void> read_view_table(DxfSectionReader& reader, Document& document) {
 
 CadResult<void> read_dim_style_table(DxfSectionReader& reader, Document& document) {
   return read_entries(
-      reader, "DIMSTYLE", [] { return DimStyleEntry{}; }, apply_dim_style_pair,
+      reader, document, "DIMSTYLE", [] { return DimStyleEntry{}; }, apply_dim_style_pair,
       [&](DxfSectionReader&, DimStyleEntry& e) {
         // A record without any dimension variable takes the drawing's.
         if (e.given.none()) take_header_dimension_values(e.style, document.header, e.given);
@@ -333,7 +333,7 @@ CadResult<void> read_dim_style_table(DxfSectionReader& reader, Document& documen
 CadResult<void> read_vport_table(DxfSectionReader& reader, Document& document) {
   document.vports.clear();
   return table_reading::read_entries(
-      reader, "VPORT", [] { return VPort("*Active"); }, table_reading::apply_vport_pair,
+      reader, document, "VPORT", [] { return VPort("*Active"); }, table_reading::apply_vport_pair,
       [&](DxfSectionReader&, VPort& v) { document.vports.insert(std::move(v)); }, table_reading::no_between());
 }
 
