@@ -247,6 +247,7 @@ CadResult<void> apply_layer_pair(DxfSectionReader& reader, LayerEntry& e, const 
     case 5: set_handle(l.handle, p); break;
     case 6: l.linetype.assign(p.value_text()); break;
     case 347: set_handle(l.material_handle, p); break;
+    case 348: set_handle(l.further_handle, p); break;
     case 62:
       if (auto v = p.value.as_i16()) {
         if (*v == INT16_MIN) return std::unexpected(CadError::parse("Invalid LAYER color index -32768"));

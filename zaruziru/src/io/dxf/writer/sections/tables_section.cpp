@@ -149,6 +149,9 @@ CadResult<void> DxfSectionWriter::write_layer_table(const Document& document) {
     // The layer's MATERIAL (drawings of AC1021 and later have materials), when the file holds it.
     if (at_least(CadVersion::AC1021) && !layer.material_handle.is_null() && passes(layer.material_handle))
       w.write_handle(347, layer.material_handle);
+    // Files of AC1027 and later hold group 348 on every layer, mostly null.
+    if (at_least(CadVersion::AC1027))
+      w.write_handle(348, passes(layer.further_handle) ? layer.further_handle : Handle{});
     const auto& kept = kept_extended_data(document, layer.handle);
     write_extended_data(w, with_own_block(kept, kTransparencyApplication, transparency_in(kept) == layer.transparency,
                                           transparency_block(layer.transparency)));
