@@ -31,8 +31,8 @@ std::vector<ExtendedDataRecord> written_extended_data(const CadObject& object) {
 }  // namespace
 
 ObjectRecordFate object_record_fate(const CadObject& object) {
-  if (const auto* unknown = object.get_if<UnknownObject>();
-      unknown && unknown->form == UnknownObjectForm::Raw && !unknown->pairs.has_value())
+  if (const auto* unknown = object.get_if<UnknownObject>(); unknown && unknown->form == UnknownObjectForm::Raw &&
+                                                             !unknown->pairs.has_value() && !is_dwg_class_record(*unknown))
     return ObjectRecordFate::UnknownWithoutPairs;
   // A record named "" would not be a record at all.
   if (object.dxf_name().empty()) return ObjectRecordFate::NoKnownKind;
