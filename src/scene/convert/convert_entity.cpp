@@ -265,7 +265,7 @@ std::optional<std::vector<std::uint8_t>> proxy_bytes(const AnyEntity& entity) {
 
 std::vector<WireModel> viewport_frame(const ConvertParams& params, const zaruziru::Viewport& viewport,
                                       const AnyEntity& entity, bool selected) {
-  if (viewport.status == 1) return {};
+  if (is_sheet_viewport(*params.document, viewport, entity.handle())) return {};
   if (viewport.status <= 0 && !(std::fabs(viewport.center.x) >= 0.5 || std::fabs(viewport.center.y) >= 0.5)) return {};
   TessellateRequest request;
   request.document = params.document;

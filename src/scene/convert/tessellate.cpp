@@ -240,15 +240,20 @@ WireModel wide_wire(const TessellateRequest& request, const EntityGeometry& geom
   return wire;
 }
 
-// A viewport is an area when it is not the layout's last active one, not switched off (status 1)
-// and, with a status of 0 or less, placed away from the origin.
-bool viewport_has_area(const zaruziru::Document& document, const zaruziru::Viewport& viewport,
-                       zaruziru::Handle handle) {
+bool last_active_in_its_layout(const zaruziru::Document& document, zaruziru::Handle handle) {
   for (const auto& [h, object] : document.objects) {
     const auto* layout = object->get_if<zaruziru::Layout>();
-    if (layout && layout->last_active_viewport == handle) return false;
+    if (layout && layout->last_active_viewport == handle) return true;
   }
-  if (viewport.status == 1) return false;
+  return false;
+}
+
+// A viewport is an area when it is not the layout's last active one, not the sheet's own and, with
+// a status of 0 or less, placed away from the origin.
+bool viewport_has_area(const zaruziru::Document& document, const zaruziru::Viewport& viewport,
+                       zaruziru::Handle handle) {
+  if (last_active_in_its_layout(document, handle)) return false;
+  if (is_sheet_viewport(document, viewport, handle)) return false;
   if (viewport.status <= 0) return std::fabs(viewport.center.x) >= 0.5 || std::fabs(viewport.center.y) >= 0.5;
   return true;
 }
@@ -420,6 +425,12 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
         }
       },
       geometry->shape.value);
+}
+
+bool is_sheet_viewport(const zaruziru::Document& document, const zaruziru::Viewport& viewport,
+                       zaruziru::Handle handle) {
+  if (viewport.viewport_id > 0) return viewport.viewport_id == 1;
+  return viewport.status == 1 || last_active_in_its_layout(document, handle);
 }
 
 }  // namespace vorn::convert

@@ -12,12 +12,19 @@
 #include "document/document.hpp"
 #include "entities/any_entity.hpp"
 #include "entities/records/planar.hpp"
+#include "entities/records/views.hpp"
 #include "geometry/wire_model.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/entity_geometry.hpp"
 #include "scene/convert/style_resolution.hpp"
 
 namespace vorn::convert {
+
+// Whether a VIEWPORT is its layout's own, the sheet, which draws no frame and has no area: the one
+// of id 1 when the viewports are numbered (DXF 69; the DWG reader numbers them in the order of their
+// layout's block), else one of status 1 (DXF 68) or the one its layout was last active in.
+bool is_sheet_viewport(const zaruziru::Document& document, const zaruziru::Viewport& viewport,
+                       zaruziru::Handle handle);
 
 struct TessellateRequest {
   const zaruziru::Document* document = nullptr;

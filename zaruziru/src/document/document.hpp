@@ -227,6 +227,9 @@ class Document {
   // --- Seeds, names, whole-document passes -------------------------------------------------------
   // The handle seed a writer emits ($HANDSEED): one above every handle in use.
   Handle next_handle_seed() const;
+  // A stored seed from here on is damage, not use: no drawing comes near half the handle space, and
+  // fresh handles from such a seed would soon wrap to 0. The handles in use decide instead.
+  static constexpr std::uint64_t kFirstDamagedHandleSeed = std::uint64_t{1} << 63;
   // How many handles a writer must still give out for records that carry none.
   std::size_t unassigned_handle_count() const;
   // Gives XRECORD objects the names under which dictionaries list them.

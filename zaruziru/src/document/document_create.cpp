@@ -6,6 +6,7 @@ Document::Document() { create_defaults(); }
 
 Handle Document::allocate_handle() {
   Handle h = header.handseed > next_handle ? header.handseed : next_handle;
+  if (h.value >= kFirstDamagedHandleSeed) h = next_handle_seed();
   Handle after{h.value == UINT64_MAX ? h.value : h.value + 1};
   header.handseed = after;
   next_handle = after;

@@ -187,12 +187,11 @@ bool Document::insert_entity_shared(EntityPtr entity) {
 
 Handle Document::append_entities(std::vector<EntityPtr>& list) {
   std::uint64_t s = std::max(header.handseed, next_handle).value;
+  if (s >= kFirstDamagedHandleSeed) s = next_handle_seed().value;
   for (auto& e : list) {
     if (!e) continue;
     Handle h = e->handle();
-    if (!h.is_null()) {
-      if (h.value >= s) s = h.value == UINT64_MAX ? h.value : h.value + 1;
-    }
+    if (!h.is_null() && h.value >= s && h.value < kFirstDamagedHandleSeed) s = h.value + 1;
   }
   // Entities without a handle, and entities whose handle an earlier one already holds, take the
   // next free value in list order.
@@ -306,10 +305,13 @@ ObjectPtr Document::remove_object(Handle h) {
 Handle Document::next_handle_seed() const {
   // Never below the seed the file stored: handles of records deleted before the file was written
   // may still be named elsewhere (in other drawings, in a program's records), so they are not given
-  // out again.
-  std::uint64_t s = std::max(next_handle, header.handseed).value;
+  // out again, unless it is damaged (kFirstDamagedHandleSeed); so is a handle in use there, which a
+  // damaged seed gave.
+  std::uint64_t s = 1;
+  for (Handle stored : {next_handle, header.handseed})
+    if (stored.value < kFirstDamagedHandleSeed) s = std::max(s, stored.value);
   auto raise = [&s](Handle h) {
-    if (h.value >= s) s = h.value == UINT64_MAX ? h.value : h.value + 1;
+    if (h.value >= s && h.value < kFirstDamagedHandleSeed) s = h.value + 1;
   };
   for (const auto& e : entities) {
     if (!e) continue;

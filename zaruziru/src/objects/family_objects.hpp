@@ -406,8 +406,11 @@ class UnknownObject : public ObjectRecord<ObjectKind::UnknownObject, UnknownObje
   std::vector<RegisteredClassEntry> values;
   // Typed form restored from a proxy: the references of the proxy's data.
   std::vector<ObjectReference> object_references;
-  // Typed form: the object's binary data in chunks, with its bit count.
+  // Typed form: the object's binary data in chunks, with its bit count. Also, beside the raw bytes,
+  // the class's own data of a DWG record of a class no decoder knows, and (AC1021 and later) the
+  // bits of its string stream.
   ChunkedData data;
+  ChunkedData texts;
   // Raw form: the pairs in file order; absent when the record kept none.
   std::optional<std::vector<RawGroupPair>> pairs;
   std::optional<std::vector<std::uint8_t>> raw_bytes;

@@ -25,7 +25,7 @@ struct Layer {
   Handle plot_style_handle;           // 390; 0 = the drawing's default plot style
   Handle linetype_handle;             // as a DWG file gave it
   Handle material_handle;             // as a DWG file gave it
-  Handle further_handle;              // the last handle of an AC1027 and later DWG LAYER record
+  Handle further_handle;              // 348; the last handle of an AC1027 and later LAYER record
   LineWeight line_weight = LineWeight::default_weight();  // 370
   Color color = Color::index(7);      // 62, 420
   bool frozen = false;                // 70 bit 1

@@ -11,7 +11,9 @@
 
 #include "embedded/acis/acis_model.hpp"
 #include "entities/records.hpp"
+#include "io/dxf/application_blocks.hpp"
 #include "io/dxf/writer/objects/families/dynamic_block/element_bases.hpp"
+#include "io/dxf/writer/records/extended_data_writer.hpp"
 #include "io/dxf/writer/records/acis_text_writer.hpp"
 #include "io/dxf/writer/records/group_values.hpp"
 #include "io/dxf/writer/records/shared_value_records.hpp"
@@ -327,8 +329,9 @@ TEST(DxfSharedRecords, ColourValuesAnnotativeDataAndTypedValues) {
   EXPECT_EQ(ascii([](DxfStreamWriter& w) { write_color_value(w, 91, Color::index(1)); }),
             " 91\r\n" + std::to_string(static_cast<std::int32_t>(0xC3000001u)) + "\r\n");
   EXPECT_EQ(ascii([](DxfStreamWriter& w) { write_color_value(w, 91, Color::by_layer()); }), " 91\r\n-1073741824\r\n");
-  EXPECT_EQ(ascii_pairs(ascii([](DxfStreamWriter& w) { write_annotative_xdata(w, true); })).size(), 6u);
-  EXPECT_TRUE(ascii([](DxfStreamWriter& w) { write_annotative_xdata(w, false); }).empty());
+  EXPECT_EQ(ascii_pairs(ascii([](DxfStreamWriter& w) { write_extended_data(w, {*annotative_block(true)}); })).size(),
+            6u);
+  EXPECT_FALSE(annotative_block(false).has_value());
 
   AcValueFields number;
   number.data_type = number.data_type_as_read = 2;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "../support/test_drawings.hpp"
+#include "embedded/proxy_payload/chunked_data.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
 #include "object_test_support.hpp"
@@ -101,6 +102,17 @@ TEST(DwgSavedAsDxf, EveryDwgDrawingKeepsItsObjects) {
         const CadObject* got = d.get_object(h);
         if (!got) {
           ADD_FAILURE() << where << ": object " << h.to_hex() << " (" << object->dxf_name() << ") is missing";
+          continue;
+        }
+        // An object of a class no decoder knows goes out as a proxy object and comes back as one,
+        // with the class's data and references.
+        if (const auto* unknown = object->get_if<UnknownObject>(); unknown && is_dwg_class_record(*unknown)) {
+          const auto* proxy = got->get_if<ProxyObject>();
+          ASSERT_NE(proxy, nullptr) << where << " " << h.to_hex() << " " << object->dxf_name();
+          EXPECT_EQ(proxy->proxy_class_id, 499);
+          EXPECT_EQ(join_binary_chunks(proxy->data), join_binary_chunks(unknown->data)) << where << " " << h.to_hex();
+          EXPECT_EQ(join_binary_chunks(proxy->second_data), join_binary_chunks(unknown->texts)) << where << " " << h.to_hex();
+          EXPECT_EQ(proxy->object_references, unknown->object_references) << where << " " << h.to_hex();
           continue;
         }
         EXPECT_EQ(got->kind(), object->kind()) << where << " " << h.to_hex() << " " << object->dxf_name();

@@ -128,6 +128,88 @@ TEST_F(EntityValuesKept, MTextDirectionsOfOtherProgramsSurviveASave) {
   }
 }
 
+// The column settings of every MTEXT of a file, by handle, as ezdxf reads them.
+constexpr const char* kMTextColumns = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for m in doc.modelspace().query('MTEXT'):
+    c = m.columns
+    if c:
+        print(m.dxf.handle, int(c.column_type), c.count, c.width, c.gutter_width, c.auto_height,
+              c.reversed_column_flow, c.heights, c.defined_height, c.total_width, c.total_height)
+)";
+
+// The column settings of both forms: the column block of AC1032 files, read and written again, and
+// the extended data of AC1021 to AC1027 files, kept as read; ezdxf reads the same columns back.
+TEST_F(EntityValuesKept, MTextColumnSettingsSurviveASave) {
+  for (const char* name : {"peer-b/mtext_columns_R2018.dxf", "peer-b/mtext_columns_R2007.dxf",
+                           "peer-b/mtext_framed_columns.dxf", "peer-a/2007/Text.dxf"}) {
+    SCOPED_TRACE(name);
+    const auto source = test_support::testdata() / name;
+    auto read = read_dxf_file(source);
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    const std::string before = ezdxf_says(kMTextColumns, source);
+    if (before == "no ezdxf") GTEST_SKIP() << "python3 with ezdxf is not installed";
+    EXPECT_NE(before.find('\n'), std::string::npos) << "no text with columns";
+    EXPECT_EQ(ezdxf_says(kMTextColumns, written(read->document, "saved.dxf")), before);
+  }
+  // Our own reader finds the AC1032 columns in the saved file.
+  auto read = read_dxf_file(test_support::testdata() / "peer-b/mtext_columns_R2018.dxf");
+  ASSERT_TRUE(read.has_value());
+  const Document back = read_back(writer_test::file_bytes(read->document));
+  std::size_t compared = 0;
+  for (const auto& e : read->document.iter_entities()) {
+    const auto* m = e->get_if<MText>();
+    if (!m) continue;
+    const auto* again = back.get_entity_as<MText>(e->handle());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->columns, m->columns);
+    EXPECT_NE(m->columns.type, 0);
+    EXPECT_EQ(again->horizontal_width, m->horizontal_width);
+    EXPECT_EQ(again->vertical_height, m->vertical_height);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 3u);
+}
+
+// Files of AC1027 and later hold group 348 on every layer; a layer keeps the handle it names.
+TEST_F(EntityValuesKept, ALayerKeepsItsGroup348) {
+  auto read = read_dxf_file(test_support::testdata() / "peer-a/2013/Constraints.dxf");
+  ASSERT_TRUE(read.has_value()) << read.error().message();
+  Document& d = read->document;
+  ASSERT_GE(d.version, CadVersion::AC1027);
+  // Every shared file holds a null one: this layer names the drawing's first visual style instead.
+  Handle style;
+  for (const auto& [h, object] : d.objects)
+    if (object && object->is<VisualStyle>()) {
+      style = h;
+      break;
+    }
+  ASSERT_FALSE(style.is_null());
+  d.layers.entries_mut().front().further_handle = style;
+  const std::string name = d.layers.entries().front().name;
+  const auto path = written(d, "saved.dxf");
+  std::size_t layers = 0;
+  std::size_t with_348 = 0;
+  std::string record;
+  for (const auto& [code, value] : writer_test::ascii_pairs(writer_test::file_bytes(d))) {
+    if (code == 0) {
+      record = value;
+      layers += record == "LAYER";
+    } else if (record == "LAYER" && code == 348) {
+      ++with_348;
+    }
+  }
+  EXPECT_EQ(with_348, layers);
+  const Document back = read_back(writer_test::file_bytes(d));
+  EXPECT_EQ(back.layers.get(name)->further_handle, style);
+  const std::string said = ezdxf_says(
+      "import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\nprint(d.layers.get('" + name + "').dxf.get('unknown1'))\n",
+      path);
+  if (said == "no ezdxf") GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(said, fmt::format("{:X}\n", style.value));
+}
+
 // Named values of every entity of one type, by handle (table entries by name): "key name=value ...";
 // a null handle counts as no value.
 constexpr const char* kEntityValues = R"(

@@ -6,8 +6,10 @@ Every CLASSES row of a source, a row without a DXF name too, must be in the writ
 same class name, application, proxy flags and flags, and the written section must start with the
 source's rows in the source's order (proxies name their class by its place); every object of the source that has reactors or an extension dictionary
 (every dictionary, whatever it has) must be there under its handle with the reactors and the
-extension dictionary that name records of the source. Prints one line per
-difference and a line of figures; exits with 1 when there was a difference.
+extension dictionary that name records of the source; and every record of the source (table, table
+entry, block, entity or object) must have its extended data under its handle, application by
+application, value by value. Prints one line per difference and a line of figures; exits with 1 when
+there was a difference.
 """
 import sys
 
@@ -66,8 +68,31 @@ def links(doc, obj):
     return sorted(held), xdict
 
 
+def extended_data(record):
+    xdata = getattr(record, "xdata", None)
+    if not xdata:
+        return {}
+    return {app: [(t.code, str(t.value)) for t in tags] for app, tags in xdata.data.items()}
+
+
+def compare_extended_data(source_path, source, written):
+    """The differences and the number of extended-data items (1001 groups and values) compared."""
+    problems = items = 0
+    for record in list(source.entitydb.values()):
+        wanted = extended_data(record)
+        if not wanted or record.dxf.handle is None:
+            continue
+        items += sum(len(values) for values in wanted.values())
+        twin = written.entitydb.get(record.dxf.handle)
+        found = extended_data(twin) if twin is not None else None
+        if found != wanted:
+            print(f"{source_path}: {record.dxftype()} {record.dxf.handle} extended data {wanted} written as {found}")
+            problems += 1
+    return problems, items
+
+
 def main():
-    problems = files = rows = dictionaries = others = reactors = xdicts = 0
+    problems = files = rows = dictionaries = others = reactors = xdicts = items = 0
     with open(sys.argv[1], encoding="utf-8") as manifest:
         for line in manifest:
             source_path, written_path = line.rstrip("\n").split("\t")
@@ -79,6 +104,9 @@ def main():
                 print(f"{source_path}: the written file is refused")
                 problems += 1
                 continue
+            differences, compared = compare_extended_data(source_path, source, written)
+            problems += differences
+            items += compared
             if written.dxfversion <= "AC1009":
                 continue  # no CLASSES and no OBJECTS in the file
             files += 1
@@ -112,7 +140,7 @@ def main():
                     problems += 1
     print(f"{files} files, {rows} class rows, {dictionaries} dictionaries, {others} other objects with links, "
           f"{reactors} reactors, "
-          f"{xdicts} extension dictionaries, {problems} differences")
+          f"{xdicts} extension dictionaries, {items} extended-data items, {problems} differences")
     sys.exit(1 if problems else 0)
 
 

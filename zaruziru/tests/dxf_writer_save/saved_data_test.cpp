@@ -3,14 +3,18 @@
 // does not model.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 
+#include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/test_drawings.hpp"
 #include "embedded/proxy_payload/chunked_data.hpp"
 #include "entities/records.hpp"
+#include "io/dwg/dwg_reader.hpp"
 
 namespace zaruziru {
 namespace {
@@ -153,6 +157,55 @@ TEST(SavedHandleSeed, NeverBelowTheSeedTheFileStored) {
     ASSERT_TRUE(read.has_value());
     EXPECT_GE(read->document.next_handle_seed().value, read->document.header.handseed.value);
   }
+}
+
+// visual-style-value-beyond-int.dwg stores a seed of all ones and lacks records that the read and
+// the save make: their fresh handles follow the largest handle in use instead of wrapping to 0, and
+// ezdxf reads the saved file.
+TEST(SavedHandleSeed, ADamagedSeedGivesFreshHandlesAfterTheLargestInUse) {
+  const auto source = test_support::testdata() / "damaged/visual-style-value-beyond-int.dwg";
+  auto read = read_dwg_file(source);
+  ASSERT_TRUE(read.has_value()) << read.error().message();
+  EXPECT_LT(read->document.header.handseed.value, std::uint64_t{1} << 32);
+  EXPECT_LT(read->document.next_handle_seed().value, std::uint64_t{1} << 32);
+  const std::string bytes = writer_test::file_bytes(read->document);
+  // Every record has a handle of its own, none is 0, and the seed is above all but the one the
+  // damaged file gave an entity of its own.
+  std::uint64_t largest = 0;
+  std::uint64_t seed = 0;
+  std::string last_variable;
+  std::set<std::uint64_t> handles;
+  for (const auto& [code, value] : writer_test::ascii_pairs(bytes)) {
+    if (code == 9) last_variable = value;
+    if (code == 5 && last_variable == "$HANDSEED" && seed == 0) {
+      seed = std::stoull(value, nullptr, 16);
+    } else if ((code == 5 || code == 105) && seed != 0) {
+      const std::uint64_t h = std::stoull(value, nullptr, 16);
+      EXPECT_NE(h, 0u);
+      EXPECT_TRUE(handles.insert(h).second) << value;
+      if (h != UINT64_MAX) largest = std::max(largest, h);
+    }
+  }
+  EXPECT_GT(handles.size(), 100u);
+  EXPECT_GT(seed, largest);
+
+  std::string pattern = (std::filesystem::temp_directory_path() / "zaruziru-damaged-seed-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  const auto path = dir / "saved.dxf";
+  std::ofstream(path, std::ios::binary) << bytes;
+  const auto python = writer_test::python_with_ezdxf(dir);
+  if (!python) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "python3 with ezdxf is not installed";
+  }
+  const std::string script = "import sys, ezdxf\nprint(len(ezdxf.readfile(sys.argv[1]).entitydb))\n";
+  const int status = writer_test::run({*python, "-c", script, path.string()}, dir / "out.txt");
+  const std::string output = writer_test::read_text(dir / "out.txt");
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(status, 0) << output;
+  ASSERT_FALSE(output.empty());
+  EXPECT_GE(std::stoull(output), handles.size());  // ezdxf adds records of its own
 }
 
 TEST(SavedSpaces, R12SpaceBlocksAreTheDrawingsSpaces) {

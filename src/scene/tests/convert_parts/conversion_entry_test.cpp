@@ -266,6 +266,20 @@ TEST(ConversionEntry, viewport_frames_by_status) {
     viewport.center = c.centre;
     EXPECT_EQ(!convert_entity(params, viewport).empty(), c.drawn) << c.status;
   }
+  // Numbered viewports: the one of id 1 is the sheet's own, whatever its stacking status.
+  struct Numbered {
+    std::int16_t id;
+    std::int16_t status;
+    bool drawn;
+  };
+  const Numbered numbered[] = {{1, 2, false}, {1, 1, false}, {2, 1, true}, {3, 2, true}};
+  viewport.center = {10, 10, 0};
+  for (const auto& n : numbered) {
+    viewport.viewport_id = n.id;
+    viewport.status = n.status;
+    EXPECT_EQ(!convert_entity(params, viewport).empty(), n.drawn) << n.id << " " << n.status;
+  }
+  viewport.viewport_id = 0;
   viewport.status = 2;
   params.viewport = Handle{0x50};
   const auto active = convert_entity(params, viewport);

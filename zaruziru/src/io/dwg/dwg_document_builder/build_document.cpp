@@ -162,6 +162,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   const BuildTimer repair_timer;
   run_repair_pass(state, document);
   state.perf_line("[perf] dwg-build repair={:.1f}ms", repair_timer.elapsed_ms());
+  number_layout_viewports(document);
 
   state.perf_line("[perf] dwg-build tail={:.1f}ms total={:.1f}ms", tail_timer.elapsed_ms(),
                   state.build_start.elapsed_ms());

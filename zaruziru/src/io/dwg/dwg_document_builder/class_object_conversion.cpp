@@ -412,8 +412,22 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
     }
     const Handle scale = reader.read_handle();
     if (!scale.is_null()) batch.context_data_scales.emplace_back(common.handle, scale);
+    return raw_record_object(context, entry, reader);
   }
-  return raw_record_object(context, entry, reader);
+  // An object of a class no decoder knows: beside its bytes, the class's own data (what follows the
+  // common object data) and references, which a DXF file carries in a proxy object.
+  const std::int64_t data_start = reader.data.position();
+  auto object = std::make_shared<UnknownObject>(
+      raw_record_as_unknown(unknown_object_name(context.classes, entry.type_code), "", reader, context.version, std::nullopt));
+  object->data = split_binary_chunks(bits_between(reader.data, data_start, reader.data_end),
+                                     bit_count(data_start, reader.data_end), 1);
+  if (reader.strings && !reader.strings->has_no_string_stream()) {
+    const std::int64_t start = std::max(reader.strings->string_cursor(), reader.data_end);
+    const std::int64_t end = reader.strings->string_end();
+    object->texts = split_binary_chunks(bits_between(reader.data, start, end), bit_count(start, end), 1);
+  }
+  object->object_references = read_references(reader, false);
+  return object;
 }
 
 }  // namespace zaruziru

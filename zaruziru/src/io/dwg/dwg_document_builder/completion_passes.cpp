@@ -153,6 +153,36 @@ void decode_entities_extended_data(Document& document, bool wide_strings) {
                     });
 }
 
+void number_layout_viewports(Document& document) {
+  for (const auto& [h, object] : document.objects) {
+    const auto* layout = object ? object->get_if<Layout>() : nullptr;
+    const BlockRecord* block = nullptr;
+    if (layout)
+      for (const BlockRecord& r : document.block_records)
+        if (r.handle == layout->block_record) block = &r;
+    if (!block) continue;
+    std::vector<Handle> order = block->entity_handles;
+    if (order.empty())
+      for (const EntityPtr& e : document.entities)
+        if (e && e->common.owner_handle == block->handle) order.push_back(e->handle());
+    std::vector<Viewport*> viewports;
+    bool active_among_them = false;
+    for (Handle e : order) {
+      AnyEntity* entity = document.get_entity_mut(e);
+      if (Viewport* v = entity ? entity->get_if<Viewport>() : nullptr) {
+        viewports.push_back(v);
+        active_among_them = active_among_them || e == layout->last_active_viewport;
+      }
+    }
+    std::int16_t next_status = active_among_them ? 2 : 1;
+    for (std::size_t i = 0; i < viewports.size() && i < 32767; ++i) {
+      Viewport& v = *viewports[i];
+      v.viewport_id = static_cast<std::int16_t>(i + 1);
+      v.status = v.common.handle == layout->last_active_viewport ? std::int16_t{1} : next_status++;
+    }
+  }
+}
+
 std::vector<Handle> collect_acis_storage_entities(const std::vector<EntityPtr>& entities) {
   std::vector<Handle> out;
   for (const EntityPtr& e : entities)

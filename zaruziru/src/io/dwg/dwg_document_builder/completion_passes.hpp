@@ -34,6 +34,11 @@ LayerNamesByHandle layer_name_map(const Document& document);
 // leaving out applications the entity already had data for. Runs on the work pool.
 void decode_entities_extended_data(Document& document, bool wide_strings);
 
+// A DWG VIEWPORT holds no status (DXF 68) and no id (DXF 69): each layout's viewports are given
+// those a DXF file holds, in the order of the layout's block: ids from 1, status 1 for the
+// viewport the layout was last active in and 2, 3, ... for the others.
+void number_layout_viewports(Document& document);
+
 // The handles of the 3DSOLID, REGION, BODY and SURFACE entities whose ACIS data lies in the
 // data-storage section, in list order.
 std::vector<Handle> collect_acis_storage_entities(const std::vector<EntityPtr>& entities);

@@ -139,6 +139,7 @@ void repair_block_entity_handles(Document& document, Handle highest_file_handle)
 
   HandlesInUse in_use(document);
   std::uint64_t counter = header.handseed.is_null() ? 1 : header.handseed.value;
+  if (counter >= Document::kFirstDamagedHandleSeed) counter = document.next_handle_seed().value;
   auto keep_or_renew = [&](Handle& field) {
     if (!field.is_null() && in_use.claim(field.value)) return;
     while (in_use.contains(counter) && counter != UINT64_MAX) ++counter;

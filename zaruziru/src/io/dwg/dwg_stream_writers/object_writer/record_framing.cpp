@@ -159,8 +159,12 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
   data.write_handle(0, state_.pending_rename.value_or(handle));
 
   const CadObject* object = d.get_object(handle);
-  static const ExtendedData kNone;
-  const ExtendedData& records = object ? object->extended_data : kNone;
+  // A table or table entry read from DXF keeps its extended data beside it, by its handle.
+  ExtendedData kept;
+  if (!object)
+    if (const auto it = d.extended_data_by_handle.find(handle); it != d.extended_data_by_handle.end())
+      kept.records = it->second;
+  const ExtendedData& records = object ? object->extended_data : kept;
   std::span<const RawExtendedDataBlock> raw;
   if (const auto it = d.object_eed.find(handle); it != d.object_eed.end()) raw = it->second;
   if (extra) {

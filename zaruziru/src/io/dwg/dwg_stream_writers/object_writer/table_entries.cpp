@@ -143,7 +143,8 @@ void write_layer(DwgObjectWriter& w, const Layer& layer, Handle table) {
   if (w.family() >= 3)
     handles.write_handle(5, w.object_is_writable(layer.material_handle) ? layer.material_handle : Handle{});
   handles.write_handle(5, linetype_handle(w.document(), layer.linetype));
-  if (w.version() >= CadVersion::AC1027) handles.write_handle(5, Handle{});
+  if (w.version() >= CadVersion::AC1027)
+    handles.write_handle(5, w.object_is_writable(layer.further_handle) ? layer.further_handle : Handle{});
   w.finish_record(layer.handle);
 }
 

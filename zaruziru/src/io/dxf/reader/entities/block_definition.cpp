@@ -11,6 +11,7 @@
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/entities/core_entity_readers.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
+#include "io/dxf/reader/records/extended_data_tap.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 
 namespace zaruziru {
@@ -215,8 +216,12 @@ void store_block(Document& document, BlockHead& head, std::vector<EntityPtr>& en
 
 CadResult<bool> read_block_definition(DxfStreamReader& stream, Document& document) {
   using namespace entity_reading;
-  auto head = read_block_head(stream);
+  // The BLOCK record becomes no entity: its extended data is kept beside it.
+  ExtendedDataTap tap(stream);
+  auto head = read_block_head(tap);
   if (!head) return std::unexpected(std::move(head.error()));
+  if (ExtendedData kept = tap.take_extended_data(); !kept.records.empty() && !head->handle.is_null())
+    document.extended_data_by_handle.insert_or_assign(head->handle, std::move(kept.records));
 
   DxfSectionReader section(stream, &document.notifications);
   std::vector<EntityPtr> entities;

@@ -13,20 +13,24 @@ std::uint8_t in_range_or(std::int16_t v, std::int16_t low, std::int16_t high, st
   return (v >= low && v <= high) ? static_cast<std::uint8_t>(v) : fallback;
 }
 
-// The column block of an MTEXT, opened by group 101. It ends before a group 0 pair or an
+// The column block of an MTEXT, opened by group 101: the text's frame (of which the actual width
+// and height, 42 and 43, are kept) and its columns. It ends before a group 0 pair or an
 // extended-data pair, which stays for the main loop.
-CadResult<MTextColumns> read_mtext_columns(DxfStreamReader& stream) {
-  MTextColumns columns;
+CadResult<void> read_mtext_column_block(DxfStreamReader& stream, MText& text) {
+  MTextColumns& columns = text.columns;
+  columns = MTextColumns{};
   for (;;) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
-    if (!*next) return columns;
+    if (!*next) return {};
     DxfPair& pair = **next;
     if (pair.raw_code == 0 || pair.raw_code >= 1000) {
       stream.push_back(std::move(pair));
-      return columns;
+      return {};
     }
     switch (pair.raw_code) {
+      case 42: set_real(text.horizontal_width, pair); break;
+      case 43: set_real(text.vertical_height, pair); break;
       case 44: set_real(columns.width, pair); break;
       case 45: set_real(columns.gutter, pair); break;
       case 46:
@@ -136,9 +140,8 @@ CadResult<MText> read_mtext(DxfSectionReader& section) {
       case 90: set_int32(e.background_flags, pair); return true;
       case 441: set_int32(e.background_transparency, pair); return true;
       case 101: {
-        auto columns = read_mtext_columns(section.stream);
-        if (!columns) return std::unexpected(std::move(columns.error()));
-        e.columns = std::move(*columns);
+        auto block = read_mtext_column_block(section.stream, e);
+        if (!block) return std::unexpected(std::move(block.error()));
         return true;
       }
       default: return false;

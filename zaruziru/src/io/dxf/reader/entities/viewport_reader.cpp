@@ -60,6 +60,7 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
       case 146: set_real(e.elevation, pair); return true;
       case 141: set_real(e.brightness, pair); return true;
       case 142: set_real(e.contrast, pair); return true;
+      case 68: set_int16(e.status, pair); return true;
       case 69: set_int16(e.viewport_id, pair); return true;
       case 72: set_int16(e.circle_zoom_percent, pair); return true;
       case 61: set_int16(e.major_grid_lines, pair); return true;

@@ -14,6 +14,7 @@
 #include "io/dxf/reader/objects/families/family_readers.hpp"
 #include "io/dxf/reader/objects/object_reader.hpp"
 #include "io/dxf/reader/objects/object_store.hpp"
+#include "io/dxf/reader/records/extended_data_tap.hpp"
 #include "io/dxf/reader/record_runs.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 #include "objects/object_names.hpp"
@@ -186,11 +187,32 @@ ObjectReaderFn find_object_reader(std::string_view name) {
   return nullptr;
 }
 
-CadResult<ObjectPtr> read_named_object(ObjectReadContext& context) {
+namespace {
+
+CadResult<ObjectPtr> read_object_of_name(ObjectReadContext& context) {
   if (ObjectReaderFn reader = find_object_reader(context.name)) return reader(context);
   context.note(NotificationType::NotImplemented,
                std::string("Object not supported, read as Unknown: ").append(context.name));
   return share_result(read_raw_unknown_object(context.stream(), context.name));
+}
+
+// The kinds whose records keep every pair after their own head, the extended data among them.
+bool keeps_extended_data_in_its_values(ObjectKind kind) {
+  return kind == ObjectKind::XRecord || kind == ObjectKind::UnknownObject;
+}
+
+}  // namespace
+
+CadResult<ObjectPtr> read_named_object(ObjectReadContext& context) {
+  // The object's extended data is gathered beside its reader, which reads past it.
+  ExtendedDataTap tap(context.stream());
+  DxfSectionReader section(tap, context.section.notes);
+  section.record_run_bytes = context.section.record_run_bytes;
+  ObjectReadContext tapped{section, context.document, context.name};
+  auto object = read_object_of_name(tapped);
+  if (object && *object && !keeps_extended_data_in_its_values((*object)->kind()))
+    (*object)->extended_data.records = tap.take_extended_data().records;
+  return object;
 }
 
 }  // namespace object_reading

@@ -1,4 +1,6 @@
 // ACAD_PROXY_OBJECT, restored as an unknown object when its data is a registered-class payload.
+#include <algorithm>
+
 #include "embedded/proxy_payload/chunked_data.hpp"
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dxf/reader/objects/object_reader.hpp"
@@ -17,6 +19,14 @@ struct ProxyRead {
   bool owner_taken = false;
   std::vector<std::uint8_t> bytes;
   std::uint32_t bit_count = 0;
+  // From AC1021 the texts of the record, apart from its data (311, with their bit count in 162).
+  std::vector<std::uint8_t> text_bytes;
+  std::uint32_t text_bit_count = 0;
+
+  static std::uint32_t bit_count_of(const DxfPair& pair) {
+    const auto v = pair.value.as_i64();
+    return v && *v > 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(*v, UINT32_MAX)) : 0;
+  }
 
   bool in(std::string_view name) const { return group && *group == name; }
 
@@ -36,6 +46,13 @@ struct ProxyRead {
       case 93: {
         std::int32_t bits = int32_or(pair, 0);
         bit_count = bits > 0 ? static_cast<std::uint32_t>(bits) : 0;
+        break;
+      }
+      case 161: bit_count = bit_count_of(pair); break;
+      case 162: text_bit_count = bit_count_of(pair); break;
+      case 311: {
+        std::vector<std::uint8_t> chunk = lenient_hex_bytes(pair.trimmed_text());
+        text_bytes.insert(text_bytes.end(), chunk.begin(), chunk.end());
         break;
       }
       case 95: proxy.object_drawing_format = static_cast<std::uint32_t>(int32_or(pair, 0)); break;
@@ -90,6 +107,7 @@ CadResult<ObjectPtr> read_proxy_object(DxfStreamReader& stream) {
   ProxyObject& proxy = state.proxy;
   proxy.data = split_binary_chunks(state.bytes, state.bit_count, 1);
   state.bytes = {};
+  if (!state.text_bytes.empty()) proxy.second_data = split_binary_chunks(state.text_bytes, state.text_bit_count, 1);
   if (proxy.drawing_version == 0 && proxy.maintenance_version == 0) {
     proxy.drawing_version = proxy.object_drawing_format & 0xFFFFu;
     proxy.maintenance_version = proxy.object_drawing_format >> 16;

@@ -2,6 +2,7 @@
 
 // Extended data (XData, codes 1000 to 1071) of DXF records.
 
+#include <cstdint>
 #include <optional>
 
 #include "document/cad_error.hpp"
@@ -9,6 +10,26 @@
 #include "io/dxf/reader/dxf_section_reader.hpp"
 
 namespace zaruziru {
+
+// Whether a pair of this code ends extended data (a code outside the 1000-range groups).
+bool ends_extended_data(std::int32_t code);
+
+// Extended data built from its pairs one at a time: a 1001 pair opens an application's block and
+// the 1000-range pairs after it are its values. Other pairs, and values before the first 1001, are
+// left out.
+class ExtendedDataCollector {
+ public:
+  void take(const DxfPair& pair);
+  // The blocks taken so far; the collector starts again empty.
+  ExtendedData finish();
+
+ private:
+  void finish_block();
+
+  ExtendedData data_;
+  std::optional<ExtendedDataRecord> current_;
+  PointAccumulator point_;
+};
 
 struct ExtendedDataResult {
   ExtendedData data;

@@ -25,13 +25,13 @@ namespace {
 // The nine tables the document keeps, with the header field that records each table's handle.
 enum class TableKind : std::uint8_t { Layer, LineType, Style, BlockRecord, DimStyle, AppId, Ucs, View, VPort, Other };
 
-struct TableRow {
+struct SymbolTableRow {
   std::string_view name;
   TableKind kind;
   Handle HeaderVariables::*header_handle;
 };
 
-constexpr TableRow kTables[] = {
+constexpr SymbolTableRow kTables[] = {
     {"LAYER", TableKind::Layer, &HeaderVariables::layer_table_handle},
     {"LTYPE", TableKind::LineType, &HeaderVariables::linetype_table_handle},
     {"STYLE", TableKind::Style, &HeaderVariables::text_style_table_handle},
@@ -43,7 +43,7 @@ constexpr TableRow kTables[] = {
     {"VPORT", TableKind::VPort, &HeaderVariables::vport_table_handle},
 };
 
-const TableRow* find_table(std::string_view name) {
+const SymbolTableRow* find_table(std::string_view name) {
   for (const auto& row : kTables)
     if (row.name == name) return &row;
   return nullptr;
@@ -78,7 +78,7 @@ void clear_table(Document& d, TableKind kind) {
   }
 }
 
-void set_table_handle(Document& d, const TableRow& row, Handle h) {
+void set_table_handle(Document& d, const SymbolTableRow& row, Handle h) {
   table_own_handle(d, row.kind) = h;
   d.header.*row.header_handle = h;
 }
@@ -91,7 +91,7 @@ void set_handle(Handle& target, const DxfPair& pair) {
 
 CadResult<void> read_app_id_table(DxfSectionReader& reader, Document& document) {
   return read_entries(
-      reader, "APPID", [] { return AppId("ACAD"); },
+      reader, document, "APPID", [] { return AppId("ACAD"); },
       [](DxfSectionReader&, AppId& e, const DxfPair& p) -> CadResult<void> {
         if (p.raw_code == 2) e.name.assign(p.value_text());
         else if (p.raw_code == 5) set_handle(e.handle, p);
@@ -113,7 +113,7 @@ void finish_point(const PointAccumulator& acc, Vector3& target) {
 
 CadResult<void> read_ucs_table(DxfSectionReader& reader, Document& document) {
   return read_entries(
-      reader, "UCS", [] { return UcsEntry{}; },
+      reader, document, "UCS", [] { return UcsEntry{}; },
       [](DxfSectionReader&, UcsEntry& e, const DxfPair& p) -> CadResult<void> {
         const std::int32_t c = p.raw_code;
         if ((c >= 10 && c <= 12) || (c >= 20 && c <= 22) || (c >= 30 && c <= 32)) {
@@ -229,7 +229,7 @@ CadResult<void> apply_line_type_pair(DxfSectionReader& reader, LineType& lt, con
 
 CadResult<void> read_line_type_table(DxfSectionReader& reader, Document& document) {
   return read_entries(
-      reader, "LTYPE", [] { return LineType("Continuous"); }, apply_line_type_pair,
+      reader, document, "LTYPE", [] { return LineType("Continuous"); }, apply_line_type_pair,
       [&](DxfSectionReader&, LineType& e) { document.linetypes.insert(std::move(e)); }, no_between());
 }
 
@@ -247,6 +247,7 @@ CadResult<void> apply_layer_pair(DxfSectionReader& reader, LayerEntry& e, const 
     case 5: set_handle(l.handle, p); break;
     case 6: l.linetype.assign(p.value_text()); break;
     case 347: set_handle(l.material_handle, p); break;
+    case 348: set_handle(l.further_handle, p); break;
     case 62:
       if (auto v = p.value.as_i16()) {
         if (*v == INT16_MIN) return std::unexpected(CadError::parse("Invalid LAYER color index -32768"));
@@ -299,10 +300,10 @@ CadResult<void> apply_layer_pair(DxfSectionReader& reader, LayerEntry& e, const 
   return {};
 }
 
-CadResult<void> read_layer_table(DxfSectionReader& reader, Document& document, const TableRow& row,
+CadResult<void> read_layer_table(DxfSectionReader& reader, Document& document, const SymbolTableRow& row,
                                  std::optional<Handle>& table_dictionary) {
   return read_entries(
-      reader, "LAYER", [] { return LayerEntry{}; }, apply_layer_pair,
+      reader, document, "LAYER", [] { return LayerEntry{}; }, apply_layer_pair,
       [&](DxfSectionReader&, LayerEntry& e) {
         if (e.xdictionary) document.xdictionary_owners[e.layer.handle] = *e.xdictionary;
         document.layers.insert(std::move(e.layer));
@@ -493,7 +494,7 @@ namespace {
 
 CadResult<void> read_block_record_table(DxfSectionReader& reader, Document& document) {
   auto done = read_entries(
-      reader, "BLOCK_RECORD", [] { return BlockRecordEntry{}; },
+      reader, document, "BLOCK_RECORD", [] { return BlockRecordEntry{}; },
       [](DxfSectionReader&, BlockRecordEntry& e, const DxfPair& p) -> CadResult<void> {
         BlockRecord& b = e.record;
         switch (p.raw_code) {
@@ -551,24 +552,26 @@ CadResult<void> skip_to_endtab(DxfStreamReader& stream) {
 
 CadResult<void> read_table(DxfSectionReader& reader, Document& document, const std::string& name) {
   DxfStreamReader& stream = reader.stream;
-  const TableRow* row = find_table(name);
+  const SymbolTableRow* row = find_table(name);
   if (row) clear_table(document, row->kind);
 
   std::optional<Handle> table_handle;
   std::optional<Handle> dictionary;
+  ExtendedDataTap tap(stream);
+  DxfSectionReader head_reader(tap, reader.notes);
   for (;;) {
-    auto next = stream.read_pair();
+    auto next = tap.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
     if (!*next) break;
     DxfPair& p = **next;
     if (p.raw_code == 0) {
-      stream.push_back(std::move(p));
+      tap.push_back(std::move(p));
       break;
     }
     if (p.raw_code == 5) {
       table_handle = parse_handle_text(p.value_text());
     } else if (p.raw_code == 102 && p.trimmed_text() == "{ACAD_XDICTIONARY") {
-      auto found = read_xdictionary_handle(reader);
+      auto found = read_xdictionary_handle(head_reader);
       if (!found) return std::unexpected(std::move(found.error()));
       dictionary = *found;
     }
@@ -576,6 +579,7 @@ CadResult<void> read_table(DxfSectionReader& reader, Document& document, const s
   if (table_handle) {
     if (row) set_table_handle(document, *row, *table_handle);
     if (dictionary) document.xdictionary_owners[*table_handle] = *dictionary;
+    table_reading::keep_extended_data(document, tap);
   }
 
   if (!row) return skip_to_endtab(stream);
@@ -603,7 +607,7 @@ CadResult<void> read_table(DxfSectionReader& reader, Document& document, const s
 
 CadResult<void> read_style_table(DxfSectionReader& reader, Document& document) {
   return read_entries(
-      reader, "STYLE", [] { return TextStyle("Standard"); },
+      reader, document, "STYLE", [] { return TextStyle("Standard"); },
       [](DxfSectionReader& r, TextStyle& s, const DxfPair& p) -> CadResult<void> {
         switch (p.raw_code) {
           case 2: s.name.assign(p.value_text()); break;

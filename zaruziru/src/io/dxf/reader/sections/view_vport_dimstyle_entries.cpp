@@ -309,7 +309,7 @@ CadResult<void> apply_dim_style_pair(DxfSectionReader& reader, DimStyleEntry& e,
 
 CadResult<void> read_view_table(DxfSectionReader& reader, Document& document) {
   return read_entries(
-      reader, "VIEW", [] { return ViewEntry{}; }, apply_view_pair,
+      reader, document, "VIEW", [] { return ViewEntry{}; }, apply_view_pair,
       [&](DxfSectionReader&, ViewEntry& e) {
         finish_view(e);
         document.views.insert(std::move(e.view));
@@ -320,7 +320,7 @@ CadResult<void> read_view_table(DxfSectionReader& reader, Document& document) {
 CadResult<void> read_dim_style_table(DxfSectionReader& reader, Document& document) {
   if (reader.dim_styles_without_values) reader.dim_styles_without_values->table_read = true;
   return read_entries(
-      reader, "DIMSTYLE", [] { return DimStyleEntry{}; }, apply_dim_style_pair,
+      reader, document, "DIMSTYLE", [] { return DimStyleEntry{}; }, apply_dim_style_pair,
       [&](DxfSectionReader&, DimStyleEntry& e) {
         // A record without any dimension variable takes the drawing's (a header read later gives
         // them again).
@@ -338,7 +338,7 @@ CadResult<void> read_dim_style_table(DxfSectionReader& reader, Document& documen
 CadResult<void> read_vport_table(DxfSectionReader& reader, Document& document) {
   document.vports.clear();
   return table_reading::read_entries(
-      reader, "VPORT", [] { return VPort("*Active"); }, table_reading::apply_vport_pair,
+      reader, document, "VPORT", [] { return VPort("*Active"); }, table_reading::apply_vport_pair,
       [&](DxfSectionReader&, VPort& v) { document.vports.insert(std::move(v)); }, table_reading::no_between());
 }
 

@@ -4,6 +4,7 @@
 #include "entities/records.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
+#include "io/dxf/writer/records/extended_data_writer.hpp"
 #include "io/dxf/writer/records/symbol_names.hpp"
 
 namespace zaruziru {
@@ -57,6 +58,7 @@ CadResult<void> DxfSectionWriter::write_block_definition(const Document& documen
   w.write_string(1, record.xref_path);
   if (const std::string_view description = block_description(document, record); !description.empty())
     w.write_string(4, description);
+  write_extended_data(w, kept_extended_data(document, record.block_entity_handle));
 
   if (!space) {
     const bool was_paper = in_paper_space;

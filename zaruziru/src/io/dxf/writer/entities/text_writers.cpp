@@ -1,4 +1,5 @@
 // TEXT, MTEXT and SHAPE records.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -60,6 +61,26 @@ constexpr double kShapeDefaultTolerance = 1e-10;
 
 bool beyond_default(double value, double fallback) { return std::abs(value - fallback) > kShapeDefaultTolerance; }
 
+// The column block AC1032 files close an MTEXT with: the text's frame, then its columns.
+void write_mtext_column_block(DxfStreamWriter& w, const MText& e) {
+  const MTextColumns& c = e.columns;
+  w.write_string(101, "Embedded Object");
+  w.write_i16(70, 1);
+  w.write_point3(10, e.x_direction.value_or(Vector3{std::cos(e.rotation), std::sin(e.rotation), 0.0}));
+  w.write_point3(11, e.insertion_point);
+  w.write_double(40, e.rectangle_width);
+  w.write_double(41, e.defined_height.value_or(0.0));
+  w.write_double(42, e.horizontal_width);
+  w.write_double(43, e.vertical_height);
+  w.write_i16(71, c.type);
+  w.write_i16(72, static_cast<std::int16_t>(c.count));
+  w.write_double(44, c.width);
+  w.write_double(45, c.gutter);
+  w.write_i16(73, c.auto_height ? 1 : 0);
+  w.write_i16(74, c.flow_reversed ? 1 : 0);
+  for (double height : c.heights) w.write_double(46, height);
+}
+
 }  // namespace
 
 void write_entity_record(DxfSectionWriter& s, const Text& e, Handle owner) {
@@ -110,8 +131,19 @@ void write_entity_record(DxfSectionWriter& s, const MText& e, Handle owner) {
     if (e.background_transparency != 0) w.write_i32(441, e.background_transparency);
   }
   s.write_extrusion(e.normal);
-  // One column is the text as written; more are lost.
-  if (e.columns.count > 1 || e.columns.heights.size() > 1)
+  if (e.columns.type != 0 && s.at_least(CadVersion::AC1032)) {
+    write_mtext_column_block(w, e);
+    return;
+  }
+  // Files before AC1032 hold columns in the extended data "ACAD", which is written as kept; columns
+  // the drawing got otherwise are lost there.
+  const ExtendedDataRecord* acad = e.common.extra().extended_data.find("ACAD");
+  const bool kept_in_extended_data =
+      acad && std::any_of(acad->values.begin(), acad->values.end(), [](const ExtendedDataValue& v) {
+        const std::string* text = v.as_text();
+        return text && *text == "ACAD_MTEXT_COLUMN_INFO_BEGIN";
+      });
+  if ((e.columns.count > 1 || e.columns.heights.size() > 1) && !kept_in_extended_data)
     note_partly_written(s, e, "written as one column, without its column settings");
 }
 

@@ -8,15 +8,31 @@
 
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
+#include "io/dxf/application_blocks.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/records/extended_data_writer.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
 #include "io/dxf/writer/records/symbol_names.hpp"
 
 namespace zaruziru {
 
+namespace {
+
+// The extended data that closes an object's record: as kept, with the annotative block of a table
+// style as its flag gives it.
+std::vector<ExtendedDataRecord> written_extended_data(const CadObject& object) {
+  const std::vector<ExtendedDataRecord>& kept = object.extended_data.records;
+  if (const auto* style = object.get_if<TableStyle>())
+    return with_own_block(kept, kAnnotativeApplication, annotative_in(kept) == style->annotative,
+                          annotative_block(style->annotative));
+  return kept;
+}
+
+}  // namespace
+
 ObjectRecordFate object_record_fate(const CadObject& object) {
-  if (const auto* unknown = object.get_if<UnknownObject>();
-      unknown && unknown->form == UnknownObjectForm::Raw && !unknown->pairs.has_value())
+  if (const auto* unknown = object.get_if<UnknownObject>(); unknown && unknown->form == UnknownObjectForm::Raw &&
+                                                             !unknown->pairs.has_value() && !is_dwg_class_record(*unknown))
     return ObjectRecordFate::UnknownWithoutPairs;
   // A record named "" would not be a record at all.
   if (object.dxf_name().empty()) return ObjectRecordFate::NoKnownKind;
@@ -64,6 +80,7 @@ bool ObjectSection::write(Handle stored, const CadObject& object) {
     ZARUZIRU_OBJECT_KINDS(ZARUZIRU_OBJECT_CASE)
 #undef ZARUZIRU_OBJECT_CASE
   }
+  write_extended_data(w, written_extended_data(object));
   return true;
 }
 

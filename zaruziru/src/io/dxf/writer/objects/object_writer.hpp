@@ -98,6 +98,13 @@ class ObjectSection {
   std::unordered_map<Handle, const Material*> advanced_materials_;
 };
 
+// An object of a class no decoder knows, read from a DWG file with its class's own data: it goes
+// out as a proxy object (write_dwg_class_record_as_proxy).
+inline bool is_dwg_class_record(const UnknownObject& object) {
+  return object.form == UnknownObjectForm::Raw && object.raw_bytes.has_value() && object.data.total_bit_count > 0;
+}
+void write_dwg_class_record_as_proxy(ObjectSection& o, const UnknownObject& object);
+
 // Why the file holds no record of an object, or Written.
 enum class ObjectRecordFate : std::uint8_t { Written, NoKnownKind, UnknownWithoutPairs };
 ObjectRecordFate object_record_fate(const CadObject& object);

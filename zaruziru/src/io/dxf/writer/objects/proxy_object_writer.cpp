@@ -2,6 +2,8 @@
 #include <span>
 #include <vector>
 
+#include "classes/dxf_class.hpp"
+#include "document/document.hpp"
 #include "embedded/proxy_payload/chunked_data.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
@@ -20,11 +22,14 @@ struct ProxyParts {
   bool data_written_as_dxf = false;
   std::uint32_t bit_count = 0;
   std::span<const std::uint8_t> bytes;
+  // The bits of a DWG record's string stream (AC1021 and later), which the file carries apart.
+  const ChunkedData* texts = nullptr;
   std::span<const ObjectReference> references;
 };
 
 void write_proxy(ObjectSection& o, const CadObject& object, const ProxyParts& p) {
   DxfStreamWriter& w = o.w;
+  // The links the object holds itself, else those the drawing keeps beside it.
   o.head("ACAD_PROXY_OBJECT", object, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbProxyObject");
   w.write_i32(90, p.proxy_class_id);
@@ -38,7 +43,13 @@ void write_proxy(ObjectSection& o, const CadObject& object, const ProxyParts& p)
     w.write_i32(95, static_cast<std::int32_t>((p.drawing_version & 0xFFFFu) | (p.maintenance_version << 16)));
   }
   w.write_i16(70, p.data_written_as_dxf ? 1 : 0);
-  w.write_i32(93, static_cast<std::int32_t>(p.bit_count));
+  if (p.texts && p.texts->total_bit_count > 0 && o.section.at_least(CadVersion::AC1021)) {
+    w.write_i64(162, p.texts->total_bit_count);
+    w.write_binary_chunks(311, join_binary_chunks(*p.texts));
+    w.write_i64(161, p.bit_count);
+  } else {
+    w.write_i32(93, static_cast<std::int32_t>(p.bit_count));
+  }
   w.write_binary_chunks(310, p.bytes);
   write_typed_handle_list(w, p.references);
 }
@@ -55,9 +66,27 @@ void write_object_record(ObjectSection& o, const ProxyObject& proxy) {
                          .data_written_as_dxf = proxy.data_written_as_dxf,
                          .bit_count = proxy.data.total_bit_count,
                          .bytes = bytes,
+                         .texts = &proxy.second_data,
                          .references = proxy.object_references});
 }
 
+
+// An object of a class no decoder knows, as a DWG file held it: the proxy of its class carries the
+// class's number and format version, its own data and its references.
+void write_dwg_class_record_as_proxy(ObjectSection& o, const UnknownObject& object) {
+  constexpr std::int32_t kProxyClassId = 499;
+  const DxfClass* row = o.document.classes.get(object.type_name);
+  const std::vector<std::uint8_t> bytes = join_binary_chunks(object.data);
+  write_proxy(o, object,
+              ProxyParts{.proxy_class_id = kProxyClassId,
+                         .application_class_id = row ? row->class_number : -1,
+                         .drawing_version = row ? static_cast<std::uint32_t>(row->dwg_version) : 0,
+                         .maintenance_version = row ? static_cast<std::uint32_t>(row->maintenance_version) : 0,
+                         .bit_count = object.data.total_bit_count,
+                         .bytes = bytes,
+                         .texts = &object.texts,
+                         .references = object.object_references});
+}
 
 // The data of a proxy kept whole bytes at a time, with the class id it names.
 void write_object_record(ObjectSection& o, const ProxyObjectData& proxy) {

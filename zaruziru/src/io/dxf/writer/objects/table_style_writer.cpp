@@ -53,8 +53,8 @@ void write_table_cell_style(DxfStreamWriter& w, const TableCellStyle& cell) {
   write_true_color(w, 421, cell.fill_color);
 }
 
-// The pairs a style was read with, under the handle the file gives it. The reader keeps the
-// extended data's application name but not its values: the annotative block is written anew.
+// The pairs a style was read with, under the handle the file gives it, up to its extended data
+// (which the section writes after every object's record).
 void write_kept_pairs(ObjectSection& o, const TableStyle& style) {
   DxfStreamWriter& w = o.w;
   const auto& pairs = *style.raw_pairs;
@@ -68,7 +68,6 @@ void write_kept_pairs(ObjectSection& o, const TableStyle& style) {
     if (pair.code == 5) continue;
     w.write_escaped_string(pair.code, pair.text);
   }
-  write_annotative_xdata(w, style.annotative);
 }
 
 }  // namespace
@@ -87,7 +86,6 @@ void write_object_record(ObjectSection& o, const TableStyle& style) {
   w.write_byte(281, style.header_suppressed ? 1 : 0);
   for (const TableCellStyle* cell : {&style.data_cells, &style.header_cells, &style.title_cells})
     write_table_cell_style(w, *cell);
-  write_annotative_xdata(w, style.annotative);
 }
 
 }  // namespace zaruziru

@@ -50,6 +50,7 @@ void write_object_record(ObjectSection& o, const UnknownObject& object) {
     write_typed_handle_list(w, object.object_references);
     return;
   }
+  if (!object.pairs && is_dwg_class_record(object)) return write_dwg_class_record_as_proxy(o, object);
   // The pairs stand as they were read after the head; the section leaves out an object that has none.
   o.head(object.type_name, object, ObjectHead::Full);
   if (object.pairs)

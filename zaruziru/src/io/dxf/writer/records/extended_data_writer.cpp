@@ -1,6 +1,7 @@
 // Extended data (XData): the application blocks after a record's own groups.
 #include "io/dxf/writer/records/extended_data_writer.hpp"
 
+#include "document/document.hpp"
 #include "entities/extended_data.hpp"
 
 namespace zaruziru {
@@ -48,6 +49,13 @@ void write_extended_data(DxfStreamWriter& w, const std::vector<ExtendedDataRecor
       }
     }
   }
+}
+
+const std::vector<ExtendedDataRecord>& kept_extended_data(const Document& document, Handle handle) {
+  static const std::vector<ExtendedDataRecord> kNone;
+  if (handle.is_null()) return kNone;
+  const auto it = document.extended_data_by_handle.find(handle);
+  return it == document.extended_data_by_handle.end() ? kNone : it->second;
 }
 
 }  // namespace zaruziru

@@ -56,16 +56,6 @@ void write_color_value(DxfStreamWriter& w, std::int32_t code, Color color) {
   w.write_i32(code, static_cast<std::int32_t>(value));
 }
 
-void write_annotative_xdata(DxfStreamWriter& w, bool annotative) {
-  if (!annotative) return;
-  w.write_string(1001, "AcadAnnotative");
-  w.write_string(1000, "AnnotativeData");
-  w.write_string(1002, "{");
-  w.write_i16(1070, 1);
-  w.write_i16(1070, 1);
-  w.write_string(1002, "}");
-}
-
 AcValueFields acvalue_fields(const CellValue& v) {
   return AcValueFields{.flags = v.value_93, .data_type = v.data_kind, .data_type_as_read = v.data_type,
                        .unit_type = v.unit_kind, .unit_type_as_read = v.unit_type, .size = v.value_92,

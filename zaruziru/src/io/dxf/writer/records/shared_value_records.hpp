@@ -23,8 +23,6 @@ struct MLeaderLine;
 // C2 RGB, C3 index, C8 none), under the caller's group code.
 void write_color_value(DxfStreamWriter& w, std::int32_t code, Color color);
 
-// The "AcadAnnotative" extended data of an annotative style; nothing when the flag is clear.
-void write_annotative_xdata(DxfStreamWriter& w, bool annotative);
 
 // The fields of a typed value (table cell or field) that the DXF form carries.
 struct AcValueFields {

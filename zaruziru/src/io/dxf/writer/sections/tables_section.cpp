@@ -2,7 +2,9 @@
 // entry opens with, and the LTYPE, LAYER, STYLE, UCS, APPID and BLOCK_RECORD entries (VIEW, VPORT
 // and DIMSTYLE in view_vport_dimstyle_entries.cpp).
 #include "document/document.hpp"
+#include "io/dxf/application_blocks.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/records/extended_data_writer.hpp"
 #include "io/dxf/writer/records/record_values.hpp"
 #include "io/dxf/writer/records/shared_value_records.hpp"
 #include "io/dxf/writer/records/symbol_names.hpp"
@@ -45,6 +47,7 @@ void DxfSectionWriter::write_table_head(DxfTable table, std::size_t entry_count,
   w.write_handle(330, Handle{});
   w.write_string(100, "AcDbSymbolTable");
   w.write_i16(70, static_cast<std::int16_t>(entry_count));
+  write_extended_data(w, kept_extended_data(document, handle));
 }
 
 void DxfSectionWriter::write_entry_xdictionary(Handle entry_handle, const Document& document) {
@@ -119,6 +122,7 @@ CadResult<void> DxfSectionWriter::write_ltype_table(const Document& document) {
       w.write_double(50, e.rotation * kDegreesPerRadian);
       write_optional_handle(w, 340, e.style_handle);
     }
+    write_extended_data(w, kept_extended_data(document, lt.handle));
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");
@@ -145,10 +149,12 @@ CadResult<void> DxfSectionWriter::write_layer_table(const Document& document) {
     // The layer's MATERIAL (drawings of AC1021 and later have materials), when the file holds it.
     if (at_least(CadVersion::AC1021) && !layer.material_handle.is_null() && passes(layer.material_handle))
       w.write_handle(347, layer.material_handle);
-    if (layer.transparency != 0) {
-      w.write_string(1001, "AcCmTransparency");
-      w.write_i32(1071, static_cast<std::int32_t>(0x02000000u + (255u - layer.transparency)));
-    }
+    // Files of AC1027 and later hold group 348 on every layer, mostly null.
+    if (at_least(CadVersion::AC1027))
+      w.write_handle(348, passes(layer.further_handle) ? layer.further_handle : Handle{});
+    const auto& kept = kept_extended_data(document, layer.handle);
+    write_extended_data(w, with_own_block(kept, kTransparencyApplication, transparency_in(kept) == layer.transparency,
+                                          transparency_block(layer.transparency)));
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");
@@ -170,7 +176,9 @@ CadResult<void> DxfSectionWriter::write_style_table(const Document& document) {
     w.write_double(42, s.last_height > 0.0 ? s.last_height : 2.5);
     w.write_string(3, s.font_file);
     w.write_string(4, s.big_font_file);
-    write_annotative_xdata(w, s.annotative);
+    const auto& kept = kept_extended_data(document, s.handle);
+    write_extended_data(w, with_own_block(kept, kAnnotativeApplication, annotative_in(kept) == s.annotative,
+                                          annotative_block(s.annotative)));
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");
@@ -192,6 +200,7 @@ CadResult<void> DxfSectionWriter::write_ucs_table(const Document& document) {
       w.write_double(146, u.elevation);
       write_optional_handle(w, 346, u.base_ucs_handle);
     }
+    write_extended_data(w, kept_extended_data(document, u.handle));
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");
@@ -206,6 +215,7 @@ CadResult<void> DxfSectionWriter::write_appid_table(const Document& document) {
     if (name.empty()) continue;
     write_entry_frame(DxfTable::AppId, record_handle(&a, a.handle), name, document);
     w.write_i16(70, a.xref_dependent ? 16 : 0);
+    write_extended_data(w, kept_extended_data(document, a.handle));
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");
@@ -230,6 +240,7 @@ CadResult<void> DxfSectionWriter::write_block_record_table(const Document& docum
     w.write_i16(70, record.insertion_units);
     w.write_byte(280, record.explodable ? 1 : 0);
     w.write_i16(281, record.scalable != 0 ? 1 : 0);
+    write_extended_data(w, kept_extended_data(document, record.handle));
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");

@@ -4,7 +4,9 @@
 #include <span>
 
 #include "document/document.hpp"
+#include "io/dxf/application_blocks.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
+#include "io/dxf/writer/records/extended_data_writer.hpp"
 #include "io/dxf/writer/records/record_values.hpp"
 #include "io/dxf/writer/records/shared_value_records.hpp"
 
@@ -94,6 +96,7 @@ CadResult<void> DxfSectionWriter::write_view_table(const Document& document) {
       write_lighting(w, {v.visual_style_handle, v.sun_handle, v.default_lighting, v.default_lighting_type,
                          v.brightness, v.contrast, v.ambient_color});
     }
+    write_extended_data(w, kept_extended_data(document, v.handle));
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");
@@ -148,6 +151,7 @@ CadResult<void> DxfSectionWriter::write_vport_table(const Document& document) {
       write_lighting(w, {v.visual_style_handle, v.sun_handle, v.default_lighting, v.default_lighting_type,
                          v.brightness, v.contrast, v.ambient_color});
     }
+    write_extended_data(w, kept_extended_data(document, v.handle));
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");
@@ -217,7 +221,9 @@ CadResult<void> DxfSectionWriter::write_dimstyle_table(const Document& document)
       w.write_i16(371, s.dimlwd);
       w.write_i16(372, s.dimlwe);
     }
-    write_annotative_xdata(w, s.annotative);
+    const auto& kept = kept_extended_data(document, s.handle);
+    write_extended_data(w, with_own_block(kept, kAnnotativeApplication, annotative_in(kept) == s.annotative,
+                                          annotative_block(s.annotative)));
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");

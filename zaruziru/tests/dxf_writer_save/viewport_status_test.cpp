@@ -1,0 +1,92 @@
+// A VIEWPORT's status (DXF 68) and id (DXF 69): a DXF read keeps the file's, a DWG read, whose
+// records hold neither, numbers each layout's viewports in the order of its block, and a save
+// as DXF writes them, so that other programs do not take every saved viewport for one switched off.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "../dxf_writer/ezdxf_runner.hpp"
+#include "../dxf_writer/writer_test_support.hpp"
+#include "../support/test_drawings.hpp"
+#include "entities/records.hpp"
+#include "io/dwg/dwg_reader.hpp"
+
+namespace zaruziru {
+namespace {
+
+struct Numbers {
+  std::int16_t status;
+  std::int16_t id;
+  bool operator==(const Numbers&) const = default;
+};
+
+std::map<std::uint64_t, Numbers> viewport_numbers(const Document& d) {
+  std::map<std::uint64_t, Numbers> out;
+  for (const auto& e : d.iter_entities())
+    if (const auto* v = e->get_if<Viewport>()) out[e->handle().value] = {v->status, v->viewport_id};
+  return out;
+}
+
+TEST(ViewportStatus, DxfReadsKeepTheFilesAndDwgReadsNumberByBlockOrder) {
+  struct Case {
+    const char* file;
+    std::map<std::uint64_t, Numbers> dxf;
+  };
+  const Case cases[] = {
+      {"peer-a/2004/material", {{0x2C2, {2, 1}}, {0x2C7, {1, 2}}, {0x2D3, {2, 1}}, {0x2D7, {1, 2}}}},
+      {"peer-a/2013/gh109_1", {{0xA30, {1, 1}}, {0xA34, {2, 2}}}},
+      {"peer-a/example_2000", {{0x84, {0, 0}}, {0x88, {1, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto dxf = read_dxf_file(test_support::testdata() / (std::string(c.file) + ".dxf"));
+    auto dwg = read_dwg_file(test_support::testdata() / (std::string(c.file) + ".dwg"));
+    ASSERT_TRUE(dxf && dwg);
+    EXPECT_EQ(viewport_numbers(dxf->document), c.dxf);
+    const auto numbered = viewport_numbers(dwg->document);
+    ASSERT_EQ(numbered.size(), c.dxf.size());
+    for (const auto& [handle, numbers] : numbered) {
+      EXPECT_GT(numbers.status, 0) << handle;
+      // The DWG twin's ids are the DXF file's where that numbers the viewport.
+      if (c.dxf.at(handle).id > 0) EXPECT_EQ(numbers.id, c.dxf.at(handle).id) << handle;
+    }
+  }
+}
+
+// PolyLine2D.dwg saved as DXF: every one of its seven sheets' viewports is written on (68 above 0)
+// with id 1, as its DXF twin holds them; ezdxf reads them so.
+TEST(ViewportStatus, ADwgDrawingSavedAsDxfWritesItsViewportsOn) {
+  auto dwg = read_dwg_file(test_support::testdata() / "peer-a/2000/PolyLine2D.dwg");
+  ASSERT_TRUE(dwg.has_value()) << dwg.error().message();
+  std::string pattern = (std::filesystem::temp_directory_path() / "zaruziru-viewport-status-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  const auto path = dir / "saved.dxf";
+  std::ofstream(path, std::ios::binary) << writer_test::file_bytes(dwg->document);
+  const auto back = read_dxf_file(path);
+  ASSERT_TRUE(back.has_value());
+  const auto numbers = viewport_numbers(back->document);
+  EXPECT_EQ(numbers.size(), 7u);
+  for (const auto& [handle, n] : numbers) EXPECT_EQ(n, (Numbers{1, 1})) << handle;
+  const auto python = writer_test::python_with_ezdxf(dir);
+  if (!python) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "python3 with ezdxf is not installed";
+  }
+  const std::string script =
+      "import sys, ezdxf\n"
+      "d = ezdxf.readfile(sys.argv[1])\n"
+      "vs = [e for e in d.entitydb.values() if e.dxftype() == 'VIEWPORT']\n"
+      "print(sorted({(v.dxf.status, v.dxf.id) for v in vs}), len(vs))\n";
+  const int status = writer_test::run({*python, "-c", script, path.string()}, dir / "out.txt");
+  const std::string output = writer_test::read_text(dir / "out.txt");
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output, "[(1, 1)] 7\n");
+}
+
+}  // namespace
+}  // namespace zaruziru
