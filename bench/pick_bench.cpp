@@ -133,7 +133,14 @@ class IndexDigest {
     add_bytes(list.data(), list.size() * sizeof(list[0]));
   }
   void add_layer(const pick::InteractionLayer& layer) {
-    add_list(layer.items);
+    // The items as whole records in either form the layer keeps them, so that the digest does not
+    // depend on the form.
+    std::vector<pick::InteractionItem> items(layer.item_count());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      items[i].box = layer.item_box(i);
+      items[i].payload = layer.item_payload(i);
+    }
+    add_list(items);
     add(layer.origin_x);
     add(layer.origin_y);
     add(layer.cell_size);
@@ -189,7 +196,7 @@ void BM_IndexBuild(benchmark::State& state) {
   std::uint64_t digest = 0;
   for (auto _ : state) {
     std::optional<pick::InteractionIndex> built = pick::InteractionIndex::build(*drawing().wires);
-    benchmark::DoNotOptimize(built->wires.items.data());
+    benchmark::DoNotOptimize(built->wires.item_count());
     // Freeing the index is not part of building it.
     state.PauseTiming();
     if (digest == 0) digest = index_digest(*built);

@@ -180,14 +180,16 @@ WireSummary summarise_wire(const WireModel& wire, std::uint32_t w, Sink& sink) {
   return summary;
 }
 
-// Counts the pieces of each kind and widens that kind's extent by them.
+// Counts the pieces of each kind, widens that kind's extent by them and checks their z ranges.
 struct CountSink {
   std::array<std::uint32_t, kPieceKindCount> counts{};
   std::array<PlaneExtent, kPieceKindCount> extents;
+  std::array<ZRangeCheck, kPieceKindCount> z_ranges;
   void add(PieceKind kind, const InteractionItem& item) {
     const auto k = static_cast<std::size_t>(kind);
     ++counts[k];
     extents[k].add(item.box);
+    z_ranges[k].add(item.box);
   }
   void add_segment(const Box3& box, std::uint64_t payload) { add(PieceKind::Segments, {box, payload}); }
 };
@@ -201,7 +203,7 @@ struct WriteSink {
   void add(PieceKind kind, const InteractionItem& item) {
     const auto k = static_cast<std::size_t>(kind);
     const std::uint32_t slot = cursor[k]++;
-    write(k, slot, item.box, item.payload);
+    write_layer_item((*layers)[k], slot, item.box, item.payload);
     (*grids)[k]->note(run, slot, item.box);
   }
 
@@ -209,22 +211,8 @@ struct WriteSink {
     constexpr auto k = static_cast<std::size_t>(PieceKind::Segments);
     const std::uint32_t slot = cursor[k]++;
     const ItemBox stored = outward_item_box(box);
-    write(k, slot, stored, payload);
+    write_layer_item((*layers)[k], slot, stored, payload);
     (*grids)[k]->note(run, slot, stored);
-  }
-
- private:
-  // Member by member: the values are still in registers, and a copy of a whole record would first
-  // store them on the stack and then read them back in wider pieces.
-  [[gnu::always_inline]] void write(std::size_t k, std::uint32_t slot, const ItemBox& box, std::uint64_t payload) {
-    InteractionItem& out = (*layers)[k].items[slot];
-    out.box[0] = box[0];
-    out.box[1] = box[1];
-    out.box[2] = box[2];
-    out.box[3] = box[3];
-    out.box[4] = box[4];
-    out.box[5] = box[5];
-    out.payload = payload;
   }
 };
 
@@ -273,26 +261,40 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   std::vector<std::array<std::uint32_t, kPieceKindCount>> counts(n);
   std::vector<PlaneExtent> run_wire_extents(wire_runs);
   std::vector<std::array<PlaneExtent, kPieceKindCount>> run_extents(wire_runs);
+  std::vector<ZRangeCheck> run_wire_z(wire_runs);
+  std::vector<std::array<ZRangeCheck, kPieceKindCount>> run_z(wire_runs);
   tbb::parallel_for(std::size_t{0}, wire_runs, [&](std::size_t run) {
     CountSink sink;
     PlaneExtent wire_extent;
+    ZRangeCheck wire_z;
     for (std::size_t w = run * kWireRun; w < std::min(n, (run + 1) * kWireRun); ++w) {
       prefetch_wires_ahead(wires, w);
       index.wire_handles[w] = handle_from_name(wires[w].name);
       sink.counts = {};
       summaries[w] = summarise_wire(wires[w], static_cast<std::uint32_t>(w), sink);
       counts[w] = sink.counts;
-      if (summaries[w].item) wire_extent.add(summaries[w].item->box);
+      if (summaries[w].item) {
+        wire_extent.add(summaries[w].item->box);
+        wire_z.add(summaries[w].item->box);
+      }
     }
     advance(std::min(n, (run + 1) * kWireRun) - run * kWireRun);
     run_wire_extents[run] = wire_extent;
     run_extents[run] = sink.extents;
+    run_wire_z[run] = wire_z;
+    run_z[run] = sink.z_ranges;
   });
   PlaneExtent wire_extent;
   std::array<PlaneExtent, kPieceKindCount> extents;
+  ZRangeCheck wire_z;
+  std::array<ZRangeCheck, kPieceKindCount> z_ranges;
   for (std::size_t run = 0; run < wire_runs; ++run) {
     wire_extent.add(run_wire_extents[run]);
-    for (std::size_t k = 0; k < kPieceKindCount; ++k) extents[k].add(run_extents[run][k]);
+    wire_z.add(run_wire_z[run]);
+    for (std::size_t k = 0; k < kPieceKindCount; ++k) {
+      extents[k].add(run_extents[run][k]);
+      z_ranges[k].add(run_z[run][k]);
+    }
   }
   const Clock::time_point collect_done = Clock::now();
 
@@ -360,12 +362,12 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   std::optional<GridFill> wire_grid;
   std::array<std::optional<GridFill>, kPieceKindCount> grids;
   if (wire_total > 0) {
-    size_unwritten(index.wires.items, wire_total);
+    size_layer_items(index.wires, wire_total, wire_z);
     wire_grid.emplace(index.wires, wire_extent, firsts_of([&](std::size_t w) { return wire_slots[w]; }, wire_total));
   }
   for (std::size_t k = 0; k < kPieceKindCount; ++k) {
     if (totals[k] == 0) continue;
-    size_unwritten(index.pieces[k].items, totals[k]);
+    size_layer_items(index.pieces[k], totals[k], z_ranges[k]);
     grids[k].emplace(index.pieces[k], extents[k], firsts_of([&](std::size_t w) { return offsets[w][k]; }, totals[k]));
   }
   // The items written and noted in their grids, run by run: each run first touches its own stretch.
@@ -379,7 +381,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
         for (std::size_t w = run_wires[run]; w < run_wires[run + 1]; ++w) {
           prefetch_wires_ahead(wires, w);
           if (const auto& item = summaries[w].item) {
-            index.wires.items[wire_slots[w]] = *item;
+            write_layer_item(index.wires, wire_slots[w], item->box, item->payload);
             wire_grid->note(run, wire_slots[w], item->box);
           }
           WriteSink sink{&index.pieces, &grids, run, offsets[w]};

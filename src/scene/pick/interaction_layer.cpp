@@ -25,13 +25,14 @@ std::uint32_t axis_cells(double extent, double cell) {
 // The extent of all items, taken in chunks on the pool and joined in chunk order. The running value
 // is always the first argument of min and max, as in one pass over the items: NaN is passed over and
 // the first of two equal zeros kept, so the result is that of the one pass, bit for bit.
-PlaneExtent items_extent(std::span<const InteractionItem> items) {
+PlaneExtent items_extent(const InteractionLayer& layer) {
   constexpr std::size_t kChunk = 1 << 16;
-  const std::size_t chunks = (items.size() + kChunk - 1) / kChunk;
+  const std::size_t count = layer.item_count();
+  const std::size_t chunks = (count + kChunk - 1) / kChunk;
   std::vector<PlaneExtent> parts(chunks);
   tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
-    const std::size_t end = std::min(items.size(), (c + 1) * kChunk);
-    for (std::size_t i = c * kChunk; i < end; ++i) parts[c].add(items[i].box);
+    const std::size_t end = std::min(count, (c + 1) * kChunk);
+    for (std::size_t i = c * kChunk; i < end; ++i) parts[c].add(layer.item_box(i));
   });
   PlaneExtent all;
   for (const PlaneExtent& part : parts) all.add(part);
@@ -47,21 +48,13 @@ std::vector<std::uint32_t> even_runs(std::size_t n) {
 }
 
 void build_grid(InteractionLayer& layer, const PlaneExtent& extent) {
-  const std::vector<std::uint32_t> firsts = even_runs(layer.items.size());
+  const std::vector<std::uint32_t> firsts = even_runs(layer.item_count());
   GridFill grid(layer, extent, firsts);
   tbb::parallel_for(std::size_t{0}, firsts.size() - 1, [&](std::size_t run) {
     grid.begin_run(run);
-    for (std::uint32_t i = firsts[run]; i < firsts[run + 1]; ++i) grid.note(run, i, layer.items[i].box);
+    for (std::uint32_t i = firsts[run]; i < firsts[run + 1]; ++i) grid.note(run, i, layer.item_box(i));
   }, tbb::simple_partitioner());
   grid.finish();
-}
-
-// A layer from items that keep the item invariant.
-InteractionLayer layer_of(ItemList items) {
-  InteractionLayer layer;
-  layer.items = std::move(items);
-  if (!layer.items.empty()) build_grid(layer, items_extent(layer.items));
-  return layer;
 }
 
 // Twice the box centre on an axis (0 x, 1 y, 2 z), in the total order of doubles.
@@ -131,15 +124,14 @@ void build_node_2d(std::vector<BvhNode2d>& nodes, std::vector<LargeEntry>& entri
   nodes[index] = node;
 }
 
-std::int32_t build_node_3d(Bvh3d& tree, std::span<const InteractionItem> items, std::uint32_t first,
-                           std::uint32_t count) {
+std::int32_t build_node_3d(Bvh3d& tree, const InteractionLayer& items, std::uint32_t first, std::uint32_t count) {
   BvhNode3d node;
   for (int a = 0; a < 3; ++a) {
     node.box[a] = std::numeric_limits<float>::infinity();
     node.box[a + 3] = -std::numeric_limits<float>::infinity();
   }
   for (std::uint32_t k = first; k < first + count; ++k) {
-    const ItemBox& b = items[tree.order[k]].box;
+    const ItemBox b = items.item_box(tree.order[k]);
     for (int a = 0; a < 3; ++a) {
       node.box[a] = std::min(node.box[a], b[a]);
       node.box[a + 3] = std::max(node.box[a + 3], b[a + 3]);
@@ -149,7 +141,7 @@ std::int32_t build_node_3d(Bvh3d& tree, std::span<const InteractionItem> items, 
   node.count = count;
   const auto index = static_cast<std::int32_t>(tree.nodes.size());
   tree.nodes.push_back(node);
-  if (count <= kBvhLeafSize) return index;
+  if (count <= kBvh3dLeafSize) return index;
   const double wx = double{node.box[3]} - double{node.box[0]};
   const double wy = double{node.box[4]} - double{node.box[1]};
   const double wz = double{node.box[5]} - double{node.box[2]};
@@ -158,7 +150,7 @@ std::int32_t build_node_3d(Bvh3d& tree, std::span<const InteractionItem> items, 
   const std::uint32_t mid = count / 2;
   const auto begin = tree.order.begin() + first;
   std::nth_element(begin, begin + mid, begin + count, [&](std::uint32_t a, std::uint32_t b) {
-    return centre_key(items[a].box, axis) < centre_key(items[b].box, axis);
+    return centre_key(items.item_box(a), axis) < centre_key(items.item_box(b), axis);
   });
   const std::int32_t left = build_node_3d(tree, items, first, mid);
   const std::int32_t right = build_node_3d(tree, items, first + mid, count - mid);
@@ -242,7 +234,7 @@ void GridFill::finish() {
     static_assert(kSlotAhead < kRing);
     // A large item lives in the plan tree, not in the grid: its range is left empty.
     auto small_range = [&](std::uint32_t i) {
-      const ItemBox& b = layer.items[i].box;
+      const ItemBox b = layer.item_box(i);
       const CellRange r = cell_range(layer, b[0], b[1], b[3], b[4]);
       return r.cell_count() > kMaxGridCellsPerItem ? CellRange{1, 0, 0, 0} : r;
     };
@@ -277,8 +269,8 @@ void GridFill::finish() {
     std::vector<LargeEntry> entries;
     entries.reserve(layer.large_items.size());
     for (const std::uint32_t item : layer.large_items) {
-      const ItemBox& b = layer.items[item].box;
-      entries.push_back({{b[0], b[1], b[3], b[4], layer.items[item].payload}, item});
+      const ItemBox b = layer.item_box(item);
+      entries.push_back({{b[0], b[1], b[3], b[4], layer.item_payload(item)}, item});
     }
     const auto count = static_cast<std::uint32_t>(entries.size());
     layer.nodes.resize(tree_node_count(count));
@@ -293,19 +285,40 @@ void GridFill::finish() {
 
 const Bvh3d& InteractionLayer::tree3d() const {
   std::call_once(tree3d_->once, [this] {
-    tree3d_->tree = build_bvh3d(items);
+    tree3d_->tree = build_bvh3d(*this);
     tree3d_->built.store(true, std::memory_order_release);
   });
   return tree3d_->tree;
 }
 
-InteractionLayer build_bvh(std::span<const KeyedBox> records) {
-  ItemList items;
-  items.reserve(records.size());
-  for (const auto& record : records) {
-    if (usable_box(record.box)) items.push_back({record.box, record.key});
+void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z) {
+  if (n > 0 && z.flat()) {
+    layer.flat_min_z = z.min_z;
+    layer.flat_max_z = z.max_z;
+    size_unwritten(layer.plan_items, n);
+  } else {
+    size_unwritten(layer.items, n);
   }
-  return layer_of(std::move(items));
+}
+
+InteractionLayer build_bvh(std::span<const KeyedBox> records) {
+  // The usable records' count and z ranges first, so that the items are written once in their form.
+  ZRangeCheck z;
+  std::size_t count = 0;
+  for (const auto& record : records) {
+    if (!usable_box(record.box)) continue;
+    z.add(outward_item_box(record.box));
+    ++count;
+  }
+  InteractionLayer layer;
+  if (count == 0) return layer;
+  size_layer_items(layer, count, z);
+  std::size_t slot = 0;
+  for (const auto& record : records) {
+    if (usable_box(record.box)) write_layer_item(layer, slot++, outward_item_box(record.box), record.key);
+  }
+  build_grid(layer, items_extent(layer));
+  return layer;
 }
 
 std::size_t bvh3d_node_count(std::uint32_t item_count) {
@@ -326,7 +339,7 @@ std::size_t bvh3d_node_count(std::uint32_t item_count) {
     };
     for (const auto& [count, nodes] : level) {
       total += nodes;
-      if (count <= kBvhLeafSize) continue;
+      if (count <= kBvh3dLeafSize) continue;
       add(count / 2, nodes);
       add(count - count / 2, nodes);
     }
@@ -335,15 +348,16 @@ std::size_t bvh3d_node_count(std::uint32_t item_count) {
   return total;
 }
 
-Bvh3d build_bvh3d(std::span<const InteractionItem> items) {
+Bvh3d build_bvh3d(const InteractionLayer& layer) {
   Bvh3d tree;
-  if (items.empty()) return tree;
+  const std::size_t count = layer.item_count();
+  if (count == 0) return tree;
   // Reserved to its size: grown by doubling, the node list of a large layer kept up to half again
   // as much spare room, and held both copies at each growth.
-  tree.nodes.reserve(bvh3d_node_count(static_cast<std::uint32_t>(items.size())));
-  tree.order.resize(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) tree.order[i] = static_cast<std::uint32_t>(i);
-  build_node_3d(tree, items, 0, static_cast<std::uint32_t>(items.size()));
+  tree.nodes.reserve(bvh3d_node_count(static_cast<std::uint32_t>(count)));
+  tree.order.resize(count);
+  for (std::size_t i = 0; i < count; ++i) tree.order[i] = static_cast<std::uint32_t>(i);
+  build_node_3d(tree, layer, 0, static_cast<std::uint32_t>(count));
   return tree;
 }
 

@@ -69,6 +69,17 @@ struct InteractionItem {
 };
 static_assert(sizeof(InteractionItem) == 32);
 
+// An item of a layer whose items all share one z range, which the layer keeps once: its plan box
+// (min x, min y, max x, max y) and payload, 24 bytes instead of 32. The boxes of a plan drawing's
+// pieces all lie at one height, and its segments are most of the index.
+struct PlanItem {
+  std::array<float, 4> box{};
+  std::uint64_t payload = 0;
+
+  bool operator==(const PlanItem&) const = default;
+};
+static_assert(sizeof(PlanItem) == 24);
+
 // A record handed to build_bvh: a key and its box, checked before it becomes an item.
 struct KeyedBox {
   std::uint64_t key = 0;
@@ -111,6 +122,10 @@ struct Bvh3d {
 
 // Nodes hold at most this many items before they are split.
 inline constexpr std::uint32_t kBvhLeafSize = 16;
+// The same for the three-dimensional tree, whose leaves test each item exactly: larger leaves make a
+// quarter of the nodes, which were most of the tree's memory, for a few more box tests per leaf in a
+// window query.
+inline constexpr std::uint32_t kBvh3dLeafSize = 64;
 // An item that covers more grid cells than this lives in the plan tree instead.
 inline constexpr std::uint64_t kMaxGridCellsPerItem = 64;
 inline constexpr std::uint32_t kMaxGridCellsPerAxis = 8192;
@@ -118,7 +133,13 @@ inline constexpr std::uint32_t kMaxGridCellsPerAxis = 8192;
 using ItemList = UnwrittenList<InteractionItem>;
 
 struct InteractionLayer {
+  // The items, in one of two forms: all in `items`, or, when every item has the same z range
+  // (flat_min_z, flat_max_z), all in `plan_items` without it. A query reads them through item_box
+  // and item_payload, which give the same values in either form.
   ItemList items;
+  UnwrittenList<PlanItem> plan_items;
+  float flat_min_z = 0.0f;
+  float flat_max_z = 0.0f;
   double origin_x = 0.0;  // smallest min x and min y of the items
   double origin_y = 0.0;
   double cell_size = 1.0;
@@ -132,6 +153,16 @@ struct InteractionLayer {
   // test them in one sweep of memory instead of one look-up in items per large item.
   std::vector<LargeItem> large_records;
   std::vector<BvhNode2d> nodes;
+
+  std::size_t item_count() const { return plan_items.empty() ? items.size() : plan_items.size(); }
+  ItemBox item_box(std::size_t i) const {
+    if (plan_items.empty()) return items[i].box;
+    const std::array<float, 4>& b = plan_items[i].box;
+    return {b[0], b[1], flat_min_z, b[2], b[3], flat_max_z};
+  }
+  std::uint64_t item_payload(std::size_t i) const {
+    return plan_items.empty() ? items[i].payload : plan_items[i].payload;
+  }
 
   InteractionLayer() = default;
   InteractionLayer(InteractionLayer&&) noexcept = default;
@@ -175,8 +206,63 @@ struct PlaneExtent {
   }
 };
 
-Bvh3d build_bvh3d(std::span<const InteractionItem> items);
-// How many nodes build_bvh3d makes for that many items: each node over more than kBvhLeafSize items
+// Whether the items seen so far all have one z range, and which.
+struct ZRangeCheck {
+  bool any = false;
+  bool shared = true;
+  float min_z = 0.0f, max_z = 0.0f;
+
+  void add(const ItemBox& b) {
+    if (!any) {
+      any = true;
+      min_z = b[2];
+      max_z = b[5];
+      return;
+    }
+    shared = shared && std::bit_cast<std::uint32_t>(b[2]) == std::bit_cast<std::uint32_t>(min_z) &&
+             std::bit_cast<std::uint32_t>(b[5]) == std::bit_cast<std::uint32_t>(max_z);
+  }
+  // The items `later` saw, coming after these.
+  void add(const ZRangeCheck& later) {
+    if (!later.any) return;
+    if (!any) {
+      *this = later;
+      return;
+    }
+    shared = shared && later.shared && std::bit_cast<std::uint32_t>(later.min_z) == std::bit_cast<std::uint32_t>(min_z) &&
+             std::bit_cast<std::uint32_t>(later.max_z) == std::bit_cast<std::uint32_t>(max_z);
+  }
+  bool flat() const { return any && shared; }
+};
+
+// Sizes an empty layer for n unwritten items, flat when `z` says all share one z range.
+void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z);
+// Writes item `slot` of a layer sized by size_layer_items. Member by member: the values are still in
+// registers, and a copy of a whole record would first store them on the stack and then read them
+// back in wider pieces.
+[[gnu::always_inline]] inline void write_layer_item(InteractionLayer& layer, std::size_t slot, const ItemBox& box,
+                                                    std::uint64_t payload) {
+  if (!layer.plan_items.empty()) {
+    PlanItem& out = layer.plan_items[slot];
+    out.box[0] = box[0];
+    out.box[1] = box[1];
+    out.box[2] = box[3];
+    out.box[3] = box[4];
+    out.payload = payload;
+    return;
+  }
+  InteractionItem& out = layer.items[slot];
+  out.box[0] = box[0];
+  out.box[1] = box[1];
+  out.box[2] = box[2];
+  out.box[3] = box[3];
+  out.box[4] = box[4];
+  out.box[5] = box[5];
+  out.payload = payload;
+}
+
+Bvh3d build_bvh3d(const InteractionLayer& layer);
+// How many nodes build_bvh3d makes for that many items: each node over more than kBvh3dLeafSize items
 // splits them in halves.
 std::size_t bvh3d_node_count(std::uint32_t item_count);
 

@@ -66,9 +66,9 @@ auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read re
       }
       for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
         const std::uint32_t item = layer.large_items[k];
-        if (item >= layer.items.size()) continue;
-        const ItemBox& b = layer.items[item].box;
-        if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(layer.items[item].payload);
+        if (item >= layer.item_count()) continue;
+        const ItemBox b = layer.item_box(item);
+        if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(layer.item_payload(item));
       }
     }
   }
@@ -87,9 +87,9 @@ auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read re
     sort_unique(candidates);
     const std::size_t from_tree = out.size();
     for (const std::uint32_t item : candidates) {
-      if (item >= layer.items.size()) continue;
-      const ItemBox& b = layer.items[item].box;
-      if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(layer.items[item].payload);
+      if (item >= layer.item_count()) continue;
+      const ItemBox b = layer.item_box(item);
+      if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(layer.item_payload(item));
     }
     // The grid's answer follows the item order, which in an index layer is the payload order: then
     // only the tree's few large items need sorting, and the two runs are merged.
@@ -121,8 +121,8 @@ auto query_window_rect(const InteractionLayer& layer, const WindowRect& rect, co
     }
     stack.pop_back();
     for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
-      const InteractionItem& item = layer.items[tree.order[k]];
-      if (box_overlaps_window(widened_box(item.box), rect, view)) out.push_back(item.payload);
+      const std::uint32_t item = tree.order[k];
+      if (box_overlaps_window(widened_box(layer.item_box(item)), rect, view)) out.push_back(layer.item_payload(item));
     }
   }
   return read_sorted_payloads(std::move(out), read);

@@ -50,9 +50,9 @@ TEST(InteractionIndex, WiresWithoutABoxAreListedApartButStillIndexed) {
   wire.snap_pts.push_back({{0.5, 0, 0}, SnapPointKind::Midpoint});
   const InteractionIndex index = InteractionIndex::build(std::vector<WireModel>{wire});
   EXPECT_EQ(index.unboxed_wires, (std::vector<std::uint32_t>{0}));
-  EXPECT_TRUE(index.wires.items.empty());
-  EXPECT_EQ(index.layer(PieceKind::Segments).items.size(), 1u);
-  EXPECT_EQ(index.layer(PieceKind::SnapPoints).items.size(), 1u);
+  EXPECT_EQ(index.wires.item_count(), 0u);
+  EXPECT_EQ(index.layer(PieceKind::Segments).item_count(), 1u);
+  EXPECT_EQ(index.layer(PieceKind::SnapPoints).item_count(), 1u);
 }
 
 TEST(InteractionIndex, PiecesAreNamedByTheirPositionInTheWire) {
@@ -67,7 +67,7 @@ TEST(InteractionIndex, PiecesAreNamedByTheirPositionInTheWire) {
   const InteractionIndex index = InteractionIndex::build(wires);
   auto parts = [&](PieceKind k) {
     std::vector<std::uint32_t> out;
-    for (const auto& item : index.layer(k).items) {
+    for (const auto& item : test::items_of(index.layer(k))) {
       EXPECT_EQ(unpack_wire_part(item.payload).wire, 3u);
       out.push_back(unpack_wire_part(item.payload).part);
     }
@@ -78,8 +78,8 @@ TEST(InteractionIndex, PiecesAreNamedByTheirPositionInTheWire) {
   EXPECT_EQ(parts(PieceKind::KeyEdges), (std::vector<std::uint32_t>{2}));
   EXPECT_EQ(parts(PieceKind::FillTris), (std::vector<std::uint32_t>{0, 3}));
   EXPECT_EQ(parts(PieceKind::TextQuads), (std::vector<std::uint32_t>{0}));
-  ASSERT_EQ(index.wires.items.size(), 1u);
-  const InteractionItem& whole = index.wires.items[0];
+  ASSERT_EQ(index.wires.item_count(), 1u);
+  const InteractionItem whole = test::items_of(index.wires)[0];
   EXPECT_EQ(unpack_wire_part(whole.payload).wire, 3u);
   // Widened by the vertices, z from the points.
   EXPECT_EQ(whole.box[4], 1.0f);
@@ -91,8 +91,8 @@ TEST(InteractionIndex, ABoxWithoutFiniteVerticesLiesAtHeightZero) {
   wire.name = "1";
   wire.aabb = {1, 2, 3, 4};
   const InteractionIndex index = InteractionIndex::build(std::vector<WireModel>{wire});
-  ASSERT_EQ(index.wires.items.size(), 1u);
-  const InteractionItem& item = index.wires.items[0];
+  ASSERT_EQ(index.wires.item_count(), 1u);
+  const InteractionItem item = test::items_of(index.wires)[0];
   EXPECT_EQ(item.box[2], 0.0f);
   EXPECT_EQ(item.box[5], 0.0f);
   // Widened by twice the rounding step at the largest coordinate, and then outwards to single
@@ -171,7 +171,8 @@ std::vector<WireModel> random_wires(std::size_t count, unsigned seed) {
 }
 
 void expect_same_layer(const InteractionLayer& a, const InteractionLayer& b) {
-  EXPECT_EQ(a.items, b.items);
+  EXPECT_EQ(test::items_of(a), test::items_of(b));
+  EXPECT_EQ(a.plan_items.empty(), b.plan_items.empty());
   EXPECT_EQ(a.cell_start, b.cell_start);
   EXPECT_EQ(a.cell_items, b.cell_items);
   EXPECT_EQ(a.large_items, b.large_items);
@@ -193,8 +194,8 @@ TEST(InteractionIndex, OneThreadAndAllCoresBuildTheSameIndex) {
   EXPECT_EQ(all.wire_ordinals, one.wire_ordinals);
   // Items run by wire, then by part.
   for (const auto& layer : all.pieces) {
-    EXPECT_TRUE(std::is_sorted(layer.items.begin(), layer.items.end(),
-                               [](const auto& a, const auto& b) { return a.payload < b.payload; }));
+    const std::vector<InteractionItem> items = test::items_of(layer);
+    EXPECT_TRUE(std::is_sorted(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.payload < b.payload; }));
   }
 }
 
@@ -243,7 +244,8 @@ std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 // The build places each piece in its layer's grid as it writes it (a segment from the cells of its
 // two ends); the layer must be the one its items give when they are placed afresh.
 void expect_layer_of_its_items(const InteractionLayer& layer, const std::string& what) {
-  const InteractionLayer rebuilt = test::layer_of_items(std::span<const InteractionItem>(layer.items.data(), layer.items.size()));
+  const InteractionLayer rebuilt = test::layer_of_items(test::items_of(layer));
+  EXPECT_EQ(layer.plan_items.empty(), rebuilt.plan_items.empty()) << what;
   EXPECT_EQ(bits(layer.origin_x), bits(rebuilt.origin_x)) << what;
   EXPECT_EQ(bits(layer.origin_y), bits(rebuilt.origin_y)) << what;
   EXPECT_EQ(bits(layer.cell_size), bits(rebuilt.cell_size)) << what;
@@ -274,7 +276,7 @@ TEST(InteractionIndex, EveryLayerIsTheLayerOfItsOwnItems) {
     if (far) wires.push_back(test::polyline("8001", {{0, 0, 0}, {3e38, -3e38, 0}}));
     const InteractionIndex index = InteractionIndex::build(wires);
     const InteractionLayer& segments = index.layer(PieceKind::Segments);
-    EXPECT_TRUE(std::vector<InteractionItem>(segments.items.begin(), segments.items.end()) == segments_of(wires)) << far;
+    EXPECT_TRUE(test::items_of(segments) == segments_of(wires)) << far;
     expect_layer_of_its_items(index.wires, "wires " + std::to_string(far));
     for (std::size_t k = 0; k < kPieceKindCount; ++k) {
       expect_layer_of_its_items(index.pieces[k], std::to_string(k) + " " + std::to_string(far));
@@ -282,10 +284,37 @@ TEST(InteractionIndex, EveryLayerIsTheLayerOfItsOwnItems) {
   }
 }
 
+// A plan drawing's layers keep their items without the z range they share; a wire lifted off the
+// plane makes the layers it has pieces in keep whole items, and nothing else changes.
+TEST(InteractionIndex, LayersOfAPlanDrawingKeepPlanItems) {
+  std::vector<WireModel> wires;
+  for (int k = 0; k < 200; ++k) {
+    WireModel wire = test::polyline(std::to_string(100 + k), {{k * 1.0, 0, 0}, {k + 0.5, 1, 0}, {k + 1.0, 0, 0}});
+    wire.snap_pts.push_back({{k * 1.0, 0, 0}, SnapPointKind::Endpoint});
+    wires.push_back(std::move(wire));
+  }
+  const InteractionIndex flat = InteractionIndex::build(wires);
+  EXPECT_FALSE(flat.wires.plan_items.empty());
+  EXPECT_FALSE(flat.layer(PieceKind::Segments).plan_items.empty());
+  EXPECT_FALSE(flat.layer(PieceKind::SnapPoints).plan_items.empty());
+  EXPECT_TRUE(flat.layer(PieceKind::Segments).items.empty());
+  EXPECT_EQ(flat.layer(PieceKind::Segments).item_count(), 400u);
+
+  std::vector<WireModel> lifted = wires;
+  lifted.push_back(test::polyline("900", {{0, 0, 0}, {1, 1, 2}}));
+  const InteractionIndex mixed = InteractionIndex::build(lifted);
+  EXPECT_FALSE(mixed.layer(PieceKind::Segments).items.empty());
+  EXPECT_TRUE(mixed.layer(PieceKind::Segments).plan_items.empty());
+  EXPECT_FALSE(mixed.layer(PieceKind::SnapPoints).plan_items.empty());  // the lifted wire has no snap point
+  std::vector<InteractionItem> segments = test::items_of(mixed.layer(PieceKind::Segments));
+  segments.pop_back();
+  EXPECT_TRUE(segments == test::items_of(flat.layer(PieceKind::Segments)));
+}
+
 TEST(InteractionIndex, EmptyWireListGivesEmptyLayers) {
   const InteractionIndex index = InteractionIndex::build(std::vector<WireModel>{});
-  EXPECT_TRUE(index.wires.items.empty());
-  for (const auto& layer : index.pieces) EXPECT_TRUE(layer.items.empty());
+  EXPECT_EQ(index.wires.item_count(), 0u);
+  for (const auto& layer : index.pieces) EXPECT_EQ(layer.item_count(), 0u);
   EXPECT_TRUE(index.wire_handles.empty());
 }
 

@@ -152,7 +152,7 @@ TEST(InteractionLayer, PlanTreeSplitsAtSeventeenLargeItemsAlongTheWiderAxis) {
   EXPECT_EQ(seventeen.nodes[0].left, 1);
   EXPECT_EQ(seventeen.nodes[0].right, 2);
   // Box 0..1016 square: the split is along x, so the left half holds the eight smallest x.
-  for (std::uint32_t k = 0; k < 8; ++k) EXPECT_LT(seventeen.items[seventeen.large_items[k]].box[0], 8.0);
+  for (std::uint32_t k = 0; k < 8; ++k) EXPECT_LT(seventeen.item_box(seventeen.large_items[k])[0], 8.0);
 }
 
 TEST(InteractionLayer, PlanTreeOfManyLargeItemsIsThePreOrderTreeOnAnyNumberOfThreads) {
@@ -231,23 +231,24 @@ TEST(InteractionLayer, BuildBvhDropsUnusableRecords) {
       {4, {0, 0, 0, inf, 1, 1}}, {5, {3, 3, 3, 3, 3, 3}}, {6, {0, 0, 0, 4, 4, 0}},
   };
   const InteractionLayer layer = build_bvh(records);
-  ASSERT_EQ(layer.items.size(), 3u);
-  EXPECT_EQ(layer.items[0].payload, 1u);
-  EXPECT_EQ(layer.items[1].payload, 5u);
-  EXPECT_EQ(layer.items[2].payload, 6u);
+  ASSERT_EQ(layer.item_count(), 3u);
+  EXPECT_EQ(layer.item_payload(0), 1u);
+  EXPECT_EQ(layer.item_payload(1), 5u);
+  EXPECT_EQ(layer.item_payload(2), 6u);
 }
 
 TEST(InteractionLayer, ThreeDimensionalTreeIsBuiltOnceOnFirstUse) {
   std::vector<InteractionItem> items;
-  for (int i = 0; i < 40; ++i) items.push_back({{0, 0, double(i), 1, 1, double(i) + 0.5}, static_cast<std::uint64_t>(i)});
+  for (int i = 0; i < 160; ++i) items.push_back({{0, 0, double(i), 1, 1, double(i) + 0.5}, static_cast<std::uint64_t>(i)});
   const InteractionLayer layer = test::layer_of_items(items);
   EXPECT_FALSE(layer.has_tree3d());
   const Bvh3d& tree = layer.tree3d();
   EXPECT_TRUE(layer.has_tree3d());
   EXPECT_EQ(&tree, &layer.tree3d());
   ASSERT_GE(tree.nodes.size(), 3u);
-  // Tall along z: the root splits along z, the twenty lowest go left.
-  for (std::uint32_t k = 0; k < tree.nodes[1].count; ++k) EXPECT_LT(items[tree.order[k]].box[2], 20.0);
+  // Tall along z: the root splits along z, the eighty lowest go left.
+  EXPECT_EQ(tree.nodes[1].count, 80u);
+  for (std::uint32_t k = 0; k < tree.nodes[1].count; ++k) EXPECT_LT(items[tree.order[k]].box[2], 80.0);
   std::vector<std::uint32_t> order = tree.order;
   std::sort(order.begin(), order.end());
   for (std::uint32_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
@@ -256,7 +257,7 @@ TEST(InteractionLayer, ThreeDimensionalTreeIsBuiltOnceOnFirstUse) {
 // The tree's node list is made to its size at once (no spare room), and each node's box is the
 // union of its items' boxes, exactly.
 TEST(InteractionLayer, ThreeDimensionalTreeHoldsNoSpareNodesAndExactBoxes) {
-  for (const int n : {1, 16, 17, 33, 100, 1000, 4099}) {
+  for (const int n : {1, 16, 17, 33, 64, 65, 100, 129, 1000, 4099}) {
     std::vector<InteractionItem> items;
     for (int i = 0; i < n; ++i) {
       const double x = 0.1 * ((i * 37) % 101), y = 0.3 * ((i * 11) % 23), z = 1e-3 * i;
@@ -267,13 +268,19 @@ TEST(InteractionLayer, ThreeDimensionalTreeHoldsNoSpareNodesAndExactBoxes) {
     EXPECT_EQ(tree.nodes.size(), bvh3d_node_count(static_cast<std::uint32_t>(n))) << n;
     EXPECT_EQ(tree.nodes.capacity(), tree.nodes.size()) << n;
     for (const BvhNode3d& node : tree.nodes) {
+      // Leaves of at most kBvh3dLeafSize items; every larger run split in halves.
+      EXPECT_EQ(node.left < 0, node.count <= kBvh3dLeafSize) << n;
+      if (node.left >= 0) {
+        EXPECT_EQ(tree.nodes[static_cast<std::size_t>(node.left)].count, node.count / 2) << n;
+        EXPECT_EQ(tree.nodes[static_cast<std::size_t>(node.right)].count, node.count - node.count / 2) << n;
+      }
       ItemBox expected{};
       for (int a = 0; a < 3; ++a) {
         expected[a] = std::numeric_limits<float>::infinity();
         expected[a + 3] = -std::numeric_limits<float>::infinity();
       }
       for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
-        const ItemBox& b = layer.items[tree.order[k]].box;
+        const ItemBox b = layer.item_box(tree.order[k]);
         for (int a = 0; a < 3; ++a) {
           expected[a] = std::min(expected[a], b[a]);
           expected[a + 3] = std::max(expected[a + 3], b[a + 3]);

@@ -94,7 +94,7 @@ TEST(LayerQueries, SinglePrecisionBoxesHoldTheDoubleBox) {
 TEST(LayerQueries, InfiniteRectangleFindsAllAndNaNNothing) {
   const InteractionLayer layer = queried_layer();
   constexpr double inf = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(query_rect_pairs(layer, {-inf, -inf, inf, inf}).size(), layer.items.size());
+  EXPECT_EQ(query_rect_pairs(layer, {-inf, -inf, inf, inf}).size(), layer.item_count());
   EXPECT_TRUE(query_rect_pairs(layer, {std::numeric_limits<double>::quiet_NaN(), 0, 10, 10}).empty());
   // An item spread over many cells is reported once.
   const auto wires = query_cells(layer, {-inf, -inf, inf, inf});
@@ -141,6 +141,67 @@ TEST(LayerQueries, LongPiecesAnswerAsATestOfEveryItem) {
     longest = std::max(longest, expected.size());
   }
   EXPECT_GT(longest, 1000u) << "some answers are long enough to be sorted by bytes";
+}
+
+// A layer whose items share one z range keeps them without it; one whose items do not keeps them
+// whole. Either way every item reads back as it was made, and every query answers as a test of
+// every item.
+TEST(LayerQueries, ItemsSharingOneZRangeAnswerAsWholeItems) {
+  struct Case {
+    const char* what;
+    double z0, z1;        // the z range of every item ...
+    double odd0, odd1;    // ... but the last
+    bool flat;
+  };
+  const Case cases[] = {
+      {"all at zero", 0, 0, 0, 0, true},
+      {"all in one slab", 2, 5, 2, 5, true},
+      {"one lower", 2, 5, 1, 5, false},
+      {"one taller", 2, 5, 2, 6, false},
+      {"one at negative zero", 0, 0, -0.0, 0, false},
+  };
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+  for (const Case& c : cases) {
+    std::vector<InteractionItem> items;
+    for (std::uint32_t wire = 0; wire < 3000; ++wire) {
+      const double x = coordinate(random), y = coordinate(random);
+      const double w = wire % 50 == 0 ? 100.0 : 0.4;  // some large enough for the plan tree
+      const bool last = wire == 2999;
+      items.push_back(pair_item({x, y, last ? c.odd0 : c.z0, x + w, y + 0.75 * w, last ? c.odd1 : c.z1}, wire, wire % 7));
+    }
+    const InteractionLayer layer = test::layer_of_items(items);
+    EXPECT_EQ(!layer.plan_items.empty(), c.flat) << c.what;
+    EXPECT_EQ(layer.items.empty(), c.flat) << c.what;
+    ASSERT_FALSE(layer.large_items.empty()) << c.what;
+    EXPECT_TRUE(test::items_of(layer) == items) << c.what;
+    const PickView plan = test::plan_view(400, 400, 4, {50, 50, 0});
+    const PickView eye = test::perspective_view(400, 400, {50, 50, 120});
+    for (int k = 0; k < 40; ++k) {
+      const double x = coordinate(random), y = coordinate(random), half = k % 5 == 0 ? 20.0 : 2.0;
+      const WorldRect rect{x - half, y - half, x + half, y + half};
+      std::vector<WirePart> expected;
+      for (const InteractionItem& item : items) {
+        const ItemBox& b = item.box;
+        if (b[3] >= rect[0] && rect[2] >= b[0] && b[4] >= rect[1] && rect[3] >= b[1]) {
+          expected.push_back(unpack_wire_part(item.payload));
+        }
+      }
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(query_rect_pairs(layer, rect), expected) << c.what << " " << k;
+      const auto wx = static_cast<float>(coordinate(random) * 4), wy = static_cast<float>(coordinate(random) * 4);
+      const WindowRect window{wx - 6, wy - 6, wx + 6, wy + 6};
+      for (const PickView* view : {&plan, &eye}) {
+        const WindowQuery q = view->window_query();
+        std::vector<WirePart> seen;
+        for (const InteractionItem& item : items) {
+          if (box_overlaps_window(widened_box(item.box), window, q)) seen.push_back(unpack_wire_part(item.payload));
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(query_window_pairs(layer, window, q), seen) << c.what << " " << k;
+      }
+    }
+  }
 }
 
 TEST(LayerQueries, SortUniqueAsAComparisonSort) {

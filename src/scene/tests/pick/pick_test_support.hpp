@@ -27,6 +27,19 @@ inline InteractionLayer layer_of_items(std::initializer_list<InteractionItem> it
   return layer_of_items(std::span<const InteractionItem>(items.begin(), items.size()));
 }
 
+// A layer's items in their order, whichever form the layer keeps them in.
+inline std::vector<InteractionItem> items_of(const InteractionLayer& layer) {
+  std::vector<InteractionItem> out;
+  out.reserve(layer.item_count());
+  for (std::size_t i = 0; i < layer.item_count(); ++i) {
+    InteractionItem item;
+    item.box = layer.item_box(i);
+    item.payload = layer.item_payload(i);
+    out.push_back(item);
+  }
+  return out;
+}
+
 // A plan view of a width x height viewport at `scale` pixels per unit, the world point `centre` in the
 // middle of the window: window x = width / 2 + scale (x - cx), window y = height / 2 - scale (y - cy).
 inline PickView plan_view(float width, float height, float scale, std::array<double, 3> centre = {0.0, 0.0, 0.0}) {
