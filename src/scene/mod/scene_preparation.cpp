@@ -192,22 +192,10 @@ FirstView robust_first_view(const std::vector<std::array<double, 2>>& centers, c
   return view;
 }
 
-DocumentPayload collect_document_payload(const zaruziru::Document& document, const ProgressSink* progress,
-                                         const std::optional<std::filesystem::path>& drawing_folder, bool interactive) {
-  clear_picture_caches();
-  DocumentPayload payload;
-  auto start = std::chrono::steady_clock::now();
-  payload.object_properties = object_property_list(document);
-  trace_payload_phase("object-properties", start);
-
+FirstView document_first_view(const zaruziru::Document& document) {
   const Membership membership = model_space_membership(document);
-  std::vector<const AnyEntity*> fills;
-  std::vector<const AnyEntity*> pictures;
-  std::vector<const AnyEntity*> meshes;
-  std::vector<std::array<double, 2>> centers;
-  const std::uint64_t total = std::max<std::uint64_t>(document.entity_count(), 1);
-  // The boxes of the model-space entities are the costly part of the walk: they are taken on the
-  // pool first, by document position, and kept in document order below.
+  // The boxes of the model-space entities are the costly part: they are taken on the pool, by
+  // document position, and kept in document order.
   const std::size_t n_entities = document.entities.size();
   std::vector<std::optional<std::array<double, 2>>> entity_centers(n_entities);
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n_entities, 512), [&](const tbb::blocked_range<std::size_t>& r) {
@@ -217,21 +205,35 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
       entity_centers[i] = usable_center(e);
     }
   });
+  std::vector<std::array<double, 2>> centers;
+  for (const auto& c : entity_centers)
+    if (c) centers.push_back(*c);
+  return robust_first_view(centers, document);
+}
+
+DocumentPayload collect_document_payload(const zaruziru::Document& document, const ProgressSink* progress,
+                                         const std::optional<std::filesystem::path>& drawing_folder, bool interactive) {
+  clear_picture_caches();
+  DocumentPayload payload;
+  auto start = std::chrono::steady_clock::now();
+  payload.object_properties = object_property_list(document);
+  trace_payload_phase("object-properties", start);
+
+  std::vector<const AnyEntity*> fills;
+  std::vector<const AnyEntity*> pictures;
+  std::vector<const AnyEntity*> meshes;
+  const std::uint64_t total = std::max<std::uint64_t>(document.entity_count(), 1);
   std::uint64_t position = 0;
-  for (std::size_t i = 0; i < n_entities; ++i) {
-    const AnyEntity& e = *document.entities[i];
+  for (const auto& entity : document.entities) {
+    const AnyEntity& e = *entity;
     if (is_block_marker_entity(e)) continue;
     if (is_fill_kind(e.kind())) fills.push_back(&e);
     if (is_picture_kind(e.kind())) pictures.push_back(&e);
     if (interactive && is_mesh_like_kind(e.kind())) meshes.push_back(&e);
-    if (entity_centers[i]) centers.push_back(*entity_centers[i]);
     if (position % 8192 == 0) report_preparation(progress, static_cast<std::uint32_t>(position * 4000 / total));
     ++position;
   }
   report_preparation(progress, 4000);
-  const FirstView first = robust_first_view(centers, document);
-  payload.view_center = first.center;
-  payload.view_half_height = first.half_height;
   trace_payload_phase("walk", start);
 
   const std::filesystem::path folder = drawing_folder.value_or(std::filesystem::path{});
@@ -378,8 +380,6 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   // memo's copies would be, and converts and trims them on the pool.
   scene.resident_memo_allowed = false;
   scene.document = std::move(document);
-  scene.view_half_height = payload.view_half_height;
-  scene.view_center = payload.view_center;
   scene.model_background = model_background;
   const double cannoscale = scene.document.header.cannoscalevalue;
   scene.annotation_scale_factor = cannoscale > 1e-9 ? static_cast<float>(1.0 / cannoscale) : 1.0f;
@@ -391,18 +391,29 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   auto start = std::chrono::steady_clock::now();
   ResidentBuild build;
   std::uint64_t g1 = 0;
-  for (int attempt = 0;; ++attempt) {
-    const std::uint64_t g0 = current_text_atlas_generation();
-    build = scene.current_space_build(progress);
-    g1 = current_text_atlas_generation();
-    if (g0 == g1) break;
-    diagnostic_trace("DIAG prep atlas-rebuild generation={}->{}", g0, g1);
-    // Past the retries the build is handed on as it is; the install finds the atlas moved and the
-    // first frame rebuilds the space.
-    if (attempt == kPreparationAtlasRetries) break;
-    scene.resident_memo.clear();
-    build.reset();
-  }
+  FirstView first_view;
+  // The first view only reads the document's entities, which the build does not need it for: it is
+  // made beside the wires, on the same pool.
+  tbb::parallel_invoke(
+      [&] {
+        for (int attempt = 0;; ++attempt) {
+          const std::uint64_t g0 = current_text_atlas_generation();
+          build = scene.current_space_build(progress);
+          g1 = current_text_atlas_generation();
+          if (g0 == g1) break;
+          diagnostic_trace("DIAG prep atlas-rebuild generation={}->{}", g0, g1);
+          // Past the retries the build is handed on as it is; the install finds the atlas moved and
+          // the first frame rebuilds the space.
+          if (attempt == kPreparationAtlasRetries) break;
+          scene.resident_memo.clear();
+          build.reset();
+        }
+      },
+      [&] {
+        const auto view_start = std::chrono::steady_clock::now();
+        first_view = document_first_view(scene.document);
+        if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-first-view {}ms", whole_ms(view_start)));
+      });
   diagnostic_trace("DIAG prep phase=wires wires={} ms={}", build->size(), whole_ms(start));
   if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-wires {}ms wires={}", whole_ms(start), build->size()));
   report_preparation(progress, 7000);
@@ -440,6 +451,7 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   scene.document = zaruziru::Document();
   prepared.build = std::move(build);
   prepared.atlas_generation = g1;
+  prepared.first_view = first_view;
   prepared.draw_depth = scene.release_draw_depth();
   prepared.spent_scene = std::move(spent_scene);
   return prepared;
@@ -453,9 +465,9 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
   scene.image_models = std::move(payload.image_models);
   scene.mesh_models = std::move(payload.mesh_models);
   scene.block_mesh_models = std::move(payload.block_mesh_models);
-  scene.view_center = payload.view_center;
-  scene.view_half_height = payload.view_half_height;
   if (!prepared) return std::nullopt;
+  scene.view_center = prepared->first_view.center;
+  scene.view_half_height = prepared->first_view.half_height;
   const std::optional<ContentBox> fit = install_resident(scene, std::move(*prepared));
   if (fit) scene.extents_cache = *fit;
   return fit;

@@ -19,6 +19,12 @@
 
 namespace vorn::scene {
 
+// The first view of a drawing, where its model-space content is.
+struct FirstView {
+  std::array<double, 2> center{0.0, 0.0};
+  float half_height = kUnknownViewHalfHeight;
+};
+
 // What the loading worker gathers right after reading.
 struct DocumentPayload {
   FillModels fill_models;
@@ -29,8 +35,6 @@ struct DocumentPayload {
   DocumentObjectData object_properties;
   // The interiors of the fills inside block definitions, for the fills their references place.
   std::shared_ptr<const BlockFillInteriors> block_fill_interiors;
-  std::array<double, 2> view_center{0.0, 0.0};
-  float view_half_height = kUnknownViewHalfHeight;
   // The texts of the entities whose fill, picture or mesh failed (the fills, then the pictures, then
   // the meshes, each in entity order); the worker makes them notes of the document, which travel
   // with it to the user.
@@ -54,6 +58,8 @@ struct PreparedScene {
   std::shared_ptr<IndexTreesStart> index_trees;
   std::uint64_t atlas_generation = 0;
   std::optional<ContentBox> fit;
+  // Made beside the wires.
+  FirstView first_view;
   // The draw-depth index the build was made with, which the Scene that installs it takes over.
   std::shared_ptr<Scene::DrawDepthCache> draw_depth;
   // The Scene the build was made in, emptied of its document: freeing its caches takes a while on a
@@ -63,20 +69,19 @@ struct PreparedScene {
 
 // The robust first view of a set of entity centres: medians and the 95th percentile of the
 // distances, so that stray far-away entities do not move it; the header extents without centres.
-struct FirstView {
-  std::array<double, 2> center{0.0, 0.0};
-  float half_height = kUnknownViewHalfHeight;
-};
 FirstView robust_first_view(const std::vector<std::array<double, 2>>& centers, const zaruziru::Document& document);
 
-// Gathers the payload (fills, pictures, object properties, first view) on the pool; the interactive
+// The robust first view of the model-space entities' centres.
+FirstView document_first_view(const zaruziru::Document& document);
+
+// Gathers the payload (fills, pictures, object properties) on the pool; the interactive
 // form, for a viewer that picks, also makes the mesh records.
 DocumentPayload collect_document_payload(const zaruziru::Document& document, const ProgressSink* progress,
                                          const std::optional<std::filesystem::path>& drawing_folder,
                                          bool interactive = false);
 
-// Builds the current space in a Scene of its own (again while the glyph atlas is rebuilt under it),
-// optionally the interaction index and the content box.
+// Builds the current space in a Scene of its own (again while the glyph atlas is rebuilt under it)
+// and the first view beside it, optionally the interaction index and the content box.
 PreparedScene prepare_scene_for_document(zaruziru::Document document, const DocumentPayload& payload,
                                          const std::array<float, 4>& model_background, bool build_index, bool fit,
                                          const ProgressSink* progress);
@@ -94,8 +99,8 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
 void build_three_dimensional_trees_apart(std::shared_ptr<const pick::InteractionIndex> index);
 
 // Hands a Scene that has just received its document (and whatever the application added to it)
-// what the worker gathered for that document: the per-entity models, the first view and the
-// prepared build, whose fit box becomes the extents cache. Returns the fit box.
+// what the worker gathered for that document: the per-entity models and the prepared build with its
+// first view, whose fit box becomes the extents cache. Returns the fit box.
 std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload payload,
                                                    std::optional<PreparedScene> prepared);
 

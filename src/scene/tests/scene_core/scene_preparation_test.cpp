@@ -376,14 +376,23 @@ TEST(SpaceContents, ComeFromTheSpaceAndFromWhatItsBlocksPlace) {
   }
 }
 
-TEST(ScenePreparation, DocumentPayloadCountsOnlyModelSpaceEntitiesForTheFirstView) {
+TEST(ScenePreparation, FirstViewCountsOnlyModelSpaceEntities) {
   zaruziru::Document doc;
   (void)doc.add_entity(zaruziru::Line({10, 10, 0}, {12, 12, 0}));
   (void)doc.add_entity_to_layout(std::make_shared<zaruziru::Line>(zaruziru::Vector3{500, 500, 0}, zaruziru::Vector3{501, 501, 0}),
                                  "Layout1");
-  const DocumentPayload payload = collect_document_payload(doc, nullptr, std::nullopt);
-  EXPECT_EQ(payload.view_center, (std::array<double, 2>{11.0, 11.0}));
-  EXPECT_FLOAT_EQ(payload.view_half_height, 1.0f);
+  const FirstView view = document_first_view(doc);
+  EXPECT_EQ(view.center, (std::array<double, 2>{11.0, 11.0}));
+  EXPECT_FLOAT_EQ(view.half_height, 1.0f);
+  // The preparation makes the same view beside the wires, and the install gives it to the Scene.
+  PreparedScene prepared = prepare_scene_for_document(std::move(doc), DocumentPayload{}, kModelBackground, false, true, nullptr);
+  EXPECT_EQ(prepared.first_view.center, view.center);
+  EXPECT_EQ(prepared.first_view.half_height, view.half_height);
+  Scene scene;
+  scene.document = std::move(prepared.document);
+  (void)install_document_payload(scene, DocumentPayload{}, std::move(prepared));
+  EXPECT_EQ(scene.view_center, view.center);
+  EXPECT_EQ(scene.view_half_height, view.half_height);
 }
 
 }  // namespace
