@@ -179,8 +179,11 @@ class MTextParser {
         caret_code();
         return;
       case U'{':
-        ++styles_.back().unchanged_groups;
-        ++pos_;
+        // A run of opening braces at once: text nested in many groups opens them all here.
+        do {
+          ++styles_.back().unchanged_groups;
+          ++pos_;
+        } while (at(pos_, U'{'));
         return;
       case U'}':
         close_run(merge_runs_);
