@@ -172,20 +172,44 @@ inline std::size_t piece_test_allowance(std::size_t intervals, unsigned min_dept
 }
 
 // Pieces one spline of the given degree may examine: twice the pieces of the minimum depth in each
-// knot span, four times a full turn's pieces at the step but at most 1,024 of them, and half the
-// margin of piece_test_allowance, all divided by how much more than a cubic's a point of the degree
-// costs ((degree + 1)^2 / 16), and at least one a span. A spline's points and tangents cost tens of times an
-// ellipse's: at the finest steps a spline of a few dozen knot spans would otherwise examine some
-// 70,000 pieces, about a second in a sanitizer build for a 200-byte entity, and one of degree 28
-// fifty times as long. At the usual steps a cubic of ordinary shape needs far fewer; finer steps
-// than a 256th of a turn, and high degrees, get what is left of this.
+// knot span, four times a full turn's pieces at the step but at most 512 of them, and a margin of
+// 512 for cusps, all divided by how much more than a cubic's a point of the degree costs
+// ((degree + 1)^2 / 16), and at least one a span. A spline's points and tangents cost tens of times
+// an ellipse's (a cubic's piece about 18 microseconds in a sanitizer build): at the finest steps a
+// spline of a few dozen knot spans would otherwise examine some 70,000 pieces, about a second for a
+// 200-byte entity, and one of degree 28 fifty times as long; with this, such a spline costs some
+// 30 milliseconds. At the usual steps a cubic of ordinary shape needs far fewer; finer steps than a
+// 128th of a turn, and high degrees, get what is left of this.
+// How many cubic spline pieces one piece of a spline of the degree costs: (degree + 1)^2 / 16, at least 1.
+inline std::size_t spline_piece_cost(std::uint32_t degree) {
+  const std::uint64_t order = std::min<std::uint64_t>(degree, 64) + 1;
+  return static_cast<std::size_t>(std::max<std::uint64_t>(order * order / 16, 1));
+}
+
+inline constexpr std::uint64_t kSplineTurnPieces = 128;
+inline constexpr std::size_t kSplineCuspMargin = 512;
+
 inline std::size_t spline_piece_test_allowance(std::size_t intervals, unsigned min_depth, double step,
                                                std::uint32_t degree = 3) {
   const std::size_t per_interval = std::size_t{2} << std::min(min_depth, 16u);
-  const std::uint64_t turn_pieces = std::min<std::uint64_t>(segment_count(kTwoPi / angle_step_rule(step)), 256);
-  const std::uint64_t order = std::min<std::uint64_t>(degree, 64) + 1;
-  const std::uint64_t cost = std::max<std::uint64_t>(order * order / 16, 1);
-  return std::max<std::size_t>((intervals * per_interval + 4 * static_cast<std::size_t>(turn_pieces) + 2048) / cost, intervals);
+  const std::uint64_t turn_pieces = std::min<std::uint64_t>(segment_count(kTwoPi / angle_step_rule(step)), kSplineTurnPieces);
+  return std::max<std::size_t>(
+      (intervals * per_interval + 4 * static_cast<std::size_t>(turn_pieces) + kSplineCuspMargin) / spline_piece_cost(degree),
+      intervals);
+}
+
+// Cubic pieces the splines of one entity (the spline edges of a hatch) may examine together, given
+// each one's knot spans: each the pieces of the minimum depth in its spans and four times a full
+// turn's pieces at the step, but at most 64 of those, and one margin for them all. At the usual
+// steps each spline gets what it would alone; at the finest, a few bytes per spline cannot buy a
+// whole spline's allowance each.
+inline std::size_t shared_spline_piece_test_allowance(std::span<const std::size_t> spans, unsigned min_depth, double step) {
+  const std::size_t per_interval = std::size_t{2} << std::min(min_depth, 16u);
+  const auto turn_pieces = static_cast<std::size_t>(
+      std::min<std::uint64_t>(segment_count(kTwoPi / angle_step_rule(step)), kSplineTurnPieces / 2));
+  std::size_t total = kSplineCuspMargin;
+  for (const std::size_t n : spans) total += std::min(n, std::size_t{1} << 32) * per_interval + 4 * turn_pieces;
+  return total;
 }
 
 // Refines each seed interval of a parametric curve until the tangent turns by at most the angle

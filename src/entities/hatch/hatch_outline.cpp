@@ -148,12 +148,34 @@ std::size_t edge_count(const zaruziru::Hatch& hatch) {
   return edges;
 }
 
+// The knot spans of each spline edge, bounded by its knots or control points (a spline without
+// knots gets uniform ones) and its fit points.
+std::vector<std::size_t> spline_edge_spans(const zaruziru::Hatch& hatch) {
+  std::vector<std::size_t> spans;
+  for (const auto& path : hatch.boundary_paths)
+    for (const auto& edge : path.edges)
+      if (const auto* spline = std::get_if<zaruziru::HatchSplineEdge>(&edge))
+        spans.push_back(std::max(spline->knots.size(), spline->control_points.size()) + spline->fit_points.size());
+  return spans;
+}
+
 }  // namespace
 
 HatchEdgeSampler::HatchEdgeSampler(const zaruziru::Hatch& hatch, double angle_step, GeometryNotes* notes)
     : plane_(hatch), angle_step_(angle_step), notes_(notes),
       budget_(entity_point_total(edge_count(hatch))),
-      piece_tests_left_(entity_piece_test_total(edge_count(hatch))) {}
+      piece_tests_left_(entity_piece_test_total(edge_count(hatch))),
+      spline_tests_left_(keelspan::shared_spline_piece_test_allowance(spline_edge_spans(hatch), 2, angle_step)) {}
+
+keelspan::SampledPoints<keelspan::Vector2> HatchEdgeSampler::sample(const keelspan::Curve2d& curve, double step) {
+  const auto* nurbs = curve.get_if<keelspan::Curve2d::Nurbs>();
+  const std::size_t cost = nurbs ? keelspan::spline_piece_cost(nurbs->curve.degree()) : 0;
+  const std::size_t most = nurbs ? std::min(piece_tests_left_, spline_tests_left_ / cost) : piece_tests_left_;
+  auto sampled = keelspan::curve2d_tessellate(curve, step, most);
+  piece_tests_left_ -= std::min(sampled.piece_tests, piece_tests_left_);
+  if (nurbs) spline_tests_left_ -= std::min(sampled.piece_tests * cost, spline_tests_left_);
+  return sampled;
+}
 
 bool HatchEdgeSampler::append_run(const zaruziru::HatchEdge& edge, std::vector<Vector3>& points) {
   const auto curve = hatch_edge_curve(edge);
@@ -162,15 +184,13 @@ bool HatchEdgeSampler::append_run(const zaruziru::HatchEdge& edge, std::vector<V
     return false;
   }
   const std::size_t budget = budget_;
-  auto sampled = keelspan::curve2d_tessellate(*curve, coarse_ ? keelspan::kHalfPi : angle_step_, piece_tests_left_);
-  piece_tests_left_ -= std::min(sampled.piece_tests, piece_tests_left_);
+  auto sampled = sample(*curve, coarse_ ? keelspan::kHalfPi : angle_step_);
   if (sampled.budget_reached) add_note(notes_, GeometryNote::PointBudget);
   if (used_ + sampled.points.size() + 1 > budget && !sampled.points.empty()) {
     add_note(notes_, GeometryNote::PointBudget);
     if (!coarse_) {
       coarse_ = true;
-      sampled = keelspan::curve2d_tessellate(*curve, keelspan::kHalfPi, piece_tests_left_);
-      piece_tests_left_ -= std::min(sampled.piece_tests, piece_tests_left_);
+      sampled = sample(*curve, keelspan::kHalfPi);
     }
     if (used_ + sampled.points.size() + 1 > budget) sampled.points = {sampled.points.front(), sampled.points.back()};
   }

@@ -76,11 +76,17 @@ class HatchEdgeSampler {
   const HatchPlane& plane() const { return plane_; }
 
  private:
+  // The curve tessellated within what the edges may still examine, which it then spends.
+  keelspan::SampledPoints<keelspan::Vector2> sample(const keelspan::Curve2d& curve, double step);
+
   HatchPlane plane_;
   double angle_step_;
   GeometryNotes* notes_;
   std::size_t budget_;    // the entity's points, from its edges and polyline vertices
   std::size_t piece_tests_left_;  // what the edges' adaptive refinement may still examine
+  // What the spline edges may still examine, counted in cubic pieces and shared among them, as a
+  // spline piece costs tens of other pieces.
+  std::size_t spline_tests_left_;
   std::size_t used_ = 0;  // points handed out, with one break between runs
   bool coarse_ = false;
 };

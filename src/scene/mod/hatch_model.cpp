@@ -262,11 +262,15 @@ std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
             best = {d, at, how, e.run, true};
         }
       };
-      for (std::int64_t x = cx - r; x <= cx + r; ++x) {
-        visit(x, cy - r);
-        if (r > 0) visit(x, cy + r);
-      }
-      for (std::int64_t y = cy - r + 1; y <= cy + r - 1; ++y) {
+      // Only the ring's cells inside the grid: a ring far wider than a grid of one row would
+      // otherwise walk thousands of cells outside it.
+      const std::int64_t x0 = std::max<std::int64_t>(cx - r, 0), x1 = std::min(cx + r, columns - 1);
+      if (cy - r >= 0)
+        for (std::int64_t x = x0; x <= x1; ++x) visit(x, cy - r);
+      if (r > 0 && cy + r < rows)
+        for (std::int64_t x = x0; x <= x1; ++x) visit(x, cy + r);
+      const std::int64_t y0 = std::max<std::int64_t>(cy - r + 1, 0), y1 = std::min(cy + r - 1, rows - 1);
+      for (std::int64_t y = y0; y <= y1; ++y) {
         visit(cx - r, y);
         visit(cx + r, y);
       }

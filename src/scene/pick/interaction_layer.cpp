@@ -180,11 +180,14 @@ GridFill::GridFill(InteractionLayer& layer, const PlaneExtent& extent, std::vect
   layer.origin_y = extent.min_y;
   const double ex = std::max(extent.max_x - extent.min_x, kTinyExtent);
   const double ey = std::max(extent.max_y - extent.min_y, kTinyExtent);
-  // About eight items per cell on average, and never more than 8192 cells along an axis.
-  const std::size_t per_cell = n / 8 == 0 ? 1 : n / 8;
-  const double target = std::sqrt(ex * ey / static_cast<double>(per_cell));
-  const double last = static_cast<double>(kMaxGridCellsPerAxis - 1);
-  layer.cell_size = std::max({target, ex / last, ey / last, kTinyExtent});
+  // About eight items per cell on average, and along an axis never more than 8192 cells nor many
+  // more than the whole grid is meant to have: a few items along a line would otherwise get a row
+  // of thousands of cells.
+  const std::size_t cells_wanted = n / 8 == 0 ? 1 : n / 8;
+  const double target = std::sqrt(ex * ey / static_cast<double>(cells_wanted));
+  const double along =
+      static_cast<double>(std::clamp<std::size_t>(cells_wanted, kFreeGridCellsPerAxis, kMaxGridCellsPerAxis - 1));
+  layer.cell_size = std::max({target, ex / along, ey / along, kTinyExtent});
   layer.cols = axis_cells(ex, layer.cell_size);
   layer.rows = axis_cells(ey, layer.cell_size);
   cells_ = std::size_t{layer.cols} * layer.rows;

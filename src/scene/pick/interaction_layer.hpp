@@ -129,6 +129,9 @@ inline constexpr std::uint32_t kBvh3dLeafSize = 64;
 // An item that covers more grid cells than this lives in the plan tree instead.
 inline constexpr std::uint64_t kMaxGridCellsPerItem = 64;
 inline constexpr std::uint32_t kMaxGridCellsPerAxis = 8192;
+// The cells along an axis a layer may have however few its items; past them, as many as the
+// layer is meant to have in all.
+inline constexpr std::uint32_t kFreeGridCellsPerAxis = 64;
 
 using ItemList = UnwrittenList<InteractionItem>;
 

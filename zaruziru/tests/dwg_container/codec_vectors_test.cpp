@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "io/dwg/codec/checksum.hpp"
@@ -200,6 +201,40 @@ TEST(Ac21Codec, format_examples) {
   EXPECT_EQ(packed, (Bytes{0x00, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x1D, 0x07, 0x00, 0x02,
                            0x39, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x30, 0x81, 0x08}));
   EXPECT_EQ(ac21_decode(packed, data.size()), data);
+}
+
+// A thread's compressor keeps its match tables from call to call: what an earlier page stored is
+// never taken for a match, so a page compresses the same after any other as on a fresh thread.
+TEST(Ac21Codec, earlier_pages_leave_no_matches) {
+  // Pages of repeating phrases from a shared vocabulary, so that their hash slots collide.
+  auto page = [](std::uint32_t state, std::size_t size) {
+    static const char* const kWords[] = {"LAYER", "AcDbEntity", "CONTINUOUS", "0", "Standard", "AcDbLine", "ByBlock"};
+    Bytes out;
+    while (out.size() < size) {
+      state = state * 1103515245u + 12345u;
+      const std::string_view w = kWords[(state >> 16) % std::size(kWords)];
+      out.insert(out.end(), w.begin(), w.end());
+      out.push_back(static_cast<std::uint8_t>(state >> 24));
+    }
+    out.resize(size);
+    return out;
+  };
+  const Bytes a = page(1, 30000), b = page(2, 70000), c = page(3, 300);
+  Bytes fresh_a, fresh_c;
+  std::thread([&] {
+    fresh_a = compress_ac21(a);
+    fresh_c = compress_ac21(c);
+  }).join();
+  Bytes fresh_c_alone;
+  std::thread([&] { fresh_c_alone = compress_ac21(c); }).join();
+  EXPECT_EQ(fresh_c, fresh_c_alone);
+  for (int round = 0; round < 2; ++round) {
+    (void)compress_ac21(b);
+    EXPECT_EQ(compress_ac21(a), fresh_a) << round;
+    EXPECT_EQ(compress_ac21(c), fresh_c) << round;
+  }
+  EXPECT_EQ(ac21_decode(fresh_a, a.size()), a);
+  EXPECT_EQ(ac21_decode(fresh_c, c.size()), c);
 }
 
 TEST(Ac21Codec, match_encodings) {

@@ -65,6 +65,38 @@ TEST(MTextParser, DeeplyNestedGroupsAndStacks) {
   }
 }
 
+// Groups that change nothing share the style around them until a code inside changes it: closing
+// each group gives back exactly the style it opened with, at every depth.
+TEST(MTextParser, UnchangedGroupsGiveBackTheirStyle) {
+  const MTextStyle plain;
+  MTextStyle high;
+  high.height = MTextHeight::relative(2);
+  MTextStyle high_underlined = high;
+  high_underlined.flags = kMTextUnderline;
+  MTextStyle underlined;
+  underlined.flags = kMTextUnderline;
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, MTextStyle>> runs;
+  };
+  const Case cases[] = {
+      {"{\\H2x;{{\\LA}B}C}D", {{"A", high_underlined}, {"B", high}, {"C", high}, {"D", plain}}},
+      {"{{{\\LA}B}C}D", {{"A", underlined}, {"B", plain}, {"C", plain}, {"D", plain}}},
+      {"{{\\LA{B}}C}D", {{"AB", underlined}, {"C", plain}, {"D", plain}}},
+      {"{{\\LA}\\H2x;B}C", {{"A", underlined}, {"B", high}, {"C", plain}}},
+      {"{{}}}\\LA{{}B}}C", {{"A", underlined}, {"B", underlined}, {"C", underlined}}},
+  };
+  for (const Case& c : cases) {
+    const auto ps = parse_mtext(c.text, false);
+    ASSERT_EQ(ps.size(), 1u) << c.text;
+    ASSERT_EQ(ps[0].runs.size(), c.runs.size()) << c.text;
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      EXPECT_EQ(ps[0].runs[i].text, c.runs[i].first) << c.text << " run " << i;
+      EXPECT_EQ(ps[0].runs[i].style, c.runs[i].second) << c.text << " run " << i;
+    }
+  }
+}
+
 TEST(MTextParser, MergingAndSpecialCharacters) {
   EXPECT_EQ(run_texts(parse_mtext("A\\LB\\lC", true)[0]), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(run_texts(parse_mtext("A\\~B", true)[0]), std::vector<std::string>{"A\u00A0B"});

@@ -254,5 +254,29 @@ TEST(HatchOutline, spline_edges_share_the_entity_refinement) {
   EXPECT_EQ(finest.key_vertices, usual.key_vertices);
 }
 
+// A few bytes per spline edge buy no whole spline's refinement each at the finest step: seven
+// single-span cubics share one allowance (a hatch like this of 188 bytes took 100 ms in a
+// sanitizer build when each edge had its own), and every edge still ends where it should.
+TEST(HatchOutline, spline_edges_at_the_finest_step_share_one_allowance) {
+  std::vector<zaruziru::HatchEdge> edges;
+  for (int i = 0; i < 7; ++i) {
+    zaruziru::HatchSplineEdge s;
+    s.degree = 3;
+    s.knots = {0, 0, 0, 0, 1, 1, 1, 1};
+    const double x = 10.0 * i;
+    s.control_points = {{x, 0, 1}, {x + 1 + 0.2 * i, 5, 1}, {x + 3, -5 + 0.2 * i, 1}, {x + 4, 0, 1}};
+    edges.push_back(zaruziru::HatchEdge{s});
+  }
+  const std::vector<std::size_t> spans(edges.size(), 8);
+  const std::size_t allowance = keelspan::shared_spline_piece_test_allowance(spans, 2, 1e-300);
+  GeometryNotes notes;
+  const OutlineGeometry finest = hatch_outline_geometry(hatch_of({edges}), 1e-300, &notes);
+  EXPECT_TRUE(notes.has(GeometryNote::PointBudget));
+  // Every examined piece adds at most one point, besides each edge's first point and its break.
+  EXPECT_LE(finest.points.size(), allowance + 2 * edges.size());
+  const OutlineGeometry usual = hatch_outline_geometry(hatch_of({edges}), kHatchStep);
+  EXPECT_EQ(finest.key_vertices, usual.key_vertices);
+}
+
 }  // namespace
 }  // namespace vorn::entities

@@ -1,6 +1,7 @@
 #include "scene/model/gdi/raster.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -200,14 +201,27 @@ void draw_image(MetafileCanvas& canvas, const ImageSource& source, float sx, flo
 
 namespace {
 
-// One output row from two canvas rows, two pixels by two: the only reduction the players use, its
-// pixels summed without the loops over a block.
+// One output row from two canvas rows, two pixels by two: the only reduction the players use. The
+// two pixels of a row are read as one 64-bit word and their bytes summed in 16-bit lanes (every
+// other byte at a time), so that a pixel costs two reads and one write rather than sixteen and
+// four; each channel is the same sum of four bytes divided by four.
 void average_two_rows(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* dst, std::uint32_t out_width) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
   for (std::uint32_t x = 0; x < out_width; ++x, a += 8, b += 8, dst += 4) {
-    dst[0] = static_cast<std::uint8_t>((a[0] + a[4] + b[0] + b[4]) / 4u);
-    dst[1] = static_cast<std::uint8_t>((a[1] + a[5] + b[1] + b[5]) / 4u);
-    dst[2] = static_cast<std::uint8_t>((a[2] + a[6] + b[2] + b[6]) / 4u);
-    dst[3] = static_cast<std::uint8_t>((a[3] + a[7] + b[3] + b[7]) / 4u);
+    std::uint64_t top, bottom;
+    std::memcpy(&top, a, 8);
+    std::memcpy(&bottom, b, 8);
+    // Red and blue of both pixels, then green and alpha, each lane at most 2 × 255.
+    const std::uint64_t red_blue = (top & kEvenBytes) + (bottom & kEvenBytes);
+    const std::uint64_t green_alpha = ((top >> 8) & kEvenBytes) + ((bottom >> 8) & kEvenBytes);
+    // The left pixel's lanes plus the right one's: at most 4 × 255, so a quarter fits a byte.
+    const auto quarter = [](std::uint64_t lanes) {
+      const auto sum = static_cast<std::uint32_t>(lanes) + static_cast<std::uint32_t>(lanes >> 32);
+      return (sum >> 2) & 0x00FF00FFu;
+    };
+    const std::uint32_t pixel = quarter(red_blue) | quarter(green_alpha) << 8;
+    std::memcpy(dst, &pixel, 4);
   }
 }
 

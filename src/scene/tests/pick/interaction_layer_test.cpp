@@ -62,6 +62,33 @@ TEST(InteractionLayer, GridIsSizedFromTheItems) {
   EXPECT_GE(line.cell_size, (1999 * 1e6) / 8191);
 }
 
+// Items along a line get no more cells along it than the layer is meant to have in all (at least
+// 64): before, 10 items over a long thin extent were given 8192 x 2 cells.
+TEST(InteractionLayer, ItemsAlongALineGetFewCells) {
+  struct Case {
+    int items;
+    double length;
+    std::uint32_t most_cols;
+  };
+  const Case cases[] = {{10, 1e6, 65}, {10, 1e-3, 65}, {2000, 1e9, 251}, {80000, 1e9, 8192}};
+  for (const Case& c : cases) {
+    std::vector<InteractionItem> items;
+    for (int i = 0; i < c.items; ++i) {
+      const double x = c.length * i / (c.items - 1);
+      items.push_back(flat_item(x, 0, x, 0, static_cast<std::uint64_t>(i)));
+    }
+    const InteractionLayer layer = test::layer_of_items(items);
+    EXPECT_LE(layer.cols, c.most_cols) << c.items << " over " << c.length;
+    EXPECT_EQ(layer.rows, 2u) << c.items << " over " << c.length;
+    // Every item is still found where it lies.
+    for (int i : {0, c.items / 2, c.items - 1}) {
+      const double x = c.length * i / (c.items - 1);
+      const std::vector<std::uint64_t> found = query_rect(layer, {x, -1, x, 1});
+      EXPECT_NE(std::find(found.begin(), found.end(), static_cast<std::uint64_t>(i)), found.end()) << i;
+    }
+  }
+}
+
 TEST(InteractionLayer, ItemsOfMoreThan64CellsGoToThePlanTree) {
   struct Case {
     double width, height;

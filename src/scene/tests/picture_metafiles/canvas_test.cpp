@@ -115,6 +115,38 @@ TEST(MetafileCanvas, DownsamplingAveragesBlocksAndDropsLeftovers) {
   EXPECT_EQ(r.pixels[4], 255);
 }
 
+// Two by two, every channel of every output pixel is the sum of its four bytes divided by four,
+// rounded down: bytes at 0 and 255 (the largest sums) and pseudo-random ones, with a row left white.
+TEST(MetafileCanvas, DownsamplingByTwoAveragesEveryChannel) {
+  constexpr std::uint32_t kWidth = 64, kHeight = 6;
+  MetafileCanvas c = make_canvas(kWidth, kHeight);
+  std::uint32_t seed = 12345;
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    if (y == 3) continue;
+    std::uint8_t* row = canvas_row_to_draw(c, y);
+    for (std::uint32_t i = 0; i < kWidth * 4; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const std::uint32_t pick = seed >> 16;
+      row[i] = i < 32 ? (y % 2 == 0 ? 255 : 254) : i < 64 ? 0 : static_cast<std::uint8_t>(pick);
+    }
+  }
+  const RgbaRaster r = downsample(c, 2);
+  ASSERT_EQ(r.width, kWidth / 2);
+  ASSERT_EQ(r.height, kHeight / 2);
+  for (std::uint32_t y = 0; y < r.height; ++y) {
+    for (std::uint32_t x = 0; x < r.width; ++x) {
+      for (std::uint32_t ch = 0; ch < 4; ++ch) {
+        unsigned sum = 0;
+        for (std::uint32_t dy = 0; dy < 2; ++dy) {
+          const std::uint8_t* row = drawn_canvas_row(c, 2 * y + dy);
+          for (std::uint32_t dx = 0; dx < 2; ++dx) sum += row ? row[(2 * x + dx) * 4 + ch] : 255u;
+        }
+        EXPECT_EQ(r.pixels[(y * r.width + x) * 4 + ch], sum / 4) << x << ", " << y << " channel " << ch;
+      }
+    }
+  }
+}
+
 TEST(GdiState, PenWidthsBelowTwoCanvasPixelsAreTwo) {
   GdiState s;
   s.device_scale = {5, 5};  // 0.1 logical units = 0.5 pixels

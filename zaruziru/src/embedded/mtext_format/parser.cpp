@@ -61,13 +61,27 @@ class MTextParser {
  private:
   std::u32string text_;
   std::size_t pos_ = 0;
-  std::vector<MTextStyle> styles_;
+  // The style of each open group. A group that has not changed the style yet is counted on the
+  // group around it rather than copied, so that text nested in a great many groups costs nothing
+  // per group.
+  struct GroupStyle {
+    MTextStyle style;
+    std::size_t unchanged_groups = 0;
+  };
+  std::vector<GroupStyle> styles_;
   std::string buffer_;
   MTextParagraph paragraph_;
   std::vector<MTextParagraph> finished_;
   bool merge_runs_;
 
-  MTextStyle& style() { return styles_.back(); }
+  const MTextStyle& style() const { return styles_.back().style; }
+  MTextStyle& style_to_change() {
+    if (styles_.back().unchanged_groups > 0) {
+      --styles_.back().unchanged_groups;
+      styles_.push_back(GroupStyle{styles_.back().style});
+    }
+    return styles_.back().style;
+  }
   bool at(std::size_t i, char32_t c) const { return i < text_.size() && text_[i] == c; }
   void append(char32_t c) { utf8_append(buffer_, c); }
   void append_ascii(std::string_view s) { buffer_ += s; }
@@ -165,12 +179,18 @@ class MTextParser {
         caret_code();
         return;
       case U'{':
-        styles_.push_back(style());
-        ++pos_;
+        // A run of opening braces at once: text nested in many groups opens them all here.
+        do {
+          ++styles_.back().unchanged_groups;
+          ++pos_;
+        } while (at(pos_, U'{'));
         return;
       case U'}':
         close_run(merge_runs_);
-        if (styles_.size() >= 2) styles_.pop_back();
+        if (styles_.back().unchanged_groups > 0)
+          --styles_.back().unchanged_groups;
+        else if (styles_.size() >= 2)
+          styles_.pop_back();
         ++pos_;
         return;
       case U'\\':
@@ -260,42 +280,42 @@ class MTextParser {
       case U'X':
         return;
       case U'L':
-        style().flags |= kMTextUnderline;
+        style_to_change().flags |= kMTextUnderline;
         return;
       case U'l':
-        style().flags &= static_cast<std::uint8_t>(~kMTextUnderline);
+        style_to_change().flags &= static_cast<std::uint8_t>(~kMTextUnderline);
         return;
       case U'K':
-        style().flags |= kMTextStrikeThrough;
+        style_to_change().flags |= kMTextStrikeThrough;
         return;
       case U'k':
-        style().flags &= static_cast<std::uint8_t>(~kMTextStrikeThrough);
+        style_to_change().flags &= static_cast<std::uint8_t>(~kMTextStrikeThrough);
         return;
       case U'O':
-        style().flags |= kMTextOverline;
+        style_to_change().flags |= kMTextOverline;
         return;
       case U'o':
-        style().flags &= static_cast<std::uint8_t>(~kMTextOverline);
+        style_to_change().flags &= static_cast<std::uint8_t>(~kMTextOverline);
         return;
       case U'b': {
         auto v = parse_u8(trimmed_utf8(read_argument()));
         if (!v) return;
         if (*v == 1)
-          style().flags |= kMTextStrikeThrough;
+          style_to_change().flags |= kMTextStrikeThrough;
         else
-          style().flags &= static_cast<std::uint8_t>(~kMTextStrikeThrough);
+          style_to_change().flags &= static_cast<std::uint8_t>(~kMTextStrikeThrough);
         return;
       }
       case U'A': {
         auto v = parse_u8(to_utf8(read_argument()));
-        style().alignment = (v && (*v == 1 || *v == 2)) ? *v : 0;
+        style_to_change().alignment = (v && (*v == 1 || *v == 2)) ? *v : 0;
         return;
       }
       case U'H': {
         auto v = x_value();
         if (!v) return;
         double magnitude = std::fabs(v->first);
-        MTextHeight& h = style().height;
+        MTextHeight& h = style_to_change().height;
         if (!v->second) {
           h = MTextHeight::absolute(magnitude);
         } else if (h.kind == MTextHeightKind::Absolute) {
@@ -311,46 +331,46 @@ class MTextParser {
         auto v = x_value();
         if (!v) return;
         double magnitude = std::fabs(v->first);
-        auto& w = style().width_factor;
+        auto& w = style_to_change().width_factor;
         w = v->second ? magnitude * w.value_or(1.0) : magnitude;
         return;
       }
       case U'T': {
         auto v = x_value();
         if (!v) return;
-        auto& t = style().tracking;
+        auto& t = style_to_change().tracking;
         t = v->second ? std::fabs(v->first) * t.value_or(1.0) : v->first;
         return;
       }
       case U'Q': {
         auto v = parse_decimal(trimmed_utf8(read_argument()));
-        if (v) style().oblique = *v;
+        if (v) style_to_change().oblique = *v;
         return;
       }
       case U'C': {
-        style().color = {};
-        style().color_2 = {};
-        style().true_color.reset();
+        style_to_change().color = {};
+        style_to_change().color_2 = {};
+        style_to_change().true_color.reset();
         auto first = read_optional_integer();
         if (!first) return;
-        style().color = color_from_number(*first);
-        if (auto second = read_optional_integer()) style().color_2 = color_from_number(*second);
+        style_to_change().color = color_from_number(*first);
+        if (auto second = read_optional_integer()) style_to_change().color_2 = color_from_number(*second);
         return;
       }
       case U'c': {
         auto v = parse_u32(trimmed_utf8(read_argument()));
         if (!v) return;
-        style().true_color = std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(*v & 0xFF),
+        style_to_change().true_color = std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(*v & 0xFF),
                                                          static_cast<std::uint8_t>((*v >> 8) & 0xFF),
                                                          static_cast<std::uint8_t>((*v >> 16) & 0xFF)};
-        style().color = {};
+        style_to_change().color = {};
         return;
       }
       case U'F':
         if (at(pos_, U'N')) {
           ++pos_;
           std::string name = trimmed_utf8(read_argument());
-          if (!name.empty()) style().font = MTextFont{std::move(name), {}, false, false};
+          if (!name.empty()) style_to_change().font = MTextFont{std::move(name), {}, false, false};
           return;
         }
         font_code();
@@ -403,7 +423,7 @@ class MTextParser {
       if (piece == "b1") font.bold = true;
       if (piece == "i1") font.italic = true;
     }
-    style().font = std::move(font);
+    style_to_change().font = std::move(font);
   }
 
   // Exactly four hexadecimal digits: files write "\U+00fcbe" for "ü" followed by "be", so a longer
@@ -444,7 +464,7 @@ class MTextParser {
       pos_ = after_code;
       close_run(false);
       end_paragraph();
-      style() = MTextStyle{};
+      style_to_change() = MTextStyle{};
       return;
     }
     apply_paragraph_options(arg);

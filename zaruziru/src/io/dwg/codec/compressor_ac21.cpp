@@ -20,10 +20,29 @@ struct Match {
   std::size_t distance = 0;
 };
 
+// The match tables of one thread's calls: the latest position of each hash and the one before each
+// position, every slot tagged with the call that stored it. A slot of an earlier call reads as
+// empty, so that a call (a page of a few kilobytes) does not first clear 768 KB of tables.
+struct MatchTables {
+  std::vector<std::uint64_t> head = std::vector<std::uint64_t>(32768, 0);
+  std::vector<std::uint64_t> chain = std::vector<std::uint64_t>(65536, 0);
+  std::uint64_t calls = 0;
+
+  // The tag of a new call.
+  std::uint64_t start_call() {
+    if (++calls > 0xFFFFFFFFu) {  // the tags would come round again
+      std::fill(head.begin(), head.end(), 0);
+      std::fill(chain.begin(), chain.end(), 0);
+      calls = 1;
+    }
+    return calls << 32;
+  }
+};
+
 class Ac21Encoder {
  public:
-  explicit Ac21Encoder(std::span<const std::uint8_t> data)
-      : d_(data.data()), n_(data.size()), head_(32768, -1), chain_(65536, -1) {
+  Ac21Encoder(std::span<const std::uint8_t> data, MatchTables& tables)
+      : d_(data.data()), n_(data.size()), head_(tables.head.data()), chain_(tables.chain.data()), tag_(tables.start_call()) {
     out_.reserve(n_);
   }
 
@@ -92,13 +111,18 @@ class Ac21Encoder {
   }
 
  private:
+  // The position a slot holds, or -1 when this call has not stored it.
+  std::int32_t stored(std::uint64_t slot) const {
+    return (slot & ~std::uint64_t{0xFFFFFFFF}) == tag_ ? static_cast<std::int32_t>(slot & 0xFFFFFFFF) : -1;
+  }
+
   std::size_t hash(std::size_t p) const { return (961u * d_[p] + 31u * d_[p + 1] + d_[p + 2]) & 0x7FFF; }
 
   void enter(std::size_t p) {
     if (p + 2 >= n_) return;
     const std::size_t h = hash(p);
     chain_[p & 0xFFFF] = head_[h];
-    head_[h] = static_cast<std::int32_t>(p);
+    head_[h] = tag_ | static_cast<std::uint32_t>(p);
   }
 
   std::optional<Match> find_match(std::size_t p) const {
@@ -106,11 +130,11 @@ class Ac21Encoder {
     const std::size_t longest = std::min(n_ - p, kMaxMatchLength);
     std::size_t best = 0;
     std::size_t best_distance = 0;
-    std::int32_t c = head_[hash(p)];
+    std::int32_t c = stored(head_[hash(p)]);
     for (std::size_t examined = 0; c >= 0 && examined < kMaxCandidates; ++examined) {
       const std::size_t cp = static_cast<std::size_t>(c);
       const std::size_t distance = p - cp;
-      c = chain_[cp & 0xFFFF];
+      c = stored(chain_[cp & 0xFFFF]);
       if (cp >= p || distance > kWindow) continue;
       if (best >= 3 && p + best < n_ && d_[cp + best] != d_[p + best]) continue;
       std::size_t length = 0;
@@ -186,8 +210,9 @@ class Ac21Encoder {
 
   const std::uint8_t* d_;
   std::size_t n_;
-  std::vector<std::int32_t> head_;
-  std::vector<std::int32_t> chain_;
+  std::uint64_t* head_;
+  std::uint64_t* chain_;
+  std::uint64_t tag_;
   std::vector<std::uint8_t> out_;
   std::size_t last_byte_ = 0;
 };
@@ -226,7 +251,8 @@ std::size_t encode_match_ac21(std::vector<std::uint8_t>& out, std::size_t length
 
 std::vector<std::uint8_t> compress_ac21(std::span<const std::uint8_t> data) {
   if (data.empty()) return {0x00};
-  return Ac21Encoder(data).run();
+  thread_local MatchTables tables;
+  return Ac21Encoder(data, tables).run();
 }
 
 }  // namespace zaruziru
