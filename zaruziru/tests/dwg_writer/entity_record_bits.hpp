@@ -37,6 +37,23 @@ inline std::map<Handle, std::vector<bool>> entity_record_bits(const std::filesys
   return out;
 }
 
+// The record of the handle; empty when the file has none.
+inline std::vector<bool> entity_record_bits_of(const std::filesystem::path& path, Handle handle) {
+  const auto s = drawing_sections(path);
+  EXPECT_TRUE(s.has_value()) << path;
+  if (!s) return {};
+  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
+  const auto offset = section.object_map.find(handle);
+  if (offset == section.object_map.end()) return {};
+  auto frame = DwgObjectReader::read_record_frame(section, offset->second);
+  if (!frame) return {};
+  DwgObjectReader& r = frame->reader;
+  r.read_common_entity_data(section, frame->type_code);
+  std::vector<bool> bits;
+  while (r.data.position() < r.data_end && !r.ran_over()) bits.push_back(r.data.read_bit());
+  return bits;
+}
+
 // The same of written bytes, through a file of the test's own (named after the process too, as the
 // same test may run in two processes at once).
 inline std::map<Handle, std::vector<bool>> entity_record_bits(std::span<const std::uint8_t> bytes, std::uint16_t type,
@@ -47,6 +64,21 @@ inline std::map<Handle, std::vector<bool>> entity_record_bits(std::span<const st
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   auto bits = entity_record_bits(path, type);
+  std::filesystem::remove(path);
+  return bits;
+}
+
+}  // namespace zaruziru::test_support
+
+namespace zaruziru::test_support {
+
+inline std::vector<bool> entity_record_bits_of(std::span<const std::uint8_t> bytes, Handle handle, const std::string& name) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  auto bits = entity_record_bits_of(path, handle);
   std::filesystem::remove(path);
   return bits;
 }
