@@ -164,6 +164,7 @@ TableCell convert_legacy_cell(DwgLegacyTableCell in, const TableNameMaps& names)
       content.value.data_type = 4;
       out.contents.push_back(std::move(content));
     }
+    out.empty_text_stored = in.type == 1 && in.text->empty();
     out.text = std::move(*in.text);
   }
   out.block_scale = in.block_scale;
