@@ -272,6 +272,8 @@ struct TableEntity : EntityRecord<EntityKind::TableEntity, TableEntity> {
   std::optional<Handle> owner_block_handle;  // DXF 343, the block record of the table's graphics
   std::uint32_t table_value_flags = 0;       // DXF 90
   std::int16_t data_version = 0;             // DXF 280
+  // DWG from AC1024: the 16-bit value after the table content (other programs' files hold 6).
+  std::int16_t content_trailing_value = 0;
   std::optional<TableOverrides> overrides;
   std::optional<FlaggedList<Color>> border_colors;         // DXF 94, 63-69
   std::optional<FlaggedList<LineWeight>> border_line_weights;  // DXF 95, 274-279

@@ -295,6 +295,7 @@ TableEntity convert_table_entity(DwgTableEntity in, CadVersion version, const Ta
     if (in.content) take_table_content(table, std::move(*in.content), names);
     if (!in.unnamed_handle.is_null()) table.linked_handles.insert(table.linked_handles.begin(), in.unnamed_handle);
     table.table_value_flags = static_cast<std::uint32_t>(in.unnamed_value);
+    table.content_trailing_value = in.unnamed_short;
     take_table_breaks(table, std::move(in.breaks));
     return table;
   }

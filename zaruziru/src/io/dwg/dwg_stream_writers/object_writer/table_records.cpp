@@ -408,7 +408,7 @@ void write_table_entity_record(DwgObjectWriter& w, const TableEntity& t) {
     if (w.version() == CadVersion::AC1024) d.write_bit(false);
     else d.write_bit_long(0);
     write_table_content(w, t);
-    d.write_bit_short(0);
+    d.write_bit_short(t.content_trailing_value);
     d.write_3bit_double(t.direction);
     write_table_breaks(d, t);
   }
