@@ -193,7 +193,7 @@ TEST(DwgPostPass, PolylinesTakeTheirVerticesByKind) {
   ASSERT_TRUE(m && m->vertices.size() == 1);
   EXPECT_EQ(m->vertices[0].common.layer, "0");
   EXPECT_EQ(m->vertices[0].common.handle, Handle{0x201});
-  EXPECT_EQ(m->vertices[0].flags, 0);
+  EXPECT_EQ(m->vertices[0].flags, 64);
   EXPECT_EQ(m->vertices[0].location, (Vector3{1, 2, 3}));
   const auto* p = document.get_entity_as<Polyline3D>(Handle{0x300});
   ASSERT_TRUE(p && p->vertices.size() == 1);

@@ -56,7 +56,8 @@ auto decode_surface(const EntityBody& b, std::uint8_t kind) {
   return decode_entity(b, 0xFFFB, [&](DwgObjectReader& r) { return read_surface(r, b.family(), b.version, false, kind); });
 }
 
-Vector3 line_start(const std::optional<dwg::EmbeddedEntity>& e) {
+Vector3 line_start(const DwgEmbeddedItem& item) {
+  const std::optional<dwg::EmbeddedEntity>& e = item.entity;
   if (!e) return {-1, -1, -1};
   const Line* line = std::get_if<Line>(&*e);
   return line ? line->start : Vector3{-2, -2, -2};
@@ -213,8 +214,8 @@ TEST(Surfaces, EmbeddedEntityBitCounts) {
   put_line_item(b, {6, 0, 0}, {0, 0, 0});
   auto got = decode_surface(b, surface_kind::kSwept);
   const auto& s = std::get<DwgSweptSurface>(got.value.block);
-  ASSERT_TRUE(s.sweep_entity.has_value());
-  const auto* raw = std::get_if<dwg::RawEmbeddedEntity>(&*s.sweep_entity);
+  ASSERT_TRUE(s.sweep_entity.entity.has_value());
+  const auto* raw = std::get_if<dwg::RawEmbeddedEntity>(&*s.sweep_entity.entity);
   ASSERT_NE(raw, nullptr);
   EXPECT_EQ(raw->bit_count, 200'000u);
   EXPECT_EQ(raw->bytes.size(), 25'000u);
@@ -228,7 +229,7 @@ TEST(Surfaces, EmbeddedEntityBitCounts) {
   put_matrix(negative.data, 1.0);
   negative.data.bl(19).bl(-1);
   auto none = decode_surface(negative, surface_kind::kExtruded);
-  EXPECT_FALSE(std::get<DwgExtrudedSurface>(none.value.block).profile.has_value());
+  EXPECT_FALSE(std::get<DwgExtrudedSurface>(none.value.block).profile.entity.has_value());
   EXPECT_TRUE(none.ends_exactly);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 #include <vector>
 
@@ -64,23 +65,41 @@ TEST(EmbeddedEntity, PointBody) {
   EXPECT_EQ(p.common.handle, Handle{});
 }
 
+// Start, end and normal as three full points in every version, and no thickness.
 TEST(EmbeddedEntity, LineUsesFullPointsInEveryVersion) {
   for (CadVersion v : {CadVersion::AC1014, CadVersion::AC1018, CadVersion::AC1032}) {
-    BitPacker b;
-    b.p3({1, 2, 3}).p3({4, 5, 6});
-    if (v <= CadVersion::AC1014) {
-      b.bd(2.0).p3({0, 0, 1});  // BT and BE are plain there
-    } else {
-      b.bt(2.0).be({0, 0, 1});
+    for (const Vector3 normal : {Vector3{0, 0, 1}, Vector3{0, 1, 0}}) {
+      BitPacker b;
+      b.p3({1, 2, 3}).p3({4, 5, 6}).p3(normal);
+      auto e = decode(dwg::kEmbeddedLine, b, v);
+      ASSERT_TRUE(e);
+      const auto& l = std::get<Line>(*e);
+      EXPECT_EQ(l.start, (Vector3{1, 2, 3}));
+      EXPECT_EQ(l.end, (Vector3{4, 5, 6}));
+      EXPECT_EQ(l.thickness, 0.0);
+      EXPECT_EQ(l.normal, normal);
     }
-    auto e = decode(dwg::kEmbeddedLine, b, v);
-    ASSERT_TRUE(e);
-    const auto& l = std::get<Line>(*e);
-    EXPECT_EQ(l.start, (Vector3{1, 2, 3}));
-    EXPECT_EQ(l.end, (Vector3{4, 5, 6}));
-    EXPECT_EQ(l.thickness, 2.0);
-    EXPECT_EQ(l.normal, (Vector3{0, 0, 1}));
   }
+}
+
+// The path line of another program's swept surface (2004/Surface.dwg): 43 bytes of which the last
+// six bits are what that program's buffer held.
+TEST(EmbeddedEntity, LineOfAnotherProgramsSweptSurface) {
+  const std::vector<std::uint8_t> bytes = {
+      0x16, 0x0F, 0x2F, 0xC2, 0xF1, 0x0E, 0xA4, 0xD0, 0x06, 0x0C, 0x12, 0x00, 0xBD, 0xAF, 0xD9,
+      0xC4, 0x08, 0x58, 0x3C, 0xBF, 0x0B, 0xC4, 0x3A, 0x93, 0x40, 0x18, 0x30, 0x48, 0x02, 0xF6,
+      0xBF, 0x67, 0x10, 0x04, 0x0A, 0x79, 0x22, 0xDC, 0x3E, 0x76, 0x54, 0x0A, 0x4C};
+  auto e = dwg::read_embedded_entity(dwg::kEmbeddedLine, 344, bytes, 2, CadVersion::AC1018);
+  ASSERT_TRUE(e);
+  const auto& l = std::get<Line>(*e);
+  EXPECT_EQ(l.start, (Vector3{1230.6914510613042, 1855.462933074763, 0}));
+  EXPECT_EQ(l.end, (Vector3{1230.6914510613042, 1855.462933074763, 175.24257544177271}));
+  EXPECT_EQ(l.normal, (Vector3{0, 0, 1}));
+  const auto encoded = dwg::write_embedded_entity(l, 2, CadVersion::AC1018);
+  EXPECT_EQ(encoded.bit_count, 338u);
+  ASSERT_EQ(encoded.bytes.size(), bytes.size());
+  EXPECT_TRUE(std::equal(encoded.bytes.begin(), encoded.bytes.end() - 1, bytes.begin()));
+  EXPECT_EQ(encoded.bytes.back() & 0xC0, bytes.back() & 0xC0);
 }
 
 TEST(EmbeddedEntity, ArcCircleAndEllipseBodies) {
@@ -465,8 +484,8 @@ TEST(EmbeddedEntityWriter, LineBodyTakesFullPoints) {
   line.thickness = 0.0;
   const auto encoded = dwg::write_embedded_entity(line, 2, CadVersion::AC1018);
   EXPECT_EQ(encoded.type_code, 19u);
-  // Six BD of 66 bits each, then the thickness bit and the default-extrusion bit.
-  EXPECT_EQ(encoded.bit_count, 6u * 66 + 2);
+  // Six BD of 66 bits each, then the normal (0, 0, 1) as three BD of 2 bits.
+  EXPECT_EQ(encoded.bit_count, 6u * 66 + 6);
   auto back = dwg::read_embedded_entity(19, static_cast<std::uint32_t>(encoded.bit_count), encoded.bytes, 2,
                                         CadVersion::AC1018);
   EXPECT_EQ(std::get<Line>(*back).end, line.end);

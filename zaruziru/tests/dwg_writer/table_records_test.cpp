@@ -458,3 +458,31 @@ TEST(TableStyleRecord, OwnAndNumberedCellStylesComeBackFromAc1024) {
 
 }  // namespace table_records_test
 }  // namespace zaruziru
+
+namespace zaruziru {
+namespace table_records_test {
+
+// From AC1024 the record holds a 16-bit value after the table content; example_2018.dwg's table
+// holds 6 there, and a save writes it back. A table made in the program writes 0.
+TEST(TableRecords, ValueAfterTheContentComesBack) {
+  const auto real = read_dwg_file(test_support::testdata() / "peer-a" / "example_2018.dwg");
+  ASSERT_TRUE(real.has_value());
+  const TableEntity* table = real->document.get_entity_as<TableEntity>(Handle{0x4F2});
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->content_trailing_value, 6);
+  const auto r = test_support::write_and_read(real->document);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  const TableEntity* back = r.document.get_entity_as<TableEntity>(Handle{0x4F2});
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->content_trailing_value, 6);
+
+  Document d = Document::with_version(CadVersion::AC1032);
+  const Handle h = *d.add_entity(TableEntity(Vector3{}, 1, 1));
+  const auto fresh = test_support::write_and_read(d);
+  const TableEntity* made = fresh.document.get_entity_as<TableEntity>(h);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->content_trailing_value, 0);
+}
+
+}  // namespace table_records_test
+}  // namespace zaruziru

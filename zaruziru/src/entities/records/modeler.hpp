@@ -98,6 +98,10 @@ struct SurfaceSource {
   std::uint32_t object_type = 0;
   std::uint32_t bit_count = 0;
   std::vector<std::uint8_t> bytes;
+  // A DWG read: the bits of the decoded entity as the record held them, the unused end of the last
+  // byte included (other programs leave what the buffer held there). While the entity still
+  // encodes to them, a save writes them back.
+  std::vector<std::uint8_t> bytes_as_read;
 };
 
 // The sweep options that EXTRUDEDSURFACE and SWEPTSURFACE share (DXF 42 to 45, 48, 49, 70, 71 and
@@ -112,6 +116,9 @@ struct SweepOptions {
   std::int16_t sweep_alignment = 0;   // DXF 70
   std::int16_t option_71 = 0;         // DXF 71
   SweepFlags flags;
+  // DWG: the record gave the twist reference's z the 2-bit code 3, which names no value (the z is 0);
+  // other programs' swept surfaces do, and a save writes it back.
+  bool twist_reference_z_code_3 = false;
 };
 
 // EXTRUDEDSURFACE data.

@@ -161,6 +161,9 @@ struct TableCell {
   std::uint16_t content_layout = 1;  // 2 when a content has kind 4
   // Values of the ACAD_TABLE entity form of a cell.
   std::uint8_t cell_type = 1;        // DXF 171: 1 text, 2 block
+  // DWG before AC1021: the record of this text cell without contents held an empty text (cell
+  // type 1, as other programs write empty cells) rather than cell type 0; a save writes it so.
+  bool empty_text_stored = false;
   std::uint8_t flags = 0;            // DXF 172
   std::int32_t merged_value = 0;     // DXF 173
   bool autofit = false;              // DXF 174
@@ -269,6 +272,8 @@ struct TableEntity : EntityRecord<EntityKind::TableEntity, TableEntity> {
   std::optional<Handle> owner_block_handle;  // DXF 343, the block record of the table's graphics
   std::uint32_t table_value_flags = 0;       // DXF 90
   std::int16_t data_version = 0;             // DXF 280
+  // DWG from AC1024: the 16-bit value after the table content (other programs' files hold 6).
+  std::int16_t content_trailing_value = 0;
   std::optional<TableOverrides> overrides;
   std::optional<FlaggedList<Color>> border_colors;         // DXF 94, 63-69
   std::optional<FlaggedList<LineWeight>> border_line_weights;  // DXF 95, 274-279

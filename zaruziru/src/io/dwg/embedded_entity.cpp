@@ -29,13 +29,13 @@ Point read_point_body(BitReader& r) {
   return p;
 }
 
-// The AC1012/AC1014 form in every version: two full points.
+// Start, end and normal, three full points in every version; the form holds no thickness (the path
+// lines of other programs' swept surfaces end with their normal, the rest of the last byte unused).
 Line read_line_body(BitReader& r) {
   Line l;
   l.start = r.read_point3();
   l.end = r.read_point3();
-  l.thickness = r.read_thickness();
-  l.normal = r.read_extrusion();
+  l.normal = r.read_point3();
   return l;
 }
 
@@ -226,8 +226,7 @@ void write_body(BitWriter& w, const EmbeddedEntity& entity) {
         } else if constexpr (std::is_same_v<T, Line>) {
           w.write_3bit_double(e.start);
           w.write_3bit_double(e.end);
-          w.write_thickness(e.thickness);
-          w.write_extrusion(e.normal);
+          w.write_3bit_double(e.normal);
         } else if constexpr (std::is_same_v<T, Arc>) {
           write_round_body(w, e);
           w.write_bit_double(e.start_angle);
@@ -305,9 +304,7 @@ std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std:
   }
 }
 
-std::optional<EmbeddedEntity> read_embedded_entity_bits(DwgObjectReader& record, std::uint32_t type_code,
-                                                        std::uint32_t bit_count, std::uint8_t family,
-                                                        CadVersion version) {
+std::vector<std::uint8_t> take_embedded_bits(DwgObjectReader& record, std::uint32_t bit_count) {
   // Bits beyond the record would read as zeros: they are consumed but not stored.
   BitReader& data = record.data;
   const std::size_t stored_bits = static_cast<std::size_t>(std::min<std::uint64_t>(bit_count, data.bits_left()));
@@ -317,7 +314,13 @@ std::optional<EmbeddedEntity> read_embedded_entity_bits(DwgObjectReader& record,
   for (std::size_t i = whole_bytes * 8; i < stored_bits; ++i)
     if (data.read_bit()) packed[i / 8] |= static_cast<std::uint8_t>(0x80u >> (i % 8));
   if (stored_bits < bit_count) data.set_position(data.position() + static_cast<std::int64_t>(bit_count - stored_bits));
-  return read_embedded_entity(type_code, bit_count, packed, family, version);
+  return packed;
+}
+
+std::optional<EmbeddedEntity> read_embedded_entity_bits(DwgObjectReader& record, std::uint32_t type_code,
+                                                        std::uint32_t bit_count, std::uint8_t family,
+                                                        CadVersion version) {
+  return read_embedded_entity(type_code, bit_count, take_embedded_bits(record, bit_count), family, version);
 }
 
 std::optional<EmbeddedEntity> read_embedded_entity_from_chunks(DwgObjectReader& record, std::uint32_t type_code,

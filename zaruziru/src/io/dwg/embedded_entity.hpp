@@ -16,8 +16,8 @@
 // entities kept by dynamic-block and solid-history objects, and the same bits carried in DXF binary
 // chunks, and the DWG object writer writes it back into records. The encoded form is the body of the
 // entity's own DWG record (what follows the common entity data) without frame, common data, handles
-// or texts; LINE bodies always take their AC1012/AC1014 form, LWPOLYLINE points are always raw
-// doubles, and an ELLIPSE gives its normal before its major axis. The type code travels beside the
+// or texts; a LINE body is its start, end and normal as full points (no thickness), LWPOLYLINE
+// points are always raw doubles, and an ELLIPSE gives its normal before its major axis. The type code travels beside the
 // bits.
 //
 // The types live in their own namespace because the entity model's `EmbeddedEntity` is the holder
@@ -66,10 +66,13 @@ std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std:
                                                    std::span<const std::uint8_t> bytes, std::uint8_t family,
                                                    CadVersion version);
 
-// Takes `bit_count` bits from a record's data stream, packs them into bytes (first bit into the top
-// bit of the first byte, the last byte padded with zero bits) and decodes them. Bits that lie beyond
-// the record are not stored (they would read as zeros anyway), so a bit count larger than the record
-// allocates nothing beyond it.
+// Takes `bit_count` bits from a record's data stream and packs them into bytes (first bit into the
+// top bit of the first byte, the last byte padded with zero bits). Bits that lie beyond the record
+// are not stored (they would read as zeros anyway), so a bit count larger than the record allocates
+// nothing beyond it.
+std::vector<std::uint8_t> take_embedded_bits(DwgObjectReader& record, std::uint32_t bit_count);
+
+// The bits `take_embedded_bits` takes, decoded.
 std::optional<EmbeddedEntity> read_embedded_entity_bits(DwgObjectReader& record, std::uint32_t type_code,
                                                         std::uint32_t bit_count, std::uint8_t family,
                                                         CadVersion version);

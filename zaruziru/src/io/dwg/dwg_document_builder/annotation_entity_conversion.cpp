@@ -165,6 +165,7 @@ TableCell convert_legacy_cell(DwgLegacyTableCell in, const TableNameMaps& names)
       content.value.data_type = 4;
       out.contents.push_back(std::move(content));
     }
+    out.empty_text_stored = in.type == 1 && in.text->empty();
     out.text = std::move(*in.text);
   }
   out.block_scale = in.block_scale;
@@ -295,6 +296,7 @@ TableEntity convert_table_entity(DwgTableEntity in, CadVersion version, const Ta
     if (in.content) take_table_content(table, std::move(*in.content), names);
     if (!in.unnamed_handle.is_null()) table.linked_handles.insert(table.linked_handles.begin(), in.unnamed_handle);
     table.table_value_flags = static_cast<std::uint32_t>(in.unnamed_value);
+    table.content_trailing_value = in.unnamed_short;
     take_table_breaks(table, std::move(in.breaks));
     return table;
   }

@@ -277,8 +277,9 @@ std::uint8_t surface_code(dwg::ObjectKind kind) {
   }
 }
 
-SurfaceSource surface_source(std::optional<dwg::EmbeddedEntity> embedded) {
+SurfaceSource surface_source(DwgEmbeddedItem item) {
   SurfaceSource source;
+  std::optional<dwg::EmbeddedEntity>& embedded = item.entity;
   if (!embedded) return source;
   source.object_type = dwg::embedded_type_code(*embedded);
   if (auto* raw = std::get_if<dwg::RawEmbeddedEntity>(&*embedded)) {
@@ -287,6 +288,7 @@ SurfaceSource surface_source(std::optional<dwg::EmbeddedEntity> embedded) {
     return source;
   }
   source.entity.reset(dwg::embedded_entity_pointer(std::move(*embedded)));
+  source.bytes_as_read = std::move(item.bytes);
   return source;
 }
 
@@ -301,6 +303,7 @@ void take_sweep_options(SweepOptions& out, const DwgSweepOptions& in) {
   out.option_71 = in.second_option;
   out.flags = SweepFlags{in.solid, in.align_start, in.bank, in.base_point_set, in.sweep_entity_transform_computed,
                          in.path_entity_transform_computed};
+  out.twist_reference_z_code_3 = in.twist_reference_z_code_3;
 }
 
 Surface convert_surface(DwgSurface in, std::uint8_t code) {
@@ -330,8 +333,8 @@ Surface convert_surface(DwgSurface in, std::uint8_t code) {
     out.first_handles = l->cross_section_handles;
     out.second_handles = l->guide_handles;
     if (!l->path_handle.is_null()) out.handle_350 = l->path_handle;
-    for (dwg::EmbeddedEntity& section : l->cross_sections) out.cross_sections.push_back(surface_source(std::move(section)));
-    for (dwg::EmbeddedEntity& guide : l->guides) out.guides.push_back(surface_source(std::move(guide)));
+    for (DwgEmbeddedItem& section : l->cross_sections) out.cross_sections.push_back(surface_source(std::move(section)));
+    for (DwgEmbeddedItem& guide : l->guides) out.guides.push_back(surface_source(std::move(guide)));
     out.path_entity = surface_source(std::move(l->path));
   } else if (auto* v = std::get_if<DwgRevolvedSurface>(&in.block); v && std::holds_alternative<RevolvedSurfaceData>(s.kind_data)) {
     auto& out = std::get<RevolvedSurfaceData>(s.kind_data);
@@ -346,7 +349,7 @@ Surface convert_surface(DwgSurface in, std::uint8_t code) {
     out.twist_angle = v->twist_angle;
     out.solid = v->solid;
     out.close_to_axis = v->close_to_axis;
-    const bool embedded = v->profile.has_value();
+    const bool embedded = v->profile.entity.has_value();
     out.revolved_entity = surface_source(std::move(v->profile));
     if (!embedded) {
       out.revolved_entity.object_type = static_cast<std::uint32_t>(v->first_value);

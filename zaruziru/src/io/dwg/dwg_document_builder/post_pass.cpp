@@ -39,6 +39,8 @@ void join_vertices(AnyEntity& polyline, Handle handle, std::vector<PendingVertex
       PolygonMeshVertex vertex;
       vertex.common.handle = in->handle;
       vertex.location = in->point;
+      // Kept as the record held it (other programs write 64), so that a save writes it back.
+      vertex.flags = in->flags;
       mesh->vertices.push_back(std::move(vertex));
     }
   } else if (auto* face_mesh = polyline.get_if<PolyfaceMesh>()) {

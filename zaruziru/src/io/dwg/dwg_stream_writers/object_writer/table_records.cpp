@@ -217,7 +217,8 @@ void write_legacy_cell(DwgObjectWriter& w, const TableCell& cell, Handle owner) 
   const bool block = cell.cell_type == kBlockCell;
   const CellContent* first = cell.contents.empty() ? nullptr : &cell.contents.front();
   const bool has_object = cell.handle && cell.handle->value != 0;
-  const std::int16_t type = block ? 2 : (has_object || first || !cell.text.empty()) ? 1 : 0;
+  const bool text = has_object || first || !cell.text.empty() || cell.empty_text_stored;
+  const std::int16_t type = block ? 2 : text ? 1 : 0;
   d.write_bit_short(type);
   d.write_byte(cell.flags);
   d.write_bit(cell.merged_value != 0);
@@ -407,7 +408,7 @@ void write_table_entity_record(DwgObjectWriter& w, const TableEntity& t) {
     if (w.version() == CadVersion::AC1024) d.write_bit(false);
     else d.write_bit_long(0);
     write_table_content(w, t);
-    d.write_bit_short(0);
+    d.write_bit_short(t.content_trailing_value);
     d.write_3bit_double(t.direction);
     write_table_breaks(d, t);
   }

@@ -14,11 +14,14 @@ constexpr std::uint32_t kMinEmbeddedItemBits = 4;  // BL type code, BL bit count
 // BL type code, BL bit count, then that many bits of the entity. The whole entity is taken however
 // long it is, so that what follows it is read after it; bits the record does not hold are not
 // stored.
-std::optional<dwg::EmbeddedEntity> read_embedded_item(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
+DwgEmbeddedItem read_embedded_item(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   const std::uint32_t type_code = r.data.read_bit_long();
   const std::int32_t claimed_bits = r.data.read_bit_long_signed();
-  const std::size_t bits = data_count(r, claimed_bits, 1, std::numeric_limits<std::uint32_t>::max());
-  return dwg::read_embedded_entity_bits(r, type_code, static_cast<std::uint32_t>(bits), family, version);
+  const auto bits = static_cast<std::uint32_t>(data_count(r, claimed_bits, 1, std::numeric_limits<std::uint32_t>::max()));
+  DwgEmbeddedItem item;
+  item.bytes = dwg::take_embedded_bits(r, bits);
+  item.entity = dwg::read_embedded_entity(type_code, bits, item.bytes, family, version);
+  return item;
 }
 
 // A count of 16 bits, below 0 taken as 0.
@@ -41,10 +44,10 @@ DwgExtrudedSurface read_extruded(DwgObjectReader& r, std::uint8_t family, CadVer
 }
 
 void read_embedded_list(DwgObjectReader& r, std::size_t n, std::uint8_t family, CadVersion version,
-                        std::vector<dwg::EmbeddedEntity>& out) {
+                        std::vector<DwgEmbeddedItem>& out) {
   out.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
-    if (auto entity = read_embedded_item(r, family, version)) out.push_back(std::move(*entity));
+    if (DwgEmbeddedItem item = read_embedded_item(r, family, version); item.entity) out.push_back(std::move(item));
 }
 
 void read_handle_list(DwgObjectReader& r, std::size_t n, std::vector<Handle>& out) {
@@ -151,7 +154,15 @@ DwgSweepOptions read_sweep_options(DwgObjectReader& r) {
   o.base_point_set = r.data.read_bit();
   o.sweep_entity_transform_computed = r.data.read_bit();
   o.path_entity_transform_computed = r.data.read_bit();
-  o.twist_reference = r.data.read_point3();
+  o.twist_reference.x = r.data.read_bit_double();
+  o.twist_reference.y = r.data.read_bit_double();
+  // Other programs' swept surfaces hold the code 3 here; it is kept, so that a save writes it back.
+  switch (r.data.read_2bits()) {
+    case 0: o.twist_reference.z = r.data.read_raw_double(); break;
+    case 1: o.twist_reference.z = 1.0; break;
+    case 3: o.twist_reference_z_code_3 = true; break;
+    default: break;
+  }
   o.sweep_entity_transform = read_transform_matrix(r);
   o.path_entity_transform = read_transform_matrix(r);
   return o;

@@ -47,15 +47,24 @@ struct DwgSweepOptions {
   bool sweep_entity_transform_computed = false;
   bool path_entity_transform_computed = false;
   Vector3 twist_reference;
+  // The z of the twist reference came with the 2-bit code 3, which names no value (read as 0).
+  bool twist_reference_z_code_3 = false;
   std::array<double, 16> sweep_entity_transform{};
   std::array<double, 16> path_entity_transform{};
+};
+
+// An embedded profile, path, cross section or guide: the decoded entity (nothing when its type code
+// or bit count is 0) and its bits as the record held them.
+struct DwgEmbeddedItem {
+  std::optional<dwg::EmbeddedEntity> entity;
+  std::vector<std::uint8_t> bytes;
 };
 
 struct DwgExtrudedSurface {
   DwgSweepOptions sweep;
   Vector3 sweep_vector;
   std::array<double, 16> transform{};
-  std::optional<dwg::EmbeddedEntity> profile;
+  DwgEmbeddedItem profile;
 };
 
 struct DwgLoftedSurface {
@@ -69,9 +78,9 @@ struct DwgLoftedSurface {
   // solid, ruled surface, virtual guide (DXF 290 to 297).
   std::array<bool, 8> flags{};
   // AC1018 and earlier: the curves themselves.
-  std::vector<dwg::EmbeddedEntity> cross_sections;
-  std::vector<dwg::EmbeddedEntity> guides;
-  std::optional<dwg::EmbeddedEntity> path;
+  std::vector<DwgEmbeddedItem> cross_sections;  // items that decode to nothing left out
+  std::vector<DwgEmbeddedItem> guides;
+  DwgEmbeddedItem path;
   // AC1021 and later: the curves by handle, null handles left out.
   std::vector<Handle> cross_section_handles;
   std::vector<Handle> guide_handles;
@@ -90,15 +99,15 @@ struct DwgRevolvedSurface {
   double twist_angle = 0.0;
   bool solid = false;
   bool close_to_axis = false;
-  std::optional<dwg::EmbeddedEntity> profile;  // AC1018 and earlier
+  DwgEmbeddedItem profile;                     // AC1018 and earlier
   std::int32_t first_value = 0;                // AC1021 and later
   std::int32_t second_value = 0;
 };
 
 struct DwgSweptSurface {
   std::int32_t leading_value = 0;  // AC1021 and later
-  std::optional<dwg::EmbeddedEntity> sweep_entity;
-  std::optional<dwg::EmbeddedEntity> path_entity;
+  DwgEmbeddedItem sweep_entity;
+  DwgEmbeddedItem path_entity;
   std::array<double, 16> sweep_entity_matrix = record_lists::kIdentity16;  // read before AC1021
   std::array<double, 16> path_entity_matrix = record_lists::kIdentity16;
   DwgSweepOptions sweep;
