@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/basic_objects.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dwg_drawing_sections.hpp"
