@@ -388,5 +388,32 @@ TEST(ImageDefinitionReactors, KeepTheirClassVersion) {
   EXPECT_GT(compared, 2u);
 }
 
+// The benchmark drawing's block record "*" names no BLOCK and no ENDBLK record (its handle map gives
+// the handle a second, later record). The read reserves handles for the two markers, and a save
+// writes them there, so that the written block header names records the file holds.
+TEST(BlockRecordMarkers, AreWrittenForARecordWhoseFileGaveNone) {
+  std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "bench" / "mixed-100k-r2000.dwg");
+  ASSERT_TRUE(source.has_value());
+  const BlockRecord* record = source->block_records.get("*");
+  ASSERT_NE(record, nullptr);
+  ASSERT_FALSE(record->block_entity_handle.is_null());
+  ASSERT_FALSE(record->end_block_handle.is_null());
+  EXPECT_EQ(source->get_entity(record->block_entity_handle), nullptr);
+  source->version = *source->source_version;
+  const test_support::RoundTrip back = test_support::write_and_read(*source);
+  const BlockRecord* read_back = back.document.block_records.get("*");
+  ASSERT_NE(read_back, nullptr);
+  EXPECT_EQ(read_back->block_entity_handle, record->block_entity_handle);
+  EXPECT_EQ(read_back->end_block_handle, record->end_block_handle);
+  const AnyEntity* begin = back.document.get_entity(read_back->block_entity_handle);
+  const AnyEntity* end = back.document.get_entity(read_back->end_block_handle);
+  ASSERT_NE(begin, nullptr);
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(begin->kind(), EntityKind::Block);
+  EXPECT_EQ(end->kind(), EntityKind::BlockEnd);
+  EXPECT_EQ(begin->common.owner_handle, record->handle);
+  EXPECT_EQ(end->common.owner_handle, record->handle);
+}
+
 }  // namespace
 }  // namespace zaruziru
