@@ -235,12 +235,22 @@ std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
     std::size_t run = 0;
     bool found = false;
   };
+  const auto consider = [&](const Point2d& p, const End& e, int how_front, int how_back, Best& best) {
+    const double d = squared(p, end_point(e));
+    if (!(d < std::numeric_limits<double>::max())) return;
+    const int how = e.back ? how_back : how_front;
+    const std::size_t at = place[e.run];
+    if (!best.found || d < best.distance ||
+        (d == best.distance && (at < best.place || (at == best.place && how < best.how))))
+      best = {d, at, how, e.run, true};
+  };
   // The ends near `p`, ring of cells by ring outward, while a ring may hold one no farther than the
   // best so far. `how_front` and `how_back` name a run's start and end seen from this chain end.
   const auto search = [&](const Point2d& p, int how_front, int how_back, Best& best) {
     if (is_hatch_separator(p) || grid.empty()) return;
     const std::int64_t cx = index_of(p.x, lo_x, columns), cy = index_of(p.y, lo_y, rows);
     const std::int64_t last_ring = std::max({cx, columns - 1 - cx, cy, rows - 1 - cy});
+    std::size_t cells_seen = 0;
     for (std::int64_t r = 0; r <= last_ring; ++r) {
       if (r > 0 && std::isfinite(cell)) {
         const double gap = std::min({p.x - (lo_x + static_cast<double>(cx - r + 1) * cell),
@@ -250,17 +260,18 @@ std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
                            slack;
         if (gap > 0.0 && gap * gap > best.distance) return;
       }
+      // Rings past the ends still to chain cost more than looking at every one of those ends,
+      // which picks the same end: the choice does not depend on the order ends are seen in.
+      if (cells_seen > 4 * order.size() + 16) {
+        for (const std::size_t id : order)
+          for (const bool back : {false, true})
+            if (!is_hatch_separator(back ? runs[id].back() : runs[id].front())) consider(p, {id, back}, how_front, how_back, best);
+        return;
+      }
       const auto visit = [&](std::int64_t x, std::int64_t y) {
         if (x < 0 || x >= columns || y < 0 || y >= rows) return;
-        for (const End& e : grid[static_cast<std::size_t>(y * columns + x)]) {
-          const double d = squared(p, end_point(e));
-          if (!(d < std::numeric_limits<double>::max())) continue;
-          const int how = e.back ? how_back : how_front;
-          const std::size_t at = place[e.run];
-          if (!best.found || d < best.distance ||
-              (d == best.distance && (at < best.place || (at == best.place && how < best.how))))
-            best = {d, at, how, e.run, true};
-        }
+        ++cells_seen;
+        for (const End& e : grid[static_cast<std::size_t>(y * columns + x)]) consider(p, e, how_front, how_back, best);
       };
       // Only the ring's cells inside the grid: a ring far wider than a grid of one row would
       // otherwise walk thousands of cells outside it.

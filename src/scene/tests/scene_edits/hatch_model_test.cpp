@@ -141,6 +141,14 @@ TEST(HatchModel, ChainingFindsTheRunsTheFullScanFinds) {
       {"on a line", {{{0, 0}, {1, 0}}, {{3, 0}, {2, 0}}, {{1, 0}, {2, 0}}, {{4, 0}, {3, 0}}}},
       {"far apart", {{{0, 0}, {1, 0}}, {{1e9, 1e9}, {1e9 + 1, 1e9}}, {{-1e9, 5}, {-1e9, 6}}, {{2, 0}, {3, 0}}}},
       {"one run", {{{0, 0}, {1, 1}, {2, 0}}}},
+      {"two polygons far apart along a line", [] {
+         auto runs = shuffled_polygon(400, 3);
+         for (auto run : shuffled_polygon(400, 4)) {
+           for (auto& p : run) p.x += 1e5;
+           runs.push_back(std::move(run));
+         }
+         return runs;
+       }()},
   };
   for (const Case& c : cases) EXPECT_TRUE(same_points(chain_point_runs(c.runs), chained_by_scan(c.runs))) << c.what;
 }
