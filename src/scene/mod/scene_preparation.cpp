@@ -8,6 +8,8 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <future>
 #include <mutex>
@@ -303,11 +305,71 @@ struct IndexTreesStart {
 
 namespace {
 
+// Work queued on the low-priority arenas holds parts of a drawing. A process that ended with some
+// of it still queued would drop it unrun and its memory unreleased (an analysis ends right after
+// the hand-over, before the index is made), so the end of the process waits for it. Each piece
+// counts while its function object lives: the base is destroyed after the captures are.
+struct BackgroundWorkCount {
+  std::mutex mutex;
+  std::condition_variable idle;
+  std::size_t live = 0;
+};
+
+BackgroundWorkCount& background_work_count() {
+  // Never destroyed: the exit handlers that wait on it run around the static destructors.
+  static auto* count = new BackgroundWorkCount;
+  return *count;
+}
+
+void wait_for_background_work() {
+  BackgroundWorkCount& count = background_work_count();
+  std::unique_lock lock(count.mutex);
+  count.idle.wait(lock, [&] { return count.live == 0; });
+}
+
+struct CountedWork {
+  CountedWork() { change(+1); }
+  CountedWork(const CountedWork&) { change(+1); }
+  CountedWork& operator=(const CountedWork&) = default;
+  ~CountedWork() { change(-1); }
+
+  static void change(int by) {
+    BackgroundWorkCount& count = background_work_count();
+    {
+      const std::lock_guard lock(count.mutex);
+      count.live = by > 0 ? count.live + 1 : count.live - 1;
+    }
+    if (by < 0) count.idle.notify_all();
+  }
+};
+
+template <class F>
+struct BackgroundTask : CountedWork {
+  explicit BackgroundTask(F f) : work(std::move(f)) {}
+  F work;
+  void operator()() const { work(); }
+};
+
+template <class F>
+void enqueue_counted(tbb::task_arena& arena, F work) {
+  arena.enqueue(BackgroundTask<F>(std::move(work)));
+}
+
 // The index of an opened drawing is made at low priority on a part of the pool: the first frame's
-// preparation and the software rasteriser's threads keep the rest.
+// preparation and the software rasteriser's threads keep the rest. Each arena registers the wait at
+// exit after it is made, so the wait runs before the arena is torn down.
 tbb::task_arena& index_arena() {
   static tbb::task_arena arena(std::max(2, tbb::this_task_arena::max_concurrency() / 3), 0,
                                tbb::task_arena::priority::low);
+  static const bool waits_at_exit = std::atexit(wait_for_background_work) == 0;
+  (void)waits_at_exit;
+  return arena;
+}
+
+tbb::task_arena& trees_arena() {
+  static tbb::task_arena arena(tbb::task_arena::automatic, 1, tbb::task_arena::priority::low);
+  static const bool waits_at_exit = std::atexit(wait_for_background_work) == 0;
+  (void)waits_at_exit;
   return arena;
 }
 
@@ -335,7 +397,7 @@ struct IndexBuildAhead {
 IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
   auto promise = std::make_shared<std::promise<std::shared_ptr<const InteractionIndex>>>();
   IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>()};
-  index_arena().enqueue([build, promise, trees = ahead.trees] {
+  enqueue_counted(index_arena(), [build, promise, trees = ahead.trees] {
     const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<const InteractionIndex> index;
     try {
@@ -508,10 +570,9 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
 }
 
 void build_three_dimensional_trees_apart(std::shared_ptr<const pick::InteractionIndex> index) {
-  static tbb::task_arena arena(tbb::task_arena::automatic, 1, tbb::task_arena::priority::low);
   // One layer after the other on one thread: a tree's build is one long task, and trees built side by
   // side would keep as many of the pool's threads from the first frame's preparation.
-  arena.enqueue([index = std::move(index)] {
+  enqueue_counted(trees_arena(), [index = std::move(index)] {
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t layer = 0; layer <= pick::kPieceKindCount; ++layer)
       (layer == 0 ? index->wires : index->pieces[layer - 1]).tree3d();
