@@ -4,6 +4,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace zaruziru {
 
@@ -154,6 +155,12 @@ void decode_entities_extended_data(Document& document, bool wide_strings) {
 }
 
 void number_layout_viewports(Document& document) {
+  // Viewports are few and a layout's block may hold the whole model: find them in one pass, then
+  // walk a block's list only as far as telling their order.
+  std::unordered_map<Handle, Viewport*> viewports_by_handle;
+  for (const EntityPtr& e : document.entities)
+    if (Viewport* v = e ? e->get_if<Viewport>() : nullptr) viewports_by_handle.emplace(e->handle(), v);
+  if (viewports_by_handle.empty()) return;
   for (const auto& [h, object] : document.objects) {
     const auto* layout = object ? object->get_if<Layout>() : nullptr;
     const BlockRecord* block = nullptr;
@@ -161,18 +168,19 @@ void number_layout_viewports(Document& document) {
       for (const BlockRecord& r : document.block_records)
         if (r.handle == layout->block_record) block = &r;
     if (!block) continue;
-    std::vector<Handle> order = block->entity_handles;
-    if (order.empty())
-      for (const EntityPtr& e : document.entities)
-        if (e && e->common.owner_handle == block->handle) order.push_back(e->handle());
     std::vector<Viewport*> viewports;
     bool active_among_them = false;
-    for (Handle e : order) {
-      AnyEntity* entity = document.get_entity_mut(e);
-      if (Viewport* v = entity ? entity->get_if<Viewport>() : nullptr) {
-        viewports.push_back(v);
-        active_among_them = active_among_them || e == layout->last_active_viewport;
-      }
+    const auto take = [&](Handle e) {
+      const auto found = viewports_by_handle.find(e);
+      if (found == viewports_by_handle.end()) return;
+      viewports.push_back(found->second);
+      active_among_them = active_among_them || e == layout->last_active_viewport;
+    };
+    if (!block->entity_handles.empty()) {
+      for (Handle e : block->entity_handles) take(e);
+    } else {
+      for (const EntityPtr& e : document.entities)
+        if (e && e->common.owner_handle == block->handle && e->get_if<Viewport>()) take(e->handle());
     }
     std::int16_t next_status = active_among_them ? 2 : 1;
     for (std::size_t i = 0; i < viewports.size() && i < 32767; ++i) {
