@@ -60,8 +60,9 @@ class BitWriter {
   void write_thickness(double thickness);                 // BT
   void write_handle(std::uint8_t code, Handle value);     // H
   void write_handle_reference(Handle base, Handle target);  // H relative to a base (codes 6, 8, 10, 12)
-  // An owner reference as other programs write it: relative to the record's own handle when the
-  // distance is a smaller number than the owner's handle, else absolute (code 4).
+  // An owner reference, or an entity's link to its neighbour, as other programs write it: relative
+  // to the record's own handle when the distance is a smaller number than the target's handle, else
+  // absolute (code 4).
   void write_owner_reference(Handle base, Handle owner);
   void write_object_type(std::uint16_t type);             // OT
   // For the handle stream of a record: with `known`, a reference to a handle outside it is written

@@ -58,9 +58,12 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   }
   if (family_ == 0) record_.reserve_size_field();
 
+  // Owner and links are named relative to the record's own handle where other programs do so
+  // (write_owner_reference); reactors stay absolute, as in their files.
+  const Handle written = state_.pending_rename.value_or(handle);
   const std::uint8_t mode = entity_owner_mode(owner);
   data.write_2bits(mode);
-  if (mode == 0) handles.write_handle(4, owner);
+  if (mode == 0) handles.write_owner_reference(written, owner);
   // A reactor that names no record of the file is left out.
   const auto known = [this](Handle r) { return names_record(r); };
   data.write_bit_long(static_cast<std::int32_t>(std::count_if(x.reactors.begin(), x.reactors.end(), known)));
@@ -101,14 +104,13 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
     }
   }
   if (family_ <= 1) {
-    const Handle written = state_.pending_rename.value_or(handle);
     const bool linked = state_.prev_entity && state_.next_entity && state_.prev_entity->value != 0 &&
                         state_.next_entity->value != 0 && state_.prev_entity->value + 1 == written.value &&
                         state_.next_entity->value == written.value + 1;
     data.write_bit(linked);
     if (!linked) {
-      handles.write_handle(4, state_.prev_entity.value_or(Handle{}));
-      handles.write_handle(4, state_.next_entity.value_or(Handle{}));
+      handles.write_owner_reference(written, state_.prev_entity.value_or(Handle{}));
+      handles.write_owner_reference(written, state_.next_entity.value_or(Handle{}));
     }
   }
 

@@ -251,9 +251,10 @@ void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const Mo
   const std::uint16_t type = kind == EntityKind::Region ? kRegionType : kind == EntityKind::Body ? kBodyType : kSolid3DType;
   const Handle handle = entity.handle();
   const std::optional<std::vector<std::uint8_t>> sab = write_modeler_head(w, entity, m, type);
-  // The history handle: 3DSOLID from AC1021; BODY from AC1021 while its data is in the record.
+  // The history handle: 3DSOLID from AC1021; BODY from AC1021 while its data is in the record. The
+  // solid owns its history object, and real files name it as a hard owner.
   const bool history = w.family() >= 3 && (kind == EntityKind::Solid3D || (kind == EntityKind::Body && !sab));
-  if (history) w.record().handles.write_handle(4, m.history_handle.value_or(Handle{}));
+  if (history) w.record().handles.write_handle(3, m.history_handle.value_or(Handle{}));
   w.finish_record(handle);
 }
 
