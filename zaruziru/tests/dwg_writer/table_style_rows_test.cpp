@@ -69,16 +69,28 @@ TEST(TableStyleRows, TheDxfAndTheDwgFileOfADrawingGiveEachRowTheSameValues) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(row_looks(*a), t.rows);
     EXPECT_EQ(row_looks(*b), t.rows);
+    // The borders are visible, of weight and colour ByBlock, in both files.
+    for (const TableStyle* style : {a, b})
+      for (const TableCellStyle* row : {&style->data_cells, &style->title_cells, &style->header_cells})
+        for (const TableCellBorder& border : row->borders) {
+          EXPECT_FALSE(border.hidden);
+          EXPECT_EQ(border.line_weight, LineWeight::by_block());
+          EXPECT_EQ(border.color, Color::by_block());
+        }
     EXPECT_EQ(a->horizontal_margin, b->horizontal_margin);
     EXPECT_EQ(a->vertical_margin, b->vertical_margin);
   }
 }
 
-// Every value of a row that a DWG record holds in every version.
-void expect_same_row(const TableCellStyle& back, const TableCellStyle& source) {
+// Every value of a row that a DWG record holds in every version. A row of a DXF file names its text
+// style; the record holds the style's handle.
+void expect_same_row(const Document& d, const TableCellStyle& back, const TableCellStyle& source) {
   EXPECT_EQ(back.text_height, source.text_height);
   EXPECT_EQ(back.alignment, source.alignment);
-  EXPECT_EQ(back.text_style_handle, source.text_style_handle);
+  const TextStyle* named = d.text_styles.get(source.text_style_name);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(back.text_style_handle, named->handle);
+  EXPECT_EQ(back.text_style_name, source.text_style_name);
   EXPECT_EQ(back.text_color, source.text_color);
   EXPECT_EQ(back.fill_color, source.fill_color);
   EXPECT_EQ(back.fill_enabled, source.fill_enabled);
@@ -92,7 +104,7 @@ void expect_same_row(const TableCellStyle& back, const TableCellStyle& source) {
 
 // A table style read from a DXF file keeps only its rows; saved as DWG, each row comes back with its
 // own values in every version (before, from AC1024 the title and header rows read back as the
-// standard ones, and the AC1015 to AC1021 records swapped them).
+// standard ones, the AC1015 to AC1021 records swapped them, and every version wrote no text style).
 TEST(TableStyleRows, RowsOfADxfStyleComeBackFromADwgSaveInEveryVersion) {
   for (const char* name : {"peer-b/acad_table_simple.dxf", "peer-b/acad_table_with_blk_ref.dxf"}) {
     SCOPED_TRACE(name);
@@ -115,15 +127,15 @@ TEST(TableStyleRows, RowsOfADxfStyleComeBackFromADwgSaveInEveryVersion) {
         EXPECT_EQ(back->vertical_margin, style->vertical_margin);
         {
           SCOPED_TRACE("data");
-          expect_same_row(back->data_cells, style->data_cells);
+          expect_same_row(*source, back->data_cells, style->data_cells);
         }
         {
           SCOPED_TRACE("title");
-          expect_same_row(back->title_cells, style->title_cells);
+          expect_same_row(*source, back->title_cells, style->title_cells);
         }
         {
           SCOPED_TRACE("header");
-          expect_same_row(back->header_cells, style->header_cells);
+          expect_same_row(*source, back->header_cells, style->header_cells);
         }
         if (version < CadVersion::AC1024) continue;
         // The record holds the rows as the files of other programs do: the table's own cell style,

@@ -32,9 +32,17 @@ std::int16_t mline_linetype_index(const Document& d, std::string_view name) {
   return kByLayerLinetypeIndex;
 }
 
+// The text style of a row: its handle, else (a style read from a DXF file names it only) the style
+// of its name.
+Handle row_text_style(const Document& d, const TableCellStyle& row) {
+  if (!row.text_style_handle.is_null() || row.text_style_name.empty()) return row.text_style_handle;
+  const TextStyle* style = d.text_styles.get(row.text_style_name);
+  return style ? style->handle : Handle{};
+}
+
 void write_row_style(DwgObjectWriter& w, const TableCellStyle& row) {
   BitWriter& d = w.record().data;
-  w.record().handles.write_handle(5, row.text_style_handle);
+  w.record().handles.write_handle(5, row_text_style(w.document(), row));
   d.write_bit_double(row.text_height);
   d.write_bit_short(row.alignment);
   d.write_enc_color(row.text_color);
@@ -44,7 +52,7 @@ void write_row_style(DwgObjectWriter& w, const TableCellStyle& row) {
                                    TableCellStyle::Left, TableCellStyle::InsideVertical, TableCellStyle::Right}) {
     const TableCellBorder& border = row.borders[b];
     d.write_bit_short(border.line_weight.to_number());
-    d.write_bit(border.hidden);
+    d.write_bit(!border.hidden);  // set for a visible border
     d.write_enc_color(border.color);
   }
   if (w.family() == 3) {
@@ -56,8 +64,8 @@ void write_row_style(DwgObjectWriter& w, const TableCellStyle& row) {
 
 // A row of a table style in the cell-style form of AC1024 and later, with the style's margins (and
 // three times each as the spacings) and one border for each of the six edges.
-MapCellStyle row_cell_style(const TableStyle& s, const TableCellStyle& row, std::string_view name,
-                            std::int32_t id, std::int32_t style_class) {
+MapCellStyle row_cell_style(const Document& d, const TableStyle& s, const TableCellStyle& row,
+                            std::string_view name, std::int32_t id, std::int32_t style_class) {
   MapCellStyle c;
   c.name = std::string(name);
   c.style_id = id;
@@ -71,7 +79,7 @@ MapCellStyle row_cell_style(const TableStyle& s, const TableCellStyle& row, std:
   c.value_format = row.format;
   c.content_alignment = row.alignment;
   c.content_color = row.text_color;
-  c.text_style = row.text_style_handle;
+  c.text_style = row_text_style(d, row);
   c.text_height = row.text_height;
   c.extra_flags = 1;
   const double v = s.vertical_margin;
@@ -103,12 +111,12 @@ constexpr std::int32_t kMergedTitleFlags = 0x8000;
 
 // The numbered cell styles of a style that keeps none: its three rows as the files of other
 // programs number and name them, so that each row kind keeps its own values.
-std::vector<NumberedCellStyle> row_cell_styles(const TableStyle& s) {
-  MapCellStyle title = row_cell_style(s, s.title_cells, "_TITLE", 1, 1);
+std::vector<NumberedCellStyle> row_cell_styles(const Document& d, const TableStyle& s) {
+  MapCellStyle title = row_cell_style(d, s, s.title_cells, "_TITLE", 1, 1);
   title.merge_flags = kMergedTitleFlags;
   return {NumberedCellStyle{1, std::move(title)},
-          NumberedCellStyle{2, row_cell_style(s, s.header_cells, "_HEADER", 2, 1)},
-          NumberedCellStyle{3, row_cell_style(s, s.data_cells, "_DATA", 3, 2)}};
+          NumberedCellStyle{2, row_cell_style(d, s, s.header_cells, "_HEADER", 2, 1)},
+          NumberedCellStyle{3, row_cell_style(d, s, s.data_cells, "_DATA", 3, 2)}};
 }
 
 }  // namespace
@@ -218,9 +226,11 @@ void write_table_style_body(DwgObjectWriter& w, const TableStyle& s) {
   w.record().handles.write_handle(3, s.aux_handle);
   // A style without cell styles (one made here, read from a DXF file or from a DWG file before
   // AC1024) is written with those built from its rows.
-  write_map_cell_style(w, s.cell_style ? *s.cell_style : row_cell_style(s, s.data_cells, "Table", 4, 2), s.handle);
+  const Document& doc = w.document();
+  write_map_cell_style(w, s.cell_style ? *s.cell_style : row_cell_style(doc, s, s.data_cells, "Table", 4, 2),
+                       s.handle);
   const bool rows_only = !s.cell_style && s.cell_styles.empty();
-  const std::vector<NumberedCellStyle> numbered = rows_only ? row_cell_styles(s) : s.cell_styles;
+  const std::vector<NumberedCellStyle> numbered = rows_only ? row_cell_styles(doc, s) : s.cell_styles;
   d.write_bit_long(static_cast<std::int32_t>(numbered.size()));
   for (const NumberedCellStyle& cell : numbered) {
     d.write_bit_long(cell.id);

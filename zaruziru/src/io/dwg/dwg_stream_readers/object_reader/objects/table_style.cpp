@@ -119,7 +119,9 @@ DwgRowCellStyle read_row_cell_style(DwgObjectReader& r, std::uint8_t family) {
   for (std::uint32_t edge : kRowBorderOrder) {
     DwgTableBorder& b = s.borders[*border_slot(edge)];
     b.line_weight = border_line_weight(d.read_bit_short());
-    b.visible = !d.read_bit();
+    // The bit is set for a visible border: the drawings of other programs hold 1 for the borders
+    // their DXF twins give as visible (284 to 289 of 1).
+    b.visible = d.read_bit();
     b.color = r.read_true_color();
   }
   if (family == 3) {
