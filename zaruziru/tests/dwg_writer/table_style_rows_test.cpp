@@ -142,6 +142,11 @@ TEST(TableStyleRows, RowsOfADxfStyleComeBackFromADwgSaveInEveryVersion) {
         // then the title, header and data styles under their numbers.
         ASSERT_TRUE(back->cell_style.has_value());
         EXPECT_EQ(back->cell_style->name, "Table");
+        // Rows without fill have no background colour; the two values of unknown use are those of
+        // other programs' files.
+        EXPECT_EQ(back->cell_style->background_color, Color::none());
+        EXPECT_EQ(back->aux_value_1, 8);
+        EXPECT_EQ(back->aux_value_2, 101);
         ASSERT_EQ(back->cell_styles.size(), 3u);
         EXPECT_EQ(back->cell_styles[0].id, 1);
         EXPECT_EQ(back->cell_styles[0].style.name, "_TITLE");

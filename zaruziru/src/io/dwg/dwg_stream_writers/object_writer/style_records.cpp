@@ -72,7 +72,8 @@ MapCellStyle row_cell_style(const Document& d, const TableStyle& s, const TableC
   c.style_class = style_class;
   c.cell_type = 5;
   c.data_flags = 1;
-  c.background_color = row.fill_color;
+  // A cell style has no fill flag: a row without fill has no background colour.
+  c.background_color = row.fill_enabled ? row.fill_color : Color::none();
   c.content_layout_flags = 1;
   c.value_data_type = row.data_type;
   c.value_unit_type = row.unit_type;
