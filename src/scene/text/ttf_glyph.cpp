@@ -541,4 +541,6 @@ std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family
   return result;
 }
 
+void release_text_outlines() noexcept { outline_cache().clear(); }
+
 }  // namespace vorn::text
