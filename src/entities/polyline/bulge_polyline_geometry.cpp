@@ -154,7 +154,7 @@ EntityGeometry flat(const PlanarPolyline& p, const BulgePolylineRules& rules, Se
     walk.flat_keys_and_tangents(g);
     std::vector<Vector3> points;
     if (p.vertices.size() >= 2) {
-      auto sampled = keelspan::curve2d_points(placed_curve(p), step);
+      auto sampled = keelspan::curve2d_points(placed_curve(p), step, entity_point_total(p.vertices.size() + 1));
       if (sampled.budget_reached) add_note(notes, GeometryNote::PointBudget);
       points.reserve(sampled.points.size());
       for (const auto& q : sampled.points) points.push_back(to_document(q));
