@@ -227,6 +227,33 @@ TEST(ConvertLwPolyline, point_budget_follows_the_vertex_count) {
   }
 }
 
+// An extruded polyline draws each sampled point eight times (bottom, top and side triangles), so it
+// samples an eighth of the points: its wires and triangles stay within what a flat one may have, and
+// at the usual step it keeps every point.
+TEST(ConvertLwPolyline, extruded_polyline_samples_a_share_of_the_budget) {
+  struct ExtrudedCase {
+    const char* name;
+    double step;
+    bool budget_reached;
+  };
+  const ExtrudedCase cases[] = {{"at the finest step", 1e-9, true}, {"at the usual step", kStep, false}};
+  for (const ExtrudedCase& c : cases) {
+    zaruziru::LwPolyline p;
+    for (int i = 0; i < 40; ++i) p.vertices.push_back({static_cast<double>(i % 2), 0, 50.0});  // each arc nearly a full turn
+    p.thickness = 2;
+    GeometryNotes notes;
+    const EntityGeometry g = convert_lwpolyline(p, c.step, &notes);
+    EXPECT_EQ(notes.has(GeometryNote::PointBudget), c.budget_reached) << c.name;
+    ASSERT_TRUE(runs(g)) << c.name;
+    // Past the budget an arc still takes up to a quarter turn a piece.
+    const std::size_t outline_points = c.budget_reached ? 41 * 4096 / 8 + 4 * 40 : 39 * 32 + 40;
+    // The bottom and the top, and a vertical edge at each key vertex.
+    EXPECT_LE(runs(g)->size(), 2 * outline_points + 3 * 40 + 1) << c.name;
+    EXPECT_LE(g.pick_tris.size(), 6 * outline_points) << c.name;
+    EXPECT_EQ(g.key_vertices.size(), 40u) << c.name;
+  }
+}
+
 // A 2-D POLYLINE is drawn as one continuous run, sampled as one curve: it has the same budget per
 // vertex, so that a few hundred bytes of near-full-circle bulges at the finest step no longer sample
 // millions of points, while at the usual step every arc keeps its points and the run passes through
