@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -262,6 +263,35 @@ TEST(AdaptiveSampling, PolylineArcsShareTheEntityBudget) {
   const auto on_axis = std::count_if(samples.points.begin(), samples.points.end(),
                                      [](const Vector2& p) { return p.y == 0.0 && std::fmod(p.x, 2.0) == 0.0; });
   EXPECT_EQ(on_axis, 201);
+}
+
+// An arc's points are the curve's own at t = k / n, whatever its angles; angles as large as 1e300,
+// whose reduction costs a microsecond each, are reduced once for the arc, not for every point.
+TEST(Tessellate, ArcPointsAreTheCurvesPointsAtEvenSteps) {
+  struct ArcCase {
+    const char* name;
+    Curve2d::Arc arc;
+    double step;
+  };
+  const ArcCase cases[] = {
+      {"quarter", {{1, 2}, 3, 0, kHalfPi}, kPi / 16},
+      {"through zero", {{0, 0}, 1, 350 * kDeg, 10 * kDeg}, 0.0},
+      {"negative angles", {{0, 0}, 2, -3.0, -1.0}, kPi / 16},
+      {"past a turn", {{0, 0}, 1, 20.0, 7.0}, kPi / 16},
+      {"angles of 1e300 at the finest step", {{-7.5, 0}, 1, 1e300, 1e300}, kMinAngleStep},
+  };
+  for (const ArcCase& c : cases) {
+    const Curve2d curve{c.arc};
+    const auto start = std::chrono::steady_clock::now();
+    const auto points = curve2d_tessellate(curve, c.step).points;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_GE(points.size(), 2u) << c.name;
+    const double n = static_cast<double>(points.size() - 1);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      ASSERT_EQ(points[k], curve2d_point_at(curve, static_cast<double>(k) / n)) << c.name << " point " << k;
+    }
+    EXPECT_LT(seconds, 0.05) << c.name << ": " << seconds << " s";
+  }
 }
 
 // The count a caller asks before sampling is the sampling's own, whatever the polyline: repeated

@@ -18,6 +18,21 @@ SampledPoints<Vector2> uniform_points(const Curve2d& curve, std::uint64_t n) {
   return out;
 }
 
+// An arc's points at t = k / n for k = 0 .. n, as curve2d_point_at places them, with its start angle
+// and sweep reduced once: the reduction of angles as large as 1e300 costs a microsecond or more, which
+// an arc of 65,536 pieces would otherwise pay six times a point.
+SampledPoints<Vector2> arc_points(const Curve2d::Arc& arc, std::uint64_t n) {
+  const double start = norm_angle(arc.start_angle), sweep = arc_sweep(arc.start_angle, arc.end_angle);
+  SampledPoints<Vector2> out;
+  out.points.reserve(n + 1);
+  const double nd = static_cast<double>(n);
+  for (std::uint64_t k = 0; k <= n; ++k) {
+    const double angle = start + (static_cast<double>(k) / nd) * sweep;
+    out.points.push_back({arc.center.x + arc.radius * std::cos(angle), arc.center.y + arc.radius * std::sin(angle)});
+  }
+  return out;
+}
+
 // Walks the segments of a polyline as its sampling takes them, handing each to `visit` with whether
 // its start point is written (it is not the previous segment's end) and the pieces of its arc (1 for
 // a straight segment); the pieces share `most_points` (or the vertices' own points when those are more).
@@ -103,7 +118,7 @@ SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested
   }
   if (curve.get_if<Curve2d::Circle>()) return uniform_points(curve, segment_count(kTwoPi / step));
   if (auto* arc = curve.get_if<Curve2d::Arc>()) {
-    return uniform_points(curve, segment_count(std::abs(arc_sweep(arc->start_angle, arc->end_angle)) / step));
+    return arc_points(*arc, segment_count(std::abs(arc_sweep(arc->start_angle, arc->end_angle)) / step));
   }
   if (curve.get_if<Curve2d::Ellipse>()) {
     constexpr double kWhole[] = {0.0, 1.0};
