@@ -203,6 +203,10 @@ bool HatchEdgeSampler::append_run(const zaruziru::HatchEdge& edge, std::vector<V
   }
   if (sampled.points.size() < 2) return false;
   const std::size_t before = points.size();
+  // Grown once for the run, at least doubling: a run of tens of thousands of points would otherwise
+  // move the points before it several times over.
+  if (const std::size_t needed = before + 1 + sampled.points.size(); points.capacity() < needed)
+    points.reserve(std::max(needed, 2 * points.capacity()));
   if (before != 0) points.push_back(kBreakPoint);
   for (const auto& p : sampled.points) {
     const Vector3 w = plane_(p.x, p.y);
