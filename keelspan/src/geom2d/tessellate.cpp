@@ -61,8 +61,7 @@ bool walk_polyline_pieces(const Curve2d::Polyline& polyline, double step, std::s
 SampledPoints<Vector2> polyline_points(const Curve2d::Polyline& polyline, double step, std::size_t most_points) {
   SampledPoints<Vector2> out;
   out.points.reserve(polyline_segment_count(polyline.vertices.size(), polyline.closed) + 1);
-  out.budget_reached = walk_polyline_pieces(polyline, step, most_points, [&](const PolylineSegmentEnds& seg, bool start_written,
-                                                                std::uint64_t pieces) {
+  const auto place = [&](const PolylineSegmentEnds& seg, bool start_written, std::uint64_t pieces) {
     if (start_written) out.points.push_back(seg.a);
     if (seg.arc) {
       const BulgeArc& arc = *seg.arc;
@@ -73,7 +72,8 @@ SampledPoints<Vector2> polyline_points(const Curve2d::Polyline& polyline, double
       }
     }
     out.points.push_back(seg.b);
-  });
+  };
+  out.budget_reached = walk_polyline_pieces(polyline, step, most_points, place);
   return out;
 }
 
@@ -96,9 +96,10 @@ std::vector<double> nurbs_breakpoints(const NurbsCurve2d& c) {
 
 std::size_t polyline_sample_count(const Curve2d::Polyline& polyline, double step) {
   std::size_t count = 0;
-  walk_polyline_pieces(polyline, angle_step_rule(step), kMaxSamplePoints, [&](const PolylineSegmentEnds&, bool start_written, std::uint64_t pieces) {
+  const auto tally = [&](const PolylineSegmentEnds&, bool start_written, std::uint64_t pieces) {
     count += (start_written ? 1 : 0) + static_cast<std::size_t>(pieces);
-  });
+  };
+  walk_polyline_pieces(polyline, angle_step_rule(step), kMaxSamplePoints, tally);
   return count;
 }
 
@@ -124,7 +125,9 @@ SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested
     constexpr double kWhole[] = {0.0, 1.0};
     return sample_parametric_adaptive(curve, kWhole, step, 0, most_piece_tests);
   }
-  if (auto* polyline = curve.get_if<Curve2d::Polyline>()) return polyline_points(*polyline, step, std::min(most_points, kMaxSamplePoints));
+  if (auto* polyline = curve.get_if<Curve2d::Polyline>()) {
+    return polyline_points(*polyline, step, std::min(most_points, kMaxSamplePoints));
+  }
   const auto& nurbs = std::get<Curve2d::Nurbs>(curve.shape);
   const std::vector<double> seeds = nurbs_breakpoints(nurbs.curve);
   const std::size_t intervals = seeds.empty() ? 0 : seeds.size() - 1;
