@@ -188,6 +188,9 @@ TEST(DxfObjectRecords, ImageAndColourObjects) {
   reactor.image_handle = Handle{0x1F};
   const Pairs r = record_of(reactor);
   EXPECT_EQ(after(r, 100, "AcDbRasterImageDefReactor"), (Pairs{{90, "2"}, {330, "1F"}}));
+  // A reactor read with another class version writes it back.
+  reactor.class_version = 1;
+  EXPECT_EQ(after(record_of(reactor), 100, "AcDbRasterImageDefReactor"), (Pairs{{90, "1"}, {330, "1F"}}));
   BookColor color;
   color.book_name = "Book";
   EXPECT_EQ(after(record_of(color), 100, "AcDbColor"), (Pairs{{2, "Book"}}));
