@@ -193,6 +193,10 @@ TEST(DxfObjectRecords, ImageAndColourObjects) {
   // A reactor read with another class version writes it back.
   reactor.class_version = 1;
   EXPECT_EQ(after(record_of(reactor), 100, "AcDbRasterImageDefReactor"), (Pairs{{90, "1"}, {330, "1F"}}));
+  // A reactor that holds its image as its owner only (as a DWG or DXF read keeps it) names it again.
+  ImageDefinitionReactor owned;
+  owned.owner_handle = Handle{0x2A};
+  EXPECT_EQ(after(record_of(owned), 100, "AcDbRasterImageDefReactor"), (Pairs{{90, "2"}, {330, "2A"}}));
   BookColor color;
   color.book_name = "Book";
   EXPECT_EQ(after(record_of(color), 100, "AcDbColor"), (Pairs{{2, "Book"}}));

@@ -9,7 +9,7 @@ source's rows in the source's order (proxies name their class by its place); eve
 extension dictionary that name records of the source; and every record of the source (table, table
 entry, block, entity or object) must have its extended data under its handle, application by
 application, value by value. The DIMSTYLE table head must count and name the styles it names again
-(71, 340) as the source's head does, and every image-definition reactor must keep its class version.
+(71, 340) as the source's head does, and every image-definition reactor must keep its class version and name its image.
 Prints one line per difference and a line of figures; exits with 1 when there was a difference.
 """
 import sys
@@ -142,9 +142,11 @@ def main():
             for obj in source.objects.query("IMAGEDEF_REACTOR"):
                 twin = written.entitydb.get(obj.dxf.handle)
                 reactors_compared += 1
-                if twin is None or twin.dxf.class_version != obj.dxf.class_version:
-                    print(f"{source_path}: IMAGEDEF_REACTOR {obj.dxf.handle} class version {obj.dxf.class_version} "
-                          f"written as {twin.dxf.class_version if twin is not None else None}")
+                wanted = (obj.dxf.class_version, obj.dxf.get("image_handle"))
+                found = (twin.dxf.class_version, twin.dxf.get("image_handle")) if twin is not None else None
+                if found != wanted:
+                    print(f"{source_path}: IMAGEDEF_REACTOR {obj.dxf.handle} class version and image {wanted} "
+                          f"written as {found}")
                     problems += 1
             kept = class_rows(written)
             for name, values in class_rows(source).items():
