@@ -46,25 +46,36 @@ void fill_pixels(std::uint8_t* p, std::size_t count, std::uint32_t colour) {
   for (std::size_t done = 4; done < bytes; done *= 2) std::memcpy(p + done, p, std::min(done, bytes - done));
 }
 
-// Paints columns from..to of a row kept as runs, joining runs of the same colour; false once the
-// runs are more than kMaxRowRuns.
+// Paints columns from..to of a row kept as runs, in place: the runs it covers become at most
+// three (what is left of the first and last and the painted one), joined with neighbours of the
+// same colour; false once the runs are more than kMaxRowRuns.
 bool paint_runs(std::vector<ColourRun>& runs, std::uint32_t width, std::uint32_t from, std::uint32_t to, std::uint32_t colour) {
-  thread_local std::vector<ColourRun> painted;
-  painted.clear();
   if (runs.empty()) runs.push_back({width, kOpaqueWhite});
-  const auto add = [](std::uint32_t end, std::uint32_t c) {
-    if (!painted.empty() && painted.back().colour == c) painted.back().end = end;
-    else painted.push_back({end, c});
-  };
-  std::uint32_t begin = 0;
-  for (const ColourRun& run : runs) {
-    if (begin < from) add(std::min(run.end, from), run.colour);
-    begin = run.end;
+  const auto ends_before = [](const ColourRun& run, std::uint32_t column) { return run.end <= column; };
+  // The runs holding columns from and to - 1.
+  auto first = static_cast<std::size_t>(std::lower_bound(runs.begin(), runs.end(), from, ends_before) - runs.begin());
+  auto last = static_cast<std::size_t>(std::lower_bound(runs.begin(), runs.end(), to - 1, ends_before) - runs.begin());
+  const std::uint32_t first_begin = first == 0 ? 0 : runs[first - 1].end;
+  const ColourRun left{from, runs[first].colour}, right = runs[last];
+  std::array<ColourRun, 3> pieces;
+  std::size_t count = 0;
+  if (first_begin < from && left.colour != colour) pieces[count++] = left;
+  else if (first_begin == from && first > 0 && runs[first - 1].colour == colour) --first;  // joins the run before
+  ColourRun painted{to, colour};
+  if (right.end > to && right.colour == colour) painted.end = right.end;
+  else if (right.end == to && last + 1 < runs.size() && runs[last + 1].colour == colour) painted.end = runs[++last].end;
+  pieces[count++] = painted;
+  if (right.end > to && right.colour != colour) pieces[count++] = right;
+  // runs[first..last] become the pieces.
+  const std::size_t replaced = last - first + 1;
+  if (count <= replaced) {
+    std::copy(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(count), runs.begin() + static_cast<std::ptrdiff_t>(first));
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(first + count), runs.begin() + static_cast<std::ptrdiff_t>(last + 1));
+  } else {
+    std::copy(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(replaced), runs.begin() + static_cast<std::ptrdiff_t>(first));
+    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(last + 1), pieces.begin() + static_cast<std::ptrdiff_t>(replaced),
+                pieces.begin() + static_cast<std::ptrdiff_t>(count));
   }
-  add(to, colour);
-  for (const ColourRun& run : runs)
-    if (run.end > to) add(run.end, run.colour);
-  runs.assign(painted.begin(), painted.end());
   return runs.size() <= kMaxRowRuns;
 }
 
