@@ -107,6 +107,7 @@ class BitWriter {
 
  private:
   void store(std::uint8_t byte);
+  void write_utf16_units(std::u16string_view units);  // each unit as RS
   bool keeps_reference(Handle target);
   void complete_current_byte();
 
