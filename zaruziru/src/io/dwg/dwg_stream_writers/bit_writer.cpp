@@ -366,12 +366,12 @@ void BitWriter::write_enc_color(const Color& color) {
   write_byte(0);
 }
 
-void BitWriter::write_entity_color(const Color& color, std::uint8_t transparency, bool book) {
+void BitWriter::write_entity_color(const Color& color, std::optional<std::uint32_t> transparency, bool book) {
   if (family_ < 2) {
     write_bit_short(dwg_color_number(color));
     return;
   }
-  const std::uint16_t transparent = transparency != 0 ? 0x2000 : 0;
+  const std::uint16_t transparent = transparency ? 0x2000 : 0;
   if (book) {
     write_bit_short(static_cast<std::int16_t>((dwg_color_number(color) + 0xC000) | transparent));
   } else if (color.is_rgb()) {
@@ -380,7 +380,7 @@ void BitWriter::write_entity_color(const Color& color, std::uint8_t transparency
   } else {
     write_bit_short(static_cast<std::int16_t>(static_cast<std::uint16_t>(dwg_color_number(color)) | transparent));
   }
-  if (transparency != 0) write_bit_long(static_cast<std::int32_t>(0x03000000u | (255u - transparency)));
+  if (transparency) write_bit_long(static_cast<std::int32_t>(*transparency));
 }
 
 std::string BitWriter::legacy_bytes(std::string_view text, bool& whole) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,8 +75,9 @@ class BitWriter {
   }
   void write_cmc_color(const Color& color);               // CMC
   void write_enc_color(const Color& color);               // the true-colour form of CMC
-  // ENC: the colour of an entity with its transparency (0 none) and whether it names a colour book.
-  void write_entity_color(const Color& color, std::uint8_t transparency, bool book);
+  // ENC: the colour of an entity with its transparency value (none when the record gives none) and
+  // whether it names a colour book.
+  void write_entity_color(const Color& color, std::optional<std::uint32_t> transparency, bool book);
   // TV: before AC1021 in the code page (characters it lacks as "\U+XXXX"), from AC1021 UTF-16. Its
   // count is 16 bits: a longer text is cut at a character boundary (the result tells). With
   // `counted_nul`, a non-empty text before AC1021 ends with a NUL that its count includes.
