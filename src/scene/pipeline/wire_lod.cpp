@@ -7,6 +7,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 
 namespace vorn::pipeline {
@@ -449,6 +450,8 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
   const double view_span = 2.0 * std::max(map.half_width, map.half_height);
   std::vector<WireRunBuffer> out;
   std::uint64_t total_all = 0, total_points = 0;
+  double reduce_ms = 0.0, upload_ms = 0.0;
+  const bool timed = perf_enabled();
   for (std::size_t s = 0; s < 2; ++s) {
     const Set& set = sets_[s];
     if (set.wires.empty()) continue;
@@ -469,6 +472,7 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     std::vector<std::uint8_t> own(found.size(), 0);
     std::array<std::vector<std::uint64_t>, kLists> offsets;
     for (std::vector<std::uint64_t>& o : offsets) o.assign(found.size() + 1, 0);
+    const PerfTimer reduce_timer;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
       thread_local RunLists scratch, reaching;
       const auto clear = [](RunLists& lists) {
@@ -519,6 +523,8 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
         for (std::size_t l = 0; l < kLists; ++l) offsets[l][k + 1] = lists.list(List(l)).size();
       }
     });
+    if (timed) reduce_ms += reduce_timer.elapsed_ms();
+    const PerfTimer upload_timer;
     for (std::size_t l = 0; l < kLists; ++l) {
       for (std::size_t k = 0; k < found.size(); ++k) offsets[l][k + 1] += offsets[l][k];
       const auto piece = [&](std::size_t k) { return (own[k] ? per_view[k] : kept[found[k]]).list(List(l)); };
@@ -526,7 +532,11 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
       total_all += drawn;
       if (l == kPoints || l == kDashedPoints) total_points += drawn;
     }
+    if (timed) upload_ms += upload_timer.elapsed_ms();
   }
+  if (timed && reduce_ms + upload_ms >= 1.0)
+    diag_trace(fmt::format("[perf] wire-lod-parts reduce={:.1f}ms upload={:.1f}ms records={}", reduce_ms, upload_ms,
+                           out.size()));
   if (instances) *instances = total_all;
   if (point_instances) *point_instances = total_points;
   return out;
