@@ -15,7 +15,9 @@
 #include <mutex>
 #include <fmt/format.h>
 #include <optional>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "entities/records.hpp"
 #include "geometry/diagnostic_trace.hpp"
@@ -26,6 +28,7 @@
 #include "scene/mod/scene_loops.hpp"
 #include "scene/model/picture_caches.hpp"
 #include "scene/model/picture_primitives.hpp"
+#include "scene/pipeline/drawn_frames.hpp"
 #include "scene/pipeline/fill_interior.hpp"
 #include "scene/view/render/wire_upload.hpp"
 
@@ -321,7 +324,10 @@ BackgroundWorkCount& background_work_count() {
   return *count;
 }
 
+void release_held_starts();
+
 void wait_for_background_work() {
+  release_held_starts();
   BackgroundWorkCount& count = background_work_count();
   std::unique_lock lock(count.mutex);
   count.idle.wait(lock, [&] { return count.live == 0; });
@@ -353,6 +359,77 @@ struct BackgroundTask : CountedWork {
 template <class F>
 void enqueue_counted(tbb::task_arena& arena, F work) {
   arena.enqueue(BackgroundTask<F>(std::move(work)));
+}
+
+// A piece of background work that the first frame of the opened drawing in a window would compete
+// with for the cores (the software rasteriser's threads above all): it starts once that frame is on
+// screen, at the latest kHeldStartLimit after it was queued (a pick that comes before the frame
+// waits that long at most), and at once at the end of the process.
+constexpr auto kHeldStartLimit = std::chrono::seconds(5);
+
+}  // namespace
+
+struct HeldBackgroundStart {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+};
+
+namespace {
+
+struct HeldStarts {
+  std::mutex mutex;
+  std::vector<std::weak_ptr<HeldBackgroundStart>> held;
+};
+
+HeldStarts& held_starts() {
+  static auto* starts = new HeldStarts;
+  return *starts;
+}
+
+void release_held_start(HeldBackgroundStart& held) {
+  {
+    const std::lock_guard lock(held.mutex);
+    held.release = true;
+  }
+  held.released.notify_all();
+}
+
+void release_held_starts() {
+  std::vector<std::weak_ptr<HeldBackgroundStart>> held;
+  {
+    HeldStarts& starts = held_starts();
+    const std::lock_guard lock(starts.mutex);
+    held.swap(starts.held);
+  }
+  for (const std::weak_ptr<HeldBackgroundStart>& h : held)
+    if (const std::shared_ptr<HeldBackgroundStart> start = h.lock()) release_held_start(*start);
+}
+
+// Queues `work` when a drawing area exists only once the returned start is released (or its limit
+// passed); at once, and with no start, otherwise.
+template <class F>
+std::shared_ptr<HeldBackgroundStart> enqueue_counted_held(tbb::task_arena& arena, F work) {
+  if (!pipeline::drawing_area_made()) {
+    enqueue_counted(arena, std::move(work));
+    return nullptr;
+  }
+  auto held = std::make_shared<HeldBackgroundStart>();
+  {
+    HeldStarts& starts = held_starts();
+    const std::lock_guard lock(starts.mutex);
+    std::erase_if(starts.held, [](const std::weak_ptr<HeldBackgroundStart>& h) { return h.expired(); });
+    starts.held.push_back(held);
+  }
+  // The task counts from here, so that the end of the process waits for it.
+  std::thread([&arena, held, task = BackgroundTask<F>(std::move(work))] {
+    {
+      std::unique_lock lock(held->mutex);
+      held->released.wait_for(lock, kHeldStartLimit, [&] { return held->release; });
+    }
+    arena.enqueue(task);
+  }).detach();
+  return held;
 }
 
 // The index of an opened drawing is made at low priority on a part of the pool: the first frame's
@@ -392,12 +469,13 @@ void index_trees_step(IndexTreesStart& start, bool installing, std::shared_ptr<c
 struct IndexBuildAhead {
   Scene::PendingInteractionIndex index;
   std::shared_ptr<IndexTreesStart> trees;
+  std::shared_ptr<HeldBackgroundStart> held;
 };
 
 IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
   auto promise = std::make_shared<std::promise<std::shared_ptr<const InteractionIndex>>>();
-  IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>()};
-  enqueue_counted(index_arena(), [build, promise, trees = ahead.trees] {
+  IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>(), nullptr};
+  ahead.held = enqueue_counted_held(index_arena(), [build, promise, trees = ahead.trees] {
     const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<const InteractionIndex> index;
     try {
@@ -487,6 +565,7 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
     IndexBuildAhead ahead = build_interaction_index_ahead(build);
     prepared.interaction_index = std::move(ahead.index);
     prepared.index_trees = std::move(ahead.trees);
+    prepared.index_start = std::move(ahead.held);
   }
   // The fit and the reduced-wire source both only read the build: they are made side by side, so
   // that the serial steps of one overlap the other's work on the pool.
@@ -536,6 +615,8 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
 }
 
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared) {
+  if (prepared.index_start)
+    pipeline::after_next_drawn_frame([start = std::move(prepared.index_start)] { release_held_start(*start); });
   scene.adopt_draw_depth(std::move(prepared.draw_depth));
   const std::uint64_t current = current_text_atlas_generation();
   if (current != prepared.atlas_generation) {
