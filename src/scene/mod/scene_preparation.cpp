@@ -406,14 +406,9 @@ void release_held_starts() {
     if (const std::shared_ptr<HeldBackgroundStart> start = h.lock()) release_held_start(*start);
 }
 
-// Queues `work` when a drawing area exists only once the returned start is released (or its limit
-// passed); at once, and with no start, otherwise.
+// Queues `work` once the returned start is released (or its limit passed).
 template <class F>
 std::shared_ptr<HeldBackgroundStart> enqueue_counted_held(tbb::task_arena& arena, F work) {
-  if (!pipeline::drawing_area_made()) {
-    enqueue_counted(arena, std::move(work));
-    return nullptr;
-  }
   auto held = std::make_shared<HeldBackgroundStart>();
   {
     HeldStarts& starts = held_starts();
@@ -438,6 +433,15 @@ std::shared_ptr<HeldBackgroundStart> enqueue_counted_held(tbb::task_arena& arena
 tbb::task_arena& index_arena() {
   static tbb::task_arena arena(std::max(2, tbb::this_task_arena::max_concurrency() / 3), 0,
                                tbb::task_arena::priority::low);
+  static const bool waits_at_exit = std::atexit(wait_for_background_work) == 0;
+  (void)waits_at_exit;
+  return arena;
+}
+
+// In a window the index waits for the first frame, after which the pool is free for it: a pick that
+// comes meanwhile waits for as short a time as the pool allows.
+tbb::task_arena& index_after_first_frame_arena() {
+  static tbb::task_arena arena(tbb::task_arena::automatic, 0, tbb::task_arena::priority::low);
   static const bool waits_at_exit = std::atexit(wait_for_background_work) == 0;
   (void)waits_at_exit;
   return arena;
@@ -475,7 +479,7 @@ struct IndexBuildAhead {
 IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
   auto promise = std::make_shared<std::promise<std::shared_ptr<const InteractionIndex>>>();
   IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>(), nullptr};
-  ahead.held = enqueue_counted_held(index_arena(), [build, promise, trees = ahead.trees] {
+  auto work = [build, promise, trees = ahead.trees] {
     const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<const InteractionIndex> index;
     try {
@@ -488,7 +492,12 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
     if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-index {}ms", whole_ms(start)));
     promise->set_value(index);
     index_trees_step(*trees, false, std::move(index));
-  });
+  };
+  if (pipeline::drawing_area_made()) {
+    ahead.held = enqueue_counted_held(index_after_first_frame_arena(), std::move(work));
+  } else {
+    enqueue_counted(index_arena(), std::move(work));
+  }
   return ahead;
 }
 
