@@ -363,9 +363,11 @@ void enqueue_counted(tbb::task_arena& arena, F work) {
 
 // A piece of background work that the first frame of the opened drawing in a window would compete
 // with for the cores (the software rasteriser's threads above all): it starts once that frame is on
-// screen, at the latest kHeldStartLimit after it was queued (a pick that comes before the frame
-// waits that long at most), and at once at the end of the process.
+// screen, at the latest kHeldStartLimit after the install (a pick that comes before the frame waits
+// that long at most), and at once at the end of the process. A build that is never installed (a
+// newer open took its place) lets its work go kUninstalledStartLimit after it was queued.
 constexpr auto kHeldStartLimit = std::chrono::seconds(5);
+constexpr auto kUninstalledStartLimit = std::chrono::seconds(30);
 
 }  // namespace
 
@@ -373,6 +375,7 @@ struct HeldBackgroundStart {
   std::mutex mutex;
   std::condition_variable released;
   bool release = false;
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kUninstalledStartLimit;
 };
 
 namespace {
@@ -393,6 +396,16 @@ void release_held_start(HeldBackgroundStart& held) {
     held.release = true;
   }
   held.released.notify_all();
+}
+
+// The install: the work starts with the next drawn frame, or kHeldStartLimit from now.
+void hold_start_for_first_frame(const std::shared_ptr<HeldBackgroundStart>& held) {
+  {
+    const std::lock_guard lock(held->mutex);
+    held->deadline = std::min(held->deadline, std::chrono::steady_clock::now() + kHeldStartLimit);
+  }
+  held->released.notify_all();
+  pipeline::after_next_drawn_frame([held] { release_held_start(*held); });
 }
 
 void release_held_starts() {
@@ -420,7 +433,8 @@ std::shared_ptr<HeldBackgroundStart> enqueue_counted_held(tbb::task_arena& arena
   std::thread([&arena, held, task = BackgroundTask<F>(std::move(work))] {
     {
       std::unique_lock lock(held->mutex);
-      held->released.wait_for(lock, kHeldStartLimit, [&] { return held->release; });
+      while (!held->release && std::chrono::steady_clock::now() < held->deadline)
+        held->released.wait_until(lock, held->deadline);
     }
     arena.enqueue(task);
   }).detach();
@@ -624,8 +638,7 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
 }
 
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared) {
-  if (prepared.index_start)
-    pipeline::after_next_drawn_frame([start = std::move(prepared.index_start)] { release_held_start(*start); });
+  if (prepared.index_start) hold_start_for_first_frame(prepared.index_start);
   scene.adopt_draw_depth(std::move(prepared.draw_depth));
   const std::uint64_t current = current_text_atlas_generation();
   if (current != prepared.atlas_generation) {
