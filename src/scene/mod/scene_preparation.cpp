@@ -383,6 +383,7 @@ namespace {
 struct HeldStarts {
   std::mutex mutex;
   std::vector<std::weak_ptr<HeldBackgroundStart>> held;
+  bool ending = false;  // the process ends: nothing is held any more
 };
 
 HeldStarts& held_starts() {
@@ -413,6 +414,7 @@ void release_held_starts() {
   {
     HeldStarts& starts = held_starts();
     const std::lock_guard lock(starts.mutex);
+    starts.ending = true;
     held.swap(starts.held);
   }
   for (const std::weak_ptr<HeldBackgroundStart>& h : held)
@@ -428,6 +430,7 @@ std::shared_ptr<HeldBackgroundStart> enqueue_counted_held(tbb::task_arena& arena
     const std::lock_guard lock(starts.mutex);
     std::erase_if(starts.held, [](const std::weak_ptr<HeldBackgroundStart>& h) { return h.expired(); });
     starts.held.push_back(held);
+    held->release = starts.ending;
   }
   // The task counts from here, so that the end of the process waits for it.
   std::thread([&arena, held, task = BackgroundTask<F>(std::move(work))] {
