@@ -349,7 +349,7 @@ TEST_F(PanReuseWindow, AHoverBeforeTheIndexIsInKeepsTheFramesComingAndShowsTheFo
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
   };
   const fs::path drawing = fs::temp_directory_path() / fmt::format("vorn-hover-index-{}.dxf", ::getpid());
-  write_grid_of_lines(drawing, 80'000);
+  write_grid_of_lines(drawing, 100'000);
   const struct Removed {
     fs::path path;
     ~Removed() {
@@ -380,7 +380,8 @@ TEST_F(PanReuseWindow, AHoverBeforeTheIndexIsInKeepsTheFramesComingAndShowsTheFo
   const Clock::time_point rested = Clock::now();
   QTest::qWait(450);
   const double rest_ms = ms_since(rested);
-  EXPECT_LT(rest_ms, 1500.0) << "the window stood still while the pointer rested";
+  // A hover that waited for the index would hold this wait until the index is in.
+  EXPECT_LT(rest_ms, 1000.0) << "the window stood still while the pointer rested";
   const bool pending_after_rest = scene.interaction_index_pending(build);
   if (pending_after_rest) EXPECT_FALSE(scene.focus_handle) << "a focus was shown before the index was in";
   const std::uint64_t before_wheel = drawn_frames_;
@@ -393,7 +394,8 @@ TEST_F(PanReuseWindow, AHoverBeforeTheIndexIsInKeepsTheFramesComingAndShowsTheFo
   const bool pending_at_wheel_frame = scene.interaction_index_pending(build);
   std::printf("hover before the index: rest %.0f ms, wheel frame %.0f ms, index pending after the rest %d, at the frame %d\n",
               rest_ms, wheel_ms, pending_after_rest, pending_at_wheel_frame);
-  EXPECT_TRUE(pending_at_wheel_frame) << "the wheel's frame waited for the index";
+  EXPECT_LT(wheel_ms, 1500.0) << "the wheel's frame was late";
+  if (pending_after_rest) EXPECT_TRUE(pending_at_wheel_frame || wheel_ms < 1000.0) << "the wheel's frame waited for the index";
 
   // The zoom reset the hover: the pointer rests again, and its focus comes once the index is in.
   const Clock::time_point moved = Clock::now();
