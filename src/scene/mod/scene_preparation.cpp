@@ -5,6 +5,7 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -326,7 +327,12 @@ BackgroundWorkCount& background_work_count() {
 
 void release_held_starts();
 
+// Set once the process ends: work that is only ahead of need (the 3-D trees, which a pick builds
+// when it first wants them) stops at its next step instead of keeping the exit waiting.
+std::atomic<bool> process_ending{false};
+
 void wait_for_background_work() {
+  process_ending.store(true, std::memory_order_relaxed);
   release_held_starts();
   BackgroundWorkCount& count = background_work_count();
   std::unique_lock lock(count.mutex);
@@ -680,8 +686,10 @@ void build_three_dimensional_trees_apart(std::shared_ptr<const pick::Interaction
   // side would keep as many of the pool's threads from the first frame's preparation.
   enqueue_counted(trees_arena(), [index = std::move(index)] {
     const auto start = std::chrono::steady_clock::now();
-    for (std::size_t layer = 0; layer <= pick::kPieceKindCount; ++layer)
+    for (std::size_t layer = 0; layer <= pick::kPieceKindCount; ++layer) {
+      if (process_ending.load(std::memory_order_relaxed)) return;
       (layer == 0 ? index->wires : index->pieces[layer - 1]).tree3d();
+    }
     if (perf_enabled())
       services::diag_trace(fmt::format("[perf] interaction-3d-trees {}ms layers={}", whole_ms(start), pick::kPieceKindCount + 1));
   });
