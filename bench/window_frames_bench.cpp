@@ -133,6 +133,12 @@ class Viewer {
     std::lock_guard lock(mutex_);
     return lines_.size();
   }
+  // Writes every line read so far to `path`, one a line.
+  void write_lines(const fs::path& path) {
+    std::lock_guard lock(mutex_);
+    std::ofstream out(path);
+    for (const std::string& l : lines_) out << l << '\n';
+  }
   std::string output_tail() {
     std::lock_guard lock(mutex_);
     std::string out;
@@ -383,6 +389,9 @@ void BM_WindowFrames(benchmark::State& state, const std::function<fs::path()>& d
     state.counters["pan_step_ms"] = pan.ok ? pan.ms : -1.0;
     state.counters["peak_resident_mib"] = viewer->peak_resident_mib();
     state.SetIterationTime((first_at - read_end) / 1000.0);
+    // WINDOW_BENCH_LINES names a folder for the viewer's timing lines of each drawing.
+    if (const char* folder = std::getenv("WINDOW_BENCH_LINES"))
+      viewer->write_lines(fs::path(folder) / (drawing.stem().string() + ".lines.txt"));
     if (const auto renderer = viewer->wait_for(0, [](const std::string& l) { return l.starts_with("[perf] gl-renderer "); }, 1s))
       state.SetLabel(viewer->line(*renderer).substr(std::string_view("[perf] gl-renderer ").size()));
   }

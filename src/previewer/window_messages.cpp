@@ -31,6 +31,13 @@ constexpr std::int64_t kHoverRestMs = 300;
 WindowId panel_window(const PreviewerApp& app) { return app.one_to_one_window.value_or(app.main_window); }
 Size2 panel_window_cursor(const PreviewerApp& app) { return app.one_to_one_window ? app.one_to_one_cursor : app.window_cursor; }
 
+// The pick of a resting pointer would wait for the opened drawing's index, still being made.
+bool hover_waits_for_index(PreviewerApp& app) {
+  if (!app.scene) return false;
+  const scene::ResidentBuild content = app.scene->ensure_current_space();
+  return content && app.scene->interaction_index_pending(content);
+}
+
 // A pressed tab that the pointer moved more than 5 px from drags the panel's window.
 Task follow_pressed_tab(PreviewerApp& app, const message::CursorMoved& moved) {
   if (!app.pressed_tab || app.tab_dragged || moved.window != panel_window(app)) return Task::none();
@@ -307,7 +314,11 @@ Task handle_startup_tick(PreviewerApp& app) {
 }
 
 Task handle_hover_tick(PreviewerApp& app, Clock::time_point now) {
-  if (app.hover_probe && whole_ms_between(app.hover_probe->time, now) >= kHoverRestMs) {
+  if (app.hover_probe && whole_ms_between(app.hover_probe->time, now) >= kHoverRestMs && hover_waits_for_index(app)) {
+    // The probe stays, so that a later tick shows the focus under the pointer's last position once
+    // the index is in; until then no entity is shown as the focus.
+    app.scene->set_focus_handle(std::nullopt);
+  } else if (app.hover_probe && whole_ms_between(app.hover_probe->time, now) >= kHoverRestMs) {
     const HoverProbe probe = *app.hover_probe;
     app.hover_probe.reset();
     // The entity under the resting pointer is shown as the focus; the text picks focus only texts.

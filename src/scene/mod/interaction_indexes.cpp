@@ -1,6 +1,7 @@
 // Which block the current view shows and the interaction indexes kept for builds.
 
 #include <bit>
+#include <chrono>
 
 #include "entities/records.hpp"
 #include "scene/layout/layout_blocks.hpp"
@@ -50,6 +51,20 @@ void Scene::install_interaction_index(const ResidentBuild& build, PendingInterac
   installed_indexes.push_back(InstalledIndex{build, document_stamp, build.get(), nullptr, pending});
   if (installed_indexes.size() > 4) installed_indexes.erase(installed_indexes.begin());
   if (layout_name == "Model") current_model_index = RememberedIndex{nullptr, document_stamp, current_view_key(), std::move(pending)};
+}
+
+bool Scene::interaction_index_pending(const ResidentBuild& build) const {
+  const auto still_made = [](const PendingInteractionIndex& pending) {
+    return pending.valid() && pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  };
+  if (!build) return false;
+  for (const InstalledIndex& e : installed_indexes)
+    if (e.identity == build.get() && e.stamp == document_stamp && !e.index && still_made(e.pending) && e.build.lock() == build)
+      return true;
+  // After an edit the remembered index answers for the unchanged wires (see overlay_changes).
+  return layout_name == "Model" && current_model_index && !current_model_index->index &&
+         current_model_index->stamp != document_stamp && current_model_index->view_key == current_view_key() &&
+         still_made(current_model_index->pending);
 }
 
 }  // namespace vorn::scene

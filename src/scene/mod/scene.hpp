@@ -435,6 +435,9 @@ class Scene {
   // Keeps a prepared interaction index for its build (at most four are kept).
   void install_interaction_index(const ResidentBuild& build, std::shared_ptr<const InteractionIndex> index);
   void install_interaction_index(const ResidentBuild& build, PendingInteractionIndex pending);
+  // Whether a pick on the build now would wait for an index still being made: a resting pointer's
+  // pick is put off instead, so that the frames keep coming while the opened drawing is indexed.
+  bool interaction_index_pending(const ResidentBuild& build) const;
 
   // --- Resident builds ---------------------------------------------------------------
   ResidentBuild full_build(Handle block, std::optional<float> annotation_factor, std::optional<Handle> annotation_scale,

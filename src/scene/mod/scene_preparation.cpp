@@ -5,6 +5,7 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -15,7 +16,9 @@
 #include <mutex>
 #include <fmt/format.h>
 #include <optional>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "entities/records.hpp"
 #include "geometry/diagnostic_trace.hpp"
@@ -26,6 +29,7 @@
 #include "scene/mod/scene_loops.hpp"
 #include "scene/model/picture_caches.hpp"
 #include "scene/model/picture_primitives.hpp"
+#include "scene/pipeline/drawn_frames.hpp"
 #include "scene/pipeline/fill_interior.hpp"
 #include "scene/view/render/wire_upload.hpp"
 
@@ -321,7 +325,15 @@ BackgroundWorkCount& background_work_count() {
   return *count;
 }
 
+void release_held_starts();
+
+// Set once the process ends: work that is only ahead of need (the 3-D trees, which a pick builds
+// when it first wants them) stops at its next step instead of keeping the exit waiting.
+std::atomic<bool> process_ending{false};
+
 void wait_for_background_work() {
+  process_ending.store(true, std::memory_order_relaxed);
+  release_held_starts();
   BackgroundWorkCount& count = background_work_count();
   std::unique_lock lock(count.mutex);
   count.idle.wait(lock, [&] { return count.live == 0; });
@@ -355,12 +367,104 @@ void enqueue_counted(tbb::task_arena& arena, F work) {
   arena.enqueue(BackgroundTask<F>(std::move(work)));
 }
 
+// A piece of background work that the first frame of the opened drawing in a window would compete
+// with for the cores (the software rasteriser's threads above all): it starts once that frame is on
+// screen, at the latest kHeldStartLimit after the install (a pick that comes before the frame waits
+// that long at most), and at once at the end of the process. A build that is never installed (a
+// newer open took its place) lets its work go kUninstalledStartLimit after it was queued.
+constexpr auto kHeldStartLimit = std::chrono::seconds(5);
+constexpr auto kUninstalledStartLimit = std::chrono::seconds(30);
+
+}  // namespace
+
+struct HeldBackgroundStart {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kUninstalledStartLimit;
+};
+
+namespace {
+
+struct HeldStarts {
+  std::mutex mutex;
+  std::vector<std::weak_ptr<HeldBackgroundStart>> held;
+  bool ending = false;  // the process ends: nothing is held any more
+};
+
+HeldStarts& held_starts() {
+  static auto* starts = new HeldStarts;
+  return *starts;
+}
+
+void release_held_start(HeldBackgroundStart& held) {
+  {
+    const std::lock_guard lock(held.mutex);
+    held.release = true;
+  }
+  held.released.notify_all();
+}
+
+// The install: the work starts with the next drawn frame, or kHeldStartLimit from now.
+void hold_start_for_first_frame(const std::shared_ptr<HeldBackgroundStart>& held) {
+  {
+    const std::lock_guard lock(held->mutex);
+    held->deadline = std::min(held->deadline, std::chrono::steady_clock::now() + kHeldStartLimit);
+  }
+  held->released.notify_all();
+  pipeline::after_next_drawn_frame([held] { release_held_start(*held); });
+}
+
+void release_held_starts() {
+  std::vector<std::weak_ptr<HeldBackgroundStart>> held;
+  {
+    HeldStarts& starts = held_starts();
+    const std::lock_guard lock(starts.mutex);
+    starts.ending = true;
+    held.swap(starts.held);
+  }
+  for (const std::weak_ptr<HeldBackgroundStart>& h : held)
+    if (const std::shared_ptr<HeldBackgroundStart> start = h.lock()) release_held_start(*start);
+}
+
+// Queues `work` once the returned start is released (or its limit passed).
+template <class F>
+std::shared_ptr<HeldBackgroundStart> enqueue_counted_held(tbb::task_arena& arena, F work) {
+  auto held = std::make_shared<HeldBackgroundStart>();
+  {
+    HeldStarts& starts = held_starts();
+    const std::lock_guard lock(starts.mutex);
+    std::erase_if(starts.held, [](const std::weak_ptr<HeldBackgroundStart>& h) { return h.expired(); });
+    starts.held.push_back(held);
+    held->release = starts.ending;
+  }
+  // The task counts from here, so that the end of the process waits for it.
+  std::thread([&arena, held, task = BackgroundTask<F>(std::move(work))] {
+    {
+      std::unique_lock lock(held->mutex);
+      while (!held->release && std::chrono::steady_clock::now() < held->deadline)
+        held->released.wait_until(lock, held->deadline);
+    }
+    arena.enqueue(task);
+  }).detach();
+  return held;
+}
+
 // The index of an opened drawing is made at low priority on a part of the pool: the first frame's
 // preparation and the software rasteriser's threads keep the rest. Each arena registers the wait at
 // exit after it is made, so the wait runs before the arena is torn down.
 tbb::task_arena& index_arena() {
   static tbb::task_arena arena(std::max(2, tbb::this_task_arena::max_concurrency() / 3), 0,
                                tbb::task_arena::priority::low);
+  static const bool waits_at_exit = std::atexit(wait_for_background_work) == 0;
+  (void)waits_at_exit;
+  return arena;
+}
+
+// In a window the index waits for the first frame, after which the pool is free for it: a pick that
+// comes meanwhile waits for as short a time as the pool allows.
+tbb::task_arena& index_after_first_frame_arena() {
+  static tbb::task_arena arena(tbb::task_arena::automatic, 0, tbb::task_arena::priority::low);
   static const bool waits_at_exit = std::atexit(wait_for_background_work) == 0;
   (void)waits_at_exit;
   return arena;
@@ -392,12 +496,13 @@ void index_trees_step(IndexTreesStart& start, bool installing, std::shared_ptr<c
 struct IndexBuildAhead {
   Scene::PendingInteractionIndex index;
   std::shared_ptr<IndexTreesStart> trees;
+  std::shared_ptr<HeldBackgroundStart> held;
 };
 
 IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
   auto promise = std::make_shared<std::promise<std::shared_ptr<const InteractionIndex>>>();
-  IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>()};
-  enqueue_counted(index_arena(), [build, promise, trees = ahead.trees] {
+  IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>(), nullptr};
+  auto work = [build, promise, trees = ahead.trees] {
     const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<const InteractionIndex> index;
     try {
@@ -410,7 +515,12 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
     if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-index {}ms", whole_ms(start)));
     promise->set_value(index);
     index_trees_step(*trees, false, std::move(index));
-  });
+  };
+  if (pipeline::drawing_area_made()) {
+    ahead.held = enqueue_counted_held(index_after_first_frame_arena(), std::move(work));
+  } else {
+    enqueue_counted(index_arena(), std::move(work));
+  }
   return ahead;
 }
 
@@ -487,6 +597,7 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
     IndexBuildAhead ahead = build_interaction_index_ahead(build);
     prepared.interaction_index = std::move(ahead.index);
     prepared.index_trees = std::move(ahead.trees);
+    prepared.index_start = std::move(ahead.held);
   }
   // The fit and the reduced-wire source both only read the build: they are made side by side, so
   // that the serial steps of one overlap the other's work on the pool.
@@ -536,6 +647,7 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
 }
 
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared) {
+  if (prepared.index_start) hold_start_for_first_frame(prepared.index_start);
   scene.adopt_draw_depth(std::move(prepared.draw_depth));
   const std::uint64_t current = current_text_atlas_generation();
   if (current != prepared.atlas_generation) {
@@ -574,8 +686,10 @@ void build_three_dimensional_trees_apart(std::shared_ptr<const pick::Interaction
   // side would keep as many of the pool's threads from the first frame's preparation.
   enqueue_counted(trees_arena(), [index = std::move(index)] {
     const auto start = std::chrono::steady_clock::now();
-    for (std::size_t layer = 0; layer <= pick::kPieceKindCount; ++layer)
+    for (std::size_t layer = 0; layer <= pick::kPieceKindCount; ++layer) {
+      if (process_ending.load(std::memory_order_relaxed)) return;
       (layer == 0 ? index->wires : index->pieces[layer - 1]).tree3d();
+    }
     if (perf_enabled())
       services::diag_trace(fmt::format("[perf] interaction-3d-trees {}ms layers={}", whole_ms(start), pick::kPieceKindCount + 1));
   });

@@ -47,6 +47,8 @@ using ContentBox = std::array<float, 6>;
 // Who starts the 3-D trees of an index made apart: the install, or the index's own thread when it
 // ends after the install.
 struct IndexTreesStart;
+// The start of the index's build, which waits for the first frame shown after the install.
+struct HeldBackgroundStart;
 
 // What the worker's preparation hands to the main thread besides the document.
 struct PreparedScene {
@@ -56,6 +58,7 @@ struct PreparedScene {
   // frame needs no index, and a pick that comes before it is made waits for it.
   Scene::PendingInteractionIndex interaction_index;
   std::shared_ptr<IndexTreesStart> index_trees;
+  std::shared_ptr<HeldBackgroundStart> index_start;
   std::uint64_t atlas_generation = 0;
   std::optional<ContentBox> fit;
   // Made beside the wires.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 
 namespace vorn::pipeline {
@@ -449,6 +451,8 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
   const double view_span = 2.0 * std::max(map.half_width, map.half_height);
   std::vector<WireRunBuffer> out;
   std::uint64_t total_all = 0, total_points = 0;
+  double reduce_ms = 0.0, upload_ms = 0.0;
+  const bool timed = perf_enabled();
   for (std::size_t s = 0; s < 2; ++s) {
     const Set& set = sets_[s];
     if (set.wires.empty()) continue;
@@ -459,16 +463,18 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
       for (const std::uint64_t run : set.index.tree->query_rect(rect)) in_view[run] = 1;
     for (const std::uint64_t run : set.index.unbounded) in_view[run] = 1;
     std::vector<std::uint64_t> found;
+    found.reserve(static_cast<std::size_t>(std::count(in_view.begin(), in_view.end(), std::uint8_t{1})));
     for (std::size_t run = 0; run < in_view.size(); ++run)
       if (in_view[run]) found.push_back(run);
     std::vector<PackedRun>& kept = kept_.runs[s];
     std::vector<std::uint8_t>& done = kept_.done[s];
     // A run's lists for this view alone (wide runs, and the part of a run that reaches into the area),
-    // flagged where they stand in for the kept ones.
-    std::vector<PackedRun> per_view(found.size());
-    std::vector<std::uint8_t> own(found.size(), 0);
+    // where they stand in for the kept ones; made only for the runs that have them, since the view of a
+    // whole large drawing finds hundreds of thousands of runs, nearly all of which draw their kept lists.
+    std::vector<std::unique_ptr<PackedRun>> per_view(found.size());
     std::array<std::vector<std::uint64_t>, kLists> offsets;
     for (std::vector<std::uint64_t>& o : offsets) o.assign(found.size() + 1, 0);
+    const PerfTimer reduce_timer;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
       thread_local RunLists scratch, reaching;
       const auto clear = [](RunLists& lists) {
@@ -484,16 +490,16 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
           clear(reaching);
           for (std::size_t l = 0; l < kLists; ++l) keep_reaching(list_of(List(l)), set.wires, map, *reach_box, reaching[l]);
           draw_edge_points_as_segments(reaching, map);
-          per_view[k].pack(reaching);
+          per_view[k] = std::make_unique<PackedRun>();
+          per_view[k]->pack(reaching);
         };
         if (wide) {
-          own[k] = 1;
           clear(scratch);
           reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Cull, scratch);
           if (reach_box)
             keep_reaching_lists([&](List l) { return std::span<const IndexedWireInstance>(scratch[l]); });
           else
-            per_view[k].pack(scratch);
+            (per_view[k] = std::make_unique<PackedRun>())->pack(scratch);
         } else {
           if (!done[run]) {
             clear(scratch);
@@ -502,31 +508,35 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
             done[run] = 1;
           }
           if (reach_box) {
-            own[k] = 1;
             keep_reaching_lists([&](List l) { return kept[run].list(l); });
           } else if (!run_inside_view(box, map) && (!kept[run].list(kPoints).empty() || !kept[run].list(kDashedPoints).empty())) {
-            own[k] = 1;
             clear(scratch);
             for (std::size_t l = 0; l < kLists; ++l) {
               const std::span<const IndexedWireInstance> from = kept[run].list(List(l));
               scratch[l].assign(from.begin(), from.end());
             }
             draw_edge_points_as_segments(scratch, map);
-            per_view[k].pack(scratch);
+            (per_view[k] = std::make_unique<PackedRun>())->pack(scratch);
           }
         }
-        const PackedRun& lists = own[k] ? per_view[k] : kept[run];
+        const PackedRun& lists = per_view[k] ? *per_view[k] : kept[run];
         for (std::size_t l = 0; l < kLists; ++l) offsets[l][k + 1] = lists.list(List(l)).size();
       }
     });
+    if (timed) reduce_ms += reduce_timer.elapsed_ms();
+    const PerfTimer upload_timer;
     for (std::size_t l = 0; l < kLists; ++l) {
       for (std::size_t k = 0; k < found.size(); ++k) offsets[l][k + 1] += offsets[l][k];
-      const auto piece = [&](std::size_t k) { return (own[k] ? per_view[k] : kept[found[k]]).list(List(l)); };
+      const auto piece = [&](std::size_t k) { return (per_view[k] ? *per_view[k] : kept[found[k]]).list(List(l)); };
       const std::uint64_t drawn = upload_pieces(device, found.size(), offsets[l], piece, set, s == 1, List(l), out);
       total_all += drawn;
       if (l == kPoints || l == kDashedPoints) total_points += drawn;
     }
+    if (timed) upload_ms += upload_timer.elapsed_ms();
   }
+  if (timed && reduce_ms + upload_ms >= 1.0)
+    diag_trace(fmt::format("[perf] wire-lod-parts reduce={:.1f}ms upload={:.1f}ms records={}", reduce_ms, upload_ms,
+                           out.size()));
   if (instances) *instances = total_all;
   if (point_instances) *point_instances = total_points;
   return out;

@@ -7,14 +7,21 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <vector>
 
+#include <unistd.h>
+
+#include <fmt/format.h>
 #include <QImage>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
@@ -385,6 +392,95 @@ TEST_F(PanReuseWindow, FramesThatNeitherPanNorHighlightGiveTheKeptPicturesBack) 
   EXPECT_NE(hovered, start) << "the hover showed no highlight";
   EXPECT_EQ(hovered, full) << "the highlight over the samples made again differs from the full draw";
   EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
+}
+
+// A drawing of `count` short lines with a text each, in rows, large enough that its interaction index is still being
+// made for a while after the first frame.
+void write_grid_of_lines(const fs::path& path, std::size_t count) {
+  std::ofstream out(path, std::ios::binary);
+  out << "0\nSECTION\n2\nENTITIES\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t x = (i % 800) * 10, y = (i / 800) * 10;
+    out << fmt::format("0\nLINE\n8\n0\n10\n{}\n20\n{}\n11\n{}\n21\n{}\n", x, y, x + 7, y + 3);
+    out << fmt::format("0\nTEXT\n8\n0\n10\n{}\n20\n{}\n40\n1\n1\nLabel {} ABCDEFGHIJKLMN\n", x, y + 5, i);
+  }
+  out << "0\nENDSEC\n0\nEOF\n";
+}
+
+// The opened drawing's interaction index is made after its first frame. A pointer that rests over an
+// entity before the index is in shows no focus and keeps the window answering: a wheel notch gets its
+// frame while the index is still being made. Once the index is in, the rest shows the focus under the
+// pointer's last position, the entity a hover there finds from then on.
+TEST_F(PanReuseWindow, AHoverBeforeTheIndexIsInKeepsTheFramesComingAndShowsTheFocusOnceItIs) {
+  using Clock = std::chrono::steady_clock;
+  const auto ms_since = [](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  };
+  const fs::path drawing = fs::temp_directory_path() / fmt::format("vorn-hover-index-{}.dxf", ::getpid());
+  write_grid_of_lines(drawing, 100'000);
+  const struct Removed {
+    fs::path path;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove(path, ec);
+    }
+  } removed{drawing};
+  ShellRuntime runtime(drawing, windowed_settings());
+  MainWindow* window = runtime.window();
+  pipeline::DrawingArea* area = window->drawing_area();
+  QObject::connect(area, &pipeline::DrawingArea::frame_done,
+                   [this](std::uint64_t, bool drawn) { drawn_frames_ += drawn ? 1 : 0; });
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 600s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  runtime.one_to_one_window()->close();
+  window->activateWindow();
+  scene::Scene& scene = *runtime.state().scene;
+  const scene::ResidentBuild build = scene.ensure_current_space();
+  ASSERT_TRUE(build);
+  QPoint over(-1, -1);
+  ASSERT_TRUE(wait_for([&] { return (over = drawn_point_near_middle(area->grabFramebuffer())).x() >= 0; }, 60s))
+      << "nothing drawn";
+  move_pointer_to(runtime, area, over);
+  if (!scene.interaction_index_pending(build)) GTEST_SKIP() << "the index was in before the pointer came to rest";
+
+  // Past the rest: the focus waits for the index, and a wheel notch gets its frame meanwhile.
+  const Clock::time_point rested = Clock::now();
+  QTest::qWait(450);
+  const double rest_ms = ms_since(rested);
+  // A hover that waited for the index would hold this wait until the index is in.
+  EXPECT_LT(rest_ms, 1000.0) << "the window stood still while the pointer rested";
+  const bool pending_after_rest = scene.interaction_index_pending(build);
+  if (pending_after_rest) EXPECT_FALSE(scene.focus_handle) << "a focus was shown before the index was in";
+  const std::uint64_t before_wheel = drawn_frames_;
+  const Clock::time_point wheeled = Clock::now();
+  QWheelEvent wheel(QPointF(over), QPointF(area->mapToGlobal(over)), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(area, &wheel);
+  ASSERT_TRUE(wait_for([&] { return drawn_frames_ > before_wheel; }, 60s)) << "no frame answered the wheel";
+  const double wheel_ms = ms_since(wheeled);
+  const bool pending_at_wheel_frame = scene.interaction_index_pending(build);
+  std::printf("hover before the index: rest %.0f ms, wheel frame %.0f ms, index pending after the rest %d, at the frame %d\n",
+              rest_ms, wheel_ms, pending_after_rest, pending_at_wheel_frame);
+  EXPECT_LT(wheel_ms, 1500.0) << "the wheel's frame was late";
+  if (pending_after_rest) EXPECT_TRUE(pending_at_wheel_frame || wheel_ms < 1000.0) << "the wheel's frame waited for the index";
+
+  // The zoom reset the hover: the pointer rests again, and its focus comes once the index is in.
+  const Clock::time_point moved = Clock::now();
+  move_pointer_to(runtime, area, over + QPoint(0, 1));
+  move_pointer_to(runtime, area, over);
+  ASSERT_TRUE(wait_for([&] { return !scene.interaction_index_pending(build); }, 600s)) << "the index never came";
+  const double index_ms = ms_since(moved);
+  ASSERT_TRUE(wait_for([&] { return scene.focus_handle.has_value(); }, 10s)) << "no focus came once the index was in";
+  const std::optional<Handle> focus = scene.focus_handle;
+  std::printf("the focus came %.0f ms after the move, the index %.0f ms after it\n", ms_since(moved), index_ms);
+
+  // The entity a pick at the pointer finds now.
+  const std::optional<EntityPick> picked =
+      pick_entity(const_cast<PreviewerApp&>(runtime.state()),
+                  Size2{static_cast<float>(over.x()), static_cast<float>(over.y())}, runtime.state().canvas_size, true);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(focus, picked->handle) << "the focus is not the entity under the pointer";
 }
 
 }  // namespace

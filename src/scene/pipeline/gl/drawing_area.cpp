@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "scene/pipeline/drawn_frames.hpp"
 #include "scene/pipeline/label_rasterizer.hpp"
 #include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/viewcube.hpp"
@@ -49,6 +50,7 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
   setFormat(format);
   // The framebuffer keeps its picture between paints, so that a paint with nothing new draws nothing.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+  note_drawing_area_made();
   exact_timer_.setSingleShot(true);
   exact_timer_.setInterval(kExactFrameDelayMs);
   connect(&exact_timer_, &QTimer::timeout, this, [this] {
@@ -69,6 +71,7 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
       diag_trace(fmt::format("[perf] frame-done frame={} drawn={} interim={} at={:.1f}ms painted-from={:.1f}ms",
                              frames_done_, drawn, last_drawn_paint_interim_, now, last_drawn_paint_start_ms_));
     }
+    if (drawn) note_drawn_frame_shown();
     Q_EMIT frame_done(frames_done_, drawn);
   });
 }
