@@ -48,14 +48,17 @@ std::string format_number(double value) {
   return text;
 }
 
-std::pair<PreviewerApp, Task> PreviewerApp::boot(const std::optional<std::filesystem::path>& startup_path) {
-  return boot_with(load_display_settings(settings_file_path()), startup_path);
+void set_viewer_font_override() { text::set_forced_font_name("SimSun"); }
+
+std::pair<PreviewerApp, Task> PreviewerApp::boot(const std::optional<std::filesystem::path>& startup_path,
+                                                 std::optional<StartupRead> startup_read) {
+  return boot_with(load_display_settings(settings_file_path()), startup_path, std::move(startup_read));
 }
 
 std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& settings,
-                                                      const std::optional<std::filesystem::path>& startup_path) {
-  // In the viewer, fonts that give nothing of their own stand in as one CJK-capable family.
-  text::set_forced_font_name("SimSun");
+                                                      const std::optional<std::filesystem::path>& startup_path,
+                                                      std::optional<StartupRead> startup_read) {
+  set_viewer_font_override();
   PreviewerApp app;
   app.ui_text = i18n::UiText::load(settings.language);
   app.monitor_presets = monitor_presets_text(app.ui_text);
@@ -74,6 +77,7 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& 
 
   app.startup_path = startup_path;
   app.no_startup_path = !startup_path.has_value();
+  app.startup_read = std::move(startup_read);
   app.monitor_height_text = format_number(settings.monitor_height_mm);
   app.vertical_pixels_text = format_number(settings.vertical_pixels);
   app.correction_text = format_number(settings.correction);

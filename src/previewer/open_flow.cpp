@@ -13,6 +13,7 @@
 #include "io/save/recovered_drawing.hpp"
 #include "io/undrawn_solids.hpp"
 #include "previewer/shell_seams.hpp"
+#include "previewer/startup_read.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
 #include "scene/text/font_cache.hpp"
@@ -65,9 +66,17 @@ Task handle_open_dialog_closed(PreviewerApp& app, message::OpenDialogClosed clos
 Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& path) {
   app.open_generation = io::next_open_generation(app.open_generation);
   close_media_viewers(app);
+  // The read of the start-up drawing serves the first open only, and only an open of that same,
+  // unchanged file; any other lets it go.
+  std::optional<StartupRead> startup_read = std::exchange(app.startup_read, std::nullopt);
+  std::vector<Task> tasks;
+  if (startup_read && !startup_read_serves(*startup_read, path)) {
+    tasks.push_back(drop_startup_read(std::move(*startup_read), app.open_generation));
+    startup_read.reset();
+  }
   if (!is_openable_drawing(path)) {
     app.load_status = load_status::Failed{"Unsupported file type: " + io::path_text(path)};
-    return Task::none();
+    return Task::batch(std::move(tasks));
   }
   app.save_dialog_generation += 1;
   app.save_dialog_open = false;
@@ -77,16 +86,24 @@ Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& path) {
   app.document_recovered = false;
   app.save_status.reset();
   app.card_until_drawn = false;
+  const std::uint64_t generation = app.open_generation;
+  if (startup_read) {
+    app.load_status = load_status::Loading{path, startup_read->progress};
+    scene::services::diag_trace("[perf] open-takes-startup-read");
+    return Task::background([generation, pending = std::move(startup_read->pending)]() mutable -> PreviewerMessage {
+      return message::DrawingLoaded{io::OpenResult{generation, pending.take()}};
+    });
+  }
   auto progress = std::make_shared<io::LoadProgress>();
   app.load_status = load_status::Loading{path, progress};
-  const std::uint64_t generation = app.open_generation;
-  return Task::background([generation, path, progress]() -> PreviewerMessage {
+  tasks.push_back(Task::background([generation, path, progress]() -> PreviewerMessage {
     io::LoadRequest request;
     request.path = path;
     request.progress = progress;
     io::PendingOpen pending = io::load_drawing(std::move(request));
     return message::DrawingLoaded{io::OpenResult{generation, pending.take()}};
-  });
+  }));
+  return Task::batch(std::move(tasks));
 }
 
 void PreviewerApp::adopt_opened_file(const std::filesystem::path& path, const io::LoadPayload& payload) {

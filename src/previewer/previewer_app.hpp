@@ -29,6 +29,7 @@
 #include "previewer/previewer_message.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/serial/serial_panel.hpp"
+#include "previewer/startup_read.hpp"
 #include "previewer/task.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
@@ -123,6 +124,8 @@ struct PreviewerApp {
   std::optional<SaveStatus> save_status;
   std::optional<std::filesystem::path> startup_path;
   bool no_startup_path = true;
+  // The start-up drawing's read, begun before the window was up; the first open takes it or drops it.
+  std::optional<StartupRead> startup_read;
   // A save the media panel asked for, run by the next hover tick.
   bool autosave_pending = false;
 
@@ -272,10 +275,13 @@ struct PreviewerApp {
 
   // --- Operations --------------------------------------------------------------------------------
   // Builds the state from the settings file, the texts and the shortcut file, with the start-up task.
-  static std::pair<PreviewerApp, Task> boot(const std::optional<std::filesystem::path>& startup_path);
+  // A read of the start-up drawing already under way is kept for the open of the continuation.
+  static std::pair<PreviewerApp, Task> boot(const std::optional<std::filesystem::path>& startup_path,
+                                            std::optional<StartupRead> startup_read = std::nullopt);
   // The same from a settings record already read (tests give their own).
   static std::pair<PreviewerApp, Task> boot_with(const DisplayCalibration& settings,
-                                                 const std::optional<std::filesystem::path>& startup_path);
+                                                 const std::optional<std::filesystem::path>& startup_path,
+                                                 std::optional<StartupRead> startup_read = std::nullopt);
 
   // One message, on the GUI thread; the task of its handling.
   Task update(PreviewerMessage message);
@@ -294,6 +300,10 @@ struct PreviewerApp {
   // The document fields after a drawing was taken over.
   void adopt_opened_file(const std::filesystem::path& path, const io::LoadPayload& payload);
 };
+
+// The viewer's font override: fonts that give nothing of their own stand in as one CJK-capable
+// family. Set once per process; later calls change nothing.
+void set_viewer_font_override();
 
 // The text an input field shows for a number: ten decimals, then trailing zeros and point removed.
 std::string format_number(double value);

@@ -63,11 +63,15 @@ void post_to(const std::shared_ptr<Mailbox>& mailbox, PreviewerMessage message) 
 
 }  // namespace
 
-ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, std::optional<DisplayCalibration> settings)
+ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, std::optional<DisplayCalibration> settings,
+                           std::optional<StartupRead> startup_read)
     : mailbox_(std::make_shared<Mailbox>()) {
   mailbox_->receiver = this;
-  auto [app, boot_task] =
-      settings ? PreviewerApp::boot_with(*settings, startup_path) : PreviewerApp::boot(startup_path);
+  // The start-up drawing is always opened through a start-up read; the program begins it before the
+  // toolkit is up, and one not begun yet begins here.
+  if (startup_path && !startup_read) startup_read = start_startup_read(*startup_path);
+  auto [app, boot_task] = settings ? PreviewerApp::boot_with(*settings, startup_path, std::move(startup_read))
+                                   : PreviewerApp::boot(startup_path, std::move(startup_read));
   app_ = std::move(app);
   window_ = std::make_unique<MainWindow>(app_.main_window, [this](PreviewerMessage m) { deliver(std::move(m)); });
   media::watch_drawing_area(window_->drawing_area());
@@ -585,6 +589,10 @@ std::string run_previewer(const std::optional<std::string>& file) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return "the interactive viewer needs an X display (DISPLAY is not set)";
   }
+  // The drawing is read while the toolkit, the window and its GL context set up.
+  std::optional<std::filesystem::path> startup;
+  if (file) startup = std::filesystem::path(*file);
+  std::optional<StartupRead> startup_read = startup ? start_startup_read(*startup) : std::nullopt;
   pipeline::prepare_gl_application();
   static int argc = 1;
   static char name[] = "vorn";
@@ -595,9 +603,7 @@ std::string run_previewer(const std::optional<std::string>& file) {
   panels::spawn_splash_once();
   int code = 0;
   {
-    std::optional<std::filesystem::path> startup;
-    if (file) startup = std::filesystem::path(*file);
-    ShellRuntime runtime(std::move(startup));
+    ShellRuntime runtime(std::move(startup), std::nullopt, std::move(startup_read));
     code = QApplication::exec();
   }
   return code == 0 ? std::string() : fmt::format("the viewer ended with code {}", code);

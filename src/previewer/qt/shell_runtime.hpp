@@ -69,9 +69,11 @@ class EventTap : public QObject {
 
 class ShellRuntime : public QObject {
  public:
-  // Boots the state from the settings file (or from the given record) and opens the window.
+  // Boots the state from the settings file (or from the given record) and opens the window. A read
+  // of the start-up drawing begun before the toolkit was up is taken over by its open.
   explicit ShellRuntime(std::optional<std::filesystem::path> startup_path,
-                        std::optional<DisplayCalibration> settings = std::nullopt);
+                        std::optional<DisplayCalibration> settings = std::nullopt,
+                        std::optional<StartupRead> startup_read = std::nullopt);
   ~ShellRuntime() override;
 
   // Hands one message to the update and runs what it returns, with the answers to the window size
