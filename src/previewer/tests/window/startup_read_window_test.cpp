@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include <QLabel>
 #include <QTest>
@@ -96,7 +98,9 @@ TEST_F(StartupReadWindow, AnUnreadableStartUpFileShowsItsReasonInTheWindow) {
   ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Failed>(runtime.state().load_status); }, 10s));
   ASSERT_TRUE(wait_for([&] { return line->isVisible() && line->text().contains("failed"); }, 10s))
       << "no message: " << line->text().toStdString();
-  EXPECT_EQ(line->text().toStdString(), "missing.dxf: failed to open drawing: No such file or directory");
+  // The system's own reason, in the language of the process's locale.
+  EXPECT_EQ(line->text().toStdString(),
+            "missing.dxf: failed to open drawing: " + std::generic_category().message(ENOENT));
 }
 
 }  // namespace
