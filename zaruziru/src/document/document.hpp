@@ -140,6 +140,10 @@ class Document {
   std::optional<CadVersion> source_version;
   // The maintenance version of that file's header (AC1012 to AC1015 and AC1021 files keep it).
   std::uint8_t maintenance_version = 0;
+  // That file names the owner of every object and table record by its absolute handle, also where
+  // a reference relative to the record's own handle is shorter (the files of some programs do); a
+  // DWG save names them the same way.
+  bool dwg_owners_absolute = false;
   // The document's handle seed; works together with header.handseed.
   Handle next_handle{16};
 

@@ -369,6 +369,49 @@ TEST(RecordOwners, TakeTheFormOfTheOriginalFile) {
   }
 }
 
+// Drawings whose program names every owner absolutely, also where the relative form is shorter.
+constexpr const char* kAbsoluteOwnerDrawings[] = {"2018/Arc.dwg", "2018/Leader.dwg", "2018/Constraints.dwg",
+                                                  "2000/PolyLine2D.dwg"};
+
+// Such a drawing's records name their owners absolutely after a save too, each with the original's
+// reference code.
+TEST(RecordOwners, StayAbsoluteInADrawingThatNamesThemSo) {
+  for (const char* name : kAbsoluteOwnerDrawings) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    EXPECT_TRUE(source->dwg_owners_absolute);
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = owner_references(*original_sections, *source);
+    const auto back = owner_references(*written_sections, *source);
+    std::size_t compared = 0;
+    for (const auto& [handle, reference] : original) {
+      const auto found = back.find(handle);
+      if (found == back.end() || found->second.owner != reference.owner) continue;
+      ++compared;
+      EXPECT_LT(reference.code, 6) << fmt::format("record 0x{:X}", handle.value);
+      EXPECT_EQ(found->second.code, reference.code) << fmt::format("record 0x{:X}", handle.value);
+    }
+    EXPECT_GT(compared, 100u);
+  }
+}
+
+// A drawing of a program that takes the shorter form, and one read from DXF, are not taken for one
+// that names its owners absolutely.
+TEST(RecordOwners, AreNotTakenAsAbsoluteInOtherDrawings) {
+  for (const char* name : kOneProgramDrawings) {
+    std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / name);
+    ASSERT_TRUE(source.has_value()) << name;
+    EXPECT_FALSE(source->dwg_owners_absolute) << name;
+  }
+  std::optional<Document> from_dxf = test_support::read_drawing(test_support::testdata() / "peer-a" / "2018" / "Leader.dxf");
+  ASSERT_TRUE(from_dxf.has_value());
+  EXPECT_FALSE(from_dxf->dwg_owners_absolute);
+}
+
 // An image definition's reactors keep their class version through a save (the drawing's file holds 2).
 TEST(ImageDefinitionReactors, KeepTheirClassVersion) {
   std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / "2000" / "Leader.dwg");

@@ -127,6 +127,7 @@ void read_table_record(DwgBuildState& state, Document& document, const CatalogEn
   DwgObjectCommon common;
   try {
     common = reader.read_common_object_data(state.section, entry.kind);
+    state.owner_forms.count(common.handle, common.owner, common.owner_code);
     common.handle = entry.handle_for(common.handle);
   } catch (...) {
     note("record-decode-panicked", fmt::format("Skipped corrupt table record at handle {} (panic in common data)",
