@@ -412,6 +412,30 @@ TEST(RecordOwners, AreNotTakenAsAbsoluteInOtherDrawings) {
   EXPECT_FALSE(from_dxf->dwg_owners_absolute);
 }
 
+// An AC1015 viewport names the viewport entity header that names it as its viewport: the viewport
+// records of the drawing's headers come back with the bytes of the original file.
+TEST(ViewportEntityHeaders, AreNamedByTheirViewportsInAC1015) {
+  const fs::path path = test_support::testdata() / "peer-a" / "example_2000.dwg";
+  std::optional<Document> source = test_support::read_drawing(path);
+  ASSERT_TRUE(source.has_value());
+  const auto original_sections = test_support::drawing_sections(path);
+  const auto written_sections = own_version_save(path, *source);
+  ASSERT_TRUE(original_sections && written_sections);
+  const auto original = record_bodies(*original_sections);
+  const auto written = record_bodies(*written_sections);
+  std::size_t compared = 0;
+  for (const ViewportEntityHeader& header : source->viewport_entity_headers) {
+    const auto viewport = original.find(header.viewport_entity_handle);
+    if (viewport == original.end()) continue;
+    const auto found = written.find(header.viewport_entity_handle);
+    ASSERT_NE(found, written.end());
+    ++compared;
+    EXPECT_TRUE(found->second.bytes == viewport->second.bytes)
+        << fmt::format("viewport 0x{:X}", header.viewport_entity_handle.value);
+  }
+  EXPECT_GT(compared, 0u);
+}
+
 // An image definition's reactors keep their class version through a save (the drawing's file holds 2).
 TEST(ImageDefinitionReactors, KeepTheirClassVersion) {
   std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / "2000" / "Leader.dwg");
