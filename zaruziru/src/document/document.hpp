@@ -112,6 +112,9 @@ class Document {
   std::map<Handle, std::vector<Handle>> block_entities;
   std::vector<Handle> viewport_entity_header_handles;
   std::vector<Handle> dim_style_control_handles;
+  // The entries each table control object of the file listed (under the control's handle), in the
+  // file's order and with the null entries of records since deleted.
+  std::map<Handle, std::vector<Handle>> control_entries;
   std::vector<Handle> section_definition_owners;
   std::optional<SectionViewStyleSummary> section_view_style;
   std::map<Handle, LinetypeDefinitionSummary> linetype_definitions;

@@ -307,9 +307,7 @@ constexpr const char* kOneProgramDrawings[] = {"2000/Arc.dwg", "2004/Spline.dwg"
 // The control objects and the table entries, from BLOCK_CONTROL (0x30) to DIMSTYLE (0x45).
 constexpr std::uint16_t kFirstTableRecordType = 0x30;
 constexpr std::uint16_t kLastTableRecordType = 0x45;
-// A VIEW control lists the deleted views as null entries, which the document keeps nothing of; a
-// DIMSTYLE control of a file without a style "Standard" gains the one of a new document.
-constexpr std::uint16_t kViewControlType = 0x3C;
+// A DIMSTYLE control of a file without a style "Standard" gains the one of a new document.
 constexpr std::uint16_t kDimStyleControlType = 0x44;
 
 // The table records of a drawing saved in its own version have the original file's bytes: the
@@ -330,7 +328,7 @@ TEST(TableRecords, HaveTheBytesOfTheOriginalFile) {
     std::size_t compared = 0;
     for (const auto& [handle, body] : original) {
       if (body.type < kFirstTableRecordType || body.type > kLastTableRecordType) continue;
-      if (body.type == kViewControlType || (body.type == kDimStyleControlType && standard_gained)) continue;
+      if (body.type == kDimStyleControlType && standard_gained) continue;
       const auto found = written.find(handle);
       ASSERT_NE(found, written.end()) << fmt::format("record 0x{:X}", handle.value);
       ++compared;
@@ -339,6 +337,43 @@ TEST(TableRecords, HaveTheBytesOfTheOriginalFile) {
                          body.bytes.size(), found->second.bytes.size());
     }
     EXPECT_GT(compared, 20u);
+  }
+}
+
+// Drawings whose control objects list records since deleted as null entries (2000/Leader.dwg: one
+// block record, two linetypes and 23 views).
+constexpr const char* kDeletedEntryDrawings[] = {"2000/Leader.dwg", "r14/Leader.dwg", "2013/Constraints.dwg",
+                                                 "2004/Surface.dwg"};
+
+// Their control objects come back with the original bytes: the entries in the file's order, the
+// null ones included.
+TEST(TableControls, KeepTheNullEntriesOfDeletedRecords) {
+  for (const char* name : kDeletedEntryDrawings) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = record_bodies(*original_sections);
+    const auto written = record_bodies(*written_sections);
+    const DimStyle* standard = source->dim_styles.get("Standard");
+    const bool standard_gained = standard && !original.contains(standard->handle);
+    std::size_t controls = 0, with_null_entries = 0;
+    for (const auto& [table, entries] : source->control_entries) {
+      const auto body = original.find(table);
+      ASSERT_NE(body, original.end());
+      if (body->second.type == kDimStyleControlType && standard_gained) continue;
+      const auto found = written.find(table);
+      ASSERT_NE(found, written.end());
+      ++controls;
+      with_null_entries += std::ranges::any_of(entries, [](Handle h) { return h.is_null(); }) ? 1 : 0;
+      EXPECT_TRUE(found->second.bytes == body->second.bytes)
+          << fmt::format("control 0x{:X} of type 0x{:X}", table.value, body->second.type);
+    }
+    EXPECT_GE(controls, 7u);
+    EXPECT_GT(with_null_entries, 0u);
   }
 }
 
