@@ -18,6 +18,7 @@
 
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/basic_objects.hpp"
+#include "objects/xrecord.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 #include "../support/read_comparison.hpp"
@@ -374,6 +375,64 @@ TEST(TableControls, KeepTheNullEntriesOfDeletedRecords) {
     }
     EXPECT_GE(controls, 7u);
     EXPECT_GT(with_null_entries, 0u);
+  }
+}
+
+// Drawings whose XRECORDs hold reference values (codes 330 to 369) that the file gives no reference
+// of the handle stream for, and records of AC1014 and AC1015.
+constexpr const char* kXRecordDrawings[] = {"r14/Leader.dwg",  "r14/Constraints.dwg", "2004/material.dwg",
+                                            "example_2000.dwg", "2000/TS1.dwg",        "2000/Cone.dwg"};
+
+// Their XRECORDs come back with the original bytes: the data block and the references as read.
+TEST(XRecords, KeepTheReferencesOfTheFile) {
+  for (const char* name : kXRecordDrawings) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = record_bodies(*original_sections);
+    const auto written = record_bodies(*written_sections);
+    std::size_t compared = 0;
+    for (const auto& [handle, object] : source->objects) {
+      if (!object || !object->get_if<XRecord>()) continue;
+      const auto body = original.find(handle);
+      const auto found = written.find(handle);
+      ASSERT_TRUE(body != original.end() && found != written.end()) << fmt::format("0x{:X}", handle.value);
+      ++compared;
+      EXPECT_TRUE(found->second.bytes == body->second.bytes) << fmt::format("XRECORD 0x{:X}", handle.value);
+    }
+    EXPECT_GT(compared, 10u);
+  }
+}
+
+// A dictionary keeps the null entries its file holds of deleted records (the 2018 drawings' material
+// dictionaries: four of their five entries): it comes back with the original bytes.
+TEST(Dictionaries, KeepTheNullEntriesOfTheFile) {
+  for (const char* name : {"2018/Arc.dwg", "2018/Leader.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = record_bodies(*original_sections);
+    const auto written = record_bodies(*written_sections);
+    std::size_t compared = 0;
+    for (const auto& [handle, object] : source->objects) {
+      const auto* dictionary = object ? object->get_if<Dictionary>() : nullptr;
+      if (!dictionary || std::ranges::none_of(dictionary->entries, [](const NamedHandle& e) { return e.handle.is_null(); }))
+        continue;
+      const auto body = original.find(handle);
+      const auto found = written.find(handle);
+      ASSERT_TRUE(body != original.end() && found != written.end()) << fmt::format("0x{:X}", handle.value);
+      ++compared;
+      EXPECT_TRUE(found->second.bytes == body->second.bytes) << fmt::format("DICTIONARY 0x{:X}", handle.value);
+    }
+    EXPECT_GT(compared, 0u);
   }
 }
 
