@@ -167,7 +167,8 @@ struct AssocFields {
     param(c.param);
     d().write_bit_short(c.compound_version);
     d().write_bit_short(c.compound_int16);
-    handle_list(c.params, 4);
+    // The parameters are owned: hard owners, as the drawings of other programs hold them.
+    handle_list(c.params, 3);
     if (!with_tail) return;
     const AssocCompoundTail t = c.tail.value_or(AssocCompoundTail{});
     d().write_bit_short(t.int16);
