@@ -436,6 +436,34 @@ TEST(Dictionaries, KeepTheNullEntriesOfTheFile) {
   }
 }
 
+// The evaluation graph and the history of a solid made with the solid tools own their node objects:
+// written as hard owners, the records come back with the bytes of the original file.
+TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
+  std::size_t compared = 0;
+  for (const char* name : {"2000/Cone.dwg", "2000/TS1.dwg", "example_2000.dwg", "example_2018.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = record_bodies(*original_sections);
+    const auto written = record_bodies(*written_sections);
+    for (const auto& [handle, object] : source->objects) {
+      if (!object || (object->dxf_name() != "ACAD_EVALUATION_GRAPH" && object->dxf_name() != "ACSH_HISTORY_CLASS"))
+        continue;
+      const auto body = original.find(handle);
+      const auto found = written.find(handle);
+      ASSERT_TRUE(body != original.end() && found != written.end()) << fmt::format("0x{:X}", handle.value);
+      ++compared;
+      EXPECT_TRUE(found->second.bytes == body->second.bytes)
+          << fmt::format("{} 0x{:X}", object->dxf_name(), handle.value);
+    }
+  }
+  EXPECT_EQ(compared, 8u);
+}
+
 // Each table entry and object names its owner in the form the original file gives it: relative to
 // the record's handle when the distance is the smaller number, else absolute.
 TEST(RecordOwners, TakeTheFormOfTheOriginalFile) {

@@ -86,10 +86,10 @@ struct DwgObjectCommon {
   Handle handle;
   std::vector<EedBlock> extended_data;
   Handle owner;
-  std::uint8_t owner_code = 0;  // the reference code the owner was read with (6 to 12: relative)
   std::vector<Handle> reactors;
   std::optional<Handle> extension_dictionary;
   dwg::ObjectKind kind = 0;
+  std::uint8_t owner_code = 0;  // the reference code the owner was read with (6 to 12: relative)
 
   bool operator==(const DwgObjectCommon&) const = default;
 };
