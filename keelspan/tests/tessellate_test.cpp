@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -262,6 +263,83 @@ TEST(AdaptiveSampling, PolylineArcsShareTheEntityBudget) {
   const auto on_axis = std::count_if(samples.points.begin(), samples.points.end(),
                                      [](const Vector2& p) { return p.y == 0.0 && std::fmod(p.x, 2.0) == 0.0; });
   EXPECT_EQ(on_axis, 201);
+}
+
+// An arc's points are the curve's own at t = k / n, whatever its angles; angles as large as 1e300,
+// whose reduction costs a microsecond each, are reduced once for the arc, not for every point.
+TEST(Tessellate, ArcPointsAreTheCurvesPointsAtEvenSteps) {
+  struct ArcCase {
+    const char* name;
+    Curve2d::Arc arc;
+    double step;
+  };
+  const ArcCase cases[] = {
+      {"quarter", {{1, 2}, 3, 0, kHalfPi}, kPi / 16},
+      {"through zero", {{0, 0}, 1, 350 * kDeg, 10 * kDeg}, 0.0},
+      {"negative angles", {{0, 0}, 2, -3.0, -1.0}, kPi / 16},
+      {"past a turn", {{0, 0}, 1, 20.0, 7.0}, kPi / 16},
+      {"angles of 1e300 at the finest step", {{-7.5, 0}, 1, 1e300, 1e300}, kMinAngleStep},
+  };
+  for (const ArcCase& c : cases) {
+    const Curve2d curve{c.arc};
+    const auto start = std::chrono::steady_clock::now();
+    const auto points = curve2d_tessellate(curve, c.step).points;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_GE(points.size(), 2u) << c.name;
+    const double n = static_cast<double>(points.size() - 1);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      ASSERT_EQ(points[k], curve2d_point_at(curve, static_cast<double>(k) / n)) << c.name << " point " << k;
+    }
+    EXPECT_LT(seconds, 0.05) << c.name << ": " << seconds << " s";
+  }
+}
+
+// The count a caller asks before sampling is the sampling's own, whatever the polyline: repeated
+// vertices, closed ends, straight and bent segments, steps outside the rule, and past the budget.
+TEST(AdaptiveSampling, PolylineSampleCountIsThePointsTessellationGives) {
+  std::vector<BulgeVertex> many;
+  for (int i = 0; i <= 200; ++i) many.push_back({static_cast<double>(2 * i), 0, i % 2 ? 1.0 : -1.0});
+  struct PolylineCase {
+    const char* name;
+    Curve2d curve;
+    double step;
+  };
+  const PolylineCase cases[] = {
+      {"empty", polyline({}, false), 0.0},
+      {"open single vertex", polyline({{1, 1, 0}}, false), 0.0},
+      {"closed single vertex", polyline({{1, 1, 0.5}}, true), 0.0},
+      {"straight and bent", polyline({{0, 0, 0}, {1, 0, 0.5}, {1, 1, -2}, {0, 1, 0}}, false), kPi / 16},
+      {"closed with repeated vertices", polyline({{0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {1, 0, -0.3}, {0, 0, 0}}, true), 0.0},
+      {"NaN step", polyline({{0, 0, 1}, {1, 0, 1}}, false), std::nan("")},
+      {"past the budget at the finest step", polyline(many, false), 1e-300},
+  };
+  for (const PolylineCase& c : cases) {
+    const auto& shape = std::get<Curve2d::Polyline>(c.curve.shape);
+    EXPECT_EQ(polyline_sample_count(shape, c.step), curve2d_tessellate(c.curve, c.step).points.size()) << c.name;
+  }
+}
+
+// A polyline sampled for an entity takes no more than the entity's points: its arcs share what there
+// is, each keeps at least one piece, and a polyline within them keeps every point.
+TEST(AdaptiveSampling, PolylineTakesAtMostTheCallersPoints) {
+  std::vector<BulgeVertex> v;
+  for (int i = 0; i <= 40; ++i) v.push_back({static_cast<double>(2 * i), 0, i % 2 ? 1.0 : -1.0});
+  const Curve2d curve = polyline(v, false);
+  const auto capped = curve2d_tessellate(curve, 1e-300, kAnyPieceTests, 50'000);
+  EXPECT_TRUE(capped.budget_reached);
+  EXPECT_LE(capped.points.size(), 50'000u);
+  EXPECT_EQ(capped.points.front(), (Vector2{0, 0}));
+  EXPECT_EQ(capped.points.back(), (Vector2{80, 0}));
+  const auto on_axis = std::count_if(capped.points.begin(), capped.points.end(),
+                                     [](const Vector2& p) { return p.y == 0.0 && std::fmod(p.x, 2.0) == 0.0; });
+  EXPECT_EQ(on_axis, 41);
+  // Fewer points than the vertices need: every segment still gets its end.
+  const auto starved = curve2d_tessellate(curve, 1e-300, kAnyPieceTests, 3);
+  EXPECT_EQ(starved.points.size(), v.size());
+  const auto usual = curve2d_tessellate(curve, kPi / 16);
+  const auto usual_capped = curve2d_tessellate(curve, kPi / 16, kAnyPieceTests, 2 * usual.points.size());
+  EXPECT_FALSE(usual_capped.budget_reached);
+  EXPECT_EQ(usual_capped.points, usual.points);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "io/read_summary_fields.hpp"
 #include "io/xref_binding.hpp"
 #include "platform/diag_trace.hpp"
+#include "scene/text/ttf_glyph.hpp"
 
 namespace vorn::io {
 
@@ -188,8 +189,11 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         // frame is prepared, so that the drawing's peak is what it keeps, not what it once used.
         // After the hand-over: on a large drawing it takes a few hundred milliseconds, and so does
         // freeing the Scene the build was made in, which goes first so that its memory goes back too.
+        // The string outlines the conversion shaped are held by the wires made of them as well: a
+        // drawing of a few thousand TrueType texts kept some 70 MB of such copies.
         const auto trim_start = Clock::now();
         spent_scene.reset();
+        text::release_text_outlines();
         malloc_trim(0);
         trace_open_step("trimmed", clamp32(elapsed_ms(trim_start)));
         return;

@@ -128,13 +128,19 @@ std::vector<Curve2d> polyline_segments(std::span<const BulgeVertex> vertices, bo
 
 // The curve's points under the maximum angle step (after the angle step rule). An ellipse or spline
 // examines at most `most_piece_tests` pieces (what is left of its entity's allowance); past them it
-// is finished as it stands and the budget counts as reached.
-SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double step, std::size_t most_piece_tests = kAnyPieceTests);
+// is finished as it stands and the budget counts as reached. A polyline samples at most `most_points`
+// (its entity's budget, at most kMaxSamplePoints): past them its arcs take the pieces there is room
+// for, at least one each, and the budget counts as reached.
+SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double step, std::size_t most_piece_tests = kAnyPieceTests,
+                                          std::size_t most_points = kMaxSamplePoints);
+// How many points curve2d_tessellate gives the polyline at the step, told without placing any, so that
+// a caller short of points can choose a coarser step before a polyline of many bulges samples millions.
+std::size_t polyline_sample_count(const Curve2d::Polyline& polyline, double step);
 // Adaptive sampling between consecutive seed parameters: pieces are halved while their tangent
 // turns by more than the step (always below min_depth), at most 16 times per seed interval.
 SampledPoints<Vector2> sample_parametric_adaptive(const Curve2d& curve, std::span<const double> seeds, double step,
                                                   std::uint32_t min_depth, std::size_t most_piece_tests = kAnyPieceTests);
 // The points of curve2d_tessellate placed in space by the curve's frame.
-SampledPoints<Vector3> curve2d_points(const PlanarCurve& curve, double step);
+SampledPoints<Vector3> curve2d_points(const PlanarCurve& curve, double step, std::size_t most_points = kMaxSamplePoints);
 
 }  // namespace keelspan

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "geom2d/angles.hpp"
@@ -17,29 +18,62 @@ SampledPoints<Vector2> uniform_points(const Curve2d& curve, std::uint64_t n) {
   return out;
 }
 
-SampledPoints<Vector2> polyline_points(const Curve2d::Polyline& polyline, double step) {
+// An arc's points at t = k / n for k = 0 .. n, as curve2d_point_at places them, with its start angle
+// and sweep reduced once: the reduction of angles as large as 1e300 costs a microsecond or more, which
+// an arc of 65,536 pieces would otherwise pay six times a point.
+SampledPoints<Vector2> arc_points(const Curve2d::Arc& arc, std::uint64_t n) {
+  const double start = norm_angle(arc.start_angle), sweep = arc_sweep(arc.start_angle, arc.end_angle);
   SampledPoints<Vector2> out;
+  out.points.reserve(n + 1);
+  const double nd = static_cast<double>(n);
+  for (std::uint64_t k = 0; k <= n; ++k) {
+    const double angle = start + (static_cast<double>(k) / nd) * sweep;
+    out.points.push_back({arc.center.x + arc.radius * std::cos(angle), arc.center.y + arc.radius * std::sin(angle)});
+  }
+  return out;
+}
+
+// Walks the segments of a polyline as its sampling takes them, handing each to `visit` with whether
+// its start point is written (it is not the previous segment's end) and the pieces of its arc (1 for
+// a straight segment); the pieces share `most_points` (or the vertices' own points when those are more).
+// Gives whether the budget ran out.
+template <class Visit>
+bool walk_polyline_pieces(const Curve2d::Polyline& polyline, double step, std::size_t most_points, Visit&& visit) {
   const auto& v = polyline.vertices;
   const std::size_t n = polyline_segment_count(v.size(), polyline.closed);
-  if (n == 0) return out;
-  out.points.reserve(n + 1);
-  PointBudget budget(std::max(kMaxSamplePoints, n + 1), kMaxSamplePoints);
+  if (n == 0) return false;
+  PointBudget budget(std::max(most_points, n + 1), kMaxSamplePoints);
+  std::size_t used = 0;
+  Vector2 previous_end;
   for (std::size_t i = 0; i < n; ++i) {
     const PolylineSegmentEnds seg = polyline_segment_ends(v, i);
-    if (out.points.empty() || !(out.points.back() == seg.a)) out.points.push_back(seg.a);
+    const bool start_written = i == 0 || !(previous_end == seg.a);
+    used += start_written ? 1 : 0;
+    std::uint64_t pieces = 1;
+    if (seg.arc) pieces = budget.pieces(segment_count(std::abs(seg.arc->sweep) / step), used, n - i);
+    visit(seg, start_written, pieces);
+    used += static_cast<std::size_t>(pieces);
+    previous_end = seg.b;
+  }
+  return budget.reached();
+}
+
+SampledPoints<Vector2> polyline_points(const Curve2d::Polyline& polyline, double step, std::size_t most_points) {
+  SampledPoints<Vector2> out;
+  out.points.reserve(polyline_segment_count(polyline.vertices.size(), polyline.closed) + 1);
+  const auto place = [&](const PolylineSegmentEnds& seg, bool start_written, std::uint64_t pieces) {
+    if (start_written) out.points.push_back(seg.a);
     if (seg.arc) {
       const BulgeArc& arc = *seg.arc;
-      const std::uint64_t wanted = segment_count(std::abs(arc.sweep) / step);
-      const std::uint64_t k = budget.pieces(wanted, out.points.size(), n - i);
-      const double kd = static_cast<double>(k);
-      for (std::uint64_t j = 1; j < k; ++j) {
+      const double kd = static_cast<double>(pieces);
+      for (std::uint64_t j = 1; j < pieces; ++j) {
         const double phi = (static_cast<double>(j) / kd) * arc.sweep + arc.start_angle;
         out.points.push_back({arc.center.x + arc.radius * std::cos(phi), arc.center.y + arc.radius * std::sin(phi)});
       }
     }
     out.points.push_back(seg.b);
-  }
-  out.budget_reached = budget.reached();
+  };
+  out.budget_reached = walk_polyline_pieces(polyline, step, most_points, place);
   return out;
 }
 
@@ -60,6 +94,15 @@ std::vector<double> nurbs_breakpoints(const NurbsCurve2d& c) {
 
 }  // namespace
 
+std::size_t polyline_sample_count(const Curve2d::Polyline& polyline, double step) {
+  std::size_t count = 0;
+  const auto tally = [&](const PolylineSegmentEnds&, bool start_written, std::uint64_t pieces) {
+    count += (start_written ? 1 : 0) + static_cast<std::size_t>(pieces);
+  };
+  walk_polyline_pieces(polyline, angle_step_rule(step), kMaxSamplePoints, tally);
+  return count;
+}
+
 SampledPoints<Vector2> sample_parametric_adaptive(const Curve2d& curve, std::span<const double> seeds, double step,
                                                   std::uint32_t min_depth, std::size_t most_piece_tests) {
   auto point_at = [&](double t) { return curve2d_point_at(curve, t); };
@@ -67,7 +110,8 @@ SampledPoints<Vector2> sample_parametric_adaptive(const Curve2d& curve, std::spa
   return sample_adaptive<Vector2>(point_at, tangent_at, seeds, step, min_depth, most_piece_tests);
 }
 
-SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested_step, std::size_t most_piece_tests) {
+SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested_step, std::size_t most_piece_tests,
+                                          std::size_t most_points) {
   const double step = angle_step_rule(requested_step);
   if (auto* line = curve.get_if<Curve2d::Line>()) return {{line->start, line->end}};
   if (curve.get_if<Curve2d::Ray>() || curve.get_if<Curve2d::XLine>()) {
@@ -75,13 +119,15 @@ SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested
   }
   if (curve.get_if<Curve2d::Circle>()) return uniform_points(curve, segment_count(kTwoPi / step));
   if (auto* arc = curve.get_if<Curve2d::Arc>()) {
-    return uniform_points(curve, segment_count(std::abs(arc_sweep(arc->start_angle, arc->end_angle)) / step));
+    return arc_points(*arc, segment_count(std::abs(arc_sweep(arc->start_angle, arc->end_angle)) / step));
   }
   if (curve.get_if<Curve2d::Ellipse>()) {
     constexpr double kWhole[] = {0.0, 1.0};
     return sample_parametric_adaptive(curve, kWhole, step, 0, most_piece_tests);
   }
-  if (auto* polyline = curve.get_if<Curve2d::Polyline>()) return polyline_points(*polyline, step);
+  if (auto* polyline = curve.get_if<Curve2d::Polyline>()) {
+    return polyline_points(*polyline, step, std::min(most_points, kMaxSamplePoints));
+  }
   const auto& nurbs = std::get<Curve2d::Nurbs>(curve.shape);
   const std::vector<double> seeds = nurbs_breakpoints(nurbs.curve);
   const std::size_t intervals = seeds.empty() ? 0 : seeds.size() - 1;
@@ -89,8 +135,8 @@ SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested
                                     std::min(most_piece_tests, spline_piece_test_allowance(intervals, 2, step, nurbs.curve.degree())));
 }
 
-SampledPoints<Vector3> curve2d_points(const PlanarCurve& placed, double step) {
-  SampledPoints<Vector2> flat = curve2d_tessellate(placed.curve, step);
+SampledPoints<Vector3> curve2d_points(const PlanarCurve& placed, double step, std::size_t most_points) {
+  SampledPoints<Vector2> flat = curve2d_tessellate(placed.curve, step, kAnyPieceTests, most_points);
   SampledPoints<Vector3> out;
   out.budget_reached = flat.budget_reached;
   out.points.reserve(flat.points.size());

@@ -42,8 +42,11 @@ inline std::size_t entity_piece_test_total(std::size_t curves) {
   return std::max(curves * kEntityPieceTestsPerCurve, kEntityFreePieceTests);
 }
 
-inline keelspan::PointBudget entity_point_budget(std::size_t fixed_points) {
-  const std::size_t total = entity_point_total(fixed_points);
+// The budget of an entity that draws each sampled point `copies` times (an extruded polyline: its
+// bottom, its top and the side triangles between them) is that share of the points, so that its
+// drawing, not only its sampling, stays within what any entity may cost.
+inline keelspan::PointBudget entity_point_budget(std::size_t fixed_points, std::size_t copies = 1) {
+  const std::size_t total = std::max(entity_point_total(fixed_points) / std::max<std::size_t>(copies, 1), fixed_points + 2);
   return keelspan::PointBudget(total, total);
 }
 

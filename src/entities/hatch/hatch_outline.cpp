@@ -184,9 +184,16 @@ bool HatchEdgeSampler::append_run(const zaruziru::HatchEdge& edge, std::vector<V
     return false;
   }
   const std::size_t budget = budget_;
-  auto sampled = sample(*curve, coarse_ ? keelspan::kHalfPi : angle_step_);
-  if (sampled.budget_reached) add_note(notes_, GeometryNote::PointBudget);
-  if (used_ + sampled.points.size() + 1 > budget && !sampled.points.empty()) {
+  // A polyline's points are counted before they are sampled: one of many bulges at a fine step would
+  // sample millions only to be sampled again at the coarsest step.
+  const auto* polyline = curve->get_if<keelspan::Curve2d::Polyline>();
+  const bool fits = coarse_ || !polyline || used_ + keelspan::polyline_sample_count(*polyline, angle_step_) + 1 <= budget;
+  keelspan::SampledPoints<keelspan::Vector2> sampled;
+  if (fits) {
+    sampled = sample(*curve, coarse_ ? keelspan::kHalfPi : angle_step_);
+    if (sampled.budget_reached) add_note(notes_, GeometryNote::PointBudget);
+  }
+  if (!fits || (used_ + sampled.points.size() + 1 > budget && !sampled.points.empty())) {
     add_note(notes_, GeometryNote::PointBudget);
     if (!coarse_) {
       coarse_ = true;
@@ -196,6 +203,10 @@ bool HatchEdgeSampler::append_run(const zaruziru::HatchEdge& edge, std::vector<V
   }
   if (sampled.points.size() < 2) return false;
   const std::size_t before = points.size();
+  // Grown once for the run, at least doubling: a run of tens of thousands of points would otherwise
+  // move the points before it several times over.
+  if (const std::size_t needed = before + 1 + sampled.points.size(); points.capacity() < needed)
+    points.reserve(std::max(needed, 2 * points.capacity()));
   if (before != 0) points.push_back(kBreakPoint);
   for (const auto& p : sampled.points) {
     const Vector3 w = plane_(p.x, p.y);

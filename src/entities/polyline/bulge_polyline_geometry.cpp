@@ -22,8 +22,8 @@ bool straight(const WideVertex& v) { return std::abs(v.bulge) < 1e-9; }
 // Walks the segments of a polyline placed by its mapper: tangents, key vertices and arc samples.
 class SegmentWalk {
  public:
-  SegmentWalk(const PlanarPolyline& p, double step)
-      : p_(p), mapper_(p.normal, p.elevation), step_(step), budget_(entity_point_budget(p.vertices.size() + 1)) {}
+  SegmentWalk(const PlanarPolyline& p, double step, std::size_t copies)
+      : p_(p), mapper_(p.normal, p.elevation), step_(step), budget_(entity_point_budget(p.vertices.size() + 1, copies)) {}
 
   std::size_t segments() const { return p_.segment_count(); }
   const WideVertex& start(std::size_t i) const { return p_.vertices[i]; }
@@ -78,6 +78,9 @@ keelspan::PlanarCurve placed_curve(const PlanarPolyline& p) {
   return {keelspan::Curve2d{std::move(polyline)},
           keelspan::elevated_plane_frame(keelspan::unit_normal_or_z(to_kernel(p.normal)), p.elevation)};
 }
+
+// An extruded polyline draws each outline point at its bottom and its top and in six side triangle corners.
+constexpr std::size_t kExtrudedPointCopies = 8;
 
 EntityGeometry extruded(const PlanarPolyline& p, const BulgePolylineRules& rules, SegmentWalk& walk) {
   EntityGeometry g;
@@ -154,7 +157,7 @@ EntityGeometry flat(const PlanarPolyline& p, const BulgePolylineRules& rules, Se
     walk.flat_keys_and_tangents(g);
     std::vector<Vector3> points;
     if (p.vertices.size() >= 2) {
-      auto sampled = keelspan::curve2d_points(placed_curve(p), step);
+      auto sampled = keelspan::curve2d_points(placed_curve(p), step, entity_point_total(p.vertices.size() + 1));
       if (sampled.budget_reached) add_note(notes, GeometryNote::PointBudget);
       points.reserve(sampled.points.size());
       for (const auto& q : sampled.points) points.push_back(to_document(q));
@@ -194,8 +197,9 @@ EntityGeometry bulge_polyline_geometry(const PlanarPolyline& p, const BulgePolyl
     add_note(notes, GeometryNote::NonFiniteValue);
     return EntityGeometry{};
   }
-  SegmentWalk walk(p, step);
-  EntityGeometry g = std::abs(p.thickness) > 1e-10 ? extruded(p, rules, walk) : flat(p, rules, walk, step, notes);
+  const bool thick = std::abs(p.thickness) > 1e-10;
+  SegmentWalk walk(p, step, thick ? kExtrudedPointCopies : 1);
+  EntityGeometry g = thick ? extruded(p, rules, walk) : flat(p, rules, walk, step, notes);
   if (walk.budget_reached()) add_note(notes, GeometryNote::PointBudget);
   return g;
 }

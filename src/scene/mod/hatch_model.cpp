@@ -280,10 +280,14 @@ std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
         for (std::int64_t x = x0; x <= x1; ++x) visit(x, cy - r);
       if (r > 0 && cy + r < rows)
         for (std::int64_t x = x0; x <= x1; ++x) visit(x, cy + r);
+      // Nor the ring's sides once both lie outside: a ring far taller than a grid of one column would
+      // otherwise step through every row of both.
       const std::int64_t y0 = std::max<std::int64_t>(cy - r + 1, 0), y1 = std::min(cy + r - 1, rows - 1);
-      for (std::int64_t y = y0; y <= y1; ++y) {
-        visit(cx - r, y);
-        visit(cx + r, y);
+      if (cx - r >= 0 || cx + r < columns) {
+        for (std::int64_t y = y0; y <= y1; ++y) {
+          visit(cx - r, y);
+          visit(cx + r, y);
+        }
       }
     }
   };

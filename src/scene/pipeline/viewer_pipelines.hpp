@@ -245,12 +245,14 @@ struct ViewerPipelines {
   gpu::TextureRef kept_texture;
   gpu::BindGroupRef kept_blit_bind_group;
   std::uint64_t pan_frames = 0;  // frames that moved the picture before them
+  std::uint64_t frames_since_kept_picture = 0;  // content redraws since a pan frame last used it
   // The scene's multisampled picture without highlights, made on first use with the multisampled
   // target's size and format; where that picture is; and the frames that drew only their highlights
   // over it.
   gpu::TextureRef scene_samples_texture;
   SceneSamples scene_samples = SceneSamples::None;
   std::uint64_t highlight_frames = 0;
+  std::uint64_t frames_since_scene_samples = 0;  // content redraws since one last kept or restored them
   // The separate preview overlay's resolve target and its blit bind group.
   gpu::TextureRef overlay_texture;
   gpu::BindGroupRef overlay_blit_bind_group;

@@ -20,6 +20,24 @@ std::atomic<std::uint64_t>& error_counter() {
 
 bool is_power_of_two(std::uint64_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
+// A shown viewport's kept picture and kept scene samples go back once more than kSlotIdleFrames
+// frames drew its content without them (at 1920 x 1080, 8 MB and 33 MB); repaints of an unchanged
+// picture, as the pointer moves, do not count. The next pan or highlight frame makes them again, and
+// the first highlight frame without kept samples draws the scene in full. Never while the record's
+// preparation still copies from them. Runs before the frame's preparation: the flags are the last one's.
+void give_back_unused_pictures(ViewerPipelines& r) {
+  const bool redrawn = !r.flags.content_unchanged;
+  if (r.kept_texture && (r.frames_since_kept_picture += redrawn) > kSlotIdleFrames && !r.draw.pan) {
+    r.kept_texture.reset();
+    r.kept_blit_bind_group.reset();
+  }
+  if (r.scene_samples_texture && (r.frames_since_scene_samples += redrawn) > kSlotIdleFrames &&
+      r.flags.scene_samples_step == SceneSamplesStep::None) {
+    r.scene_samples_texture.reset();
+    if (r.scene_samples == SceneSamples::Kept) r.scene_samples = SceneSamples::None;
+  }
+}
+
 }  // namespace
 
 std::uint64_t gpu_error_count() { return error_counter().load(); }
@@ -97,6 +115,7 @@ std::vector<std::size_t> ViewerRenderer::new_frame_set(gpu::Device& device, std:
     serves[s] = id;
     claimed[s] = true;
     slot_last_used_[s] = g;
+    give_back_unused_pictures(*slots_[s]);
     result.push_back(s);
   }
 
@@ -179,9 +198,11 @@ void ViewerRenderer::keep_picture(ViewerPipelines& r, gpu::Device& device) {
   std::swap(r.resolve_texture, r.kept_texture);
   std::swap(r.blit_bind_group, r.kept_blit_bind_group);
   ++r.pan_frames;
+  r.frames_since_kept_picture = 0;
 }
 
 void ViewerRenderer::ensure_scene_samples(ViewerPipelines& r, gpu::Device& device) {
+  r.frames_since_scene_samples = 0;
   if (r.scene_samples_texture) return;
   const TargetSize size = r.allocated.value_or(TargetSize{1, 1});
   r.scene_samples_texture = device.create_texture({"viewer.scene_samples_texture", std::max(size.width, 1u),

@@ -53,8 +53,10 @@ class ViewerRenderer {
   static void write_blit_uniforms(ViewerPipelines& record, gpu::Device& device, const BlitUniforms& blit);
   // Before a pan frame: the picture in the resolve texture becomes the kept one, which the frame
   // moves into the other texture, now the resolve texture (made on first use, the targets' size).
+  // new_frame_set gives the kept one back once no pan frame used it for more than kSlotIdleFrames.
   static void keep_picture(ViewerPipelines& record, gpu::Device& device);
-  // Makes the texture that keeps the scene's samples, the multisampled target's size and format.
+  // Makes the texture that keeps the scene's samples, the multisampled target's size and format;
+  // called by every frame that keeps or restores them, it is given back after kSlotIdleFrames without.
   static void ensure_scene_samples(ViewerPipelines& record, gpu::Device& device);
 
   // The record of a slot; null for a slot that was released.

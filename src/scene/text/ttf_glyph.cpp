@@ -353,9 +353,14 @@ struct PendingGlyphFill {
   std::optional<std::vector<GlyphPolyline>> contours_at_origin;
 };
 
+// A string's outline serves the texts that repeat it; the glyph caches keep each character's
+// triangulation, so a string shaped again costs its shaping and strokes only. 16 MB keep most
+// repeats: on a drawing of 5,000 TrueType texts, 64 MB held 70 MB of outlines at the end of its
+// conversion, and 16 MB shaped about 2,000 of its 15,000 strings once more, the open no slower
+// within the measurement's spread.
 OutlineCache& outline_cache() {
   static OutlineCache* c = [] {
-    auto* made = new OutlineCache(64u << 20);
+    auto* made = new OutlineCache(16u << 20);
     register_font_cache_release([]() noexcept {
       outline_cache().clear();
       // Faces are released with the caches: a closed drawing keeps no font file mapped.
@@ -540,5 +545,7 @@ std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family
   cache.insert(std::move(key), result, bytes);
   return result;
 }
+
+void release_text_outlines() noexcept { outline_cache().clear(); }
 
 }  // namespace vorn::text

@@ -72,4 +72,8 @@ struct TextOutline {
 // baseline. None for an empty string, a family without a face, or nothing to draw or advance.
 std::shared_ptr<const TextOutline> truetype_text_outline(std::string_view family, std::string_view text) noexcept;
 
+// Empties the memo of string outlines (the glyph caches stay). Every text copies its outline into
+// its wires, so once a drawing is converted the memo only holds copies: an open lets them go.
+void release_text_outlines() noexcept;
+
 }  // namespace vorn::text

@@ -105,7 +105,8 @@ class Document {
   // What a DWG file keeps beside its records: the undecoded extended data of table entries and
   // objects (entities keep theirs in their common data), the entity lists the block records of the
   // file carried, the entries of the viewport entity header control object, the dimension styles
-  // that the DIMSTYLE control object names a second time (from AC1015), the owners of the
+  // that the DIMSTYLE control object names a second time (from AC1015; a DXF file's DIMSTYLE table
+  // head names them under group 340), the owners of the
   // section definitions, the section view style, the line-style definitions and components of
   // complex linetypes, and the handle lists of the view representations.
   std::map<Handle, std::vector<RawExtendedDataBlock>> object_eed;
@@ -115,6 +116,14 @@ class Document {
   // The entries each table control object of the file listed (under the control's handle), in the
   // file's order and with the null entries of records since deleted.
   std::map<Handle, std::vector<Handle>> control_entries;
+  // The count a DXF file's DIMSTYLE table head gave before the styles it names again (group 71), or
+  // a head without that group. Unset for a drawing not read from DXF, whose head counts the styles
+  // named again, or all of its styles when it names none again.
+  struct DimStyleTableCount {
+    bool present = true;
+    std::int16_t value = 0;
+  };
+  std::optional<DimStyleTableCount> dxf_dim_style_count;
   std::vector<Handle> section_definition_owners;
   std::optional<SectionViewStyleSummary> section_view_style;
   std::map<Handle, LinetypeDefinitionSummary> linetype_definitions;

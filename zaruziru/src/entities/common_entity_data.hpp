@@ -34,6 +34,15 @@ struct CommonEntityExtras {
   bool operator==(const CommonEntityExtras&) const = default;
 };
 
+// How an entity's transparency is given. The kind only says which form the file held: the entity
+// draws with its `transparency` byte alone, and a `transparency` other than 0 is always by value.
+namespace transparency_kind {
+inline constexpr std::uint8_t kUnset = 0;  // the record gives none
+inline constexpr std::uint8_t kByLayer = 1;
+inline constexpr std::uint8_t kByBlock = 2;
+inline constexpr std::uint8_t kByValue = 3;  // the alpha byte gives it, 255 (opaque) included
+}  // namespace transparency_kind
+
 // The data every entity kind carries.
 struct CommonEntityData {
   Handle handle;        // DXF 5; 0 while not yet assigned
@@ -53,6 +62,8 @@ struct CommonEntityData {
   std::uint8_t plot_style_flags = 0;  // 0 by layer, 1 by block, 3 by plot_style_handle
   bool invisible : 1 = false;         // DXF 60 = 1
   bool has_ds_data : 1 = false;       // modeler data lies in the data-storage section (DWG)
+  // How the file gave the transparency (a transparency_kind value), so that a save gives it back.
+  std::uint8_t transparency_kind : 2 = transparency_kind::kUnset;
 
   // The rarely set fields; a shared empty record when the entity has none.
   const CommonEntityExtras& extra() const;
@@ -69,5 +80,11 @@ struct CommonEntityData {
 std::uint8_t transparency_from_dxf(std::int32_t value);
 // The DXF 440 value of a transparency; only written when the transparency is not 0.
 std::int32_t transparency_to_dxf(std::uint8_t transparency);
+// The form a DXF 440 (or DWG entity transparency) value gives: bits 25 to 31 equal to 0000001 by
+// value, a top byte of 1 by block, anything else by layer.
+std::uint8_t transparency_kind_from_dxf(std::int32_t value);
+// The DXF 440 value that gives an entity's transparency back in the form it was read; none when the
+// entity has neither a transparency nor a kept form.
+std::optional<std::int32_t> entity_transparency_to_dxf(const CommonEntityData& common);
 
 }  // namespace zaruziru

@@ -110,7 +110,7 @@ class ImageDefinition : public ObjectRecord<ObjectKind::ImageDefinition, ImageDe
 
 class ImageDefinitionReactor : public ObjectRecord<ObjectKind::ImageDefinitionReactor, ImageDefinitionReactor> {
  public:
-  std::int32_t class_version = 0;  // 90
+  std::int32_t class_version = 2;  // 90; every real file holds 2
   Handle image_handle;             // 330 of the IMAGE entity
 
   std::string_view dxf_name() const override { return "IMAGEDEF_REACTOR"; }

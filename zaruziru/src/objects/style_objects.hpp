@@ -153,10 +153,11 @@ class TableStyle : public ObjectRecord<ObjectKind::TableStyle, TableStyle> {
   TableCellStyle title_cells = header_style();
   // What a DWG record of AC1024 and later holds in place of the three row styles: a byte, two
   // values and a handle of unknown use, the table's own cell style and the numbered cell styles.
-  // Without a cell style of its own, a save builds one from the data cells.
+  // Without a cell style of its own, a save builds one from the data cells. The two values start
+  // as the files of other programs hold them.
   std::uint8_t aux_byte = 0;
-  std::int32_t aux_value_1 = 0;
-  std::int32_t aux_value_2 = 0;
+  std::int32_t aux_value_1 = 8;
+  std::int32_t aux_value_2 = 101;
   Handle aux_handle;
   std::optional<MapCellStyle> cell_style;
   std::vector<NumberedCellStyle> cell_styles;

@@ -54,12 +54,12 @@ std::vector<VisualStyleProperty> default_further() {
   return v;
 }
 
-// (24-entry position, 28-entry position). The older form lists its settings in the order of their
-// codes in the files: 40, 41, 63, 64, 65, 75, 175, 42, 92, 66, 43, 76, 77, 78, 67, 79, 170, 171, 290,
-// 174, 93, 44, 173, 45; entries 19 (174) and 23 (45) have no counterpart.
+// (24-entry position, 28-entry position). The older list holds its settings in the order of the DWG
+// record, under the codes of kLegacyVisualStyleCodes; entries 18 (174) and 23 (45) have no
+// counterpart.
 constexpr std::array<std::pair<std::size_t, std::size_t>, 22> kOlderToNewer = {{
-    {0, 4}, {1, 5}, {2, 6}, {3, 9}, {4, 10}, {5, 11}, {6, 12}, {7, 13}, {8, 14}, {9, 15}, {10, 16},
-    {11, 17}, {12, 18}, {13, 19}, {14, 20}, {15, 21}, {16, 22}, {17, 23}, {18, 24}, {20, 25}, {21, 26}, {22, 27},
+    {0, 4}, {1, 5}, {2, 6}, {3, 9}, {4, 10}, {5, 11}, {6, 13}, {7, 14}, {8, 15}, {9, 16}, {10, 17},
+    {11, 18}, {12, 19}, {13, 20}, {14, 21}, {15, 22}, {16, 23}, {17, 24}, {19, 12}, {20, 25}, {21, 26}, {22, 27},
 }};
 
 // The six positions that the style's own fields fill; each keeps its operation flag.
@@ -103,7 +103,7 @@ std::vector<VisualStyleProperty> older_visual_style_properties(const VisualStyle
   std::vector<VisualStyleProperty> newer = build_visual_style_properties(style);
   std::vector<VisualStyleProperty> older(24);
   for (auto [o, n] : kOlderToNewer) older[o] = newer[n];
-  older[19] = {VisualStylePropertyValue{std::int16_t{0}}, 1};
+  older[18] = {VisualStylePropertyValue{std::int16_t{0}}, 1};
   older[23] = real(0.0);
   return older;
 }

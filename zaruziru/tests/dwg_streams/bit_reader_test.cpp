@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../support/bit_packer.hpp"
+#include "entities/common_entity_data.hpp"
 #include "io/dwg/dwg_stream_readers/bit_reader.hpp"
 
 namespace zaruziru {
@@ -363,15 +364,20 @@ TEST(BitReader, EntityTransparency) {
   struct Case {
     std::uint32_t value;
     std::uint8_t transparency;
+    std::uint8_t kind;
   };
-  // Only top bytes 2 and 3 carry a transparency: 255 minus the low byte.
-  const Case cases[] = {{0x020000FFu, 0}, {0x02000000u, 255}, {0x03000040u, 0xBF}, {0x01000040u, 0},
-                        {0x04000040u, 0}, {0x00000040u, 0}};
+  // Only top bytes 2 and 3 carry a transparency: 255 minus the low byte. Top byte 1 is by block,
+  // any other by layer.
+  const Case cases[] = {{0x020000FFu, 0, transparency_kind::kByValue},  {0x02000000u, 255, transparency_kind::kByValue},
+                        {0x03000040u, 0xBF, transparency_kind::kByValue}, {0x01000040u, 0, transparency_kind::kByBlock},
+                        {0x01000000u, 0, transparency_kind::kByBlock},    {0x04000040u, 0, transparency_kind::kByLayer},
+                        {0x00000040u, 0, transparency_kind::kByLayer},    {0x00000000u, 0, transparency_kind::kByLayer}};
   for (const auto& c : cases) {
     auto r = reader_of(BitPacker{}.bits(0, 2).le(0xA000, 2).bits(0, 2).le(0x00FF8000u, 4).bits(0, 2).le(c.value, 4));
     auto ec = r.read_entity_color();
     EXPECT_EQ(ec.color, Color::rgb(255, 128, 0));
     EXPECT_EQ(ec.transparency, c.transparency) << std::hex << c.value;
+    EXPECT_EQ(ec.transparency_kind, c.kind) << std::hex << c.value;
     EXPECT_FALSE(ec.has_color_handle);
   }
 }

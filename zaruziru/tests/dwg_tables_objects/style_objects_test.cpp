@@ -104,7 +104,8 @@ TEST(TableStyle, RowSlotsAreFilledOneThreeTwoAndBordersOneSixteenFourEightThirty
     for (std::size_t i = 0; i < 6; ++i) {
       const DwgTableBorder& border = row.borders[kSlotOfReadingOrder[i]];
       EXPECT_EQ(border.line_weight, LineWeight::from_number(static_cast<std::int16_t>(i + 1))) << i;
-      EXPECT_EQ(border.visible, (i + 1) % 2 != 0) << i;
+      // The bit is the border's visibility, as the drawings of other programs hold it.
+      EXPECT_EQ(border.visible, (i + 1) % 2 == 0) << i;
       EXPECT_EQ(border.color, Color::index(static_cast<std::uint8_t>(i + 1))) << i;
       EXPECT_EQ(border.border_type, 1);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,43 @@ TEST(BitWriterEncoding, ValueCodes) {
     BitWriter w(c.family, CadVersion::AC1018, TextEncoding::Windows1252);
     c.write(w);
     EXPECT_EQ(flushed(w), c.expected);
+  }
+}
+
+// Texts and raw bytes at every bit offset, at the end of the buffer and over bytes already there
+// (after moving back): the same bits as the text's bytes written one at a time.
+TEST(BitWriterEncoding, TextsAndBytesAtEveryBitOffset) {
+  const std::string text = "AcDb\xC3\xA9l\xE2\x82\xAC";  // "AcDbél€": two- and three-byte characters
+  const Bytes raw = {0x00, 0xFF, 0x81, 0x7E, 0x55};
+  for (const DwgWriterVersionIndex family : {DwgWriterVersionIndex{1}, DwgWriterVersionIndex{4}}) {
+    for (int offset = 0; offset < 8; ++offset) {
+      BitWriter expected(family, CadVersion::AC1018, TextEncoding::Windows1252);
+      BitWriter w(family, CadVersion::AC1018, TextEncoding::Windows1252);
+      for (int i = 0; i < offset; ++i) {
+        expected.write_bit(i % 2 == 0);
+        w.write_bit(i % 2 == 0);
+      }
+      w.write_variable_text(text);
+      w.write_bytes(raw);
+      // The text's count and units (or code-page bytes), then the raw bytes, one byte at a time.
+      BitWriter units(family, CadVersion::AC1018, TextEncoding::Windows1252);
+      units.write_variable_text(text);
+      const std::uint64_t text_bits = units.bit_count();
+      const Bytes whole = flushed(units);
+      for (std::uint64_t bit = 0; bit < text_bits; ++bit) expected.write_bit((whole[bit / 8] >> (7 - bit % 8)) & 1);
+      for (std::uint8_t b : raw) expected.write_byte(b);
+      EXPECT_EQ(w.bit_count(), expected.bit_count()) << "offset " << offset;
+      EXPECT_EQ(flushed(w), flushed(expected)) << "family " << int(family) << ", offset " << offset;
+      // Over bytes already written the bytes replace what is there.
+      const std::uint64_t end = w.bit_count();
+      w.set_position_in_bits(static_cast<std::uint64_t>(offset));
+      w.write_bytes(raw);
+      w.set_position_in_bits(end);
+      expected.set_position_in_bits(static_cast<std::uint64_t>(offset));
+      for (std::uint8_t b : raw) expected.write_byte(b);
+      expected.set_position_in_bits(end);
+      EXPECT_EQ(flushed(w), flushed(expected)) << "moved back, offset " << offset;
+    }
   }
 }
 

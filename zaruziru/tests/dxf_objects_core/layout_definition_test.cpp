@@ -248,6 +248,7 @@ TEST(ImageDefinition, FileSizeAndLoadedFlag) {
   EXPECT_EQ(d.pixel_size, (Vector2{0.5, 0.25}));
   EXPECT_TRUE(d.image_loaded);
   EXPECT_EQ(d.class_version, 0);
+  EXPECT_EQ(read_one<ImageDefinition>("IMAGEDEF", {{90, "3"}}).class_version, 3);
   EXPECT_EQ(d.resolution_unit, 0);
   EXPECT_FALSE(read_one<ImageDefinition>("IMAGEDEF", {{280, "1"}, {280, "0"}}).image_loaded);
 }
@@ -256,7 +257,10 @@ TEST(ImageDefinition, ReactorRasterAndWipeoutVariables) {
   auto r = read_one<ImageDefinitionReactor>("IMAGEDEF_REACTOR", {{5, "61"}, {90, "2"}, {330, "62"}});
   EXPECT_EQ(r.handle, Handle{0x61});
   EXPECT_EQ(r.owner_handle, Handle{0x62});
-  EXPECT_EQ(r.class_version, 0);
+  EXPECT_EQ(r.class_version, 2);
+  // The class version as the file gives it; a reactor without one takes the 2 of every real file.
+  EXPECT_EQ(read_one<ImageDefinitionReactor>("IMAGEDEF_REACTOR", {{5, "61"}, {90, "1"}}).class_version, 1);
+  EXPECT_EQ(read_one<ImageDefinitionReactor>("IMAGEDEF_REACTOR", {{5, "61"}}).class_version, 2);
   auto v = read_one<RasterVariables>("RASTERVARIABLES", {});
   EXPECT_EQ(v.display_frame, 1);
   EXPECT_EQ(v.display_quality, 1);

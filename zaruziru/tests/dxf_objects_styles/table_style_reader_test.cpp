@@ -49,33 +49,34 @@ TEST(TableStyleReader, Code280IsTheVersionBeforeTheDescriptionAndTheTitleFlagAft
   EXPECT_EQ(table_style(other).flow_direction, 0);
 }
 
-TEST(TableStyleReader, CellStyleGroupsFillDataHeaderTitleAndStartStandard) {
+// The three groups are the data, title and header cells, in the order of the DWG record.
+TEST(TableStyleReader, CellStyleGroupsFillDataTitleHeaderAndStartStandard) {
   ObjectRecordRead r("TABLESTYLE", record_text(dxf_text({{140, "9"} /* before any group: nothing */, {7, "DataText"},
-                                             {170, "9"}, {7, "HeaderText"}, {140, "0.5"}, {7, "TitleText"},
+                                             {170, "9"}, {7, "TitleText"}, {140, "0.5"}, {7, "HeaderText"},
                                              {1, "%lu2"}, {90, "4"}, {91, "2"}, {283, "1"}})));
   const auto& s = table_style(r);
   EXPECT_EQ(s.data_cells.text_style_name, "DataText");
   EXPECT_EQ(s.data_cells.text_height, 0.18);
   EXPECT_EQ(s.data_cells.alignment, 9);
-  EXPECT_EQ(s.header_cells.text_style_name, "HeaderText");
-  EXPECT_EQ(s.header_cells.text_height, 0.5);
-  // A group read from the file starts from the standard cell style, whichever slot it fills.
-  EXPECT_EQ(s.header_cells.alignment, 5);
   EXPECT_EQ(s.title_cells.text_style_name, "TitleText");
-  EXPECT_EQ(s.title_cells.text_height, 0.18);
-  EXPECT_EQ(s.title_cells.format, "%lu2");
-  EXPECT_EQ(s.title_cells.data_type, 4);
-  EXPECT_EQ(s.title_cells.unit_type, 2);
-  EXPECT_TRUE(s.title_cells.fill_enabled);
+  EXPECT_EQ(s.title_cells.text_height, 0.5);
+  // A group read from the file starts from the standard cell style, whichever slot it fills.
+  EXPECT_EQ(s.title_cells.alignment, 5);
+  EXPECT_EQ(s.header_cells.text_style_name, "HeaderText");
+  EXPECT_EQ(s.header_cells.text_height, 0.18);
+  EXPECT_EQ(s.header_cells.format, "%lu2");
+  EXPECT_EQ(s.header_cells.data_type, 4);
+  EXPECT_EQ(s.header_cells.unit_type, 2);
+  EXPECT_TRUE(s.header_cells.fill_enabled);
 }
 
 TEST(TableStyleReader, FourthGroupChangesTheThird) {
   ObjectRecordRead r("TABLESTYLE", record_text(dxf_text({{7, "A"}, {7, "B"}, {7, "C"}, {140, "1"}, {7, "D"}, {140, "2"},
                                              {62, "3"}})));
   const auto& s = table_style(r);
-  EXPECT_EQ(s.title_cells.text_style_name, "C");
-  EXPECT_EQ(s.title_cells.text_height, 2.0);
-  EXPECT_EQ(s.title_cells.text_color, Color::index(3));
+  EXPECT_EQ(s.header_cells.text_style_name, "C");
+  EXPECT_EQ(s.header_cells.text_height, 2.0);
+  EXPECT_EQ(s.header_cells.text_color, Color::index(3));
 }
 
 TEST(TableStyleReader, AlignmentAndColourRules) {

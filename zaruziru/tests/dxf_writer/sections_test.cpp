@@ -402,5 +402,44 @@ TEST(DxfSharedRecords, DynamicBlockChainsAndKeptLists) {
   EXPECT_TRUE(ascii([](DxfStreamWriter& w) { write_typed_handle_list(w, std::span<const ObjectIdReference>{}); }).empty());
 }
 
+// The DIMSTYLE table head counts (71) and names (340) the styles the drawing's file named a second
+// time, those still in the drawing; a head read from DXF keeps its own count, or its lack of one; a
+// new drawing counts its styles.
+TEST(DxfTablesSection, DimStyleHeadNamesTheStylesOfItsFile) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> named_again;  // 0 stands for the added style
+    std::optional<Document::DimStyleTableCount> read_count;
+    Pairs head;
+  };
+  const Case cases[] = {
+      {"new drawing", {}, std::nullopt, {{71, "     2"}}},
+      {"named again", {0}, std::nullopt, {{71, "     1"}, {340, "9F2"}}},
+      {"a style no longer there", {0xAB0, 0}, std::nullopt, {{71, "     1"}, {340, "9F2"}}},
+      {"a head without a count", {}, Document::DimStyleTableCount{false, 0}, {}},
+      {"a count without its list", {}, Document::DimStyleTableCount{true, 1}, {{71, "     1"}}},
+      {"a count of its list", {0xAB0, 0}, Document::DimStyleTableCount{true, 2}, {{71, "     1"}, {340, "9F2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document d = Document::with_version(CadVersion::AC1018);
+    DimStyle added("Added");
+    added.handle = Handle{0x9F2};
+    d.dim_styles.insert(added);
+    for (std::uint64_t h : c.named_again) d.dim_style_control_handles.push_back(Handle{h == 0 ? 0x9F2 : h});
+    d.dxf_dim_style_count = c.read_count;
+    const Pairs table = table_pairs(pairs_of(d), "DIMSTYLE");
+    const auto marker = std::find(table.begin(), table.end(), std::pair<int, std::string>{100, "AcDbDimStyleTable"});
+    ASSERT_NE(marker, table.end());
+    const auto first_entry = std::find(marker, table.end(), std::pair<int, std::string>{0, "DIMSTYLE"});
+    EXPECT_EQ(Pairs(marker + 1, first_entry), c.head);
+
+    // Read back, the head names the same styles.
+    auto r = read_dxf_bytes(file_bytes(d));
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    if (c.head.size() > 1) EXPECT_EQ(r->document.dim_style_control_handles, std::vector<Handle>{Handle{0x9F2}});
+  }
+}
+
 }  // namespace
 }  // namespace zaruziru

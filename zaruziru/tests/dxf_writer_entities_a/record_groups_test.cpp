@@ -475,6 +475,44 @@ TEST(DxfWriterListGroups, MLineMeshAndImage) {
   EXPECT_EQ(i.back(), (std::pair<int, std::string>{91, "     0"}));
 }
 
+// A polygonal clip boundary ends on its first point, as real files write it; one that does already,
+// a rectangle and an open line of two points are written as stored. A wipeout does the same.
+TEST(DxfWriterRecordGroups, PolygonalClipBoundariesAreClosed) {
+  struct Case {
+    std::int16_t type;
+    std::vector<Vector2> points;
+    std::size_t written;
+  };
+  const std::vector<Vector2> open = {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {-1, 1}};
+  std::vector<Vector2> closed = open;
+  closed.push_back(open.front());
+  const Case cases[] = {{2, open, 6}, {2, closed, 6}, {1, {{0, 0}, {4, 3}}, 2}, {2, {{0, 0}, {4, 3}}, 2}};
+  for (const Case& c : cases) {
+    Document d = Document::with_version(CadVersion::AC1018);
+    RasterImage image;
+    image.clip_boundary_type = c.type;
+    image.clip_boundary = c.points;
+    d.add_entity(image);
+    Wipeout wipeout;
+    wipeout.clip_boundary_type = c.type;
+    wipeout.clip_boundary = c.points;
+    d.add_entity(wipeout);
+    const Pairs all = ascii_pairs(file_bytes(d));
+    for (const char* name : {"IMAGE", "WIPEOUT"}) {
+      SCOPED_TRACE(std::string(name) + " of " + std::to_string(c.points.size()) + " points");
+      const Pairs r = record_pairs(all, name);
+      EXPECT_EQ(value_of(r, 91), fmt::format("{:>6}", c.written));
+      const auto xs = values_of(r, 14);
+      ASSERT_EQ(xs.size(), c.written);
+      const auto ys = values_of(r, 24);
+      if (c.written > c.points.size()) {
+        EXPECT_EQ(xs.back(), xs.front());
+        EXPECT_EQ(ys.back(), ys.front());
+      }
+    }
+  }
+}
+
 // Long binary data in the records of these kinds goes out in pieces of 127 bytes, in both forms.
 TEST(DxfWriterBinaryGroups, ProxyGraphicsAndExtendedDataInPieces) {
   for (const bool binary_form : {false, true}) {

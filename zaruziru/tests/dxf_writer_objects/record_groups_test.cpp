@@ -101,8 +101,10 @@ TEST(DxfObjectRecords, VisualStyleLayoutsByVersion) {
   EXPECT_FALSE(has(older, 176));
   const auto codes = codes_of(after(older, 70, "0"));
   ASSERT_EQ(codes.size(), 31u);
-  EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 6), (std::vector<int>{71, 72, 73, 90, 74, 91}));
-  EXPECT_EQ(codes.back(), 291);
+  // In the order of real files: the face settings before 74 and 91, 175 after 75, 45 after 291.
+  EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 15),
+            (std::vector<int>{71, 72, 73, 90, 40, 41, 63, 74, 91, 64, 65, 75, 175, 42, 92}));
+  EXPECT_EQ(std::vector<int>(codes.end() - 7, codes.end()), (std::vector<int>{290, 174, 93, 44, 173, 291, 45}));
   EXPECT_EQ(values_of(older, 174), std::vector<std::string>{"0"});
   EXPECT_EQ(values_of(older, 45), std::vector<std::string>{"0.0"});
   // A true colour goes out as its nearest index, then the colour itself.
@@ -188,6 +190,13 @@ TEST(DxfObjectRecords, ImageAndColourObjects) {
   reactor.image_handle = Handle{0x1F};
   const Pairs r = record_of(reactor);
   EXPECT_EQ(after(r, 100, "AcDbRasterImageDefReactor"), (Pairs{{90, "2"}, {330, "1F"}}));
+  // A reactor read with another class version writes it back.
+  reactor.class_version = 1;
+  EXPECT_EQ(after(record_of(reactor), 100, "AcDbRasterImageDefReactor"), (Pairs{{90, "1"}, {330, "1F"}}));
+  // A reactor that holds its image as its owner only (as a DWG or DXF read keeps it) names it again.
+  ImageDefinitionReactor owned;
+  owned.owner_handle = Handle{0x2A};
+  EXPECT_EQ(after(record_of(owned), 100, "AcDbRasterImageDefReactor"), (Pairs{{90, "2"}, {330, "2A"}}));
   BookColor color;
   color.book_name = "Book";
   EXPECT_EQ(after(record_of(color), 100, "AcDbColor"), (Pairs{{2, "Book"}}));

@@ -8,8 +8,9 @@ source's rows in the source's order (proxies name their class by its place); eve
 (every dictionary, whatever it has) must be there under its handle with the reactors and the
 extension dictionary that name records of the source; and every record of the source (table, table
 entry, block, entity or object) must have its extended data under its handle, application by
-application, value by value. Prints one line per difference and a line of figures; exits with 1 when
-there was a difference.
+application, value by value. The DIMSTYLE table head must count and name the styles it names again
+(71, 340) as the source's head does, and every image-definition reactor must keep its class version and name its image.
+Prints one line per difference and a line of figures; exits with 1 when there was a difference.
 """
 import sys
 
@@ -38,15 +39,37 @@ def class_order(doc):
     return [class_key(c) for c in doc.classes]
 
 
-def file_objects(path):
-    """The handles of the object records the file itself holds (ezdxf adds some of its own)."""
+def file_tags(path):
+    """The groups of the file as (code text, value text), read by ezdxf's tag loader when binary."""
     data = open(path, "rb").read()
     if data.startswith(b"AutoCAD Binary DXF"):
         from ezdxf.lldxf.tagger import binary_tags_loader
-        tags = ((t.code, str(t.value)) for t in binary_tags_loader(data))
-    else:
-        lines = data.decode("latin-1").splitlines()
-        tags = ((lines[i].strip(), lines[i + 1].strip()) for i in range(0, len(lines) - 1, 2))
+        return [(str(t.code), str(t.value)) for t in binary_tags_loader(data)]
+    lines = data.decode("latin-1").splitlines()
+    return [(lines[i].strip(), lines[i + 1].strip()) for i in range(0, len(lines) - 1, 2)]
+
+
+def dimstyle_table_head(path):
+    """The DIMSTYLE table head's count of the styles it names again (71, or None) and those styles (340)."""
+    tags = file_tags(path)
+    for i in range(1, len(tags)):
+        if tags[i] == ("2", "DIMSTYLE") and tags[i - 1] == ("0", "TABLE"):
+            count = None
+            listed = []
+            for code, value in tags[i + 1:]:
+                if code == "0":
+                    break
+                if code == "71":
+                    count = int(value)
+                elif code == "340":
+                    listed.append(value.upper())
+            return count, listed
+    return None
+
+
+def file_objects(path):
+    """The handles of the object records the file itself holds (ezdxf adds some of its own)."""
+    tags = file_tags(path)
     handles = set()
     record = None
     in_objects = False
@@ -92,7 +115,7 @@ def compare_extended_data(source_path, source, written):
 
 
 def main():
-    problems = files = rows = dictionaries = others = reactors = xdicts = items = 0
+    problems = files = rows = dictionaries = others = reactors = xdicts = items = heads = reactors_compared = 0
     with open(sys.argv[1], encoding="utf-8") as manifest:
         for line in manifest:
             source_path, written_path = line.rstrip("\n").split("\t")
@@ -110,6 +133,21 @@ def main():
             if written.dxfversion <= "AC1009":
                 continue  # no CLASSES and no OBJECTS in the file
             files += 1
+            head = dimstyle_table_head(source_path)
+            if head is not None:
+                heads += 1
+                if dimstyle_table_head(written_path) != head:
+                    print(f"{source_path}: DIMSTYLE table head {head} written as {dimstyle_table_head(written_path)}")
+                    problems += 1
+            for obj in source.objects.query("IMAGEDEF_REACTOR"):
+                twin = written.entitydb.get(obj.dxf.handle)
+                reactors_compared += 1
+                wanted = (obj.dxf.class_version, obj.dxf.get("image_handle"))
+                found = (twin.dxf.class_version, twin.dxf.get("image_handle")) if twin is not None else None
+                if found != wanted:
+                    print(f"{source_path}: IMAGEDEF_REACTOR {obj.dxf.handle} class version and image {wanted} "
+                          f"written as {found}")
+                    problems += 1
             kept = class_rows(written)
             for name, values in class_rows(source).items():
                 rows += 1
@@ -140,7 +178,8 @@ def main():
                     problems += 1
     print(f"{files} files, {rows} class rows, {dictionaries} dictionaries, {others} other objects with links, "
           f"{reactors} reactors, "
-          f"{xdicts} extension dictionaries, {items} extended-data items, {problems} differences")
+          f"{xdicts} extension dictionaries, {items} extended-data items, {heads} DIMSTYLE table heads, "
+          f"{reactors_compared} image-definition reactors, {problems} differences")
     sys.exit(1 if problems else 0)
 
 

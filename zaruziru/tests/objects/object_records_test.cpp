@@ -202,13 +202,15 @@ TEST(VisualStyleProperties, FixedFieldsWinOverTheOwnList) {
   EXPECT_EQ(list[5].value, VisualStylePropertyValue{12.0});
 }
 
-// The older list holds its settings in file order: 175 (position 12 of the newer list) follows 75.
+// The older list holds its settings in the order of the DWG record: 175 (position 12 of the newer
+// list) is its entry 19, after 174.
 TEST(VisualStyleProperties, OlderListMapsIntoItsNewPlaces) {
   VisualStyle s = fixed_style();
   for (int i = 0; i < 24; ++i) s.properties.push_back({VisualStylePropertyValue{std::int32_t{100 + i}}, 1});
   auto list = build_visual_style_properties(s);
-  EXPECT_EQ(list[12].value, VisualStylePropertyValue{std::int32_t{106}});
-  EXPECT_EQ(list[13].value, VisualStylePropertyValue{std::int32_t{107}});
+  EXPECT_EQ(list[12].value, VisualStylePropertyValue{std::int32_t{119}});
+  EXPECT_EQ(list[13].value, VisualStylePropertyValue{std::int32_t{106}});
+  EXPECT_EQ(list[24].value, VisualStylePropertyValue{std::int32_t{117}});
   EXPECT_EQ(list[25].value, VisualStylePropertyValue{std::int32_t{120}});
   EXPECT_EQ(list[4].value, VisualStylePropertyValue{std::int32_t{100}});
   EXPECT_EQ(older_visual_style_properties(s), s.properties);
@@ -217,7 +219,8 @@ TEST(VisualStyleProperties, OlderListMapsIntoItsNewPlaces) {
 TEST(VisualStyleProperties, OlderListFromANewerOne) {
   auto older = older_visual_style_properties(fixed_style());
   ASSERT_EQ(older.size(), 24u);
-  EXPECT_EQ(older[19].value, VisualStylePropertyValue{std::int16_t{0}});
+  EXPECT_EQ(older[18].value, VisualStylePropertyValue{std::int16_t{0}});
+  EXPECT_EQ(older[19].value, VisualStylePropertyValue{std::int32_t{1}});
   EXPECT_EQ(older[23].value, VisualStylePropertyValue{0.0});
   EXPECT_EQ(older[0].value, VisualStylePropertyValue{0.6});
 }

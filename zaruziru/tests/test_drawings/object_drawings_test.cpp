@@ -174,9 +174,9 @@ TEST(StyleDrawings, StylesOfALeaderDrawing) {
   EXPECT_EQ(table->name, "Standard");
   EXPECT_EQ(table->xdictionary_handle, std::nullopt);  // the reader keeps the record's pairs instead
   EXPECT_EQ(table->data_cells.alignment, 2);
-  EXPECT_EQ(table->header_cells.text_height, 0.25);
-  EXPECT_EQ(table->header_cells.alignment, 5);
-  EXPECT_EQ(table->title_cells.text_height, 0.18);
+  EXPECT_EQ(table->title_cells.text_height, 0.25);
+  EXPECT_EQ(table->title_cells.alignment, 5);
+  EXPECT_EQ(table->header_cells.text_height, 0.18);
   EXPECT_EQ(table->data_cells.fill_color, Color::none());
   EXPECT_EQ(table->data_cells.borders[TableCellStyle::Left].line_weight, LineWeight::by_block());
   ASSERT_TRUE(table->raw_pairs.has_value());

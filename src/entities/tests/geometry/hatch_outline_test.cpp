@@ -1,6 +1,7 @@
 // Hatch outlines: the edge curves of the boundary paths and the wires made of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -231,6 +232,48 @@ TEST(HatchOutline, point_budget_spans_all_edges) {
   EXPECT_TRUE(notes.has(GeometryNote::PointBudget));
   EXPECT_LE(g.points.size(), keelspan::kMaxSamplePoints);
   EXPECT_EQ(g.key_vertices.size(), 160u);
+}
+
+// A polyline edge whose bulges at the step would pass the entity's points is drawn at the coarsest
+// step, as are the edges after it, and a polyline edge within them keeps its points: the same runs
+// whether the edge is told too many before or after sampling it.
+TEST(HatchOutline, polyline_edge_past_the_budget_is_drawn_at_the_coarsest_step) {
+  auto bulged = [](int vertices, double x0) {
+    zaruziru::HatchPolylineEdge e;
+    for (int i = 0; i < vertices; ++i) e.vertices.push_back({x0 + (i % 2), 0, 50.0});  // each arc nearly a full turn
+    return zaruziru::HatchEdge{e};
+  };
+  const zaruziru::HatchEdge arc = zaruziru::HatchCircularArcEdge{{0, 5}, 1, 0, kPi, true};
+  struct Case {
+    const char* name;
+    std::vector<zaruziru::HatchEdge> edges;
+    bool coarse;
+  };
+  const Case cases[] = {
+      {"60 bulges", {bulged(60, 0)}, true},
+      {"an arc, then 60 bulges, then an arc", {arc, bulged(60, 0), arc}, true},
+      {"three edges of 5 bulges", {bulged(5, 0), bulged(5, 3), bulged(5, 6)}, true},
+      {"one bulge", {bulged(2, 0)}, false},
+  };
+  for (const Case& c : cases) {
+    GeometryNotes notes;
+    const OutlineGeometry finest = hatch_outline_geometry(hatch_of({c.edges}), 1e-300, &notes);
+    EXPECT_EQ(notes.has(GeometryNote::PointBudget), c.coarse) << c.name;
+    EXPECT_LE(finest.points.size(), keelspan::kMaxSamplePoints) << c.name;
+    const OutlineGeometry coarsest = hatch_outline_geometry(hatch_of({c.edges}), kPi / 2);
+    // The edges before the one that passes sample at the finest step, the rest as at the coarsest.
+    auto last_run = [](const Points& points) {
+      const auto is_break = [](const Vector3& p) { return std::isnan(p.x); };
+      return Points(std::find_if(points.rbegin(), points.rend(), is_break).base(), points.end());
+    };
+    const Points tail = last_run(finest.points), coarse_tail = last_run(coarsest.points);
+    if (c.coarse) {
+      EXPECT_EQ(tail, coarse_tail) << c.name;
+    } else {
+      EXPECT_GT(tail.size(), 1000u) << c.name;
+    }
+    EXPECT_EQ(finest.key_vertices, coarsest.key_vertices) << c.name;
+  }
 }
 
 // Spline edges share one allowance of refinement: past it later edges are finished as they stand,

@@ -227,6 +227,79 @@ TEST(ConvertLwPolyline, point_budget_follows_the_vertex_count) {
   }
 }
 
+// An extruded polyline draws each sampled point eight times (bottom, top and side triangles), so it
+// samples an eighth of the points: its wires and triangles stay within what a flat one may have, and
+// at the usual step it keeps every point.
+TEST(ConvertLwPolyline, extruded_polyline_samples_a_share_of_the_budget) {
+  struct ExtrudedCase {
+    const char* name;
+    double step;
+    bool budget_reached;
+  };
+  const ExtrudedCase cases[] = {{"at the finest step", 1e-9, true}, {"at the usual step", kStep, false}};
+  for (const ExtrudedCase& c : cases) {
+    zaruziru::LwPolyline p;
+    for (int i = 0; i < 40; ++i) p.vertices.push_back({static_cast<double>(i % 2), 0, 50.0});  // each arc nearly a full turn
+    p.thickness = 2;
+    GeometryNotes notes;
+    const EntityGeometry g = convert_lwpolyline(p, c.step, &notes);
+    EXPECT_EQ(notes.has(GeometryNote::PointBudget), c.budget_reached) << c.name;
+    ASSERT_TRUE(runs(g)) << c.name;
+    // Past the budget an arc still takes up to a quarter turn a piece.
+    const std::size_t outline_points = c.budget_reached ? 41 * 4096 / 8 + 4 * 40 : 39 * 32 + 40;
+    // The bottom and the top, and a vertical edge at each key vertex.
+    EXPECT_LE(runs(g)->size(), 2 * outline_points + 3 * 40 + 1) << c.name;
+    EXPECT_LE(g.pick_tris.size(), 6 * outline_points) << c.name;
+    EXPECT_EQ(g.key_vertices.size(), 40u) << c.name;
+  }
+}
+
+// A 2-D POLYLINE is drawn as one continuous run, sampled as one curve: it has the same budget per
+// vertex, so that a few hundred bytes of near-full-circle bulges at the finest step no longer sample
+// millions of points, while at the usual step every arc keeps its points and the run passes through
+// every vertex.
+TEST(ConvertBulgedPolyline, point_budget_follows_the_vertex_count) {
+  struct BudgetCase {
+    const char* name;
+    int vertices;
+    bool closed;
+    double step;
+    bool budget_reached;
+    std::size_t most_points;
+  };
+  const BudgetCase cases[] = {
+      {"60 bulges at the finest step", 60, false, 1e-9, true, 61 * 4096},
+      {"60 closed bulges at the finest step", 60, true, 1e-9, true, 61 * 4096},
+      {"30 bulges at the finest step: the points any entity may have", 30, false, 1e-9, true, 1 << 17},
+      {"2 bulges at the finest step", 2, false, 1e-9, false, 65'536 + 8},
+      {"30 bulges at the usual step", 30, false, kStep, false, 30 * 32 + 8},
+      {"4000 bulges at the finest step", 4000, false, 1e-9, true, keelspan::kMaxSamplePoints},
+  };
+  for (const BudgetCase& c : cases) {
+    zaruziru::Polyline2D p;
+    p.flags = c.closed ? 1 : 0;
+    for (int i = 0; i < c.vertices; ++i) {
+      zaruziru::Vertex2D v;
+      v.location = {static_cast<double>(i % 2), 0, 0};
+      v.bulge = 50.0;  // each arc nearly a full turn
+      p.vertices.push_back(v);
+    }
+    GeometryNotes notes;
+    const EntityGeometry g = convert_bulged_polyline(p, c.step, &notes);
+    EXPECT_EQ(notes.has(GeometryNote::PointBudget), c.budget_reached) << c.name;
+    ASSERT_TRUE(runs(g)) << c.name;
+    const Points& points = *runs(g);
+    EXPECT_LE(points.size(), c.most_points) << c.name;
+    // Every arc still runs from its vertex to the next: the run meets the vertices in turn.
+    std::size_t vertex = 0;
+    for (const Vector3& q : points) {
+      if (vertex < p.vertices.size() && q == p.vertices[vertex].location) ++vertex;
+    }
+    EXPECT_EQ(vertex, p.vertices.size()) << c.name;
+    EXPECT_EQ(points.back(), c.closed ? p.vertices.front().location : p.vertices.back().location) << c.name;
+  }
+}
+
 TEST(ConvertBulgedPolyline, fitted_polyline_uses_its_curve_vertices) {
   zaruziru::Polyline2D p;
   auto vertex = [](double x, double y, std::uint8_t flags) {

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -11,11 +12,13 @@
 #include <mutex>
 #include <system_error>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "entities/records.hpp"
 #include "io/load_drawing.hpp"
 #include "io/open_worker.hpp"
+#include "scene/text/ttf_glyph.hpp"
 #include "io_test_support.hpp"
 
 namespace vorn::io {
@@ -152,6 +155,32 @@ TEST(OpenWorker, UndrawableEntitiesOfFiniteValuesStayInTheDrawing) {
   // Only the short line is drawn: nothing reaches out to the far ones.
   for (const WireModel& wire : *opened->loaded.payload.prepared->build)
     for (const auto& point : wire.points) EXPECT_LT(std::fabs(point[0]), 1e6f);
+}
+
+// The string outlines the conversion shaped live on in the drawing's wires: once the open has
+// handed the drawing over, the memo of them is empty and a string is shaped anew.
+TEST(OpenWorker, AnOpenLetsGoOfTheStringOutlinesItShaped) {
+  const auto before = text::truetype_text_outline("DejaVu Sans", "Outline memo");
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(text::truetype_text_outline("DejaVu Sans", "Outline memo"), before);
+  TempFolder dir;
+  zaruziru::Document doc;
+  (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {10, 0, 0}));
+  LoadRequest request;
+  request.path = write_drawing(doc, dir / "outlines.dxf");
+  OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+  ASSERT_NE(std::get_if<OpenedDrawing>(&outcome), nullptr);
+  // The memo is emptied on the parser thread after the hand-over.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::shared_ptr<const text::TextOutline> after = before;
+  while (after == before && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    after = text::truetype_text_outline("DejaVu Sans", "Outline memo");
+  }
+  ASSERT_NE(after, before);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->glyphs.size(), before->glyphs.size());
+  EXPECT_FLOAT_EQ(after->width, before->width);
 }
 
 TEST(OpenWorker, FileNameOfAPathWithoutOne) {

@@ -1,7 +1,8 @@
 // Panning and hovering in the real window: each step of a middle-button drag moves the picture
 // before it and draws only what the step uncovered, and the frame on screen shows what a full draw
 // of the same view shows; an edit after a pan is drawn in full. A rest of the pointer over an entity
-// draws its highlight alone over the kept scene, pixel for pixel what a full draw shows.
+// draws its highlight alone over the kept scene, pixel for pixel what a full draw shows. Frames that
+// neither pan nor highlight give the kept pictures back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,14 @@ std::uint64_t highlight_frames(MainWindow* window) {
   return record_count(window, &pipeline::ViewerPipelines::highlight_frames);
 }
 
+// The records that hold a texture of the kind.
+std::size_t records_holding(MainWindow* window, gpu::TextureRef pipeline::ViewerPipelines::*texture) {
+  pipeline::ViewerRenderer* renderer = window->drawing_area()->renderer();
+  std::size_t n = 0;
+  for (std::size_t s = 0; renderer && s < renderer->slot_count(); ++s)
+    if (const pipeline::ViewerPipelines* record = renderer->slot(s)) n += (record->*texture) ? 1 : 0;
+  return n;
+}
 
 class PanReuseWindow : public ShellWindow {
  protected:
@@ -317,6 +326,65 @@ TEST_F(PanReuseWindow, AHoverDrawsItsHighlightOverTheKeptSceneAsAFullDrawWould) 
     EXPECT_EQ(cleared, zoomed) << "the scene kept under the selection differs from its full draw";
     EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
   }
+}
+
+// The picture a pan kept and the scene samples a hover kept go back once frames stop using them;
+// the next hover makes its samples again and shows what a full draw shows.
+TEST_F(PanReuseWindow, FramesThatNeitherPanNorHighlightGiveTheKeptPicturesBack) {
+  ShellRuntime runtime(kTestdata / "peer-b/hatches_2.dxf", windowed_settings());
+  open(runtime);
+  if (HasFatalFailure()) return;
+  MainWindow* window = runtime.window();
+  QWidget* area = window->drawing_area();
+  const auto hover_at = [&](QPoint point, bool focus) {
+    move_pointer_to(runtime, area, point);
+    EXPECT_TRUE(wait_for([&] { return runtime.state().scene->focus_handle.has_value() == focus; }, 60s))
+        << (focus ? "nothing came under the pointer" : "the hover stayed");
+    return settle(runtime);
+  };
+  const QPoint middle(area->width() / 2, area->height() / 2);
+  move_pointer_to(runtime, area, middle);
+  settle(runtime);
+  QTest::mousePress(area, Qt::MiddleButton, {}, middle);
+  const std::uint64_t moved = pan_frames(window);
+  pan_to(runtime, middle + QPoint(30, 10));
+  QTest::mouseRelease(area, Qt::MiddleButton, {}, middle + QPoint(30, 10));
+  ASSERT_EQ(pan_frames(window), moved + 1) << "the pan drew in full";
+  const QImage panned = settle(runtime);
+  const QPoint away = empty_point(panned), over = drawn_point_near_middle(panned);
+  ASSERT_GE(away.x(), 0) << "no empty part";
+  ASSERT_GE(over.x(), 0) << "nothing drawn";
+  hover_at(away, false);
+  hover_at(over, true);
+  hover_at(away, false);
+  ASSERT_EQ(records_holding(window, &pipeline::ViewerPipelines::kept_texture), 1u);
+  ASSERT_EQ(records_holding(window, &pipeline::ViewerPipelines::scene_samples_texture), 1u);
+
+  // Wheel notches in and out about the empty point: frames that neither pan nor highlight.
+  for (int notch = 0; notch < 12; ++notch) {
+    const QPoint delta(0, notch % 2 == 0 ? 120 : -120);
+    QWheelEvent wheel(QPointF(away), QPointF(area->mapToGlobal(away)), QPoint(0, 0), delta, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+    settle(runtime);
+  }
+  EXPECT_EQ(records_holding(window, &pipeline::ViewerPipelines::kept_texture), 0u);
+  EXPECT_EQ(records_holding(window, &pipeline::ViewerPipelines::scene_samples_texture), 0u);
+
+  const QImage start = settle(runtime);
+  const QPoint again = drawn_point_near_middle(start);
+  ASSERT_GE(again.x(), 0) << "nothing drawn";
+  const std::uint64_t before = highlight_frames(window);
+  const QImage hovered = hover_at(again, true);
+  EXPECT_EQ(highlight_frames(window), before + 1) << "the hover drew the whole scene";
+  EXPECT_EQ(records_holding(window, &pipeline::ViewerPipelines::scene_samples_texture), 1u);
+  EXPECT_EQ(hover_at(away, false), start) << "the highlight stayed on screen";
+  ::setenv("VQS_HIGHLIGHT_REUSE", "0", 1);
+  const QImage full = hover_at(again, true);
+  ::unsetenv("VQS_HIGHLIGHT_REUSE");
+  EXPECT_NE(hovered, start) << "the hover showed no highlight";
+  EXPECT_EQ(hovered, full) << "the highlight over the samples made again differs from the full draw";
+  EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
 }
 
 }  // namespace

@@ -37,16 +37,78 @@ std::pair<std::int64_t, std::int64_t> row_range(const MetafileCanvas& canvas, fl
   return {first, end};
 }
 
-// Sets pixels round(max(from, clip x0, 0)) up to, excluding, round(min(to, clip x1, width)) of a row.
+// Sets `count` pixels from p on to one colour: one pixel written, then copied onto the rest in
+// doubling blocks.
+void fill_pixels(std::uint8_t* p, std::size_t count, std::uint32_t colour) {
+  if (count == 0) return;
+  const std::size_t bytes = count * 4;
+  std::memcpy(p, &colour, 4);
+  for (std::size_t done = 4; done < bytes; done *= 2) std::memcpy(p + done, p, std::min(done, bytes - done));
+}
+
+// Paints columns from..to of a row kept as runs, in place: the runs it covers become at most
+// three (what is left of the first and last and the painted one), joined with neighbours of the
+// same colour; false once the runs are more than kMaxRowRuns.
+bool paint_runs(std::vector<ColourRun>& runs, std::uint32_t width, std::uint32_t from, std::uint32_t to, std::uint32_t colour) {
+  if (runs.empty()) runs.push_back({width, kOpaqueWhite});
+  const auto ends_before = [](const ColourRun& run, std::uint32_t column) { return run.end <= column; };
+  // The runs holding columns from and to - 1.
+  auto first = static_cast<std::size_t>(std::lower_bound(runs.begin(), runs.end(), from, ends_before) - runs.begin());
+  auto last = static_cast<std::size_t>(std::lower_bound(runs.begin(), runs.end(), to - 1, ends_before) - runs.begin());
+  const std::uint32_t first_begin = first == 0 ? 0 : runs[first - 1].end;
+  const ColourRun left{from, runs[first].colour}, right = runs[last];
+  std::array<ColourRun, 3> pieces;
+  std::size_t count = 0;
+  if (first_begin < from && left.colour != colour) pieces[count++] = left;
+  else if (first_begin == from && first > 0 && runs[first - 1].colour == colour) --first;  // joins the run before
+  ColourRun painted{to, colour};
+  if (right.end > to && right.colour == colour) painted.end = right.end;
+  else if (right.end == to && last + 1 < runs.size() && runs[last + 1].colour == colour) painted.end = runs[++last].end;
+  pieces[count++] = painted;
+  if (right.end > to && right.colour != colour) pieces[count++] = right;
+  // runs[first..last] become the pieces.
+  const std::size_t replaced = last - first + 1;
+  if (count <= replaced) {
+    std::copy(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(count), runs.begin() + static_cast<std::ptrdiff_t>(first));
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(first + count), runs.begin() + static_cast<std::ptrdiff_t>(last + 1));
+  } else {
+    std::copy(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(replaced), runs.begin() + static_cast<std::ptrdiff_t>(first));
+    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(last + 1), pieces.begin() + static_cast<std::ptrdiff_t>(replaced),
+                pieces.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+  return runs.size() <= kMaxRowRuns;
+}
+
+// Writes a row kept as runs as `width` pixels.
+void runs_to_pixels(const std::vector<ColourRun>& runs, std::uint32_t width, std::uint8_t* dst) {
+  if (runs.empty()) {
+    std::memset(dst, 255, static_cast<std::size_t>(width) * 4);
+    return;
+  }
+  std::uint32_t begin = 0;
+  for (const ColourRun& run : runs) {
+    fill_pixels(dst + static_cast<std::size_t>(begin) * 4, run.end - begin, run.colour);
+    begin = run.end;
+  }
+}
+
+// Sets pixels round(max(from, clip x0, 0)) up to, excluding, round(min(to, clip x1, width)) of a row;
+// a span over the whole width makes the row one run.
 void fill_span(MetafileCanvas& canvas, std::int64_t row, float from, float to, std::uint32_t colour) {
   const std::int64_t x0 = saturate_cast<std::int64_t>(std::round(std::max({from, canvas.clip[0], 0.0f})));
   const std::int64_t x1 = saturate_cast<std::int64_t>(std::round(std::min({to, canvas.clip[2], static_cast<float>(canvas.width)})));
   if (x1 <= x0 || !spend(canvas, static_cast<std::uint64_t>(x1 - x0))) return;
-  std::uint8_t* p = canvas_row_to_draw(canvas, static_cast<std::uint32_t>(row)) + static_cast<std::size_t>(x0) * 4;
-  // One pixel written, then copied onto the rest in doubling blocks.
-  const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
-  std::memcpy(p, &colour, 4);
-  for (std::size_t done = 4; done < bytes; done *= 2) std::memcpy(p + done, p, std::min(done, bytes - done));
+  CanvasRow& r = canvas.rows[static_cast<std::size_t>(row)];
+  if (x0 == 0 && x1 == canvas.width) {
+    r.pixels = {};
+    r.runs.assign(1, ColourRun{canvas.width, colour});
+    return;
+  }
+  if (r.pixels.empty() &&
+      paint_runs(r.runs, canvas.width, static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(x1), colour))
+    return;
+  fill_pixels(canvas_row_to_draw(canvas, static_cast<std::uint32_t>(row)) + static_cast<std::size_t>(x0) * 4,
+              static_cast<std::size_t>(x1 - x0), colour);
 }
 
 float crossing(const Edge& e, float y) { return e.xa + (e.xb - e.xa) * (y - e.ya) / (e.yb - e.ya); }
@@ -63,14 +125,13 @@ MetafileCanvas make_canvas(std::uint32_t width, std::uint32_t height) {
 }
 
 std::uint8_t* canvas_row_to_draw(MetafileCanvas& canvas, std::uint32_t y) {
-  std::vector<std::uint8_t>& row = canvas.rows[y];
-  if (row.empty()) row.assign(static_cast<std::size_t>(canvas.width) * 4, 255);
-  return row.data();
-}
-
-const std::uint8_t* drawn_canvas_row(const MetafileCanvas& canvas, std::uint32_t y) {
-  const std::vector<std::uint8_t>& row = canvas.rows[y];
-  return row.empty() ? nullptr : row.data();
+  CanvasRow& row = canvas.rows[y];
+  if (row.pixels.empty()) {
+    row.pixels.resize(static_cast<std::size_t>(canvas.width) * 4);
+    runs_to_pixels(row.runs, canvas.width, row.pixels.data());
+    row.runs = {};
+  }
+  return row.pixels.data();
 }
 
 void fill_polygon(MetafileCanvas& canvas, std::span<const Ring> rings, std::uint32_t colour) {
@@ -227,59 +288,105 @@ void average_two_rows(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t
 
 }  // namespace
 
+namespace {
+
+// Each channel of four pixels summed and divided by four, as the two-row reduction does.
+std::uint32_t average_of_four(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  std::uint32_t out = 0;
+  for (std::uint32_t shift = 0; shift < 32; shift += 8)
+    out |= (((a >> shift) & 0xFFu) + ((b >> shift) & 0xFFu) + ((c >> shift) & 0xFFu) + ((d >> shift) & 0xFFu)) / 4 << shift;
+  return out;
+}
+
+// One output row from two canvas rows kept as runs (none empty), a stretch of one colour pair at a
+// time: output pixels within a stretch are one average, and a pixel across the boundary of two
+// stretches (one at an odd column) averages the colours on both sides. The output starts white.
+void average_two_run_rows(const std::vector<ColourRun>& top, const std::vector<ColourRun>& bottom, std::uint8_t* dst,
+                          std::uint32_t out_width) {
+  const std::uint32_t columns = out_width * 2;
+  std::size_t i = 0, j = 0;
+  std::uint32_t begin = 0, left_top = 0, left_bottom = 0;
+  while (begin < columns) {
+    const std::uint32_t end = std::min({top[i].end, bottom[j].end, columns});
+    const std::uint32_t t = top[i].colour, b = bottom[j].colour;
+    if (begin % 2 == 1) {
+      const std::uint32_t pixel = average_of_four(left_top, left_bottom, t, b);
+      std::memcpy(dst + static_cast<std::size_t>(begin / 2) * 4, &pixel, 4);
+    }
+    const std::uint32_t first = (begin + 1) / 2, last = end / 2;
+    const std::uint32_t pixel = average_of_four(t, t, b, b);
+    if (first < last && pixel != kOpaqueWhite) fill_pixels(dst + static_cast<std::size_t>(first) * 4, last - first, pixel);
+    left_top = t;
+    left_bottom = b;
+    begin = end;
+    if (top[i].end == end) ++i;
+    if (bottom[j].end == end) ++j;
+  }
+}
+
+bool same_rows(const CanvasRow& a, const CanvasRow& b, const std::vector<ColourRun>& white) {
+  return a.pixels == b.pixels && (a.runs.empty() ? white : a.runs) == (b.runs.empty() ? white : b.runs);
+}
+
+}  // namespace
+
 RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
   RgbaRaster out;
   const std::size_t row_bytes = static_cast<std::size_t>(canvas.width) * 4;
-  const std::vector<std::uint8_t> white_row(row_bytes, 255);
-  auto canvas_row = [&](std::uint32_t y) {
-    const std::uint8_t* row = drawn_canvas_row(canvas, y);
-    return row ? row : white_row.data();
+  const std::vector<ColourRun> white{ColourRun{canvas.width, kOpaqueWhite}};
+  // Pixels of rows kept as runs, made where a block reads them pixel by pixel; one per row of a block.
+  std::vector<std::vector<std::uint8_t>> made(std::max<std::uint32_t>(k, 1));
+  auto row_pixels = [&](std::uint32_t y, std::uint32_t slot) {
+    const CanvasRow& row = canvas.rows[y];
+    if (!row.pixels.empty()) return row.pixels.data();
+    made[slot].resize(row_bytes);
+    runs_to_pixels(row.runs, canvas.width, made[slot].data());
+    return static_cast<const std::uint8_t*>(made[slot].data());
   };
+  // The output starts white, and what averages to white is left as it is.
   if (k <= 1) {
     out.width = canvas.width;
     out.height = canvas.height;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    for (std::uint32_t y = 0; y < canvas.height; ++y) std::memcpy(out.pixels.data() + y * row_bytes, canvas_row(y), row_bytes);
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 255);
+    for (std::uint32_t y = 0; y < canvas.height; ++y) {
+      const CanvasRow& row = canvas.rows[y];
+      std::uint8_t* dst = out.pixels.data() + y * row_bytes;
+      if (!row.pixels.empty()) std::memcpy(dst, row.pixels.data(), row_bytes);
+      else if (!row.runs.empty()) runs_to_pixels(row.runs, canvas.width, dst);
+    }
     return out;
   }
   out.width = std::max<std::uint32_t>(1, canvas.width / k);
   out.height = std::max<std::uint32_t>(1, canvas.height / k);
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 255);
   const std::size_t out_row_bytes = static_cast<std::size_t>(out.width) * 4;
   const std::uint32_t rows = std::min(k, canvas.height), cols = std::min(k, canvas.width);
   std::vector<std::uint32_t> sums(static_cast<std::size_t>(out.width) * 4);
-  // Rows still all white average to white, found without summing their pixels.
-  auto white = [&](std::uint32_t y) {
-    for (std::uint32_t dy = 0; dy < rows; ++dy) {
-      const std::uint8_t* row = drawn_canvas_row(canvas, y * k + dy);
-      if (row && std::memcmp(row, white_row.data(), row_bytes) != 0) return false;
-    }
-    return true;
-  };
   // Rows the same as the ones before (a fill across the canvas) average to the same row.
   auto same_as_before = [&](std::uint32_t y) {
     if (y == 0) return false;
     for (std::uint32_t dy = 0; dy < rows; ++dy)
-      if (std::memcmp(canvas_row(y * k + dy), canvas_row((y - 1) * k + dy), row_bytes) != 0) return false;
+      if (!same_rows(canvas.rows[y * k + dy], canvas.rows[(y - 1) * k + dy], white)) return false;
     return true;
   };
   for (std::uint32_t y = 0; y < out.height; ++y) {
     std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * out_row_bytes;
-    if (white(y)) {
-      std::memset(dst, 255, out_row_bytes);
-      continue;
-    }
     if (same_as_before(y)) {
       std::memcpy(dst, dst - out_row_bytes, out_row_bytes);
       continue;
     }
     if (k == 2 && rows == 2 && cols == 2) {
-      average_two_rows(canvas_row(y * 2), canvas_row(y * 2 + 1), dst, out.width);
+      const CanvasRow& top = canvas.rows[y * 2];
+      const CanvasRow& bottom = canvas.rows[y * 2 + 1];
+      if (top.pixels.empty() && bottom.pixels.empty())
+        average_two_run_rows(top.runs.empty() ? white : top.runs, bottom.runs.empty() ? white : bottom.runs, dst, out.width);
+      else
+        average_two_rows(row_pixels(y * 2, 0), row_pixels(y * 2 + 1, 1), dst, out.width);
       continue;
     }
     std::fill(sums.begin(), sums.end(), 0u);
     for (std::uint32_t dy = 0; dy < rows; ++dy) {
-      const std::uint8_t* row = canvas_row(y * k + dy);
+      const std::uint8_t* row = row_pixels(y * k + dy, dy);
       for (std::uint32_t x = 0; x < out.width; ++x) {
         const std::uint8_t* block = row + static_cast<std::size_t>(x) * k * 4;
         std::uint32_t* sum = sums.data() + static_cast<std::size_t>(x) * 4;

@@ -25,27 +25,40 @@ using Ring = std::vector<CanvasPoint>;
 
 inline constexpr std::uint64_t kCanvasWorkBudget = std::uint64_t{1} << 31;
 
-// Rows are made, opaque white, when something first draws on them: most of a canvas is never drawn
-// on, and a canvas of a few thousand pixels a side costs nothing to start.
-struct MetafileCanvas {
-  std::vector<std::vector<std::uint8_t>> rows;  // height rows, each empty or 4 × width bytes
-  std::uint32_t width = 0, height = 0;
-  std::array<float, 4> clip{};  // x0, y0, x1, y1 in canvas pixels
-  std::uint64_t budget = kCanvasWorkBudget;
-};
-
 // Colours are u32 values whose bytes in memory are R, G, B, A.
 // A metafile colour reference (0x00BBGGRR), always opaque.
 inline std::uint32_t colour_from_reference(std::uint32_t reference) { return reference | 0xFF000000u; }
 inline constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 
+// A canvas row is kept as runs of one colour each while only fills draw on it: a fill changes the
+// runs it covers, not the pixels, so that a canvas of a few thousand pixels a side costs the edges
+// of what is drawn, not its area. A row becomes pixels when a picture draws on it or its runs grow
+// many (text, hatching), and one run again under a fill across the whole width.
+struct ColourRun {
+  std::uint32_t end = 0;  // the columns from the previous run's end up to this one (excluded)
+  std::uint32_t colour = kOpaqueWhite;
+  friend bool operator==(const ColourRun&, const ColourRun&) = default;
+};
+
+inline constexpr std::size_t kMaxRowRuns = 64;
+
+struct CanvasRow {
+  std::vector<ColourRun> runs;       // while pixels is empty: the row's runs, the last ending at the width; none is all white
+  std::vector<std::uint8_t> pixels;  // empty, or 4 × width bytes
+};
+
+struct MetafileCanvas {
+  std::vector<CanvasRow> rows;  // height rows
+  std::uint32_t width = 0, height = 0;
+  std::array<float, 4> clip{};  // x0, y0, x1, y1 in canvas pixels
+  std::uint64_t budget = kCanvasWorkBudget;
+};
+
 MetafileCanvas make_canvas(std::uint32_t width, std::uint32_t height);
 
-// Row y to draw on, made white on first use.
+// Row y's pixels to draw on, made from its runs on first use.
 std::uint8_t* canvas_row_to_draw(MetafileCanvas& canvas, std::uint32_t y);
-// Row y as drawn, or none when nothing drew on it (it is opaque white).
-const std::uint8_t* drawn_canvas_row(const MetafileCanvas& canvas, std::uint32_t y);
 
 void fill_polygon(MetafileCanvas& canvas, std::span<const Ring> rings, std::uint32_t colour);
 void stroke_polyline(MetafileCanvas& canvas, std::span<const CanvasPoint> points, float width, std::uint32_t colour);

@@ -6,17 +6,10 @@
 
 #include "scene/model/gdi/gdi_state.hpp"
 #include "scene/model/gdi/raster.hpp"
+#include "canvas_pixel.hpp"
 
 namespace vorn::scene::gdi {
 namespace {
-
-std::uint32_t canvas_pixel(const MetafileCanvas& c, int x, int y) {
-  const std::uint8_t* row = drawn_canvas_row(c, static_cast<std::uint32_t>(y));
-  if (!row) return kOpaqueWhite;
-  std::uint32_t v;
-  std::memcpy(&v, row + static_cast<std::size_t>(x) * 4, 4);
-  return v;
-}
 
 std::size_t canvas_count_colour(const MetafileCanvas& c, std::uint32_t colour) {
   std::size_t n = 0;
@@ -88,12 +81,11 @@ TEST(MetafileCanvas, PicturesBlendByAlphaAndMirror) {
   const std::uint8_t src[] = {200, 100, 0, 128, 10, 20, 30, 255};  // 2 × 1
   const ImageSource picture{2, 1, [&](std::uint32_t) { return std::span<const std::uint8_t>(src); }};
   draw_image(c, picture, 0, 0, 2, 1, 0, 0, 4, 2);
-  const std::uint8_t* p = drawn_canvas_row(c, 0);
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p[0], (200 * 128 + 255 * 127) / 255);
-  EXPECT_EQ(p[1], (100 * 128 + 255 * 127) / 255);
-  EXPECT_EQ(p[2], (0 * 128 + 255 * 127) / 255);
-  EXPECT_EQ(p[3], 255);
+  const std::uint32_t p = canvas_pixel(c, 0, 0);
+  EXPECT_EQ(p & 0xFFu, (200 * 128 + 255 * 127) / 255);
+  EXPECT_EQ(p >> 8 & 0xFFu, (100 * 128 + 255 * 127) / 255);
+  EXPECT_EQ(p >> 16 & 0xFFu, (0 * 128 + 255 * 127) / 255);
+  EXPECT_EQ(p >> 24, 255u);
   EXPECT_EQ(canvas_pixel(c, 3, 1), 0xFF1E140Au);
   // Right to left mirrors.
   MetafileCanvas m = make_canvas(4, 2);
@@ -138,12 +130,77 @@ TEST(MetafileCanvas, DownsamplingByTwoAveragesEveryChannel) {
       for (std::uint32_t ch = 0; ch < 4; ++ch) {
         unsigned sum = 0;
         for (std::uint32_t dy = 0; dy < 2; ++dy) {
-          const std::uint8_t* row = drawn_canvas_row(c, 2 * y + dy);
-          for (std::uint32_t dx = 0; dx < 2; ++dx) sum += row ? row[(2 * x + dx) * 4 + ch] : 255u;
+          for (std::uint32_t dx = 0; dx < 2; ++dx)
+            sum += canvas_pixel(c, static_cast<int>(2 * x + dx), static_cast<int>(2 * y + dy)) >> (8 * ch) & 0xFFu;
         }
         EXPECT_EQ(r.pixels[(y * r.width + x) * 4 + ch], sum / 4) << x << ", " << y << " channel " << ch;
       }
     }
+  }
+}
+
+TEST(MetafileCanvas, FillsChangeRunsOfOneColourUntilTheyAreMany) {
+  constexpr std::uint32_t kBlue = 0xFFFF0000;
+  MetafileCanvas c = make_canvas(100, 3);
+  fill_rect(c, 10, 0, 30, 1, kRed_canvas);
+  EXPECT_TRUE(c.rows[0].pixels.empty());
+  EXPECT_EQ(c.rows[0].runs, (std::vector<ColourRun>{{10, kOpaqueWhite}, {30, kRed_canvas}, {100, kOpaqueWhite}}));
+  // A span of the colour beside it joins it; one across the whole width leaves one run.
+  fill_rect(c, 30, 0, 40, 1, kRed_canvas);
+  EXPECT_EQ(c.rows[0].runs, (std::vector<ColourRun>{{10, kOpaqueWhite}, {40, kRed_canvas}, {100, kOpaqueWhite}}));
+  fill_rect(c, 0, 1, 100, 2, kRed_canvas);
+  fill_rect(c, 40, 1, 50, 2, kBlue);
+  EXPECT_EQ(canvas_pixel(c, 39, 1), kRed_canvas);
+  EXPECT_EQ(canvas_pixel(c, 40, 1), kBlue);
+  EXPECT_EQ(canvas_pixel(c, 49, 1), kBlue);
+  EXPECT_EQ(canvas_pixel(c, 50, 1), kRed_canvas);
+  fill_rect(c, 0, 1, 100, 2, kOpaqueWhite);
+  EXPECT_EQ(c.rows[1].runs, (std::vector<ColourRun>{{100, kOpaqueWhite}}));
+  // Past kMaxRowRuns runs the row is pixels, with every span in place.
+  for (int x = 0; x < 98; x += 3) fill_rect(c, static_cast<float>(x), 2, static_cast<float>(x + 1), 3, kBlue);
+  EXPECT_FALSE(c.rows[2].pixels.empty());
+  EXPECT_TRUE(c.rows[2].runs.empty());
+  for (int x = 0; x < 100; ++x) EXPECT_EQ(canvas_pixel(c, x, 2), x % 3 == 0 && x < 98 ? kBlue : kOpaqueWhite) << x;
+  EXPECT_EQ(canvas_count_colour(c, kBlue), 33u);
+}
+
+// The reduction of a canvas drawn with spans, whole rows and pictures, against the average of its
+// pixels read one at a time: widths even and odd, factors two and three.
+TEST(MetafileCanvas, DownsamplingAveragesWhatTheRowsStoreAndTheirColours) {
+  for (const auto [width, height, k] : {std::array<std::uint32_t, 3>{64, 40, 2}, {63, 41, 2}, {65, 30, 3}, {3, 3, 2}}) {
+    MetafileCanvas c = make_canvas(width, height);
+    std::uint32_t seed = width * 31 + k;
+    auto next = [&](std::uint32_t range) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % range;
+    };
+    for (int shape = 0; shape < 60; ++shape) {
+      const std::uint32_t colour = 0xFF000000u | next(1u << 24);
+      const float y0 = static_cast<float>(next(height)), y1 = y0 + 1 + static_cast<float>(next(4));
+      if (shape % 7 == 0) {
+        fill_rect(c, 0, y0, static_cast<float>(width), y1, colour);  // whole rows
+      } else if (shape % 11 == 0) {
+        const std::uint8_t src[] = {10, 20, 30, 255, 200, 100, 0, 128, 0, 0, 0, 0};  // 3 × 1
+        const ImageSource picture{3, 1, [&](std::uint32_t) { return std::span<const std::uint8_t>(src); }};
+        const float x0 = static_cast<float>(next(width));
+        draw_image(c, picture, 0, 0, 3, 1, x0, y0, x0 + 1 + static_cast<float>(next(12)), y1);
+      } else {
+        const float x0 = static_cast<float>(next(width));
+        fill_rect(c, x0, y0, x0 + 1 + static_cast<float>(next(width / 2 + 1)), y1, colour);
+      }
+    }
+    const RgbaRaster r = downsample(c, k);
+    ASSERT_EQ(r.width, std::max(1u, width / k));
+    ASSERT_EQ(r.height, std::max(1u, height / k));
+    for (std::uint32_t y = 0; y < r.height; ++y)
+      for (std::uint32_t x = 0; x < r.width; ++x)
+        for (std::uint32_t ch = 0; ch < 4; ++ch) {
+          unsigned sum = 0;
+          for (std::uint32_t dy = 0; dy < std::min(k, height); ++dy)
+            for (std::uint32_t dx = 0; dx < std::min(k, width); ++dx)
+              sum += canvas_pixel(c, static_cast<int>(k * x + dx), static_cast<int>(k * y + dy)) >> (8 * ch) & 0xFFu;
+          ASSERT_EQ(r.pixels[(y * r.width + x) * 4 + ch], sum / (k * k)) << width << " wide: " << x << ", " << y;
+        }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "scene/model/gdi/metafile_text.hpp"
+#include "canvas_pixel.hpp"
 
 namespace vorn::scene::gdi {
 namespace {
@@ -39,11 +40,7 @@ class SquareFonts : public testing::Test {
     std::array<int, 4> box{1 << 30, 1 << 30, -1, -1};
     for (std::uint32_t y = 0; y < canvas_.height; ++y)
       for (std::uint32_t x = 0; x < canvas_.width; ++x) {
-        const std::uint8_t* row = drawn_canvas_row(canvas_, y);
-        if (!row) continue;
-        std::uint32_t v;
-        std::memcpy(&v, row + x * 4, 4);
-        if (v != kRed) continue;
+        if (canvas_pixel(canvas_, int(x), int(y)) != kRed) continue;
         box = {std::min(box[0], int(x)), std::min(box[1], int(y)), std::max(box[2], int(x) + 1), std::max(box[3], int(y) + 1)};
       }
     return box;

@@ -126,6 +126,19 @@ std::vector<std::vector<Point2d>> shuffled_polygon(std::size_t edges, std::uint3
   return runs;
 }
 
+// Two clusters of runs on a narrow upright strip, a million units apart: the grid of the ends is one
+// column whose rows, a few thousand, cover only the lower cluster, so that every end of the upper one
+// lies in the last row, beyond the grid's cells.
+std::vector<std::vector<Point2d>> strip_of_two_clusters(std::size_t runs_each) {
+  std::vector<std::vector<Point2d>> runs;
+  for (std::size_t i = 0; i < runs_each; ++i) {
+    const double t = static_cast<double>(i);
+    runs.push_back({{0, t / static_cast<double>(runs_each)}, {1e-3, (t + 0.5) / static_cast<double>(runs_each)}});
+    runs.push_back({{0, 1e6 + t}, {1e-3, 1e6 + t + 0.5}});
+  }
+  return runs;
+}
+
 TEST(HatchModel, ChainingFindsTheRunsTheFullScanFinds) {
   struct Case {
     const char* what;
@@ -141,6 +154,7 @@ TEST(HatchModel, ChainingFindsTheRunsTheFullScanFinds) {
       {"on a line", {{{0, 0}, {1, 0}}, {{3, 0}, {2, 0}}, {{1, 0}, {2, 0}}, {{4, 0}, {3, 0}}}},
       {"far apart", {{{0, 0}, {1, 0}}, {{1e9, 1e9}, {1e9 + 1, 1e9}}, {{-1e9, 5}, {-1e9, 6}}, {{2, 0}, {3, 0}}}},
       {"one run", {{{0, 0}, {1, 1}, {2, 0}}}},
+      {"two clusters far apart on a narrow strip", strip_of_two_clusters(40)},
       {"two polygons far apart along a line", [] {
          auto runs = shuffled_polygon(400, 3);
          for (auto run : shuffled_polygon(400, 4)) {
@@ -164,6 +178,18 @@ TEST(HatchModel, ALoopOfTwentyThousandEdgesChainsQuickly) {
   EXPECT_NEAR(loop.front().x, loop.back().x, 1e-9);
   EXPECT_NEAR(loop.front().y, loop.back().y, 1e-9);
   EXPECT_LT(seconds, 1.0) << seconds << " s";
+}
+
+// A search walks the rings of cells outward until one lies farther than the best end so far; in a
+// grid of one column it steps only through the cells there are, not through both sides of every
+// ring, which a grid thousands of rows tall made a few seconds under the sanitizers.
+TEST(HatchModel, AStripOfTwoFarClustersChainsQuickly) {
+  const auto runs = strip_of_two_clusters(600);
+  const auto start = std::chrono::steady_clock::now();
+  const auto chain = chain_point_runs(runs);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(chain.size(), 4u * 600u);
+  EXPECT_LT(seconds, 0.5) << seconds << " s";
 }
 
 TEST(HatchModel, DenseRunsAreThinned) {

@@ -212,11 +212,21 @@ struct AcisData {
   // 1 by default; the DXF reader and writer code the ACIS text when it is 1, ACDSDATA sets 2.
   std::uint8_t format_version = 1;
 
+  // The SAT text as a DWG record held it: its bytes in the record's coding, with the line ends and
+  // end marker they had, and the sizes of the blocks they came in. A DWG save writes them again
+  // while `sat_text` is still what they read as. They hold nothing the text does not, so two
+  // payloads compare without them.
+  std::vector<std::uint8_t> record_sat_bytes;
+  std::vector<std::uint32_t> record_sat_block_sizes;
+
   std::optional<AcisModel> model() const;
   std::optional<Vector3> point_centre() const;
   std::optional<Vector3> body_translation() const;
 
-  bool operator==(const AcisData&) const = default;
+  bool operator==(const AcisData& other) const {
+    return sat_text == other.sat_text && sab_bytes == other.sab_bytes && binary == other.binary &&
+           format_version == other.format_version;
+  }
 };
 
 // SAT text.

@@ -88,6 +88,9 @@ struct CellContent {
   std::optional<Handle> block_handle;
   std::optional<Handle> field_handle;
   ContentFormat format;
+  // DWG from AC1024: the record held a content format, which a save writes even when its values
+  // are the default ones.
+  bool format_stored = false;
 
   bool operator==(const CellContent&) const = default;
 };
@@ -158,6 +161,9 @@ struct TableCell {
   std::int32_t number = 0;
   std::int32_t second_number = 0;
   bool has_linked_data = false;
+  // DWG from AC1024: the record held the cell's geometry block (other programs write one for every
+  // cell, also an empty one), which a save writes again.
+  bool geometry_stored = false;
   std::uint16_t content_layout = 1;  // 2 when a content has kind 4
   // Values of the ACAD_TABLE entity form of a cell.
   std::uint8_t cell_type = 1;        // DXF 171: 1 text, 2 block

@@ -215,6 +215,58 @@ TEST(NewFrameSet, AWarmSlotIdleForMoreThanEightFramesGivesItsTargetsBack) {
   EXPECT_EQ(hidden.depth_texture->width(), 640u);
 }
 
+// A shown viewport gives back the picture its last pan kept and the scene samples its last highlight
+// kept once more than eight frames drew its content without them; a use starts the count again,
+// repaints of an unchanged picture do not count, and neither goes while the prepared frame still
+// copies from it.
+TEST(NewFrameSet, AShownViewportGivesBackTheKeptPictureAndSamplesItNoLongerUses) {
+  MemoryDevice device;
+  ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+  const std::vector<std::uint64_t> shown{10};
+  ViewerPipelines& r = *renderer.slot(renderer.new_frame_set(device, shown)[0]);
+  ViewerRenderer::resize_targets(r, device, 640, 480);
+  ViewerRenderer::keep_picture(r, device);
+  ViewerRenderer::ensure_scene_samples(r, device);
+  r.scene_samples = SceneSamples::Kept;
+  for (int frame = 1; frame <= 4; ++frame) renderer.new_frame_set(device, shown);
+  ViewerRenderer::keep_picture(r, device);  // a pan and a highlight frame: the counts start again
+  ViewerRenderer::ensure_scene_samples(r, device);
+  for (int frame = 1; frame <= 4; ++frame) renderer.new_frame_set(device, shown);
+  // Repaints of the unchanged picture do not count.
+  r.flags.content_unchanged = true;
+  for (int frame = 1; frame <= 20; ++frame) renderer.new_frame_set(device, shown);
+  r.flags.content_unchanged = false;
+  for (int frame = 1; frame <= 4; ++frame) renderer.new_frame_set(device, shown);
+  ASSERT_TRUE(r.kept_texture);
+  ASSERT_TRUE(r.scene_samples_texture);
+  // The prepared frame still moves the kept picture and puts the samples back: both stay.
+  r.draw.pan = PanFrame{4, 0, {}};
+  r.flags.scene_samples_step = SceneSamplesStep::Restore;
+  renderer.new_frame_set(device, shown);
+  EXPECT_TRUE(r.kept_texture);
+  EXPECT_TRUE(r.scene_samples_texture);
+  EXPECT_EQ(r.scene_samples, SceneSamples::Kept);
+  r.draw.pan.reset();
+  r.flags.scene_samples_step = SceneSamplesStep::None;
+  renderer.new_frame_set(device, shown);
+  EXPECT_FALSE(r.kept_texture);
+  EXPECT_FALSE(r.kept_blit_bind_group);
+  EXPECT_FALSE(r.scene_samples_texture);
+  EXPECT_EQ(r.scene_samples, SceneSamples::None) << "a highlight frame would restore samples no longer kept";
+  // The targets and the picture on screen stay; the next pan and highlight make theirs again.
+  EXPECT_EQ(r.allocated, (TargetSize{640, 480}));
+  EXPECT_TRUE(r.resolve_texture);
+  ViewerRenderer::keep_picture(r, device);
+  ViewerRenderer::ensure_scene_samples(r, device);
+  EXPECT_EQ(r.kept_texture->width(), 640u);
+  EXPECT_EQ(r.scene_samples_texture->height(), 480u);
+  // Samples the multisampled target still holds stay where they are when their texture goes.
+  r.scene_samples = SceneSamples::InTarget;
+  for (int frame = 1; frame <= 9; ++frame) renderer.new_frame_set(device, shown);
+  EXPECT_FALSE(r.scene_samples_texture);
+  EXPECT_EQ(r.scene_samples, SceneSamples::InTarget);
+}
+
 TEST(NewFrameSet, IdleSlotsBeyond32AreReleased) {
   MemoryDevice device;
   ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);

@@ -128,12 +128,14 @@ TableCell convert_content_cell(DwgTableCell in, const TableNameMaps& names) {
     for (DwgContentAttribute& a : c.attributes)
       content.attributes.push_back(ContentAttribute{std::move(a.value), a.definition, a.further_value});
     if (c.format) content.format = convert_content_format(*c.format, names);
+    content.format_stored = c.format.has_value();
     if (c.geometry) out.geometry.push_back(convert_geometry(*c.geometry));
     out.contents.push_back(std::move(content));
   }
   out.geometry_count = static_cast<std::uint32_t>(out.geometry.size());
   if (in.style) out.format = convert_cell_style(*in.style, names);
   out.second_number = in.style_id;
+  out.geometry_stored = in.geometry.has_value();
   if (in.geometry) {
     out.linked_d = in.geometry->flags;
     out.value_40 = in.geometry->first_value;

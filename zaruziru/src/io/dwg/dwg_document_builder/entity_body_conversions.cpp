@@ -282,6 +282,8 @@ ModelerGeometry convert_modeler_geometry(DwgModelerGeometryData in) {
   ModelerGeometry m;
   m.acis.binary = in.binary;
   m.acis.sat_text = std::move(in.sat_text);
+  m.acis.record_sat_bytes = std::move(in.sat_record_bytes);
+  m.acis.record_sat_block_sizes = std::move(in.sat_block_sizes);
   m.acis.sab_bytes = std::move(in.sab_bytes);
   m.acis.format_version = static_cast<std::uint8_t>(in.format_version);
   m.acis_empty = in.empty;

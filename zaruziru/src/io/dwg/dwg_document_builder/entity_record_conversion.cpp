@@ -63,6 +63,7 @@ CommonEntityData convert_common_entity_data(const DwgEntityCommon& raw, const Ta
   }
   c.color = raw.color;
   c.transparency = raw.transparency;
+  c.transparency_kind = raw.transparency_kind;
   c.invisible = raw.invisible;
   c.linetype_scale = raw.linetype_scale;
   c.has_ds_data = raw.has_ds_data;

@@ -152,11 +152,14 @@ TableStyle convert_table_style(const DwgTableStyle& in, const TableNameMaps& nam
   out.data_cells = convert_row_cell_style(in.rows[0], names);
   out.header_cells = convert_row_cell_style(in.rows[1], names);
   out.title_cells = convert_row_cell_style(in.rows[2], names);
-  out.aux_byte = in.unnamed_byte;
-  out.aux_value_1 = in.first_unnamed_value;
-  out.aux_value_2 = in.second_unnamed_value;
-  out.aux_handle = in.template_handle;
-  if (in.table_cell_style) out.cell_style = convert_map_cell_style(*in.table_cell_style);
+  // The record holds these with its table cell style, from AC1024.
+  if (in.table_cell_style) {
+    out.aux_byte = in.unnamed_byte;
+    out.aux_value_1 = in.first_unnamed_value;
+    out.aux_value_2 = in.second_unnamed_value;
+    out.aux_handle = in.template_handle;
+    out.cell_style = convert_map_cell_style(*in.table_cell_style);
+  }
   out.cell_styles.reserve(in.cell_styles.size());
   for (const DwgTableStyleCell& cell : in.cell_styles)
     out.cell_styles.push_back(NumberedCellStyle{cell.id, convert_map_cell_style(cell.style)});

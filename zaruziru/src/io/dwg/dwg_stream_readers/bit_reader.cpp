@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "document/unicode_text.hpp"
+#include "entities/common_entity_data.hpp"
 
 namespace zaruziru {
 
@@ -409,6 +410,7 @@ EntityColor BitReader::read_entity_color() {
   if (f & 0x2000) {
     const std::uint32_t t = read_bit_long();
     if ((t >> 25) == 1) result.transparency = static_cast<std::uint8_t>(255 - (t & 0xFF));
+    result.transparency_kind = transparency_kind_from_dxf(static_cast<std::int32_t>(t));
   }
   result.has_color_handle = (f & 0x4000) != 0;
   return result;

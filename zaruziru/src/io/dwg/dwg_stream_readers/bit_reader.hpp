@@ -22,10 +22,12 @@ struct HandleReference {
   bool operator==(const HandleReference&) const = default;
 };
 
-// Entity colour (ENC): colour, transparency byte (0 when absent) and whether a colour handle follows.
+// Entity colour (ENC): colour, transparency byte (0 when absent), the form the transparency is given
+// in (a transparency_kind value, unset when absent) and whether a colour handle follows.
 struct EntityColor {
   Color color;
   std::uint8_t transparency = 0;
+  std::uint8_t transparency_kind = 0;
   bool has_color_handle = false;
 
   bool operator==(const EntityColor&) const = default;

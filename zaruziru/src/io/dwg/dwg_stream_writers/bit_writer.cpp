@@ -141,12 +141,39 @@ void BitWriter::write_byte(std::uint8_t value) {
 }
 
 void BitWriter::write_bytes(std::span<const std::uint8_t> bytes) {
-  if (bit_pos_ == 0 && byte_pos_ == buffer_.size()) {
+  if (byte_pos_ != buffer_.size()) {
+    for (std::uint8_t b : bytes) write_byte(b);
+    return;
+  }
+  if (bit_pos_ == 0) {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     byte_pos_ += bytes.size();
     return;
   }
-  for (std::uint8_t b : bytes) write_byte(b);
+  // At the end of the buffer and between bytes: each byte completes the partial one and leaves its
+  // low bits as the next, as write_byte does, appended in one step.
+  const std::size_t at = buffer_.size();
+  buffer_.resize(at + bytes.size());
+  std::uint8_t* out = buffer_.data() + at;
+  std::uint8_t pending = pending_;
+  const unsigned shift = bit_pos_;
+  for (std::uint8_t b : bytes) {
+    *out++ = static_cast<std::uint8_t>(pending | (b >> shift));
+    pending = static_cast<std::uint8_t>(b << (8 - shift));
+  }
+  pending_ = pending;
+  byte_pos_ += bytes.size();
+}
+
+void BitWriter::write_utf16_units(std::u16string_view units) {
+  // Little-endian units as bytes, written at once.
+  thread_local std::vector<std::uint8_t> bytes;
+  bytes.resize(units.size() * 2);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    bytes[2 * i] = static_cast<std::uint8_t>(units[i]);
+    bytes[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
+  }
+  write_bytes(bytes);
 }
 
 void BitWriter::write_raw_short(std::uint16_t value) {
@@ -339,12 +366,12 @@ void BitWriter::write_enc_color(const Color& color) {
   write_byte(0);
 }
 
-void BitWriter::write_entity_color(const Color& color, std::uint8_t transparency, bool book) {
+void BitWriter::write_entity_color(const Color& color, std::optional<std::uint32_t> transparency, bool book) {
   if (family_ < 2) {
     write_bit_short(dwg_color_number(color));
     return;
   }
-  const std::uint16_t transparent = transparency != 0 ? 0x2000 : 0;
+  const std::uint16_t transparent = transparency ? 0x2000 : 0;
   if (book) {
     write_bit_short(static_cast<std::int16_t>((dwg_color_number(color) + 0xC000) | transparent));
   } else if (color.is_rgb()) {
@@ -353,7 +380,7 @@ void BitWriter::write_entity_color(const Color& color, std::uint8_t transparency
   } else {
     write_bit_short(static_cast<std::int16_t>(static_cast<std::uint16_t>(dwg_color_number(color)) | transparent));
   }
-  if (transparency != 0) write_bit_long(static_cast<std::int32_t>(0x03000000u | (255u - transparency)));
+  if (transparency) write_bit_long(static_cast<std::int32_t>(*transparency));
 }
 
 std::string BitWriter::legacy_bytes(std::string_view text, bool& whole) {
@@ -398,7 +425,7 @@ bool BitWriter::write_variable_text(std::string_view text, bool counted_nul) {
   const std::string_view kept = cut_to_utf16_units(text, kMaxTextCount);
   const std::u16string units = to_utf16(kept);
   write_bit_short(static_cast<std::int16_t>(static_cast<std::uint16_t>(units.size())));
-  for (char16_t u : units) write_raw_short(u);
+  write_utf16_units(units);
   return kept.size() == text.size();
 }
 
@@ -406,7 +433,7 @@ bool BitWriter::write_unicode_text(std::string_view text) {
   const std::string_view kept = cut_to_utf16_units(text, kMaxTextCount - 1);
   const std::u16string units = to_utf16(kept);
   write_raw_short(static_cast<std::uint16_t>(units.size() + 1));
-  for (char16_t u : units) write_raw_short(u);
+  write_utf16_units(units);
   write_raw_short(0);
   return kept.size() == text.size();
 }
@@ -422,7 +449,7 @@ void BitWriter::write_value_text(std::string_view text) {
   }
   const std::u16string units = to_utf16(text);
   write_bit_long(static_cast<std::int32_t>(2 * units.size() + 2));
-  for (char16_t u : units) write_raw_short(u);
+  write_utf16_units(units);
   write_raw_short(0);
 }
 

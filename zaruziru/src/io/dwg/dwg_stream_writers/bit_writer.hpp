@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,8 +61,9 @@ class BitWriter {
   void write_thickness(double thickness);                 // BT
   void write_handle(std::uint8_t code, Handle value);     // H
   void write_handle_reference(Handle base, Handle target);  // H relative to a base (codes 6, 8, 10, 12)
-  // An owner reference as other programs write it: relative to the record's own handle when the
-  // distance is a smaller number than the owner's handle, else absolute (code 4).
+  // An owner reference, or an entity's link to its neighbour, as other programs write it: relative
+  // to the record's own handle when the distance is a smaller number than the target's handle, else
+  // absolute (code 4).
   void write_owner_reference(Handle base, Handle owner);
   void write_object_type(std::uint16_t type);             // OT
   // For the handle stream of a record: with `known`, a reference to a handle outside it is written
@@ -73,8 +75,9 @@ class BitWriter {
   }
   void write_cmc_color(const Color& color);               // CMC
   void write_enc_color(const Color& color);               // the true-colour form of CMC
-  // ENC: the colour of an entity with its transparency (0 none) and whether it names a colour book.
-  void write_entity_color(const Color& color, std::uint8_t transparency, bool book);
+  // ENC: the colour of an entity with its transparency value (none when the record gives none) and
+  // whether it names a colour book.
+  void write_entity_color(const Color& color, std::optional<std::uint32_t> transparency, bool book);
   // TV: before AC1021 in the code page (characters it lacks as "\U+XXXX"), from AC1021 UTF-16. Its
   // count is 16 bits: a longer text is cut at a character boundary (the result tells). With
   // `counted_nul`, a non-empty text before AC1021 ends with a NUL that its count includes.
@@ -106,6 +109,7 @@ class BitWriter {
 
  private:
   void store(std::uint8_t byte);
+  void write_utf16_units(std::u16string_view units);  // each unit as RS
   bool keeps_reference(Handle target);
   void complete_current_byte();
 

@@ -131,6 +131,7 @@ DwgEntityCommon DwgObjectReader::read_common_entity_data(const ObjectsSection& /
     const EntityColor color = data.read_entity_color();
     c.color = color.color;
     c.transparency = color.transparency;
+    c.transparency_kind = color.transparency_kind;
     if (version >= CadVersion::AC1018) c.color_handle = read_handle_when(*this, color.has_color_handle);
   }
   c.linetype_scale = data.read_bit_double();

@@ -64,6 +64,7 @@ struct DwgEntityCommon {
   std::optional<Handle> next_entity;
   Color color;
   std::uint8_t transparency = 0;
+  std::uint8_t transparency_kind = 0;  // a transparency_kind value
   std::optional<Handle> color_handle;
   double linetype_scale = 1.0;
   std::uint8_t material_flags = 0;

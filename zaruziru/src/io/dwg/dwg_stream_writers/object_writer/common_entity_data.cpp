@@ -30,6 +30,20 @@ std::uint8_t line_weight_to_dwg_index(LineWeight weight) {
   return dwg_line_weight_index(weight.value);
 }
 
+namespace {
+
+// The transparency value of an entity's colour, as DXF 440 gives it. The records of other programs
+// hold a value with the top byte 2, and one read so goes back so; a value the entity was given
+// without a form read from a file is written with the top byte 3.
+std::optional<std::uint32_t> entity_transparency_value(const CommonEntityData& common) {
+  const std::optional<std::int32_t> value = entity_transparency_to_dxf(common);
+  if (!value) return std::nullopt;
+  const auto bits = static_cast<std::uint32_t>(*value);
+  return common.transparency_kind == transparency_kind::kUnset ? bits | 0x01000000u : bits;
+}
+
+}  // namespace
+
 void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEntity& entity, Handle owner) {
   const Document& d = *document_;
   const CommonEntityData& c = entity.common;
@@ -58,9 +72,12 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   }
   if (family_ == 0) record_.reserve_size_field();
 
+  // Owner and links are named relative to the record's own handle where other programs do so
+  // (write_owner_reference); reactors stay absolute, as in their files.
+  const Handle written = state_.pending_rename.value_or(handle);
   const std::uint8_t mode = entity_owner_mode(owner);
   data.write_2bits(mode);
-  if (mode == 0) handles.write_handle(4, owner);
+  if (mode == 0) handles.write_owner_reference(written, owner);
   // A reactor that names no record of the file is left out.
   const auto known = [this](Handle r) { return names_record(r); };
   data.write_bit_long(static_cast<std::int32_t>(std::count_if(x.reactors.begin(), x.reactors.end(), known)));
@@ -101,14 +118,13 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
     }
   }
   if (family_ <= 1) {
-    const Handle written = state_.pending_rename.value_or(handle);
     const bool linked = state_.prev_entity && state_.next_entity && state_.prev_entity->value != 0 &&
                         state_.next_entity->value != 0 && state_.prev_entity->value + 1 == written.value &&
                         state_.next_entity->value == written.value + 1;
     data.write_bit(linked);
     if (!linked) {
-      handles.write_handle(4, state_.prev_entity.value_or(Handle{}));
-      handles.write_handle(4, state_.next_entity.value_or(Handle{}));
+      handles.write_owner_reference(written, state_.prev_entity.value_or(Handle{}));
+      handles.write_owner_reference(written, state_.next_entity.value_or(Handle{}));
     }
   }
 
@@ -117,7 +133,7 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   } else {
     const bool book = family_ >= 2 && x.color_book_handle && x.color_book_handle->value != 0 &&
                       object_is_writable(*x.color_book_handle);
-    data.write_entity_color(c.color, c.transparency, book);
+    data.write_entity_color(c.color, entity_transparency_value(c), book);
     if (book) write_queued_handle(5, *x.color_book_handle);
   }
   data.write_bit_double(c.linetype_scale);

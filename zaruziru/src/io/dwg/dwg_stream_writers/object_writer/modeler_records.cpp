@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 
 namespace zaruziru {
@@ -113,6 +114,26 @@ void write_sat_payload(BitWriter& d, std::string_view text) {
   d.write_bit_long(0);
 }
 
+// Whether the SAT bytes a record held can be written again: their blocks add up to them and they
+// still read as the payload's text.
+bool record_sat_blocks_usable(const AcisData& a) {
+  if (a.record_sat_bytes.empty() || a.record_sat_block_sizes.empty()) return false;
+  std::uint64_t total = 0;
+  for (std::uint32_t size : a.record_sat_block_sizes) total += size;
+  return total == a.record_sat_bytes.size() && decode_dwg_sat_bytes(a.record_sat_bytes) == a.sat_text;
+}
+
+// The SAT bytes as the record held them, in their blocks (BL size and the bytes each), then BL 0.
+void write_record_sat_blocks(BitWriter& d, const AcisData& a) {
+  std::size_t at = 0;
+  for (std::uint32_t size : a.record_sat_block_sizes) {
+    d.write_bit_long(static_cast<std::int32_t>(size));
+    d.write_bytes(std::span<const std::uint8_t>(a.record_sat_bytes).subspan(at, size));
+    at += size;
+  }
+  d.write_bit_long(0);
+}
+
 // The bit after the wireframe, then the further ACIS payload when the record has one.
 void write_trailing_block(DwgObjectWriter& w, const ModelerGeometry& m) {
   BitWriter& d = w.record().data;
@@ -158,6 +179,10 @@ void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
         }
         materials_written = true;
       }
+    } else if (record_sat_blocks_usable(a)) {
+      // Unchanged text goes back in the form its record held: line ends, end marker and blocks.
+      d.write_bit_short(kSatForm);
+      write_record_sat_blocks(d, a);
     } else {
       d.write_bit_short(kSatForm);
       std::string text = a.sat_text;
@@ -251,9 +276,10 @@ void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const Mo
   const std::uint16_t type = kind == EntityKind::Region ? kRegionType : kind == EntityKind::Body ? kBodyType : kSolid3DType;
   const Handle handle = entity.handle();
   const std::optional<std::vector<std::uint8_t>> sab = write_modeler_head(w, entity, m, type);
-  // The history handle: 3DSOLID from AC1021; BODY from AC1021 while its data is in the record.
+  // The history handle: 3DSOLID from AC1021; BODY from AC1021 while its data is in the record. The
+  // solid owns its history object, and real files name it as a hard owner.
   const bool history = w.family() >= 3 && (kind == EntityKind::Solid3D || (kind == EntityKind::Body && !sab));
-  if (history) w.record().handles.write_handle(4, m.history_handle.value_or(Handle{}));
+  if (history) w.record().handles.write_handle(3, m.history_handle.value_or(Handle{}));
   w.finish_record(handle);
 }
 

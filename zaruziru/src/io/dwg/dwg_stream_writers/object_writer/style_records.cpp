@@ -1,5 +1,9 @@
 // The style records: multiline, multileader and table styles.
 #include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "document/unicode_text.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
@@ -28,9 +32,17 @@ std::int16_t mline_linetype_index(const Document& d, std::string_view name) {
   return kByLayerLinetypeIndex;
 }
 
+// The text style of a row: its handle, else (a style read from a DXF file names it only) the style
+// of its name.
+Handle row_text_style(const Document& d, const TableCellStyle& row) {
+  if (!row.text_style_handle.is_null() || row.text_style_name.empty()) return row.text_style_handle;
+  const TextStyle* style = d.text_styles.get(row.text_style_name);
+  return style ? style->handle : Handle{};
+}
+
 void write_row_style(DwgObjectWriter& w, const TableCellStyle& row) {
   BitWriter& d = w.record().data;
-  w.record().handles.write_handle(5, row.text_style_handle);
+  w.record().handles.write_handle(5, row_text_style(w.document(), row));
   d.write_bit_double(row.text_height);
   d.write_bit_short(row.alignment);
   d.write_enc_color(row.text_color);
@@ -40,7 +52,7 @@ void write_row_style(DwgObjectWriter& w, const TableCellStyle& row) {
                                    TableCellStyle::Left, TableCellStyle::InsideVertical, TableCellStyle::Right}) {
     const TableCellBorder& border = row.borders[b];
     d.write_bit_short(border.line_weight.to_number());
-    d.write_bit(border.hidden);
+    d.write_bit(!border.hidden);  // set for a visible border
     d.write_enc_color(border.color);
   }
   if (w.family() == 3) {
@@ -50,32 +62,30 @@ void write_row_style(DwgObjectWriter& w, const TableCellStyle& row) {
   }
 }
 
-// The table's own cell style of a style that keeps none: built from the data row and the margins.
-void write_default_cell_style(DwgObjectWriter& w, const TableStyle& s) {
-  BitWriter& d = w.record().data;
-  const TableCellStyle& r = s.data_cells;
-  d.write_bit_long(5);
-  d.write_bit_short(1);
-  d.write_bit_long(0);
-  d.write_bit_long(0);
-  d.write_enc_color(r.fill_color);
-  d.write_bit_long(1);
-  d.write_bit_long(0);
-  d.write_bit_long(0);
-  d.write_bit_long(r.data_type);
-  d.write_bit_long(r.unit_type);
-  w.write_text(r.format, s.handle);
-  d.write_bit_double(0.0);
-  d.write_bit_double(1.0);
-  d.write_bit_long(r.alignment);
-  d.write_enc_color(r.text_color);
-  w.record().handles.write_handle(5, r.text_style_handle);
-  d.write_bit_double(r.text_height);
-  d.write_bit_short(1);
+// A row of a table style in the cell-style form of AC1024 and later, with the style's margins (and
+// three times each as the spacings) and one border for each of the six edges.
+MapCellStyle row_cell_style(const Document& d, const TableStyle& s, const TableCellStyle& row,
+                            std::string_view name, std::int32_t id, std::int32_t style_class) {
+  MapCellStyle c;
+  c.name = std::string(name);
+  c.style_id = id;
+  c.style_class = style_class;
+  c.cell_type = 5;
+  c.data_flags = 1;
+  // A cell style has no fill flag: a row without fill has no background colour.
+  c.background_color = row.fill_enabled ? row.fill_color : Color::none();
+  c.content_layout_flags = 1;
+  c.value_data_type = row.data_type;
+  c.value_unit_type = row.unit_type;
+  c.value_format = row.format;
+  c.content_alignment = row.alignment;
+  c.content_color = row.text_color;
+  c.text_style = row_text_style(d, row);
+  c.text_height = row.text_height;
+  c.extra_flags = 1;
   const double v = s.vertical_margin;
   const double h = s.horizontal_margin;
-  for (double m : {v, h, v, h, 3 * h, 3 * v}) d.write_bit_double(m);
-  d.write_bit_long(6);
+  c.margins = {v, h, v, h, 3 * h, 3 * v};
   constexpr std::array<std::pair<std::int32_t, TableCellStyle::Border>, 6> kEdges = {
       {{1, TableCellStyle::Top},
        {2, TableCellStyle::Right},
@@ -84,19 +94,30 @@ void write_default_cell_style(DwgObjectWriter& w, const TableStyle& s) {
        {16, TableCellStyle::InsideHorizontal},
        {32, TableCellStyle::InsideVertical}}};
   for (const auto& [edge, slot] : kEdges) {
-    const TableCellBorder& b = r.borders[slot];
-    d.write_bit_long(edge);
-    d.write_bit_long(b.value_32);
-    d.write_bit_long(b.value_16);
-    d.write_enc_color(b.color);
-    d.write_bit_long(b.line_weight.to_number());
-    w.record().handles.write_handle(5, Handle{});
-    d.write_bit_long(b.hidden ? 1 : 0);
-    d.write_bit_double(0.0);
+    const TableCellBorder& b = row.borders[slot];
+    MapGridFormat g;
+    g.edge = edge;
+    g.override_flags = b.value_32;
+    g.line_type = b.value_16;
+    g.color = b.color;
+    g.line_weight = b.line_weight;
+    g.hidden = b.hidden;
+    c.grid_formats.push_back(g);
   }
-  d.write_bit_long(4);
-  d.write_bit_long(2);
-  w.write_text("Table", s.handle);
+  return c;
+}
+
+// Other programs merge the cells of a title row across the table.
+constexpr std::int32_t kMergedTitleFlags = 0x8000;
+
+// The numbered cell styles of a style that keeps none: its three rows as the files of other
+// programs number and name them, so that each row kind keeps its own values.
+std::vector<NumberedCellStyle> row_cell_styles(const Document& d, const TableStyle& s) {
+  MapCellStyle title = row_cell_style(d, s, s.title_cells, "_TITLE", 1, 1);
+  title.merge_flags = kMergedTitleFlags;
+  return {NumberedCellStyle{1, std::move(title)},
+          NumberedCellStyle{2, row_cell_style(d, s, s.header_cells, "_HEADER", 2, 1)},
+          NumberedCellStyle{3, row_cell_style(d, s, s.data_cells, "_DATA", 3, 2)}};
 }
 
 }  // namespace
@@ -204,10 +225,15 @@ void write_table_style_body(DwgObjectWriter& w, const TableStyle& s) {
   d.write_bit_long(s.aux_value_1);
   d.write_bit_long(s.aux_value_2);
   w.record().handles.write_handle(3, s.aux_handle);
-  if (s.cell_style) write_map_cell_style(w, *s.cell_style, s.handle);
-  else write_default_cell_style(w, s);
-  d.write_bit_long(static_cast<std::int32_t>(s.cell_styles.size()));
-  for (const NumberedCellStyle& cell : s.cell_styles) {
+  // A style without cell styles (one made here, read from a DXF file or from a DWG file before
+  // AC1024) is written with those built from its rows.
+  const Document& doc = w.document();
+  write_map_cell_style(w, s.cell_style ? *s.cell_style : row_cell_style(doc, s, s.data_cells, "Table", 4, 2),
+                       s.handle);
+  const bool rows_only = !s.cell_style && s.cell_styles.empty();
+  const std::vector<NumberedCellStyle> numbered = rows_only ? row_cell_styles(doc, s) : s.cell_styles;
+  d.write_bit_long(static_cast<std::int32_t>(numbered.size()));
+  for (const NumberedCellStyle& cell : numbered) {
     d.write_bit_long(cell.id);
     write_map_cell_style(w, cell.style, s.handle);
   }

@@ -85,10 +85,15 @@ void write_border(DwgObjectWriter& w, std::uint32_t edge, const GridFormat& g) {
   d.write_bit_double(g.value_40);
 }
 
-void write_cell_style(DwgObjectWriter& w, const std::optional<TableFormatData>& style, Handle owner) {
+// The style type a cell style without data holds in the files of other programs: the kind of what
+// it belongs to.
+enum class StyleHolder : std::int32_t { Cell = 1, Row = 2, Column = 3, Table = 4 };
+
+void write_cell_style(DwgObjectWriter& w, const std::optional<TableFormatData>& style, Handle owner,
+                      StyleHolder holder) {
   BitWriter& d = w.record().data;
   if (!style) {
-    d.write_bit_long(0);
+    d.write_bit_long(static_cast<std::int32_t>(holder));
     d.write_bit_short(0);
     return;
   }
@@ -144,7 +149,7 @@ void write_content(DwgObjectWriter& w, const CellContent& c, Handle owner) {
     w.write_text(a.text, owner);
     d.write_bit_long(a.number);
   }
-  const bool format = format_differs_from_default(c.format);
+  const bool format = c.format_stored || format_differs_from_default(c.format);
   d.write_bit_short(format ? 1 : 0);
   if (format) write_content_format(w, c.format, owner);
 }
@@ -163,13 +168,13 @@ void write_content_cell(DwgObjectWriter& w, const TableCell& cell, Handle owner)
   }
   d.write_bit_long(static_cast<std::int32_t>(cell.contents.size()));
   for (const CellContent& c : cell.contents) write_content(w, c, owner);
-  write_cell_style(w, cell.format, owner);
+  write_cell_style(w, cell.format, owner, StyleHolder::Cell);
   d.write_bit_long(cell.second_number);
   // The geometry of the contents, else the one kept on the cell.
   std::vector<CellGeometry> geometries = cell.geometry;
   if (geometries.empty() && cell.first_geometry) geometries.push_back(*cell.first_geometry);
-  const bool has_geometry = !geometries.empty() || (cell.handle && cell.handle->value != 0) || cell.linked_d != 0 ||
-                            cell.value_40 != 0.0 || cell.value_41 != 0.0;
+  const bool has_geometry = cell.geometry_stored || !geometries.empty() || (cell.handle && cell.handle->value != 0) ||
+                            cell.linked_d != 0 || cell.value_40 != 0.0 || cell.value_41 != 0.0;
   d.write_bit_long(has_geometry ? 1 : 0);
   if (!has_geometry) return;
   d.write_bit_long(cell.linked_d);
@@ -359,7 +364,7 @@ void write_table_content(DwgObjectWriter& w, const TableEntity& t) {
   for (const TableColumn& c : t.columns) {
     w.write_text(c.name, owner);
     write_custom_items(w, c.number, c.custom_data, owner);
-    write_cell_style(w, c.format, owner);
+    write_cell_style(w, c.format, owner, StyleHolder::Column);
     d.write_bit_long(c.linked_number);
     d.write_bit_double(c.width);
   }
@@ -368,13 +373,13 @@ void write_table_content(DwgObjectWriter& w, const TableEntity& t) {
     d.write_bit_long(static_cast<std::int32_t>(r.cells.size()));
     for (const TableCell& cell : r.cells) write_content_cell(w, cell, owner);
     write_custom_items(w, r.number, r.custom_data, owner);
-    write_cell_style(w, r.format, owner);
+    write_cell_style(w, r.format, owner, StyleHolder::Row);
     d.write_bit_long(r.linked_number);
     d.write_bit_double(r.height);
   }
   d.write_bit_long(static_cast<std::int32_t>(t.linked_handles.size()));
   for (Handle field : t.linked_handles) h.write_handle(5, field);
-  write_cell_style(w, t.table_format, owner);
+  write_cell_style(w, t.table_format, owner, StyleHolder::Table);
   d.write_bit_long(static_cast<std::int32_t>(t.merged_ranges.size()));
   for (const MergedRange& m : t.merged_ranges)
     for (std::uint32_t v : m.values) d.write_bit_long(as_bl(v));

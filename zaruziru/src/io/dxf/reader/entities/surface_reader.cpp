@@ -43,6 +43,10 @@ struct SurfaceState {
   int counter_90 = 0;
   bool leading_taken = false;
   bool handle_350_read = false;
+  // A lofted surface: the entities embedded before its own values (cross sections, then guides,
+  // then the path, which the record does not tell apart), and whether those values have begun.
+  std::vector<EmbeddedSource> lofted_entities;
+  bool lofted_values_begun = false;
 };
 
 // The 90 counter of extruded and revolved surfaces: type, then the bit count (every later 90).
@@ -153,7 +157,27 @@ bool take_swept(SurfaceState& state, SweptSurfaceData& data, const DxfPair& pair
   }
 }
 
+// Before the lofted surface's own values, each embedded entity is a 90 with its type, a 90 with its
+// bit count and its bytes under 310; the 310 groups after them are handles.
+bool take_lofted_embedded(SurfaceState& state, const DxfPair& pair) {
+  if (state.lofted_values_begun) return false;
+  if (pair.raw_code == 90) {
+    if (state.counter_90 % 2 == 0) state.lofted_entities.push_back({static_cast<std::uint32_t>(int32_or_zero(pair)), 0, {}});
+    else state.lofted_entities.back().bit_count = bit_count_or_zero(pair);
+    ++state.counter_90;
+    return true;
+  }
+  if (pair.raw_code == 310 && !state.lofted_entities.empty()) {
+    append_lenient_hex_bytes(state.lofted_entities.back().bytes, pair.trimmed_text());
+    return true;
+  }
+  return false;
+}
+
 bool take_lofted(SurfaceState& state, LoftedSurfaceData& data, const DxfPair& pair) {
+  const bool own_subclass = state.subclass == "AcDbLoftedSurface";
+  if (own_subclass && take_lofted_embedded(state, pair)) return true;
+  if (own_subclass && pair.raw_code != 40) state.lofted_values_begun = true;
   switch (pair.raw_code) {
     case 40: state.matrices[0].push_back(real_or(pair)); return true;
     case 41: data.start_draft_angle = real_or(pair); return true;
@@ -228,6 +252,9 @@ void finish_source(SurfaceSource& target, EmbeddedSource& source, CadVersion ver
     return;
   }
   target.entity.reset(dwg::embedded_entity_pointer(std::move(*decoded)));
+  // The bytes as the record held them, the unused end of the last byte included; a save writes them
+  // back while the entity still encodes to them.
+  target.bytes_as_read = std::move(source.bytes);
 }
 
 void finish_kind(SurfaceState& state, Surface& surface, CadVersion version) {
@@ -261,6 +288,13 @@ void finish_kind(SurfaceState& state, Surface& surface, CadVersion version) {
           fill_matrix(data.second_path_entity_transform, state.matrices[3]);
         } else if constexpr (std::is_same_v<T, LoftedSurfaceData>) {
           fill_matrix(data.loft_entity_transform, state.matrices[0]);
+          // The record does not say which embedded entities are guides or the path: all are kept
+          // as cross sections, in their order.
+          for (EmbeddedSource& embedded : state.lofted_entities) {
+            SurfaceSource section;
+            finish_source(section, embedded, version);
+            if (section.entity || !section.bytes.empty()) data.cross_sections.push_back(std::move(section));
+          }
         } else if constexpr (std::is_same_v<T, NurbsSurfaceData>) {
           for (std::size_t i = 0; i < data.points.size(); ++i) data.points[i] = point_or(state.points[i], Vector3{});
         }

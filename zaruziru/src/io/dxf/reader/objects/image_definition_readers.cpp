@@ -33,6 +33,7 @@ CadResult<ImageDefinition> read_image_definition(DxfStreamReader& stream) {
   return read_definition(stream, ImageDefinition{}, [](ImageDefinition& def, const DxfPair& pair) {
     switch (pair.raw_code) {
       case 1: def.file_name = pair.value_text(); break;
+      case 90: set_int32(def.class_version, pair); break;
       case 10:
         if (pair.value.is_double()) def.size_pixels[0] = pixel_count(pair.value.real);
         break;
@@ -48,7 +49,9 @@ CadResult<ImageDefinition> read_image_definition(DxfStreamReader& stream) {
 }
 
 CadResult<ImageDefinitionReactor> read_image_definition_reactor(DxfStreamReader& stream) {
-  return read_definition(stream, ImageDefinitionReactor{}, [](ImageDefinitionReactor&, const DxfPair&) {});
+  return read_definition(stream, ImageDefinitionReactor{}, [](ImageDefinitionReactor& reactor, const DxfPair& pair) {
+    if (pair.raw_code == 90) set_int32(reactor.class_version, pair);
+  });
 }
 
 CadResult<RasterVariables> read_raster_variables(DxfStreamReader& stream) {

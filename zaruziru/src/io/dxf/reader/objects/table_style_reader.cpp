@@ -119,7 +119,9 @@ struct TableStyleReading {
   }
 
   TableStyle finish() && {
-    TableCellStyle* slots[] = {&style.data_cells, &style.header_cells, &style.title_cells};
+    // The groups come in the order of the DWG record: data, title, header (the cell style map an
+    // AC1024 file keeps beside the style names them so).
+    TableCellStyle* slots[] = {&style.data_cells, &style.title_cells, &style.header_cells};
     for (std::size_t i = 0; i < cell_styles.size(); ++i) *slots[i] = std::move(cell_styles[i]);
     style.raw_pairs = std::move(raw_pairs);
     return std::move(style);

@@ -1,9 +1,12 @@
 // VISUALSTYLE in its two layouts: settings by their own codes, or a counted property list.
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "io/dxf/reader/objects/object_reader.hpp"
 #include "io/dxf/reader/records/application_groups.hpp"
+#include "objects/visual_style_legacy_codes.hpp"
 
 namespace zaruziru::object_reading {
 
@@ -124,19 +127,19 @@ class VisualStyleReader {
   bool take_legacy(const DxfPair& pair) {
     const std::int32_t code = pair.raw_code;
     if (is_one_of(code, {40, 41, 42, 43, 45})) {
-      legacy(Value{real_or(pair, 0.0)});
+      legacy(code, Value{real_or(pair, 0.0)});
     } else if (code == 44) {
-      legacy(Value{int32_from_real(real_or(pair, 0.0))});
+      legacy(code, Value{int32_from_real(real_or(pair, 0.0))});
     } else if (is_one_of(code, {75, 78, 92, 93, 170, 173})) {
-      legacy(Value{int32_or_real(pair)});
+      legacy(code, Value{int32_or_real(pair)});
     } else if (is_one_of(code, {76, 77, 79, 171, 174, 175})) {
-      legacy(Value{int16_of(pair)});
+      legacy(code, Value{int16_of(pair)});
     } else if (code >= 63 && code <= 67) {
-      legacy(Value{index_color(pair)});
+      legacy(code, Value{index_color(pair)});
     } else if (code == 290) {
-      legacy(Value{flag_byte_of(pair)});
-    } else if (code == 420 || code == 421) {
-      // The true colour of the index colour before it (421 follows the 63 of the AC1024 layout).
+      legacy(code, Value{flag_byte_of(pair)});
+    } else if (code >= 420 && code <= 427) {
+      // The true colour of the index colour before it (421 follows 63, 425 follows 67).
       if (!legacy_.empty() && legacy_.back().value.kind() == Value::Kind::Colour)
         legacy_.back().value = Value{true_color(pair)};
     } else {
@@ -145,7 +148,23 @@ class VisualStyleReader {
     return true;
   }
 
-  void legacy(Value value) { legacy_.push_back(VisualStyleProperty{std::move(value), 1}); }
+  void legacy(std::int32_t code, Value value) {
+    legacy_.push_back(VisualStyleProperty{std::move(value), 1});
+    legacy_codes_.push_back(code);
+  }
+
+  // Files list the older settings in an order of their own (175 right after 75): each full set goes
+  // to the places the list keeps them in, by its code.
+  void place_legacy_by_code() {
+    if (legacy_.size() != kLegacyVisualStyleCodes.size()) return;
+    std::vector<std::optional<VisualStyleProperty>> placed(legacy_.size());
+    for (std::size_t i = 0; i < legacy_.size(); ++i) {
+      const auto slot = legacy_visual_style_slot(legacy_codes_[i]);
+      if (!slot || placed[*slot]) return;
+      placed[*slot] = std::move(legacy_[i]);
+    }
+    for (std::size_t i = 0; i < legacy_.size(); ++i) legacy_[i] = std::move(*placed[i]);
+  }
 
   CadResult<bool> take_general(const DxfPair& pair) {
     switch (pair.raw_code) {
@@ -227,9 +246,11 @@ class VisualStyleReader {
       if (auto v = int_at(7)) style_.edge_style_model = *v;
       if (auto v = int_at(8)) style_.edge_style = *v;
     } else if (!property_list_) {
+      place_legacy_by_code();
       properties = std::move(legacy_);
     }
     legacy_.clear();
+    legacy_codes_.clear();
   }
 
   DxfStreamReader& stream_;
@@ -237,6 +258,7 @@ class VisualStyleReader {
   VisualStyle style_;
   std::optional<Value> pending_;
   std::vector<VisualStyleProperty> legacy_;
+  std::vector<std::int32_t> legacy_codes_;
   std::int16_t declared_count_ = 0;
   bool type_seen_ = false;
   bool seen_177_ = false;

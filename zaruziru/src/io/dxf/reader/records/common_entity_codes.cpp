@@ -52,7 +52,10 @@ CadResult<bool> read_common_entity_code(DxfSectionReader& reader, const DxfPair&
       common.extra_mut().color_name = std::string(pair.value_text());
       return true;
     case 440:
-      if (auto v = pair.value.as_i32()) common.transparency = transparency_from_dxf(*v);
+      if (auto v = pair.value.as_i32()) {
+        common.transparency = transparency_from_dxf(*v);
+        common.transparency_kind = transparency_kind_from_dxf(*v);
+      }
       return true;
     case 1001: {
       reader.stream.push_back(pair);

@@ -557,6 +557,9 @@ CadResult<void> read_table(DxfSectionReader& reader, Document& document, const s
 
   std::optional<Handle> table_handle;
   std::optional<Handle> dictionary;
+  // The DIMSTYLE head's count (71) and the styles it names again (340).
+  Document::DimStyleTableCount listed_count{false, 0};
+  std::vector<Handle> listed;
   ExtendedDataTap tap(stream);
   DxfSectionReader head_reader(tap, reader.notes);
   for (;;) {
@@ -570,6 +573,10 @@ CadResult<void> read_table(DxfSectionReader& reader, Document& document, const s
     }
     if (p.raw_code == 5) {
       table_handle = parse_handle_text(p.value_text());
+    } else if (p.raw_code == 71) {
+      if (auto v = p.value.as_i16()) listed_count = {true, *v};
+    } else if (p.raw_code == 340) {
+      if (auto h = Handle::from_hex_digits(p.value_text())) listed.push_back(*h);
     } else if (p.raw_code == 102 && p.trimmed_text() == "{ACAD_XDICTIONARY") {
       auto found = read_xdictionary_handle(head_reader);
       if (!found) return std::unexpected(std::move(found.error()));
@@ -583,6 +590,10 @@ CadResult<void> read_table(DxfSectionReader& reader, Document& document, const s
   }
 
   if (!row) return skip_to_endtab(stream);
+  if (row->kind == TableKind::DimStyle) {
+    document.dxf_dim_style_count = listed_count;
+    document.dim_style_control_handles = std::move(listed);
+  }
   switch (row->kind) {
     case TableKind::AppId: return read_app_id_table(reader, document);
     case TableKind::Ucs: return read_ucs_table(reader, document);

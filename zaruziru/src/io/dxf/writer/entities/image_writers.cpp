@@ -16,6 +16,15 @@ void write_clip_points(DxfStreamWriter& w, std::int32_t code, const std::vector<
   for (const Vector2& p : points) w.write_point2(code, p);
 }
 
+// The clip boundary of an image or a wipeout: a polygon (type 2) ends on its first point, as real
+// files write it, while the stored one (a DWG read) may leave it open.
+void write_image_clip(DxfStreamWriter& w, std::int16_t boundary_type, const std::vector<Vector2>& points) {
+  const bool close = boundary_type == 2 && points.size() >= 3 && !(points.front() == points.back());
+  w.write_i32(91, static_cast<std::int32_t>(std::min<std::size_t>(points.size() + (close ? 1 : 0), INT_MAX)));
+  for (const Vector2& p : points) w.write_point2(14, p);
+  if (close) w.write_point2(14, points.front());
+}
+
 }  // namespace
 
 void write_entity_record(DxfSectionWriter& s, const RasterImage& e, Handle owner) {
@@ -36,8 +45,7 @@ void write_entity_record(DxfSectionWriter& s, const RasterImage& e, Handle owner
   w.write_byte(283, e.fade);
   if (e.image_def_reactor_handle) w.write_handle(360, *e.image_def_reactor_handle);
   w.write_i16(71, e.clip_boundary_type);
-  w.write_i32(91, static_cast<std::int32_t>(e.clip_boundary.size()));
-  for (const Vector2& p : e.clip_boundary) w.write_point2(14, p);
+  write_image_clip(w, e.clip_boundary_type, e.clip_boundary);
   if (e.clip_mode) note_partly_written(s, e, "written without its inverted clip (the clip keeps the inside)");
 }
 
@@ -56,7 +64,7 @@ void write_entity_record(DxfSectionWriter& s, const Wipeout& e, Handle owner) {
   w.write_byte(282, e.contrast);
   w.write_byte(283, e.fade);
   w.write_i16(71, e.clip_boundary_type);
-  write_clip_points(w, 14, e.clip_boundary);
+  write_image_clip(w, e.clip_boundary_type, e.clip_boundary);
 }
 
 void write_entity_record(DxfSectionWriter& s, const Underlay& e, Handle owner) {

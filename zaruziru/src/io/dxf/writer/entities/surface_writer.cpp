@@ -48,6 +48,11 @@ class SurfaceWriter {
   void write_kind(const LoftedSurfaceData& d) {
     w_.write_string(100, "AcDbLoftedSurface");
     write_matrix(40, d.loft_entity_transform);
+    // The entities the surface was lofted through, as records before AC1021 embed them; the path
+    // only when there is one.
+    for (const SurfaceSource& section : d.cross_sections) write_embedded(90, section);
+    for (const SurfaceSource& guide : d.guides) write_embedded(90, guide);
+    if (d.path_entity.entity || !d.path_entity.bytes.empty()) write_embedded(90, d.path_entity);
     w_.write_i16(70, static_cast<std::int16_t>(d.lofting_type));
     w_.write_double(41, d.start_draft_angle);
     w_.write_double(42, d.end_draft_angle);

@@ -22,10 +22,11 @@ void write_object_record(ObjectSection& o, const ImageDefinitionReactor& reactor
   DxfStreamWriter& w = o.w;
   o.head("IMAGEDEF_REACTOR", reactor, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbRasterImageDefReactor");
-  w.write_i32(90, 2);
-  // The reader takes the last group 330 for the owner; a reactor read from DXF holds its image as
-  // its owner and no image handle of its own.
-  if (!reactor.image_handle.is_null()) w.write_handle(330, reactor.image_handle);
+  w.write_i32(90, reactor.class_version);
+  // The image. A reactor read from DXF (whose reader takes the last group 330 for the owner) or from
+  // DWG holds its image as its owner and no image handle of its own.
+  const Handle image = reactor.image_handle.is_null() ? reactor.owner_handle : reactor.image_handle;
+  if (!image.is_null()) w.write_handle(330, image);
 }
 
 void write_object_record(ObjectSection& o, const UnderlayDefinition& def) {

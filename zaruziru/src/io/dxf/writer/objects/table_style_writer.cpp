@@ -84,7 +84,7 @@ void write_object_record(ObjectSection& o, const TableStyle& style) {
   w.write_double(41, style.vertical_margin);
   w.write_byte(280, style.title_suppressed ? 1 : 0);
   w.write_byte(281, style.header_suppressed ? 1 : 0);
-  for (const TableCellStyle* cell : {&style.data_cells, &style.header_cells, &style.title_cells})
+  for (const TableCellStyle* cell : {&style.data_cells, &style.title_cells, &style.header_cells})
     write_table_cell_style(w, *cell);
 }
 

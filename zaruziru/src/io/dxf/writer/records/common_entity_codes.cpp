@@ -39,8 +39,8 @@ void DxfSectionWriter::write_entity_head(const CommonEntityData& common, Handle 
   if (std::abs(common.linetype_scale - 1.0) > 1e-12) w.write_double(48, common.linetype_scale);
   if (common.line_weight.tag != LineWeight::Tag::ByLayer) w.write_i16(370, common.line_weight.to_number());
   if (common.invisible) w.write_i16(60, 1);
-  if (at_least(CadVersion::AC1018) && common.transparency != 0)
-    w.write_i32(440, transparency_to_dxf(common.transparency));
+  if (at_least(CadVersion::AC1018))
+    if (const auto transparency = entity_transparency_to_dxf(common)) w.write_i32(440, *transparency);
   if (at_least(CadVersion::AC1024))
     for (const auto& style : extra.visual_style_handles)
       if (style && !style->is_null() && passes(*style)) w.write_handle(348, *style);

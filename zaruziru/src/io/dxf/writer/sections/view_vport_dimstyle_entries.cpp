@@ -1,7 +1,9 @@
 // The VIEW, VPORT and DIMSTYLE tables. A dimension style writes its variables under their group
 // codes, gated by version and, for a few, by their defaults.
 #include <algorithm>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "document/document.hpp"
 #include "io/dxf/application_blocks.hpp"
@@ -158,12 +160,39 @@ CadResult<void> DxfSectionWriter::write_vport_table(const Document& document) {
   return status();
 }
 
+namespace {
+
+// The styles the table head names a second time (as the file read named them), those still in the
+// drawing.
+std::vector<Handle> dim_styles_named_again(const Document& document) {
+  std::vector<Handle> listed;
+  for (Handle h : document.dim_style_control_handles)
+    if (std::ranges::any_of(document.dim_styles, [h](const DimStyle& s) { return s.handle == h; }))
+      listed.push_back(h);
+  return listed;
+}
+
+// Group 71 of the head: a DXF file's own count (its head may have had none, or a count that differs
+// from its list), else the number of styles named again, else the number of styles.
+std::optional<std::int16_t> dim_style_head_count(const Document& document, const std::vector<Handle>& listed) {
+  if (const auto& read = document.dxf_dim_style_count) {
+    if (!read->present && listed.empty()) return std::nullopt;
+    if (read->present && read->value != static_cast<std::int16_t>(document.dim_style_control_handles.size()))
+      return read->value;
+    return static_cast<std::int16_t>(listed.size());
+  }
+  return static_cast<std::int16_t>(listed.empty() ? document.dim_styles.size() : listed.size());
+}
+
+}  // namespace
+
 CadResult<void> DxfSectionWriter::write_dimstyle_table(const Document& document) {
   DxfStreamWriter& w = writer;
-  const auto count = static_cast<std::int16_t>(document.dim_styles.size());
   write_table_head(DxfTable::DimStyle, document.dim_styles.size(), document);
   w.write_string(100, "AcDbDimStyleTable");
-  w.write_i16(71, count);
+  const std::vector<Handle> listed = dim_styles_named_again(document);
+  if (const auto count = dim_style_head_count(document, listed)) w.write_i16(71, *count);
+  for (Handle h : listed) w.write_handle(340, h);
   const bool r2000 = at_least(CadVersion::AC1015);
   const bool r2007 = at_least(CadVersion::AC1021);
   for (const DimStyle& s : document.dim_styles) {

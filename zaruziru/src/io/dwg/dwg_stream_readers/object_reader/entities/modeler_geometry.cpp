@@ -54,14 +54,16 @@ std::vector<DwgModelerWire> read_wires(DwgObjectReader& r, CadVersion version) {
 }
 
 // SAT blocks: BL size and that many bytes, until a size of 0. A block larger than what is left of
-// the record ends the list unread, as a negative size does.
-std::vector<std::uint8_t> read_sat_blocks(BitReader& data) {
+// the record ends the list unread, as a negative size does. The sizes of the blocks read go to
+// `sizes`.
+std::vector<std::uint8_t> read_sat_blocks(BitReader& data, std::vector<std::uint32_t>& sizes) {
   std::vector<std::uint8_t> joined;
   for (;;) {
     const std::int32_t size = data.read_bit_long_signed();
     if (size <= 0 || static_cast<std::uint64_t>(size) > data.bits_left() / 8) break;
     std::vector<std::uint8_t> block = data.read_byte_vector(static_cast<std::size_t>(size));
     joined.insert(joined.end(), block.begin(), block.end());
+    sizes.push_back(static_cast<std::uint32_t>(size));
   }
   return joined;
 }
@@ -231,7 +233,8 @@ DwgModelerGeometryData read_modeler_geometry(DwgObjectReader& r, std::uint8_t /*
     m.flag_after_empty = r.data.read_bit();
     m.format_version = r.data.read_bit_short_signed();
     if (m.format_version == kSatFormat) {
-      m.sat_text = decode_dwg_sat_bytes(read_sat_blocks(r.data));
+      m.sat_record_bytes = read_sat_blocks(r.data, m.sat_block_sizes);
+      m.sat_text = decode_dwg_sat_bytes(m.sat_record_bytes);
     } else {
       m.binary = true;
       const bool more_follows = read_sab_stream(r, version, m);

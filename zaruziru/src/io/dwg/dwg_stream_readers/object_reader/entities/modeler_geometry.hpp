@@ -82,6 +82,9 @@ struct DwgModelerPayload {
 
 struct DwgModelerGeometryData {
   std::string sat_text;                 // format 1
+  // Format 1: the text's bytes as the record holds them, and the sizes of their blocks.
+  std::vector<std::uint8_t> sat_record_bytes;
+  std::vector<std::uint32_t> sat_block_sizes;
   std::vector<std::uint8_t> sab_bytes;  // any other format
   // As read; when nothing is read, 2 for AC1027 and later with the data-storage flag, else 0.
   std::int16_t format_version = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <string_view>
+#include <utility>
 
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
 
@@ -44,9 +46,9 @@ DwgTableCellStyleBorder read_cell_style_border(DwgObjectReader& r) {
   return b;
 }
 
-// The table cell style's values that the first row slot and the style's margins take over.
-void copy_into_first_row(DwgTableStyle& style, const DwgTableCellStyle& cell) {
-  DwgRowCellStyle& row = style.rows[0];
+// The values of a cell style that a row slot takes over: text, colours, alignment, value format
+// and each border of exactly one edge.
+void copy_into_row(DwgRowCellStyle& row, const DwgTableCellStyle& cell) {
   const DwgContentFormat& f = cell.content_format;
   if (!f.text_style.is_null()) row.text_style = f.text_style;
   row.text_height = f.text_height;
@@ -56,11 +58,44 @@ void copy_into_first_row(DwgTableStyle& style, const DwgTableCellStyle& cell) {
   row.value_data_type = f.value_data_type;
   row.value_unit_type = f.value_unit_type;
   row.value_format = f.value_format;
-  style.horizontal_cell_margin = cell.margins[1];
-  style.vertical_cell_margin = cell.margins[0];
-  row.background_fill = cell.data_flags != 0;
   for (const DwgTableCellStyleBorder& b : cell.borders)
     if (auto slot = border_slot(b.edge_flags)) row.borders[*slot] = b.border;
+}
+
+bool holds_margins(const DwgTableCellStyle& cell) { return cell.data_flags != 0 && cell.margin_override_flags != 0; }
+
+void copy_margins(DwgTableStyle& style, const DwgTableCellStyle& cell) {
+  style.horizontal_cell_margin = cell.margins[1];
+  style.vertical_cell_margin = cell.margins[0];
+}
+
+// The table cell style's values that the first row slot and the style's margins take over (the
+// margins only when the cell style holds them).
+void copy_into_first_row(DwgTableStyle& style, const DwgTableCellStyle& cell) {
+  DwgRowCellStyle& row = style.rows[0];
+  copy_into_row(row, cell);
+  if (holds_margins(cell)) copy_margins(style, cell);
+  row.background_fill = cell.data_flags != 0;
+}
+
+// The numbered cell styles that stand for the rows ("_DATA", "_HEADER" and "_TITLE", as the files
+// of other programs name them) give those rows their values, also the data row over the table cell
+// style: a style of several row kinds keeps each kind's text height and alignment. A row takes a
+// fill when its style's background is a colour. When the table cell style holds no margins, those
+// of the data cells are the style's.
+void copy_row_styles(DwgTableStyle& style) {
+  const bool table_margins = style.table_cell_style && holds_margins(*style.table_cell_style);
+  constexpr std::array<std::pair<std::string_view, std::size_t>, 3> kRowStyleNames{
+      {{"_DATA", 0}, {"_HEADER", 1}, {"_TITLE", 2}}};
+  for (const DwgTableStyleCell& cell : style.cell_styles) {
+    if (cell.style.data_flags == 0) continue;
+    for (const auto& [name, slot] : kRowStyleNames) {
+      if (cell.style.name != name) continue;
+      copy_into_row(style.rows[slot], cell.style);
+      style.rows[slot].background_fill = cell.style.background_color != Color::none();
+      if (slot == 0 && !table_margins && holds_margins(cell.style)) copy_margins(style, cell.style);
+    }
+  }
 }
 
 }  // namespace
@@ -84,7 +119,9 @@ DwgRowCellStyle read_row_cell_style(DwgObjectReader& r, std::uint8_t family) {
   for (std::uint32_t edge : kRowBorderOrder) {
     DwgTableBorder& b = s.borders[*border_slot(edge)];
     b.line_weight = border_line_weight(d.read_bit_short());
-    b.visible = !d.read_bit();
+    // The bit is set for a visible border: the drawings of other programs hold 1 for the borders
+    // their DXF twins give as visible (284 to 289 of 1).
+    b.visible = d.read_bit();
     b.color = r.read_true_color();
   }
   if (family == 3) {
@@ -148,6 +185,7 @@ DwgTableStyle read_table_style(DwgObjectReader& r, std::uint8_t family) {
     cell.style = read_cell_style(r);
     s.cell_styles.push_back(std::move(cell));
   }
+  copy_row_styles(s);
   return s;
 }
 

@@ -1,0 +1,109 @@
+// Entity records name their owner and their neighbours as the original file does: relative to the
+// record's own handle when the distance is the smaller number, else absolute. A drawing of the test
+// data saved in its own version gives each entity's handle stream the codes of the original.
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "io/dwg/dwg_writer.hpp"
+#include "../support/dwg_drawing_sections.hpp"
+#include "../support/read_drawing.hpp"
+#include "../support/test_drawings.hpp"
+
+namespace zaruziru {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Reference {
+  std::uint8_t code = 0;  // the code of its first byte: 6, 8, 10 and 12 are relative
+  Handle target;          // the handle it names, relative forms resolved
+  bool operator==(const Reference&) const = default;
+};
+
+// Every reference of each entity record's handle stream, in order. From AC1015, where the handle
+// stream is a stream of its own and holds references only.
+std::map<Handle, std::vector<Reference>> entity_references(const test_support::DwgSections& s, const Document& document) {
+  const ObjectsSection section{s.objects, DwgObjectReader::read_object_map(s.handles), s.encoding(), s.version};
+  std::map<Handle, std::vector<Reference>> out;
+  for (const auto& [handle, offset] : section.object_map) {
+    if (document.get_entity(handle) == nullptr) continue;
+    auto frame = DwgObjectReader::read_record_frame(section, offset);
+    if (!frame || !frame->reader.handles) continue;
+    BitReader handles = *frame->reader.handles;
+    std::vector<Reference> refs;
+    while (handles.bits_left() >= 8) {
+      BitReader first_byte = handles;
+      const auto code = static_cast<std::uint8_t>(first_byte.read_raw_char() >> 4);
+      const HandleReference ref = handles.read_handle_reference(handle);
+      if (handles.ran_over()) break;
+      refs.push_back({code, ref.handle});
+    }
+    out[handle] = std::move(refs);
+  }
+  return out;
+}
+
+std::optional<test_support::DwgSections> own_version_save(const fs::path& path, Document& source) {
+  source.version = *source.source_version;
+  auto bytes = write_dwg_bytes(source);
+  if (!bytes) return std::nullopt;
+  const fs::path written = fs::temp_directory_path() / (std::to_string(getpid()) + "-entities-" + path.filename().string());
+  {
+    std::ofstream out(written, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  }
+  auto sections = test_support::drawing_sections(written);
+  fs::remove(written);
+  return sections;
+}
+
+bool is_relative(std::uint8_t code) { return code == 6 || code == 8 || code == 10 || code == 12; }
+
+// Drawings whose entities have owners (blocks, attributes) and, before AC1018, neighbour links.
+constexpr const char* kDrawings[] = {"2000/TS1.dwg", "example_2000.dwg", "example_2018.dwg", "2013/gh109_1.dwg",
+                                     "2010/Leader.dwg"};
+
+TEST(EntityHandleForms, TakeTheFormOfTheOriginalFile) {
+  for (const char* name : kDrawings) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = entity_references(*original_sections, *source);
+    const auto back = entity_references(*written_sections, *source);
+    std::size_t compared = 0, relative = 0;
+    for (const auto& [handle, refs] : original) {
+      const auto found = back.find(handle);
+      if (found == back.end() || found->second.size() != refs.size()) continue;
+      // Only where the same handles are named: a record whose references differ is another matter.
+      bool same_targets = true;
+      for (std::size_t i = 0; i < refs.size(); ++i) same_targets = same_targets && refs[i].target == found->second[i].target;
+      if (!same_targets) continue;
+      ++compared;
+      for (std::size_t i = 0; i < refs.size(); ++i) {
+        relative += is_relative(refs[i].code) ? 1 : 0;
+        EXPECT_EQ(found->second[i].code, refs[i].code)
+            << fmt::format("entity 0x{:X}, reference {} to 0x{:X}", handle.value, i, refs[i].target.value);
+      }
+    }
+    EXPECT_GT(compared, 10u);
+    EXPECT_GT(relative, 5u);
+  }
+}
+
+}  // namespace
+}  // namespace zaruziru
