@@ -113,6 +113,9 @@ class Document {
   std::map<Handle, std::vector<Handle>> block_entities;
   std::vector<Handle> viewport_entity_header_handles;
   std::vector<Handle> dim_style_control_handles;
+  // The entries each table control object of the file listed (under the control's handle), in the
+  // file's order and with the null entries of records since deleted.
+  std::map<Handle, std::vector<Handle>> control_entries;
   // The count a DXF file's DIMSTYLE table head gave before the styles it names again (group 71), or
   // a head without that group. Unset for a drawing not read from DXF, whose head counts the styles
   // named again, or all of its styles when it names none again.
@@ -149,6 +152,10 @@ class Document {
   std::optional<CadVersion> source_version;
   // The maintenance version of that file's header (AC1012 to AC1015 and AC1021 files keep it).
   std::uint8_t maintenance_version = 0;
+  // That file names the owner of every object and table record by its absolute handle, also where
+  // a reference relative to the record's own handle is shorter (the files of some programs do); a
+  // DWG save names them the same way.
+  bool dwg_owners_absolute = false;
   // The document's handle seed; works together with header.handseed.
   Handle next_handle{16};
 

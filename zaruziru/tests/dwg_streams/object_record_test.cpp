@@ -410,8 +410,9 @@ TEST(CommonObjectData, EveryVersionReadsItsLayout) {
     ObjectsSection section;
     RecordFrame f = frame_one(build_dwg_record(p), v, &section);
     DwgObjectCommon got = f.reader.read_common_object_data(section, dwg::object_kind::kDictionary);
+    // The owner is an absolute soft pointer (code 4).
     DwgObjectCommon expected{Handle{0x33}, {{Handle{0x12}, {5, 6}}}, Handle{0x0C}, {Handle{0x0D}}, Handle{0x0E},
-                             dwg::object_kind::kDictionary};
+                             dwg::object_kind::kDictionary, 4};
     EXPECT_EQ(got, expected) << display_text(v);
     EXPECT_EQ(f.reader.data.read_bit_short(), 77) << display_text(v);
     EXPECT_FALSE(f.reader.ran_over()) << display_text(v);

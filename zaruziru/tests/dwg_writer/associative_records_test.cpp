@@ -565,6 +565,72 @@ TEST(AssociativeRecords, SurfaceActionBodyHandlesAsOtherProgramsFilesHoldThem) {
   std::filesystem::remove(written);
 }
 
+// The dependencies of other programs' drawings, saved in their own version, keep the reference codes
+// of their handles: the object depended on and two further pointers soft, the dependency body a
+// hard owner.
+TEST(AssociativeRecords, DependencyHandlesAsOtherProgramsFilesHoldThem) {
+  for (const char* name : {"example_2000.dwg", "example_2018.dwg", "2004/Surface.dwg"}) {
+    SCOPED_TRACE(name);
+    const auto real_path = test_support::testdata() / "peer-a" / name;
+    auto real = read_dwg_file(real_path);
+    ASSERT_TRUE(real.has_value());
+    std::vector<Handle> dependencies;
+    for (const auto& [handle, object] : real->document.objects) {
+      const auto* assoc = dynamic_cast<const AssociativeObject*>(object.get());
+      if (assoc && (std::holds_alternative<AssocDependency>(assoc->data) ||
+                    std::holds_alternative<AssocGeomDependency>(assoc->data)))
+        dependencies.push_back(handle);
+    }
+    ASSERT_FALSE(dependencies.empty());
+    real->document.version = *real->document.source_version;
+    const auto r = test_support::write_and_read(real->document);
+    const std::filesystem::path written =
+        std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-dependencies.dwg");
+    {
+      std::ofstream out(written, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+    }
+    for (Handle h : dependencies) {
+      SCOPED_TRACE(h.value);
+      const auto theirs = body_reference_codes(real_path, h);
+      ASSERT_GE(theirs.size(), 4u);
+      EXPECT_EQ(theirs[0], 4);
+      EXPECT_EQ(theirs[3], 3);
+      EXPECT_EQ(body_reference_codes(written, h), theirs);
+    }
+    std::filesystem::remove(written);
+  }
+}
+
+// The path parameters of a drawing of another program, saved in its own version, name the
+// parameters they own as hard owners, with the reference codes of the original record.
+TEST(AssociativeRecords, PathParameterHandlesAsOtherProgramsFilesHoldThem) {
+  const auto real_path = test_support::testdata() / "peer-a" / "2004" / "Surface.dwg";
+  auto real = read_dwg_file(real_path);
+  ASSERT_TRUE(real.has_value());
+  std::vector<Handle> parameters;
+  for (const auto& [handle, object] : real->document.objects) {
+    const auto* assoc = dynamic_cast<const AssociativeObject*>(object.get());
+    if (assoc && std::holds_alternative<AssocPathActionParam>(assoc->data)) parameters.push_back(handle);
+  }
+  ASSERT_GE(parameters.size(), 5u);
+  const auto r = test_support::write_and_read(real->document);
+  const std::filesystem::path written = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-path-params.dwg");
+  {
+    std::ofstream out(written, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+  }
+  std::size_t owned = 0;
+  for (Handle h : parameters) {
+    SCOPED_TRACE(h.value);
+    const auto theirs = body_reference_codes(real_path, h);
+    owned += static_cast<std::size_t>(std::count(theirs.begin(), theirs.end(), std::uint8_t{3}));
+    EXPECT_EQ(body_reference_codes(written, h), theirs);
+  }
+  EXPECT_GE(owned, 5u);  // seven of the nine parameters own one
+  std::filesystem::remove(written);
+}
+
 // The data bits after the common object data and the handle references of the record of `handle`.
 struct RecordBody {
   std::vector<bool> data;

@@ -18,6 +18,7 @@
 
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/basic_objects.hpp"
+#include "objects/xrecord.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 #include "../support/read_comparison.hpp"
@@ -307,9 +308,7 @@ constexpr const char* kOneProgramDrawings[] = {"2000/Arc.dwg", "2004/Spline.dwg"
 // The control objects and the table entries, from BLOCK_CONTROL (0x30) to DIMSTYLE (0x45).
 constexpr std::uint16_t kFirstTableRecordType = 0x30;
 constexpr std::uint16_t kLastTableRecordType = 0x45;
-// A VIEW control lists the deleted views as null entries, which the document keeps nothing of; a
-// DIMSTYLE control of a file without a style "Standard" gains the one of a new document.
-constexpr std::uint16_t kViewControlType = 0x3C;
+// A DIMSTYLE control of a file without a style "Standard" gains the one of a new document.
 constexpr std::uint16_t kDimStyleControlType = 0x44;
 
 // The table records of a drawing saved in its own version have the original file's bytes: the
@@ -330,7 +329,7 @@ TEST(TableRecords, HaveTheBytesOfTheOriginalFile) {
     std::size_t compared = 0;
     for (const auto& [handle, body] : original) {
       if (body.type < kFirstTableRecordType || body.type > kLastTableRecordType) continue;
-      if (body.type == kViewControlType || (body.type == kDimStyleControlType && standard_gained)) continue;
+      if (body.type == kDimStyleControlType && standard_gained) continue;
       const auto found = written.find(handle);
       ASSERT_NE(found, written.end()) << fmt::format("record 0x{:X}", handle.value);
       ++compared;
@@ -340,6 +339,129 @@ TEST(TableRecords, HaveTheBytesOfTheOriginalFile) {
     }
     EXPECT_GT(compared, 20u);
   }
+}
+
+// Drawings whose control objects list records since deleted as null entries (2000/Leader.dwg: one
+// block record, two linetypes and 23 views).
+constexpr const char* kDeletedEntryDrawings[] = {"2000/Leader.dwg", "r14/Leader.dwg", "2013/Constraints.dwg",
+                                                 "2004/Surface.dwg"};
+
+// Their control objects come back with the original bytes: the entries in the file's order, the
+// null ones included.
+TEST(TableControls, KeepTheNullEntriesOfDeletedRecords) {
+  for (const char* name : kDeletedEntryDrawings) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = record_bodies(*original_sections);
+    const auto written = record_bodies(*written_sections);
+    const DimStyle* standard = source->dim_styles.get("Standard");
+    const bool standard_gained = standard && !original.contains(standard->handle);
+    std::size_t controls = 0, with_null_entries = 0;
+    for (const auto& [table, entries] : source->control_entries) {
+      const auto body = original.find(table);
+      ASSERT_NE(body, original.end());
+      if (body->second.type == kDimStyleControlType && standard_gained) continue;
+      const auto found = written.find(table);
+      ASSERT_NE(found, written.end());
+      ++controls;
+      with_null_entries += std::ranges::any_of(entries, [](Handle h) { return h.is_null(); }) ? 1 : 0;
+      EXPECT_TRUE(found->second.bytes == body->second.bytes)
+          << fmt::format("control 0x{:X} of type 0x{:X}", table.value, body->second.type);
+    }
+    EXPECT_GE(controls, 7u);
+    EXPECT_GT(with_null_entries, 0u);
+  }
+}
+
+// Drawings whose XRECORDs hold reference values (codes 330 to 369) that the file gives no reference
+// of the handle stream for, and records of AC1014 and AC1015.
+constexpr const char* kXRecordDrawings[] = {"r14/Leader.dwg",  "r14/Constraints.dwg", "2004/material.dwg",
+                                            "example_2000.dwg", "2000/TS1.dwg",        "2000/Cone.dwg"};
+
+// Their XRECORDs come back with the original bytes: the data block and the references as read.
+TEST(XRecords, KeepTheReferencesOfTheFile) {
+  for (const char* name : kXRecordDrawings) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = record_bodies(*original_sections);
+    const auto written = record_bodies(*written_sections);
+    std::size_t compared = 0;
+    for (const auto& [handle, object] : source->objects) {
+      if (!object || !object->get_if<XRecord>()) continue;
+      const auto body = original.find(handle);
+      const auto found = written.find(handle);
+      ASSERT_TRUE(body != original.end() && found != written.end()) << fmt::format("0x{:X}", handle.value);
+      ++compared;
+      EXPECT_TRUE(found->second.bytes == body->second.bytes) << fmt::format("XRECORD 0x{:X}", handle.value);
+    }
+    EXPECT_GT(compared, 10u);
+  }
+}
+
+// A dictionary keeps the null entries its file holds of deleted records (the 2018 drawings' material
+// dictionaries: four of their five entries): it comes back with the original bytes.
+TEST(Dictionaries, KeepTheNullEntriesOfTheFile) {
+  for (const char* name : {"2018/Arc.dwg", "2018/Leader.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = record_bodies(*original_sections);
+    const auto written = record_bodies(*written_sections);
+    std::size_t compared = 0;
+    for (const auto& [handle, object] : source->objects) {
+      const auto* dictionary = object ? object->get_if<Dictionary>() : nullptr;
+      if (!dictionary || std::ranges::none_of(dictionary->entries, [](const NamedHandle& e) { return e.handle.is_null(); }))
+        continue;
+      const auto body = original.find(handle);
+      const auto found = written.find(handle);
+      ASSERT_TRUE(body != original.end() && found != written.end()) << fmt::format("0x{:X}", handle.value);
+      ++compared;
+      EXPECT_TRUE(found->second.bytes == body->second.bytes) << fmt::format("DICTIONARY 0x{:X}", handle.value);
+    }
+    EXPECT_GT(compared, 0u);
+  }
+}
+
+// The evaluation graph and the history of a solid made with the solid tools own their node objects:
+// written as hard owners, the records come back with the bytes of the original file.
+TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
+  std::size_t compared = 0;
+  for (const char* name : {"2000/Cone.dwg", "2000/TS1.dwg", "example_2000.dwg", "example_2018.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = record_bodies(*original_sections);
+    const auto written = record_bodies(*written_sections);
+    for (const auto& [handle, object] : source->objects) {
+      if (!object || (object->dxf_name() != "ACAD_EVALUATION_GRAPH" && object->dxf_name() != "ACSH_HISTORY_CLASS"))
+        continue;
+      const auto body = original.find(handle);
+      const auto found = written.find(handle);
+      ASSERT_TRUE(body != original.end() && found != written.end()) << fmt::format("0x{:X}", handle.value);
+      ++compared;
+      EXPECT_TRUE(found->second.bytes == body->second.bytes)
+          << fmt::format("{} 0x{:X}", object->dxf_name(), handle.value);
+    }
+  }
+  EXPECT_EQ(compared, 8u);
 }
 
 // Each table entry and object names its owner in the form the original file gives it: relative to
@@ -367,6 +489,73 @@ TEST(RecordOwners, TakeTheFormOfTheOriginalFile) {
     EXPECT_GT(compared, 100u);
     EXPECT_GT(relative, 30u);
   }
+}
+
+// Drawings whose program names every owner absolutely, also where the relative form is shorter.
+constexpr const char* kAbsoluteOwnerDrawings[] = {"2018/Arc.dwg", "2018/Leader.dwg", "2018/Constraints.dwg",
+                                                  "2000/PolyLine2D.dwg"};
+
+// Such a drawing's records name their owners absolutely after a save too, each with the original's
+// reference code.
+TEST(RecordOwners, StayAbsoluteInADrawingThatNamesThemSo) {
+  for (const char* name : kAbsoluteOwnerDrawings) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source.has_value());
+    EXPECT_TRUE(source->dwg_owners_absolute);
+    const auto original_sections = test_support::drawing_sections(path);
+    const auto written_sections = own_version_save(path, *source);
+    ASSERT_TRUE(original_sections && written_sections);
+    const auto original = owner_references(*original_sections, *source);
+    const auto back = owner_references(*written_sections, *source);
+    std::size_t compared = 0;
+    for (const auto& [handle, reference] : original) {
+      const auto found = back.find(handle);
+      if (found == back.end() || found->second.owner != reference.owner) continue;
+      ++compared;
+      EXPECT_LT(reference.code, 6) << fmt::format("record 0x{:X}", handle.value);
+      EXPECT_EQ(found->second.code, reference.code) << fmt::format("record 0x{:X}", handle.value);
+    }
+    EXPECT_GT(compared, 100u);
+  }
+}
+
+// A drawing of a program that takes the shorter form, and one read from DXF, are not taken for one
+// that names its owners absolutely.
+TEST(RecordOwners, AreNotTakenAsAbsoluteInOtherDrawings) {
+  for (const char* name : kOneProgramDrawings) {
+    std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / name);
+    ASSERT_TRUE(source.has_value()) << name;
+    EXPECT_FALSE(source->dwg_owners_absolute) << name;
+  }
+  std::optional<Document> from_dxf = test_support::read_drawing(test_support::testdata() / "peer-a" / "2018" / "Leader.dxf");
+  ASSERT_TRUE(from_dxf.has_value());
+  EXPECT_FALSE(from_dxf->dwg_owners_absolute);
+}
+
+// An AC1015 viewport names the viewport entity header that names it as its viewport: the viewport
+// records of the drawing's headers come back with the bytes of the original file.
+TEST(ViewportEntityHeaders, AreNamedByTheirViewportsInAC1015) {
+  const fs::path path = test_support::testdata() / "peer-a" / "example_2000.dwg";
+  std::optional<Document> source = test_support::read_drawing(path);
+  ASSERT_TRUE(source.has_value());
+  const auto original_sections = test_support::drawing_sections(path);
+  const auto written_sections = own_version_save(path, *source);
+  ASSERT_TRUE(original_sections && written_sections);
+  const auto original = record_bodies(*original_sections);
+  const auto written = record_bodies(*written_sections);
+  std::size_t compared = 0;
+  for (const ViewportEntityHeader& header : source->viewport_entity_headers) {
+    const auto viewport = original.find(header.viewport_entity_handle);
+    if (viewport == original.end()) continue;
+    const auto found = written.find(header.viewport_entity_handle);
+    ASSERT_NE(found, written.end());
+    ++compared;
+    EXPECT_TRUE(found->second.bytes == viewport->second.bytes)
+        << fmt::format("viewport 0x{:X}", header.viewport_entity_handle.value);
+  }
+  EXPECT_GT(compared, 0u);
 }
 
 // An image definition's reactors keep their class version through a save (the drawing's file holds 2).

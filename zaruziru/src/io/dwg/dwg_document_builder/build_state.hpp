@@ -16,6 +16,7 @@
 #include "io/dwg/dwg_document_builder/builder_types.hpp"
 #include "io/dwg/dwg_document_builder/record_decode_batch.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "io/dwg/owner_reference_form.hpp"
 
 namespace zaruziru {
 
@@ -52,6 +53,8 @@ struct DwgBuildState {
   std::uint32_t table_records_skipped = 0;
   std::uint32_t entity_object_records_skipped = 0;
   std::uint64_t records_processed = 0;
+  // The owner forms of the object and table records, over every pass that reads them.
+  OwnerFormTally owner_forms;
   ReaderDiagnostics diagnostics;
 
   ClassMaps classes;

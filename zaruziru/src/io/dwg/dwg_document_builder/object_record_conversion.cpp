@@ -292,6 +292,7 @@ void set_own_links(CadObject& object, const DwgObjectCommon& common) {
 void convert_object_record(const RecordDecodeContext& context, const CatalogEntry& entry, DwgObjectReader& reader,
                            RecordDecodeBatch& batch) {
   DwgObjectCommon common = reader.read_common_object_data(context.section, entry.kind);
+  batch.owner_forms.count(common.handle, common.owner, common.owner_code);
   common.handle = entry.handle_for(common.handle);
   if (!common.extended_data.empty()) {
     std::vector<RawExtendedDataBlock> blocks;

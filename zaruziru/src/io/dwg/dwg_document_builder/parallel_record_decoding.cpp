@@ -115,6 +115,7 @@ void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeB
   pour(document.object_eed, batch.object_eed);
   pour(document.xdictionary_owners, batch.object_xdictionary);
   pour(document.reactors_by_handle, batch.object_reactors);
+  state.owner_forms.add(batch.owner_forms);
   pour(document.context_data_scales, batch.context_data_scales);
   pour(document.visibility_parameters, batch.block_visibility_parameters);
   pour(document.block_representations, batch.block_representations);

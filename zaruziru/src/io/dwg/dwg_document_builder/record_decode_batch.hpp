@@ -24,6 +24,7 @@
 #include "io/dwg/dwg_document_builder/builder_types.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "io/dwg/owner_reference_form.hpp"
 #include "objects/all_objects.hpp"
 
 namespace zaruziru {
@@ -77,6 +78,7 @@ struct RecordDecodeBatch {
   std::vector<std::pair<Handle, std::vector<RawExtendedDataBlock>>> object_eed;
   std::vector<std::pair<Handle, Handle>> object_xdictionary;
   std::vector<std::pair<Handle, std::vector<Handle>>> object_reactors;
+  OwnerFormTally owner_forms;
   std::vector<std::pair<Handle, Handle>> context_data_scales;
   std::vector<std::pair<Handle, VisibilityParameterData>> block_visibility_parameters;
   std::vector<std::pair<Handle, Handle>> block_representations;

@@ -127,6 +127,7 @@ void read_table_record(DwgBuildState& state, Document& document, const CatalogEn
   DwgObjectCommon common;
   try {
     common = reader.read_common_object_data(state.section, entry.kind);
+    state.owner_forms.count(common.handle, common.owner, common.owner_code);
     common.handle = entry.handle_for(common.handle);
   } catch (...) {
     note("record-decode-panicked", fmt::format("Skipped corrupt table record at handle {} (panic in common data)",
@@ -139,9 +140,10 @@ void read_table_record(DwgBuildState& state, Document& document, const CatalogEn
   const std::uint8_t family = state.version_family;
   try {
     if (entry.kind == k::kBlockControl) {
-      const DwgBlockControl control = read_control_object(reader);
+      DwgBlockControl control = read_control_object(reader);
       if (!control.model_space.is_null()) document.header.model_space_block_handle = control.model_space;
       if (!control.paper_space.is_null()) document.header.paper_space_block_handle = control.paper_space;
+      document.control_entries[common.handle] = std::move(control.entries);
       return;
     }
     if (entry.kind == k::kVpEntHdrControl) {
@@ -149,7 +151,13 @@ void read_table_record(DwgBuildState& state, Document& document, const CatalogEn
       return;
     }
     if (entry.kind == k::kDimstyleControl) {
-      document.dim_style_control_handles = read_dimstyle_control(reader, family).listed_again;
+      DwgDimStyleControl control = read_dimstyle_control(reader, family);
+      document.dim_style_control_handles = std::move(control.listed_again);
+      document.control_entries[common.handle] = std::move(control.entries);
+      return;
+    }
+    if (is_control_kind(entry.kind)) {
+      document.control_entries[common.handle] = read_control_entries(reader);
       return;
     }
     std::optional<TableRecordBody> body = read_entry_body(reader, entry.kind, family, state.section.version);

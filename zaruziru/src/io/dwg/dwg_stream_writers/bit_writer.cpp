@@ -5,6 +5,7 @@
 
 #include "document/unicode_text.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/handle_set.hpp"
+#include "io/dwg/owner_reference_form.hpp"
 #include "io/dxf/writer/legacy_text_encoder.hpp"
 
 namespace zaruziru {
@@ -330,8 +331,7 @@ void BitWriter::write_handle_reference(Handle base, Handle target) {
 }
 
 void BitWriter::write_owner_reference(Handle base, Handle owner) {
-  const std::uint64_t distance = owner.value < base.value ? base.value - owner.value : owner.value - base.value;
-  if (owner.value != 0 && distance < owner.value)
+  if (relative_owner_reference_is_shorter(base, owner))
     write_handle_reference(base, owner);
   else
     write_handle(4, owner);

@@ -165,6 +165,11 @@ DwgObjectCommon DwgObjectReader::read_common_object_data(const ObjectsSection& /
   c.kind = kind;
   std::tie(c.handle, c.extended_data) = read_record_handle_and_eed();
   if (version <= CadVersion::AC1014) read_object_size_before_ac1015(*this);
+  // The reference's own code (the read gives relative references as code 0).
+  BitReader& handles = handle_reader();
+  const std::int64_t owner_at = handles.position();
+  c.owner_code = static_cast<std::uint8_t>(handles.read_raw_char() >> 4);
+  handles.set_position(owner_at);
   c.owner = read_handle();
   c.reactors = read_reactors(*this);
   c.extension_dictionary = read_extension_dictionary(*this);

@@ -90,6 +90,7 @@ struct DwgObjectCommon {
   std::vector<Handle> reactors;
   std::optional<Handle> extension_dictionary;
   dwg::ObjectKind kind = 0;
+  std::uint8_t owner_code = 0;  // the reference code the owner was read with (6 to 12: relative)
 
   bool operator==(const DwgObjectCommon&) const = default;
 };

@@ -146,12 +146,14 @@ struct AssocFields {
     d().write_bit_long(x.int32_1);
     for (bool flag : {x.flag_1, x.flag_2, x.flag_3, x.flag_4}) d().write_bit(flag);
     d().write_bit_long(x.int32_2);
-    h().write_handle(3, x.soft_pointer_1);
+    // The object depended on and the two further pointers are soft pointers, the dependency body
+    // a hard owner, as every dependency of the drawings of other programs holds them.
+    h().write_handle(4, x.soft_pointer_1);
     d().write_bit(x.name.has_value());
     if (x.name) w.write_text(*x.name, owner);
     h().write_handle(4, x.soft_pointer_2);
-    h().write_handle(3, x.soft_pointer_3);
-    h().write_handle(4, x.hard_owner);
+    h().write_handle(4, x.soft_pointer_3);
+    h().write_handle(3, x.hard_owner);
     d().write_bit_long(x.int32_3);
   }
   void param(const AssocActionParam& p) const {
@@ -165,7 +167,8 @@ struct AssocFields {
     param(c.param);
     d().write_bit_short(c.compound_version);
     d().write_bit_short(c.compound_int16);
-    handle_list(c.params, 4);
+    // The parameters are owned: hard owners, as the drawings of other programs hold them.
+    handle_list(c.params, 3);
     if (!with_tail) return;
     const AssocCompoundTail t = c.tail.value_or(AssocCompoundTail{});
     d().write_bit_short(t.int16);

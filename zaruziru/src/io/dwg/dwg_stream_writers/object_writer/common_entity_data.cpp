@@ -73,11 +73,18 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   if (family_ == 0) record_.reserve_size_field();
 
   // Owner and links are named relative to the record's own handle where other programs do so
-  // (write_owner_reference); reactors stay absolute, as in their files.
+  // (write_owner_reference); reactors stay absolute, as in their files. A drawing whose program
+  // names every owner absolutely keeps that for its entities' owners; its neighbour links are
+  // relative where shorter all the same, as in its files.
   const Handle written = state_.pending_rename.value_or(handle);
   const std::uint8_t mode = entity_owner_mode(owner);
   data.write_2bits(mode);
-  if (mode == 0) handles.write_owner_reference(written, owner);
+  if (mode == 0) {
+    if (d.dwg_owners_absolute)
+      handles.write_handle(4, owner);
+    else
+      handles.write_owner_reference(written, owner);
+  }
   // A reactor that names no record of the file is left out.
   const auto known = [this](Handle r) { return names_record(r); };
   data.write_bit_long(static_cast<std::int32_t>(std::count_if(x.reactors.begin(), x.reactors.end(), known)));

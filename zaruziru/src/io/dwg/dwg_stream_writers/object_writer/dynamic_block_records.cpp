@@ -270,7 +270,8 @@ void write_eval_graph(DwgObjectWriter& w, const EvalGraph& g) {
     d.write_bit_long(n.node_id);
     d.write_bit_long(n.value_93);
     d.write_bit_long(n.value_95);
-    w.record().handles.write_handle(5, n.object_handle);
+    // The graph owns the node's object: a hard owner, as the graphs of other programs' files hold it.
+    w.record().handles.write_handle(3, n.object_handle);
     for (std::int32_t v : n.values_92) d.write_bit_long(v);
     if (n.flag_290) d.write_bit(*n.flag_290);
   }

@@ -109,8 +109,9 @@ void write_layout(DwgObjectWriter& w, const Layout& l) {
     for (Handle v : l.viewport_handles) h.write_handle(4, v);
 }
 
-// The entries a dictionary record carries: those naming a written object; a drawing of another
-// version saved as AC1012 or AC1014 leaves out the dictionaries those versions do not know.
+// The entries a dictionary record carries: those naming a written object, and the null entries a
+// file keeps of deleted records; a drawing of another version saved as AC1012 or AC1014 leaves out
+// the dictionaries those versions do not know.
 template <class D>
 std::vector<const NamedHandle*> selected_entries(const DwgObjectWriter& w, const D& dict) {
   static constexpr std::string_view kLaterDictionaries[] = {"ACAD_COLOR",        "ACAD_LAYOUT",
@@ -122,7 +123,7 @@ std::vector<const NamedHandle*> selected_entries(const DwgObjectWriter& w, const
     if (filter && std::find(std::begin(kLaterDictionaries), std::end(kLaterDictionaries), e.name) !=
                       std::end(kLaterDictionaries))
       continue;
-    if (e.handle.value == 0 || !w.object_is_writable(e.handle)) continue;
+    if (e.handle.value != 0 && !w.object_is_writable(e.handle)) continue;
     out.push_back(&e);
   }
   return out;

@@ -369,6 +369,22 @@ void DwgObjectWriter::attach_reference_check() {
   record_.handles.check_references(known_records_, known_records_ ? nullptr : &state_.references);
 }
 
+namespace {
+
+// The entries a control object of the file listed, null ones left aside, are those of the table
+// (`entries`, in handle order): the list as the file held it then serves, its order and the null
+// entries of deleted records with it.
+bool lists_the_same_entries(const std::vector<Handle>& kept, const std::vector<Handle>& entries) {
+  std::vector<Handle> named;
+  named.reserve(kept.size());
+  for (Handle h : kept)
+    if (!h.is_null()) named.push_back(h);
+  std::sort(named.begin(), named.end());
+  return named == entries;
+}
+
+}  // namespace
+
 void DwgObjectWriter::write_control_objects() {
   const Document& d = *document_;
   // From AC1015 the DIMSTYLE control names the styles the drawing's file named there a second time:
@@ -382,6 +398,9 @@ void DwgObjectWriter::write_control_objects() {
     std::vector<Handle> handles;
     for (const auto* e : entries_by_handle(entries))
       if (listed(*e)) handles.push_back(e->handle);
+    if (const auto kept = d.control_entries.find(table);
+        kept != d.control_entries.end() && lists_the_same_entries(kept->second, handles))
+      handles = kept->second;
     record_.data.write_bit_long(static_cast<std::int32_t>(handles.size()));
     if (type == kDimStyleControl && family_ >= 1) record_.data.write_byte(static_cast<std::uint8_t>(dim_styles_again.size()));
     for (Handle h : handles) record_.handles.write_handle(2, h);

@@ -213,7 +213,11 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
 
   Handle written_owner = owner;
   if (const auto it = state_.owner_overrides.find(handle); it != state_.owner_overrides.end()) written_owner = it->second;
-  handles.write_owner_reference(state_.pending_rename.value_or(handle), written_owner);
+  if (d.dwg_owners_absolute) {
+    handles.write_handle(4, written_owner);
+  } else {
+    handles.write_owner_reference(state_.pending_rename.value_or(handle), written_owner);
+  }
   for (Handle r : written_reactors) handles.write_handle(4, r);
   if (family_ < 2)
     handles.write_handle(3, xdict.value_or(Handle{}));

@@ -46,7 +46,8 @@ struct HistoryTail {
     BitWriter& d = w.record().data;
     d.write_bit_long(h.value_90);
     d.write_bit_long(h.value_91);
-    w.record().handles.write_handle(4, h.handle_360);
+    // A hard owner, as the histories of other programs' files hold it.
+    w.record().handles.write_handle(3, h.handle_360);
     d.write_bit_long(h.value_92);
     d.write_bit(h.flag_280);
     d.write_bit(h.flag_281);

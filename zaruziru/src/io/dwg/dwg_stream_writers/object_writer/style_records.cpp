@@ -194,8 +194,10 @@ void write_mleader_style_body(DwgObjectWriter& w, const MultiLeaderStyle& s) {
   d.write_bit(s.enable_block_rotation);
   d.write_bit_short(s.block_connection_type);
   d.write_bit_double(s.scale);
-  d.write_bit(s.overwrite_property);
+  // The annotative bit comes first: the files of the program that made the format carry their
+  // "Annotative" style's set bit there, and their DXF twins give it as the annotative group.
   d.write_bit(s.annotative);
+  d.write_bit(s.overwrite_property);
   d.write_bit_double(s.break_gap);
   if (w.family() >= 4) {
     d.write_bit_short(s.text_attachment_direction);

@@ -180,6 +180,7 @@ void write_content_cell(DwgObjectWriter& w, const TableCell& cell, Handle owner)
   d.write_bit_long(cell.linked_d);
   d.write_bit_double(cell.value_40);
   d.write_bit_double(cell.value_41);
+  // A soft owner reference in the files of other programs, unlike the cell's other handles.
   w.record().handles.write_handle(4, cell.handle.value_or(Handle{}));
   d.write_bit_long(static_cast<std::int32_t>(geometries.size()));
   for (const CellGeometry& g : geometries) write_geometry(d, g);

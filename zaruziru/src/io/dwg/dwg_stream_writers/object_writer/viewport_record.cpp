@@ -5,6 +5,18 @@
 
 namespace zaruziru {
 
+namespace {
+
+// The viewport entity header that names the viewport as its entity (AC1012 to AC1015 files keep
+// that table), or the null handle.
+Handle viewport_entity_header_of(const Document& d, Handle viewport) {
+  for (const ViewportEntityHeader& e : d.viewport_entity_headers)
+    if (e.viewport_entity_handle == viewport) return e.handle;
+  return {};
+}
+
+}  // namespace
+
 void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
   BitWriter& d = w.record().data;
   BitWriter& h = w.record().handles;
@@ -52,7 +64,7 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
   // Frozen layers are hard pointers before AC1018 and soft ones from AC1018, as the files hold them.
   for (Handle layer : v.frozen_layers) h.write_handle(w.family() >= 2 ? 4 : 5, layer);
   h.write_handle(5, w.document().get_entity(v.clip_entity) ? v.clip_entity : Handle{});
-  if (w.family() == 1) h.write_handle(5, Handle{});  // viewport entity header
+  if (w.family() == 1) h.write_handle(5, viewport_entity_header_of(w.document(), v.handle()));
   h.write_handle(5, v.named_ucs.value_or(Handle{}));
   h.write_handle(5, v.base_ucs.value_or(Handle{}));
   if (w.family() >= 3) {

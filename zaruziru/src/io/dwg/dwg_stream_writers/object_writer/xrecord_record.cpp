@@ -242,6 +242,12 @@ void write_xrecord_body(DwgObjectWriter& w, const XRecord& x) {
     w.record().handles.write_handle(code, h);
     if (d.get_object(h)) w.state().object_queue.push_back(h);
   };
+  // A block written as read goes with the references as read: a reference value of the block that
+  // the file gave no reference stays without one.
+  if (kept_block) {
+    for (const ObjectReference& r : x.references) reference(handle_code_of(r.kind), r.handle);
+    return;
+  }
   std::size_t i = 0;
   for (const GroupValue& v : values) {
     if (v.code < 330 || v.code > 369) continue;

@@ -61,8 +61,9 @@ DwgMLeaderStyle read_mleader_style(DwgObjectReader& r, std::uint8_t family, CadV
   s.enable_block_rotation = d.read_bit();
   s.block_connection_type = d.read_bit_short_signed();
   s.scale = d.read_bit_double();
-  s.overwrite_property_value = d.read_bit();
+  // Annotative before overwrite property value, as the record is written (see the writer).
   s.annotative = d.read_bit();
+  s.overwrite_property_value = d.read_bit();
   s.break_gap_size = d.read_bit_double();
   if (family >= 4) {
     s.attachment_direction = d.read_bit_short_signed();

@@ -18,6 +18,8 @@ std::vector<Handle> read_handles(DwgObjectReader& r, std::int64_t count) {
 
 }  // namespace
 
+std::vector<Handle> read_control_entries(DwgObjectReader& r) { return read_handles(r, r.data.read_bit_long_signed()); }
+
 DwgBlockControl read_control_object(DwgObjectReader& r) {
   DwgBlockControl control;
   const std::int32_t count = r.data.read_bit_long_signed();

@@ -29,6 +29,9 @@ struct DwgDimStyleControl {
   std::vector<Handle> listed_again;
 };
 
+// The entries of the other control objects (LAYER, STYLE, LTYPE, VIEW, UCS, VPORT and APPID): the
+// count and the entry handles, null ones (records since deleted) included.
+std::vector<Handle> read_control_entries(DwgObjectReader& r);
 DwgBlockControl read_control_object(DwgObjectReader& r);
 DwgDimStyleControl read_dimstyle_control(DwgObjectReader& r, std::uint8_t family);
 DwgViewportEntityControl read_viewport_entity_control(DwgObjectReader& r);
