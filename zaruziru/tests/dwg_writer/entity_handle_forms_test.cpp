@@ -58,14 +58,7 @@ std::optional<test_support::DwgSections> own_version_save(const fs::path& path, 
   source.version = *source.source_version;
   auto bytes = write_dwg_bytes(source);
   if (!bytes) return std::nullopt;
-  const fs::path written = fs::temp_directory_path() / (std::to_string(getpid()) + "-entities-" + path.filename().string());
-  {
-    std::ofstream out(written, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-  }
-  auto sections = test_support::drawing_sections(written);
-  fs::remove(written);
-  return sections;
+  return test_support::drawing_sections_of_bytes(*bytes, "entities-" + path.filename().string());
 }
 
 bool is_relative(std::uint8_t code) { return code == 6 || code == 8 || code == 10 || code == 12; }

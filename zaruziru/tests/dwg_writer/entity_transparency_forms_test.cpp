@@ -48,14 +48,7 @@ std::map<Handle, EntityTransparency> record_transparencies(const test_support::D
 }
 
 std::optional<test_support::DwgSections> sections_of(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-  const fs::path written = fs::temp_directory_path() / (std::to_string(getpid()) + "-transparency-" + name);
-  {
-    std::ofstream out(written, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  auto sections = test_support::drawing_sections(written);
-  fs::remove(written);
-  return sections;
+  return test_support::drawing_sections_of_bytes(bytes, "transparency-" + name);
 }
 
 // Drawings whose entities hold transparencies by block and by value.

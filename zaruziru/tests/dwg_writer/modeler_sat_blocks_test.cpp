@@ -55,14 +55,7 @@ std::map<Handle, std::vector<std::uint8_t>> modeler_record_bodies(const test_sup
 std::optional<test_support::DwgSections> save_and_open(const fs::path& path, const Document& document) {
   auto bytes = write_dwg_bytes(document);
   if (!bytes) return std::nullopt;
-  const fs::path written = fs::temp_directory_path() / (std::to_string(getpid()) + "-sat-" + path.filename().string());
-  {
-    std::ofstream out(written, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-  }
-  auto sections = test_support::drawing_sections(written);
-  fs::remove(written);
-  return sections;
+  return test_support::drawing_sections_of_bytes(*bytes, "sat-" + path.filename().string());
 }
 
 ModelerGeometry* modeler_of(Document& document, Handle handle) {

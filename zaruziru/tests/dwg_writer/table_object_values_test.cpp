@@ -290,14 +290,7 @@ std::optional<test_support::DwgSections> own_version_save(const fs::path& path, 
   source.version = *source.source_version;
   auto bytes = write_dwg_bytes(source);
   if (!bytes) return std::nullopt;
-  const fs::path written = fs::temp_directory_path() / (std::to_string(getpid()) + "-" + path.filename().string());
-  {
-    std::ofstream out(written, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-  }
-  auto sections = test_support::drawing_sections(written);
-  fs::remove(written);
-  return sections;
+  return test_support::drawing_sections_of_bytes(*bytes, path.filename().string());
 }
 
 // Drawings of one program in every version from R2000 to 2018. (The drawings of the test data's

@@ -3,8 +3,13 @@
 // The sections of any DWG test drawing: AC1012 to AC1015 straight from the file, later versions
 // through the file container. Brings in the container reader (and with it the document model).
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,6 +40,19 @@ inline std::optional<DwgSections> drawing_sections(const std::filesystem::path& 
   s.handles = std::move(*handles);
   s.objects = std::make_shared<const std::vector<std::uint8_t>>(std::move(*objects));
   return s;
+}
+
+// The sections of written bytes, through a file of the test's own (named after the process too, as the
+// same test may run in two processes at once).
+inline std::optional<DwgSections> drawing_sections_of_bytes(std::span<const std::uint8_t> bytes, const std::string& name) {
+  const std::filesystem::path written = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
+  {
+    std::ofstream out(written, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  auto sections = drawing_sections(written);
+  std::filesystem::remove(written);
+  return sections;
 }
 
 }  // namespace zaruziru::test_support
