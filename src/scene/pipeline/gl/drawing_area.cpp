@@ -27,6 +27,36 @@ namespace {
 // less than that to reach the screen is drawn exactly at once.
 constexpr int kExactFrameDelayMs = 50;
 
+// The toolkit gives the widget's framebuffer a depth and stencil buffer of the widget's size (8 MB
+// at 1920 x 1080, resident on a software rasteriser). Frames draw into targets of their own and
+// only blit and composite onto this framebuffer, so the buffer is detached and shrunk to one pixel.
+// Its name stays the toolkit's, which deletes it with the framebuffer; a resize makes a new
+// framebuffer, whose buffer goes at the paint after it. Call with the widget's framebuffer bound.
+void release_widget_depth_stencil(QOpenGLFunctions& f) {
+  const auto renderbuffer_at = [&](GLenum attachment) -> GLuint {
+    GLint type = GL_NONE, name = 0;
+    f.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_RENDERBUFFER) return 0;
+    f.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    return static_cast<GLuint>(name);
+  };
+  const GLuint depth = renderbuffer_at(GL_DEPTH_ATTACHMENT), stencil = renderbuffer_at(GL_STENCIL_ATTACHMENT);
+  if (depth == 0 && stencil == 0) return;
+  f.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+  f.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  GLint bound = 0;
+  f.glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+  // One combined buffer is usually attached at both points.
+  for (const GLuint name : {depth, stencil == depth ? 0u : stencil}) {
+    if (name == 0) continue;
+    f.glBindRenderbuffer(GL_RENDERBUFFER, name);
+    GLint format = GL_DEPTH24_STENCIL8;
+    f.glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+    f.glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(format), 1, 1);
+  }
+  f.glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
+}
+
 }  // namespace
 
 void prepare_gl_application() {
@@ -223,6 +253,8 @@ bool DrawingArea::paint_frame() {
                      QString::fromStdString(failure_.value_or(drawing_failure_text(std::nullopt))));
     return true;
   }
+  context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+  release_widget_depth_stencil(*context()->functions());
   const ClipBounds bounds{0, 0, w, h};
   const gpu::ColorTarget surface{nullptr, gpu::SurfaceTarget{defaultFramebufferObject(), w, h}};
   const std::array<std::uint32_t, 2> size{w, h};

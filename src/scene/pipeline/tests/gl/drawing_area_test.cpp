@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 
 #include <array>
 #include <chrono>
@@ -107,6 +109,56 @@ TEST_F(DrawingAreaWidget, KeepsItsPictureWhileTheFrameWouldDrawTheSame) {
   ASSERT_FALSE(drawn.empty());
   EXPECT_FALSE(drawn.back());
   EXPECT_GT(prepares, before);
+  EXPECT_EQ(gpu_error_count(), 0u);
+}
+
+// The widget's framebuffer only receives finished pictures: the depth and stencil buffer the toolkit
+// gives it is let go at the first paint, and again for the new framebuffer of a resize, while the
+// frame (the scene and the ViewCube, drawn with depth in targets of their own) stays the same.
+TEST_F(DrawingAreaWidget, LetsTheToolkitsDepthAndStencilBufferGo) {
+  DrawingArea area;
+  area.resize(384, 256);
+  const std::uint64_t id = 0x1000000000000000ull;
+  area.set_frame_source({[&](ViewerRenderer& renderer, gpu::Device& device, const ClipBounds& bounds, double) {
+                           const std::size_t slot = renderer.new_frame_set(device, std::span(&id, 1)).front();
+                           ViewerPipelines& r = *renderer.slot(slot);
+                           ViewerRenderer::resize_targets(r, device, bounds.width, bounds.height);
+                           ViewerRenderer::write_blit_uniforms(r, device, blit_uniforms({0, 0, 1, 1}, r.requested, *r.allocated));
+                           ViewerRenderer::write_uniforms(r, device, pixel_uniforms(bounds.width, bounds.height, {0.2f, 0.4f, 0.6f}));
+                           const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+                           r.viewcube->resize(device, 129, 129);
+                           r.viewcube->prepare(device, identity, identity, false, 0, {0, 0, 0, 1});
+                         },
+                         [&] {
+                           RenderFrame frame;
+                           frame.viewports.push_back({id, {0, 0, 1, 1}, true, false, false, true});
+                           return frame;
+                         }});
+  area.show();
+  // What the widget's framebuffer has at the depth and stencil points (GL_NONE when nothing).
+  const auto attached = [&](GLenum point) {
+    area.makeCurrent();
+    QOpenGLFunctions* f = area.context()->functions();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, area.defaultFramebufferObject());
+    GLint type = -1;
+    f->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    area.doneCurrent();
+    return type;
+  };
+  for (const QSize size : {QSize(384, 256), QSize(520, 300)}) {
+    area.resize(size);
+    const QImage image = area.grabFramebuffer();
+    ASSERT_FALSE(area.failure()) << *area.failure();
+    ASSERT_EQ(image.width(), size.width() * image.devicePixelRatio());
+    EXPECT_EQ(attached(GL_DEPTH_ATTACHMENT), GL_NONE) << size.width();
+    EXPECT_EQ(attached(GL_STENCIL_ATTACHMENT), GL_NONE) << size.width();
+    const QColor centre = image.pixelColor(image.width() / 4, image.height() / 2);
+    EXPECT_NEAR(centre.red(), 51, 1) << centre.name().toStdString();
+    EXPECT_NEAR(centre.green(), 102, 1);
+    EXPECT_NEAR(centre.blue(), 153, 1);
+    const QColor cube = image.pixelColor(image.width() - 72, 72 + 16);
+    EXPECT_NEAR(cube.red(), 158, 2) << cube.name().toStdString();
+  }
   EXPECT_EQ(gpu_error_count(), 0u);
 }
 
