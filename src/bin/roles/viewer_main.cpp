@@ -14,7 +14,11 @@ int main(int argc, char** argv) {
   roles.application = [](const std::optional<std::string>& file) {
     // A user opens one drawing per process: a large one's read should not wait on the fresh heap's
     // page faults, and a small one should not pay the huge pages that spare them.
-    if (vorn::app::viewer_heap_pays_off(file)) zaruziru::prepare_heap_for_reading();
+    if (vorn::app::viewer_heap_pays_off(file)) {
+      zaruziru::prepare_heap_for_reading();
+    } else {
+      vorn::app::give_large_blocks_back_when_freed();
+    }
     vorn::app::install_crash_trace_hook();
     return vorn::previewer::run_previewer(file);
   };
