@@ -418,6 +418,67 @@ TEST(CraftedDocuments, LinetypeTextsComeBack) {
   }
 }
 
+// The plain dashes of a linetype keep the offsets, scale, rotation and style the drawing gives
+// them (files of other programs hold such values, 2018/Leader.dwg a scale of 0), beside a text.
+TEST(CraftedDocuments, LinetypePlainDashesKeepTheirValues) {
+  struct Case {
+    double length;
+    double offset_x;
+    double offset_y;
+    double scale;
+    double rotation;
+    bool styled;
+  };
+  const std::vector<Case> cases{{1.0, 0.0, 0.0, 1.0, 0.0, false},  {-0.5, 0.25, -0.125, 1.0, 0.0, false},
+                                {0.0, 0.0, 0.0, 2.5, 0.0, false},  {2.0, 0.0, 0.0, 1.0, 0.75, false},
+                                {0.5, 0.1, 0.2, 0.5, -1.25, true}, {-1.0, 0.0, 0.0, 1.0, 0.0, true}};
+  for (CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
+                             CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle standard = d.text_styles.get("Standard")->handle;
+    LineType lt("PLAIN");
+    lt.handle = d.allocate_handle();
+    for (const Case& c : cases) {
+      LineTypeElement e;
+      e.dash_length = c.length;
+      e.offset_x = c.offset_x;
+      e.offset_y = c.offset_y;
+      e.scale = c.scale;
+      e.rotation = c.rotation;
+      if (c.styled) e.style_handle = standard;
+      lt.elements.push_back(e);
+    }
+    LineTypeElement text;
+    text.dash_length = 1.0;
+    text.complex = LineTypeText{"T"};
+    text.style_handle = standard;
+    text.offset_y = -0.5;
+    lt.elements.push_back(text);
+    lt.pattern_length = 6.0;
+    d.linetypes.insert(lt);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const LineType* back = r.document.linetypes.get("PLAIN");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->elements.size(), lt.elements.size());
+    for (std::size_t i = 0; i < lt.elements.size(); ++i) {
+      const LineTypeElement& a = lt.elements[i];
+      const LineTypeElement& b = back->elements[i];
+      EXPECT_EQ(b.dash_length, a.dash_length) << i;
+      EXPECT_EQ(b.offset_x, a.offset_x) << i;
+      EXPECT_EQ(b.offset_y, a.offset_y) << i;
+      EXPECT_EQ(b.scale, a.scale) << i;
+      EXPECT_EQ(b.rotation, a.rotation) << i;
+      EXPECT_EQ(b.style_handle, a.style_handle) << i;
+    }
+    // A dash of the default values reads back plain; the text stays a text.
+    EXPECT_TRUE(back->elements[0].is_plain());
+    ASSERT_NE(back->elements.back().text(), nullptr);
+    EXPECT_EQ(back->elements.back().text()->text, "T");
+  }
+}
+
 // A text style's last height that is no height (0, negative, NaN) is saved as 2.5; others as they are.
 TEST(CraftedDocuments, TextStyleLastHeightIsAHeight) {
   const std::vector<std::pair<double, double>> cases{
