@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entities/records/blocks.hpp"
 #include "entities/records/dimensions.hpp"
 #include "entities/records/leaders.hpp"
 #include "entities/records/curves.hpp"
@@ -141,6 +142,63 @@ TEST(CraftedDocuments, LinetypeTheTableLacks) {
     ASSERT_NE(r.document.get_entity(c), nullptr);
     EXPECT_EQ(r.document.get_entity(c)->common.linetype.view(), "ByBlock");
     EXPECT_TRUE(r.document.linetypes.get("Dashdot7")->elements.empty());
+  }
+}
+
+// Texts, multi-line texts, attribute definitions and attributes naming a text style the style table
+// lacks keep it, as entities keep such a layer or linetype: the write adds the style, with a note,
+// where a DWG record could only name none (read as the standard style). Another letter case names
+// the same style.
+TEST(CraftedDocuments, TextStyleTheTableLacks) {
+  for (CadVersion version : {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
+                             CadVersion::AC1024, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    ASSERT_EQ(d.text_styles.get("Unicode"), nullptr);
+    Text text;
+    text.value = "text";
+    text.style = "Unicode";
+    MText mtext = MText::from_text("multi-line", {0, 5, 0});
+    mtext.style = "UNICODE";
+    AttributeDefinition definition("TAG", "prompt", "value");
+    definition.style = "Other";
+    BlockRecord tags("TAGS");
+    tags.handle = d.allocate_handle();
+    ASSERT_TRUE(d.block_records.add(tags).has_value());
+    ASSERT_TRUE(d.add_entity_to_block(EntityPtr(std::make_shared<AttributeDefinition>(definition)), "TAGS").has_value());
+    Insert insert("TAGS", {0, 0, 0});
+    AttributeEntity attribute("TAG", "value");
+    attribute.set_handle(d.allocate_handle());
+    attribute.style = "unicode";
+    insert.attributes.push_back(attribute);
+    insert.seqend_handle = d.allocate_handle();
+    const Handle t = *d.add_entity(text);
+    const Handle m = *d.add_entity(mtext);
+    const Handle i = *d.add_entity(insert);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    expect_only_notes(r, {"entities name the text style \"Unicode\", which the text style table lacks",
+                          "entities name the text style \"Other\", which the text style table lacks"});
+    ASSERT_NE(r.document.text_styles.get("Unicode"), nullptr);
+    ASSERT_NE(r.document.text_styles.get("Other"), nullptr);
+    EXPECT_EQ(d.text_styles.get("Unicode"), nullptr);
+    const Text* text_back = r.document.get_entity_as<Text>(t);
+    const MText* mtext_back = r.document.get_entity_as<MText>(m);
+    const Insert* insert_back = r.document.get_entity_as<Insert>(i);
+    ASSERT_NE(text_back, nullptr);
+    ASSERT_NE(mtext_back, nullptr);
+    ASSERT_NE(insert_back, nullptr);
+    EXPECT_EQ(text_back->style.view(), "Unicode");
+    EXPECT_EQ(mtext_back->style.view(), "Unicode");
+    ASSERT_EQ(insert_back->attributes.size(), 1u);
+    EXPECT_EQ(insert_back->attributes[0].style.view(), "Unicode");
+    std::size_t definitions = 0;
+    for (const EntityPtr& e : r.document.entities)
+      if (const auto* back = e->get_if<AttributeDefinition>()) {
+        EXPECT_EQ(back->style.view(), "Other");
+        ++definitions;
+      }
+    EXPECT_EQ(definitions, 1u);
   }
 }
 
@@ -415,6 +473,67 @@ TEST(CraftedDocuments, LinetypeTextsComeBack) {
       ASSERT_NE(back->elements[i].text(), nullptr) << i;
       EXPECT_EQ(back->elements[i].text()->text, texts[i]) << i;
     }
+  }
+}
+
+// The plain dashes of a linetype keep the offsets, scale, rotation and style the drawing gives
+// them (files of other programs hold such values, 2018/Leader.dwg a scale of 0), beside a text.
+TEST(CraftedDocuments, LinetypePlainDashesKeepTheirValues) {
+  struct Case {
+    double length;
+    double offset_x;
+    double offset_y;
+    double scale;
+    double rotation;
+    bool styled;
+  };
+  const std::vector<Case> cases{{1.0, 0.0, 0.0, 1.0, 0.0, false},  {-0.5, 0.25, -0.125, 1.0, 0.0, false},
+                                {0.0, 0.0, 0.0, 2.5, 0.0, false},  {2.0, 0.0, 0.0, 1.0, 0.75, false},
+                                {0.5, 0.1, 0.2, 0.5, -1.25, true}, {-1.0, 0.0, 0.0, 1.0, 0.0, true}};
+  for (CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
+                             CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle standard = d.text_styles.get("Standard")->handle;
+    LineType lt("PLAIN");
+    lt.handle = d.allocate_handle();
+    for (const Case& c : cases) {
+      LineTypeElement e;
+      e.dash_length = c.length;
+      e.offset_x = c.offset_x;
+      e.offset_y = c.offset_y;
+      e.scale = c.scale;
+      e.rotation = c.rotation;
+      if (c.styled) e.style_handle = standard;
+      lt.elements.push_back(e);
+    }
+    LineTypeElement text;
+    text.dash_length = 1.0;
+    text.complex = LineTypeText{"T"};
+    text.style_handle = standard;
+    text.offset_y = -0.5;
+    lt.elements.push_back(text);
+    lt.pattern_length = 6.0;
+    d.linetypes.insert(lt);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const LineType* back = r.document.linetypes.get("PLAIN");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->elements.size(), lt.elements.size());
+    for (std::size_t i = 0; i < lt.elements.size(); ++i) {
+      const LineTypeElement& a = lt.elements[i];
+      const LineTypeElement& b = back->elements[i];
+      EXPECT_EQ(b.dash_length, a.dash_length) << i;
+      EXPECT_EQ(b.offset_x, a.offset_x) << i;
+      EXPECT_EQ(b.offset_y, a.offset_y) << i;
+      EXPECT_EQ(b.scale, a.scale) << i;
+      EXPECT_EQ(b.rotation, a.rotation) << i;
+      EXPECT_EQ(b.style_handle, a.style_handle) << i;
+    }
+    // A dash of the default values reads back plain; the text stays a text.
+    EXPECT_TRUE(back->elements[0].is_plain());
+    ASSERT_NE(back->elements.back().text(), nullptr);
+    EXPECT_EQ(back->elements.back().text()->text, "T");
   }
 }
 

@@ -83,12 +83,6 @@ std::vector<std::string> kept_values(const AnyEntity& e, const AnyEntity& source
   const bool owner_unwritten = names_handle(notes, source.common.owner_handle);
   const auto* dimension = source.get_if<Dimension>();
   const bool block_missing = dimension && !saved.block_records.contains(dimension->base().block_name);
-  // A text names its style by handle: a style name the text-style table lacks is written as the
-  // null handle, which reads back as the standard style.
-  std::string_view text_style;
-  if (const auto* text = source.get_if<Text>()) text_style = text->style;
-  if (const auto* mtext = source.get_if<MText>()) text_style = mtext->style;
-  const bool style_missing = !text_style.empty() && saved.text_styles.get(text_style) == nullptr;
   // A hatch's boundary sources that the write left out (kept records of another version) are
   // written as null references, which the reader drops.
   bool source_unwritten = false;
@@ -100,7 +94,7 @@ std::vector<std::string> kept_values(const AnyEntity& e, const AnyEntity& source
   std::erase_if(items, [&](const std::string& item) {
     return (no_weight && item.starts_with("weight=")) || (no_true_colour && item.starts_with("color=")) ||
            (owner_unwritten && item.starts_with("owner=")) || (block_missing && item.starts_with("block=")) ||
-           (source_unwritten && item.starts_with("sources=")) || (style_missing && item.starts_with("style="));
+           (source_unwritten && item.starts_with("sources="));
   });
   // A record names its layer and linetype by handle: the name comes back as the table entry spells
   // it, the same entry whatever the letter case.

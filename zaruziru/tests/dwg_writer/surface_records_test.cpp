@@ -1,4 +1,5 @@
 // Procedural surfaces written as DWG and read back by our own reader, kind by kind.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "entities/records/curves.hpp"
@@ -164,6 +165,32 @@ TEST(SurfaceRecords, RevolvedEmbedsItsEntityBeforeAc1021Only) {
       EXPECT_EQ(c->radius, 0.75);
     } else {
       EXPECT_EQ(c, nullptr);
+    }
+  }
+}
+
+// From AC1021 the record holds the revolve entity's id and size in place of the entity: the values
+// the document keeps (a read of such a file) come back, a surface without them writes 0 and 0.
+TEST(SurfaceRecords, RevolvedEntityIdAndSizeComeBackFromAc1021) {
+  struct Case {
+    std::uint32_t id;
+    std::uint32_t size;
+  };
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
+    for (const Case c : {Case{0, 0}, Case{17, 1234}, Case{77, 70000}, Case{0xFFFFFFFFu, 1}}) {
+      SCOPED_TRACE(fmt::format("{} id {} size {}", code_text(version), c.id, c.size));
+      Surface s(4);
+      auto& v = std::get<RevolvedSurfaceData>(s.kind_data);
+      v.revolve_angle = 1.5;
+      v.revolved_entity.object_type = c.id;
+      v.revolved_entity.bit_count = c.size;
+      const auto r = write_surface(version, s);
+      if (!r.back) continue;
+      const auto* b = std::get_if<RevolvedSurfaceData>(&r.back->kind_data);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->revolved_entity.object_type, c.id);
+      EXPECT_EQ(b->revolved_entity.bit_count, c.size);
+      EXPECT_EQ(b->revolve_angle, 1.5);
     }
   }
 }

@@ -17,8 +17,10 @@
 #include "document/code_page.hpp"
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
+#include "entities/records/blocks.hpp"
 #include "entities/records/dimensions.hpp"
 #include "entities/records/leaders.hpp"
+#include "entities/records/texts.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
 #include "io/dwg/file_headers/dwg_output.hpp"
@@ -206,23 +208,39 @@ std::vector<std::pair<std::size_t, std::size_t>> entries_with_taken_handles(cons
   return out;
 }
 
-// The names that entities give (`name_of`: the name, or empty for none) and the table lacks (a DXF
-// file may name a layer or a dimension style it never lists), each once, in the order of the
-// entities.
-template <class Table, class NameOf>
-std::vector<std::string> unlisted_names(const Document& d, const Table& table, NameOf name_of) {
+// The names that entities give (`names_of` calls its sink with each name an entity gives; empty for
+// none) and the table lacks (a DXF file may name a layer or a dimension style it never lists), each
+// once, in the order of the entities.
+template <class Table, class NamesOf>
+std::vector<std::string> unlisted_names(const Document& d, const Table& table, NamesOf names_of) {
   std::vector<std::string> out;
   // The spellings looked up already: a drawing has few, and its entities repeat them.
   std::unordered_set<std::string_view> seen;
-  for (const EntityPtr& e : d.entities) {
-    const std::string_view name = name_of(*e);
-    if (name.empty() || !seen.insert(name).second) continue;
-    if (table.contains(name)) continue;
+  const auto take = [&](std::string_view name) {
+    if (name.empty() || !seen.insert(name).second) return;
+    if (table.contains(name)) return;
     const std::string key = symbol_table_key(name);
     if (std::none_of(out.begin(), out.end(), [&](const std::string& n) { return symbol_table_key(n) == key; }))
       out.emplace_back(name);
-  }
+  };
+  for (const EntityPtr& e : d.entities) names_of(*e, take);
   return out;
+}
+
+// `names_of` for an entity that gives one name.
+template <class NameOf>
+auto one_name(NameOf name_of) {
+  return [name_of](const AnyEntity& e, const auto& sink) { sink(name_of(e)); };
+}
+
+// The text styles an entity names by name: those of a text, a multi-line text, an attribute
+// definition and the attributes of a block reference.
+void text_styles_of(const AnyEntity& e, const auto& sink) {
+  if (const auto* text = e.get_if<Text>()) sink(text->style.view());
+  if (const auto* mtext = e.get_if<MText>()) sink(mtext->style.view());
+  if (const auto* definition = e.get_if<AttributeDefinition>()) sink(definition->style.view());
+  if (const auto* insert = e.get_if<Insert>())
+    for (const AttributeEntity& attribute : insert->attributes) sink(attribute.style.view());
 }
 
 std::string_view dimension_style_of(const AnyEntity& e) {
@@ -244,16 +262,18 @@ std::string_view custom_linetype_of(const AnyEntity& e) {
 // drawing read from an R12 DXF file, say) get fresh ones on a copy of the document, which shares
 // its entities and objects with the original. So does an entry whose handle a record written before
 // it has, with a note: entries are named by their names, so the others follow by name. An entity
-// names its layer and its dimension style by handle too: a layer or a style the entities name and
-// the table lacks is added to the copy with the standard values, with a note, instead of the
-// entities going to layer 0 or the standard style. So are a linetype they name by name, and the
+// names its layer, its dimension style and its text style by handle too: a layer or a style the
+// entities name and the table lacks is added to the copy with the standard values, with a note,
+// instead of the entities going to layer 0 or the standard style. So are a linetype they name by name, and the
 // ByBlock and ByLayer linetypes, which every DWG file holds and by which an AC1012 or AC1014 entity
 // names those linetypes.
 std::optional<Document> with_table_handles(const Document& d, NotificationList& notes) {
   const std::vector<std::string> unlisted_layers =
-      unlisted_names(d, d.layers, [](const AnyEntity& e) { return e.common.layer.view(); });
-  const std::vector<std::string> unlisted_dim_styles = unlisted_names(d, d.dim_styles, dimension_style_of);
-  const std::vector<std::string> unlisted_linetypes = unlisted_names(d, d.linetypes, custom_linetype_of);
+      unlisted_names(d, d.layers, one_name([](const AnyEntity& e) { return e.common.layer.view(); }));
+  const std::vector<std::string> unlisted_dim_styles = unlisted_names(d, d.dim_styles, one_name(dimension_style_of));
+  const std::vector<std::string> unlisted_linetypes = unlisted_names(d, d.linetypes, one_name(custom_linetype_of));
+  const std::vector<std::string> unlisted_text_styles =
+      unlisted_names(d, d.text_styles, [](const AnyEntity& e, const auto& sink) { text_styles_of(e, sink); });
   std::vector<std::string_view> standard_linetypes;
   for (std::string_view name : {"ByBlock", "ByLayer"})
     if (!d.linetypes.contains(name)) standard_linetypes.push_back(name);
@@ -262,7 +282,7 @@ std::optional<Document> with_table_handles(const Document& d, NotificationList& 
   const bool layer_zero_missing =
       !d.layers.contains("0") && std::ranges::find(unlisted_layers, std::string("0")) == unlisted_layers.end();
   bool missing = !unlisted_layers.empty() || !unlisted_dim_styles.empty() || !unlisted_linetypes.empty() ||
-                 !standard_linetypes.empty() || layer_zero_missing;
+                 !unlisted_text_styles.empty() || !standard_linetypes.empty() || layer_zero_missing;
   const auto scan = [&](const auto& table) {
     missing = missing || table.handle.value == 0;
     for (const auto& e : table) missing = missing || e.handle.value == 0;
@@ -306,6 +326,7 @@ std::optional<Document> with_table_handles(const Document& d, NotificationList& 
   add_unlisted(copy.layers, unlisted_layers, "layer", "a layer of the standard properties");
   add_unlisted(copy.dim_styles, unlisted_dim_styles, "dimension style", "a style of the standard values");
   add_unlisted(copy.linetypes, unlisted_linetypes, "linetype", "a linetype of the standard values");
+  add_unlisted(copy.text_styles, unlisted_text_styles, "text style", "a style of the standard values");
   for (std::string_view name : standard_linetypes) (void)copy.linetypes.add(LineType(std::string(name)));
   if (layer_zero_missing) (void)copy.layers.add(Layer("0"));
   const auto give = [&](auto& table) {
