@@ -1,7 +1,9 @@
 // Fuzzes the whole open of a drawing as the viewer and the analysis run it: the read in recovery mode
 // (DWG or DXF, told apart by the first bytes, as for backup files), the purge, the reference binding,
 // the payload and the preparation of the first space. Inputs are kept small so that one run stays
-// short.
+// short. The parallel steps run on one thread: the opened drawing is the same on any number, and
+// for a drawing of a few kilobytes the pool's threads, waking and spinning for each step, cost a
+// run more than its work.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <variant>
+
+#include <tbb/global_control.h>
 
 #include "io/load_drawing.hpp"
 
@@ -58,6 +62,7 @@ void wait_for_parser_thread() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
   if (size > kLargestInput) return 0;
   const std::string& path = input_path();
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);

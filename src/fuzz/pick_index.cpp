@@ -1,6 +1,8 @@
 // Fuzzes picking over render data decoded from the bytes: wires with any coordinates (NaN,
 // infinities, 1e300), snap points of any kind byte, meshes with indices past their vertices; the
 // index is built and a point pick, a rectangle selection, a mesh pick and a snap search run on it.
+// One input runs on one thread: the index is the same on any number, and for a few dozen wires the
+// pool's threads, waking and spinning for each parallel step, cost more than the work.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include <tbb/task_arena.h>
 
 #include "scene/pick/interaction_index.hpp"
 #include "scene/pick/point_pick.hpp"
@@ -78,9 +82,7 @@ struct Mesh {
   std::vector<std::uint32_t> indices;
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+void pick_and_snap(const std::uint8_t* data, std::size_t size) {
   Bytes b(std::span<const std::uint8_t>(data, size));
   auto wires = std::make_shared<std::vector<WireModel>>();
   for (int i = b.byte() % 24; i > 0 && !b.empty(); --i) wires->push_back(read_wire(b));
@@ -126,5 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   query.viewport = view.viewport;
   (void)snap::find_object_snap(settings, query, snap::InteractionHits::from_overlay(overlay));
   (void)snap::find_object_snap(settings, query, std::span<const WireModel>(*wires));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static tbb::task_arena one_thread(1);
+  one_thread.execute([&] { pick_and_snap(data, size); });
   return 0;
 }

@@ -369,8 +369,19 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
       if (!same_rows(canvas.rows[y * k + dy], canvas.rows[(y - 1) * k + dy], white)) return false;
     return true;
   };
+  // Rows nothing drew on, or that a white fill covers, leave their output row as it started; most
+  // rows of a sparse picture are such, and copying them over the white row before costs as much
+  // as the output's first writing.
+  auto all_white = [&](std::uint32_t y) {
+    for (std::uint32_t dy = 0; dy < rows; ++dy) {
+      const CanvasRow& row = canvas.rows[y * k + dy];
+      if (!row.pixels.empty() || !(row.runs.empty() || row.runs == white)) return false;
+    }
+    return true;
+  };
   for (std::uint32_t y = 0; y < out.height; ++y) {
     std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * out_row_bytes;
+    if (all_white(y)) continue;
     if (same_as_before(y)) {
       std::memcpy(dst, dst - out_row_bytes, out_row_bytes);
       continue;

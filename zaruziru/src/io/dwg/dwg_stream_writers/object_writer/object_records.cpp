@@ -513,14 +513,27 @@ std::string_view object_class_name(const CadObject& object, CadVersion version) 
 
 }  // namespace
 
+namespace {
+
+// The default classes listed and indexed once: a drawing without a class its records use takes it
+// from them on every write.
+const DxfClassList& default_class_list() {
+  static const DxfClassList defaults = [] {
+    DxfClassList list;
+    list.add_default_classes();
+    return list;
+  }();
+  return defaults;
+}
+
+}  // namespace
+
 DxfClassList complete_class_list(const Document& document) {
   DxfClassList classes;
-  DxfClassList defaults;
   const auto known_class = [&](std::string_view name, bool entity) {
     if (const DxfClass* own = document.classes.get(name)) return *own;
-    if (defaults.empty()) defaults.add_default_classes();
     DxfClass c;
-    if (const DxfClass* known = defaults.get(name)) {
+    if (const DxfClass* known = default_class_list().get(name)) {
       c = *known;
     } else {
       // A layout print configuration is known by its C++ class name when it is read back.
