@@ -319,6 +319,28 @@ TEST(AdaptiveSampling, PolylineSampleCountIsThePointsTessellationGives) {
   }
 }
 
+// The run is allocated for what the refinement can give, not for a full turn at the step: a nearly
+// straight piece of a fit spline at the finest step once reserved 131,073 points (3 MB in 3-D) to
+// fill five, which under a sanitizer made a 300-byte spline cost 90 ms.
+TEST(AdaptiveSampling, TheRunIsReservedForWhatThePieceTestsCanGive) {
+  auto point_at = [](double u) { return Vector2{u, 0.001 * u * u}; };
+  auto tangent_at = [](double u) { return Vector2{1.0, 0.002 * u}; };
+  const double seeds[] = {0.0, 1.0};
+  const auto capped = sample_adaptive<Vector2>(point_at, tangent_at, seeds, kMinAngleStep, 2, 64);
+  EXPECT_GE(capped.points.size(), 5u);
+  EXPECT_LE(capped.points.capacity(), 1 + 4 + 64u);
+}
+
+// A polyline's points are counted before they are placed, so that a run of near full-turn bulges at the
+// finest step is allocated once.
+TEST(AdaptiveSampling, APolylineRunIsAllocatedOnce) {
+  std::vector<BulgeVertex> v;
+  for (int i = 0; i <= 6; ++i) v.push_back({static_cast<double>(2 * i), 0, 1e6});
+  const auto sampled = curve2d_tessellate(polyline(v, false), 1e-300);
+  EXPECT_GT(sampled.points.size(), 6 * 60'000u);
+  EXPECT_EQ(sampled.points.capacity(), sampled.points.size());
+}
+
 // A polyline sampled for an entity takes no more than the entity's points: its arcs share what there
 // is, each keeps at least one piece, and a polyline within them keeps every point.
 TEST(AdaptiveSampling, PolylineTakesAtMostTheCallersPoints) {

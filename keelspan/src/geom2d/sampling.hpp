@@ -237,7 +237,7 @@ class AdaptiveSampler {
     PointBudget budget(std::max(kMaxSamplePoints, intervals + 1), allowance);
     tests_left_ = std::min(piece_test_allowance(intervals, min_depth_, step_), most_piece_tests);
     const std::size_t tests_given = tests_left_;
-    out.points.reserve(std::min(1 + expected_points(intervals), kMaxSamplePoints));
+    out.points.reserve(std::min({1 + expected_points(intervals), 1 + most_points(intervals, tests_given), kMaxSamplePoints}));
     out.points.push_back(point_at_(seeds[0]));
     start_magnitude_ = largest_coordinate(out.points.front());
     for (std::size_t i = 0; i < intervals; ++i) {
@@ -258,6 +258,16 @@ class AdaptiveSampler {
     const std::size_t per_interval = std::size_t{1} << std::min(min_depth_, 8u);
     if (intervals == 1) return std::max<std::size_t>(per_interval, 2 * segment_count(kTwoPi / step_));
     return intervals * std::max<std::size_t>(per_interval, 4);
+  }
+
+  // The most points after the first that the intervals can give: each finished piece adds one, and
+  // beyond the halvings of the minimum depth every halving costs one piece test. A guess far above
+  // this (a nearly straight piece of a spline at the finest step) would reserve megabytes that are
+  // never written.
+  std::size_t most_points(std::size_t intervals, std::size_t piece_tests) const {
+    const std::size_t per_interval = std::size_t{1} << std::min(min_depth_, kMaxDepth);
+    if (piece_tests >= kMaxSamplePoints || intervals >= kMaxSamplePoints / per_interval) return kMaxSamplePoints;
+    return std::min(intervals * per_interval + piece_tests, kMaxSamplePoints);
   }
 
   // Whether the piece from a to b, which starts at `start`, needs halving by the angle rule.

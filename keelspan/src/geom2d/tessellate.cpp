@@ -58,9 +58,21 @@ bool walk_polyline_pieces(const Curve2d::Polyline& polyline, double step, std::s
   return budget.reached();
 }
 
+// The points the walk places, without placing them.
+std::size_t polyline_point_count(const Curve2d::Polyline& polyline, double step, std::size_t most_points) {
+  std::size_t count = 0;
+  const auto tally = [&](const PolylineSegmentEnds&, bool start_written, std::uint64_t pieces) {
+    count += (start_written ? 1 : 0) + static_cast<std::size_t>(pieces);
+  };
+  walk_polyline_pieces(polyline, step, most_points, tally);
+  return count;
+}
+
 SampledPoints<Vector2> polyline_points(const Curve2d::Polyline& polyline, double step, std::size_t most_points) {
   SampledPoints<Vector2> out;
-  out.points.reserve(polyline_segment_count(polyline.vertices.size(), polyline.closed) + 1);
+  // Counted first: bulges of near full turns at a fine step give hundreds of thousands of points,
+  // which growing the run as they come would copy several times over.
+  out.points.reserve(polyline_point_count(polyline, step, most_points));
   const auto place = [&](const PolylineSegmentEnds& seg, bool start_written, std::uint64_t pieces) {
     if (start_written) out.points.push_back(seg.a);
     if (seg.arc) {
@@ -95,12 +107,7 @@ std::vector<double> nurbs_breakpoints(const NurbsCurve2d& c) {
 }  // namespace
 
 std::size_t polyline_sample_count(const Curve2d::Polyline& polyline, double step) {
-  std::size_t count = 0;
-  const auto tally = [&](const PolylineSegmentEnds&, bool start_written, std::uint64_t pieces) {
-    count += (start_written ? 1 : 0) + static_cast<std::size_t>(pieces);
-  };
-  walk_polyline_pieces(polyline, angle_step_rule(step), kMaxSamplePoints, tally);
-  return count;
+  return polyline_point_count(polyline, angle_step_rule(step), kMaxSamplePoints);
 }
 
 SampledPoints<Vector2> sample_parametric_adaptive(const Curve2d& curve, std::span<const double> seeds, double step,

@@ -11,10 +11,14 @@
 
 namespace vorn::entities {
 
-// Points an entity may sample per vertex it holds: a full turn at an angle step of 2 pi / 4096,
-// sixty times the pieces of the usual step, so that only the finest steps ever meet the budget.
-inline constexpr std::size_t kEntityPointsPerVertex = 4096;
-// Points any entity may sample whatever its size: two full turns at the finest step.
+// Points an entity may sample per vertex it holds: a full turn at an angle step of 2 pi / 1024,
+// twenty times the pieces of the usual step, so that only steps finer than a third of a degree ever
+// meet the budget. A vertex costs three to six bytes of a file: at four times this, a 300-byte hatch
+// or polyline of near full turns at the finest step sampled 400,000 to 640,000 points, 130-230 ms
+// in a sanitizer build.
+inline constexpr std::size_t kEntityPointsPerVertex = 1024;
+// Points any entity may sample whatever its size: two full turns at the finest step. Every entity
+// of up to 128 vertices has these.
 inline constexpr std::size_t kEntityFreePoints = std::size_t{1} << 17;
 
 // The points one entity may sample: points in proportion to its vertices, at least the free points

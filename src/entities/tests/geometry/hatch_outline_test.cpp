@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/common/arc_sampling.hpp"
 #include "entities/hatch/hatch_outline.hpp"
 #include "entities/tests/geometry/geometry_test_support.hpp"
 
@@ -232,6 +233,40 @@ TEST(HatchOutline, point_budget_spans_all_edges) {
   EXPECT_TRUE(notes.has(GeometryNote::PointBudget));
   EXPECT_LE(g.points.size(), keelspan::kMaxSamplePoints);
   EXPECT_EQ(g.key_vertices.size(), 160u);
+}
+
+// A hatch of a few hundred bytes has the points any entity may have, however its bytes are spent:
+// on line edges beside a few full circles, or on the vertices of near full-turn bulges. Such hatches at
+// the finest step sampled 400,000 to 640,000 points (130-230 ms in a sanitizer build). The edges
+// past the budget still run from their start to their end.
+TEST(HatchOutline, a_small_hatch_at_the_finest_step_has_the_free_points) {
+  auto circles_and_lines = [] {
+    std::vector<zaruziru::HatchEdge> edges;
+    for (int i = 0; i < 96; ++i) edges.push_back(zaruziru::HatchLineEdge{{i * 1.0, 0}, {i + 1.0, 0}});
+    for (int i = 0; i < 4; ++i) edges.push_back(zaruziru::HatchCircularArcEdge{{i * 3.0, 5}, 1, 0, 2 * kPi, true});
+    return edges;
+  };
+  auto bulges = [] {
+    std::vector<zaruziru::HatchEdge> edges;
+    for (int k = 0; k < 30; ++k) {
+      zaruziru::HatchPolylineEdge e;
+      for (int i = 0; i < 3; ++i) e.vertices.push_back({3.0 * k + (i % 2), 0, 50.0});  // each arc nearly a full turn
+      edges.push_back(e);
+    }
+    return edges;
+  };
+  struct Case {
+    const char* name;
+    std::vector<zaruziru::HatchEdge> edges;
+  };
+  const Case cases[] = {{"96 lines and 4 circles", circles_and_lines()}, {"30 polyline edges of 2 bulges", bulges()}};
+  for (const Case& c : cases) {
+    GeometryNotes notes;
+    const OutlineGeometry finest = hatch_outline_geometry(hatch_of({c.edges}), 1e-300, &notes);
+    EXPECT_TRUE(notes.has(GeometryNote::PointBudget)) << c.name;
+    EXPECT_LE(finest.points.size(), kEntityFreePoints) << c.name;
+    EXPECT_EQ(finest.key_vertices, hatch_outline_geometry(hatch_of({c.edges}), kHatchStep).key_vertices) << c.name;
+  }
 }
 
 // A polyline edge whose bulges at the step would pass the entity's points is drawn at the coarsest

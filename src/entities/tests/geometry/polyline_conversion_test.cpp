@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "entities/common/arc_sampling.hpp"
 #include "entities/lwpolyline/convert_lwpolyline.hpp"
 #include "entities/polyline/convert_polyline.hpp"
 #include "entities/tests/geometry/geometry_test_support.hpp"
@@ -210,7 +211,7 @@ TEST(ConvertLwPolyline, point_budget_follows_the_vertex_count) {
     std::size_t most_points;
   };
   const BudgetCase cases[] = {
-      {"40 bulges at the finest step", 40, 1e-9, true, 41 * 4096},
+      {"40 bulges at the finest step", 40, 1e-9, true, entity_point_total(41)},
       {"2 bulges at the finest step", 2, 1e-9, false, 2 * 65'536 + 8},
       {"40 bulges at the usual step", 40, kStep, false, 40 * 32 + 8},
       {"4000 bulges at the finest step", 4000, 1e-9, true, keelspan::kMaxSamplePoints},
@@ -246,7 +247,7 @@ TEST(ConvertLwPolyline, extruded_polyline_samples_a_share_of_the_budget) {
     EXPECT_EQ(notes.has(GeometryNote::PointBudget), c.budget_reached) << c.name;
     ASSERT_TRUE(runs(g)) << c.name;
     // Past the budget an arc still takes up to a quarter turn a piece.
-    const std::size_t outline_points = c.budget_reached ? 41 * 4096 / 8 + 4 * 40 : 39 * 32 + 40;
+    const std::size_t outline_points = c.budget_reached ? entity_point_total(41) / 8 + 4 * 40 : 39 * 32 + 40;
     // The bottom and the top, and a vertical edge at each key vertex.
     EXPECT_LE(runs(g)->size(), 2 * outline_points + 3 * 40 + 1) << c.name;
     EXPECT_LE(g.pick_tris.size(), 6 * outline_points) << c.name;
@@ -268,8 +269,8 @@ TEST(ConvertBulgedPolyline, point_budget_follows_the_vertex_count) {
     std::size_t most_points;
   };
   const BudgetCase cases[] = {
-      {"60 bulges at the finest step", 60, false, 1e-9, true, 61 * 4096},
-      {"60 closed bulges at the finest step", 60, true, 1e-9, true, 61 * 4096},
+      {"60 bulges at the finest step", 60, false, 1e-9, true, entity_point_total(61)},
+      {"60 closed bulges at the finest step", 60, true, 1e-9, true, entity_point_total(61)},
       {"30 bulges at the finest step: the points any entity may have", 30, false, 1e-9, true, 1 << 17},
       {"2 bulges at the finest step", 2, false, 1e-9, false, 65'536 + 8},
       {"30 bulges at the usual step", 30, false, kStep, false, 30 * 32 + 8},
