@@ -271,9 +271,10 @@ void GridFill::finish() {
   if (!layer.large_items.empty()) {
     std::vector<LargeEntry> entries;
     entries.reserve(layer.large_items.size());
+    PayloadReader payload(layer);
     for (const std::uint32_t item : layer.large_items) {
       const ItemBox b = layer.item_box(item);
-      entries.push_back({{b[0], b[1], b[3], b[4], layer.item_payload(item)}, item});
+      entries.push_back({{b[0], b[1], b[3], b[4], payload(item)}, item});
     }
     const auto count = static_cast<std::uint32_t>(entries.size());
     layer.nodes.resize(tree_node_count(count));
@@ -294,14 +295,15 @@ const Bvh3d& InteractionLayer::tree3d() const {
   return tree3d_->tree;
 }
 
-void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z) {
+void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z, PayloadForm payloads) {
   if (n > 0 && z.flat()) {
     layer.flat_min_z = z.min_z;
     layer.flat_max_z = z.max_z;
-    size_unwritten(layer.plan_items, n);
+    size_unwritten(layer.plan_boxes, n);
   } else {
-    size_unwritten(layer.items, n);
+    size_unwritten(layer.boxes, n);
   }
+  if (payloads == PayloadForm::Stored) size_unwritten(layer.payloads, n);
 }
 
 InteractionLayer build_bvh(std::span<const KeyedBox> records) {
@@ -322,6 +324,13 @@ InteractionLayer build_bvh(std::span<const KeyedBox> records) {
   }
   build_grid(layer, items_extent(layer));
   return layer;
+}
+
+std::size_t layer_bytes(const InteractionLayer& layer) {
+  auto bytes = [](const auto& list) { return list.capacity() * sizeof(list[0]); };
+  return bytes(layer.boxes) + bytes(layer.plan_boxes) + bytes(layer.payloads) + bytes(layer.payload_runs) +
+         bytes(layer.cell_start) + bytes(layer.cell_items) + bytes(layer.large_items) + bytes(layer.large_records) +
+         bytes(layer.nodes);
 }
 
 std::size_t bvh3d_node_count(std::uint32_t item_count) {
