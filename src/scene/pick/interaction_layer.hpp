@@ -343,15 +343,16 @@ inline CellRange cell_range(const InteractionLayer& layer, double min_x, double 
 }
 
 // How many runs of consecutive items a grid is filled in: two per thread the pool may use now, so
-// that a thread held up by the machine leaves its second run to the others, and at most 16, as
-// every run keeps a count for every cell. The grid comes out the same for any number of runs.
+// that a thread held up by the machine leaves its second run to the others, and at most 16. The
+// grid comes out the same for any number of runs.
 std::size_t grid_fill_run_count();
 
 // The grid of a layer being built, filled in runs of consecutive items, each run by one task at a
-// time: a run counts its items' cells on its own, so that the counts of the runs before it place
-// its items after theirs in every cell, and each cell lists its items ascending without a sort or
-// a shared counter. The layer's items are in place, or written by the runs just before they are
-// noted.
+// time. The runs count their items' cells in one shared count per cell, then place each item in its
+// cells at the next free slot, and every cell's list is sorted at the end, so that it lists its items
+// ascending however the runs met. One count per cell: a count per cell for each run took eight bytes
+// per item while the index was made, a quarter of a gigabyte on a drawing of 25 million pieces. The
+// layer's items are in place, or written by the runs just before they are noted.
 class GridFill {
  public:
   // Shapes the layer's grid from its item count and plan extent; run k holds the items from
@@ -359,19 +360,19 @@ class GridFill {
   GridFill(InteractionLayer& layer, const PlaneExtent& extent, std::vector<std::uint32_t> run_firsts);
 
   // On the run's task, before its first note.
-  void begin_run(std::size_t run) { runs_[run].counts.assign(cells_, 0); }
+  void begin_run(std::size_t run) { runs_[run].large.clear(); }
   // The run's next item, in item order, with the box it is stored with: the fill reads the box
   // again and finds the same cells.
   [[gnu::always_inline]] void note(std::size_t run, std::uint32_t item, const ItemBox& box) {
-    Run& own = runs_[run];
     const CellRange r = cell_range(*layer_, box[0], box[1], box[3], box[4]);
     if (r.cell_count() > kMaxGridCellsPerItem) {
-      own.large.push_back(item);
+      runs_[run].large.push_back(item);
       return;
     }
     const std::uint32_t cols = layer_->cols;
     for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
-      for (std::uint32_t col = r.c0; col <= r.c1; ++col) ++own.counts[std::size_t{row} * cols + col];
+      for (std::uint32_t col = r.c0; col <= r.c1; ++col)
+        std::atomic_ref<std::uint32_t>(counts_[std::size_t{row} * cols + col]).fetch_add(1, std::memory_order_relaxed);
     }
   }
   // Once every item is noted: the cells' lists, the large items ascending and their plan tree.
@@ -379,12 +380,13 @@ class GridFill {
 
  private:
   struct Run {
-    std::vector<std::uint32_t> counts;  // by cell; then where the run's next item of the cell goes
     std::vector<std::uint32_t> large;
   };
 
   InteractionLayer* layer_;
   std::size_t cells_ = 0;
+  // By cell: how many items it lists, then where its next item goes.
+  std::vector<std::uint32_t> counts_;
   std::vector<std::uint32_t> run_firsts_;
   std::vector<Run> runs_;
 };
