@@ -1,5 +1,6 @@
 #include "scene/mod/scene_preparation.hpp"
 
+#include <malloc.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 #include <tbb/task_arena.h>
@@ -514,6 +515,11 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
     diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
     if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-index {}ms", whole_ms(start)));
     promise->set_value(index);
+    // The build's counting tables (a count per grid cell for each of its runs, per-wire summaries)
+    // are freed into the pool threads' heaps: given back before the 3-D trees, which need far less.
+    const auto trim_start = std::chrono::steady_clock::now();
+    malloc_trim(0);
+    if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-index-trimmed {}ms", whole_ms(trim_start)));
     index_trees_step(*trees, false, std::move(index));
   };
   if (pipeline::drawing_area_made()) {

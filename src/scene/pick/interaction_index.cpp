@@ -180,18 +180,35 @@ WireSummary summarise_wire(const WireModel& wire, std::uint32_t w, Sink& sink) {
   return summary;
 }
 
-// Counts the pieces of each kind, widens that kind's extent by them and checks their z ranges.
+// Where a stretch of a wire's segments with consecutive part numbers starts: at the wire's nth
+// segment, with that segment's part.
+struct SegmentStretch {
+  std::uint32_t wire = 0;
+  std::uint32_t nth = 0;
+  std::uint32_t part = 0;
+};
+
+// Counts the pieces of each kind, widens that kind's extent by them and checks their z ranges; notes
+// where the segments' part numbers start a stretch. `counts` is set to zero before each wire.
 struct CountSink {
   std::array<std::uint32_t, kPieceKindCount> counts{};
   std::array<PlaneExtent, kPieceKindCount> extents;
   std::array<ZRangeCheck, kPieceKindCount> z_ranges;
+  std::vector<SegmentStretch> segment_stretches;
+  std::uint32_t next_segment_part = 0;
   void add(PieceKind kind, const InteractionItem& item) {
     const auto k = static_cast<std::size_t>(kind);
     ++counts[k];
     extents[k].add(item.box);
     z_ranges[k].add(item.box);
   }
-  void add_segment(const Box3& box, std::uint64_t payload) { add(PieceKind::Segments, {box, payload}); }
+  void add_segment(const Box3& box, std::uint64_t payload) {
+    const WirePart piece = unpack_wire_part(payload);
+    const std::uint32_t nth = counts[static_cast<std::size_t>(PieceKind::Segments)];
+    if (nth == 0 || piece.part != next_segment_part) segment_stretches.push_back({piece.wire, nth, piece.part});
+    next_segment_part = piece.part + 1;
+    add(PieceKind::Segments, {box, payload});
+  }
 };
 
 // Writes each piece at the next slot of its kind's flat list and notes it in that kind's grid.
@@ -263,6 +280,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   std::vector<std::array<PlaneExtent, kPieceKindCount>> run_extents(wire_runs);
   std::vector<ZRangeCheck> run_wire_z(wire_runs);
   std::vector<std::array<ZRangeCheck, kPieceKindCount>> run_z(wire_runs);
+  std::vector<std::vector<SegmentStretch>> run_segment_stretches(wire_runs);
   tbb::parallel_for(std::size_t{0}, wire_runs, [&](std::size_t run) {
     CountSink sink;
     PlaneExtent wire_extent;
@@ -283,6 +301,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
     run_extents[run] = sink.extents;
     run_wire_z[run] = wire_z;
     run_z[run] = sink.z_ranges;
+    run_segment_stretches[run] = std::move(sink.segment_stretches);
   });
   PlaneExtent wire_extent;
   std::array<PlaneExtent, kPieceKindCount> extents;
@@ -344,6 +363,14 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
     }
     items_before[w + 1] = items_before[w] + items;
   }
+  // The segments' payloads follow from their places: one run per stretch, placed by the wire's first
+  // slot in the layer.
+  constexpr auto kSegments = static_cast<std::size_t>(PieceKind::Segments);
+  std::vector<PayloadRun> segment_runs;
+  for (std::vector<SegmentStretch>& stretches : run_segment_stretches) {
+    for (const SegmentStretch& s : stretches) segment_runs.push_back({offsets[s.wire][kSegments] + s.nth, s.wire, s.part});
+    stretches = {};
+  }
   // Runs of wires with about equal numbers of items; each run's items are one stretch of every list.
   const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(grid_fill_run_count(), items_before[n] / 4096));
   std::vector<std::size_t> run_wires(runs + 1, n);
@@ -367,7 +394,12 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   }
   for (std::size_t k = 0; k < kPieceKindCount; ++k) {
     if (totals[k] == 0) continue;
-    size_layer_items(index.pieces[k], totals[k], z_ranges[k]);
+    if (k == kSegments) {
+      size_layer_items(index.pieces[k], totals[k], z_ranges[k], PayloadForm::Runs);
+      index.pieces[k].payload_runs = std::move(segment_runs);
+    } else {
+      size_layer_items(index.pieces[k], totals[k], z_ranges[k]);
+    }
     grids[k].emplace(index.pieces[k], extents[k], firsts_of([&](std::size_t w) { return offsets[w][k]; }, totals[k]));
   }
   // The items written and noted in their grids, run by run: each run first touches its own stretch.
@@ -410,10 +442,15 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   if (progress) progress(10000);
 
   if (trace.on && trace.sink) {
+    std::size_t bytes = layer_bytes(index.wires);
+    for (const InteractionLayer& layer : index.pieces) bytes += layer_bytes(layer);
+    const InteractionLayer& segments = index.layer(PieceKind::Segments);
     trace.sink(fmt::format("[perf] interaction-index-detail total={:.1f}ms handles={:.1f} collect={:.1f} "
-                           "flatten={:.1f} spatial={:.1f}",
+                           "flatten={:.1f} spatial={:.1f} layers={:.1f}MiB segments={} segment-layer={:.1f}MiB",
                            milliseconds(start, done), handles_ms, milliseconds(start, collect_done),
-                           milliseconds(collect_done, flatten_done), milliseconds(flatten_done, done)));
+                           milliseconds(collect_done, flatten_done), milliseconds(flatten_done, done),
+                           static_cast<double>(bytes) / (1 << 20), segments.item_count(),
+                           static_cast<double>(layer_bytes(segments)) / (1 << 20)));
   }
   return index;
 }

@@ -191,21 +191,19 @@ GridFill::GridFill(InteractionLayer& layer, const PlaneExtent& extent, std::vect
   layer.cols = axis_cells(ex, layer.cell_size);
   layer.rows = axis_cells(ey, layer.cell_size);
   cells_ = std::size_t{layer.cols} * layer.rows;
+  counts_.assign(cells_, 0);
 }
 
 void GridFill::finish() {
   InteractionLayer& layer = *layer_;
   const std::size_t cells = cells_;
-  // Each cell's start, and within the cell each run's first slot: the cells in blocks, the blocks'
-  // totals added up in order.
+  // Each cell's start: the cells in blocks, the blocks' totals added up in order.
   constexpr std::size_t kBlock = 1 << 14;
   const std::size_t blocks = (cells + kBlock - 1) / kBlock;
   std::vector<std::uint32_t> block_start(blocks + 1, 0);
   tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t b) {
     std::uint32_t total = 0;
-    for (const Run& run : runs_) {
-      for (std::size_t c = b * kBlock; c < std::min(cells, (b + 1) * kBlock); ++c) total += run.counts[c];
-    }
+    for (std::size_t c = b * kBlock; c < std::min(cells, (b + 1) * kBlock); ++c) total += counts_[c];
     block_start[b + 1] = total;
   });
   for (std::size_t b = 0; b < blocks; ++b) block_start[b + 1] += block_start[b];
@@ -214,26 +212,22 @@ void GridFill::finish() {
     std::uint32_t next = block_start[b];
     for (std::size_t c = b * kBlock; c < std::min(cells, (b + 1) * kBlock); ++c) {
       layer.cell_start[c] = next;
-      for (Run& run : runs_) {
-        const std::uint32_t count = run.counts[c];
-        run.counts[c] = next;
-        next += count;
-      }
+      next += counts_[c];
+      counts_[c] = layer.cell_start[c];
     }
   });
   layer.cell_start[cells] = block_start[blocks];
 
-  // Every small item once in each of its cells, each run writing its own slots.
+  // Every small item once in each of its cells, at the cell's next free slot.
   size_unwritten(layer.cell_items, block_start[blocks]);
   tbb::parallel_for(std::size_t{0}, runs_.size(), [&](std::size_t k) {
-    std::vector<std::uint32_t>& slot = runs_[k].counts;
     std::uint32_t* out = layer.cell_items.data();
     const std::uint32_t cols = layer.cols;
     const std::uint32_t first = run_firsts_[k], end = run_firsts_[k + 1];
-    // The items of a wire lie together, but the wires anywhere: each item's first slot is asked for
-    // well ahead, and the place in the cell list it points to a little ahead. The cells of the
-    // items ahead are kept in a ring, each worked out once from the item's box.
-    constexpr std::uint32_t kSlotAhead = 16, kListAhead = 4, kRing = 32;
+    // The items of a wire lie together, but the wires anywhere: each item's first cell is asked for
+    // well ahead. The cells of the items ahead are kept in a ring, each worked out once from the
+    // item's box.
+    constexpr std::uint32_t kSlotAhead = 16, kRing = 32;
     static_assert(kSlotAhead < kRing);
     // A large item lives in the plan tree, not in the grid: its range is left empty.
     auto small_range = [&](std::uint32_t i) {
@@ -248,20 +242,30 @@ void GridFill::finish() {
     for (std::uint32_t i = first; i < end; ++i) {
       if (i + kSlotAhead < end) {
         const CellRange& ahead = ring[(i + kSlotAhead) % kRing] = small_range(i + kSlotAhead);
-        if (in_grid(ahead)) __builtin_prefetch(slot.data() + first_cell(ahead), 1);
-      }
-      if (i + kListAhead < end) {
-        const CellRange& near = ring[(i + kListAhead) % kRing];
-        if (in_grid(near)) __builtin_prefetch(out + slot[first_cell(near)], 1);
+        if (in_grid(ahead)) __builtin_prefetch(counts_.data() + first_cell(ahead), 1);
       }
       const CellRange r = ring[i % kRing];
       if (!in_grid(r)) continue;
       for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
-        for (std::uint32_t col = r.c0; col <= r.c1; ++col) out[slot[std::size_t{row} * cols + col]++] = i;
+        for (std::uint32_t col = r.c0; col <= r.c1; ++col) {
+          const std::uint32_t slot = std::atomic_ref<std::uint32_t>(counts_[std::size_t{row} * cols + col])
+                                         .fetch_add(1, std::memory_order_relaxed);
+          out[slot] = i;
+        }
       }
     }
-    slot = {};
   }, tbb::simple_partitioner());
+  counts_ = {};
+  // The runs met in any order in a cell shared by several: each cell's list sorted, which the runs
+  // mostly left so already.
+  tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t b) {
+    std::uint32_t* out = layer.cell_items.data();
+    for (std::size_t c = b * kBlock; c < std::min(cells, (b + 1) * kBlock); ++c) {
+      std::uint32_t* begin = out + layer.cell_start[c];
+      std::uint32_t* end = out + layer.cell_start[c + 1];
+      if (!std::is_sorted(begin, end)) std::sort(begin, end);
+    }
+  });
 
   layer.large_items.clear();
   for (Run& run : runs_) {
@@ -271,9 +275,10 @@ void GridFill::finish() {
   if (!layer.large_items.empty()) {
     std::vector<LargeEntry> entries;
     entries.reserve(layer.large_items.size());
+    PayloadReader payload(layer);
     for (const std::uint32_t item : layer.large_items) {
       const ItemBox b = layer.item_box(item);
-      entries.push_back({{b[0], b[1], b[3], b[4], layer.item_payload(item)}, item});
+      entries.push_back({{b[0], b[1], b[3], b[4], payload(item)}, item});
     }
     const auto count = static_cast<std::uint32_t>(entries.size());
     layer.nodes.resize(tree_node_count(count));
@@ -294,14 +299,15 @@ const Bvh3d& InteractionLayer::tree3d() const {
   return tree3d_->tree;
 }
 
-void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z) {
+void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z, PayloadForm payloads) {
   if (n > 0 && z.flat()) {
     layer.flat_min_z = z.min_z;
     layer.flat_max_z = z.max_z;
-    size_unwritten(layer.plan_items, n);
+    size_unwritten(layer.plan_boxes, n);
   } else {
-    size_unwritten(layer.items, n);
+    size_unwritten(layer.boxes, n);
   }
+  if (payloads == PayloadForm::Stored) size_unwritten(layer.payloads, n);
 }
 
 InteractionLayer build_bvh(std::span<const KeyedBox> records) {
@@ -322,6 +328,13 @@ InteractionLayer build_bvh(std::span<const KeyedBox> records) {
   }
   build_grid(layer, items_extent(layer));
   return layer;
+}
+
+std::size_t layer_bytes(const InteractionLayer& layer) {
+  auto bytes = [](const auto& list) { return list.capacity() * sizeof(list[0]); };
+  return bytes(layer.boxes) + bytes(layer.plan_boxes) + bytes(layer.payloads) + bytes(layer.payload_runs) +
+         bytes(layer.cell_start) + bytes(layer.cell_items) + bytes(layer.large_items) + bytes(layer.large_records) +
+         bytes(layer.nodes);
 }
 
 std::size_t bvh3d_node_count(std::uint32_t item_count) {

@@ -54,9 +54,10 @@ inline Box3 widened_box(const ItemBox& b) {
   return {double{b[0]}, double{b[1]}, double{b[2]}, double{b[3]}, double{b[4]}, double{b[5]}};
 }
 
-// One entry of a layer. In the layers of the interaction index the payload is the wire number in
-// its upper 32 bits and the part number in its lower 32 bits; in a layer of keyed records it is the
-// record's key (an entity handle). Every coordinate is finite and max >= min on each axis.
+// One item of a layer: its box and payload. In the layers of the interaction index the payload is
+// the wire number in its upper 32 bits and the part number in its lower 32 bits; in a layer of keyed
+// records it is the record's key (an entity handle). Every coordinate is finite and max >= min on
+// each axis. A layer keeps the boxes and payloads of its items apart (InteractionLayer).
 struct InteractionItem {
   ItemBox box{};
   std::uint64_t payload = 0;
@@ -69,16 +70,25 @@ struct InteractionItem {
 };
 static_assert(sizeof(InteractionItem) == 32);
 
-// An item of a layer whose items all share one z range, which the layer keeps once: its plan box
-// (min x, min y, max x, max y) and payload, 24 bytes instead of 32. The boxes of a plan drawing's
-// pieces all lie at one height, and its segments are most of the index.
-struct PlanItem {
-  std::array<float, 4> box{};
-  std::uint64_t payload = 0;
+// The box of an item of a layer whose items all share one z range, which the layer keeps once:
+// min x, min y, max x, max y. The boxes of a plan drawing's pieces all lie at one height, and its
+// segments are most of the index.
+using PlanBox = std::array<float, 4>;
 
-  bool operator==(const PlanItem&) const = default;
+// A stretch of consecutive items of a layer of wire pieces whose payloads follow from their
+// positions: item first_item + k is part first_part + k of the wire. The segments of a wire are its
+// consecutive points, so that a wire's segments are one stretch, or a few where a point is missing,
+// and the layer needs no payload of its own for each of its millions of items.
+struct PayloadRun {
+  std::uint32_t first_item = 0;
+  std::uint32_t wire = 0;
+  std::uint32_t first_part = 0;
+
+  bool operator==(const PayloadRun&) const = default;
 };
-static_assert(sizeof(PlanItem) == 24);
+
+// Whether a layer stores a payload for each item or implies them by its payload runs.
+enum class PayloadForm : std::uint8_t { Stored, Runs };
 
 // A record handed to build_bvh: a key and its box, checked before it becomes an item.
 struct KeyedBox {
@@ -133,16 +143,33 @@ inline constexpr std::uint32_t kMaxGridCellsPerAxis = 8192;
 // layer is meant to have in all.
 inline constexpr std::uint32_t kFreeGridCellsPerAxis = 64;
 
-using ItemList = UnwrittenList<InteractionItem>;
+struct InteractionLayer;
+
+// Reads the payloads of a layer's items; a run of items asked for in ascending order finds each one's
+// payload run from the last one's instead of searching all of them.
+class PayloadReader {
+ public:
+  explicit PayloadReader(const InteractionLayer& layer) : layer_(&layer) {}
+  inline std::uint64_t operator()(std::size_t item);
+
+ private:
+  const InteractionLayer* layer_;
+  std::size_t run_ = 0;
+};
 
 struct InteractionLayer {
-  // The items, in one of two forms: all in `items`, or, when every item has the same z range
-  // (flat_min_z, flat_max_z), all in `plan_items` without it. A query reads them through item_box
-  // and item_payload, which give the same values in either form.
-  ItemList items;
-  UnwrittenList<PlanItem> plan_items;
+  // The items' boxes, in one of two forms: all in `boxes`, or, when every item has the same z range
+  // (flat_min_z, flat_max_z), all in `plan_boxes` without it. A query reads them through item_box,
+  // which gives the same values in either form.
+  UnwrittenList<ItemBox> boxes;
+  UnwrittenList<PlanBox> plan_boxes;
   float flat_min_z = 0.0f;
   float flat_max_z = 0.0f;
+  // The items' payloads: one each in `payloads`, or, when that is empty, implied by payload_runs,
+  // ascending by first item, the first run starting at item 0. Read through item_payload or a
+  // PayloadReader.
+  UnwrittenList<std::uint64_t> payloads;
+  std::vector<PayloadRun> payload_runs;
   double origin_x = 0.0;  // smallest min x and min y of the items
   double origin_y = 0.0;
   double cell_size = 1.0;
@@ -157,15 +184,13 @@ struct InteractionLayer {
   std::vector<LargeItem> large_records;
   std::vector<BvhNode2d> nodes;
 
-  std::size_t item_count() const { return plan_items.empty() ? items.size() : plan_items.size(); }
+  std::size_t item_count() const { return plan_boxes.empty() ? boxes.size() : plan_boxes.size(); }
   ItemBox item_box(std::size_t i) const {
-    if (plan_items.empty()) return items[i].box;
-    const std::array<float, 4>& b = plan_items[i].box;
+    if (plan_boxes.empty()) return boxes[i];
+    const PlanBox& b = plan_boxes[i];
     return {b[0], b[1], flat_min_z, b[2], b[3], flat_max_z};
   }
-  std::uint64_t item_payload(std::size_t i) const {
-    return plan_items.empty() ? items[i].payload : plan_items[i].payload;
-  }
+  std::uint64_t item_payload(std::size_t i) const { return PayloadReader(*this)(i); }
 
   InteractionLayer() = default;
   InteractionLayer(InteractionLayer&&) noexcept = default;
@@ -184,6 +209,27 @@ struct InteractionLayer {
   };
   std::unique_ptr<Tree3dCell> tree3d_ = std::make_unique<Tree3dCell>();
 };
+
+std::uint64_t PayloadReader::operator()(std::size_t item) {
+  const InteractionLayer& layer = *layer_;
+  if (!layer.payloads.empty()) return layer.payloads[item];
+  const std::vector<PayloadRun>& runs = layer.payload_runs;
+  const auto holds = [&](std::size_t r) {
+    return runs[r].first_item <= item && (r + 1 == runs.size() || item < runs[r + 1].first_item);
+  };
+  if (!(run_ < runs.size() && holds(run_))) {
+    if (run_ + 1 < runs.size() && holds(run_ + 1)) {
+      ++run_;
+    } else {
+      const auto after = std::upper_bound(runs.begin(), runs.end(), item,
+                                          [](std::size_t i, const PayloadRun& r) { return i < r.first_item; });
+      run_ = static_cast<std::size_t>(after - runs.begin()) - 1;
+    }
+  }
+  const PayloadRun& r = runs[run_];
+  // The wire number in the upper half, the part in the lower, as the index packs them.
+  return (std::uint64_t{r.wire} << 32) | (r.first_part + static_cast<std::uint32_t>(item - r.first_item));
+}
 
 // A layer from keyed records: records with a coordinate that is not finite, or with max below min
 // on an axis, are left out; the others become items in the given order with the key as payload.
@@ -238,31 +284,35 @@ struct ZRangeCheck {
   bool flat() const { return any && shared; }
 };
 
-// Sizes an empty layer for n unwritten items, flat when `z` says all share one z range.
-void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z);
+// Sizes an empty layer for n unwritten items, flat when `z` says all share one z range; with
+// PayloadForm::Runs the caller sets the layer's payload runs.
+void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z,
+                      PayloadForm payloads = PayloadForm::Stored);
 // Writes item `slot` of a layer sized by size_layer_items. Member by member: the values are still in
 // registers, and a copy of a whole record would first store them on the stack and then read them
 // back in wider pieces.
 [[gnu::always_inline]] inline void write_layer_item(InteractionLayer& layer, std::size_t slot, const ItemBox& box,
                                                     std::uint64_t payload) {
-  if (!layer.plan_items.empty()) {
-    PlanItem& out = layer.plan_items[slot];
-    out.box[0] = box[0];
-    out.box[1] = box[1];
-    out.box[2] = box[3];
-    out.box[3] = box[4];
-    out.payload = payload;
+  if (!layer.payloads.empty()) layer.payloads[slot] = payload;
+  if (!layer.plan_boxes.empty()) {
+    PlanBox& out = layer.plan_boxes[slot];
+    out[0] = box[0];
+    out[1] = box[1];
+    out[2] = box[3];
+    out[3] = box[4];
     return;
   }
-  InteractionItem& out = layer.items[slot];
-  out.box[0] = box[0];
-  out.box[1] = box[1];
-  out.box[2] = box[2];
-  out.box[3] = box[3];
-  out.box[4] = box[4];
-  out.box[5] = box[5];
-  out.payload = payload;
+  ItemBox& out = layer.boxes[slot];
+  out[0] = box[0];
+  out[1] = box[1];
+  out[2] = box[2];
+  out[3] = box[3];
+  out[4] = box[4];
+  out[5] = box[5];
 }
+
+// The bytes the layer's lists take, its three-dimensional tree left out, for the performance lines.
+std::size_t layer_bytes(const InteractionLayer& layer);
 
 Bvh3d build_bvh3d(const InteractionLayer& layer);
 // How many nodes build_bvh3d makes for that many items: each node over more than kBvh3dLeafSize items
@@ -293,15 +343,16 @@ inline CellRange cell_range(const InteractionLayer& layer, double min_x, double 
 }
 
 // How many runs of consecutive items a grid is filled in: two per thread the pool may use now, so
-// that a thread held up by the machine leaves its second run to the others, and at most 16, as
-// every run keeps a count for every cell. The grid comes out the same for any number of runs.
+// that a thread held up by the machine leaves its second run to the others, and at most 16. The
+// grid comes out the same for any number of runs.
 std::size_t grid_fill_run_count();
 
 // The grid of a layer being built, filled in runs of consecutive items, each run by one task at a
-// time: a run counts its items' cells on its own, so that the counts of the runs before it place
-// its items after theirs in every cell, and each cell lists its items ascending without a sort or
-// a shared counter. The layer's items are in place, or written by the runs just before they are
-// noted.
+// time. The runs count their items' cells in one shared count per cell, then place each item in its
+// cells at the next free slot, and every cell's list is sorted at the end, so that it lists its items
+// ascending however the runs met. One count per cell: a count per cell for each run took eight bytes
+// per item while the index was made, a quarter of a gigabyte on a drawing of 25 million pieces. The
+// layer's items are in place, or written by the runs just before they are noted.
 class GridFill {
  public:
   // Shapes the layer's grid from its item count and plan extent; run k holds the items from
@@ -309,19 +360,19 @@ class GridFill {
   GridFill(InteractionLayer& layer, const PlaneExtent& extent, std::vector<std::uint32_t> run_firsts);
 
   // On the run's task, before its first note.
-  void begin_run(std::size_t run) { runs_[run].counts.assign(cells_, 0); }
+  void begin_run(std::size_t run) { runs_[run].large.clear(); }
   // The run's next item, in item order, with the box it is stored with: the fill reads the box
   // again and finds the same cells.
   [[gnu::always_inline]] void note(std::size_t run, std::uint32_t item, const ItemBox& box) {
-    Run& own = runs_[run];
     const CellRange r = cell_range(*layer_, box[0], box[1], box[3], box[4]);
     if (r.cell_count() > kMaxGridCellsPerItem) {
-      own.large.push_back(item);
+      runs_[run].large.push_back(item);
       return;
     }
     const std::uint32_t cols = layer_->cols;
     for (std::uint32_t row = r.r0; row <= r.r1; ++row) {
-      for (std::uint32_t col = r.c0; col <= r.c1; ++col) ++own.counts[std::size_t{row} * cols + col];
+      for (std::uint32_t col = r.c0; col <= r.c1; ++col)
+        std::atomic_ref<std::uint32_t>(counts_[std::size_t{row} * cols + col]).fetch_add(1, std::memory_order_relaxed);
     }
   }
   // Once every item is noted: the cells' lists, the large items ascending and their plan tree.
@@ -329,12 +380,13 @@ class GridFill {
 
  private:
   struct Run {
-    std::vector<std::uint32_t> counts;  // by cell; then where the run's next item of the cell goes
     std::vector<std::uint32_t> large;
   };
 
   InteractionLayer* layer_;
   std::size_t cells_ = 0;
+  // By cell: how many items it lists, then where its next item goes.
+  std::vector<std::uint32_t> counts_;
   std::vector<std::uint32_t> run_firsts_;
   std::vector<Run> runs_;
 };

@@ -86,10 +86,11 @@ auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read re
     }
     sort_unique(candidates);
     const std::size_t from_tree = out.size();
+    PayloadReader payload(layer);
     for (const std::uint32_t item : candidates) {
       if (item >= layer.item_count()) continue;
       const ItemBox b = layer.item_box(item);
-      if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(layer.item_payload(item));
+      if (plan_overlap(q, b[0], b[1], b[3], b[4])) out.push_back(payload(item));
     }
     // The grid's answer follows the item order, which in an index layer is the payload order: then
     // only the tree's few large items need sorting, and the two runs are merged.

@@ -172,7 +172,7 @@ std::vector<WireModel> random_wires(std::size_t count, unsigned seed) {
 
 void expect_same_layer(const InteractionLayer& a, const InteractionLayer& b) {
   EXPECT_EQ(test::items_of(a), test::items_of(b));
-  EXPECT_EQ(a.plan_items.empty(), b.plan_items.empty());
+  EXPECT_EQ(a.plan_boxes.empty(), b.plan_boxes.empty());
   EXPECT_EQ(a.cell_start, b.cell_start);
   EXPECT_EQ(a.cell_items, b.cell_items);
   EXPECT_EQ(a.large_items, b.large_items);
@@ -245,7 +245,7 @@ std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 // two ends); the layer must be the one its items give when they are placed afresh.
 void expect_layer_of_its_items(const InteractionLayer& layer, const std::string& what) {
   const InteractionLayer rebuilt = test::layer_of_items(test::items_of(layer));
-  EXPECT_EQ(layer.plan_items.empty(), rebuilt.plan_items.empty()) << what;
+  EXPECT_EQ(layer.plan_boxes.empty(), rebuilt.plan_boxes.empty()) << what;
   EXPECT_EQ(bits(layer.origin_x), bits(rebuilt.origin_x)) << what;
   EXPECT_EQ(bits(layer.origin_y), bits(rebuilt.origin_y)) << what;
   EXPECT_EQ(bits(layer.cell_size), bits(rebuilt.cell_size)) << what;
@@ -294,21 +294,74 @@ TEST(InteractionIndex, LayersOfAPlanDrawingKeepPlanItems) {
     wires.push_back(std::move(wire));
   }
   const InteractionIndex flat = InteractionIndex::build(wires);
-  EXPECT_FALSE(flat.wires.plan_items.empty());
-  EXPECT_FALSE(flat.layer(PieceKind::Segments).plan_items.empty());
-  EXPECT_FALSE(flat.layer(PieceKind::SnapPoints).plan_items.empty());
-  EXPECT_TRUE(flat.layer(PieceKind::Segments).items.empty());
+  EXPECT_FALSE(flat.wires.plan_boxes.empty());
+  EXPECT_FALSE(flat.layer(PieceKind::Segments).plan_boxes.empty());
+  EXPECT_FALSE(flat.layer(PieceKind::SnapPoints).plan_boxes.empty());
+  EXPECT_TRUE(flat.layer(PieceKind::Segments).boxes.empty());
   EXPECT_EQ(flat.layer(PieceKind::Segments).item_count(), 400u);
 
   std::vector<WireModel> lifted = wires;
   lifted.push_back(test::polyline("900", {{0, 0, 0}, {1, 1, 2}}));
   const InteractionIndex mixed = InteractionIndex::build(lifted);
-  EXPECT_FALSE(mixed.layer(PieceKind::Segments).items.empty());
-  EXPECT_TRUE(mixed.layer(PieceKind::Segments).plan_items.empty());
-  EXPECT_FALSE(mixed.layer(PieceKind::SnapPoints).plan_items.empty());  // the lifted wire has no snap point
+  EXPECT_FALSE(mixed.layer(PieceKind::Segments).boxes.empty());
+  EXPECT_TRUE(mixed.layer(PieceKind::Segments).plan_boxes.empty());
+  EXPECT_FALSE(mixed.layer(PieceKind::SnapPoints).plan_boxes.empty());  // the lifted wire has no snap point
   std::vector<InteractionItem> segments = test::items_of(mixed.layer(PieceKind::Segments));
   segments.pop_back();
   EXPECT_TRUE(segments == test::items_of(flat.layer(PieceKind::Segments)));
+}
+
+// The segments keep no payload each: a wire's segments are one run of parts, or one per stretch
+// between missing points, and reading them back gives each segment's own wire and part.
+TEST(InteractionIndex, SegmentPayloadsComeFromRunsOfParts) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<bool>> finite;  // per wire, per point
+    std::vector<PayloadRun> runs;
+  };
+  const std::vector<Case> cases = {
+      {"whole wires", {{true, true, true}, {true, true}}, {{0, 0, 0}, {2, 1, 0}}},
+      {"a missing point inside", {{true, true, false, true, true, true}}, {{0, 0, 0}, {1, 0, 3}}},
+      {"a missing first point", {{false, true, true}, {true, true}}, {{0, 0, 1}, {1, 1, 0}}},
+      {"a wire without segments between", {{true, true}, {true}, {false, false}, {true, true, true}},
+       {{0, 0, 0}, {1, 3, 0}}},
+      {"two missing points together", {{true, true, false, false, true, true, true}}, {{0, 0, 0}, {1, 0, 4}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<WireModel> wires;
+    for (std::size_t w = 0; w < c.finite.size(); ++w) {
+      std::vector<std::array<double, 3>> points;
+      for (std::size_t i = 0; i < c.finite[w].size(); ++i) points.push_back({double(w) * 10 + double(i), double(i % 2), 0});
+      WireModel wire = test::polyline(std::to_string(100 + w), points);
+      for (std::size_t i = 0; i < c.finite[w].size(); ++i) {
+        if (!c.finite[w][i]) wire.points[i] = {kNaNf, kNaNf, kNaNf};
+      }
+      wires.push_back(std::move(wire));
+    }
+    const InteractionIndex index = InteractionIndex::build(wires);
+    const InteractionLayer& segments = index.layer(PieceKind::Segments);
+    EXPECT_TRUE(segments.payloads.empty()) << c.what;
+    EXPECT_EQ(segments.payload_runs, c.runs) << c.what;
+    EXPECT_TRUE(test::items_of(segments) == segments_of(wires)) << c.what;
+    // The other layers keep their payloads.
+    EXPECT_EQ(index.layer(PieceKind::KeyVertices).payloads.size(), index.layer(PieceKind::KeyVertices).item_count());
+  }
+}
+
+// A reader asked for items out of order, or far apart, finds each item's run afresh.
+TEST(InteractionIndex, PayloadsReadInAnyOrderMatchTheSegments) {
+  std::vector<WireModel> wires = random_wires(3000, 5);
+  const InteractionIndex index = InteractionIndex::build(wires);
+  const InteractionLayer& segments = index.layer(PieceKind::Segments);
+  const std::vector<InteractionItem> expected = segments_of(wires);
+  ASSERT_EQ(segments.item_count(), expected.size());
+  ASSERT_GT(segments.payload_runs.size(), 3000u / 2);
+  std::mt19937 random(9);
+  PayloadReader reader(segments);
+  for (int k = 0; k < 20000; ++k) {
+    const std::size_t i = random() % expected.size();
+    ASSERT_EQ(reader(i), expected[i].payload) << i;
+  }
 }
 
 TEST(InteractionIndex, EmptyWireListGivesEmptyLayers) {

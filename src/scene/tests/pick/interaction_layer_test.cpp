@@ -155,6 +155,32 @@ TEST(InteractionLayer, EveryCellListsItsItemsAscending) {
   }
 }
 
+// Every run of the fill writes into the cell where half of the items lie on one spot; the cell still
+// lists them ascending, on any number of threads.
+TEST(InteractionLayer, ACellThatEveryRunFillsListsItsItemsAscending) {
+  std::vector<InteractionItem> items;
+  for (int i = 0; i < 70000; ++i) {
+    const bool piled = i % 2 == 0;
+    const double x = piled ? 500.25 : (i * 7919) % 1000, y = piled ? 500.25 : (i * 104729) % 1000;
+    items.push_back(flat_item(x, y, x + (piled ? 0.5 : 2.0), y + 1.0, static_cast<std::uint64_t>(i)));
+  }
+  for (const std::size_t threads : {1, 4, 16}) {
+    const InteractionLayer layer = layer_on_threads(items, threads);
+    const ItemBox& pile = items[0].box;
+    const CellRange r = cell_range(layer, pile[0], pile[1], pile[3], pile[4]);
+    ASSERT_EQ(r.cell_count(), 1u);
+    const std::size_t cell = std::size_t{r.r0} * layer.cols + r.c0;
+    const std::vector<std::uint32_t> listed(layer.cell_items.begin() + layer.cell_start[cell],
+                                            layer.cell_items.begin() + layer.cell_start[cell + 1]);
+    ASSERT_GE(listed.size(), 35000u) << threads;
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << threads;
+    EXPECT_TRUE(std::adjacent_find(listed.begin(), listed.end()) == listed.end()) << threads;
+    for (std::uint32_t k = 0; k < 35000; ++k) ASSERT_TRUE(std::binary_search(listed.begin(), listed.end(), 2 * k)) << k;
+    for (std::size_t c = 0; c + 1 < layer.cell_start.size(); ++c)
+      ASSERT_TRUE(std::is_sorted(layer.cell_items.begin() + layer.cell_start[c], layer.cell_items.begin() + layer.cell_start[c + 1]));
+  }
+}
+
 TEST(InteractionLayer, PlanTreeSplitsAtSeventeenLargeItemsAlongTheWiderAxis) {
   auto large_items = [](int count, double height) {
     // Small items first, so that the grid is fine enough for the big ones to cover many cells.

@@ -171,8 +171,8 @@ TEST(LayerQueries, ItemsSharingOneZRangeAnswerAsWholeItems) {
       items.push_back(pair_item({x, y, last ? c.odd0 : c.z0, x + w, y + 0.75 * w, last ? c.odd1 : c.z1}, wire, wire % 7));
     }
     const InteractionLayer layer = test::layer_of_items(items);
-    EXPECT_EQ(!layer.plan_items.empty(), c.flat) << c.what;
-    EXPECT_EQ(layer.items.empty(), c.flat) << c.what;
+    EXPECT_EQ(!layer.plan_boxes.empty(), c.flat) << c.what;
+    EXPECT_EQ(layer.boxes.empty(), c.flat) << c.what;
     ASSERT_FALSE(layer.large_items.empty()) << c.what;
     EXPECT_TRUE(test::items_of(layer) == items) << c.what;
     const PickView plan = test::plan_view(400, 400, 4, {50, 50, 0});
