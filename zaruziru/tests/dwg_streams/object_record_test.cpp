@@ -413,6 +413,8 @@ TEST(CommonObjectData, EveryVersionReadsItsLayout) {
     // The owner is an absolute soft pointer (code 4).
     DwgObjectCommon expected{Handle{0x33}, {{Handle{0x12}, {5, 6}}}, Handle{0x0C}, {Handle{0x0D}}, Handle{0x0E},
                              dwg::object_kind::kDictionary, 4};
+    // From AC1027 the has-DS-data bit, set here.
+    expected.has_ds_data = v >= CadVersion::AC1027;
     EXPECT_EQ(got, expected) << display_text(v);
     EXPECT_EQ(f.reader.data.read_bit_short(), 77) << display_text(v);
     EXPECT_FALSE(f.reader.ran_over()) << display_text(v);

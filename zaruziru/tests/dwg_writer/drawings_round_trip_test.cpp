@@ -126,14 +126,15 @@ std::uint32_t object_format_of(CadVersion version) {
 }
 
 // A proxy entity of a DXF file that names its application's entity class and holds its data laid
-// out for the version written: the file gets a record of that class, which a reader keeps as read.
+// out for the version written: the file gets a record of that class, which a reader keeps as read,
+// unless the class is flagged as having been a proxy.
 bool written_as_its_class(const AnyEntity& e, const Document& doc, CadVersion version) {
   const auto* extended = e.get_if<ExtendedEntity>();
   const auto* proxy = extended ? std::get_if<ProxyEntityData>(&extended->data) : nullptr;
   if (!proxy || proxy->application_class_id < 500 || proxy->format_version != object_format_of(version)) return false;
   for (const DxfClass& c : doc.classes)
     if (c.is_an_entity && c.class_number >= 500 && static_cast<std::uint32_t>(c.class_number) == proxy->application_class_id)
-      return true;
+      return !c.was_a_proxy;
   return false;
 }
 

@@ -383,7 +383,7 @@ TEST(SectionEncoding, PreviewDirectory) {
 TEST(SectionEncoding, OneDataStorageRecord) {
   const Document d;
   const DataStorageRecord record{0x2A, Bytes(10, 1)};
-  const Bytes out = write_data_storage_section(d, CadVersion::AC1018, std::span(&record, 1));
+  const Bytes out = write_data_storage_section(d, keeps_source_data_storage(d, CadVersion::AC1018), std::span(&record, 1));
   ASSERT_EQ(out.size(), 1696u);
   const Bytes start(out.begin() + 128 + 48, out.begin() + 128 + 48 + 16);
   EXPECT_EQ(start, (Bytes{0x14, 0, 0, 0, 0x01, 0, 0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0}));

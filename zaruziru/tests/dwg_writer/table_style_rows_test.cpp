@@ -190,3 +190,79 @@ TEST(TableStyleRows, RealDrawingsNumberTheRowStylesSo) {
 
 }  // namespace table_style_rows_test
 }  // namespace zaruziru
+
+namespace zaruziru {
+namespace table_style_rows_test {
+
+const TableStyle* only_table_style(const Document& d) {
+  const auto styles = table_styles(d);
+  return styles.size() == 1 ? styles.front() : nullptr;
+}
+
+// A style read from a DXF file and saved as AC1032 holds the numbered cell styles of the same
+// drawing's real DWG file, value for value, the double border lines' spacing included (0.045 in
+// the imperial drawings, 1.125 in the metric one; before, 0).
+TEST(TableStyleRows, ADxfStyleSavedFromAc1024HoldsTheNumberedStylesOfTheRealFile) {
+  const std::pair<const char*, const char*> twins[] = {
+      {"peer-a/2018/Leader.dxf", "peer-a/2018/Leader.dwg"},
+      {"peer-a/2018/Constraints.dxf", "peer-a/2018/Constraints.dwg"},
+      {"peer-a/example_2018.dxf", "peer-a/example_2018.dwg"},
+  };
+  for (const auto& [dxf, dwg] : twins) {
+    SCOPED_TRACE(dxf);
+    auto source = test_support::read_drawing(test_support::testdata() / dxf);
+    const auto real = test_support::read_drawing(test_support::testdata() / dwg);
+    ASSERT_TRUE(source && real);
+    source->version = CadVersion::AC1032;
+    const auto r = test_support::write_and_read(*source);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const TableStyle* back = only_table_style(r.document);
+    const TableStyle* original = only_table_style(*real);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(original, nullptr);
+    ASSERT_EQ(back->cell_styles.size(), original->cell_styles.size());
+    for (std::size_t i = 0; i < back->cell_styles.size(); ++i) {
+      SCOPED_TRACE(original->cell_styles[i].style.name);
+      EXPECT_EQ(back->cell_styles[i], original->cell_styles[i]);
+    }
+  }
+}
+
+// The table's own cell style of a style that has none is the base other programs write, not a copy
+// of the data row: text at the top left in no text style, general values, the data row's text height
+// and the style's margins; six default borders in AC1032, none in AC1024. Each case compares with a
+// real file of that version and unit system made from the program's standard style.
+TEST(TableStyleRows, TheBuiltTableCellStyleIsTheOneOfRealFiles) {
+  struct Case {
+    const char* dxf;
+    CadVersion version;
+    const char* real;
+  };
+  const Case cases[] = {
+      {"peer-a/2018/Leader.dxf", CadVersion::AC1032, "peer-a/2018/Arc.dwg"},
+      {"peer-a/2018/Leader.dxf", CadVersion::AC1024, "peer-a/2010/Arc.dwg"},
+      {"peer-a/example_2018.dxf", CadVersion::AC1032, "peer-a/sample_2018.dwg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} as {}", c.dxf, code_text(c.version)));
+    auto source = test_support::read_drawing(test_support::testdata() / c.dxf);
+    const auto real = test_support::read_drawing(test_support::testdata() / c.real);
+    ASSERT_TRUE(source && real);
+    source->version = c.version;
+    const auto r = test_support::write_and_read(*source);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const TableStyle* back = only_table_style(r.document);
+    const TableStyle* original = only_table_style(*real);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(original, nullptr);
+    ASSERT_TRUE(back->cell_style && original->cell_style);
+    EXPECT_EQ(*back->cell_style, *original->cell_style);
+    // The rows still read back as the DXF file gave them.
+    const TableStyle* dxf_style = only_table_style(*source);
+    ASSERT_NE(dxf_style, nullptr);
+    EXPECT_EQ(row_looks(*back), row_looks(*dxf_style));
+  }
+}
+
+}  // namespace table_style_rows_test
+}  // namespace zaruziru

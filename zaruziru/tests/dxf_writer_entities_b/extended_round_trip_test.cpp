@@ -435,7 +435,8 @@ TEST(DxfWriterExtendedRoundTrip, KeptProxyEntity) {
                                                                              const RoundTrip& r) {
     const std::string& where = r.where;
     EXPECT_SAME(class_id);
-    EXPECT_EQ(got.application_class_id, r.version >= CadVersion::AC1032 ? 0u : want.application_class_id) << where;
+    // Kept in every version: AC1032 files give 91 before the two version groups.
+    EXPECT_SAME(application_class_id);
     EXPECT_SAME(format_version);
     EXPECT_SAME(maintenance_version);
     EXPECT_SAME(data_in_dxf_form);

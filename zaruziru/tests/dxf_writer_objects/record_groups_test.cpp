@@ -235,8 +235,11 @@ TEST(DxfObjectRecords, ProxyDataChunksAndVersions) {
   const Pairs old = record_of(proxy, CadVersion::AC1027);
   EXPECT_EQ(values_of(old, 95), std::vector<std::string>{std::to_string(31 + 8 * 65536)});
   EXPECT_EQ(old.back(), (std::pair<int, std::string>{94, "0"}));
+  // AC1032 files (2018/Constraints.dxf) give the application class, then the two version groups
+  // in place of 95.
   const Pairs current = record_of(proxy, CadVersion::AC1032);
-  EXPECT_FALSE(has(current, 91));
+  EXPECT_EQ(values_of(current, 91), std::vector<std::string>{"0"});
+  EXPECT_FALSE(has(current, 95));
   EXPECT_EQ(values_of(current, 71), std::vector<std::string>{"31"});
   EXPECT_EQ(values_of(current, 97), std::vector<std::string>{"8"});
 }

@@ -126,8 +126,12 @@ CadResult<void> write_ac18_family(WriteContext& c) {
   if (auto r = write_section_ac18(*layout, c.out, "AcDb:AcDbObjects", objects->stream, true, kPageSize, release); !r)
     return r;
   SectionBuffer().swap(objects->stream);
-  if (!objects->data_store_records.empty())
-    if (auto r = section("AcDb:AcDsPrototype_1b", write_data_storage_section(d, d.version, objects->data_store_records), true, kPageSize); !r) return r;
+  if (objects->keeps_source_data_storage || !objects->data_store_records.empty())
+    if (auto r = section("AcDb:AcDsPrototype_1b",
+                         write_data_storage_section(d, objects->keeps_source_data_storage, objects->data_store_records),
+                         true, kPageSize);
+        !r)
+      return r;
   if (auto r = section("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size()), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:Template", build_template_section(), true, kPageSize); !r) return r;
   const auto map = write_object_map_section(objects->offsets, 0);
@@ -157,8 +161,11 @@ CadResult<void> write_ac21_family(WriteContext& c) {
   const auto release = [&](std::size_t written) { release_section_buffer_before(objects->stream, written); };
   if (auto r = write_section_ac21(*layout, c.out, "AcDb:AcDbObjects", objects->stream, release); !r) return r;
   SectionBuffer().swap(objects->stream);
-  if (!objects->data_store_records.empty())
-    if (auto r = section("AcDb:AcDsPrototype_1b", write_data_storage_section(d, d.version, objects->data_store_records)); !r) return r;
+  if (objects->keeps_source_data_storage || !objects->data_store_records.empty())
+    if (auto r = section("AcDb:AcDsPrototype_1b",
+                         write_data_storage_section(d, objects->keeps_source_data_storage, objects->data_store_records));
+        !r)
+      return r;
   if (auto r = section("AcDb:ObjFreeSpace", build_obj_free_space_section(objects->offsets.size())); !r) return r;
   if (auto r = section("AcDb:Template", build_template_section()); !r) return r;
   const auto map = write_object_map_section(objects->offsets, 0);

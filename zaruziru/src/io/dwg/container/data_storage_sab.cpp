@@ -117,6 +117,18 @@ std::vector<SabBlob> scan_sab_blobs(std::span<const std::uint8_t> section) {
   return blobs;
 }
 
+std::set<Handle> data_storage_record_handles(std::span<const std::uint8_t> s) {
+  const std::string_view text = as_text(s);
+  std::set<Handle> handles;
+  for (std::size_t marker = text.find(kDataSegment); marker != std::string_view::npos;
+       marker = text.find(kDataSegment, marker + 8)) {
+    if (s.size() - marker < 52 || load_u32le(s.data() + marker + kSegmentHeadSize) != kEntrySize) continue;
+    for (const auto& [handle, offset] : read_segment(s, marker).entries)
+      if (!handle.is_null()) handles.insert(handle);
+  }
+  return handles;
+}
+
 std::vector<SabRecord> parse_acds_sab_records(std::span<const std::uint8_t> s, const std::set<Handle>& wanted) {
   const std::string_view text = as_text(s);
   std::vector<SabRecord> records;
@@ -248,7 +260,8 @@ std::size_t attach_data_storage_sab(Document& document, std::vector<std::uint8_t
   } else if (auto blobs = scan_sab_blobs(section); !blobs.empty()) {
     attached = attach_sab_blobs_in_order(document, std::move(blobs));
   }
-  if (attached == 0) return 0;
+  // The section is kept also without solids: it holds the layouts' thumbnails, which a save in the
+  // same version writes back.
   std::vector<AcdsSabEntry> index;
   for (const auto& entity : document.entities) {
     const AcisData* acis = entity ? acis_of(*entity) : nullptr;

@@ -27,9 +27,13 @@ struct SabRecord {
   SabBlob bytes;
 };
 
-// Attaches the section's SAB blobs to their entities and, when any was attached, keeps the SAB
-// fingerprints and the section's bytes in the document. Returns the number attached. Never fails.
+// Attaches the section's SAB blobs to their entities and keeps the SAB fingerprints (of the attached
+// blobs) and the section's bytes in the document. Returns the number attached. Never fails.
 std::size_t attach_data_storage_sab(Document& document, std::vector<std::uint8_t> section);
+
+// The handles the section's data segments hold records for: solids and the layouts whose thumbnail
+// it stores.
+std::set<Handle> data_storage_record_handles(std::span<const std::uint8_t> section);
 
 // Handles of the modeler entities whose data lies in the data storage.
 std::set<Handle> collect_acds_handles(const Document& document);

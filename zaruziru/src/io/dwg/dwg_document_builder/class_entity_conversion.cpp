@@ -62,7 +62,10 @@ ExtendedEntity convert_proxy(DwgProxyEntity in) {
   out.entity_data = std::move(p.data_bits);
   out.further_data = std::move(p.string_bits);
   out.object_ids = proxy_references(p.handle_references);
-  out.class_id = p.class_id;
+  // The record's class id is the application's class number, as the proxies of real files hold it
+  // beside their DXF twins' 91; the proxy class id of DXF is the record type itself.
+  out.class_id = k::kProxyEntity;
+  out.application_class_id = p.class_id;
   out.drawing_format = p.version_word;
   out.format_version = static_cast<std::uint32_t>(p.object_version);
   out.maintenance_version = static_cast<std::uint32_t>(p.maintenance_version);

@@ -97,6 +97,7 @@ void convert_dimension_common(DimensionBase& out, const DwgDimensionCommon& in, 
   out.text = in.user_text;
   out.text_middle_point = Vector3{in.text_midpoint.x, in.text_midpoint.y, in.elevation};
   out.user_text_position = (in.flags & 1) == 0;
+  out.block_of_its_own = (in.flags & kDimensionBlockOfItsOwnFlag) != 0;
   out.text_rotation = in.text_rotation;
   out.horizontal_direction = in.horizontal_direction;
   out.insertion_scale = in.insertion_scale;

@@ -1,17 +1,27 @@
 // The data-storage section: a file header and the segments that carry the ASM data of solids, or
-// the section the drawing was read with when its records are unchanged.
+// the section the drawing was read with (its layouts' thumbnails too) when its solids are unchanged.
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "document/document.hpp"
 #include "io/dwg/codec/siphash.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
 #include "io/dwg/little_endian.hpp"
 
 namespace zaruziru {
 
 namespace {
+
+const AcisData* modeler_acis_data(const AnyEntity& entity) {
+  if (const auto* e = entity.get_if<Solid3D>()) return &e->modeler.acis;
+  if (const auto* e = entity.get_if<Region>()) return &e->modeler.acis;
+  if (const auto* e = entity.get_if<Body>()) return &e->modeler.acis;
+  if (const auto* e = entity.get_if<Surface>()) return &e->modeler.acis;
+  return nullptr;
+}
+
 
 constexpr std::size_t kFileHeaderSize = 128;
 constexpr std::size_t kSegmentHeaderSize = 48;
@@ -97,17 +107,23 @@ void fill_to(std::vector<std::uint8_t>& out, std::size_t start, std::uint64_t si
 
 }  // namespace
 
-std::vector<std::uint8_t> write_data_storage_section(const Document& d, CadVersion version,
-                                                     std::span<const DataStorageRecord> records) {
-  // The section the drawing was read with serves when its records are unchanged.
-  if (d.source_version == version && !records.empty() && d.data_storage_raw &&
-      records.size() == d.data_storage_fingerprints.size()) {
-    std::vector<AcdsSabEntry> prints;
-    prints.reserve(records.size());
-    for (const DataStorageRecord& r : records) prints.push_back(AcdsSabEntry{r.handle, r.data.size(), data_storage_hash(r.data)});
-    std::stable_sort(prints.begin(), prints.end(), [](const auto& a, const auto& b) { return a.handle < b.handle; });
-    if (prints == d.data_storage_fingerprints) return *d.data_storage_raw;
+bool keeps_source_data_storage(const Document& d, CadVersion version) {
+  if (d.source_version != version || !d.data_storage_raw) return false;
+  // The SAB data the write stores for each solid, as the solid records give it.
+  std::vector<AcdsSabEntry> prints;
+  for (const EntityPtr& entity : d.entities) {
+    const AcisData* acis = modeler_acis_data(*entity);
+    if (!acis || (acis->sat_text.empty() && acis->sab_bytes.empty())) continue;
+    const auto sab = sab_bytes_for_data_store(*acis);
+    if (sab) prints.push_back(AcdsSabEntry{entity->handle().value, sab->size(), data_storage_hash(*sab)});
   }
+  std::stable_sort(prints.begin(), prints.end(), [](const auto& a, const auto& b) { return a.handle < b.handle; });
+  return prints == d.data_storage_fingerprints;
+}
+
+std::vector<std::uint8_t> write_data_storage_section(const Document& d, bool keep_source,
+                                                     std::span<const DataStorageRecord> records) {
+  if (keep_source) return *d.data_storage_raw;
   if (records.empty()) return {};
   const std::uint64_t n = records.size();
   std::uint64_t data_bytes = kSegmentHeaderSize;

@@ -57,8 +57,13 @@ std::pair<std::int32_t, std::int32_t> date_days_and_milliseconds(double date);
 
 namespace zaruziru {
 
-// "AcDb:AcDsPrototype_1b": the data-storage records of the write (the binary data of solids).
-std::vector<std::uint8_t> write_data_storage_section(const Document& document, CadVersion version,
+// Whether a save in `version` writes the data-storage section the drawing was read with: a file of
+// that version gave one, and the write stores the same SAB data for the same solids.
+bool keeps_source_data_storage(const Document& document, CadVersion version);
+
+// "AcDb:AcDsPrototype_1b": the section the drawing was read with when it is kept, else the
+// data-storage records of the write (the binary data of solids).
+std::vector<std::uint8_t> write_data_storage_section(const Document& document, bool keep_source,
                                                      std::span<const DataStorageRecord> records);
 
 }  // namespace zaruziru

@@ -173,7 +173,7 @@ DwgObjectCommon DwgObjectReader::read_common_object_data(const ObjectsSection& /
   c.owner = read_handle();
   c.reactors = read_reactors(*this);
   c.extension_dictionary = read_extension_dictionary(*this);
-  if (version >= CadVersion::AC1027) data.read_bit();  // has DS data
+  if (version >= CadVersion::AC1027) c.has_ds_data = data.read_bit();
   return c;
 }
 

@@ -91,6 +91,8 @@ struct DwgObjectCommon {
   std::optional<Handle> extension_dictionary;
   dwg::ObjectKind kind = 0;
   std::uint8_t owner_code = 0;  // the reference code the owner was read with (6 to 12: relative)
+  // From AC1027: the data-storage section holds data for the record (a layout's thumbnail).
+  bool has_ds_data = false;
 
   bool operator==(const DwgObjectCommon&) const = default;
 };

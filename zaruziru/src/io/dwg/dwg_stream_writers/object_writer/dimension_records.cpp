@@ -1,5 +1,6 @@
 // The dimension records: the values every kind shares, then each kind's points.
 #include "entities/records/dimensions.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/dimension_entities.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/dimension_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 
@@ -14,9 +15,11 @@ void write_dimension_common(DwgObjectWriter& w, const DimensionBase& b) {
   d.write_3bit_double(b.normal);
   d.write_raw_point2(b.text_middle_point.x, b.text_middle_point.y);
   d.write_bit_double(b.text_middle_point.z);
-  // Bit 0 marks a text at its default position, as the files hold it (a user-placed text clears it).
+  // Bit 0 marks a text at its default position, as the files hold it (a user-placed text clears it);
+  // bit 1 a block that is this dimension's alone.
   const auto default_position = static_cast<std::uint8_t>(b.user_text_position ? 0 : 1);
-  d.write_byte(static_cast<std::uint8_t>((b.dwg_flags & ~1u) | default_position));
+  const auto own_block = static_cast<std::uint8_t>(b.block_of_its_own ? kDimensionBlockOfItsOwnFlag : 0);
+  d.write_byte(static_cast<std::uint8_t>((b.dwg_flags & ~(1u | kDimensionBlockOfItsOwnFlag)) | default_position | own_block));
   w.write_text(b.saved_text(), Handle{});
   d.write_bit_double(b.text_rotation);
   d.write_bit_double(b.horizontal_direction);

@@ -48,8 +48,20 @@ std::optional<std::uint16_t> entity_class_type(const DwgObjectWriter& w, std::ui
   if (number < 500) return std::nullopt;
   for (const DxfClass& c : w.document().classes)
     if (c.is_an_entity && c.class_number >= 500 && static_cast<std::uint32_t>(c.class_number) == number)
-      return w.class_number(c.dxf_name);
+      // Instances of a class flagged as having been a proxy stay proxy records, as real files
+      // hold them.
+      return c.was_a_proxy ? std::nullopt : w.class_number(c.dxf_name);
   return std::nullopt;
+}
+
+// The number the written file gives the document's class numbered `number`; a number of no class
+// of the document stays as it is.
+std::uint32_t written_class_number(const DwgObjectWriter& w, std::uint32_t number) {
+  if (number < 500) return number;
+  for (const DxfClass& c : w.document().classes)
+    if (c.class_number >= 500 && static_cast<std::uint32_t>(c.class_number) == number)
+      return w.class_number(c.dxf_name).value_or(number);
+  return number;
 }
 
 void write_data_bits(BitWriter& out, const ChunkedData& data) {
@@ -129,10 +141,11 @@ bool unknown_object_writable(const UnknownObject& object, CadVersion target) {
 
 void write_proxy_object_body(DwgObjectWriter& w, const ProxyObject& proxy) {
   BitWriter& d = w.record().data;
-  d.write_bit_long(proxy.application_class_id);
-  const std::string_view name = !proxy.class_name.empty()
-                                    ? std::string_view(proxy.class_name)
-                                    : class_name_of_number(w.classes(), static_cast<std::uint32_t>(proxy.application_class_id));
+  // The application's class as the written file numbers it.
+  const std::uint32_t class_id = written_class_number(w, static_cast<std::uint32_t>(proxy.application_class_id));
+  d.write_bit_long(static_cast<std::int32_t>(class_id));
+  const std::string_view name =
+      !proxy.class_name.empty() ? std::string_view(proxy.class_name) : class_name_of_number(w.classes(), class_id);
   write_proxy_versions(w, name, proxy.drawing_version, proxy.maintenance_version);
   if (w.family() >= 1) d.write_bit(proxy.data_written_as_dxf);
   write_data_bits(d, proxy.data);
@@ -219,9 +232,12 @@ bool write_kept_extended_entity(DwgObjectWriter& w, const ExtendedEntity& entity
     }
     w.write_common_entity_data(kProxyEntityRecordType, *copy, owner);
     BitWriter& d = w.record().data;
-    d.write_bit_long(static_cast<std::int32_t>(proxy->class_id));
+    // The record names the application's class; a proxy that names none keeps its proxy class id.
+    const std::uint32_t class_id =
+        proxy->application_class_id != 0 ? written_class_number(w, proxy->application_class_id) : proxy->class_id;
+    d.write_bit_long(static_cast<std::int32_t>(class_id));
     const std::string_view name =
-        !proxy->class_name.empty() ? std::string_view(proxy->class_name) : class_name_of_number(w.classes(), proxy->class_id);
+        !proxy->class_name.empty() ? std::string_view(proxy->class_name) : class_name_of_number(w.classes(), class_id);
     write_proxy_versions(w, name, proxy->format_version, proxy->maintenance_version);
     if (w.family() >= 1) d.write_bit(proxy->data_in_dxf_form);
     write_data_bits(d, proxy->entity_data);

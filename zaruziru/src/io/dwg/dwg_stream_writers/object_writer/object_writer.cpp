@@ -12,7 +12,9 @@
 #include "document/code_page.hpp"
 #include "entities/records/blocks.hpp"
 #include "entities/records/polylines.hpp"
+#include "io/dwg/container/data_storage_sab.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
+#include "io/dwg/dwg_stream_writers/section_builders.hpp"
 
 #include "document/unicode_text.hpp"
 
@@ -130,6 +132,10 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
     owner_modes->emplace(record.handle.value, mode);
   }
   w.owner_modes_ = std::move(owner_modes);
+  if (keeps_source_data_storage(d, d.version)) {
+    w.keeps_source_data_storage_ = true;
+    w.stored_data_handles_ = std::make_shared<const std::set<Handle>>(data_storage_record_handles(*d.data_storage_raw));
+  }
 
   // Fresh handles start above every handle the write carries, the inner records of entities and
   // the control objects included, so that a record made here never takes one already in use.
@@ -327,6 +333,8 @@ DwgObjectWriter DwgObjectWriter::restarted(std::size_t stream_bytes, std::size_t
   again.classes_ = classes_;
   again.renamed_ = renamed_;
   again.owner_modes_ = owner_modes_;
+  again.stored_data_handles_ = stored_data_handles_;
+  again.keeps_source_data_storage_ = keeps_source_data_storage_;
   again.model_extents_ = model_extents_;
   again.repaired_layout_records_ = repaired_layout_records_;
   again.repaired_record_layouts_ = repaired_record_layouts_;
@@ -662,6 +670,7 @@ ObjectsSectionOutput DwgObjectWriter::take_output(std::optional<BoundingBox3> ex
   out.stream = std::move(state_.stream);
   out.offsets = std::move(state_.offsets);
   out.data_store_records = std::move(state_.data_store_records);
+  out.keeps_source_data_storage = keeps_source_data_storage_;
   out.notes = std::move(state_.notes);
   out.classes = std::move(classes_);
   return out;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ struct ObjectsSectionOutput {
   SectionBuffer stream;
   std::vector<HandleOffset> offsets;
   std::vector<DataStorageRecord> data_store_records;
+  // The file gets the data-storage section the drawing was read with (see keeps_source_data_storage).
+  bool keeps_source_data_storage = false;
   // The classes the records were numbered by (the classes section writes the same list).
   DxfClassList classes;
   // What the write could not carry, each with the record's handle.
@@ -194,6 +197,10 @@ class DwgObjectWriter {
   // The owner mode of each block record's handle (the first record of a handle decides), built once
   // and shared with batch writers and restarts.
   std::shared_ptr<const std::unordered_map<std::uint64_t, std::uint8_t>> owner_modes_;
+  // The records the kept data-storage section holds data for (layouts with their thumbnails): from
+  // AC1027 an object record says so in its has-DS-data bit. Empty when the section is not kept.
+  std::shared_ptr<const std::set<Handle>> stored_data_handles_;
+  bool keeps_source_data_storage_ = false;
   // The first fresh handle after the renamed records took theirs: where a second write starts.
   Handle first_fresh_handle_;
   // Starts a second write of the same records, from the same fresh handles, with room for the

@@ -209,7 +209,7 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
   }
   if (xdict && xdict->value != 0 && !names_record(*xdict)) xdict.reset();
   if (family_ >= 2) data.write_bit(!xdict.has_value());
-  if (version_ >= CadVersion::AC1027) data.write_bit(false);
+  if (version_ >= CadVersion::AC1027) data.write_bit(stored_data_handles_ && stored_data_handles_->contains(handle));
 
   Handle written_owner = owner;
   if (const auto it = state_.owner_overrides.find(handle); it != state_.owner_overrides.end()) written_owner = it->second;

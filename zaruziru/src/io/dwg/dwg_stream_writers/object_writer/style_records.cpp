@@ -62,30 +62,14 @@ void write_row_style(DwgObjectWriter& w, const TableCellStyle& row) {
   }
 }
 
-// A row of a table style in the cell-style form of AC1024 and later, with the style's margins (and
-// three times each as the spacings) and one border for each of the six edges.
-MapCellStyle row_cell_style(const Document& d, const TableStyle& s, const TableCellStyle& row,
-                            std::string_view name, std::int32_t id, std::int32_t style_class) {
-  MapCellStyle c;
-  c.name = std::string(name);
-  c.style_id = id;
-  c.style_class = style_class;
-  c.cell_type = 5;
-  c.data_flags = 1;
-  // A cell style has no fill flag: a row without fill has no background colour.
-  c.background_color = row.fill_enabled ? row.fill_color : Color::none();
-  c.content_layout_flags = 1;
-  c.value_data_type = row.data_type;
-  c.value_unit_type = row.unit_type;
-  c.value_format = row.format;
-  c.content_alignment = row.alignment;
-  c.content_color = row.text_color;
-  c.text_style = row_text_style(d, row);
-  c.text_height = row.text_height;
-  c.extra_flags = 1;
-  const double v = s.vertical_margin;
-  const double h = s.horizontal_margin;
-  c.margins = {v, h, v, h, 3 * h, 3 * v};
+// The files of other programs give double border lines three quarters of the cell margin apart:
+// 0.045 with the imperial margin 0.06, 1.125 with the metric 1.5. The row styles of a DXF file and
+// of records before AC1024 hold no spacing.
+double default_double_line_spacing(const TableStyle& s) { return 0.75 * s.horizontal_margin; }
+
+// A border of each of the six edges, in edge-flag order, from a border of each slot.
+std::vector<MapGridFormat> edge_grid_formats(const TableStyle& s,
+                                             const std::array<TableCellBorder, 6>& borders) {
   constexpr std::array<std::pair<std::int32_t, TableCellStyle::Border>, 6> kEdges = {
       {{1, TableCellStyle::Top},
        {2, TableCellStyle::Right},
@@ -93,8 +77,9 @@ MapCellStyle row_cell_style(const Document& d, const TableStyle& s, const TableC
        {8, TableCellStyle::Left},
        {16, TableCellStyle::InsideHorizontal},
        {32, TableCellStyle::InsideVertical}}};
+  std::vector<MapGridFormat> out;
   for (const auto& [edge, slot] : kEdges) {
-    const TableCellBorder& b = row.borders[slot];
+    const TableCellBorder& b = borders[slot];
     MapGridFormat g;
     g.edge = edge;
     g.override_flags = b.value_32;
@@ -102,8 +87,58 @@ MapCellStyle row_cell_style(const Document& d, const TableStyle& s, const TableC
     g.color = b.color;
     g.line_weight = b.line_weight;
     g.hidden = b.hidden;
-    c.grid_formats.push_back(g);
+    g.double_line_spacing = default_double_line_spacing(s);
+    out.push_back(g);
   }
+  return out;
+}
+
+// The head every cell style of a table style shares: its name and numbers, and margins from the
+// style's (three times each as the spacings).
+MapCellStyle cell_style_head(const TableStyle& s, std::string_view name, std::int32_t id,
+                             std::int32_t style_class) {
+  MapCellStyle c;
+  c.name = std::string(name);
+  c.style_id = id;
+  c.style_class = style_class;
+  c.cell_type = 5;
+  c.data_flags = 1;
+  c.content_layout_flags = 1;
+  c.extra_flags = 1;
+  const double v = s.vertical_margin;
+  const double h = s.horizontal_margin;
+  c.margins = {v, h, v, h, 3 * h, 3 * v};
+  return c;
+}
+
+// A row of a table style in the cell-style form of AC1024 and later, with one border for each of
+// the six edges.
+MapCellStyle row_cell_style(const Document& d, const TableStyle& s, const TableCellStyle& row,
+                            std::string_view name, std::int32_t id, std::int32_t style_class) {
+  MapCellStyle c = cell_style_head(s, name, id, style_class);
+  // A cell style has no fill flag: a row without fill has no background colour.
+  c.background_color = row.fill_enabled ? row.fill_color : Color::none();
+  c.value_data_type = row.data_type;
+  c.value_unit_type = row.unit_type;
+  c.value_format = row.format;
+  c.content_alignment = row.alignment;
+  c.content_color = row.text_color;
+  c.text_style = row_text_style(d, row);
+  c.text_height = row.text_height;
+  c.grid_formats = edge_grid_formats(s, row.borders);
+  return c;
+}
+
+// The table's own cell style of a style that keeps none, as the files of other programs hold it:
+// the base the numbered styles override, of default values (top-left text of no style, no
+// background, colour ByBlock, general values) with the data cells' text height and the style's
+// margins. AC1032 files give it six default borders; those of AC1024 and AC1027 none.
+MapCellStyle table_cell_style(const TableStyle& s, CadVersion version) {
+  MapCellStyle c = cell_style_head(s, "Table", 4, 2);
+  c.background_color = Color::none();
+  c.content_alignment = 1;
+  c.text_height = s.data_cells.text_height;
+  if (version >= CadVersion::AC1032) c.grid_formats = edge_grid_formats(s, std::array<TableCellBorder, 6>{});
   return c;
 }
 
@@ -228,10 +263,9 @@ void write_table_style_body(DwgObjectWriter& w, const TableStyle& s) {
   d.write_bit_long(s.aux_value_2);
   w.record().handles.write_handle(3, s.aux_handle);
   // A style without cell styles (one made here, read from a DXF file or from a DWG file before
-  // AC1024) is written with those built from its rows.
+  // AC1024) is written with the table's cell style of other programs and those built from its rows.
   const Document& doc = w.document();
-  write_map_cell_style(w, s.cell_style ? *s.cell_style : row_cell_style(doc, s, s.data_cells, "Table", 4, 2),
-                       s.handle);
+  write_map_cell_style(w, s.cell_style ? *s.cell_style : table_cell_style(s, w.version()), s.handle);
   const bool rows_only = !s.cell_style && s.cell_styles.empty();
   const std::vector<NumberedCellStyle> numbered = rows_only ? row_cell_styles(doc, s) : s.cell_styles;
   d.write_bit_long(static_cast<std::int32_t>(numbered.size()));

@@ -34,7 +34,22 @@ struct ProxyRead {
     proxy.object_references.push_back(ObjectReference{handle_or_zero(pair), kind});
   }
 
+  // Set from the first subclass marker after the proxy's own: a proxy whose data is in DXF form
+  // (70 = 1) gives it there as its application's groups, whose numbers are none of the proxy's.
+  bool proxy_subclass_seen = false;
+  bool in_application_data = false;
+
+  static bool proxy_value_code(int code) {
+    return code == 70 || code == 71 || code == 90 || code == 91 || code == 93 || code == 95 || code == 97;
+  }
+
   void take(const DxfPair& pair) {
+    if (pair.raw_code == 100) {
+      if (proxy_subclass_seen) in_application_data = true;
+      if (pair.value_text() == "AcDbProxyObject") proxy_subclass_seen = true;
+      return;
+    }
+    if (in_application_data && proxy_value_code(pair.raw_code)) return;
     switch (pair.raw_code) {
       case 5:
         if (proxy.handle.is_null()) proxy.handle = handle_or_zero(pair);

@@ -31,13 +31,14 @@ void write_proxy_groups(DxfSectionWriter& s, const ProxyEntityData& d) {
   DxfStreamWriter& w = s.writer;
   w.write_string(100, "AcDbProxyEntity");
   w.write_i32(90, static_cast<std::int32_t>(d.class_id));
+  // The class by its place in the CLASSES section written, which may differ from the source's; in
+  // every version, as AC1032 proxy objects give it too.
+  const auto written = s.written_class(d.application_class_id);
+  w.write_i32(91, static_cast<std::int32_t>(written ? written->number : d.application_class_id));
   if (s.at_least(CadVersion::AC1032)) {
     w.write_i16(71, static_cast<std::int16_t>(d.format_version));
     w.write_i32(97, static_cast<std::int32_t>(d.maintenance_version));
   } else {
-    // The class by its place in the CLASSES section written, which may differ from the source's.
-    const auto written = s.written_class(d.application_class_id);
-    w.write_i32(91, static_cast<std::int32_t>(written ? written->number : d.application_class_id));
     w.write_i32(95, static_cast<std::int32_t>((d.format_version & 0xFFFFu) | (d.maintenance_version << 16)));
   }
   w.write_i16(70, d.data_in_dxf_form ? 1 : 0);

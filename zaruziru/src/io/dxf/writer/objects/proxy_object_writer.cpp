@@ -33,13 +33,14 @@ void write_proxy(ObjectSection& o, const CadObject& object, const ProxyParts& p)
   o.head("ACAD_PROXY_OBJECT", object, ObjectHead::HeldLinks);
   w.write_string(100, "AcDbProxyObject");
   w.write_i32(90, p.proxy_class_id);
+  // The class by its place in the CLASSES section written, which may differ from the source's. AC1032
+  // files give it too, before the two version groups (2018/Constraints.dxf).
+  const auto written = p.application_class_id >= 0 ? o.section.written_class(p.application_class_id) : std::nullopt;
+  w.write_i32(91, written ? static_cast<std::int32_t>(written->number) : p.application_class_id);
   if (o.section.at_least(CadVersion::AC1032)) {
     w.write_i16(71, static_cast<std::int16_t>(p.drawing_version));
     w.write_i32(97, static_cast<std::int32_t>(p.maintenance_version));
   } else {
-    // The class by its place in the CLASSES section written, which may differ from the source's.
-    const auto written = p.application_class_id >= 0 ? o.section.written_class(p.application_class_id) : std::nullopt;
-    w.write_i32(91, written ? static_cast<std::int32_t>(written->number) : p.application_class_id);
     w.write_i32(95, static_cast<std::int32_t>((p.drawing_version & 0xFFFFu) | (p.maintenance_version << 16)));
   }
   w.write_i16(70, p.data_written_as_dxf ? 1 : 0);

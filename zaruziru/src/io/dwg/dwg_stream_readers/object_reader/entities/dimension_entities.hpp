@@ -13,6 +13,11 @@
 
 namespace zaruziru {
 
+// The bit of a dimension record's flag byte that gives DXF 70's 32 (the block is the dimension's
+// alone). Every dimension record of the real test drawings holds it, as every DXF twin holds 32;
+// those records set bit 3 too, so the files alone do not tell the two apart.
+inline constexpr std::uint8_t kDimensionBlockOfItsOwnFlag = 2;
+
 struct DwgDimensionCommon {
   std::uint8_t version = 0;  // from AC1024
   Vector3 extrusion{0, 0, 1};
