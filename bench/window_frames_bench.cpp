@@ -9,6 +9,8 @@
 // Each figure's label is the GL renderer of the window.
 //
 //   DISPLAY=:n build/release/bench/window_frames_bench
+//
+// WINDOW_BENCH_VIEWER names another viewer program to measure, such as an older build.
 
 #include <benchmark/benchmark.h>
 
@@ -88,11 +90,17 @@ std::optional<std::string> run_tool(const std::vector<std::string>& args) {
   return text;
 }
 
+// WINDOW_BENCH_VIEWER names another viewer program, such as an older build to alternate with.
+std::string viewer_program() {
+  const char* other = std::getenv("WINDOW_BENCH_VIEWER");
+  return other && *other ? std::string(other) : std::string(VORN_VIEWER_PROGRAM);
+}
+
 // The viewer as a child process, its standard error stream read line by line.
 class Viewer {
  public:
   static std::unique_ptr<Viewer> start(const fs::path& drawing, const fs::path& home) {
-    const vorn::bench::ViewerChild child = vorn::bench::spawn_viewer_child(VORN_VIEWER_PROGRAM, drawing, home);
+    const vorn::bench::ViewerChild child = vorn::bench::spawn_viewer_child(viewer_program(), drawing, home);
     if (child.pid == 0) return nullptr;
     auto viewer = std::unique_ptr<Viewer>(new Viewer(child.pid, child.stderr_fd));
     return viewer;
