@@ -313,7 +313,7 @@ Step step_to_frame(Viewer& viewer, const std::function<void()>& act, std::chrono
 
 // A zoom of `notches` wheel notches 30 ms apart over the middle of the window: from the first notch to
 // the first frame that answers it (the stand-in picture of a zoom counts), and from the last notch to
-// the exact frame that answers it.
+// the exact frame that answers it (the first after the viewer's last zoom step).
 struct WheelSteps {
   Step first;
   Step exact;
@@ -334,8 +334,22 @@ WheelSteps wheel_steps(Viewer& viewer, int notches, std::chrono::milliseconds ti
   WheelSteps out;
   if (const auto at = viewer.wait_for(from, answers(t0, drawn_frame), timeout))
     out.first = {number_after(viewer.line(*at), "at=").value_or(t0) - t0, true};
-  if (const auto at = viewer.wait_for(from, answers(notches > 1 ? last : t0, exact_frame), timeout))
-    out.exact = {number_after(viewer.line(*at), "at=").value_or(last) - (notches > 1 ? last : t0), true};
+  if (notches == 1) {
+    if (const auto at = viewer.wait_for(from, answers(t0, exact_frame), timeout))
+      out.exact = {number_after(viewer.line(*at), "at=").value_or(t0) - t0, true};
+    return out;
+  }
+  // Notches that come while a frame is drawn go into the next one, which may start before the last
+  // click's tool has returned: the frame that answers the last notch is the first exact one after the
+  // viewer's last zoom step of the burst.
+  if (!viewer.wait_for(from, answers(t0, exact_frame), timeout)) return out;
+  wait_for_quiet(viewer, 1000ms, timeout);
+  std::optional<std::size_t> last_zoom;
+  const std::size_t seen = viewer.count();
+  for (std::size_t i = from; i < seen; ++i)
+    if (viewer.line(i).starts_with("[perf] nav-prepare op=zoom")) last_zoom = i;
+  if (const auto at = viewer.wait_for(last_zoom.value_or(from), answers(t0, exact_frame), timeout))
+    out.exact = {number_after(viewer.line(*at), "at=").value_or(last) - last, true};
   return out;
 }
 
