@@ -480,8 +480,10 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
            : std::nullopt;
   // Reductions of whole runs depend only on the scale and direction of the view: a pan reuses them.
   // A new scale marks them all undone; each keeps its block for the next reduction to fill, which saves a
-  // large drawing hundreds of thousands of frees and allocations at every wheel notch.
-  if (!keeps_reductions_of(map)) {
+  // large drawing hundreds of thousands of frees and allocations at every wheel notch. The blocks of the
+  // runs the new view leaves out go once it is reduced.
+  const bool new_scale = !keeps_reductions_of(map);
+  if (new_scale) {
     kept_.linear = linear_part(map);
     for (std::size_t s = 0; s < 2; ++s) {
       kept_.runs[s].resize(sets_[s].runs.size());
@@ -575,6 +577,16 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
       if (l == kPoints || l == kDashedPoints) total_points += drawn;
     }
     if (timed) upload_ms += upload_timer.elapsed_ms();
+  }
+  if (new_scale) {
+    for (std::size_t s = 0; s < 2; ++s) {
+      std::vector<PackedRun>& kept = kept_.runs[s];
+      const std::vector<std::uint8_t>& done = kept_.done[s];
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kept.size(), 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t run = r.begin(); run != r.end(); ++run)
+          if (!done[run] && kept[run].instances.capacity() > 0) kept[run] = {};
+      });
+    }
   }
   // The records of an area stand beside the whole view's, whose buffers stay in use meanwhile.
   if (!area) {
