@@ -9,6 +9,8 @@
 // Each figure's label is the GL renderer of the window.
 //
 //   DISPLAY=:n build/release/bench/window_frames_bench
+//
+// WINDOW_BENCH_VIEWER names another viewer program to measure, such as an older build.
 
 #include <benchmark/benchmark.h>
 
@@ -88,11 +90,17 @@ std::optional<std::string> run_tool(const std::vector<std::string>& args) {
   return text;
 }
 
+// WINDOW_BENCH_VIEWER names another viewer program, such as an older build to alternate with.
+std::string viewer_program() {
+  const char* other = std::getenv("WINDOW_BENCH_VIEWER");
+  return other && *other ? std::string(other) : std::string(VORN_VIEWER_PROGRAM);
+}
+
 // The viewer as a child process, its standard error stream read line by line.
 class Viewer {
  public:
   static std::unique_ptr<Viewer> start(const fs::path& drawing, const fs::path& home) {
-    const vorn::bench::ViewerChild child = vorn::bench::spawn_viewer_child(VORN_VIEWER_PROGRAM, drawing, home);
+    const vorn::bench::ViewerChild child = vorn::bench::spawn_viewer_child(viewer_program(), drawing, home);
     if (child.pid == 0) return nullptr;
     auto viewer = std::unique_ptr<Viewer>(new Viewer(child.pid, child.stderr_fd));
     return viewer;
@@ -305,7 +313,7 @@ Step step_to_frame(Viewer& viewer, const std::function<void()>& act, std::chrono
 
 // A zoom of `notches` wheel notches 30 ms apart over the middle of the window: from the first notch to
 // the first frame that answers it (the stand-in picture of a zoom counts), and from the last notch to
-// the exact frame that answers it.
+// the exact frame that answers it (the first after the viewer's last zoom step).
 struct WheelSteps {
   Step first;
   Step exact;
@@ -326,8 +334,22 @@ WheelSteps wheel_steps(Viewer& viewer, int notches, std::chrono::milliseconds ti
   WheelSteps out;
   if (const auto at = viewer.wait_for(from, answers(t0, drawn_frame), timeout))
     out.first = {number_after(viewer.line(*at), "at=").value_or(t0) - t0, true};
-  if (const auto at = viewer.wait_for(from, answers(notches > 1 ? last : t0, exact_frame), timeout))
-    out.exact = {number_after(viewer.line(*at), "at=").value_or(last) - (notches > 1 ? last : t0), true};
+  if (notches == 1) {
+    if (const auto at = viewer.wait_for(from, answers(t0, exact_frame), timeout))
+      out.exact = {number_after(viewer.line(*at), "at=").value_or(t0) - t0, true};
+    return out;
+  }
+  // Notches that come while a frame is drawn go into the next one, which may start before the last
+  // click's tool has returned: the frame that answers the last notch is the first exact one after the
+  // viewer's last zoom step of the burst.
+  if (!viewer.wait_for(from, answers(t0, exact_frame), timeout)) return out;
+  wait_for_quiet(viewer, 1000ms, timeout);
+  std::optional<std::size_t> last_zoom;
+  const std::size_t seen = viewer.count();
+  for (std::size_t i = from; i < seen; ++i)
+    if (viewer.line(i).starts_with("[perf] nav-prepare op=zoom")) last_zoom = i;
+  if (const auto at = viewer.wait_for(last_zoom.value_or(from), answers(t0, exact_frame), timeout))
+    out.exact = {number_after(viewer.line(*at), "at=").value_or(last) - last, true};
   return out;
 }
 

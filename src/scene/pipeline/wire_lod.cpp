@@ -105,6 +105,19 @@ std::size_t chord_reach(std::span<const ScreenPoint> screen, std::size_t anchor,
   return reach;
 }
 
+// Whether hypot(dx, dy) <= limit, with the square of the length where it is far enough from the
+// limit's square to decide alike (hypot is exact and several times as slow; a zoom asks this of
+// every reduced segment).
+bool length_at_most(double dx, double dy, double limit) {
+  const double square = dx * dx + dy * dy;
+  const double limit_square = limit * limit;
+  if (std::isfinite(square) && std::isfinite(limit_square) && limit >= 0.0) {
+    if (square < limit_square * (1.0 - 1e-9)) return true;
+    if (square > limit_square * (1.0 + 1e-9)) return false;
+  }
+  return std::hypot(dx, dy) <= limit;
+}
+
 // The half width in pixels the wire programs give a segment of one width at both ends, with line
 // weights shown; none past the widest point drawn.
 double point_half_width(const WireModel& w, const IndexedWireInstance& inst, const PlanScreenMap& map) {
@@ -114,6 +127,32 @@ double point_half_width(const WireModel& w, const IndexedWireInstance& inst, con
                       : world_half > 0.0 ? world_half * map.pixels_per_unit
                                          : double{w.line_weight_px} / 2.0;
   return 2.0 * half <= kWirePointMaxPixels ? std::max(half, 0.5) : 0.0;
+}
+
+// At most this many buffers of the last view take part of one list (each a record of its own); a
+// zoom that brings more in fills them and adds a buffer for the rest.
+constexpr std::size_t kRefilledBuffersPerList = 4;
+
+// A buffer of the usage that only the list holds (no record draws from it any more), taken out of the
+// list for `wanted` bytes: the smallest that holds them without leaving more than half of itself
+// spare, else the largest smaller one that holds a quarter of them at least; else none.
+gpu::BufferRef take_spare_buffer(std::vector<gpu::BufferRef>& spares, std::uint32_t usage, std::uint64_t wanted) {
+  std::size_t holding = spares.size(), part = spares.size();
+  for (std::size_t i = 0; i < spares.size(); ++i) {
+    const gpu::BufferRef& b = spares[i];
+    if (!b || b.use_count() != 1 || b->usage() != usage || b->size() < sizeof(IndexedWireInstance)) continue;
+    if (b->size() >= wanted) {
+      if (b->size() - wanted <= wanted / 2 && (holding == spares.size() || b->size() < spares[holding]->size()))
+        holding = i;
+    } else if (b->size() >= wanted / 4 && (part == spares.size() || b->size() > spares[part]->size())) {
+      part = i;
+    }
+  }
+  const std::size_t best = holding != spares.size() ? holding : part;
+  if (best == spares.size()) return nullptr;
+  gpu::BufferRef taken = std::move(spares[best]);
+  spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(best));
+  return taken;
 }
 
 }  // namespace
@@ -232,18 +271,15 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
   }
   const std::size_t before = out.size() + (points ? points->size() : 0);
   if (below_a_pixel) {
-    // One instance over the drawn part of the wire: its pixel, with the dash phase of its length.
-    std::size_t first = n, last = 0;
-    bool previous = finite_point(w.points[0]);
-    for (std::size_t i = 1; i < n; ++i) {
-      const bool current = finite_point(w.points[i]);
-      if (previous && current) {
-        first = std::min(first, i - 1);
-        last = i;
-      }
-      previous = current;
-    }
+    // One instance over the drawn part of the wire: its pixel, with the dash phase of its length. The
+    // drawn part runs from the first point of the first pair of finite points to the last point of the
+    // last pair; the glyphs of small texts have dozens of points, so both are looked for from the ends.
+    std::size_t first = 1;
+    while (first < n && !(finite_point(w.points[first - 1]) && finite_point(w.points[first]))) ++first;
     if (first >= n) return 0;
+    --first;
+    std::size_t last = n - 1;
+    while (!(finite_point(w.points[last - 1]) && finite_point(w.points[last]))) --last;
     std::vector<IndexedWireInstance>& target = points && w.line_weight_px <= kWirePointMaxPixels ? *points : out;
     target.push_back(instance_of(w, sd, first, last, wire_id));
     return 1;
@@ -289,7 +325,7 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
         const IndexedWireInstance inst = instance_of(w, sd, chain[anchor], chain[reach], wire_id);
         const double longest = kWirePointSegmentWidths * 2.0 * point_half_width(w, inst, map);
         const bool as_point =
-            points && inst.taper_ratio[0] == inst.taper_ratio[1] && std::hypot(b[0] - a[0], b[1] - a[1]) <= longest;
+            points && inst.taper_ratio[0] == inst.taper_ratio[1] && length_at_most(b[0] - a[0], b[1] - a[1], longest);
         (as_point ? *points : out).push_back(inst);
       }
       anchor = reach;
@@ -394,9 +430,12 @@ std::array<double, 6> WireLod::linear_part(const PlanScreenMap& map) {
 void WireLod::PackedRun::pack(const RunLists& lists) {
   std::size_t total = 0;
   for (const std::vector<IndexedWireInstance>& l : lists) total += l.size();
+  // The block is kept while it holds the lists with at most half as much again to spare.
+  if (instances.capacity() < total || instances.capacity() - total > total / 2) {
+    instances = {};
+    instances.reserve(total);
+  }
   instances.clear();
-  instances.shrink_to_fit();
-  instances.reserve(total);
   for (std::size_t l = 0; l < kLists; ++l) {
     instances.insert(instances.end(), lists[l].begin(), lists[l].end());
     ends[l] = static_cast<std::uint32_t>(instances.size());
@@ -440,10 +479,14 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
                                                  (*area)[2] - map.half_width, map.half_height - (*area)[1]})
            : std::nullopt;
   // Reductions of whole runs depend only on the scale and direction of the view: a pan reuses them.
-  if (!keeps_reductions_of(map)) {
+  // A new scale marks them all undone; each keeps its block for the next reduction to fill, which saves a
+  // large drawing hundreds of thousands of frees and allocations at every wheel notch. The blocks of the
+  // runs the new view leaves out go once it is reduced.
+  const bool new_scale = !keeps_reductions_of(map);
+  if (new_scale) {
     kept_.linear = linear_part(map);
     for (std::size_t s = 0; s < 2; ++s) {
-      kept_.runs[s].assign(sets_[s].runs.size(), {});
+      kept_.runs[s].resize(sets_[s].runs.size());
       kept_.done[s].assign(sets_[s].runs.size(), 0);
     }
   }
@@ -528,11 +571,27 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     for (std::size_t l = 0; l < kLists; ++l) {
       for (std::size_t k = 0; k < found.size(); ++k) offsets[l][k + 1] += offsets[l][k];
       const auto piece = [&](std::size_t k) { return (per_view[k] ? *per_view[k] : kept[found[k]]).list(List(l)); };
-      const std::uint64_t drawn = upload_pieces(device, found.size(), offsets[l], piece, set, s == 1, List(l), out);
+      const std::uint64_t drawn = upload_pieces(device, found.size(), offsets[l], piece, set, s == 1, List(l),
+                                                area ? nullptr : &last_view_buffers_, out);
       total_all += drawn;
       if (l == kPoints || l == kDashedPoints) total_points += drawn;
     }
     if (timed) upload_ms += upload_timer.elapsed_ms();
+  }
+  if (new_scale) {
+    for (std::size_t s = 0; s < 2; ++s) {
+      std::vector<PackedRun>& kept = kept_.runs[s];
+      const std::vector<std::uint8_t>& done = kept_.done[s];
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kept.size(), 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t run = r.begin(); run != r.end(); ++run)
+          if (!done[run] && kept[run].instances.capacity() > 0) kept[run] = {};
+      });
+    }
+  }
+  // The records of an area stand beside the whole view's, whose buffers stay in use meanwhile.
+  if (!area) {
+    last_view_buffers_.clear();
+    for (const WireRunBuffer& record : out) last_view_buffers_.push_back(record.instance_buffer);
   }
   if (timed && reduce_ms + upload_ms >= 1.0)
     diag_trace(fmt::format("[perf] wire-lod-parts reduce={:.1f}ms upload={:.1f}ms records={}", reduce_ms, upload_ms,
@@ -544,30 +603,42 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
 
 std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
                                      const std::function<std::span<const IndexedWireInstance>(std::size_t)>& piece,
-                                     const Set& set, bool face_pass, List list, std::vector<WireRunBuffer>& out) const {
+                                     const Set& set, bool face_pass, List list, std::vector<gpu::BufferRef>* spares,
+                                     std::vector<WireRunBuffer>& out) const {
   const std::uint64_t total = offsets[pieces];
   const bool points = list == kPoints || list == kDashedPoints;
   const bool continuous = list == kSegments || list == kPoints;
   // Segment records are read as one storage binding each.
   const std::uint64_t per_chunk = std::min<std::uint64_t>(
       kMaxStorageInstances, device.limits().max_storage_buffer_binding_size / sizeof(IndexedWireInstance));
-  for (std::uint64_t chunk = 0; chunk < total; chunk += per_chunk) {
-    const std::uint64_t count = std::min<std::uint64_t>(per_chunk, total - chunk);
+  const std::uint32_t usage = points ? gpu::BufferUsage::Vertex : gpu::BufferUsage::Storage;
+  std::size_t refilled = 0;
+  for (std::uint64_t chunk = 0; chunk < total;) {
+    const std::uint64_t left = std::min<std::uint64_t>(per_chunk, total - chunk);
+    // A buffer of the last view takes as much of the list as it holds; a new one the rest.
+    gpu::BufferRef buffer = spares && refilled < kRefilledBuffersPerList
+                                ? take_spare_buffer(*spares, usage, left * sizeof(IndexedWireInstance))
+                                : nullptr;
+    const std::uint64_t count = buffer ? std::min<std::uint64_t>(left, buffer->size() / sizeof(IndexedWireInstance)) : left;
     const std::uint64_t bytes = count * sizeof(IndexedWireInstance);
-    gpu::BufferRef buffer = device.create_buffer_filled(
-        {points ? "wire_lod.points.ibuf" : "wire_lod.ibuf", bytes,
-         points ? gpu::BufferUsage::Vertex : gpu::BufferUsage::Storage}, bytes,
-        [&](std::span<std::byte> target) {
-          tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pieces, 256), [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t k = r.begin(); k != r.end(); ++k) {
-              const std::uint64_t from = std::max(offsets[k], chunk);
-              const std::uint64_t to = std::min(offsets[k + 1], chunk + count);
-              if (from >= to) continue;
-              std::memcpy(target.data() + (from - chunk) * sizeof(IndexedWireInstance),
-                          piece(k).data() + (from - offsets[k]), (to - from) * sizeof(IndexedWireInstance));
-            }
-          });
-        });
+    const auto fill = [&](std::span<std::byte> target) {
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pieces, 256), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t k = r.begin(); k != r.end(); ++k) {
+          const std::uint64_t from = std::max(offsets[k], chunk);
+          const std::uint64_t to = std::min(offsets[k + 1], chunk + count);
+          if (from >= to) continue;
+          std::memcpy(target.data() + (from - chunk) * sizeof(IndexedWireInstance),
+                      piece(k).data() + (from - offsets[k]), (to - from) * sizeof(IndexedWireInstance));
+        }
+      });
+    };
+    if (buffer) {
+      device.fill_buffer(*buffer, bytes, fill);
+      ++refilled;
+    } else {
+      buffer = device.create_buffer_filled({points ? "wire_lod.points.ibuf" : "wire_lod.ibuf", bytes, usage}, bytes, fill);
+    }
+    chunk += count;
     if (points) {
       out.push_back({std::move(buffer), set.constants_group, 0, static_cast<std::uint32_t>(count), face_pass, true, false,
                      continuous});

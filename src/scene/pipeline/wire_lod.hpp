@@ -127,8 +127,9 @@ class WireLod {
   // face pass keeps its segments in one list, as dashed ones.
   enum List : std::size_t { kSegments, kDashedSegments, kPoints, kDashedPoints, kLists };
   using RunLists = std::array<std::vector<IndexedWireInstance>, kLists>;
-  // One run's lists packed end to end in one block of their exact size: a large drawing keeps a
-  // reduction for each of its entities, so each costs one allocation and no growth slack.
+  // One run's lists packed end to end in one block of about their size: a large drawing keeps a
+  // reduction for each of its entities, so each costs one allocation and little slack. A new scale
+  // fills the same block again when the lists fit it without leaving more than half of it spare.
   struct PackedRun {
     std::vector<IndexedWireInstance> instances;
     std::array<std::uint32_t, kLists> ends{};  // where each list ends in `instances`
@@ -147,15 +148,19 @@ class WireLod {
   static void reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
                          const PlanScreenMap& map, ScreenEdges edges, RunLists& out);
   static std::array<double, 6> linear_part(const PlanScreenMap& map);
-  // Uploads the pieces [0, pieces) at their prefix offsets as records; returns the instances.
+  // Uploads the pieces [0, pieces) at their prefix offsets as records; returns the instances. With
+  // `spares`, a buffer of the last view that nothing else holds any more is filled again where it fits.
   std::uint64_t upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
                               const std::function<std::span<const IndexedWireInstance>(std::size_t)>& piece,
-                              const Set& set, bool face_pass, List list, std::vector<WireRunBuffer>& out) const;
+                              const Set& set, bool face_pass, List list, std::vector<gpu::BufferRef>* spares,
+                              std::vector<WireRunBuffer>& out) const;
 
   std::shared_ptr<const std::vector<WireModel>> owner_;
   std::array<Set, 2> sets_;
   gpu::BindGroupLayoutRef pull_layout_;
   Kept kept_;
+  // The instance buffers of the last whole view's records, for the next view to fill again.
+  std::vector<gpu::BufferRef> last_view_buffers_;
   std::uint64_t full_instances_ = 0;
 };
 

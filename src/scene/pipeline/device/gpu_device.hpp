@@ -4,6 +4,7 @@
 // memory with their last holder; commands are recorded as data (CommandList) and run at submit. The
 // OpenGL device under gl/ is the implementation; tests may put a recording device in its place.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -205,6 +206,15 @@ class Device {
     std::vector<std::byte> bytes(filled);
     fill(bytes);
     return create_buffer(desc, bytes);
+  }
+  // Writes the first `filled` bytes (at most its size) of a buffer made by create_buffer_filled in
+  // place by `fill`, on the same terms. Lists made again for every view fill the buffers of the last
+  // one: a software driver clears the storage of every new buffer, on the calling thread.
+  virtual void fill_buffer(const Buffer& buffer, std::uint64_t filled,
+                           const std::function<void(std::span<std::byte>)>& fill) {
+    std::vector<std::byte> bytes(std::min(filled, buffer.size()));
+    fill(bytes);
+    write_buffer(buffer, 0, bytes);
   }
   virtual void write_buffer(const Buffer& buffer, std::uint64_t offset, std::span<const std::byte> data) = 0;
   virtual TextureRef create_texture(const TextureDesc& desc) = 0;

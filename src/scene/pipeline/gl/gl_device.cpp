@@ -364,6 +364,28 @@ gpu::BufferRef GlDevice::create_buffer_filled(const gpu::BufferDesc& desc, std::
   return buffer;
 }
 
+void GlDevice::fill_buffer(const gpu::Buffer& buffer, std::uint64_t filled,
+                           const std::function<void(std::span<std::byte>)>& fill) {
+  filled = std::min(filled, buffer.size());
+  if (filled == 0) return;
+  Functions* f = state_->f;
+  const GLuint name = static_cast<const GlBuffer&>(buffer).name();
+  GLint flags = 0;
+  f->glGetNamedBufferParameteriv(name, GL_BUFFER_STORAGE_FLAGS, &flags);
+  void* mapped = (flags & GL_MAP_WRITE_BIT) != 0
+                     ? f->glMapNamedBufferRange(name, 0, static_cast<GLsizeiptr>(filled),
+                                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT)
+                     : nullptr;
+  if (mapped) {
+    fill(std::span<std::byte>(static_cast<std::byte*>(mapped), static_cast<std::size_t>(filled)));
+    if (!f->glUnmapNamedBuffer(name)) state_->report_error("the contents of " + buffer.label() + " were lost while mapped");
+    return;
+  }
+  std::vector<std::byte> bytes(static_cast<std::size_t>(filled));
+  fill(bytes);
+  f->glNamedBufferSubData(name, 0, static_cast<GLsizeiptr>(filled), bytes.data());
+}
+
 void GlDevice::write_buffer(const gpu::Buffer& buffer, std::uint64_t offset, std::span<const std::byte> data) {
   if (data.empty()) return;
   if (offset > buffer.size() || data.size() > buffer.size() - offset) {

@@ -46,6 +46,8 @@ class GlDevice final : public gpu::Device {
   gpu::BufferRef create_buffer(const gpu::BufferDesc& desc, std::span<const std::byte> contents = {}) override;
   gpu::BufferRef create_buffer_filled(const gpu::BufferDesc& desc, std::uint64_t filled,
                                       const std::function<void(std::span<std::byte>)>& fill) override;
+  void fill_buffer(const gpu::Buffer& buffer, std::uint64_t filled,
+                   const std::function<void(std::span<std::byte>)>& fill) override;
   void write_buffer(const gpu::Buffer& buffer, std::uint64_t offset, std::span<const std::byte> data) override;
   gpu::TextureRef create_texture(const gpu::TextureDesc& desc) override;
   void write_texture(const gpu::Texture& texture, std::uint32_t layer, std::uint32_t x, std::uint32_t y, std::uint32_t width,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -381,6 +382,104 @@ TEST(WireLod, APanReusesKeptRunsAndDrawsWhatAFreshReductionDraws) {
   for (const IndexedWireInstance& i : direct) drawn.insert(i.wire_id);
   EXPECT_LE(drawn.size(), 12u);
   EXPECT_GE(drawn.size(), 10u);
+}
+
+// The instances of records in drawing order, each with the kind of record it is in.
+struct DrawnInstance {
+  IndexedWireInstance instance;
+  bool points = false;
+  bool continuous = false;
+};
+std::vector<DrawnInstance> drawn_instances(const std::vector<WireRunBuffer>& records) {
+  std::vector<DrawnInstance> all;
+  for (const WireRunBuffer& r : records) {
+    const std::vector<IndexedWireInstance> part = MemoryDevice::read<IndexedWireInstance>(r.instance_buffer);
+    EXPECT_LE(r.count, part.size());
+    for (std::size_t i = 0; i < r.count && i < part.size(); ++i) all.push_back({part[i], r.points, r.continuous});
+  }
+  return all;
+}
+
+void expect_same_drawing(const std::vector<DrawnInstance>& got, const std::vector<DrawnInstance>& want,
+                         const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&got[i].instance, &want[i].instance, sizeof(IndexedWireInstance)), 0) << what << " at " << i;
+    EXPECT_EQ(got[i].points, want[i].points) << what << " at " << i;
+    EXPECT_EQ(got[i].continuous, want[i].continuous) << what << " at " << i;
+  }
+}
+
+TEST(WireLod, ViewsAfterAZoomFillTheBuffersOfTheLastViewAndDrawWhatAFreshReductionDraws) {
+  // Circles from under a pixel to tens of pixels, one in three dashed, over a view of 200 pixels: a
+  // zoom in or out changes how many segments and points each list has.
+  MemoryDevice device;
+  const gpu::BindGroupLayoutRef layout =
+      std::make_shared<const gpu::BindGroupLayout>(gpu::BindGroupLayout{"wire.const.bgl", {}});
+  auto wires = std::make_shared<std::vector<WireModel>>();
+  for (int i = 0; i < 60; ++i) {
+    wires->push_back(circle(8.0f + 14.0f * static_cast<float>(i % 10), 8.0f + 14.0f * static_cast<float>(i / 10),
+                            0.2f + 0.4f * static_cast<float>(i % 7)));
+    if (i % 3 == 0) {
+      wires->back().pattern_length = 2.0f;
+      wires->back().pattern = {1.0f, -1.0f, 0, 0, 0, 0, 0, 0};
+    }
+    wires->back().name = std::to_string(100 + i);
+  }
+  std::array<std::vector<const WireModel*>, 2> sets;
+  for (const WireModel& w : *wires) sets[0].push_back(&w);
+  const auto view_of = [](double pixels_per_unit) {
+    const std::optional<PlanScreenMap> map = plan_screen_map(plan_view(pixels_per_unit), {70, 40, 0}, 200, 200);
+    EXPECT_TRUE(map);
+    return *map;
+  };
+  const std::array<double, 4> rect{-1000, -1000, 1000, 1000};
+  std::optional<WireLod> zoomed = WireLod::build(device, wires, sets, DrawDepthTable{}, layout, pull_layout());
+  ASSERT_TRUE(zoomed);
+  // Wheel notches in, out past the first view and in again; the records of each view are let go
+  // before the next is made, as the window does.
+  const std::vector<double> scales{1.0, 1.2, 1.44, 1.728, 1.44, 1.2, 1.0, 0.8, 1.0};
+  std::vector<DrawnInstance> drawn;
+  std::set<const gpu::Buffer*> last_view;
+  for (std::size_t view = 0; view < scales.size(); ++view) {
+    const double scale = scales[view];
+    const std::vector<WireRunBuffer> records = zoomed->reduced_records(device, view_of(scale), rect);
+    drawn = drawn_instances(records);
+    std::optional<WireLod> fresh = WireLod::build(device, wires, sets, DrawDepthTable{}, layout, pull_layout());
+    ASSERT_TRUE(fresh);
+    const std::vector<WireRunBuffer> direct_records = fresh->reduced_records(device, view_of(scale), rect);
+    const std::vector<DrawnInstance> direct = drawn_instances(direct_records);
+    ASSERT_FALSE(direct.empty());
+    expect_same_drawing(drawn, direct, "scale " + std::to_string(scale));
+    // Every view after the first fills buffers of the one before, and makes less new storage than a
+    // fresh reduction.
+    std::uint64_t new_bytes = 0, fresh_bytes = 0;
+    std::size_t filled_again = 0;
+    for (const WireRunBuffer& r : records) {
+      if (last_view.count(r.instance_buffer.get()))
+        ++filled_again;
+      else
+        new_bytes += r.instance_buffer->size();
+    }
+    for (const WireRunBuffer& r : direct_records) fresh_bytes += r.instance_buffer->size();
+    if (view > 0) {
+      EXPECT_GE(filled_again, 1u) << "scale " << scale;
+      EXPECT_LT(new_bytes, fresh_bytes) << "scale " << scale;
+    }
+    last_view.clear();
+    for (const WireRunBuffer& r : records) last_view.insert(r.instance_buffer.get());
+  }
+  EXPECT_TRUE(device.errors.empty());
+
+  // Records still held (those of the view on screen while a strip of it is drawn, or any other) keep
+  // their contents: the next view fills new buffers.
+  const std::vector<WireRunBuffer> held = zoomed->reduced_records(device, view_of(1.0), rect);
+  const std::vector<DrawnInstance> held_drawing = drawn_instances(held);
+  const std::size_t created_before = device.buffers_created;
+  const std::vector<WireRunBuffer> next = zoomed->reduced_records(device, view_of(1.4), rect);
+  EXPECT_EQ(device.buffers_created - created_before, next.size());
+  expect_same_drawing(drawn_instances(held), held_drawing, "held records");
+  EXPECT_NE(drawn_instances(next).size(), held_drawing.size());
 }
 
 }  // namespace

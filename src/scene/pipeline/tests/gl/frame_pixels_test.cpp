@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
 #include "scene/pipeline/wire_lod.hpp"
@@ -240,6 +241,76 @@ TEST_P(FramePixels, ShortSegmentsJustOutsideTheViewStillLightItsEdge) {
   const LitPixels c = compare_lit(drawn.full, drawn.reduced);
   EXPECT_GT(c.lit, 32u);
   EXPECT_EQ(c.differ, 0u) << "of " << c.lit << " pixels";
+}
+
+TEST_P(FramePixels, AViewDrawnFromTheBuffersOfTheLastViewIsTheFreshReductionsFrame) {
+  if (GetParam() == 0) GTEST_SKIP() << "plan views draw the full lists without storage wires";
+  // Circles from under a pixel to tens of pixels, one in three dashed, and short wide strokes: lists of
+  // segments and points of both kinds. The view before was reduced at another scale, larger or
+  // smaller, and its records let go: this view's lists fill its buffers (one longer than a list keeps
+  // what it held past it, one shorter takes part of it), and draw the frame a fresh reduction draws.
+  std::vector<WireModel> wires;
+  for (int i = 0; i < 60; ++i) {
+    const float cx = 20.0f + 34.0f * static_cast<float>(i % 10) + 0.37f * static_cast<float>(i % 3);
+    const float cy = 22.0f + 36.0f * static_cast<float>(i / 10);
+    const float radius = 0.2f + 2.3f * static_cast<float>(i % 7);
+    WireModel w = line(std::to_string(i + 1), {cx, cy, 0}, {cx, cy, 0}, {1, 1, 1, 1}, 1.0f + static_cast<float>(i % 3));
+    w.points.clear();
+    for (int k = 0; k <= 96; ++k) {
+      const float t = 6.2831853f * static_cast<float>(k) / 96.0f;
+      w.points.push_back({cx + radius * std::cos(t), cy + radius * std::sin(t), 0});
+    }
+    w.aabb = {cx - radius, cy - radius, cx + radius, cy + radius};
+    if (i % 3 == 0) {
+      w.pattern_length = 3.0f;
+      w.pattern = {2.0f, -1.0f, 0, 0, 0, 0, 0, 0};
+    }
+    wires.push_back(std::move(w));
+    wires.push_back(line(std::to_string(i + 100), {cx + 9, cy - 9, 0}, {cx + 10, cy - 8.5f, 0}, {1, 0.5f, 0, 1}, 4.0f));
+  }
+  auto owner = std::make_shared<const std::vector<WireModel>>(wires);
+  std::array<std::vector<const WireModel*>, 2> sets;
+  for (const WireModel& w : *owner) sets[0].push_back(&w);
+  const auto frame_of = [&](std::optional<float> scale_before, std::size_t* filled_again) {
+    PixelFrame frame(device());
+    frame.uniforms.viewport_background = {0, 0, 0, 1};
+    ViewerPipelines& r = frame.prepare(device());
+    std::optional<WireLod> lod = WireLod::build(device(), owner, sets, DrawDepthTable{}, r.wire_const_bgl, r.wire_pull_bgl);
+    EXPECT_TRUE(lod);
+    const auto map_at = [&](float scale) {
+      Mat4f view = frame.uniforms.view_rot;
+      for (auto& column : view) {
+        column[0] *= scale;
+        column[1] *= scale;
+      }
+      return plan_screen_map(view, {0, 0, 10}, static_cast<float>(frame.width), static_cast<float>(frame.height));
+    };
+    const std::optional<PlanScreenMap> map = map_at(1.0f);
+    EXPECT_TRUE(map);
+    if (!lod || !map) return std::vector<std::uint8_t>{};
+    std::set<const gpu::Buffer*> before;
+    if (scale_before) {
+      const std::optional<PlanScreenMap> earlier = map_at(*scale_before);
+      EXPECT_TRUE(earlier);
+      if (earlier)
+        for (const WireRunBuffer& record : lod->reduced_records(device(), *earlier, {-1000, -1000, 1000, 1000}))
+          before.insert(record.instance_buffer.get());
+    }
+    r.draw.wire_records = lod->reduced_records(device(), *map, {-10, -10, 400, 300});
+    if (filled_again)
+      for (const WireRunBuffer& record : r.draw.wire_records) *filled_again += before.count(record.instance_buffer.get());
+    return frame.render(device());
+  };
+  const std::vector<std::uint8_t> fresh = frame_of(std::nullopt, nullptr);
+  std::size_t lit = 0;
+  for (std::size_t i = 0; i < fresh.size(); i += 4) lit += fresh[i] > 0 ? 1 : 0;
+  EXPECT_GT(lit, 2000u);
+  for (const float scale_before : {0.8f, 0.9f, 1.15f, 1.3f}) {
+    std::size_t filled_again = 0;
+    const std::vector<std::uint8_t> after = frame_of(scale_before, &filled_again);
+    EXPECT_GE(filled_again, 1u) << "after a view at " << scale_before;
+    EXPECT_TRUE(after == fresh) << "after a view at " << scale_before;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FramePixels, ::testing::ValuesIn(kStorageModes), mode_name);
