@@ -1,6 +1,7 @@
 // Fuzzes the geometric entity converters: the input is read as a recipe for one entity (its kind,
 // counts, coordinates, bulges, widths, knots, weights, face lists, levels) which is then converted
-// at a fuzzed angle step. Nothing may crash, read out of bounds or run away in time or memory.
+// at a fuzzed angle step; a polyline also goes through the wire builder that the scene tries first.
+// Nothing may crash, read out of bounds or run away in time or memory.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -22,6 +23,7 @@
 #include "entities/shape/shape_outline.hpp"
 #include "entities/solid/solid_outline.hpp"
 #include "entities/spline/convert_spline.hpp"
+#include "geometry/polyline.hpp"
 #include "objects/style_objects.hpp"
 #include "scene/mod/hatch_model.hpp"
 
@@ -320,8 +322,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double step = angle_step(r);
   ve::GeometryNotes notes;
   switch (kind % 7) {
-    case 0: check(ve::convert_lwpolyline(lwpolyline(r), step, &notes)); break;
-    case 1: check(ve::convert_bulged_polyline(polyline2d(r), step, &notes)); break;
+    case 0: {
+      const zaruziru::LwPolyline p = lwpolyline(r);
+      check(ve::convert_lwpolyline(p, step, &notes));
+      (void)vorn::lwpolyline_wire_points(p, step);
+      break;
+    }
+    case 1: {
+      const zaruziru::Polyline2D p = polyline2d(r);
+      check(ve::convert_bulged_polyline(p, step, &notes));
+      (void)vorn::polyline_wire_points(p, step);
+      break;
+    }
     case 2: check(ve::convert_spline(spline(r), step, &notes)); break;
     case 3: {
       const zaruziru::Hatch h = hatch(r);

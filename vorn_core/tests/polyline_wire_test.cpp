@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geom2d/angles.hpp"
+#include "geometry/entity_point_budget.hpp"
 #include "geometry/polyline.hpp"
 #include "geometry/wire_points.hpp"
 
@@ -124,6 +125,70 @@ TEST(LwPolylineWire, ManyBulgesShareThePointBudget) {
   EXPECT_EQ(fine->points.back(), (Vector3{400, 0, 0}));
   const auto coarse = lwpolyline_wire_points(p, 0.1);
   EXPECT_FALSE(coarse->budget_reached);
+}
+
+// Bulges of nearly a full turn (4 atan 99, about 357.7 degrees) between vertices one apart.
+zaruziru::LwPolyline near_full_turns_lw(int vertices, bool closed, bool plinegen) {
+  zaruziru::LwPolyline p;
+  for (int i = 0; i < vertices; ++i) {
+    p.add_vertex(i, 0);
+    p.vertices.update(p.vertices.size() - 1, [](zaruziru::LwVertex& v) { v.bulge = 99; });
+  }
+  p.closed = closed;
+  p.plinegen = plinegen;
+  return p;
+}
+
+zaruziru::Polyline2D near_full_turns_2d(int vertices, bool closed) {
+  zaruziru::Polyline2D p;
+  for (int i = 0; i < vertices; ++i) p.vertices.push_back({{static_cast<double>(i), 0, 0}, 0, 0, 99});
+  p.flags = closed ? 1 : 0;
+  return p;
+}
+
+// A few hundred bytes of a file hold sixty such vertices; at the finest step each arc wants 65,000
+// points. All of them share the budget of one entity of that many vertices, whichever wire is built,
+// and at the usual step every arc keeps its pieces.
+TEST(BulgeWires, NearFullTurnsShareTheEntityPointBudget) {
+  struct Case {
+    const char* name;
+    int vertices;
+    bool closed;
+    bool plinegen;
+    bool two_d;
+    std::size_t usual_points;  // at the scene's default step, 32 pieces an arc
+  };
+  const Case cases[] = {
+      {"continuous open", 60, false, true, false, 1 + 59 * 32},
+      {"continuous closed", 60, true, true, false, 1 + 60 * 32},
+      {"per segment open", 60, false, false, false, 59 * 34 - 1},
+      {"per segment closed", 60, true, false, false, 60 * 34 - 1},
+      {"2-D open", 60, false, true, true, 1 + 59 * 32},
+      {"2-D closed", 60, true, true, true, 1 + 60 * 32},
+      {"continuous of 300 vertices", 300, false, true, false, 1 + 299 * 32},
+      {"per segment of 300 vertices", 300, true, false, false, 300 * 34 - 1},
+  };
+  const double usual = 0.19634954084936207;
+  for (const Case& c : cases) {
+    const auto lw = near_full_turns_lw(c.vertices, c.closed, c.plinegen);
+    const auto wire_at = [&](double step) {
+      return c.two_d ? polyline_wire_points(near_full_turns_2d(c.vertices, c.closed), step)
+                     : lwpolyline_wire_points(lw, step);
+    };
+    const auto fine = wire_at(1e-300);
+    ASSERT_TRUE(fine) << c.name;
+    const std::size_t total = entities::entity_point_total(static_cast<std::size_t>(c.vertices) + 1);
+    EXPECT_TRUE(fine->budget_reached) << c.name;
+    EXPECT_LE(fine->points.size(), total) << c.name;
+    EXPECT_GT(fine->points.size(), total / 2) << c.name << ": the arcs use the room they have";
+    const Vector3 last{c.closed ? 0.0 : c.vertices - 1.0, 0, 0};
+    EXPECT_EQ(fine->points.back(), last) << c.name;
+
+    const auto coarse = wire_at(usual);
+    ASSERT_TRUE(coarse) << c.name;
+    EXPECT_FALSE(coarse->budget_reached) << c.name;
+    EXPECT_EQ(coarse->points.size(), c.usual_points) << c.name;
+  }
 }
 
 TEST(Polyline2dWire, SplineFitVerticesAndClosedSingleVertex) {

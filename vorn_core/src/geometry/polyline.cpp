@@ -7,6 +7,7 @@
 #include "entities/bulge_arcs.hpp"
 #include "geom2d/angles.hpp"
 #include "geom2d/sampling.hpp"
+#include "geometry/entity_point_budget.hpp"
 #include "geometry/wire_points.hpp"
 
 namespace vorn {
@@ -52,6 +53,8 @@ class PlaneMapping {
 };
 
 // Wires of a bulge polyline over its planar vertices, in the plane of the normal at the elevation.
+// All its arcs share the point budget of an entity of that many vertices, as the polyline's own
+// conversion gives it.
 class BulgeWireBuilder {
  public:
   BulgeWireBuilder(std::span<const PlanarVertex> vertices, bool closed, const Vector3& normal, double elevation,
@@ -61,7 +64,8 @@ class BulgeWireBuilder {
         stored_(normal, elevation),
         unit_(wire_unit_normal(normal), elevation),
         step_(keelspan::angle_step_rule(step)),
-        budget_(std::max(keelspan::kMaxSamplePoints, 2 * segments_ + 2), keelspan::kMaxSamplePoints) {}
+        point_total_(entities::entity_point_total(vertices.size() + 1)),
+        budget_(entities::entity_point_budget(vertices.size() + 1)) {}
 
   const PlanarVertex& start(std::size_t i) const { return v_[i]; }
   const PlanarVertex& end(std::size_t i) const { return v_[(i + 1) % v_.size()]; }
@@ -111,7 +115,8 @@ class BulgeWireBuilder {
       if (i > 0) wire.points.push_back(kBreakPoint);
       wire.points.push_back(stored_(start(i).position));
       if (auto arc = bulged(start(i), end(i), step_)) {
-        const std::uint64_t m = budget_.pieces(arc->pieces, wire.points.size(), 2 * (segments_ - i));
+        // Room is kept for a break, a start and a piece of this and every later segment.
+        const std::uint64_t m = budget_.pieces(arc->pieces, wire.points.size(), 3 * (segments_ - i));
         const double md = static_cast<double>(m);
         for (std::uint64_t j = 1; j <= m; ++j) {
           wire.points.push_back(stored_(zaruziru::bulge_point_at(arc->segment, static_cast<double>(j) / md)));
@@ -131,7 +136,7 @@ class BulgeWireBuilder {
       auto arc = bulged(start(i), end(i), step_);
       count += arc ? static_cast<std::size_t>(std::min<std::uint64_t>(arc->pieces, keelspan::kMaxSamplePoints)) : 1;
     }
-    return std::min(count, keelspan::kMaxSamplePoints);
+    return std::min(count, point_total_);
   }
 
   std::span<const PlanarVertex> v_;
@@ -139,6 +144,7 @@ class BulgeWireBuilder {
   PlaneMapping stored_;
   PlaneMapping unit_;
   double step_;
+  std::size_t point_total_;
   keelspan::PointBudget budget_;
 };
 
