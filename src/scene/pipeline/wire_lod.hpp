@@ -108,6 +108,9 @@ class WireLod {
                                              const std::array<double, 4>& rect, std::uint64_t* instances = nullptr,
                                              std::uint64_t* point_instances = nullptr,
                                              const std::optional<std::array<double, 4>>& area = std::nullopt);
+  // A view drawn without reduction (a 3-D view, or one the reduction declines) lets the last reduced
+  // view's buffers go, so that they are not held until the next reduced view.
+  void release_last_view_buffers() { last_view_buffers_.clear(); }
   // Whether the kept reductions serve a view of this map.
   bool keeps_reductions_of(const PlanScreenMap& map) const;
 

@@ -509,6 +509,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   }
   if (!lod || !reduce_wires_for_view(record, cache.lod_view_key, device, view_rot, eye, width, height,
                                      vd.camera_generation, vd.wire_content_id)) {
+    if (record.draw.wire_lod) record.draw.wire_lod->release_last_view_buffers();
     if (lod) {
       // The view could not be reduced after all: the full lists of the content.
       upload_wire_content(renderer, record, cache.wires, device,

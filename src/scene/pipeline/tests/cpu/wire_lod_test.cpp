@@ -476,10 +476,18 @@ TEST(WireLod, ViewsAfterAZoomFillTheBuffersOfTheLastViewAndDrawWhatAFreshReducti
   const std::vector<WireRunBuffer> held = zoomed->reduced_records(device, view_of(1.0), rect);
   const std::vector<DrawnInstance> held_drawing = drawn_instances(held);
   const std::size_t created_before = device.buffers_created;
-  const std::vector<WireRunBuffer> next = zoomed->reduced_records(device, view_of(1.4), rect);
+  std::vector<WireRunBuffer> next = zoomed->reduced_records(device, view_of(1.4), rect);
   EXPECT_EQ(device.buffers_created - created_before, next.size());
   expect_same_drawing(drawn_instances(held), held_drawing, "held records");
   EXPECT_NE(drawn_instances(next).size(), held_drawing.size());
+
+  // A view drawn without reduction lets the last reduced view's buffers go once its records are gone.
+  std::vector<std::weak_ptr<gpu::Buffer>> kept_for_the_next;
+  for (const WireRunBuffer& r : next) kept_for_the_next.push_back(r.instance_buffer);
+  next = {};
+  EXPECT_TRUE(std::ranges::any_of(kept_for_the_next, [](const auto& b) { return !b.expired(); }));
+  zoomed->release_last_view_buffers();
+  EXPECT_TRUE(std::ranges::all_of(kept_for_the_next, [](const auto& b) { return b.expired(); }));
 }
 
 }  // namespace
