@@ -9,6 +9,7 @@
 #include "bin/analysis_heap.hpp"
 #include "bin/analysis_report.hpp"
 #include "bin/roles.hpp"
+#include "io/load_drawing.hpp"
 
 namespace vorn::app {
 
@@ -60,6 +61,10 @@ void choose_gpu_backends(const Args& args) {
 }
 
 int run_program(int argc, const char* const* argv, const RoleEntries& roles) {
+  // Whatever role ran, the process ends only after the opens' work past their hand-over.
+  struct OpenTailsEnd {
+    ~OpenTailsEnd() { io::wait_for_open_tails(); }
+  } const open_tails_end;
   take_analysis_heap_mark();
   ParseOutcome parsed = parse_args(argc, argv);
   if (!parsed.args) return parsed.exit_code;

@@ -46,6 +46,21 @@ class PendingOpen {
 // Starts the parser thread for the request.
 PendingOpen load_drawing(LoadRequest request);
 
+// The parser thread goes on after it sent its result: it frees what the build used and gives
+// memory back while the drawing is shown. That work uses the text caches and the build's scene,
+// which the end of the process tears down, so the process waits for it before it ends. An open's
+// worker holds an `OpenTail` from its hand-over to its end.
+class OpenTail {
+ public:
+  OpenTail();
+  ~OpenTail();
+  OpenTail(const OpenTail&) = delete;
+  OpenTail& operator=(const OpenTail&) = delete;
+};
+
+// Returns once no parser thread is past its hand-over any more.
+void wait_for_open_tails();
+
 // The load run to completion on the calling thread.
 OpenOutcome load_drawing_and_wait(LoadRequest request);
 

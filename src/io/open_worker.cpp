@@ -183,6 +183,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         loaded.payload = std::move(payload);
         // 13. Done.
         progress.update(1, 1, 4, 9800);
+        const OpenTail tail;
         result.set_value(OpenedDrawing{open_file_name(path), path, std::move(loaded)});
         // The read and the preparation leave much freed memory in the pool threads' heaps (the
         // conversion's per-entity lists, the index's counting tables): given back while the first

@@ -127,7 +127,10 @@ TEST_F(Program, ReportOfADrawingAndAnUnwritableTarget) {
 // run. The leftovers of a thread showed on some runs only, hence the repeats.
 TEST_F(Program, AnalysesOfDrawingsWithTextsEndWithoutLostMemory) {
   const fs::path testdata(VORN_TESTDATA_DIR);
-  for (const fs::path& drawing : {testdata / "peer-b" / "text_fonts.dxf", testdata / "peer-a" / "2010" / "Text.dwg"}) {
+  // gh109_1.dwg: its build is large enough that the parser thread was still freeing it, and its text
+  // caches, when the report was written and the process tore those caches down under it.
+  for (const fs::path& drawing : {testdata / "peer-b" / "text_fonts.dxf", testdata / "peer-a" / "2010" / "Text.dwg",
+                                  testdata / "peer-a" / "2013" / "gh109_1.dwg"}) {
     for (int run = 0; run < 10; ++run) {
       auto r = run_vorn({"--analyze-json", "out.json", drawing.string()}, dir_);
       ASSERT_EQ(r.exit_code, 0) << drawing << " run " << run << ":\n" << r.err;
