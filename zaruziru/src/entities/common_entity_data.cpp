@@ -13,7 +13,8 @@ bool CommonEntityData::operator==(const CommonEntityData& o) const {
          transparency == o.transparency && invisible == o.invisible && space == o.space &&
          material_flags == o.material_flags && shadow_flags == o.shadow_flags &&
          plot_style_flags == o.plot_style_flags && has_ds_data == o.has_ds_data &&
-         transparency_kind == o.transparency_kind && extra() == o.extra();
+         transparency_kind == o.transparency_kind &&
+         line_weight_by_layer_as_28 == o.line_weight_by_layer_as_28 && extra() == o.extra();
 }
 
 std::uint8_t transparency_from_dxf(std::int32_t value) {

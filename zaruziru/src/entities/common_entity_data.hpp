@@ -64,6 +64,9 @@ struct CommonEntityData {
   bool has_ds_data : 1 = false;       // modeler data lies in the data-storage section (DWG)
   // How the file gave the transparency (a transparency_kind value), so that a save gives it back.
   std::uint8_t transparency_kind : 2 = transparency_kind::kUnset;
+  // The DWG record gave the ByLayer weight as index 28, the other index that means by layer, so that
+  // a save gives it back (a ByLayer weight is otherwise written as 29).
+  bool line_weight_by_layer_as_28 : 1 = false;
 
   // The rarely set fields; a shared empty record when the entity has none.
   const CommonEntityExtras& extra() const;

@@ -2,6 +2,8 @@
 // the placing rule of each table, unique keys, and the values the builder computes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "io/dwg/dwg_document_builder/table_entry_placing.hpp"
@@ -158,6 +160,54 @@ TEST(DwgTablePlacing, LinetypeElementsAreDashesShapesOrTexts) {
   EXPECT_TRUE(lt->elements[3].shape());
   EXPECT_EQ(lt->elements[3].style_handle, Handle{});
   EXPECT_EQ(lt->alignment, 65u);
+}
+
+// Near-copies of a plain dash: one within 1e-12 of the plain values and one whose offset is not a
+// number stay plain dashes and keep the values read, which a DWG save writes back; a scale beyond
+// 1e-12 or a style handle makes a shape element.
+TEST(DwgTablePlacing, DashesNearAPlainDashKeepTheirValues) {
+  struct Row {
+    const char* what;
+    double scale;
+    double offset_x;
+    Handle style;
+    bool plain;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Row rows[] = {
+      {"plain", 1.0, 0.0, Handle{}, true},
+      {"scale within 1e-12", 1.0 + 1e-13, 0.0, Handle{}, true},
+      {"offset within 1e-12", 1.0, -1e-13, Handle{}, true},
+      {"offset not a number", 1.0, nan, Handle{}, true},
+      {"scale beyond 1e-12", 1.0 + 1e-11, 0.0, Handle{}, false},
+      {"style handle", 1.0, 0.0, Handle{0x11}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Placing p;
+    DwgLinetypeEntry e;
+    e.name = "NEAR";
+    e.dashes.resize(1);
+    e.dashes[0].length = -0.25;
+    e.dashes[0].scale = r.scale;
+    e.dashes[0].x_offset = r.offset_x;
+    e.shape_styles = {r.style};
+    p.add(0x70, e);
+    p.place();
+    const LineType* lt = p.document.linetypes.get("NEAR");
+    ASSERT_TRUE(lt);
+    ASSERT_EQ(lt->elements.size(), 1u);
+    const LineTypeElement& element = lt->elements[0];
+    EXPECT_EQ(element.is_plain(), r.plain);
+    EXPECT_EQ(element.dash_length, -0.25);
+    EXPECT_EQ(element.scale, r.scale);
+    if (std::isnan(r.offset_x))
+      EXPECT_TRUE(std::isnan(element.offset_x));
+    else
+      EXPECT_EQ(element.offset_x, r.offset_x);
+    EXPECT_EQ(element.style_handle, r.style);
+    EXPECT_FALSE(element.absolute_rotation);
+  }
 }
 
 TEST(DwgTablePlacing, DimensionStyleColoursBecomeIndexNumbers) {

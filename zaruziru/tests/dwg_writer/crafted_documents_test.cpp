@@ -2,6 +2,7 @@
 // notes that name what the file could not hold.
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@
 
 #include "entities/records/blocks.hpp"
 #include "entities/records/dimensions.hpp"
+#include "entities/records/extended.hpp"
 #include "entities/records/leaders.hpp"
 #include "entities/records/curves.hpp"
 #include "entities/records/planar.hpp"
+#include "entities/records/table_entity.hpp"
 #include "entities/records/texts.hpp"
 #include "objects/basic_objects.hpp"
 #include "objects/family_objects.hpp"
@@ -199,6 +202,189 @@ TEST(CraftedDocuments, TextStyleTheTableLacks) {
         ++definitions;
       }
     EXPECT_EQ(definitions, 1u);
+  }
+}
+
+// A record of each kind that names a text style by name (the way a DXF file names it) and the style
+// table lacks; `name_back` gives the style the record read back names, or none where the version's
+// record does not hold it.
+struct StyleNamingCase {
+  const char* what;
+  Handle (*add)(Document& d, const std::string& style);
+  std::optional<std::string> (*name_back)(const Document& back, Handle h, CadVersion version);
+};
+
+const TableEntity* table_back(const Document& back, Handle h) { return back.get_entity_as<TableEntity>(h); }
+
+// A one-row table whose first cell holds a value with a content format naming `style`.
+TableEntity table_with_format(const std::string& style) {
+  TableEntity t(Vector3{}, 1, 2);
+  t.table_style_handle = std::nullopt;
+  CellContent value;
+  value.kind = 1;
+  value.value.data_type = 4;
+  value.value.data_kind = 4;
+  value.value.text = "value";
+  value.format.values_90[4] = 5;
+  value.format.name = style;
+  t.rows[0].cells[0].contents = {value};
+  return t;
+}
+
+std::optional<std::string> format_name(const TableEntity* t) {
+  if (!t || t->rows.empty() || t->rows[0].cells.empty() || t->rows[0].cells[0].contents.empty()) return "(none)";
+  return t->rows[0].cells[0].contents[0].format.name;
+}
+
+const StyleNamingCase kStyleNamingCases[] = {
+    {"table cell style",
+     [](Document& d, const std::string& style) {
+       TableEntity t(Vector3{}, 1, 2);
+       TableEntityCellStyle cell_style;
+       cell_style.text_style = style;
+       t.rows[0].cells[1].style = cell_style;
+       t.rows[0].cells[1].override_flags = 0x10;
+       return *d.add_entity(t);
+     },
+     [](const Document& back, Handle h, CadVersion version) -> std::optional<std::string> {
+       if (version >= CadVersion::AC1024) return std::nullopt;
+       const TableEntity* t = table_back(back, h);
+       if (!t || !t->rows[0].cells[1].style) return "(none)";
+       return t->rows[0].cells[1].style->text_style;
+     }},
+    {"table row override",
+     [](Document& d, const std::string& style) {
+       TableEntity t(Vector3{}, 1, 2);
+       TableOverrides o;
+       o.override_flags = 0x20000;
+       o.text_styles = {style};
+       t.overrides = o;
+       return *d.add_entity(t);
+     },
+     [](const Document& back, Handle h, CadVersion version) -> std::optional<std::string> {
+       if (version >= CadVersion::AC1024) return std::nullopt;
+       const TableEntity* t = table_back(back, h);
+       if (!t || !t->overrides || t->overrides->text_styles.empty()) return "(none)";
+       return t->overrides->text_styles[0];
+     }},
+    {"table content format",
+     [](Document& d, const std::string& style) { return *d.add_entity(table_with_format(style)); },
+     [](const Document& back, Handle h, CadVersion version) -> std::optional<std::string> {
+       if (version < CadVersion::AC1024) return std::nullopt;
+       return format_name(table_back(back, h));
+     }},
+    {"TABLECONTENT format",
+     [](Document& d, const std::string& style) {
+       TableContent content;
+       content.handle = d.allocate_handle();
+       content.table = table_with_format(style);
+       d.insert_object(std::make_shared<TableContent>(content));
+       return content.handle;
+     },
+     [](const Document& back, Handle h, CadVersion) -> std::optional<std::string> {
+       const TableContent* content = back.get_object_as<TableContent>(h);
+       return format_name(content ? &content->table : nullptr);
+     }},
+    {"table style row",
+     [](Document& d, const std::string& style) {
+       TableStyle table_style("Rows");
+       table_style.handle = d.allocate_handle();
+       table_style.owner_handle = d.header.named_objects_dictionary_handle;
+       table_style.data_cells.text_style_name = style;
+       d.insert_object(std::make_shared<TableStyle>(table_style));
+       return table_style.handle;
+     },
+     [](const Document& back, Handle h, CadVersion) -> std::optional<std::string> {
+       const TableStyle* table_style = back.get_object_as<TableStyle>(h);
+       if (!table_style) return "(none)";
+       return table_style->data_cells.text_style_name;
+     }},
+    {"RTEXT",
+     [](Document& d, const std::string& style) {
+       RTextData rtext;
+       rtext.style_name = style;
+       rtext.contents = "reactive";
+       rtext.text_height = 2.0;
+       return *d.add_entity(ExtendedEntity(rtext));
+     },
+     [](const Document& back, Handle h, CadVersion) -> std::optional<std::string> {
+       const ExtendedEntity* x = back.get_entity_as<ExtendedEntity>(h);
+       const RTextData* rtext = x ? std::get_if<RTextData>(&x->data) : nullptr;
+       if (!rtext) return "(none)";
+       return rtext->style_name;
+     }},
+    {"position marker label",
+     [](Document& d, const std::string& style) {
+       PositionMarkerData marker;
+       marker.second_flag = true;
+       MText& label = marker.label.ensure();
+       label = MText::from_text("label", {1, 2, 0});
+       label.style = style;
+       return *d.add_entity(ExtendedEntity(marker));
+     },
+     [](const Document& back, Handle h, CadVersion) -> std::optional<std::string> {
+       const ExtendedEntity* x = back.get_entity_as<ExtendedEntity>(h);
+       const PositionMarkerData* marker = x ? std::get_if<PositionMarkerData>(&x->data) : nullptr;
+       if (!marker || !marker->label) return "(none)";
+       return std::string(marker->label->style.view());
+     }},
+    {"shape",
+     [](Document& d, const std::string& style) {
+       Shape shape;
+       shape.shape_number = 3;
+       shape.name = "BOX";
+       shape.style = style;
+       return *d.add_entity(shape);
+     },
+     [](const Document& back, Handle h, CadVersion) -> std::optional<std::string> {
+       const Shape* shape = back.get_entity_as<Shape>(h);
+       if (!shape || !shape->style_handle) return "(none)";
+       for (const TextStyle& s : back.text_styles)
+         if (s.handle == *shape->style_handle) return s.name;
+       return "(none)";
+     }},
+    {"multi-line attribute",
+     [](Document& d, const std::string& style) {
+       Insert insert("DOOR", {1, 2, 0});
+       AttributeEntity attribute("NOTE", "first\\Psecond");
+       attribute.multiline_kind = 2;
+       attribute.multiline_text.ensure() = MText::from_text("first\\Psecond", {1, 2, 0});
+       attribute.multiline_text->style = style;
+       insert.attributes = {attribute};
+       return *d.add_entity(insert);
+     },
+     [](const Document& back, Handle h, CadVersion version) -> std::optional<std::string> {
+       if (version < CadVersion::AC1032) return std::nullopt;
+       const Insert* insert = back.get_entity_as<Insert>(h);
+       if (!insert || insert->attributes.empty() || !insert->attributes[0].multiline_text) return "(none)";
+       return std::string(insert->attributes[0].multiline_text->style.view());
+     }},
+};
+
+// Records other than texts that name a text style the style table lacks keep it too: the write adds
+// the style, with a note, where the DWG record could only name none.
+TEST(CraftedDocuments, TextStyleOtherRecordsNameAndTheTableLacks) {
+  for (const StyleNamingCase& c : kStyleNamingCases) {
+    SCOPED_TRACE(c.what);
+    std::size_t versions_naming = 0;
+    for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
+                               CadVersion::AC1032}) {
+      SCOPED_TRACE(std::string(code_text(version)));
+      Document d = Document::with_version(version);
+      const std::string style = "Lettering";
+      ASSERT_EQ(d.text_styles.get(style), nullptr);
+      const Handle h = c.add(d, style);
+      const auto r = test_support::write_and_read(d);
+      test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+      expect_only_notes(r, {"entities name the text style \"Lettering\", which the text style table lacks"});
+      ASSERT_NE(r.document.text_styles.get(style), nullptr);
+      EXPECT_EQ(d.text_styles.get(style), nullptr);
+      const std::optional<std::string> back = c.name_back(r.document, h, version);
+      if (!back) continue;
+      EXPECT_EQ(*back, style);
+      ++versions_naming;
+    }
+    EXPECT_GT(versions_naming, 0u);
   }
 }
 

@@ -17,16 +17,15 @@
 #include "document/code_page.hpp"
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
-#include "entities/records/blocks.hpp"
 #include "entities/records/dimensions.hpp"
 #include "entities/records/leaders.hpp"
-#include "entities/records/texts.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
 #include "io/dwg/file_headers/dwg_output.hpp"
 #include "io/dwg/file_headers/file_header_ac15.hpp"
 #include "io/dwg/file_headers/file_header_ac18.hpp"
 #include "io/dwg/file_headers/file_header_ac21.hpp"
+#include "io/dwg/named_text_styles.hpp"
 #include "io/whole_file_write.hpp"
 
 namespace zaruziru {
@@ -215,13 +214,13 @@ std::vector<std::pair<std::size_t, std::size_t>> entries_with_taken_handles(cons
   return out;
 }
 
-// The names that entities give (`names_of` calls its sink with each name an entity gives; empty for
-// none) and the table lacks (a DXF file may name a layer or a dimension style it never lists), each
-// once, in the order of the entities.
-template <class Table, class NamesOf>
-std::vector<std::string> unlisted_names(const Document& d, const Table& table, NamesOf names_of) {
+// The names that records give (`names_in` calls its sink with each name a record of the document
+// gives; empty for none) and the table lacks (a DXF file may name a layer or a dimension style it
+// never lists), each once, in the order the names come.
+template <class Table, class NamesIn>
+std::vector<std::string> unlisted_names(const Document& d, const Table& table, NamesIn names_in) {
   std::vector<std::string> out;
-  // The spellings looked up already: a drawing has few, and its entities repeat them.
+  // The spellings looked up already: a drawing has few, and its records repeat them.
   std::unordered_set<std::string_view> seen;
   const auto take = [&](std::string_view name) {
     if (name.empty() || !seen.insert(name).second) return;
@@ -230,24 +229,16 @@ std::vector<std::string> unlisted_names(const Document& d, const Table& table, N
     if (std::none_of(out.begin(), out.end(), [&](const std::string& n) { return symbol_table_key(n) == key; }))
       out.emplace_back(name);
   };
-  for (const EntityPtr& e : d.entities) names_of(*e, take);
+  names_in(d, take);
   return out;
 }
 
-// `names_of` for an entity that gives one name.
+// `names_in` for names of which each entity gives one.
 template <class NameOf>
-auto one_name(NameOf name_of) {
-  return [name_of](const AnyEntity& e, const auto& sink) { sink(name_of(e)); };
-}
-
-// The text styles an entity names by name: those of a text, a multi-line text, an attribute
-// definition and the attributes of a block reference.
-void text_styles_of(const AnyEntity& e, const auto& sink) {
-  if (const auto* text = e.get_if<Text>()) sink(text->style.view());
-  if (const auto* mtext = e.get_if<MText>()) sink(mtext->style.view());
-  if (const auto* definition = e.get_if<AttributeDefinition>()) sink(definition->style.view());
-  if (const auto* insert = e.get_if<Insert>())
-    for (const AttributeEntity& attribute : insert->attributes) sink(attribute.style.view());
+auto entity_names(NameOf name_of) {
+  return [name_of](const Document& d, const auto& sink) {
+    for (const EntityPtr& e : d.entities) sink(name_of(*e));
+  };
 }
 
 std::string_view dimension_style_of(const AnyEntity& e) {
@@ -269,18 +260,19 @@ std::string_view custom_linetype_of(const AnyEntity& e) {
 // drawing read from an R12 DXF file, say) get fresh ones on a copy of the document, which shares
 // its entities and objects with the original. So does an entry whose handle a record written before
 // it has, with a note: entries are named by their names, so the others follow by name. An entity
-// names its layer, its dimension style and its text style by handle too: a layer or a style the
-// entities name and the table lacks is added to the copy with the standard values, with a note,
-// instead of the entities going to layer 0 or the standard style. So are a linetype they name by name, and the
+// names its layer, its dimension style and its text style by handle too, as tables, table styles,
+// RTEXT and shapes name their text styles: a layer or a style the records name and the table lacks
+// is added to the copy with the standard values, with a note, instead of the records going to
+// layer 0 or the standard style. So are a linetype the entities name by name, and the
 // ByBlock and ByLayer linetypes, which every DWG file holds and by which an AC1012 or AC1014 entity
 // names those linetypes.
 std::optional<Document> with_table_handles(const Document& d, NotificationList& notes) {
   const std::vector<std::string> unlisted_layers =
-      unlisted_names(d, d.layers, one_name([](const AnyEntity& e) { return e.common.layer.view(); }));
-  const std::vector<std::string> unlisted_dim_styles = unlisted_names(d, d.dim_styles, one_name(dimension_style_of));
-  const std::vector<std::string> unlisted_linetypes = unlisted_names(d, d.linetypes, one_name(custom_linetype_of));
-  const std::vector<std::string> unlisted_text_styles =
-      unlisted_names(d, d.text_styles, [](const AnyEntity& e, const auto& sink) { text_styles_of(e, sink); });
+      unlisted_names(d, d.layers, entity_names([](const AnyEntity& e) { return e.common.layer.view(); }));
+  const std::vector<std::string> unlisted_dim_styles = unlisted_names(d, d.dim_styles, entity_names(dimension_style_of));
+  const std::vector<std::string> unlisted_linetypes = unlisted_names(d, d.linetypes, entity_names(custom_linetype_of));
+  const std::vector<std::string> unlisted_text_styles = unlisted_names(
+      d, d.text_styles, [](const Document& doc, const auto& sink) { for_each_named_text_style(doc, sink); });
   std::vector<std::string_view> standard_linetypes;
   for (std::string_view name : {"ByBlock", "ByLayer"})
     if (!d.linetypes.contains(name)) standard_linetypes.push_back(name);

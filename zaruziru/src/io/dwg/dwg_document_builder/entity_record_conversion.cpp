@@ -50,6 +50,7 @@ CommonEntityData convert_common_entity_data(const DwgEntityCommon& raw, const Ta
   if (const auto layer = names.layer_names.find(raw.layer); layer != names.layer_names.end()) c.layer = layer->second;
   // Records before AC1015 have no line weight: their entities draw with their layer's.
   c.line_weight = version >= CadVersion::AC1015 ? line_weight_from_code(raw.line_weight) : LineWeight::by_layer();
+  c.line_weight_by_layer_as_28 = version >= CadVersion::AC1015 && raw.line_weight == 28;
   switch (raw.linetype_flags) {
     case 1: c.linetype = "ByBlock"; break;
     case 2: c.linetype = "Continuous"; break;

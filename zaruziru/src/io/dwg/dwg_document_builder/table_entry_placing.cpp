@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "document/unicode_text.hpp"
+#include "tables/line_type_dashes.hpp"
 
 namespace zaruziru {
 
@@ -30,8 +31,6 @@ std::int16_t dimension_color_number(const Color& color) {
 }
 
 namespace {
-
-constexpr double kTinyValue = 1e-12;
 
 // Removing first makes the later of two entries of one name win and places it after the entries
 // placed before it.
@@ -160,23 +159,18 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgTextStyleEntry& e) {
   }
 }
 
-LineTypeElement linetype_element(const DwgLinetypeDash& dash, Handle style) {
-  LineTypeElement element;
-  element.dash_length = dash.length;
-  element.style_handle = style;
-  element.scale = dash.scale;
-  element.rotation = dash.rotation;
-  element.offset_x = dash.x_offset;
-  element.offset_y = dash.y_offset;
-  element.absolute_rotation = (dash.shape_flags & 1) != 0;
-  const bool plain = dash.shape_flags == 0 && std::abs(dash.x_offset) <= kTinyValue &&
-                     std::abs(dash.y_offset) <= kTinyValue && std::abs(dash.rotation) <= kTinyValue &&
-                     std::abs(dash.scale - 1.0) <= kTinyValue && style.is_null() && dash.shape_code == 0;
-  if ((dash.shape_flags & 2) != 0)
-    element.complex = LineTypeText{dash.text};
-  else if (!plain)
-    element.complex = LineTypeShape{static_cast<std::int16_t>(dash.shape_code)};
-  return element;
+// The dash record as the linetype conversion takes it.
+DwgDashRecord dash_record(const DwgLinetypeDash& dash) {
+  DwgDashRecord out;
+  out.text = dash.text;
+  out.dash_length = dash.length;
+  out.offset_x = dash.x_offset;
+  out.offset_y = dash.y_offset;
+  out.scale = dash.scale;
+  out.rotation = dash.rotation;
+  out.shape_number = static_cast<std::int16_t>(dash.shape_code);
+  out.flags = dash.shape_flags;
+  return out;
 }
 
 void place(DwgBuildState&, Document& d, Handle h, const DwgLinetypeEntry& e) {
@@ -186,9 +180,10 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgLinetypeEntry& e) {
   linetype.pattern_length = e.pattern_length;
   linetype.alignment = 'A';
   linetype.xref_dependent = e.xref_dependent;
-  linetype.elements.reserve(e.dashes.size());
-  for (std::size_t i = 0; i < e.dashes.size(); ++i)
-    linetype.elements.push_back(linetype_element(e.dashes[i], i < e.shape_styles.size() ? e.shape_styles[i] : Handle{}));
+  std::vector<DwgDashRecord> dashes;
+  dashes.reserve(e.dashes.size());
+  for (const DwgLinetypeDash& dash : e.dashes) dashes.push_back(dash_record(dash));
+  linetype.elements = line_type_elements_from_dwg_dashes(dashes, e.shape_styles);
   remove_then_add(d.linetypes, std::move(linetype));
 }
 

@@ -30,6 +30,11 @@ std::uint8_t line_weight_to_dwg_index(LineWeight weight) {
   return dwg_line_weight_index(weight.value);
 }
 
+std::uint8_t entity_line_weight_index(const CommonEntityData& common) {
+  if (common.line_weight.tag == LineWeight::Tag::ByLayer && common.line_weight_by_layer_as_28) return 28;
+  return line_weight_to_dwg_index(common.line_weight);
+}
+
 namespace {
 
 // The transparency value of an entity's colour, as DXF 440 gives it. The records of other programs
@@ -177,7 +182,7 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
       if (present[i]) write_queued_handle(5, *x.visual_style_handles[i]);
   }
   data.write_bit_short(c.invisible ? 1 : 0);
-  data.write_byte(line_weight_to_dwg_index(c.line_weight));
+  data.write_byte(entity_line_weight_index(c));
 }
 
 }  // namespace zaruziru

@@ -216,6 +216,8 @@ class DwgObjectWriter {
 // A line weight as the 5-bit DWG index: ByLayer 29, ByBlock 30, Default 31, a standard weight its
 // place in the list, anything else 31.
 std::uint8_t line_weight_to_dwg_index(LineWeight weight);
+// An entity's line weight index: 28 for a ByLayer weight its record gave so, else as above.
+std::uint8_t entity_line_weight_index(const CommonEntityData& common);
 
 // The block name a BLOCK_HEADER carries: the two space names without their digits, "*U12" as "*U".
 std::string normalize_block_name(std::string_view name);

@@ -142,7 +142,7 @@ void write_embedded_mtext(DwgObjectWriter& w, const MText& m) {
   d.write_bit(false);
   d.write_bit(false);
   d.write_bit_short(m.common.invisible ? 1 : 0);
-  d.write_byte(line_weight_to_dwg_index(m.common.line_weight));
+  d.write_byte(entity_line_weight_index(m.common));
   h.write_handle(5, w.layer_handle(m.common.layer));
   d.write_3bit_double(m.insertion_point);
   d.write_3bit_double(m.normal);
