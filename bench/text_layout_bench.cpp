@@ -1,5 +1,5 @@
 // Text layout: 10,000 single-line TEXTs in a stroke font (glyph strokes, and quads of the atlas),
-// and 10,000 MTEXTs with inline codes laid out on all cores.
+// and 10,000 MTEXTs with inline codes laid out on all cores, and in system fonts on one thread.
 #include <benchmark/benchmark.h>
 
 #include <tbb/parallel_for.h>
@@ -68,6 +68,30 @@ void BM_TenThousandMTextsAllCores(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TenThousandMTextsAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same MTEXTs in installed faces (by family, by an alias, by a file name) and an SHX file the
+// machine lacks: every word resolves its font by name. On one thread, so that the figure does not
+// hang on how busy the machine's other cores are.
+void BM_TenThousandMTextsSystemFonts(benchmark::State& state) {
+  static const char* const kFonts[] = {"DejaVu Sans", "Arial", "times.ttf", "missing.shx"};
+  std::vector<vorn::text::MTextLayoutInput> inputs(10000);
+  for (int i = 0; i < 10000; ++i) {
+    auto& in = inputs[static_cast<std::size_t>(i)];
+    in.text = "\\pxqc;\\LRoom\\l " + std::to_string(i) + "\\P\\H0.7x;Area of the north wing \\S" + std::to_string(i % 9) +
+              "/4; m%%178\\P\\C3;Note: keep this door clear at all times";
+    in.height = 2.5f;
+    in.reference_width = 40.0f;
+    in.style_font.font_name = kFonts[i % 4];
+    in.insertion = {i * 10.0, i * 3.0, 0.0};
+  }
+  vorn::text::builtin_font_table();
+  for (auto _ : state) {
+    std::size_t items = 0;
+    for (const auto& in : inputs) items += vorn::text::layout_mtext(in).items.size();
+    benchmark::DoNotOptimize(items);
+  }
+}
+BENCHMARK(BM_TenThousandMTextsSystemFonts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

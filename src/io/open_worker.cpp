@@ -173,8 +173,9 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         scene::PreparedScene prepared =
             scene::prepare_scene_for_document(std::move(loaded.document), payload.scene, request.background,
                                               request.build_pick_index, request.compute_extents, &prepare_sink);
+        // The move leaves the prepared document empty, and nothing reads it again: a fresh default
+        // drawing in its place would only be built to be thrown away with the payload.
         loaded.document = std::move(prepared.document);
-        prepared.document = zaruziru::Document();
         diagnostic_trace("DIAG prepare done wires={} tess_ms={}", prepared.build ? prepared.build->size() : 0, elapsed_ms(t4));
         std::shared_ptr<scene::Scene> spent_scene = std::move(prepared.spent_scene);
         payload.prepared = std::move(prepared);

@@ -626,8 +626,9 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
       });
   report_preparation(progress, 8000);
   report_preparation(progress, 10000);
+  // The spent Scene keeps the emptied document: it is only freed, and building a default drawing in
+  // its place cost a tenth of an open.
   prepared.document = std::move(scene.document);
-  scene.document = zaruziru::Document();
   prepared.build = std::move(build);
   prepared.atlas_generation = g1;
   prepared.first_view = first_view;

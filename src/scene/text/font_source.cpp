@@ -9,6 +9,7 @@
 #include "document/unicode_text.hpp"
 #include "platform/bounded_file.hpp"
 #include "scene/text/builtin_fonts.hpp"
+#include "scene/text/font_cache.hpp"
 #include "scene/text/font_notes.hpp"
 #include "scene/text/shx_font.hpp"
 #include "scene/text/sysfont.hpp"
@@ -61,7 +62,7 @@ namespace {
 
 // The font a name gives by itself: an SHX file of that name, a built-in stroke font, or an installed
 // system face; none when the name is none of these.
-std::optional<FontSource> named_font_source(std::string_view name) {
+std::optional<FontSource> look_up_named_font(std::string_view name) {
   const std::string lower = zaruziru::ascii_lower(name);
   if (lower.size() > 3 && lower.ends_with(".shx")) {
     const std::string file(name);
@@ -77,21 +78,75 @@ std::optional<FontSource> named_font_source(std::string_view name) {
       note_unusable_shx(file);
     }
   }
-  // Layouts ask for the font of every word: the last built-in name this thread resolved is kept, as
-  // its answer depends on the name alone. A built-in name never asks the system's fonts.
-  thread_local std::string last_builtin_name;
-  thread_local const LffFont* last_builtin_font = nullptr;
-  if (last_builtin_font && name == last_builtin_name) return font_source::Lff{last_builtin_font};
-  if (is_builtin_font_name(name)) {
-    last_builtin_font = &builtin_lff_font(name);
-    last_builtin_name.assign(name);
-    return font_source::Lff{last_builtin_font};
-  }
+  // A built-in name never asks the system's fonts.
+  if (is_builtin_font_name(name)) return font_source::Lff{&builtin_lff_font(name)};
   if (!system_font_exists(name)) return std::nullopt;
   font_source::TrueType tt;
   tt.family = resolve_system_font(name).value_or(std::string(name));
   tt.space_advance = usable_space(truetype_glyph(tt.family, 0x20));
   return tt;
+}
+
+// Layouts ask for the font of every word, and the answer for a name asks the file system (is there
+// such an SHX file), fontconfig's matching and the space glyph. The installed fonts are loaded once
+// and stay as they are, so the answer is kept per name, like the other font memos until the drawing
+// is closed (an SHX file may have come or gone by the next one). The first answer stored is the one
+// every thread gets.
+using NamedFontMemo = LruByteCache<std::string, std::optional<FontSource>>;
+
+// Counts the emptyings of the memo, so that the answer a thread keeps for its last name is not used
+// after one.
+std::atomic<std::uint64_t> named_font_memo_generation{0};
+
+NamedFontMemo& named_font_memo() {
+  static NamedFontMemo* memo = [] {
+    auto* made = new NamedFontMemo(1u << 20);
+    register_font_cache_release([]() noexcept {
+      named_font_memo().clear();
+      named_font_memo_generation.fetch_add(1, std::memory_order_acq_rel);
+    });
+    return made;
+  }();
+  return *memo;
+}
+
+std::size_t memo_bytes(std::string_view name, const std::optional<FontSource>& source) {
+  std::size_t bytes = name.size() + sizeof(std::optional<FontSource>) + 96;
+  if (source) {
+    if (const auto* tt = std::get_if<font_source::TrueType>(&*source)) bytes += tt->family.size();
+    if (const auto* shx = std::get_if<font_source::Shx>(&*source)) bytes += shx->file.size();
+  }
+  return bytes;
+}
+
+std::optional<FontSource> named_font_source(std::string_view name) {
+  // Consecutive words mostly share their font: the last answer of this thread is asked first, which
+  // keeps the threads of a parallel layout off the memo's lock.
+  struct LastAnswer {
+    std::uint64_t generation = 0;
+    bool set = false;
+    std::string name;
+    std::optional<FontSource> source;
+  };
+  thread_local LastAnswer last;
+  NamedFontMemo& memo = named_font_memo();
+  const std::uint64_t generation = named_font_memo_generation.load(std::memory_order_acquire);
+  if (last.set && last.generation == generation && name == last.name) return last.source;
+
+  std::string key(name);
+  std::optional<FontSource> source;
+  if (auto stored = memo.find(key)) {
+    source = std::move(*stored);
+  } else {
+    source = look_up_named_font(name);
+    if (!memo.insert_if_absent(key, source, memo_bytes(name, source)))
+      if (auto first = memo.find(key)) source = std::move(*first);
+  }
+  last.generation = generation;
+  last.set = true;
+  last.name = std::move(key);
+  last.source = source;
+  return source;
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "document/unicode_text.hpp"
 #include "scene/text/builtin_fonts.hpp"
+#include "scene/text/font_cache.hpp"
 #include "scene/text/font_source.hpp"
 #include "scene/text/sysfont.hpp"
 #include "scene/text/ttf_glyph.hpp"
+#include "shx_test_files.hpp"
 
 namespace vorn::text {
 namespace {
@@ -39,6 +44,51 @@ TEST(ResolveFont, BuiltInWinsAndUnknownEndsAsStandard) {
       EXPECT_GT(std::get<font_source::TrueType>(s).space_advance, 0.0f);
     }
   }
+}
+
+// Threads that lay out text side by side each get the answer one thread alone gets, name after
+// name in any order, and a name asked again gives the same.
+TEST(ResolveFont, EveryThreadGetsTheSameAnswerPerName) {
+  test::TempFolder folder;
+  const std::string shx = folder.write("shared.shx", test::shx_bytes({{0, "", {6, 2, 0}}, {32, "", {0x40, 0}}}));
+  const std::vector<std::string> names{"DejaVu Sans", "arial.ttf", "Verdana", "SimSun",     "romans",
+                                       "txt",         shx,         "gone.shx", "zzz-no-font", "times.ttf"};
+  release_font_caches();
+  std::vector<FontSource> alone;
+  for (const auto& name : names) alone.push_back(resolve_font(name));
+  ASSERT_TRUE(std::holds_alternative<font_source::Shx>(alone[6]));
+  ASSERT_TRUE(std::holds_alternative<font_source::TrueType>(alone[0]));
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(resolve_font(names[i]), alone[i]) << names[i];
+
+  release_font_caches();  // the threads find the memo empty and race to fill it
+  constexpr int kThreads = 8;
+  std::vector<std::vector<FontSource>> seen(kThreads, std::vector<FontSource>(names.size()));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 50; ++round)
+        for (std::size_t k = 0; k < names.size(); ++k) {
+          const std::size_t i = (k * (t + 1) + static_cast<std::size_t>(round)) % names.size();
+          seen[t][i] = resolve_font(names[i]);
+        }
+    });
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t)
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(seen[t][i], alone[i]) << t << " " << names[i];
+}
+
+// The answer for a name is kept while the drawing is open; closing it empties the font caches, and
+// the next drawing finds the SHX file that has come since.
+TEST(ResolveFont, ClosingTheDrawingForgetsTheAnswers) {
+  test::TempFolder folder;
+  const std::string late = (folder.path() / "late.shx").string();
+  EXPECT_TRUE(std::holds_alternative<font_source::Lff>(resolve_font(late)));
+  folder.write("late.shx", test::shx_bytes({{0, "", {6, 2, 0}}}));
+  EXPECT_TRUE(std::holds_alternative<font_source::Lff>(resolve_font(late)));
+  release_font_caches();
+  const FontSource found = resolve_font(late);
+  ASSERT_TRUE(std::holds_alternative<font_source::Shx>(found));
+  EXPECT_EQ(std::get<font_source::Shx>(found).file, late);
 }
 
 TEST(FontGlyph, MissingStrokeGlyphComesFromTheFallbackFace) {
