@@ -20,6 +20,26 @@
 namespace vorn::pipeline::testing {
 namespace {
 
+// One viewport of the background (51, 102, 153) with the ViewCube drawn over it.
+FrameSource background_and_viewcube() {
+  static constexpr std::uint64_t id = 0x1000000000000000ull;
+  return {[](ViewerRenderer& renderer, gpu::Device& device, const ClipBounds& bounds, double) {
+            const std::size_t slot = renderer.new_frame_set(device, std::span(&id, 1)).front();
+            ViewerPipelines& r = *renderer.slot(slot);
+            ViewerRenderer::resize_targets(r, device, bounds.width, bounds.height);
+            ViewerRenderer::write_blit_uniforms(r, device, blit_uniforms({0, 0, 1, 1}, r.requested, *r.allocated));
+            ViewerRenderer::write_uniforms(r, device, pixel_uniforms(bounds.width, bounds.height, {0.2f, 0.4f, 0.6f}));
+            const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+            r.viewcube->resize(device, 129, 129);
+            r.viewcube->prepare(device, identity, identity, false, 0, {0, 0, 0, 1});
+          },
+          [] {
+            RenderFrame frame;
+            frame.viewports.push_back({id, {0, 0, 1, 1}, true, false, false, true});
+            return frame;
+          }};
+}
+
 class DrawingAreaWidget : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,22 +51,7 @@ class DrawingAreaWidget : public ::testing::Test {
 TEST_F(DrawingAreaWidget, PaintsTheFrame) {
   DrawingArea area;
   area.resize(384, 256);
-  const std::uint64_t id = 0x1000000000000000ull;
-  area.set_frame_source({[&](ViewerRenderer& renderer, gpu::Device& device, const ClipBounds& bounds, double) {
-                           const std::size_t slot = renderer.new_frame_set(device, std::span(&id, 1)).front();
-                           ViewerPipelines& r = *renderer.slot(slot);
-                           ViewerRenderer::resize_targets(r, device, bounds.width, bounds.height);
-                           ViewerRenderer::write_blit_uniforms(r, device, blit_uniforms({0, 0, 1, 1}, r.requested, *r.allocated));
-                           ViewerRenderer::write_uniforms(r, device, pixel_uniforms(bounds.width, bounds.height, {0.2f, 0.4f, 0.6f}));
-                           const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-                           r.viewcube->resize(device, 129, 129);
-                           r.viewcube->prepare(device, identity, identity, false, 0, {0, 0, 0, 1});
-                         },
-                         [&] {
-                           RenderFrame frame;
-                           frame.viewports.push_back({id, {0, 0, 1, 1}, true, false, false, true});
-                           return frame;
-                         }});
+  area.set_frame_source(background_and_viewcube());
   area.show();
   const QImage image = area.grabFramebuffer();
   ASSERT_FALSE(area.failure()) << *area.failure();
@@ -118,22 +123,7 @@ TEST_F(DrawingAreaWidget, KeepsItsPictureWhileTheFrameWouldDrawTheSame) {
 TEST_F(DrawingAreaWidget, LetsTheToolkitsDepthAndStencilBufferGo) {
   DrawingArea area;
   area.resize(384, 256);
-  const std::uint64_t id = 0x1000000000000000ull;
-  area.set_frame_source({[&](ViewerRenderer& renderer, gpu::Device& device, const ClipBounds& bounds, double) {
-                           const std::size_t slot = renderer.new_frame_set(device, std::span(&id, 1)).front();
-                           ViewerPipelines& r = *renderer.slot(slot);
-                           ViewerRenderer::resize_targets(r, device, bounds.width, bounds.height);
-                           ViewerRenderer::write_blit_uniforms(r, device, blit_uniforms({0, 0, 1, 1}, r.requested, *r.allocated));
-                           ViewerRenderer::write_uniforms(r, device, pixel_uniforms(bounds.width, bounds.height, {0.2f, 0.4f, 0.6f}));
-                           const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-                           r.viewcube->resize(device, 129, 129);
-                           r.viewcube->prepare(device, identity, identity, false, 0, {0, 0, 0, 1});
-                         },
-                         [&] {
-                           RenderFrame frame;
-                           frame.viewports.push_back({id, {0, 0, 1, 1}, true, false, false, true});
-                           return frame;
-                         }});
+  area.set_frame_source(background_and_viewcube());
   area.show();
   // What the widget's framebuffer has at the depth and stencil points (GL_NONE when nothing).
   const auto attached = [&](GLenum point) {
