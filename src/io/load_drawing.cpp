@@ -5,15 +5,14 @@
 #include <tbb/task_arena.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <fmt/format.h>
 #include <limits>
 #include <memory>
-#include <mutex>
 
 #include "io/open_worker.hpp"
 #include "io/path_text.hpp"
+#include "platform/live_count.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
 
@@ -40,40 +39,19 @@ void* parser_thread_main(void* arg) {
 
 OpenOutcome open_failure(std::string message) { return OpenFailure{std::move(message), std::nullopt, std::nullopt}; }
 
-struct OpenTails {
-  std::mutex mutex;
-  std::condition_variable done;
-  std::size_t live = 0;
-};
-
-OpenTails& open_tails() {
+platform::LiveCount& open_tails() {
   // Never destroyed: a tail may still end while the process's static objects go.
-  static auto* tails = new OpenTails;
+  static auto* tails = new platform::LiveCount;
   return *tails;
 }
 
 }  // namespace
 
-OpenTail::OpenTail() {
-  OpenTails& tails = open_tails();
-  const std::lock_guard lock(tails.mutex);
-  ++tails.live;
-}
+OpenTail::OpenTail() { open_tails().add(); }
 
-OpenTail::~OpenTail() {
-  OpenTails& tails = open_tails();
-  {
-    const std::lock_guard lock(tails.mutex);
-    --tails.live;
-  }
-  tails.done.notify_all();
-}
+OpenTail::~OpenTail() { open_tails().remove(); }
 
-void wait_for_open_tails() {
-  OpenTails& tails = open_tails();
-  std::unique_lock lock(tails.mutex);
-  tails.done.wait(lock, [&] { return tails.live == 0; });
-}
+void wait_for_open_tails() { open_tails().wait_for_none(); }
 
 PendingOpen::PendingOpen(std::future<OpenOutcome> future, std::filesystem::path path)
     : future_(std::move(future)), path_(std::move(path)) {}

@@ -23,6 +23,7 @@
 
 #include "entities/records.hpp"
 #include "geometry/diagnostic_trace.hpp"
+#include "platform/live_count.hpp"
 #include "scene/inspector/object_property_list.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -314,15 +315,9 @@ namespace {
 // of it still queued would drop it unrun and its memory unreleased (an analysis ends right after
 // the hand-over, before the index is made), so the end of the process waits for it. Each piece
 // counts while its function object lives: the base is destroyed after the captures are.
-struct BackgroundWorkCount {
-  std::mutex mutex;
-  std::condition_variable idle;
-  std::size_t live = 0;
-};
-
-BackgroundWorkCount& background_work_count() {
+platform::LiveCount& background_work_count() {
   // Never destroyed: the exit handlers that wait on it run around the static destructors.
-  static auto* count = new BackgroundWorkCount;
+  static auto* count = new platform::LiveCount;
   return *count;
 }
 
@@ -335,25 +330,14 @@ std::atomic<bool> process_ending{false};
 void wait_for_background_work() {
   process_ending.store(true, std::memory_order_relaxed);
   release_held_starts();
-  BackgroundWorkCount& count = background_work_count();
-  std::unique_lock lock(count.mutex);
-  count.idle.wait(lock, [&] { return count.live == 0; });
+  background_work_count().wait_for_none();
 }
 
 struct CountedWork {
-  CountedWork() { change(+1); }
-  CountedWork(const CountedWork&) { change(+1); }
+  CountedWork() { background_work_count().add(); }
+  CountedWork(const CountedWork&) { background_work_count().add(); }
   CountedWork& operator=(const CountedWork&) = default;
-  ~CountedWork() { change(-1); }
-
-  static void change(int by) {
-    BackgroundWorkCount& count = background_work_count();
-    {
-      const std::lock_guard lock(count.mutex);
-      count.live = by > 0 ? count.live + 1 : count.live - 1;
-    }
-    if (by < 0) count.idle.notify_all();
-  }
+  ~CountedWork() { background_work_count().remove(); }
 };
 
 template <class F>
