@@ -293,6 +293,24 @@ std::optional<test_support::DwgSections> own_version_save(const fs::path& path, 
   return test_support::drawing_sections_of_bytes(*bytes, path.filename().string());
 }
 
+// A drawing of the test data's peer-a folder as read, and the sections of its file and of the file a
+// save in its own version writes.
+struct OwnVersionSave {
+  Document source;
+  test_support::DwgSections original;
+  test_support::DwgSections written;
+};
+
+std::optional<OwnVersionSave> saved_in_its_own_version(const char* name) {
+  const fs::path path = test_support::testdata() / "peer-a" / name;
+  std::optional<Document> source = test_support::read_drawing(path);
+  if (!source) return std::nullopt;
+  auto original = test_support::drawing_sections(path);
+  auto written = own_version_save(path, *source);
+  if (!original || !written) return std::nullopt;
+  return OwnVersionSave{std::move(*source), std::move(*original), std::move(*written)};
+}
+
 // Drawings of one program in every version from R2000 to 2018. (The drawings of the test data's
 // 2018 folder come from another program, which names every owner absolutely.)
 constexpr const char* kOneProgramDrawings[] = {"2000/Arc.dwg", "2004/Spline.dwg",  "2007/Arc.dwg",    "2010/Arc.dwg",
@@ -309,15 +327,12 @@ constexpr std::uint16_t kDimStyleControlType = 0x44;
 TEST(TableRecords, HaveTheBytesOfTheOriginalFile) {
   for (const char* name : kOneProgramDrawings) {
     SCOPED_TRACE(name);
-    const fs::path path = test_support::testdata() / "peer-a" / name;
-    std::optional<Document> source = test_support::read_drawing(path);
-    ASSERT_TRUE(source.has_value());
-    const auto original_sections = test_support::drawing_sections(path);
-    const auto written_sections = own_version_save(path, *source);
-    ASSERT_TRUE(original_sections && written_sections);
-    const auto original = record_bodies(*original_sections);
-    const auto written = record_bodies(*written_sections);
-    const DimStyle* standard = source->dim_styles.get("Standard");
+    std::optional<OwnVersionSave> saved = saved_in_its_own_version(name);
+    ASSERT_TRUE(saved.has_value());
+    const Document& source = saved->source;
+    const auto original = record_bodies(saved->original);
+    const auto written = record_bodies(saved->written);
+    const DimStyle* standard = source.dim_styles.get("Standard");
     const bool standard_gained = standard && !original.contains(standard->handle);
     std::size_t compared = 0;
     for (const auto& [handle, body] : original) {
@@ -344,18 +359,15 @@ constexpr const char* kDeletedEntryDrawings[] = {"2000/Leader.dwg", "r14/Leader.
 TEST(TableControls, KeepTheNullEntriesOfDeletedRecords) {
   for (const char* name : kDeletedEntryDrawings) {
     SCOPED_TRACE(name);
-    const fs::path path = test_support::testdata() / "peer-a" / name;
-    std::optional<Document> source = test_support::read_drawing(path);
-    ASSERT_TRUE(source.has_value());
-    const auto original_sections = test_support::drawing_sections(path);
-    const auto written_sections = own_version_save(path, *source);
-    ASSERT_TRUE(original_sections && written_sections);
-    const auto original = record_bodies(*original_sections);
-    const auto written = record_bodies(*written_sections);
-    const DimStyle* standard = source->dim_styles.get("Standard");
+    std::optional<OwnVersionSave> saved = saved_in_its_own_version(name);
+    ASSERT_TRUE(saved.has_value());
+    const Document& source = saved->source;
+    const auto original = record_bodies(saved->original);
+    const auto written = record_bodies(saved->written);
+    const DimStyle* standard = source.dim_styles.get("Standard");
     const bool standard_gained = standard && !original.contains(standard->handle);
     std::size_t controls = 0, with_null_entries = 0;
-    for (const auto& [table, entries] : source->control_entries) {
+    for (const auto& [table, entries] : source.control_entries) {
       const auto body = original.find(table);
       ASSERT_NE(body, original.end());
       if (body->second.type == kDimStyleControlType && standard_gained) continue;
@@ -380,16 +392,13 @@ constexpr const char* kXRecordDrawings[] = {"r14/Leader.dwg",  "r14/Constraints.
 TEST(XRecords, KeepTheReferencesOfTheFile) {
   for (const char* name : kXRecordDrawings) {
     SCOPED_TRACE(name);
-    const fs::path path = test_support::testdata() / "peer-a" / name;
-    std::optional<Document> source = test_support::read_drawing(path);
-    ASSERT_TRUE(source.has_value());
-    const auto original_sections = test_support::drawing_sections(path);
-    const auto written_sections = own_version_save(path, *source);
-    ASSERT_TRUE(original_sections && written_sections);
-    const auto original = record_bodies(*original_sections);
-    const auto written = record_bodies(*written_sections);
+    std::optional<OwnVersionSave> saved = saved_in_its_own_version(name);
+    ASSERT_TRUE(saved.has_value());
+    const Document& source = saved->source;
+    const auto original = record_bodies(saved->original);
+    const auto written = record_bodies(saved->written);
     std::size_t compared = 0;
-    for (const auto& [handle, object] : source->objects) {
+    for (const auto& [handle, object] : source.objects) {
       if (!object || !object->get_if<XRecord>()) continue;
       const auto body = original.find(handle);
       const auto found = written.find(handle);
@@ -406,16 +415,13 @@ TEST(XRecords, KeepTheReferencesOfTheFile) {
 TEST(Dictionaries, KeepTheNullEntriesOfTheFile) {
   for (const char* name : {"2018/Arc.dwg", "2018/Leader.dwg"}) {
     SCOPED_TRACE(name);
-    const fs::path path = test_support::testdata() / "peer-a" / name;
-    std::optional<Document> source = test_support::read_drawing(path);
-    ASSERT_TRUE(source.has_value());
-    const auto original_sections = test_support::drawing_sections(path);
-    const auto written_sections = own_version_save(path, *source);
-    ASSERT_TRUE(original_sections && written_sections);
-    const auto original = record_bodies(*original_sections);
-    const auto written = record_bodies(*written_sections);
+    std::optional<OwnVersionSave> saved = saved_in_its_own_version(name);
+    ASSERT_TRUE(saved.has_value());
+    const Document& source = saved->source;
+    const auto original = record_bodies(saved->original);
+    const auto written = record_bodies(saved->written);
     std::size_t compared = 0;
-    for (const auto& [handle, object] : source->objects) {
+    for (const auto& [handle, object] : source.objects) {
       const auto* dictionary = object ? object->get_if<Dictionary>() : nullptr;
       if (!dictionary || std::ranges::none_of(dictionary->entries, [](const NamedHandle& e) { return e.handle.is_null(); }))
         continue;
@@ -435,15 +441,12 @@ TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
   std::size_t compared = 0;
   for (const char* name : {"2000/Cone.dwg", "2000/TS1.dwg", "example_2000.dwg", "example_2018.dwg"}) {
     SCOPED_TRACE(name);
-    const fs::path path = test_support::testdata() / "peer-a" / name;
-    std::optional<Document> source = test_support::read_drawing(path);
-    ASSERT_TRUE(source.has_value());
-    const auto original_sections = test_support::drawing_sections(path);
-    const auto written_sections = own_version_save(path, *source);
-    ASSERT_TRUE(original_sections && written_sections);
-    const auto original = record_bodies(*original_sections);
-    const auto written = record_bodies(*written_sections);
-    for (const auto& [handle, object] : source->objects) {
+    std::optional<OwnVersionSave> saved = saved_in_its_own_version(name);
+    ASSERT_TRUE(saved.has_value());
+    const Document& source = saved->source;
+    const auto original = record_bodies(saved->original);
+    const auto written = record_bodies(saved->written);
+    for (const auto& [handle, object] : source.objects) {
       if (!object || (object->dxf_name() != "ACAD_EVALUATION_GRAPH" && object->dxf_name() != "ACSH_HISTORY_CLASS"))
         continue;
       const auto body = original.find(handle);
@@ -462,14 +465,11 @@ TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
 TEST(RecordOwners, TakeTheFormOfTheOriginalFile) {
   for (const char* name : kOneProgramDrawings) {
     SCOPED_TRACE(name);
-    const fs::path path = test_support::testdata() / "peer-a" / name;
-    std::optional<Document> source = test_support::read_drawing(path);
-    ASSERT_TRUE(source.has_value());
-    const auto original_sections = test_support::drawing_sections(path);
-    const auto written_sections = own_version_save(path, *source);
-    ASSERT_TRUE(original_sections && written_sections);
-    const auto original = owner_references(*original_sections, *source);
-    const auto back = owner_references(*written_sections, *source);
+    std::optional<OwnVersionSave> saved = saved_in_its_own_version(name);
+    ASSERT_TRUE(saved.has_value());
+    const Document& source = saved->source;
+    const auto original = owner_references(saved->original, source);
+    const auto back = owner_references(saved->written, source);
     std::size_t compared = 0, relative = 0;
     for (const auto& [handle, reference] : original) {
       const auto found = back.find(handle);
@@ -493,15 +493,12 @@ constexpr const char* kAbsoluteOwnerDrawings[] = {"2018/Arc.dwg", "2018/Leader.d
 TEST(RecordOwners, StayAbsoluteInADrawingThatNamesThemSo) {
   for (const char* name : kAbsoluteOwnerDrawings) {
     SCOPED_TRACE(name);
-    const fs::path path = test_support::testdata() / "peer-a" / name;
-    std::optional<Document> source = test_support::read_drawing(path);
-    ASSERT_TRUE(source.has_value());
-    EXPECT_TRUE(source->dwg_owners_absolute);
-    const auto original_sections = test_support::drawing_sections(path);
-    const auto written_sections = own_version_save(path, *source);
-    ASSERT_TRUE(original_sections && written_sections);
-    const auto original = owner_references(*original_sections, *source);
-    const auto back = owner_references(*written_sections, *source);
+    std::optional<OwnVersionSave> saved = saved_in_its_own_version(name);
+    ASSERT_TRUE(saved.has_value());
+    const Document& source = saved->source;
+    EXPECT_TRUE(source.dwg_owners_absolute);
+    const auto original = owner_references(saved->original, source);
+    const auto back = owner_references(saved->written, source);
     std::size_t compared = 0;
     for (const auto& [handle, reference] : original) {
       const auto found = back.find(handle);
@@ -530,16 +527,13 @@ TEST(RecordOwners, AreNotTakenAsAbsoluteInOtherDrawings) {
 // An AC1015 viewport names the viewport entity header that names it as its viewport: the viewport
 // records of the drawing's headers come back with the bytes of the original file.
 TEST(ViewportEntityHeaders, AreNamedByTheirViewportsInAC1015) {
-  const fs::path path = test_support::testdata() / "peer-a" / "example_2000.dwg";
-  std::optional<Document> source = test_support::read_drawing(path);
-  ASSERT_TRUE(source.has_value());
-  const auto original_sections = test_support::drawing_sections(path);
-  const auto written_sections = own_version_save(path, *source);
-  ASSERT_TRUE(original_sections && written_sections);
-  const auto original = record_bodies(*original_sections);
-  const auto written = record_bodies(*written_sections);
+  std::optional<OwnVersionSave> saved = saved_in_its_own_version("example_2000.dwg");
+  ASSERT_TRUE(saved.has_value());
+  const Document& source = saved->source;
+  const auto original = record_bodies(saved->original);
+  const auto written = record_bodies(saved->written);
   std::size_t compared = 0;
-  for (const ViewportEntityHeader& header : source->viewport_entity_headers) {
+  for (const ViewportEntityHeader& header : source.viewport_entity_headers) {
     const auto viewport = original.find(header.viewport_entity_handle);
     if (viewport == original.end()) continue;
     const auto found = written.find(header.viewport_entity_handle);
