@@ -110,8 +110,8 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
       if (!read) {
         failure = OpenFailure{std::move(read.error().message), std::nullopt, std::move(read.error().recovery_details)};
       } else {
-        LoadedDrawing loaded;
-        loaded.document = std::move(read->document);
+        // The read's drawing moves in as it is: a default drawing in its place would only be dropped.
+        LoadedDrawing loaded{std::move(read->document), {}};
         LoadPayload payload;
         // 5. Read done.
         payload.parse_ms = clamp32(elapsed_ms(t0));

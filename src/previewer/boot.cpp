@@ -72,7 +72,6 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& 
   // Why the shortcut file was not applied stays on show above the drawing area.
   app.panels.notice_text = std::move(shortcuts.notice);
   app.ui_text.set_shortcuts(app.key_bindings);
-  app.scene = std::make_unique<scene::Scene>();
   app.show_viewcube = viewcube_switch_on(std::getenv("VQS_VIEWCUBE"));
 
   app.startup_path = startup_path;

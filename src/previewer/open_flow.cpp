@@ -148,8 +148,8 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   const std::filesystem::path path = opened.path;
   const std::uint64_t undrawn_solids = io::undrawn_solid_count(opened.loaded);
   app.adopt_opened_file(path, opened.loaded.payload);
-  std::unique_ptr<scene::Scene> closing = std::exchange(app.scene, std::make_unique<scene::Scene>());
-  load_marker_templates(app, std::move(opened.loaded.document), std::move(opened.loaded.payload), path);
+  std::unique_ptr<scene::Scene> closing =
+      load_marker_templates(app, std::move(opened.loaded.document), std::move(opened.loaded.payload), path);
   // The opened drawing is what its file holds: edits of the drawing before it no longer count.
   app.saved_revision = app.edit_revision;
   app.saved_history_position = app.undo_history.position();

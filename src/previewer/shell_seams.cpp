@@ -31,16 +31,16 @@ std::optional<std::array<int, 4>> monitors_bounding_rect(const MonitorPreset& pr
 
 std::vector<std::string> list_serial_ports() { return serial::serial_port_names_from_detect_thread(); }
 
-void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::LoadPayload payload,
-                           const std::filesystem::path& path) {
-  auto scene = std::make_unique<scene::Scene>();
-  templates::install_loaded_document(*scene, std::move(document), path);
+std::unique_ptr<scene::Scene> load_marker_templates(PreviewerApp& app, zaruziru::Document document,
+                                                    io::LoadPayload payload, const std::filesystem::path& path) {
+  auto scene = std::make_unique<scene::Scene>(std::move(document));
+  templates::settle_loaded_document(*scene, path);
   // The blocks the serial and media panels place; a missing template leaves its block out.
   templates::import_marker_templates(*scene);
   const std::set<Handle> attachment_markers = templates::collect_attachment_markers(scene->document);
   (void)scene::install_document_payload(*scene, std::move(payload.scene), std::move(payload.prepared));
   // The previous drawing goes as a whole, with everything that pointed into it.
-  app.scene = std::move(scene);
+  std::unique_ptr<scene::Scene> previous = std::exchange(app.scene, std::move(scene));
   app.undo_history.clear();
   app.saved_selection.reset();
   app.grip_drag.reset();
@@ -74,6 +74,7 @@ void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::L
   app.path_panel.current_snap.reset();
   app.path_panel.batch_queue.clear();
   app.pick_status_text.reset();
+  return previous;
 }
 
 SerialMarkers collect_serial_markers(const scene::Scene&) { return {}; }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +28,10 @@ std::vector<std::string> list_serial_ports();
 
 // The loaded drawing becomes the application's scene: a new scene around the document with the
 // worker's prepared build; the previous drawing's history, selection and panel modes go. Then the
-// product's marker templates are brought in.
-void load_marker_templates(PreviewerApp& app, zaruziru::Document document, io::LoadPayload payload,
-                           const std::filesystem::path& path);
+// product's marker templates are brought in. Returns the previous drawing's scene, for the caller to
+// free apart from the window's thread.
+std::unique_ptr<scene::Scene> load_marker_templates(PreviewerApp& app, zaruziru::Document document,
+                                                    io::LoadPayload payload, const std::filesystem::path& path);
 // The serial markers and counters of the drawing.
 SerialMarkers collect_serial_markers(const scene::Scene& scene);
 

@@ -5,8 +5,7 @@
 
 namespace vorn::previewer::templates {
 
-void install_loaded_document(scene::Scene& scene, zaruziru::Document document, const std::filesystem::path& path) {
-  scene.document = std::move(document);
+void settle_loaded_document(scene::Scene& scene, const std::filesystem::path& path) {
   // Line weights always show in this viewer, whatever the drawing was saved with.
   scene.document.header.lwdisplay = true;
   scene.drawing_dir = path.has_parent_path() ? std::optional(path.parent_path()) : std::nullopt;

@@ -24,10 +24,10 @@ inline constexpr std::array<MarkerTemplate, 3> kMarkerTemplates{{
     {"Attachment.dwg", "Attachment"},
 }};
 
-// The scene's side of installing a loaded drawing: the drawing moves in with its folder, the model
-// background and the "Model" layout, and the model space takes the annotation scale the drawing was
-// saved with (1 / $CANNOSCALEVALUE), as the loading worker's build did.
-void install_loaded_document(scene::Scene& scene, zaruziru::Document document, const std::filesystem::path& path);
+// The scene's side of installing a loaded drawing, in a scene made around it: the drawing's folder,
+// the model background and the "Model" layout, and the model space takes the annotation scale the
+// drawing was saved with (1 / $CANNOSCALEVALUE), as the loading worker's build did.
+void settle_loaded_document(scene::Scene& scene, const std::filesystem::path& path);
 
 // Imports the three marker templates; a missing or unreadable template leaves its block out quietly.
 void import_marker_templates(scene::Scene& scene, const TemplateFolders& folders = default_template_folders());

@@ -242,7 +242,10 @@ inline constexpr float kUnknownViewHalfHeight = 1e9f;
 
 class Scene {
  public:
+  // A scene of a new default drawing.
   Scene();
+  // A scene of the given drawing: none is built only to be replaced.
+  explicit Scene(zaruziru::Document drawing);
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 

@@ -535,13 +535,12 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
                                          const std::array<float, 4>& model_background, bool build_index, bool fit,
                                          const ProgressSink* progress) {
   const auto setup_start = std::chrono::steady_clock::now();
-  auto spent_scene = std::make_shared<Scene>();
+  auto spent_scene = std::make_shared<Scene>(std::move(document));
   Scene& scene = *spent_scene;
   // This Scene is dropped after its one build: a per-entity wire memo would be filled and copied
   // into the build for nothing. The direct path gives the same wires, their lists trimmed as the
   // memo's copies would be, and converts and trims them on the pool.
   scene.resident_memo_allowed = false;
-  scene.document = std::move(document);
   scene.model_background = model_background;
   const double cannoscale = scene.document.header.cannoscalevalue;
   scene.annotation_scale_factor = cannoscale > 1e-9 ? static_cast<float>(1.0 / cannoscale) : 1.0f;
@@ -580,22 +579,18 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-wires {}ms wires={}", whole_ms(start), build->size()));
   report_preparation(progress, 7000);
 
-  PreparedScene prepared;
   const bool index = build_index && (scene_needs_worker_index(scene, *build) ||
                                      meshes_need_index(payload.mesh_models, payload.block_mesh_models));
-  if (index) {
-    IndexBuildAhead ahead = build_interaction_index_ahead(build);
-    prepared.interaction_index = std::move(ahead.index);
-    prepared.index_trees = std::move(ahead.trees);
-    prepared.index_start = std::move(ahead.held);
-  }
+  IndexBuildAhead ahead;
+  if (index) ahead = build_interaction_index_ahead(build);
+  std::optional<ContentBox> fit_box;
   // The fit and the reduced-wire source both only read the build: they are made side by side, so
   // that the serial steps of one overlap the other's work on the pool.
   start = std::chrono::steady_clock::now();
   tbb::parallel_invoke(
       [&] {
         if (!fit) return;
-        prepared.fit = services::extents_parallel(*build, scene.document);
+        fit_box = services::extents_parallel(*build, scene.document);
         diagnostic_trace("DIAG prep phase=fit ms={}", whole_ms(start));
         if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-fit {}ms", whole_ms(start)));
       },
@@ -611,14 +606,18 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   report_preparation(progress, 8000);
   report_preparation(progress, 10000);
   // The spent Scene keeps the emptied document: it is only freed, and building a default drawing in
-  // its place cost a tenth of an open.
-  prepared.document = std::move(scene.document);
-  prepared.build = std::move(build);
-  prepared.atlas_generation = g1;
-  prepared.first_view = first_view;
-  prepared.draw_depth = scene.release_draw_depth();
-  prepared.spent_scene = std::move(spent_scene);
-  return prepared;
+  // its place (or in the result's before it is filled) cost a tenth of an open.
+  std::shared_ptr<Scene::DrawDepthCache> draw_depth = scene.release_draw_depth();
+  return PreparedScene{.document = std::move(scene.document),
+                       .build = std::move(build),
+                       .interaction_index = std::move(ahead.index),
+                       .index_trees = std::move(ahead.trees),
+                       .index_start = std::move(ahead.held),
+                       .atlas_generation = g1,
+                       .fit = fit_box,
+                       .first_view = first_view,
+                       .draw_depth = std::move(draw_depth),
+                       .spent_scene = std::move(spent_scene)};
 }
 
 std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload payload,

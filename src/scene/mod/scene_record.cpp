@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
@@ -6,7 +7,9 @@
 
 namespace vorn::scene {
 
-Scene::Scene() : camera(std::make_shared<ViewCamera>()) {
+Scene::Scene() : Scene(zaruziru::Document()) {}
+
+Scene::Scene(zaruziru::Document drawing) : document(std::move(drawing)), camera(std::make_shared<ViewCamera>()) {
   model_viewports.push_back(ModelViewport{});
   document_stamp = draw_edit_stamp();
   geometry_stamp = draw_edit_stamp();

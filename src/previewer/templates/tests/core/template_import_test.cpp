@@ -316,15 +316,15 @@ TEST(TemplateImport, CopiesNameNoObjectOfTheTemplateByHandle) {
   EXPECT_EQ(copied->common.linetype, "LETTERED");
 }
 
-TEST(InstallLoadedDocument, TheModelSpaceTakesTheSavedAnnotationScaleTheModelLayoutAndShownLineWeights) {
+TEST(SettleLoadedDocument, TheModelSpaceTakesTheSavedAnnotationScaleTheModelLayoutAndShownLineWeights) {
   const std::pair<double, float> cases[] = {{0.5, 2.0f}, {4.0, 0.25f}, {0.0, 1.0f}, {1e-12, 1.0f}, {-2.0, 1.0f}};
   for (const auto& [value, factor] : cases) {
-    scene::Scene scene;
-    scene.layout_name = "Layout1";
-    scene.annotation_scale_factor = 7.0f;
     zaruziru::Document document;
     document.header.cannoscalevalue = value;
-    install_loaded_document(scene, std::move(document), "/plans/a.dxf");
+    scene::Scene scene(std::move(document));
+    scene.layout_name = "Layout1";
+    scene.annotation_scale_factor = 7.0f;
+    settle_loaded_document(scene, "/plans/a.dxf");
     EXPECT_EQ(scene.annotation_scale_factor, factor) << value;
     EXPECT_EQ(scene.layout_name, "Model");
     EXPECT_EQ(scene.drawing_dir, (std::optional<std::filesystem::path>{"/plans"}));
@@ -332,7 +332,7 @@ TEST(InstallLoadedDocument, TheModelSpaceTakesTheSavedAnnotationScaleTheModelLay
     EXPECT_TRUE(scene.document.header.lwdisplay);
   }
   scene::Scene bare;
-  install_loaded_document(bare, zaruziru::Document{}, "a.dxf");
+  settle_loaded_document(bare, "a.dxf");
   EXPECT_EQ(bare.drawing_dir, std::nullopt);
 }
 
