@@ -98,6 +98,11 @@ void update_shadow_map(ViewerPipelines& r, gpu::Device& device) {
 void create_mesh_pipelines(ViewerPipelines& r, gpu::Device& device);
 void create_face_image_pipelines(ViewerPipelines& r, gpu::Device& device);
 
+ViewCubeRenderer& ViewerPipelines::viewcube_renderer(gpu::Device& device) {
+  if (!viewcube) viewcube = std::make_unique<ViewCubeRenderer>(device, target_format);
+  return *viewcube;
+}
+
 std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gpu::TextureFormat target_format) {
   auto record = std::make_unique<ViewerPipelines>();
   ViewerPipelines& r = *record;
@@ -220,12 +225,11 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
   // 5. Mesh, shadow and cull programs.
   create_mesh_pipelines(r, device);
 
-  // 6. Faces, images, text and the ViewCube.
+  // 6. Faces, images and text; the ViewCube comes with the first view that shows it.
   create_face_image_pipelines(r, device);
   r.text_atlas_bgl = text_atlas_layout();
   std::tie(r.text.pipeline, r.text.highlight_pipeline) =
       text_pipelines(device, r.frame_bgl, r.text_atlas_bgl, target_format, kSamples);
-  r.viewcube = std::make_unique<ViewCubeRenderer>(device, target_format);
 
   // 7. Multisampled and resolve targets, the blit objects.
   r.msaa_texture = device.create_texture({"viewer.msaa_texture", 1, 1, false, 1, kSamples, target_format,

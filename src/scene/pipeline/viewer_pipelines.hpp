@@ -157,6 +157,9 @@ struct ViewDrawLists {
 struct ViewerPipelines {
   // Builds the record whole for the colour target format of the surface.
   static std::unique_ptr<ViewerPipelines> create(gpu::Device& device, gpu::TextureFormat target_format);
+  // The ViewCube, made on first use: a view that never shows it holds none of its targets (2.4 MB)
+  // or label atlas, and the labels are not laid out through the toolkit's fonts.
+  ViewCubeRenderer& viewcube_renderer(gpu::Device& device);
 
   gpu::TextureFormat target_format = gpu::TextureFormat::Rgba8Unorm;
   CapabilityModes modes;

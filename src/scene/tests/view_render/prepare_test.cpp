@@ -198,6 +198,7 @@ TEST_P(Prepare, TargetAndCubeSizes) {
   const Content content;
   ViewportData vd = content.viewport();
   vd.screen_rect = {0.0f, 0.0f, 0.5f, 1.0f};
+  vd.show_viewcube = true;
   run(frame_of({vd}), 1.0, {0, 0, 800, 600});
   const ViewerPipelines& r = record_of(kModelTileKey);
   EXPECT_EQ(r.requested, (pipeline::TargetSize{400, 600}));
@@ -205,6 +206,23 @@ TEST_P(Prepare, TargetAndCubeSizes) {
   EXPECT_EQ(r.viewcube->requested_width(), 129u);
   run(frame_of({vd}), 1.5, {0, 0, 800, 600});
   EXPECT_EQ(r.viewcube->requested_width(), 194u);
+}
+
+// The ViewCube's targets, label atlas and programs come with the first frame that shows it; frames
+// that hide it leave the one made in place.
+TEST_P(Prepare, TheViewCubeIsMadeByTheFirstFrameThatShowsIt) {
+  const Content content;
+  ViewportData vd = content.viewport();
+  for (int i = 0; i < 2; ++i) run(frame_of({vd}));
+  EXPECT_EQ(record_of(kModelTileKey).viewcube, nullptr);
+  vd.show_viewcube = true;
+  run(frame_of({vd}));
+  const pipeline::ViewCubeRenderer* cube = record_of(kModelTileKey).viewcube.get();
+  ASSERT_NE(cube, nullptr);
+  EXPECT_EQ(cube->requested_width(), 129u);
+  vd.show_viewcube = false;
+  run(frame_of({vd}));
+  EXPECT_EQ(record_of(kModelTileKey).viewcube.get(), cube);
 }
 
 TEST_P(Prepare, AnotherViewportInTheSlotPreparesEverythingAgain) {

@@ -288,7 +288,7 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
   ViewerRenderer::resize_targets(record, device, width, height);
   record.flags.separate_preview_overlay = vd.separate_preview_overlay;
   ViewerRenderer::resize_overlay(record, device);
-  if (record.viewcube) record.viewcube->resize(device, cube, cube);
+  if (vd.show_viewcube) record.viewcube_renderer(device).resize(device, cube, cube);
   ViewerRenderer::write_blit_uniforms(
       record, device, pipeline::blit_uniforms(vd.screen_rect, record.requested, record.allocated.value_or(record.requested)));
   ViewerRenderer::update_background(record, device, vd.background_image ? &*vd.background_image : nullptr,

@@ -30,7 +30,7 @@ FrameSource background_and_viewcube() {
             ViewerRenderer::write_blit_uniforms(r, device, blit_uniforms({0, 0, 1, 1}, r.requested, *r.allocated));
             ViewerRenderer::write_uniforms(r, device, pixel_uniforms(bounds.width, bounds.height, {0.2f, 0.4f, 0.6f}));
             const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-            r.viewcube->resize(device, 129, 129);
+            r.viewcube_renderer(device).resize(device, 129, 129);
             r.viewcube->prepare(device, identity, identity, false, 0, {0, 0, 0, 1});
           },
           [] {

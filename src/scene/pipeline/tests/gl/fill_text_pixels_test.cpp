@@ -254,7 +254,7 @@ TEST_P(FillTextPixels, ViewCubeHoverColour) {
     PixelFrame frame(device());
     frame.show_viewcube = true;
     ViewerPipelines& r = frame.prepare(device());
-    r.viewcube->resize(device(), 129, 129);
+    r.viewcube_renderer(device()).resize(device(), 129, 129);
     const Mat4f identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     r.viewcube->prepare(device(), identity, identity, hover, 0, {0, 0, 0, 1});
     const std::vector<std::uint8_t> px = frame.render(device());
