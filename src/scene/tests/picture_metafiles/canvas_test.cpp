@@ -100,7 +100,7 @@ TEST(MetafileCanvas, PicturesBlendByAlphaAndMirror) {
 TEST(MetafileCanvas, DownsamplingAveragesBlocksAndDropsLeftovers) {
   MetafileCanvas c = make_canvas(5, 3);
   canvas_row_to_draw(c, 0)[0] = 0;  // one red channel of the first block
-  const RgbaRaster r = downsample(c, 2);
+  const RgbaRaster r = joined_rows(downsample(c, 2));
   EXPECT_EQ(r.width, 2u);
   EXPECT_EQ(r.height, 1u);
   EXPECT_EQ(r.pixels[0], 255 * 3 / 4);
@@ -122,7 +122,7 @@ TEST(MetafileCanvas, DownsamplingByTwoAveragesEveryChannel) {
       row[i] = i < 32 ? (y % 2 == 0 ? 255 : 254) : i < 64 ? 0 : static_cast<std::uint8_t>(pick);
     }
   }
-  const RgbaRaster r = downsample(c, 2);
+  const RgbaRaster r = joined_rows(downsample(c, 2));
   ASSERT_EQ(r.width, kWidth / 2);
   ASSERT_EQ(r.height, kHeight / 2);
   for (std::uint32_t y = 0; y < r.height; ++y) {
@@ -189,7 +189,7 @@ TEST(MetafileCanvas, DownsamplingAveragesWhatTheRowsStoreAndTheirColours) {
         fill_rect(c, x0, y0, x0 + 1 + static_cast<float>(next(width / 2 + 1)), y1, colour);
       }
     }
-    const RgbaRaster r = downsample(c, k);
+    const RgbaRaster r = joined_rows(downsample(c, k));
     ASSERT_EQ(r.width, std::max(1u, width / k));
     ASSERT_EQ(r.height, std::max(1u, height / k));
     for (std::uint32_t y = 0; y < r.height; ++y)
