@@ -107,6 +107,22 @@ TEST(MetafileCanvas, DownsamplingAveragesBlocksAndDropsLeftovers) {
   EXPECT_EQ(r.pixels[4], 255);
 }
 
+TEST(MetafileCanvas, DownsamplingMakesOnlyTheRowsSomethingWasDrawnOn) {
+  MetafileCanvas c = make_canvas(8, 8);
+  fill_rect(c, 0, 2, 8, 4, kOpaqueBlack);
+  fill_rect(c, 0, 4, 8, 6, kOpaqueWhite);  // a white fill leaves its rows as white as untouched ones
+  const PictureRows picture = downsample(c, 2);
+  ASSERT_EQ(picture.rows.size(), 4u);
+  EXPECT_TRUE(picture.rows[0].empty());
+  EXPECT_EQ(picture.rows[1], std::vector<std::uint8_t>({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
+  EXPECT_TRUE(picture.rows[2].empty());
+  EXPECT_TRUE(picture.rows[3].empty());
+  const RgbaRaster joined = joined_rows(picture);
+  ASSERT_EQ(joined.pixels.size(), 64u);
+  for (std::size_t i = 0; i < joined.pixels.size(); ++i)
+    EXPECT_EQ(joined.pixels[i], i >= 16 && i < 32 && i % 4 != 3 ? 0 : 255) << i;
+}
+
 // Two by two, every channel of every output pixel is the sum of its four bytes divided by four,
 // rounded down: bytes at 0 and 255 (the largest sums) and pseudo-random ones, with a row left white.
 TEST(MetafileCanvas, DownsamplingByTwoAveragesEveryChannel) {
