@@ -50,7 +50,12 @@ void fill_pixels(std::uint8_t* p, std::size_t count, std::uint32_t colour) {
 // three (what is left of the first and last and the painted one), joined with neighbours of the
 // same colour; false once the runs are more than kMaxRowRuns.
 bool paint_runs(std::vector<ColourRun>& runs, std::uint32_t width, std::uint32_t from, std::uint32_t to, std::uint32_t colour) {
-  if (runs.empty()) runs.push_back({width, kOpaqueWhite});
+  if (runs.empty()) {
+    // Room for a few shapes at once: a row grows by two runs a shape, and growing one at a time
+    // cost each row of a stroke three allocations.
+    runs.reserve(8);
+    runs.push_back({width, kOpaqueWhite});
+  }
   const auto ends_before = [](const ColourRun& run, std::uint32_t column) { return run.end <= column; };
   // The runs holding columns from and to - 1.
   auto first = static_cast<std::size_t>(std::lower_bound(runs.begin(), runs.end(), from, ends_before) - runs.begin());
