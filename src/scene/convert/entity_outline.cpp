@@ -6,6 +6,7 @@
 
 #include "geom2d/bulge.hpp"
 #include "geometry/entity_curves.hpp"
+#include "geometry/entity_point_budget.hpp"
 #include "geometry/kernel_vectors.hpp"
 #include "scene/convert/tess_angle.hpp"
 
@@ -47,7 +48,10 @@ std::vector<OutlinePoint> curve_outline(const zaruziru::AnyEntity& entity, float
   std::vector<OutlinePoint> out;
   const auto curve = entity_to_curve2d(entity);
   if (!curve) return out;
-  const auto samples = keelspan::curve2d_points(*curve, tessellation_angle());
+  // An open polyline of many bulges samples within its entity's budget, as it does when drawn.
+  const auto* polyline = curve->curve.get_if<keelspan::Curve2d::Polyline>();
+  const std::size_t fixed_points = polyline ? polyline->vertices.size() + 1 : 2;
+  const auto samples = keelspan::curve2d_points(*curve, tessellation_angle(), entities::entity_point_total(fixed_points));
   for (const auto& p : samples.points) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
     out.push_back({static_cast<float>(p.x), static_cast<float>(p.y), w});

@@ -386,7 +386,7 @@ bool EmfPlayer::play(std::uint32_t type, const PictureBytes& r) {
 
 }  // namespace
 
-std::optional<RgbaRaster> play_emf(std::span<const std::uint8_t> bytes) {
+std::optional<PictureRows> play_emf_rows(std::span<const std::uint8_t> bytes) {
   const PictureBytes b(bytes);
   if (bytes.size() < 88 || b.u32_or0(0) != 1 || b.u32_or0(40) != kEmfSignature) return std::nullopt;
   const float left = static_cast<float>(b.i32_or0(8)), top = static_cast<float>(b.i32_or0(12));
@@ -409,6 +409,12 @@ std::optional<RgbaRaster> play_emf(std::span<const std::uint8_t> bytes) {
     at += size_bytes;
   }
   return downsample(canvas, 2);
+}
+
+std::optional<RgbaRaster> play_emf(std::span<const std::uint8_t> bytes) {
+  std::optional<PictureRows> rows = play_emf_rows(bytes);
+  if (!rows) return std::nullopt;
+  return joined_rows(*rows);
 }
 
 }  // namespace vorn::scene::gdi

@@ -50,7 +50,12 @@ void fill_pixels(std::uint8_t* p, std::size_t count, std::uint32_t colour) {
 // three (what is left of the first and last and the painted one), joined with neighbours of the
 // same colour; false once the runs are more than kMaxRowRuns.
 bool paint_runs(std::vector<ColourRun>& runs, std::uint32_t width, std::uint32_t from, std::uint32_t to, std::uint32_t colour) {
-  if (runs.empty()) runs.push_back({width, kOpaqueWhite});
+  if (runs.empty()) {
+    // Room for a few shapes at once: a row grows by two runs a shape, and growing one at a time
+    // cost each row of a stroke three allocations.
+    runs.reserve(8);
+    runs.push_back({width, kOpaqueWhite});
+  }
   const auto ends_before = [](const ColourRun& run, std::uint32_t column) { return run.end <= column; };
   // The runs holding columns from and to - 1.
   auto first = static_cast<std::size_t>(std::lower_bound(runs.begin(), runs.end(), from, ends_before) - runs.begin());
@@ -330,8 +335,8 @@ bool same_rows(const CanvasRow& a, const CanvasRow& b, const std::vector<ColourR
 
 }  // namespace
 
-RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
-  RgbaRaster out;
+PictureRows downsample(const MetafileCanvas& canvas, std::uint32_t k) {
+  PictureRows out;
   const std::size_t row_bytes = static_cast<std::size_t>(canvas.width) * 4;
   const std::vector<ColourRun> white{ColourRun{canvas.width, kOpaqueWhite}};
   // Pixels of rows kept as runs, made where a block reads them pixel by pixel; one per row of a block.
@@ -343,22 +348,23 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
     runs_to_pixels(row.runs, canvas.width, made[slot].data());
     return static_cast<const std::uint8_t*>(made[slot].data());
   };
-  // The output starts white, and what averages to white is left as it is.
   if (k <= 1) {
     out.width = canvas.width;
     out.height = canvas.height;
-    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 255);
+    out.rows.resize(out.height);
     for (std::uint32_t y = 0; y < canvas.height; ++y) {
       const CanvasRow& row = canvas.rows[y];
-      std::uint8_t* dst = out.pixels.data() + y * row_bytes;
-      if (!row.pixels.empty()) std::memcpy(dst, row.pixels.data(), row_bytes);
-      else if (!row.runs.empty()) runs_to_pixels(row.runs, canvas.width, dst);
+      if (!row.pixels.empty()) out.rows[y] = row.pixels;
+      else if (!row.runs.empty()) {
+        out.rows[y].resize(row_bytes);
+        runs_to_pixels(row.runs, canvas.width, out.rows[y].data());
+      }
     }
     return out;
   }
   out.width = std::max<std::uint32_t>(1, canvas.width / k);
   out.height = std::max<std::uint32_t>(1, canvas.height / k);
-  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 255);
+  out.rows.resize(out.height);
   const std::size_t out_row_bytes = static_cast<std::size_t>(out.width) * 4;
   const std::uint32_t rows = std::min(k, canvas.height), cols = std::min(k, canvas.width);
   std::vector<std::uint32_t> sums(static_cast<std::size_t>(out.width) * 4);
@@ -369,9 +375,8 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
       if (!same_rows(canvas.rows[y * k + dy], canvas.rows[(y - 1) * k + dy], white)) return false;
     return true;
   };
-  // Rows nothing drew on, or that a white fill covers, leave their output row as it started; most
-  // rows of a sparse picture are such, and copying them over the white row before costs as much
-  // as the output's first writing.
+  // Rows nothing drew on, or that a white fill covers, leave their output row unmade; most rows of
+  // a sparse picture are such.
   auto all_white = [&](std::uint32_t y) {
     for (std::uint32_t dy = 0; dy < rows; ++dy) {
       const CanvasRow& row = canvas.rows[y * k + dy];
@@ -380,12 +385,15 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
     return true;
   };
   for (std::uint32_t y = 0; y < out.height; ++y) {
-    std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * out_row_bytes;
     if (all_white(y)) continue;
     if (same_as_before(y)) {
-      std::memcpy(dst, dst - out_row_bytes, out_row_bytes);
+      out.rows[y] = out.rows[y - 1];
       continue;
     }
+    // The averaging of rows kept as runs leaves what averages to white as it found it.
+    std::vector<std::uint8_t>& made_row = out.rows[y];
+    made_row.assign(out_row_bytes, 255);
+    std::uint8_t* dst = made_row.data();
     if (k == 2 && rows == 2 && cols == 2) {
       const CanvasRow& top = canvas.rows[y * 2];
       const CanvasRow& bottom = canvas.rows[y * 2 + 1];
@@ -411,6 +419,17 @@ RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t k) {
     }
     for (std::size_t i = 0; i < sums.size(); ++i) dst[i] = static_cast<std::uint8_t>(sums[i] / (k * k));
   }
+  return out;
+}
+
+RgbaRaster joined_rows(const PictureRows& picture) {
+  RgbaRaster out;
+  out.width = picture.width;
+  out.height = picture.height;
+  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 4;
+  out.pixels.assign(row_bytes * picture.height, 255);
+  for (std::uint32_t y = 0; y < picture.height; ++y)
+    if (!picture.rows[y].empty()) std::memcpy(out.pixels.data() + y * row_bytes, picture.rows[y].data(), row_bytes);
   return out;
 }
 

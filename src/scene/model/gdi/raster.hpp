@@ -76,7 +76,17 @@ struct ImageSource {
 void draw_image(MetafileCanvas& canvas, const ImageSource& source, float sx, float sy, float sw, float sh, float dx0,
                 float dy0, float dx1, float dy1);
 
+// A played picture as output rows, each made only when something was drawn on it: a metafile that
+// draws on part of its canvas leaves most rows unmade, and joining them makes the whole raster once.
+struct PictureRows {
+  std::vector<std::vector<std::uint8_t>> rows;  // height rows, each empty (opaque white) or 4 × width bytes
+  std::uint32_t width = 0, height = 0;
+};
+
 // The canvas averaged over factor × factor blocks (leftover columns and rows dropped).
-RgbaRaster downsample(const MetafileCanvas& canvas, std::uint32_t factor);
+PictureRows downsample(const MetafileCanvas& canvas, std::uint32_t factor);
+
+// The rows as one raster, unmade rows white.
+RgbaRaster joined_rows(const PictureRows& picture);
 
 }  // namespace vorn::scene::gdi

@@ -278,7 +278,7 @@ void WmfPlayer::play(std::uint16_t function, const PictureBytes& r) {
 
 }  // namespace
 
-std::optional<RgbaRaster> play_wmf(std::span<const std::uint8_t> bytes) {
+std::optional<PictureRows> play_wmf_rows(std::span<const std::uint8_t> bytes) {
   std::optional<std::array<float, 4>> placeable;  // left, top, right, bottom
   if (bytes.size() >= 22 && PictureBytes(bytes).u32_or0(0) == kPlaceableKey) {
     const PictureBytes p(bytes);
@@ -328,6 +328,12 @@ std::optional<RgbaRaster> play_wmf(std::span<const std::uint8_t> bytes) {
     return true;
   });
   return downsample(canvas, 2);
+}
+
+std::optional<RgbaRaster> play_wmf(std::span<const std::uint8_t> bytes) {
+  std::optional<PictureRows> rows = play_wmf_rows(bytes);
+  if (!rows) return std::nullopt;
+  return joined_rows(*rows);
 }
 
 }  // namespace vorn::scene::gdi

@@ -8,11 +8,14 @@
 #include <optional>
 #include <span>
 
+#include "scene/model/gdi/raster.hpp"
 #include "scene/model/image_model.hpp"
 
 namespace vorn::scene::gdi {
 
 // Absent when the headers are invalid or no window extent can be found.
+std::optional<PictureRows> play_wmf_rows(std::span<const std::uint8_t> bytes);
+// The played rows as one raster.
 std::optional<RgbaRaster> play_wmf(std::span<const std::uint8_t> bytes);
 
 }  // namespace vorn::scene::gdi

@@ -285,6 +285,22 @@ TEST(EntityOutline, outlines_by_kind) {
   EXPECT_TRUE(bulge_outline_f32({{0, 0, 0}, {1, 0, 0}}, 0, {0, 0, 1}, 0).empty());
 }
 
+TEST(EntityOutline, OpenPolylineOfBulgesAtTheFinestStepSamplesWithinItsEntityBudget) {
+  // The angle step is read once per process: a child process sets the finest one. Sixty near full
+  // turns at it would be nearly four million points; the entity's budget allows 131,072.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("VQS_TESS_ANGLE", "0.001", 1);
+        Document document;
+        LwPolyline turns;
+        for (int i = 0; i < 60; ++i) turns.vertices.push_back(LwVertex{static_cast<double>(i), 0.0, 100.0});
+        const std::size_t points = entity_outline_f32(document, test::add_to_model(document, turns), 0).size();
+        std::exit(points > 60 * 1000 && points <= 131'072 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // A proxy-graphics stream written command by command.
 struct ProxyStream {
   std::vector<std::uint8_t> bytes{0, 0, 0, 0, 0, 0, 0, 0};

@@ -100,11 +100,27 @@ TEST(MetafileCanvas, PicturesBlendByAlphaAndMirror) {
 TEST(MetafileCanvas, DownsamplingAveragesBlocksAndDropsLeftovers) {
   MetafileCanvas c = make_canvas(5, 3);
   canvas_row_to_draw(c, 0)[0] = 0;  // one red channel of the first block
-  const RgbaRaster r = downsample(c, 2);
+  const RgbaRaster r = joined_rows(downsample(c, 2));
   EXPECT_EQ(r.width, 2u);
   EXPECT_EQ(r.height, 1u);
   EXPECT_EQ(r.pixels[0], 255 * 3 / 4);
   EXPECT_EQ(r.pixels[4], 255);
+}
+
+TEST(MetafileCanvas, DownsamplingMakesOnlyTheRowsSomethingWasDrawnOn) {
+  MetafileCanvas c = make_canvas(8, 8);
+  fill_rect(c, 0, 2, 8, 4, kOpaqueBlack);
+  fill_rect(c, 0, 4, 8, 6, kOpaqueWhite);  // a white fill leaves its rows as white as untouched ones
+  const PictureRows picture = downsample(c, 2);
+  ASSERT_EQ(picture.rows.size(), 4u);
+  EXPECT_TRUE(picture.rows[0].empty());
+  EXPECT_EQ(picture.rows[1], std::vector<std::uint8_t>({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
+  EXPECT_TRUE(picture.rows[2].empty());
+  EXPECT_TRUE(picture.rows[3].empty());
+  const RgbaRaster joined = joined_rows(picture);
+  ASSERT_EQ(joined.pixels.size(), 64u);
+  for (std::size_t i = 0; i < joined.pixels.size(); ++i)
+    EXPECT_EQ(joined.pixels[i], i >= 16 && i < 32 && i % 4 != 3 ? 0 : 255) << i;
 }
 
 // Two by two, every channel of every output pixel is the sum of its four bytes divided by four,
@@ -122,7 +138,7 @@ TEST(MetafileCanvas, DownsamplingByTwoAveragesEveryChannel) {
       row[i] = i < 32 ? (y % 2 == 0 ? 255 : 254) : i < 64 ? 0 : static_cast<std::uint8_t>(pick);
     }
   }
-  const RgbaRaster r = downsample(c, 2);
+  const RgbaRaster r = joined_rows(downsample(c, 2));
   ASSERT_EQ(r.width, kWidth / 2);
   ASSERT_EQ(r.height, kHeight / 2);
   for (std::uint32_t y = 0; y < r.height; ++y) {
@@ -189,7 +205,7 @@ TEST(MetafileCanvas, DownsamplingAveragesWhatTheRowsStoreAndTheirColours) {
         fill_rect(c, x0, y0, x0 + 1 + static_cast<float>(next(width / 2 + 1)), y1, colour);
       }
     }
-    const RgbaRaster r = downsample(c, k);
+    const RgbaRaster r = joined_rows(downsample(c, k));
     ASSERT_EQ(r.width, std::max(1u, width / k));
     ASSERT_EQ(r.height, std::max(1u, height / k));
     for (std::uint32_t y = 0; y < r.height; ++y)

@@ -124,7 +124,7 @@ TEST(MetafileText, WithoutAnyFontNothingIsDrawn) {
   MetafileCanvas canvas = make_canvas(50, 50);
   GdiState state;
   metafile_text(canvas, state, 10, 10, U"A", std::nullopt, OpaqueBox{0, 0, 50, 50});
-  const RgbaRaster drawn = downsample(canvas, 1);
+  const RgbaRaster drawn = joined_rows(downsample(canvas, 1));
   EXPECT_TRUE(std::all_of(drawn.pixels.begin(), drawn.pixels.end(), [](std::uint8_t v) { return v == 255; }));
   set_metafile_font_services(saved);
 }

@@ -53,7 +53,7 @@ TEST(MetafileFonts, TextRecordDrawsPixels) {
   state.dc.font.face = "DejaVu Sans";
   scene::gdi::metafile_text(canvas, state, 10, 80, U"Hi", std::nullopt, std::nullopt);
   std::size_t painted = 0;
-  const scene::RgbaRaster drawn = scene::gdi::downsample(canvas, 1);
+  const scene::RgbaRaster drawn = scene::gdi::joined_rows(scene::gdi::downsample(canvas, 1));
   for (std::size_t i = 0; i + 4 <= drawn.pixels.size(); i += 4) {
     std::uint32_t v;
     std::memcpy(&v, drawn.pixels.data() + i, 4);
