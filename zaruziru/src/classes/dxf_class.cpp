@@ -1,5 +1,6 @@
 #include "classes/dxf_class.hpp"
 
+#include <atomic>
 #include <iterator>
 
 #include "document/unicode_text.hpp"
@@ -283,33 +284,64 @@ static_assert(std::size(kDefaultClasses) == 260);
 
 }  // namespace
 
-const DxfClass* DxfClassList::get(std::string_view name) const {
-  auto it = index_.find(unicode_upper(name));
-  return it == index_.end() ? nullptr : &classes_[it->second];
+const std::vector<DxfClass>& DxfClassList::classes() const {
+  static const std::vector<DxfClass> none;
+  return contents_ ? contents_->classes : none;
 }
+
+DxfClassList::Contents& DxfClassList::own() {
+  if (!contents_) {
+    contents_ = std::make_shared<Contents>();
+  } else if (contents_.use_count() > 1) {
+    contents_ = std::make_shared<Contents>(*contents_);
+  } else {
+    // The last other holder let go on another thread: its reads come before these changes.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *contents_;
+}
+
+const DxfClass* DxfClassList::find(std::string_view name) const {
+  if (!contents_) return nullptr;
+  // The upper-cased name in a buffer the thread keeps: a lookup allocates nothing.
+  thread_local std::string key;
+  if (is_ascii(name)) {
+    key.assign(name);
+    ascii_upper_in_place(key);
+  } else {
+    key = unicode_upper(name);
+  }
+  const auto it = contents_->index.find(std::string_view(key));
+  return it == contents_->index.end() ? nullptr : &contents_->classes[it->second];
+}
+
+const DxfClass* DxfClassList::get(std::string_view name) const { return find(name); }
 
 DxfClass* DxfClassList::get_mut(std::string_view name) {
-  auto it = index_.find(unicode_upper(name));
-  return it == index_.end() ? nullptr : &classes_[it->second];
+  const DxfClass* found = find(name);
+  if (!found) return nullptr;
+  const auto at = static_cast<std::size_t>(found - classes().data());
+  return &own().classes[at];
 }
 
-bool DxfClassList::contains(std::string_view name) const { return index_.contains(unicode_upper(name)); }
+bool DxfClassList::contains(std::string_view name) const { return find(name) != nullptr; }
 
 void DxfClassList::add_if_absent(DxfClass c) {
   std::string key = unicode_upper(c.dxf_name);
   // Files hold rows without a DXF name (a class known only by its class name): each is a row of
   // its own, which no later row merges into and no name finds.
   const bool named = !key.empty();
-  if (auto it = index_.find(key); named && it != index_.end()) {
-    classes_[it->second].instance_count = c.instance_count;
+  Contents& contents = own();
+  if (auto it = contents.index.find(key); named && it != contents.index.end()) {
+    contents.classes[it->second].instance_count = c.instance_count;
     return;
   }
   if (c.class_number < 500) {
-    std::size_t number = 500 + classes_.size();
+    std::size_t number = 500 + contents.classes.size();
     c.class_number = static_cast<std::int16_t>(number > 32767 ? 32767 : number);
   }
-  if (named) index_[std::move(key)] = classes_.size();
-  classes_.push_back(std::move(c));
+  if (named) contents.index[std::move(key)] = contents.classes.size();
+  contents.classes.push_back(std::move(c));
 }
 
 void DxfClassList::take_file_classes(std::vector<DxfClass> rows) {
@@ -318,7 +350,7 @@ void DxfClassList::take_file_classes(std::vector<DxfClass> rows) {
     row.class_number = 0;
     merged.add_if_absent(std::move(row));
   }
-  for (const DxfClass& c : classes_) {
+  for (const DxfClass& c : classes()) {
     if (!c.dxf_name.empty() && merged.contains(c.dxf_name)) continue;
     DxfClass copy = c;
     copy.class_number = 0;
@@ -328,8 +360,9 @@ void DxfClassList::take_file_classes(std::vector<DxfClass> rows) {
 }
 
 void DxfClassList::push(DxfClass c) {
-  if (!c.dxf_name.empty()) index_[unicode_upper(c.dxf_name)] = classes_.size();
-  classes_.push_back(std::move(c));
+  Contents& contents = own();
+  if (!c.dxf_name.empty()) contents.index[unicode_upper(c.dxf_name)] = contents.classes.size();
+  contents.classes.push_back(std::move(c));
 }
 
 namespace {
@@ -365,22 +398,20 @@ const std::vector<DefaultClassRecord>& default_class_records() {
 
 void DxfClassList::add_default_classes() {
   const std::vector<DefaultClassRecord>& defaults = default_class_records();
-  classes_.reserve(classes_.size() + defaults.size());
-  index_.reserve(index_.size() + defaults.size());
+  Contents& contents = own();
+  contents.classes.reserve(contents.classes.size() + defaults.size());
+  contents.index.reserve(contents.index.size() + defaults.size());
   for (const DefaultClassRecord& d : defaults) {
-    if (index_.contains(d.key)) continue;
+    if (contents.index.contains(d.key)) continue;
     // As add_if_absent numbers a class without a number of its own.
     DxfClass c = d.value;
-    const std::size_t number = 500 + classes_.size();
+    const std::size_t number = 500 + contents.classes.size();
     c.class_number = static_cast<std::int16_t>(number > 32767 ? 32767 : number);
-    index_.emplace(d.key, classes_.size());
-    classes_.push_back(std::move(c));
+    contents.index.emplace(d.key, contents.classes.size());
+    contents.classes.push_back(std::move(c));
   }
 }
 
-void DxfClassList::clear() {
-  classes_.clear();
-  index_.clear();
-}
+void DxfClassList::clear() { contents_.reset(); }
 
 }  // namespace zaruziru

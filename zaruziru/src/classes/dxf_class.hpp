@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +47,9 @@ struct DxfClass {
 
 // The drawing's classes in insertion order (the order writers emit them) with an index by the
 // upper-cased DXF name (full Unicode upper-casing).
+//
+// Copies share one list until either side changes it: every new document starts from the same
+// default classes and the DWG writer copies documents, so a copy costs no more than a pointer.
 class DxfClassList {
  public:
   // The class whose upper-cased DXF name equals the upper-cased name.
@@ -66,16 +71,28 @@ class DxfClassList {
   // Appends the 260 default classes, skipping names already listed.
   void add_default_classes();
 
-  const std::vector<DxfClass>& classes() const { return classes_; }
-  std::size_t size() const { return classes_.size(); }
-  bool empty() const { return classes_.empty(); }
+  const std::vector<DxfClass>& classes() const;
+  std::size_t size() const { return classes().size(); }
+  bool empty() const { return classes().empty(); }
   void clear();
-  auto begin() const { return classes_.begin(); }
-  auto end() const { return classes_.end(); }
+  auto begin() const { return classes().begin(); }
+  auto end() const { return classes().end(); }
 
  private:
-  std::vector<DxfClass> classes_;
-  std::unordered_map<std::string, std::size_t> index_;
+  // Hashes a key and the upper-cased name looked up alike, so that a lookup makes no string.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  struct Contents {
+    std::vector<DxfClass> classes;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index;
+  };
+  // The contents to change: this list's own, copied first when another list shares them.
+  Contents& own();
+  const DxfClass* find(std::string_view name) const;
+
+  std::shared_ptr<Contents> contents_;  // none while the list is empty
 };
 
 }  // namespace zaruziru

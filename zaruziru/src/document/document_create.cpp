@@ -82,6 +82,26 @@ constexpr DictionaryEntry kDictionaryEntries[] = {
     {kLayoutDictionary, "Layout1", kPaperLayout},
 };
 
+// The classes of a new drawing, those of its standard objects first, listed once: every document
+// starts from them, and copies share them until one is changed.
+const DxfClassList& new_drawing_classes() {
+  static const DxfClassList classes = [] {
+    static constexpr std::pair<const char*, const char*> kOwnClasses[] = {
+        {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault"},
+        {"DICTIONARYVAR", "AcDbDictionaryVar"},
+        {"LAYOUT", "AcDbLayout"},
+        {"ACDBPLACEHOLDER", "AcDbPlaceHolder"},
+        {"PLOTSETTINGS", "AcDbPlotSettings"},
+        {"SCALE", "AcDbScale"},
+    };
+    DxfClassList list;
+    for (const auto& [dxf, cpp] : kOwnClasses) list.add_if_absent(DxfClass::new_named(dxf, cpp));
+    list.add_default_classes();
+    return list;
+  }();
+  return classes;
+}
+
 }  // namespace
 
 // A new drawing's standard records, each given its handle in a fixed order: readers merge files
@@ -197,16 +217,7 @@ void Document::create_defaults() {
   paper_layout.tab_order = 1;
   insert_owned(*this, std::move(paper_layout), H(kPaperLayout), H(kLayoutDictionary));
 
-  static constexpr std::pair<const char*, const char*> kOwnClasses[] = {
-      {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault"},
-      {"DICTIONARYVAR", "AcDbDictionaryVar"},
-      {"LAYOUT", "AcDbLayout"},
-      {"ACDBPLACEHOLDER", "AcDbPlaceHolder"},
-      {"PLOTSETTINGS", "AcDbPlotSettings"},
-      {"SCALE", "AcDbScale"},
-  };
-  for (const auto& [dxf, cpp] : kOwnClasses) classes.add_if_absent(DxfClass::new_named(dxf, cpp));
-  classes.add_default_classes();
+  classes = new_drawing_classes();
 }
 
 }  // namespace zaruziru

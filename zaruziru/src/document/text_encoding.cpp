@@ -147,12 +147,6 @@ const ByteTable& single_byte_table(TextEncoding e) {
   return tables[index];
 }
 
-bool is_ascii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 std::string decode_utf8(std::string_view bytes) {
   if (is_valid_utf8(bytes)) return std::string(bytes);
   std::string out;

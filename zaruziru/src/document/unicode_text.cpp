@@ -1,5 +1,8 @@
 #include "document/unicode_text.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include <unicode/unistr.h>
 #include <unicode/locid.h>
 
@@ -130,11 +133,45 @@ std::size_t utf8_prefix_bytes(std::string_view text, std::size_t chars) {
   return pos;
 }
 
+bool is_ascii(std::string_view text) {
+  // Eight bytes at a time: drawings are mostly ASCII, and texts are checked before every encoding.
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080u) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
 std::string ascii_upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  ascii_upper_in_place(out);
   return out;
+}
+
+void ascii_upper_in_place(std::string& text) {
+  std::size_t i = 0;
+  // Eight ASCII bytes at a time: a byte of 'a' to 'z' gets its 0x80 bit set by the first sum and
+  // not by the second, which marks the 0x20 to take off it. No sum carries into the next byte.
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080u) {
+      for (std::size_t k = i; k < i + 8; ++k)
+        if (text[k] >= 'a' && text[k] <= 'z') text[k] = static_cast<char>(text[k] - 'a' + 'A');
+      continue;
+    }
+    const std::uint64_t at_least_a = word + 0x1F1F1F1F1F1F1F1Fu;  // 0x80 - 'a' in each byte
+    const std::uint64_t past_z = word + 0x0505050505050505u;      // 0x80 - ('z' + 1) in each byte
+    const std::uint64_t lower = at_least_a & ~past_z & 0x8080808080808080u;
+    word -= lower >> 2;
+    std::memcpy(text.data() + i, &word, 8);
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
 }
 
 std::string ascii_lower(std::string_view text) {
@@ -156,13 +193,7 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 }
 
 std::string unicode_upper(std::string_view text) {
-  bool ascii = true;
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  if (ascii) return ascii_upper(text);
+  if (is_ascii(text)) return ascii_upper(text);
   icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   s.toUpper(icu::Locale::getRoot());
   std::string out;

@@ -26,8 +26,12 @@ void utf8_append(std::string& out, char32_t c);
 // True when the bytes are valid UTF-8.
 bool is_valid_utf8(std::string_view text);
 
+// True when every byte is below 0x80.
+bool is_ascii(std::string_view text);
+
 // ASCII case folding: only A-Z / a-z change.
 std::string ascii_upper(std::string_view text);
+void ascii_upper_in_place(std::string& text);
 std::string ascii_lower(std::string_view text);
 bool ascii_iequals(std::string_view a, std::string_view b);
 

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "classes/dxf_class.hpp"
+#include "document/document.hpp"
 #include "objects/all_objects.hpp"
 
 namespace zaruziru {
@@ -59,6 +60,40 @@ TEST(DxfClassList, DefaultClassesSkipNamesAlreadyListed) {
   EXPECT_EQ(list.size(), 260u);
   list.add_default_classes();
   EXPECT_EQ(list.size(), 260u);
+}
+
+// A copy shares its original's classes until one of them changes: every change, of either side,
+// leaves the other as it was, also for documents, which all start from the same list.
+TEST(DxfClassList, ACopyAndItsOriginalChangeApart) {
+  DxfClassList original;
+  original.add_if_absent(DxfClass::new_named("LAYOUT", "AcDbLayout"));
+  DxfClassList copy = original;
+  DxfClass counted = DxfClass::new_named("layout", "AcDbLayout");
+  counted.instance_count = 9;
+  copy.add_if_absent(counted);
+  copy.push(DxfClass::new_named("SCALE", "AcDbScale"));
+  EXPECT_EQ(original.size(), 1u);
+  EXPECT_EQ(original.get("LAYOUT")->instance_count, 0);
+  EXPECT_FALSE(original.contains("SCALE"));
+  EXPECT_EQ(copy.get("LAYOUT")->instance_count, 9);
+  EXPECT_TRUE(copy.contains("scale"));
+
+  DxfClassList second = original;
+  original.get_mut("layout")->instance_count = 4;
+  original.clear();
+  EXPECT_TRUE(original.empty());
+  EXPECT_EQ(second.get("LAYOUT")->instance_count, 0);
+
+  Document changed;
+  const std::size_t listed = changed.classes.size();
+  changed.classes.push(DxfClass::new_named("OWNCLASS", "AcDbOwnClass"));
+  changed.classes.take_file_classes({DxfClass::new_named("LAYOUT", "AcDbLayout")});
+  const Document fresh;
+  EXPECT_EQ(fresh.classes.size(), listed);
+  EXPECT_FALSE(fresh.classes.contains("OWNCLASS"));
+  EXPECT_TRUE(changed.classes.contains("OWNCLASS"));
+  EXPECT_EQ(fresh.classes.classes().front().dxf_name, "ACDBDICTIONARYWDFLT");
+  EXPECT_EQ(changed.classes.classes().front().dxf_name, "LAYOUT");
 }
 
 struct CanonicalRow {

@@ -24,6 +24,11 @@ std::uint32_t adler_checksum(std::uint32_t seed, std::span<const std::uint8_t> b
   std::uint32_t s2 = seed >> 16;
   for (std::size_t pos = 0; pos < bytes.size();) {
     const std::size_t end = std::min(bytes.size(), pos + kAdlerRun);
+    for (; pos + 8 <= end; pos += 8) {
+      const std::uint8_t* b = bytes.data() + pos;
+      s1 += b[0], s2 += s1, s1 += b[1], s2 += s1, s1 += b[2], s2 += s1, s1 += b[3], s2 += s1;
+      s1 += b[4], s2 += s1, s1 += b[5], s2 += s1, s1 += b[6], s2 += s1, s1 += b[7], s2 += s1;
+    }
     for (; pos < end; ++pos) {
       s1 += bytes[pos];
       s2 += s1;

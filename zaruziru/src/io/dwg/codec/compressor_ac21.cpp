@@ -94,12 +94,13 @@ class Ac21Encoder {
         }
         enter(pos);
         std::size_t i = pos + 1;
+        // A match within the look-ahead would not end the run, so those positions are not searched.
         for (; i < n_; ++i) {
-          auto at = find_match(i);
-          if (i - pos > kLookAhead && at) {
-            found = at;
-            break;
-          }
+          if (i - pos > kLookAhead)
+            if (auto at = find_match(i)) {
+              found = at;
+              break;
+            }
           enter(i);
         }
         write_run(pos, i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -45,22 +46,50 @@ std::vector<std::uint8_t> rs_generator_polynomial(std::size_t parity_count, std:
   return g;
 }
 
-std::array<std::uint8_t, kRsBlockBytes> rs_encode_block(std::span<const std::uint8_t> data, std::size_t parity_count,
-                                                        std::span<const std::uint8_t> generator,
-                                                        const GaloisField& field) {
-  std::array<std::uint8_t, kRsBlockBytes> block{};
-  const std::size_t k = kRsBlockBytes - parity_count;
-  std::copy_n(data.begin(), std::min(data.size(), k), block.begin());
-  std::uint8_t* parity = block.data() + k;
-  for (std::size_t i = 0; i < k; ++i) {
-    const std::uint8_t feedback = block[i] ^ parity[0];
-    std::copy(parity + 1, parity + parity_count, parity);
-    parity[parity_count - 1] = 0;
-    if (feedback != 0)
-      for (std::size_t j = 0; j < parity_count; ++j) parity[j] ^= field.multiply(generator[j + 1], feedback);
+namespace {
+
+// The parity register of a code block, parity byte j at bits 8 * (j % 8) of word j / 8.
+struct ParityRegister {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+};
+
+// A code's encoding table: for each feedback byte, its products with the generator's coefficients
+// after the first, laid out as the parity register holds them, so that a data byte costs a shift
+// and two exclusive ors.
+struct RsCode {
+  std::size_t block_size = 0;
+  std::uint32_t primitive_polynomial = 0;
+  std::array<ParityRegister, 256> products{};
+};
+
+RsCode make_code(std::size_t block_size, std::uint32_t primitive_polynomial) {
+  RsCode code;
+  code.block_size = block_size;
+  code.primitive_polynomial = primitive_polynomial;
+  const GaloisField field(primitive_polynomial);
+  const std::size_t parity_count = kRsBlockBytes - block_size;
+  const std::vector<std::uint8_t> generator = rs_generator_polynomial(parity_count, block_size % 255, field);
+  for (std::size_t feedback = 1; feedback < 256; ++feedback) {
+    ParityRegister& row = code.products[feedback];
+    for (std::size_t j = 0; j < parity_count; ++j) {
+      const std::uint64_t product = field.multiply(generator[j + 1], static_cast<std::uint8_t>(feedback));
+      (j < 8 ? row.low : row.high) |= product << (8 * (j % 8));
+    }
   }
-  return block;
+  return code;
 }
+
+// The table of a code, made once per thread (files use two codes).
+const RsCode& code_for(std::size_t block_size, std::uint32_t primitive_polynomial) {
+  thread_local std::vector<std::unique_ptr<const RsCode>> codes;
+  for (const auto& c : codes)
+    if (c->block_size == block_size && c->primitive_polynomial == primitive_polynomial) return *c;
+  codes.push_back(std::make_unique<const RsCode>(make_code(block_size, primitive_polynomial)));
+  return *codes.back();
+}
+
+}  // namespace
 
 void rs_encode_interleaved(std::span<const std::uint8_t> data, std::span<std::uint8_t> out, std::size_t factor,
                            std::size_t block_size, std::uint32_t primitive_polynomial) {
@@ -70,15 +99,27 @@ void rs_encode_interleaved(std::span<const std::uint8_t> data, std::span<std::ui
   if (data.size() > factor * block_size)
     caller_fault(fmt::format("data length {} exceeds factor({}) \u00D7 block_size({}) = {}", data.size(), factor,
                              block_size, factor * block_size));
-  std::fill(out.begin(), out.end(), 0);
-  const GaloisField field(primitive_polynomial);
   const std::size_t parity_count = kRsBlockBytes - block_size;
-  const std::vector<std::uint8_t> generator = rs_generator_polynomial(parity_count, block_size % 255, field);
+  if (block_size == 0 || parity_count > kRsMaxParityBytes)
+    caller_fault(fmt::format("block size {} leaves {} parity bytes, more than {}", block_size, parity_count,
+                             kRsMaxParityBytes));
+  const RsCode& code = code_for(block_size, primitive_polynomial);
   for (std::size_t j = 0; j < factor; ++j) {
     const std::size_t begin = std::min(data.size(), j * block_size);
     const std::size_t end = std::min(data.size(), (j + 1) * block_size);
-    const auto block = rs_encode_block(data.subspan(begin, end - begin), parity_count, generator, field);
-    for (std::size_t t = 0; t < kRsBlockBytes; ++t) out[t * factor + j] = block[t];
+    // Block j's byte t goes to t * factor + j: the data bytes (zero past the data), then the parity.
+    ParityRegister parity;
+    for (std::size_t t = 0; t < block_size; ++t) {
+      const std::uint8_t byte = begin + t < end ? data[begin + t] : 0;
+      out[t * factor + j] = byte;
+      const ParityRegister& product = code.products[(byte ^ parity.low) & 0xFF];
+      parity.low = ((parity.low >> 8) | (parity.high << 56)) ^ product.low;
+      parity.high = (parity.high >> 8) ^ product.high;
+    }
+    for (std::size_t t = 0; t < parity_count; ++t) {
+      const std::uint64_t word = t < 8 ? parity.low : parity.high;
+      out[(block_size + t) * factor + j] = static_cast<std::uint8_t>(word >> (8 * (t % 8)));
+    }
   }
 }
 

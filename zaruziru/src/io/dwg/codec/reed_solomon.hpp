@@ -18,6 +18,8 @@ inline constexpr std::uint32_t kRsDataPagePolynomial = 0x11D;
 // System pages and the header area: 239 data bytes per block over x^8 + x^6 + x^5 + x^3 + 1.
 inline constexpr std::size_t kRsSystemPageBlockSize = 239;
 inline constexpr std::uint32_t kRsSystemPagePolynomial = 0x169;
+// The encoder takes codes of at most this many parity bytes.
+inline constexpr std::size_t kRsMaxParityBytes = 16;
 
 // exp[i] = 2^i for i in 0..509, so that exp[log a + log b] needs no reduction; log inverts it.
 struct GaloisField {
@@ -35,13 +37,9 @@ struct GaloisField {
 std::vector<std::uint8_t> rs_generator_polynomial(std::size_t parity_count, std::size_t first_root,
                                                   const GaloisField& field);
 
-// One 255-byte code block: the data bytes (at most 255 - parity_count, zero-padded) and their parity.
-std::array<std::uint8_t, kRsBlockBytes> rs_encode_block(std::span<const std::uint8_t> data, std::size_t parity_count,
-                                                        std::span<const std::uint8_t> generator,
-                                                        const GaloisField& field);
-
 // Fills `out` (exactly factor * 255 bytes) with the interleaved code blocks of `data` (at most
-// factor * block_size bytes; the last block is zero-padded). Other sizes are faults of the caller.
+// factor * block_size bytes; the last block is zero-padded). Other sizes, and a block size that
+// leaves more than kRsMaxParityBytes parity bytes, are faults of the caller.
 void rs_encode_interleaved(std::span<const std::uint8_t> data, std::span<std::uint8_t> out, std::size_t factor,
                            std::size_t block_size, std::uint32_t primitive_polynomial);
 

@@ -151,7 +151,16 @@ void BitReader::read_bytes(std::span<std::uint8_t> out) {
   if (shift != 0 && available > 0) {
     // Each byte is the rest of one raw byte and the head of the next; the forward walk reads the
     // next raw byte before it is overwritten.
-    for (std::size_t i = 0; i + 1 < available; ++i)
+    std::size_t i = 0;
+    // Eight bytes at a time while a ninth follows: one big-endian word shifted up, the head of the
+    // ninth below it.
+    for (; i + 9 <= available; i += 8) {
+      std::uint64_t word = big_endian_load(out.data() + i);
+      word = (word << shift) | (out[i + 8] >> (8 - shift));
+      if constexpr (std::endian::native == std::endian::little) word = std::byteswap(word);
+      std::memcpy(out.data() + i, &word, 8);
+    }
+    for (; i + 1 < available; ++i)
       out[i] = static_cast<std::uint8_t>((out[i] << shift) | (out[i + 1] >> (8 - shift)));
     const std::uint64_t after = byte + available;
     const std::uint8_t next = after < length_ ? bytes_[after] : 0;
@@ -161,16 +170,21 @@ void BitReader::read_bytes(std::span<std::uint8_t> out) {
 }
 
 std::vector<std::uint8_t> BitReader::read_byte_vector(std::size_t n) {
+  std::vector<std::uint8_t> out;
+  read_byte_vector_into(n, out);
+  return out;
+}
+
+void BitReader::read_byte_vector_into(std::size_t n, std::vector<std::uint8_t>& out) {
   // A count from the file allocates no more than the data can still give.
   const std::uint64_t held = (bits_left() + 7) / 8;
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(std::min<std::uint64_t>(n, held)));
+  out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(n, held)));
   read_bytes(out);
   const std::uint64_t unread = std::uint64_t{n} - out.size();
   if (unread > 0) {
     position_ = unread >= (kFarPosition - std::min(position_, kFarPosition)) / 8 ? kFarPosition : position_ + unread * 8;
     ran_over_ = true;
   }
-  return out;
 }
 
 std::uint16_t BitReader::read_bit_short() {
@@ -302,7 +316,8 @@ std::string BitReader::read_utf16_text_here() {
   const std::uint16_t n = read_bit_short();
   if (n == 0) return {};
   // Units past the end would be NULs, which a text drops: they are skipped, not stored.
-  const std::vector<std::uint8_t> units = read_byte_vector(static_cast<std::size_t>(n) * 2);
+  thread_local std::vector<std::uint8_t> units;
+  read_byte_vector_into(static_cast<std::size_t>(n) * 2, units);
   std::string text = utf16le_to_utf8(units);
   remove_nul(text);
   return text;
@@ -310,7 +325,10 @@ std::string BitReader::read_utf16_text_here() {
 
 std::string BitReader::read_text() {
   if (version_ >= CadVersion::AC1021) return read_text_with_escapes();
-  std::string text = decode_code_page_escapes(read_text_with_escapes());
+  std::string text = read_text_with_escapes();
+  // A text without a backslash has no escape; its NULs are gone already.
+  if (text.find('\\') == std::string::npos) return text;
+  text = decode_code_page_escapes(text);
   remove_nul(text);
   return text;
 }
@@ -320,7 +338,13 @@ std::string BitReader::read_text_with_escapes() {
     // The count is unsigned: a text holds up to 65,535 bytes.
     const std::uint16_t n = read_bit_short();
     if (n == 0) return {};
-    const std::vector<std::uint8_t> bytes = read_byte_vector(static_cast<std::size_t>(n));
+    thread_local std::vector<std::uint8_t> bytes;
+    read_byte_vector_into(static_cast<std::size_t>(n), bytes);
+    const std::string_view stored(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // ASCII without a NUL reads as itself in every code page.
+    if (encoding_ != TextEncoding::Utf16Le && encoding_ != TextEncoding::Utf16Be && is_ascii(stored) &&
+        stored.find('\0') == std::string_view::npos)
+      return std::string(stored);
     std::string text = n == 1 ? decode_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), encoding_)
                               : decode_text_bytes(bytes, encoding_);
     remove_nul(text);
@@ -422,6 +446,10 @@ std::string utf16le_to_utf8(std::span<const std::uint8_t> bytes) {
   const std::size_t n = bytes.size() / 2;
   for (std::size_t i = 0; i < n; ++i) {
     auto u = static_cast<char32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+      continue;
+    }
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
       auto lo = static_cast<char32_t>(bytes[2 * i + 2] | (bytes[2 * i + 3] << 8));
       if (lo >= 0xDC00 && lo <= 0xDFFF) {

@@ -137,6 +137,8 @@ class BitReader {
   std::uint64_t take_bits(unsigned n);
   void advance(std::uint64_t bits);
   std::string read_utf16_text_here();
+  // read_byte_vector into a buffer the caller keeps (the texts' bytes, which become strings).
+  void read_byte_vector_into(std::size_t n, std::vector<std::uint8_t>& out);
   BitReader(CadVersion version, TextEncoding encoding) : encoding_(encoding), version_(version) {}
 
   Bytes owner_;

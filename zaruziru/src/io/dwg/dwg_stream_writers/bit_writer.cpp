@@ -157,9 +157,21 @@ void BitWriter::write_bytes(std::span<const std::uint8_t> bytes) {
   std::uint8_t* out = buffer_.data() + at;
   std::uint8_t pending = pending_;
   const unsigned shift = bit_pos_;
-  for (std::uint8_t b : bytes) {
-    *out++ = static_cast<std::uint8_t>(pending | (b >> shift));
-    pending = static_cast<std::uint8_t>(b << (8 - shift));
+  const std::uint8_t* in = bytes.data();
+  const std::uint8_t* const end = in + bytes.size();
+  // Eight bytes at a time as one big-endian word shifted down, the partial byte above them.
+  for (; end - in >= 8; in += 8, out += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, in, 8);
+    if constexpr (std::endian::native == std::endian::little) word = std::byteswap(word);
+    std::uint64_t shifted = (word >> shift) | (std::uint64_t{pending} << 56);
+    if constexpr (std::endian::native == std::endian::little) shifted = std::byteswap(shifted);
+    std::memcpy(out, &shifted, 8);
+    pending = static_cast<std::uint8_t>(in[7] << (8 - shift));
+  }
+  for (; in != end; ++in) {
+    *out++ = static_cast<std::uint8_t>(pending | (*in >> shift));
+    pending = static_cast<std::uint8_t>(*in << (8 - shift));
   }
   pending_ = pending;
   byte_pos_ += bytes.size();
@@ -173,6 +185,13 @@ void BitWriter::write_utf16_units(std::u16string_view units) {
     bytes[2 * i] = static_cast<std::uint8_t>(units[i]);
     bytes[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
   }
+  write_bytes(bytes);
+}
+
+void BitWriter::write_ascii_as_utf16(std::string_view text) {
+  thread_local std::vector<std::uint8_t> bytes;
+  bytes.assign(text.size() * 2, 0);
+  for (std::size_t i = 0; i < text.size(); ++i) bytes[2 * i] = static_cast<std::uint8_t>(text[i]);
   write_bytes(bytes);
 }
 
@@ -414,13 +433,27 @@ bool BitWriter::write_variable_text(std::string_view text, bool counted_nul) {
     write_bit_short(0);
     return true;
   }
+  // An ASCII text within the count is its own code page bytes and UTF-16 units: written straight
+  // from the text (class and table names, most texts of a drawing).
+  const bool short_ascii = text.size() < kMaxTextCount && is_ascii(text);
   if (family_ < 3) {
+    if (short_ascii) {
+      write_bit_short(static_cast<std::int16_t>(static_cast<std::uint16_t>(text.size() + (counted_nul ? 1 : 0))));
+      write_bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+      if (counted_nul) write_byte(0);
+      return true;
+    }
     bool whole = true;
     std::string bytes = legacy_bytes(text, whole);
     if (counted_nul && bytes.size() < kMaxTextCount) bytes.push_back('\0');
     write_bit_short(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes.size())));
     write_bytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     return whole;
+  }
+  if (short_ascii) {
+    write_bit_short(static_cast<std::int16_t>(static_cast<std::uint16_t>(text.size())));
+    write_ascii_as_utf16(text);
+    return true;
   }
   const std::string_view kept = cut_to_utf16_units(text, kMaxTextCount);
   const std::u16string units = to_utf16(kept);

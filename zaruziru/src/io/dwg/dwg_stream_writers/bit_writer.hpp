@@ -110,6 +110,7 @@ class BitWriter {
  private:
   void store(std::uint8_t byte);
   void write_utf16_units(std::u16string_view units);  // each unit as RS
+  void write_ascii_as_utf16(std::string_view text);   // each character as an RS unit
   bool keeps_reference(Handle target);
   void complete_current_byte();
 
