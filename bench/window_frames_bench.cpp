@@ -3,7 +3,7 @@
 // the end of the read (and from the program's start) to the first complete frame and the longest the
 // screen stood still in between, a wheel step and a middle-button pan step to the next frame the
 // drawing area puts on screen (its frame-done line), the wheel step and a burst of five notches to their exact frames (past the stand-in
-// picture of a zoom), and the peak resident memory.
+// picture of a zoom), the exact frame's own paint of the wheel step, and the peak resident memory.
 // The benchmark starts the viewer with PERF set on the X display DISPLAY names (1920 x 1080
 // expected), reads the timing lines of its standard error stream and drives the window with xdotool.
 // Each figure's label is the GL renderer of the window.
@@ -317,6 +317,9 @@ Step step_to_frame(Viewer& viewer, const std::function<void()>& act, std::chrono
 struct WheelSteps {
   Step first;
   Step exact;
+  // The exact frame's own paint, from its start to the screen: its preparation and draw apart from the
+  // stand-in picture before it.
+  Step exact_paint;
 };
 
 bool exact_frame(const std::string& line) { return drawn_frame(line) && line.find("interim=false") != std::string::npos; }
@@ -335,8 +338,12 @@ WheelSteps wheel_steps(Viewer& viewer, int notches, std::chrono::milliseconds ti
   if (const auto at = viewer.wait_for(from, answers(t0, drawn_frame), timeout))
     out.first = {number_after(viewer.line(*at), "at=").value_or(t0) - t0, true};
   if (notches == 1) {
-    if (const auto at = viewer.wait_for(from, answers(t0, exact_frame), timeout))
-      out.exact = {number_after(viewer.line(*at), "at=").value_or(t0) - t0, true};
+    if (const auto at = viewer.wait_for(from, answers(t0, exact_frame), timeout)) {
+      const std::string line = viewer.line(*at);
+      const double shown = number_after(line, "at=").value_or(t0);
+      out.exact = {shown - t0, true};
+      out.exact_paint = {shown - number_after(line, "painted-from=").value_or(shown), true};
+    }
     return out;
   }
   // Notches that come while a frame is drawn go into the next one, which may start before the last
@@ -401,6 +408,7 @@ void BM_WindowFrames(benchmark::State& state, const std::function<fs::path()>& d
     const WheelSteps wheel = wheel_steps(*viewer, 1, 120s);
     state.counters["wheel_step_ms"] = wheel.first.ok ? wheel.first.ms : -1.0;
     state.counters["wheel_exact_ms"] = wheel.exact.ok ? wheel.exact.ms : -1.0;
+    state.counters["wheel_exact_paint_ms"] = wheel.exact_paint.ok ? wheel.exact_paint.ms : -1.0;
     const WheelSteps burst = wheel_steps(*viewer, 5, 120s);
     state.counters["wheel5_first_ms"] = burst.first.ok ? burst.first.ms : -1.0;
     state.counters["wheel5_exact_after_last_ms"] = burst.exact.ok ? burst.exact.ms : -1.0;
