@@ -545,7 +545,7 @@ std::array<float, 4> fill_triangles_box(const WireModel& wire) {
 void wire_aabb(WireModel& wire, const std::array<float, 4>& seed) {
   bool empty = is_infinite_box(seed);
   std::array<float, 4> box = seed;
-  auto include = [&](const std::vector<Point3f>& high, const std::vector<Point3f>& low) {
+  auto include = [&](std::span<const Point3f> high, std::span<const Point3f> low) {
     for (std::size_t i = 0; i < high.size(); ++i) {
       const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
       const double xd = static_cast<double>(high[i][0]) + l[0], yd = static_cast<double>(high[i][1]) + l[1];

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -57,7 +58,8 @@ inline void split_point(const Vector3& p, Point3f& high, Point3f& low) {
   low = split_low(p, high);
 }
 // Appends one point (the geometry-run rule). Inline: text and grids append every point through it.
-inline void push_split_point(std::vector<Point3f>& high, std::vector<Point3f>& low, const Vector3& p) {
+template <class List>
+void push_split_point(List& high, List& low, const Vector3& p) {
   Point3f h, l;
   split_point(p, h, l);
   high.push_back(h);
@@ -84,7 +86,7 @@ std::vector<Vector3> image_frame_outline(const std::array<Vector3, 4>& corners, 
 namespace vorn::convert {
 
 // A point of a split list rebuilt in double precision (a missing low part counts as zero).
-inline Vector3 joined_point(const std::vector<Point3f>& high, const std::vector<Point3f>& low, std::size_t i) {
+inline Vector3 joined_point(std::span<const Point3f> high, std::span<const Point3f> low, std::size_t i) {
   const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
   return {static_cast<double>(high[i][0]) + l[0], static_cast<double>(high[i][1]) + l[1],
           static_cast<double>(high[i][2]) + l[2]};
