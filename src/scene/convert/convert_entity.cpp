@@ -317,7 +317,7 @@ std::vector<WireModel> drawing_view_item(const zaruziru::DrawingView& view, cons
   }
   wire.color = kSelectionColor;
   wire.aabb = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1)};
-  return {std::move(wire)};
+  return one_wire_list(std::move(wire));
 }
 
 void finish_items(std::vector<WireModel>& items, std::uint8_t aci, const std::array<float, 4>& box) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/geometry.hpp"
@@ -64,6 +65,13 @@ void push_split_point(List& high, List& low, const Vector3& p) {
   split_point(p, h, l);
   high.push_back(h);
   low.push_back(l);
+}
+
+// A list of the one wire, moved in: a braced list would copy the wire and every list it holds.
+inline std::vector<WireModel> one_wire_list(WireModel&& wire) {
+  std::vector<WireModel> out;
+  out.push_back(std::move(wire));
+  return out;
 }
 
 // The outline record of an entity without geometry of its own.
