@@ -171,8 +171,7 @@ std::vector<std::pair<ClipPolygon, double>> convex_pieces(const ClipPolygon& pol
 
 // Each triangle cut by every convex piece of the boundary, each piece's part fanned again.
 template <class List>
-void clip_triangles(List& high, List& low,
-                    const std::vector<std::pair<ClipPolygon, double>>& pieces) {
+void clip_triangles(List& high, List& low, const std::vector<std::pair<ClipPolygon, double>>& pieces) {
   std::vector<Point3f> out_high, out_low;
   for (std::size_t i = 0; i + 2 < high.size(); i += 3) {
     const std::vector<Vector3> triangle{joined_point(high, low, i), joined_point(high, low, i + 1),
