@@ -34,8 +34,8 @@ std::optional<io::LoadedDrawing>& last_analysed_drawing() {
   return *slot;
 }
 
-template <class T>
-std::uint64_t capacity_bytes(const std::vector<T>& list, std::uint64_t per_element) {
+template <class List>
+std::uint64_t capacity_bytes(const List& list, std::uint64_t per_element) {
   return static_cast<std::uint64_t>(list.capacity()) * per_element;
 }
 

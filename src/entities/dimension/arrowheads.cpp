@@ -68,7 +68,7 @@ struct ArrowBlockVisitor {
   std::vector<Point3f> lines;
   std::vector<Point3f> fills;
 
-  void push_run(const std::vector<Point3f>& high, const std::vector<Point3f>& low) {
+  void push_run(std::span<const Point3f> high, std::span<const Point3f> low) {
     if (!lines.empty() && !convert::is_break(lines.back())) lines.push_back(convert::nan_point());
     for (std::size_t i = 0; i < high.size(); ++i) {
       if (std::isnan(high[i][0])) {
@@ -79,7 +79,7 @@ struct ArrowBlockVisitor {
     }
   }
 
-  static Point3f joined(const std::vector<Point3f>& high, const std::vector<Point3f>& low, std::size_t i) {
+  static Point3f joined(std::span<const Point3f> high, std::span<const Point3f> low, std::size_t i) {
     const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
     return {static_cast<float>(static_cast<double>(high[i][0]) + l[0]),
             static_cast<float>(static_cast<double>(high[i][1]) + l[1]),

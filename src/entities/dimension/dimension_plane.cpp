@@ -34,7 +34,8 @@ void place_split(const PointMap& f, Point3f& high, Point3f* low) {
   if (low) *low = convert::split_low(w, high);
 }
 
-void place_list(const PointMap& f, std::vector<Point3f>& high, std::vector<Point3f>& low) {
+template <class List>
+void place_list(const PointMap& f, List& high, List& low) {
   const bool paired = low.size() == high.size();
   for (std::size_t i = 0; i < high.size(); ++i) place_split(f, high[i], paired ? &low[i] : nullptr);
   if (!paired) low.clear();
@@ -53,8 +54,9 @@ std::array<float, 4> plan_box(const WireModel& wire) {
     }
     box = {std::min(box[0], p[0]), std::min(box[1], p[1]), std::max(box[2], p[0]), std::max(box[3], p[1])};
   };
-  for (const auto* list : {&wire.points, &wire.fill_tris, &wire.pick_tris})
-    for (const Point3f& p : *list) include(p);
+  for (const std::span<const Point3f> list : {std::span<const Point3f>(wire.points), std::span<const Point3f>(wire.fill_tris),
+                                               std::span<const Point3f>(wire.pick_tris)})
+    for (const Point3f& p : list) include(p);
   for (const TextVertex& v : wire.text_verts) include(v.pos);
   return box;
 }

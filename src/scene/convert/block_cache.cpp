@@ -85,7 +85,7 @@ bool culled(const Rect& box, const InstanceStyle& style, bool size_test) {
 Rect wire_bounds(const WireModel& wire) {
   Rect r{kFloatInfinity, kFloatInfinity, -kFloatInfinity, -kFloatInfinity};
   bool any = false;
-  auto include = [&](const std::vector<Point3f>& high, const std::vector<Point3f>& low) {
+  auto include = [&](std::span<const Point3f> high, std::span<const Point3f> low) {
     for (std::size_t i = 0; i < high.size(); ++i) {
       if (!std::isfinite(high[i][0])) continue;
       const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
@@ -790,7 +790,7 @@ std::vector<WireModel> collect_entries(InstanceBatches& batches, const std::stri
 WireModel translated_wire_copy(const WireModel& wire, const std::string& name, const Vector3& offset) {
   WireModel out = wire;
   out.name = name;
-  auto move_split = [&](std::vector<Point3f>& high, std::vector<Point3f>& low) {
+  auto move_split = [&](auto& high, auto& low) {
     low.resize(high.size(), Point3f{0.0f, 0.0f, 0.0f});
     for (std::size_t i = 0; i < high.size(); ++i) {
       if (std::isnan(high[i][0])) continue;

@@ -170,8 +170,8 @@ std::vector<std::pair<ClipPolygon, double>> convex_pieces(const ClipPolygon& pol
 }
 
 // Each triangle cut by every convex piece of the boundary, each piece's part fanned again.
-void clip_triangles(std::vector<Point3f>& high, std::vector<Point3f>& low,
-                    const std::vector<std::pair<ClipPolygon, double>>& pieces) {
+template <class List>
+void clip_triangles(List& high, List& low, const std::vector<std::pair<ClipPolygon, double>>& pieces) {
   std::vector<Point3f> out_high, out_low;
   for (std::size_t i = 0; i + 2 < high.size(); i += 3) {
     const std::vector<Vector3> triangle{joined_point(high, low, i), joined_point(high, low, i + 1),
@@ -248,9 +248,9 @@ void clip_block_content(std::vector<WireModel>& wires, const ClipPolygon& polygo
       }
     }
     wire.text_verts = std::move(kept);
-    std::erase_if(wire.snap_pts, [&](const SnapPoint& s) { return !point_in_polygon(polygon, s.position[0], s.position[1]); });
+    erase_if(wire.snap_pts, [&](const SnapPoint& s) { return !point_in_polygon(polygon, s.position[0], s.position[1]); });
     // Key vertices are end-point snaps: none may stay in the part cut away.
-    std::erase_if(wire.key_vertices, [&](const std::array<double, 3>& k) { return !point_in_polygon(polygon, k[0], k[1]); });
+    erase_if(wire.key_vertices, [&](const std::array<double, 3>& k) { return !point_in_polygon(polygon, k[0], k[1]); });
     clipped_box(wire);
   }
   std::erase_if(wires, [](const WireModel& w) {

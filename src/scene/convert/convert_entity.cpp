@@ -317,7 +317,7 @@ std::vector<WireModel> drawing_view_item(const zaruziru::DrawingView& view, cons
   }
   wire.color = kSelectionColor;
   wire.aabb = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1)};
-  return {std::move(wire)};
+  return one_wire_list(std::move(wire));
 }
 
 void finish_items(std::vector<WireModel>& items, std::uint8_t aci, const std::array<float, 4>& box) {
@@ -545,7 +545,7 @@ std::array<float, 4> fill_triangles_box(const WireModel& wire) {
 void wire_aabb(WireModel& wire, const std::array<float, 4>& seed) {
   bool empty = is_infinite_box(seed);
   std::array<float, 4> box = seed;
-  auto include = [&](const std::vector<Point3f>& high, const std::vector<Point3f>& low) {
+  auto include = [&](std::span<const Point3f> high, std::span<const Point3f> low) {
     for (std::size_t i = 0; i < high.size(); ++i) {
       const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
       const double xd = static_cast<double>(high[i][0]) + l[0], yd = static_cast<double>(high[i][1]) + l[1];

@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/geometry.hpp"
@@ -57,11 +59,19 @@ inline void split_point(const Vector3& p, Point3f& high, Point3f& low) {
   low = split_low(p, high);
 }
 // Appends one point (the geometry-run rule). Inline: text and grids append every point through it.
-inline void push_split_point(std::vector<Point3f>& high, std::vector<Point3f>& low, const Vector3& p) {
+template <class List>
+void push_split_point(List& high, List& low, const Vector3& p) {
   Point3f h, l;
   split_point(p, h, l);
   high.push_back(h);
   low.push_back(l);
+}
+
+// A list of the one wire, moved in: a braced list would copy the wire and every list it holds.
+inline std::vector<WireModel> one_wire_list(WireModel&& wire) {
+  std::vector<WireModel> out;
+  out.push_back(std::move(wire));
+  return out;
 }
 
 // The outline record of an entity without geometry of its own.
@@ -84,7 +94,7 @@ std::vector<Vector3> image_frame_outline(const std::array<Vector3, 4>& corners, 
 namespace vorn::convert {
 
 // A point of a split list rebuilt in double precision (a missing low part counts as zero).
-inline Vector3 joined_point(const std::vector<Point3f>& high, const std::vector<Point3f>& low, std::size_t i) {
+inline Vector3 joined_point(std::span<const Point3f> high, std::span<const Point3f> low, std::size_t i) {
   const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
   return {static_cast<double>(high[i][0]) + l[0], static_cast<double>(high[i][1]) + l[1],
           static_cast<double>(high[i][2]) + l[2]};

@@ -109,8 +109,8 @@ WireModel default_wire(const TessellateRequest& request, const std::string& name
 
 namespace {
 
-std::vector<std::array<double, 3>> key_array(const std::vector<Vector3>& points) {
-  std::vector<std::array<double, 3>> out;
+PackedList<std::array<double, 3>> key_array(const std::vector<Vector3>& points) {
+  PackedList<std::array<double, 3>> out;
   out.reserve(points.size());
   for (const auto& p : points) out.push_back({p.x, p.y, p.z});
   return out;
@@ -324,7 +324,7 @@ std::vector<WireModel> fallback_wires(const TessellateRequest& request, const st
   SplitPoints split = split_points_high_low(pick);
   wire.pick_tris = std::move(split.high);
   wire.pick_tris_low = std::move(split.low);
-  return {std::move(wire)};
+  return one_wire_list(std::move(wire));
 }
 
 // A hatch is drawn by its fill alone: its boundary is never stroked as lines. Its wire keeps the
@@ -341,7 +341,7 @@ std::vector<WireModel> hatch_wires(const TessellateRequest& request, const zaruz
   wire.tangent_geoms = outline.tangent_geoms;
   wire.key_vertices = key_array(outline.key_vertices);
   if (wire.snap_pts.empty() && wire.key_vertices.empty()) return {};
-  return {std::move(wire)};
+  return one_wire_list(std::move(wire));
 }
 
 // A POINT is drawn with a view-dependent size when its display size is relative to the screen.
@@ -366,10 +366,10 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
       return hatch_wires(request, *entity.get_if<zaruziru::Hatch>(), name);
     case EntityKind::Leader: {
       Rgba color = request.color;
-      return {entities::dimstyle_override_primitives(*entity.get_if<zaruziru::Leader>(), *request.document,
-                                                     request.handle, request.selected, color, request.line_weight_px,
-                                                     annotation_scale_factor(*request.document, entity,
-                                                                             request.annotation_factor, request.scale))};
+      return one_wire_list(entities::dimstyle_override_primitives(
+          *entity.get_if<zaruziru::Leader>(), *request.document, request.handle, request.selected, color,
+          request.line_weight_px,
+          annotation_scale_factor(*request.document, entity, request.annotation_factor, request.scale)));
     }
     case EntityKind::MLine:
       return mline_wires(request, *entity.get_if<zaruziru::MLine>(), name);
@@ -412,7 +412,7 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
         } else if constexpr (std::is_same_v<S, GeometryShape::Runs>) {
           return runs_wires(request, *geometry, shape.points, name);
         } else if constexpr (std::is_same_v<S, GeometryShape::WideRuns>) {
-          return {wide_wire(request, *geometry, shape.points, name, false)};
+          return one_wire_list(wide_wire(request, *geometry, shape.points, name, false));
         } else {
           WireModel wire = wide_wire(request, *geometry, shape.points, name, true);
           wire.taper_widths = shape.widths;
@@ -421,7 +421,7 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
             if (w > widest) widest = w;
           }
           wire.world_width = widest;
-          return {std::move(wire)};
+          return one_wire_list(std::move(wire));
         }
       },
       geometry->shape.value);

@@ -24,7 +24,7 @@ struct AcceptedNames {
   }
 };
 
-WindowPoint window_of(const std::vector<Point3f>& high, const std::vector<Point3f>& low, std::size_t i,
+WindowPoint window_of(std::span<const Point3f> high, std::span<const Point3f> low, std::size_t i,
                       const PickView& view) {
   return project_to_window(wire_vertex(high, low, i), view).window;
 }

@@ -25,7 +25,8 @@ Point3f scaled(const Point3f& p, const Point3f& low, const zaruziru::Vector3& at
 }
 
 // Scales a list of points in high and low parts about the point; run breaks stay as they are.
-void scale_points(std::vector<Point3f>& points, std::vector<Point3f>& low, const zaruziru::Vector3& at, double k) {
+template <class List>
+void scale_points(List& points, List& low, const zaruziru::Vector3& at, double k) {
   if (low.size() < points.size()) low.resize(points.size(), Point3f{0.0f, 0.0f, 0.0f});
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!std::isfinite(points[i][0])) continue;

@@ -21,11 +21,11 @@ WireModel WireModel::from_points(std::string name, std::vector<zaruziru::Vector3
 
 namespace {
 
-template <class T>
-void release_slack(std::vector<T>& list) {
+template <class List>
+void release_slack(List& list) {
   if (list.capacity() == list.size()) return;
   if (list.empty()) {
-    std::vector<T>().swap(list);
+    List().swap(list);
   } else {
     list.shrink_to_fit();
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/geometry.hpp"
+#include "geometry/packed_list.hpp"
 
 namespace vorn {
 
@@ -61,36 +62,37 @@ inline SplitCoordinate split_high_low(double v) {
 }
 
 // A wire: a polyline of world points in high and low parts (a point whose x is NaN separates runs),
-// its look, its snapping data and its optional fills.
+// its look, its snapping data and its optional fills. A drawing holds one record per wire, so the
+// lists most wires leave empty are packed ones and the small fields share their padding.
 struct WireModel {
   std::string name;
   std::vector<Point3f> points;
   std::vector<Point3f> points_low;
   std::array<float, 4> color{};
-  bool selected = false;
-  float pattern_length = 0.0f;
   std::array<float, 8> pattern{};
+  float pattern_length = 0.0f;
   float line_weight_px = 1.0f;
   float world_width = 0.0f;
-  std::vector<float> taper_widths;
-  std::uint8_t aci = 0;
-  std::vector<SnapPoint> snap_pts;
-  std::vector<WireTangentGeom> tangent_geoms;
-  std::vector<std::array<double, 3>> key_vertices;
   // min x, min y, max x, max y; the unbounded box until conversion sets the box of the points.
   std::array<float, 4> aabb{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+  std::optional<float> dash_align_end;
+  std::optional<float> depth_override;
+  std::uint8_t aci = 0;
+  bool selected = false;
   bool plinegen = true;
   bool dash_from_start = false;
-  std::optional<float> dash_align_end;
-  std::vector<Point3f> fill_tris;
-  std::vector<Point3f> fill_tris_low;
-  std::vector<Point3f> pick_tris;
-  std::vector<Point3f> pick_tris_low;
-  std::vector<TextVertex> text_verts;
-  std::optional<float> depth_override;
   bool fill_is_3d = false;
   bool fill_is_2d_solid = false;
+  PackedList<float> taper_widths;
+  PackedList<SnapPoint> snap_pts;
+  PackedList<WireTangentGeom> tangent_geoms;
+  PackedList<std::array<double, 3>> key_vertices;
+  PackedList<Point3f> fill_tris;
+  PackedList<Point3f> fill_tris_low;
+  PackedList<Point3f> pick_tris;
+  PackedList<Point3f> pick_tris_low;
+  PackedList<TextVertex> text_verts;
 
   // A plain continuous wire of the points (taken over), one pixel wide.
   static WireModel from_points(std::string name, std::vector<zaruziru::Vector3>&& points, std::array<float, 4> color,

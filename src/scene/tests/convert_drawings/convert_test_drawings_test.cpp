@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ void keep_common_kinds(std::map<std::string, KindTotals>& a, std::map<std::strin
 // their high parts, triangle lists that are not whole triangles, points that are neither finite nor
 // a whole run break, and a box turned inside out.
 std::string primitive_fault(const WireModel& wire) {
-  auto points_fault = [](const std::vector<Point3f>& high, const std::vector<Point3f>& low, bool breaks,
+  auto points_fault = [](std::span<const Point3f> high, std::span<const Point3f> low, bool breaks,
                          const char* what) -> std::string {
     if (!low.empty() && low.size() != high.size()) return std::string(what) + ": low parts do not pair";
     for (const auto& p : high) {

@@ -96,8 +96,8 @@ inline WireModel polyline(std::string name, std::vector<std::array<double, 3>> p
   return wire;
 }
 
-inline void add_triangle(std::vector<Point3f>& tris, std::array<double, 3> a, std::array<double, 3> b,
-                         std::array<double, 3> c) {
+template <class List>
+void add_triangle(List& tris, std::array<double, 3> a, std::array<double, 3> b, std::array<double, 3> c) {
   for (const auto& p : {a, b, c}) tris.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string>
 
 #include "pick_test_support.hpp"
@@ -15,7 +16,7 @@
 namespace vorn::pick {
 namespace {
 
-double triangles_area(const std::vector<Point3f>& tris) {
+double triangles_area(std::span<const Point3f> tris) {
   double area = 0.0;
   for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
     const auto& a = tris[i];

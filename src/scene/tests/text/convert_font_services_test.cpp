@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "document/document.hpp"
 #include "scene/convert/acad_to_render.hpp"
@@ -155,7 +156,7 @@ TEST(ConvertFontServices, AMultiLeaderInABlockIsDrawnByItsOwnConverter) {
   ASSERT_EQ(wires.size(), expected.size());
   std::size_t text_vertices = 0;
   float low = 1e9f, high = -1e9f;
-  const auto same = [](const std::vector<Point3f>& a, const std::vector<Point3f>& b) {
+  const auto same = [](std::span<const Point3f> a, std::span<const Point3f> b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Point3f)) == 0);
   };
   for (std::size_t i = 0; i < wires.size(); ++i) {
