@@ -299,7 +299,10 @@ const Bvh3d& InteractionLayer::tree3d() const {
   return tree3d_->tree;
 }
 
-void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z, PayloadForm payloads) {
+namespace {
+
+// The boxes of n unwritten items, without the z range when all share one.
+void size_item_boxes(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z) {
   if (n > 0 && z.flat()) {
     layer.flat_min_z = z.min_z;
     layer.flat_max_z = z.max_z;
@@ -307,7 +310,36 @@ void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck&
   } else {
     size_unwritten(layer.boxes, n);
   }
-  if (payloads == PayloadForm::Stored) size_unwritten(layer.payloads, n);
+}
+
+}  // namespace
+
+void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z) {
+  size_item_boxes(layer, n, z);
+  size_unwritten(layer.payloads, n);
+}
+
+void size_segment_layer(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z, std::vector<PayloadRun> runs) {
+  layer.run_starts.assign((n + 63) / 64, RunStartBlock{});
+  for (const PayloadRun& run : runs) layer.run_starts[run.first_item / 64].starts |= std::uint64_t{1} << (run.first_item % 64);
+  std::uint32_t before = 0;
+  for (RunStartBlock& block : layer.run_starts) {
+    block.before = before;
+    before += static_cast<std::uint32_t>(std::popcount(block.starts));
+  }
+  // Each run's segments take one point more than there are of them: nine bytes a point against
+  // sixteen a plan box, so that a layer of many short runs (lines) keeps its plan boxes.
+  const bool chain = n > 0 && z.flat() && 9 * (n + runs.size()) < 16 * n;
+  if (chain) {
+    layer.flat_min_z = z.min_z;
+    layer.flat_max_z = z.max_z;
+    size_unwritten(layer.chain_points, n + runs.size());
+    size_unwritten(layer.chain_between, n + runs.size());
+    layer.chain_items = static_cast<std::uint32_t>(n);
+  } else {
+    size_item_boxes(layer, n, z);
+  }
+  layer.payload_runs = std::move(runs);
 }
 
 InteractionLayer build_bvh(std::span<const KeyedBox> records) {
@@ -332,7 +364,8 @@ InteractionLayer build_bvh(std::span<const KeyedBox> records) {
 
 std::size_t layer_bytes(const InteractionLayer& layer) {
   auto bytes = [](const auto& list) { return list.capacity() * sizeof(list[0]); };
-  return bytes(layer.boxes) + bytes(layer.plan_boxes) + bytes(layer.payloads) + bytes(layer.payload_runs) +
+  return bytes(layer.boxes) + bytes(layer.plan_boxes) + bytes(layer.chain_points) + bytes(layer.chain_between) +
+         bytes(layer.payloads) + bytes(layer.payload_runs) + bytes(layer.run_starts) +
          bytes(layer.cell_start) + bytes(layer.cell_items) + bytes(layer.large_items) + bytes(layer.large_records) +
          bytes(layer.nodes);
 }
