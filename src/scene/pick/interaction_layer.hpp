@@ -97,12 +97,20 @@ struct RunStartBlock {
   bool operator==(const RunStartBlock&) const = default;
 };
 
+// The set bits of a word, in a few instructions: without an instruction set that has a count of
+// bits, std::popcount is a call into the compiler's library.
+inline std::size_t set_bit_count(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<std::size_t>((v * 0x0101010101010101ull) >> 56);
+}
+
 // The position of the run holding an item in a layer with run start blocks.
 inline std::size_t run_of_item(std::span<const RunStartBlock> blocks, std::size_t item) {
   const RunStartBlock& b = blocks[item / 64];
   // The starts at or before the item within its block.
-  const std::uint64_t upto = b.starts << (63 - item % 64);
-  return std::size_t{b.before} + static_cast<std::size_t>(std::popcount(upto)) - 1;
+  return std::size_t{b.before} + set_bit_count(b.starts << (63 - item % 64)) - 1;
 }
 
 // An end of a segment in a flat layer of segments: x and y, each the float at or below the
