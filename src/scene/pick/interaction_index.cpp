@@ -217,6 +217,11 @@ struct WriteSink {
   std::array<std::optional<GridFill>, kPieceKindCount>* grids;
   std::size_t run;
   std::array<std::uint32_t, kPieceKindCount> cursor{};
+  // In the chain form: the part the wire's next segment has when it continues the current run, and
+  // how far the chain's points are ahead of the segments (the run's position).
+  std::uint32_t next_part = 0;
+  bool any_segment = false;
+  std::size_t chain_ahead = 0;
   void add(PieceKind kind, const InteractionItem& item) {
     const auto k = static_cast<std::size_t>(kind);
     const std::uint32_t slot = cursor[k]++;
@@ -233,7 +238,13 @@ struct WriteSink {
     if (layer.chain_points.empty()) {
       write_layer_item(layer, slot, stored, payload);
     } else {
-      write_segment_ends(layer, slot, ax, ay, bx, by);
+      // A run starts where the count found one: at the wire's first segment and after a gap.
+      const std::uint32_t part = unpack_wire_part(payload).part;
+      const bool starts_run = !any_segment || part != next_part;
+      if (starts_run) chain_ahead = run_of_item(layer.run_starts, slot);
+      any_segment = true;
+      next_part = part + 1;
+      write_segment_ends(layer, slot + chain_ahead, starts_run, ax, ay, bx, by);
     }
     (*grids)[k]->note(run, slot, stored);
   }

@@ -30,22 +30,35 @@ using ItemBox = std::array<float, 6>;
 
 // The nearest float at or below v, and at or above v; past the float range the largest float or
 // the infinity on that side.
-inline float float_at_or_below(double v) {
+// The float after a finite f towards the negative or the positive infinity, as std::nextafter gives
+// it, without its call: a step of the bits, which run the other way for negative values.
+[[gnu::always_inline]] inline float next_float_down(float f) {
+  if (f == 0.0f) return -std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(bits >> 31 ? bits + 1 : bits - 1);
+}
+[[gnu::always_inline]] inline float next_float_up(float f) {
+  if (f == 0.0f) return std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(bits >> 31 ? bits - 1 : bits + 1);
+}
+
+[[gnu::always_inline]] inline float float_at_or_below(double v) {
   constexpr double largest = std::numeric_limits<float>::max();
   if (v > largest) return std::numeric_limits<float>::max();
   if (v < -largest) return -std::numeric_limits<float>::infinity();
   const float f = static_cast<float>(v);
-  return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  return static_cast<double>(f) > v ? next_float_down(f) : f;
 }
-inline float float_at_or_above(double v) {
+[[gnu::always_inline]] inline float float_at_or_above(double v) {
   constexpr double largest = std::numeric_limits<float>::max();
   if (v > largest) return std::numeric_limits<float>::infinity();
   if (v < -largest) return -std::numeric_limits<float>::max();
   const float f = static_cast<float>(v);
-  return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+  return static_cast<double>(f) < v ? next_float_up(f) : f;
 }
 
-inline ItemBox outward_item_box(const Box3& b) {
+[[gnu::always_inline]] inline ItemBox outward_item_box(const Box3& b) {
   return {float_at_or_below(b[0]), float_at_or_below(b[1]), float_at_or_below(b[2]),
           float_at_or_above(b[3]), float_at_or_above(b[4]), float_at_or_above(b[5])};
 }
@@ -119,12 +132,7 @@ using ChainPoint = std::array<float, 2>;
 
 // The float at or above a coordinate whose float at or below is `below`: itself when the coordinate
 // is a float, else the next float up. `below` is never NaN nor the positive infinity.
-inline float float_above(float below, bool between) {
-  if (!between) return below;
-  if (below == 0.0f) return std::numeric_limits<float>::denorm_min();
-  const auto bits = std::bit_cast<std::uint32_t>(below);
-  return std::bit_cast<float>(bits >> 31 ? bits - 1 : bits + 1);
-}
+inline float float_above(float below, bool between) { return between ? next_float_up(below) : below; }
 
 // A record handed to build_bvh: a key and its box, checked before it becomes an item.
 struct KeyedBox {
@@ -335,20 +343,21 @@ void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck&
 // write_segment_ends), else with boxes (write_layer_item).
 void size_segment_layer(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z, std::vector<PayloadRun> runs);
 
-// Writes the x and y of a finite point at position s of a layer's chain.
+// Writes the x and y of a finite point at position s of a layer's chain. A coordinate lies between
+// two floats exactly when the float at or below it is not itself.
 inline void write_chain_point(InteractionLayer& layer, std::size_t s, double x, double y) {
   const float below_x = float_at_or_below(x), below_y = float_at_or_below(y);
   layer.chain_points[s] = {below_x, below_y};
-  layer.chain_between[s] = static_cast<std::uint8_t>((float_at_or_above(x) != below_x ? 1 : 0) |
-                                                     (float_at_or_above(y) != below_y ? 2 : 0));
+  layer.chain_between[s] = static_cast<std::uint8_t>((static_cast<double>(below_x) != x ? 1 : 0) |
+                                                     (static_cast<double>(below_y) != y ? 2 : 0));
 }
 
-// Writes the ends of segment `slot` of a layer in the chain form, from its first end (ax, ay) to its
-// second (bx, by). The first end of a segment that does not start its run is the second end of the
-// one before, written already.
-inline void write_segment_ends(InteractionLayer& layer, std::size_t slot, double ax, double ay, double bx, double by) {
-  const std::size_t s = slot + run_of_item(layer.run_starts, slot);
-  if ((layer.run_starts[slot / 64].starts >> (slot % 64)) & 1) write_chain_point(layer, s, ax, ay);
+// Writes the ends of a segment of a layer in the chain form whose first end is at position s, from
+// (ax, ay) to (bx, by). The first end of a segment that does not start its run is the second end of
+// the one before, written already.
+inline void write_segment_ends(InteractionLayer& layer, std::size_t s, bool starts_run, double ax, double ay, double bx,
+                               double by) {
+  if (starts_run) write_chain_point(layer, s, ax, ay);
   write_chain_point(layer, s + 1, bx, by);
 }
 // Writes item `slot` of a layer sized by size_layer_items. Member by member: the values are still in
