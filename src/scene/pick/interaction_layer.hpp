@@ -76,7 +76,7 @@ struct InteractionItem {
   std::uint64_t payload = 0;
 
   InteractionItem() = default;
-  InteractionItem(const Box3& double_box, std::uint64_t item_payload)
+  [[gnu::always_inline]] InteractionItem(const Box3& double_box, std::uint64_t item_payload)
       : box(outward_item_box(double_box)), payload(item_payload) {}
 
   bool operator==(const InteractionItem&) const = default;
