@@ -210,6 +210,28 @@ void BM_IndexBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The three-dimensional trees of every layer, which a window query in a view that is not a plan reads,
+// built as the viewer builds them after the index: one layer after the other on one thread.
+void BM_IndexTrees(benchmark::State& state) {
+  if (!drawing().wires) {
+    state.SkipWithError("mixed-100k.dxf not readable");
+    return;
+  }
+  std::size_t nodes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::optional<pick::InteractionIndex> built = pick::InteractionIndex::build(*drawing().wires);
+    state.ResumeTiming();
+    nodes = built->wires.tree3d().nodes.size();
+    for (const auto& layer : built->pieces) nodes += layer.tree3d().nodes.size();
+    state.PauseTiming();
+    built.reset();
+    state.ResumeTiming();
+  }
+  state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_IndexTrees)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_PickAtPoint(benchmark::State& state) {
   if (!drawing().wires) {
     state.SkipWithError("mixed-100k.dxf not readable");

@@ -77,7 +77,7 @@ void visit_pieces(const WireModel& wire, std::uint32_t w, Sink& sink, BoxSpan& v
       if (previous_finite) {
         sink.add_segment({std::min(px, x), std::min(py, y), std::min(pz, z), std::max(px, x), std::max(py, y),
                           std::max(pz, z)},
-                         pack_wire_part(w, static_cast<std::uint32_t>(i - 1)));
+                         pack_wire_part(w, static_cast<std::uint32_t>(i - 1)), px, py, x, y);
       }
     }
     previous_finite = finite;
@@ -202,7 +202,7 @@ struct CountSink {
     extents[k].add(item.box);
     z_ranges[k].add(item.box);
   }
-  void add_segment(const Box3& box, std::uint64_t payload) {
+  void add_segment(const Box3& box, std::uint64_t payload, double, double, double, double) {
     const WirePart piece = unpack_wire_part(payload);
     const std::uint32_t nth = counts[static_cast<std::size_t>(PieceKind::Segments)];
     if (nth == 0 || piece.part != next_segment_part) segment_stretches.push_back({piece.wire, nth, piece.part});
@@ -217,6 +217,11 @@ struct WriteSink {
   std::array<std::optional<GridFill>, kPieceKindCount>* grids;
   std::size_t run;
   std::array<std::uint32_t, kPieceKindCount> cursor{};
+  // In the chain form: the part the wire's next segment has when it continues the current run, and
+  // how far the chain's points are ahead of the segments (the run's position).
+  std::uint32_t next_part = 0;
+  bool any_segment = false;
+  std::size_t chain_ahead = 0;
   void add(PieceKind kind, const InteractionItem& item) {
     const auto k = static_cast<std::size_t>(kind);
     const std::uint32_t slot = cursor[k]++;
@@ -224,11 +229,23 @@ struct WriteSink {
     (*grids)[k]->note(run, slot, item.box);
   }
 
-  void add_segment(const Box3& box, std::uint64_t payload) {
+  // A segment from (ax, ay) to (bx, by), whose box is given.
+  void add_segment(const Box3& box, std::uint64_t payload, double ax, double ay, double bx, double by) {
     constexpr auto k = static_cast<std::size_t>(PieceKind::Segments);
     const std::uint32_t slot = cursor[k]++;
     const ItemBox stored = outward_item_box(box);
-    write_layer_item((*layers)[k], slot, stored, payload);
+    InteractionLayer& layer = (*layers)[k];
+    if (layer.chain_points.empty()) {
+      write_layer_item(layer, slot, stored, payload);
+    } else {
+      // A run starts where the count found one: at the wire's first segment and after a gap.
+      const std::uint32_t part = unpack_wire_part(payload).part;
+      const bool starts_run = !any_segment || part != next_part;
+      if (starts_run) chain_ahead = run_of_item(layer.run_starts, slot);
+      any_segment = true;
+      next_part = part + 1;
+      write_segment_ends(layer, slot + chain_ahead, starts_run, ax, ay, bx, by);
+    }
     (*grids)[k]->note(run, slot, stored);
   }
 };
@@ -367,6 +384,9 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   // slot in the layer.
   constexpr auto kSegments = static_cast<std::size_t>(PieceKind::Segments);
   std::vector<PayloadRun> segment_runs;
+  std::size_t stretch_count = 0;
+  for (const std::vector<SegmentStretch>& stretches : run_segment_stretches) stretch_count += stretches.size();
+  segment_runs.reserve(stretch_count);
   for (std::vector<SegmentStretch>& stretches : run_segment_stretches) {
     for (const SegmentStretch& s : stretches) segment_runs.push_back({offsets[s.wire][kSegments] + s.nth, s.wire, s.part});
     stretches = {};
@@ -395,8 +415,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   for (std::size_t k = 0; k < kPieceKindCount; ++k) {
     if (totals[k] == 0) continue;
     if (k == kSegments) {
-      size_layer_items(index.pieces[k], totals[k], z_ranges[k], PayloadForm::Runs);
-      index.pieces[k].payload_runs = std::move(segment_runs);
+      size_segment_layer(index.pieces[k], totals[k], z_ranges[k], std::move(segment_runs));
     } else {
       size_layer_items(index.pieces[k], totals[k], z_ranges[k]);
     }

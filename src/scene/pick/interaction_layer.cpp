@@ -124,38 +124,82 @@ void build_node_2d(std::vector<BvhNode2d>& nodes, std::vector<LargeEntry>& entri
   nodes[index] = node;
 }
 
-std::int32_t build_node_3d(Bvh3d& tree, const InteractionLayer& items, std::uint32_t first, std::uint32_t count) {
-  BvhNode3d node;
+ItemBox empty_item_box() {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  return {inf, inf, inf, -inf, -inf, -inf};
+}
+
+void widen_item_box(ItemBox& box, const ItemBox& b) {
   for (int a = 0; a < 3; ++a) {
-    node.box[a] = std::numeric_limits<float>::infinity();
-    node.box[a + 3] = -std::numeric_limits<float>::infinity();
+    box[a] = std::min(box[a], b[a]);
+    box[a + 3] = std::max(box[a + 3], b[a + 3]);
   }
-  for (std::uint32_t k = first; k < first + count; ++k) {
-    const ItemBox b = items.item_box(tree.order[k]);
-    for (int a = 0; a < 3; ++a) {
-      node.box[a] = std::min(node.box[a], b[a]);
-      node.box[a + 3] = std::max(node.box[a + 3], b[a + 3]);
-    }
+}
+
+// What a tree build reads of the items, named by the values of the tree's order while it is built:
+// the box it places an item by, and the item's box, which the leaves take.
+struct ItemBoxes {
+  const InteractionLayer* layer;
+  ItemBox placing(std::uint32_t item) const { return layer->item_box(item); }
+  ItemBox exact(std::uint32_t item) const { return layer->item_box(item); }
+};
+
+// In the chain form the order holds each segment's first point while the tree is built, so that a
+// box is read without finding the segment's run. An item is placed by the box of its ends' stored
+// floats alone, at most a float inside its box, which reads no bits of bounds: the shape of the tree
+// does not change what a query finds, as the leaves test each item's own box.
+struct ChainBoxes {
+  const InteractionLayer* layer;
+  ItemBox placing(std::uint32_t s) const {
+    const ChainPoint& a = layer->chain_points[s];
+    const ChainPoint& b = layer->chain_points[s + 1];
+    return {std::min(a[0], b[0]), std::min(a[1], b[1]), layer->flat_min_z,
+            std::max(a[0], b[0]), std::max(a[1], b[1]), layer->flat_max_z};
   }
+  ItemBox exact(std::uint32_t s) const {
+    const ChainPoint& a = layer->chain_points[s];
+    const ChainPoint& b = layer->chain_points[s + 1];
+    const std::uint8_t at = layer->chain_between[s], bt = layer->chain_between[s + 1];
+    return {std::min(a[0], b[0]), std::min(a[1], b[1]), layer->flat_min_z,
+            std::max(float_above(a[0], at & 1), float_above(b[0], bt & 1)),
+            std::max(float_above(a[1], at & 2), float_above(b[1], bt & 2)), layer->flat_max_z};
+  }
+};
+
+// A node's box is the union of its items' boxes, made from its leaves up: a leaf reads its items'
+// boxes once, where a node reads only its two children's.
+template <class Boxes>
+std::int32_t build_node_3d(Bvh3d& tree, const Boxes& items, std::uint32_t first, std::uint32_t count) {
+  BvhNode3d node;
   node.first = first;
   node.count = count;
   const auto index = static_cast<std::int32_t>(tree.nodes.size());
   tree.nodes.push_back(node);
-  if (count <= kBvh3dLeafSize) return index;
-  const double wx = double{node.box[3]} - double{node.box[0]};
-  const double wy = double{node.box[4]} - double{node.box[1]};
-  const double wz = double{node.box[5]} - double{node.box[2]};
+  if (count <= kBvh3dLeafSize) {
+    ItemBox box = empty_item_box();
+    for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(box, items.exact(tree.order[k]));
+    tree.nodes[static_cast<std::size_t>(index)].box = box;
+    return index;
+  }
+  ItemBox extent = empty_item_box();
+  for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(extent, items.placing(tree.order[k]));
+  const double wx = double{extent[3]} - double{extent[0]};
+  const double wy = double{extent[4]} - double{extent[1]};
+  const double wz = double{extent[5]} - double{extent[2]};
   const double w = wy > wx ? wy : wx;
   const int axis = wz > w ? 2 : (wy > wx ? 1 : 0);
   const std::uint32_t mid = count / 2;
   const auto begin = tree.order.begin() + first;
   std::nth_element(begin, begin + mid, begin + count, [&](std::uint32_t a, std::uint32_t b) {
-    return centre_key(items.item_box(a), axis) < centre_key(items.item_box(b), axis);
+    return centre_key(items.placing(a), axis) < centre_key(items.placing(b), axis);
   });
   const std::int32_t left = build_node_3d(tree, items, first, mid);
   const std::int32_t right = build_node_3d(tree, items, first + mid, count - mid);
-  tree.nodes[static_cast<std::size_t>(index)].left = left;
-  tree.nodes[static_cast<std::size_t>(index)].right = right;
+  BvhNode3d& built = tree.nodes[static_cast<std::size_t>(index)];
+  built.left = left;
+  built.right = right;
+  built.box = tree.nodes[static_cast<std::size_t>(left)].box;
+  widen_item_box(built.box, tree.nodes[static_cast<std::size_t>(right)].box);
   return index;
 }
 
@@ -299,7 +343,10 @@ const Bvh3d& InteractionLayer::tree3d() const {
   return tree3d_->tree;
 }
 
-void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z, PayloadForm payloads) {
+namespace {
+
+// The boxes of n unwritten items, without the z range when all share one.
+void size_item_boxes(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z) {
   if (n > 0 && z.flat()) {
     layer.flat_min_z = z.min_z;
     layer.flat_max_z = z.max_z;
@@ -307,7 +354,36 @@ void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck&
   } else {
     size_unwritten(layer.boxes, n);
   }
-  if (payloads == PayloadForm::Stored) size_unwritten(layer.payloads, n);
+}
+
+}  // namespace
+
+void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z) {
+  size_item_boxes(layer, n, z);
+  size_unwritten(layer.payloads, n);
+}
+
+void size_segment_layer(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z, std::vector<PayloadRun> runs) {
+  layer.run_starts.assign((n + 63) / 64, RunStartBlock{});
+  for (const PayloadRun& run : runs) layer.run_starts[run.first_item / 64].starts |= std::uint64_t{1} << (run.first_item % 64);
+  std::uint32_t before = 0;
+  for (RunStartBlock& block : layer.run_starts) {
+    block.before = before;
+    before += static_cast<std::uint32_t>(set_bit_count(block.starts));
+  }
+  // Each run's segments take one point more than there are of them: nine bytes a point against
+  // sixteen a plan box, so that a layer of many short runs (lines) keeps its plan boxes.
+  const bool chain = n > 0 && z.flat() && 9 * (n + runs.size()) < 16 * n;
+  if (chain) {
+    layer.flat_min_z = z.min_z;
+    layer.flat_max_z = z.max_z;
+    size_unwritten(layer.chain_points, n + runs.size());
+    size_unwritten(layer.chain_between, n + runs.size());
+    layer.chain_items = static_cast<std::uint32_t>(n);
+  } else {
+    size_item_boxes(layer, n, z);
+  }
+  layer.payload_runs = std::move(runs);
 }
 
 InteractionLayer build_bvh(std::span<const KeyedBox> records) {
@@ -332,7 +408,8 @@ InteractionLayer build_bvh(std::span<const KeyedBox> records) {
 
 std::size_t layer_bytes(const InteractionLayer& layer) {
   auto bytes = [](const auto& list) { return list.capacity() * sizeof(list[0]); };
-  return bytes(layer.boxes) + bytes(layer.plan_boxes) + bytes(layer.payloads) + bytes(layer.payload_runs) +
+  return bytes(layer.boxes) + bytes(layer.plan_boxes) + bytes(layer.chain_points) + bytes(layer.chain_between) +
+         bytes(layer.payloads) + bytes(layer.payload_runs) + bytes(layer.run_starts) +
          bytes(layer.cell_start) + bytes(layer.cell_items) + bytes(layer.large_items) + bytes(layer.large_records) +
          bytes(layer.nodes);
 }
@@ -372,8 +449,26 @@ Bvh3d build_bvh3d(const InteractionLayer& layer) {
   // as much spare room, and held both copies at each growth.
   tree.nodes.reserve(bvh3d_node_count(static_cast<std::uint32_t>(count)));
   tree.order.resize(count);
-  for (std::size_t i = 0; i < count; ++i) tree.order[i] = static_cast<std::uint32_t>(i);
-  build_node_3d(tree, layer, 0, static_cast<std::uint32_t>(count));
+  if (layer.chain_points.empty()) {
+    for (std::size_t i = 0; i < count; ++i) tree.order[i] = static_cast<std::uint32_t>(i);
+    build_node_3d(tree, ItemBoxes{&layer}, 0, static_cast<std::uint32_t>(count));
+    return tree;
+  }
+  // Item i of run r starts at point i + r; the first points of the runs mark where r grows.
+  const std::size_t points = layer.chain_points.size();
+  std::vector<RunStartBlock> run_points((points + 63) / 64);
+  for (std::size_t r = 0; r < layer.payload_runs.size(); ++r) {
+    const std::size_t s = layer.payload_runs[r].first_item + r;
+    run_points[s / 64].starts |= std::uint64_t{1} << (s % 64);
+  }
+  std::uint32_t before = 0;
+  for (RunStartBlock& block : run_points) {
+    block.before = before;
+    before += static_cast<std::uint32_t>(set_bit_count(block.starts));
+  }
+  for (std::size_t i = 0; i < count; ++i) tree.order[i] = static_cast<std::uint32_t>(i + run_of_item(layer.run_starts, i));
+  build_node_3d(tree, ChainBoxes{&layer}, 0, static_cast<std::uint32_t>(count));
+  for (std::uint32_t& s : tree.order) s -= static_cast<std::uint32_t>(run_of_item(run_points, s));
   return tree;
 }
 

@@ -30,22 +30,35 @@ using ItemBox = std::array<float, 6>;
 
 // The nearest float at or below v, and at or above v; past the float range the largest float or
 // the infinity on that side.
-inline float float_at_or_below(double v) {
+// The float after a finite f towards the negative or the positive infinity, as std::nextafter gives
+// it, without its call: a step of the bits, which run the other way for negative values.
+[[gnu::always_inline]] inline float next_float_down(float f) {
+  if (f == 0.0f) return -std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(bits >> 31 ? bits + 1 : bits - 1);
+}
+[[gnu::always_inline]] inline float next_float_up(float f) {
+  if (f == 0.0f) return std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(bits >> 31 ? bits - 1 : bits + 1);
+}
+
+[[gnu::always_inline]] inline float float_at_or_below(double v) {
   constexpr double largest = std::numeric_limits<float>::max();
   if (v > largest) return std::numeric_limits<float>::max();
   if (v < -largest) return -std::numeric_limits<float>::infinity();
   const float f = static_cast<float>(v);
-  return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  return static_cast<double>(f) > v ? next_float_down(f) : f;
 }
-inline float float_at_or_above(double v) {
+[[gnu::always_inline]] inline float float_at_or_above(double v) {
   constexpr double largest = std::numeric_limits<float>::max();
   if (v > largest) return std::numeric_limits<float>::infinity();
   if (v < -largest) return -std::numeric_limits<float>::max();
   const float f = static_cast<float>(v);
-  return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+  return static_cast<double>(f) < v ? next_float_up(f) : f;
 }
 
-inline ItemBox outward_item_box(const Box3& b) {
+[[gnu::always_inline]] inline ItemBox outward_item_box(const Box3& b) {
   return {float_at_or_below(b[0]), float_at_or_below(b[1]), float_at_or_below(b[2]),
           float_at_or_above(b[3]), float_at_or_above(b[4]), float_at_or_above(b[5])};
 }
@@ -63,7 +76,7 @@ struct InteractionItem {
   std::uint64_t payload = 0;
 
   InteractionItem() = default;
-  InteractionItem(const Box3& double_box, std::uint64_t item_payload)
+  [[gnu::always_inline]] InteractionItem(const Box3& double_box, std::uint64_t item_payload)
       : box(outward_item_box(double_box)), payload(item_payload) {}
 
   bool operator==(const InteractionItem&) const = default;
@@ -87,8 +100,39 @@ struct PayloadRun {
   bool operator==(const PayloadRun&) const = default;
 };
 
-// Whether a layer stores a payload for each item or implies them by its payload runs.
-enum class PayloadForm : std::uint8_t { Stored, Runs };
+// Where the payload runs of a layer start, for 64 items a block: bit k of `starts` is set when a run
+// starts at item 64 * block + k, and `before` counts the runs that start before the block. An item's
+// run is then found from one block instead of a search through all runs.
+struct RunStartBlock {
+  std::uint64_t starts = 0;
+  std::uint32_t before = 0;
+
+  bool operator==(const RunStartBlock&) const = default;
+};
+
+// The set bits of a word, in a few instructions: without an instruction set that has a count of
+// bits, std::popcount is a call into the compiler's library.
+inline std::size_t set_bit_count(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<std::size_t>((v * 0x0101010101010101ull) >> 56);
+}
+
+// The position of the run holding an item in a layer with run start blocks.
+inline std::size_t run_of_item(std::span<const RunStartBlock> blocks, std::size_t item) {
+  const RunStartBlock& b = blocks[item / 64];
+  // The starts at or before the item within its block.
+  return std::size_t{b.before} + set_bit_count(b.starts << (63 - item % 64)) - 1;
+}
+
+// An end of a segment in a flat layer of segments: x and y, each the float at or below the
+// coordinate.
+using ChainPoint = std::array<float, 2>;
+
+// The float at or above a coordinate whose float at or below is `below`: itself when the coordinate
+// is a float, else the next float up. `below` is never NaN nor the positive infinity.
+inline float float_above(float below, bool between) { return between ? next_float_up(below) : below; }
 
 // A record handed to build_bvh: a key and its box, checked before it becomes an item.
 struct KeyedBox {
@@ -145,8 +189,7 @@ inline constexpr std::uint32_t kFreeGridCellsPerAxis = 64;
 
 struct InteractionLayer;
 
-// Reads the payloads of a layer's items; a run of items asked for in ascending order finds each one's
-// payload run from the last one's instead of searching all of them.
+// Reads the payloads of a layer's items.
 class PayloadReader {
  public:
   explicit PayloadReader(const InteractionLayer& layer) : layer_(&layer) {}
@@ -154,22 +197,31 @@ class PayloadReader {
 
  private:
   const InteractionLayer* layer_;
-  std::size_t run_ = 0;
 };
 
 struct InteractionLayer {
-  // The items' boxes, in one of two forms: all in `boxes`, or, when every item has the same z range
-  // (flat_min_z, flat_max_z), all in `plan_boxes` without it. A query reads them through item_box,
-  // which gives the same values in either form.
+  // The items' boxes, in one of three forms: all in `boxes`, or, when every item has the same z range
+  // (flat_min_z, flat_max_z), all in `plan_boxes` without it, or the chain of segment ends below. A
+  // query reads them through item_box, which gives the same values in any form.
   UnwrittenList<ItemBox> boxes;
   UnwrittenList<PlanBox> plan_boxes;
   float flat_min_z = 0.0f;
   float flat_max_z = 0.0f;
+  // Or, in a flat layer of segments, which are most of the index of a large drawing, the segments'
+  // ends: the segments of payload run r are joined points of the run's own stretch, so that segment i
+  // joins chain_points[i + r] and [i + r + 1], consecutive segments sharing a point. Bit a of
+  // chain_between says that coordinate a of the point lies between two floats, the one stored below
+  // it and the next one up. A segment's box is then the min and max of its ends' bounds, the same box
+  // as its two ends' box rounded outwards, in half the bytes of a plan box.
+  UnwrittenList<ChainPoint> chain_points;
+  UnwrittenList<std::uint8_t> chain_between;
+  std::uint32_t chain_items = 0;
   // The items' payloads: one each in `payloads`, or, when that is empty, implied by payload_runs,
-  // ascending by first item, the first run starting at item 0. Read through item_payload or a
-  // PayloadReader.
+  // ascending by first item, the first run starting at item 0, and found through run_starts. Read
+  // through item_payload or a PayloadReader.
   UnwrittenList<std::uint64_t> payloads;
   std::vector<PayloadRun> payload_runs;
+  std::vector<RunStartBlock> run_starts;
   double origin_x = 0.0;  // smallest min x and min y of the items
   double origin_y = 0.0;
   double cell_size = 1.0;
@@ -184,8 +236,20 @@ struct InteractionLayer {
   std::vector<LargeItem> large_records;
   std::vector<BvhNode2d> nodes;
 
-  std::size_t item_count() const { return plan_boxes.empty() ? boxes.size() : plan_boxes.size(); }
+  std::size_t item_count() const {
+    if (!chain_points.empty()) return chain_items;
+    return plan_boxes.empty() ? boxes.size() : plan_boxes.size();
+  }
   ItemBox item_box(std::size_t i) const {
+    if (!chain_points.empty()) {
+      const std::size_t s = i + run_of_item(run_starts, i);
+      const ChainPoint& a = chain_points[s];
+      const ChainPoint& b = chain_points[s + 1];
+      const std::uint8_t at = chain_between[s], bt = chain_between[s + 1];
+      return {std::min(a[0], b[0]), std::min(a[1], b[1]), flat_min_z,
+              std::max(float_above(a[0], at & 1), float_above(b[0], bt & 1)),
+              std::max(float_above(a[1], at & 2), float_above(b[1], bt & 2)), flat_max_z};
+    }
     if (plan_boxes.empty()) return boxes[i];
     const PlanBox& b = plan_boxes[i];
     return {b[0], b[1], flat_min_z, b[2], b[3], flat_max_z};
@@ -213,20 +277,7 @@ struct InteractionLayer {
 std::uint64_t PayloadReader::operator()(std::size_t item) {
   const InteractionLayer& layer = *layer_;
   if (!layer.payloads.empty()) return layer.payloads[item];
-  const std::vector<PayloadRun>& runs = layer.payload_runs;
-  const auto holds = [&](std::size_t r) {
-    return runs[r].first_item <= item && (r + 1 == runs.size() || item < runs[r + 1].first_item);
-  };
-  if (!(run_ < runs.size() && holds(run_))) {
-    if (run_ + 1 < runs.size() && holds(run_ + 1)) {
-      ++run_;
-    } else {
-      const auto after = std::upper_bound(runs.begin(), runs.end(), item,
-                                          [](std::size_t i, const PayloadRun& r) { return i < r.first_item; });
-      run_ = static_cast<std::size_t>(after - runs.begin()) - 1;
-    }
-  }
-  const PayloadRun& r = runs[run_];
+  const PayloadRun& r = layer.payload_runs[run_of_item(layer.run_starts, item)];
   // The wire number in the upper half, the part in the lower, as the index packs them.
   return (std::uint64_t{r.wire} << 32) | (r.first_part + static_cast<std::uint32_t>(item - r.first_item));
 }
@@ -284,10 +335,31 @@ struct ZRangeCheck {
   bool flat() const { return any && shared; }
 };
 
-// Sizes an empty layer for n unwritten items, flat when `z` says all share one z range; with
-// PayloadForm::Runs the caller sets the layer's payload runs.
-void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z,
-                      PayloadForm payloads = PayloadForm::Stored);
+// Sizes an empty layer for n unwritten items, flat when `z` says all share one z range.
+void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z);
+// Sizes an empty layer for n unwritten segments whose payloads are the given runs, ascending and the
+// first at item 0, each a stretch of consecutive parts of one wire: in the chain form when `z` says
+// all share one z range and the chain takes fewer bytes than plan boxes (written by
+// write_segment_ends), else with boxes (write_layer_item).
+void size_segment_layer(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z, std::vector<PayloadRun> runs);
+
+// Writes the x and y of a finite point at position s of a layer's chain. A coordinate lies between
+// two floats exactly when the float at or below it is not itself.
+inline void write_chain_point(InteractionLayer& layer, std::size_t s, double x, double y) {
+  const float below_x = float_at_or_below(x), below_y = float_at_or_below(y);
+  layer.chain_points[s] = {below_x, below_y};
+  layer.chain_between[s] = static_cast<std::uint8_t>((static_cast<double>(below_x) != x ? 1 : 0) |
+                                                     (static_cast<double>(below_y) != y ? 2 : 0));
+}
+
+// Writes the ends of a segment of a layer in the chain form whose first end is at position s, from
+// (ax, ay) to (bx, by). The first end of a segment that does not start its run is the second end of
+// the one before, written already.
+inline void write_segment_ends(InteractionLayer& layer, std::size_t s, bool starts_run, double ax, double ay, double bx,
+                               double by) {
+  if (starts_run) write_chain_point(layer, s, ax, ay);
+  write_chain_point(layer, s + 1, bx, by);
+}
 // Writes item `slot` of a layer sized by size_layer_items. Member by member: the values are still in
 // registers, and a copy of a whole record would first store them on the stack and then read them
 // back in wider pieces.

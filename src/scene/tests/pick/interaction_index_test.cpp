@@ -295,7 +295,9 @@ TEST(InteractionIndex, LayersOfAPlanDrawingKeepPlanItems) {
   }
   const InteractionIndex flat = InteractionIndex::build(wires);
   EXPECT_FALSE(flat.wires.plan_boxes.empty());
-  EXPECT_FALSE(flat.layer(PieceKind::Segments).plan_boxes.empty());
+  // The segments keep their ends, not their boxes: 200 wires of two segments, three points each.
+  EXPECT_EQ(flat.layer(PieceKind::Segments).chain_points.size(), 600u);
+  EXPECT_TRUE(flat.layer(PieceKind::Segments).plan_boxes.empty());
   EXPECT_FALSE(flat.layer(PieceKind::SnapPoints).plan_boxes.empty());
   EXPECT_TRUE(flat.layer(PieceKind::Segments).boxes.empty());
   EXPECT_EQ(flat.layer(PieceKind::Segments).item_count(), 400u);
@@ -305,10 +307,88 @@ TEST(InteractionIndex, LayersOfAPlanDrawingKeepPlanItems) {
   const InteractionIndex mixed = InteractionIndex::build(lifted);
   EXPECT_FALSE(mixed.layer(PieceKind::Segments).boxes.empty());
   EXPECT_TRUE(mixed.layer(PieceKind::Segments).plan_boxes.empty());
+  EXPECT_TRUE(mixed.layer(PieceKind::Segments).chain_points.empty());
   EXPECT_FALSE(mixed.layer(PieceKind::SnapPoints).plan_boxes.empty());  // the lifted wire has no snap point
   std::vector<InteractionItem> segments = test::items_of(mixed.layer(PieceKind::Segments));
   segments.pop_back();
   EXPECT_TRUE(segments == test::items_of(flat.layer(PieceKind::Segments)));
+}
+
+// A flat drawing's segments are read back from their ends as the boxes of their two ends rounded
+// outwards, bound for bound, whatever the coordinates: floats, values between two floats on either
+// side of them, zeros of both signs, values too small for a float and values past the float range.
+TEST(InteractionIndex, SegmentBoxesReadFromTheirEndsAreTheOutwardBoxesOfTheEnds) {
+  const double between = 1.0 + 0x1p-30;  // between 1 and the float after it
+  const std::vector<double> coordinates = {0.0,  -0.0,   1.0,     -1.0,    between, -between, 0.1,   -0.1,
+                                           1e-50, -1e-50, 1e-300, 1.5e-45, 3e-46,   123456.789, -98765.4321,
+                                           3.4028234663852886e38, -3.4028234663852886e38, 3.4028234663852886e38 + 5e30,
+                                           -3.4028234663852886e38 - 5e30, 0x1p-149, -0x1p-149, 16777217.0, -16777217.0};
+  std::vector<WireModel> wires;
+  std::vector<std::array<double, 3>> points;
+  for (std::size_t i = 0; i < coordinates.size(); ++i) {
+    for (std::size_t j = 0; j < coordinates.size(); j += 3) points.push_back({coordinates[i], coordinates[(i + j) % coordinates.size()], 0});
+  }
+  // One long wire, and the same points two at a time, with a break in some of them.
+  WireModel whole;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    test::add_point(whole, points[k]);
+    if (k % 17 == 16) test::add_break(whole);
+  }
+  test::set_box(whole);
+  wires.push_back(std::move(whole));
+  for (std::size_t k = 0; k + 1 < points.size(); k += 2) wires.push_back(test::polyline(std::to_string(10 + k), {points[k], points[k + 1]}));
+  const InteractionIndex index = InteractionIndex::build(wires);
+  const InteractionLayer& segments = index.layer(PieceKind::Segments);
+  ASSERT_FALSE(segments.chain_points.empty());
+  const std::vector<InteractionItem> expected = segments_of(wires);
+  ASSERT_EQ(segments.item_count(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const ItemBox got = segments.item_box(i);
+    for (int a = 0; a < 6; ++a) {
+      // A zero bound may come with either sign: the two compare equal in every test of the boxes.
+      if (expected[i].box[a] == 0.0f) {
+        EXPECT_EQ(got[a], 0.0f) << i << " " << a;
+      } else {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got[a]), std::bit_cast<std::uint32_t>(expected[i].box[a])) << i << " " << a;
+      }
+    }
+    EXPECT_EQ(segments.item_payload(i), expected[i].payload) << i;
+  }
+}
+
+// The segments of a flat drawing keep their ends where that takes fewer bytes than their plan boxes:
+// a point each and one more per run, a byte of bounds each, and a block of run starts per 64
+// segments. Lines, a run of one segment each, keep plan boxes; either way the segments read back the
+// same.
+TEST(InteractionIndex, FlatSegmentsKeepTheirEndsWhereThatTakesFewerBytes) {
+  struct Case {
+    const char* what;
+    std::size_t points_per_wire;
+    bool chain;
+  };
+  for (const Case& c : {Case{"lines", 2, false}, Case{"three points", 3, true}, Case{"polylines", 40, true}}) {
+    std::vector<WireModel> wires;
+    for (int w = 0; w < 3000; ++w) {
+      std::vector<std::array<double, 3>> points;
+      for (std::size_t i = 0; i < c.points_per_wire; ++i) points.push_back({w * 3.0 + 0.1 * double(i), 0.37 * double(i % 5), 0});
+      wires.push_back(test::polyline(std::to_string(100 + w), points));
+    }
+    const InteractionIndex index = InteractionIndex::build(wires);
+    const InteractionLayer& segments = index.layer(PieceKind::Segments);
+    const std::size_t n = segments.item_count(), runs = segments.payload_runs.size();
+    ASSERT_EQ(n, 3000 * (c.points_per_wire - 1)) << c.what;
+    ASSERT_EQ(runs, 3000u) << c.what;
+    EXPECT_EQ(segments.chain_points.empty(), !c.chain) << c.what;
+    EXPECT_EQ(segments.plan_boxes.empty(), c.chain) << c.what;
+    EXPECT_TRUE(segments.payloads.empty()) << c.what;
+    EXPECT_TRUE(test::items_of(segments) == segments_of(wires)) << c.what;
+    const std::size_t boxes = segments.chain_points.capacity() * sizeof(ChainPoint) + segments.chain_between.capacity() +
+                              segments.plan_boxes.capacity() * sizeof(PlanBox);
+    const std::size_t chain_bytes = 9 * (n + runs);
+    EXPECT_EQ(boxes, c.chain ? chain_bytes : n * sizeof(PlanBox)) << c.what;
+    EXPECT_EQ(segments.run_starts.size(), (n + 63) / 64) << c.what;
+    EXPECT_EQ(segments.payload_runs.capacity(), runs) << c.what;
+  }
 }
 
 // The segments keep no payload each: a wire's segments are one run of parts, or one per stretch

@@ -91,6 +91,8 @@ bool same_layer(const InteractionLayer& a, const InteractionLayer& b) {
     return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(x[0])) == 0);
   };
   return bytes_equal(a.boxes, b.boxes) && bytes_equal(a.plan_boxes, b.plan_boxes) &&
+         bytes_equal(a.chain_points, b.chain_points) && bytes_equal(a.chain_between, b.chain_between) &&
+         a.chain_items == b.chain_items && a.run_starts == b.run_starts &&
          bytes_equal(a.payloads, b.payloads) && a.payload_runs == b.payload_runs && a.flat_min_z == b.flat_min_z &&
          a.flat_max_z == b.flat_max_z && bytes_equal(a.cell_start, b.cell_start) &&
          bytes_equal(a.cell_items, b.cell_items) && bytes_equal(a.large_items, b.large_items) &&
