@@ -1,12 +1,14 @@
 // The codecs and checks of the DWG container against the format's own example values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "io/dwg/codec/checksum.hpp"
+#include "io/dwg/codec/common_prefix.hpp"
 #include "io/dwg/codec/compression.hpp"
 #include "io/dwg/codec/compressor_ac21.hpp"
 #include "io/dwg/codec/crc.hpp"
@@ -17,6 +19,23 @@
 
 namespace zaruziru {
 namespace {
+
+// The compressors' match length: the first unequal byte at every place in and across the eight-byte
+// steps, a limit that ends inside a step or before the difference, and runs equal to the limit.
+TEST(CommonPrefix, FindsTheFirstUnequalByteAtEveryPlace) {
+  std::vector<std::uint8_t> a(40);
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  for (std::size_t limit = 0; limit <= a.size(); ++limit) {
+    EXPECT_EQ(common_prefix_length(a.data(), a.data(), limit), limit) << limit;
+    for (std::size_t at = 0; at < a.size(); ++at) {
+      for (std::uint8_t flip : {std::uint8_t{0x01}, std::uint8_t{0x80}}) {
+        std::vector<std::uint8_t> b = a;
+        b[at] ^= flip;
+        EXPECT_EQ(common_prefix_length(a.data(), b.data(), limit), std::min(at, limit)) << limit << " " << at;
+      }
+    }
+  }
+}
 
 using Bytes = std::vector<std::uint8_t>;
 

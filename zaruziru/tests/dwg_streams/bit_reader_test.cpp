@@ -249,6 +249,36 @@ TEST(BitReader, TextsFromAc1021WithoutStringStream) {
   EXPECT_EQ(hi.read_text(), "HI");  // the NUL in the middle is dropped
 }
 
+// ASCII units convert four at a time: texts of every length around the step, and a unit that is
+// not ASCII (above 0x7F in either byte, a surrogate pair, a NUL) at places inside and across steps.
+TEST(BitReader, TextsFromAc1021ConvertEveryUnitAroundTheAsciiSteps) {
+  struct Case {
+    std::u16string units;
+    std::string utf8;
+  };
+  const std::vector<Case> cases = {
+      {u"abc", "abc"},
+      {u"abcd", "abcd"},
+      {u"abcde", "abcde"},
+      {u"abcdefghi", "abcdefghi"},
+      {u"\x7F\x7F\x7F\x7F", "\x7F\x7F\x7F\x7F"},
+      {u"ab\u00E9defgh", "ab\xC3\xA9" "defgh"},
+      {u"abc\u0080efgh", "abc\xC2\x80" "efgh"},
+      {u"abcd\u0100xyz", "abcd\xC4\x80xyz"},
+      {u"abcdefg\u4E2D", "abcdefg\xE4\xB8\xAD"},
+      {u"abc\U0001F600defg", "abc\xF0\x9F\x98\x80" "defg"},
+      {u"abcdefg\xD83D", "abcdefg\xEF\xBF\xBD"},
+      {std::u16string(u"ab\0\0cdef", 8), "abcdef"},
+  };
+  for (const Case& c : cases) {
+    BitPacker b;
+    b.bits(1, 2).byte(static_cast<std::uint8_t>(c.units.size()));
+    for (char16_t unit : c.units) b.le(unit, 2);
+    auto r = reader_of(b, CadVersion::AC1021);
+    EXPECT_EQ(r.read_text(), c.utf8) << c.utf8;
+  }
+}
+
 TEST(BitReader, LocatesStringStream) {
   // Data: a text "ok" in the string stream at bit 0, then the 16-bit size word and the flag bit.
   BitPacker b;

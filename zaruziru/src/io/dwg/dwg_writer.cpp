@@ -33,8 +33,22 @@ namespace zaruziru {
 namespace {
 
 constexpr std::uint32_t kPageSize = 0x7400;
-// Room the output reserves beyond the objects for the other sections and the maps.
-constexpr std::uint64_t kReservedOutputBytes = 1 << 20;
+// Room the output reserves beyond the objects for the other sections and the maps: the small
+// sections and the page and section maps take a few pages, the handle map and the classes grow
+// with their counts, the preview and the data-storage records go in as they are, and a sixteenth
+// of the objects covers pages that do not compress. A file beyond the estimate grows its output
+// once; a fixed megabyte reserved for every file cost a small drawing sixty times its size.
+constexpr std::uint64_t kFixedOutputRoom = 64 << 10;
+constexpr std::uint64_t kOutputRoomPerHandle = 8;
+constexpr std::uint64_t kOutputRoomPerClass = 64;
+
+std::uint64_t room_beyond_objects(const Document& d, const ObjectsSectionOutput& objects) {
+  std::uint64_t room = kFixedOutputRoom + objects.stream.size() / 16 + kOutputRoomPerHandle * objects.offsets.size() +
+                       kOutputRoomPerClass * objects.classes.size();
+  if (d.preview_image) room += d.preview_image->bytes.size();
+  for (const DataStorageRecord& record : objects.data_store_records) room += record.data.size();
+  return room;
+}
 
 bool perf_set() { return std::getenv("PERF") != nullptr; }
 
@@ -102,7 +116,7 @@ CadResult<void> write_ac18_family(WriteContext& c) {
   layout->code_page = code_page_from_name(d.header.dwgcodepage);
   auto objects = write_object_records(d, "ac18");
   if (!objects) return std::unexpected(objects.error());
-  c.out.reserve(objects->stream.size() + kReservedOutputBytes);
+  c.out.reserve(objects->stream.size() + room_beyond_objects(d, *objects));
   c.report.notes.append(std::move(objects->notes));
   const HeaderVariables header = resolve_header_handles(d, objects->offsets, objects->model_space_extents);
 
@@ -145,7 +159,7 @@ CadResult<void> write_ac21_family(WriteContext& c) {
   if (!layout) return std::unexpected(layout.error());
   auto objects = write_object_records(d, "ac21");
   if (!objects) return std::unexpected(objects.error());
-  c.out.reserve(2 * objects->stream.size() + kReservedOutputBytes);
+  c.out.reserve(2 * objects->stream.size() + room_beyond_objects(d, *objects));
   c.report.notes.append(std::move(objects->notes));
   const HeaderVariables header = resolve_header_handles(d, objects->offsets, objects->model_space_extents);
   const std::uint8_t maintenance = d.maintenance_version;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/dwg/codec/common_prefix.hpp"
+
 namespace zaruziru {
 
 namespace {
@@ -108,14 +110,7 @@ std::vector<std::uint8_t> compress_ac18(Ac18Compressor& compressor, std::span<co
     if (candidate) {
       const std::size_t cp = static_cast<std::size_t>(c);
       if (d[cp] == d[pos] && d[cp + 1] == d[pos + 1] && d[cp + 2] == d[pos + 2]) {
-        match_length = 3;
-        // Eight bytes at a time first: pages end in long runs of zeros.
-        for (std::uint64_t a = 0, b = 0; pos + match_length + 8 <= end; match_length += 8) {
-          std::memcpy(&a, d + cp + match_length, 8);
-          std::memcpy(&b, d + pos + match_length, 8);
-          if (a != b) break;
-        }
-        while (pos + match_length < end && d[cp + match_length] == d[pos + match_length]) ++match_length;
+        match_length = 3 + common_prefix_length(d + cp + 3, d + pos + 3, end - pos - 3);
       }
     }
     table[slot] = tag | static_cast<std::uint32_t>(pos);

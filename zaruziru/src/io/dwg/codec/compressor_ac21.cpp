@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "io/dwg/codec/ac21_literal_order.hpp"
+#include "io/dwg/codec/common_prefix.hpp"
 
 namespace zaruziru {
 
@@ -138,14 +139,7 @@ class Ac21Encoder {
       c = stored(chain_[cp & 0xFFFF]);
       if (cp >= p || distance > kWindow) continue;
       if (best >= 3 && p + best < n_ && d_[cp + best] != d_[p + best]) continue;
-      std::size_t length = 0;
-      // Eight bytes at a time first: pages end in long runs of zeros.
-      for (std::uint64_t a = 0, b = 0; length + 8 <= longest; length += 8) {
-        std::memcpy(&a, d_ + cp + length, 8);
-        std::memcpy(&b, d_ + p + length, 8);
-        if (a != b) break;
-      }
-      while (length < longest && d_[cp + length] == d_[p + length]) ++length;
+      const std::size_t length = common_prefix_length(d_ + cp, d_ + p, longest);
       if (length > best) {
         best = length;
         best_distance = distance;

@@ -440,11 +440,34 @@ EntityColor BitReader::read_entity_color() {
   return result;
 }
 
+namespace {
+
+// Eight bytes of UTF-16LE as a number whose low 16 bits are the first unit.
+std::uint64_t four_utf16le_units(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+  return word;
+}
+
+}  // namespace
+
 std::string utf16le_to_utf8(std::span<const std::uint8_t> bytes) {
   std::string out;
   out.reserve(bytes.size() / 2);
   const std::size_t n = bytes.size() / 2;
   for (std::size_t i = 0; i < n; ++i) {
+    // Most texts are ASCII: four units below 0x80 are four bytes of UTF-8, taken in one step.
+    if (i + 4 <= n) {
+      const std::uint64_t units = four_utf16le_units(bytes.data() + 2 * i);
+      if ((units & 0xFF80FF80FF80FF80ull) == 0) {
+        const char ascii[4] = {static_cast<char>(units), static_cast<char>(units >> 16), static_cast<char>(units >> 32),
+                               static_cast<char>(units >> 48)};
+        out.append(ascii, 4);
+        i += 3;
+        continue;
+      }
+    }
     auto u = static_cast<char32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     if (u < 0x80) {
       out.push_back(static_cast<char>(u));
