@@ -102,6 +102,11 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
                              frames_done_, drawn, last_drawn_paint_interim_, now, last_drawn_paint_start_ms_));
     }
     if (drawn) note_drawn_frame_shown();
+    if (drawn && !scaled_blit_made_) {
+      scaled_blit_made_ = true;
+      // Once the first picture is on screen, when nothing else waits.
+      QTimer::singleShot(0, this, &DrawingArea::make_scaled_blit_ahead);
+    }
     Q_EMIT frame_done(frames_done_, drawn);
   });
 }
@@ -123,6 +128,7 @@ void DrawingArea::set_frame_source(FrameSource source) {
 
 void DrawingArea::release_gpu() {
   last_paint_drawn_ = false;
+  scaled_blit_made_ = false;
   if (context()) release_snapshot();
   shown_interim_.reset();
   renderer_.reset();
@@ -233,6 +239,60 @@ void DrawingArea::draw_interim(const InterimFrame& interim, std::uint32_t width,
   }
   f->glDisable(GL_SCISSOR_TEST);
   f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+}
+
+void DrawingArea::make_scaled_blit_ahead() {
+  if (!context() || !renderer_) return;
+  makeCurrent();
+  QOpenGLExtraFunctions* f = context()->extraFunctions();
+  // The widget's framebuffer decides the destination's format and samples.
+  f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+  GLint type = GL_NONE, name = 0, format = GL_RGBA8, samples = 0;
+  f->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                           &type);
+  f->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                           &name);
+  if (type == GL_TEXTURE) {
+    f->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
+    f->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+  } else if (type == GL_RENDERBUFFER) {
+    f->glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
+    f->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+    f->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+    f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  }
+  // The source is made as a stand-in frame's copy of the picture is. The driver builds apart for
+  // sizes that are powers of two: a window's never is, nor is this one.
+  constexpr GLint kSide = 6;
+  GLuint source_texture = 0, target_buffer = 0;
+  f->glGenTextures(1, &source_texture);
+  f->glBindTexture(GL_TEXTURE_2D, source_texture);
+  f->glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kSide, kSide);
+  f->glBindTexture(GL_TEXTURE_2D, 0);
+  f->glGenRenderbuffers(1, &target_buffer);
+  f->glBindRenderbuffer(GL_RENDERBUFFER, target_buffer);
+  f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, static_cast<GLenum>(format), kSide, kSide);
+  f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  GLuint framebuffers[2] = {0, 0};
+  f->glGenFramebuffers(2, framebuffers);
+  f->glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+  f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source_texture, 0);
+  f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+  f->glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_buffer);
+  // The state of a stand-in frame's blit: scissored, scaled, filtered.
+  f->glEnable(GL_SCISSOR_TEST);
+  f->glScissor(0, 0, kSide, kSide);
+  f->glClearColor(0, 0, 0, 0);
+  f->glClear(GL_COLOR_BUFFER_BIT);
+  f->glBlitFramebuffer(0, 0, kSide / 2, kSide / 2, 0, 0, kSide, kSide, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  f->glDisable(GL_SCISSOR_TEST);
+  f->glFlush();
+  f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+  f->glDeleteFramebuffers(2, framebuffers);
+  f->glDeleteRenderbuffers(1, &target_buffer);
+  f->glDeleteTextures(1, &source_texture);
+  doneCurrent();
 }
 
 bool DrawingArea::paint_frame() {

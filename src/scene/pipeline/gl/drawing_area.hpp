@@ -130,6 +130,10 @@ class DrawingArea : public QOpenGLWidget {
   void take_snapshot(std::uint32_t width, std::uint32_t height);
   void release_snapshot();
   void draw_interim(const InterimFrame& interim, std::uint32_t width, std::uint32_t height);
+  // A software driver builds a scaled blit's program at its first use, which would delay the first
+  // zoom's stand-in frame by a tenth of a second: one blit of that kind over scratch targets builds
+  // it after the first picture is on screen.
+  void make_scaled_blit_ahead();
 
   DeviceFactory factory_;
   FrameSource source_;
@@ -154,6 +158,7 @@ class DrawingArea : public QOpenGLWidget {
   std::uint64_t paints_drawn_shown_ = 0;
   double last_drawn_paint_start_ms_ = 0.0;
   std::array<std::uint32_t, 2> drawn_size_{};
+  bool scaled_blit_made_ = false;  // in this context
 };
 
 }  // namespace vorn::pipeline
