@@ -1,7 +1,6 @@
 #include "io/open_worker.hpp"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +21,7 @@
 #include "io/read_summary_fields.hpp"
 #include "io/xref_binding.hpp"
 #include "platform/diag_trace.hpp"
+#include "platform/heap_trim.hpp"
 #include "scene/text/ttf_glyph.hpp"
 
 namespace vorn::io {
@@ -196,7 +196,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         const auto trim_start = Clock::now();
         spent_scene.reset();
         text::release_text_outlines();
-        malloc_trim(0);
+        platform::give_back_free_heap();
         trace_open_step("trimmed", clamp32(elapsed_ms(trim_start)));
         return;
       }

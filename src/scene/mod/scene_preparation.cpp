@@ -1,6 +1,5 @@
 #include "scene/mod/scene_preparation.hpp"
 
-#include <malloc.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 #include <tbb/task_arena.h>
@@ -23,6 +22,7 @@
 
 #include "entities/records.hpp"
 #include "geometry/diagnostic_trace.hpp"
+#include "platform/heap_trim.hpp"
 #include "platform/live_count.hpp"
 #include "scene/inspector/object_property_list.hpp"
 #include "scene/mod/conversion_services.hpp"
@@ -502,7 +502,7 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
     // The build's counting tables (a count per grid cell for each of its runs, per-wire summaries)
     // are freed into the pool threads' heaps: given back before the 3-D trees, which need far less.
     const auto trim_start = std::chrono::steady_clock::now();
-    malloc_trim(0);
+    platform::give_back_free_heap();
     if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-index-trimmed {}ms", whole_ms(trim_start)));
     index_trees_step(*trees, false, std::move(index));
   };
