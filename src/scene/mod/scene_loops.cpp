@@ -17,6 +17,22 @@ std::vector<WireModel> convert_guarded(const BuildConversion& conversion, const 
   return wires;
 }
 
+// The joined list of a large drawing is a block of its own, fresh from the system: made one element
+// after the other, its first write to each page (some 45,000 page faults for 700,000 wires) kept the
+// pool waiting on one thread for a fifth of a second. Its storage is first written on the pool, one
+// byte a page, before the list's elements are made in it.
+void touch_pages_on_pool(void* storage, std::size_t bytes) {
+  constexpr std::size_t kPage = 4096;
+  constexpr std::size_t kPagesPerTask = 64;
+  if (bytes < kPage * kPagesPerTask) return;
+  auto* first = static_cast<unsigned char*>(storage);
+  const std::size_t pages = (bytes + kPage - 1) / kPage;
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pages, kPagesPerTask), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t page = r.begin(); page < r.end(); ++page)
+      *static_cast<volatile unsigned char*>(first + page * kPage) = 0;
+  });
+}
+
 }  // namespace
 
 std::string item_failure_note(std::string_view subject, Handle handle, std::optional<std::string_view> text) {
@@ -66,7 +82,10 @@ WireList convert_space(const std::vector<const zaruziru::AnyEntity*>& entities, 
   // its emptied list freed, on the pool.
   std::vector<std::size_t> offsets(per_entity.size() + 1, 0);
   for (std::size_t i = 0; i < per_entity.size(); ++i) offsets[i + 1] = offsets[i] + per_entity[i].size();
-  WireList wires(offsets.back());
+  WireList wires;
+  wires.reserve(offsets.back());
+  touch_pages_on_pool(wires.data(), wires.capacity() * sizeof(WireModel));
+  wires.resize(offsets.back());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, per_entity.size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
     for (std::size_t i = r.begin(); i < r.end(); ++i) {
       for (std::size_t k = 0; k < per_entity[i].size(); ++k) wires[offsets[i] + k] = std::move(per_entity[i][k]);

@@ -103,6 +103,26 @@ TEST(ResidentBuild, SameSpaceTwiceIsTheSameBuildAndAnotherBackgroundAnother) {
   EXPECT_EQ(scene.current_space_build(nullptr), first);
 }
 
+// A build of thousands of wires joins them into one list of its own: each entity's wire lands at its
+// place, whole, in entity order, however the pool split the conversion.
+TEST(ResidentBuild, ALargeSpaceJoinsItsWiresInEntityOrder) {
+  Scene scene;
+  scene.resident_memo_allowed = false;
+  std::vector<Handle> lines;
+  for (int i = 0; i < 5000; ++i)
+    lines.push_back(*scene.document.add_entity(zaruziru::Line({double(i), 0, 0}, {double(i), double(1 + i % 7), 0})));
+  const ResidentBuild build = scene.current_space_build(nullptr);
+  ASSERT_TRUE(build);
+  ASSERT_EQ(build->size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const WireModel& wire = (*build)[i];
+    ASSERT_EQ(parse_wire_handle(wire.name), lines[i].value) << i;
+    ASSERT_EQ(wire.points.size(), 2u) << i;
+    EXPECT_EQ(wire.points[0][0], static_cast<float>(i)) << i;
+    EXPECT_EQ(wire.points[1][1], static_cast<float>(1 + i % 7)) << i;
+  }
+}
+
 TEST(ResidentBuild, KeyDependsOnTheFrozenSetNotItsOrder) {
   HandleSet a{Handle{1}, Handle{2}, Handle{3}};
   HandleSet b{Handle{3}, Handle{1}, Handle{2}};
