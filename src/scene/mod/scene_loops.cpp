@@ -17,10 +17,11 @@ std::vector<WireModel> convert_guarded(const BuildConversion& conversion, const 
   return wires;
 }
 
-// The joined list of a large drawing is a block of its own, fresh from the system: made one element
-// after the other, its first write to each page (some 45,000 page faults for 700,000 wires) kept the
-// pool waiting on one thread for a fifth of a second. Its storage is first written on the pool, one
-// byte a page, before the list's elements are made in it.
+// The lists of a large drawing's build are blocks of their own, fresh from the system: made one
+// element after the other, their first write to each page (some 45,000 page faults for the joined
+// list of 700,000 wires, 8,000 for the per-entity lists of 600,000 entities) kept the pool waiting on
+// one thread. Their storage is first written on the pool, one byte a page, before the elements are
+// made in it.
 void touch_pages_on_pool(void* storage, std::size_t bytes) {
   constexpr std::size_t kPage = 4096;
   constexpr std::size_t kPagesPerTask = 64;
@@ -31,6 +32,16 @@ void touch_pages_on_pool(void* storage, std::size_t bytes) {
     for (std::size_t page = r.begin(); page < r.end(); ++page)
       *static_cast<volatile unsigned char*>(first + page * kPage) = 0;
   });
+}
+
+// A list of `n` default elements made in storage whose pages were first written on the pool.
+template <class T>
+std::vector<T> list_on_touched_pages(std::size_t n) {
+  std::vector<T> list;
+  list.reserve(n);
+  touch_pages_on_pool(list.data(), n * sizeof(T));
+  list.resize(n);
+  return list;
 }
 
 }  // namespace
@@ -66,8 +77,8 @@ ProgressSink space_build_progress(const ProgressSink* caller) {
 
 WireList convert_space(const std::vector<const zaruziru::AnyEntity*>& entities, const BuildConversion& conversion,
                        bool compact, const ProgressSink* progress, zaruziru::NotificationList& notes) {
-  std::vector<std::vector<WireModel>> per_entity(entities.size());
-  std::vector<std::string> failures(entities.size());
+  std::vector<std::vector<WireModel>> per_entity = list_on_touched_pages<std::vector<WireModel>>(entities.size());
+  std::vector<std::string> failures = list_on_touched_pages<std::string>(entities.size());
   LoopProgress counter(progress, entities.size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entities.size(), 64), [&](const tbb::blocked_range<std::size_t>& r) {
     for (std::size_t i = r.begin(); i < r.end(); ++i) {
@@ -82,10 +93,7 @@ WireList convert_space(const std::vector<const zaruziru::AnyEntity*>& entities, 
   // its emptied list freed, on the pool.
   std::vector<std::size_t> offsets(per_entity.size() + 1, 0);
   for (std::size_t i = 0; i < per_entity.size(); ++i) offsets[i + 1] = offsets[i] + per_entity[i].size();
-  WireList wires;
-  wires.reserve(offsets.back());
-  touch_pages_on_pool(wires.data(), wires.capacity() * sizeof(WireModel));
-  wires.resize(offsets.back());
+  WireList wires = list_on_touched_pages<WireModel>(offsets.back());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, per_entity.size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
     for (std::size_t i = r.begin(); i < r.end(); ++i) {
       for (std::size_t k = 0; k < per_entity[i].size(); ++k) wires[offsets[i] + k] = std::move(per_entity[i][k]);
