@@ -160,17 +160,25 @@ bool near_the_drawing(const Representative& rep, const Bounds& b) {
 
 }  // namespace
 
+// std::fmin and std::fmax are calls into the C library, and the box of a large drawing's wires made
+// some 150 million of them. These give the same value for every pair: the other argument when one is
+// NaN, else the lesser (greater), and the first argument when the two compare equal (+0 and -0).
+namespace {
+float lesser_of(float a, float b) { return std::isnan(b) ? a : std::isnan(a) ? b : b < a ? b : a; }
+float greater_of(float a, float b) { return std::isnan(b) ? a : std::isnan(a) ? b : b > a ? b : a; }
+}  // namespace
+
 void ExtentsBox::add(const Vec3f& p) {
   for (int a = 0; a < 3; ++a) {
-    min[a] = std::fmin(min[a], p[a]);
-    max[a] = std::fmax(max[a], p[a]);
+    min[a] = lesser_of(min[a], p[a]);
+    max[a] = greater_of(max[a], p[a]);
   }
 }
 
 void ExtentsBox::merge(const ExtentsBox& other) {
   for (int a = 0; a < 3; ++a) {
-    min[a] = std::fmin(min[a], other.min[a]);
-    max[a] = std::fmax(max[a], other.max[a]);
+    min[a] = lesser_of(min[a], other.min[a]);
+    max[a] = greater_of(max[a], other.max[a]);
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -23,6 +25,38 @@ std::optional<FittedBox> extents_of(std::span<const WireModel> wires, const zaru
   in.wires = wires;
   in.document = doc;
   return extents_parallel(in);
+}
+
+// The box grows as std::fmin and std::fmax would grow it, to the bit: signed zeros in either order,
+// NaN on either side, infinities, subnormals and the empty box's own limits.
+TEST(Extents, TheBoxGrowsAsTheLibrarysMinimumAndMaximum) {
+  const float values[] = {0.0f,  -0.0f, 1.0f, -1.0f, 1e-45f, -1e-45f, 3.4028235e38f, -3.4028235e38f,
+                          INFINITY, -INFINITY, NAN, 2.5f};
+  const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  for (const float a : values) {
+    for (const float b : values) {
+      ExtentsBox box;
+      box.min = {a, a, a};
+      box.max = {a, a, a};
+      ExtentsBox added = box;
+      added.add({b, b, b});
+      ExtentsBox merged = box;
+      ExtentsBox other;
+      other.min = {b, b, b};
+      other.max = {b, b, b};
+      merged.merge(other);
+      // Through volatile operands: the library's own result, not the compiler's folding of the call.
+      volatile float va = a, vb = b;
+      const float lo = std::fmin(float{va}, float{vb}), hi = std::fmax(float{va}, float{vb});
+      for (int k = 0; k < 3; ++k) {
+        const bool nan = std::isnan(lo);
+        EXPECT_TRUE(nan ? std::isnan(added.min[k]) : bits(added.min[k]) == bits(lo)) << a << " " << b;
+        EXPECT_TRUE(nan ? std::isnan(added.max[k]) : bits(added.max[k]) == bits(hi)) << a << " " << b;
+        EXPECT_TRUE(nan ? std::isnan(merged.min[k]) : bits(merged.min[k]) == bits(lo)) << a << " " << b;
+        EXPECT_TRUE(nan ? std::isnan(merged.max[k]) : bits(merged.max[k]) == bits(hi)) << a << " " << b;
+      }
+    }
+  }
 }
 
 TEST(Extents, NothingGivesNoneAfterReporting6000Once) {
