@@ -8,6 +8,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_invoke.h>
 #include <tbb/parallel_reduce.h>
+#include <tbb/task_arena.h>
 
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -206,42 +207,45 @@ std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
   const HandleMap<HandleMap<Handle>> sort_tables = sort_tables_of(document, nullptr);
   auto cache = std::make_shared<DrawDepthCache>();
   // The owner of each entity serves only later edits of the order, while the depths are what the
-  // build waits for: the two tables are filled side by side, each in document order.
-  tbb::parallel_invoke(
-      [&] {
-        std::vector<Handle> owner_order;
-        std::size_t ordered = 0;
-        // The entities of one block mostly follow each other: the group and sort table of the
-        // previous entity's owner are tried first.
-        std::optional<Handle> last_owner;
-        std::vector<OrderRecord>* group = nullptr;
-        const HandleMap<Handle>* group_sorts = nullptr;
-        for (const auto& e : document.entities) {
-          if (has_no_depth(e->kind())) continue;
-          const Handle owner = order_owner(*e, model_space);
-          if (!last_owner || *last_owner != owner) {
-            auto [it, added] = cache->order_lists.try_emplace(owner);
-            if (added) owner_order.push_back(owner);
-            group = &it->second;
-            const auto table = sort_tables.find(owner);
-            group_sorts = table != sort_tables.end() ? &table->second : nullptr;
-            last_owner = owner;
+  // build waits for: the two tables are filled side by side, each in document order. Isolated, so
+  // that the thread waiting for the other table takes up no task of the work beside the build.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_invoke(
+        [&] {
+          std::vector<Handle> owner_order;
+          std::size_t ordered = 0;
+          // The entities of one block mostly follow each other: the group and sort table of the
+          // previous entity's owner are tried first.
+          std::optional<Handle> last_owner;
+          std::vector<OrderRecord>* group = nullptr;
+          const HandleMap<Handle>* group_sorts = nullptr;
+          for (const auto& e : document.entities) {
+            if (has_no_depth(e->kind())) continue;
+            const Handle owner = order_owner(*e, model_space);
+            if (!last_owner || *last_owner != owner) {
+              auto [it, added] = cache->order_lists.try_emplace(owner);
+              if (added) owner_order.push_back(owner);
+              group = &it->second;
+              const auto table = sort_tables.find(owner);
+              group_sorts = table != sort_tables.end() ? &table->second : nullptr;
+              last_owner = owner;
+            }
+            Handle sort = e->handle();
+            if (group_sorts)
+              if (auto s = group_sorts->find(e->handle()); s != group_sorts->end()) sort = s->second;
+            group->push_back(OrderRecord{e->handle(), sort, 0, 0});
+            ++ordered;
           }
-          Handle sort = e->handle();
-          if (group_sorts)
-            if (auto s = group_sorts->find(e->handle()); s != group_sorts->end()) sort = s->second;
-          group->push_back(OrderRecord{e->handle(), sort, 0, 0});
-          ++ordered;
-        }
-        cache->index = std::make_shared<DrawDepthIndex>();
-        cache->index->reserve(ordered);
-        for (Handle owner : owner_order) spread_order_list(cache->order_lists[owner], *cache->index);
-      },
-      [&] {
-        cache->owner_of.reserve(document.entities.size());
-        for (const auto& e : document.entities)
-          if (!has_no_depth(e->kind())) cache->owner_of[e->handle()] = order_owner(*e, model_space);
-      });
+          cache->index = std::make_shared<DrawDepthIndex>();
+          cache->index->reserve(ordered);
+          for (Handle owner : owner_order) spread_order_list(cache->order_lists[owner], *cache->index);
+        },
+        [&] {
+          cache->owner_of.reserve(document.entities.size());
+          for (const auto& e : document.entities)
+            if (!has_no_depth(e->kind())) cache->owner_of[e->handle()] = order_owner(*e, model_space);
+        });
+  });
   cache->stamp = document_stamp;
   if (perf_enabled())
     services::diag_trace(fmt::format("[perf] draw-depth     {:>7.1f}ms entries={}", elapsed_ms(), cache->index->size()));
