@@ -33,6 +33,7 @@
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/panels/splash/startup_splash.hpp"
 #include "previewer/one_to_one_window.hpp"
+#include "previewer/qt/interface_cjk_face.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
@@ -73,6 +74,7 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   auto [app, boot_task] = settings ? PreviewerApp::boot_with(*settings, startup_path, std::move(startup_read))
                                    : PreviewerApp::boot(startup_path, std::move(startup_read));
   app_ = std::move(app);
+  use_cjk_family_of_language(app_.ui_text.current_language);
   window_ = std::make_unique<MainWindow>(app_.main_window, [this](PreviewerMessage m) { deliver(std::move(m)); });
   media::watch_drawing_area(window_->drawing_area());
   layers_ = new panels::MainAreaLayers(window_->drawing_area());
@@ -565,6 +567,7 @@ void ShellRuntime::sync_window() {
   // Without a start in fullscreen nothing more is awaited at start-up: the splash may go.
   if (!app_.start_fullscreen) panels::allow_splash_close();
   if (!window_) return;
+  use_cjk_family_of_language(app_.ui_text.current_language);
   const QString title = QString::fromStdString(window_title(app_));
   if (window_->windowTitle() != title) window_->setWindowTitle(title);
   const std::optional<QRect> panel_rect =

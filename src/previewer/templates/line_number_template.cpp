@@ -87,14 +87,15 @@ std::expected<void, std::string> import_line_number_template(scene::Scene& scene
   if (!force && line_number_block_complete(document)) return {};
   const auto path = template_drawing_path(kLineNumberTemplate, folders);
   if (!path) return std::unexpected(fmt::format("missing Model/{}", kLineNumberTemplate));
-  auto source = read_template_drawing(*path);
-  if (!source) return std::unexpected(std::move(source.error()));
+  auto read = read_template_drawing(*path);
+  if (!read) return std::unexpected(std::move(read.error()));
+  const zaruziru::Document& source = **read;
   std::vector<const zaruziru::AnyEntity*> all;
-  for (const auto& entity : source->iter_entities()) all.push_back(entity.get());
+  for (const auto& entity : source.iter_entities()) all.push_back(entity.get());
   if (!has_required_tags(all)) return std::unexpected(std::string(kLineNumberTemplateIncomplete));
 
   remove_block(scene, kStagingName);
-  if (auto imported = import_template_document(scene, *source, kLineNumberTemplate, kStagingName); !imported) {
+  if (auto imported = import_template_document(scene, source, kLineNumberTemplate, kStagingName); !imported) {
     remove_block(scene, kStagingName);
     return imported;
   }

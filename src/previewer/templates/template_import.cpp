@@ -1,7 +1,13 @@
 #include "previewer/templates/template_import.hpp"
 
 #include <algorithm>
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <system_error>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -170,6 +176,35 @@ std::vector<std::string> merge_entries(zaruziru::Document& document, zaruziru::S
   return added;
 }
 
+// What tells one version of a template file from another without reading it.
+struct FileVersion {
+  std::string path;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  auto operator<=>(const FileVersion&) const = default;
+};
+
+std::optional<FileVersion> file_version(const std::filesystem::path& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileVersion{path.string(), static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::int64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// Imports run on the GUI thread and on the panels' workers alike.
+std::mutex& template_cache_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<FileVersion, std::shared_ptr<const zaruziru::Document>>& template_cache() {
+  static std::map<FileVersion, std::shared_ptr<const zaruziru::Document>> cache;
+  return cache;
+}
+
 }  // namespace
 
 TemplateFolders default_template_folders() {
@@ -186,10 +221,22 @@ std::optional<std::filesystem::path> template_drawing_path(std::string_view file
   return std::nullopt;
 }
 
-std::expected<zaruziru::Document, std::string> read_template_drawing(const std::filesystem::path& path) {
+std::expected<std::shared_ptr<const zaruziru::Document>, std::string> read_template_drawing(
+    const std::filesystem::path& path) {
+  const std::optional<FileVersion> version = file_version(path);
+  std::lock_guard lock(template_cache_mutex());
+  std::map<FileVersion, std::shared_ptr<const zaruziru::Document>>& cache = template_cache();
+  if (version)
+    if (const auto it = cache.find(*version); it != cache.end()) return it->second;
   auto read = io::read_drawing_quiet(path, {});
   if (!read) return std::unexpected(std::move(read.error()));
-  return std::move(read->document);
+  auto document = std::make_shared<const zaruziru::Document>(std::move(read->document));
+  if (version) {
+    // A rewritten template is a new version; the old one is not read again.
+    std::erase_if(cache, [&](const auto& entry) { return entry.first.path == version->path; });
+    cache.emplace(*version, document);
+  }
+  return document;
 }
 
 std::vector<EntityPtr> model_space_entities(const zaruziru::Document& source) {
@@ -292,7 +339,7 @@ std::expected<void, std::string> import_template_blocks(scene::Scene& scene, std
   if (!path) return std::unexpected(fmt::format("missing Model/{}", file_name));
   auto source = read_template_drawing(*path);
   if (!source) return std::unexpected(std::move(source.error()));
-  return import_template_document(scene, *source, file_name, block_name);
+  return import_template_document(scene, **source, file_name, block_name);
 }
 
 }  // namespace vorn::previewer::templates

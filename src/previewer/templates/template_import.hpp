@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,7 +32,10 @@ std::optional<std::filesystem::path> template_drawing_path(std::string_view file
                                                            const TemplateFolders& folders = default_template_folders());
 
 // The template read strictly and quietly; a damaged template is reported with the reader's message.
-std::expected<zaruziru::Document, std::string> read_template_drawing(const std::filesystem::path& path);
+// Each version of a file (its identity, size and modification time) is read once per process and
+// shared read-only by every import: installing a drawing does not read the marker templates again.
+std::expected<std::shared_ptr<const zaruziru::Document>, std::string> read_template_drawing(
+    const std::filesystem::path& path);
 
 // One block definition copied out of a template.
 struct TemplateBlock {

@@ -477,6 +477,9 @@ std::size_t HatchGpu::prepare(gpu::Device& device, const Mat4f& view_proj, const
 
 void HatchGpu::draw(gpu::CommandEncoder& encoder, const gpu::BindGroupRef& uniform_group,
                     std::uint32_t stencil_reference) const {
+  // Setting the pipeline builds its program on first use: a drawing without hatches builds none.
+  const bool any = path == HatchPath::Texture ? !main_list.empty() || !preview_list.empty() : main_batch || preview_batch;
+  if (!any) return;
   encoder.add(gpu::SetPipeline{pipeline});
   encoder.add(gpu::SetBindGroup{0, uniform_group});
   encoder.add(gpu::SetStencilReference{stencil_reference});

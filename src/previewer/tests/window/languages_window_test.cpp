@@ -213,6 +213,32 @@ TEST_F(ShellWindow, ALanguageSwitchLeavesNoReportInTheOldLanguage) {
   choose("en");
 }
 
+// Every widget and overlay takes the CJK face of the interface language: the application font
+// names it after its own family, and a language chosen later brings its own face.
+TEST_F(ShellWindow, TheInterfaceFontNamesTheCjkFaceOfItsLanguage) {
+  const ProgramLanguageChoiceAside aside;
+  // Other languages keep the toolkit's fallback alone, also after a CJK language.
+  const std::pair<const char*, const char*> cases[] = {
+      {"zh-CN", "Noto Sans CJK SC"}, {"ja", "Noto Sans CJK JP"},    {"en", nullptr},
+      {"ko", "Noto Sans CJK KR"},    {"zh-TW", "Noto Sans CJK TC"}, {"bo", nullptr}};
+  for (const auto& [code, family] : cases) {
+    SCOPED_TRACE(code);
+    DisplayCalibration settings = windowed_settings();
+    settings.language = code;
+    ShellRuntime runtime(std::nullopt, settings);
+    ASSERT_EQ(runtime.state().ui_text.current_language, code);
+    const QStringList families = QApplication::font().families();
+    EXPECT_EQ(runtime.window()->font().families(), families);
+    if (!family) {
+      EXPECT_EQ(families.size(), 1);
+      continue;
+    }
+    ASSERT_EQ(families.size(), 2);
+    EXPECT_NE(families[0], QString::fromUtf8(family));
+    EXPECT_EQ(families[1].toStdString(), family);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(TenLanguages, PanelLanguage,
                          ::testing::Values("bo", "de", "en", "fr", "it", "ja", "ko", "pt", "zh-CN", "zh-TW"),
                          [](const ::testing::TestParamInfo<const char*>& info) {

@@ -116,6 +116,45 @@ TEST(TemplateImport, ReportsAMissingTemplateAndOneWithoutModelSpaceEntities) {
   EXPECT_EQ(empty.error(), "Model/Empty.dwg has no model-space entities");
 }
 
+TEST(TemplateImport, EachVersionOfATemplateIsReadOnceAndImportsLeaveItAsItWas) {
+  TemplateFolder folder;
+  folder.write_dwg("Single.dwg", dxf(line_on("A", 0) + insert_of("Inner"), layer_table({"A"}),
+                                     block_def("Inner", line_on("A", 3))));
+  const std::filesystem::path path = folder.path() / "Single.dwg";
+  auto first = read_template_drawing(path);
+  ASSERT_TRUE(first) << first.error();
+  const std::size_t entities = (*first)->iter_entities().size();
+  const std::size_t records = (*first)->block_records.size();
+  const std::size_t layers = (*first)->layers.size();
+
+  for (int i = 0; i < 2; ++i) {
+    scene::Scene scene;
+    ASSERT_TRUE(import_template_blocks(scene, "Single.dwg", "Single", folder.folders()));
+    ASSERT_NE(scene.document.block_records.get("Single"), nullptr);
+    ASSERT_NE(scene.document.block_records.get("Inner"), nullptr);
+    EXPECT_NE(scene.document.layers.get("A"), nullptr);
+  }
+  auto again = read_template_drawing(path);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->get(), first->get());
+  EXPECT_EQ((*again)->iter_entities().size(), entities);
+  EXPECT_EQ((*again)->block_records.size(), records);
+  EXPECT_EQ((*again)->layers.size(), layers);
+
+  // A rewritten template is read again.
+  const auto written = std::filesystem::last_write_time(path);
+  std::filesystem::remove(path);
+  folder.write_dwg("Single.dwg", dxf(line_on("B", 0), layer_table({"B"})));
+  std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+  scene::Scene scene;
+  ASSERT_TRUE(import_template_blocks(scene, "Single.dwg", "Single", folder.folders()));
+  EXPECT_NE(scene.document.layers.get("B"), nullptr);
+  EXPECT_EQ(scene.document.block_records.get("Inner"), nullptr);
+  auto rewritten = read_template_drawing(path);
+  ASSERT_TRUE(rewritten);
+  EXPECT_NE(rewritten->get(), first->get());
+}
+
 TEST(TemplateImport, TheInsertionBaseBecomesTheOriginAndNewLayersComeInByteOrder) {
   scene::Scene scene;
   TemplateFolder folder;

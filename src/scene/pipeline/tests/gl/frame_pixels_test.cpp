@@ -128,6 +128,32 @@ TEST_P(FramePixels, UnchangedFrameRecordsNoSceneDraws) {
   EXPECT_EQ(first, second);
 }
 
+// The labels of the pipelines a frame sets, each once.
+std::set<std::string> pipelines_set(const gpu::CommandList& list) {
+  std::set<std::string> out;
+  for (const gpu::Pass& pass : list.passes)
+    for (const gpu::Command& command : pass.commands)
+      if (const auto* set = std::get_if<gpu::SetPipeline>(&command); set && set->pipeline)
+        out.insert(set->pipeline->desc().label);
+  return out;
+}
+
+TEST_P(FramePixels, AFrameSetsOnlyThePipelinesItDrawsWith) {
+  // Setting a pipeline builds its program: a frame of wires alone builds no hatch, text, image, face or
+  // mesh program.
+  PixelFrame frame(device());
+  ViewerPipelines& r = frame.prepare(device());
+  const std::vector<WireModel> wires{line("1", {20, 128, 0}, {360, 128, 0}, {1, 1, 1, 1}, 3)};
+  r.draw.wire_records = runs_of(device(), r, wires);
+  frame.render(device());
+  const std::set<std::string> set = pipelines_set(frame.last);
+  for (const gpu::RenderPipelineRef* unused : {&r.hatch.pipeline, &r.text.pipeline, &r.image_pipeline, &r.face3d_pipeline,
+                                               &r.mesh_pipeline, &r.wipeout_pipeline})
+    EXPECT_EQ(set.count((*unused)->desc().label), 0u) << (*unused)->desc().label;
+  EXPECT_EQ(set.count(r.solid_background_pipeline->desc().label), 1u);
+  EXPECT_EQ(set.count(r.blit_pipeline->desc().label), 1u);
+}
+
 TEST_P(FramePixels, ViewportHalfOutsideIsCropped) {
   PixelFrame frame(device());
   frame.screen_rect = {-0.5f, 0, 1, 1};  // the left half sticks out of the surface
