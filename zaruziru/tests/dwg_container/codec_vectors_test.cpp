@@ -20,10 +20,11 @@
 namespace zaruziru {
 namespace {
 
-// The compressors' match length: the first unequal byte at every place in and across the eight-byte
-// steps, a limit that ends inside a step or before the difference, and runs equal to the limit.
+// The compressors' match length: the first unequal byte at every place in and across the eight- and
+// thirty-two-byte steps, a limit that ends inside a step or before the difference, and runs equal to
+// the limit.
 TEST(CommonPrefix, FindsTheFirstUnequalByteAtEveryPlace) {
-  std::vector<std::uint8_t> a(40);
+  std::vector<std::uint8_t> a(72);
   for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<std::uint8_t>(i * 7 + 1);
   for (std::size_t limit = 0; limit <= a.size(); ++limit) {
     EXPECT_EQ(common_prefix_length(a.data(), a.data(), limit), limit) << limit;
