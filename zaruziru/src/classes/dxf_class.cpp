@@ -1,5 +1,6 @@
 #include "classes/dxf_class.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 
@@ -328,6 +329,10 @@ bool DxfClassList::contains(std::string_view name) const { return find(name) != 
 
 void DxfClassList::add_if_absent(DxfClass c) {
   std::string key = unicode_upper(c.dxf_name);
+  add_if_absent_by_key(std::move(c), std::move(key));
+}
+
+void DxfClassList::add_if_absent_by_key(DxfClass c, std::string key) {
   // Files hold rows without a DXF name (a class known only by its class name): each is a row of
   // its own, which no later row merges into and no name finds.
   const bool named = !key.empty();
@@ -346,17 +351,30 @@ void DxfClassList::add_if_absent(DxfClass c) {
 
 void DxfClassList::take_file_classes(std::vector<DxfClass> rows) {
   DxfClassList merged;
+  Contents& contents = merged.own();
+  contents.classes.reserve(rows.size() + size());
+  contents.index.reserve(rows.size() + size());
   for (DxfClass& row : rows) {
     row.class_number = 0;
     merged.add_if_absent(std::move(row));
   }
   for (const DxfClass& c : classes()) {
-    if (!c.dxf_name.empty() && merged.contains(c.dxf_name)) continue;
+    // Each name upper-cased once, for the look-up and the entry both.
+    std::string key = unicode_upper(c.dxf_name);
+    if (!key.empty() && contents.index.contains(key)) continue;
     DxfClass copy = c;
     copy.class_number = 0;
-    merged.add_if_absent(std::move(copy));
+    merged.add_if_absent_by_key(std::move(copy), std::move(key));
   }
   *this = std::move(merged);
+}
+
+std::int16_t DxfClassList::number_unnumbered(std::int16_t highest) {
+  const auto unnumbered = [](const DxfClass& c) { return c.class_number < 500; };
+  if (std::none_of(begin(), end(), unnumbered)) return highest;
+  for (DxfClass& c : own().classes)
+    if (unnumbered(c)) c.class_number = ++highest;
+  return highest;
 }
 
 void DxfClassList::push(DxfClass c) {

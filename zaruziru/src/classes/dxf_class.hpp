@@ -68,6 +68,9 @@ class DxfClassList {
   void take_file_classes(std::vector<DxfClass> rows);
   // Appends without any check; a later class of the same name takes over the index entry.
   void push(DxfClass c);
+  // Gives each class numbered below 500, in list order, the next number after `highest`; returns the
+  // last number given (`highest` when every class has its number).
+  std::int16_t number_unnumbered(std::int16_t highest);
   // Appends the 260 default classes, skipping names already listed.
   void add_default_classes();
 
@@ -90,6 +93,8 @@ class DxfClassList {
   };
   // The contents to change: this list's own, copied first when another list shares them.
   Contents& own();
+  // add_if_absent with the upper-cased name already made.
+  void add_if_absent_by_key(DxfClass c, std::string key);
   const DxfClass* find(std::string_view name) const;
 
   std::shared_ptr<Contents> contents_;  // none while the list is empty

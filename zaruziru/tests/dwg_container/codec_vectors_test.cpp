@@ -20,10 +20,11 @@
 namespace zaruziru {
 namespace {
 
-// The compressors' match length: the first unequal byte at every place in and across the eight-byte
-// steps, a limit that ends inside a step or before the difference, and runs equal to the limit.
+// The compressors' match length: the first unequal byte at every place in and across the eight- and
+// thirty-two-byte steps, a limit that ends inside a step or before the difference, and runs equal to
+// the limit.
 TEST(CommonPrefix, FindsTheFirstUnequalByteAtEveryPlace) {
-  std::vector<std::uint8_t> a(40);
+  std::vector<std::uint8_t> a(72);
   for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<std::uint8_t>(i * 7 + 1);
   for (std::size_t limit = 0; limit <= a.size(); ++limit) {
     EXPECT_EQ(common_prefix_length(a.data(), a.data(), limit), limit) << limit;
@@ -51,6 +52,35 @@ TEST(Checks, crc16_examples) {
   EXPECT_EQ(crc16_update(0, text_bytes("abc")), 0x9738);
   EXPECT_EQ(crc16_update(0xC0C1, text_bytes("abc")), 0x6B39);
   EXPECT_EQ(crc16_update(0x1234, {}), 0x1234);
+}
+
+// Eight bytes a step give the byte-at-a-time definition's CRCs at every length and tail.
+TEST(Checks, CrcsOfEveryLengthEqualTheirBytewiseDefinition) {
+  const auto crc16_bytewise = [](std::uint16_t seed, const Bytes& bytes) {
+    std::uint32_t reg = seed;
+    for (std::uint8_t b : bytes) {
+      reg ^= b;
+      for (int bit = 0; bit < 8; ++bit) reg = (reg & 1) ? (reg >> 1) ^ 0xA001 : reg >> 1;
+    }
+    return static_cast<std::uint16_t>(reg);
+  };
+  const auto crc64_reflected_bytewise = [](std::uint64_t seed, const Bytes& bytes) {
+    std::uint64_t reg = ~seed;
+    for (std::uint8_t b : swap_words_for_crc64(bytes)) {
+      reg ^= b;
+      for (int bit = 0; bit < 8; ++bit) reg = (reg & 1) ? (reg >> 1) ^ 0x95AC9329AC4BC9B5ull : reg >> 1;
+    }
+    return reg;
+  };
+  Bytes data(41);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 151 + 7);
+  for (std::size_t n = 0; n <= data.size(); ++n) {
+    const Bytes part(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
+    for (std::uint16_t seed : {std::uint16_t{0}, std::uint16_t{0xC0C1}, std::uint16_t{0xFFFF}})
+      EXPECT_EQ(crc16_update(seed, part), crc16_bytewise(seed, part)) << n << " " << seed;
+    for (std::uint64_t seed : {std::uint64_t{0}, ~std::uint64_t{0}, std::uint64_t{0x0123456789ABCDEF}})
+      EXPECT_EQ(crc64_reflected(seed, part), crc64_reflected_bytewise(seed, part)) << n << " " << seed;
+  }
 }
 
 TEST(Checks, adler_examples) {

@@ -29,6 +29,16 @@ TEST(ObjectKind, ClassNamesInAnyLetterCase) {
       {"ACDBASSOCNETWORK", std::nullopt},
       {"", std::nullopt},
       {"MPOLYGONX", std::nullopt},
+      {"MPOLYGO", std::nullopt},
+      // The longest name of the table, in either case, and one letter past it.
+      {"ACDB_BLOCKREPRESENTATION_DATA", object_kind::kBlockRepresentation},
+      {"acdb_blockrepresentation_data", object_kind::kBlockRepresentation},
+      {"ACDB_BLOCKREPRESENTATION_DATAX", std::nullopt},
+      {"SURFACE", object_kind::kSurface},
+      {"PLANESURFACE", object_kind::kPlaneSurface},
+      {"ACDB", std::nullopt},
+      {"IMAGE\xC3\xA9", std::nullopt},
+      {"\xC3\xA9", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(object_kind_for_class_name(c.name), c.kind) << c.name;
 }

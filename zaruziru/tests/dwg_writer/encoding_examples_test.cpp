@@ -273,6 +273,30 @@ TEST(BitWriterEncoding, TextsAndBytesAtEveryBitOffset) {
   }
 }
 
+// Bytes written from a position before the end (a record's texts after its size is written back):
+// over the bytes there and on past the end, eight at a time and one at a time, the same bits as
+// write_byte gives, at every bit offset and for every place of the end among the bytes.
+TEST(BitWriterEncoding, BytesFromBeforeTheEndOverwriteAndGrowAsByteWrites) {
+  Bytes raw(21);
+  for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>(i * 73 + 0x35);
+  for (int offset = 0; offset < 8; ++offset) {
+    for (std::size_t back = 0; back <= 30; ++back) {
+      BitWriter w(4, CadVersion::AC1032, TextEncoding::Windows1252);
+      BitWriter expected(4, CadVersion::AC1032, TextEncoding::Windows1252);
+      for (BitWriter* x : {&w, &expected}) {
+        for (int i = 0; i < 40 * 8 + 5; ++i) x->write_bit(i % 3 == 0);
+        x->set_position_in_bits(x->bit_count() - back * 8 - static_cast<std::uint64_t>(offset));
+      }
+      w.write_bytes(raw);
+      for (std::uint8_t b : raw) expected.write_byte(b);
+      EXPECT_EQ(w.bit_count(), expected.bit_count()) << offset << " " << back;
+      w.write_bit(true);
+      expected.write_bit(true);
+      EXPECT_EQ(flushed(w), flushed(expected)) << "offset " << offset << ", back " << back;
+    }
+  }
+}
+
 TEST(BitWriterEncoding, MovingBackKeepsTheBitsBehind) {
   BitWriter w(1, CadVersion::AC1015, TextEncoding::Windows1252);
   for (int i = 0; i < 5; ++i) w.write_bit(true);

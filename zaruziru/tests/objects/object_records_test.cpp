@@ -96,6 +96,52 @@ TEST(DxfClassList, ACopyAndItsOriginalChangeApart) {
   EXPECT_EQ(changed.classes.classes().front().dxf_name, "LAYOUT");
 }
 
+// The file's rows first, numbered from 500 (a repeated name only updates the count, a row without
+// a name is a row of its own), then the listed classes the file lacks, whatever their letter case,
+// in list order, numbered on; a listed class of a name the file has is not listed twice.
+TEST(DxfClassList, FileClassesComeFirstAndTheListedOnesTheFileLacksFollow) {
+  DxfClassList list;
+  list.push(DxfClass::new_named("Scale", "AcDbScale"));
+  list.push(DxfClass::new_named("\xC3\xA9TAT", "AcDbEtat"));  // "ÉTAT"-like, not ASCII
+  list.push(DxfClass::new_named("layout", "Listed"));
+  list.push(DxfClass::new_named("", "Unnamed"));
+  DxfClass counted = DxfClass::new_named("LAYOUT", "FromFile");
+  counted.instance_count = 3;
+  DxfClass repeated = DxfClass::new_named("Layout", "Again");
+  repeated.instance_count = 5;
+  list.take_file_classes({counted, DxfClass::new_named("", "FileUnnamed"), repeated,
+                          DxfClass::new_named("\xC3\xA9tat", "FromFileToo")});
+  ASSERT_EQ(list.size(), 5u);
+  const std::vector<DxfClass>& c = list.classes();
+  EXPECT_EQ(c[0].cpp_class_name, "FromFile");
+  EXPECT_EQ(c[0].instance_count, 5);
+  EXPECT_EQ(c[1].cpp_class_name, "FileUnnamed");
+  EXPECT_EQ(c[2].cpp_class_name, "FromFileToo");
+  EXPECT_EQ(c[3].cpp_class_name, "AcDbScale");
+  EXPECT_EQ(c[4].cpp_class_name, "Unnamed");
+  for (std::size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[i].class_number, static_cast<std::int16_t>(500 + i)) << i;
+  EXPECT_EQ(list.get("SCALE"), &c[3]);
+  EXPECT_EQ(list.get("layout"), &c[0]);
+}
+
+// Classes below 500 take the numbers after the highest, in list order; a copy keeps its own.
+TEST(DxfClassList, UnnumberedClassesTakeTheNextNumbersInListOrder) {
+  DxfClassList list;
+  for (const auto& [name, number] : {std::pair{"A", 510}, {"B", 0}, {"C", 700}, {"D", 499}}) {
+    DxfClass c = DxfClass::new_named(name, name);
+    c.class_number = static_cast<std::int16_t>(number);
+    list.push(c);
+  }
+  const DxfClassList before = list;
+  EXPECT_EQ(list.number_unnumbered(700), 702);
+  EXPECT_EQ(list.get("B")->class_number, 701);
+  EXPECT_EQ(list.get("D")->class_number, 702);
+  EXPECT_EQ(list.get("A")->class_number, 510);
+  EXPECT_EQ(before.get("B")->class_number, 0);
+  EXPECT_EQ(list.number_unnumbered(800), 800);
+  EXPECT_EQ(list.get("d")->class_number, 702);
+}
+
 struct CanonicalRow {
   const char* in;
   const char* out;

@@ -58,10 +58,8 @@ std::uint32_t checksum_ac21_page(std::uint32_t seed, std::span<const std::uint8_
     if (end <= whole) {
       for (; pos < end; pos += 8) {
         const std::uint8_t* g = bytes.data() + pos;
-        for (std::uint8_t k : kGroupOrder) {
-          s1 += g[k];
-          s2 += s1;
-        }
+        s1 += g[6], s2 += s1, s1 += g[7], s2 += s1, s1 += g[4], s2 += s1, s1 += g[5], s2 += s1;
+        s1 += g[2], s2 += s1, s1 += g[3], s2 += s1, s1 += g[0], s2 += s1, s1 += g[1], s2 += s1;
       }
     } else {
       for (; pos < end; ++pos) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 #include <cstdio>
 
@@ -43,6 +45,36 @@ constexpr auto kCrc16Table = make_crc16_table();
 constexpr auto kCrc64NormalTable = make_crc64_normal_table();
 constexpr auto kCrc64ReflectedTable = make_crc64_reflected_table();
 
+// Tables for eight bytes a step: entry k of a byte is its CRC followed by k zero bytes. A step folds
+// the register into the first bytes of the group and looks each byte up by the bytes after it.
+template <typename Value>
+constexpr std::array<std::array<Value, 256>, 8> make_eight_byte_tables(const std::array<Value, 256>& one) {
+  std::array<std::array<Value, 256>, 8> tables{};
+  tables[0] = one;
+  for (std::size_t k = 1; k < 8; ++k)
+    for (std::size_t i = 0; i < 256; ++i) tables[k][i] = (tables[k - 1][i] >> 8) ^ one[tables[k - 1][i] & 0xFF];
+  return tables;
+}
+
+constexpr auto kCrc16Tables = make_eight_byte_tables(kCrc16Table);
+constexpr auto kCrc64ReflectedTables = make_eight_byte_tables(kCrc64ReflectedTable);
+
+// One step of a reflected CRC over eight bytes given as a little-endian word (first byte lowest).
+template <typename Value>
+Value reflected_step(const std::array<std::array<Value, 256>, 8>& tables, Value reg, std::uint64_t word) {
+  const std::uint64_t x = word ^ reg;
+  return tables[7][x & 0xFF] ^ tables[6][(x >> 8) & 0xFF] ^ tables[5][(x >> 16) & 0xFF] ^
+         tables[4][(x >> 24) & 0xFF] ^ tables[3][(x >> 32) & 0xFF] ^ tables[2][(x >> 40) & 0xFF] ^
+         tables[1][(x >> 48) & 0xFF] ^ tables[0][x >> 56];
+}
+
+std::uint64_t load_word(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+  return word;
+}
+
 static_assert(kCrc16Table[1] == 0xC0C1);
 static_assert(kCrc64NormalTable[1] == 0x42F0E1EBA9EA3693ull);
 static_assert(kCrc64ReflectedTable[1] == 0x7AD870C830358979ull);
@@ -53,9 +85,12 @@ constexpr std::size_t kMetadataCrcOffset = 0x108;
 }  // namespace
 
 std::uint16_t crc16_update(std::uint16_t seed, std::span<const std::uint8_t> bytes) {
-  std::uint32_t reg = seed;
-  for (std::uint8_t b : bytes) reg = (reg >> 8) ^ kCrc16Table[(reg ^ b) & 0xFF];
-  return static_cast<std::uint16_t>(reg);
+  std::uint16_t reg = seed;
+  const std::uint8_t* b = bytes.data();
+  const std::uint8_t* const end = b + bytes.size();
+  for (; end - b >= 8; b += 8) reg = reflected_step(kCrc16Tables, reg, load_word(b));
+  for (; b != end; ++b) reg = static_cast<std::uint16_t>((reg >> 8) ^ kCrc16Table[(reg ^ *b) & 0xFF]);
+  return reg;
 }
 
 std::vector<std::uint8_t> swap_words_for_crc64(std::span<const std::uint8_t> bytes) {
@@ -83,7 +118,20 @@ std::uint64_t crc64_normal(std::uint64_t seed, std::span<const std::uint8_t> byt
 
 std::uint64_t crc64_reflected(std::uint64_t seed, std::span<const std::uint8_t> bytes) {
   std::uint64_t reg = ~seed;
-  for (std::uint8_t b : swap_words_for_crc64(bytes)) reg = (reg >> 8) ^ kCrc64ReflectedTable[(reg ^ b) & 0xFF];
+  const std::uint8_t* b = bytes.data();
+  const std::uint8_t* const end = b + bytes.size();
+  // A group's words reversed: the word order b6 b7 b4 b5 b2 b3 b0 b1 read as one little-endian word.
+  for (; end - b >= 8; b += 8) {
+    const std::uint64_t w = load_word(b);
+    const std::uint64_t reversed = (w >> 48) | ((w >> 16) & 0xFFFF0000u) | ((w << 16) & 0xFFFF00000000u) | (w << 48);
+    reg = reflected_step(kCrc64ReflectedTables, reg, reversed);
+  }
+  const auto update = [&](std::uint8_t byte) { reg = (reg >> 8) ^ kCrc64ReflectedTable[(reg ^ byte) & 0xFF]; };
+  if (end - b >= 4) {
+    update(b[2]), update(b[3]), update(b[0]), update(b[1]);
+    b += 4;
+  }
+  for (; b != end; ++b) update(*b);
   return reg;
 }
 

@@ -141,20 +141,18 @@ void BitWriter::write_byte(std::uint8_t value) {
 }
 
 void BitWriter::write_bytes(std::span<const std::uint8_t> bytes) {
-  if (byte_pos_ != buffer_.size()) {
-    for (std::uint8_t b : bytes) write_byte(b);
-    return;
-  }
+  // As write_byte does for each byte, in one step: the bytes written over those already at the
+  // position (a record's texts and handles go after a size written back into its data), the buffer
+  // grown for the rest. Between bytes, each byte completes the partial one and leaves its low bits
+  // as the next.
+  const std::size_t at = byte_pos_;
+  if (buffer_.size() < at + bytes.size()) buffer_.resize(at + bytes.size());
+  std::uint8_t* out = buffer_.data() + at;
   if (bit_pos_ == 0) {
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
     byte_pos_ += bytes.size();
     return;
   }
-  // At the end of the buffer and between bytes: each byte completes the partial one and leaves its
-  // low bits as the next, as write_byte does, appended in one step.
-  const std::size_t at = buffer_.size();
-  buffer_.resize(at + bytes.size());
-  std::uint8_t* out = buffer_.data() + at;
   std::uint8_t pending = pending_;
   const unsigned shift = bit_pos_;
   const std::uint8_t* in = bytes.data();

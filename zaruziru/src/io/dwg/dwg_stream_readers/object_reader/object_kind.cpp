@@ -1,10 +1,11 @@
 #include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "classes/dxf_class.hpp"
-#include "document/unicode_text.hpp"
 
 namespace zaruziru::dwg {
 
@@ -93,13 +94,35 @@ constexpr std::array kClassNameKinds = std::to_array<ClassNameKind>({
     {"ACAD_PROXY_OBJECT", kProxyObject},
 });
 
+
+constexpr std::size_t kLongestClassName = std::ranges::max(kClassNameKinds, {}, [](const ClassNameKind& e) {
+                                              return e.name.size();
+                                            }).name.size();
+
+// The names in byte order, for a search in place of a walk: every read looks up each of its classes.
+const std::vector<ClassNameKind>& class_names_in_order() {
+  static const std::vector<ClassNameKind> sorted = [] {
+    std::vector<ClassNameKind> names(kClassNameKinds.begin(), kClassNameKinds.end());
+    std::ranges::stable_sort(names, {}, &ClassNameKind::name);
+    return names;
+  }();
+  return sorted;
+}
+
 }  // namespace
 
 std::optional<ObjectKind> object_kind_for_class_name(std::string_view dxf_class_name) {
-  const std::string upper = ascii_upper(dxf_class_name);
-  for (const auto& entry : kClassNameKinds)
-    if (entry.name == upper) return entry.kind;
-  return std::nullopt;
+  if (dxf_class_name.size() > kLongestClassName) return std::nullopt;
+  std::array<char, kLongestClassName> buffer{};
+  for (std::size_t i = 0; i < dxf_class_name.size(); ++i) {
+    const char c = dxf_class_name[i];
+    buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view upper(buffer.data(), dxf_class_name.size());
+  const std::vector<ClassNameKind>& names = class_names_in_order();
+  const auto it = std::ranges::lower_bound(names, upper, {}, &ClassNameKind::name);
+  if (it == names.end() || it->name != upper) return std::nullopt;
+  return it->kind;
 }
 
 ClassKindMap class_kind_map(const DxfClassList& classes) {

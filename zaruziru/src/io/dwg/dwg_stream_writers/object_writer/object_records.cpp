@@ -545,13 +545,12 @@ DxfClassList complete_class_list(const Document& document) {
     return c;
   };
   if (document.source_version) {
-    // A drawing read from a DWG file keeps its class numbers: records kept as bytes carry them.
+    // A drawing read from a DWG file keeps its class numbers: records kept as bytes carry them. Its
+    // list is shared until a class takes a number or one is added.
+    classes = document.classes;
     std::int16_t highest = 499;
-    for (const DxfClass& c : document.classes) highest = std::max(highest, c.class_number);
-    for (DxfClass c : document.classes) {
-      if (c.class_number < 500) c.class_number = ++highest;
-      classes.push(std::move(c));
-    }
+    for (const DxfClass& c : classes) highest = std::max(highest, c.class_number);
+    highest = classes.number_unnumbered(highest);
     const auto ensure = [&](std::string_view name, bool entity) {
       if (name.empty() || classes.contains(name)) return;
       DxfClass c = known_class(name, entity);
