@@ -100,10 +100,16 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
     auto world = [&](const TextPoint& p) {
       return Vector3{static_cast<double>(p[0]) * s + a[0], static_cast<double>(p[1]) * s + a[1], z};
     };
-    // Room for the piece's runs and their breaks at once, growing as push_back would.
-    std::size_t needed = 0;
-    for (const auto& run : piece.runs)
-      if (run.size() >= 2) needed += run.size() + 1;
+    // Room for the piece's runs and their breaks at once, growing as push_back would. A break goes
+    // before each run but the group's first: a text of one piece then has its points in a list of
+    // their exact size, which the finished wire keeps without a copy to shed spare room.
+    std::size_t needed = 0, drawn_runs = 0;
+    for (const auto& run : piece.runs) {
+      if (run.size() < 2) continue;
+      needed += run.size() + 1;
+      ++drawn_runs;
+    }
+    if (drawn_runs > 0 && group->points.empty()) --needed;
     if (const std::size_t want = group->points.size() + needed; want > group->points.capacity()) {
       const std::size_t room = std::max(want, 2 * group->points.capacity());
       group->points.reserve(room);

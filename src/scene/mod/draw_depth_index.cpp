@@ -238,7 +238,13 @@ std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
           }
           cache->index = std::make_shared<DrawDepthIndex>();
           cache->index->reserve(ordered);
-          for (Handle owner : owner_order) spread_order_list(cache->order_lists[owner], *cache->index);
+          for (Handle owner : owner_order) {
+            std::vector<OrderRecord>& list = cache->order_lists[owner];
+            spread_order_list(list, *cache->index);
+            // The lists grew one entity at a time and are kept with the scene: model space's alone
+            // held up to twice its 24 bytes per entity.
+            list.shrink_to_fit();
+          }
         },
         [&] {
           cache->owner_of.reserve(document.entities.size());

@@ -256,6 +256,40 @@ TEST(Tessellation, text_wires_group_by_colour_and_scale_about_the_first_piece) {
   EXPECT_TRUE(std::isinf(empty[0].aabb[0]));
 }
 
+TEST(Tessellation, text_wires_of_one_piece_hold_their_points_in_lists_of_their_exact_size) {
+  // The conversion keeps a wire's lists as they come when they have no spare room; a list with any
+  // is copied once more to shed it. Each case: the piece's runs, and the points of its wire (runs
+  // and the breaks between them).
+  struct Case {
+    const char* what;
+    std::vector<std::vector<TextPoint>> runs;
+    std::size_t points;
+  };
+  const std::vector<Case> cases{
+      {"one run", {{{0, 0}, {1, 0}, {1, 1}}}, 3},
+      {"three runs", {{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}, {3, 1}}, {{4, 0}, {5, 0}}}, 9},
+      {"a one-point run first", {{{9, 9}}, {{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}}, 5},
+      {"a one-point run between", {{{0, 0}, {1, 0}}, {{9, 9}}, {{2, 0}, {3, 0}}}, 5},
+  };
+  Document document;
+  Text text;
+  TessellateRequest request;
+  request.document = &document;
+  request.entity = &text;
+  request.color = {1, 1, 1, 1};
+  for (const Case& c : cases) {
+    GeometryShape::Text shape;
+    TextPiece piece;
+    piece.runs = c.runs;
+    shape.pieces = {piece};
+    const auto wires = text_wires(request, EntityGeometry{}, shape, "7");
+    ASSERT_EQ(wires.size(), 1u) << c.what;
+    EXPECT_EQ(wires[0].points.size(), c.points) << c.what;
+    EXPECT_EQ(wires[0].points.capacity(), wires[0].points.size()) << c.what;
+    EXPECT_EQ(wires[0].points_low.capacity(), wires[0].points_low.size()) << c.what;
+  }
+}
+
 TEST(SolidCorners, orders_and_placements) {
   Solid solid;
   solid.corners = {Vector3{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
