@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classes/dxf_class.hpp"
+#include "document/unicode_text.hpp"
 
 namespace zaruziru::dwg {
 
@@ -94,7 +95,6 @@ constexpr std::array kClassNameKinds = std::to_array<ClassNameKind>({
     {"ACAD_PROXY_OBJECT", kProxyObject},
 });
 
-
 constexpr std::size_t kLongestClassName = std::ranges::max(kClassNameKinds, {}, [](const ClassNameKind& e) {
                                               return e.name.size();
                                             }).name.size();
@@ -113,14 +113,12 @@ const std::vector<ClassNameKind>& class_names_in_order() {
 
 std::optional<ObjectKind> object_kind_for_class_name(std::string_view dxf_class_name) {
   if (dxf_class_name.size() > kLongestClassName) return std::nullopt;
-  std::array<char, kLongestClassName> buffer{};
-  for (std::size_t i = 0; i < dxf_class_name.size(); ++i) {
-    const char c = dxf_class_name[i];
-    buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  const std::string_view upper(buffer.data(), dxf_class_name.size());
+  // The upper-cased name in a buffer the thread keeps: a lookup allocates nothing.
+  thread_local std::string upper;
+  upper.assign(dxf_class_name);
+  ascii_upper_in_place(upper);
   const std::vector<ClassNameKind>& names = class_names_in_order();
-  const auto it = std::ranges::lower_bound(names, upper, {}, &ClassNameKind::name);
+  const auto it = std::ranges::lower_bound(names, std::string_view(upper), {}, &ClassNameKind::name);
   if (it == names.end() || it->name != upper) return std::nullopt;
   return it->kind;
 }
