@@ -77,7 +77,8 @@ struct WireConst {
 layout(std430, binding = 16) readonly buffer WireConsts { WireConst wire_consts[]; };
 #endif
 
-layout(location = 0) out vec4 v_color;
+// A wire's colour is the same at every corner: flat, it takes no interpolation per fragment.
+layout(location = 0) flat out vec4 v_color;
 layout(location = 1) out float v_distance;
 layout(location = 2) flat out float v_pattern_length;
 layout(location = 3) flat out vec4 v_pat0;
@@ -235,7 +236,7 @@ void main() {
 #if defined(ENTRY_fs_main_continuous) || defined(ENTRY_fs_point_continuous)
 #define CONTINUOUS_WIRES 1
 #endif
-layout(location = 0) in vec4 v_color;
+layout(location = 0) flat in vec4 v_color;
 layout(location = 1) in float v_distance;
 layout(location = 2) flat in float v_pattern_length;
 layout(location = 3) flat in vec4 v_pat0;
@@ -315,9 +316,12 @@ void main() {
   vec2 from_a = gl_FragCoord.xy - v_point_place.xy + dir * v_point.z;
   vec2 cap = vec2(dot(from_a, dir), dot(from_a, across));
   // The quad covers the samples inside its rectangle (the pixel centre on a target of one sample).
+  // The loop's bound is the targets' sample count, a constant, so that the compiler unrolls it and
+  // reads each position without indexing: a software rasteriser runs an indexed read per fragment.
   int mask = 0;
-  int samples = clamp(gl_NumSamples, 1, 16);
-  for (int i = 0; i < samples; ++i) {
+  int samples = clamp(gl_NumSamples, 1, WIRE_TARGET_SAMPLES);
+  for (int i = 0; i < WIRE_TARGET_SAMPLES; ++i) {
+    if (i >= samples) break;
     vec2 offset = vorn_sample_positions[i] - 0.5;
     vec2 s = cap + vec2(dot(offset, dir), dot(offset, across));
     if (s.x >= -hw && s.x <= seg_len + hw && abs(s.y) <= hw) mask |= 1 << i;
