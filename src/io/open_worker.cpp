@@ -18,6 +18,7 @@
 #include "io/drawing_read.hpp"
 #include "io/entity_validity.hpp"
 #include "io/file_identity.hpp"
+#include "io/read_heap.hpp"
 #include "io/read_summary_fields.hpp"
 #include "io/xref_binding.hpp"
 #include "platform/diag_trace.hpp"
@@ -116,6 +117,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         // 5. Read done.
         payload.parse_ms = clamp32(elapsed_ms(t0));
         trace_open_step("read", payload.parse_ms);
+        zaruziru::end_heap_preparation();
         progress.update(1000, 1000, 1, 4400);
         // 6. Purge.
         const auto t1 = Clock::now();

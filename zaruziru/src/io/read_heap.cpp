@@ -33,10 +33,15 @@ constexpr int kProgramHeapPad = 256 << 20;
 constexpr int kHeapPad = 64 << 20;
 // Blocks up to this size come from the heaps rather than from mappings of their own.
 constexpr int kLargeBlock = 32 << 20;
+// After the read: blocks from this size on get mappings of their own.
+constexpr int kOwnMappingBlock = 4 << 20;
+// The C library's own top pad and trim threshold.
+constexpr int kLibraryHeapStep = 128 << 10;
 // Turns the pages of a range that are in use into a huge page (Linux 6.1 on; refused before).
 constexpr int kCollapse = 25;
 
 std::atomic<bool> process_prepared{false};
+std::atomic<bool> preparation_ended{false};
 thread_local bool thread_prepared = false;
 
 struct Mapping {
@@ -122,6 +127,15 @@ void prepare_heap_for_reading() {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
   static std::once_flag once;
   std::call_once(once, prepare_process);
+#endif
+}
+
+void end_heap_preparation() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  if (!process_prepared.load() || preparation_ended.exchange(true)) return;
+  ::mallopt(M_MMAP_THRESHOLD, kOwnMappingBlock);
+  ::mallopt(M_TOP_PAD, kLibraryHeapStep);
+  ::mallopt(M_TRIM_THRESHOLD, kLibraryHeapStep);
 #endif
 }
 

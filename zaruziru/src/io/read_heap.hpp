@@ -15,4 +15,12 @@ void prepare_heap_for_reading();
 // mapping calls it on the thread that opens a drawing.
 void prepare_thread_heap_for_reading();
 
+// Once the read is done, when the process was prepared: the heaps grow and shrink in the C
+// library's usual steps again, so that room freed at a heap's top goes back to the system at once,
+// and a block from 4 MiB on that the heaps cannot serve gets a mapping of its own, which goes back
+// when it is freed. The drawing's preparation and frames free large blocks (driver buffers, window
+// pictures, index tables) that the prepared heaps kept resident until the next trim; the huge pages
+// already taken stay. Later calls do nothing.
+void end_heap_preparation();
+
 }  // namespace zaruziru

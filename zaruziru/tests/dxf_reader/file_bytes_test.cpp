@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -58,6 +62,28 @@ TEST(FileBytes, PreparedHeapsKeepTheirContents) {
   EXPECT_TRUE(here_holds);
   EXPECT_TRUE(there_holds);
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The free room at the top of the calling thread's heap once a block of `size` was written and freed.
+std::size_t free_top_after_freeing(std::size_t size) {
+  {
+    std::vector<unsigned char> block(size, 0x5A);
+    EXPECT_EQ(block[size / 2], 0x5A);
+  }
+  return ::mallinfo2().keepcost;
+}
+
+// While prepared, the heap keeps tens of megabytes free at its top for the read to grow into; once
+// the preparation ends, a freed large block at the top goes back to the system at once.
+TEST(FileBytes, AfterThePreparationEndsTheHeapGivesItsFreeTopBack) {
+  constexpr std::size_t kBlock = std::size_t{8} << 20;
+  prepare_heap_for_reading();
+  EXPECT_GE(free_top_after_freeing(kBlock), std::size_t{32} << 20);
+  end_heap_preparation();
+  end_heap_preparation();
+  EXPECT_LT(free_top_after_freeing(kBlock), std::size_t{1} << 20);
+}
+#endif
 
 TEST(FileBytes, ReleasedPagesStayReadable) {
   std::string content;
