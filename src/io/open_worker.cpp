@@ -194,10 +194,13 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         // After the hand-over: on a large drawing it takes a few hundred milliseconds, and so does
         // freeing the Scene the build was made in, which goes first so that its memory goes back too.
         // The string outlines the conversion shaped are held by the wires made of them as well: a
-        // drawing of a few thousand TrueType texts kept some 70 MB of such copies.
+        // drawing of a few thousand TrueType texts kept some 70 MB of such copies. The heaps the read
+        // took on huge pages stop asking for them first, so that what the trim gives back is not
+        // collapsed into huge pages again.
         const auto trim_start = Clock::now();
         spent_scene.reset();
         text::release_text_outlines();
+        zaruziru::end_huge_pages_of_read_heaps();
         platform::give_back_free_heap();
         trace_open_step("trimmed", clamp32(elapsed_ms(trim_start)));
         return;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <thread>
 #include <vector>
 #endif
@@ -42,6 +43,11 @@ constexpr int kCollapse = 25;
 
 std::atomic<bool> process_prepared{false};
 std::atomic<bool> preparation_ended{false};
+
+// The ranges asked to be on huge pages, for the advice to be taken back.
+std::mutex advised_mutex;
+std::vector<std::pair<std::uintptr_t, std::uintptr_t>> advised_ranges;
+bool huge_pages_ended = false;
 thread_local bool thread_prepared = false;
 
 struct Mapping {
@@ -80,6 +86,11 @@ void advise_heap_holding(const std::vector<Mapping>& mappings, const void* block
     if (!whole_first_page) begin = (m.begin + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t end = to & ~(kHugePage - 1);
     if (end <= begin) return;
+    {
+      const std::lock_guard lock(advised_mutex);
+      if (huge_pages_ended) return;
+      advised_ranges.emplace_back(begin, end);
+    }
     (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     if (whole_first_page) (void)::madvise(reinterpret_cast<void*>(begin), kHugePage, kCollapse);
     return;
@@ -136,6 +147,17 @@ void end_heap_preparation() {
   ::mallopt(M_MMAP_THRESHOLD, kOwnMappingBlock);
   ::mallopt(M_TOP_PAD, kLibraryHeapStep);
   ::mallopt(M_TRIM_THRESHOLD, kLibraryHeapStep);
+#endif
+}
+
+void end_huge_pages_of_read_heaps() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  const std::lock_guard lock(advised_mutex);
+  if (huge_pages_ended) return;
+  huge_pages_ended = true;
+  for (const auto& [begin, end] : advised_ranges)
+    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
+  advised_ranges = {};
 #endif
 }
 

@@ -23,4 +23,11 @@ void prepare_thread_heap_for_reading();
 // already taken stay. Later calls do nothing.
 void end_heap_preparation();
 
+// Once the drawing read on the prepared heaps is ready for the screen: the heaps are no longer asked
+// to be on huge pages. The huge pages taken stay, but the system's background collapsing, which
+// makes a whole huge page of a 2 MiB range as soon as one of its pages is in use, no longer fills
+// again what the trims gave back (an idle viewer of a large drawing grew by 3-6 MB every ten
+// seconds). A thread's heap prepared later is not asked either. Later calls do nothing.
+void end_huge_pages_of_read_heaps();
+
 }  // namespace zaruziru

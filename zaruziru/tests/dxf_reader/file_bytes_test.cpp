@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +86,40 @@ TEST(FileBytes, AfterThePreparationEndsTheHeapGivesItsFreeTopBack) {
   EXPECT_LT(free_top_after_freeing(kBlock), std::size_t{1} << 20);
 }
 #endif
+
+// The writable mappings of this process asked to be on huge pages, and asked not to be.
+struct HugePageAdvice {
+  int huge = 0;
+  int not_huge = 0;
+};
+HugePageAdvice huge_page_advice() {
+  HugePageAdvice out;
+  std::ifstream smaps("/proc/self/smaps");
+  for (std::string line; std::getline(smaps, line);) {
+    if (!line.starts_with("VmFlags:")) continue;
+    std::istringstream flags(line.substr(8));
+    for (std::string flag; flags >> flag;) {
+      if (flag == "hg") ++out.huge;
+      if (flag == "nh") ++out.not_huge;
+    }
+  }
+  return out;
+}
+
+// Once the heaps prepared for reading end their huge pages, none of them asks for huge pages any
+// more (twice: the second call does nothing), and what they hold stays.
+TEST(FileBytes, HeapsThatEndTheirHugePagesAskForThemNoLonger) {
+  prepare_heap_for_reading();
+  std::vector<unsigned char> held(std::size_t{3} << 20, 0x3C);
+  if (huge_page_advice().huge == 0) GTEST_SKIP() << "this system keeps no huge page advice";
+  end_huge_pages_of_read_heaps();
+  end_huge_pages_of_read_heaps();
+  const HugePageAdvice after = huge_page_advice();
+  EXPECT_EQ(after.huge, 0);
+  EXPECT_GE(after.not_huge, 1);
+  EXPECT_EQ(held.front(), 0x3C);
+  EXPECT_EQ(held.back(), 0x3C);
+}
 
 TEST(FileBytes, ReleasedPagesStayReadable) {
   std::string content;
