@@ -117,7 +117,6 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         // 5. Read done.
         payload.parse_ms = clamp32(elapsed_ms(t0));
         trace_open_step("read", payload.parse_ms);
-        zaruziru::end_heap_preparation();
         progress.update(1000, 1000, 1, 4400);
         // 6. Purge.
         const auto t1 = Clock::now();
@@ -195,12 +194,12 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         // freeing the Scene the build was made in, which goes first so that its memory goes back too.
         // The string outlines the conversion shaped are held by the wires made of them as well: a
         // drawing of a few thousand TrueType texts kept some 70 MB of such copies. The heaps the read
-        // took on huge pages stop asking for them first, so that what the trim gives back is not
-        // collapsed into huge pages again.
+        // was prepared for end their preparation first, so that what the trim gives back is not
+        // collapsed into huge pages again and large blocks freed later go back to the system.
         const auto trim_start = Clock::now();
         spent_scene.reset();
         text::release_text_outlines();
-        zaruziru::end_huge_pages_of_read_heaps();
+        zaruziru::end_heap_preparation();
         platform::give_back_free_heap();
         trace_open_step("trimmed", clamp32(elapsed_ms(trim_start)));
         return;

@@ -34,7 +34,7 @@ constexpr int kProgramHeapPad = 256 << 20;
 constexpr int kHeapPad = 64 << 20;
 // Blocks up to this size come from the heaps rather than from mappings of their own.
 constexpr int kLargeBlock = 32 << 20;
-// After the read: blocks from this size on get mappings of their own.
+// Once the preparation ends: blocks from this size on get mappings of their own.
 constexpr int kOwnMappingBlock = 4 << 20;
 // The C library's own top pad and trim threshold.
 constexpr int kLibraryHeapStep = 128 << 10;
@@ -42,12 +42,11 @@ constexpr int kLibraryHeapStep = 128 << 10;
 constexpr int kCollapse = 25;
 
 std::atomic<bool> process_prepared{false};
-std::atomic<bool> preparation_ended{false};
 
-// The ranges asked to be on huge pages, for the advice to be taken back.
+// The ranges asked to be on huge pages, for the advice to be taken back when the preparation ends.
 std::mutex advised_mutex;
 std::vector<std::pair<std::uintptr_t, std::uintptr_t>> advised_ranges;
-bool huge_pages_ended = false;
+bool preparation_ended = false;
 thread_local bool thread_prepared = false;
 
 struct Mapping {
@@ -88,7 +87,7 @@ void advise_heap_holding(const std::vector<Mapping>& mappings, const void* block
     if (end <= begin) return;
     {
       const std::lock_guard lock(advised_mutex);
-      if (huge_pages_ended) return;
+      if (preparation_ended) return;
       advised_ranges.emplace_back(begin, end);
     }
     (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
@@ -143,21 +142,18 @@ void prepare_heap_for_reading() {
 
 void end_heap_preparation() {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
-  if (!process_prepared.load() || preparation_ended.exchange(true)) return;
+  if (!process_prepared.load()) return;
+  {
+    const std::lock_guard lock(advised_mutex);
+    if (preparation_ended) return;
+    preparation_ended = true;
+    for (const auto& [begin, end] : advised_ranges)
+      (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
+    advised_ranges = {};
+  }
   ::mallopt(M_MMAP_THRESHOLD, kOwnMappingBlock);
   ::mallopt(M_TOP_PAD, kLibraryHeapStep);
   ::mallopt(M_TRIM_THRESHOLD, kLibraryHeapStep);
-#endif
-}
-
-void end_huge_pages_of_read_heaps() {
-#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
-  const std::lock_guard lock(advised_mutex);
-  if (huge_pages_ended) return;
-  huge_pages_ended = true;
-  for (const auto& [begin, end] : advised_ranges)
-    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
-  advised_ranges = {};
 #endif
 }
 

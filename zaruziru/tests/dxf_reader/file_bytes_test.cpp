@@ -65,28 +65,6 @@ TEST(FileBytes, PreparedHeapsKeepTheirContents) {
   EXPECT_TRUE(there_holds);
 }
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// The free room at the top of the calling thread's heap once a block of `size` was written and freed.
-std::size_t free_top_after_freeing(std::size_t size) {
-  {
-    std::vector<unsigned char> block(size, 0x5A);
-    EXPECT_EQ(block[size / 2], 0x5A);
-  }
-  return ::mallinfo2().keepcost;
-}
-
-// While prepared, the heap keeps tens of megabytes free at its top for the read to grow into; once
-// the preparation ends, a freed large block at the top goes back to the system at once.
-TEST(FileBytes, AfterThePreparationEndsTheHeapGivesItsFreeTopBack) {
-  constexpr std::size_t kBlock = std::size_t{8} << 20;
-  prepare_heap_for_reading();
-  EXPECT_GE(free_top_after_freeing(kBlock), std::size_t{32} << 20);
-  end_heap_preparation();
-  end_heap_preparation();
-  EXPECT_LT(free_top_after_freeing(kBlock), std::size_t{1} << 20);
-}
-#endif
-
 // The writable mappings of this process asked to be on huge pages, and asked not to be.
 struct HugePageAdvice {
   int huge = 0;
@@ -106,17 +84,47 @@ HugePageAdvice huge_page_advice() {
   return out;
 }
 
-// Once the heaps prepared for reading end their huge pages, none of them asks for huge pages any
-// more (twice: the second call does nothing), and what they hold stays.
-TEST(FileBytes, HeapsThatEndTheirHugePagesAskForThemNoLonger) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr bool kLibraryHeap = true;
+#else
+constexpr bool kLibraryHeap = false;
+#endif
+
+// The free room at the top of the calling thread's heap once a block of `size` was written and freed.
+std::size_t free_top_after_freeing(std::size_t size) {
+  {
+    std::vector<unsigned char> block(size, 0x5A);
+    EXPECT_EQ(block[size / 2], 0x5A);
+  }
+#if defined(__GLIBC__)
+  return ::mallinfo2().keepcost;
+#else
+  return 0;
+#endif
+}
+
+// While prepared, the heaps keep tens of megabytes free at their top for the read to grow into and
+// ask to be on huge pages. Once the preparation ends (twice: the second call does nothing), a freed
+// large block at the top goes back to the system at once, none of the heaps asks for huge pages any
+// more, and what they hold stays.
+TEST(FileBytes, AfterThePreparationEndsTheHeapsGiveTheirFreeTopBackAndAskForNoHugePages) {
+  constexpr std::size_t kBlock = std::size_t{8} << 20;
   prepare_heap_for_reading();
   std::vector<unsigned char> held(std::size_t{3} << 20, 0x3C);
-  if (huge_page_advice().huge == 0) GTEST_SKIP() << "this system keeps no huge page advice";
-  end_huge_pages_of_read_heaps();
-  end_huge_pages_of_read_heaps();
-  const HugePageAdvice after = huge_page_advice();
-  EXPECT_EQ(after.huge, 0);
-  EXPECT_GE(after.not_huge, 1);
+  if (kLibraryHeap) {
+    EXPECT_GE(free_top_after_freeing(kBlock), std::size_t{32} << 20);
+  }
+  const bool advised = huge_page_advice().huge > 0;  // not where the system keeps no such advice
+  end_heap_preparation();
+  end_heap_preparation();
+  if (kLibraryHeap) {
+    EXPECT_LT(free_top_after_freeing(kBlock), std::size_t{1} << 20);
+  }
+  if (advised) {
+    const HugePageAdvice after = huge_page_advice();
+    EXPECT_EQ(after.huge, 0);
+    EXPECT_GE(after.not_huge, 1);
+  }
   EXPECT_EQ(held.front(), 0x3C);
   EXPECT_EQ(held.back(), 0x3C);
 }
