@@ -18,6 +18,7 @@
 #include "io/drawing_read.hpp"
 #include "io/entity_validity.hpp"
 #include "io/file_identity.hpp"
+#include "io/read_heap.hpp"
 #include "io/read_summary_fields.hpp"
 #include "io/xref_binding.hpp"
 #include "platform/diag_trace.hpp"
@@ -192,10 +193,13 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         // After the hand-over: on a large drawing it takes a few hundred milliseconds, and so does
         // freeing the Scene the build was made in, which goes first so that its memory goes back too.
         // The string outlines the conversion shaped are held by the wires made of them as well: a
-        // drawing of a few thousand TrueType texts kept some 70 MB of such copies.
+        // drawing of a few thousand TrueType texts kept some 70 MB of such copies. The heaps the read
+        // was prepared for end their preparation first, so that what the trim gives back is not
+        // collapsed into huge pages again and large blocks freed later go back to the system.
         const auto trim_start = Clock::now();
         spent_scene.reset();
         text::release_text_outlines();
+        zaruziru::end_heap_preparation();
         platform::give_back_free_heap();
         trace_open_step("trimmed", clamp32(elapsed_ms(trim_start)));
         return;

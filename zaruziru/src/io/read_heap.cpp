@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <thread>
 #include <vector>
 #endif
@@ -33,10 +34,19 @@ constexpr int kProgramHeapPad = 256 << 20;
 constexpr int kHeapPad = 64 << 20;
 // Blocks up to this size come from the heaps rather than from mappings of their own.
 constexpr int kLargeBlock = 32 << 20;
+// Once the preparation ends: blocks from this size on get mappings of their own.
+constexpr int kOwnMappingBlock = 4 << 20;
+// The C library's own top pad and trim threshold.
+constexpr int kLibraryHeapStep = 128 << 10;
 // Turns the pages of a range that are in use into a huge page (Linux 6.1 on; refused before).
 constexpr int kCollapse = 25;
 
 std::atomic<bool> process_prepared{false};
+
+// The ranges asked to be on huge pages, for the advice to be taken back when the preparation ends.
+std::mutex advised_mutex;
+std::vector<std::pair<std::uintptr_t, std::uintptr_t>> advised_ranges;
+bool preparation_ended = false;
 thread_local bool thread_prepared = false;
 
 struct Mapping {
@@ -75,6 +85,11 @@ void advise_heap_holding(const std::vector<Mapping>& mappings, const void* block
     if (!whole_first_page) begin = (m.begin + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t end = to & ~(kHugePage - 1);
     if (end <= begin) return;
+    {
+      const std::lock_guard lock(advised_mutex);
+      if (preparation_ended) return;
+      advised_ranges.emplace_back(begin, end);
+    }
     (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     if (whole_first_page) (void)::madvise(reinterpret_cast<void*>(begin), kHugePage, kCollapse);
     return;
@@ -122,6 +137,23 @@ void prepare_heap_for_reading() {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
   static std::once_flag once;
   std::call_once(once, prepare_process);
+#endif
+}
+
+void end_heap_preparation() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  if (!process_prepared.load()) return;
+  {
+    const std::lock_guard lock(advised_mutex);
+    if (preparation_ended) return;
+    preparation_ended = true;
+    for (const auto& [begin, end] : advised_ranges)
+      (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
+    advised_ranges = {};
+  }
+  ::mallopt(M_MMAP_THRESHOLD, kOwnMappingBlock);
+  ::mallopt(M_TOP_PAD, kLibraryHeapStep);
+  ::mallopt(M_TRIM_THRESHOLD, kLibraryHeapStep);
 #endif
 }
 

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +63,70 @@ TEST(FileBytes, PreparedHeapsKeepTheirContents) {
   EXPECT_EQ(there, content);
   EXPECT_TRUE(here_holds);
   EXPECT_TRUE(there_holds);
+}
+
+// The writable mappings of this process asked to be on huge pages, and asked not to be.
+struct HugePageAdvice {
+  int huge = 0;
+  int not_huge = 0;
+};
+HugePageAdvice huge_page_advice() {
+  HugePageAdvice out;
+  std::ifstream smaps("/proc/self/smaps");
+  for (std::string line; std::getline(smaps, line);) {
+    if (!line.starts_with("VmFlags:")) continue;
+    std::istringstream flags(line.substr(8));
+    for (std::string flag; flags >> flag;) {
+      if (flag == "hg") ++out.huge;
+      if (flag == "nh") ++out.not_huge;
+    }
+  }
+  return out;
+}
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr bool kLibraryHeap = true;
+#else
+constexpr bool kLibraryHeap = false;
+#endif
+
+// The free room at the top of the calling thread's heap once a block of `size` was written and freed.
+std::size_t free_top_after_freeing(std::size_t size) {
+  {
+    std::vector<unsigned char> block(size, 0x5A);
+    EXPECT_EQ(block[size / 2], 0x5A);
+  }
+#if defined(__GLIBC__)
+  return ::mallinfo2().keepcost;
+#else
+  return 0;
+#endif
+}
+
+// While prepared, the heaps keep tens of megabytes free at their top for the read to grow into and
+// ask to be on huge pages. Once the preparation ends (twice: the second call does nothing), a freed
+// large block at the top goes back to the system at once, none of the heaps asks for huge pages any
+// more, and what they hold stays.
+TEST(FileBytes, AfterThePreparationEndsTheHeapsGiveTheirFreeTopBackAndAskForNoHugePages) {
+  constexpr std::size_t kBlock = std::size_t{8} << 20;
+  prepare_heap_for_reading();
+  std::vector<unsigned char> held(std::size_t{3} << 20, 0x3C);
+  if (kLibraryHeap) {
+    EXPECT_GE(free_top_after_freeing(kBlock), std::size_t{32} << 20);
+  }
+  const bool advised = huge_page_advice().huge > 0;  // not where the system keeps no such advice
+  end_heap_preparation();
+  end_heap_preparation();
+  if (kLibraryHeap) {
+    EXPECT_LT(free_top_after_freeing(kBlock), std::size_t{1} << 20);
+  }
+  if (advised) {
+    const HugePageAdvice after = huge_page_advice();
+    EXPECT_EQ(after.huge, 0);
+    EXPECT_GE(after.not_huge, 1);
+  }
+  EXPECT_EQ(held.front(), 0x3C);
+  EXPECT_EQ(held.back(), 0x3C);
 }
 
 TEST(FileBytes, ReleasedPagesStayReadable) {
