@@ -210,6 +210,19 @@ void ViewerRenderer::ensure_scene_samples(ViewerPipelines& r, gpu::Device& devic
                                                    gpu::TextureUsage::RenderAttachment});
 }
 
+// The highlight pass is the last before the resolve: when the last frame drew no highlight, the
+// multisampled target still holds the scene's samples, and the next highlight frame keeps them again
+// from there, as it does after a full frame without highlights.
+void ViewerRenderer::give_back_idle_scene_samples() {
+  for (const std::unique_ptr<ViewerPipelines>& slot : slots_) {
+    if (!slot || !slot->scene_samples_texture) continue;
+    ViewerPipelines& r = *slot;
+    if (!r.draw.highlight_runs.empty() || r.text.highlight.drawn()) continue;
+    r.scene_samples_texture.reset();
+    if (r.scene_samples == SceneSamples::Kept) r.scene_samples = SceneSamples::InTarget;
+  }
+}
+
 void ViewerRenderer::resize_overlay(ViewerPipelines& r, gpu::Device& device) {
   if (!r.flags.separate_preview_overlay || r.overlay_texture) return;
   const TargetSize size = r.allocated.value_or(TargetSize{1, 1});

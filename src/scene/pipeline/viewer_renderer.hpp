@@ -56,8 +56,13 @@ class ViewerRenderer {
   // new_frame_set gives the kept one back once no pan frame used it for more than kSlotIdleFrames.
   static void keep_picture(ViewerPipelines& record, gpu::Device& device);
   // Makes the texture that keeps the scene's samples, the multisampled target's size and format;
-  // called by every frame that keeps or restores them, it is given back after kSlotIdleFrames without.
+  // called by every frame that keeps or restores them, it is given back after kSlotIdleFrames without,
+  // and by give_back_idle_scene_samples.
   static void ensure_scene_samples(ViewerPipelines& record, gpu::Device& device);
+  // Once the view has stood still for a while: the records whose picture shows no highlight give their
+  // scene samples back. Call with the device's context current, between frames, never while a
+  // prepared frame waits for its draw.
+  void give_back_idle_scene_samples();
 
   // The record of a slot; null for a slot that was released.
   ViewerPipelines* slot(std::size_t index) { return index < slots_.size() ? slots_[index].get() : nullptr; }

@@ -2,7 +2,7 @@
 // before it and draws only what the step uncovered, and the frame on screen shows what a full draw
 // of the same view shows; an edit after a pan is drawn in full. A rest of the pointer over an entity
 // draws its highlight alone over the kept scene, pixel for pixel what a full draw shows. Frames that
-// neither pan nor highlight give the kept pictures back.
+// neither pan nor highlight give the kept pictures back, and so does a still view without highlights.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -391,6 +391,59 @@ TEST_F(PanReuseWindow, FramesThatNeitherPanNorHighlightGiveTheKeptPicturesBack) 
   ::unsetenv("VQS_HIGHLIGHT_REUSE");
   EXPECT_NE(hovered, start) << "the hover showed no highlight";
   EXPECT_EQ(hovered, full) << "the highlight over the samples made again differs from the full draw";
+  EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
+}
+
+// The scene samples a hover kept go back once the view has stood still for a few seconds with no
+// highlight on screen, without a frame; while a highlight stays on screen they stay, for the frame
+// that takes it away. The next hover keeps them again from the target and draws its highlight alone,
+// as a full draw shows it.
+TEST_F(PanReuseWindow, AStillViewWithoutHighlightsGivesTheHoversSceneSamplesBack) {
+  ShellRuntime runtime(kTestdata / "peer-b/hatches_2.dxf", windowed_settings());
+  open(runtime);
+  if (HasFatalFailure()) return;
+  MainWindow* window = runtime.window();
+  QWidget* area = window->drawing_area();
+  const QImage opened = settle(runtime);
+  const QPoint away = empty_point(opened), over = drawn_point_near_middle(opened);
+  ASSERT_GE(away.x(), 0) << "no empty part";
+  ASSERT_GE(over.x(), 0) << "nothing drawn";
+  const auto hover_at = [&](QPoint point, bool focus) {
+    move_pointer_to(runtime, area, point);
+    EXPECT_TRUE(wait_for([&] { return runtime.state().scene->focus_handle.has_value() == focus; }, 60s))
+        << (focus ? "nothing came under the pointer" : "the hover stayed");
+    return settle(runtime);
+  };
+  const auto samples_kept = [&] { return records_holding(window, &pipeline::ViewerPipelines::scene_samples_texture); };
+  const QImage start = hover_at(away, false);
+  const std::uint64_t before = highlight_frames(window);
+
+  const QImage hovered = hover_at(over, true);
+  EXPECT_NE(hovered, start) << "the hover showed no highlight";
+  EXPECT_EQ(highlight_frames(window), before + 1) << "the hover drew the whole scene";
+  EXPECT_EQ(samples_kept(), 1u);
+  // Resting on the entity: its highlight stays on screen, and the samples with it.
+  QTest::qWait(4500);
+  EXPECT_EQ(samples_kept(), 1u) << "the samples went while the highlight was on screen";
+  EXPECT_EQ(hover_at(away, false), start) << "the highlight stayed on screen";
+  EXPECT_EQ(highlight_frames(window), before + 2) << "leaving the entity drew the whole scene";
+
+  const std::uint64_t frames = drawn_frames_;
+  EXPECT_TRUE(wait_for([&] { return samples_kept() == 0; }, 20s)) << "the still view kept the hover's scene samples";
+  EXPECT_EQ(drawn_frames_, frames) << "giving the samples back drew a frame";
+  EXPECT_EQ(window->drawing_area()->grabFramebuffer(), start);
+
+  const QImage again = hover_at(over, true);
+  EXPECT_EQ(highlight_frames(window), before + 3) << "the hover after the give-back drew the whole scene";
+  EXPECT_EQ(samples_kept(), 1u) << "the hover kept no samples again";
+  EXPECT_EQ(again, hovered) << "the same hover shows another picture";
+  EXPECT_EQ(hover_at(away, false), start) << "the highlight stayed on screen";
+  EXPECT_EQ(highlight_frames(window), before + 4) << "leaving the entity drew the whole scene";
+  ::setenv("VQS_HIGHLIGHT_REUSE", "0", 1);
+  const QImage full = hover_at(over, true);
+  ::unsetenv("VQS_HIGHLIGHT_REUSE");
+  EXPECT_EQ(highlight_frames(window), before + 4) << "the full draw drew the highlight alone";
+  EXPECT_EQ(again, full) << "the highlight over the samples kept again differs from the full draw";
   EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
 }
 

@@ -26,6 +26,10 @@ namespace {
 // less than that to reach the screen is drawn exactly at once.
 constexpr int kExactFrameDelayMs = 50;
 
+// A view that stood still this long after its last drawn frame gives back the copies kept for the
+// frames after it (the scene samples of a hover: 33 MB at 1920 x 1080).
+constexpr int kStillViewMs = 3000;
+
 // The toolkit gives the widget's framebuffer a depth and stencil buffer of the widget's size (8 MB
 // at 1920 x 1080, resident on a software rasteriser). Frames draw into targets of their own and
 // only blit and composite onto this framebuffer, so the buffer is detached and shrunk to one pixel.
@@ -90,6 +94,9 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
     exact_due_ = true;
     update();
   });
+  still_view_timer_.setSingleShot(true);
+  still_view_timer_.setInterval(kStillViewMs);
+  connect(&still_view_timer_, &QTimer::timeout, this, &DrawingArea::give_back_idle_copies);
   connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
     ++frames_done_;
     // Several paints may come before one frame reaches the screen: it shows a drawing when any did.
@@ -136,6 +143,14 @@ void DrawingArea::release_gpu() {
   shown_interim_.reset();
   renderer_.reset();
   device_.reset();
+}
+
+void DrawingArea::give_back_idle_copies() {
+  // A preparation that waits for its draw may still copy from what it kept.
+  if (!context() || !renderer_ || draw_left_to_next_paint_) return;
+  makeCurrent();
+  renderer_->give_back_idle_scene_samples();
+  doneCurrent();
 }
 
 void DrawingArea::context_going() {
@@ -387,6 +402,7 @@ bool DrawingArea::paint_frame() {
   ++paints_drawn_;
   last_drawn_paint_start_ms_ = paint_start_ms;
   drawn_size_ = size;
+  still_view_timer_.start();
   // The toolkit composes the widget from its own framebuffer: bind it again.
   context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
   return true;

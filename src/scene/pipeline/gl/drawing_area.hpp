@@ -125,6 +125,7 @@ class DrawingArea : public QOpenGLWidget {
   // False when the paint prepared a frame and left its draw to the next paint.
   bool paint_frame();
   void release_gpu();
+  void give_back_idle_copies();
   void context_going();
   // A zoom's stand-in frames scale the copy of the last exact picture taken before the first of them.
   void take_snapshot(std::uint32_t width, std::uint32_t height);
@@ -151,6 +152,9 @@ class DrawingArea : public QOpenGLWidget {
   std::optional<InterimFrame> shown_interim_;
   QTimer exact_timer_;
   bool exact_due_ = false;
+  // Restarted by every drawn frame: when it runs out, the view has stood still and the renderer gives
+  // back the scene samples no highlight on screen needs.
+  QTimer still_view_timer_;
   // From the start of the last exact paint to its frame on screen.
   double last_exact_frame_ms_ = 0.0;
   // Paints that drew, and how many of them the frames put on screen so far showed.
