@@ -1,6 +1,8 @@
 #include "io/dwg/dwg_document_builder/build_document.hpp"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -66,6 +68,21 @@ const std::string* ClassMaps::impl_name(std::uint16_t number) const {
 
 namespace {
 
+// The maps of the class lists read last on this thread. A list read again from a section like one
+// before is the same list, shared (every drawing written here carries the same section in each
+// version), and its maps are the same: the kinds of its 260 classes are not looked up again.
+ClassMaps class_maps_of(const DxfClassList& classes) {
+  constexpr std::size_t kRemembered = 4;
+  thread_local std::array<std::optional<ClassMaps>, kRemembered> recent;
+  thread_local std::size_t next = 0;
+  for (const std::optional<ClassMaps>& maps : recent)
+    if (maps && maps->made_from(classes)) return *maps;
+  ClassMaps maps(classes);
+  recent[next] = maps;
+  next = (next + 1) % kRemembered;
+  return maps;
+}
+
 void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
   state.perf = std::getenv("PERF") != nullptr;
   state.version_family = input.version_family;
@@ -98,7 +115,7 @@ void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   state.total_handles = state.handles.size() + state.repeated.size();
   state.report_progress(55);
-  state.classes = ClassMaps(document.classes);
+  state.classes = class_maps_of(document.classes);
 }
 
 void push_summary(DwgBuildState& state) {

@@ -27,6 +27,8 @@ class ClassMaps {
   // has the number.
   const std::string* dxf_name(std::uint16_t number) const;
   const std::string* impl_name(std::uint16_t number) const;
+  // Whether the maps were made from a list equal to this one.
+  bool made_from(const DxfClassList& classes) const { return classes_ == classes; }
 
  private:
   struct Numbered {
