@@ -327,6 +327,15 @@ DxfClass* DxfClassList::get_mut(std::string_view name) {
 
 bool DxfClassList::contains(std::string_view name) const { return find(name) != nullptr; }
 
+bool DxfClassList::operator==(const DxfClassList& other) const {
+  if (contents_ == other.contents_) return true;
+  if (classes() != other.classes()) return false;
+  // Equal classes can still be indexed apart: of two of one name, push indexes the later one and
+  // add_if_absent keeps the first.
+  if (!contents_ || !other.contents_) return classes().empty();
+  return contents_->index == other.contents_->index;
+}
+
 void DxfClassList::add_if_absent(DxfClass c) {
   std::string key = unicode_upper(c.dxf_name);
   add_if_absent_by_key(std::move(c), std::move(key));

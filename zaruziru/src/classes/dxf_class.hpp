@@ -81,6 +81,10 @@ class DxfClassList {
   auto begin() const { return classes().begin(); }
   auto end() const { return classes().end(); }
 
+  // The same classes in the same order, each name finding the same class; two lists that share
+  // their classes compare without a look at them.
+  bool operator==(const DxfClassList& other) const;
+
  private:
   // Hashes a key and the upper-cased name looked up alike, so that a lookup makes no string.
   struct KeyHash {

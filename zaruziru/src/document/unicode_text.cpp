@@ -141,9 +141,20 @@ bool is_ascii(std::string_view text) {
     std::memcpy(&word, text.data() + i, 8);
     if (word & 0x8080808080808080u) return false;
   }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  return true;
+  // The rest four and two bytes a step: most names end within a word.
+  if (i + 4 <= text.size()) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, text.data() + i, 4);
+    if (word & 0x80808080u) return false;
+    i += 4;
+  }
+  if (i + 2 <= text.size()) {
+    std::uint16_t word = 0;
+    std::memcpy(&word, text.data() + i, 2);
+    if (word & 0x8080u) return false;
+    i += 2;
+  }
+  return i == text.size() || static_cast<unsigned char>(text[i]) < 0x80;
 }
 
 std::string ascii_upper(std::string_view text) {
@@ -169,6 +180,16 @@ void ascii_upper_in_place(std::string& text) {
     const std::uint64_t lower = at_least_a & ~past_z & 0x8080808080808080u;
     word -= lower >> 2;
     std::memcpy(text.data() + i, &word, 8);
+  }
+  if (i + 4 <= text.size()) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, text.data() + i, 4);
+    if (!(word & 0x80808080u)) {
+      const std::uint32_t lower = (word + 0x1F1F1F1Fu) & ~(word + 0x05050505u) & 0x80808080u;
+      word -= lower >> 2;
+      std::memcpy(text.data() + i, &word, 4);
+      i += 4;
+    }
   }
   for (; i < text.size(); ++i)
     if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');

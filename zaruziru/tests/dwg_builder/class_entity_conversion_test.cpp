@@ -21,9 +21,12 @@ struct ClassEntityRun {
   RecordDecodeBatch batch;
 
   ClassEntityRun(std::string dxf_name, std::string impl_name) {
-    classes.dxf_names[kClassEntityAngularClass] = std::move(dxf_name);
-    classes.impl_names[kClassEntityAngularClass] = std::move(impl_name);
-    classes.entity_class_numbers.insert(kClassEntityAngularClass);
+    DxfClass c(std::move(dxf_name), std::move(impl_name));
+    c.class_number = kClassEntityAngularClass;
+    c.item_class_id = kEntityItemClassId;
+    DxfClassList list;
+    list.push(std::move(c));
+    classes = ClassMaps(list);
   }
 
   const AnyEntity* convert(const EntityBody& body) {

@@ -48,13 +48,16 @@ inline DwgRecordParts object_parts(CadVersion version, std::uint16_t type, std::
 struct ObjectRecordRun {
   CadVersion version = CadVersion::AC1018;
   TableNameMaps names;
+  DxfClassList class_list;
   ClassMaps classes;
   RecordDecodeBatch batch;
 
   // A class of the drawing: number, DXF name, implementing class name.
   void add_class(std::uint16_t number, std::string dxf_name, std::string impl_name = "") {
-    classes.dxf_names[number] = std::move(dxf_name);
-    classes.impl_names[number] = std::move(impl_name);
+    DxfClass c(std::move(dxf_name), std::move(impl_name));
+    c.class_number = static_cast<std::int16_t>(number);
+    class_list.push(std::move(c));
+    classes = ClassMaps(class_list);
   }
 
   // The object the record gave under catalog handle `handle` (null when it gave none). `kind`

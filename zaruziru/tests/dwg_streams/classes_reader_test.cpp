@@ -139,5 +139,55 @@ TEST(ClassesSection, CodePageTexts) {
   EXPECT_EQ(names(*result), std::vector<std::string>{"\u0414\u0430"});
 }
 
+// A section read before gives the classes it gave then; a section a byte apart, or the same bytes
+// under another version, maintenance version or code page, gives its own.
+TEST(ClassesSection, ASectionReadAgainGivesItsClassesAndEveryNearCopyItsOwn) {
+  const auto read = [](const std::vector<std::uint8_t>& section, CadVersion v, std::uint8_t maintenance,
+                       TextEncoding encoding) {
+    auto result = read_classes_section(section, v, maintenance, encoding);
+    return result.has_value() ? names(*result) : std::vector<std::string>{"(" + result.error().message() + ")"};
+  };
+  for (CadVersion v : {CadVersion::AC1012, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
+                       CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(display_text(v)));
+    const bool long_size = v == CadVersion::AC1032;
+    const auto first = framed_section(kClassesSectionSentinel, class_data(v, 501, {{500, "ALPHA"}, {501, "BETA"}}),
+                                      long_size);
+    const auto second = framed_section(kClassesSectionSentinel, class_data(v, 501, {{500, "ALPHA"}, {501, "BETB"}}),
+                                       long_size);
+    ASSERT_EQ(first.size(), second.size());
+    const std::vector<std::string> first_names = {"ALPHA", "BETA"};
+    EXPECT_EQ(read(first, v, 0, TextEncoding::Windows1252), first_names);
+    EXPECT_EQ(read(second, v, 0, TextEncoding::Windows1252), (std::vector<std::string>{"ALPHA", "BETB"}));
+    EXPECT_EQ(read(first, v, 0, TextEncoding::Windows1252), first_names);
+
+    // The list read is the caller's own: changing it leaves the next read of the section as it was.
+    auto changed = read_classes_section(first, v, 0, TextEncoding::Windows1252);
+    ASSERT_TRUE(changed.has_value());
+    changed->push(DxfClass::new_named("GAMMA", "CppGAMMA"));
+    changed->get_mut("ALPHA")->proxy_flags = 3;
+    auto again = read_classes_section(first, v, 0, TextEncoding::Windows1252);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(names(*again), first_names);
+    EXPECT_EQ(again->get("ALPHA")->proxy_flags, 0x401);
+    EXPECT_EQ(again->get("GAMMA"), nullptr);
+  }
+  // The same bytes under another version: AC1015 has no maximum class number before the records.
+  const auto with_maximum = framed_section(kClassesSectionSentinel, class_data(CadVersion::AC1018, 510, {{510, "A"}}));
+  EXPECT_EQ(read(with_maximum, CadVersion::AC1018, 0, TextEncoding::Windows1252), std::vector<std::string>{"A"});
+  EXPECT_NE(read(with_maximum, CadVersion::AC1015, 0, TextEncoding::Windows1252), std::vector<std::string>{"A"});
+  EXPECT_EQ(read(with_maximum, CadVersion::AC1018, 0, TextEncoding::Windows1252), std::vector<std::string>{"A"});
+  // The same bytes under another maintenance version start their data elsewhere.
+  const auto at24 = framed_section(kClassesSectionSentinel, class_data(CadVersion::AC1024, 500, {{500, "A"}}), true);
+  EXPECT_EQ(read(at24, CadVersion::AC1024, 4, TextEncoding::Windows1252), std::vector<std::string>{"A"});
+  EXPECT_NE(read(at24, CadVersion::AC1024, 3, TextEncoding::Windows1252), std::vector<std::string>{"A"});
+  EXPECT_EQ(read(at24, CadVersion::AC1024, 4, TextEncoding::Windows1252), std::vector<std::string>{"A"});
+  // The same bytes under another code page are other texts.
+  const auto coded = framed_section(kClassesSectionSentinel, class_data(CadVersion::AC1015, 0, {{500, "\xC4\xE0"}}));
+  EXPECT_EQ(read(coded, CadVersion::AC1015, 0, TextEncoding::Windows1251), std::vector<std::string>{"\u0414\u0430"});
+  EXPECT_EQ(read(coded, CadVersion::AC1015, 0, TextEncoding::Windows1252), std::vector<std::string>{"\u00C4\u00E0"});
+  EXPECT_EQ(read(coded, CadVersion::AC1015, 0, TextEncoding::Windows1251), std::vector<std::string>{"\u0414\u0430"});
+}
+
 }  // namespace
 }  // namespace zaruziru

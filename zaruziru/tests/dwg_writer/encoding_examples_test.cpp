@@ -297,6 +297,26 @@ TEST(BitWriterEncoding, BytesFromBeforeTheEndOverwriteAndGrowAsByteWrites) {
   }
 }
 
+// An ASCII text from AC1021 is its count and one unit a character: four characters a step and the
+// rest one at a time, for every length and every bit offset.
+TEST(BitWriterEncoding, AsciiTextsOfEveryLengthAreTheirUnits) {
+  for (std::size_t length = 1; length <= 21; ++length) {
+    std::string text(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(0x01 + (i * 37 + length) % 0x7F);
+    for (int offset = 0; offset < 8; ++offset) {
+      BitWriter w(4, CadVersion::AC1032, TextEncoding::Utf16Le);
+      BitWriter expected(4, CadVersion::AC1032, TextEncoding::Utf16Le);
+      for (BitWriter* x : {&w, &expected})
+        for (int i = 0; i < offset; ++i) x->write_bit(i % 2 == 1);
+      w.write_variable_text(text);
+      expected.write_bit_short(static_cast<std::int16_t>(length));
+      for (const char c : text) expected.write_raw_short(static_cast<std::uint8_t>(c));
+      EXPECT_EQ(w.bit_count(), expected.bit_count()) << length << " " << offset;
+      EXPECT_EQ(flushed(w), flushed(expected)) << length << " " << offset;
+    }
+  }
+}
+
 TEST(BitWriterEncoding, MovingBackKeepsTheBitsBehind) {
   BitWriter w(1, CadVersion::AC1015, TextEncoding::Windows1252);
   for (int i = 0; i < 5; ++i) w.write_bit(true);

@@ -1,6 +1,8 @@
 #include "io/dwg/dwg_document_builder/build_document.hpp"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -17,18 +19,68 @@
 
 namespace zaruziru {
 
+ClassMaps::ClassMaps(const DxfClassList& classes) : classes_(classes) {
+  const std::vector<DxfClass>& list = classes_.classes();
+  std::vector<std::size_t> order(list.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto number_of = [&](std::size_t i) { return static_cast<std::uint16_t>(list[i].class_number); };
+  // Classes of one number stay in list order, so that the later one's values count.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return number_of(a) < number_of(b); });
+  numbered_.reserve(order.size());
+  for (const std::size_t i : order) {
+    const DxfClass& c = list[i];
+    const std::uint16_t number = number_of(i);
+    if (numbered_.empty() || numbered_.back().number != number) numbered_.push_back({number, false, std::nullopt, i});
+    Numbered& entry = numbered_.back();
+    entry.last = i;
+    if (c.class_number >= 500) {
+      if (auto kind = dwg::object_kind_for_class_name(c.dxf_name)) entry.kind = *kind;
+      if (c.item_class_id == kEntityItemClassId) entry.entity = true;
+    }
+  }
+}
+
+const ClassMaps::Numbered* ClassMaps::find(std::uint16_t number) const {
+  const auto it = std::lower_bound(numbered_.begin(), numbered_.end(), number,
+                                   [](const Numbered& entry, std::uint16_t n) { return entry.number < n; });
+  return it != numbered_.end() && it->number == number ? &*it : nullptr;
+}
+
+std::optional<dwg::ObjectKind> ClassMaps::kind(std::uint16_t number) const {
+  const Numbered* entry = find(number);
+  return entry ? entry->kind : std::nullopt;
+}
+
+bool ClassMaps::is_entity_class(std::uint16_t number) const {
+  const Numbered* entry = find(number);
+  return entry && entry->entity;
+}
+
+const std::string* ClassMaps::dxf_name(std::uint16_t number) const {
+  const Numbered* entry = find(number);
+  return entry ? &classes_.classes()[entry->last].dxf_name : nullptr;
+}
+
+const std::string* ClassMaps::impl_name(std::uint16_t number) const {
+  const Numbered* entry = find(number);
+  return entry ? &classes_.classes()[entry->last].cpp_class_name : nullptr;
+}
+
 namespace {
 
-void build_class_maps(ClassMaps& maps, const DxfClassList& classes) {
-  for (const DxfClass& c : classes) {
-    const auto number = static_cast<std::uint16_t>(c.class_number);
-    if (c.class_number >= 500) {
-      if (auto kind = dwg::object_kind_for_class_name(c.dxf_name)) maps.kinds.insert_or_assign(number, *kind);
-      if (c.item_class_id == kEntityItemClassId) maps.entity_class_numbers.insert(number);
-    }
-    maps.impl_names.insert_or_assign(number, c.cpp_class_name);
-    maps.dxf_names.insert_or_assign(number, c.dxf_name);
-  }
+// The maps of the class lists read last on this thread. A list read again from a section like one
+// before is the same list, shared (every drawing written here carries the same section in each
+// version), and its maps are the same: the kinds of its 260 classes are not looked up again.
+ClassMaps class_maps_of(const DxfClassList& classes) {
+  constexpr std::size_t kRemembered = 4;
+  thread_local std::array<std::optional<ClassMaps>, kRemembered> recent;
+  thread_local std::size_t next = 0;
+  for (const std::optional<ClassMaps>& maps : recent)
+    if (maps && maps->made_from(classes)) return *maps;
+  ClassMaps maps(classes);
+  recent[next] = maps;
+  next = (next + 1) % kRemembered;
+  return maps;
 }
 
 void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
@@ -63,7 +115,7 @@ void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   state.total_handles = state.handles.size() + state.repeated.size();
   state.report_progress(55);
-  build_class_maps(state.classes, document.classes);
+  state.classes = class_maps_of(document.classes);
 }
 
 void push_summary(DwgBuildState& state) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/handle.hpp"
+#include "io/dwg/dwg_document_builder/class_maps.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/tables/block_header.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/tables/dimstyle_entry.hpp"
@@ -88,16 +89,6 @@ using TableRecordBody = std::variant<DwgLayerEntry, DwgBlockHeader, DwgTextStyle
 struct TableRecord {
   Handle handle;
   TableRecordBody body;
-};
-
-// What the drawing's class list says about the class numbers its records carry.
-struct ClassMaps {
-  // Class numbers of 500 and above whose DXF names have a record kind.
-  std::unordered_map<std::uint16_t, dwg::ObjectKind> kinds;
-  // Class numbers of 500 and above of entity classes.
-  std::unordered_set<std::uint16_t> entity_class_numbers;
-  std::unordered_map<std::uint16_t, std::string> impl_names;
-  std::unordered_map<std::uint16_t, std::string> dxf_names;
 };
 
 // Raised inside the decoding of one record when its data cannot be taken any further (an

@@ -422,8 +422,8 @@ Mesh convert_mesh(DwgMesh in) {
 
 // The class's DXF name, or its class name when it has none.
 std::string class_dxf_name(const ClassMaps& classes, std::uint16_t number, const std::string& class_name) {
-  const auto dxf = classes.dxf_names.find(number);
-  return dxf != classes.dxf_names.end() && !dxf->second.empty() ? dxf->second : class_name;
+  const std::string* dxf = classes.dxf_name(number);
+  return dxf && !dxf->empty() ? *dxf : class_name;
 }
 
 // The rest of the record's main data as chunks, and its handle references up to the first null.
@@ -589,8 +589,8 @@ std::optional<DynamicBlockEntityData> read_angular_constraint_entity(DwgObjectRe
 void convert_named_class_entity(EntityConversion& r) {
   const ClassMaps& classes = r.context.classes;
   const std::uint16_t number = r.entry.kind;
-  const auto impl = classes.impl_names.find(number);
-  const std::string class_name = impl != classes.impl_names.end() ? impl->second : std::string();
+  const std::string* impl = classes.impl_name(number);
+  const std::string class_name = impl ? *impl : std::string();
   if (number >= k::kFirstClassNumber && !class_name.empty()) {
     if (listed(kRawClassEntities, class_name)) {
       r.finish(extended(raw_class_entity(r, class_dxf_name(classes, number, class_name), class_name)));
@@ -635,9 +635,9 @@ void convert_named_class_entity(EntityConversion& r) {
       return;
     }
   }
-  const auto dxf = classes.dxf_names.find(number);
-  std::string name = number >= k::kFirstClassNumber && dxf != classes.dxf_names.end() && !dxf->second.empty()
-                         ? dxf->second
+  const std::string* dxf = classes.dxf_name(number);
+  std::string name = number >= k::kFirstClassNumber && dxf && !dxf->empty()
+                         ? *dxf
                          : "DWG_TYPE_" + std::to_string(number);
   UnknownEntity unknown(std::move(name));
   unknown.further_u16 = number;

@@ -260,7 +260,7 @@ void file_view_rep_results(std::string_view name, const DwgObjectReader& reader,
 // --- The last resort ---------------------------------------------------------------------------
 
 std::string unknown_object_name(const ClassMaps& classes, std::uint16_t type_code) {
-  if (auto name = classes.dxf_names.find(type_code); name != classes.dxf_names.end()) return name->second;
+  if (const std::string* name = classes.dxf_name(type_code)) return *name;
   return fmt::format("DWG_OBJ_{}", static_cast<std::int16_t>(type_code));
 }
 
@@ -316,11 +316,11 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
                                      DwgObjectReader& reader, const DwgObjectCommon& common, RecordDecodeBatch& batch) {
   if (entry.kind == k::kProxyObject) return convert_proxy_object(context, reader, common);
 
-  const auto dxf_name = context.classes.dxf_names.find(entry.kind);
-  if (dxf_name == context.classes.dxf_names.end()) return raw_record_object(context, entry, reader);
-  const std::string name = ascii_upper(dxf_name->second);
-  const auto impl_name = context.classes.impl_names.find(entry.kind);
-  std::string class_name = impl_name != context.classes.impl_names.end() ? impl_name->second : std::string();
+  const std::string* dxf_name = context.classes.dxf_name(entry.kind);
+  if (!dxf_name) return raw_record_object(context, entry, reader);
+  const std::string name = ascii_upper(*dxf_name);
+  const std::string* impl_name = context.classes.impl_name(entry.kind);
+  std::string class_name = impl_name ? *impl_name : std::string();
   const std::uint8_t family = context.version_family;
   file_view_rep_results(name, reader, common, entry, batch);
 

@@ -9,7 +9,7 @@ namespace zaruziru {
 namespace k = dwg::object_kind;
 
 bool is_entity_record_kind(dwg::ObjectKind kind, const ClassMaps& classes) {
-  if (kind >= k::kFirstClassNumber && kind <= 32767) return classes.entity_class_numbers.contains(kind);
+  if (kind >= k::kFirstClassNumber && kind <= 32767) return classes.is_entity_class(kind);
   return (kind >= k::kText && kind <= k::kXLine) || (kind >= k::kOleFrame && kind <= k::kMLine) ||
          kind == k::kOle2Frame || kind == k::kLwPolyline || kind == k::kHatch || kind == k::kProxyEntity ||
          kind >= k::kMPolygon;

@@ -333,8 +333,8 @@ bool convert_fixed_entity(EntityConversion& r) {
     case k::kSeqend: r.batch.pending.seqends.insert_or_assign(r.read_owner, r.common.handle); return true;
     case k::kInsert: {
       Insert insert = convert_insert(read_insert(reader, f), names);
-      if (const auto dxf = r.context.classes.dxf_names.find(r.entry.type_code);
-          dxf != r.context.classes.dxf_names.end() && ascii_iequals(dxf->second, "ACDBVIEWREPBLOCKREFERENCE"))
+      if (const std::string* dxf = r.context.classes.dxf_name(r.entry.type_code);
+          dxf && ascii_iequals(*dxf, "ACDBVIEWREPBLOCKREFERENCE"))
         insert.reference_handles[0] = reader.read_handle();
       r.finish(std::move(insert));
       return true;

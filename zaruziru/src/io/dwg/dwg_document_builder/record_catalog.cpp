@@ -44,7 +44,7 @@ CatalogOutcome locate_at(const DwgBuildState& state, Handle handle, std::int64_t
   out.entry.type_code = *type;
   out.entry.kind = *type;
   if (*type >= dwg::object_kind::kFirstClassNumber) {
-    if (auto kind = state.classes.kinds.find(*type); kind != state.classes.kinds.end()) out.entry.kind = kind->second;
+    if (const auto kind = state.classes.kind(*type)) out.entry.kind = *kind;
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "io/dwg/dwg_stream_readers/bit_reader.hpp"
@@ -14,11 +16,11 @@ constexpr std::size_t kTrailerBytes = 18;
 // Before AC1018 the data carries no maximum class number.
 constexpr std::int16_t kNoMaximumClassNumber = 32767;
 constexpr std::int16_t kFirstClassNumber = 500;
+// One remembered result for each version.
+constexpr std::size_t kVersionSlots = static_cast<std::size_t>(CadVersion::AC1032) + 1;
 
-}  // namespace
-
-CadResult<DxfClassList> read_classes_section(std::span<const std::uint8_t> section, CadVersion version,
-                                             std::uint8_t maintenance_version, TextEncoding encoding) {
+CadResult<DxfClassList> read_class_records(std::span<const std::uint8_t> section, CadVersion version,
+                                           std::uint8_t maintenance_version, TextEncoding encoding) {
   if (version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown"));
   if (section.size() <= 33) return std::unexpected(CadError::parse("Classes section too short"));
   if (!starts_with_sentinel(section, kClassesSectionSentinel))
@@ -70,6 +72,38 @@ CadResult<DxfClassList> read_classes_section(std::span<const std::uint8_t> secti
       c.extra_value_2 = reader.read_bit_long_signed();
     }
     classes.push(std::move(c));
+  }
+  return classes;
+}
+
+// The last section this thread read in a version and the classes it gave. Drawings from one
+// program carry the same section byte for byte (every drawing written here lists the same 260
+// defaults in the same order), and reading it again would make the same 260 classes: the list is
+// shared instead.
+struct LastClassesSection {
+  std::uint8_t maintenance_version = 0;
+  TextEncoding encoding{};
+  std::vector<std::uint8_t> bytes;
+  DxfClassList classes;
+
+  bool holds(std::span<const std::uint8_t> section, std::uint8_t maintenance, TextEncoding e) const {
+    return !bytes.empty() && maintenance_version == maintenance && encoding == e && std::ranges::equal(bytes, section);
+  }
+};
+
+}  // namespace
+
+CadResult<DxfClassList> read_classes_section(std::span<const std::uint8_t> section, CadVersion version,
+                                             std::uint8_t maintenance_version, TextEncoding encoding) {
+  thread_local std::array<LastClassesSection, kVersionSlots> recent;
+  LastClassesSection& last = recent[static_cast<std::size_t>(version) % kVersionSlots];
+  if (last.holds(section, maintenance_version, encoding)) return last.classes;
+  auto classes = read_class_records(section, version, maintenance_version, encoding);
+  if (classes) {
+    last.maintenance_version = maintenance_version;
+    last.encoding = encoding;
+    last.bytes.assign(section.begin(), section.end());
+    last.classes = *classes;
   }
   return classes;
 }

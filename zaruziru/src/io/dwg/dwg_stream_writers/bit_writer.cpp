@@ -188,8 +188,24 @@ void BitWriter::write_utf16_units(std::u16string_view units) {
 
 void BitWriter::write_ascii_as_utf16(std::string_view text) {
   thread_local std::vector<std::uint8_t> bytes;
-  bytes.assign(text.size() * 2, 0);
-  for (std::size_t i = 0; i < text.size(); ++i) bytes[2 * i] = static_cast<std::uint8_t>(text[i]);
+  bytes.resize(text.size() * 2);
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four characters a step: their bytes spread apart to every other byte of a word, the zero high
+    // bytes of their units between them.
+    for (; i + 4 <= text.size(); i += 4) {
+      std::uint32_t four = 0;
+      std::memcpy(&four, text.data() + i, 4);
+      std::uint64_t units = four;
+      units = (units | (units << 16)) & 0x0000FFFF0000FFFFu;
+      units = (units | (units << 8)) & 0x00FF00FF00FF00FFu;
+      std::memcpy(bytes.data() + 2 * i, &units, 8);
+    }
+  }
+  for (; i < text.size(); ++i) {
+    bytes[2 * i] = static_cast<std::uint8_t>(text[i]);
+    bytes[2 * i + 1] = 0;
+  }
   write_bytes(bytes);
 }
 

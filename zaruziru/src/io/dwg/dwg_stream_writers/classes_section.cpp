@@ -1,5 +1,6 @@
 // The classes section: every registered class with its number, names and flags.
 #include <algorithm>
+#include <array>
 
 #include "io/dwg/dwg_stream_readers/section_frame.hpp"
 #include "io/dwg/dwg_stream_writers/record_writer.hpp"
@@ -12,13 +13,14 @@ std::vector<std::uint8_t> frame_section(std::span<const std::uint8_t, 16> start,
 
 namespace {
 
+// One remembered result for each version.
+constexpr std::size_t kVersionSlots = static_cast<std::size_t>(CadVersion::AC1032) + 1;
+
 constexpr std::array<std::uint8_t, 16> kClassesEndSentinel = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
                                                              0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
 
-}  // namespace
-
-std::vector<std::uint8_t> write_classes_section(CadVersion version, const DxfClassList& classes,
-                                                std::uint8_t maintenance, TextEncoding encoding) {
+std::vector<std::uint8_t> encode_classes_section(CadVersion version, const DxfClassList& classes,
+                                                 std::uint8_t maintenance, TextEncoding encoding) {
   DwgRecordWriter w(dwg_writer_version_index(version), version, encoding);
   BitWriter& d = w.data;
   if (version >= CadVersion::AC1021) w.reserve_size_field();
@@ -48,6 +50,32 @@ std::vector<std::uint8_t> write_classes_section(CadVersion version, const DxfCla
   }
   const std::span<const std::uint8_t> merged = w.merge();
   return frame_section(kClassesSectionSentinel, kClassesEndSentinel, version, maintenance, merged);
+}
+
+// The section last written on this thread in a version and what it was written from: most
+// drawings written here list the same classes (the 260 defaults and the few their records use),
+// whose section is the same bytes.
+struct LastClassesSection {
+  std::uint8_t maintenance = 0;
+  TextEncoding encoding{};
+  DxfClassList classes;
+  std::vector<std::uint8_t> bytes;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> write_classes_section(CadVersion version, const DxfClassList& classes,
+                                                std::uint8_t maintenance, TextEncoding encoding) {
+  thread_local std::array<LastClassesSection, kVersionSlots> recent;
+  LastClassesSection& last = recent[static_cast<std::size_t>(version) % kVersionSlots];
+  if (!last.bytes.empty() && last.maintenance == maintenance && last.encoding == encoding && last.classes == classes)
+    return last.bytes;
+  std::vector<std::uint8_t> bytes = encode_classes_section(version, classes, maintenance, encoding);
+  last.maintenance = maintenance;
+  last.encoding = encoding;
+  last.classes = classes;
+  last.bytes = bytes;
+  return bytes;
 }
 
 }  // namespace zaruziru

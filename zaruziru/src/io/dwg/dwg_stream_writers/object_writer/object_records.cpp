@@ -1,8 +1,11 @@
 // The non-graphical object records: the type code of each kind (fixed, or its class number), the
 // common head and the kind's own fields.
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -29,6 +32,8 @@ namespace zaruziru {
 namespace {
 
 constexpr std::uint16_t kDictionaryType = 42;
+// One remembered result for each version.
+constexpr std::size_t kVersionSlots = static_cast<std::size_t>(CadVersion::AC1032) + 1;
 constexpr std::uint16_t kPlaceHolderType = 80;
 constexpr std::uint16_t kVbaProjectType = 81;
 constexpr std::uint16_t kLayoutType = 82;
@@ -528,6 +533,54 @@ const DxfClassList& default_class_list() {
 
 }  // namespace
 
+namespace {
+
+// A class a record uses: its name as the record gives it, and whether the record is an entity.
+struct ClassUse {
+  std::string name;
+  bool entity = false;
+
+  bool operator==(const ClassUse&) const = default;
+};
+
+// The classes the records use, each once in the order of first use. Names are told apart as the
+// class list tells them, upper-cased.
+std::vector<ClassUse> classes_in_use(const Document& document) {
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::vector<ClassUse> uses;
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> seen;
+  thread_local std::string key;
+  const auto use = [&](std::string_view name, bool entity) {
+    if (name.empty()) return;
+    if (is_ascii(name)) {
+      key.assign(name);
+      ascii_upper_in_place(key);
+    } else {
+      key = unicode_upper(name);
+    }
+    if (seen.contains(std::string_view(key))) return;
+    seen.emplace(key);
+    uses.push_back({std::string(name), entity});
+  };
+  for (const auto& [handle, object] : document.objects) use(object_class_name(*object, document.version), false);
+  for (const EntityPtr& e : document.entities) use(entity_class_name(*e), true);
+  return uses;
+}
+
+// The list last completed on this thread for a version, with what it was made from. Drawings made
+// here start from the same classes and their records use the same few, so most writes complete
+// the same list: it is shared, not made again from the 260 classes.
+struct LastCompletedClasses {
+  DxfClassList drawing_classes;
+  std::vector<ClassUse> uses;
+  DxfClassList completed;
+};
+
+}  // namespace
+
 DxfClassList complete_class_list(const Document& document) {
   DxfClassList classes;
   const auto known_class = [&](std::string_view name, bool entity) {
@@ -565,18 +618,21 @@ DxfClassList complete_class_list(const Document& document) {
   // use, in the order of first use, then the drawing's other classes. Other readers take some
   // numbers far above those of the classes in use for types of their own (a record of class number
   // 744 was taken for a LOAD entity).
+  std::vector<ClassUse> uses = classes_in_use(document);
+  thread_local std::array<LastCompletedClasses, kVersionSlots> recent;
+  LastCompletedClasses& last = recent[static_cast<std::size_t>(document.version) % kVersionSlots];
+  if (!last.completed.empty() && last.uses == uses && last.drawing_classes == document.classes) return last.completed;
   std::int16_t number = 500;
   const auto add = [&](DxfClass c) {
     c.class_number = number++;
     classes.push(std::move(c));
   };
-  const auto use = [&](std::string_view name, bool entity) {
-    if (!name.empty() && !classes.contains(name)) add(known_class(name, entity));
-  };
-  for (const auto& [handle, object] : document.objects) use(object_class_name(*object, document.version), false);
-  for (const EntityPtr& e : document.entities) use(entity_class_name(*e), true);
+  for (const ClassUse& use : uses) add(known_class(use.name, use.entity));
   for (const DxfClass& c : document.classes)
     if (!classes.contains(c.dxf_name)) add(c);
+  last.drawing_classes = document.classes;
+  last.uses = std::move(uses);
+  last.completed = classes;
   return classes;
 }
 
