@@ -222,8 +222,8 @@ void BM_IndexTrees(benchmark::State& state) {
     state.PauseTiming();
     std::optional<pick::InteractionIndex> built = pick::InteractionIndex::build(*drawing().wires);
     state.ResumeTiming();
-    nodes = built->wires.tree3d().nodes.size();
-    for (const auto& layer : built->pieces) nodes += layer.tree3d().nodes.size();
+    nodes = built->wires.tree3d().nodes.size() + built->wires.tree3d().cell_nodes.size();
+    for (const auto& layer : built->pieces) nodes += layer.tree3d().nodes.size() + layer.tree3d().cell_nodes.size();
     state.PauseTiming();
     built.reset();
     state.ResumeTiming();

@@ -166,40 +166,59 @@ struct ChainBoxes {
   }
 };
 
+// The grid's cells as the pieces of a tree: a cell is placed by its own square (at z 0, so that the
+// tree splits the plan only), and its box is the union of the boxes of the items it lists.
+struct CellBoxes {
+  const InteractionLayer* layer;
+  ItemBox placing(std::uint32_t cell) const {
+    const double x = layer->origin_x + static_cast<double>(cell % layer->cols) * layer->cell_size;
+    const double y = layer->origin_y + static_cast<double>(cell / layer->cols) * layer->cell_size;
+    return {static_cast<float>(x), static_cast<float>(y), 0.0f, static_cast<float>(x + layer->cell_size),
+            static_cast<float>(y + layer->cell_size), 0.0f};
+  }
+  ItemBox exact(std::uint32_t cell) const {
+    ItemBox box = empty_item_box();
+    for (std::uint32_t k = layer->cell_start[cell]; k < layer->cell_start[cell + 1]; ++k)
+      widen_item_box(box, layer->item_box(layer->cell_items[k]));
+    return box;
+  }
+};
+
 // A node's box is the union of its items' boxes, made from its leaves up: a leaf reads its items'
 // boxes once, where a node reads only its two children's.
 template <class Boxes>
-std::int32_t build_node_3d(Bvh3d& tree, const Boxes& items, std::uint32_t first, std::uint32_t count) {
+std::int32_t build_node_3d(std::vector<BvhNode3d>& nodes, std::vector<std::uint32_t>& order, const Boxes& items,
+                           std::uint32_t leaf_size, std::uint32_t first, std::uint32_t count) {
   BvhNode3d node;
   node.first = first;
   node.count = count;
-  const auto index = static_cast<std::int32_t>(tree.nodes.size());
-  tree.nodes.push_back(node);
-  if (count <= kBvh3dLeafSize) {
+  const auto index = static_cast<std::int32_t>(nodes.size());
+  nodes.push_back(node);
+  if (count <= leaf_size) {
     ItemBox box = empty_item_box();
-    for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(box, items.exact(tree.order[k]));
-    tree.nodes[static_cast<std::size_t>(index)].box = box;
+    for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(box, items.exact(order[k]));
+    nodes[static_cast<std::size_t>(index)].box = box;
     return index;
   }
   ItemBox extent = empty_item_box();
-  for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(extent, items.placing(tree.order[k]));
+  for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(extent, items.placing(order[k]));
   const double wx = double{extent[3]} - double{extent[0]};
   const double wy = double{extent[4]} - double{extent[1]};
   const double wz = double{extent[5]} - double{extent[2]};
   const double w = wy > wx ? wy : wx;
   const int axis = wz > w ? 2 : (wy > wx ? 1 : 0);
   const std::uint32_t mid = count / 2;
-  const auto begin = tree.order.begin() + first;
+  const auto begin = order.begin() + first;
   std::nth_element(begin, begin + mid, begin + count, [&](std::uint32_t a, std::uint32_t b) {
     return centre_key(items.placing(a), axis) < centre_key(items.placing(b), axis);
   });
-  const std::int32_t left = build_node_3d(tree, items, first, mid);
-  const std::int32_t right = build_node_3d(tree, items, first + mid, count - mid);
-  BvhNode3d& built = tree.nodes[static_cast<std::size_t>(index)];
+  const std::int32_t left = build_node_3d(nodes, order, items, leaf_size, first, mid);
+  const std::int32_t right = build_node_3d(nodes, order, items, leaf_size, first + mid, count - mid);
+  BvhNode3d& built = nodes[static_cast<std::size_t>(index)];
   built.left = left;
   built.right = right;
-  built.box = tree.nodes[static_cast<std::size_t>(left)].box;
-  widen_item_box(built.box, tree.nodes[static_cast<std::size_t>(right)].box);
+  built.box = nodes[static_cast<std::size_t>(left)].box;
+  widen_item_box(built.box, nodes[static_cast<std::size_t>(right)].box);
   return index;
 }
 
@@ -299,7 +318,7 @@ void GridFill::finish() {
       }
     }
   }, tbb::simple_partitioner());
-  counts_ = {};
+  free_list(counts_);
   // The runs met in any order in a cell shared by several: each cell's list sorted, which the runs
   // mostly left so already.
   tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t b) {
@@ -314,7 +333,7 @@ void GridFill::finish() {
   layer.large_items.clear();
   for (Run& run : runs_) {
     layer.large_items.insert(layer.large_items.end(), run.large.begin(), run.large.end());
-    run.large = {};
+    free_list(run.large);
   }
   if (!layer.large_items.empty()) {
     std::vector<LargeEntry> entries;
@@ -414,7 +433,7 @@ std::size_t layer_bytes(const InteractionLayer& layer) {
          bytes(layer.nodes);
 }
 
-std::size_t bvh3d_node_count(std::uint32_t item_count) {
+std::size_t bvh3d_node_count(std::uint32_t item_count, std::uint32_t leaf_size) {
   // Each level of the tree splits its nodes' counts in halves, so a level holds at most two counts
   // (the floor and the ceiling of the same quotient): each is kept with how many nodes have it.
   std::size_t total = 0;
@@ -432,7 +451,7 @@ std::size_t bvh3d_node_count(std::uint32_t item_count) {
     };
     for (const auto& [count, nodes] : level) {
       total += nodes;
-      if (count <= kBvh3dLeafSize) continue;
+      if (count <= leaf_size) continue;
       add(count / 2, nodes);
       add(count - count / 2, nodes);
     }
@@ -445,13 +464,31 @@ Bvh3d build_bvh3d(const InteractionLayer& layer) {
   Bvh3d tree;
   const std::size_t count = layer.item_count();
   if (count == 0) return tree;
+  const bool flat = !layer.plan_boxes.empty() || !layer.chain_points.empty();
+  if (flat) {
+    std::size_t listing = 0;
+    for (std::size_t c = 0; c + 1 < layer.cell_start.size(); ++c) listing += layer.cell_start[c + 1] > layer.cell_start[c];
+    tree.cells.reserve(listing);
+    for (std::uint32_t c = 0; c + 1 < layer.cell_start.size(); ++c) {
+      if (layer.cell_start[c + 1] > layer.cell_start[c]) tree.cells.push_back(c);
+    }
+    const auto cells = static_cast<std::uint32_t>(tree.cells.size());
+    if (cells > 0) {
+      tree.cell_nodes.reserve(bvh3d_node_count(cells, kBvh3dCellLeafSize));
+      build_node_3d(tree.cell_nodes, tree.cells, CellBoxes{&layer}, kBvh3dCellLeafSize, 0, cells);
+    }
+  }
+  // The items the tree over items covers: all of them, or in a flat layer the large ones.
+  const std::size_t items = flat ? layer.large_items.size() : count;
+  if (items == 0) return tree;
+  auto item_at = [&](std::size_t k) { return flat ? layer.large_items[k] : static_cast<std::uint32_t>(k); };
   // Reserved to its size: grown by doubling, the node list of a large layer kept up to half again
   // as much spare room, and held both copies at each growth.
-  tree.nodes.reserve(bvh3d_node_count(static_cast<std::uint32_t>(count)));
-  tree.order.resize(count);
+  tree.nodes.reserve(bvh3d_node_count(static_cast<std::uint32_t>(items)));
+  tree.order.resize(items);
   if (layer.chain_points.empty()) {
-    for (std::size_t i = 0; i < count; ++i) tree.order[i] = static_cast<std::uint32_t>(i);
-    build_node_3d(tree, ItemBoxes{&layer}, 0, static_cast<std::uint32_t>(count));
+    for (std::size_t k = 0; k < items; ++k) tree.order[k] = item_at(k);
+    build_node_3d(tree.nodes, tree.order, ItemBoxes{&layer}, kBvh3dLeafSize, 0, static_cast<std::uint32_t>(items));
     return tree;
   }
   // Item i of run r starts at point i + r; the first points of the runs mark where r grows.
@@ -466,8 +503,11 @@ Bvh3d build_bvh3d(const InteractionLayer& layer) {
     block.before = before;
     before += static_cast<std::uint32_t>(set_bit_count(block.starts));
   }
-  for (std::size_t i = 0; i < count; ++i) tree.order[i] = static_cast<std::uint32_t>(i + run_of_item(layer.run_starts, i));
-  build_node_3d(tree, ChainBoxes{&layer}, 0, static_cast<std::uint32_t>(count));
+  for (std::size_t k = 0; k < items; ++k) {
+    const std::uint32_t i = item_at(k);
+    tree.order[k] = static_cast<std::uint32_t>(i + run_of_item(layer.run_starts, i));
+  }
+  build_node_3d(tree.nodes, tree.order, ChainBoxes{&layer}, kBvh3dLeafSize, 0, static_cast<std::uint32_t>(items));
   for (std::uint32_t& s : tree.order) s -= static_cast<std::uint32_t>(run_of_item(run_points, s));
   return tree;
 }

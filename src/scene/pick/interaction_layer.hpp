@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "scene/pick/returned_list.hpp"
 #include "scene/pick/unwritten_list.hpp"
 
 namespace vorn::pick {
@@ -167,9 +168,16 @@ struct BvhNode3d {
   bool operator==(const BvhNode3d&) const = default;
 };
 
+// In a layer whose items all share one z range (a plan drawing's), the tree over items covers only
+// its large items, and a second tree covers the grid's cells that list items: a leaf tests the items
+// its cells list, and its box is the union of their boxes. That tree needs one position per cell
+// instead of one per item, and a query finds the same items, the duplicates of an item listed in
+// several cells removed with the others.
 struct Bvh3d {
   std::vector<BvhNode3d> nodes;     // node 0 is the root; empty for a layer without items
   std::vector<std::uint32_t> order;  // item positions, each node covering one run of it
+  std::vector<BvhNode3d> cell_nodes;  // over the cells: node 0 is the root; empty without such cells
+  std::vector<std::uint32_t> cells;   // cell numbers, each node of cell_nodes covering one run of it
 
   bool operator==(const Bvh3d&) const = default;
 };
@@ -180,6 +188,9 @@ inline constexpr std::uint32_t kBvhLeafSize = 16;
 // quarter of the nodes, which were most of the tree's memory, for a few more box tests per leaf in a
 // window query.
 inline constexpr std::uint32_t kBvh3dLeafSize = 64;
+// The cells a leaf of the tree over cells holds: a cell lists about eight items, some also listed by
+// a cell beside it.
+inline constexpr std::uint32_t kBvh3dCellLeafSize = 8;
 // An item that covers more grid cells than this lives in the plan tree instead.
 inline constexpr std::uint64_t kMaxGridCellsPerItem = 64;
 inline constexpr std::uint32_t kMaxGridCellsPerAxis = 8192;
@@ -387,9 +398,9 @@ inline void write_segment_ends(InteractionLayer& layer, std::size_t s, bool star
 std::size_t layer_bytes(const InteractionLayer& layer);
 
 Bvh3d build_bvh3d(const InteractionLayer& layer);
-// How many nodes build_bvh3d makes for that many items: each node over more than kBvh3dLeafSize items
-// splits them in halves.
-std::size_t bvh3d_node_count(std::uint32_t item_count);
+// How many nodes build_bvh3d makes for that many items (or cells): each node over more than
+// leaf_size of them splits them in halves.
+std::size_t bvh3d_node_count(std::uint32_t item_count, std::uint32_t leaf_size = kBvh3dLeafSize);
 
 // The grid cell range of a plan box: columns c0..c1 and rows r0..r1, clamped to the grid.
 struct CellRange {
@@ -458,7 +469,7 @@ class GridFill {
   InteractionLayer* layer_;
   std::size_t cells_ = 0;
   // By cell: how many items it lists, then where its next item goes.
-  std::vector<std::uint32_t> counts_;
+  ReturnedList<std::uint32_t> counts_;
   std::vector<std::uint32_t> run_firsts_;
   std::vector<Run> runs_;
 };

@@ -444,6 +444,58 @@ TEST(InteractionIndex, PayloadsReadInAnyOrderMatchTheSegments) {
   }
 }
 
+// The window queries of a plan drawing's layers answer as a test of every item, in a plan view and
+// in one looking from above at an angle: the segments in their chain of ends (short ones, long ones
+// that the grid leaves to the plan tree, and breaks), the wires and their key vertices in plan boxes.
+TEST(InteractionIndex, WindowQueriesOfAPlanDrawingAnswerAsATestOfEveryItem) {
+  std::mt19937 random(41);
+  std::uniform_real_distribution<double> coordinate(0.0, 500.0), step(-2.0, 2.0);
+  std::vector<WireModel> wires;
+  for (int w = 0; w < 1500; ++w) {
+    std::vector<std::array<double, 3>> points{{coordinate(random), coordinate(random), 0}};
+    for (int i = 0; i < 2 + w % 30; ++i) {
+      const std::array<double, 3>& p = points.back();
+      points.push_back(i % 11 == 10 ? std::array<double, 3>{coordinate(random), coordinate(random), 0}
+                                    : std::array<double, 3>{p[0] + step(random), p[1] + step(random), 0});
+    }
+    WireModel wire = test::polyline(std::to_string(100 + w), points);
+    for (std::size_t i = 0; i < points.size(); i += 3) wire.key_vertices.push_back(points[i]);
+    if (w % 17 == 0) {
+      wire.points.insert(wire.points.begin() + 2, {kNaNf, kNaNf, kNaNf});
+      wire.points_low.insert(wire.points_low.begin() + 2, {0, 0, 0});
+    }
+    wires.push_back(std::move(wire));
+  }
+  const InteractionIndex index = InteractionIndex::build(wires);
+  const InteractionLayer& segments = index.layer(PieceKind::Segments);
+  ASSERT_FALSE(segments.chain_points.empty());
+  ASSERT_FALSE(segments.large_items.empty());
+  const PickView plan = test::plan_view(500, 500, 1, {250, 250, 0});
+  PickView tilted = test::perspective_view(500, 500, {250, 100, 300});
+  // Looking down and towards +y: the rows of the matrix turned about x.
+  const float c = std::cos(0.5f), sn = std::sin(0.5f);
+  tilted.matrix = {1, 0, 0, 0, 0, c * 1.0f, -sn * -0.5f, -sn * -1.0f, 0, sn, c * -0.5f, c * -1.0f, 0, 0, 0.5f, 0};
+  for (const InteractionLayer* layer : {&segments, &index.wires, &index.layer(PieceKind::KeyVertices)}) {
+    const std::vector<InteractionItem> items = test::items_of(*layer);
+    ASSERT_FALSE(items.empty());
+    for (const PickView* view : {&plan, static_cast<const PickView*>(&tilted)}) {
+      const WindowQuery q = view->window_query();
+      for (int k = 0; k < 30; ++k) {
+        const auto wx = static_cast<float>(coordinate(random)), wy = static_cast<float>(coordinate(random));
+        const float half = k % 6 == 0 ? 60.0f : 3.0f;
+        const WindowRect window{wx - half, wy - half, wx + half, wy + half};
+        std::vector<WirePart> seen;
+        for (const InteractionItem& item : items) {
+          if (box_overlaps_window(widened_box(item.box), window, q)) seen.push_back(unpack_wire_part(item.payload));
+        }
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        EXPECT_EQ(query_window_pairs(*layer, window, q), seen) << k;
+      }
+    }
+  }
+}
+
 TEST(InteractionIndex, EmptyWireListGivesEmptyLayers) {
   const InteractionIndex index = InteractionIndex::build(std::vector<WireModel>{});
   EXPECT_EQ(index.wires.item_count(), 0u);
