@@ -488,6 +488,13 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
   auto promise = std::make_shared<std::promise<std::shared_ptr<const InteractionIndex>>>();
   IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>(), nullptr};
   auto work = [build, promise, trees = ahead.trees] {
+    // The room freed in the heaps by the work before (the first frame's preparation) is given back
+    // first: the index's large lists are pages of their own and would not take it up, so that the
+    // process would hold both at the index's end, its peak.
+    const auto before_trim_start = std::chrono::steady_clock::now();
+    platform::give_back_free_heap();
+    if (perf_enabled())
+      services::diag_trace(fmt::format("[perf] prepare-index-before-trimmed {}ms", whole_ms(before_trim_start)));
     const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<const InteractionIndex> index;
     try {

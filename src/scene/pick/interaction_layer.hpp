@@ -189,8 +189,8 @@ inline constexpr std::uint32_t kBvhLeafSize = 16;
 // window query.
 inline constexpr std::uint32_t kBvh3dLeafSize = 64;
 // The cells a leaf of the tree over cells holds: a cell lists about eight items, some also listed by
-// a cell beside it.
-inline constexpr std::uint32_t kBvh3dCellLeafSize = 8;
+// a cell beside it, so that a leaf tests some hundred boxes.
+inline constexpr std::uint32_t kBvh3dCellLeafSize = 16;
 // An item that covers more grid cells than this lives in the plan tree instead.
 inline constexpr std::uint64_t kMaxGridCellsPerItem = 64;
 inline constexpr std::uint32_t kMaxGridCellsPerAxis = 8192;
