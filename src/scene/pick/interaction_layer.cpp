@@ -159,7 +159,7 @@ struct ChainBoxes {
   ItemBox exact(std::uint32_t s) const {
     const ChainPoint& a = layer->chain_points[s];
     const ChainPoint& b = layer->chain_points[s + 1];
-    const std::uint8_t at = layer->chain_between[s], bt = layer->chain_between[s + 1];
+    const std::uint8_t at = layer->between_bits(s), bt = layer->between_bits(s + 1);
     return {std::min(a[0], b[0]), std::min(a[1], b[1]), layer->flat_min_z,
             std::max(float_above(a[0], at & 1), float_above(b[0], bt & 1)),
             std::max(float_above(a[1], at & 2), float_above(b[1], bt & 2)), layer->flat_max_z};
@@ -390,14 +390,15 @@ void size_segment_layer(InteractionLayer& layer, std::size_t n, const ZRangeChec
     block.before = before;
     before += static_cast<std::uint32_t>(set_bit_count(block.starts));
   }
-  // Each run's segments take one point more than there are of them: nine bytes a point against
-  // sixteen a plan box, so that a layer of many short runs (lines) keeps its plan boxes.
-  const bool chain = n > 0 && z.flat() && 9 * (n + runs.size()) < 16 * n;
+  // Each run's segments take one point more than there are of them: eight bytes and a quarter a
+  // point against sixteen a plan box, so that a layer of many short runs (lines) keeps its plan boxes.
+  const std::size_t points = n + runs.size();
+  const bool chain = n > 0 && z.flat() && chain_bytes(points) < 16 * n;
   if (chain) {
     layer.flat_min_z = z.min_z;
     layer.flat_max_z = z.max_z;
-    size_unwritten(layer.chain_points, n + runs.size());
-    size_unwritten(layer.chain_between, n + runs.size());
+    size_unwritten(layer.chain_points, points);
+    layer.chain_between.assign((points + 3) / 4, 0);
     layer.chain_items = static_cast<std::uint32_t>(n);
   } else {
     size_item_boxes(layer, n, z);

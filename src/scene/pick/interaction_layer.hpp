@@ -220,10 +220,11 @@ struct InteractionLayer {
   float flat_max_z = 0.0f;
   // Or, in a flat layer of segments, which are most of the index of a large drawing, the segments'
   // ends: the segments of payload run r are joined points of the run's own stretch, so that segment i
-  // joins chain_points[i + r] and [i + r + 1], consecutive segments sharing a point. Bit a of
-  // chain_between says that coordinate a of the point lies between two floats, the one stored below
-  // it and the next one up. A segment's box is then the min and max of its ends' bounds, the same box
-  // as its two ends' box rounded outwards, in half the bytes of a plan box.
+  // joins chain_points[i + r] and [i + r + 1], consecutive segments sharing a point. Two bits a point,
+  // four points a byte of chain_between (read through between_bits): bit a says that coordinate a of
+  // the point lies between two floats, the one stored below it and the next one up. A segment's box
+  // is then the min and max of its ends' bounds, the same box as its two ends' box rounded outwards,
+  // in about half the bytes of a plan box.
   UnwrittenList<ChainPoint> chain_points;
   UnwrittenList<std::uint8_t> chain_between;
   std::uint32_t chain_items = 0;
@@ -256,7 +257,7 @@ struct InteractionLayer {
       const std::size_t s = i + run_of_item(run_starts, i);
       const ChainPoint& a = chain_points[s];
       const ChainPoint& b = chain_points[s + 1];
-      const std::uint8_t at = chain_between[s], bt = chain_between[s + 1];
+      const std::uint8_t at = between_bits(s), bt = between_bits(s + 1);
       return {std::min(a[0], b[0]), std::min(a[1], b[1]), flat_min_z,
               std::max(float_above(a[0], at & 1), float_above(b[0], bt & 1)),
               std::max(float_above(a[1], at & 2), float_above(b[1], bt & 2)), flat_max_z};
@@ -266,6 +267,10 @@ struct InteractionLayer {
     return {b[0], b[1], flat_min_z, b[2], b[3], flat_max_z};
   }
   std::uint64_t item_payload(std::size_t i) const { return PayloadReader(*this)(i); }
+  // The between bits of chain point s: 1 for x, 2 for y.
+  std::uint8_t between_bits(std::size_t s) const {
+    return static_cast<std::uint8_t>((chain_between[s / 4] >> (2 * (s % 4))) & 3);
+  }
 
   InteractionLayer() = default;
   InteractionLayer(InteractionLayer&&) noexcept = default;
@@ -353,14 +358,21 @@ void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck&
 // all share one z range and the chain takes fewer bytes than plan boxes (written by
 // write_segment_ends), else with boxes (write_layer_item).
 void size_segment_layer(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z, std::vector<PayloadRun> runs);
+// The bytes a chain of that many points takes.
+inline std::size_t chain_bytes(std::size_t points) { return points * sizeof(ChainPoint) + (points + 3) / 4; }
 
-// Writes the x and y of a finite point at position s of a layer's chain. A coordinate lies between
-// two floats exactly when the float at or below it is not itself.
+// Writes the x and y of a finite point at position s of a layer's chain, whose between bits start
+// cleared. A coordinate lies between two floats exactly when the float at or below it is not itself.
 inline void write_chain_point(InteractionLayer& layer, std::size_t s, double x, double y) {
   const float below_x = float_at_or_below(x), below_y = float_at_or_below(y);
   layer.chain_points[s] = {below_x, below_y};
-  layer.chain_between[s] = static_cast<std::uint8_t>((static_cast<double>(below_x) != x ? 1 : 0) |
-                                                     (static_cast<double>(below_y) != y ? 2 : 0));
+  const auto bits = static_cast<std::uint8_t>((static_cast<double>(below_x) != x ? 1 : 0) |
+                                              (static_cast<double>(below_y) != y ? 2 : 0));
+  // The runs of a build write their own stretches of points side by side, and the points at the
+  // ends of two stretches may share a byte.
+  if (bits != 0)
+    std::atomic_ref<std::uint8_t>(layer.chain_between[s / 4])
+        .fetch_or(static_cast<std::uint8_t>(bits << (2 * (s % 4))), std::memory_order_relaxed);
 }
 
 // Writes the ends of a segment of a layer in the chain form whose first end is at position s, from

@@ -384,8 +384,10 @@ TEST(InteractionIndex, FlatSegmentsKeepTheirEndsWhereThatTakesFewerBytes) {
     EXPECT_TRUE(test::items_of(segments) == segments_of(wires)) << c.what;
     const std::size_t boxes = segments.chain_points.capacity() * sizeof(ChainPoint) + segments.chain_between.capacity() +
                               segments.plan_boxes.capacity() * sizeof(PlanBox);
-    const std::size_t chain_bytes = 9 * (n + runs);
-    EXPECT_EQ(boxes, c.chain ? chain_bytes : n * sizeof(PlanBox)) << c.what;
+    // Eight bytes a point and two bits.
+    const std::size_t chain = 8 * (n + runs) + (n + runs + 3) / 4;
+    EXPECT_EQ(chain_bytes(n + runs), chain);
+    EXPECT_EQ(boxes, c.chain ? chain : n * sizeof(PlanBox)) << c.what;
     EXPECT_EQ(segments.run_starts.size(), (n + 63) / 64) << c.what;
     EXPECT_EQ(segments.payload_runs.capacity(), runs) << c.what;
   }
