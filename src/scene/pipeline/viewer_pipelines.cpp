@@ -140,7 +140,8 @@ std::unique_ptr<ViewerPipelines> ViewerPipelines::create(gpu::Device& device, gp
   r.depth_texture = device.create_texture({"viewer.depth_texture", 1, 1, false, 1, kSamples,
                                            gpu::TextureFormat::Depth24PlusStencil8, gpu::TextureUsage::RenderAttachment});
   const gpu::ShaderModuleRef wire_module =
-      program("wire.shader", shaders::wire(), true, storage_wires ? "" : "#define PACKED_WIRES 1\n");
+      program("wire.shader", shaders::wire(), true,
+              fmt::format("#define WIRE_TARGET_SAMPLES {}\n{}", kSamples, storage_wires ? "" : "#define PACKED_WIRES 1\n"));
   gpu::PipelineLayout wire_layout{"wire.pipeline_layout", {r.frame_bgl}};
   if (storage_wires) wire_layout.groups.push_back(r.wire_const_bgl);
   const gpu::VertexBufferLayout wire_vertices = storage_wires ? storage_wire_layout() : packed_wire_layout();

@@ -45,8 +45,8 @@
 
 namespace vorn::pipeline {
 
-// Call before the QApplication is made: contexts shared between GL widgets (and a web view), the
-// default surface format of 4.5 core, and the ViewCube's label rasteriser over the toolkit's fonts.
+// Call before the QApplication is made: the default surface format of 4.5 core and the ViewCube's
+// label rasteriser over the toolkit's fonts.
 void prepare_gl_application();
 
 // A viewport's picture on screen scaled onto the view just prepared: the pixel at (x, y) of the area

@@ -77,7 +77,8 @@ struct WireConst {
 layout(std430, binding = 16) readonly buffer WireConsts { WireConst wire_consts[]; };
 #endif
 
-layout(location = 0) out vec4 v_color;
+// A wire's colour is the same at every corner: flat, it takes no interpolation per fragment.
+layout(location = 0) flat out vec4 v_color;
 layout(location = 1) out float v_distance;
 layout(location = 2) flat out float v_pattern_length;
 layout(location = 3) flat out vec4 v_pat0;
@@ -191,6 +192,11 @@ uniform vec4 vorn_window_map;
 // The segment's direction and half its length; the change of distance from one outer end to the other.
 layout(location = 11) flat out vec4 v_point;
 layout(location = 12) flat out vec4 v_point_place;  // the segment's middle, the half width
+// Where each sample of the target lies from its pixel's centre, along the segment and across it: the
+// same for every fragment of the point, so found once here.
+uniform vec2 vorn_sample_positions[16];
+layout(location = 13) flat out vec4 v_sample_along;
+layout(location = 14) flat out vec4 v_sample_across;
 void main() {
   WireConst k = wire_consts[wire_id];
   vec4 clip_a = u.view_rot * vec4(eye_relative(pos_a, pos_a_low), 1.0);
@@ -212,6 +218,12 @@ void main() {
   gl_PointSize = 2.0 * max(extent.x, extent.y) + 0.125;
   v_point = vec4(dir, 0.5 * seg_len, distance_b - distance_a + 2.0 * hw * u.world_per_pixel);
   v_point_place = vec4((window_a + window_b) * 0.5, hw, 0.0);
+  vec2 across = vec2(-dir.y, dir.x);
+  for (int i = 0; i < WIRE_TARGET_SAMPLES; ++i) {
+    vec2 offset = vorn_sample_positions[i] - 0.5;
+    v_sample_along[i] = dot(offset, dir);
+    v_sample_across[i] = dot(offset, across);
+  }
 
   float scale = u.linetype_scale;
   v_pat0 = k.pat0 * scale;
@@ -230,12 +242,16 @@ void main() {
 #endif
 #endif
 
+#if WIRE_TARGET_SAMPLES > 4
+#error "the point entries hand the offsets of at most four samples to the fragment stage"
+#endif
+
 #ifdef FRAGMENT_STAGE
 // The entries for continuous wires leave the dash test out, and with it the inputs it reads.
 #if defined(ENTRY_fs_main_continuous) || defined(ENTRY_fs_point_continuous)
 #define CONTINUOUS_WIRES 1
 #endif
-layout(location = 0) in vec4 v_color;
+layout(location = 0) flat in vec4 v_color;
 layout(location = 1) in float v_distance;
 layout(location = 2) flat in float v_pattern_length;
 layout(location = 3) flat in vec4 v_pat0;
@@ -289,8 +305,13 @@ bool in_dash(float dist, float period) {
 vec4 wire_fragment(vec2 cap, float distance) {
   // A deleted arena slot writes neither colour nor depth.
   if (v_tombstone > 0.5) discard;
-  if (cap.x < 0.0 && length(cap) > v_cap_ends.y) discard;
-  if (cap.x > v_cap_ends.x && length(vec2(cap.x - v_cap_ends.x, cap.y)) > v_cap_ends.z) discard;
+  // Past an end, the fragment stays within that end's round cap; the segment's length is never
+  // negative, so a fragment is past one end at most.
+  bool before_first = cap.x < 0.0;
+  if (before_first || cap.x > v_cap_ends.x) {
+    vec2 from_end = before_first ? cap : vec2(cap.x - v_cap_ends.x, cap.y);
+    if (length(from_end) > (before_first ? v_cap_ends.y : v_cap_ends.z)) discard;
+  }
 #ifndef CONTINUOUS_WIRES
   if (v_pattern_length > 0.0 && v_min_elem >= u.world_per_pixel) {
     if (!in_dash(distance, v_pattern_length)) discard;
@@ -305,7 +326,8 @@ void main() { out_color = wire_fragment(v_cap, v_distance); }
 #if defined(ENTRY_fs_point) || defined(ENTRY_fs_point_continuous)
 layout(location = 11) flat in vec4 v_point;
 layout(location = 12) flat in vec4 v_point_place;
-uniform vec2 vorn_sample_positions[16];
+layout(location = 13) flat in vec4 v_sample_along;
+layout(location = 14) flat in vec4 v_sample_across;
 void main() {
   vec2 dir = v_point.xy;
   vec2 across = vec2(-dir.y, dir.x);
@@ -315,11 +337,14 @@ void main() {
   vec2 from_a = gl_FragCoord.xy - v_point_place.xy + dir * v_point.z;
   vec2 cap = vec2(dot(from_a, dir), dot(from_a, across));
   // The quad covers the samples inside its rectangle (the pixel centre on a target of one sample).
+  // The loop's bound is the targets' sample count, a constant, so that the compiler unrolls it and
+  // reads each sample's offsets without indexing: a software rasteriser runs an indexed read per
+  // fragment.
   int mask = 0;
-  int samples = clamp(gl_NumSamples, 1, 16);
-  for (int i = 0; i < samples; ++i) {
-    vec2 offset = vorn_sample_positions[i] - 0.5;
-    vec2 s = cap + vec2(dot(offset, dir), dot(offset, across));
+  int samples = clamp(gl_NumSamples, 1, WIRE_TARGET_SAMPLES);
+  for (int i = 0; i < WIRE_TARGET_SAMPLES; ++i) {
+    if (i >= samples) break;
+    vec2 s = cap + vec2(v_sample_along[i], v_sample_across[i]);
     if (s.x >= -hw && s.x <= seg_len + hw && abs(s.y) <= hw) mask |= 1 << i;
   }
   if (mask == 0) discard;
