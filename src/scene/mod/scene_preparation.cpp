@@ -679,14 +679,15 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
 }
 
 void build_three_dimensional_trees_apart(std::shared_ptr<const pick::InteractionIndex> index) {
-  // One layer after the other on one thread: a tree's build is one long task, and trees built side by
-  // side would keep as many of the pool's threads from the first frame's preparation.
+  // The layers side by side, and in each tree the halves of its long runs, on the low-priority pool
+  // as the index before them: they start after the first frame.
   enqueue_counted(trees_arena(), [index = std::move(index)] {
     const auto start = std::chrono::steady_clock::now();
-    for (std::size_t layer = 0; layer <= pick::kPieceKindCount; ++layer) {
+    tbb::parallel_for(std::size_t{0}, pick::kPieceKindCount + 1, [&](std::size_t layer) {
       if (process_ending.load(std::memory_order_relaxed)) return;
       (layer == 0 ? index->wires : index->pieces[layer - 1]).tree3d();
-    }
+    });
+    if (process_ending.load(std::memory_order_relaxed)) return;
     if (perf_enabled())
       services::diag_trace(fmt::format("[perf] interaction-3d-trees {}ms layers={}", whole_ms(start), pick::kPieceKindCount + 1));
   });

@@ -7,6 +7,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/task_arena.h>
 
 namespace vorn::pick {
 
@@ -184,24 +185,48 @@ struct CellBoxes {
   }
 };
 
-// A node's box is the union of its items' boxes, made from its leaves up: a leaf reads its items'
-// boxes once, where a node reads only its two children's.
+// The union of the placing boxes of order[first, first + count). A long run is taken in chunks on
+// the pool, joined in chunk order: the running value is always the first argument of min and max, so
+// the result is that of one pass, bit for bit (see items_extent).
 template <class Boxes>
-std::int32_t build_node_3d(std::vector<BvhNode3d>& nodes, std::vector<std::uint32_t>& order, const Boxes& items,
-                           std::uint32_t leaf_size, std::uint32_t first, std::uint32_t count) {
-  BvhNode3d node;
+ItemBox placing_extent(const std::vector<std::uint32_t>& order, const Boxes& items, std::uint32_t first,
+                       std::uint32_t count) {
+  constexpr std::uint32_t kChunk = 1 << 15;
+  const auto extent_of = [&](std::uint32_t begin, std::uint32_t end) {
+    ItemBox box = empty_item_box();
+    for (std::uint32_t k = begin; k < end; ++k) widen_item_box(box, items.placing(order[k]));
+    return box;
+  };
+  if (count < 2 * kChunk) return extent_of(first, first + count);
+  const std::uint32_t chunks = (count + kChunk - 1) / kChunk;
+  std::vector<ItemBox> parts(chunks);
+  tbb::parallel_for(std::uint32_t{0}, chunks, [&](std::uint32_t c) {
+    parts[c] = extent_of(first + c * kChunk, first + std::min(count, (c + 1) * kChunk));
+  });
+  ItemBox extent = empty_item_box();
+  for (const ItemBox& part : parts) widen_item_box(extent, part);
+  return extent;
+}
+
+// The tree's node at position index over order[first, first + count) and the nodes below it, which
+// take the positions after it in pre-order; returns the position after the last of them. A node's box
+// is the union of its items' boxes, made from its leaves up: a leaf reads its items' boxes once,
+// where a node reads only its two children's. The two halves of a long run are disjoint and the
+// right one's place follows from the counts, so they are built at once and come out the same on any
+// number of threads.
+template <class Boxes>
+std::size_t build_node_3d(std::vector<BvhNode3d>& nodes, std::vector<std::uint32_t>& order, const Boxes& items,
+                          std::uint32_t leaf_size, std::uint32_t first, std::uint32_t count, std::size_t index) {
+  BvhNode3d& node = nodes[index];
   node.first = first;
   node.count = count;
-  const auto index = static_cast<std::int32_t>(nodes.size());
-  nodes.push_back(node);
   if (count <= leaf_size) {
     ItemBox box = empty_item_box();
     for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(box, items.exact(order[k]));
-    nodes[static_cast<std::size_t>(index)].box = box;
-    return index;
+    node.box = box;
+    return index + 1;
   }
-  ItemBox extent = empty_item_box();
-  for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(extent, items.placing(order[k]));
+  const ItemBox extent = placing_extent(order, items, first, count);
   const double wx = double{extent[3]} - double{extent[0]};
   const double wy = double{extent[4]} - double{extent[1]};
   const double wz = double{extent[5]} - double{extent[2]};
@@ -212,14 +237,21 @@ std::int32_t build_node_3d(std::vector<BvhNode3d>& nodes, std::vector<std::uint3
   std::nth_element(begin, begin + mid, begin + count, [&](std::uint32_t a, std::uint32_t b) {
     return centre_key(items.placing(a), axis) < centre_key(items.placing(b), axis);
   });
-  const std::int32_t left = build_node_3d(nodes, order, items, leaf_size, first, mid);
-  const std::int32_t right = build_node_3d(nodes, order, items, leaf_size, first + mid, count - mid);
-  BvhNode3d& built = nodes[static_cast<std::size_t>(index)];
-  built.left = left;
-  built.right = right;
-  built.box = nodes[static_cast<std::size_t>(left)].box;
-  widen_item_box(built.box, nodes[static_cast<std::size_t>(right)].box);
-  return index;
+  const std::size_t left = index + 1;
+  std::size_t right = 0, end = 0;
+  if (count >= kParallelTreeRun) {
+    right = left + bvh3d_node_count(mid, leaf_size);
+    tbb::parallel_invoke([&] { build_node_3d(nodes, order, items, leaf_size, first, mid, left); },
+                         [&] { end = build_node_3d(nodes, order, items, leaf_size, first + mid, count - mid, right); });
+  } else {
+    right = build_node_3d(nodes, order, items, leaf_size, first, mid, left);
+    end = build_node_3d(nodes, order, items, leaf_size, first + mid, count - mid, right);
+  }
+  node.left = static_cast<std::int32_t>(left);
+  node.right = static_cast<std::int32_t>(right);
+  node.box = nodes[left].box;
+  widen_item_box(node.box, nodes[right].box);
+  return end;
 }
 
 bool usable_box(const Box3& b) {
@@ -356,7 +388,9 @@ void GridFill::finish() {
 
 const Bvh3d& InteractionLayer::tree3d() const {
   std::call_once(tree3d_->once, [this] {
-    tree3d_->tree = build_bvh3d(*this);
+    // Isolated: while it waits for its own parts, the thread takes no other work of the pool, which
+    // might ask for this same tree and wait on it for ever.
+    tree3d_->tree = tbb::this_task_arena::isolate([this] { return build_bvh3d(*this); });
     tree3d_->built.store(true, std::memory_order_release);
   });
   return tree3d_->tree;
@@ -461,55 +495,87 @@ std::size_t bvh3d_node_count(std::uint32_t item_count, std::uint32_t leaf_size) 
   return total;
 }
 
+namespace {
+
+// The grid's cells that list items, ascending: counted in chunks on the pool, then each chunk's
+// written at its place.
+std::vector<std::uint32_t> listing_cells(const InteractionLayer& layer) {
+  constexpr std::size_t kChunk = 1 << 16;
+  const std::size_t cells = layer.cell_start.empty() ? 0 : layer.cell_start.size() - 1;
+  const std::size_t chunks = (cells + kChunk - 1) / kChunk;
+  const auto lists = [&](std::size_t c) { return layer.cell_start[c + 1] > layer.cell_start[c]; };
+  std::vector<std::size_t> before(chunks + 1, 0);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t k) {
+    for (std::size_t c = k * kChunk; c < std::min(cells, (k + 1) * kChunk); ++c) before[k + 1] += lists(c);
+  });
+  for (std::size_t k = 0; k < chunks; ++k) before[k + 1] += before[k];
+  std::vector<std::uint32_t> out(before[chunks]);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t k) {
+    std::size_t at = before[k];
+    for (std::size_t c = k * kChunk; c < std::min(cells, (k + 1) * kChunk); ++c) {
+      if (lists(c)) out[at++] = static_cast<std::uint32_t>(c);
+    }
+  });
+  return out;
+}
+
+// The tree over a run of items or cells, its node list made to its size at once: grown by doubling,
+// the list of a large layer kept up to half again as much spare room, and held both copies at each
+// growth.
+template <class Boxes>
+std::vector<BvhNode3d> build_tree_3d(std::vector<std::uint32_t>& order, const Boxes& items, std::uint32_t leaf_size) {
+  if (order.empty()) return {};
+  const auto count = static_cast<std::uint32_t>(order.size());
+  std::vector<BvhNode3d> nodes(bvh3d_node_count(count, leaf_size));
+  build_node_3d(nodes, order, items, leaf_size, 0, count, 0);
+  return nodes;
+}
+
+}  // namespace
+
 Bvh3d build_bvh3d(const InteractionLayer& layer) {
   Bvh3d tree;
   const std::size_t count = layer.item_count();
   if (count == 0) return tree;
   const bool flat = !layer.plan_boxes.empty() || !layer.chain_points.empty();
-  if (flat) {
-    std::size_t listing = 0;
-    for (std::size_t c = 0; c + 1 < layer.cell_start.size(); ++c) listing += layer.cell_start[c + 1] > layer.cell_start[c];
-    tree.cells.reserve(listing);
-    for (std::uint32_t c = 0; c + 1 < layer.cell_start.size(); ++c) {
-      if (layer.cell_start[c + 1] > layer.cell_start[c]) tree.cells.push_back(c);
-    }
-    const auto cells = static_cast<std::uint32_t>(tree.cells.size());
-    if (cells > 0) {
-      tree.cell_nodes.reserve(bvh3d_node_count(cells, kBvh3dCellLeafSize));
-      build_node_3d(tree.cell_nodes, tree.cells, CellBoxes{&layer}, kBvh3dCellLeafSize, 0, cells);
-    }
-  }
   // The items the tree over items covers: all of them, or in a flat layer the large ones.
   const std::size_t items = flat ? layer.large_items.size() : count;
-  if (items == 0) return tree;
   auto item_at = [&](std::size_t k) { return flat ? layer.large_items[k] : static_cast<std::uint32_t>(k); };
-  // Reserved to its size: grown by doubling, the node list of a large layer kept up to half again
-  // as much spare room, and held both copies at each growth.
-  tree.nodes.reserve(bvh3d_node_count(static_cast<std::uint32_t>(items)));
-  tree.order.resize(items);
-  if (layer.chain_points.empty()) {
-    for (std::size_t k = 0; k < items; ++k) tree.order[k] = item_at(k);
-    build_node_3d(tree.nodes, tree.order, ItemBoxes{&layer}, kBvh3dLeafSize, 0, static_cast<std::uint32_t>(items));
-    return tree;
-  }
-  // Item i of run r starts at point i + r; the first points of the runs mark where r grows.
-  const std::size_t points = layer.chain_points.size();
-  std::vector<RunStartBlock> run_points((points + 63) / 64);
-  for (std::size_t r = 0; r < layer.payload_runs.size(); ++r) {
-    const std::size_t s = layer.payload_runs[r].first_item + r;
-    run_points[s / 64].starts |= std::uint64_t{1} << (s % 64);
-  }
-  std::uint32_t before = 0;
-  for (RunStartBlock& block : run_points) {
-    block.before = before;
-    before += static_cast<std::uint32_t>(set_bit_count(block.starts));
-  }
-  for (std::size_t k = 0; k < items; ++k) {
-    const std::uint32_t i = item_at(k);
-    tree.order[k] = static_cast<std::uint32_t>(i + run_of_item(layer.run_starts, i));
-  }
-  build_node_3d(tree.nodes, tree.order, ChainBoxes{&layer}, kBvh3dLeafSize, 0, static_cast<std::uint32_t>(items));
-  for (std::uint32_t& s : tree.order) s -= static_cast<std::uint32_t>(run_of_item(run_points, s));
+  auto over_cells = [&] {
+    if (!flat) return;
+    tree.cells = listing_cells(layer);
+    tree.cell_nodes = build_tree_3d(tree.cells, CellBoxes{&layer}, kBvh3dCellLeafSize);
+  };
+  auto over_items = [&] {
+    if (items == 0) return;
+    tree.order.resize(items);
+    if (layer.chain_points.empty()) {
+      tbb::parallel_for(std::size_t{0}, items, [&](std::size_t k) { tree.order[k] = item_at(k); });
+      tree.nodes = build_tree_3d(tree.order, ItemBoxes{&layer}, kBvh3dLeafSize);
+      return;
+    }
+    // Item i of run r starts at point i + r; the first points of the runs mark where r grows.
+    const std::size_t points = layer.chain_points.size();
+    std::vector<RunStartBlock> run_points((points + 63) / 64);
+    for (std::size_t r = 0; r < layer.payload_runs.size(); ++r) {
+      const std::size_t s = layer.payload_runs[r].first_item + r;
+      run_points[s / 64].starts |= std::uint64_t{1} << (s % 64);
+    }
+    std::uint32_t before = 0;
+    for (RunStartBlock& block : run_points) {
+      block.before = before;
+      before += static_cast<std::uint32_t>(set_bit_count(block.starts));
+    }
+    tbb::parallel_for(std::size_t{0}, items, [&](std::size_t k) {
+      const std::uint32_t i = item_at(k);
+      tree.order[k] = static_cast<std::uint32_t>(i + run_of_item(layer.run_starts, i));
+    });
+    tree.nodes = build_tree_3d(tree.order, ChainBoxes{&layer}, kBvh3dLeafSize);
+    tbb::parallel_for(std::size_t{0}, items, [&](std::size_t k) {
+      tree.order[k] -= static_cast<std::uint32_t>(run_of_item(run_points, tree.order[k]));
+    });
+  };
+  tbb::parallel_invoke(over_cells, over_items);
   return tree;
 }
 

@@ -187,6 +187,8 @@ TEST(InteractionIndex, OneThreadAndAllCoresBuildTheSameIndex) {
   {
     tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
     one = InteractionIndex::build(wires);
+    one.wires.tree3d();
+    for (const auto& layer : one.pieces) layer.tree3d();
   }
   expect_same_layer(all.wires, one.wires);
   for (std::size_t k = 0; k < kPieceKindCount; ++k) expect_same_layer(all.pieces[k], one.pieces[k]);

@@ -411,6 +411,59 @@ TEST(InteractionLayer, AFlatLayersTreesCoverItsListingCellsAndItsLargeItems) {
   }
 }
 
+// Nodes numbered in pre-order, left before right, each over its run: the tree a build on one thread
+// makes.
+void expect_pre_order(const std::vector<BvhNode3d>& nodes) {
+  if (nodes.empty()) return;
+  std::vector<std::int32_t> stack{0};
+  std::int32_t next = 0;
+  while (!stack.empty()) {
+    const std::int32_t at = stack.back();
+    stack.pop_back();
+    ASSERT_EQ(at, next++);
+    const BvhNode3d& node = nodes[static_cast<std::size_t>(at)];
+    if (node.left < 0) continue;
+    EXPECT_EQ(nodes[static_cast<std::size_t>(node.left)].first, node.first);
+    EXPECT_EQ(nodes[static_cast<std::size_t>(node.right)].first, node.first + node.count / 2);
+    stack.push_back(node.right);
+    stack.push_back(node.left);
+  }
+  EXPECT_EQ(static_cast<std::size_t>(next), nodes.size());
+}
+
+// The 3-D trees, whose long runs split their halves over the pool, come out the same on one thread
+// and on several: over a layer of items at many heights, and over the thousands of cells and of
+// large items of a flat one.
+TEST(InteractionLayer, ThreeDimensionalTreesAreTheSameOnAnyNumberOfThreads) {
+  std::vector<InteractionItem> tall, flat;
+  for (int i = 0; i < 60000; ++i) {
+    const double x = 0.37 * ((i * 7919) % 2003), y = 0.29 * ((i * 104729) % 1999), z = 0.01 * ((i * 31) % 977);
+    tall.push_back({{x, y, z, x + 0.5, y + 0.5, z + 1}, static_cast<std::uint64_t>(i)});
+    const double w = i % 11 == 0 ? 300.0 : 0.4;
+    flat.push_back({{x, y, 2, x + w, y + w, 3}, static_cast<std::uint64_t>(i)});
+  }
+  for (const std::vector<InteractionItem>* items : {&tall, &flat}) {
+    const InteractionLayer all = test::layer_of_items(*items);
+    const Bvh3d& expected = all.tree3d();
+    if (items == &tall) {
+      ASSERT_EQ(expected.order.size(), items->size());
+    } else {
+      ASSERT_GT(expected.cells.size(), 4096u);
+      ASSERT_GT(expected.order.size(), 4096u);
+    }
+    expect_pre_order(expected.nodes);
+    expect_pre_order(expected.cell_nodes);
+    for (const std::size_t threads : {1, 3}) {
+      const InteractionLayer fewer = test::layer_of_items(*items);
+      {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        fewer.tree3d();
+      }
+      EXPECT_TRUE(fewer.tree3d() == expected) << threads;
+    }
+  }
+}
+
 // A build's tables are freed while the index is still being made: emptied by an assignment of `{}`
 // a list would keep its room to the end of the build.
 TEST(InteractionLayer, FreedBuildTablesKeepNoRoom) {

@@ -142,6 +142,8 @@ TEST(PickTestDrawings, IndexIsTheSameOnOneThreadAndAllCores) {
     {
       tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
       one = InteractionIndex::build(wires);
+      one.wires.tree3d();
+      for (const auto& layer : one.pieces) layer.tree3d();
     }
     EXPECT_TRUE(same_layer(all.wires, one.wires)) << file;
     for (std::size_t k = 0; k < kPieceKindCount; ++k) EXPECT_TRUE(same_layer(all.pieces[k], one.pieces[k])) << file << " " << k;
