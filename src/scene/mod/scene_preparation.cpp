@@ -679,8 +679,8 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
 }
 
 void build_three_dimensional_trees_apart(std::shared_ptr<const pick::InteractionIndex> index) {
-  // The layers side by side, and in each tree the halves of its long runs, on the low-priority pool
-  // as the index before them: they start after the first frame.
+  // The layers side by side, and in each tree the halves of its long runs, on the low-priority pool;
+  // they start once the index is made and installed, in a window after the first frame.
   enqueue_counted(trees_arena(), [index = std::move(index)] {
     const auto start = std::chrono::steady_clock::now();
     tbb::parallel_for(std::size_t{0}, pick::kPieceKindCount + 1, [&](std::size_t layer) {
