@@ -211,26 +211,30 @@ void BM_IndexBuild(benchmark::State& state) {
 BENCHMARK(BM_IndexBuild)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The three-dimensional trees of every layer, which a window query in a view that is not a plan reads,
-// built as the viewer builds them after the index: one layer after the other on one thread.
+// built as the viewer builds them after the index: the layers side by side, on one thread and on all.
 void BM_IndexTrees(benchmark::State& state) {
   if (!drawing().wires) {
     state.SkipWithError("mixed-100k.dxf not readable");
     return;
   }
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
   std::size_t nodes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::optional<pick::InteractionIndex> built = pick::InteractionIndex::build(*drawing().wires);
     state.ResumeTiming();
-    nodes = built->wires.tree3d().nodes.size();
-    for (const auto& layer : built->pieces) nodes += layer.tree3d().nodes.size();
+    tbb::parallel_for(std::size_t{0}, pick::kPieceKindCount + 1, [&](std::size_t layer) {
+      (layer == 0 ? built->wires : built->pieces[layer - 1]).tree3d();
+    });
     state.PauseTiming();
+    nodes = built->wires.tree3d().nodes.size() + built->wires.tree3d().cell_nodes.size();
+    for (const auto& layer : built->pieces) nodes += layer.tree3d().nodes.size() + layer.tree3d().cell_nodes.size();
     built.reset();
     state.ResumeTiming();
   }
   state.counters["nodes"] = static_cast<double>(nodes);
 }
-BENCHMARK(BM_IndexTrees)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_IndexTrees)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_PickAtPoint(benchmark::State& state) {
   if (!drawing().wires) {

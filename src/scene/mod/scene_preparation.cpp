@@ -488,6 +488,13 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
   auto promise = std::make_shared<std::promise<std::shared_ptr<const InteractionIndex>>>();
   IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>(), nullptr};
   auto work = [build, promise, trees = ahead.trees] {
+    // The room freed in the heaps by the work before (the first frame's preparation) is given back
+    // first: the index's large lists are pages of their own and would not take it up, so that the
+    // process would hold both at the index's end, its peak.
+    const auto before_trim_start = std::chrono::steady_clock::now();
+    platform::give_back_free_heap();
+    if (perf_enabled())
+      services::diag_trace(fmt::format("[perf] prepare-index-before-trimmed {}ms", whole_ms(before_trim_start)));
     const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<const InteractionIndex> index;
     try {
@@ -672,14 +679,15 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
 }
 
 void build_three_dimensional_trees_apart(std::shared_ptr<const pick::InteractionIndex> index) {
-  // One layer after the other on one thread: a tree's build is one long task, and trees built side by
-  // side would keep as many of the pool's threads from the first frame's preparation.
+  // The layers side by side, and in each tree the halves of its long runs, on the low-priority pool;
+  // they start once the index is made and installed, in a window after the first frame.
   enqueue_counted(trees_arena(), [index = std::move(index)] {
     const auto start = std::chrono::steady_clock::now();
-    for (std::size_t layer = 0; layer <= pick::kPieceKindCount; ++layer) {
+    tbb::parallel_for(std::size_t{0}, pick::kPieceKindCount + 1, [&](std::size_t layer) {
       if (process_ending.load(std::memory_order_relaxed)) return;
       (layer == 0 ? index->wires : index->pieces[layer - 1]).tree3d();
-    }
+    });
+    if (process_ending.load(std::memory_order_relaxed)) return;
     if (perf_enabled())
       services::diag_trace(fmt::format("[perf] interaction-3d-trees {}ms layers={}", whole_ms(start), pick::kPieceKindCount + 1));
   });

@@ -12,6 +12,7 @@
 
 #include "geometry/flat_handle_map.hpp"
 #include "scene/pick/handle_name.hpp"
+#include "scene/pick/returned_list.hpp"
 
 namespace vorn::pick {
 
@@ -291,8 +292,8 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   constexpr std::size_t kWireRun = 256;
   const std::size_t wire_runs = (n + kWireRun - 1) / kWireRun;
   index.wire_handles.resize(n);
-  std::vector<WireSummary> summaries(n);
-  std::vector<std::array<std::uint32_t, kPieceKindCount>> counts(n);
+  ReturnedList<WireSummary> summaries(n);
+  ReturnedList<std::array<std::uint32_t, kPieceKindCount>> counts(n);
   std::vector<PlaneExtent> run_wire_extents(wire_runs);
   std::vector<std::array<PlaneExtent, kPieceKindCount>> run_extents(wire_runs);
   std::vector<ZRangeCheck> run_wire_z(wire_runs);
@@ -359,10 +360,10 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   });
 
   // Flatten phase: in wire order, so that every layer lists its items by wire and then by part.
-  std::vector<std::uint32_t> wire_slots(n);
+  ReturnedList<std::uint32_t> wire_slots(n);
   // Each wire's counts become its first slot in every layer.
-  std::vector<std::array<std::uint32_t, kPieceKindCount>>& offsets = counts;
-  std::vector<std::uint64_t> items_before(n + 1, 0);  // of every kind, in the wires before
+  ReturnedList<std::array<std::uint32_t, kPieceKindCount>>& offsets = counts;
+  ReturnedList<std::uint64_t> items_before(n + 1, 0);  // of every kind, in the wires before
   std::uint32_t wire_total = 0;
   std::array<std::uint32_t, kPieceKindCount> totals{};
   for (std::size_t w = 0; w < n; ++w) {
@@ -389,7 +390,7 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
   segment_runs.reserve(stretch_count);
   for (std::vector<SegmentStretch>& stretches : run_segment_stretches) {
     for (const SegmentStretch& s : stretches) segment_runs.push_back({offsets[s.wire][kSegments] + s.nth, s.wire, s.part});
-    stretches = {};
+    free_list(stretches);
   }
   // Runs of wires with about equal numbers of items; each run's items are one stretch of every list.
   const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(grid_fill_run_count(), items_before[n] / 4096));
@@ -446,10 +447,10 @@ InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const
       tbb::simple_partitioner());
   const Clock::time_point flatten_done = Clock::now();
   // The per-wire tables are done with before the grids' cell lists take their room.
-  summaries = {};
-  counts = {};
-  items_before = {};
-  wire_slots = {};
+  free_list(summaries);
+  free_list(counts);
+  free_list(items_before);
+  free_list(wire_slots);
 
   // Spatial phase: the grids' cells and plan trees of the eight layers at once.
   tbb::parallel_for(std::size_t{0}, kPieceKindCount + 1, [&](std::size_t k) {

@@ -7,6 +7,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/task_arena.h>
 
 namespace vorn::pick {
 
@@ -159,48 +160,98 @@ struct ChainBoxes {
   ItemBox exact(std::uint32_t s) const {
     const ChainPoint& a = layer->chain_points[s];
     const ChainPoint& b = layer->chain_points[s + 1];
-    const std::uint8_t at = layer->chain_between[s], bt = layer->chain_between[s + 1];
+    const std::uint8_t at = layer->between_bits(s), bt = layer->between_bits(s + 1);
     return {std::min(a[0], b[0]), std::min(a[1], b[1]), layer->flat_min_z,
             std::max(float_above(a[0], at & 1), float_above(b[0], bt & 1)),
             std::max(float_above(a[1], at & 2), float_above(b[1], bt & 2)), layer->flat_max_z};
   }
 };
 
-// A node's box is the union of its items' boxes, made from its leaves up: a leaf reads its items'
-// boxes once, where a node reads only its two children's.
+// The grid's cells as the pieces of a tree: a cell is placed by its own square (at z 0, so that the
+// tree splits the plan only), and its box is the union of the boxes of the items it lists.
+struct CellBoxes {
+  const InteractionLayer* layer;
+  ItemBox placing(std::uint32_t cell) const {
+    const double x = layer->origin_x + static_cast<double>(cell % layer->cols) * layer->cell_size;
+    const double y = layer->origin_y + static_cast<double>(cell / layer->cols) * layer->cell_size;
+    return {static_cast<float>(x), static_cast<float>(y), 0.0f, static_cast<float>(x + layer->cell_size),
+            static_cast<float>(y + layer->cell_size), 0.0f};
+  }
+  ItemBox exact(std::uint32_t cell) const {
+    ItemBox box = empty_item_box();
+    for (std::uint32_t k = layer->cell_start[cell]; k < layer->cell_start[cell + 1]; ++k)
+      widen_item_box(box, layer->item_box(layer->cell_items[k]));
+    return box;
+  }
+};
+
+// The union of the placing boxes of order[first, first + count). A long run is taken in chunks on
+// the pool, joined in chunk order: the running value is always the first argument of min and max, so
+// the result is that of one pass, bit for bit (see items_extent).
 template <class Boxes>
-std::int32_t build_node_3d(Bvh3d& tree, const Boxes& items, std::uint32_t first, std::uint32_t count) {
-  BvhNode3d node;
+ItemBox placing_extent(const std::vector<std::uint32_t>& order, const Boxes& items, std::uint32_t first,
+                       std::uint32_t count) {
+  constexpr std::uint32_t kChunk = 1 << 15;
+  const auto extent_of = [&](std::uint32_t begin, std::uint32_t end) {
+    ItemBox box = empty_item_box();
+    for (std::uint32_t k = begin; k < end; ++k) widen_item_box(box, items.placing(order[k]));
+    return box;
+  };
+  if (count < 2 * kChunk) return extent_of(first, first + count);
+  const std::uint32_t chunks = (count + kChunk - 1) / kChunk;
+  std::vector<ItemBox> parts(chunks);
+  tbb::parallel_for(std::uint32_t{0}, chunks, [&](std::uint32_t c) {
+    parts[c] = extent_of(first + c * kChunk, first + std::min(count, (c + 1) * kChunk));
+  });
+  ItemBox extent = empty_item_box();
+  for (const ItemBox& part : parts) widen_item_box(extent, part);
+  return extent;
+}
+
+// The tree's node at position index over order[first, first + count) and the nodes below it, which
+// take the positions after it in pre-order; returns the position after the last of them. A node's box
+// is the union of its items' boxes, made from its leaves up: a leaf reads its items' boxes once,
+// where a node reads only its two children's. The two halves of a long run are disjoint and the
+// right one's place follows from the counts, so they are built at once and come out the same on any
+// number of threads.
+template <class Boxes>
+std::size_t build_node_3d(std::vector<BvhNode3d>& nodes, std::vector<std::uint32_t>& order, const Boxes& items,
+                          std::uint32_t leaf_size, std::uint32_t first, std::uint32_t count, std::size_t index) {
+  BvhNode3d& node = nodes[index];
   node.first = first;
   node.count = count;
-  const auto index = static_cast<std::int32_t>(tree.nodes.size());
-  tree.nodes.push_back(node);
-  if (count <= kBvh3dLeafSize) {
+  if (count <= leaf_size) {
     ItemBox box = empty_item_box();
-    for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(box, items.exact(tree.order[k]));
-    tree.nodes[static_cast<std::size_t>(index)].box = box;
-    return index;
+    for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(box, items.exact(order[k]));
+    node.box = box;
+    return index + 1;
   }
-  ItemBox extent = empty_item_box();
-  for (std::uint32_t k = first; k < first + count; ++k) widen_item_box(extent, items.placing(tree.order[k]));
+  const ItemBox extent = placing_extent(order, items, first, count);
   const double wx = double{extent[3]} - double{extent[0]};
   const double wy = double{extent[4]} - double{extent[1]};
   const double wz = double{extent[5]} - double{extent[2]};
   const double w = wy > wx ? wy : wx;
   const int axis = wz > w ? 2 : (wy > wx ? 1 : 0);
   const std::uint32_t mid = count / 2;
-  const auto begin = tree.order.begin() + first;
+  const auto begin = order.begin() + first;
   std::nth_element(begin, begin + mid, begin + count, [&](std::uint32_t a, std::uint32_t b) {
     return centre_key(items.placing(a), axis) < centre_key(items.placing(b), axis);
   });
-  const std::int32_t left = build_node_3d(tree, items, first, mid);
-  const std::int32_t right = build_node_3d(tree, items, first + mid, count - mid);
-  BvhNode3d& built = tree.nodes[static_cast<std::size_t>(index)];
-  built.left = left;
-  built.right = right;
-  built.box = tree.nodes[static_cast<std::size_t>(left)].box;
-  widen_item_box(built.box, tree.nodes[static_cast<std::size_t>(right)].box);
-  return index;
+  const std::size_t left = index + 1;
+  std::size_t right = 0, end = 0;
+  if (count >= kParallelTreeRun) {
+    right = left + bvh3d_node_count(mid, leaf_size);
+    tbb::parallel_invoke([&] { build_node_3d(nodes, order, items, leaf_size, first, mid, left); },
+                         [&] { end = build_node_3d(nodes, order, items, leaf_size, first + mid, count - mid, right); });
+  } else {
+    right = build_node_3d(nodes, order, items, leaf_size, first, mid, left);
+    end = build_node_3d(nodes, order, items, leaf_size, first + mid, count - mid, right);
+  }
+  node.left = static_cast<std::int32_t>(left);
+  node.right = static_cast<std::int32_t>(right);
+  node.box = nodes[left].box;
+  widen_item_box(node.box, nodes[right].box);
+  return end;
 }
 
 bool usable_box(const Box3& b) {
@@ -299,7 +350,7 @@ void GridFill::finish() {
       }
     }
   }, tbb::simple_partitioner());
-  counts_ = {};
+  free_list(counts_);
   // The runs met in any order in a cell shared by several: each cell's list sorted, which the runs
   // mostly left so already.
   tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t b) {
@@ -314,7 +365,7 @@ void GridFill::finish() {
   layer.large_items.clear();
   for (Run& run : runs_) {
     layer.large_items.insert(layer.large_items.end(), run.large.begin(), run.large.end());
-    run.large = {};
+    free_list(run.large);
   }
   if (!layer.large_items.empty()) {
     std::vector<LargeEntry> entries;
@@ -337,7 +388,9 @@ void GridFill::finish() {
 
 const Bvh3d& InteractionLayer::tree3d() const {
   std::call_once(tree3d_->once, [this] {
-    tree3d_->tree = build_bvh3d(*this);
+    // Isolated: while it waits for its own parts, the thread takes no other work of the pool, which
+    // might ask for this same tree and wait on it for ever.
+    tree3d_->tree = tbb::this_task_arena::isolate([this] { return build_bvh3d(*this); });
     tree3d_->built.store(true, std::memory_order_release);
   });
   return tree3d_->tree;
@@ -371,14 +424,15 @@ void size_segment_layer(InteractionLayer& layer, std::size_t n, const ZRangeChec
     block.before = before;
     before += static_cast<std::uint32_t>(set_bit_count(block.starts));
   }
-  // Each run's segments take one point more than there are of them: nine bytes a point against
-  // sixteen a plan box, so that a layer of many short runs (lines) keeps its plan boxes.
-  const bool chain = n > 0 && z.flat() && 9 * (n + runs.size()) < 16 * n;
+  // Each run's segments take one point more than there are of them: eight bytes and a quarter a
+  // point against sixteen a plan box, so that a layer of many short runs (lines) keeps its plan boxes.
+  const std::size_t points = n + runs.size();
+  const bool chain = n > 0 && z.flat() && chain_bytes(points) < 16 * n;
   if (chain) {
     layer.flat_min_z = z.min_z;
     layer.flat_max_z = z.max_z;
-    size_unwritten(layer.chain_points, n + runs.size());
-    size_unwritten(layer.chain_between, n + runs.size());
+    size_unwritten(layer.chain_points, points);
+    layer.chain_between.assign((points + 3) / 4, 0);
     layer.chain_items = static_cast<std::uint32_t>(n);
   } else {
     size_item_boxes(layer, n, z);
@@ -414,7 +468,7 @@ std::size_t layer_bytes(const InteractionLayer& layer) {
          bytes(layer.nodes);
 }
 
-std::size_t bvh3d_node_count(std::uint32_t item_count) {
+std::size_t bvh3d_node_count(std::uint32_t item_count, std::uint32_t leaf_size) {
   // Each level of the tree splits its nodes' counts in halves, so a level holds at most two counts
   // (the floor and the ceiling of the same quotient): each is kept with how many nodes have it.
   std::size_t total = 0;
@@ -432,7 +486,7 @@ std::size_t bvh3d_node_count(std::uint32_t item_count) {
     };
     for (const auto& [count, nodes] : level) {
       total += nodes;
-      if (count <= kBvh3dLeafSize) continue;
+      if (count <= leaf_size) continue;
       add(count / 2, nodes);
       add(count - count / 2, nodes);
     }
@@ -441,34 +495,87 @@ std::size_t bvh3d_node_count(std::uint32_t item_count) {
   return total;
 }
 
+namespace {
+
+// The grid's cells that list items, ascending: counted in chunks on the pool, then each chunk's
+// written at its place.
+std::vector<std::uint32_t> listing_cells(const InteractionLayer& layer) {
+  constexpr std::size_t kChunk = 1 << 16;
+  const std::size_t cells = layer.cell_start.empty() ? 0 : layer.cell_start.size() - 1;
+  const std::size_t chunks = (cells + kChunk - 1) / kChunk;
+  const auto lists = [&](std::size_t c) { return layer.cell_start[c + 1] > layer.cell_start[c]; };
+  std::vector<std::size_t> before(chunks + 1, 0);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t k) {
+    for (std::size_t c = k * kChunk; c < std::min(cells, (k + 1) * kChunk); ++c) before[k + 1] += lists(c);
+  });
+  for (std::size_t k = 0; k < chunks; ++k) before[k + 1] += before[k];
+  std::vector<std::uint32_t> out(before[chunks]);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t k) {
+    std::size_t at = before[k];
+    for (std::size_t c = k * kChunk; c < std::min(cells, (k + 1) * kChunk); ++c) {
+      if (lists(c)) out[at++] = static_cast<std::uint32_t>(c);
+    }
+  });
+  return out;
+}
+
+// The tree over a run of items or cells, its node list made to its size at once: grown by doubling,
+// the list of a large layer kept up to half again as much spare room, and held both copies at each
+// growth.
+template <class Boxes>
+std::vector<BvhNode3d> build_tree_3d(std::vector<std::uint32_t>& order, const Boxes& items, std::uint32_t leaf_size) {
+  if (order.empty()) return {};
+  const auto count = static_cast<std::uint32_t>(order.size());
+  std::vector<BvhNode3d> nodes(bvh3d_node_count(count, leaf_size));
+  build_node_3d(nodes, order, items, leaf_size, 0, count, 0);
+  return nodes;
+}
+
+}  // namespace
+
 Bvh3d build_bvh3d(const InteractionLayer& layer) {
   Bvh3d tree;
   const std::size_t count = layer.item_count();
   if (count == 0) return tree;
-  // Reserved to its size: grown by doubling, the node list of a large layer kept up to half again
-  // as much spare room, and held both copies at each growth.
-  tree.nodes.reserve(bvh3d_node_count(static_cast<std::uint32_t>(count)));
-  tree.order.resize(count);
-  if (layer.chain_points.empty()) {
-    for (std::size_t i = 0; i < count; ++i) tree.order[i] = static_cast<std::uint32_t>(i);
-    build_node_3d(tree, ItemBoxes{&layer}, 0, static_cast<std::uint32_t>(count));
-    return tree;
-  }
-  // Item i of run r starts at point i + r; the first points of the runs mark where r grows.
-  const std::size_t points = layer.chain_points.size();
-  std::vector<RunStartBlock> run_points((points + 63) / 64);
-  for (std::size_t r = 0; r < layer.payload_runs.size(); ++r) {
-    const std::size_t s = layer.payload_runs[r].first_item + r;
-    run_points[s / 64].starts |= std::uint64_t{1} << (s % 64);
-  }
-  std::uint32_t before = 0;
-  for (RunStartBlock& block : run_points) {
-    block.before = before;
-    before += static_cast<std::uint32_t>(set_bit_count(block.starts));
-  }
-  for (std::size_t i = 0; i < count; ++i) tree.order[i] = static_cast<std::uint32_t>(i + run_of_item(layer.run_starts, i));
-  build_node_3d(tree, ChainBoxes{&layer}, 0, static_cast<std::uint32_t>(count));
-  for (std::uint32_t& s : tree.order) s -= static_cast<std::uint32_t>(run_of_item(run_points, s));
+  const bool flat = !layer.plan_boxes.empty() || !layer.chain_points.empty();
+  // The items the tree over items covers: all of them, or in a flat layer the large ones.
+  const std::size_t items = flat ? layer.large_items.size() : count;
+  auto item_at = [&](std::size_t k) { return flat ? layer.large_items[k] : static_cast<std::uint32_t>(k); };
+  auto over_cells = [&] {
+    if (!flat) return;
+    tree.cells = listing_cells(layer);
+    tree.cell_nodes = build_tree_3d(tree.cells, CellBoxes{&layer}, kBvh3dCellLeafSize);
+  };
+  auto over_items = [&] {
+    if (items == 0) return;
+    tree.order.resize(items);
+    if (layer.chain_points.empty()) {
+      tbb::parallel_for(std::size_t{0}, items, [&](std::size_t k) { tree.order[k] = item_at(k); });
+      tree.nodes = build_tree_3d(tree.order, ItemBoxes{&layer}, kBvh3dLeafSize);
+      return;
+    }
+    // Item i of run r starts at point i + r; the first points of the runs mark where r grows.
+    const std::size_t points = layer.chain_points.size();
+    std::vector<RunStartBlock> run_points((points + 63) / 64);
+    for (std::size_t r = 0; r < layer.payload_runs.size(); ++r) {
+      const std::size_t s = layer.payload_runs[r].first_item + r;
+      run_points[s / 64].starts |= std::uint64_t{1} << (s % 64);
+    }
+    std::uint32_t before = 0;
+    for (RunStartBlock& block : run_points) {
+      block.before = before;
+      before += static_cast<std::uint32_t>(set_bit_count(block.starts));
+    }
+    tbb::parallel_for(std::size_t{0}, items, [&](std::size_t k) {
+      const std::uint32_t i = item_at(k);
+      tree.order[k] = static_cast<std::uint32_t>(i + run_of_item(layer.run_starts, i));
+    });
+    tree.nodes = build_tree_3d(tree.order, ChainBoxes{&layer}, kBvh3dLeafSize);
+    tbb::parallel_for(std::size_t{0}, items, [&](std::size_t k) {
+      tree.order[k] -= static_cast<std::uint32_t>(run_of_item(run_points, tree.order[k]));
+    });
+  };
+  tbb::parallel_invoke(over_cells, over_items);
   return tree;
 }
 

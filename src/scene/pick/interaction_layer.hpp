@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "scene/pick/returned_list.hpp"
 #include "scene/pick/unwritten_list.hpp"
 
 namespace vorn::pick {
@@ -167,9 +168,16 @@ struct BvhNode3d {
   bool operator==(const BvhNode3d&) const = default;
 };
 
+// In a layer whose items all share one z range (a plan drawing's), the tree over items covers only
+// its large items, and a second tree covers the grid's cells that list items: a leaf tests the items
+// its cells list, and its box is the union of their boxes. That tree needs one position per cell
+// instead of one per item, and a query finds the same items, the duplicates of an item listed in
+// several cells removed with the others.
 struct Bvh3d {
   std::vector<BvhNode3d> nodes;     // node 0 is the root; empty for a layer without items
   std::vector<std::uint32_t> order;  // item positions, each node covering one run of it
+  std::vector<BvhNode3d> cell_nodes;  // over the cells: node 0 is the root; empty without such cells
+  std::vector<std::uint32_t> cells;   // cell numbers, each node of cell_nodes covering one run of it
 
   bool operator==(const Bvh3d&) const = default;
 };
@@ -180,6 +188,9 @@ inline constexpr std::uint32_t kBvhLeafSize = 16;
 // quarter of the nodes, which were most of the tree's memory, for a few more box tests per leaf in a
 // window query.
 inline constexpr std::uint32_t kBvh3dLeafSize = 64;
+// The cells a leaf of the tree over cells holds: a cell lists about eight items, some also listed by
+// a cell beside it, so that a leaf tests some hundred boxes.
+inline constexpr std::uint32_t kBvh3dCellLeafSize = 16;
 // An item that covers more grid cells than this lives in the plan tree instead.
 inline constexpr std::uint64_t kMaxGridCellsPerItem = 64;
 inline constexpr std::uint32_t kMaxGridCellsPerAxis = 8192;
@@ -209,10 +220,11 @@ struct InteractionLayer {
   float flat_max_z = 0.0f;
   // Or, in a flat layer of segments, which are most of the index of a large drawing, the segments'
   // ends: the segments of payload run r are joined points of the run's own stretch, so that segment i
-  // joins chain_points[i + r] and [i + r + 1], consecutive segments sharing a point. Bit a of
-  // chain_between says that coordinate a of the point lies between two floats, the one stored below
-  // it and the next one up. A segment's box is then the min and max of its ends' bounds, the same box
-  // as its two ends' box rounded outwards, in half the bytes of a plan box.
+  // joins chain_points[i + r] and [i + r + 1], consecutive segments sharing a point. Two bits a point,
+  // four points a byte of chain_between (read through between_bits): bit a says that coordinate a of
+  // the point lies between two floats, the one stored below it and the next one up. A segment's box
+  // is then the min and max of its ends' bounds, the same box as its two ends' box rounded outwards,
+  // in about half the bytes of a plan box.
   UnwrittenList<ChainPoint> chain_points;
   UnwrittenList<std::uint8_t> chain_between;
   std::uint32_t chain_items = 0;
@@ -245,7 +257,7 @@ struct InteractionLayer {
       const std::size_t s = i + run_of_item(run_starts, i);
       const ChainPoint& a = chain_points[s];
       const ChainPoint& b = chain_points[s + 1];
-      const std::uint8_t at = chain_between[s], bt = chain_between[s + 1];
+      const std::uint8_t at = between_bits(s), bt = between_bits(s + 1);
       return {std::min(a[0], b[0]), std::min(a[1], b[1]), flat_min_z,
               std::max(float_above(a[0], at & 1), float_above(b[0], bt & 1)),
               std::max(float_above(a[1], at & 2), float_above(b[1], bt & 2)), flat_max_z};
@@ -255,6 +267,10 @@ struct InteractionLayer {
     return {b[0], b[1], flat_min_z, b[2], b[3], flat_max_z};
   }
   std::uint64_t item_payload(std::size_t i) const { return PayloadReader(*this)(i); }
+  // The between bits of chain point s: 1 for x, 2 for y.
+  std::uint8_t between_bits(std::size_t s) const {
+    return static_cast<std::uint8_t>((chain_between[s / 4] >> (2 * (s % 4))) & 3);
+  }
 
   InteractionLayer() = default;
   InteractionLayer(InteractionLayer&&) noexcept = default;
@@ -342,14 +358,21 @@ void size_layer_items(InteractionLayer& layer, std::size_t n, const ZRangeCheck&
 // all share one z range and the chain takes fewer bytes than plan boxes (written by
 // write_segment_ends), else with boxes (write_layer_item).
 void size_segment_layer(InteractionLayer& layer, std::size_t n, const ZRangeCheck& z, std::vector<PayloadRun> runs);
+// The bytes a chain of that many points takes.
+inline std::size_t chain_bytes(std::size_t points) { return points * sizeof(ChainPoint) + (points + 3) / 4; }
 
-// Writes the x and y of a finite point at position s of a layer's chain. A coordinate lies between
-// two floats exactly when the float at or below it is not itself.
+// Writes the x and y of a finite point at position s of a layer's chain, whose between bits start
+// cleared. A coordinate lies between two floats exactly when the float at or below it is not itself.
 inline void write_chain_point(InteractionLayer& layer, std::size_t s, double x, double y) {
   const float below_x = float_at_or_below(x), below_y = float_at_or_below(y);
   layer.chain_points[s] = {below_x, below_y};
-  layer.chain_between[s] = static_cast<std::uint8_t>((static_cast<double>(below_x) != x ? 1 : 0) |
-                                                     (static_cast<double>(below_y) != y ? 2 : 0));
+  const auto bits = static_cast<std::uint8_t>((static_cast<double>(below_x) != x ? 1 : 0) |
+                                              (static_cast<double>(below_y) != y ? 2 : 0));
+  // The runs of a build write their own stretches of points side by side, and the points at the
+  // ends of two stretches may share a byte.
+  if (bits != 0)
+    std::atomic_ref<std::uint8_t>(layer.chain_between[s / 4])
+        .fetch_or(static_cast<std::uint8_t>(bits << (2 * (s % 4))), std::memory_order_relaxed);
 }
 
 // Writes the ends of a segment of a layer in the chain form whose first end is at position s, from
@@ -387,9 +410,9 @@ inline void write_segment_ends(InteractionLayer& layer, std::size_t s, bool star
 std::size_t layer_bytes(const InteractionLayer& layer);
 
 Bvh3d build_bvh3d(const InteractionLayer& layer);
-// How many nodes build_bvh3d makes for that many items: each node over more than kBvh3dLeafSize items
-// splits them in halves.
-std::size_t bvh3d_node_count(std::uint32_t item_count);
+// How many nodes build_bvh3d makes for that many items (or cells): each node over more than
+// leaf_size of them splits them in halves.
+std::size_t bvh3d_node_count(std::uint32_t item_count, std::uint32_t leaf_size = kBvh3dLeafSize);
 
 // The grid cell range of a plan box: columns c0..c1 and rows r0..r1, clamped to the grid.
 struct CellRange {
@@ -458,7 +481,7 @@ class GridFill {
   InteractionLayer* layer_;
   std::size_t cells_ = 0;
   // By cell: how many items it lists, then where its next item goes.
-  std::vector<std::uint32_t> counts_;
+  ReturnedList<std::uint32_t> counts_;
   std::vector<std::uint32_t> run_firsts_;
   std::vector<Run> runs_;
 };

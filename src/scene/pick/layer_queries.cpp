@@ -103,14 +103,14 @@ auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read re
   return read_sorted_payloads(std::move(out), read);
 }
 
-template <class Read>
-auto query_window_rect(const InteractionLayer& layer, const WindowRect& rect, const WindowQuery& view, Read read) {
-  std::vector<std::uint64_t> out;
-  const Bvh3d& tree = layer.tree3d();
-  if (tree.nodes.empty()) return read_sorted_payloads(std::move(out), read);
+// The leaves of a tree whose boxes may show inside the window rectangle, each handed to `leaf`.
+template <class Leaf>
+void visit_window_leaves(const std::vector<BvhNode3d>& nodes, const WindowRect& rect, const WindowQuery& view,
+                         Leaf leaf) {
+  if (nodes.empty()) return;
   std::vector<std::uint32_t> stack{0};
   while (!stack.empty()) {
-    const BvhNode3d& node = tree.nodes[stack.back()];
+    const BvhNode3d& node = nodes[stack.back()];
     if (!box_overlaps_window(widened_box(node.box), rect, view)) {
       stack.pop_back();
       continue;
@@ -121,11 +121,27 @@ auto query_window_rect(const InteractionLayer& layer, const WindowRect& rect, co
       continue;
     }
     stack.pop_back();
-    for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
-      const std::uint32_t item = tree.order[k];
-      if (box_overlaps_window(widened_box(layer.item_box(item)), rect, view)) out.push_back(layer.item_payload(item));
-    }
+    leaf(node);
   }
+}
+
+template <class Read>
+auto query_window_rect(const InteractionLayer& layer, const WindowRect& rect, const WindowQuery& view, Read read) {
+  std::vector<std::uint64_t> out;
+  const Bvh3d& tree = layer.tree3d();
+  auto test = [&](std::uint32_t item) {
+    if (box_overlaps_window(widened_box(layer.item_box(item)), rect, view)) out.push_back(layer.item_payload(item));
+  };
+  visit_window_leaves(tree.nodes, rect, view, [&](const BvhNode3d& node) {
+    for (std::uint32_t k = node.first; k < node.first + node.count; ++k) test(tree.order[k]);
+  });
+  // An item listed in several cells is found once for each; the sort below keeps one.
+  visit_window_leaves(tree.cell_nodes, rect, view, [&](const BvhNode3d& node) {
+    for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+      const std::uint32_t cell = tree.cells[k];
+      for (std::uint32_t e = layer.cell_start[cell]; e < layer.cell_start[cell + 1]; ++e) test(layer.cell_items[e]);
+    }
+  });
   return read_sorted_payloads(std::move(out), read);
 }
 

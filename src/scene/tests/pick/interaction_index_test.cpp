@@ -187,6 +187,8 @@ TEST(InteractionIndex, OneThreadAndAllCoresBuildTheSameIndex) {
   {
     tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
     one = InteractionIndex::build(wires);
+    one.wires.tree3d();
+    for (const auto& layer : one.pieces) layer.tree3d();
   }
   expect_same_layer(all.wires, one.wires);
   for (std::size_t k = 0; k < kPieceKindCount; ++k) expect_same_layer(all.pieces[k], one.pieces[k]);
@@ -384,8 +386,10 @@ TEST(InteractionIndex, FlatSegmentsKeepTheirEndsWhereThatTakesFewerBytes) {
     EXPECT_TRUE(test::items_of(segments) == segments_of(wires)) << c.what;
     const std::size_t boxes = segments.chain_points.capacity() * sizeof(ChainPoint) + segments.chain_between.capacity() +
                               segments.plan_boxes.capacity() * sizeof(PlanBox);
-    const std::size_t chain_bytes = 9 * (n + runs);
-    EXPECT_EQ(boxes, c.chain ? chain_bytes : n * sizeof(PlanBox)) << c.what;
+    // Eight bytes a point and two bits.
+    const std::size_t chain = 8 * (n + runs) + (n + runs + 3) / 4;
+    EXPECT_EQ(chain_bytes(n + runs), chain);
+    EXPECT_EQ(boxes, c.chain ? chain : n * sizeof(PlanBox)) << c.what;
     EXPECT_EQ(segments.run_starts.size(), (n + 63) / 64) << c.what;
     EXPECT_EQ(segments.payload_runs.capacity(), runs) << c.what;
   }
@@ -441,6 +445,58 @@ TEST(InteractionIndex, PayloadsReadInAnyOrderMatchTheSegments) {
   for (int k = 0; k < 20000; ++k) {
     const std::size_t i = random() % expected.size();
     ASSERT_EQ(reader(i), expected[i].payload) << i;
+  }
+}
+
+// The window queries of a plan drawing's layers answer as a test of every item, in a plan view and
+// in one looking from above at an angle: the segments in their chain of ends (short ones, long ones
+// that the grid leaves to the plan tree, and breaks), the wires and their key vertices in plan boxes.
+TEST(InteractionIndex, WindowQueriesOfAPlanDrawingAnswerAsATestOfEveryItem) {
+  std::mt19937 random(41);
+  std::uniform_real_distribution<double> coordinate(0.0, 500.0), step(-2.0, 2.0);
+  std::vector<WireModel> wires;
+  for (int w = 0; w < 1500; ++w) {
+    std::vector<std::array<double, 3>> points{{coordinate(random), coordinate(random), 0}};
+    for (int i = 0; i < 2 + w % 30; ++i) {
+      const std::array<double, 3>& p = points.back();
+      points.push_back(i % 11 == 10 ? std::array<double, 3>{coordinate(random), coordinate(random), 0}
+                                    : std::array<double, 3>{p[0] + step(random), p[1] + step(random), 0});
+    }
+    WireModel wire = test::polyline(std::to_string(100 + w), points);
+    for (std::size_t i = 0; i < points.size(); i += 3) wire.key_vertices.push_back(points[i]);
+    if (w % 17 == 0) {
+      wire.points.insert(wire.points.begin() + 2, {kNaNf, kNaNf, kNaNf});
+      wire.points_low.insert(wire.points_low.begin() + 2, {0, 0, 0});
+    }
+    wires.push_back(std::move(wire));
+  }
+  const InteractionIndex index = InteractionIndex::build(wires);
+  const InteractionLayer& segments = index.layer(PieceKind::Segments);
+  ASSERT_FALSE(segments.chain_points.empty());
+  ASSERT_FALSE(segments.large_items.empty());
+  const PickView plan = test::plan_view(500, 500, 1, {250, 250, 0});
+  PickView tilted = test::perspective_view(500, 500, {250, 100, 300});
+  // Looking down and towards +y: the rows of the matrix turned about x.
+  const float c = std::cos(0.5f), sn = std::sin(0.5f);
+  tilted.matrix = {1, 0, 0, 0, 0, c * 1.0f, -sn * -0.5f, -sn * -1.0f, 0, sn, c * -0.5f, c * -1.0f, 0, 0, 0.5f, 0};
+  for (const InteractionLayer* layer : {&segments, &index.wires, &index.layer(PieceKind::KeyVertices)}) {
+    const std::vector<InteractionItem> items = test::items_of(*layer);
+    ASSERT_FALSE(items.empty());
+    for (const PickView* view : {&plan, static_cast<const PickView*>(&tilted)}) {
+      const WindowQuery q = view->window_query();
+      for (int k = 0; k < 30; ++k) {
+        const auto wx = static_cast<float>(coordinate(random)), wy = static_cast<float>(coordinate(random));
+        const float half = k % 6 == 0 ? 60.0f : 3.0f;
+        const WindowRect window{wx - half, wy - half, wx + half, wy + half};
+        std::vector<WirePart> seen;
+        for (const InteractionItem& item : items) {
+          if (box_overlaps_window(widened_box(item.box), window, q)) seen.push_back(unpack_wire_part(item.payload));
+        }
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        EXPECT_EQ(query_window_pairs(*layer, window, q), seen) << k;
+      }
+    }
   }
 }
 

@@ -318,6 +318,14 @@ TEST(InteractionLayer, ThreeDimensionalTreeHoldsNoSpareNodesAndExactBoxes) {
     }
     const InteractionLayer layer = test::layer_of_items(items);
     const Bvh3d& tree = layer.tree3d();
+    if (layer.boxes.empty()) {
+      // One item shares its z range with itself: the tree over the grid's cells holds it.
+      ASSERT_EQ(n, 1);
+      ASSERT_FALSE(tree.cell_nodes.empty());
+      for (const BvhNode3d& node : tree.cell_nodes) EXPECT_EQ(node.box, layer.item_box(0));
+      EXPECT_TRUE(tree.nodes.empty());
+      continue;
+    }
     EXPECT_EQ(tree.nodes.size(), bvh3d_node_count(static_cast<std::uint32_t>(n))) << n;
     EXPECT_EQ(tree.nodes.capacity(), tree.nodes.size()) << n;
     for (const BvhNode3d& node : tree.nodes) {
@@ -342,6 +350,137 @@ TEST(InteractionLayer, ThreeDimensionalTreeHoldsNoSpareNodesAndExactBoxes) {
       EXPECT_EQ(node.box, expected) << n;
     }
   }
+}
+
+// A layer whose items share one z range keeps one tree over the grid's listing cells, each once, and
+// one over its large items only; every node's box is the union of the boxes of the items under it.
+TEST(InteractionLayer, AFlatLayersTreesCoverItsListingCellsAndItsLargeItems) {
+  std::vector<InteractionItem> items;
+  for (int i = 0; i < 5000; ++i) {
+    const double x = 0.37 * ((i * 37) % 997), y = 0.29 * ((i * 11) % 883);
+    const double w = i % 97 == 0 ? 300.0 : 0.4 + 0.01 * (i % 13);
+    items.push_back({{x, y, 2, x + w, y + 0.5 * w, 3}, static_cast<std::uint64_t>(i)});
+  }
+  const InteractionLayer layer = test::layer_of_items(items);
+  ASSERT_FALSE(layer.plan_boxes.empty());
+  ASSERT_FALSE(layer.large_items.empty());
+  const Bvh3d& tree = layer.tree3d();
+  std::vector<std::uint32_t> listing;
+  for (std::uint32_t c = 0; c + 1 < layer.cell_start.size(); ++c) {
+    if (layer.cell_start[c + 1] > layer.cell_start[c]) listing.push_back(c);
+  }
+  std::vector<std::uint32_t> cells = tree.cells;
+  std::sort(cells.begin(), cells.end());
+  EXPECT_EQ(cells, listing);
+  EXPECT_EQ(tree.cell_nodes.size(), bvh3d_node_count(static_cast<std::uint32_t>(listing.size()), kBvh3dCellLeafSize));
+  EXPECT_EQ(tree.cell_nodes.capacity(), tree.cell_nodes.size());
+  std::vector<std::uint32_t> order = tree.order;
+  std::sort(order.begin(), order.end());
+  std::vector<std::uint32_t> large = layer.large_items;
+  std::sort(large.begin(), large.end());
+  EXPECT_EQ(order, large);
+  EXPECT_EQ(tree.nodes.size(), bvh3d_node_count(static_cast<std::uint32_t>(large.size())));
+  auto union_of = [&](auto&& each) {
+    ItemBox box{};
+    for (int a = 0; a < 3; ++a) {
+      box[a] = std::numeric_limits<float>::infinity();
+      box[a + 3] = -std::numeric_limits<float>::infinity();
+    }
+    each([&](std::uint32_t item) {
+      const ItemBox b = layer.item_box(item);
+      for (int a = 0; a < 3; ++a) {
+        box[a] = std::min(box[a], b[a]);
+        box[a + 3] = std::max(box[a + 3], b[a + 3]);
+      }
+    });
+    return box;
+  };
+  for (const BvhNode3d& node : tree.cell_nodes) {
+    EXPECT_EQ(node.left < 0, node.count <= kBvh3dCellLeafSize);
+    EXPECT_EQ(node.box, union_of([&](auto&& add) {
+      for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+        for (std::uint32_t e = layer.cell_start[tree.cells[k]]; e < layer.cell_start[tree.cells[k] + 1]; ++e)
+          add(layer.cell_items[e]);
+      }
+    }));
+  }
+  for (const BvhNode3d& node : tree.nodes) {
+    EXPECT_EQ(node.box, union_of([&](auto&& add) {
+      for (std::uint32_t k = node.first; k < node.first + node.count; ++k) add(tree.order[k]);
+    }));
+  }
+}
+
+// Nodes numbered in pre-order, left before right, each over its run: the tree a build on one thread
+// makes.
+void expect_pre_order(const std::vector<BvhNode3d>& nodes) {
+  if (nodes.empty()) return;
+  std::vector<std::int32_t> stack{0};
+  std::int32_t next = 0;
+  while (!stack.empty()) {
+    const std::int32_t at = stack.back();
+    stack.pop_back();
+    ASSERT_EQ(at, next++);
+    const BvhNode3d& node = nodes[static_cast<std::size_t>(at)];
+    if (node.left < 0) continue;
+    EXPECT_EQ(nodes[static_cast<std::size_t>(node.left)].first, node.first);
+    EXPECT_EQ(nodes[static_cast<std::size_t>(node.right)].first, node.first + node.count / 2);
+    stack.push_back(node.right);
+    stack.push_back(node.left);
+  }
+  EXPECT_EQ(static_cast<std::size_t>(next), nodes.size());
+}
+
+// The 3-D trees, whose long runs split their halves over the pool, come out the same on one thread
+// and on several: over a layer of items at many heights, and over the thousands of cells and of
+// large items of a flat one.
+TEST(InteractionLayer, ThreeDimensionalTreesAreTheSameOnAnyNumberOfThreads) {
+  std::vector<InteractionItem> tall, flat;
+  for (int i = 0; i < 60000; ++i) {
+    const double x = 0.37 * ((i * 7919) % 2003), y = 0.29 * ((i * 104729) % 1999), z = 0.01 * ((i * 31) % 977);
+    tall.push_back({{x, y, z, x + 0.5, y + 0.5, z + 1}, static_cast<std::uint64_t>(i)});
+    const double w = i % 11 == 0 ? 300.0 : 0.4;
+    flat.push_back({{x, y, 2, x + w, y + w, 3}, static_cast<std::uint64_t>(i)});
+  }
+  for (const std::vector<InteractionItem>* items : {&tall, &flat}) {
+    const InteractionLayer all = test::layer_of_items(*items);
+    const Bvh3d& expected = all.tree3d();
+    if (items == &tall) {
+      ASSERT_EQ(expected.order.size(), items->size());
+    } else {
+      ASSERT_GT(expected.cells.size(), 4096u);
+      ASSERT_GT(expected.order.size(), 4096u);
+    }
+    expect_pre_order(expected.nodes);
+    expect_pre_order(expected.cell_nodes);
+    for (const std::size_t threads : {1, 3}) {
+      const InteractionLayer fewer = test::layer_of_items(*items);
+      {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        fewer.tree3d();
+      }
+      EXPECT_TRUE(fewer.tree3d() == expected) << threads;
+    }
+  }
+}
+
+// A build's tables are freed while the index is still being made: emptied by an assignment of `{}`
+// a list would keep its room to the end of the build.
+TEST(InteractionLayer, FreedBuildTablesKeepNoRoom) {
+  ReturnedList<std::uint32_t> large(std::size_t{1} << 20, 7u);
+  large[12345] = 9;
+  EXPECT_EQ(large[12345], 9u);
+  EXPECT_EQ(large[(std::size_t{1} << 20) - 1], 7u);
+  ReturnedList<std::uint32_t> small(10, 3u);
+  std::vector<std::uint32_t> plain(1000, 1u);
+  plain = {};
+  EXPECT_GT(plain.capacity(), 0u) << "the assignment of {} that the build does not use";
+  free_list(large);
+  free_list(small);
+  free_list(plain);
+  EXPECT_EQ(large.capacity(), 0u);
+  EXPECT_EQ(small.capacity(), 0u);
+  EXPECT_EQ(plain.capacity(), 0u);
 }
 
 TEST(InteractionLayer, TotalOrderPutsNegativeZeroFirst) {

@@ -98,7 +98,8 @@ bool same_layer(const InteractionLayer& a, const InteractionLayer& b) {
          bytes_equal(a.cell_items, b.cell_items) && bytes_equal(a.large_items, b.large_items) &&
          bytes_equal(a.nodes, b.nodes) && a.origin_x == b.origin_x && a.cell_size == b.cell_size &&
          a.cols == b.cols && a.rows == b.rows && bytes_equal(a.tree3d().nodes, b.tree3d().nodes) &&
-         bytes_equal(a.tree3d().order, b.tree3d().order);
+         bytes_equal(a.tree3d().order, b.tree3d().order) &&
+         bytes_equal(a.tree3d().cell_nodes, b.tree3d().cell_nodes) && a.tree3d().cells == b.tree3d().cells;
 }
 
 // The plan box of every finite point of the wires.
@@ -141,6 +142,8 @@ TEST(PickTestDrawings, IndexIsTheSameOnOneThreadAndAllCores) {
     {
       tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
       one = InteractionIndex::build(wires);
+      one.wires.tree3d();
+      for (const auto& layer : one.pieces) layer.tree3d();
     }
     EXPECT_TRUE(same_layer(all.wires, one.wires)) << file;
     for (std::size_t k = 0; k < kPieceKindCount; ++k) EXPECT_TRUE(same_layer(all.pieces[k], one.pieces[k])) << file << " " << k;
