@@ -62,8 +62,25 @@ bool jpeg_huffman_tables_fit(std::span<const std::uint8_t> b) {
     if (length < 2 || at + 2 + length > b.size()) return false;
     if (marker == 0xDA) {
       // A scan's coded data runs to the next marker; progressive files define tables between scans.
+      // In the coded data 0xFF followed by zero is a data byte, and so is a run of 0xFF ending in a
+      // zero (the decoder takes the run's further 0xFF for fill): only a run that ends in a code
+      // other than zero or a restart is a marker.
       at += 2 + length;
-      while (at + 1 < b.size() && !(b[at] == 0xFF && b[at + 1] != 0 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7))) ++at;
+      while (at < b.size()) {
+        if (b[at] != 0xFF) {
+          ++at;
+          continue;
+        }
+        std::size_t code = at + 1;
+        while (code < b.size() && b[code] == 0xFF) ++code;
+        if (code >= b.size()) return true;
+        if (b[code] == 0 || (b[code] >= 0xD0 && b[code] <= 0xD7)) {
+          at = code + 1;
+          continue;
+        }
+        at = code - 1;
+        break;
+      }
       continue;
     }
     if (marker == 0xC4) {

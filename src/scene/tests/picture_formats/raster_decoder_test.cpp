@@ -192,6 +192,38 @@ TEST(RasterDecoder, JpegHeadersClaimingMoreBlocksThanTheirBytesCodeAreRefused) {
   EXPECT_NE(tall.error().find("JPEG data shorter"), std::string::npos);
 }
 
+// The decoder builds a Huffman table of more than 256 codes past its end: a file with one is
+// refused, wherever it stands. In a scan's coded data, 0xFF then 0xFF fill then zero is a data byte,
+// not a marker whose length would skip over the table.
+TEST(RasterDecoder, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
+  const std::vector<std::uint8_t> photo = test::read_bytes(test::generated_pictures() / "photo.jpg");
+  ASSERT_GE(photo.size(), 4u);
+  ASSERT_EQ(photo[photo.size() - 2], 0xFF);
+  ASSERT_EQ(photo[photo.size() - 1], 0xD9);
+  std::vector<std::uint8_t> table{0xFF, 0xC4, 0x01, 0x3F, 0x11};  // 2 + 17 + 300 bytes, AC table 1
+  for (int i = 0; i < 14; ++i) table.push_back(0);
+  table.push_back(255);
+  table.push_back(45);
+  table.insert(table.end(), 300, 0x01);
+  std::vector<std::uint8_t> stuffed_fill{0xFF, 0xFF, 0x00, 0x00, 0xF0};
+  stuffed_fill.insert(stuffed_fill.end(), 62, 0x11);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> before_table;
+  };
+  const Case cases[] = {{"after the scan", {}}, {"after fill and a zero in the scan", stuffed_fill}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> b(photo.begin(), photo.end() - 2);
+    b.insert(b.end(), c.before_table.begin(), c.before_table.end());
+    b.insert(b.end(), table.begin(), table.end());
+    b.push_back(0xFF);
+    b.push_back(0xD9);
+    const PictureResult r = decode_picture_by_content(b);
+    ASSERT_FALSE(r) << c.name;
+    EXPECT_NE(r.error().find("more than 256 codes"), std::string::npos) << c.name << ": " << r.error();
+  }
+}
+
 // Line ends and the picture's end let a few bytes claim any size: a large picture is only decoded
 // when its codes could write half of it, and pixels no code writes take colour 0.
 TEST(RasterDecoder, RunLengthBmpsClaimingMorePixelsThanTheirCodesWriteAreRefused) {
