@@ -223,7 +223,12 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
   DimensionWires wires;
   dimension_kind_wires(wires, dimension, arrow1, arrow2, line, suppress);
   if (style && style->dimtmove == 1) moved_text_leader(wires, dimension, h);
-  apply_dimension_breaks(wires.dimension_lines, handle, document);
+  if (params.block_cache) {
+    apply_dimension_breaks(wires.dimension_lines, params.block_cache->dimension_breaks(document, handle));
+  } else {
+    const convert::DimensionBreakPoints breaks = convert::dimension_break_points(document);
+    if (const auto found = breaks.find(handle.value); found != breaks.end()) apply_dimension_breaks(wires.dimension_lines, found->second);
+  }
 
   Rgba line_color = color, extension_color = color, text_color = color;
   if (selected) {

@@ -4,10 +4,12 @@
 // lines and arcs, arrowheads or ticks, centre marks, leaders, the text fill and the texts.
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "entities/dimension/dimension_geometry.hpp"
 #include "geometry/wire_model.hpp"
+#include "objects/family_objects.hpp"
 #include "scene/convert/convert_params.hpp"
 #include "scene/convert/dash_patterns.hpp"
 
@@ -33,7 +35,7 @@ void moved_text_leader(DimensionWires& wires, const zaruziru::Dimension& dimensi
 std::vector<SnapPoint> dimension_snap_points(const zaruziru::Dimension& dimension);
 
 // The dimension lines cut at the break references recorded for the dimension.
-void apply_dimension_breaks(std::vector<F3>& lines, zaruziru::Handle dimension, const zaruziru::Document& document);
+void apply_dimension_breaks(std::vector<F3>& lines, std::span<const zaruziru::BreakPointReference> breaks);
 
 // The dash record of the linetype with that handle at the scale (continuous without one).
 convert::DashPattern linetype_pattern_by_handle(const zaruziru::Document& document, zaruziru::Handle linetype,

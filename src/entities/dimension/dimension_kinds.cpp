@@ -234,25 +234,19 @@ std::vector<SnapPoint> dimension_snap_points(const zaruziru::Dimension& dimensio
   return out;
 }
 
-void apply_dimension_breaks(std::vector<F3>& lines, zaruziru::Handle dimension, const zaruziru::Document& document) {
+void apply_dimension_breaks(std::vector<F3>& lines, std::span<const zaruziru::BreakPointReference> breaks) {
   struct Reference {
     F3 s, e;
   };
   std::vector<Reference> references;
-  for (const auto& [handle, object] : document.objects) {
-    const auto* record = object->get_if<zaruziru::DatabaseRecord>();
-    if (!record || record->record_kind != zaruziru::DatabaseRecordKind::BreakData || record->associated_object != dimension) {
+  for (const auto& ref : breaks) {
+    const Vector3& a = ref.first_point;
+    const Vector3& b = ref.second_point;
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z) || !std::isfinite(b.x) ||
+        !std::isfinite(b.y) || !std::isfinite(b.z)) {
       continue;
     }
-    for (const auto& ref : record->break_points) {
-      const Vector3& a = ref.first_point;
-      const Vector3& b = ref.second_point;
-      if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z) || !std::isfinite(b.x) ||
-          !std::isfinite(b.y) || !std::isfinite(b.z)) {
-        continue;
-      }
-      references.push_back({f3(a), f3(b)});
-    }
+    references.push_back({f3(a), f3(b)});
   }
   if (references.empty() || lines.size() < 2) return;
   std::vector<F3> out;

@@ -133,6 +133,8 @@ ConvertParams block_params(const BlockConversionSettings& settings) {
   params.annotation_factor = settings.annotation_factor;
   params.scale = settings.scale;
   params.draw_order = settings.draw_order;
+  // Not owned: the cache outlives its fill.
+  if (settings.filling) params.block_cache = std::shared_ptr<const BlockCache>(std::shared_ptr<const BlockCache>(), settings.filling);
   return params;
 }
 
@@ -209,6 +211,25 @@ std::optional<double> BlockCache::linked_column_width(const Document& document, 
   std::call_once(linked_columns_once_, [&] { linked_columns_ = linked_mtext_column_widths(document); });
   const auto found = linked_columns_.find(mtext.value);
   if (found == linked_columns_.end()) return std::nullopt;
+  return found->second;
+}
+
+DimensionBreakPoints dimension_break_points(const Document& document) {
+  DimensionBreakPoints breaks;
+  for (const auto& [handle, object] : document.objects) {
+    const auto* record = object->get_if<zaruziru::DatabaseRecord>();
+    if (!record || record->record_kind != zaruziru::DatabaseRecordKind::BreakData || record->break_points.empty()) continue;
+    auto& points = breaks[record->associated_object.value];
+    points.insert(points.end(), record->break_points.begin(), record->break_points.end());
+  }
+  return breaks;
+}
+
+std::span<const zaruziru::BreakPointReference> BlockCache::dimension_breaks(const Document& document,
+                                                                            zaruziru::Handle dimension) const {
+  std::call_once(dimension_breaks_once_, [&] { dimension_breaks_ = dimension_break_points(document); });
+  const auto found = dimension_breaks_.find(dimension.value);
+  if (found == dimension_breaks_.end()) return {};
   return found->second;
 }
 
@@ -474,9 +495,11 @@ void store_block_extents(BlockCache& cache, const std::vector<std::string>& name
 }
 
 void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings) {
+  BlockConversionSettings filling = settings;
+  filling.filling = &cache;
   std::vector<std::shared_ptr<const CachedBlock>> converted(names.size());
   tbb::parallel_for(std::size_t{0}, names.size(), [&](std::size_t i) {
-    converted[i] = std::make_shared<const CachedBlock>(convert_block_entities(*settings.document, names[i], settings));
+    converted[i] = std::make_shared<const CachedBlock>(convert_block_entities(*filling.document, names[i], filling));
   });
   for (std::size_t i = 0; i < names.size(); ++i) cache.blocks[names[i]] = std::move(converted[i]);
   store_block_extents(cache, names);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "geometry/wire_model.hpp"
+#include "objects/family_objects.hpp"
 #include "scene/convert/convert_params.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/convert/xclip.hpp"
@@ -91,6 +93,10 @@ struct InstanceCell {
   std::shared_ptr<const BlockInstance> instance;
 };
 
+// The break points of break data records, by the handle of the dimension they cut.
+using DimensionBreakPoints = std::unordered_map<std::uint64_t, std::vector<zaruziru::BreakPointReference>>;
+DimensionBreakPoints dimension_break_points(const zaruziru::Document& document);
+
 struct BlockCache {
   std::unordered_map<std::string, std::shared_ptr<const CachedBlock>> blocks;
   std::unordered_set<std::string> shareable_names;
@@ -114,10 +120,16 @@ struct BlockCache {
   // The column width an MTEXT wraps at when another MTEXT lists it as one of its further columns
   // (linked_mtext_column_widths), gathered once for the build on whatever thread asks first.
   std::optional<double> linked_column_width(const zaruziru::Document& document, zaruziru::Handle mtext) const;
+  // The break points the document records for the dimension with that handle (dimension_break_points),
+  // gathered once for the build on whatever thread asks first.
+  std::span<const zaruziru::BreakPointReference> dimension_breaks(const zaruziru::Document& document,
+                                                                  zaruziru::Handle dimension) const;
 
  private:
   mutable std::once_flag linked_columns_once_;
   mutable std::unordered_map<std::uint64_t, double> linked_columns_;
+  mutable std::once_flag dimension_breaks_once_;
+  mutable DimensionBreakPoints dimension_breaks_;
   mutable std::mutex hatch_memo_mutex_;
   mutable std::unordered_map<std::string, bool> hatch_memo_;
 };
@@ -131,6 +143,10 @@ struct BlockConversionSettings {
   Rgba background{0.0f, 0.0f, 0.0f, 1.0f};
   float annotation_factor = 1.0f;
   const DrawOrderMap* draw_order = nullptr;
+  // The cache being filled: its memo tells every dimension of the fill whether the block it names
+  // holds a hatch, each block walked once (a chain of blocks, each holding a dimension that names
+  // the next, walked the rest of the chain again for every link).
+  const BlockCache* filling = nullptr;
 };
 
 CachedBlock convert_block_entities(const zaruziru::Document& document, const std::string& name,

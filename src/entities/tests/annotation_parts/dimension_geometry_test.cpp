@@ -10,6 +10,7 @@
 #include "entities/dimension/dimstyle_overrides.hpp"
 #include "entities/leader/leader_conversion.hpp"
 #include "entities/records.hpp"
+#include "scene/convert/block_cache.hpp"
 #include "scene/convert/tessellate.hpp"
 
 namespace vorn::entities {
@@ -102,7 +103,7 @@ TEST(DimensionBreaks, references_cut_gaps_into_the_dimension_lines) {
     breaks.break_points.push_back(ref);
     document.insert_object(breaks);
     std::vector<F3> lines{{0, 0, 0}, {10, 0, 0}};
-    apply_dimension_breaks(lines, Handle{0x77}, document);
+    apply_dimension_breaks(lines, convert::dimension_break_points(document)[0x77]);
     ASSERT_EQ(lines.size(), c.expected.size()) << c.name;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (std::isnan(c.expected[i][0])) {
@@ -125,7 +126,7 @@ TEST(DimensionBreaks, a_point_reference_cuts_a_tiny_gap) {
   breaks.break_points.push_back(ref);
   document.insert_object(breaks);
   std::vector<F3> lines{{0, 0, 0}, {10, 0, 0}};
-  apply_dimension_breaks(lines, Handle{0x77}, document);
+  apply_dimension_breaks(lines, convert::dimension_break_points(document)[0x77]);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_NEAR(lines[1][0], 4.9999f, 1e-4f);
   EXPECT_NEAR(lines[3][0], 5.0001f, 1e-4f);
