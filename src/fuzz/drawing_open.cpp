@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include <tbb/global_control.h>
 
@@ -40,23 +42,33 @@ const std::string& input_path() {
   return path;
 }
 
-// Whether a thread of the drawing reader's name is still running in this process.
-bool parser_thread_running() {
+// The threads of the drawing reader's name in this process. The pool's worker threads that a reader
+// thread starts take its name too, and they stay for the process.
+std::vector<std::string> parser_named_threads() {
+  std::vector<std::string> found;
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
     std::ifstream comm(task.path() / "comm");
     std::string name;
-    if (std::getline(comm, name) && name == vorn::io::kParserThreadName) return true;
+    if (std::getline(comm, name) && name == vorn::io::kParserThreadName) found.push_back(task.path().filename().string());
   }
-  return false;
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 // The reader's thread is detached and frees what it was started with after it hands over the
 // result. The fuzzer runs a full leak check after every input whose allocations and frees differ in
 // number, so frees that fall into the next input made every input pay for one: the thread is waited
-// for, a few seconds at most.
-void wait_for_parser_thread() {
-  for (int i = 0; i < 100000 && parser_thread_running(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(20));
+// for, a few seconds at most. Threads of its name that were there before the open are the pool's:
+// they are not waited for (a background index the open queued starts a worker of the name, which a
+// later input then finds there).
+void wait_for_parser_thread(const std::vector<std::string>& there_before) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < give_up) {
+    const std::vector<std::string> now = parser_named_threads();
+    if (std::includes(there_before.begin(), there_before.end(), now.begin(), now.end())) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
 }
 
 }  // namespace
@@ -77,8 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   vorn::io::LoadRequest request;
   request.path = path;
+  const std::vector<std::string> there_before = parser_named_threads();
   const vorn::io::OpenOutcome outcome = vorn::io::load_drawing_and_wait(std::move(request));
-  wait_for_parser_thread();
+  wait_for_parser_thread(there_before);
   if (const auto* failure = std::get_if<vorn::io::OpenFailure>(&outcome)) {
     if (failure->message.empty()) __builtin_trap();  // a failure always says why
   }
