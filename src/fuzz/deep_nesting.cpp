@@ -1,5 +1,5 @@
 // Fuzzes the walks over nested blocks: the input builds a chain of up to 3,000 block definitions
-// (400 when it mixes three kinds of link), each bringing in the next through a reference, a
+// (400 when a multileader or a table links them), each bringing in the next through a reference, a
 // dimension, a multileader's content or a table's block as its bytes say, some holding a hatch, and
 // references and dimensions in model space naming some of the first 64 links; on request
 // dictionaries nested as deep. Whether a block holds a hatch is asked, the model space is converted
@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,9 +32,9 @@ namespace {
 // enough that one input stays well inside the fuzzer's time limit there: measuring the bounds of each
 // block of a chain costs the instrumented build about a millisecond a block.
 constexpr std::size_t kMostBlocks = 3'000;
-// Chains that mix three or more kinds of link cost far more a block: a table's block is walked through
-// the chain below it, every dimension met on the way looks through the chain below that for hatches,
-// and every multileader met then looks blocks up by handle. Such chains are kept shorter.
+// Chains with a multileader's content or a table's block among their links cost far more a block:
+// the conversion of each such link walks the whole chain below it, block by block (2,705 links of
+// multileaders and references took 31 s under the sanitizers). Such chains are kept shorter.
 constexpr std::size_t kMostMixedBlocks = 400;
 
 std::string chain_name(std::size_t i) { return "N" + std::to_string(i); }
@@ -50,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> links = bytes.subspan(3);
   unsigned kinds = links.empty() ? 1u : 0u;
   for (std::uint8_t link : links) kinds |= 1u << (link & 3);
-  const std::size_t most = std::popcount(kinds) >= 3 ? kMostMixedBlocks : kMostBlocks;
+  constexpr unsigned kWalksBelow = 1u << 2 | 1u << 3;  // multileader content, table block
+  const std::size_t most = (kinds & kWalksBelow) != 0 ? kMostMixedBlocks : kMostBlocks;
   const std::size_t length = (std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8 | std::size_t{bytes[2]} << 16) % most + 1;
   auto link_of = [&](std::size_t i) -> std::uint8_t { return links.empty() ? 0 : links[i % links.size()]; };
 

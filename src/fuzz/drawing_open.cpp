@@ -22,6 +22,7 @@
 #include <tbb/global_control.h>
 
 #include "io/load_drawing.hpp"
+#include "scene/mod/scene_preparation.hpp"
 
 namespace {
 
@@ -92,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> there_before = parser_named_threads();
   const vorn::io::OpenOutcome outcome = vorn::io::load_drawing_and_wait(std::move(request));
   wait_for_parser_thread(there_before);
+  // The index the open queued holds parts of the drawing until it ends; left running, it is still
+  // at work when the fuzzer looks for leaks and frees into the next input.
+  vorn::scene::wait_for_queued_background_work();
   if (const auto* failure = std::get_if<vorn::io::OpenFailure>(&outcome)) {
     if (failure->message.empty()) __builtin_trap();  // a failure always says why
   }

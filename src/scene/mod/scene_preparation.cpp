@@ -330,7 +330,7 @@ std::atomic<bool> process_ending{false};
 void wait_for_background_work() {
   process_ending.store(true, std::memory_order_relaxed);
   release_held_starts();
-  background_work_count().wait_for_none();
+  wait_for_queued_background_work();
 }
 
 struct CountedWork {
@@ -522,6 +522,8 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
 }
 
 }  // namespace
+
+void wait_for_queued_background_work() { background_work_count().wait_for_none(); }
 
 bool scene_needs_worker_index(const Scene& scene, const WireList& wires) {
   if (wires.size() > 3999) return true;

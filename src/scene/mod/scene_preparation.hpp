@@ -101,6 +101,10 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
 // frame is prepared and drawn, and a pick that comes sooner waits for its layer's tree.
 void build_three_dimensional_trees_apart(std::shared_ptr<const pick::InteractionIndex> index);
 
+// Waits until the background work queued so far (an opened drawing's interaction index and 3-D
+// trees) has ended; work held for a window's first frame waits for that frame first.
+void wait_for_queued_background_work();
+
 // Hands a Scene that has just received its document (and whatever the application added to it)
 // what the worker gathered for that document: the per-entity models and the prepared build with its
 // first view, whose fit box becomes the extents cache. Returns the fit box.
