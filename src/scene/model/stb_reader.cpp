@@ -2,12 +2,14 @@
 // It builds outside the library's unity batches, so its configuration macros stay in this file.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -99,6 +101,32 @@ bool jpeg_huffman_tables_fit(std::span<const std::uint8_t> b) {
   return true;
 }
 
+// The PNG bytes without the empty data chunks that come before the first data byte, or nothing when
+// there are none. The decoder copies each data chunk after its buffer, which stays unmade until a
+// chunk has bytes: an empty first chunk is copied to no buffer at all. Empty data chunks carry no
+// data, so the picture is the same without them.
+std::optional<std::vector<std::uint8_t>> without_leading_empty_png_data(std::span<const std::uint8_t> b) {
+  std::vector<std::size_t> empty_data;
+  for (std::size_t at = 8; at + 12 <= b.size();) {
+    const std::size_t length = std::size_t{b[at]} << 24 | std::size_t{b[at + 1]} << 16 | std::size_t{b[at + 2]} << 8 | b[at + 3];
+    const bool data = b[at + 4] == 'I' && b[at + 5] == 'D' && b[at + 6] == 'A' && b[at + 7] == 'T';
+    if (data && length > 0) break;
+    if (data) empty_data.push_back(at);
+    if (length > b.size() - at - 12) break;
+    at += 12 + length;
+  }
+  if (empty_data.empty()) return std::nullopt;
+  std::vector<std::uint8_t> kept;
+  kept.reserve(b.size());
+  std::size_t from = 0;
+  for (const std::size_t chunk : empty_data) {
+    kept.insert(kept.end(), b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(chunk));
+    from = chunk + 12;
+  }
+  kept.insert(kept.end(), b.begin() + static_cast<std::ptrdiff_t>(from), b.end());
+  return kept;
+}
+
 // Why a JPEG claims more 8 x 8 blocks than its bytes can code, or none. Every block of a baseline
 // scan takes at least two Huffman codes (its DC difference and the end of its AC values), at least a
 // bit each; a progressive file codes the DC value of every block in a scan of its own, at least a
@@ -149,6 +177,12 @@ std::string stb_reason() {
 }  // namespace
 
 PictureResult decode_stb_picture(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::optional<std::vector<std::uint8_t>> png_data_kept;
+  if (bytes.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, bytes.begin())) {
+    png_data_kept = without_leading_empty_png_data(bytes);
+    if (png_data_kept) bytes = *png_data_kept;
+  }
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     return std::unexpected("larger than the decoder reads");
   const auto* data = bytes.data();

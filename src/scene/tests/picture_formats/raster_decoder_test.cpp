@@ -224,6 +224,32 @@ TEST(RasterDecoder, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
   }
 }
 
+// An empty data chunk may come before the first one with data; the picture is the one without it.
+TEST(RasterDecoder, PngsWithAnEmptyFirstDataChunkDecodeAsWithout) {
+  const std::vector<std::uint8_t> png = test::read_bytes(test::generated_pictures() / "rgba8.png");
+  std::size_t first_data = 0;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 | std::size_t{png[at + 2]} << 8 | png[at + 3];
+    if (std::string_view(reinterpret_cast<const char*>(&png[at + 4]), 4) == "IDAT") {
+      first_data = at;
+      break;
+    }
+    at += 12 + length;
+  }
+  ASSERT_NE(first_data, 0u);
+  // Length zero, the type, and the chunk's CRC of "IDAT" alone.
+  const std::uint8_t empty_data[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  std::vector<std::uint8_t> with_empty(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(first_data));
+  with_empty.insert(with_empty.end(), std::begin(empty_data), std::end(empty_data));
+  with_empty.insert(with_empty.end(), png.begin() + static_cast<std::ptrdiff_t>(first_data), png.end());
+  const PictureResult plain = decode_picture_by_content(png), padded = decode_picture_by_content(with_empty);
+  ASSERT_TRUE(plain);
+  ASSERT_TRUE(padded) << padded.error();
+  EXPECT_EQ(padded->width, plain->width);
+  EXPECT_EQ(padded->height, plain->height);
+  EXPECT_EQ(padded->pixels, plain->pixels);
+}
+
 // Line ends and the picture's end let a few bytes claim any size: a large picture is only decoded
 // when its codes could write half of it, and pixels no code writes take colour 0.
 TEST(RasterDecoder, RunLengthBmpsClaimingMorePixelsThanTheirCodesWriteAreRefused) {
