@@ -33,8 +33,8 @@ namespace {
 // block of a chain costs the instrumented build about a millisecond a block.
 constexpr std::size_t kMostBlocks = 3'000;
 // Chains with a multileader's content or a table's block among their links cost far more a block:
-// the conversion of each such link walks the whole chain below it, block by block (2,705 links of
-// multileaders and references took 31 s under the sanitizers). Such chains are kept shorter.
+// the conversion of each such link walks the blocks below it, as deep as a walk nests (2,999 links of
+// multileaders and references take 8.7 s in the fuzzing build). Such chains are kept shorter.
 constexpr std::size_t kMostMixedBlocks = 400;
 
 std::string chain_name(std::size_t i) { return "N" + std::to_string(i); }

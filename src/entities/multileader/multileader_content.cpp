@@ -17,6 +17,7 @@
 #include "scene/convert/arrowhead_vertices.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/style_resolution.hpp"
+#include "scene/convert/walker_support.hpp"
 #include "scene/text/glyph_run.hpp"
 #include "scene/text/sdf_atlas.hpp"
 
@@ -57,18 +58,11 @@ float leader_line_weight(const zaruziru::LineWeight& weight, float caller) {
 convert::DashPattern leader_dash(const zaruziru::MultiLeader& leader, const zaruziru::Document& document) {
   const auto& handle = leader.leader_line_type_handle;
   if (!handle || handle->is_null()) return {};
-  for (const auto& linetype : document.linetypes)
-    if (linetype.handle == *handle)
-      return convert::linetype_dash_pattern(document.linetypes, linetype.name,
-                                            static_cast<float>(leader.common.linetype_scale) *
-                                                static_cast<float>(document.header.ltscale));
-  return {};
-}
-
-const zaruziru::BlockRecord* block_record_with(const zaruziru::Document& document, zaruziru::Handle handle) {
-  for (const auto& record : document.block_records)
-    if (record.handle == handle) return &record;
-  return nullptr;
+  const zaruziru::LineType* linetype = document.linetypes.get_by_handle(*handle);
+  if (!linetype) return {};
+  return convert::linetype_dash_pattern(document.linetypes, linetype->name,
+                                        static_cast<float>(leader.common.linetype_scale) *
+                                            static_cast<float>(document.header.ltscale));
 }
 
 Vector3 rounded(const Vector3& p) {
@@ -353,7 +347,7 @@ std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& 
   out.push_back(leader_record(leader, document, request, name, leader_color, leader_weight, dash));
 
   if (leader.content_type == 1 && ctx.has_block && leader.block_content && request.walk_block)
-    if (const zaruziru::BlockRecord* record = block_record_with(document, *leader.block_content)) {
+    if (const zaruziru::BlockRecord* record = convert::block_record_by_handle(document, *leader.block_content)) {
       const std::array<float, 4> color =
           request.selected ? kHighlight : multileader_override_color(leader.block_content_color, request.color);
       for (WireModel& wire : request.walk_block(block_content_reference(leader, record->name), color, dash, leader_weight)) {

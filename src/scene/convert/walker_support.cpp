@@ -142,38 +142,13 @@ const zaruziru::BlockRecord* block_record_by_name(const Document& document, std:
 }
 
 const zaruziru::BlockRecord* block_record_by_handle(const Document& document, Handle handle) {
-  for (const auto& record : document.block_records.entries()) {
-    if (record.handle == handle) return &record;
-  }
-  return nullptr;
+  return document.block_records.get_by_handle(handle);
 }
 
 namespace {
 
-// Block records by handle, built when first asked for: a chain of table or multileader blocks would
-// otherwise search the table once per link.
-class BlocksByHandle {
- public:
-  explicit BlocksByHandle(const Document& document) : document_(document) {}
-
-  const zaruziru::BlockRecord* find(Handle handle) {
-    if (!built_) {
-      by_handle_.reserve(document_.block_records.entries().size());
-      for (const auto& record : document_.block_records.entries()) by_handle_.emplace(record.handle.value, &record);
-      built_ = true;
-    }
-    auto it = by_handle_.find(handle.value);
-    return it == by_handle_.end() ? nullptr : it->second;
-  }
-
- private:
-  const Document& document_;
-  std::unordered_map<std::uint64_t, const zaruziru::BlockRecord*> by_handle_;
-  bool built_ = false;
-};
-
 // The block an entity of a block brings in, when it brings one in.
-std::optional<std::string> nested_block_name(const AnyEntity& entity, BlocksByHandle& blocks) {
+std::optional<std::string> nested_block_name(const Document& document, const AnyEntity& entity) {
   switch (entity.kind()) {
     case EntityKind::Insert: return std::string(entity.get_if<zaruziru::Insert>()->block_name);
     case EntityKind::Dimension: {
@@ -184,13 +159,13 @@ std::optional<std::string> nested_block_name(const AnyEntity& entity, BlocksByHa
     case EntityKind::MultiLeader: {
       const auto& content = entity.get_if<zaruziru::MultiLeader>()->block_content;
       if (!content) return std::nullopt;
-      if (const auto* nested = blocks.find(*content)) return nested->name;
+      if (const auto* nested = block_record_by_handle(document, *content)) return nested->name;
       return std::nullopt;
     }
     case EntityKind::TableEntity: {
       const auto& owned = entity.get_if<zaruziru::TableEntity>()->owner_block_handle;
       if (!owned) return std::nullopt;
-      if (const auto* nested = blocks.find(*owned)) return nested->name;
+      if (const auto* nested = block_record_by_handle(document, *owned)) return nested->name;
       return std::nullopt;
     }
     default: return std::nullopt;
@@ -215,7 +190,6 @@ bool block_holds_hatch(const Document& document, const std::string& name, std::u
   };
   std::vector<Visit> stack;
   std::unordered_map<std::string, bool> this_walk;
-  BlocksByHandle blocks(document);
   auto enter = [&](const std::string& block) {
     this_walk.emplace(block, false);
     stack.push_back(Visit{block, block_record_by_name(document, block)});
@@ -247,7 +221,7 @@ bool block_holds_hatch(const Document& document, const std::string& name, std::u
       top.result = true;
       continue;
     }
-    std::optional<std::string> nested = nested_block_name(*entity, blocks);
+    std::optional<std::string> nested = nested_block_name(document, *entity);
     if (!nested) continue;
     if (auto it = memo.find(*nested); it != memo.end()) {
       top.result = it->second;

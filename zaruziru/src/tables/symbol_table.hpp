@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,7 @@ class SymbolTable {
   // Inserts under an explicit key, replacing an entry of that key in place.
   void insert_with_key(std::string key, T entry) {
     if (auto it = index_.find(key); it != index_.end()) {
+      handle_index_.emplace(entry.handle.value, it->second);
       entries_[it->second] = std::move(entry);
       return;
     }
@@ -75,6 +77,17 @@ class SymbolTable {
     auto it = index_.find(symbol_table_key(name));
     return it == index_.end() ? nullptr : &entries_[it->second];
   }
+  // The entry of that handle (of entries added with one handle, the first). An entry whose handle was
+  // changed in place after it was added is found by a search of the table.
+  const T* get_by_handle(Handle handle) const {
+    if (auto it = handle_index_.find(handle.value); it != handle_index_.end()) {
+      const std::size_t pos = it->second;
+      if (pos < entries_.size() && entries_[pos].handle == handle) return &entries_[pos];
+    }
+    for (const T& entry : entries_)
+      if (entry.handle == handle) return &entry;
+    return nullptr;
+  }
   bool contains(std::string_view name) const { return index_.contains(symbol_table_key(name)); }
   bool contains_key(const std::string& key) const { return index_.contains(key); }
 
@@ -89,6 +102,7 @@ class SymbolTable {
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
     keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(pos));
     for (std::size_t i = pos; i < keys_.size(); ++i) index_[keys_[i]] = i;
+    reindex_handles();
     return removed;
   }
 
@@ -97,11 +111,13 @@ class SymbolTable {
     entries_.clear();
     keys_.clear();
     index_.clear();
+    handle_index_.clear();
   }
   void reserve(std::size_t n) {
     entries_.reserve(n);
     keys_.reserve(n);
     index_.reserve(n);
+    handle_index_.reserve(n);
   }
 
   std::size_t size() const { return entries_.size(); }
@@ -117,14 +133,22 @@ class SymbolTable {
 
  private:
   void append(std::string key, T entry) {
+    handle_index_.emplace(entry.handle.value, entries_.size());
     index_.emplace(key, entries_.size());
     keys_.push_back(std::move(key));
     entries_.push_back(std::move(entry));
   }
 
+  void reindex_handles() {
+    handle_index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) handle_index_.emplace(entries_[i].handle.value, i);
+  }
+
   std::vector<T> entries_;
   std::vector<std::string> keys_;
   std::unordered_map<std::string, std::size_t> index_;
+  // Position of the first entry added with each handle.
+  std::unordered_map<std::uint64_t, std::size_t> handle_index_;
 };
 
 }  // namespace zaruziru

@@ -86,6 +86,39 @@ TEST(SymbolTable, RemoveKeepsTheOrderOfTheOthers) {
   EXPECT_FALSE(apps.remove("b").has_value());
 }
 
+// The lookup by handle answers as a search of the entries in order would, after removals,
+// replacements and handles changed in place (that make no two entries share a handle).
+TEST(SymbolTable, LookupByHandleFollowsEveryChangeOfTheTable) {
+  auto layer = [](const char* name, std::uint64_t handle) {
+    Layer l(name);
+    l.handle = Handle{handle};
+    return l;
+  };
+  auto searched = [](const SymbolTable<Layer>& table, Handle handle) -> const Layer* {
+    for (const Layer& l : table.entries())
+      if (l.handle == handle) return &l;
+    return nullptr;
+  };
+  SymbolTable<Layer> layers;
+  for (std::uint64_t i = 1; i <= 6; ++i) (void)layers.add(layer(("L" + std::to_string(i)).c_str(), 0x10 + i));
+  (void)layers.add(layer("Twin", 0x12));  // a handle the table holds already: the first keeps it
+  auto expect_as_searched = [&](const char* step) {
+    for (std::uint64_t h = 0; h <= 0x30; ++h) EXPECT_EQ(layers.get_by_handle(Handle{h}), searched(layers, Handle{h})) << step << " " << h;
+  };
+  expect_as_searched("added");
+  ASSERT_TRUE(layers.remove("L2").has_value());
+  expect_as_searched("removed");
+  layers.insert(layer("l3", 0x20));  // replaced in place under a new handle
+  expect_as_searched("replaced");
+  layers.entries_mut()[0].handle = Handle{0x21};  // changed in place
+  layers.get_mut("L5")->handle = Handle{0x11};
+  expect_as_searched("changed in place");
+  SymbolTable<Layer> copy = layers;
+  layers.clear();
+  EXPECT_EQ(layers.get_by_handle(Handle{0x14}), nullptr);
+  EXPECT_EQ(copy.get_by_handle(Handle{0x14}), &copy.entries()[2]);
+}
+
 TEST(EntryDefaults, ConstructorsGiveTheDocumentedValues) {
   Layer layer("L");
   EXPECT_EQ(layer.linetype, "Continuous");
