@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,8 @@ namespace zaruziru {
 
 // Drawing format version; the order of the values is their order of age.
 enum class CadVersion : std::uint8_t { Unknown = 0, AC1012, AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032 };
+// How many values CadVersion has, for tables with a place for each.
+inline constexpr std::size_t kCadVersionCount = static_cast<std::size_t>(CadVersion::AC1032) + 1;
 
 // Exactly the six version bytes; "AD" in place of "AC" is accepted too. Letter case counts.
 std::optional<CadVersion> cad_version_from_string(std::string_view text);

@@ -16,8 +16,6 @@ constexpr std::size_t kTrailerBytes = 18;
 // Before AC1018 the data carries no maximum class number.
 constexpr std::int16_t kNoMaximumClassNumber = 32767;
 constexpr std::int16_t kFirstClassNumber = 500;
-// One remembered result for each version.
-constexpr std::size_t kVersionSlots = static_cast<std::size_t>(CadVersion::AC1032) + 1;
 
 CadResult<DxfClassList> read_class_records(std::span<const std::uint8_t> section, CadVersion version,
                                            std::uint8_t maintenance_version, TextEncoding encoding) {
@@ -95,8 +93,8 @@ struct LastClassesSection {
 
 CadResult<DxfClassList> read_classes_section(std::span<const std::uint8_t> section, CadVersion version,
                                              std::uint8_t maintenance_version, TextEncoding encoding) {
-  thread_local std::array<LastClassesSection, kVersionSlots> recent;
-  LastClassesSection& last = recent[static_cast<std::size_t>(version) % kVersionSlots];
+  thread_local std::array<LastClassesSection, kCadVersionCount> recent;
+  LastClassesSection& last = recent[static_cast<std::size_t>(version) % kCadVersionCount];
   if (last.holds(section, maintenance_version, encoding)) return last.classes;
   auto classes = read_class_records(section, version, maintenance_version, encoding);
   if (classes) {

@@ -13,8 +13,6 @@ std::vector<std::uint8_t> frame_section(std::span<const std::uint8_t, 16> start,
 
 namespace {
 
-// One remembered result for each version.
-constexpr std::size_t kVersionSlots = static_cast<std::size_t>(CadVersion::AC1032) + 1;
 
 constexpr std::array<std::uint8_t, 16> kClassesEndSentinel = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
                                                              0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
@@ -66,8 +64,8 @@ struct LastClassesSection {
 
 std::vector<std::uint8_t> write_classes_section(CadVersion version, const DxfClassList& classes,
                                                 std::uint8_t maintenance, TextEncoding encoding) {
-  thread_local std::array<LastClassesSection, kVersionSlots> recent;
-  LastClassesSection& last = recent[static_cast<std::size_t>(version) % kVersionSlots];
+  thread_local std::array<LastClassesSection, kCadVersionCount> recent;
+  LastClassesSection& last = recent[static_cast<std::size_t>(version) % kCadVersionCount];
   if (!last.bytes.empty() && last.maintenance == maintenance && last.encoding == encoding && last.classes == classes)
     return last.bytes;
   std::vector<std::uint8_t> bytes = encode_classes_section(version, classes, maintenance, encoding);

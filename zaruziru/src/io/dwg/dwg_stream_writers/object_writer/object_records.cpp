@@ -32,8 +32,6 @@ namespace zaruziru {
 namespace {
 
 constexpr std::uint16_t kDictionaryType = 42;
-// One remembered result for each version.
-constexpr std::size_t kVersionSlots = static_cast<std::size_t>(CadVersion::AC1032) + 1;
 constexpr std::uint16_t kPlaceHolderType = 80;
 constexpr std::uint16_t kVbaProjectType = 81;
 constexpr std::uint16_t kLayoutType = 82;
@@ -619,8 +617,8 @@ DxfClassList complete_class_list(const Document& document) {
   // numbers far above those of the classes in use for types of their own (a record of class number
   // 744 was taken for a LOAD entity).
   std::vector<ClassUse> uses = classes_in_use(document);
-  thread_local std::array<LastCompletedClasses, kVersionSlots> recent;
-  LastCompletedClasses& last = recent[static_cast<std::size_t>(document.version) % kVersionSlots];
+  thread_local std::array<LastCompletedClasses, kCadVersionCount> recent;
+  LastCompletedClasses& last = recent[static_cast<std::size_t>(document.version) % kCadVersionCount];
   if (!last.completed.empty() && last.uses == uses && last.drawing_classes == document.classes) return last.completed;
   std::int16_t number = 500;
   const auto add = [&](DxfClass c) {
