@@ -187,16 +187,11 @@ void main() {
 #if defined(ENTRY_vs_point) && !defined(PACKED_WIRES)
 // A segment as one point: a square over the quad vs_main would draw for it, of which the fragment
 // stage keeps that quad's samples and round ends. The point works in window coordinates, those of
-// the fragment position and the sample positions.
+// the fragment position and the sample positions. A software rasteriser keeps every input of every
+// point of a frame until the frame is drawn, so the point hands on three records and no more.
 uniform vec4 vorn_window_map;
-// The segment's direction and half its length; the change of distance from one outer end to the other.
-layout(location = 11) flat out vec4 v_point;
-layout(location = 12) flat out vec4 v_point_place;  // the segment's middle, the half width
-// Where each sample of the target lies from its pixel's centre, along the segment and across it: the
-// same for every fragment of the point, so found once here.
-uniform vec2 vorn_sample_positions[16];
-layout(location = 13) flat out vec4 v_sample_along;
-layout(location = 14) flat out vec4 v_sample_across;
+layout(location = 11) flat out vec4 v_point;        // the direction, half the length, the half width
+layout(location = 12) flat out vec4 v_point_place;  // the middle, deleted, the change of distance
 void main() {
   WireConst k = wire_consts[wire_id];
   vec4 clip_a = u.view_rot * vec4(eye_relative(pos_a, pos_a_low), 1.0);
@@ -216,14 +211,9 @@ void main() {
   // The box of the quad's rectangle, with a margin for the snapping of its corners.
   vec2 extent = abs(dir) * (0.5 * seg_len + hw) + abs(dir.yx) * hw;
   gl_PointSize = 2.0 * max(extent.x, extent.y) + 0.125;
-  v_point = vec4(dir, 0.5 * seg_len, distance_b - distance_a + 2.0 * hw * u.world_per_pixel);
-  v_point_place = vec4((window_a + window_b) * 0.5, hw, 0.0);
-  vec2 across = vec2(-dir.y, dir.x);
-  for (int i = 0; i < WIRE_TARGET_SAMPLES; ++i) {
-    vec2 offset = vorn_sample_positions[i] - 0.5;
-    v_sample_along[i] = dot(offset, dir);
-    v_sample_across[i] = dot(offset, across);
-  }
+  v_point = vec4(dir, 0.5 * seg_len, hw);
+  v_point_place = vec4((window_a + window_b) * 0.5, k.pattern_length < 0.0 ? 1.0 : 0.0,
+                       distance_b - distance_a + 2.0 * hw * u.world_per_pixel);
 
   float scale = u.linetype_scale;
   v_pat0 = k.pat0 * scale;
@@ -232,18 +222,11 @@ void main() {
   v_align_end = k.align_end * scale;
   v_align_total = k.align_total;
   v_min_elem = k.min_elem * scale;
-  v_tombstone = k.pattern_length < 0.0 ? 1.0 : 0.0;
   v_color = k.color;
   // The distance at the outer end of the first cap, which the quad's carries to the other.
   v_distance = distance_a - hw * u.world_per_pixel;
-  v_cap = vec2(0.0);
-  v_cap_ends = vec3(seg_len, hw, hw);
 }
 #endif
-#endif
-
-#if WIRE_TARGET_SAMPLES > 4
-#error "the point entries hand the offsets of at most four samples to the fragment stage"
 #endif
 
 #ifdef FRAGMENT_STAGE
@@ -301,16 +284,17 @@ bool in_dash(float dist, float period) {
   return false;
 }
 
-// `cap`: the fragment's place from the first end along the segment and across it, in pixels.
-vec4 wire_fragment(vec2 cap, float distance) {
+// `cap`: the fragment's place from the first end along the segment and across it, in pixels;
+// `cap_ends`: the segment's length and the half widths at its ends.
+vec4 wire_fragment(vec2 cap, float distance, vec3 cap_ends, float tombstone) {
   // A deleted arena slot writes neither colour nor depth.
-  if (v_tombstone > 0.5) discard;
+  if (tombstone > 0.5) discard;
   // Past an end, the fragment stays within that end's round cap; the segment's length is never
   // negative, so a fragment is past one end at most.
   bool before_first = cap.x < 0.0;
-  if (before_first || cap.x > v_cap_ends.x) {
-    vec2 from_end = before_first ? cap : vec2(cap.x - v_cap_ends.x, cap.y);
-    if (length(from_end) > (before_first ? v_cap_ends.y : v_cap_ends.z)) discard;
+  if (before_first || cap.x > cap_ends.x) {
+    vec2 from_end = before_first ? cap : vec2(cap.x - cap_ends.x, cap.y);
+    if (length(from_end) > (before_first ? cap_ends.y : cap_ends.z)) discard;
   }
 #ifndef CONTINUOUS_WIRES
   if (v_pattern_length > 0.0 && v_min_elem >= u.world_per_pixel) {
@@ -321,17 +305,17 @@ vec4 wire_fragment(vec2 cap, float distance) {
 }
 
 #if defined(ENTRY_fs_main) || defined(ENTRY_fs_main_continuous)
-void main() { out_color = wire_fragment(v_cap, v_distance); }
+void main() { out_color = wire_fragment(v_cap, v_distance, v_cap_ends, v_tombstone); }
 #endif
 #if defined(ENTRY_fs_point) || defined(ENTRY_fs_point_continuous)
 layout(location = 11) flat in vec4 v_point;
 layout(location = 12) flat in vec4 v_point_place;
-layout(location = 13) flat in vec4 v_sample_along;
-layout(location = 14) flat in vec4 v_sample_across;
+// Where each sample of the target lies from its pixel's centre.
+uniform vec2 vorn_sample_positions[16];
 void main() {
   vec2 dir = v_point.xy;
   vec2 across = vec2(-dir.y, dir.x);
-  float hw = v_point_place.z;
+  float hw = v_point.w;
   float seg_len = 2.0 * v_point.z;
   // From the first end, at the pixel centre, where the quad's fragment takes its inputs.
   vec2 from_a = gl_FragCoord.xy - v_point_place.xy + dir * v_point.z;
@@ -344,17 +328,18 @@ void main() {
   int samples = clamp(gl_NumSamples, 1, WIRE_TARGET_SAMPLES);
   for (int i = 0; i < WIRE_TARGET_SAMPLES; ++i) {
     if (i >= samples) break;
-    vec2 s = cap + vec2(v_sample_along[i], v_sample_across[i]);
+    vec2 offset = vorn_sample_positions[i] - 0.5;
+    vec2 s = cap + vec2(dot(offset, dir), dot(offset, across));
     if (s.x >= -hw && s.x <= seg_len + hw && abs(s.y) <= hw) mask |= 1 << i;
   }
   if (mask == 0) discard;
   gl_SampleMask[0] = mask;
   float along = (cap.x + hw) / (seg_len + 2.0 * hw);
-  out_color = wire_fragment(cap, v_distance + along * v_point.w);
+  out_color = wire_fragment(cap, v_distance + along * v_point_place.w, vec3(seg_len, hw, hw), v_point_place.z);
 }
 #endif
 #ifdef ENTRY_fs_black
-void main() { out_color = vec4(vec3(0.0), wire_fragment(v_cap, v_distance).a); }
+void main() { out_color = vec4(vec3(0.0), wire_fragment(v_cap, v_distance, v_cap_ends, v_tombstone).a); }
 #endif
 #endif
 )";
