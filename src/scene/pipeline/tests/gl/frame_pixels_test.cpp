@@ -223,25 +223,35 @@ TEST_P(FramePixels, ShortSegmentsDrawnAsPointsCoverTheirQuadsPixels) {
   if (GetParam() == 0) GTEST_SKIP() << "plan views draw the full lists without storage wires";
   // Segments up to twice as long as they are wide, at angles and sub-pixel places of every kind, 1 to
   // 6 pixels wide, as the reduced lists draw them (one point each) and as the full lists do (one quad
-  // each).
-  std::vector<WireModel> wires;
-  for (int i = 0; i < 96; ++i) {
-    const float x = 12.0f + 30.0f * static_cast<float>(i % 12) + 0.13f * static_cast<float>(i % 7);
-    const float y = 14.0f + 30.0f * static_cast<float>(i / 12) + 0.29f * static_cast<float>(i % 5);
-    const float angle = 0.37f * static_cast<float>(i);
-    const float width = 1.0f + static_cast<float>(i % 6);
-    const float length = width * (0.1f + 1.85f * static_cast<float>((i * 5) % 11) / 10.0f);
-    wires.push_back(line(std::to_string(i + 1), {x, y, 0},
-                         {x + length * std::cos(angle), y + length * std::sin(angle), 0}, {1, 1, 1, 1}, width));
+  // each); continuous, and dashed with gaps shorter than the segments, which the dash test cuts.
+  std::size_t continuous_lit = 0;
+  for (const bool dashed : {false, true}) {
+    SCOPED_TRACE(dashed ? "dashed" : "continuous");
+    std::vector<WireModel> wires;
+    for (int i = 0; i < 96; ++i) {
+      const float x = 12.0f + 30.0f * static_cast<float>(i % 12) + 0.13f * static_cast<float>(i % 7);
+      const float y = 14.0f + 30.0f * static_cast<float>(i / 12) + 0.29f * static_cast<float>(i % 5);
+      const float angle = 0.37f * static_cast<float>(i);
+      const float width = 1.0f + static_cast<float>(i % 6);
+      const float length = width * (0.1f + 1.85f * static_cast<float>((i * 5) % 11) / 10.0f);
+      wires.push_back(line(std::to_string(i + 1), {x, y, 0},
+                           {x + length * std::cos(angle), y + length * std::sin(angle), 0}, {1, 1, 1, 1}, width));
+      if (dashed) {
+        wires.back().pattern = {2.0f, -1.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        wires.back().pattern_length = 3.5f;
+      }
+    }
+    const FullAndReduced drawn = drawn_full_and_reduced(device(), wires);
+    EXPECT_EQ(drawn.points, wires.size());
+    // The same pixels lit, nearly all to the same shade (the quads' corners are snapped to the
+    // rasterizer's grid, which moves a sample on their edge now and then).
+    const LitPixels c = compare_lit(drawn.full, drawn.reduced);
+    EXPECT_GT(c.lit, dashed ? 300u : 500u);
+    if (dashed) EXPECT_LT(c.lit, continuous_lit * 9 / 10);
+    continuous_lit = c.lit;
+    EXPECT_EQ(c.differ, 0u) << "of " << c.lit << " pixels";
+    EXPECT_LE(c.shaded, c.lit / 100) << "of " << c.lit << " pixels";
   }
-  const FullAndReduced drawn = drawn_full_and_reduced(device(), wires);
-  EXPECT_EQ(drawn.points, wires.size());
-  // The same pixels lit, nearly all to the same shade (the quads' corners are snapped to the
-  // rasterizer's grid, which moves a sample on their edge now and then).
-  const LitPixels c = compare_lit(drawn.full, drawn.reduced);
-  EXPECT_GT(c.lit, 500u);
-  EXPECT_EQ(c.differ, 0u) << "of " << c.lit << " pixels";
-  EXPECT_LE(c.shaded, c.lit / 100) << "of " << c.lit << " pixels";
 }
 
 TEST_P(FramePixels, ShortSegmentsJustOutsideTheViewStillLightItsEdge) {
